@@ -1,0 +1,1 @@
+namespace orvik_core_placeholder { int unused = 0; }

@@ -1,0 +1,1 @@
+namespace orvik_ui_placeholder { int unused = 0; }

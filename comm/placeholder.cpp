@@ -1,0 +1,1 @@
+namespace varrow_placeholder { int unused = 0; }

@@ -1,0 +1,1 @@
+namespace orvik_commonui_placeholder { int unused = 0; }

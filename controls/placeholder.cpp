@@ -1,0 +1,1 @@
+namespace orvik_controls_placeholder { int unused = 0; }
