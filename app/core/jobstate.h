@@ -1,0 +1,151 @@
+// The shared state of the main window that editors and the job lifecycle read:
+// the open job's paths, model, descriptor table, lists, flags, character maps and
+// fonts, plus the program settings the main window keeps (program ini, recent
+// files, default directory, fonts, dialog folders, job .ini sections).
+//
+// No widget lives here: the main window owns one JobState (jobState()) and
+// shows it; everything below can be driven from a plain test.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orvik {
+
+// One EDF of the open job (the library has its own record of the same name).
+struct TEcrData {
+    uint8_t SiteId = 0;
+    uint8_t NetworkId = 0;
+    uint8_t EcrNo = 0;   // 0 for a single EDF and a multi-site job's network EDF
+    std::string Name;    // single EDF: its path; multi-site: the display name
+};
+
+struct EdfListEntry {
+    std::string path;
+    TEcrData data;
+};
+
+// A font as the settings files keep it (name in the program's code page, size in points).
+struct FontSpec {
+    std::string name;
+    int size = 8;
+    bool fixedPitch = false;
+    bool operator==(const FontSpec &) const = default;
+};
+
+// Long operations report progress here; the main window binds it to its status-bar
+// progress bar, tests may bind their own or leave it empty.
+struct ProgressSink {
+    std::function<void(int min, int max)> setRange;
+    std::function<void(int position)> setPosition;
+    void range(int min, int max) const { if (setRange) setRange(min, max); }
+    void position(int pos) const { if (setPosition) setPosition(pos); }
+};
+
+class JobState {
+public:
+    // ---- program folder (set once at start) ----
+    std::string ProgramDir;    // folder of the running executable, with a trailing '/'
+    std::string ProgramIni;    // ProgramDir + "orvik.ini"
+
+    // ---- the open job ----
+    bool JobOpen = false;
+    bool MultiSiteJob = false;
+    int ModelCode = 0;          // 200..399: the large-register series; 0 with no job
+    std::string EdfPath;        // first EDF of the job; kept after close
+    std::string PntPath;        // current settings file: the job's .pnt, else ProgramIni
+    std::string SgpPath;        // site file of a multi-site job
+    std::string EdfIniPath;     // the job's .ini
+    std::string EcmPath;
+    std::string KcmPath;
+    std::string ParaPath;       // model's parameter file
+    std::string SedPath;
+    std::vector<EdfListEntry> EdfList;      // network EDF first
+    std::vector<std::string> PerEcrContents; // record codes kept per register (multi-site)
+
+    // ---- character maps ----
+    int KanjiMode = 0;          // parameter 1001: 1 kanji table, 99 pass-through, else single byte
+    std::string EcrCharTable;   // 225 bytes when loaded, empty otherwise
+    int EcrCharTableSize = 0;
+    char DoubleWidthChar = '_';
+    std::string KanjiTable;     // KanjiCount * 2 bytes when loaded
+    int KanjiCount = 0;
+    int KanjiLeadMin = 0, KanjiLeadMax = 0, KanjiTrailMin = 0, KanjiTrailMax = 0;
+    int Option1360 = 0, Option1361 = 0;
+
+    // ---- flags and values shared with editors ----
+    bool PluGFieldUsed = false;
+    bool BtnEditorOpen = false;
+    bool EditorCreating = false;
+    bool KeepButtonSize = false;
+    bool FindFormCreated = false;
+    int BtnImageNo = 0, BtnImageNo2 = 0;
+    std::string ClerkSecretCode;
+    std::string PluListResult, PluListResult2;
+    std::string PluColumnList;
+    std::string PluCopyPattern, PluFieldPattern;
+    std::string PrintTitle;
+    std::vector<std::string> SendEdfGrpList, SendEdfCatList, SendSkipCodes;
+    bool SendCustomizeSet = false;
+
+    // ---- fonts ----
+    FontSpec Font{"MS Sans Serif", 8, false};
+    FontSpec FixedFont{"Courier New", 10, true};
+    FontSpec PrintFont{"Arial", 9, false};
+
+    // ---- main window ----
+    std::string BaseCaption;
+    std::string DefaultDir;     // with a trailing '/'
+
+    ProgressSink Progress;
+
+    // Sets the program folder, clears the job paths, points PntPath at the program
+    // ini and reads the default directory (writing the fallback back when needed).
+    void PFormCreate(const std::string &programDir);
+
+    // Derives EdfIniPath, SedPath, PntPath, EcmPath, KcmPath from an EDF path.
+    void DeriveJobPaths(const std::string &edfPath);
+    // Clears the job fields as a failed open does (PntPath back to the program ini).
+    void ClearJobFields();
+
+    // ---- fonts (settings file chosen by JobOpen: the job's .pnt, else the program ini) ----
+    void RestoreFont();
+    void SaveFont() const;
+    std::string FontSettingsFile() const { return JobOpen ? PntPath : ProgramIni; }
+
+    // ---- recent files (program ini "EdfFiles") ----
+    static constexpr int MaxRecentFiles = 9;
+    void SaveEdfName(const std::string &path) const;
+    std::vector<std::string> RecentFiles() const;   // newest first, at most 9
+
+    // ---- dialog folders ("OpenDialog"/"SaveDialog" in the current settings file) ----
+    // The initial folder for a dialog: the stored folder when it exists, else DefaultDir.
+    std::string DialogFolder(const char *section, const char *key) const;
+    // Stores the folder of a chosen file in the file PntPath names now.
+    void StoreDialogFolder(const char *section, const char *key, const std::string &chosenFile) const;
+
+    // ---- default directory ----
+    void WriteDefaultDir() const;   // "Default Directory"/"Path" into PntPath
+
+    // ---- what's-new switch ("NewSetupList"/"Visible" of the program ini) ----
+    bool WhatsNewSuppressed() const;
+    void SetWhatsNewSuppressed(bool suppressed) const;
+
+    // ---- job .ini ----
+    void ReadPluColumnList();          // "ColumnSetting"/"ColumnList", when the .ini exists
+    void WritePluColumnList() const;
+    struct MdiChild { std::string className; std::string edfFileName; };
+    void WriteMdiChildren(const std::vector<MdiChild> &children) const;   // into EdfIniPath
+    std::vector<MdiChild> ReadMdiChildren() const;
+
+    // Copies the "[Ports]" and "[TerminalAddress]" blocks of sourceIni into destPnt
+    // (0600). Returns false when destPnt could not be written.
+    static bool CopyCommPortSetting(const std::string &sourceIni, const std::string &destPnt);
+};
+
+// The one instance the main window owns and editors read.
+JobState &jobState();
+
+} // namespace orvik
