@@ -1,1 +1,0 @@
-namespace varrow_placeholder { int unused = 0; }
