@@ -1,0 +1,141 @@
+// The editor contract: one abstract interface that every editor window of
+// orvik implements, the Edit-menu entry type TActionA, and the registry that
+// maps the legacy class names (stored in job .ini files, used by the dispatch
+// tables) to a factory and to each table's membership.
+#pragma once
+
+#include <QAction>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+class QAbstractItemView;
+class QMdiArea;
+
+namespace job {
+
+class EditorHost;
+struct EditorClass;
+
+// One Edit-menu entry: a copy of a template action that remembers which EDF
+// it edits. Checked is true exactly while its editor window is open.
+class TActionA : public QAction {
+    Q_OBJECT
+public:
+    explicit TActionA(QObject* owner) : QAction(owner) {}
+    QString EdfName;  // the EDF, exactly as in the job's EDF list
+    QString EcrName;  // display name in a multi-site job, else empty
+    QString SrcName;  // template action's name, e.g. "AEdit_Flag"
+};
+
+// Base of every editor window (the widget put into a QMdiSubWindow).
+// The host runs the contract around it (entry lookup, error 34, Checked,
+// OpenMDI/CloseMDI); an editor only implements the virtual operations.
+class EditorBase : public QWidget {
+    Q_OBJECT
+public:
+    EditorBase(EditorHost& host, const EditorClass& cls, TActionA* entry, QWidget* parent = nullptr);
+    ~EditorBase() override;
+
+    // The legacy class name this window stands for ("TEditPluForm" ...).
+    QString ClassName() const;
+    const EditorClass& Class() const { return cls_; }
+    TActionA* Action() const { return entry_; }
+    // Path of the EDF this window edits (entry's EdfName at creation).
+    const QString& EdfFile() const { return edfFile_; }
+    EditorHost& Host() const { return host_; }
+
+    // Append the window's unsaved edits to the .mod beside EdfFile().
+    // Throws std::runtime_error when the file cannot be written.
+    virtual void WriteModData() = 0;
+    // Take the main form's display font (also called once after creation).
+    virtual void SetFont() {}
+    // The grid that receives the move keys and is printed by the grid
+    // printer (nullptr when the window has none).
+    virtual QAbstractItemView* DataGrid() const { return nullptr; }
+    // Keyboard editors print their key layout, touch editors their buttons.
+    virtual void PrintKey() {}
+    virtual void PrintBtn() {}
+    // Called by the pick-up dialog's OK button.
+    virtual void PickUpExecute(int kind, const QString& row) { (void)kind; (void)row; }
+    // Flag editor's own search; others' grids are searched directly.
+    virtual bool FindNext(const QString& text) { (void)text; return false; }
+    virtual bool FindPrevius(const QString& text) { (void)text; return false; }
+
+    // Called by the host once the window is an open MDI child.
+    virtual void EditorOpened() {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class EditorHost;
+    EditorHost& host_;
+    const EditorClass& cls_;
+    TActionA* entry_;
+    QString edfFile_;
+    bool closedNotified_ = false;
+};
+
+// What an editor may call back on the main window side.
+class EditorHost {
+public:
+    virtual ~EditorHost() = default;
+    // Entry of EdfName (ignoring case) whose SrcName and Caption match the
+    // template action's; nullptr when none.
+    virtual TActionA* SearchEditAction(const QString& edfName, const QString& templateName) const = 0;
+    virtual void OpenMDI() = 0;
+    virtual void CloseMDI() = 0;
+    virtual QMdiArea* MdiArea() const = 0;
+    virtual int ModelCode() const = 0;
+    virtual QString EdfPath() const = 0;
+    virtual bool HasRecordCode(int code) const = 0;
+    virtual void SetBtnEditorOpen(bool on) = 0;
+    virtual bool BtnEditorOpen() const = 0;
+
+protected:
+    friend class EditorBase;
+    // Run by EditorBase when its window closes (whatever path closes it).
+    virtual void EditorClosed(EditorBase& editor) = 0;
+    static void SetEditorEdf(EditorBase& e, const QString& edf) { e.edfFile_ = edf; }
+    static void SetEditorEntry(EditorBase& e, TActionA* a) { e.entry_ = a; }
+};
+
+// Membership of the dispatch tables (bits of EditorClass::tables).
+enum EditorTable : uint32_t {
+    TblSave = 1u << 0,     // File Save calls WriteModData
+    TblFont = 1u << 1,     // font change calls SetFont
+    TblEdf = 1u << 2,      // EDF lookup of a child window
+    TblKeys = 1u << 3,     // move keys go to DataGrid
+    TblPreview = 1u << 4,  // print preview of DataGrid
+    TblPrintGrid = 1u << 5,
+    TblPrintKey = 1u << 6,
+    TblPrintBtn = 1u << 7,
+    TblKeySearch = 1u << 8,  // print starts the keyboard search
+};
+
+using EditorFactory = EditorBase* (*)(EditorHost& host, const EditorClass& cls, TActionA* entry);
+
+// One registry row.
+struct EditorClass {
+    const char* name;            // exact, case-sensitive legacy class name
+    const char* family;          // family class of the dispatch tables
+    const char* templateAction;  // e.g. "AEdit_PLU"
+    std::vector<int> codes;      // record codes; codes[0] must be in the descriptor table
+    bool restorable;             // reopened from the job .ini
+    uint32_t tables;             // EditorTable bits
+    int index;                   // the family's fixed index (screen type, kind ...)
+    EditorFactory factory;       // nullptr: the generic record window
+};
+
+// The registry: every class name orvik knows, in registration order.
+const std::vector<EditorClass>& EditorClasses();
+// Exact lookup; nullptr for a name not in the registry.
+const EditorClass* FindEditorClass(std::string_view name);
+// Later editors plug in here (before the first window opens).
+void SetEditorFactory(std::string_view name, EditorFactory factory);
+
+}  // namespace job

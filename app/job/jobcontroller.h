@@ -1,0 +1,148 @@
+// The job lifecycle (New, Open, Close, Save, Save As, start-up opening),
+// the Edit menu and editor tree, the editor openers with their exclusivity
+// rules, window restore and the dispatch to the open editors by class name.
+// The main window creates one JobController and wires its File and Edit
+// actions to the entry points below; the controller reports state changes
+// through signals so the window can enable its menus.
+#pragma once
+
+#include "app/job/editorbase.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace job {
+
+class JobSession;  // the open job's paths, model, descriptor table, lists
+
+// Widgets and hooks the controller works with; all owned by the main window.
+struct JobWidgets {
+    QWidget* mainWindow = nullptr;  // parent of dialogs and boxes
+    QMdiArea* mdiArea = nullptr;    // the editors' MDI area
+    QMenu* editMenu = nullptr;      // Menu_Edit
+    QTreeWidget* editTree = nullptr;  // EditMenuTree
+};
+
+// Hooks into the main window's own settings (all optional).
+struct JobHooks {
+    std::function<void(int pos, int max)> progress;      // job lists progress bar (max 0 = hide)
+    std::function<void(const QString& iniPath)> restorePlacement;  // main window placement from job .ini
+    std::function<void(const QString& iniPath)> savePlacement;
+    std::function<void()> restoreFont;  // fonts from the current settings file
+    std::function<QString(const QString& section, const QString& key)> lastFolder;
+    std::function<void(const QString& section, const QString& key, const QString& folder)> storeFolder;
+};
+
+class JobController : public QObject, public EditorHost {
+    Q_OBJECT
+public:
+    // programDir: the program folder (program ini, para/, temp files).
+    JobController(const JobWidgets& widgets, const QString& programDir, QObject* parent = nullptr);
+    ~JobController() override;
+
+    void setHooks(const JobHooks& hooks);
+    JobSession& session();
+    const JobSession& session() const;
+
+    // --- File menu -----------------------------------------------------
+    void AFile_NewExecute();
+    void AFile_OpenExecute();
+    void AFile_CloseExecute();
+    void AFile_SaveExecute();
+    void AFile_SaveAsExecute();
+    // Open an EDF (or refuse a site file); shows the error itself.
+    // 0 success, 901 an editor stayed open, 904 no model, else the error.
+    int OpenJob(const QString& fileName);
+    // Close the editors and free the job; returns editor windows still open.
+    int File_Close();
+    void File_Save();
+    void File_SaveAs(const QString& fileName);
+    // Command-line opening (arguments after the program name, joined) and
+    // the clean-up of leftover temporary files.
+    void StartUpOpen(const QStringList& arguments);
+    // Delete "~zelm*.tmp" in the program folder unless another instance
+    // holds the program folder's lock. Returns the number deleted.
+    int CleanTempFiles();
+    bool JobOpen() const;
+
+    // --- Edit menu and tree ---------------------------------------------
+    void MenuModify();
+    void OpenMenuTree();
+    void CloseMenuTree();
+    void MenuTreeRefresh();
+    void EditContents(QStringList& captions, QStringList& codes) const;
+    // Template action by name ("AEdit_Flag"); nullptr when unknown.
+    QAction* TemplateAction(const QString& name) const;
+    QList<TActionA*> Entries() const;  // in tree order
+
+    // --- Openers ---------------------------------------------------------
+    // Run an entry as its menu item would.
+    void ExecuteEntry(TActionA* entry);
+    // Create the editor of a class for an entry (nullptr: restore lookup).
+    EditorBase* CreateEditor(const QString& className, TActionA* entry);
+    void ShowMDIChild(TActionA* entry, const QString& className);
+    int FindMDIChild(const QString& className) const;
+    void CloseMDIFalse();
+    void RestoreMDIChildren(const QString& iniPath);
+    void SaveMDIChildren(const QString& iniPath);
+    void StartWait();
+    void StopWait();
+    void AToolBar_DoubleCharExecute();
+
+    // --- Dispatch ---------------------------------------------------------
+    void FontChange();
+    void Move_Next();
+    void Move_Prev();
+    void Move_PgUp();
+    void Move_PgDn();
+    void Move_HNext();
+    void Move_HPrev();
+    void Move_First();
+    void Move_Last();
+    // EDF path of MDI child Index (front first); empty when none.
+    QString GetEdfMDIChildren(int index) const;
+    // Editor windows, front first (index 0 = active).
+    QList<EditorBase*> EditorWindows() const;
+
+    // --- EditorHost ---------------------------------------------------------
+    TActionA* SearchEditAction(const QString& edfName, const QString& templateName) const override;
+    void OpenMDI() override;
+    void CloseMDI() override;
+    QMdiArea* MdiArea() const override;
+    int ModelCode() const override;
+    QString EdfPath() const override;
+    bool HasRecordCode(int code) const override;
+    void SetBtnEditorOpen(bool on) override;
+    bool BtnEditorOpen() const override;
+
+signals:
+    // A job has been opened (menus, caption, recent list follow it).
+    void jobOpened(const QString& fileName, const QString& modelText);
+    void jobClosed();
+    // The fifteen editing commands follow the open editor windows.
+    void editingCommandsEnabled(bool on);
+    // Communications menu's BMP entry (large-register models only).
+    void bmpEntryEnabled(bool on);
+    // File New's column option enabling.
+    void columnOptionEnabled(bool on);
+
+protected:
+    void EditorClosed(EditorBase& editor) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace job
