@@ -1,0 +1,119 @@
+// File layer: byte-exact line reading and writing, whole-file replace,
+// case-insensitive names, the program folder and the small file services.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace common {
+
+// Raised by readers whose callers want an exception for an unreadable file.
+class FileError : public std::runtime_error {
+public:
+    explicit FileError(const QString& message)
+        : std::runtime_error(message.toStdString()) {}
+};
+
+// ---- Reading -------------------------------------------------------------
+
+enum class LineEnd { StopAtEof, StopAtCtrlZ };  // StopAtCtrlZ ends the text at byte 0x1A
+
+// Splits bytes into lines; each of CR LF, LF and CR ends a line. A last line
+// without an end is kept; an empty text gives no line.
+std::vector<std::string> SplitLines(std::string_view data, LineEnd stop = LineEnd::StopAtEof);
+
+// Reads a whole file as bytes. False when it is missing or unreadable.
+bool ReadFileBytes(const QString& path, std::string& data);
+
+// Reads a text file into lines. False when the file is missing or unreadable
+// (lines is then empty).
+bool ReadTextLines(const QString& path, std::vector<std::string>& lines,
+                   LineEnd stop = LineEnd::StopAtEof);
+
+// A streaming line reader for large files (the same line rules as SplitLines).
+class LineReader {
+public:
+    explicit LineReader(const QString& path, LineEnd stop = LineEnd::StopAtEof);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    bool isOpen() const;
+    bool readLine(std::string& line);  // false at the end of the text
+    bool failed() const;               // a read error happened
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// ---- Writing -------------------------------------------------------------
+
+// Collects lines, each ended with CR LF.
+class LineWriter {
+public:
+    void writeLine(std::string_view line);
+    void write(std::string_view bytes);  // raw bytes, no line end
+    const std::string& data() const { return buffer_; }
+    std::string& data() { return buffer_; }
+
+private:
+    std::string buffer_;
+};
+
+// Replaces a file whole: the data goes to a temporary file in the same folder
+// (mode of the original, or newFileMode when there is none), is flushed and then
+// renamed over the original in one step. On any failure the original is left
+// as it was and false is returned (error, when given, gets the reason).
+constexpr unsigned kModePrivate = 0600;
+constexpr unsigned kModeShared = 0644;
+bool ReplaceFileAtomic(const QString& path, std::string_view data,
+                       unsigned newFileMode = kModeShared, QString* error = nullptr);
+
+// Appends bytes to a file, creating it (newFileMode) when missing.
+bool AppendFileBytes(const QString& path, std::string_view data, unsigned newFileMode = kModeShared);
+
+// ---- Names ---------------------------------------------------------------
+
+// Finds a file named in a Windows-made file: "\" is read as "/", every part is
+// matched ignoring letter case below base (when the name is relative). Returns
+// the existing path, or the name joined to base as given when nothing matches.
+QString ResolvePathNoCase(const QString& base, const QString& name);
+// True when ResolvePathNoCase found an existing file or folder.
+bool FindPathNoCase(const QString& base, const QString& name, QString& found);
+
+// ---- The program folder --------------------------------------------------
+
+// The folder of the running program (the executable's folder; tests may set
+// another one). No trailing slash.
+QString ProgramFolder();
+void SetProgramFolder(const QString& folder);  // empty restores the default
+QString ProgramFilePath(const QString& name);  // ProgramFolder() + "/" + name
+
+// ---- Services -------------------------------------------------------------
+
+// Creates "~zelm" N ".tmp" (N the first free number from 1) exclusively in
+// folder (default: the program folder) and returns its path; empty on failure.
+// skipCompanion: also skip N whose "~zelm" N "d.tmp" exists.
+QString MakeTempFile(const QString& folder = {}, bool skipCompanion = false);
+// Deletes leftover "~zelm*.tmp" files of folder (default: the program folder).
+int DeleteTempFiles(const QString& folder = {});
+
+int CountFileLines(const QString& path);          // 0 when missing
+bool FileHasData(const QString& path);            // exists and size > 0
+// Appends every line of source to target, each ended with CR LF (target is
+// created when missing). False when source is missing or unreadable, or the
+// write fails.
+bool AppendTextFile(const QString& target, const QString& source);
+// Copies source over dest when source exists; a copy onto itself does nothing.
+// False only when source exists and the copy failed.
+bool CopyFileIfExists(const QString& source, const QString& dest);
+
+}  // namespace common

@@ -1,0 +1,70 @@
+// Ini files with private-profile rules: sections and keys ignore letter case,
+// the first match wins, blanks around "=" and matching outer quotes are dropped,
+// a missing file or key gives the default. A write keeps every other byte as
+// it was, adds a missing section at the end and a missing key at the end of its
+// section. Values are bytes in the file's code page.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace common {
+
+using IniPairs = std::vector<std::pair<std::string, std::string>>;
+
+// An ini text in memory. Reads and edits keep the bytes of untouched lines.
+class IniDocument {
+public:
+    IniDocument() = default;
+    explicit IniDocument(std::string bytes);
+
+    // Loads a file; false when it is missing or unreadable (the document is then empty).
+    bool load(const QString& path);
+    // Writes the document whole (atomic replace); a new file gets mode 0600.
+    bool save(const QString& path) const;
+
+    const std::string& bytes() const { return bytes_; }
+
+    std::optional<std::string> value(std::string_view section, std::string_view key) const;
+    // The value (or def when missing), cut to size - 1 bytes when size > 0.
+    std::string readString(std::string_view section, std::string_view key,
+                           std::string_view def = {}, int size = 0) const;
+    // Sets a value; false when section, key or value hold a line break or the
+    // section or key is empty.
+    bool setValue(std::string_view section, std::string_view key, std::string_view value);
+    bool removeKey(std::string_view section, std::string_view key);
+    bool eraseSection(std::string_view section);  // false when there was none
+
+    bool hasSection(std::string_view section) const;
+    std::vector<std::string> sectionNames() const;
+    IniPairs section(std::string_view section) const;  // key/value of the first match, in order
+    std::vector<std::string> keys(std::string_view section) const;
+
+private:
+    std::string bytes_;
+};
+
+// Reads Section/Key of FileName into value, or def when missing; the value is
+// cut to size - 1 bytes when size > 0. True when the result is not empty.
+bool IniReadString(std::string_view section, std::string_view key, std::string_view def,
+                   int size, const QString& fileName, std::string& value);
+// Convenience: the value (or def).
+std::string IniRead(std::string_view section, std::string_view key, std::string_view def,
+                    const QString& fileName);
+int IniReadInt(std::string_view section, std::string_view key, int def, const QString& fileName);
+
+// Writes a value; a new file is created 0600 (it may hold a password).
+// False when the write failed; never throws.
+bool IniWriteString(std::string_view section, std::string_view key, std::string_view value,
+                    const QString& fileName);
+bool IniDeleteKey(std::string_view section, std::string_view key, const QString& fileName);
+bool IniEraseSection(std::string_view section, const QString& fileName);
+IniPairs IniReadSection(std::string_view section, const QString& fileName);
+std::vector<std::string> IniReadSectionNames(const QString& fileName);
+
+}  // namespace common

@@ -1,0 +1,74 @@
+// Every message box, file, folder, font and colour dialog goes through here.
+// Tests switch on scripted mode and queue the answers; every request is logged.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace common::ui {
+
+class DialogService {
+public:
+    enum class Kind { Message, OpenFile, OpenFiles, SaveFile, Folder, Font, Color };
+
+    // One request as it was made (kept in scripted mode).
+    struct Request {
+        Kind kind = Kind::Message;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString caption;
+        QString text;  // message text, or the start folder / file of a file dialog
+        QString filter;
+        QMessageBox::StandardButtons buttons;
+    };
+
+    // Message boxes: the button chosen. Parent may be null.
+    static QMessageBox::StandardButton message(QWidget* parent, QMessageBox::Icon icon,
+                                               const QString& caption, const QString& text,
+                                               QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                               QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static void error(QWidget* parent, const QString& caption, const QString& text);
+    static void information(QWidget* parent, const QString& caption, const QString& text);
+    static void warning(QWidget* parent, const QString& caption, const QString& text);
+    static QMessageBox::StandardButton question(QWidget* parent, const QString& caption, const QString& text,
+                                                QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+    // File dialogs: the chosen name(s), empty when cancelled. startPath is a
+    // folder or a file; selectedFilter (in/out) may be null.
+    static QString openFileName(QWidget* parent, const QString& caption, const QString& startPath,
+                                const QString& filter, QString* selectedFilter = nullptr);
+    static QStringList openFileNames(QWidget* parent, const QString& caption, const QString& startPath,
+                                     const QString& filter, QString* selectedFilter = nullptr);
+    static QString saveFileName(QWidget* parent, const QString& caption, const QString& startPath,
+                                const QString& filter, QString* selectedFilter = nullptr);
+    static QString folder(QWidget* parent, const QString& caption, const QString& startFolder);
+    // Font and colour: false when cancelled (value unchanged).
+    static bool font(QWidget* parent, const QString& caption, QFont& value);
+    static bool color(QWidget* parent, const QString& caption, QColor& value);
+
+    // ---- Scripted answers -------------------------------------------------
+    // In scripted mode no dialog is shown: each request takes the next queued
+    // answer of its kind; with none queued a message gets its escape button
+    // (Cancel, No, Abort or else the one button) and a file, folder, font or
+    // colour request is cancelled.
+    static void setScripted(bool on);
+    static bool scripted();
+    static void queueButton(QMessageBox::StandardButton button);
+    static void queueFileName(const QString& name);  // an empty name cancels
+    static void queueFileNames(const QStringList& names);
+    static void queueFolder(const QString& folder);   // an empty folder cancels
+    static void queueFont(const std::optional<QFont>& font);   // nullopt cancels
+    static void queueColor(const std::optional<QColor>& color);
+    static const std::vector<Request>& requests();
+    static void clearScript();  // drops queued answers and the request log
+};
+
+}  // namespace common::ui

@@ -1,1 +1,0 @@
-namespace orvik_commonui_placeholder { int unused = 0; }
