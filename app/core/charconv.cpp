@@ -1,0 +1,378 @@
+#include "charconv.h"
+
+#include "corefiles.h"
+
+#include "common/filelayer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+namespace orvik {
+
+namespace {
+
+constexpr uint8_t kDoubleWidthCode = 127;
+constexpr uint8_t kNone = kEcrCharNone;
+constexpr uint8_t kMarked = kEcrCharMarked;
+
+struct Range {
+    int first, last;
+    int value;   // -1: same as the code
+};
+
+// Register code ranges and the PC character (Windows-1252) each stands for.
+constexpr Range kLargeSeries[] = {
+    {32, 95, -1}, {96, 96, kNone}, {97, 126, -1}, {127, 127, 0xAF}, {128, 128, 0xA3},
+    {129, 129, 0xD1}, {130, 130, kNone}, {131, 131, 0xC5}, {132, 133, kMarked},
+    {134, 134, 0xC4}, {135, 135, 0xD6}, {136, 136, 0xDC}, {137, 137, 0xC6},
+    {138, 138, kMarked}, {139, 143, kNone}, {144, 144, kMarked}, {145, 148, kNone},
+    {149, 149, 0x80}, {150, 157, kNone}, {158, 158, 0xE4}, {159, 159, 0xA7},
+    {160, 160, 0xDF}, {161, 255, kNone},
+};
+
+constexpr Range kClassicSeries[] = {
+    {32, 32, -1}, {33, 34, kNone}, {35, 39, -1}, {40, 40, 0xA3}, {41, 41, 0xD1},
+    {42, 42, -1}, {43, 43, kNone}, {44, 44, 0xC5}, {45, 58, -1}, {59, 59, 0xD8},
+    {60, 60, -1}, {61, 61, kMarked}, {62, 90, -1}, {91, 91, 0xC4}, {92, 92, 0xD6},
+    {93, 93, 0xDC}, {94, 94, 0xC6}, {95, 95, kNone}, {96, 96, 0x20}, {97, 122, -1},
+    {123, 126, kNone}, {127, 127, 0x5F}, {128, 139, kNone}, {140, 140, 0x80},
+    {141, 159, kNone}, {160, 253, kMarked}, {254, 255, kNone},
+};
+
+template <size_t N>
+std::array<uint8_t, kEcrCharTableSize> buildTable(const Range (&ranges)[N])
+{
+    std::array<uint8_t, kEcrCharTableSize> table{};
+    for (const auto &r : ranges) {
+        for (int code = r.first; code <= r.last; ++code)
+            table[size_t(code - 32)] = uint8_t(r.value < 0 ? code : r.value);
+    }
+    table[kEcrCharTableSize - 1] = 0;
+    return table;
+}
+
+uint8_t byteAt(std::string_view s, size_t i) { return static_cast<unsigned char>(s[i]); }
+
+} // namespace
+
+std::array<uint8_t, kEcrCharTableSize> BuiltInEcrCharTable(int model)
+{
+    static const auto large = buildTable(kLargeSeries);
+    static const auto classic = buildTable(kClassicSeries);
+    return model >= 200 && model <= 399 ? large : classic;
+}
+
+void CharMaps::ReadEcrCharFile(const std::string &fileName, int model)
+{
+    EcrCharTable = BuiltInEcrCharTable(model);
+    std::string bytes;
+    if (!fileName.empty() && corefiles::readAll(fileName, bytes)) {
+        const size_t n = std::min(bytes.size(), size_t(kEcrCharTableSize));
+        std::copy_n(reinterpret_cast<const uint8_t *>(bytes.data()), n, EcrCharTable.begin());
+    }
+    DoubleWidthChar = char(EcrCharTable[kDoubleWidthCode - 32]);
+}
+
+void CharMaps::SetKanjiParams(std::string_view param1240)
+{
+    int values[5] = {0, 0, 0, 0, 0};
+    size_t i = 0;
+    while (i < 5) {
+        const size_t comma = param1240.find(',');
+        std::string_view item = param1240.substr(0, comma);
+        while (!item.empty() && item.front() == ' ')
+            item.remove_prefix(1);
+        while (!item.empty() && item.back() == ' ')
+            item.remove_suffix(1);
+        int v = 0;
+        auto [ptr, ec] = std::from_chars(item.data(), item.data() + item.size(), v);
+        values[i++] = (ec == std::errc() && ptr == item.data() + item.size()) ? v : 0;
+        if (comma == std::string_view::npos)
+            break;
+        param1240.remove_prefix(comma + 1);
+    }
+    KanjiLeadMin = values[0];
+    KanjiLeadMax = values[1];
+    KanjiTrailMin = values[2];
+    KanjiTrailMax = values[3];
+    KanjiCount = std::max(0, values[4]);
+    kanjiIndexValid_ = false;
+}
+
+void CharMaps::LoadKanjiTable(const std::string &fileName, const std::string &programDir)
+{
+    std::string source = fileName;
+    if (!corefiles::exists(source)) {
+        source = corefiles::bytesPath(
+            common::ResolvePathNoCase(corefiles::qpath(programDir), QStringLiteral("kanji.dat")));
+    }
+    if (kanji_.size() != size_t(KanjiCount) * 2)
+        kanji_.assign(size_t(KanjiCount) * 2, ' ');
+    ReadKanjiFile(source);
+}
+
+void CharMaps::ReadKanjiFile(const std::string &fileName)
+{
+    std::string bytes;
+    if (fileName.empty() || !corefiles::readAll(fileName, bytes))
+        return;
+    const size_t pairs = std::min(bytes.size() / 2, size_t(KanjiCount));
+    if (kanji_.size() < pairs * 2)
+        kanji_.resize(size_t(KanjiCount) * 2, ' ');
+    std::copy_n(bytes.data(), pairs * 2, kanji_.begin());
+    kanjiIndexValid_ = false;
+}
+
+void CharMaps::FreeKanjiTable()
+{
+    kanji_.clear();
+    kanji_.shrink_to_fit();
+    kanjiIndexValid_ = false;
+}
+
+std::string CharMaps::KanjiEntry(int k) const
+{
+    if (k < 0 || size_t(k) * 2 + 2 > kanji_.size())
+        return "  ";
+    return kanji_.substr(size_t(k) * 2, 2);
+}
+
+void CharMaps::SetKanjiEntry(int k, std::string_view twoBytes)
+{
+    if (k < 0 || size_t(k) * 2 + 2 > kanji_.size())
+        return;
+    kanji_[size_t(k) * 2] = twoBytes.size() > 0 ? twoBytes[0] : ' ';
+    kanji_[size_t(k) * 2 + 1] = twoBytes.size() > 1 ? twoBytes[1] : ' ';
+    kanjiIndexValid_ = false;
+}
+
+int CharMaps::KanjiIndexOf(uint8_t c1, uint8_t c2) const
+{
+    if (!kanjiIndexValid_) {
+        kanjiIndex_.clear();
+        kanjiIndex_.reserve(kanji_.size() / 2);
+        for (size_t k = 0; k + 1 < kanji_.size(); k += 2) {
+            const uint16_t key = uint16_t(byteAt(kanji_, k) << 8 | byteAt(kanji_, k + 1));
+            kanjiIndex_.emplace(key, int(k / 2));   // the first entry wins
+        }
+        kanjiIndexValid_ = true;
+    }
+    auto it = kanjiIndex_.find(uint16_t(c1 << 8 | c2));
+    return it == kanjiIndex_.end() ? -1 : it->second;
+}
+
+bool CharMaps::IsPrintable(uint8_t c) const
+{
+    if (c < 32)
+        return false;
+    for (size_t i = 0; i + 1 < kEcrCharTableSize; ++i) {
+        if (EcrCharTable[i] == c)
+            return true;
+    }
+    return false;
+}
+
+std::string CharMaps::EcrToPcText(std::string_view data) const
+{
+    std::string out;
+    out.reserve(data.size());
+    const size_t n = data.size();
+    const int span = KanjiTrailMax - KanjiTrailMin + 1;
+    size_t i = 0;
+    while (i < n) {
+        const uint8_t c = byteAt(data, i);
+        const bool hasNext = i + 1 < n;
+        const uint8_t next = hasNext ? byteAt(data, i + 1) : 0;
+        if (KanjiMode == 99 && hasNext && c > 0xA3 && next > 0x3F) {
+            out += char(c);
+            out += char(next);
+            if (i + 3 < n && byteAt(data, i + 2) == kDoubleWidthCode && data[i + 3] == ' ') {
+                out += DoubleWidthChar;
+                out += ' ';
+                i += 4;
+            } else {
+                i += 2;
+            }
+            continue;
+        }
+        if (KanjiMode == 1 && hasNext && c >= KanjiLeadMin && c <= KanjiLeadMax && next >= KanjiTrailMin
+            && next <= KanjiTrailMax && span > 0) {
+            const int k = (c - KanjiLeadMin) * span + (next - KanjiTrailMin);
+            const std::string pc = k < KanjiCount && size_t(k) * 2 + 2 <= kanji_.size() ? KanjiEntry(k) : "?";
+            if (i + 2 < n && byteAt(data, i + 2) == kDoubleWidthCode) {
+                if (i + 3 < n && data[i + 3] == ' ') {
+                    out += pc;
+                    out += DoubleWidthChar;
+                    out += ' ';
+                    i += 4;
+                } else {
+                    const size_t group = std::min(n - i, size_t(4));
+                    out.append(group, '?');
+                    i += group;
+                }
+            } else {
+                out += pc;
+                i += 2;
+            }
+            continue;
+        }
+        if (c < 32) {
+            out += '?';
+        } else {
+            const uint8_t pc = EcrCharTable[size_t(c - 32)];
+            out += pc < 32 ? '?' : char(pc);
+        }
+        if (hasNext && next == kDoubleWidthCode) {
+            out += DoubleWidthChar;
+            i += 2;
+        } else {
+            i += 1;
+        }
+    }
+    return out;
+}
+
+std::string CharMaps::PcToEcrText(std::string_view text) const
+{
+    std::string out;
+    out.reserve(text.size());
+    const size_t n = text.size();
+    const int span = KanjiTrailMax - KanjiTrailMin + 1;
+    size_t i = 0;
+    while (i < n) {
+        const uint8_t c = byteAt(text, i);
+        const bool hasNext = i + 1 < n;
+        const uint8_t next = hasNext ? byteAt(text, i + 1) : 0;
+        if (KanjiMode == 99 && hasNext && c > 0xA3 && next > 0x3F) {
+            out += char(c);
+            out += char(next);
+            if (i + 3 < n && text[i + 2] == DoubleWidthChar && text[i + 3] == ' ') {
+                out += char(kDoubleWidthCode);
+                out += ' ';
+                i += 4;
+            } else {
+                i += 2;
+            }
+            continue;
+        }
+        if (KanjiMode == 1 && c >= 0x80 && hasNext && span > 0) {
+            const int k = KanjiIndexOf(c, next);
+            if (k >= 0) {
+                const std::string code{char(KanjiLeadMin + k / span), char(KanjiTrailMin + k % span)};
+                if (i + 2 < n && text[i + 2] == DoubleWidthChar) {
+                    if (i + 3 < n && text[i + 3] == ' ') {
+                        out += code;
+                        out += char(kDoubleWidthCode);
+                        out += ' ';
+                        i += 4;
+                    } else {
+                        const size_t group = std::min(n - i, size_t(4));
+                        out.append(group, '?');
+                        i += group;
+                    }
+                } else {
+                    out += code;
+                    i += 2;
+                }
+                continue;
+            }
+        }
+        char code = '?';
+        if (c >= 32) {
+            for (size_t e = 0; e + 1 < kEcrCharTableSize; ++e) {
+                if (EcrCharTable[e] == c) {
+                    code = char(32 + e);
+                    break;
+                }
+            }
+        }
+        out += code;
+        if (hasNext && text[i + 1] == DoubleWidthChar) {
+            out += char(kDoubleWidthCode);
+            i += 2;
+        } else {
+            i += 1;
+        }
+    }
+    return out;
+}
+
+bool CharMaps::FilterEcrText(std::string &text, int &caretPos) const
+{
+    if (KanjiMode == 99)
+        return true;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const uint8_t c = byteAt(text, i);
+        if (KanjiMode == 1 && c >= 0x80 && i + 1 < text.size()
+            && KanjiIndexOf(c, byteAt(text, i + 1)) >= 0) {
+            out += text.substr(i, 2);
+            ++i;
+            continue;
+        }
+        if (IsPrintable(c))
+            out += char(c);
+    }
+    const bool unchanged = out.size() == text.size();
+    caretPos = std::max(0, caretPos + int(out.size()) - int(text.size()));
+    text = std::move(out);
+    return unchanged;
+}
+
+bool FilterDigitText(std::string &text, int &caretPos)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            out += c;
+    }
+    const bool unchanged = out.size() == text.size();
+    caretPos = std::max(0, caretPos + int(out.size()) - int(text.size()));
+    text = std::move(out);
+    return unchanged;
+}
+
+void FixTimeText(std::string &text, int &caretPos, char separator)
+{
+    auto number = [](std::string_view s) {
+        int v = 0;
+        for (char c : s) {
+            if (c < '0' || c > '9')
+                return 0;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    };
+    if (caretPos >= 0 && size_t(caretPos) < text.size())
+        text.erase(size_t(caretPos), 1);
+    if (caretPos == 2 && text.size() >= 5)
+        caretPos = 3;
+    caretPos = std::clamp(caretPos, 0, 4);
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    std::string_view hoursText, minutesText;
+    const size_t sep = text.find(separator);
+    if (sep == std::string::npos) {
+        if (text.size() <= 1)
+            text += '0';
+        hoursText = std::string_view(text).substr(0, 2);
+        minutesText = std::string_view(text).substr(std::min(text.size(), size_t(2)));
+    } else {
+        hoursText = std::string_view(text).substr(0, sep);
+        minutesText = std::string_view(text).substr(sep + 1);
+    }
+    std::string minutes(minutesText.substr(0, 2));
+    if (minutes.size() == 1)
+        minutes += '0';
+    int h = std::min(number(hoursText.substr(0, std::min(hoursText.size(), size_t(9)))), 24);
+    int m = std::min(number(minutes), 59);
+    if (h == 24)
+        m = 0;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d%c%02d", h, separator, m);
+    text = buf;
+}
+
+} // namespace orvik

@@ -1,0 +1,68 @@
+// Conversion between the register's character codes and PC text: the built-in
+// single-byte table of the model series with the job's .ecm over it, and the
+// kanji table from the job's .kcm or "kanji.dat".
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace orvik {
+
+constexpr int kEcrCharTableSize = 225;
+constexpr uint8_t kEcrCharMarked = 1;   // marked code: the user may put a character there
+constexpr uint8_t kEcrCharNone = 2;     // the register has no character for this code
+
+// The built-in table of a model's series (224 characters and a closing 0).
+std::array<uint8_t, kEcrCharTableSize> BuiltInEcrCharTable(int model);
+
+class CharMaps {
+public:
+    // Parameter 1001: 1 kanji table, 99 double-byte text kept, other single byte.
+    int KanjiMode = 0;
+    // Byte i (0..223): PC character of register code 32 + i; byte 224 is 0.
+    std::array<uint8_t, kEcrCharTableSize> EcrCharTable = BuiltInEcrCharTable(0);
+    char DoubleWidthChar = '_';
+    // Parameter 1240 (mode 1 only).
+    int KanjiLeadMin = 0, KanjiLeadMax = 0, KanjiTrailMin = 0, KanjiTrailMax = 0, KanjiCount = 0;
+
+    // Built-in table of model's series, then up to 225 bytes of fileName over it.
+    void ReadEcrCharFile(const std::string &fileName, int model);
+    // Reads "a,b,c,d,e" of parameter 1240 into the kanji ranges and count.
+    void SetKanjiParams(std::string_view param1240);
+    // Table of KanjiCount blanks, then fileName (or programDir/"kanji.dat"
+    // when fileName is missing) over it.
+    void LoadKanjiTable(const std::string &fileName, const std::string &programDir);
+    // Pairs of fileName over the table (at most KanjiCount).
+    void ReadKanjiFile(const std::string &fileName);
+    void FreeKanjiTable();
+
+    const std::string &KanjiTable() const { return kanji_; }
+    // Entry k as two bytes (blanks beyond the table).
+    std::string KanjiEntry(int k) const;
+    void SetKanjiEntry(int k, std::string_view twoBytes);
+
+    std::string EcrToPcText(std::string_view data) const;
+    std::string PcToEcrText(std::string_view text) const;
+    // Drops what the register cannot print; caret moves by the change of length.
+    // True when nothing was dropped.
+    bool FilterEcrText(std::string &text, int &caretPos) const;
+
+private:
+    int KanjiIndexOf(uint8_t c1, uint8_t c2) const;   // -1 when not in the table
+    bool IsPrintable(uint8_t c) const;
+
+    std::string kanji_;
+    mutable std::unordered_map<uint16_t, int> kanjiIndex_;
+    mutable bool kanjiIndexValid_ = false;
+};
+
+// Keeps the digits 0-9; caret moves by the change of length; true when nothing dropped.
+bool FilterDigitText(std::string &text, int &caretPos);
+// Repairs an hours-separator-minutes text while it is typed (caret is 0-based,
+// the position before the character that was just typed over).
+void FixTimeText(std::string &text, int &caretPos, char separator);
+
+} // namespace orvik

@@ -1,0 +1,258 @@
+#include "edffile.h"
+
+#include "corefiles.h"
+#include "presetline.h"
+
+#include <charconv>
+#include <cstdio>
+#include <map>
+
+namespace orvik {
+
+namespace {
+
+constexpr int kTablePlanCode = 612;
+constexpr int kTablePlanLast = 616;
+
+std::string tablePlanDefault(int number)
+{
+    return RecordKey(kTablePlanCode, number) + "/T0\tS0\tG0";
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The data after a whole key: the line starts with key and the next character
+// is not a digit; the data begins one character after the key.
+bool matchWholeKey(std::string_view line, std::string_view key, std::string_view &data)
+{
+    if (line.size() < key.size() || line.substr(0, key.size()) != key)
+        return false;
+    if (line.size() > key.size() && isDigit(line[key.size()]))
+        return false;
+    data = line.size() > key.size() + 1 ? line.substr(key.size() + 1) : std::string_view();
+    return true;
+}
+
+int hexValue(std::string_view text)
+{
+    if (text.empty() || text.size() > 8)
+        return -1;
+    unsigned value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (ec != std::errc() || ptr != text.data() + text.size())
+        return -1;
+    return int(value);
+}
+
+} // namespace
+
+std::vector<std::string_view> SplitLines(std::string_view bytes, bool stopAtEndMark)
+{
+    if (stopAtEndMark) {
+        const size_t mark = bytes.find(kEdfEndMark);
+        if (mark != std::string_view::npos)
+            bytes = bytes.substr(0, mark);
+    }
+    std::vector<std::string_view> lines;
+    lines.reserve(bytes.size() / 48 + 1);
+    size_t start = 0;
+    const size_t n = bytes.size();
+    const char *p = bytes.data();
+    size_t i = 0;
+    while (i < n) {
+        const char c = p[i];
+        if (c == '\r' || c == '\n') {
+            lines.emplace_back(p + start, i - start);
+            if (c == '\r' && i + 1 < n && p[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+        ++i;
+    }
+    if (start < n)
+        lines.emplace_back(p + start, n - start);
+    return lines;
+}
+
+EdfLines::EdfLines(const std::string &path)
+{
+    exists_ = corefiles::readAll(path, bytes_);
+    lines_ = SplitLines(bytes_, true);
+}
+
+std::string EdfTrailer(int model)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%c%4.4d", kEdfEndMark, model);
+    return buf;
+}
+
+int ReadEDFStatus(int &model, const std::string &fileName)
+{
+    model = 0;
+    std::string bytes;
+    if (!corefiles::readAll(fileName, bytes))
+        return 0;
+    // The last end mark up to four bytes before the end; it must leave four
+    // bytes after it. A file that is only a trailer has its mark at 0.
+    if (bytes.size() < 4)
+        return 102;
+    const size_t pos = bytes.rfind(kEdfEndMark, bytes.size() - 4);
+    if (pos == std::string::npos || pos + 4 >= bytes.size())
+        return 102;
+    const std::string_view digits(bytes.data() + pos + 1, 4);
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + 4, value);
+    if (ec != std::errc() || ptr != digits.data() + 4)
+        return 102;
+    model = value;
+    return 0;
+}
+
+void WriteEdfFile(const std::string &path, const std::vector<std::string_view> &lines, int model)
+{
+    size_t total = 8;
+    for (auto line : lines)
+        total += line.size() + 2;
+    std::string out;
+    out.reserve(total);
+    for (auto line : lines) {
+        out.append(line);
+        out.append("\r\n");
+    }
+    if (model >= 0)
+        out += EdfTrailer(model);
+    corefiles::replaceAll(path, out);
+}
+
+std::string FinishEdfLine(std::string_view line)
+{
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos)
+        return std::string(line);
+    const std::string_view code = line.substr(0, colon);
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(code.data(), code.data() + code.size(), value);
+    if (ec != std::errc() || ptr != code.data() + code.size() || (value != 9001 && value != 8001))
+        return std::string(line);
+    const size_t s = line.find("\tS");
+    if (s == std::string_view::npos)
+        return std::string(line);
+    size_t next = line.find('\t', s + 1);
+    std::string out(line.substr(0, s));
+    if (next != std::string_view::npos)
+        out.append(line.substr(next));
+    return out;
+}
+
+void FinishEdfFile(int model, const std::string &fileName)
+{
+    EdfLines edf(fileName);
+    if (!edf.exists())
+        return;
+    std::vector<std::string> changed;
+    std::vector<std::string_view> lines;
+    lines.reserve(edf.size());
+    changed.reserve(16);
+    for (auto line : edf) {
+        std::string fixed = FinishEdfLine(line);
+        if (fixed.size() == line.size()) {
+            lines.push_back(line);
+        } else {
+            changed.push_back(std::move(fixed));
+            lines.push_back({});   // placeholder, set below once the vector stops growing
+        }
+    }
+    if (!changed.empty()) {
+        size_t k = 0;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].data() == nullptr)
+                lines[i] = changed[k++];
+        }
+    }
+    WriteEdfFile(fileName, lines, model);
+}
+
+void FillTablePlan(const std::string &edfPath, int model)
+{
+    EdfLines edf(edfPath);
+    if (!edf.exists())
+        return;
+    // One line per number: the first line of each number wins.
+    std::map<int, std::string_view> plan;
+    std::vector<std::string_view> extra;   // 612 lines beyond the numbers 1..616
+    size_t firstPlan = std::string::npos;
+    std::vector<char> isPlan(edf.size(), 0);
+    TPresetDat rec;
+    for (size_t i = 0; i < edf.size(); ++i) {
+        ParsePresetLine(edf[i], rec);
+        if (rec.FileCode != kTablePlanCode)
+            continue;
+        isPlan[i] = 1;
+        if (firstPlan == std::string::npos)
+            firstPlan = i;
+        if (rec.RecNo >= 1 && rec.RecNo <= kTablePlanLast)
+            plan.emplace(rec.RecNo, edf[i]);
+        else
+            extra.push_back(edf[i]);
+    }
+    std::vector<std::string> defaults;
+    defaults.reserve(kTablePlanLast);
+    for (int n = 1; n <= kTablePlanLast; ++n) {
+        if (!plan.count(n))
+            defaults.push_back(tablePlanDefault(n));
+    }
+    std::vector<std::string_view> out;
+    out.reserve(edf.size() + defaults.size());
+    auto writePlan = [&] {
+        size_t d = 0;
+        for (int n = 1; n <= kTablePlanLast; ++n) {
+            auto it = plan.find(n);
+            out.push_back(it != plan.end() ? it->second : std::string_view(defaults[d++]));
+        }
+        out.insert(out.end(), extra.begin(), extra.end());
+    };
+    for (size_t i = 0; i < edf.size(); ++i) {
+        if (i == firstPlan)
+            writePlan();
+        if (isPlan[i])
+            continue;
+        out.push_back(edf[i]);
+    }
+    if (firstPlan == std::string::npos)
+        writePlan();
+    WriteEdfFile(edfPath, out, model);
+}
+
+std::string ReadEdfRecordFrom(const std::string &edfPath, int fileCode, int recNo)
+{
+    EdfLines edf(edfPath);
+    const std::string key = RecordKey(fileCode, recNo);
+    std::string_view data;
+    for (auto line : edf) {
+        if (matchWholeKey(line, key, data))
+            return std::string(data);
+    }
+    return {};
+}
+
+int ReadSysFlagValueFrom(const std::vector<std::string> *sysFlagList, const std::string &edfPath, int n)
+{
+    if (sysFlagList) {
+        if (n < 1 || size_t(n) > sysFlagList->size())
+            return 0;
+        return hexValue((*sysFlagList)[size_t(n - 1)]);
+    }
+    EdfLines edf(edfPath);
+    if (!edf.exists())
+        return -1;
+    const std::string key = RecordKey(101, n);
+    std::string_view data;
+    for (auto line : edf) {
+        if (matchWholeKey(line, key, data))
+            return hexValue(data);
+    }
+    return 0;
+}
+
+} // namespace orvik

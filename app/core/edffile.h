@@ -1,0 +1,83 @@
+// The EDF job file: record lines (CR LF) followed by the trailer, the byte 0x1A
+// and the model code as four ASCII digits. Readers stop at 0x1A; every rewrite
+// goes to a temporary file in the EDF's folder that then replaces it in one step.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvik {
+
+constexpr char kEdfEndMark = '\x1A';
+
+// Raised when a job file cannot be read or rewritten.
+class EdfIoError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The lines of a job file up to its end mark (CR LF, LF or CR line ends).
+// An empty last line is not a line. A missing file gives no lines and
+// exists() false; a file that cannot be read raises EdfIoError.
+class EdfLines {
+public:
+    explicit EdfLines(const std::string &path);
+    bool exists() const { return exists_; }
+    const std::vector<std::string_view> &lines() const { return lines_; }
+    size_t size() const { return lines_.size(); }
+    std::string_view operator[](size_t i) const { return lines_[i]; }
+    auto begin() const { return lines_.begin(); }
+    auto end() const { return lines_.end(); }
+
+private:
+    std::string bytes_;
+    std::vector<std::string_view> lines_;
+    bool exists_ = false;
+};
+
+// Splits bytes into lines (CR LF, LF, CR), stopping at the first 0x1A when
+// stopAtEndMark is set.
+std::vector<std::string_view> SplitLines(std::string_view bytes, bool stopAtEndMark = true);
+
+// The trailer: 0x1A and the model code as four zero-padded ASCII digits.
+std::string EdfTrailer(int model);
+
+// Reads the model code from a file's trailer. Returns 0 (model set, or a
+// missing file with model 0) or 102 (no readable trailer, model 0). Only reads.
+int ReadEDFStatus(int &model, const std::string &fileName);
+
+// Writes lines (each ended by CR LF) and, when model >= 0, the trailer to path
+// through a temporary file in the same folder that replaces it in one step.
+// Raises EdfIoError on failure; the old file is then untouched.
+void WriteEdfFile(const std::string &path, const std::vector<std::string_view> &lines, int model);
+
+// The line as FinishEdfFile writes it: for codes 9001 and 8001 the first field
+// beginning with TAB "S" is removed; other lines unchanged.
+std::string FinishEdfLine(std::string_view line);
+
+// Normalises a received or converted EDF: drops the S fields (FinishEdfLine)
+// and writes the trailer for model. Nothing when the file is missing.
+// Raises EdfIoError when the rewrite fails (the file is then unchanged).
+void FinishEdfFile(int model, const std::string &fileName);
+
+// Table-plan fill run when a job opens on a model with record 612: leaves the
+// job with exactly one 612 line for each number 1..616, in number order, at
+// the place of the first 612 line (or at the end), filling missing numbers with
+// "T0<TAB>S0<TAB>G0"; writes the trailer for model. Nothing when the file is missing.
+void FillTablePlan(const std::string &edfPath, int model);
+
+// Data of the first line whose key "%4.4d:%d" matches code and number as a whole
+// (the next character is not a digit), after the key and one more character.
+// Empty when the file is missing or no line matches.
+std::string ReadEdfRecordFrom(const std::string &edfPath, int fileCode, int recNo);
+
+// System flag n of a job: from sysFlagList (entry n-1) when given, else from
+// the EDF's record 0101:n. The data is read as a hexadecimal number; -1 when it
+// is not one or the EDF is missing, 0 when there is no such record or flag.
+int ReadSysFlagValueFrom(const std::vector<std::string> *sysFlagList, const std::string &edfPath, int n);
+
+} // namespace orvik

@@ -1,0 +1,48 @@
+// Folding the pending edits (.mod) into the job file and the send file (.sed).
+// Edits are matched through hash maps keyed by record code and key; the job
+// file is read once and written once.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvik {
+
+// One held pending-edit line.
+struct TPData {
+    int Code = 0;         // first four characters of the line as a number
+    std::string Key;      // matching key (see PendingKey)
+    std::string Line;     // the whole line
+};
+
+// Key of a pending-edit line: for 6501, 9001, 9010 and 9011 the line up to and
+// including its first TAB, or, for a deletion (no TAB), the record's number;
+// for other codes the line up to and including its first "/".
+std::string PendingKey(int code, std::string_view line);
+
+struct MergeProgress {
+    std::function<void(int min, int max)> setRange;
+    std::function<void(int position)> setPosition;
+};
+
+constexpr int kMergeFailed = 102;   // "EDF File Error"
+
+// Merges modFile into edfFile (existing records replaced in place, new ones
+// inserted at their key's place in their record code's block, deletions
+// applied), keeps the job as it was in edfFile's ".~ed", appends modFile to
+// sedFile and deletes modFile. model goes into the trailer.
+// 0; nothing happens for an empty modFile; 102 on any failure, with the EDF
+// as it was, modFile kept and sedFile untouched.
+int MergeModIntoJob(const std::string &edfFile, const std::string &modFile,
+                    const std::string &sedFile, int model, const MergeProgress &progress = {});
+
+// The path with its extension replaced (".mod", ".sed", ".~ed" ...).
+std::string ChangeFileExt(const std::string &path, std::string_view ext);
+
+// For each EDF whose .mod exists and is not empty, MergeModIntoJob with its .mod
+// and .sed. 0, or the first failure's 102 (the remaining EDFs are still merged).
+int BuildSendFiles(const std::vector<std::string> &edfList, int model, const MergeProgress &progress = {});
+
+} // namespace orvik

@@ -1,1 +1,0 @@
-namespace orvik_core_placeholder { int unused = 0; }

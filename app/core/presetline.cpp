@@ -1,0 +1,109 @@
+#include "presetline.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace orvik {
+
+namespace {
+
+// A decimal number as the record lines hold it (optional sign, digits, nothing else).
+bool toInt(std::string_view text, int &value)
+{
+    if (text.empty())
+        return false;
+    const char *first = text.data();
+    const char *last = first + text.size();
+    if (*first == '+')
+        ++first;
+    auto [ptr, ec] = std::from_chars(first, last, value);
+    return ec == std::errc() && ptr == last;
+}
+
+bool isBlankOrControl(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+} // namespace
+
+bool HasRecordNumber(int fileCode)
+{
+    return !(fileCode > 9000 || (fileCode >= 6500 && fileCode <= 6999));
+}
+
+void ParsePresetLine(std::string_view line, TPresetDat &rec)
+{
+    rec.FileCode = 0;
+    rec.RecNo = 0;
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos || !toInt(line.substr(0, colon), rec.FileCode))
+        rec.FileCode = 0;
+    if (!HasRecordNumber(rec.FileCode)) {
+        rec.Data.assign(line.substr(colon + 1));
+        return;
+    }
+    const size_t slash = line.find('/');
+    if (slash == std::string_view::npos) {
+        rec.Data.assign(line);
+        return;
+    }
+    // The record number lies between the colon and the slash.
+    if (colon != std::string_view::npos && colon < slash) {
+        if (!toInt(line.substr(colon + 1, slash - colon - 1), rec.RecNo))
+            rec.RecNo = 0;
+    }
+    rec.Data.assign(line.substr(slash + 1));
+}
+
+TPresetDat ParsePresetLine(std::string_view line)
+{
+    TPresetDat rec;
+    ParsePresetLine(line, rec);
+    return rec;
+}
+
+std::string RecordKey(int fileCode, int recNo)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%4.4d:%d", fileCode, recNo);
+    return buf;
+}
+
+int LineCode(std::string_view line)
+{
+    int code = 0;
+    if (line.size() < 4 || !toInt(line.substr(0, 4), code))
+        return 1;
+    return code;
+}
+
+std::string GetFieldByLetter(char letter, std::string_view data)
+{
+    size_t start = 0;
+    while (start <= data.size()) {
+        size_t tab = data.find('\t', start);
+        if (tab == std::string_view::npos)
+            tab = data.size();
+        if (tab > start && data[start] == letter)
+            return std::string(data.substr(start + 1, tab - start - 1));
+        start = tab + 1;
+    }
+    return {};
+}
+
+std::string StripComment(std::string_view line)
+{
+    size_t b = 0;
+    while (b < line.size() && isBlankOrControl(line[b]))
+        ++b;
+    line.remove_prefix(b);
+    const size_t semi = line.find(';');
+    if (semi != std::string_view::npos)
+        line = line.substr(0, semi);
+    while (!line.empty() && isBlankOrControl(line.back()))
+        line.remove_suffix(1);
+    return std::string(line);
+}
+
+} // namespace orvik
