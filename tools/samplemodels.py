@@ -1,0 +1,482 @@
+#!/usr/bin/env python3
+"""Writes the sample model data of the program folder: para/para.idx, one
+parameter file and ".PAD" text file per model, and the initial-data EDFs.
+
+Run from the source root: python3 tools/samplemodels.py data
+Three models: 101 (classic series), 150 (classic series, Vesh3 keyboard line)
+and 203 (large-register series)."""
+
+import os
+import sys
+
+CRLF = "\r\n"
+
+# ---- record descriptors: (code, address/file no, bank, bytes, count, layout, kind) ----
+# kind: "hex" untagged hex pairs, "chr" untagged characters, "tag" tagged fields,
+# "key" tagged without record number, "none" no initial lines.
+
+CLASSIC_COMMON = [
+    (101, 0x0100, 0, 1, 120, "F1_2:", "hex"),
+    (102, 0x0180, 0, 2, 30, "E2_2:", "hex"),
+    (103, 0x01C0, 0, 1, 40, "S1_2:", "hex"),
+    (104, 0x0200, 0, 1, 40, "S1_2:", "hex"),
+    (208, 0x0240, 0, 4, 20, "A2_4:B2_4:", "hex"),
+    (209, 0x02A0, 0, 6, 20, "A6_12:", "hex"),
+    (303, 0x0310, 0, 2, 1, "C2_4:", "hex"),
+    (307, 0x0314, 0, 2, 1, "C2_4:", "hex"),
+    (401, 0x0400, 0, 12, 60, "N12_12:", "chr"),
+    (402, 0x0700, 0, 4, 8, "N4_4:", "chr"),
+    (403, 0x0720, 0, 24, 6, "N24_24:", "chr"),
+    (404, 0x07B0, 0, 24, 4, "N24_24:", "chr"),
+    (405, 0x0820, 0, 16, 20, "N16_16:", "chr"),
+    (406, 0x0960, 0, 16, 1, "N16_16:", "chr"),
+    (407, 0x0970, 0, 12, 8, "N12_12:", "chr"),
+    (408, 0x09D0, 0, 12, 4, "N12_12:", "chr"),
+    (409, 0x0A00, 0, 24, 6, "N24_24:", "chr"),
+    (410, 0x0A90, 0, 16, 8, "N16_16:", "chr"),
+    (412, 0x0B10, 0, 16, 4, "N16_16:", "chr"),
+    (413, 0x0B50, 0, 12, 4, "N12_12:", "chr"),
+    (414, 0x0B80, 0, 16, 20, "N16_16:", "chr"),
+    (415, 0x0CC0, 0, 12, 20, "N12_12:", "chr"),
+    (421, 0x0DC0, 0, 16, 2, "N16_16:", "chr"),
+    (501, 0x0E00, 0, 4, 8, "A4_8:", "hex"),
+    (502, 0x0E20, 0, 4, 8, "A4_8:", "hex"),
+    (503, 0x0E40, 0, 4, 4, "A4_8:", "hex"),
+    (504, 0x0E50, 0, 4, 4, "A4_8:", "hex"),
+    (601, 0x0E60, 0, 3, 4, "R3_4:", "hex"),
+    (602, 0x0E70, 0, 3, 2, "R3_4:", "hex"),
+    (603, 0x0E80, 0, 16, 5, "N12_12:R3_4:F1_2:", "hex"),
+    (604, 0x0ED0, 0, 3, 2, "R3_4:", "hex"),
+    (605, 0x0EE0, 0, 3, 4, "R3_4:", "hex"),
+    (606, 0x0EF0, 0, 3, 2, "R3_4:", "hex"),
+    (608, 0x0F00, 0, 4, 4, "R4_6:", "hex"),
+    (609, 0x0F10, 0, 4, 1, "R4_6:", "hex"),
+    (610, 0x0F20, 0, 2, 10, "W2_3:", "hex"),
+    (612, 0x0F40, 0, 3, 616, "T1_2:S1_2:G1_2:", "tag"),
+    (701, 0x1000, 1, 120, 4, "T2_2:D3_3:", "hex"),
+    (702, 0x1200, 1, 40, 1, "C40_2:", "hex"),
+    (703, 0x1230, 1, 2, 4, "Y2_2:", "hex"),
+    (706, 0x1240, 1, 1, 4, "X1_2:", "hex"),
+    (708, 0x1250, 1, 2, 24, "H1_2:M1_2:", "hex"),
+    (801, 0x1300, 1, 3, 3, "Q3_3:", "hex"),
+    (802, 0x1310, 1, 2, 10, "Q2_3:", "hex"),
+    (804, 0x1330, 1, 1, 1, "H1_2:", "hex"),
+    (901, 0x1340, 1, 2, 4, "T1_2:L1_2:", "hex"),
+    (902, 0x1350, 1, 2, 4, "T1_2:L1_2:", "hex"),
+    (903, 0x1360, 1, 2, 10, "P2_4:", "hex"),
+    (5001, 0x2000, 1, 28, 10, "N12_12:M4_4:F3_2:J4_6:H1_2:L1_2:P3_6:", "tag"),
+    (6501, 0x2400, 1, 64, 50, "R6_6:N20_20:A16_16:A16_16:G1_2:S1_2:F2_2:", "key"),
+    (7001, 0x3000, 1, 32, 20, "N12_12:R2_4:K1_2:E1_1:O1_1:J2_4:F3_2:", "tag"),
+    (7002, 0x3300, 1, 24, 10, "N12_12:Q4_4:P4_6:", "tag"),
+    (7003, 0x3400, 1, 24, 10, "N12_12:P3_6:L1_2:", "tag"),
+    (7004, 0x3500, 1, 40, 20, "N12_12:F1_2:P10_4:", "tag"),
+    (8001, 0x3800, 1, 16, 30, "N12_12:F2_2:L1_2:", "tag"),
+    (8002, 0x3A00, 1, 16, 10, "N12_12:F2_2:", "tag"),
+    (8003, 0x3B00, 1, 14, 5, "N12_12:F1_2:", "tag"),
+    (9001, 0x0000, 2, 40, 1000, "R6_6:N12_12:L2_2:M1_2:P6_6:F4_2:H1_2:O1_2:T1_2:B6_6:S4_3:", "key"),
+    (9002, 0, 0, 0, 0, "8192-8447:", "none"),
+    (9901, 0x00F0, 0, 1, 1, "I1_2:", "none"),
+]
+
+CLASSIC_KEYS = [
+    (201, 0x4000, 1, 2, 120, "K2_4:", "hex"),
+    (202, 0x4100, 1, 2, 120, "K2_4:", "hex"),
+]
+
+VESH3_KEYS = [
+    (217, 0x4000, 1, 2, 144, "K2_4:", "hex"),
+    (218, 0x4200, 1, 2, 144, "K2_4:", "hex"),
+]
+
+LARGE = [
+    (101, 1, 0, 1, 160, "F1_2:", "hex"),
+    (102, 2, 0, 2, 40, "E2_2:", "hex"),
+    (103, 3, 0, 1, 40, "S1_2:", "hex"),
+    (104, 4, 0, 1, 40, "S1_2:", "hex"),
+    (213, 5, 0, 2, 200, "K2_4:", "hex"),
+    (303, 6, 0, 2, 1, "C2_4:", "hex"),
+    (309, 7, 0, 2, 1, "C2_4:", "hex"),
+    (401, 8, 0, 16, 80, "N16_16:", "chr"),
+    (402, 9, 0, 4, 8, "N4_4:", "chr"),
+    (403, 10, 0, 32, 8, "N32_32:", "chr"),
+    (405, 11, 0, 32, 30, "N32_32:", "chr"),
+    (406, 12, 0, 16, 1, "N16_16:", "chr"),
+    (407, 13, 0, 16, 16, "N16_16:", "chr"),
+    (410, 14, 0, 32, 8, "N32_32:", "chr"),
+    (411, 15, 0, 64, 4, "B64_2:", "hex"),
+    (413, 16, 0, 16, 8, "N16_16:", "chr"),
+    (414, 17, 0, 24, 30, "N24_24:", "chr"),
+    (415, 18, 0, 16, 30, "N16_16:", "chr"),
+    (416, 19, 0, 16, 20, "N16_16:F1_2:", "tag"),
+    (417, 20, 0, 16, 10, "N16_16:", "chr"),
+    (418, 21, 0, 32, 4, "N32_32:", "chr"),
+    (419, 22, 0, 32, 4, "N32_32:", "chr"),
+    (420, 23, 0, 16, 10, "N16_16:", "chr"),
+    (421, 24, 0, 32, 2, "N32_32:", "chr"),
+    (422, 25, 0, 24, 10, "N16_16:P8_8:", "tag"),
+    (423, 26, 0, 32, 4, "N32_32:", "chr"),
+    (424, 27, 0, 32, 4, "N32_32:", "chr"),
+    (425, 28, 0, 16, 20, "C16_16:", "chr"),
+    (502, 29, 0, 4, 10, "A4_8:", "hex"),
+    (503, 30, 0, 4, 4, "A4_8:", "hex"),
+    (504, 31, 0, 4, 4, "A4_8:", "hex"),
+    (505, 32, 0, 4, 2, "A4_8:", "hex"),
+    (601, 33, 0, 3, 6, "R3_4:", "hex"),
+    (602, 34, 0, 3, 2, "R3_4:", "hex"),
+    (603, 35, 0, 20, 10, "N16_16:J3_4:F1_2:", "tag"),
+    (604, 36, 0, 3, 2, "R3_4:", "hex"),
+    (605, 37, 0, 3, 4, "R3_4:", "hex"),
+    (606, 38, 0, 3, 2, "R3_4:", "hex"),
+    (608, 39, 0, 4, 6, "R4_6:", "hex"),
+    (609, 40, 0, 4, 1, "R4_6:", "hex"),
+    (610, 41, 0, 2, 10, "W2_3:", "hex"),
+    (611, 42, 0, 20, 10, "N16_16:J4_4:", "tag"),
+    (612, 43, 0, 3, 616, "T1_2:S1_2:G1_2:", "tag"),
+    (702, 44, 0, 40, 1, "C40_2:", "hex"),
+    (703, 45, 0, 2, 4, "Y2_2:", "hex"),
+    (706, 46, 0, 1, 6, "X1_2:", "hex"),
+    (708, 47, 0, 2, 24, "H1_2:M1_2:", "hex"),
+    (709, 48, 0, 32, 4, "N32_32:", "chr"),
+    (803, 49, 0, 1, 4, "Q1_2:", "hex"),
+    (804, 50, 0, 1, 1, "H1_2:", "hex"),
+    (901, 51, 0, 2, 8, "T1_2:L1_2:", "hex"),
+    (902, 52, 0, 2, 8, "T1_2:L1_2:", "hex"),
+    (903, 53, 0, 2, 20, "P2_4:", "hex"),
+    (1001, 54, 0, 2, 32, "C2_4:", "hex"),
+    (5001, 60, 0, 40, 16, "N16_16:U16_16:M4_4:F4_2:J4_6:H1_2:L1_2:P4_8:", "tag"),
+    (5010, 61, 0, 9, 1, "Q3_3:A3_3:B3_3:", "tag"),
+    (5101, 62, 0, 8, 120, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
+    (5102, 63, 0, 8, 60, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
+    (5103, 64, 0, 8, 30, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
+    (5104, 65, 0, 8, 120, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
+    (5105, 66, 0, 8, 100, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
+    (5106, 67, 0, 4, 16, "C2_4:B2_4:", "tag"),
+    (5107, 68, 0, 8, 120, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
+    (5123, 69, 0, 8, 100, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
+    (5160, 70, 0, 24, 50, "O16_16:F2_2:G4_4:", "tag"),
+    (5161, 71, 0, 6, 40, "C2_4:E2_4:", "tag"),
+    (5162, 72, 0, 6, 20, "C2_4:E2_4:", "tag"),
+    (5163, 73, 0, 6, 20, "C2_4:E2_4:", "tag"),
+    (5164, 74, 0, 4, 10, "E2_4:", "tag"),
+    (5165, 75, 0, 4, 10, "E2_4:", "tag"),
+    (5201, 76, 0, 120, 4, "T2_2:D3_3:", "hex"),
+    (5202, 77, 0, 8, 2, "A4_8:B4_8:", "tag"),
+    (5301, 78, 0, 4, 8, "T4_4:", "hex"),
+    (5302, 79, 0, 4, 8, "T4_4:", "hex"),
+    (5303, 80, 0, 4, 8, "T4_4:", "hex"),
+    (5304, 81, 0, 24, 100, "C1_2:D1_6:E1_6:T1_6:U1_6:Y1_2:S1_2:", "tag"),
+    (5305, 82, 0, 4, 4, "T4_4:", "hex"),
+    (5401, 83, 0, 4, 40, "R2_2:S2_2:", "hex"),
+    (6501, 90, 0, 80, 200, "R8_8:N24_24:A24_24:A24_24:G1_2:S1_2:F2_2:", "key"),
+    (7001, 91, 0, 48, 30, "N16_16:U16_16:R2_4:C4_8:K1_2:E1_1:O1_1:Y4_2:J2_4:P4_2:G4_2:F4_2:", "tag"),
+    (7002, 92, 0, 24, 20, "N16_16:Q4_4:P4_8:", "tag"),
+    (7003, 93, 0, 24, 20, "N16_16:P4_8:L2_4:", "tag"),
+    (7004, 94, 0, 56, 40, "N16_16:F1_2:P20_4:", "tag"),
+    (7005, 95, 0, 24, 10, "N16_16:T4_4:", "tag"),
+    (7006, 96, 0, 8, 4, "N16_16:J4_4:T4_4:F1_2:", "tag"),
+    (7007, 97, 0, 24, 20, "N16_16:Q4_4:P4_8:", "tag"),
+    (7008, 98, 0, 40, 20, "N16_16:F1_2:P10_4:", "tag"),
+    (7009, 99, 0, 24, 10, "N16_16:F1_2:", "tag"),
+    (7010, 100, 0, 24, 10, "N16_16:J4_4:", "tag"),
+    (8001, 101, 0, 24, 50, "N16_16:F2_2:L1_2:Q4_4:Z3_6:", "tag"),
+    (8002, 102, 0, 20, 20, "N16_16:F2_2:", "tag"),
+    (8003, 103, 0, 20, 10, "N16_16:F1_2:", "tag"),
+    (8010, 104, 0, 20, 20, "N16_16:F1_2:", "tag"),
+    (8011, 105, 0, 20, 20, "N16_16:F1_2:", "tag"),
+    (8012, 106, 0, 20, 10, "N16_16:F1_2:", "tag"),
+    (9010, 110, 0, 96, 5000,
+     "R14_14:N16_16:n16_16:L1_4:G1_4:P9_8:E1_8:H1_2:F6_2:K1_2:J4_2:A1_4:C5_4:D5_2:I1_4:T1_4:V1_4:S3_10:Z3_10:Y1_4:Q1_1:g1_4:",
+     "key"),
+    (9011, 111, 0, 32, 200, "R14_14:N16_16:", "key"),
+]
+
+def classic_params(model, name, vesh3):
+    p = {
+        1000: name,
+        1001: "0",
+        1100: "RNLMPFHOTBS",
+        1101: "NFLQZ",
+        1102: "NURCKEOYJPGF",
+        1103: "NUMJHLPF",
+        1104: "RNAGSF",
+        1105: "NFP",
+        1106: "NQP",
+        1107: "RS",
+        1108: "CDETUYS",
+        1109: "NQP",
+        1150: "SL:F5Pxxxxxx11,M1L",
+        1160: "F10P1xxxxxxx",
+        1170: "F11Pxxxxxxx1",
+        1180: "F12Pxxxxxx1x",
+        1200: "1,120",
+        1201: "1,60",
+        1210: "10",
+        1211: "20",
+        1213: "0",
+        1214: "0",
+        1215: "0",
+        1216: "1",
+        1220: "1",
+        1230: "1" if vesh3 else "0",
+        1321: "101,5:101,6",
+        1330: "F20Pxxxxxx1x",
+        1341: "F21P11110000",
+        1350: "0",
+        1351: "0",
+        1360: "0",
+        1361: "0",
+        1421: "0",
+        2000: "0_1000:1_2000:2_5000",
+    }
+    return p
+
+def large_params(model, name):
+    return {
+        1000: name,
+        1001: "0",
+        1100: "RNnLGPEHFKJACDITVSZYQg",
+        1101: "NFLQZ",
+        1102: "NURCKEOYJPGF",
+        1103: "NUMJHLPF",
+        1104: "RNAGSF",
+        1105: "NFP",
+        1106: "NQP",
+        1107: "RS",
+        1108: "CDETUYS",
+        1109: "NQP",
+        1150: "SL:F5Pxxxxxx11,E:F6A1xxxxxxx:F6Pxxxxx1xx,M1L",
+        1160: "F10P1xxxxxxx",
+        1170: "F11Pxxxxxxx1",
+        1180: "F12Pxxxxxx1x",
+        1200: "1,200",
+        1201: "1,80",
+        1202: "1,40",
+        1203: "1,30",
+        1204: "1,20",
+        1205: "1,20",
+        1206: "1,20",
+        1207: "1,20",
+        1208: "F30Pxxxxxxx1",
+        1209: "F31Pxxxxxxx1",
+        1210: "20",
+        1211: "40",
+        1212: "F32Pxxxxxxx1",
+        1213: "5",
+        1214: "1",
+        1215: "1",
+        1216: "0",
+        1220: "3",
+        1221: "255",
+        1230: "0",
+        1313: "F33Pxxxxxxx1",
+        1320: "0101,0102,0103_0104,0401_0425,7001,8001_8003,9010",
+        1321: "101,5:101,6",
+        1322: "101,7",
+        1330: "F20Pxxxxxx1x",
+        1341: "F21P11110000",
+        1350: "1",
+        1351: "1",
+        1360: "0",
+        1361: "0",
+        1390: "F34Pxxxxxxx1",
+        1410: "F35Pxxxxxxx1",
+        1420: "F36Pxxxxxxxx",
+        1421: "1",
+    }
+
+PAD_COMMON = {
+    "#110": ["System Function Flags"],
+    "#120": ["ESF Data Selection"],
+    "#130": ["Report Security"],
+    "#131": ["Program Security"],
+    "#210": ["a,Open price", "b,Negative item", "c,Condiment", "d,Look up", "e,Scale",
+             "f,Non-add", "g,Single item", "h,Inactive"],
+    "#211": ["Kitchen 1", "Kitchen 2", "Kitchen 3", "Kitchen 4", "Bar 1", "Bar 2", "Slip", "Journal"],
+    "#212": ["Display 1", "Display 2"],
+    "#310": ["a,Manager", "b,Training", "c,Drawer 1", "d,Drawer 2", "e,Void allowed",
+             "f,Refund allowed", "g,No sale", "h,Cash declare"],
+    "#410": ["a,Tax 1", "b,Tax 2", "c,Tax 3", "d,Tax 4", "e,Discount", "f,Report",
+             "g,Hash", "h,Inactive"],
+    "#610": ["a,Cash", "b,Cheque", "c,Charge", "d,Foreign", "e,Drawer open", "f,Amount entry",
+             "g,Change allowed", "h,Inactive"],
+    "#611": ["a,Print receipt", "b,Print slip", "c,Validate", "d,EFT", "e,Tip", "f,Round",
+             "g,Euro", "h,Local"],
+    "#900": ["Financial report,1,0,1,", "Clerk report,2,0,2,", "PLU report,3,1,3,",
+             "Group report,4,0,4,", "Hourly report,5,0,5,"],
+    "#901": ["Daily total,1,0,1,", "Weekly total,2,0,2,"],
+}
+
+PAD_CLASSIC = {
+    "#101": ["$0001,PLU", "$0002,Department", "$0003,Clear", "$0004,Void", "$0005,Cash",
+             "$0006,Subtotal", "$0007,No sale", "$0008,Receipt"],
+    "#102": ["$0101,Clerk 1", "$0102,Clerk 2"],
+    "#150": ["Standard (1000 PLUs)", "Memory option 1 (2000 PLUs)", "Memory option 2 (5000 PLUs)"],
+    "#810": ["$01,Key 1", "$02,Key 2", "$03,Key 3"],
+}
+
+PAD_LARGE = {
+    "#101": ["$0001,PLU", "$0002,Group", "$0003,Clear", "$0004,Void", "$0005,Cash",
+             "$0006,Subtotal", "$0007,No sale", "$0008,Receipt", "$1201,Look up 1", "$1202,Look up 2"],
+    "#102": ["$0101,Clerk 1", "$0102,Clerk 2"],
+    "#103": ["$0201,Media 1", "$0202,Media 2"],
+    "#105": ["$0301,Table 1", "$0302,Table 2"],
+    "#108": ["$0401,Level 1", "$0402,Level 2"],
+    "#109": ["$0005,Cash tender", "$0009,Price shift", "$000A,Menu shift", "$1200,Look up screen"],
+    "#122": ["Register screen", "Sign on screen"],
+    "#220": ["a,Single", "b,Multiple", "c,Preset", "d,Inactive"],
+    "#230": ["a,Condiment required", "b,Print"],
+    "#240": ["a,Combo", "b,Print"],
+    "#312": ["a,Destination", "b,Print"],
+    "#311": ["a,Clock in", "b,Clock out"],
+    "#330": ["a,Paid", "b,Unpaid"],
+    "#331": ["a,Overtime"],
+    "#510": ["a,Inactive"],
+    "#710": ["a,Discount", "b,Mix"],
+    "#711": ["a,Combo"],
+    "#712": ["a,Destination"],
+    "#810": ["$01,Key 1", "$02,Key 2", "$03,Key 3"],
+}
+
+
+def pam_text(model, name, descriptors, params):
+    lines = [";" + " Parameter file of model %d (%s)" % (model, name), ";"]
+    lines.append("; record descriptors: #code,address/file,bank,bytes,count,layout")
+    for code, p2, p3, nbytes, count, layout, _kind in descriptors:
+        lines.append("#%04d,%d,%d,%d,%d,%s" % (code, p2, p3, nbytes, count, layout))
+    lines.append(";")
+    lines.append("; numbered parameters")
+    for number in sorted(params):
+        lines.append("%%%d,%s" % (number, params[number]))
+    return CRLF.join(lines) + CRLF
+
+
+def pad_text(sections):
+    lines = ["; text sections"]
+    for header in sorted(sections):
+        lines.append(header)
+        lines.extend(sections[header])
+        lines.append("#000")
+    return CRLF.join(lines) + CRLF
+
+
+def tagged_fields(layout, record_no, code):
+    """Default tagged data of one record from its layout."""
+    fields = []
+    seen = {}
+    for item in filter(None, layout.split(":")):
+        letter = item[0]
+        count, width = item[1:].split("_")
+        count, width = int(count), int(width)
+        if letter in seen:
+            continue
+        seen[letter] = True
+        if letter in "NUnO":
+            text = ("%s %d" % (NAMES.get(code, "ITEM"), record_no))[:width]
+            fields.append(letter + text)
+        elif letter == "F":
+            fields.append("F" + "00/" * count)
+        elif letter == "M":
+            fields.append("M" + " " * width)
+        elif letter == "R":
+            fields.append("R" + str(record_no).zfill(width))
+        elif letter == "C" and code in (5161, 5162, 5163):
+            fields.append("C%02X%02X" % (record_no & 0xFF, record_no >> 8))
+        elif letter == "E" and code in (5161, 5162, 5163, 5164, 5165):
+            fields.append("E%02X00" % (record_no & 0xFF))
+        elif count > 1 and letter not in "STGQAZ":
+            fields.append(letter + "/".join(["0" * max(1, min(width, 8))] * count))
+        else:
+            fields.append(letter + "0" * max(1, min(width, 8)))
+    return "\t".join(fields)
+
+
+NAMES = {
+    405: "MESSAGE", 407: "KP", 414: "COOK", 415: "CATEGORY", 416: "LOCATION", 420: "JOB",
+    422: "USER", 603: "RATE", 611: "PAY", 5001: "MEDIA", 5160: "BTN", 7001: "CLERK",
+    7002: "QTY DISC", 7003: "R.PLU", 7004: "LOOKUP", 7005: "GRACE", 7006: "OVERTIME",
+    7007: "MIX", 7008: "COMBO", 7009: "DEST", 7010: "STOCK", 8001: "GROUP A",
+    8002: "GROUP B", 8003: "MAIN GRP", 8010: "CONDIMENT", 8011: "COOKING", 8012: "CUST GRP",
+    9001: "PLU", 9010: "PLU", 9011: "TOUCH PLU", 6501: "CUSTOMER",
+}
+
+# System flags whose initial value is not 00.
+FLAG_VALUES = {5: "02", 6: "81", 10: "80"}
+
+
+def initial_lines(descriptors, large):
+    out = []
+    for code, _p2, _p3, nbytes, count, layout, kind in descriptors:
+        if kind == "none":
+            continue
+        if kind == "hex":
+            for n in range(1, count + 1):
+                if code == 101:
+                    data = FLAG_VALUES.get(n, "00")
+                else:
+                    data = "00" * nbytes
+                out.append("%04d:%d/%s" % (code, n, data))
+        elif kind == "chr":
+            for n in range(1, min(count, 40) + 1):
+                out.append("%04d:%d/%s" % (code, n, (" " * nbytes)))
+        elif kind == "tag":
+            if code == 612:
+                for n in range(1, count + 1):
+                    out.append("0612:%d/T0\tS0\tG0" % n)
+                continue
+            for n in range(1, min(count, 60) + 1):
+                out.append("%04d:%d/%s" % (code, n, tagged_fields(layout, n, code)))
+        elif kind == "key":
+            sample = 10 if code in (9001, 9010) else 3
+            for n in range(1, sample + 1):
+                out.append("%04d:%s" % (code, tagged_fields(layout, n, code)))
+    if not large:
+        out.append("9901:1/0")
+    return out
+
+
+def edf_text(lines, model):
+    return CRLF.join(lines) + CRLF + "\x1a%04d" % model
+
+
+MODELS = [
+    (101, "ORV-100 Classic", "ORV101", CLASSIC_COMMON + CLASSIC_KEYS, False, False),
+    (150, "ORV-150 Classic V3", "ORV150", CLASSIC_COMMON + VESH3_KEYS, False, True),
+    (203, "ORV-K203 Large", "ORVK203", LARGE, True, False),
+]
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else "data"
+    para = os.path.join(root, "para")
+    init = os.path.join(root, "InitData")
+    os.makedirs(para, exist_ok=True)
+    os.makedirs(init, exist_ok=True)
+    idx = ["; Model index: #code:series:type:memory:parameter file:initial data",
+           "T1:203 ; models that take the second send command",
+           "T3:101/ORV-100,150/ORV-150",
+           "T4:203/ORV-K203"]
+    for model, name, base, descriptors, large, vesh3 in MODELS:
+        idx.append("#%d:%s:%s:STD:%s.PAM:%s.EDF" % (model, "K" if large else "C",
+                                                   name.split()[0], base, base))
+    idx += [";", "; Model tree",
+            "Models.\\Classic series\\0",
+            "Models..\\%s\\101" % MODELS[0][1],
+            "Models..\\%s\\150" % MODELS[1][1],
+            "Models.\\Large-register series\\0",
+            "Models..\\%s\\203 ; touch-screen model" % MODELS[2][1]]
+    with open(os.path.join(para, "para.idx"), "w", newline="") as f:
+        f.write(CRLF.join(idx) + CRLF)
+    for model, name, base, descriptors, large, vesh3 in MODELS:
+        params = large_params(model, name) if large else classic_params(model, name, vesh3)
+        with open(os.path.join(para, base + ".PAM"), "w", newline="", encoding="latin-1") as f:
+            f.write(pam_text(model, name, descriptors, params))
+        sections = dict(PAD_COMMON)
+        sections.update(PAD_LARGE if large else PAD_CLASSIC)
+        with open(os.path.join(para, base + ".PAD"), "w", newline="", encoding="latin-1") as f:
+            f.write(pad_text(sections))
+        with open(os.path.join(init, base + ".EDF"), "w", newline="", encoding="latin-1") as f:
+            f.write(edf_text(initial_lines(descriptors, large), model))
+
+
+if __name__ == "__main__":
+    main()
