@@ -1,0 +1,398 @@
+#include "comm/comset.h"
+
+#include "comm/dialogkit.h"
+#include "comm/services.h"
+#include "common/inifile.h"
+#include "common/ui/dialogservice.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace varrow {
+
+namespace {
+
+const std::array<const char *, 8> kPorts = {"Com1", "Com2", "Com3", "Com4", "Com5", "Com6", "Com7", "Com8"};
+const std::array<const char *, 7> kSpeeds = {"br38400", "br19200", "br9600", "br4800", "br2400", "br1200", "br600"};
+
+template <size_t N>
+int indexOf(const std::array<const char *, N> &values, const std::string &value)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (value == values[i])
+            return int(i);
+    return 0;
+}
+
+template <typename T>
+T *named(T *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+bool largeOrAny(int model) { return model == 0 || (model >= 200 && model <= 399); }
+
+} // namespace
+
+TComSet::TComSet(QWidget *owner, const QString &settingsPath, int modelCode)
+    : QDialog(owner), settingsPath_(settingsPath), modelCode_(modelCode)
+{
+    setObjectName(QStringLiteral("ComSet"));
+    buildForm();
+    FormCreate();
+}
+
+void TComSet::buildForm()
+{
+    auto *layout = new QVBoxLayout(this);
+    ComPortGrp = named(new QGroupBox(this), "ComPortGrp");
+    auto *serial = new QGridLayout(ComPortGrp);
+    LbPorts = named(new QLabel(ComPortGrp), "LbPorts");
+    LbBPS = named(new QLabel(ComPortGrp), "LbBPS");
+    LbBits = named(new QLabel(ComPortGrp), "LbBits");
+    LbParity = named(new QLabel(ComPortGrp), "LbParity");
+    LbStop = named(new QLabel(ComPortGrp), "LbStop");
+    CbPorts = named(new QComboBox(ComPortGrp), "CbPorts");
+    CbBps = named(new QComboBox(ComPortGrp), "CbBps");
+    CbBits = named(new QComboBox(ComPortGrp), "CbBits");
+    CbParity = named(new QComboBox(ComPortGrp), "CbParity");
+    CbStop = named(new QComboBox(ComPortGrp), "CbStop");
+    const std::array<std::pair<QLabel *, QComboBox *>, 5> rows = {
+        {{LbPorts, CbPorts}, {LbBPS, CbBps}, {LbBits, CbBits}, {LbParity, CbParity}, {LbStop, CbStop}}};
+    for (int i = 0; i < int(rows.size()); ++i) {
+        rows[size_t(i)].first->setBuddy(rows[size_t(i)].second);
+        serial->addWidget(rows[size_t(i)].first, i, 0);
+        serial->addWidget(rows[size_t(i)].second, i, 1);
+    }
+    LbBits->setEnabled(false);
+    CbBits->setEnabled(false);
+    layout->addWidget(ComPortGrp);
+
+    // The FTP group as the form's resource holds it: disabled and unchecked.
+    FtpGrp = named(new QGroupBox(this), "FtpGrp");
+    auto *ftp = new QGridLayout(FtpGrp);
+    UseFtp = named(new QCheckBox(FtpGrp), "UseFtp");
+    IpLbl = named(new QLabel(FtpGrp), "IpLbl");
+    IpEdt = named(new QLineEdit(QStringLiteral("0.0.0.0"), FtpGrp), "IpEdt");
+    BranchLbl = named(new QLabel(FtpGrp), "BranchLbl");
+    BranchEdt = named(new QLineEdit(QStringLiteral("1"), FtpGrp), "BranchEdt");
+    MachineLbl = named(new QLabel(FtpGrp), "MachineLbl");
+    MachineEdt = named(new QLineEdit(QStringLiteral("0"), FtpGrp), "MachineEdt");
+    PortLbl = named(new QLabel(FtpGrp), "PortLbl");
+    PortEdt = named(new QLineEdit(QStringLiteral("21"), FtpGrp), "PortEdt");
+    PortChk = named(new QCheckBox(FtpGrp), "PortChk");
+    PASVLbl = named(new QLabel(FtpGrp), "PASVLbl");
+    PASVmodeChk = named(new QCheckBox(FtpGrp), "PASVmodeChk");
+    PCSrvChk = named(new QCheckBox(FtpGrp), "PCSrvChk");
+    HostIpLbl = named(new QLabel(FtpGrp), "HostIpLbl");
+    HostIpEdt = named(new QLineEdit(QStringLiteral("0.0.0.0"), FtpGrp), "HostIpEdt");
+    UserNameLbl = named(new QLabel(FtpGrp), "UserNameLbl");
+    UserNameEdt = named(new QLineEdit(FtpGrp), "UserNameEdt");
+    PasswordLbl = named(new QLabel(FtpGrp), "PasswordLbl");
+    PasswordEdt = named(new QLineEdit(FtpGrp), "PasswordEdt");
+    // Branch 0 to 9999 and machine 0 to 999: digits only.
+    BranchEdt->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), BranchEdt));
+    BranchEdt->setMaxLength(4);
+    MachineEdt->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), MachineEdt));
+    MachineEdt->setMaxLength(3);
+    PortEdt->setMaxLength(4);
+    PortChk->setChecked(true);
+    UserNameEdt->setMaxLength(20);
+    PasswordEdt->setMaxLength(20);
+    PasswordEdt->setEchoMode(QLineEdit::Password);
+    IpLbl->setBuddy(IpEdt);
+    BranchLbl->setBuddy(BranchEdt);
+    MachineLbl->setBuddy(MachineEdt);
+    HostIpLbl->setBuddy(HostIpEdt);
+    UserNameLbl->setBuddy(UserNameEdt);
+    PasswordLbl->setBuddy(PasswordEdt);
+    int row = 0;
+    ftp->addWidget(UseFtp, row++, 0, 1, 3);
+    ftp->addWidget(IpLbl, row, 0);
+    ftp->addWidget(IpEdt, row++, 1, 1, 2);
+    ftp->addWidget(PortLbl, row, 0);
+    ftp->addWidget(PortEdt, row, 1);
+    ftp->addWidget(PortChk, row++, 2);
+    ftp->addWidget(PASVLbl, row, 0);
+    ftp->addWidget(PASVmodeChk, row++, 1);
+    ftp->addWidget(PCSrvChk, row++, 0, 1, 3);
+    ftp->addWidget(HostIpLbl, row, 0);
+    ftp->addWidget(HostIpEdt, row++, 1, 1, 2);
+    ftp->addWidget(BranchLbl, row, 0);
+    ftp->addWidget(BranchEdt, row++, 1);
+    ftp->addWidget(MachineLbl, row, 0);
+    ftp->addWidget(MachineEdt, row++, 1);
+    ftp->addWidget(UserNameLbl, row, 0);
+    ftp->addWidget(UserNameEdt, row++, 1, 1, 2);
+    ftp->addWidget(PasswordLbl, row, 0);
+    ftp->addWidget(PasswordEdt, row++, 1, 1, 2);
+    for (QWidget *w : FtpGrp->findChildren<QWidget *>())
+        w->setEnabled(false);
+    FtpGrp->setEnabled(false);
+    layout->addWidget(FtpGrp);
+
+    auto *buttons = new QHBoxLayout;
+    OkBtn = named(new QPushButton(this), "OkBtn");
+    CanBtn = named(new QPushButton(this), "CanBtn");
+    OkBtn->setDefault(true);
+    buttons->addStretch();
+    buttons->addWidget(OkBtn);
+    buttons->addWidget(CanBtn);
+    layout->addLayout(buttons);
+
+    connect(OkBtn, &QPushButton::clicked, this, &TComSet::OkBtnClick);
+    connect(CanBtn, &QPushButton::clicked, this, &TComSet::CanBtnClick);
+    connect(UseFtp, &QCheckBox::clicked, this, &TComSet::UseFtpClick);
+    connect(PCSrvChk, &QCheckBox::clicked, this, &TComSet::PcSrvChkClick);
+    connect(PortChk, &QCheckBox::clicked, this, &TComSet::PortChkClick);
+    connect(IpEdt, &QLineEdit::textChanged, this, &TComSet::IpEdtChange);
+    connect(HostIpEdt, &QLineEdit::textChanged, this, &TComSet::HostIpEdtChange);
+    connect(PASVmodeChk, &QCheckBox::clicked, this, &TComSet::SettingEdited);
+    for (QComboBox *box : {CbPorts, CbBps, CbBits, CbParity, CbStop})
+        connect(box, &QComboBox::currentIndexChanged, this, &TComSet::SettingEdited);
+    for (QLineEdit *edit : {BranchEdt, MachineEdt, PortEdt, UserNameEdt, PasswordEdt})
+        connect(edit, &QLineEdit::textChanged, this, &TComSet::SettingEdited);
+}
+
+void TComSet::FormCreate()
+{
+    applyIniFont(this, settingsPath_, 8);
+    setWindowTitle(formText(1, 1, 1));
+    OkBtn->setText(formText(0, 1, 1));
+    CanBtn->setText(formText(0, 1, 2));
+    ComPortGrp->setTitle(formText(1, 1, 7));
+    LbPorts->setText(formText(1, 1, 2));
+    LbBPS->setText(formText(1, 1, 3));
+    LbBits->setText(formText(1, 1, 4));
+    LbParity->setText(formText(1, 1, 5));
+    LbStop->setText(formText(1, 1, 6));
+    for (int i = 0; i < 8; ++i)
+        CbPorts->addItem(formText(1, 1, 10 + i));
+    for (int i = 0; i < 7; ++i)
+        CbBps->addItem(formText(1, 1, 20 + i));
+    CbBits->addItem(formText(1, 1, 30));
+    for (int i = 0; i < 3; ++i)
+        CbParity->addItem(formText(1, 1, 40 + i));
+    for (int i = 0; i < 2; ++i)
+        CbStop->addItem(formText(1, 1, 50 + i));
+    FtpGrp->setTitle(formText(1, 1, 60));
+    UseFtp->setText(formText(1, 1, 61));
+    IpLbl->setText(formText(1, 1, 62));
+    BranchLbl->setText(formText(1, 1, 63));
+    MachineLbl->setText(formText(1, 1, 64));
+    PCSrvChk->setText(formText(1, 1, 65));
+    HostIpLbl->setText(formText(1, 1, 66));
+    UserNameLbl->setText(formText(1, 1, 67));
+    PasswordLbl->setText(formText(1, 1, 68));
+    PortLbl->setText(formText(1, 1, 69));
+    PortChk->setText(formText(1, 1, 70));
+    PASVLbl->setText(formText(1, 1, 71));
+
+    common::IniDocument ini;
+    ini.load(settingsPath_);
+    auto read = [&](const char *key, const char *def) { return ini.readString("Ports", key, def); };
+    CbPorts->setCurrentIndex(indexOf(kPorts, read("PORT", "Com1")));
+    CbBps->setCurrentIndex(indexOf(kSpeeds, read("BaudRate", "br38400")));
+    read("DataLen", "da8");
+    CbBits->setCurrentIndex(0);
+    const std::string parity = read("Parity", "paNone");
+    CbParity->setCurrentIndex(parity == "paEven" ? 0 : parity == "paOdd" ? 1 : 2);
+    CbStop->setCurrentIndex(read("Stop", "sb10") == "sb20" ? 1 : 0);
+
+    bool numeric = false;
+    const int siteCom = QByteArray::fromStdString(read("SiteCom", "0")).trimmed().toInt(&numeric);
+    if (!numeric || siteCom == 0) {
+        auto check = [](QCheckBox *box, bool on, void (TComSet::*click)(), TComSet *self) {
+            if (box->isChecked() != on) {
+                box->setChecked(on);
+                (self->*click)();
+            }
+        };
+        check(UseFtp, read("FTP", "0") != "0", &TComSet::UseFtpClick, this);
+        IpEdt->setText(fromBytes(read("IPAddress", "0.0.0.0")));
+        BranchEdt->setText(fromBytes(read("BranchNo", "1")));
+        MachineEdt->setText(fromBytes(read("MachineNo", "1")));
+        PortEdt->setText(fromBytes(read("PortNo", "21")));
+        check(PortChk, read("DefPortNo", "1") != "0", &TComSet::PortChkClick, this);
+        PASVmodeChk->setChecked(read("PASV Mode", "0") != "0");
+        PCSrvChk->setEnabled(UseFtp->isChecked());
+        check(PCSrvChk, read("PCServer", "0") != "0", &TComSet::PcSrvChkClick, this);
+        HostIpEdt->setText(fromBytes(read("HOST", "0.0.0.0")));
+        UserNameEdt->setText(fromBytes(read("UserName", "")));
+        PasswordEdt->setText(fromBytes(read("Password", "")));
+
+        if (largeOrAny(modelCode_)) {
+            FtpGrp->setEnabled(true);
+            UseFtp->setEnabled(true);
+            if (UseFtp->isChecked()) {
+                setAddressEnabled(true);
+                setPortControlsEnabled(true);
+                setPasvEnabled(true);
+            }
+            PCSrvChk->setEnabled(true);
+            if (PCSrvChk->isChecked())
+                setServerEnabled(true);
+        } else {
+            check(UseFtp, false, &TComSet::UseFtpClick, this);
+            check(PCSrvChk, false, &TComSet::PcSrvChkClick, this);
+            FtpGrp->setEnabled(false);
+            for (QWidget *w : FtpGrp->findChildren<QWidget *>())
+                w->setEnabled(false);
+        }
+    }
+    modified_ = false;
+}
+
+void TComSet::setSerialGroupEnabled(bool on)
+{
+    for (QWidget *w : {static_cast<QWidget *>(ComPortGrp), static_cast<QWidget *>(LbPorts), static_cast<QWidget *>(CbPorts),
+                       static_cast<QWidget *>(LbBPS), static_cast<QWidget *>(CbBps), static_cast<QWidget *>(LbParity),
+                       static_cast<QWidget *>(CbParity), static_cast<QWidget *>(LbStop), static_cast<QWidget *>(CbStop)})
+        w->setEnabled(on);
+}
+
+void TComSet::setAddressEnabled(bool on)
+{
+    for (QWidget *w : {static_cast<QWidget *>(IpLbl), static_cast<QWidget *>(IpEdt), static_cast<QWidget *>(BranchLbl),
+                       static_cast<QWidget *>(BranchEdt), static_cast<QWidget *>(MachineLbl), static_cast<QWidget *>(MachineEdt)})
+        w->setEnabled(on);
+}
+
+void TComSet::setPortControlsEnabled(bool on)
+{
+    PortLbl->setEnabled(on);
+    PortChk->setEnabled(on);
+    PortEdt->setEnabled(on && !PortChk->isChecked());
+}
+
+void TComSet::setPasvEnabled(bool on)
+{
+    PASVLbl->setEnabled(on);
+    PASVmodeChk->setEnabled(on);
+}
+
+void TComSet::setServerEnabled(bool on)
+{
+    for (QWidget *w : {static_cast<QWidget *>(HostIpLbl), static_cast<QWidget *>(HostIpEdt), static_cast<QWidget *>(UserNameLbl),
+                       static_cast<QWidget *>(UserNameEdt), static_cast<QWidget *>(PasswordLbl), static_cast<QWidget *>(PasswordEdt)})
+        w->setEnabled(on);
+}
+
+void TComSet::UseFtpClick()
+{
+    if (UseFtp->isChecked()) {
+        setAddressEnabled(true);
+        setPortControlsEnabled(true);
+        setPasvEnabled(true);
+        setSerialGroupEnabled(false);
+    } else {
+        IpLbl->setEnabled(false);
+        IpEdt->setEnabled(false);
+        setPortControlsEnabled(false);
+        setPasvEnabled(false);
+        if (!PCSrvChk->isChecked()) {
+            for (QWidget *w : {static_cast<QWidget *>(BranchLbl), static_cast<QWidget *>(BranchEdt),
+                               static_cast<QWidget *>(MachineLbl), static_cast<QWidget *>(MachineEdt)})
+                w->setEnabled(false);
+            setSerialGroupEnabled(true);
+        }
+    }
+    modified_ = true;
+}
+
+void TComSet::PcSrvChkClick()
+{
+    if (PCSrvChk->isChecked()) {
+        setServerEnabled(true);
+        for (QWidget *w : {static_cast<QWidget *>(BranchLbl), static_cast<QWidget *>(BranchEdt),
+                           static_cast<QWidget *>(MachineLbl), static_cast<QWidget *>(MachineEdt)})
+            w->setEnabled(true);
+        setSerialGroupEnabled(false);
+    } else {
+        setServerEnabled(false);
+        if (!UseFtp->isChecked()) {
+            for (QWidget *w : {static_cast<QWidget *>(BranchLbl), static_cast<QWidget *>(BranchEdt),
+                               static_cast<QWidget *>(MachineLbl), static_cast<QWidget *>(MachineEdt)})
+                w->setEnabled(false);
+            setSerialGroupEnabled(true);
+        }
+    }
+    modified_ = true;
+}
+
+void TComSet::PortChkClick()
+{
+    if (PortChk->isChecked()) {
+        PortEdt->setText(QStringLiteral("21"));
+        PortEdt->setEnabled(false);
+    } else {
+        PortEdt->setEnabled(true);
+    }
+    modified_ = true;
+}
+
+void TComSet::filterAddress(QLineEdit *edit)
+{
+    if (filtering_)
+        return;
+    int caret = edit->cursorPosition();
+    const QString filtered = filterIpText(edit->text(), caret);
+    filtering_ = true;
+    edit->setText(filtered);
+    edit->setCursorPosition(std::min<int>(caret, int(filtered.size())));
+    filtering_ = false;
+    modified_ = true;
+}
+
+void TComSet::IpEdtChange() { filterAddress(IpEdt); }
+void TComSet::HostIpEdtChange() { filterAddress(HostIpEdt); }
+void TComSet::SettingEdited() { modified_ = true; }
+
+void TComSet::OkBtnClick()
+{
+    common::IniDocument ini;
+    ini.load(settingsPath_);
+    auto flag = [](const QCheckBox *box) { return box->isChecked() ? "1" : "0"; };
+    const int port = CbPorts->currentIndex();
+    const int speed = CbBps->currentIndex();
+    const int parity = CbParity->currentIndex();
+    ini.setValue("Ports", "PORT", port >= 0 && port < 8 ? kPorts[size_t(port)] : kPorts[0]);
+    ini.setValue("Ports", "BaudRate", speed >= 0 && speed < 7 ? kSpeeds[size_t(speed)] : kSpeeds[0]);
+    ini.setValue("Ports", "DataLen", "da8");
+    ini.setValue("Ports", "Parity", parity == 0 ? "paEven" : parity == 1 ? "paOdd" : "paNone");
+    ini.setValue("Ports", "Stop", CbStop->currentIndex() == 1 ? "sb20" : "sb10");
+    ini.setValue("Ports", "FTP", flag(UseFtp));
+    ini.setValue("Ports", "IPAddress", toBytes(IpEdt->text()));
+    ini.setValue("Ports", "BranchNo", toBytes(BranchEdt->text()));
+    ini.setValue("Ports", "MachineNo", toBytes(MachineEdt->text()));
+    ini.setValue("Ports", "PortNo", toBytes(PortEdt->text()));
+    ini.setValue("Ports", "DefPortNo", flag(PortChk));
+    ini.setValue("Ports", "PASV Mode", flag(PASVmodeChk));
+    ini.setValue("Ports", "PCServer", flag(PCSrvChk));
+    ini.setValue("Ports", "HOST", toBytes(HostIpEdt->text()));
+    ini.setValue("Ports", "UserName", toBytes(UserNameEdt->text()));
+    ini.setValue("Ports", "Password", toBytes(PasswordEdt->text()));
+    ini.save(settingsPath_);
+    accept();
+}
+
+void TComSet::CanBtnClick()
+{
+    if (modified_ && common::ui::DialogService::message(this, QMessageBox::Question, windowTitle(), formText(1, 8, 80),
+                                                        QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    reject();
+}
+
+} // namespace varrow

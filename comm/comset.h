@@ -1,0 +1,75 @@
+// TComSet: the serial port, FTP and PC-server settings of a settings file.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace varrow {
+
+class TComSet : public QDialog {
+    Q_OBJECT
+public:
+    TComSet(QWidget *owner, const QString &settingsPath, int modelCode);
+
+    QPushButton *OkBtn = nullptr;
+    QPushButton *CanBtn = nullptr;
+    QGroupBox *ComPortGrp = nullptr;
+    QLabel *LbPorts = nullptr, *LbBPS = nullptr, *LbBits = nullptr, *LbParity = nullptr, *LbStop = nullptr;
+    QComboBox *CbPorts = nullptr, *CbBps = nullptr, *CbBits = nullptr, *CbParity = nullptr, *CbStop = nullptr;
+    QGroupBox *FtpGrp = nullptr;
+    QCheckBox *UseFtp = nullptr;
+    QLabel *IpLbl = nullptr;
+    QLineEdit *IpEdt = nullptr;
+    QLabel *BranchLbl = nullptr;
+    QLineEdit *BranchEdt = nullptr;
+    QLabel *MachineLbl = nullptr;
+    QLineEdit *MachineEdt = nullptr;
+    QLabel *PortLbl = nullptr;
+    QLineEdit *PortEdt = nullptr;
+    QCheckBox *PortChk = nullptr;
+    QLabel *PASVLbl = nullptr;
+    QCheckBox *PASVmodeChk = nullptr;
+    QCheckBox *PCSrvChk = nullptr;
+    QLabel *HostIpLbl = nullptr;
+    QLineEdit *HostIpEdt = nullptr;
+    QLabel *UserNameLbl = nullptr;
+    QLineEdit *UserNameEdt = nullptr;
+    QLabel *PasswordLbl = nullptr;
+    QLineEdit *PasswordEdt = nullptr;
+
+    bool modified() const { return modified_; }
+
+public slots:
+    void OkBtnClick();
+    void CanBtnClick();
+    void UseFtpClick();
+    void PcSrvChkClick();
+    void PortChkClick();
+    void IpEdtChange();
+    void HostIpEdtChange();
+    void SettingEdited();
+
+private:
+    void buildForm();
+    void FormCreate();
+    void setSerialGroupEnabled(bool on);
+    void setAddressEnabled(bool on);
+    void setPortControlsEnabled(bool on);
+    void setPasvEnabled(bool on);
+    void setServerEnabled(bool on);
+    void filterAddress(QLineEdit *edit);
+
+    QString settingsPath_;
+    bool filtering_ = false;
+    int modelCode_ = 0;
+    bool modified_ = false;
+};
+
+} // namespace varrow

@@ -1,0 +1,42 @@
+#include "comm/dialogkit.h"
+
+#include "common/codepage.h"
+#include "common/filelayer.h"
+#include "common/inifile.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QUrl>
+#include <QWidget>
+
+namespace varrow {
+
+QString fromBytes(const std::string &bytes) { return common::DecodeText(bytes); }
+std::string toBytes(const QString &text) { return common::EncodeText(text); }
+
+void applyIniFont(QWidget *dialog, const QString &iniPath, int defaultSize)
+{
+    std::string name;
+    common::IniReadString("Font", "Name", "MS Sans Serif", 30, iniPath, name);
+    bool ok = false;
+    int size = QByteArray::fromStdString(common::IniRead("Font", "Size", std::to_string(defaultSize), iniPath)).trimmed().toInt(&ok);
+    if (!ok || size <= 0)
+        size = defaultSize;
+    QFont font(fromBytes(name));
+    font.setPointSize(size);
+    dialog->setFont(font);
+}
+
+QString helpFilePath() { return common::ProgramFilePath(QStringLiteral("quorin.chm")); }
+
+void showHelpContext(int context)
+{
+    // The HTML help folder keeps one page per context number.
+    QString page;
+    if (common::FindPathNoCase(common::ProgramFolder(), QStringLiteral("HELP/%1.html").arg(context), page))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+} // namespace varrow

@@ -1,0 +1,25 @@
+// Small helpers shared by the library's dialogs.
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+class QWidget;
+
+namespace varrow {
+
+// Byte text of a settings file for a widget and back (through the code page).
+QString fromBytes(const std::string &bytes);
+std::string toBytes(const QString &text);
+
+// The dialog font from [Font] Name and Size of an ini file (Size: defaultSize when
+// it is no number).
+void applyIniFont(QWidget *dialog, const QString &iniPath, int defaultSize);
+
+// Help of a context number.
+void showHelpContext(int context);
+// The path of the help file beside the running program.
+QString helpFilePath();
+
+} // namespace varrow

@@ -1,0 +1,40 @@
+// The host-window rule: the caller's window (its winId) owns the library's dialogs
+// while they run. The library uses the caller's QApplication and makes one only
+// when the caller has none, in the first export that needs a window.
+#pragma once
+
+#include <QPointer>
+
+#include <cstdint>
+
+class QDialog;
+class QWidget;
+
+namespace varrow {
+
+// True when a QApplication exists afterwards (it is created when there is none).
+bool ensureApplication();
+
+// The caller's widget for a winId (nullptr for 0 or an unknown window).
+QWidget *findHostWidget(intptr_t host);
+
+// The owner of the library's dialogs and message boxes for as long as the scope
+// lives; the previous owner (normally none) comes back when it ends.
+class HostWindowScope {
+public:
+    explicit HostWindowScope(intptr_t host);
+    ~HostWindowScope();
+    HostWindowScope(const HostWindowScope &) = delete;
+    HostWindowScope &operator=(const HostWindowScope &) = delete;
+
+    static QWidget *owner();  // the current owner window, nullptr when none
+
+private:
+    QPointer<QWidget> previous_;
+};
+
+// Shows a dialog modally as a window of the current owner and returns its result;
+// the dialog is parented to the owner only for the run.
+int execOwned(QDialog &dialog);
+
+} // namespace varrow

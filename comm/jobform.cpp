@@ -1,0 +1,163 @@
+#include "comm/jobform.h"
+
+#include "comm/hooks.h"
+#include "comm/hostwindow.h"
+#include "comm/services.h"
+#include "comm/varrow.h"
+#include "common/wait.h"
+
+#include <QFile>
+#include <QMetaObject>
+
+namespace varrow {
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+unsigned &transferPause()
+{
+    static unsigned ms = 1500;
+    return ms;
+}
+
+TForm1::Steps defaultSteps()
+{
+    TForm1::Steps steps;
+    steps.convert = [](int32_t model, const QString &edf, const QString &sendFile, const QString &subFile,
+                       const QString &settings, intptr_t host) {
+        return ecr_Convert_Preset_SendData(model, QFile::encodeName(edf).constData(), QFile::encodeName(sendFile).constData(),
+                                           QFile::encodeName(subFile).constData(), QFile::encodeName(settings).constData(), host);
+    };
+    steps.command = [](int32_t port, int32_t model, char letter, int32_t sub, const QString &dataFile, const QString &settings,
+                       intptr_t host) {
+        return cmEcrCom(port, model, letter, sub, QFile::encodeName(dataFile).constData(), QFile::encodeName(settings).constData(),
+                        host);
+    };
+    return steps;
+}
+
+} // namespace
+
+void TForm1::setTransferPause(unsigned ms) { transferPause() = ms; }
+
+TForm1::TForm1(int jobNo, QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), JobNo(jobNo), steps_(defaultSteps())
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("p"));
+    FormCreate();
+}
+
+void TForm1::FormCreate()
+{
+    Busy = false;
+    resize(1, 1);
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The job starts after show() has returned, and the form closes itself after it.
+    QMetaObject::invokeMethod(this, &TForm1::runJob, Qt::QueuedConnection);
+}
+
+void TForm1::runJob()
+{
+    repaint();
+    try {
+        StJob();
+    } catch (...) {
+        if (JobResult == 0)
+            JobResult = VARROW_CONVERT_UNFINISHED;
+    }
+    QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
+}
+
+void TForm1::StJob()
+{
+    switch (JobNo) {
+    case 1: PutEdfPresetJob(); break;
+    case 2: putFlashJob(*this); break;
+    case 3: PutPresetJob(); break;
+    case 4: putPrbFlashJob(*this); break;
+    case 5: PutMacAddJob(); break;
+    case 6: PutBmpFileJob(); break;
+    default: break;
+    }
+}
+
+void TForm1::startJob()
+{
+    resize(0, 0);
+    Busy = true;
+}
+
+void TForm1::PutEdfPresetJob()
+{
+    if (Busy)
+        return;
+    startJob();
+    // The sub file A, its companion D and the send file B.
+    const QString subFile = makeTempFile();
+    const QString sendFile = makeTempFile();
+    const QString companion = companionName(subFile);
+    if (!QFile::exists(companion)) {
+        QFile create(companion);
+        create.open(QIODevice::WriteOnly);
+    }
+    auto transfer = [&](int sub, const QString &file, bool pause) {
+        int32_t rc = steps_.command(Port, ModelCode, 'S', sub, file, SettingsPath, HostWnd);
+        if (pause) {
+            HostWindowScope scope(HostWnd);
+            if (rc == VARROW_OK)
+                common::WaitMilliseconds(transferPause());
+        }
+        return rc == VARROW_NO_DATA ? VARROW_OK : rc;
+    };
+    int32_t rc = steps_.convert(ModelCode, DataPath, sendFile, subFile, SettingsPath, HostWnd);
+    if (rc == VARROW_OK)
+        rc = transfer(90, subFile, true);
+    if (rc == VARROW_OK)
+        rc = transfer(91, companion, true);
+    if (rc == VARROW_OK)
+        rc = transfer(99, sendFile, false);
+    for (const QString &file : {subFile, companion, sendFile})
+        if (!file.isEmpty())
+            QFile::remove(file);
+    JobResult = rc;
+}
+
+void TForm1::sendWithLetter(char letter)
+{
+    if (Busy)
+        return;
+    startJob();
+    JobResult = steps_.command(Port, ModelCode, letter, 90, DataPath, SettingsPath, HostWnd);
+}
+
+void TForm1::PutPresetJob() { sendWithLetter('S'); }
+void TForm1::PutMacAddJob() { sendWithLetter('M'); }
+void TForm1::PutBmpFileJob() { sendWithLetter('B'); }
+
+int32_t runJobForm(int jobNo, int port, int model, const QString &settings, const QString &data, intptr_t host,
+                   const TForm1::Steps *steps)
+{
+    HostWindowScope scope(host);
+    TForm1 form(jobNo);
+    if (steps)
+        form.setSteps(*steps);
+    form.Port = port;
+    form.ModelCode = model;
+    form.SettingsPath = settings;
+    form.DataPath = data;
+    form.HostWnd = host;
+    struct Current {
+        TForm1 *previous = Form1;
+        ~Current() { Form1 = previous; }
+    } current;
+    Form1 = &form;
+    execOwned(form);
+    return form.JobResult;
+}
+
+} // namespace varrow

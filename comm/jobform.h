@@ -1,0 +1,70 @@
+// The job form: an invisible modal window that runs one send-type job when it
+// becomes visible and then closes itself.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace varrow {
+
+class TForm1 : public QDialog {
+    Q_OBJECT
+public:
+    // The two operations a send job is made of; by default the exports
+    // ecr_Convert_Preset_SendData and cmEcrCom.
+    struct Steps {
+        std::function<int32_t(int32_t model, const QString &edf, const QString &sendFile, const QString &subFile,
+                              const QString &settings, intptr_t host)>
+            convert;
+        std::function<int32_t(int32_t port, int32_t model, char letter, int32_t sub, const QString &dataFile,
+                              const QString &settings, intptr_t host)>
+            command;
+    };
+
+    explicit TForm1(int jobNo, QWidget *parent = nullptr);
+
+    int JobNo = 0;
+    bool Busy = false;
+    int Port = 0;
+    int ModelCode = 0;
+    QString SettingsPath;
+    QString DataPath;
+    intptr_t HostWnd = 0;
+    int JobResult = 0;
+
+    void setSteps(Steps steps) { steps_ = std::move(steps); }
+    // The pause after each of the two sub-file transfers of the preset send.
+    static void setTransferPause(unsigned ms);
+
+public slots:
+    void StJob();
+    void PutEdfPresetJob();
+    void PutPresetJob();
+    void PutMacAddJob();
+    void PutBmpFileJob();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private slots:
+    void runJob();
+
+private:
+    void FormCreate();
+    void startJob();  // Busy set, size 0 x 0
+    void sendWithLetter(char letter);
+
+    Steps steps_;
+};
+
+// The running job form (one at a time), nullptr when none.
+extern TForm1 *Form1;
+
+// Runs a job form under the host-window rule and returns its JobResult.
+int32_t runJobForm(int jobNo, int port, int model, const QString &settings, const QString &data, intptr_t host,
+                   const TForm1::Steps *steps = nullptr);
+
+} // namespace varrow

@@ -1,0 +1,165 @@
+#include "comm/services.h"
+
+#include "common/filelayer.h"
+#include "common/services.h"
+#include "common/texttable.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
+namespace varrow {
+
+namespace {
+
+QString &folderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+QString libraryFolder()
+{
+    if (!folderOverride().isEmpty())
+        return folderOverride();
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&libraryFolder), &info) && info.dli_fname)
+        return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+    return common::ProgramFolder();
+}
+
+void setLibraryFolder(const QString &folder) { folderOverride() = folder; }
+
+QString formText(int section, int form, int item) { return common::FormText(std::uint16_t(section), form, item); }
+
+QByteArray formTextBytes(int section, int form, int item)
+{
+    const std::string text = common::GetFormText(std::uint16_t(section), form, item);
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+QString makeTempFile() { return common::MakeTempFile(libraryFolder(), true); }
+
+QString companionName(const QString &tempFile)
+{
+    const QFileInfo info(tempFile);
+    const QString suffix = info.suffix();
+    const QString base = info.completeBaseName();
+    QString name = base + QLatin1Char('d');
+    if (!suffix.isEmpty())
+        name += QLatin1Char('.') + suffix;
+    return info.path() + QLatin1Char('/') + name;
+}
+
+QString workFilePath(const char *name) { return libraryFolder() + QLatin1Char('/') + QString::fromLatin1(name); }
+
+QByteArray getParaTextFrom(const QString &paraFile, int number)
+{
+    if (number < 0)
+        return {};
+    common::LineReader reader(paraFile);
+    if (!reader.isOpen())
+        return {};
+    std::string line;
+    while (reader.readLine(line)) {
+        const std::string clean = common::StripComment(line);
+        int lineNumber = 0;
+        QByteArray text;
+        if (!clean.empty() && clean[0] == '%') {
+            const size_t comma = clean.find(',');
+            const std::string digits = clean.substr(1, comma == std::string::npos ? std::string::npos : comma - 1);
+            bool ok = false;
+            lineNumber = QByteArray::fromStdString(digits).trimmed().toInt(&ok);
+            if (!ok)
+                lineNumber = 0;
+            if (comma != std::string::npos)
+                text = QByteArray::fromStdString(clean.substr(comma + 1));
+        }
+        if (lineNumber == number)
+            return text;
+    }
+    return {};
+}
+
+int checkDataFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return 32;
+    return info.size() == 0 ? 39 : 0;
+}
+
+char nibbleToHexChar(int value) { return "0123456789ABCDEF"[value & 0x0F]; }
+
+int hexCharToNibble(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    return c - 'A' + 10;
+}
+
+bool filterHexText(QString &text, int &caret, int mode)
+{
+    QString kept;
+    kept.reserve(text.size());
+    int removed = 0;
+    for (const QChar ch : std::as_const(text)) {
+        const char16_t c = ch.unicode();
+        const bool digit = c >= u'0' && c <= u'9';
+        const bool hex = mode == 2 && ((c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'));
+        if (digit || hex)
+            kept.append(ch);
+        else
+            ++removed;
+    }
+    text = kept;
+    caret = std::max(0, caret - removed);
+    return removed == 0;
+}
+
+QString argPath(const char *s) { return s ? QFile::decodeName(s) : QString(); }
+
+} // namespace varrow
+
+namespace varrow {
+
+QString filterIpText(const QString &text, int &caret)
+{
+    QString kept;
+    int removed = 0;
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('.') || (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')))
+            kept.append(ch);
+        else
+            ++removed;
+    }
+    caret = std::max(0, caret - removed);
+    if (kept.size() >= 16)
+        return kept.left(15);
+    if (!kept.contains(QLatin1Char('.')))
+        return kept.left(3);
+    QString out;
+    QString rest = kept;
+    for (int group = 0; group < 4; ++group) {
+        const qsizetype dot = rest.indexOf(QLatin1Char('.'));
+        if (dot < 0) {
+            out += rest.left(3);
+            break;
+        }
+        out += rest.left(std::min<qsizetype>(dot, 3));
+        if (dot == rest.size() - 1) {
+            out += QLatin1Char('.');
+            break;
+        }
+        rest = rest.mid(dot + 1);
+        if (group == 3)
+            break;  // text beyond the fourth group is dropped
+        out += QLatin1Char('.');
+    }
+    return out;
+}
+
+} // namespace varrow

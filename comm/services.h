@@ -1,0 +1,55 @@
+// Plain services of the library: its folder, its text table, temporary files,
+// settings-file access and small text helpers. No widget.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <string>
+
+namespace varrow {
+
+// The folder of libvarrow.so (where para/, InitData/ and the temporary files are).
+// Tests that link the library's objects into their own program may set another one;
+// empty restores the default.
+QString libraryFolder();
+void setLibraryFolder(const QString &folder);
+
+// The library's own text table behind the shared lookup ("itext.txt" of the running
+// program's folder first, then the built-in texts). Empty when the key has no text.
+QString formText(int section, int form, int item);
+QByteArray formTextBytes(int section, int form, int item);
+
+// Creates "~zelm" N ".tmp" beside the library: N is the first number for which neither
+// that file nor its companion "~zelm" N "d.tmp" exists. Returns its full path.
+QString makeTempFile();
+// The companion "d" name of a temporary file: "~zelm3.tmp" -> "~zelm3d.tmp".
+QString companionName(const QString &tempFile);
+// Full paths of the converter's two fixed work files beside the library; nothing is created.
+QString workFilePath(const char *name);  // "lnkplu.tmp" or "lookplu.tmp"
+
+// Numbered parameter "%number,text" of a parameter file; empty when missing.
+QByteArray getParaTextFrom(const QString &paraFile, int number);
+
+// 0 when the file exists and holds a line, 32 when it is missing, 39 when it is empty.
+int checkDataFile(const QString &path);
+
+char nibbleToHexChar(int value);
+int hexCharToNibble(char c);
+// Keeps "0"-"9" (and in mode 2 also "A"-"F", "a"-"f"); the caret moves left by the
+// number of characters removed. True when nothing was removed.
+bool filterHexText(QString &text, int &caret, int mode);
+
+// The string argument of an export as a path (null gives empty).
+QString argPath(const char *s);
+
+} // namespace varrow
+
+namespace varrow {
+
+// The filter of the IP address edits: keeps "." and digits (the caret moves left by
+// the number of characters removed), at most 15 characters, at most 3 digits per
+// group and at most 4 groups.
+QString filterIpText(const QString &text, int &caret);
+
+} // namespace varrow
