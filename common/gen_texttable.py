@@ -95,9 +95,12 @@ def main():
                    parse_number(fields[2], where, -2**31, 2**31 - 1))
             if looks_like_utf8(fields[3]):
                 fail(where, "the text looks like UTF-8; the file must be windows-1252")
+            text = unescape(fields[3], where)
             if key in table:
-                fail(where, f"key {key[0]}/{key[1]}/{key[2]} already given at {table[key][1]}")
-            table[key] = (unescape(fields[3], where), where)
+                if table[key][0] == text:
+                    continue  # the same text given twice does no harm
+                fail(where, f"key {key[0]}/{key[1]}/{key[2]} already has another text at {table[key][1]}")
+            table[key] = (text, where)
 
     lines = ["// Generated from the built-in text files; do not edit.",
              '#include "common/texttable.h"', "", "namespace {", ""]

@@ -17,3 +17,8 @@ std::string OwnVersionString(const std::string& name);
 std::string GetVersionString(const QString& fileName, const std::string& name);
 
 }  // namespace common
+
+namespace common::detail {
+// The address of this binary's version block (keeps it linked in).
+const char* VersionBlock();
+}  // namespace common::detail

@@ -54,6 +54,10 @@ public:
     static bool font(QWidget* parent, const QString& caption, QFont& value);
     static bool color(QWidget* parent, const QString& caption, QColor& value);
 
+    // A filter of the form "Text files|*.txt;*.tx1|All|*.*" as the file
+    // dialogs take it ("Text files (*.txt *.tx1);;All (*.*)"); other filters unchanged.
+    static QString dialogFilter(const QString& filter);
+
     // ---- Scripted answers -------------------------------------------------
     // In scripted mode no dialog is shown: each request takes the next queued
     // answer of its kind; with none queued a message gets its escape button

@@ -1,0 +1,374 @@
+#include "common/inifile.h"
+
+#include "common/filelayer.h"
+
+#include <QFileInfo>
+
+#include <charconv>
+
+namespace common {
+
+namespace {
+
+enum class LineKind { Blank, Comment, Section, Key, Bad };
+
+// One line of the text: [begin, end) without its line end, [end, next) the end.
+struct Line {
+    std::size_t begin = 0, end = 0, next = 0;
+    LineKind kind = LineKind::Blank;
+    std::string_view name;   // section name or key
+    std::string_view value;  // key value, blanks and outer quotes dropped
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+void classify(std::string_view text, Line& line)
+{
+    const std::string_view t = trim(text);
+    if (t.empty()) {
+        line.kind = LineKind::Blank;
+    } else if (t.front() == ';') {
+        line.kind = LineKind::Comment;
+    } else if (t.front() == '[') {
+        const auto close = t.rfind(']');
+        if (close == std::string_view::npos) {
+            line.kind = LineKind::Bad;
+        } else {
+            line.kind = LineKind::Section;
+            line.name = trim(t.substr(1, close - 1));
+        }
+    } else if (const auto eq = t.find('='); eq != std::string_view::npos && eq > 0) {
+        line.kind = LineKind::Key;
+        line.name = trim(t.substr(0, eq));
+        std::string_view value = trim(t.substr(eq + 1));
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        line.value = value;
+    } else {
+        line.kind = LineKind::Bad;
+    }
+}
+
+std::vector<Line> splitIni(std::string_view bytes)
+{
+    std::vector<Line> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        Line line;
+        line.begin = start;
+        std::size_t i = start;
+        while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n')
+            ++i;
+        line.end = i;
+        if (i < bytes.size()) {
+            i += (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
+        }
+        line.next = i;
+        classify(bytes.substr(line.begin, line.end - line.begin), line);
+        lines.push_back(line);
+        start = i;
+    }
+    return lines;
+}
+
+// The first section of that name: [header, end) as line indexes; false when none.
+bool findSection(const std::vector<Line>& lines, std::string_view section, std::size_t& header, std::size_t& end)
+{
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].kind != LineKind::Section || !sameName(lines[i].name, section))
+            continue;
+        header = i;
+        end = i + 1;
+        while (end < lines.size() && lines[end].kind != LineKind::Section)
+            ++end;
+        return true;
+    }
+    return false;
+}
+
+// The first key line of that name in [from, to); to when none.
+std::size_t findKey(const std::vector<Line>& lines, std::size_t from, std::size_t to, std::string_view key)
+{
+    for (std::size_t i = from; i < to; ++i) {
+        if (lines[i].kind == LineKind::Key && sameName(lines[i].name, key))
+            return i;
+    }
+    return to;
+}
+
+bool endsWithLineBreak(const std::string& s) { return !s.empty() && (s.back() == '\n' || s.back() == '\r'); }
+
+}  // namespace
+
+// ---- IniDocument -----------------------------------------------------------------------------
+
+IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {}
+
+bool IniDocument::load(const QString& path)
+{
+    if (!ReadFileBytes(path, bytes_)) {
+        bytes_.clear();
+        return false;
+    }
+    return true;
+}
+
+bool IniDocument::save(const QString& path) const { return ReplaceFileAtomic(path, bytes_, kModePrivate); }
+
+std::optional<std::string> IniDocument::value(std::string_view section, std::string_view key) const
+{
+    const auto lines = splitIni(bytes_);
+    std::size_t header = 0, end = 0;
+    if (!findSection(lines, section, header, end))
+        return std::nullopt;
+    const std::size_t at = findKey(lines, header + 1, end, key);
+    if (at == end)
+        return std::nullopt;
+    return std::string(lines[at].value);
+}
+
+std::string IniDocument::readString(std::string_view section, std::string_view key, std::string_view def,
+                                    int size) const
+{
+    std::string result = value(section, key).value_or(std::string(def));
+    if (size > 0 && result.size() > std::size_t(size - 1))
+        result.resize(std::size_t(size - 1));
+    return result;
+}
+
+bool IniDocument::setValue(std::string_view section, std::string_view key, std::string_view value)
+{
+    section = trim(section);
+    key = trim(key);
+    if (section.empty() || key.empty() || hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value)
+        || key.find('=') != std::string_view::npos || section.find(']') != std::string_view::npos)
+        return false;
+    const auto lines = splitIni(bytes_);
+    std::size_t header = 0, end = 0;
+    if (!findSection(lines, section, header, end)) {
+        if (!bytes_.empty() && !endsWithLineBreak(bytes_))
+            bytes_ += "\r\n";
+        bytes_.append("[").append(section).append("]\r\n").append(key).append("=").append(value).append("\r\n");
+        return true;
+    }
+    const std::size_t at = findKey(lines, header + 1, end, key);
+    if (at != end) {
+        // Keep the key as spelled in the file and the line's own end.
+        const Line& line = lines[at];
+        const std::string_view text(bytes_.data() + line.begin, line.end - line.begin);
+        const std::size_t keyStart = std::size_t(line.name.data() - bytes_.data());
+        std::string replacement(text.substr(0, keyStart - line.begin));
+        replacement.append(line.name).append("=").append(value);
+        bytes_.replace(line.begin, line.end - line.begin, replacement);
+        return true;
+    }
+    // A new key goes after the last key of its section (or its header).
+    std::size_t last = header;
+    for (std::size_t i = header + 1; i < end; ++i) {
+        if (lines[i].kind == LineKind::Key)
+            last = i;
+    }
+    std::string insert;
+    std::size_t pos = lines[last].next;
+    if (lines[last].next == lines[last].end) {
+        insert = "\r\n";  // the last line of the file had no line end
+        pos = lines[last].end;
+    }
+    insert.append(key).append("=").append(value).append("\r\n");
+    bytes_.insert(pos, insert);
+    return true;
+}
+
+bool IniDocument::removeKey(std::string_view section, std::string_view key)
+{
+    const auto lines = splitIni(bytes_);
+    std::size_t header = 0, end = 0;
+    if (!findSection(lines, section, header, end))
+        return false;
+    const std::size_t at = findKey(lines, header + 1, end, key);
+    if (at == end)
+        return false;
+    bytes_.erase(lines[at].begin, lines[at].next - lines[at].begin);
+    return true;
+}
+
+bool IniDocument::eraseSection(std::string_view section)
+{
+    const auto lines = splitIni(bytes_);
+    std::size_t header = 0, end = 0;
+    if (!findSection(lines, section, header, end))
+        return false;
+    bytes_.erase(lines[header].begin, lines[end - 1].next - lines[header].begin);
+    return true;
+}
+
+bool IniDocument::hasSection(std::string_view section) const
+{
+    std::size_t header = 0, end = 0;
+    return findSection(splitIni(bytes_), section, header, end);
+}
+
+std::vector<std::string> IniDocument::sectionNames() const
+{
+    std::vector<std::string> names;
+    for (const Line& line : splitIni(bytes_)) {
+        if (line.kind == LineKind::Section)
+            names.emplace_back(line.name);
+    }
+    return names;
+}
+
+IniPairs IniDocument::section(std::string_view section) const
+{
+    IniPairs pairs;
+    const auto lines = splitIni(bytes_);
+    std::size_t header = 0, end = 0;
+    if (!findSection(lines, section, header, end))
+        return pairs;
+    for (std::size_t i = header + 1; i < end; ++i) {
+        if (lines[i].kind == LineKind::Key)
+            pairs.emplace_back(std::string(lines[i].name), std::string(lines[i].value));
+    }
+    return pairs;
+}
+
+std::vector<std::string> IniDocument::keys(std::string_view section) const
+{
+    std::vector<std::string> names;
+    for (auto& [key, value] : this->section(section))
+        names.push_back(std::move(key));
+    return names;
+}
+
+// ---- Files ---------------------------------------------------------------------------------------
+
+namespace {
+
+// Loads a file for a change: a missing file gives an empty document, an
+// existing file that cannot be read fails (it must not be overwritten).
+bool loadForChange(const QString& fileName, IniDocument& doc, bool& existed)
+{
+    existed = QFileInfo::exists(fileName);
+    if (!existed)
+        return true;
+    return doc.load(fileName);
+}
+
+}  // namespace
+
+bool IniReadString(std::string_view section, std::string_view key, std::string_view def, int size,
+                   const QString& fileName, std::string& value)
+{
+    IniDocument doc;
+    doc.load(fileName);
+    value = doc.readString(section, key, def, size);
+    return !value.empty();
+}
+
+std::string IniRead(std::string_view section, std::string_view key, std::string_view def, const QString& fileName)
+{
+    std::string value;
+    IniReadString(section, key, def, 0, fileName, value);
+    return value;
+}
+
+int IniReadInt(std::string_view section, std::string_view key, int def, const QString& fileName)
+{
+    const std::string text = IniRead(section, key, {}, fileName);
+    std::string_view t = trim(text);
+    if (!t.empty() && t.front() == '+')
+        t.remove_prefix(1);
+    int value = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size())
+        return def;
+    return value;
+}
+
+bool IniWriteString(std::string_view section, std::string_view key, std::string_view value, const QString& fileName)
+{
+    try {
+        IniDocument doc;
+        bool existed = false;
+        if (!loadForChange(fileName, doc, existed))
+            return false;
+        const std::string before = doc.bytes();
+        if (!doc.setValue(section, key, value))
+            return false;
+        if (existed && doc.bytes() == before)
+            return true;
+        return doc.save(fileName);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool IniDeleteKey(std::string_view section, std::string_view key, const QString& fileName)
+{
+    try {
+        IniDocument doc;
+        bool existed = false;
+        if (!loadForChange(fileName, doc, existed))
+            return false;
+        if (!doc.removeKey(section, key))
+            return true;
+        return doc.save(fileName);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool IniEraseSection(std::string_view section, const QString& fileName)
+{
+    try {
+        IniDocument doc;
+        bool existed = false;
+        if (!loadForChange(fileName, doc, existed))
+            return false;
+        if (!doc.eraseSection(section))
+            return true;
+        return doc.save(fileName);
+    } catch (...) {
+        return false;
+    }
+}
+
+IniPairs IniReadSection(std::string_view section, const QString& fileName)
+{
+    IniDocument doc;
+    doc.load(fileName);
+    return doc.section(section);
+}
+
+std::vector<std::string> IniReadSectionNames(const QString& fileName)
+{
+    IniDocument doc;
+    doc.load(fileName);
+    return doc.sectionNames();
+}
+
+}  // namespace common

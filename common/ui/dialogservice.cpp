@@ -1,0 +1,236 @@
+#include "common/ui/dialogservice.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+
+#include <deque>
+
+namespace common::ui {
+
+namespace {
+
+struct Script {
+    bool on = false;
+    std::deque<QMessageBox::StandardButton> buttons;
+    std::deque<QStringList> files;  // one entry per file request; empty cancels
+    std::deque<QString> folders;
+    std::deque<std::optional<QFont>> fonts;
+    std::deque<std::optional<QColor>> colors;
+    std::vector<DialogService::Request> requests;
+};
+
+Script& script()
+{
+    static Script s;
+    return s;
+}
+
+QWidget* ownerOf(QWidget* parent)
+{
+    if (parent)
+        return parent;
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activeWindow() : nullptr;
+}
+
+}  // namespace
+
+QString DialogService::dialogFilter(const QString& filter)
+{
+    if (!filter.contains(QLatin1Char('|')))
+        return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << parts[i] + QStringLiteral(" (") + patterns.trimmed() + QLatin1Char(')');
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+namespace {
+
+void log(DialogService::Kind kind, QMessageBox::Icon icon, const QString& caption, const QString& text,
+         const QString& filter, QMessageBox::StandardButtons buttons)
+{
+    script().requests.push_back({kind, icon, caption, text, filter, buttons});
+}
+
+QMessageBox::StandardButton escapeButton(QMessageBox::StandardButtons buttons)
+{
+    for (const auto b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Abort, QMessageBox::Close,
+                         QMessageBox::Ok}) {
+        if (buttons.testFlag(b))
+            return b;
+    }
+    for (int bit = 0; bit < 32; ++bit) {
+        const auto b = QMessageBox::StandardButton(1u << bit);
+        if (buttons.testFlag(b))
+            return b;
+    }
+    return QMessageBox::NoButton;
+}
+
+// The next scripted file answer; empty list cancels.
+QStringList nextFiles(DialogService::Kind kind, const QString& caption, const QString& start, const QString& filter)
+{
+    log(kind, QMessageBox::NoIcon, caption, start, filter, {});
+    if (script().files.empty())
+        return {};
+    QStringList names = script().files.front();
+    script().files.pop_front();
+    return names;
+}
+
+}  // namespace
+
+QMessageBox::StandardButton DialogService::message(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
+                                                   const QString& text, QMessageBox::StandardButtons buttons,
+                                                   QMessageBox::StandardButton defaultButton)
+{
+    if (script().on) {
+        log(Kind::Message, icon, caption, text, {}, buttons);
+        if (script().buttons.empty())
+            return escapeButton(buttons);
+        const auto answer = script().buttons.front();
+        script().buttons.pop_front();
+        return answer;
+    }
+    QMessageBox box(icon, caption, text, buttons, ownerOf(parent));
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+void DialogService::error(QWidget* parent, const QString& caption, const QString& text)
+{
+    message(parent, QMessageBox::Critical, caption, text, QMessageBox::Ok);
+}
+
+void DialogService::information(QWidget* parent, const QString& caption, const QString& text)
+{
+    message(parent, QMessageBox::Information, caption, text, QMessageBox::Ok);
+}
+
+void DialogService::warning(QWidget* parent, const QString& caption, const QString& text)
+{
+    message(parent, QMessageBox::Warning, caption, text, QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton DialogService::question(QWidget* parent, const QString& caption, const QString& text,
+                                                    QMessageBox::StandardButtons buttons,
+                                                    QMessageBox::StandardButton defaultButton)
+{
+    return message(parent, QMessageBox::Question, caption, text, buttons, defaultButton);
+}
+
+QString DialogService::openFileName(QWidget* parent, const QString& caption, const QString& startPath,
+                                    const QString& filter, QString* selectedFilter)
+{
+    if (script().on) {
+        const QStringList names = nextFiles(Kind::OpenFile, caption, startPath, filter);
+        return names.isEmpty() ? QString() : names.front();
+    }
+    return QFileDialog::getOpenFileName(ownerOf(parent), caption, startPath, dialogFilter(filter), selectedFilter);
+}
+
+QStringList DialogService::openFileNames(QWidget* parent, const QString& caption, const QString& startPath,
+                                         const QString& filter, QString* selectedFilter)
+{
+    if (script().on)
+        return nextFiles(Kind::OpenFiles, caption, startPath, filter);
+    return QFileDialog::getOpenFileNames(ownerOf(parent), caption, startPath, dialogFilter(filter), selectedFilter);
+}
+
+QString DialogService::saveFileName(QWidget* parent, const QString& caption, const QString& startPath,
+                                    const QString& filter, QString* selectedFilter)
+{
+    if (script().on) {
+        const QStringList names = nextFiles(Kind::SaveFile, caption, startPath, filter);
+        return names.isEmpty() ? QString() : names.front();
+    }
+    return QFileDialog::getSaveFileName(ownerOf(parent), caption, startPath, dialogFilter(filter), selectedFilter);
+}
+
+QString DialogService::folder(QWidget* parent, const QString& caption, const QString& startFolder)
+{
+    if (script().on) {
+        log(Kind::Folder, QMessageBox::NoIcon, caption, startFolder, {}, {});
+        if (script().folders.empty())
+            return {};
+        const QString answer = script().folders.front();
+        script().folders.pop_front();
+        return answer;
+    }
+    return QFileDialog::getExistingDirectory(ownerOf(parent), caption, startFolder);
+}
+
+bool DialogService::font(QWidget* parent, const QString& caption, QFont& value)
+{
+    if (script().on) {
+        log(Kind::Font, QMessageBox::NoIcon, caption, value.toString(), {}, {});
+        if (script().fonts.empty())
+            return false;
+        const auto answer = script().fonts.front();
+        script().fonts.pop_front();
+        if (!answer)
+            return false;
+        value = *answer;
+        return true;
+    }
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, value, ownerOf(parent), caption);
+    if (ok)
+        value = chosen;
+    return ok;
+}
+
+bool DialogService::color(QWidget* parent, const QString& caption, QColor& value)
+{
+    if (script().on) {
+        log(Kind::Color, QMessageBox::NoIcon, caption, value.name(), {}, {});
+        if (script().colors.empty())
+            return false;
+        const auto answer = script().colors.front();
+        script().colors.pop_front();
+        if (!answer)
+            return false;
+        value = *answer;
+        return true;
+    }
+    const QColor chosen = QColorDialog::getColor(value, ownerOf(parent), caption);
+    if (!chosen.isValid())
+        return false;
+    value = chosen;
+    return true;
+}
+
+void DialogService::setScripted(bool on) { script().on = on; }
+bool DialogService::scripted() { return script().on; }
+void DialogService::queueButton(QMessageBox::StandardButton button) { script().buttons.push_back(button); }
+
+void DialogService::queueFileName(const QString& name)
+{
+    script().files.push_back(name.isEmpty() ? QStringList() : QStringList{name});
+}
+
+void DialogService::queueFileNames(const QStringList& names) { script().files.push_back(names); }
+void DialogService::queueFolder(const QString& folder) { script().folders.push_back(folder); }
+void DialogService::queueFont(const std::optional<QFont>& font) { script().fonts.push_back(font); }
+void DialogService::queueColor(const std::optional<QColor>& color) { script().colors.push_back(color); }
+const std::vector<DialogService::Request>& DialogService::requests() { return script().requests; }
+
+void DialogService::clearScript()
+{
+    Script& s = script();
+    s.buttons.clear();
+    s.files.clear();
+    s.folders.clear();
+    s.fonts.clear();
+    s.colors.clear();
+    s.requests.clear();
+}
+
+}  // namespace common::ui

@@ -1,0 +1,101 @@
+#include "common/ui/dialogservice.h"
+#include "tests/common/uiapp.h"
+
+#include <gtest/gtest.h>
+
+using common::ui::DialogService;
+using Button = QMessageBox::StandardButton;
+
+class DialogServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::uiApp();
+        DialogService::setScripted(true);
+        DialogService::clearScript();
+    }
+    void TearDown() override
+    {
+        DialogService::clearScript();
+        DialogService::setScripted(false);
+    }
+};
+
+TEST_F(DialogServiceTest, QueuedButtonsInOrderThenTheEscapeButton)
+{
+    DialogService::queueButton(QMessageBox::Yes);
+    DialogService::queueButton(QMessageBox::Retry);
+    EXPECT_EQ(DialogService::question(nullptr, QStringLiteral("Cap"), QStringLiteral("Sure?")), QMessageBox::Yes);
+    EXPECT_EQ(DialogService::message(nullptr, QMessageBox::Warning, QStringLiteral("Cap"), QStringLiteral("Again?"),
+                                     QMessageBox::Retry | QMessageBox::Cancel),
+              QMessageBox::Retry);
+
+    struct Case {
+        QMessageBox::StandardButtons offered;
+        Button expected;
+    };
+    for (const Case& c : std::vector<Case>{{QMessageBox::Yes | QMessageBox::No, QMessageBox::No},
+                                           {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel},
+                                           {QMessageBox::Ok, QMessageBox::Ok},
+                                           {QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Abort},
+                                           {QMessageBox::Yes | QMessageBox::YesToAll, QMessageBox::Yes}}) {
+        EXPECT_EQ(DialogService::message(nullptr, QMessageBox::Question, {}, {}, c.offered), c.expected);
+    }
+
+    const auto& log = DialogService::requests();
+    ASSERT_EQ(log.size(), 7u);
+    EXPECT_EQ(log[0].kind, DialogService::Kind::Message);
+    EXPECT_EQ(log[0].icon, QMessageBox::Question);
+    EXPECT_EQ(log[0].text, QStringLiteral("Sure?"));
+    EXPECT_EQ(log[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(log[1].icon, QMessageBox::Warning);
+    EXPECT_EQ(log[1].caption, QStringLiteral("Cap"));
+}
+
+TEST_F(DialogServiceTest, FileFolderFontAndColourAnswers)
+{
+    DialogService::queueFileName(QStringLiteral("/tmp/a.edf"));
+    DialogService::queueFileName(QString());  // cancels
+    DialogService::queueFileNames({QStringLiteral("/x/1"), QStringLiteral("/x/2")});
+    DialogService::queueFileName(QStringLiteral("/tmp/b.edf"));
+    EXPECT_EQ(DialogService::openFileName(nullptr, QStringLiteral("Open"), QStringLiteral("/tmp"),
+                                          QStringLiteral("EDF File|*.edf")),
+              QStringLiteral("/tmp/a.edf"));
+    EXPECT_EQ(DialogService::saveFileName(nullptr, QStringLiteral("Save"), {}, {}), QString());
+    EXPECT_EQ(DialogService::openFileNames(nullptr, {}, {}, {}), (QStringList{QStringLiteral("/x/1"), QStringLiteral("/x/2")}));
+    EXPECT_EQ(DialogService::saveFileName(nullptr, {}, {}, {}), QStringLiteral("/tmp/b.edf"));
+    EXPECT_EQ(DialogService::openFileName(nullptr, {}, {}, {}), QString());  // nothing queued
+
+    DialogService::queueFolder(QStringLiteral("/data"));
+    EXPECT_EQ(DialogService::folder(nullptr, {}, {}), QStringLiteral("/data"));
+    EXPECT_EQ(DialogService::folder(nullptr, {}, {}), QString());
+
+    QFont font(QStringLiteral("Sans"), 9);
+    DialogService::queueFont(QFont(QStringLiteral("Serif"), 14));
+    DialogService::queueFont(std::nullopt);
+    EXPECT_TRUE(DialogService::font(nullptr, {}, font));
+    EXPECT_EQ(font.pointSize(), 14);
+    EXPECT_FALSE(DialogService::font(nullptr, {}, font));
+    EXPECT_EQ(font.pointSize(), 14);
+
+    QColor colour(Qt::red);
+    DialogService::queueColor(QColor(Qt::blue));
+    EXPECT_TRUE(DialogService::color(nullptr, {}, colour));
+    EXPECT_EQ(colour, QColor(Qt::blue));
+    EXPECT_FALSE(DialogService::color(nullptr, {}, colour));
+    EXPECT_EQ(colour, QColor(Qt::blue));
+
+    const auto& log = DialogService::requests();
+    ASSERT_GE(log.size(), 1u);
+    EXPECT_EQ(log[0].kind, DialogService::Kind::OpenFile);
+    EXPECT_EQ(log[0].text, QStringLiteral("/tmp"));
+    EXPECT_EQ(log[0].filter, QStringLiteral("EDF File|*.edf"));
+}
+
+TEST(DialogFilter, PipeSeparatedFiltersBecomeDialogFilters)
+{
+    EXPECT_EQ(DialogService::dialogFilter(QStringLiteral("EDF File(*.edf)|*.edf|All Files|*.*")),
+              QStringLiteral("EDF File(*.edf) (*.edf);;All Files (*.*)"));
+    EXPECT_EQ(DialogService::dialogFilter(QStringLiteral("Text|*.txt;*.csv")), QStringLiteral("Text (*.txt *.csv)"));
+    EXPECT_EQ(DialogService::dialogFilter(QStringLiteral("Text (*.txt)")), QStringLiteral("Text (*.txt)"));
+}

@@ -1,0 +1,294 @@
+#include "common/filelayer.h"
+#include "tests/common/testfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <atomic>
+#include <csignal>
+#include <set>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace common;
+using testing_support::TempProgramFolder;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+struct SplitCase {
+    const char* name;
+    std::string data;
+    LineEnd stop;
+    Lines expected;
+};
+
+const std::vector<SplitCase>& splitCases()
+{
+    static const std::vector<SplitCase> cases = {
+        {"crlf", "a\r\nb\r\n", LineEnd::StopAtEof, {"a", "b"}},
+        {"lf", "a\nb\n", LineEnd::StopAtEof, {"a", "b"}},
+        {"cr", "a\rb\r", LineEnd::StopAtEof, {"a", "b"}},
+        {"mixed", "a\r\nb\nc\rd", LineEnd::StopAtEof, {"a", "b", "c", "d"}},
+        {"empty lines kept", "a\r\n\r\n\nb", LineEnd::StopAtEof, {"a", "", "", "b"}},
+        {"lf cr is two ends", "a\n\rb", LineEnd::StopAtEof, {"a", "", "b"}},
+        {"no text", "", LineEnd::StopAtEof, {}},
+        {"one end only", "\r\n", LineEnd::StopAtEof, {""}},
+        {"bytes kept", std::string("\xE9t\xE9\t;x\0y\r\n", 10), LineEnd::StopAtEof,
+         {std::string("\xE9t\xE9\t;x\0y", 8)}},
+        {"ctrl-z stops", "a\r\nb\r\n\x1A" "0123", LineEnd::StopAtCtrlZ, {"a", "b"}},
+        {"ctrl-z inside a line", "a\r\nbc\x1A" "d\r\n", LineEnd::StopAtCtrlZ, {"a", "bc"}},
+        {"ctrl-z kept unless asked", "a\x1A" "b", LineEnd::StopAtEof, {"a\x1A" "b"}},
+    };
+    return cases;
+}
+
+}  // namespace
+
+TEST(LineReading, SplitAndStreamAgree)
+{
+    TempProgramFolder folder;
+    for (const SplitCase& c : splitCases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SplitLines(c.data, c.stop), c.expected);
+
+        const QString path = folder.write(QStringLiteral("lines.txt"), c.data);
+        LineReader reader(path, c.stop);
+        ASSERT_TRUE(reader.isOpen());
+        Lines streamed;
+        std::string line;
+        while (reader.readLine(line))
+            streamed.push_back(line);
+        EXPECT_EQ(streamed, c.expected);
+        EXPECT_FALSE(reader.failed());
+
+        Lines whole;
+        EXPECT_TRUE(ReadTextLines(path, whole, c.stop));
+        EXPECT_EQ(whole, c.expected);
+    }
+}
+
+TEST(LineReading, LineEndAcrossTheReadBuffer)
+{
+    // The reader fills 64 KiB at a time; put a CR LF and a lone CR on the edges.
+    TempProgramFolder folder;
+    for (const std::size_t at : {65535u, 65536u, 131071u}) {
+        SCOPED_TRACE(at);
+        std::string data(at, 'x');
+        data += "\r\nabc\rdef\r";
+        const QString path = folder.write(QStringLiteral("big.txt"), data);
+        LineReader reader(path);
+        std::string line;
+        ASSERT_TRUE(reader.readLine(line));
+        EXPECT_EQ(line.size(), at);
+        ASSERT_TRUE(reader.readLine(line));
+        EXPECT_EQ(line, "abc");
+        ASSERT_TRUE(reader.readLine(line));
+        EXPECT_EQ(line, "def");
+        EXPECT_FALSE(reader.readLine(line));
+        EXPECT_EQ(CountFileLines(path), 3);
+    }
+}
+
+TEST(LineReading, MissingFileOrFolder)
+{
+    TempProgramFolder folder;
+    Lines lines{"stale"};
+    EXPECT_FALSE(ReadTextLines(folder.file(QStringLiteral("none.txt")), lines));
+    EXPECT_TRUE(lines.empty());
+    EXPECT_FALSE(LineReader(folder.file(QStringLiteral("none.txt"))).isOpen());
+    EXPECT_FALSE(LineReader(folder.path()).isOpen());
+    std::string data;
+    EXPECT_FALSE(ReadFileBytes(folder.path(), data));
+}
+
+TEST(LineWriting, EndsEveryLineWithCrLf)
+{
+    LineWriter out;
+    out.writeLine("a");
+    out.writeLine("");
+    out.write("raw");
+    out.writeLine("b");
+    EXPECT_EQ(out.data(), "a\r\n\r\nrawb\r\n");
+}
+
+TEST(AtomicReplace, ReplacesAndKeepsTheMode)
+{
+    TempProgramFolder folder;
+    const QString path = folder.write(QStringLiteral("job.edf"), "old");
+    ::chmod(QFile::encodeName(path).constData(), 0640);
+    ASSERT_TRUE(ReplaceFileAtomic(path, "new contents"));
+    EXPECT_EQ(folder.read(QStringLiteral("job.edf")), "new contents");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    const QString fresh = folder.file(QStringLiteral("secret.pnt"));
+    ASSERT_TRUE(ReplaceFileAtomic(fresh, "x", kModePrivate));
+    ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    // Nothing but the two files is left behind.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST(AtomicReplace, ReplacesTheFileBehindALink)
+{
+    TempProgramFolder folder;
+    const QString real = folder.write(QStringLiteral("real.ini"), "old");
+    const QString link = folder.file(QStringLiteral("link.ini"));
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_TRUE(ReplaceFileAtomic(link, "new"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(folder.read(QStringLiteral("real.ini")), "new");
+}
+
+TEST(AtomicReplace, FailedWriteLeavesTheOldFileWhole)
+{
+    TempProgramFolder folder;
+    const std::string original(3000, 'o');
+    const QString path = folder.write(QStringLiteral("job.edf"), original);
+
+    // Make the write fail part-way: a file size limit below the new size.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const bool ok = ReplaceFileAtomic(path, std::string(100000, 'n'), kModeShared, &error);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(folder.read(QStringLiteral("job.edf")), original);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("job.edf")});
+
+    // A folder that does not exist fails without throwing.
+    EXPECT_FALSE(ReplaceFileAtomic(folder.file(QStringLiteral("no/such/file")), "x"));
+}
+
+TEST(PathResolver, FindsNamesIgnoringCase)
+{
+    TempProgramFolder folder;
+    folder.write(QStringLiteral("Para/PARA.IDX"), "x");
+    folder.write(QStringLiteral("Para/m1/Model.PAD"), "x");
+    const QString base = folder.path();
+    struct Case {
+        QString name, expected;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("para\\para.idx"), base + QStringLiteral("/Para/PARA.IDX"), true},
+        {QStringLiteral("PARA/M1/model.pad"), base + QStringLiteral("/Para/m1/Model.PAD"), true},
+        {QStringLiteral("Para/PARA.IDX"), base + QStringLiteral("/Para/PARA.IDX"), true},
+        {QStringLiteral("para\\none.idx"), base + QStringLiteral("/Para/none.idx"), false},
+        {QStringLiteral("nodir\\para.idx"), base + QStringLiteral("/nodir/para.idx"), false},
+        {base + QStringLiteral("/para/PARA.idx"), base + QStringLiteral("/Para/PARA.IDX"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QString found;
+        EXPECT_EQ(FindPathNoCase(base, c.name, found), c.found);
+        EXPECT_EQ(found, c.expected);
+        EXPECT_EQ(ResolvePathNoCase(base, c.name), c.expected);
+    }
+}
+
+TEST(ProgramFolder, DefaultIsTheExecutablesFolder)
+{
+    SetProgramFolder({});
+    EXPECT_EQ(ProgramFolder(), QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section('/', 0, -2));
+    {
+        TempProgramFolder folder;
+        EXPECT_EQ(ProgramFolder(), folder.path());
+        EXPECT_EQ(ProgramFilePath(QStringLiteral("itext.txt")), folder.path() + QStringLiteral("/itext.txt"));
+    }
+    EXPECT_NE(ProgramFolder(), QString());
+}
+
+TEST(TempFiles, FirstFreeNumbersInTheProgramFolder)
+{
+    TempProgramFolder folder;
+    EXPECT_EQ(MakeTempFile(), folder.file(QStringLiteral("~zelm1.tmp")));
+    EXPECT_EQ(MakeTempFile(), folder.file(QStringLiteral("~zelm2.tmp")));
+    EXPECT_EQ(MakeTempFile(), folder.file(QStringLiteral("~zelm3.tmp")));
+    EXPECT_EQ(QFileInfo(folder.file(QStringLiteral("~zelm3.tmp"))).size(), 0);
+
+    // A freed number is used again; a companion "d" file blocks a number when asked.
+    QFile::remove(folder.file(QStringLiteral("~zelm2.tmp")));
+    folder.write(QStringLiteral("~zelm4d.tmp"), "");
+    EXPECT_EQ(MakeTempFile({}, true), folder.file(QStringLiteral("~zelm2.tmp")));
+    EXPECT_EQ(MakeTempFile({}, true), folder.file(QStringLiteral("~zelm5.tmp")));
+    EXPECT_EQ(MakeTempFile(), folder.file(QStringLiteral("~zelm4.tmp")));
+
+    EXPECT_EQ(DeleteTempFiles(), 6);
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(MakeTempFile(folder.file(QStringLiteral("missing-folder"))), QString());
+}
+
+TEST(TempFiles, ConcurrentCallersGetDistinctFiles)
+{
+    TempProgramFolder folder;
+    constexpr int kThreads = 8, kEach = 25;
+    std::vector<std::vector<QString>> made(kThreads);
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            while (!go)
+                std::this_thread::yield();
+            for (int i = 0; i < kEach; ++i)
+                made[t].push_back(MakeTempFile());
+        });
+    }
+    go = true;
+    for (auto& thread : threads)
+        thread.join();
+    std::set<QString> all;
+    for (const auto& list : made) {
+        for (const QString& name : list) {
+            EXPECT_FALSE(name.isEmpty());
+            all.insert(name);
+        }
+    }
+    EXPECT_EQ(all.size(), std::size_t(kThreads * kEach));
+    for (int n = 1; n <= kThreads * kEach; ++n)
+        EXPECT_TRUE(all.count(folder.file(QStringLiteral("~zelm%1.tmp").arg(n)))) << n;
+}
+
+TEST(FileServices, CountHasDataAppendCopy)
+{
+    TempProgramFolder folder;
+    const QString missing = folder.file(QStringLiteral("missing.txt"));
+    EXPECT_EQ(CountFileLines(missing), 0);
+    EXPECT_EQ(CountFileLines(folder.write(QStringLiteral("c.txt"), "a\rb\r\nc")), 3);
+    EXPECT_EQ(CountFileLines(folder.write(QStringLiteral("e.txt"), "")), 0);
+
+    EXPECT_FALSE(FileHasData(missing));
+    EXPECT_FALSE(FileHasData(folder.file(QStringLiteral("e.txt"))));
+    EXPECT_FALSE(FileHasData(folder.path()));
+    EXPECT_TRUE(FileHasData(folder.file(QStringLiteral("c.txt"))));
+
+    // Append: the target is created, every line ends with CR LF.
+    const QString target = folder.file(QStringLiteral("t.sed"));
+    EXPECT_TRUE(AppendTextFile(target, folder.write(QStringLiteral("s1.mod"), "1\n2")));
+    EXPECT_TRUE(AppendTextFile(target, folder.write(QStringLiteral("s2.mod"), "3\r\n")));
+    EXPECT_EQ(folder.read(QStringLiteral("t.sed")), "1\r\n2\r\n3\r\n");
+    EXPECT_FALSE(AppendTextFile(target, missing));
+    EXPECT_EQ(folder.read(QStringLiteral("t.sed")), "1\r\n2\r\n3\r\n");
+
+    // Copy: nothing for a missing source, a copy onto itself leaves the file.
+    const QString dest = folder.file(QStringLiteral("copy.txt"));
+    EXPECT_TRUE(CopyFileIfExists(missing, dest));
+    EXPECT_FALSE(QFileInfo::exists(dest));
+    EXPECT_TRUE(CopyFileIfExists(folder.file(QStringLiteral("c.txt")), dest));
+    EXPECT_EQ(folder.read(QStringLiteral("copy.txt")), "a\rb\r\nc");
+    EXPECT_TRUE(CopyFileIfExists(dest, folder.path() + QStringLiteral("/./copy.txt")));
+    EXPECT_EQ(folder.read(QStringLiteral("copy.txt")), "a\rb\r\nc");
+    EXPECT_FALSE(CopyFileIfExists(dest, folder.file(QStringLiteral("no/such/folder/x"))));
+}
