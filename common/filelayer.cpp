@@ -76,11 +76,13 @@ bool ReadFileBytes(const QString& path, std::string& data)
         ::close(fd);
         return false;
     }
-    if (st.st_size > 0)
-        data.reserve(std::size_t(st.st_size));
-    char buffer[65536];
+    // Read straight into the string; a file that grows meanwhile is read to its end.
+    std::size_t used = 0;
+    data.resize(st.st_size > 0 ? std::size_t(st.st_size) + 1 : 65536);
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (used == data.size())
+            data.resize(data.size() * 2);
+        const ssize_t n = ::read(fd, data.data() + used, data.size() - used);
         if (n == 0)
             break;
         if (n < 0) {
@@ -90,9 +92,10 @@ bool ReadFileBytes(const QString& path, std::string& data)
             data.clear();
             return false;
         }
-        data.append(buffer, std::size_t(n));
+        used += std::size_t(n);
     }
     ::close(fd);
+    data.resize(used);
     return true;
 }
 

@@ -73,9 +73,10 @@ void classify(std::string_view text, Line& line)
     }
 }
 
-std::vector<Line> splitIni(std::string_view bytes)
+// Calls fn for each line in order until it returns false.
+template <class Fn>
+void scanIni(std::string_view bytes, Fn fn)
 {
-    std::vector<Line> lines;
     std::size_t start = 0;
     while (start < bytes.size()) {
         Line line;
@@ -84,15 +85,41 @@ std::vector<Line> splitIni(std::string_view bytes)
         while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n')
             ++i;
         line.end = i;
-        if (i < bytes.size()) {
+        if (i < bytes.size())
             i += (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
-        }
         line.next = i;
         classify(bytes.substr(line.begin, line.end - line.begin), line);
-        lines.push_back(line);
+        if (!fn(line))
+            return;
         start = i;
     }
+}
+
+std::vector<Line> splitIni(std::string_view bytes)
+{
+    std::vector<Line> lines;
+    scanIni(bytes, [&lines](const Line& line) {
+        lines.push_back(line);
+        return true;
+    });
     return lines;
+}
+
+// Calls fn for each line of the first section of that name; false when there is none.
+template <class Fn>
+bool scanSection(std::string_view bytes, std::string_view section, Fn fn)
+{
+    bool inside = false, found = false;
+    scanIni(bytes, [&](const Line& line) {
+        if (line.kind == LineKind::Section) {
+            if (inside)
+                return false;  // only the first match counts
+            inside = found = sameName(line.name, section);
+            return true;
+        }
+        return !inside || fn(line);
+    });
+    return found;
 }
 
 // The first section of that name: [header, end) as line indexes; false when none.
@@ -141,14 +168,14 @@ bool IniDocument::save(const QString& path) const { return ReplaceFileAtomic(pat
 
 std::optional<std::string> IniDocument::value(std::string_view section, std::string_view key) const
 {
-    const auto lines = splitIni(bytes_);
-    std::size_t header = 0, end = 0;
-    if (!findSection(lines, section, header, end))
-        return std::nullopt;
-    const std::size_t at = findKey(lines, header + 1, end, key);
-    if (at == end)
-        return std::nullopt;
-    return std::string(lines[at].value);
+    std::optional<std::string> result;
+    scanSection(bytes_, section, [&](const Line& line) {
+        if (line.kind != LineKind::Key || !sameName(line.name, key))
+            return true;
+        result = std::string(line.value);
+        return false;
+    });
+    return result;
 }
 
 std::string IniDocument::readString(std::string_view section, std::string_view key, std::string_view def,
@@ -228,31 +255,28 @@ bool IniDocument::eraseSection(std::string_view section)
 
 bool IniDocument::hasSection(std::string_view section) const
 {
-    std::size_t header = 0, end = 0;
-    return findSection(splitIni(bytes_), section, header, end);
+    return scanSection(bytes_, section, [](const Line&) { return false; });
 }
 
 std::vector<std::string> IniDocument::sectionNames() const
 {
     std::vector<std::string> names;
-    for (const Line& line : splitIni(bytes_)) {
+    scanIni(bytes_, [&names](const Line& line) {
         if (line.kind == LineKind::Section)
             names.emplace_back(line.name);
-    }
+        return true;
+    });
     return names;
 }
 
 IniPairs IniDocument::section(std::string_view section) const
 {
     IniPairs pairs;
-    const auto lines = splitIni(bytes_);
-    std::size_t header = 0, end = 0;
-    if (!findSection(lines, section, header, end))
-        return pairs;
-    for (std::size_t i = header + 1; i < end; ++i) {
-        if (lines[i].kind == LineKind::Key)
-            pairs.emplace_back(std::string(lines[i].name), std::string(lines[i].value));
-    }
+    scanSection(bytes_, section, [&pairs](const Line& line) {
+        if (line.kind == LineKind::Key)
+            pairs.emplace_back(std::string(line.name), std::string(line.value));
+        return true;
+    });
     return pairs;
 }
 
