@@ -3,6 +3,11 @@
 # C++ table that registers itself as the binary's built-in texts. A static
 # library gets the table as a whole archive, so every program linking it
 # carries the table; a shared library or program compiles it directly.
+# The system's interpreter when there is one (wrappers in PATH start slowly).
+find_program(ORVIK_SYSTEM_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(ORVIK_SYSTEM_PYTHON)
+  set(Python3_EXECUTABLE ${ORVIK_SYSTEM_PYTHON})
+endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # Cache entries, so that the function sees them from every folder.
 set(ORVIK_TEXTS_GENERATOR ${CMAKE_CURRENT_LIST_DIR}/gen_texttable.py CACHE INTERNAL "")
