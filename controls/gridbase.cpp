@@ -1,0 +1,898 @@
+#include "controls/gridbase.h"
+
+#include "controls/commatext.h"
+#include "controls/gridstoremodel.h"
+#include "controls/inplaceedit.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTextBlock>
+
+namespace controls {
+
+// ---------------------------------------------------------------------------
+// The heading row: row 0 of the store, painted and clicked through the grid.
+
+class GridHeaderView : public QHeaderView {
+public:
+    explicit GridHeaderView(TCustomStringGrid *grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid)
+    {
+        setSectionsClickable(false);
+        setHighlightSections(false);
+        setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setMinimumSectionSize(0);
+    }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        if (!rect.isValid())
+            return;
+        painter->save();
+        grid_->PaintHeading(*painter, rect, logicalIndex);
+        painter->restore();
+    }
+
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        sizesAtPress_ = sizes();
+        const int col = logicalIndexAt(e->position().toPoint());
+        grid_->HeadingMousePress(col, e->button(), e->position().toPoint());
+        QHeaderView::mousePressEvent(e);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        const bool resized = sizes() != sizesAtPress_;
+        QHeaderView::mouseReleaseEvent(e);
+        if (!resized)
+            grid_->HeadingMouseRelease(logicalIndexAt(e->position().toPoint()), e->button(), e->position().toPoint());
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent *e) override
+    {
+        sizesAtPress_ = sizes();
+        QHeaderView::mouseDoubleClickEvent(e);
+        grid_->HeadingDoubleClick(logicalIndexAt(e->position().toPoint()));
+    }
+
+private:
+    std::vector<int> sizes() const
+    {
+        std::vector<int> v(static_cast<std::size_t>(count()));
+        for (int i = 0; i < count(); ++i)
+            v[std::size_t(i)] = sectionSize(i);
+        return v;
+    }
+    TCustomStringGrid *grid_;
+    std::vector<int> sizesAtPress_;
+};
+
+// ---------------------------------------------------------------------------
+// The delegate only hands painting and editing to the grid.
+
+class GridItemDelegate : public QStyledItemDelegate {
+public:
+    explicit GridItemDelegate(TCustomStringGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->save();
+        grid_->paintCellFromDelegate(painter, option.rect, index.column(), grid_->gridRowOf(index));
+        painter->restore();
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        auto *editor = new TInplaceEditEx(grid_, parent);
+        editor->Col = index.column();
+        editor->Row = grid_->gridRowOf(index);
+        grid_->PrepareEditor(editor, editor->Col, editor->Row);
+        return editor;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *e = static_cast<TInplaceEditEx *>(editor);
+        if (!e->property("loaded").toBool()) {
+            const QString text = grid_->GetEditText(index.column(), grid_->gridRowOf(index));
+            e->SetTextSilently(text, int(text.size()));
+            // A multi-line cell opens with the caret at the end, others selected whole.
+            if (!e->MultiLine())
+                e->selectAll();
+            e->setProperty("loaded", true);
+        }
+    }
+
+    // The text reached the cell on every keystroke already.
+    void setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const override {}
+
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        editor->setGeometry(option.rect);
+    }
+
+private:
+    TCustomStringGrid *grid_;
+};
+
+// ---------------------------------------------------------------------------
+
+TInplaceEditEx::TInplaceEditEx(TCustomStringGrid *grid, QWidget *parent) : QPlainTextEdit(parent), grid_(grid)
+{
+    setObjectName(QStringLiteral("InplaceEdit"));
+    setFrameShape(QFrame::NoFrame);
+    document()->setDocumentMargin(1);
+    setTabChangesFocus(true);
+    setMultiLine(false);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { grid_->EditorTextChanged(this); });
+}
+
+void TInplaceEditEx::setMultiLine(bool on)
+{
+    multiLine_ = on;
+    setVerticalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(on && wordWrap_ ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void TInplaceEditEx::setWordWrap(bool on)
+{
+    wordWrap_ = on;
+    setLineWrapMode(multiLine_ && on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void TInplaceEditEx::SetTextSilently(const QString &text, int caret)
+{
+    const QSignalBlocker block(this);
+    setPlainText(text);
+    SetCaretPos(caret);
+}
+
+int TInplaceEditEx::CaretPos() const { return textCursor().position(); }
+
+void TInplaceEditEx::SetCaretPos(int pos)
+{
+    QTextCursor c = textCursor();
+    c.setPosition(std::clamp(pos, 0, int(toPlainText().size())));
+    setTextCursor(c);
+}
+
+void TInplaceEditEx::DropSelection()
+{
+    QTextCursor c = textCursor();
+    c.movePosition(QTextCursor::End);
+    setTextCursor(c);
+}
+
+void TInplaceEditEx::keyPressEvent(QKeyEvent *event)
+{
+    if (!grid_->EditorKeyPress(this, event))
+        QPlainTextEdit::keyPressEvent(event);
+}
+
+bool TInplaceEditEx::event(QEvent *e)
+{
+    // Tab and Backtab belong to the grid, not to focus changes.
+    if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(e);
+}
+
+// ---------------------------------------------------------------------------
+
+TCustomStringGrid::TCustomStringGrid(QWidget *parent) : QTableView(parent)
+{
+    model_ = new GridStoreModel(store_, this);
+    header_ = new GridHeaderView(this);
+    setHorizontalHeader(header_);
+    delegate_ = new GridItemDelegate(this);
+    setItemDelegate(delegate_);
+    setModel(model_);
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setDefaultSectionSize(defaultRowHeight_);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setDefaultSectionSize(defaultColWidth_);
+    horizontalHeader()->setFixedHeight(defaultRowHeight_);
+    setVerticalScrollMode(ScrollPerItem);
+    setHorizontalScrollMode(ScrollPerItem);
+    setSelectionBehavior(SelectItems);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    color_ = palette().color(QPalette::Base);
+    fixedColor_ = palette().color(QPalette::Button);
+    model_->editHook = [this](int col, int row, const QString &value) {
+        SetEditText(col, row, value);
+        return true;
+    };
+    setOptions(options_);
+    store_.Resize(5, 5);
+    model_->Reset();
+    colWidths_.assign(5, defaultColWidth_);
+    applyColumnWidths();
+}
+
+TCustomStringGrid::~TCustomStringGrid() = default;
+
+int TCustomStringGrid::ColCount() const { return store_.ColCount(); }
+int TCustomStringGrid::RowCount() const { return store_.RowCount(); }
+
+void TCustomStringGrid::setColCount(int count)
+{
+    count = std::max(count, 1);
+    const int oldCols = ColCount();
+    if (count == oldCols)
+        return;
+    model_->Resize(count, RowCount());
+    colWidths_.resize(std::size_t(count), defaultColWidth_);
+    applyColumnWidths();
+    SizeChanged(oldCols, RowCount());
+}
+
+void TCustomStringGrid::setRowCount(int count)
+{
+    count = std::max(count, 1);
+    const int oldRows = RowCount();
+    if (count == oldRows)
+        return;
+    model_->Resize(ColCount(), count);
+    SizeChanged(ColCount(), oldRows);
+}
+
+void TCustomStringGrid::setFixedRows(int count)
+{
+    count = std::max(count, 0);
+    if (count == fixedRows_)
+        return;
+    const int col = Col(), row = Row();
+    fixedRows_ = count;
+    model_->SetHeaderRows(headerRows());
+    refreshHeader();
+    applyColumnWidths();
+    silentCurrent_ = true;
+    setCurrentIndex(indexOf(col, std::max(row, fixedRows_)));
+    silentCurrent_ = false;
+}
+
+void TCustomStringGrid::setFixedCols(int count)
+{
+    fixedCols_ = std::max(count, 0);
+    viewport()->update();
+}
+
+QString TCustomStringGrid::Cells(int col, int row) const { return DecodeCellText(store_.Cell(col, row)); }
+
+void TCustomStringGrid::setCells(int col, int row, const QString &text) { setCellBytes(col, row, EncodeCellText(text)); }
+
+const std::string &TCustomStringGrid::CellBytes(int col, int row) const { return store_.Cell(col, row); }
+
+void TCustomStringGrid::setCellBytes(int col, int row, std::string_view bytes)
+{
+    if (store_.SetCell(col, row, bytes))
+        model_->CellChanged(col, row);
+}
+
+QString TCustomStringGrid::Rows(int row) const
+{
+    QStringList fields;
+    for (const std::string &cell : store_.RowCells(row))
+        fields << DecodeCellText(cell);
+    return JoinCommaText(fields);
+}
+
+void TCustomStringGrid::setRows(int row, const QString &commaText)
+{
+    if (row < 0 || row >= RowCount())
+        return;
+    const QStringList fields = SplitCommaText(commaText);
+    for (int c = 0; c < ColCount(); ++c)
+        store_.SetCell(c, row, c < fields.size() ? EncodeCellText(fields[c]) : std::string());
+    model_->RowsChanged(row, row);
+}
+
+void TCustomStringGrid::Changed() { model_->RowsChanged(0, RowCount() - 1); }
+
+// ---------------------------------------------------------------------------
+// Current cell
+
+QModelIndex TCustomStringGrid::indexOf(int col, int row) const { return model_->index(row - headerRows(), col); }
+
+int TCustomStringGrid::gridRowOf(const QModelIndex &index) const { return index.row() + headerRows(); }
+
+int TCustomStringGrid::Col() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.column() : 0;
+}
+
+int TCustomStringGrid::Row() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? gridRowOf(i) : std::min(fixedRows_, RowCount() - 1);
+}
+
+void TCustomStringGrid::setCol(int col) { FocusCell(col, Row()); }
+void TCustomStringGrid::setRow(int row) { FocusCell(Col(), row); }
+
+bool TCustomStringGrid::FocusCell(int col, int row)
+{
+    const QModelIndex target = indexOf(col, row);
+    if (!target.isValid())
+        return false;
+    if (target == currentIndex())
+        return true;
+    if (!SelectCell(col, row))
+        return false;
+    silentCurrent_ = false;
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    return true;
+}
+
+TGridRect TCustomStringGrid::Selection() const
+{
+    TGridRect r{Col(), Row(), Col(), Row()};
+    const QItemSelection sel = selectionModel()->selection();
+    if (!sel.isEmpty()) {
+        r = {INT_MAX, INT_MAX, -1, -1};
+        for (const QItemSelectionRange &range : sel) {
+            r.Left = std::min(r.Left, range.left());
+            r.Right = std::max(r.Right, range.right());
+            r.Top = std::min(r.Top, range.top() + headerRows());
+            r.Bottom = std::max(r.Bottom, range.bottom() + headerRows());
+        }
+    }
+    return r;
+}
+
+void TCustomStringGrid::setGridSelection(const TGridRect &rect)
+{
+    const QModelIndex tl = indexOf(rect.Left, rect.Top), br = indexOf(rect.Right, rect.Bottom);
+    if (tl.isValid() && br.isValid())
+        selectionModel()->select(QItemSelection(tl, br), QItemSelectionModel::ClearAndSelect);
+}
+
+bool TCustomStringGrid::SelectCell(int col, int row)
+{
+    bool can = true;
+    if (OnSelectCell && !Guarded([&] { OnSelectCell(col, row, can); }))
+        return false;
+    return can;
+}
+
+void TCustomStringGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (silentCurrent_ || !current.isValid())
+        return;
+    if ((options_ & goAlwaysShowEditor) && (options_ & goEditing))
+        QMetaObject::invokeMethod(this, [this] { if (state() != EditingState) edit(currentIndex()); }, Qt::QueuedConnection);
+    emit currentCellChanged(current.column(), gridRowOf(current));
+    if (OnClick)
+        Guarded([&] { OnClick(); });
+}
+
+QModelIndex TCustomStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    QModelIndex target = QTableView::moveCursor(action, modifiers);
+    if (action == MoveHome && (modifiers & Qt::ControlModifier) && model_->rowCount() > 0)
+        target = model_->index(0, 0);
+    if (action == MoveEnd && (modifiers & Qt::ControlModifier) && model_->rowCount() > 0)
+        target = model_->index(model_->rowCount() - 1, ColCount() - 1);
+    if (target.isValid() && target != currentIndex() && !SelectCell(target.column(), gridRowOf(target)))
+        return currentIndex();
+    return target;
+}
+
+// ---------------------------------------------------------------------------
+// Sizes
+
+int TCustomStringGrid::ColWidths(int col) const
+{
+    return col >= 0 && col < int(colWidths_.size()) ? colWidths_[std::size_t(col)] : 0;
+}
+
+void TCustomStringGrid::setColWidths(int col, int width)
+{
+    if (col < 0 || col >= ColCount())
+        return;
+    colWidths_[std::size_t(col)] = width;
+    if (width < 0) {
+        setColumnHidden(col, true);
+    } else {
+        setColumnHidden(col, false);
+        horizontalHeader()->resizeSection(col, width);
+    }
+}
+
+void TCustomStringGrid::applyColumnWidths()
+{
+    colWidths_.resize(std::size_t(ColCount()), defaultColWidth_);
+    for (int c = 0; c < ColCount(); ++c)
+        setColWidths(c, colWidths_[std::size_t(c)]);
+}
+
+int TCustomStringGrid::RowHeights(int row) const
+{
+    if (row < 0 || row >= RowCount())
+        return 0;
+    if (row < headerRows())
+        return headingHeight_ >= 0 ? headingHeight_ : defaultRowHeight_;
+    return verticalHeader()->sectionSize(row - headerRows());
+}
+
+void TCustomStringGrid::setRowHeights(int row, int height)
+{
+    if (row < 0 || row >= RowCount())
+        return;
+    if (row < headerRows()) {
+        headingHeight_ = std::max(height, 0);
+        refreshHeader();
+        return;
+    }
+    verticalHeader()->resizeSection(row - headerRows(), std::max(height, 0));
+}
+
+void TCustomStringGrid::setDefaultColWidth(int width)
+{
+    defaultColWidth_ = width;
+    horizontalHeader()->setDefaultSectionSize(width);
+    std::fill(colWidths_.begin(), colWidths_.end(), width);
+    applyColumnWidths();
+}
+
+void TCustomStringGrid::setDefaultRowHeight(int height)
+{
+    defaultRowHeight_ = height;
+    verticalHeader()->setDefaultSectionSize(height);
+    refreshHeader();
+}
+
+void TCustomStringGrid::setGridLineWidth(int width)
+{
+    gridLineWidth_ = std::max(width, 0);
+    setShowGrid(gridLineWidth_ > 0);
+}
+
+void TCustomStringGrid::refreshHeader()
+{
+    if (headerRows() == 0) {
+        horizontalHeader()->hide();
+        return;
+    }
+    horizontalHeader()->show();
+    horizontalHeader()->setFixedHeight(headingHeight_ >= 0 ? headingHeight_ : defaultRowHeight_);
+    horizontalHeader()->viewport()->update();
+}
+
+int TCustomStringGrid::TopRow() const
+{
+    const int r = rowAt(0);
+    return (r < 0 ? 0 : r) + headerRows();
+}
+
+void TCustomStringGrid::setTopRow(int row)
+{
+    verticalScrollBar()->setValue(std::max(row - headerRows(), 0));
+}
+
+int TCustomStringGrid::LeftCol() const
+{
+    const int c = columnAt(0);
+    return c < 0 ? 0 : c;
+}
+
+void TCustomStringGrid::setLeftCol(int col) { horizontalScrollBar()->setValue(std::max(col, 0)); }
+
+int TCustomStringGrid::VisibleRowCount() const
+{
+    const int height = viewport()->height();
+    int used = 0, count = 0;
+    for (int r = rowAt(0); r >= 0 && r < model_->rowCount(); ++r) {
+        used += rowHeight(r);
+        if (used > height)
+            break;
+        ++count;
+    }
+    return count;
+}
+
+int TCustomStringGrid::VisibleColCount() const
+{
+    const int width = viewport()->width();
+    int used = 0, count = 0;
+    for (int c = columnAt(0); c >= 0 && c < ColCount(); ++c) {
+        used += columnWidth(c);
+        if (used > width)
+            break;
+        ++count;
+    }
+    return count;
+}
+
+void TCustomStringGrid::MouseToCell(int x, int y, int &col, int &row) const
+{
+    const QPoint vp = viewport()->mapFrom(this, QPoint(x, y));
+    col = columnAt(vp.x());
+    if (vp.y() < 0 && headerRows() > 0 && y >= 0)
+        row = 0;
+    else {
+        const int r = rowAt(vp.y());
+        row = r < 0 ? -1 : r + headerRows();
+    }
+}
+
+QRect TCustomStringGrid::CellRect(int col, int row) const
+{
+    if (row < headerRows()) {
+        const int x = horizontalHeader()->sectionViewportPosition(col);
+        return QRect(viewport()->mapTo(this, QPoint(x, 0)).x(), horizontalHeader()->y(), columnWidth(col),
+                     horizontalHeader()->height());
+    }
+    const QRect r = visualRect(indexOf(col, row));
+    return QRect(viewport()->mapTo(this, r.topLeft()), r.size());
+}
+
+void TCustomStringGrid::setOptions(TGridOptions options)
+{
+    options_ = options;
+    setEditTriggers((options & goEditing) ? (DoubleClicked | EditKeyPressed | AnyKeyPressed | SelectedClicked)
+                                          : NoEditTriggers);
+    model_->SetEditable(options & goEditing);
+    setSelectionBehavior((options & goRowSelect) ? SelectRows : SelectItems);
+    setSelectionMode((options & goRangeSelect) ? ContiguousSelection : SingleSelection);
+    horizontalHeader()->setSectionResizeMode((options & goColSizing) ? QHeaderView::Interactive : QHeaderView::Fixed);
+    setShowGrid(gridLineWidth_ > 0 && (options & (goVertLine | goHorzLine)));
+}
+
+void TCustomStringGrid::setColor(const QColor &color)
+{
+    color_ = color;
+    viewport()->update();
+}
+
+void TCustomStringGrid::setFixedColor(const QColor &color)
+{
+    fixedColor_ = color;
+    horizontalHeader()->viewport()->update();
+}
+
+void TCustomStringGrid::setDefaultDrawing(bool on)
+{
+    defaultDrawing_ = on;
+    viewport()->update();
+}
+
+bool TCustomStringGrid::EditorMode() const { return state() == EditingState; }
+
+void TCustomStringGrid::setEditorMode(bool on)
+{
+    if (on && state() != EditingState)
+        edit(currentIndex());
+    else if (!on && state() == EditingState)
+        if (QWidget *e = InplaceEditor())
+            closeEditor(e, QAbstractItemDelegate::NoHint);
+}
+
+QWidget *TCustomStringGrid::InplaceEditor() const
+{
+    return state() == EditingState ? indexWidget(currentIndex()) ? indexWidget(currentIndex())
+                                                                   : viewport()->findChild<TInplaceEditEx *>()
+                                   : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+void TCustomStringGrid::paintCellFromDelegate(QPainter *painter, const QRect &rect, int col, int row)
+{
+    TGridDrawState state = 0;
+    const QModelIndex i = indexOf(col, row);
+    if (selectionModel()->isSelected(i))
+        state |= gdSelected;
+    if (i == currentIndex() && hasFocus())
+        state |= gdFocused;
+    if (row < fixedRows_ || col < fixedCols_)
+        state |= gdFixed;
+    DrawCell(*painter, col, row, rect, state);
+}
+
+void TCustomStringGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state)
+{
+    if (defaultDrawing_) {
+        const bool fixed = state & gdFixed;
+        const bool highlight = !fixed && (state & gdSelected);
+        drawCellDefault(painter, col, row, rect, state,
+                        fixed ? fixedColor_ : highlight ? palette().color(QPalette::Highlight) : color_,
+                        highlight ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::Text),
+                        taLeftJustify, false);
+    }
+    if (OnDrawCell) {
+        canvas_ = &painter;
+        Guarded([&] { OnDrawCell(painter, col, row, rect, state); });
+        canvas_ = nullptr;
+    }
+}
+
+void TCustomStringGrid::drawCellDefault(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state,
+                                        const QColor &background, const QColor &textColor, TAlignment align,
+                                        bool wordWrap)
+{
+    painter.fillRect(rect, background);
+    const QString text = Cells(col, row);
+    if (text.isEmpty())
+        return;
+    const int inset = (state & gdFixed) ? 3 : 2;
+    int flags = Qt::AlignVCenter | Qt::TextDontClip;
+    flags |= align == taRightJustify ? Qt::AlignRight : align == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+    if (wordWrap)
+        flags |= Qt::TextWordWrap;
+    painter.setPen(textColor);
+    painter.setClipRect(rect);
+    painter.drawText(rect.adjusted(inset, inset, -inset, -inset), flags, text);
+    painter.setClipping(false);
+}
+
+void TCustomStringGrid::PaintHeading(QPainter &painter, const QRect &rect, int col) const
+{
+    painter.fillRect(rect, fixedColor_);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawLine(rect.topLeft(), rect.topRight());
+    painter.drawLine(rect.topLeft(), rect.bottomLeft());
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter.drawLine(rect.topRight(), rect.bottomRight());
+    painter.setPen(palette().color(QPalette::ButtonText));
+    painter.drawText(rect.adjusted(3, 3, -3, -3), Qt::AlignLeft | Qt::AlignVCenter, Cells(col, 0));
+}
+
+void TCustomStringGrid::paintEvent(QPaintEvent *event) { QTableView::paintEvent(event); }
+
+void TCustomStringGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (OnTopLeftChanged)
+        Guarded([&] { OnTopLeftChanged(); });
+}
+
+// ---------------------------------------------------------------------------
+// Editing
+
+bool TCustomStringGrid::CanEditModify(int, int) const { return true; }
+bool TCustomStringGrid::CanEditAcceptKey(int, QChar) const { return true; }
+
+QString TCustomStringGrid::GetEditText(int col, int row)
+{
+    QString text = Cells(col, row);
+    if (OnGetEditText)
+        Guarded([&] { OnGetEditText(col, row, text); });
+    return text;
+}
+
+void TCustomStringGrid::SetEditText(int col, int row, const QString &text)
+{
+    setCells(col, row, text);
+    emit cellTextEdited(col, row);
+    if (OnSetEditText)
+        Guarded([&] { OnSetEditText(col, row, text); });
+}
+
+void TCustomStringGrid::PrepareEditor(QWidget *editor, int col, int row)
+{
+    editor->setFont(CellFont(col, row));
+    auto *e = static_cast<TInplaceEditEx *>(editor);
+    e->setMultiLine(EditorIsMultiLine(col));
+}
+
+bool TCustomStringGrid::EditorIsMultiLine(int) const { return false; }
+
+QFont TCustomStringGrid::CellFont(int, int) const { return font(); }
+
+bool TCustomStringGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (trigger != AllEditTriggers && trigger != NoEditTriggers && index.isValid() &&
+        !CanEditModify(index.column(), gridRowOf(index)))
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+void TCustomStringGrid::EditorTextChanged(QWidget *editor)
+{
+    if (editorUpdating_)
+        return;
+    auto *e = static_cast<TInplaceEditEx *>(editor);
+    editorUpdating_ = true;
+    SetEditText(e->Col, e->Row, e->Text());
+    editorUpdating_ = false;
+}
+
+void TCustomStringGrid::ForwardKeyToGrid(int key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent ev(QEvent::KeyPress, key, modifiers);
+    keyPressEvent(&ev);
+}
+
+bool TCustomStringGrid::EditorKeyPress(QWidget *editor, QKeyEvent *event)
+{
+    auto *e = static_cast<TInplaceEditEx *>(editor);
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+
+    auto closeAndForward = [&](int k, Qt::KeyboardModifiers m) {
+        closeEditor(e, QAbstractItemDelegate::NoHint);
+        setFocus();
+        ForwardKeyToGrid(k, m);
+    };
+
+    if (e->MultiLine()) {
+        if (enter && ctrl) {
+            closeEditor(e, QAbstractItemDelegate::NoHint);
+            setFocus();
+            return true;
+        }
+        if (enter) {
+            e->insertPlainText(QStringLiteral("\n"));
+            return true;
+        }
+        if (arrow && ctrl) {
+            e->DropSelection();
+            closeAndForward(key, mods & ~Qt::ControlModifier);
+            return true;
+        }
+        if (arrow)
+            return false;
+    } else {
+        if (enter) {
+            closeAndForward(Qt::Key_Right, Qt::NoModifier);
+            return true;
+        }
+        const int caret = e->CaretPos();
+        const bool atStart = caret == 0 && !e->textCursor().hasSelection();
+        const bool atEnd = caret == e->Text().size() && !e->textCursor().hasSelection();
+        if (key == Qt::Key_Up || key == Qt::Key_Down || (key == Qt::Key_Left && atStart) ||
+            (key == Qt::Key_Right && atEnd)) {
+            closeAndForward(key, mods);
+            return true;
+        }
+    }
+    if (key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        closeAndForward(key, mods);
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        closeEditor(e, QAbstractItemDelegate::NoHint);
+        setFocus();
+        return true;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && !ctrl && text[0].isPrint()) {
+        QChar ch = text[0];
+        KeyPress(ch);
+        if (ch.isNull())
+            return true;
+        if (!CanEditAcceptKey(e->Col, ch)) {
+            QApplication::beep();
+            return true;
+        }
+        if (ch != text[0]) {
+            e->insertPlainText(QString(ch));
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Keys and mouse
+
+void TCustomStringGrid::KeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+    if (OnKeyDown && !Guarded([&] { OnKeyDown(key, shift); }))
+        key = 0;
+}
+
+void TCustomStringGrid::KeyPress(QChar &key)
+{
+    if (OnKeyPress && !Guarded([&] { OnKeyPress(key); }))
+        key = QChar();
+}
+
+void TCustomStringGrid::keyPressEvent(QKeyEvent *event)
+{
+    int key = event->key();
+    KeyDown(key, event->modifiers());
+    if (key == 0) {
+        event->accept();
+        return;
+    }
+    const QString text = event->text();
+    const bool printable = !text.isEmpty() && text[0].isPrint() && !(event->modifiers() & Qt::ControlModifier);
+    const bool willEdit = printable && (options_ & goEditing) && state() != EditingState && currentIndex().isValid() &&
+                          CanEditModify(Col(), Row());
+    if (printable && !willEdit) {
+        QChar ch = text[0];
+        KeyPress(ch);
+        event->accept();
+        return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(options_ & goEditing)) {
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Tab && !(options_ & goTabs)) {
+        event->ignore();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TCustomStringGrid::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint p = mapFrom(viewport(), event->position().toPoint());
+    if (OnMouseDown)
+        Guarded([&] { OnMouseDown(event->button(), event->modifiers(), p.x(), p.y()); });
+    const QModelIndex target = indexAt(event->position().toPoint());
+    pressCol_ = target.isValid() ? target.column() : -1;
+    if (target.isValid() && target != currentIndex() && !SelectCell(target.column(), gridRowOf(target))) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void TCustomStringGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableView::mouseReleaseEvent(event);
+    const QPoint p = mapFrom(viewport(), event->position().toPoint());
+    if (OnMouseUp)
+        Guarded([&] { OnMouseUp(event->button(), event->modifiers(), p.x(), p.y()); });
+}
+
+void TCustomStringGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (OnDblClick)
+        Guarded([&] { OnDblClick(); });
+}
+
+void TCustomStringGrid::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta == 0) {
+        QTableView::wheelEvent(event);
+        return;
+    }
+    bool handled = false;
+    auto &handler = delta < 0 ? OnMouseWheelDown : OnMouseWheelUp;
+    if (handler)
+        Guarded([&] { handler(event->modifiers(), event->position().toPoint(), handled); });
+    if (!handled) {
+        // As the grid always did: the wheel moves the current row.
+        const int steps = std::max(1, std::abs(delta) / 120);
+        const int target = std::clamp(Row() + (delta < 0 ? steps : -steps), fixedRows_, RowCount() - 1);
+        FocusCell(Col(), target);
+        scrollTo(currentIndex());
+    }
+    event->accept();
+}
+
+void TCustomStringGrid::SizeChanged(int, int) {}
+void TCustomStringGrid::HeadingMousePress(int, Qt::MouseButton, QPoint) {}
+void TCustomStringGrid::HeadingMouseRelease(int, Qt::MouseButton, QPoint) {}
+void TCustomStringGrid::HeadingDoubleClick(int) {}
+
+void TCustomStringGrid::resizeSections() { applyColumnWidths(); }
+
+} // namespace controls

@@ -1,0 +1,202 @@
+#pragma once
+// TCustomStringGrid: the string grid both grid controls stand on. A QTableView
+// over a GridStore of its own (no item per cell). Row 0 is shown as the heading
+// while FixedRows is at least 1; rows FixedRows.. are the scrolling rows.
+
+#include "controls/celltext.h"
+#include "controls/gridstore.h"
+#include "controls/gridtypes.h"
+
+#include <QTableView>
+
+#include <functional>
+
+class QPainter;
+
+namespace controls {
+
+class GridStoreModel;
+class GridHeaderView;
+class GridItemDelegate;
+
+class TCustomStringGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TCustomStringGrid(QWidget *parent = nullptr);
+    ~TCustomStringGrid() override;
+
+    // Size and cells. Out-of-range cells read empty and ignore writes.
+    int ColCount() const;
+    void setColCount(int count);
+    int RowCount() const;
+    void setRowCount(int count);
+    int FixedRows() const { return fixedRows_; }
+    void setFixedRows(int count);
+    int FixedCols() const { return fixedCols_; }
+    void setFixedCols(int count);
+
+    QString Cells(int col, int row) const;
+    void setCells(int col, int row, const QString &text);
+    const std::string &CellBytes(int col, int row) const;
+    void setCellBytes(int col, int row, std::string_view bytes);
+    // A whole row as comma text (read and write).
+    QString Rows(int row) const;
+    void setRows(int row, const QString &commaText);
+    // Bulk access to the store; call Changed() after writing through it.
+    GridStore &Store() { return store_; }
+    const GridStore &Store() const { return store_; }
+    void Changed();
+    GridStoreModel *Model() const { return model_; }
+
+    // Current cell and selection (grid coordinates).
+    int Col() const;
+    void setCol(int col);
+    int Row() const;
+    void setRow(int row);
+    // Moves the current cell; false when OnSelectCell refuses or the cell is out of range.
+    bool FocusCell(int col, int row);
+    TGridRect Selection() const;
+    void setGridSelection(const TGridRect &rect);
+
+    int ColWidths(int col) const;
+    void setColWidths(int col, int width); // -1 hides the column
+    int RowHeights(int row) const;
+    void setRowHeights(int row, int height);
+    int DefaultColWidth() const { return defaultColWidth_; }
+    void setDefaultColWidth(int width);
+    int DefaultRowHeight() const { return defaultRowHeight_; }
+    void setDefaultRowHeight(int height);
+    int GridLineWidth() const { return gridLineWidth_; }
+    void setGridLineWidth(int width);
+
+    int TopRow() const;
+    void setTopRow(int row);
+    int LeftCol() const;
+    void setLeftCol(int col);
+    int VisibleRowCount() const;
+    int VisibleColCount() const;
+    void MouseToCell(int x, int y, int &col, int &row) const;
+    QRect CellRect(int col, int row) const;
+
+    virtual TGridOptions Options() const { return options_; }
+    virtual void setOptions(TGridOptions options);
+    QColor Color() const { return color_; }
+    void setColor(const QColor &color);
+    QColor FixedColor() const { return fixedColor_; }
+    void setFixedColor(const QColor &color);
+    bool DefaultDrawing() const { return defaultDrawing_; }
+    void setDefaultDrawing(bool on);
+
+    bool EditorMode() const;
+    void setEditorMode(bool on);
+    QWidget *InplaceEditor() const;
+
+    // The painter of the cell being drawn (only inside OnDrawCell), else null.
+    QPainter *Canvas() const { return canvas_; }
+
+    // Events. A handler that throws refuses the move or drops the key.
+    std::function<void(int col, int row, bool &canSelect)> OnSelectCell;
+    std::function<void()> OnClick; // after every change of the current cell
+    std::function<void()> OnDblClick;
+    std::function<void(int &key, Qt::KeyboardModifiers shift)> OnKeyDown; // Qt::Key codes
+    std::function<void(QChar &key)> OnKeyPress; // runs before the key reaches the cell editor; 0 drops it
+    std::function<void(int col, int row, QString &text)> OnGetEditText;
+    std::function<void(int col, int row, const QString &text)> OnSetEditText;
+    std::function<void(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state)> OnDrawCell;
+    std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)> OnMouseDown;
+    std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)> OnMouseUp;
+    std::function<void(Qt::KeyboardModifiers shift, QPoint pos, bool &handled)> OnMouseWheelDown;
+    std::function<void(Qt::KeyboardModifiers shift, QPoint pos, bool &handled)> OnMouseWheelUp;
+    std::function<void()> OnTopLeftChanged;
+
+signals:
+    void currentCellChanged(int col, int row);
+    void cellTextEdited(int col, int row);
+
+protected:
+    // Hooks of the subclasses (the grid's dynamic methods).
+    virtual bool SelectCell(int col, int row);
+    virtual void DrawCell(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state);
+    virtual void SizeChanged(int oldColCount, int oldRowCount);
+    virtual bool CanEditModify(int col, int row) const;
+    virtual bool CanEditAcceptKey(int col, QChar key) const;
+    virtual QString GetEditText(int col, int row);
+    virtual void SetEditText(int col, int row, const QString &text);
+    virtual void KeyDown(int &key, Qt::KeyboardModifiers shift);
+    virtual void KeyPress(QChar &key);
+    virtual void HeadingMousePress(int col, Qt::MouseButton button, QPoint pos);
+    virtual void HeadingMouseRelease(int col, Qt::MouseButton button, QPoint pos);
+    virtual void HeadingDoubleClick(int col);
+    virtual void PaintHeading(QPainter &painter, const QRect &rect, int col) const;
+    // Editor set-up for the cell about to be edited (multi-line, font, ...).
+    virtual void PrepareEditor(QWidget *editor, int col, int row);
+    virtual bool EditorIsMultiLine(int col) const;
+    virtual QFont CellFont(int col, int row) const;
+
+    // Fires a handler; an exception from it counts as a refusal (false).
+    template <typename F> static bool Guarded(F &&f) {
+        try {
+            f();
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    using QTableView::edit;
+
+    int headerRows() const { return fixedRows_ >= 1 ? 1 : 0; }
+    QModelIndex indexOf(int col, int row) const;
+    int gridRowOf(const QModelIndex &index) const;
+    void applyColumnWidths();
+    void refreshHeader();
+    void drawCellDefault(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state,
+                         const QColor &background, const QColor &textColor, TAlignment align, bool wordWrap);
+
+private:
+    friend class GridHeaderView;
+    friend class GridItemDelegate;
+    friend class TInplaceEditEx;
+public:
+    // Called by the cell editor (not for owners).
+    void EditorTextChanged(QWidget *editor);
+    bool EditorKeyPress(QWidget *editor, QKeyEvent *event);
+    void ForwardKeyToGrid(int key, Qt::KeyboardModifiers modifiers);
+
+private:
+    void paintCellFromDelegate(QPainter *painter, const QRect &rect, int col, int row);
+    void resizeSections();
+
+    GridStore store_;
+    GridStoreModel *model_ = nullptr;
+    GridHeaderView *header_ = nullptr;
+    GridItemDelegate *delegate_ = nullptr;
+    std::vector<int> colWidths_;
+    int fixedRows_ = 1;
+    int fixedCols_ = 0;
+    int defaultColWidth_ = 64;
+    int defaultRowHeight_ = 24;
+    int gridLineWidth_ = 1;
+    TGridOptions options_ = DefaultGridOptions;
+    QColor color_;
+    QColor fixedColor_;
+    bool defaultDrawing_ = true;
+    bool inSelectCell_ = false;
+    QPainter *canvas_ = nullptr;
+    int pressCol_ = -1;
+    int headingHeight_ = -1;
+    bool silentCurrent_ = false;
+    bool editorUpdating_ = false;
+};
+
+} // namespace controls

@@ -1,0 +1,420 @@
+#include "controls/gridstore.h"
+
+#include "controls/celltext.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <numeric>
+
+namespace controls {
+
+namespace {
+
+const std::string kEmpty;
+const GridStore::Row kEmptyRow;
+
+std::string_view trimBlanks(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool allDigits(std::string_view s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Reads a run of digits as a number; false when there is none or it is too long.
+bool readNumber(std::string_view &s, int &value, int maxDigits)
+{
+    std::size_t n = 0;
+    while (n < s.size() && n < std::size_t(maxDigits) && s[n] >= '0' && s[n] <= '9')
+        ++n;
+    if (n == 0)
+        return false;
+    value = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        value = value * 10 + (s[i] - '0');
+    s.remove_prefix(n);
+    return true;
+}
+
+// Days from 1899-12-30 to the given civil date.
+double serialDate(int y, int m, int d)
+{
+    const int a = (14 - m) / 12;
+    const int yy = y + 4800 - a;
+    const int mm = m + 12 * a - 3;
+    const long jdn = d + (153 * mm + 2) / 5 + 365L * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+    return double(jdn - 2415019L);
+}
+
+enum class DateOrder { YMD, DMY, MDY };
+
+DateOrder localeDateOrder()
+{
+    static const DateOrder order = [] {
+        const QString f = QLocale::system().dateFormat(QLocale::ShortFormat).toLower();
+        const auto y = f.indexOf(QLatin1Char('y')), m = f.indexOf(QLatin1Char('m')), d = f.indexOf(QLatin1Char('d'));
+        if (y >= 0 && (m < 0 || y < m) && (d < 0 || y < d))
+            return DateOrder::YMD;
+        if (d >= 0 && m >= 0 && d < m)
+            return DateOrder::DMY;
+        return DateOrder::MDY;
+    }();
+    return order;
+}
+
+bool parseDate(std::string_view &s, double &days)
+{
+    int a = 0, b = 0, c = 0;
+    if (!readNumber(s, a, 4) || s.empty() || !std::strchr("/-.", s.front()))
+        return false;
+    const char sep = s.front();
+    s.remove_prefix(1);
+    if (!readNumber(s, b, 2) || s.empty() || s.front() != sep)
+        return false;
+    s.remove_prefix(1);
+    if (!readNumber(s, c, 4))
+        return false;
+    int y, m, d;
+    DateOrder order = localeDateOrder();
+    if (a > 31)
+        order = DateOrder::YMD;
+    switch (order) {
+    case DateOrder::YMD: y = a; m = b; d = c; break;
+    case DateOrder::DMY: d = a; m = b; y = c; break;
+    default: m = a; d = b; y = c; break;
+    }
+    if (y < 100)
+        y += y < 50 ? 2000 : 1900;
+    if (m < 1 || m > 12 || d < 1 || d > 31)
+        return false;
+    static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > kDays[m - 1] || (m == 2 && d == 29 && !leap))
+        return false;
+    days = serialDate(y, m, d);
+    return true;
+}
+
+bool parseTime(std::string_view &s, double &fraction)
+{
+    int h = 0, mi = 0, sec = 0;
+    if (!readNumber(s, h, 2) || s.empty() || s.front() != ':')
+        return false;
+    s.remove_prefix(1);
+    if (!readNumber(s, mi, 2))
+        return false;
+    if (!s.empty() && s.front() == ':') {
+        s.remove_prefix(1);
+        if (!readNumber(s, sec, 2))
+            return false;
+    }
+    s = trimBlanks(s);
+    if (s.size() == 2 && (s[1] == 'M' || s[1] == 'm') && std::strchr("AaPp", s[0])) {
+        if (h < 1 || h > 12)
+            return false;
+        h = h % 12 + ((s[0] == 'P' || s[0] == 'p') ? 12 : 0);
+        s.remove_prefix(2);
+    }
+    if (h > 23 || mi > 59 || sec > 59)
+        return false;
+    fraction = (h * 3600 + mi * 60 + sec) / 86400.0;
+    return true;
+}
+
+int compareBytes(const std::string &a, const std::string &b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    const int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
+    if (c != 0)
+        return c;
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+} // namespace
+
+void GridStore::Resize(int cols, int rows)
+{
+    cols = std::max(cols, 0);
+    rows = std::max(rows, 0);
+    if (cols != cols_)
+        for (Row &r : rows_)
+            r.resize(std::size_t(cols));
+    rows_.resize(std::size_t(rows), Row(std::size_t(cols)));
+    cols_ = cols;
+}
+
+const std::string &GridStore::Cell(int col, int row) const
+{
+    return Contains(col, row) ? rows_[std::size_t(row)][std::size_t(col)] : kEmpty;
+}
+
+bool GridStore::SetCell(int col, int row, std::string_view value)
+{
+    if (!Contains(col, row))
+        return false;
+    rows_[std::size_t(row)][std::size_t(col)].assign(value);
+    return true;
+}
+
+bool GridStore::TakeCell(int col, int row, std::string &&value)
+{
+    if (!Contains(col, row))
+        return false;
+    rows_[std::size_t(row)][std::size_t(col)] = std::move(value);
+    return true;
+}
+
+const GridStore::Row &GridStore::RowCells(int row) const
+{
+    return row >= 0 && row < RowCount() ? rows_[std::size_t(row)] : kEmptyRow;
+}
+
+void GridStore::InsertRows(int at, int count)
+{
+    if (count <= 0)
+        return;
+    at = std::clamp(at, 0, RowCount());
+    rows_.insert(rows_.begin() + at, std::size_t(count), Row(std::size_t(cols_)));
+}
+
+void GridStore::RemoveRows(int at, int count)
+{
+    if (at < 0 || count <= 0 || at >= RowCount())
+        return;
+    count = std::min(count, RowCount() - at);
+    rows_.erase(rows_.begin() + at, rows_.begin() + at + count);
+}
+
+void GridStore::MoveRow(int from, int to)
+{
+    if (from == to || from < 0 || to < 0 || from >= RowCount() || to >= RowCount())
+        return;
+    if (from < to)
+        std::rotate(rows_.begin() + from, rows_.begin() + from + 1, rows_.begin() + to + 1);
+    else
+        std::rotate(rows_.begin() + to, rows_.begin() + from, rows_.begin() + from + 1);
+}
+
+void GridStore::MoveColumn(int from, int to)
+{
+    if (from == to || from < 0 || to < 0 || from >= cols_ || to >= cols_)
+        return;
+    for (Row &r : rows_) {
+        if (from < to)
+            std::rotate(r.begin() + from, r.begin() + from + 1, r.begin() + to + 1);
+        else
+            std::rotate(r.begin() + to, r.begin() + from, r.begin() + from + 1);
+    }
+}
+
+void GridStore::ApplyRowOrder(int first, const std::vector<int> &order)
+{
+    std::vector<Row> moved;
+    moved.reserve(order.size());
+    for (int old : order)
+        moved.push_back(std::move(rows_[std::size_t(old)]));
+    for (std::size_t i = 0; i < moved.size(); ++i)
+        rows_[std::size_t(first) + i] = std::move(moved[i]);
+}
+
+std::size_t GridStore::MemoryUsage() const
+{
+    constexpr std::size_t kMallocOverhead = 16;
+    std::size_t total = sizeof(*this) + rows_.capacity() * sizeof(Row);
+    for (const Row &r : rows_) {
+        if (r.capacity())
+            total += r.capacity() * sizeof(std::string) + kMallocOverhead;
+        for (const std::string &s : r)
+            if (s.capacity() > 15)
+                total += s.capacity() + 1 + kMallocOverhead;
+    }
+    return total;
+}
+
+std::optional<double> ParseSortNumber(std::string_view text, char decimalSeparator)
+{
+    text = trimBlanks(text);
+    if (text.empty())
+        return std::nullopt;
+    std::string buf(text);
+    if (decimalSeparator != '.') {
+        if (buf.find('.') != std::string::npos)
+            return std::nullopt;
+        std::replace(buf.begin(), buf.end(), decimalSeparator, '.');
+    }
+    const char *begin = buf.data();
+    const char *end = buf.data() + buf.size();
+    if (*begin == '+')
+        ++begin;
+    if (begin == end || *begin == '+' || std::strchr("iInN", *begin) || (*begin == '-' && begin + 1 < end && std::strchr("iInN", begin[1])))
+        return std::nullopt;
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> ParseSortDateTime(std::string_view text)
+{
+    text = trimBlanks(text);
+    double days = 0, fraction = 0;
+    std::string_view rest = text;
+    if (parseDate(rest, days)) {
+        rest = trimBlanks(rest);
+        if (rest.empty())
+            return days;
+        if (parseTime(rest, fraction) && rest.empty())
+            return days + fraction;
+        return std::nullopt;
+    }
+    rest = text;
+    if (parseTime(rest, fraction) && rest.empty())
+        return fraction;
+    return std::nullopt;
+}
+
+std::optional<double> ParseSortTime(std::string_view text)
+{
+    std::string_view rest = trimBlanks(text);
+    double fraction = 0;
+    if (parseTime(rest, fraction) && rest.empty())
+        return fraction;
+    return std::nullopt;
+}
+
+std::vector<int> SortRowOrder(const GridStore &store, int col, int first, const SortSpec &spec)
+{
+    const int last = store.RowCount();
+    std::vector<int> order;
+    if (first < 0 || first >= last)
+        return order;
+    order.resize(std::size_t(last - first));
+    std::iota(order.begin(), order.end(), first);
+    const int sign = spec.descending ? -1 : 1;
+
+    if (spec.style == ssNumeric || spec.style == ssDateTime || spec.style == ssTime) {
+        std::vector<std::optional<double>> keys(order.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const std::string &cell = store.Cell(col, first + int(i));
+            keys[i] = spec.style == ssNumeric    ? ParseSortNumber(cell, spec.decimalSeparator)
+                      : spec.style == ssDateTime ? ParseSortDateTime(cell)
+                                                 : ParseSortTime(cell);
+        }
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const auto &ka = keys[std::size_t(a - first)];
+            const auto &kb = keys[std::size_t(b - first)];
+            if (!ka || !kb || *ka == *kb)
+                return false;
+            return (*ka < *kb ? -1 : 1) * sign < 0;
+        });
+        return order;
+    }
+
+    std::vector<std::string> keys(order.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::string &cell = store.Cell(col, first + int(i));
+        keys[i] = spec.caseSensitive ? cell : FoldAsciiCopy(cell);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return compareBytes(keys[std::size_t(a - first)], keys[std::size_t(b - first)]) * sign < 0;
+    });
+    return order;
+}
+
+TSortStyle DetectColumnSortStyle(const GridStore &store, int col, int first, char decimalSeparator)
+{
+    bool number = true, dateTime = true, time = true;
+    for (int r = first; r < store.RowCount() && (number || dateTime || time); ++r) {
+        const std::string &cell = store.Cell(col, r);
+        if (number && !ParseSortNumber(cell, decimalSeparator))
+            number = false;
+        if (dateTime && !ParseSortDateTime(cell))
+            dateTime = false;
+        if (time && !ParseSortTime(cell))
+            time = false;
+    }
+    if (number)
+        return ssNumeric;
+    if (dateTime)
+        return ssDateTime;
+    if (time)
+        return ssTime;
+    return ssNormal;
+}
+
+std::optional<CellPos> SearchCells(const GridStore &store, std::string_view text, bool caseSensitive,
+                                   int searchCol, int startRow, bool forward)
+{
+    if (text.empty())
+        return std::nullopt;
+    const std::string needle = caseSensitive ? std::string(text) : FoldAsciiCopy(text);
+    const int cols = store.ColCount();
+    if (searchCol >= cols)
+        return std::nullopt;
+    const int firstCol = searchCol < 0 ? 0 : searchCol;
+    const int lastCol = searchCol < 0 ? cols - 1 : searchCol;
+    auto tryRow = [&](int r) -> std::optional<CellPos> {
+        const GridStore::Row &row = store.RowCells(r);
+        for (int c = firstCol; c <= lastCol; ++c)
+            if (ContainsBytes(row[std::size_t(c)], needle, !caseSensitive))
+                return CellPos{c, r};
+        return std::nullopt;
+    };
+    if (forward) {
+        for (int r = std::max(startRow, 0); r < store.RowCount(); ++r)
+            if (auto hit = tryRow(r))
+                return hit;
+    } else {
+        for (int r = std::min(startRow - 2, store.RowCount() - 1); r >= 0; --r)
+            if (auto hit = tryRow(r))
+                return hit;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> NormalizeIntegerText(std::string_view text, char decimalSeparator)
+{
+    std::string s(text);
+    // Blanks go one at a time, at most length-1 of them.
+    std::size_t removable = s.empty() ? 0 : s.size() - 1;
+    for (std::size_t i = 0; i < s.size() && removable > 0;) {
+        if (s[i] == ' ') {
+            s.erase(i, 1);
+            --removable;
+        } else {
+            ++i;
+        }
+    }
+    const std::size_t sepPos = s.find(decimalSeparator);
+    if (sepPos != std::string::npos)
+        s.erase(sepPos, 1);
+    if (s == "-")
+        s = "-0";
+    if (s.empty())
+        return s;
+    // The number keeps its sign and its leading zeros as typed; what is checked
+    // is that it is a signed whole number.
+    const std::string_view digits = (s[0] == '-' || s[0] == '+') ? std::string_view(s).substr(1) : std::string_view(s);
+    if (!allDigits(digits) || digits.size() > 18)
+        return std::nullopt;
+    if (sepPos != std::string::npos)
+        s.insert(std::min(sepPos, s.size()), 1, decimalSeparator);
+    return s;
+}
+
+bool IntegerColumnAcceptsKey(char32_t key)
+{
+    return key < 32 || key == 127 || key == ' ' || key == '+' || key == '-' || key == '.' || (key >= '0' && key <= '9');
+}
+
+} // namespace controls

@@ -1,0 +1,101 @@
+#pragma once
+// The row store behind the grids: one vector of byte cells per row, row 0 the
+// heading row. Sorting, searching and the integer-column normalisation work on
+// it without a widget.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace controls {
+
+enum TSortStyle { ssAutomatic, ssNormal, ssNumeric, ssExtended, ssDateTime, ssTime };
+enum TSortDirection { sdAscending, sdDescending };
+enum TInputDataType { dtString, dtInteger };
+
+class GridStore {
+public:
+    using Row = std::vector<std::string>;
+
+    GridStore(int cols = 0, int rows = 0) { Resize(cols, rows); }
+
+    int ColCount() const { return cols_; }
+    int RowCount() const { return int(rows_.size()); }
+    void Resize(int cols, int rows);
+    void SetColCount(int cols) { Resize(cols, RowCount()); }
+    void SetRowCount(int rows) { Resize(cols_, rows); }
+
+    bool Contains(int col, int row) const { return col >= 0 && row >= 0 && col < cols_ && row < RowCount(); }
+    // Out-of-range reads give an empty cell; out-of-range writes are ignored.
+    const std::string &Cell(int col, int row) const;
+    bool SetCell(int col, int row, std::string_view value);
+    bool TakeCell(int col, int row, std::string &&value); // moves the bytes in
+    const Row &RowCells(int row) const;
+    Row &MutableRow(int row) { return rows_[std::size_t(row)]; }
+
+    void InsertRows(int at, int count);
+    void RemoveRows(int at, int count);
+    // Moves a row (column) from one index to another, shifting those between.
+    void MoveRow(int from, int to);
+    void MoveColumn(int from, int to);
+    void Clear() { rows_.clear(); cols_ = 0; }
+
+    // Rewrites rows first .. first+order.size()-1 so that new row first+i is the
+    // old row order[i]; each row moves once.
+    void ApplyRowOrder(int first, const std::vector<int> &order);
+
+    // Approximate bytes held (vectors, strings and their heap blocks).
+    std::size_t MemoryUsage() const;
+
+private:
+    int cols_ = 0;
+    std::vector<Row> rows_;
+};
+
+// Conversions used by the sort styles. Number texts use the given decimal
+// separator; blanks around a number are allowed, nothing else.
+std::optional<double> ParseSortNumber(std::string_view text, char decimalSeparator);
+std::optional<double> ParseSortDateTime(std::string_view text); // days since 1899-12-30
+std::optional<double> ParseSortTime(std::string_view text);     // fraction of a day
+
+struct SortSpec {
+    TSortStyle style = ssExtended;
+    bool caseSensitive = false;
+    bool descending = false;
+    char decimalSeparator = '.';
+};
+
+// The stable order of rows first .. RowCount-1 by column col: result[i] is the
+// old row that goes to position first+i. Text styles compare bytes as unsigned
+// characters (ASCII letters folded unless case-sensitive); numeric, date-time
+// and time styles compare converted values, and a key that does not convert
+// compares equal. Equal keys keep their previous order in both directions.
+std::vector<int> SortRowOrder(const GridStore &store, int col, int first, const SortSpec &spec);
+
+// ssNumeric when every cell of rows first.. converts as a number, else
+// ssDateTime, else ssTime, else ssNormal. An empty cell fails every test.
+TSortStyle DetectColumnSortStyle(const GridStore &store, int col, int first, char decimalSeparator);
+
+struct CellPos {
+    int col = 0;
+    int row = 0;
+    bool operator==(const CellPos &) const = default;
+};
+
+// Searches for text from row startRow forward (startRow, startRow+1, ...) or
+// backward (startRow-2, startRow-3, ... down to row 0); searchCol -1 tries all
+// columns of a row from the left. An empty text never hits.
+std::optional<CellPos> SearchCells(const GridStore &store, std::string_view text, bool caseSensitive,
+                                   int searchCol, int startRow, bool forward);
+
+// Normalises the text of an integer column: blanks removed (a text of blanks
+// keeps one), the first decimal separator taken out and put back at its place,
+// "-" becomes "-0", leading zeros kept to the typed length. Empty stays empty.
+// No value when the text does not convert (the edit is then undone).
+std::optional<std::string> NormalizeIntegerText(std::string_view text, char decimalSeparator);
+// The keys an integer column accepts: control characters, blank, + - . and digits.
+bool IntegerColumnAcceptsKey(char32_t key);
+
+} // namespace controls

@@ -1,0 +1,170 @@
+#include "controls/gridstoremodel.h"
+
+#include "controls/celltext.h"
+
+namespace controls {
+
+GridStoreModel::GridStoreModel(GridStore &store, QObject *parent) : QAbstractTableModel(parent), store_(store) {}
+
+int GridStoreModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : std::max(0, store_.RowCount() - headerRows_);
+}
+
+int GridStoreModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : store_.ColCount();
+}
+
+QVariant GridStoreModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return DecodeCellText(store_.Cell(index.column(), index.row() + headerRows_));
+    return {};
+}
+
+bool GridStoreModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+        return false;
+    const int row = index.row() + headerRows_;
+    if (editHook)
+        return editHook(index.column(), row, value.toString());
+    if (!store_.SetCell(index.column(), row, EncodeCellText(value.toString())))
+        return false;
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+QVariant GridStoreModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || section < 0)
+        return {};
+    if (orientation == Qt::Horizontal) {
+        if (section >= store_.ColCount())
+            return {};
+        return headerRows_ > 0 ? DecodeCellText(store_.Cell(section, 0)) : QString();
+    }
+    if (section >= rowCount())
+        return {};
+    return section + headerRows_;
+}
+
+Qt::ItemFlags GridStoreModel::flags(const QModelIndex &index) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (editable_)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+void GridStoreModel::SetHeaderRows(int rows)
+{
+    if (rows == headerRows_)
+        return;
+    beginResetModel();
+    headerRows_ = rows;
+    endResetModel();
+}
+
+void GridStoreModel::Resize(int cols, int rows)
+{
+    cols = std::max(cols, 0);
+    rows = std::max(rows, 0);
+    const int oldCols = store_.ColCount();
+    const int oldModelRows = rowCount();
+    const int newModelRows = std::max(0, rows - headerRows_);
+    if (cols != oldCols && (oldCols == 0 || cols == 0)) {
+        beginResetModel();
+        store_.Resize(cols, rows);
+        endResetModel();
+        return;
+    }
+    if (cols > oldCols) {
+        beginInsertColumns(QModelIndex(), oldCols, cols - 1);
+        store_.SetColCount(cols);
+        endInsertColumns();
+    } else if (cols < oldCols) {
+        beginRemoveColumns(QModelIndex(), cols, oldCols - 1);
+        store_.SetColCount(cols);
+        endRemoveColumns();
+    }
+    if (newModelRows > oldModelRows) {
+        beginInsertRows(QModelIndex(), oldModelRows, newModelRows - 1);
+        store_.SetRowCount(rows);
+        endInsertRows();
+    } else if (newModelRows < oldModelRows) {
+        beginRemoveRows(QModelIndex(), newModelRows, oldModelRows - 1);
+        store_.SetRowCount(rows);
+        endRemoveRows();
+    } else {
+        store_.SetRowCount(rows); // heading rows only
+    }
+}
+
+void GridStoreModel::CellChanged(int col, int row)
+{
+    if (hold_ > 0) {
+        dirty_ = true;
+        return;
+    }
+    if (row < headerRows_) {
+        emit headerDataChanged(Qt::Horizontal, col, col);
+        return;
+    }
+    const QModelIndex i = index(row - headerRows_, col);
+    if (i.isValid())
+        emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
+}
+
+void GridStoreModel::RowsChanged(int firstRow, int lastRow)
+{
+    if (hold_ > 0) {
+        dirty_ = true;
+        return;
+    }
+    if (firstRow < headerRows_ && store_.ColCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, store_.ColCount() - 1);
+    const int first = std::max(firstRow, headerRows_) - headerRows_;
+    const int last = std::min(lastRow, store_.RowCount() - 1) - headerRows_;
+    if (first <= last && store_.ColCount() > 0)
+        emit dataChanged(index(first, 0), index(last, store_.ColCount() - 1), {Qt::DisplayRole, Qt::EditRole});
+}
+
+void GridStoreModel::HeadingChanged(int firstCol, int lastCol)
+{
+    if (hold_ > 0) {
+        dirty_ = true;
+        return;
+    }
+    if (firstCol <= lastCol)
+        emit headerDataChanged(Qt::Horizontal, firstCol, lastCol);
+}
+
+void GridStoreModel::Hold()
+{
+    if (hold_++ == 0)
+        dirty_ = false;
+}
+
+void GridStoreModel::Release()
+{
+    if (hold_ == 0 || --hold_ > 0 || !dirty_)
+        return;
+    dirty_ = false;
+    RowsChanged(0, store_.RowCount() - 1);
+}
+
+void GridStoreModel::Reset()
+{
+    if (hold_ > 0)
+        return;
+    beginResetModel();
+    endResetModel();
+}
+
+} // namespace controls

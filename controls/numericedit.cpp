@@ -1,0 +1,254 @@
+#include "controls/numericedit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLocale>
+
+namespace controls {
+
+namespace {
+
+template <typename F> bool guarded(F &&f)
+{
+    try {
+        f();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+QChar localeSeparator()
+{
+    const QString sep = QLocale::system().decimalPoint();
+    return sep.isEmpty() ? QLatin1Char('.') : sep[0];
+}
+
+} // namespace
+
+TVornNumericEdit::TVornNumericEdit(QWidget *parent) : QLineEdit(parent)
+{
+    rules_.separator = localeSeparator();
+    setFixedWidth(73);
+    setAlignment(taRightJustify);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setAcceptDrops(false);
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (suppressChange_ == 0)
+            change();
+    });
+    ++suppressChange_;
+    QLineEdit::setText(rules_.Format(0));
+    --suppressChange_;
+}
+
+void TVornNumericEdit::setAlignment(TAlignment value)
+{
+    alignment_ = value;
+    QLineEdit::setAlignment(Qt::AlignVCenter | (value == taRightJustify ? Qt::AlignRight
+                                                : value == taCenter     ? Qt::AlignHCenter
+                                                                        : Qt::AlignLeft));
+}
+
+void TVornNumericEdit::setDecimals(int value)
+{
+    rules_.decimals = std::clamp(value, 0, 9);
+    double v = 0;
+    rules_.Parse(text(), v);
+    ++suppressChange_;
+    QLineEdit::setText(rules_.Format(v));
+    --suppressChange_;
+}
+
+double TVornNumericEdit::Value() const
+{
+    double v = 0;
+    rules_.Parse(text(), v);
+    return v;
+}
+
+bool TVornNumericEdit::ValueValid() const
+{
+    double v = 0;
+    return rules_.Parse(text(), v);
+}
+
+void TVornNumericEdit::setValue(double value)
+{
+    const QString t = rules_.Format(value);
+    if (t != text())
+        QLineEdit::setText(t);
+}
+
+void TVornNumericEdit::setText(const QString &text) { QLineEdit::setText(text); }
+
+void TVornNumericEdit::change()
+{
+    if (OnChange)
+        guarded([&] { OnChange(); });
+    emit valueChanged();
+    double v = 0;
+    if (OnValidChange && rules_.Parse(text(), v) && rules_.minValue <= v && v <= maxValue_)
+        guarded([&] { OnValidChange(); });
+}
+
+NumericEditState TVornNumericEdit::state() const
+{
+    NumericEditState s;
+    s.text = text();
+    if (hasSelectedText()) {
+        s.selStart = selectionStart();
+        s.selLength = int(selectedText().size());
+        s.caret = cursorPosition();
+    } else {
+        s.caret = cursorPosition();
+        s.selStart = s.caret;
+    }
+    return s;
+}
+
+void TVornNumericEdit::applyState(const NumericEditState &s)
+{
+    if (s.text != text())
+        QLineEdit::setText(s.text);
+    setCursorPosition(std::clamp(s.caret, 0, int(s.text.size())));
+}
+
+void TVornNumericEdit::TypeChar(QChar key)
+{
+    if (OnKeyPress && !guarded([&] { OnKeyPress(key); }))
+        return;
+    if (key.isNull() || isReadOnly())
+        return;
+    NumericEditState s = state();
+    const int before = int(s.text.size());
+    NumericEditState next = s;
+    if (!rules_.KeyPress(next, key))
+        return;
+    if (maxLength_ > 0 && int(next.text.size()) > std::max(before, maxLength_))
+        return;
+    applyState(next);
+}
+
+void TVornNumericEdit::CutToClipboard()
+{
+    if (!hasSelectedText() || isReadOnly())
+        return;
+    QApplication::clipboard()->setText(selectedText());
+    NumericEditState s = state();
+    ++suppressChange_;
+    rules_.DeleteSelection(s);
+    applyState(s);
+    --suppressChange_;
+}
+
+void TVornNumericEdit::PasteFromClipboard()
+{
+    if (isReadOnly())
+        return;
+    NumericEditState s = state();
+    ++suppressChange_;
+    rules_.DeleteSelection(s);
+    applyState(s);
+    --suppressChange_;
+    const QString clip = QApplication::clipboard()->text();
+    for (QChar c : clip)
+        TypeChar(c);
+}
+
+void TVornNumericEdit::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+        // The form's default or cancel button acts.
+        event->ignore();
+        return;
+    }
+    if (key == Qt::Key_Delete) {
+        if (!isReadOnly()) {
+            NumericEditState s = state();
+            if (s.selLength > 0) {
+                ++suppressChange_;
+                rules_.DeleteSelection(s);
+                applyState(s);
+                --suppressChange_;
+                change();
+            } else {
+                rules_.DeleteChar(s, true);
+                applyState(s);
+            }
+        }
+        int k = key;
+        if (OnKeyDown)
+            guarded([&] { OnKeyDown(k, mods); });
+        event->accept();
+        return;
+    }
+    int k = key;
+    if (OnKeyDown && !guarded([&] { OnKeyDown(k, mods); }))
+        return;
+    if (k == 0)
+        return;
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        PasteFromClipboard();
+        return;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        CutToClipboard();
+        return;
+    }
+    if (key == Qt::Key_Backspace) {
+        TypeChar(QChar(8));
+        return;
+    }
+    const QString t = event->text();
+    if (!t.isEmpty() && t[0].isPrint() && !(mods & Qt::ControlModifier)) {
+        TypeChar(t[0]);
+        return;
+    }
+    // Caret movement and selection keys; other editing keys are dropped.
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        QLineEdit::keyPressEvent(event);
+        return;
+    default:
+        if (event->matches(QKeySequence::SelectAll))
+            selectAll();
+        else
+            event->ignore();
+    }
+}
+
+void TVornNumericEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    if (AutoSelect && event->reason() != Qt::MouseFocusReason)
+        selectAll();
+    if (OnEnter)
+        guarded([&] { OnEnter(); });
+}
+
+void TVornNumericEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    double v = 0;
+    const bool ok = rules_.Parse(text(), v);
+    if (rules_.minValue != maxValue_ && (!ok || v < rules_.minValue || v > maxValue_) && OnInvalidEntry)
+        guarded([&] { OnInvalidEntry(); });
+    if (OnExit)
+        guarded([&] { OnExit(); });
+}
+
+} // namespace controls

@@ -1,0 +1,74 @@
+#pragma once
+// TVornNumericEdit: a one-line edit for a number with a fixed count of
+// decimal places that keeps the shape of the number while it is typed.
+
+#include "controls/gridtypes.h"
+#include "controls/numericrules.h"
+
+#include <QLineEdit>
+
+#include <algorithm>
+#include <functional>
+
+namespace controls {
+
+class TVornNumericEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TVornNumericEdit(QWidget *parent = nullptr);
+
+    TAlignment Alignment() const { return alignment_; }
+    void setAlignment(TAlignment value);
+    int Decimals() const { return rules_.decimals; }
+    void setDecimals(int value); // clamped to 0..9, text reformatted without OnChange
+    double MaxValue() const { return maxValue_; }
+    void setMaxValue(double value) { maxValue_ = value; }
+    double MinValue() const { return rules_.minValue; }
+    void setMinValue(double value) { rules_.minValue = value; }
+    // Reading never throws: a text that is not a number reads 0 (see ValueValid).
+    double Value() const;
+    bool ValueValid() const;
+    void setValue(double value);
+    QString Version() const { return QStringLiteral("1.00.08"); }
+    QString Text() const { return text(); }
+    void setText(const QString &text); // as the edit's own text; fires OnChange
+    bool ReadOnly() const { return isReadOnly(); }
+    void setReadOnly(bool on) { QLineEdit::setReadOnly(on); }
+    // Limits typing only (0: no limit); texts set by the program are not cut.
+    int MaxLength() const { return maxLength_; }
+    void setMaxLength(int length) { maxLength_ = std::max(length, 0); }
+    bool AutoSelect = true;
+
+    std::function<void()> OnChange;
+    std::function<void()> OnValidChange;
+    std::function<void()> OnInvalidEntry;
+    std::function<void()> OnEnter;
+    std::function<void()> OnExit;
+    std::function<void(int &key, Qt::KeyboardModifiers shift)> OnKeyDown;
+    std::function<void(QChar &key)> OnKeyPress;
+
+    // Feeds one character through the key rules (what a key press does).
+    void TypeChar(QChar key);
+    void CutToClipboard();
+    void PasteFromClipboard();
+
+signals:
+    void valueChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    NumericEditState state() const;
+    void applyState(const NumericEditState &state);
+    void change();
+    NumericEditRules rules_;
+    double maxValue_ = 0;
+    TAlignment alignment_ = taRightJustify;
+    int suppressChange_ = 0;
+    int maxLength_ = 0;
+};
+
+} // namespace controls

@@ -1,1 +1,0 @@
-namespace orvik_controls_placeholder { int unused = 0; }

@@ -1,0 +1,176 @@
+#pragma once
+// TStringGridEx: the editing grid of the editor windows. Per-column settings
+// kept in step with the column count, striped or per-column colours, typed
+// integer columns, heading-click sorting, search, auto-size and cell moves.
+
+#include "controls/gridbase.h"
+
+#include <QFont>
+
+#include <memory>
+#include <vector>
+
+namespace controls {
+
+class TStringGridEx;
+
+class TGridColumn {
+public:
+    explicit TGridColumn(TStringGridEx *grid);
+
+    TAlignment Alignment() const { return alignment_; }
+    void setAlignment(TAlignment value);
+    bool CanEdit() const { return canEdit_; }
+    void setCanEdit(bool value) { canEdit_ = value; }
+    QColor Color() const { return color_; }
+    void setColor(const QColor &value);
+    QString Caption() const { return caption_; }
+    void setCaption(const QString &value); // empty is stored as " "
+    TInputDataType DataType() const { return dataType_; }
+    void setDataType(TInputDataType value) { dataType_ = value; }
+    QString DisplayMask() const { return displayMask_; }
+    void setDisplayMask(const QString &value) { displayMask_ = value; }
+    QFont FixCellFont() const { return fixCellFont_; }
+    void setFixCellFont(const QFont &value);
+    QFont Font() const { return font_; }
+    void setFont(const QFont &value);
+    TImeMode ImeMode() const { return imeMode_; }
+    void setImeMode(TImeMode value) { imeMode_ = value; }
+    bool MultiLine() const { return multiLine_; }
+    void setMultiLine(bool value) { multiLine_ = value; }
+    bool Wordwrap() const { return wordwrap_; }
+    void setWordwrap(bool value);
+
+    void Assign(const TGridColumn &other);
+
+private:
+    void repaint();
+    TStringGridEx *grid_;
+    TAlignment alignment_ = taLeftJustify;
+    bool canEdit_ = true;
+    QColor color_;
+    QString caption_ = QStringLiteral(" ");
+    TInputDataType dataType_ = dtString;
+    QString displayMask_;
+    QFont fixCellFont_;
+    QFont font_;
+    TImeMode imeMode_ = imDisable;
+    bool multiLine_ = false;
+    bool wordwrap_ = false;
+};
+
+// One settings item per grid column; adding or freeing an item changes the
+// grid's column count and the other way round.
+class TGridColumns {
+public:
+    explicit TGridColumns(TStringGridEx *grid) : grid_(grid) {}
+    int Count() const { return int(items_.size()); }
+    TGridColumn *GetItem(int index) const; // null when out of range
+    TGridColumn *operator[](int index) const { return GetItem(index); }
+    TGridColumn *Add();
+    void Delete(int index);
+
+private:
+    friend class TStringGridEx;
+    void syncTo(int count);
+    TStringGridEx *grid_;
+    std::vector<std::unique_ptr<TGridColumn>> items_;
+    bool sync_ = true;
+};
+
+enum TGridStyle { gsNormal, gsStriped };
+enum TSortops { soBoth, soUponly, soDownOnly, soNon };
+
+struct TSortOptions {
+    TSortStyle SortStyle = ssExtended;
+    bool SortCaseSensitive = false;
+    int SortCol = 0; // read by the owner; set by the sort
+    TSortDirection SortDirection = sdAscending;
+};
+
+struct TSearchOptions {
+    int SearchCol = -1;
+    bool CaseSensitive = false;
+    QString SearchText;
+    bool Filtered() const { return false; }
+};
+
+class TStringGridEx : public TCustomStringGrid {
+    Q_OBJECT
+public:
+    explicit TStringGridEx(QWidget *parent = nullptr);
+    ~TStringGridEx() override;
+
+    TGridColumns &GridColumns() { return columns_; }
+    const TGridColumns &GridColumns() const { return columns_; }
+    TGridStyle GridStyle() const { return gridStyle_; }
+    void setGridStyle(TGridStyle style);
+    QColor StripeColor() const { return stripeColor_; }
+    void setStripeColor(const QColor &color);
+    TSortops SortOps() const { return sortOps_; }
+    void setSortOps(TSortops ops) { sortOps_ = ops; }
+    TSortOptions &SortOptions() { return sortOptions_; }
+    void setSortOptions(const TSortOptions &options) { sortOptions_ = options; }
+    TSearchOptions &SearchOptions() { return searchOptions_; }
+    void setSearchOptions(const TSearchOptions &options) { searchOptions_ = options; }
+
+    void ResetColumns();
+    void SortByColumn(int col, bool ascending);
+    void SortColumn(int col);
+    bool SearchNext(const QString &text, bool caseSensitive);
+    bool SearchPrev(const QString &text, bool caseSensitive);
+    bool SearchFrom(int row, bool forward);
+    QColor GetCellColor(int col, int row) const;
+    static QString FormatCellText(const QString &text, const QString &mask);
+    void LockDisplay();
+    void UnlockDisplay();
+    TSortStyle DetectSortStyle(int col) const;
+    void AutoSizeColumn(int col);
+    void AutoSizeColumns();
+    bool GotoCell(int col, int row);
+    void SwapRows(int a, int b);
+    void SwapColumns(int a, int b);
+
+    // The sorted-heading marker (column, shown) and the glyph direction
+    // (true after an ascending sort).
+    int SortedHeadingCol() const { return markerCol_; }
+    bool SortedHeadingShown() const { return markerShown_; }
+    bool GlyphAscending() const { return glyphUp_; }
+
+protected:
+    void SizeChanged(int oldColCount, int oldRowCount) override;
+    void DrawCell(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state) override;
+    bool CanEditModify(int col, int row) const override;
+    bool CanEditAcceptKey(int col, QChar key) const override;
+    void SetEditText(int col, int row, const QString &text) override;
+    void KeyDown(int &key, Qt::KeyboardModifiers shift) override;
+    void HeadingMousePress(int col, Qt::MouseButton button, QPoint pos) override;
+    void HeadingMouseRelease(int col, Qt::MouseButton button, QPoint pos) override;
+    void HeadingDoubleClick(int col) override;
+    void PaintHeading(QPainter &painter, const QRect &rect, int col) const override;
+    void PrepareEditor(QWidget *editor, int col, int row) override;
+    bool EditorIsMultiLine(int col) const override;
+    QFont CellFont(int col, int row) const override;
+
+private:
+    friend class TGridColumn;
+    friend class TGridColumns;
+    void columnsChanged();
+
+    TGridColumns columns_;
+    TGridStyle gridStyle_ = gsNormal;
+    QColor stripeColor_;
+    TSortops sortOps_ = soBoth;
+    TSortOptions sortOptions_;
+    TSearchOptions searchOptions_;
+    int lockDepth_ = 0;
+    int pressLeftCol_ = 0;
+    int headingPressCol_ = -1;
+    int lastHeadingCol_ = 0;
+    int markerCol_ = -1;
+    QString markerText_;
+    bool markerShown_ = false;
+    bool glyphUp_ = true;
+};
+
+} // namespace controls

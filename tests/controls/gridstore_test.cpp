@@ -1,0 +1,189 @@
+#include "controls/celltext.h"
+#include "controls/commatext.h"
+#include "controls/gridpagelayout.h"
+#include "controls/gridstore.h"
+
+#include <gtest/gtest.h>
+
+using namespace controls;
+
+namespace {
+
+GridStore column(std::initializer_list<const char *> cells)
+{
+    GridStore s(2, int(cells.size()) + 1);
+    s.SetCell(0, 0, "Key");
+    int r = 1;
+    for (const char *c : cells) {
+        s.SetCell(0, r, c);
+        s.SetCell(1, r, std::to_string(r));
+        ++r;
+    }
+    return s;
+}
+
+std::vector<std::string> keysAfterSort(GridStore s, const SortSpec &spec)
+{
+    s.ApplyRowOrder(1, SortRowOrder(s, 0, 1, spec));
+    std::vector<std::string> out;
+    for (int r = 1; r < s.RowCount(); ++r)
+        out.push_back(s.Cell(0, r) + "#" + s.Cell(1, r));
+    return out;
+}
+
+} // namespace
+
+TEST(GridStore, OutOfRangeCellsReadEmptyAndIgnoreWrites)
+{
+    GridStore s(3, 2);
+    EXPECT_FALSE(s.SetCell(3, 0, "x"));
+    EXPECT_FALSE(s.SetCell(0, -1, "x"));
+    EXPECT_EQ(s.Cell(99, 99), "");
+    EXPECT_TRUE(s.SetCell(2, 1, "y"));
+    EXPECT_EQ(s.Cell(2, 1), "y");
+    s.Resize(1, 1);
+    EXPECT_EQ(s.Cell(2, 1), "");
+}
+
+TEST(GridStore, TextSortIsStableByteOrderWithAsciiFolding)
+{
+    GridStore s = column({"b", "B", "a", "\xe9", "A", "b"});
+    SortSpec spec;
+    EXPECT_EQ(keysAfterSort(s, spec),
+              (std::vector<std::string>{"a#3", "A#5", "b#1", "B#2", "b#6", "\xe9#4"}));
+    spec.descending = true;
+    EXPECT_EQ(keysAfterSort(s, spec),
+              (std::vector<std::string>{"\xe9#4", "b#1", "B#2", "b#6", "a#3", "A#5"}));
+    spec.descending = false;
+    spec.caseSensitive = true;
+    EXPECT_EQ(keysAfterSort(s, spec),
+              (std::vector<std::string>{"A#5", "B#2", "a#3", "b#1", "b#6", "\xe9#4"}));
+}
+
+TEST(GridStore, NumericSortComparesValues)
+{
+    GridStore s = column({"10", "9", "-1.5", "9"});
+    SortSpec spec;
+    spec.style = ssNumeric;
+    EXPECT_EQ(keysAfterSort(s, spec), (std::vector<std::string>{"-1.5#3", "9#2", "9#4", "10#1"}));
+    spec.style = ssNormal;
+    EXPECT_EQ(keysAfterSort(s, spec), (std::vector<std::string>{"-1.5#3", "10#1", "9#2", "9#4"}));
+}
+
+TEST(GridStore, DetectSortStyle)
+{
+    EXPECT_EQ(DetectColumnSortStyle(column({"1", "2.5", "-3"}), 0, 1, '.'), ssNumeric);
+    EXPECT_EQ(DetectColumnSortStyle(column({"12:30", "2000/01/02 08:00"}), 0, 1, '.'), ssDateTime);
+    // A time alone also reads as a date-time, which is tried first.
+    EXPECT_EQ(DetectColumnSortStyle(column({"12:30", "08:00:15"}), 0, 1, '.'), ssDateTime);
+    EXPECT_EQ(DetectColumnSortStyle(column({"1", ""}), 0, 1, '.'), ssNormal);
+    EXPECT_EQ(DetectColumnSortStyle(column({"1", "x"}), 0, 1, '.'), ssNormal);
+}
+
+TEST(GridStore, SearchForwardBackwardAndCase)
+{
+    GridStore s(3, 5);
+    s.SetCell(0, 0, "Name");
+    s.SetCell(1, 1, "xxABCxx");
+    s.SetCell(2, 3, "abc");
+    s.SetCell(0, 4, "zzz");
+    EXPECT_EQ(SearchCells(s, "abc", false, -1, 1, true), (CellPos{1, 1}));
+    EXPECT_EQ(SearchCells(s, "abc", true, -1, 1, true), (CellPos{2, 3}));
+    EXPECT_EQ(SearchCells(s, "abc", false, 2, 1, true), (CellPos{2, 3}));
+    EXPECT_EQ(SearchCells(s, "abc", false, -1, 2, true), (CellPos{2, 3}));
+    EXPECT_FALSE(SearchCells(s, "", false, -1, 0, true));
+    EXPECT_FALSE(SearchCells(s, "nothing", false, -1, 0, true));
+    // Backward starts two rows above the given row and reaches the heading row.
+    EXPECT_EQ(SearchCells(s, "abc", false, -1, 4, false), (CellPos{1, 1}));
+    EXPECT_EQ(SearchCells(s, "name", false, -1, 3, false), (CellPos{0, 0}));
+    EXPECT_FALSE(SearchCells(s, "zzz", false, -1, 5, false));
+}
+
+TEST(GridStore, IntegerColumnNormalisation)
+{
+    struct Case {
+        const char *in;
+        const char *out; // nullptr: undone
+    } cases[] = {
+        {"1 2", "12"}, {"007", "007"}, {"-", "-0"}, {"", ""}, {"0.05", "0.05"}, {"1.2.3", nullptr},
+        {"   ", nullptr}, {"-07", "-07"}, {"12a", nullptr}, {"+5", "+5"},
+    };
+    for (const Case &c : cases) {
+        const auto r = NormalizeIntegerText(c.in, '.');
+        if (c.out) {
+            ASSERT_TRUE(r) << c.in;
+            EXPECT_EQ(*r, c.out) << c.in;
+        } else {
+            EXPECT_FALSE(r) << c.in;
+        }
+    }
+    EXPECT_TRUE(IntegerColumnAcceptsKey('7'));
+    EXPECT_TRUE(IntegerColumnAcceptsKey('-'));
+    EXPECT_FALSE(IntegerColumnAcceptsKey('a'));
+}
+
+TEST(GridStore, RowAndColumnMoves)
+{
+    GridStore s(3, 4);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            s.SetCell(c, r, std::to_string(r * 10 + c));
+    s.MoveRow(3, 1);
+    EXPECT_EQ(s.Cell(0, 1), "30");
+    EXPECT_EQ(s.Cell(0, 2), "10");
+    s.MoveColumn(0, 2);
+    EXPECT_EQ(s.Cell(2, 0), "0");
+    EXPECT_EQ(s.Cell(0, 0), "1");
+}
+
+TEST(CommaText, SplitsAsStringListsDo)
+{
+    struct Case {
+        const char *in;
+        QStringList out;
+    } cases[] = {
+        {"12,\"Big name\"", {"12", "Big name"}},
+        {"a b,c", {"a", "b", "c"}},
+        {"a,,b", {"a", "", "b"}},
+        {"a,", {"a", ""}},
+        {"\"say \"\"hi\"\"\",x", {"say \"hi\"", "x"}},
+        {"", {}},
+        {"  a , b ", {"a", "b"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SplitCommaText(QString::fromLatin1(c.in)), c.out) << c.in;
+    EXPECT_EQ(JoinCommaText({"12", "Big name", "", "q\""}), QStringLiteral("12,\"Big name\",\"\",\"q\"\"\""));
+}
+
+TEST(CellText, Windows1252RoundTrip)
+{
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        all.push_back(char(b));
+    EXPECT_EQ(EncodeWindows1252(DecodeWindows1252(all)), all);
+    EXPECT_EQ(DecodeWindows1252("\x80"), QString(QChar(0x20AC)));
+    EXPECT_EQ(EncodeWindows1252(QString(QChar(0x4E00))), "?");
+    EXPECT_TRUE(ContainsBytes("xxABCxx", "abc", true));
+    EXPECT_FALSE(ContainsBytes("xxABCxx", "abc", false));
+    EXPECT_EQ(ColorFromTColor(12648447), QColor(0xFF, 0xFF, 0xC0));
+    EXPECT_EQ(TColorFromColor(QColor(0xFF, 0xFF, 0xC0)), 12648447u);
+}
+
+TEST(PageBreaks, RowsFillPagesAndNoPageFollowsTheLastRow)
+{
+    // Printable height 1000, no fixed rows.
+    EXPECT_EQ(ComputePageBreaks({300, 300, 300, 300, 300}, 0, true, 1000).starts, (std::vector<int>{0, 3}));
+    EXPECT_EQ(ComputePageBreaks({250, 250, 250, 250, 250}, 0, true, 1000).starts, (std::vector<int>{0, 4}));
+    EXPECT_EQ(ComputePageBreaks({1500, 100}, 0, true, 1000).starts, (std::vector<int>{0, 1}));
+    EXPECT_EQ(ComputePageBreaks({250, 250, 250, 250}, 0, true, 1000).starts, (std::vector<int>{0}));
+    EXPECT_EQ(ComputePageBreaks({100, 1500, 100}, 0, true, 1000).starts, (std::vector<int>{0, 1, 2}));
+    // A fixed row of 100 repeats on each page.
+    EXPECT_EQ(ComputePageBreaks({100, 300, 300, 300, 300}, 1, true, 1000).starts, (std::vector<int>{1, 4}));
+    EXPECT_EQ(ComputePageBreaks({100, 300, 300, 300, 300}, 1, false, 1000).starts, (std::vector<int>{0, 4}));
+    const PageBreaks b = ComputePageBreaks({300, 300, 300, 300, 300}, 0, true, 1000);
+    EXPECT_EQ(b.LastOf(0, 5), 2);
+    EXPECT_EQ(b.LastOf(1, 5), 4);
+    EXPECT_EQ(PageNumberToPos(3, 3).col, 3);
+    EXPECT_EQ(PageNumberToPos(4, 3).row, 2);
+    EXPECT_EQ(PageNumberToPos(4, 3).col, 1);
+}
