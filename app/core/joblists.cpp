@@ -268,14 +268,19 @@ int MakePunctuationList(std::string_view text, const SysFlagReader &readFlag,
                     break;
                 if (p < text.size() && text[p] == ':')
                     ++p;
-                // Units of 12 characters, each followed by a marker.
-                while (p + kUnit < text.size()) {
+                // Units of 12 characters, each followed by a marker: "," ends
+                // the item; "C": when the unit holds, the unit after the marker
+                // gives the media's decimals; "E": when the unit holds and the
+                // euro flag is set, the media takes the euro decimals.
+                while (p + kUnit <= text.size() && text[p] != ',') {
                     const std::string_view u = unit(p);
-                    const char marker = text[p + kUnit];
+                    const char marker = p + kUnit < text.size() ? text[p + kUnit] : ',';
                     if (marker == 'C') {
-                        if (unitValue(u) == 1)
-                            setMedia(m, unitValue(unit(p + kUnit)));
-                        p += kUnit + 1;
+                        const bool holds = unitValue(u) == 1;
+                        const int decimals = unitValue(unit(p + kUnit + 1));
+                        if (holds)
+                            setMedia(m, decimals);
+                        p += 2 * kUnit + 1;
                     } else if (marker == 'E') {
                         if (unitValue(u) == 1 && euro)
                             setMedia(m, euroDecimals);

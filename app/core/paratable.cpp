@@ -6,10 +6,10 @@
 
 #include "common/filelayer.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 
 #include <charconv>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -53,15 +53,19 @@ public:
     // nullptr when the file is missing.
     std::shared_ptr<const Parsed> get(const std::string &path, Parser parse)
     {
-        QFileInfo info(corefiles::qpath(path));
-        if (path.empty() || !info.isFile())
+        // File time in the file system's own resolution (nanoseconds here).
+        std::error_code ec;
+        const std::filesystem::path fsPath(path);
+        if (path.empty() || !std::filesystem::is_regular_file(fsPath, ec))
             return nullptr;
-        const qint64 stamp = info.lastModified().toMSecsSinceEpoch();
-        const qint64 size = info.size();
+        const auto stamp = std::filesystem::last_write_time(fsPath, ec).time_since_epoch().count();
+        const auto size = std::filesystem::file_size(fsPath, ec);
+        if (ec)
+            return nullptr;
         {
             std::lock_guard lock(mutex_);
             auto it = entries_.find(path);
-            if (it != entries_.end() && it->second.stamp == stamp && it->second.size == size)
+            if (it != entries_.end() && it->second.stamp == static_cast<long long>(stamp) && it->second.size == size)
                 return it->second.parsed;
         }
         std::string bytes;
@@ -69,7 +73,7 @@ public:
             return nullptr;
         auto parsed = parse(bytes);
         std::lock_guard lock(mutex_);
-        entries_[path] = Entry{stamp, size, parsed};
+        entries_[path] = Entry{static_cast<long long>(stamp), size, parsed};
         return parsed;
     }
 
@@ -81,8 +85,8 @@ public:
 
 private:
     struct Entry {
-        qint64 stamp = 0;
-        qint64 size = 0;
+        long long stamp = 0;
+        uintmax_t size = 0;
         std::shared_ptr<const Parsed> parsed;
     };
     std::mutex mutex_;

@@ -1,0 +1,185 @@
+#include "app/core/charconv.h"
+
+#include "coretestutil.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvik;
+using coretest::Scratch;
+
+TEST(CharTables, BuiltInSeries)
+{
+    const auto classic = BuiltInEcrCharTable(101);
+    const auto large = BuiltInEcrCharTable(203);
+    EXPECT_EQ(classic[127 - 32], 0x5F);
+    EXPECT_EQ(large[127 - 32], 0xAF);
+    EXPECT_EQ(classic[40 - 32], 0xA3);
+    EXPECT_EQ(classic[33 - 32], kEcrCharNone);
+    EXPECT_EQ(classic[200 - 32], kEcrCharMarked);
+    EXPECT_EQ(large[132 - 32], kEcrCharMarked);
+    EXPECT_EQ(large[149 - 32], 0x80);
+    EXPECT_EQ(large[255 - 32], kEcrCharNone);
+    EXPECT_EQ(classic[224], 0);
+    EXPECT_EQ(BuiltInEcrCharTable(199), classic);
+    EXPECT_EQ(BuiltInEcrCharTable(400), classic);
+    EXPECT_EQ(BuiltInEcrCharTable(200), large);
+}
+
+TEST(CharConversion, SingleByte)
+{
+    CharMaps maps;
+    maps.ReadEcrCharFile("", 101);
+    EXPECT_EQ(maps.DoubleWidthChar, '_');
+    EXPECT_EQ(maps.EcrToPcText("A\x7F" "B"), "A_B");
+    EXPECT_EQ(maps.PcToEcrText("A_B"), "A\x7F" "B");
+    EXPECT_EQ(maps.EcrToPcText(std::string("\x05" "A\x21", 3)), "?A?");   // below 32, no character
+    EXPECT_EQ(maps.EcrToPcText("\x28"), "\xA3");
+    EXPECT_EQ(maps.PcToEcrText("\xA3"), "\x28");
+    EXPECT_EQ(maps.PcToEcrText("!"), "?");     // in no table entry
+    EXPECT_EQ(maps.EcrToPcText(""), "");
+
+    CharMaps large;
+    large.ReadEcrCharFile("", 250);
+    EXPECT_EQ(large.DoubleWidthChar, '\xAF');
+    EXPECT_EQ(large.EcrToPcText("a\x7F"), "a\xAF");
+}
+
+TEST(CharConversion, JobMapOverTheBuiltInTable)
+{
+    Scratch s;
+    CharMaps maps;
+    const std::string shortMap = s.write("short.ecm", "xyz");
+    maps.ReadEcrCharFile(shortMap, 101);
+    EXPECT_EQ(maps.EcrToPcText(" !\x22#"), "xyz#");   // codes 32..34 replaced, 35 kept
+
+    std::string full(reinterpret_cast<const char *>(BuiltInEcrCharTable(101).data()), kEcrCharTableSize);
+    full[223] = '\xFE';
+    full[95] = '~';
+    full += "ignored beyond 225";
+    maps.ReadEcrCharFile(s.write("full.ecm", full), 101);
+    EXPECT_EQ(maps.PcToEcrText("\xFE"), "\xFF");
+    EXPECT_EQ(maps.DoubleWidthChar, '~');
+    EXPECT_EQ(maps.EcrToPcText("A\x7F"), "A~");
+    EXPECT_EQ(maps.EcrCharTable[224], 0);
+
+    maps.ReadEcrCharFile(s.path("missing.ecm"), 101);
+    EXPECT_EQ(maps.EcrCharTable, BuiltInEcrCharTable(101));
+}
+
+namespace {
+
+// Lead B0..B1, trail A1..A3, five entries: entry k is 88 and 9F + k.
+CharMaps kanjiMaps(const Scratch &s)
+{
+    CharMaps maps;
+    maps.ReadEcrCharFile("", 101);
+    maps.KanjiMode = 1;
+    maps.SetKanjiParams("176, 177, 161, 163, 5");
+    std::string kcm;
+    for (int k = 0; k < 5; ++k)
+        kcm += std::string{'\x88', char(0x9F + k)};
+    maps.LoadKanjiTable(s.write("job.kcm", kcm), s.dir());
+    return maps;
+}
+
+} // namespace
+
+TEST(CharConversion, KanjiTable)
+{
+    Scratch s;
+    const CharMaps maps = kanjiMaps(s);
+    EXPECT_EQ(maps.KanjiCount, 5);
+    EXPECT_EQ(maps.EcrToPcText("\xB0\xA1"), "\x88\x9F");
+    EXPECT_EQ(maps.EcrToPcText("\xB1\xA2" "A"), "\x88\xA3" "A");
+    EXPECT_EQ(maps.EcrToPcText("\xB1\xA3"), "?");                  // index beyond the table
+    EXPECT_EQ(maps.EcrToPcText("\xB0\xA1\x7F "), "\x88\x9F_ ");    // double width
+    EXPECT_EQ(maps.EcrToPcText("\xB0\xA1\x7FX"), "????");          // mark not followed by a blank
+    EXPECT_EQ(maps.EcrToPcText("\xB0\xA1\x7F"), "???");            // cut short: no read past the data
+    EXPECT_EQ(maps.EcrToPcText("\xB0"), "?");
+
+    EXPECT_EQ(maps.PcToEcrText("\x88\xA3"), "\xB1\xA2");
+    EXPECT_EQ(maps.PcToEcrText("\x88\x9F_ "), "\xB0\xA1\x7F ");
+    EXPECT_EQ(maps.PcToEcrText("\x88\x9F_X"), "????");
+    EXPECT_EQ(maps.PcToEcrText("\x88\xF0"), "??");                  // not in the table
+
+    std::string text = "\x88\x9F!A";
+    int caret = 4;
+    EXPECT_FALSE(maps.FilterEcrText(text, caret));
+    EXPECT_EQ(text, "\x88\x9F" "A");
+    EXPECT_EQ(caret, 3);
+}
+
+TEST(CharConversion, KanjiFilesAndFallback)
+{
+    Scratch s;
+    s.write("KANJI.DAT", "\x81\x40\x81\x41");
+    CharMaps maps;
+    maps.KanjiMode = 1;
+    maps.SetKanjiParams("176,177,161,163,5");
+    maps.LoadKanjiTable(s.path("missing.kcm"), s.dir());
+    EXPECT_EQ(maps.KanjiEntry(0), "\x81\x40");
+    EXPECT_EQ(maps.KanjiEntry(1), "\x81\x41");
+    EXPECT_EQ(maps.KanjiEntry(2), "  ");   // a short file replaces only its entries
+    EXPECT_EQ(maps.KanjiTable().size(), 10u);
+
+    maps.SetKanjiEntry(4, "\x82\x50");
+    EXPECT_EQ(maps.PcToEcrText("\x82\x50"), "\xB1\xA2");   // the index follows edits
+    maps.FreeKanjiTable();
+    EXPECT_EQ(maps.KanjiEntry(0), "  ");
+}
+
+TEST(CharConversion, DoubleByteTextKept)
+{
+    CharMaps maps;
+    maps.ReadEcrCharFile("", 101);
+    maps.KanjiMode = 99;
+    EXPECT_EQ(maps.EcrToPcText("\xB0\xA1\x7F AB"), "\xB0\xA1_ AB");
+    EXPECT_EQ(maps.PcToEcrText("\xB0\xA1_ AB"), "\xB0\xA1\x7F AB");
+    EXPECT_EQ(maps.EcrToPcText("\xA3\x41"), "?A");   // A3 is no lead byte: two single bytes
+    std::string text = "!!\x01";
+    int caret = 3;
+    EXPECT_TRUE(maps.FilterEcrText(text, caret));
+    EXPECT_EQ(text, "!!\x01");
+    EXPECT_EQ(caret, 3);
+}
+
+TEST(CharFilters, EcrDigitsAndTime)
+{
+    CharMaps maps;
+    maps.ReadEcrCharFile("", 101);
+    std::string text = "A!B";
+    int caret = 3;
+    EXPECT_FALSE(maps.FilterEcrText(text, caret));
+    EXPECT_EQ(text, "AB");
+    EXPECT_EQ(caret, 2);
+    text = "AB";
+    EXPECT_TRUE(maps.FilterEcrText(text, caret));
+
+    text = "1a2-";
+    caret = 1;
+    EXPECT_FALSE(FilterDigitText(text, caret));
+    EXPECT_EQ(text, "12");
+    EXPECT_EQ(caret, 0);
+
+    struct Case {
+        const char *text;
+        int caret;
+        const char *result;
+        int caretAfter;
+    } cases[] = {
+        {"25:30x", 5, "24:00", 4},
+        {"12:75x", 5, "12:59", 4},
+        {"9", 1, "24:00", 1},
+        {"1230", 4, "12:30", 4},
+        {"12:30x", 2, "12:30", 3},
+        {" 7:5", 0, "07:50", 0},
+        {"08:1", 4, "08:10", 4},
+    };
+    for (const auto &c : cases) {
+        std::string t = c.text;
+        int p = c.caret;
+        FixTimeText(t, p, ':');
+        EXPECT_EQ(t, c.result) << c.text;
+        EXPECT_EQ(p, c.caretAfter) << c.text;
+    }
+}

@@ -1,0 +1,161 @@
+#include "app/core/edffile.h"
+#include "app/core/presetline.h"
+
+#include "coretestutil.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvik;
+using coretest::Scratch;
+
+TEST(EdfTrailer, ReadEDFStatus)
+{
+    struct Case {
+        const char *name;
+        std::string bytes;
+        int rc;
+        int model;
+    } cases[] = {
+        {"normal", coretest::edf({"0101:1/00"}, 203), 0, 203},
+        {"only a trailer", std::string("\x1A") + "0150", 0, 150},
+        {"short digits", "0101:1/00\r\n\x1A" "12", 102, 0},
+        {"three digits", "0101:1/00\r\n\x1A" "012", 102, 0},
+        {"not a number", "0101:1/00\r\n\x1A" "02x3", 102, 0},
+        {"no trailer", "0101:1/00\r\n", 102, 0},
+        {"four bytes", "\x1A" "020", 102, 0},
+        {"empty", "", 102, 0},
+        {"text after the trailer", "0101:1/00\r\n\x1A" "0203\r\n", 0, 203},
+    };
+    Scratch s;
+    for (const auto &c : cases) {
+        const std::string path = s.write("t.edf", c.bytes);
+        int model = -1;
+        EXPECT_EQ(ReadEDFStatus(model, path), c.rc) << c.name;
+        EXPECT_EQ(model, c.model) << c.name;
+    }
+    int model = -1;
+    EXPECT_EQ(ReadEDFStatus(model, s.path("missing.edf")), 0);
+    EXPECT_EQ(model, 0);
+}
+
+TEST(EdfFile, LinesStopAtTheEndMarkAndAcceptEveryLineEnd)
+{
+    Scratch s;
+    const std::string path = s.write("a.edf", "0101:1/00\r\n0101:2/01\n0101:3/02\r0101:4/03\x1A" "0101");
+    EdfLines lines(path);
+    ASSERT_TRUE(lines.exists());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[3], "0101:4/03");
+    EXPECT_FALSE(EdfLines(s.path("none.edf")).exists());
+}
+
+TEST(EdfFile, FinishDropsTheSFieldAndWritesTheTrailer)
+{
+    Scratch s;
+    const std::string path = s.write("f.edf", "8001:1/NAAA\tS5\tT1\r\n8001:2/NAAA\tS5\r\n"
+                                              "9001:R000010\tNX\tS12\tF00/\r\n0101:1/\tS5\r\n\x1A" "0000");
+    FinishEdfFile(203, path);
+    EXPECT_EQ(coretest::read(path), coretest::edf({"8001:1/NAAA\tT1", "8001:2/NAAA", "9001:R000010\tNX\tF00/",
+                                                   "0101:1/\tS5"}, 203));
+    FinishEdfFile(101, s.path("missing.edf"));
+    EXPECT_FALSE(coretest::exists(s.path("missing.edf")));
+}
+
+namespace {
+
+std::vector<std::string> planNumbersAndOthers(const std::string &path, int &others)
+{
+    std::vector<std::string> plan;
+    others = 0;
+    EdfLines lines(path);
+    for (auto line : lines) {
+        const TPresetDat rec = ParsePresetLine(line);
+        if (rec.FileCode == 612)
+            plan.push_back(std::to_string(rec.RecNo));
+        else
+            ++others;
+    }
+    return plan;
+}
+
+void expectFullPlan(const std::vector<std::string> &plan)
+{
+    ASSERT_EQ(plan.size(), 616u);
+    for (int i = 0; i < 616; ++i)
+        ASSERT_EQ(plan[size_t(i)], std::to_string(i + 1));
+}
+
+} // namespace
+
+TEST(TablePlanFill, FillsEveryNumberOnceInOrder)
+{
+    Scratch s;
+    // 1..10 followed by 0701 lines: 11..616 go between them.
+    std::string bytes;
+    for (int i = 1; i <= 10; ++i)
+        bytes += "0612:" + std::to_string(i) + "/T1\tS0\tG0\r\n";
+    bytes += "0701:1/00\r\n0701:2/00\r\n\x1A" "0101";
+    const std::string path = s.write("p.edf", bytes);
+    FillTablePlan(path, 101);
+    int others = 0;
+    expectFullPlan(planNumbersAndOthers(path, others));
+    EXPECT_EQ(others, 2);
+    EdfLines lines(path);
+    EXPECT_EQ(lines[0], "0612:1/T1\tS0\tG0");
+    EXPECT_EQ(lines[10], "0612:11/T0\tS0\tG0");
+    EXPECT_EQ(lines[616], "0701:1/00");
+    int model = 0;
+    EXPECT_EQ(ReadEDFStatus(model, path), 0);
+    EXPECT_EQ(model, 101);
+}
+
+TEST(TablePlanFill, GapsDuplicatesAndNoPlanAtAll)
+{
+    Scratch s;
+    // Records 1, 5 and 5 again, out of order with 3: each number once, the first line of a number kept.
+    const std::string path = s.write("g.edf", coretest::edf({"0101:1/00", "0612:5/T5\tS0\tG0", "0612:1/T1\tS0\tG0",
+                                                             "0612:5/T9\tS0\tG0", "0701:1/00", "0612:3/T3\tS0\tG0"}));
+    FillTablePlan(path, 101);
+    int others = 0;
+    expectFullPlan(planNumbersAndOthers(path, others));
+    EXPECT_EQ(others, 2);
+    EXPECT_EQ(ReadEdfRecordFrom(path, 612, 5), "T5\tS0\tG0");
+    EXPECT_EQ(ReadEdfRecordFrom(path, 612, 3), "T3\tS0\tG0");
+    EXPECT_EQ(EdfLines(path)[0], "0101:1/00");
+
+    const std::string none = s.write("n.edf", coretest::edf({"0101:1/00"}));
+    FillTablePlan(none, 150);
+    expectFullPlan(planNumbersAndOthers(none, others));
+    EXPECT_EQ(EdfLines(none)[0], "0101:1/00");
+
+    // A complete plan stays as it is.
+    const std::string full = s.write("full.edf", coretest::read(none));
+    FillTablePlan(full, 150);
+    EXPECT_EQ(coretest::read(full), coretest::read(none));
+}
+
+TEST(EdfRecords, WholeKeyMatch)
+{
+    Scratch s;
+    const std::string path = s.write("r.edf", coretest::edf({"0101:10/0A", "0101:1/7F", "9901:1/2", "0101:2/zz",
+                                                             "0101:3/"}));
+    EXPECT_EQ(ReadEdfRecordFrom(path, 101, 1), "7F");   // record 10 comes first, but is another record
+    EXPECT_EQ(ReadEdfRecordFrom(path, 101, 10), "0A");
+    EXPECT_EQ(ReadEdfRecordFrom(path, 9901, 1), "2");
+    EXPECT_EQ(ReadEdfRecordFrom(path, 101, 4), "");
+    EXPECT_EQ(ReadEdfRecordFrom(s.path("none"), 101, 1), "");
+
+    EXPECT_EQ(ReadSysFlagValueFrom(nullptr, path, 1), 0x7F);
+    EXPECT_EQ(ReadSysFlagValueFrom(nullptr, path, 10), 0x0A);
+    EXPECT_EQ(ReadSysFlagValueFrom(nullptr, path, 2), -1);   // not hexadecimal
+    EXPECT_EQ(ReadSysFlagValueFrom(nullptr, path, 3), -1);   // empty
+    EXPECT_EQ(ReadSysFlagValueFrom(nullptr, path, 4), 0);    // no such record
+    EXPECT_EQ(ReadSysFlagValueFrom(nullptr, s.path("none"), 1), -1);
+
+    const std::vector<std::string> list{"80", "0f", "xy"};
+    EXPECT_EQ(ReadSysFlagValueFrom(&list, path, 1), 0x80);
+    EXPECT_EQ(ReadSysFlagValueFrom(&list, path, 2), 0x0F);
+    EXPECT_EQ(ReadSysFlagValueFrom(&list, path, 3), -1);
+    EXPECT_EQ(ReadSysFlagValueFrom(&list, path, 4), 0);   // beyond the list
+    EXPECT_EQ(ReadSysFlagValueFrom(&list, path, 0), 0);
+}

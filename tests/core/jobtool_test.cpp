@@ -1,0 +1,72 @@
+#include "app/core/edffile.h"
+
+#include "coretestutil.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using coretest::Scratch;
+
+namespace {
+
+struct ToolRun {
+    int exit = -1;
+    std::string out;
+};
+
+ToolRun jobtool(const QStringList &args)
+{
+    QProcess p;
+    p.start(QString(ORVIK_BIN_DIR) + "/jobtool", args);
+    ToolRun r;
+    if (!p.waitForFinished(30000))
+        return r;
+    r.exit = p.exitCode();
+    r.out = p.readAllStandardOutput().toStdString();
+    return r;
+}
+
+} // namespace
+
+TEST(JobTool, Commands)
+{
+    Scratch s;
+    ToolRun r = jobtool({"parse-line", "0101:3/abc/def"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out, "101\t3\tabc/def\n");
+    r = jobtool({"parse-line", "9901:1/5"});
+    EXPECT_EQ(r.out, "9901\t0\t1/5\n");
+
+    const std::string edf = s.write("j.edf", coretest::edf({"0101:1/00", "9001:R000010\tNA\tS1"}, 203));
+    r = jobtool({"trailer", QString::fromStdString(edf)});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out, "0\t203\n");
+    r = jobtool({"trailer", QString::fromStdString(s.write("bad.edf", "0101:1/00\r\n"))});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.out, "102\t0\n");
+
+    s.write("j.mod", "0101:1/11\r\n");
+    r = jobtool({"merge", QString::fromStdString(edf), QString::fromStdString(s.path("j.mod")),
+                 QString::fromStdString(s.path("j.sed"))});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out, "0\n");
+    EXPECT_EQ(coretest::read(edf), coretest::edf({"0101:1/11", "9001:R000010\tNA"}, 203));
+
+    r = jobtool({"finish", "150", QString::fromStdString(edf)});
+    EXPECT_EQ(r.exit, 0);
+    int model = 0;
+    EXPECT_EQ(orvik::ReadEDFStatus(model, edf), 0);
+    EXPECT_EQ(model, 150);
+
+    r = jobtool({"error-text", "101"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out, "Pam File is not found.\n");
+    r = jobtool({"error-text", "902"});
+    EXPECT_EQ(r.out, "\n");
+
+    for (const QStringList &bad : {QStringList{}, QStringList{"finish", "x", "y"}, QStringList{"trailer"},
+                                   QStringList{"unknown"}, QStringList{"text", "1", "2"}})
+        EXPECT_EQ(jobtool(bad).exit, 2) << bad.join(' ').toStdString();
+}

@@ -1,0 +1,137 @@
+#include "app/core/edffile.h"
+#include "app/core/merge.h"
+
+#include "coretestutil.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace orvik;
+using coretest::Scratch;
+
+class Merge : public ::testing::Test {
+protected:
+    Scratch s;
+    std::string edfPath, modPath, sedPath, backupPath;
+
+    void job(std::initializer_list<std::string> lines, int model = 101)
+    {
+        edfPath = s.write("job.edf", coretest::edf(lines, model));
+        modPath = s.path("job.mod");
+        sedPath = s.path("job.sed");
+        backupPath = s.path("job.~ed");
+    }
+    void mod(std::initializer_list<std::string> lines) { s.write("job.mod", coretest::edf(lines, -1)); }
+    int merge(int model = 101) { return MergeModIntoJob(edfPath, modPath, sedPath, model); }
+    std::string result() const { return coretest::read(edfPath); }
+};
+
+TEST_F(Merge, EmptyOrMissingModChangesNothing)
+{
+    job({"0101:1/00"});
+    const std::string before = result();
+    EXPECT_EQ(merge(), 0);
+    s.write("job.mod", "");
+    EXPECT_EQ(merge(), 0);
+    EXPECT_EQ(result(), before);
+    EXPECT_FALSE(coretest::exists(backupPath));
+    EXPECT_FALSE(coretest::exists(sedPath));
+}
+
+TEST_F(Merge, ReplacesInPlaceKeepsBackupAndAppendsSend)
+{
+    job({"0101:1/00", "0101:3/00", "0101:30/00", "0612:1/T0\tS0\tG0"});
+    const std::string before = result();
+    s.write("job.sed", "0405:1/OLD\r\n");
+    mod({"0101:3/11", "0612:1/T1\tS0\tG0", "0101:3/22"});
+    EXPECT_EQ(merge(), 0);
+    EXPECT_EQ(result(), coretest::edf({"0101:1/00", "0101:3/22", "0101:30/00", "0612:1/T1\tS0\tG0"}));
+    EXPECT_EQ(coretest::read(backupPath), before);
+    EXPECT_EQ(coretest::read(sedPath), "0405:1/OLD\r\n0101:3/11\r\n0612:1/T1\tS0\tG0\r\n0101:3/22\r\n");
+    EXPECT_FALSE(coretest::exists(modPath));
+}
+
+TEST_F(Merge, PluEditsReplaceDeleteAndInsertByNumber)
+{
+    job({"0101:1/00", "9001:R000010\tNA", "9001:R000020\tNB", "9001:R000030\tNC", "9901:1/0"});
+    mod({"9001:R000020\tNB2", "9001:V000030", "9001:V000099", "9001:R000015\tNNEW15", "9001:R000012\tNNEW12",
+         "9001:R000040\tNNEW40", "9001:R000005\tNNEW5"});
+    EXPECT_EQ(merge(), 0);
+    EXPECT_EQ(result(), coretest::edf({"0101:1/00", "9001:R000005\tNNEW5", "9001:R000010\tNA", "9001:R000012\tNNEW12",
+                                       "9001:R000015\tNNEW15", "9001:R000020\tNB2", "9001:R000040\tNNEW40",
+                                       "9901:1/0"}));
+    // The deletion of a PLU the job does not have still goes to the send file.
+    EXPECT_NE(coretest::read(sedPath).find("9001:V000099\r\n"), std::string::npos);
+}
+
+TEST_F(Merge, NewRecordsOnceLastWinsAndAddThenDeleteInsertsNothing)
+{
+    job({"9010:R00000000000010\tNA", "9010:R00000000000030\tNC"}, 203);
+    mod({"9010:R00000000000020\tNFIRST", "9010:R00000000000020\tNSECOND", "9010:R00000000000025\tNGONE",
+         "9010:V00000000000025", "9010:V00000000000040", "9010:R00000000000040\tNBACK"});
+    EXPECT_EQ(merge(203), 0);
+    EXPECT_EQ(result(), coretest::edf({"9010:R00000000000010\tNA", "9010:R00000000000020\tNSECOND",
+                                       "9010:R00000000000030\tNC", "9010:R00000000000040\tNBACK"}, 203));
+}
+
+TEST_F(Merge, RecordsGoIntoTheirOwnCodesBlock)
+{
+    job({"0101:1/00", "0101:2/00", "0101:4/00", "0101:10/00", "0405:1/A", "6501:R000001\tNX", "6501:R000002\tNY"});
+    mod({"0405:2/B", "0101:3/33", "0101:12/CC", "0701:1/77", "6501:V000001", "6501:R000003\tNZ", "0101:9/99"});
+    EXPECT_EQ(merge(), 0);
+    EXPECT_EQ(result(), coretest::edf({"0101:1/00", "0101:2/00", "0101:3/33", "0101:4/00", "0101:9/99",
+                                       "0101:10/00", "0101:12/CC", "0405:1/A", "0405:2/B", "6501:R000002\tNY",
+                                       "6501:R000003\tNZ", "0701:1/77"}));
+}
+
+TEST_F(Merge, FinishesTheJobFile)
+{
+    job({"9001:R000010\tNA\tS5\tF00/", "8001:1/NG\tS1"}, 0);
+    mod({"9001:R000011\tNB\tS7"});
+    EXPECT_EQ(merge(150), 0);
+    EXPECT_EQ(result(), coretest::edf({"9001:R000010\tNA\tF00/", "9001:R000011\tNB", "8001:1/NG"}, 150));
+}
+
+TEST_F(Merge, FailureRestoresTheJob)
+{
+    job({"0101:1/00", "9001:R000010\tNA"});
+    const std::string before = result();
+    mod({"0101:1/FF", "9001:V000010"});
+    const std::string modBefore = coretest::read(modPath);
+    // The send file cannot be written: a folder stands in its place.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(sedPath)));
+    EXPECT_EQ(merge(), kMergeFailed);
+    EXPECT_EQ(result(), before);
+    EXPECT_EQ(coretest::read(modPath), modBefore);
+    EXPECT_EQ(BuildSendFiles({edfPath}, 101), kMergeFailed);
+    EXPECT_EQ(result(), before);
+}
+
+TEST_F(Merge, BuildSendFilesMergesEveryJobWithPendingEdits)
+{
+    const std::string net = s.write("net.edf", coretest::edf({"0101:1/00"}));
+    const std::string reg = s.write("reg1.edf", coretest::edf({"0101:1/00"}));
+    const std::string idle = s.write("reg2.edf", coretest::edf({"0101:1/00"}));
+    s.write("net.mod", "0101:1/01\r\n");
+    s.write("reg1.mod", "0101:1/02\r\n");
+    s.write("reg2.mod", "");
+    EXPECT_EQ(BuildSendFiles({net, reg, idle, s.path("missing.edf")}, 101), 0);
+    EXPECT_EQ(ReadEdfRecordFrom(net, 101, 1), "01");
+    EXPECT_EQ(ReadEdfRecordFrom(reg, 101, 1), "02");
+    EXPECT_EQ(ReadEdfRecordFrom(idle, 101, 1), "00");
+    EXPECT_TRUE(coretest::exists(s.path("reg1.sed")));
+    EXPECT_FALSE(coretest::exists(s.path("reg2.sed")));
+    EXPECT_FALSE(coretest::exists(s.path("reg2.~ed")));
+}
+
+TEST(MergeKeys, PendingKeys)
+{
+    EXPECT_EQ(PendingKey(9001, "9001:R000010\tNA"), "9001:R000010\t");
+    EXPECT_EQ(PendingKey(9001, "9001:V000010"), "000010");
+    EXPECT_EQ(PendingKey(6501, "6501:V17"), "17");
+    EXPECT_EQ(PendingKey(101, "0101:3/00"), "0101:3/");
+    EXPECT_EQ(PendingKey(9902, "9902:abc"), "");
+    EXPECT_EQ(ChangeFileExt("/a.b/job.edf", ".mod"), "/a.b/job.mod");
+    EXPECT_EQ(ChangeFileExt("/a.b/job", ".sed"), "/a.b/job.sed");
+}

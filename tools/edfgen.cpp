@@ -1,0 +1,156 @@
+#include "edfgen.h"
+
+#include "app/core/paratable.h"
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <vector>
+
+namespace jobgen {
+
+namespace {
+
+bool isLarge(int model) { return model >= 200 && model <= 399; }
+
+int pluCodeWidth(const orvik::ParaTable &table, int code)
+{
+    std::vector<orvik::ParaField> fields;
+    orvik::MakeParaFieldList(table, code, fields);
+    for (const auto &f : fields) {
+        if (f.Letter == 'R')
+            return f.Width > 0 ? f.Width : 6;
+    }
+    return 6;
+}
+
+std::string digits(long value, int width)
+{
+    std::string s = std::to_string(value);
+    if (int(s.size()) < width)
+        s.insert(0, size_t(width) - s.size(), '0');
+    return s;
+}
+
+// Default values of one tagged record from its layout.
+std::string taggedData(const orvik::TParaDat &dat, const std::string &key, long n)
+{
+    std::vector<orvik::ParaField> fields;
+    orvik::ParseFieldLayout(dat.Layout, fields);
+    std::string out;
+    for (const auto &f : fields) {
+        if (!out.empty())
+            out += '\t';
+        out += f.Letter;
+        switch (f.Letter) {
+        case 'R': out += key; break;
+        case 'N': out += "ITEM " + std::to_string(n); break;
+        case 'F':
+            for (int i = 0; i < f.Count; ++i)
+                out += "00/";
+            break;
+        case 'P': {
+            const int count = f.Count > 1 && f.Count < 20 ? f.Count : 1;
+            for (int i = 0; i < count; ++i) {
+                if (i)
+                    out += '/';
+                out += digits((n * 7) % 100000, f.Width > 0 && f.Width < 12 ? f.Width : 6);
+            }
+            break;
+        }
+        case 'S': break;
+        default: out += '0'; break;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string PluCode(const EdfSpec &spec, long n)
+{
+    orvik::ParaTable table{};
+    orvik::LoadParaTable(spec.paraPath, table);
+    return digits(n * spec.pluStep, pluCodeWidth(table, isLarge(spec.model) ? 9010 : 9001));
+}
+
+long GenerateEdf(const std::string &edfPath, const EdfSpec &spec)
+{
+    orvik::ParaTable table{};
+    if (orvik::LoadParaTable(spec.paraPath, table) != 0)
+        return -1;
+    std::ofstream out(edfPath, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return -1;
+    const int pluCode = isLarge(spec.model) ? 9010 : 9001;
+    const int width = pluCodeWidth(table, pluCode);
+    long lines = 0;
+    std::string line;
+    for (const auto &dat : table) {
+        if (dat.Code == 0)
+            break;
+        if (dat.Code == 9001 || dat.Code == 9010) {
+            if (dat.Code != pluCode)
+                continue;
+            for (long n = 1; n <= spec.pluCount; ++n) {
+                const std::string key = digits(n * spec.pluStep, width);
+                line = std::to_string(pluCode) + ":" + taggedData(dat, key, n);
+                out << line << "\r\n";
+                ++lines;
+            }
+            continue;
+        }
+        if (dat.Code > 9000 || dat.Code == 6501 || (dat.Code >= 6500 && dat.Code <= 6999))
+            continue;
+        const int count = std::min(dat.RecCount, spec.recordsPerCode);
+        for (int n = 1; n <= count; ++n) {
+            char head[32];
+            std::snprintf(head, sizeof head, "%4.4d:%d/", dat.Code, n);
+            line = head;
+            if (dat.Code == 101)
+                line += "00";
+            else
+                line += taggedData(dat, std::to_string(n), n);
+            out << line << "\r\n";
+            ++lines;
+        }
+    }
+    char trailer[16];
+    std::snprintf(trailer, sizeof trailer, "\x1A%4.4d", spec.model);
+    out << trailer;
+    out.close();
+    return out ? lines : -1;
+}
+
+long GenerateMod(const std::string &modPath, const EdfSpec &edf, const ModSpec &spec)
+{
+    orvik::ParaTable table{};
+    if (orvik::LoadParaTable(edf.paraPath, table) != 0)
+        return -1;
+    const int pluCode = isLarge(edf.model) ? 9010 : 9001;
+    const orvik::TParaDat *dat = orvik::FindParaDat(table, pluCode);
+    if (!dat)
+        return -1;
+    const int width = pluCodeWidth(table, pluCode);
+    std::ofstream out(modPath, std::ios::binary | std::ios::trunc);
+    std::mt19937 rng(spec.seed);
+    std::uniform_int_distribution<long> pick(1, std::max(1, edf.pluCount));
+    std::uniform_int_distribution<int> kind(0, 99);
+    std::uniform_int_distribution<int> offset(1, std::max(1, edf.pluStep - 1));
+    for (int i = 0; i < spec.lines; ++i) {
+        const long n = pick(rng);
+        const int k = kind(rng);
+        long code = n * edf.pluStep;
+        if (k >= spec.replacePercent && k < spec.replacePercent + spec.insertPercent)
+            code += offset(rng);   // a new PLU between two existing ones
+        const std::string key = digits(code, width);
+        if (k >= spec.replacePercent + spec.insertPercent)
+            out << pluCode << ":V" << key << "\r\n";
+        else
+            out << pluCode << ":" << taggedData(*dat, key, n + 1000000) << "\r\n";
+    }
+    out.close();
+    return out ? spec.lines : -1;
+}
+
+} // namespace jobgen
