@@ -1,0 +1,138 @@
+// The job form with recorded stand-ins for the conversion and the transfers.
+#include "comm/jobform.h"
+#include "comm/varrow.h"
+#include "dialogdriver.h"
+
+#include <QDir>
+
+namespace {
+
+struct Call {
+    char letter;
+    int sub;
+    QString file;
+    bool fileExisted;
+};
+
+class JobFormTest : public vt::LibraryTest {
+protected:
+    void SetUp() override
+    {
+        vt::LibraryTest::SetUp();
+        varrow::TForm1::setTransferPause(0);
+    }
+
+    // Stand-ins: the conversion gives convertResult and writes the three outputs;
+    // each transfer gives the next code of results (0 when they run out).
+    varrow::TForm1::Steps steps(int convertResult, std::vector<int> results)
+    {
+        varrow::TForm1::Steps s;
+        s.convert = [this, convertResult](int32_t, const QString &edf, const QString &sendFile, const QString &subFile,
+                                          const QString &, intptr_t) {
+            convertedEdf = edf;
+            vt::writeBytes(sendFile, "send\r\n");
+            vt::writeBytes(subFile, "sub\r\n");
+            return convertResult;
+        };
+        auto queue = std::make_shared<std::vector<int>>(std::move(results));
+        s.command = [this, queue](int32_t port, int32_t model, char letter, int32_t sub, const QString &file, const QString &,
+                                  intptr_t) {
+            calls.push_back({letter, sub, file, QFile::exists(file)});
+            lastPort = port;
+            lastModel = model;
+            if (queue->empty())
+                return 0;
+            const int rc = queue->front();
+            queue->erase(queue->begin());
+            return rc;
+        };
+        return s;
+    }
+
+    int run(int jobNo, int convertResult, std::vector<int> results)
+    {
+        const varrow::TForm1::Steps s = steps(convertResult, std::move(results));
+        return varrow::runJobForm(jobNo, 3, 150, path("job.pnt"), path("job.edf"), 0, &s);
+    }
+
+    bool tempFilesLeft() const
+    {
+        return !QDir(dir.path()).entryList({QStringLiteral("~zelm*")}, QDir::Files).isEmpty();
+    }
+
+    std::vector<Call> calls;
+    QString convertedEdf;
+    int lastPort = 0;
+    int lastModel = 0;
+};
+
+} // namespace
+
+TEST_F(JobFormTest, PresetSendRunsThreeTransfersInOrder)
+{
+    EXPECT_EQ(run(1, 0, {}), 0);
+    EXPECT_EQ(convertedEdf, path("job.edf"));
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].sub, 90);
+    EXPECT_EQ(calls[1].sub, 91);
+    EXPECT_EQ(calls[2].sub, 99);
+    for (const Call &c : calls) {
+        EXPECT_EQ(c.letter, 'S');
+        EXPECT_TRUE(c.fileExisted);
+    }
+    EXPECT_EQ(calls[1].file, varrow::companionName(calls[0].file)) << "91 sends the companion of the sub file";
+    EXPECT_EQ(lastPort, 3);
+    EXPECT_EQ(lastModel, 150);
+    EXPECT_FALSE(tempFilesLeft());
+}
+
+TEST_F(JobFormTest, PresetSendOutcomes)
+{
+    struct Case {
+        int convert;
+        std::vector<int> transfers;
+        int result;
+        size_t calls;
+        const char *why;
+    } cases[] = {
+        {0, {39, 0, 0}, 0, 3, "an empty part is skipped"},
+        {0, {0, 39, 39}, 0, 3, "every empty part is skipped"},
+        {41, {}, 41, 0, "a failed conversion sends nothing"},
+        {0, {3}, 3, 1, "the first failing transfer ends the job"},
+        {0, {0, 5}, 5, 2, "the second transfer fails"},
+        {0, {0, 0, 2}, 2, 3, "the last transfer is aborted"},
+    };
+    for (const Case &c : cases) {
+        calls.clear();
+        EXPECT_EQ(run(1, c.convert, c.transfers), c.result) << c.why;
+        EXPECT_EQ(calls.size(), c.calls) << c.why;
+        EXPECT_FALSE(tempFilesLeft()) << c.why;
+    }
+}
+
+TEST_F(JobFormTest, SingleTransferJobs)
+{
+    struct Case {
+        int job;
+        char letter;
+    } cases[] = {{3, 'S'}, {5, 'M'}, {6, 'B'}};
+    for (const Case &c : cases) {
+        calls.clear();
+        EXPECT_EQ(run(c.job, 0, {4}), 4) << c.job;
+        ASSERT_EQ(calls.size(), 1u) << c.job;
+        EXPECT_EQ(calls[0].letter, c.letter);
+        EXPECT_EQ(calls[0].sub, 90);
+        EXPECT_EQ(calls[0].file, path("job.edf"));
+    }
+    calls.clear();
+    EXPECT_EQ(run(9, 0, {}), 0) << "an unknown job runs nothing";
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(JobFormTest, TheFormIsGoneWhenTheExportReturns)
+{
+    run(3, 0, {});
+    EXPECT_EQ(varrow::Form1, nullptr);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_NE(w->objectName(), QStringLiteral("Form1"));
+}

@@ -1,0 +1,115 @@
+#include "comm/services.h"
+#include "dialogdriver.h"
+
+#include "common/filelayer.h"
+
+#include <QFileInfo>
+
+namespace {
+
+class ServicesTest : public vt::LibraryTest {};
+
+} // namespace
+
+TEST_F(ServicesTest, TempFilesSkipNumbersWhoseCompanionExists)
+{
+    vt::writeBytes(path("~zelm1d.tmp"), "");
+    const QString first = varrow::makeTempFile();
+    EXPECT_EQ(first, path("~zelm2.tmp"));
+    EXPECT_TRUE(QFileInfo(first).isFile());
+    EXPECT_EQ(QFileInfo(first).size(), 0);
+    EXPECT_EQ(varrow::makeTempFile(), path("~zelm3.tmp"));
+    EXPECT_EQ(varrow::companionName(first), path("~zelm2d.tmp"));
+    EXPECT_EQ(varrow::workFilePath("lnkplu.tmp"), path("lnkplu.tmp"));
+    EXPECT_FALSE(QFileInfo::exists(path("lnkplu.tmp")));
+}
+
+TEST_F(ServicesTest, NumberedParameterText)
+{
+    const QString para = path("para/p150.par");
+    EXPECT_EQ(varrow::getParaTextFrom(para, 2100), QByteArray("A:B:C"));
+    EXPECT_EQ(varrow::getParaTextFrom(para, 1220), QByteArray("1"));
+    EXPECT_TRUE(varrow::getParaTextFrom(para, 9999).isEmpty());
+    EXPECT_TRUE(varrow::getParaTextFrom(para, -1).isEmpty());
+    EXPECT_TRUE(varrow::getParaTextFrom(path("para/none.par"), 1220).isEmpty());
+}
+
+TEST_F(ServicesTest, DataFileCheck)
+{
+    vt::writeBytes(path("zero.txt"), "");
+    vt::writeBytes(path("oneempty.txt"), "\r\n");
+    vt::writeBytes(path("data.txt"), "abc");
+    EXPECT_EQ(varrow::checkDataFile(path("zero.txt")), 39);
+    EXPECT_EQ(varrow::checkDataFile(path("oneempty.txt")), 0);
+    EXPECT_EQ(varrow::checkDataFile(path("data.txt")), 0);
+    EXPECT_EQ(varrow::checkDataFile(path("none.txt")), 32);
+}
+
+TEST_F(ServicesTest, BuiltInTextsAndTheOverrideFile)
+{
+    EXPECT_EQ(varrow::formText(1, 1, 1), QStringLiteral("Communication Port Setting"));
+    EXPECT_EQ(varrow::formText(0, 1, 19), QStringLiteral("Pickup"));
+    EXPECT_EQ(varrow::formText(1, 7, 7), QStringLiteral("AT&F&K0X3E0H1"));
+    EXPECT_TRUE(varrow::formText(1, 1, 8).isEmpty());
+    EXPECT_TRUE(varrow::formText(20, 1, 17).isEmpty());
+
+    common::SetProgramFolder(dir.path());
+    vt::writeBytes(path("itext.txt"), "#1:1:001:Port settings\r\n#1:2:1:\r\n");
+    EXPECT_EQ(varrow::formText(1, 1, 1), QStringLiteral("Port settings"));
+    EXPECT_EQ(varrow::formText(1, 2, 1), QStringLiteral("Terminal Address Setting"));
+    common::SetProgramFolder(QString());
+}
+
+TEST(HexDigits, NibblesAndTheInputFilter)
+{
+    EXPECT_EQ(varrow::nibbleToHexChar(0), '0');
+    EXPECT_EQ(varrow::nibbleToHexChar(10), 'A');
+    EXPECT_EQ(varrow::nibbleToHexChar(15), 'F');
+    EXPECT_EQ(varrow::hexCharToNibble('9'), 9);
+    EXPECT_EQ(varrow::hexCharToNibble('C'), 12);
+
+    struct Case {
+        const char *in;
+        int mode;
+        int caret;
+        const char *out;
+        int caretAfter;
+        bool clean;
+    } cases[] = {
+        {"12G-a", 2, 5, "12a", 3, false},
+        {"12aF", 2, 4, "12aF", 4, true},
+        {"12aF", 1, 4, "12", 2, false},
+        {"-", 1, 0, "", 0, false},
+    };
+    for (const Case &c : cases) {
+        QString text = QString::fromLatin1(c.in);
+        int caret = c.caret;
+        EXPECT_EQ(varrow::filterHexText(text, caret, c.mode), c.clean) << c.in;
+        EXPECT_EQ(text, QLatin1String(c.out)) << c.in;
+        EXPECT_EQ(caret, c.caretAfter) << c.in;
+    }
+}
+
+TEST(AddressFilter, KeepsAnAddressShape)
+{
+    struct Case {
+        const char *in;
+        int caret;
+        const char *out;
+        int caretAfter;
+    } cases[] = {
+        {"192.168.0.1234", 14, "192.168.0.123", 14},
+        {"1a2b3", 5, "123", 3},
+        {"1234.5", 6, "123.5", 6},
+        {"12345678901234567890", 20, "123456789012345", 20},
+        {"1234", 4, "123", 4},
+        {"10.", 3, "10.", 3},
+        {"1.2.3.4.5", 9, "1.2.3.4", 9},
+        {"", 0, "", 0},
+    };
+    for (const Case &c : cases) {
+        int caret = c.caret;
+        EXPECT_EQ(varrow::filterIpText(QString::fromLatin1(c.in), caret), QLatin1String(c.out)) << c.in;
+        EXPECT_EQ(caret, c.caretAfter) << c.in;
+    }
+}

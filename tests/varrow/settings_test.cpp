@@ -1,0 +1,334 @@
+// The settings dialogs, opened through their exports with scripted answers; the
+// settings file is compared key by key before and after.
+#include "comm/comset.h"
+#include "comm/settingdialogs.h"
+#include "comm/varrow.h"
+#include "dialogdriver.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using vt::Keys;
+using DS = common::ui::DialogService;
+
+namespace {
+
+class SettingsTest : public vt::LibraryTest {
+protected:
+    QString pnt() const { return path("job.pnt"); }
+    QByteArray pntName() const { return nativePath("job.pnt"); }
+};
+
+template <typename Dialog>
+void whenDialog(const char *name, std::function<void(Dialog *)> act)
+{
+    vt::whenShown(QLatin1String(name), [act](QWidget *w) {
+        auto *dialog = qobject_cast<Dialog *>(w);
+        if (!dialog) {
+            ADD_FAILURE() << "wrong window class";
+            w->close();
+            return;
+        }
+        act(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+Keys serialKeys(const char *port, const char *speed, const char *parity, const char *stop)
+{
+    return {{"PORT", port}, {"BaudRate", speed}, {"DataLen", "da8"}, {"Parity", parity}, {"Stop", stop}};
+}
+
+Keys join(Keys a, const Keys &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace
+
+TEST_F(SettingsTest, ComSetWritesEveryPortKeyOnOk)
+{
+    whenDialog<varrow::TComSet>("ComSet", [](varrow::TComSet *d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Communication Port Setting"));
+        EXPECT_EQ(d->PasswordEdt->echoMode(), QLineEdit::Password);
+        EXPECT_FALSE(d->CbBits->isEnabled());
+        EXPECT_TRUE(d->UseFtp->isEnabled());
+        EXPECT_FALSE(d->UseFtp->isChecked());
+        EXPECT_FALSE(d->IpEdt->isEnabled());
+        d->CbPorts->setCurrentIndex(2);
+        d->CbBps->setCurrentIndex(2);
+        d->CbParity->setCurrentIndex(1);
+        d->CbStop->setCurrentIndex(1);
+        d->UseFtp->click();
+        EXPECT_TRUE(d->IpEdt->isEnabled());
+        EXPECT_FALSE(d->CbPorts->isEnabled()) << "the serial group is off while FTP is chosen";
+        EXPECT_FALSE(d->PortEdt->isEnabled()) << "the default port is kept while PortChk is checked";
+        d->IpEdt->setText(QStringLiteral("10.1.2.3"));
+        d->PortChk->click();
+        EXPECT_TRUE(d->PortEdt->isEnabled());
+        d->PortEdt->setText(QStringLiteral("2121"));
+        d->PASVmodeChk->click();
+        d->PCSrvChk->click();
+        EXPECT_TRUE(d->HostIpEdt->isEnabled());
+        d->HostIpEdt->setText(QStringLiteral("192.168.1.20"));
+        d->BranchEdt->setText(QStringLiteral("12"));
+        d->MachineEdt->setText(QStringLiteral("7"));
+        d->UserNameEdt->setText(QStringLiteral("clerk"));
+        d->PasswordEdt->setText(QStringLiteral("s3cret"));
+        d->OkBtn->click();
+    });
+    SetCommPort(pntName().constData(), 250, 0);
+    EXPECT_EQ(vt::sectionOf(pnt(), "Ports"),
+              join(serialKeys("Com3", "br9600", "paOdd", "sb20"),
+                   Keys{{"FTP", "1"}, {"IPAddress", "10.1.2.3"}, {"BranchNo", "12"}, {"MachineNo", "7"}, {"PortNo", "2121"},
+                        {"DefPortNo", "0"}, {"PASV Mode", "1"}, {"PCServer", "1"}, {"HOST", "192.168.1.20"},
+                        {"UserName", "clerk"}, {"Password", "s3cret"}}));
+    struct stat st {};
+    ASSERT_EQ(stat(pntName().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "a new settings file holding a password is private";
+}
+
+TEST_F(SettingsTest, ComSetForAClassicModelTurnsFtpOff)
+{
+    vt::writeBytes(pnt(), "[Ports]\r\nPORT=Com2\r\nFTP=1\r\nPCServer=1\r\nIPAddress=10.0.0.5\r\n[Other]\r\nSeparator=$3B\r\n");
+    whenDialog<varrow::TComSet>("ComSet", [](varrow::TComSet *d) {
+        EXPECT_FALSE(d->UseFtp->isChecked());
+        EXPECT_FALSE(d->PCSrvChk->isChecked());
+        EXPECT_FALSE(d->FtpGrp->isEnabled());
+        EXPECT_FALSE(d->UseFtp->isEnabled());
+        EXPECT_TRUE(d->CbPorts->isEnabled());
+        EXPECT_EQ(d->CbPorts->currentIndex(), 1);
+        d->OkBtn->click();
+    });
+    SetCommPort(pntName().constData(), 150, 0);
+    const Keys ports = vt::sectionOf(pnt(), "Ports");
+    auto value = [&](const char *key) {
+        for (const auto &kv : ports)
+            if (kv.first == key)
+                return kv.second;
+        return std::string("(missing)");
+    };
+    EXPECT_EQ(value("FTP"), "0");
+    EXPECT_EQ(value("PCServer"), "0");
+    EXPECT_EQ(value("IPAddress"), "10.0.0.5");
+    EXPECT_EQ(vt::sectionOf(pnt(), "Other"), (Keys{{"Separator", "$3B"}})) << "other sections stay as they were";
+}
+
+TEST_F(SettingsTest, ComSetModelZeroOffersFtpAndCancelWritesNothing)
+{
+    const QByteArray before = "[Ports]\r\nFTP=1\r\nDefPortNo=0\r\nPortNo=990\r\nBaudRate=br1200\r\n";
+    vt::writeBytes(pnt(), before);
+    whenDialog<varrow::TComSet>("ComSet", [](varrow::TComSet *d) {
+        EXPECT_TRUE(d->FtpGrp->isEnabled());
+        EXPECT_TRUE(d->UseFtp->isChecked());
+        EXPECT_TRUE(d->IpEdt->isEnabled());
+        EXPECT_TRUE(d->PortEdt->isEnabled());
+        EXPECT_EQ(d->PortEdt->text(), QStringLiteral("990"));
+        EXPECT_EQ(d->CbBps->currentIndex(), 5);
+        EXPECT_FALSE(d->modified());
+        d->CanBtn->click();
+        EXPECT_FALSE(d->isVisible()) << "an unchanged dialog closes at once";
+    });
+    SetCommPort(pntName().constData(), 0, 0);
+    EXPECT_EQ(vt::fileBytes(pnt()), before);
+    EXPECT_TRUE(DS::requests().empty());
+}
+
+TEST_F(SettingsTest, ComSetAsksBeforeCancellingAChange)
+{
+    const QByteArray before = "[Ports]\r\nBaudRate=br9600\r\n";
+    vt::writeBytes(pnt(), before);
+    whenDialog<varrow::TComSet>("ComSet", [](varrow::TComSet *d) {
+        d->CbBps->setCurrentIndex(0);
+        DS::queueButton(QMessageBox::No);
+        d->CanBtn->click();
+        EXPECT_TRUE(d->isVisible()) << "No keeps the dialog open";
+        DS::queueButton(QMessageBox::Yes);
+        d->CanBtn->click();
+        EXPECT_FALSE(d->isVisible());
+    });
+    SetCommPort(pntName().constData(), 250, 0);
+    EXPECT_EQ(vt::fileBytes(pnt()), before);
+    ASSERT_EQ(DS::requests().size(), 2u);
+    EXPECT_EQ(DS::requests()[0].text, QStringLiteral("Setting has been changed. Do you want to quit ?"));
+    EXPECT_EQ(DS::requests()[0].icon, QMessageBox::Question);
+}
+
+TEST_F(SettingsTest, ComSetSiteFileKeepsTheResourceFtpValues)
+{
+    vt::writeBytes(pnt(), "[Ports]\r\nSiteCom=1\r\nFTP=1\r\nIPAddress=10.0.0.9\r\nPORT=com2\r\nParity=paMark\r\nStop=sb15\r\n");
+    whenDialog<varrow::TComSet>("ComSet", [](varrow::TComSet *d) {
+        EXPECT_FALSE(d->UseFtp->isChecked());
+        EXPECT_FALSE(d->UseFtp->isEnabled());
+        EXPECT_EQ(d->CbPorts->currentIndex(), 0) << "letter case of PORT matters";
+        EXPECT_EQ(d->CbParity->currentIndex(), 2);
+        d->OkBtn->click();
+    });
+    SetCommPort(pntName().constData(), 250, 0);
+    // Keys already in the file keep their places; the others follow in writing order.
+    const Keys expected = {{"SiteCom", "1"},     {"FTP", "0"},      {"IPAddress", "0.0.0.0"}, {"PORT", "Com1"},
+                           {"Parity", "paNone"}, {"Stop", "sb10"},  {"BaudRate", "br38400"}, {"DataLen", "da8"},
+                           {"BranchNo", "1"},    {"MachineNo", "0"}, {"PortNo", "21"},        {"DefPortNo", "1"},
+                           {"PASV Mode", "0"},   {"PCServer", "0"}, {"HOST", "0.0.0.0"},     {"UserName", ""},
+                           {"Password", ""}};
+    EXPECT_EQ(vt::sectionOf(pnt(), "Ports"), expected);
+}
+
+TEST_F(SettingsTest, ComSetAddressEditsFilterWhatIsTyped)
+{
+    whenDialog<varrow::TComSet>("ComSet", [](varrow::TComSet *d) {
+        d->UseFtp->click();
+        d->IpEdt->clear();
+        QTest::keyClicks(d->IpEdt, QStringLiteral("192.168.0.1234"));
+        EXPECT_EQ(d->IpEdt->text(), QStringLiteral("192.168.0.123"));
+        d->PCSrvChk->click();
+        d->HostIpEdt->setText(QStringLiteral("1a2b3"));
+        EXPECT_EQ(d->HostIpEdt->text(), QStringLiteral("123"));
+    });
+    SetCommPort(pntName().constData(), 250, 0);
+    EXPECT_FALSE(QFile::exists(pnt())) << "closing without OK writes nothing";
+}
+
+TEST_F(SettingsTest, TerminalAddress)
+{
+    whenDialog<varrow::TSetTermAdd>("SetTermAdd", [](varrow::TSetTermAdd *d) {
+        EXPECT_EQ(d->EdID1->text(), QStringLiteral("A"));
+        EXPECT_EQ(d->EdID2->text(), QString());
+        d->EdID1->clear();
+        QTest::keyClicks(d->EdID1, QStringLiteral("b"));
+        QTest::keyClicks(d->EdID2, QStringLiteral("12ab"));
+        EXPECT_EQ(d->EdID1->text(), QStringLiteral("B"));
+        EXPECT_EQ(d->EdID2->text(), QStringLiteral("12AB"));
+        d->OkBtn->click();
+    });
+    SetID(pntName().constData(), 0);
+    EXPECT_EQ(vt::sectionOf(pnt(), "TerminalAddress"), (Keys{{"ID1", "B"}, {"ID2", "12AB"}}));
+}
+
+TEST_F(SettingsTest, TerminalAddressRefusesADigitInId1)
+{
+    whenDialog<varrow::TSetTermAdd>("SetTermAdd", [](varrow::TSetTermAdd *d) {
+        d->EdID1->setText(QStringLiteral("1"));
+        d->OkBtn->click();
+        EXPECT_TRUE(d->isVisible());
+        ASSERT_EQ(DS::requests().size(), 1u);
+        EXPECT_EQ(DS::requests()[0].text, QStringLiteral("Please check terminal address setting ID1, 2."));
+        EXPECT_EQ(DS::requests()[0].icon, QMessageBox::Critical);
+        d->CanBtn->click();
+    });
+    SetID(pntName().constData(), 0);
+    EXPECT_FALSE(QFile::exists(pnt()));
+}
+
+TEST_F(SettingsTest, TerminalAddressMayBeEmpty)
+{
+    vt::writeBytes(pnt(), "[TerminalAddress]\r\nID1=C\r\nID2=99\r\n");
+    whenDialog<varrow::TSetTermAdd>("SetTermAdd", [](varrow::TSetTermAdd *d) {
+        d->EdID1->clear();
+        d->EdID2->clear();
+        d->OkBtn->click();
+    });
+    SetID(pntName().constData(), 0);
+    EXPECT_EQ(vt::sectionOf(pnt(), "TerminalAddress"), (Keys{{"ID1", ""}, {"ID2", ""}}));
+    EXPECT_TRUE(varrow::TSetTermAdd::validAddress(QString(), QString()));
+    EXPECT_FALSE(varrow::TSetTermAdd::validAddress(QStringLiteral("a"), QString()));
+    EXPECT_FALSE(varrow::TSetTermAdd::validAddress(QStringLiteral("A"), QStringLiteral("1-2")));
+}
+
+TEST_F(SettingsTest, Modem)
+{
+    whenDialog<varrow::TModemSet>("ModemSet", [](varrow::TModemSet *d) {
+        EXPECT_FALSE(d->Net_UseModem->isChecked());
+        EXPECT_FALSE(d->Net_TelNoEdt->isEnabled());
+        EXPECT_FALSE(d->Net_ModemSetBtn->isEnabled());
+        EXPECT_EQ(d->Net_ModemInitEdt->text(), QStringLiteral("AT&F&K0X3E0H1"));
+        EXPECT_EQ(d->Net_ModemSetupEdt->text(), QStringLiteral("AT&F&D0&K0S0=2E0Q1&W"));
+        d->Net_UseModem->click();
+        EXPECT_TRUE(d->Net_TelNoEdt->isEnabled());
+        EXPECT_TRUE(d->Net_ModemSetBtn->isEnabled());
+        d->Net_TelNoEdt->setText(QStringLiteral("0123 456"));
+        d->OkBtn->click();
+    });
+    SetModem(pntName().constData(), 0);
+    EXPECT_EQ(vt::sectionOf(pnt(), "Modem"), (Keys{{"UseModem", "1"},
+                                                   {"TelNo", "0123 456"},
+                                                   {"InitModem", "AT&F&K0X3E0H1"},
+                                                   {"SetupModem", "AT&F&D0&K0S0=2E0Q1&W"}}));
+}
+
+TEST_F(SettingsTest, ModemCancelWritesNothing)
+{
+    const QByteArray before = "[Modem]\r\nUseModem=1\r\nTelNo=555\r\n";
+    vt::writeBytes(pnt(), before);
+    whenDialog<varrow::TModemSet>("ModemSet", [](varrow::TModemSet *d) {
+        EXPECT_TRUE(d->Net_UseModem->isChecked());
+        EXPECT_EQ(d->Net_TelNoEdt->text(), QStringLiteral("555"));
+        d->Net_TelNoEdt->setText(QStringLiteral("777"));
+        d->CanBtn->click();
+    });
+    SetModem(pntName().constData(), 0);
+    EXPECT_EQ(vt::fileBytes(pnt()), before);
+}
+
+TEST_F(SettingsTest, NetworkOptionSeparator)
+{
+    whenDialog<varrow::TSetOption>("SetOption", [](varrow::TSetOption *d) {
+        EXPECT_EQ(d->EdtSeparator->value(), 44);
+        d->EdtSeparator->setValue(10);
+        d->OkBtn->click();
+    });
+    SetOption(pntName().constData(), 0);
+    EXPECT_EQ(vt::sectionOf(pnt(), "Other"), (Keys{{"Separator", "$0A"}}));
+
+    struct Case {
+        const char *text;
+        int value;
+    } reads[] = {{"$2C", 44}, {"$3b", 59}, {"zz", 44}, {"", 44}, {"59", 59}};
+    for (const Case &c : reads)
+        EXPECT_EQ(varrow::TSetOption::parseSeparator(c.text), c.value) << c.text;
+    EXPECT_EQ(varrow::TSetOption::formatSeparator(44), "$2C");
+    EXPECT_EQ(varrow::TSetOption::formatSeparator(300), "$12C");
+}
+
+TEST_F(SettingsTest, NetworkOptionCancelWritesNothing)
+{
+    whenDialog<varrow::TSetOption>("SetOption", [](varrow::TSetOption *d) {
+        d->EdtSeparator->setValue(10);
+        d->CanBtn->click();
+    });
+    SetOption(pntName().constData(), 0);
+    EXPECT_FALSE(QFile::exists(pnt()));
+}
+
+TEST_F(SettingsTest, ReportValueOptions)
+{
+    vt::writeBytes(pnt(), "[Font]\r\nSize=10\r\n");
+    whenDialog<varrow::TOptionValue>("OptionValue", [](varrow::TOptionValue *d) {
+        EXPECT_EQ(d->ValueEdt->value(), 2);
+        EXPECT_EQ(d->QtyEdt->value(), 3);
+        EXPECT_EQ(d->CountEdt->value(), 0);
+        EXPECT_EQ(d->PersonsEdt->value(), 0);
+        EXPECT_FALSE(d->ErrMessCkBx->isChecked());
+        EXPECT_EQ(d->font().pointSize(), 10);
+        d->ValueEdt->setValue(4);
+        d->PersonsEdt->setValue(1);
+        d->ErrMessCkBx->click();
+        d->OkBtn->click();
+    });
+    SetReportOption(pntName().constData(), 0);
+    EXPECT_EQ(vt::sectionOf(pnt(), "Value_Options"), (Keys{{"Value_NoOfDecimal", "4"},
+                                                           {"Qty_NoOfDecimal", "3"},
+                                                           {"Count_NoOfDecimal", "0"},
+                                                           {"Cover_NoOfDecimal", "1"},
+                                                           {"NoEdfErr_Display", "1"}}));
+    EXPECT_EQ(vt::sectionOf(pnt(), "Font"), (Keys{{"Size", "10"}}));
+}
