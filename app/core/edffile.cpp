@@ -125,24 +125,45 @@ void WriteEdfFile(const std::string &path, const std::vector<std::string_view> &
     corefiles::replaceAll(path, out);
 }
 
+namespace {
+
+// Where the S field of a 9001 or 8001 line starts and ends; false for other lines.
+bool findSField(std::string_view line, size_t &from, size_t &to)
+{
+    if (line.size() < 6 || line[4] != ':')
+        return false;
+    const std::string_view code = line.substr(0, 4);
+    if (code != "9001" && code != "8001")
+        return false;
+    from = line.find("\tS");
+    if (from == std::string_view::npos)
+        return false;
+    to = line.find('\t', from + 1);
+    if (to == std::string_view::npos)
+        to = line.size();
+    return true;
+}
+
+} // namespace
+
 std::string FinishEdfLine(std::string_view line)
 {
-    const size_t colon = line.find(':');
-    if (colon == std::string_view::npos)
-        return std::string(line);
-    const std::string_view code = line.substr(0, colon);
-    int value = 0;
-    auto [ptr, ec] = std::from_chars(code.data(), code.data() + code.size(), value);
-    if (ec != std::errc() || ptr != code.data() + code.size() || (value != 9001 && value != 8001))
-        return std::string(line);
-    const size_t s = line.find("\tS");
-    if (s == std::string_view::npos)
-        return std::string(line);
-    size_t next = line.find('\t', s + 1);
-    std::string out(line.substr(0, s));
-    if (next != std::string_view::npos)
-        out.append(line.substr(next));
+    std::string out;
+    AppendFinishedLine(out, line);
+    out.resize(out.size() - 2);
     return out;
+}
+
+void AppendFinishedLine(std::string &out, std::string_view line)
+{
+    size_t from = 0, to = 0;
+    if (findSField(line, from, to)) {
+        out.append(line.substr(0, from));
+        out.append(line.substr(to));
+    } else {
+        out.append(line);
+    }
+    out.append("\r\n");
 }
 
 void FinishEdfFile(int model, const std::string &fileName)
@@ -150,27 +171,12 @@ void FinishEdfFile(int model, const std::string &fileName)
     EdfLines edf(fileName);
     if (!edf.exists())
         return;
-    std::vector<std::string> changed;
-    std::vector<std::string_view> lines;
-    lines.reserve(edf.size());
-    changed.reserve(16);
-    for (auto line : edf) {
-        std::string fixed = FinishEdfLine(line);
-        if (fixed.size() == line.size()) {
-            lines.push_back(line);
-        } else {
-            changed.push_back(std::move(fixed));
-            lines.push_back({});   // placeholder, set below once the vector stops growing
-        }
-    }
-    if (!changed.empty()) {
-        size_t k = 0;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i].data() == nullptr)
-                lines[i] = changed[k++];
-        }
-    }
-    WriteEdfFile(fileName, lines, model);
+    std::string out;
+    out.reserve(edf.size() * 64 + 8);
+    for (auto line : edf)
+        AppendFinishedLine(out, line);
+    out += EdfTrailer(model);
+    corefiles::replaceAll(fileName, out);
 }
 
 void FillTablePlan(const std::string &edfPath, int model)

@@ -58,6 +58,8 @@ void WriteEdfFile(const std::string &path, const std::vector<std::string_view> &
 // The line as FinishEdfFile writes it: for codes 9001 and 8001 the first field
 // beginning with TAB "S" is removed; other lines unchanged.
 std::string FinishEdfLine(std::string_view line);
+// Appends FinishEdfLine(line) and CR LF to out.
+void AppendFinishedLine(std::string &out, std::string_view line);
 
 // Normalises a received or converted EDF: drops the S fields (FinishEdfLine)
 // and writes the trailer for model. Nothing when the file is missing.

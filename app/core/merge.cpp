@@ -106,8 +106,9 @@ public:
         }
     }
 
-    // The copy pass and the insertion of the records the job did not have.
-    std::vector<std::string> run(const EdfLines &edf)
+    // The copy pass and the insertion of the records the job did not have:
+    // the new job file's lines, finished, each with CR LF.
+    std::string run(const EdfLines &edf)
     {
         std::vector<std::string_view> copied;
         copied.reserve(edf.size() + held_.size());
@@ -165,7 +166,7 @@ private:
         return true;
     }
 
-    std::vector<std::string> insertNew(const std::vector<std::string_view> &copied)
+    std::string insertNew(const std::vector<std::string_view> &copied)
     {
         // New records: one per record, the last line of each winning; a record
         // whose last line is a deletion is not inserted.
@@ -201,11 +202,14 @@ private:
         for (auto &[code, records] : byCode)
             pending.emplace(code, Pending{&records});
 
-        std::vector<std::string> out;
-        out.reserve(copied.size() + lastOf.size());
+        size_t total = 16;
+        for (std::string_view line : copied)
+            total += line.size() + 2;
+        std::string out;
+        out.reserve(total + held_.size() * 64);
         auto flush = [&](Pending &p) {
             for (; p.next < p.records->size(); ++p.next)
-                out.push_back(FinishEdfLine((*p.records)[p.next].line));
+                AppendFinishedLine(out, (*p.records)[p.next].line);
         };
         int prevCode = -1;
         Pending *prev = nullptr;
@@ -222,10 +226,10 @@ private:
                 const std::string_view key = orderKey(code, line);
                 auto &records = *prev->records;
                 while (prev->next < records.size() && !keyLess(key, records[prev->next].order))
-                    out.push_back(FinishEdfLine(records[prev->next++].line));
+                    AppendFinishedLine(out, records[prev->next++].line);
                 prev->begun = true;
             }
-            out.push_back(FinishEdfLine(line));
+            AppendFinishedLine(out, line);
         }
         if (prev && prev->begun)
             flush(*prev);
@@ -239,21 +243,6 @@ private:
     std::vector<Held> held_;
     std::unordered_map<std::string, std::vector<size_t>> index_;
 };
-
-std::string joinLines(const std::vector<std::string> &lines, int model)
-{
-    size_t total = 8;
-    for (const auto &line : lines)
-        total += line.size() + 2;
-    std::string out;
-    out.reserve(total);
-    for (const auto &line : lines) {
-        out += line;
-        out += "\r\n";
-    }
-    out += EdfTrailer(model);
-    return out;
-}
 
 } // namespace
 
@@ -297,7 +286,8 @@ int MergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         }
         EdfLines edf(edfFile);
         Merger merger(modBytes, progress);
-        const std::string merged = joinLines(merger.run(edf), model);
+        std::string merged = merger.run(edf);
+        merged += EdfTrailer(model);
         corefiles::replaceAll(edfFile, merged);
         stage = 2;
 
