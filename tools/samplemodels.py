@@ -78,6 +78,32 @@ CLASSIC_COMMON = [
     (9901, 0x00F0, 0, 1, 1, "I1_2:", "none"),
 ]
 
+CLASSIC_MORE = [
+    (204, 0x4400, 1, 2, 60, "K2_4:", "hex"),
+    (205, 0x4480, 1, 2, 60, "K2_4:", "hex"),
+    (206, 0x4500, 1, 2, 60, "K2_4:", "hex"),
+    (207, 0x4580, 1, 16, 10, "K16_4:", "hex"),
+    (210, 0x4680, 1, 12, 10, "N12_12:", "chr"),
+    (211, 0x4700, 1, 2, 10, "K2_4:", "hex"),
+    (212, 0x4720, 1, 2, 10, "M1_2:K1_2:", "hex"),
+    (305, 0x4740, 1, 2, 10, "C2_4:", "hex"),
+    (309, 0x0318, 0, 2, 1, "C2_4:", "hex"),
+    (411, 0x4800, 1, 64, 2, "B64_2:", "hex"),
+    (417, 0x0DE0, 0, 12, 10, "N12_12:", "chr"),
+    (418, 0x0E60, 2, 24, 4, "N24_24:", "chr"),
+    (419, 0x0EC0, 2, 24, 4, "N24_24:", "chr"),
+    (420, 0x0F20, 2, 12, 10, "N12_12:", "chr"),
+    (422, 0x0FA0, 2, 16, 10, "N16_16:", "chr"),
+    (423, 0x1000, 2, 24, 4, "N24_24:", "chr"),
+    (424, 0x1060, 2, 24, 4, "N24_24:", "chr"),
+    (425, 0x10C0, 2, 16, 10, "C16_16:", "chr"),
+    (505, 0x0E58, 0, 4, 2, "A4_8:", "hex"),
+    (611, 0x0F30, 0, 16, 10, "N12_12:J4_4:", "tag"),
+    (707, 0x1248, 1, 4, 4, "A4_8:", "hex"),
+    (709, 0x1260, 1, 24, 4, "N24_24:", "chr"),
+    (803, 0x1320, 1, 1, 4, "Q1_2:", "hex"),
+]
+
 CLASSIC_KEYS = [
     (201, 0x4000, 1, 2, 120, "K2_4:", "hex"),
     (202, 0x4100, 1, 2, 120, "K2_4:", "hex"),
@@ -143,6 +169,21 @@ LARGE = [
     (902, 52, 0, 2, 8, "T1_2:L1_2:", "hex"),
     (903, 53, 0, 2, 20, "P2_4:", "hex"),
     (1001, 54, 0, 2, 32, "C2_4:", "hex"),
+    (308, 55, 0, 2, 10, "C2_4:", "hex"),
+    (426, 56, 0, 64, 4, "B64_2:", "hex"),
+    (707, 57, 0, 4, 6, "A4_8:", "hex"),
+    (5110, 84, 0, 8, 120, "H2_4:V2_4:I2_4:W2_4:", "tag"),
+    (5111, 85, 0, 8, 60, "H2_4:V2_4:I2_4:W2_4:", "tag"),
+    (5112, 86, 0, 8, 30, "H2_4:V2_4:I2_4:W2_4:", "tag"),
+    (5113, 87, 0, 8, 120, "H2_4:V2_4:I2_4:W2_4:", "tag"),
+    (5114, 88, 0, 8, 120, "H2_4:V2_4:I2_4:W2_4:", "tag"),
+    (5121, 89, 0, 40, 20, "M20_4:", "tag"),
+    (5122, 107, 0, 24, 40, "O2_4:B2_4:N16_16:", "tag"),
+    (5131, 108, 0, 8, 120, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
+    (5132, 109, 0, 8, 30, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
+    (5133, 112, 0, 8, 120, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
+    (5141, 113, 0, 8, 120, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
+    (5142, 114, 0, 8, 30, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
     (5001, 60, 0, 40, 16, "N16_16:U16_16:M4_4:F4_2:J4_6:H1_2:L1_2:P4_8:", "tag"),
     (5010, 61, 0, 9, 1, "Q3_3:A3_3:B3_3:", "tag"),
     (5101, 62, 0, 8, 120, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
@@ -338,6 +379,41 @@ PAD_LARGE = {
 }
 
 
+def flag_groups(title, count, bits):
+    """A flag text section: nine lines per flag, its title and bits a to h."""
+    lines = []
+    for n in range(1, count + 1):
+        lines.append("%s %d" % (title, n))
+        for i, letter in enumerate("abcdefgh"):
+            lines.append("%s,%s" % (letter, bits[i] if i < len(bits) else "Option %s-%d" % (letter, n)))
+    return lines
+
+
+FLAG_SECTIONS = {
+    "#110": ("System flag", 20, []),
+    "#120": ("ESF selection", 10, []),
+    "#130": ("Report security", 8, []),
+    "#131": ("Program security", 8, []),
+    "#210": ("PLU flag", 6, ["Open price", "Negative item", "Condiment", "Look up", "Scale",
+                             "Non-add", "Single item", "Inactive"]),
+    "#310": ("Clerk flag", 4, ["Manager", "Training", "Drawer 1", "Drawer 2", "Void allowed",
+                               "Refund allowed", "No sale", "Cash declare"]),
+    "#311": ("Job flag", 1, ["Paid", "Unpaid", "Overtime"]),
+    "#330": ("Customer flag", 2, ["Charge", "Credit limit", "Tax exempt"]),
+    "#331": ("Customer status", 1, ["Active"]),
+    "#410": ("Group flag", 2, ["Tax 1", "Tax 2", "Tax 3", "Tax 4", "Discount", "Report", "Hash",
+                               "Inactive"]),
+    "#510": ("R.PLU flag", 1, ["Inactive"]),
+    "#610": ("Media flag", 4, ["Cash", "Cheque", "Charge", "Foreign", "Drawer open", "Amount entry",
+                               "Change allowed", "Inactive"]),
+    "#611": ("Local currency flag", 4, ["Print receipt", "Print slip", "Validate", "EFT", "Tip",
+                                        "Round", "Euro", "Local"]),
+    "#710": ("Discount flag", 1, ["Discount", "Mix"]),
+    "#711": ("Combo flag", 1, ["Combo"]),
+    "#712": ("Destination flag", 1, ["Destination"]),
+}
+
+
 def pam_text(model, name, descriptors, params):
     lines = [";" + " Parameter file of model %d (%s)" % (model, name), ";"]
     lines.append("; record descriptors: #code,address/file,bank,bytes,count,layout")
@@ -439,8 +515,8 @@ def edf_text(lines, model):
 
 
 MODELS = [
-    (101, "ORV-100 Classic", "ORV101", CLASSIC_COMMON + CLASSIC_KEYS, False, False),
-    (150, "ORV-150 Classic V3", "ORV150", CLASSIC_COMMON + VESH3_KEYS, False, True),
+    (101, "ORV-100 Classic", "ORV101", CLASSIC_COMMON + CLASSIC_MORE + CLASSIC_KEYS, False, False),
+    (150, "ORV-150 Classic V3", "ORV150", CLASSIC_COMMON + CLASSIC_MORE + VESH3_KEYS, False, True),
     (203, "ORV-K203 Large", "ORVK203", LARGE, True, False),
 ]
 
@@ -472,6 +548,8 @@ def main():
             f.write(pam_text(model, name, descriptors, params))
         sections = dict(PAD_COMMON)
         sections.update(PAD_LARGE if large else PAD_CLASSIC)
+        for header, (title, count, bits) in FLAG_SECTIONS.items():
+            sections[header] = flag_groups(title, count, bits)
         with open(os.path.join(para, base + ".PAD"), "w", newline="", encoding="latin-1") as f:
             f.write(pad_text(sections))
         with open(os.path.join(init, base + ".EDF"), "w", newline="", encoding="latin-1") as f:
