@@ -28,8 +28,10 @@ public:
     // Parameter 1240 (mode 1 only).
     int KanjiLeadMin = 0, KanjiLeadMax = 0, KanjiTrailMin = 0, KanjiTrailMax = 0, KanjiCount = 0;
 
-    // Built-in table of model's series, then up to 225 bytes of fileName over it.
+    // Built-in table of model's series, then up to 225 bytes of fileName over it;
+    // DoubleWidthChar follows byte 95 (register code 127).
     void ReadEcrCharFile(const std::string &fileName, int model);
+    void LoadEcrCharTable(const std::string &fileName, int model) { ReadEcrCharFile(fileName, model); }
     // Reads "a,b,c,d,e" of parameter 1240 into the kanji ranges and count.
     void SetKanjiParams(std::string_view param1240);
     // Table of KanjiCount blanks, then fileName (or programDir/"kanji.dat"

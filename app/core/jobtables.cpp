@@ -4,6 +4,10 @@
 #include "jobstate.h"
 #include "presetline.h"
 
+#include "common/filelayer.h"
+
+#include <QFile>
+
 #include <charconv>
 #include <unordered_map>
 
@@ -175,6 +179,13 @@ int GetRamOptionPluCount(int &err)
         rest.remove_prefix(colon + 1);
     }
     return -1;
+}
+
+std::string GetParaIdxText(int number)
+{
+    const QString idx = common::ResolvePathNoCase(QFile::decodeName(QByteArray::fromStdString(jobState().ProgramDir)),
+                                                  QStringLiteral("para/para.idx"));
+    return GetParaIdxTextFrom(QFile::encodeName(idx).toStdString(), number);
 }
 
 std::string EcrToPcText(std::string_view data) { return jobTables().Chars.EcrToPcText(data); }

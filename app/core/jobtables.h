@@ -50,6 +50,9 @@ inline bool ReadParaRecordList1322(std::vector<std::string> &l) { return ReadPar
 // unknown; err := 38 when a pair of parameter 2000 has no "_".
 int GetRamOptionPluCount(int &err);
 
+// Numbered text "T" number of the program folder's para/para.idx; empty when none.
+std::string GetParaIdxText(int number);
+
 std::string EcrToPcText(std::string_view data);
 std::string PcToEcrText(std::string_view text);
 bool FilterEcrText(std::string &text, int &caretPos);

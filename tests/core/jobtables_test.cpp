@@ -151,4 +151,8 @@ TEST(SampleModels, EveryModelOpens)
     }
     EXPECT_EQ(models, 3);
     jobTables().Clear();
+
+    jobState().ProgramDir = dataDir + "/";
+    EXPECT_EQ(GetParaIdxText(1), "203");
+    jobState().ProgramDir.clear();
 }

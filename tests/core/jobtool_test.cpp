@@ -63,6 +63,11 @@ TEST(JobTool, Commands)
     r = jobtool({"error-text", "101"});
     EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(r.out, "Pam File is not found.\n");
+    r = jobtool({"text", "10", "901", "102"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out, "EDF File Error\n");
+    r = jobtool({"error-text", "47"});
+    EXPECT_EQ(r.out, "Other Error ... ERROR CODE [47]\n");
     r = jobtool({"error-text", "902"});
     EXPECT_EQ(r.out, "\n");
 
