@@ -1,0 +1,181 @@
+// TComDiag: the register link and its state.
+//
+// One TComDiag runs one register job on the UI thread. It owns the byte transport
+// (the serial port unless a test sets another), the answer timer Timer1, the
+// receive buffer and the status of the job. Every wait is an event loop that runs
+// until its condition holds or its deadline passes, so the window stays live and
+// AbtBtnClick() (status 2) ends every loop at its next check.
+//
+// The window that shows a job (LinkWindow, linkwindow.h) only displays what this
+// class reports through its signals and calls AbtBtnClick(); all link logic lives
+// here, without a widget.
+//
+// Typical use by a job (see TComMod for the frame senders):
+//     TComMod link(pntPath);           // reads [Font] and [Other] of the settings file
+//     link.ModelCode = 250; link.Command = 'Q'; ...
+//     if (!link.PortOpen()) return link.Status;   // 1
+//     link.SendEnq(1); ...             // Status: 0 or a result code of comm/varrow.h
+//     link.PortClose();
+#pragma once
+
+#include "comm/link/bytetransport.h"
+#include "comm/link/controlbytes.h"
+#include "comm/link/frames.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QEventLoop;
+
+namespace varrow::link {
+
+// Reads the [Ports] settings of the serial link from a settings file (.pnt):
+// PORT "Com1".."Com8" exactly (else port 1), BaudRate "br38400".."br600" (else
+// 38400), DataLen "da7" (else 8), Parity "paOdd"/"paEven" (else none), Stop "sb20"
+// (else 1), BCC "0" clears the check character (anything else keeps it).
+PortSettings ReadPortSettings(const QString &settingsPath);
+
+class TComDiag : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int ReadBufferSize = 4096;
+
+    // FormCreate: reads [Font] and [Other] "Separator" of settingsPath.
+    explicit TComDiag(const QString &settingsPath = QString(), QObject *parent = nullptr);
+    ~TComDiag() override;
+
+    // ---- link state (filled by the job window or the site runner before a job) ----
+    bool DetailShown = false;
+    bool ModemConnected = false;
+    QByteArray RxBuffer;          // ReadBufferSize bytes; the last frame from index 0
+    QByteArray ChunkBuffer;       // one read of the data event
+    int FrameLength = 0;          // length of the last complete frame; 0 while none
+    bool PortError = false;
+    QString BlinkText1, BlinkText2;
+    bool TimedOut = false;
+    bool Finished = false;
+    int RxCount = 0;              // bytes collected since the last frame end
+    int Tries = 3;
+    int JobNo = 0;
+    int MachineNo = 0;
+    int AdapterNo = 0;
+    QString BranchNo;
+    QString IPAddress;
+    QByteArray ID1, ID2;          // FTP login; the serial frames read [TerminalAddress] themselves
+    bool UseFtp = false;
+    QString PortNo;
+    bool Passive = false;
+    bool UsePcServer = false;
+    QString PcHost, PcUserName, PcPassword;
+    int ModelCode = 0;
+    char Command = 0;
+    int SubCode = 0;
+    int ConnectType = 0;
+    QByteArray JobText;
+    QString DataPath;
+    QString SettingsPath;
+    std::uint8_t SeqNo = 0;
+    bool UseBcc = true;
+    bool BmpMode = false;
+    int Status = 0;
+    char Separator = ',';
+
+    // Font of the window from [Font] (for the window to use).
+    QString FontName = QStringLiteral("MS Sans Serif");
+    int FontSize = 8;
+
+    // ---- medium ----
+    // Replaces the serial port (tests: an in-memory or pty transport). Takes ownership.
+    void setTransport(std::unique_ptr<ByteTransport> transport);
+    ByteTransport *transport() const { return transport_.get(); }
+    // Replaces the line state read before every write (tests: clear-to-send held off).
+    // Not owned; nullptr returns to the transport's own line state.
+    void setLineState(LineState *lineState) { lineState_ = lineState; }
+
+    // ---- link operations ----
+    bool PortOpen();                                   // false and Status 1 when it fails
+    bool PortClose();                                  // hangs up a modem; always true
+    void SendString(const QByteArray &frame);          // writes once clear-to-send is on
+    void SendAndAckChk(const QByteArray &frame, char expected);
+    void SendAndAckChkWTime(const QByteArray &frame, char expected, int timeoutMs);
+    void SendAndAckChkMorv(const QByteArray &frame, char expected, int timeoutMs);
+    void SendAndAckChkHobrin(const QByteArray &frame, char expected, int timeoutMs);
+    void SendAndAckChkKelv(const QByteArray &frame, char expected, int timeoutMs);
+    void DataRcv();                                    // one frame, 30000 ms
+    bool CheckBccKelv(const QByteArray &frame) const;  // with the current SeqNo
+    // Answer time-out of the job's family (ms).
+    int AnswerTimeout() const;
+    Family family() const { return FamilyOf(ModelCode, ConnectType); }
+    // The frame last received (FrameLength bytes of RxBuffer).
+    QByteArray Frame() const { return RxBuffer.left(FrameLength); }
+
+    bool ConnectModem();
+    bool DisConnectModem();
+    bool SendDisConnectModemCommand();
+
+    // ---- events ----
+    void Comm1Data();
+    void Comm1Error();
+    void Timer1Timer();
+    void AbtBtnClick();   // Status := 2; every wait ends at its next check
+
+    // ---- waits (event loops; none sleeps the thread) ----
+    // Runs the event loop for ms milliseconds.
+    void WaitMilliseconds(int ms);
+    // Runs the event loop until done() holds (true) or ms pass (false); ms < 0: no limit.
+    // pollMs > 0 also re-checks done() that often (conditions without an event).
+    bool WaitUntil(const std::function<bool()> &done, int ms, int pollMs = 0);
+    // Processes pending events once.
+    void ProcessMessages();
+
+    // ---- status display (the window connects to the signals) ----
+    QString Status1Text() const { return status1_; }
+    QString Status2Text() const { return status2_; }
+    void SetStatus1(const QString &text);
+    void SetStatus2(const QString &text);
+    void FlipStatus1();            // alternate BlinkText1 / BlinkText2
+    void ShowGauge(int maximum);   // shows Panel2 and Gauge1 at 0
+    void AdvanceGauge(int by);
+    void ShowAnimation(int resource);  // 150 sending, 151 receiving, 0 hides it
+    int GaugeValue() const { return gaugeValue_; }
+
+    // Number of 100 ms polls while dialling before status 9 (600 s).
+    int DialPolls = 6000;
+    // Time-out of DataRcv (ms).
+    int ReceiveTimeout = 30000;
+
+    // Every frame written goes through here (also for the hex dump at debug level).
+    bool WriteBytes(const QByteArray &bytes);
+
+signals:
+    void status1Changed(const QString &text);
+    void status2Changed(const QString &text);
+    void gaugeShown(int maximum);
+    void gaugeChanged(int value);
+    void animationShown(int resource);
+    void aborted();
+
+protected:
+    // Current bytes collected (complete frame or partial bytes), for modem answers.
+    QByteArray ReceivedBytes() const;
+    bool ClearToSend();
+
+private:
+    void wake();
+    void ensureTransport();
+
+    std::unique_ptr<ByteTransport> transport_;
+    LineState *lineState_ = nullptr;
+    QTimer Timer1;
+    QEventLoop *loop_ = nullptr;
+    QString status1_, status2_;
+    int gaugeValue_ = 0;
+};
+
+} // namespace varrow::link

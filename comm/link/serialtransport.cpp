@@ -1,0 +1,142 @@
+// The serial port under the link: QSerialPort on the UI thread, ports "Com1".."Com8"
+// mapped to device paths.
+#include "comm/link/serialtransport.h"
+
+#include "common/inifile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <dlfcn.h>
+
+Q_LOGGING_CATEGORY(lcSerial, "varrow.link.serial", QtWarningMsg)
+
+namespace varrow::link {
+
+namespace {
+
+QSerialPort::Parity toQt(Parity parity)
+{
+    switch (parity) {
+    case Parity::Odd: return QSerialPort::OddParity;
+    case Parity::Even: return QSerialPort::EvenParity;
+    case Parity::None: break;
+    }
+    return QSerialPort::NoParity;
+}
+
+} // namespace
+
+QString LinkProgramFolder()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&LinkProgramFolder), &info) && info.dli_fname)
+        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+    return QDir::currentPath();
+}
+
+QString SerialDevicePath(int portNo, const QString &programFolder)
+{
+    const QString key = QStringLiteral("Com%1").arg(portNo);
+    const QByteArray env = qgetenv("VARROW_SERIAL_DEVICES");
+    for (const QByteArray &item : env.split(';')) {
+        const int eq = item.indexOf('=');
+        if (eq > 0 && QString::fromLocal8Bit(item.left(eq)).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return QString::fromLocal8Bit(item.mid(eq + 1)).trimmed();
+    }
+    const QString fallback = QStringLiteral("/dev/ttyS%1").arg(portNo - 1);
+    if (programFolder.isEmpty())
+        return fallback;
+    const std::string value = common::IniRead("SerialDevices", key.toStdString(), fallback.toStdString(),
+                                              QDir(programFolder).filePath(QStringLiteral("orvik.ini")));
+    return value.empty() ? fallback : QString::fromLocal8Bit(value.c_str());
+}
+
+SerialTransport::SerialTransport(QObject *parent) : ByteTransport(parent)
+{
+    port_.setReadBufferSize(0);
+    connect(&port_, &QSerialPort::readyRead, this, &ByteTransport::dataReady);
+    connect(&port_, &QSerialPort::errorOccurred, this, &SerialTransport::onError);
+}
+
+SerialTransport::~SerialTransport() { close(); }
+
+bool SerialTransport::open(const PortSettings &s, QString *error)
+{
+    close();
+    port_.setPortName(SerialDevicePath(s.portNo, LinkProgramFolder()));
+    port_.setBaudRate(s.baudRate);
+    port_.setDataBits(s.dataBits == 7 ? QSerialPort::Data7 : QSerialPort::Data8);
+    port_.setParity(toQt(s.parity));
+    port_.setStopBits(s.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    if (!port_.open(QIODevice::ReadWrite)) {
+        if (error)
+            *error = port_.errorString();
+        qCWarning(lcSerial) << "cannot open" << port_.portName() << port_.errorString();
+        return false;
+    }
+    // DTR and RTS on, unless the device cannot set them (a pseudo-terminal).
+    linesUnsupported_ = false;
+    if (!port_.setDataTerminalReady(true) || !port_.setRequestToSend(true)) {
+        if (port_.error() == QSerialPort::UnsupportedOperationError)
+            linesUnsupported_ = true;
+        port_.clearError();
+    }
+    return true;
+}
+
+void SerialTransport::close()
+{
+    if (port_.isOpen())
+        port_.close();
+    port_.clearError();
+}
+
+bool SerialTransport::isOpen() const { return port_.isOpen(); }
+
+bool SerialTransport::write(const QByteArray &bytes)
+{
+    return port_.write(bytes) == bytes.size();
+}
+
+qint64 SerialTransport::bytesAvailable() const { return port_.bytesAvailable(); }
+
+QByteArray SerialTransport::read(qint64 maxBytes) { return port_.read(maxBytes); }
+
+void SerialTransport::purge()
+{
+    port_.clear(QSerialPort::Input);
+    port_.readAll();
+}
+
+bool SerialTransport::clearToSend()
+{
+    if (linesUnsupported_)
+        return true;
+    const QSerialPort::PinoutSignals pins = port_.pinoutSignals();
+    if (port_.error() == QSerialPort::UnsupportedOperationError) {
+        // The device cannot report its lines: clear-to-send counts as on.
+        linesUnsupported_ = true;
+        port_.clearError();
+        return true;
+    }
+    return pins.testFlag(QSerialPort::ClearToSendSignal);
+}
+
+void SerialTransport::onError(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::NoError:
+    case QSerialPort::UnsupportedOperationError:
+    case QSerialPort::TimeoutError:
+        return;
+    default:
+        qCDebug(lcSerial) << "line error" << error;
+        emit lineError();
+        return;
+    }
+}
+
+} // namespace varrow::link

@@ -1,0 +1,85 @@
+#include "simulator.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+namespace linktest {
+
+SimRegister::SimRegister(const QStringList &args)
+{
+    logPath_ = QDir(store_.path()).filePath(QStringLiteral("simreg.log"));
+    QStringList all = args;
+    all << QStringLiteral("--store") << store_.path() << QStringLiteral("--log") << logPath_;
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QStringLiteral(SIMREG_PATH), all);
+    if (!process_.waitForStarted(5000))
+        return;
+    QDeadlineTimer deadline(5000);
+    QByteArray line;
+    while (!deadline.hasExpired() && !line.endsWith('\n')) {
+        process_.waitForReadyRead(100);
+        line += process_.readLine();
+    }
+    if (line.startsWith("PTY "))
+        pty_ = QString::fromLocal8Bit(line.mid(4).trimmed());
+}
+
+SimRegister::~SimRegister()
+{
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.closeWriteChannel();
+    if (!process_.waitForFinished(2000)) {
+        process_.terminate();
+        if (!process_.waitForFinished(2000))
+            process_.kill();
+        process_.waitForFinished(1000);
+    }
+}
+
+void SimRegister::putStoreFile(const QString &name, const QByteArray &bytes) const
+{
+    QFile f(QDir(store_.path()).filePath(name));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+QByteArray SimRegister::storeFile(const QString &name) const
+{
+    QFile f(QDir(store_.path()).filePath(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList SimRegister::log() const
+{
+    QFile f(logPath_);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QByteArrayList SimRegister::received() const
+{
+    QByteArrayList frames;
+    for (const QString &line : log())
+        if (line.startsWith(QLatin1String("RX ")))
+            frames << QByteArray::fromHex(line.mid(3).toLatin1().replace(' ', ""));
+    return frames;
+}
+
+bool SimRegister::waitForReceived(int n, int ms) const
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        if (received().size() >= n)
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return received().size() >= n;
+}
+
+} // namespace linktest
