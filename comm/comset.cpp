@@ -4,6 +4,7 @@
 #include "comm/services.h"
 #include "common/inifile.h"
 #include "common/ui/dialogservice.h"
+#include "controls/numericedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <array>
@@ -86,9 +86,9 @@ void TComSet::buildForm()
     IpLbl = named(new QLabel(FtpGrp), "IpLbl");
     IpEdt = named(new QLineEdit(QStringLiteral("0.0.0.0"), FtpGrp), "IpEdt");
     BranchLbl = named(new QLabel(FtpGrp), "BranchLbl");
-    BranchEdt = named(new QLineEdit(QStringLiteral("1"), FtpGrp), "BranchEdt");
+    BranchEdt = named(new controls::TVornNumericEdit(FtpGrp), "BranchEdt");
     MachineLbl = named(new QLabel(FtpGrp), "MachineLbl");
-    MachineEdt = named(new QLineEdit(QStringLiteral("0"), FtpGrp), "MachineEdt");
+    MachineEdt = named(new controls::TVornNumericEdit(FtpGrp), "MachineEdt");
     PortLbl = named(new QLabel(FtpGrp), "PortLbl");
     PortEdt = named(new QLineEdit(QStringLiteral("21"), FtpGrp), "PortEdt");
     PortChk = named(new QCheckBox(FtpGrp), "PortChk");
@@ -101,11 +101,15 @@ void TComSet::buildForm()
     UserNameEdt = named(new QLineEdit(FtpGrp), "UserNameEdt");
     PasswordLbl = named(new QLabel(FtpGrp), "PasswordLbl");
     PasswordEdt = named(new QLineEdit(FtpGrp), "PasswordEdt");
-    // Branch 0 to 9999 and machine 0 to 999: digits only.
-    BranchEdt->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), BranchEdt));
+    // Branch 0 to 9999 and machine 0 to 999, whole numbers.
+    BranchEdt->setDecimals(0);
+    BranchEdt->setMaxValue(9999);
     BranchEdt->setMaxLength(4);
-    MachineEdt->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), MachineEdt));
+    BranchEdt->setValue(1);
+    MachineEdt->setDecimals(0);
+    MachineEdt->setMaxValue(999);
     MachineEdt->setMaxLength(3);
+    MachineEdt->setValue(0);
     PortEdt->setMaxLength(4);
     PortChk->setChecked(true);
     UserNameEdt->setMaxLength(20);
@@ -161,7 +165,7 @@ void TComSet::buildForm()
     connect(PASVmodeChk, &QCheckBox::clicked, this, &TComSet::SettingEdited);
     for (QComboBox *box : {CbPorts, CbBps, CbBits, CbParity, CbStop})
         connect(box, &QComboBox::currentIndexChanged, this, &TComSet::SettingEdited);
-    for (QLineEdit *edit : {BranchEdt, MachineEdt, PortEdt, UserNameEdt, PasswordEdt})
+    for (QLineEdit *edit : {static_cast<QLineEdit *>(BranchEdt), static_cast<QLineEdit *>(MachineEdt), PortEdt, UserNameEdt, PasswordEdt})
         connect(edit, &QLineEdit::textChanged, this, &TComSet::SettingEdited);
 }
 

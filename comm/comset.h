@@ -11,6 +11,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace controls {
+class TVornNumericEdit;
+}
+
 namespace varrow {
 
 class TComSet : public QDialog {
@@ -28,9 +32,9 @@ public:
     QLabel *IpLbl = nullptr;
     QLineEdit *IpEdt = nullptr;
     QLabel *BranchLbl = nullptr;
-    QLineEdit *BranchEdt = nullptr;
+    controls::TVornNumericEdit *BranchEdt = nullptr;
     QLabel *MachineLbl = nullptr;
-    QLineEdit *MachineEdt = nullptr;
+    controls::TVornNumericEdit *MachineEdt = nullptr;
     QLabel *PortLbl = nullptr;
     QLineEdit *PortEdt = nullptr;
     QCheckBox *PortChk = nullptr;

@@ -9,7 +9,6 @@
 #include "comm/selmod.h"
 #include "comm/services.h"
 #include "comm/settingdialogs.h"
-#include "common/inifile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,25 +74,6 @@ int32_t jobForm(int jobNo, int32_t port, int32_t model, const char *settings, co
     return runJobForm(jobNo, port, model, argPath(settings), argPath(data), host);
 }
 
-// Receives preset data; raw: straight into the output file, else through a
-// temporary file and the conversion into the EDF.
-int32_t getPreset(int32_t port, int32_t model, int32_t sub, const char *out, const char *settings, intptr_t host, bool raw)
-{
-    const QString temp = makeTempFile();
-    int32_t rc;
-    if (raw) {
-        rc = cmEcrCom(port, model, 'Q', sub, out, settings, host);
-    } else {
-        const QByteArray tempName = QFile::encodeName(temp);
-        rc = cmEcrCom(port, model, 'Q', sub, tempName.constData(), settings, host);
-        if (rc == VARROW_OK)
-            rc = ecr_Convert_Hex_Preset(model, tempName.constData(), out, settings, host);
-    }
-    if (!temp.isEmpty())
-        QFile::remove(temp);
-    return rc;
-}
-
 QByteArray selectSite(const char *site, int32_t kind, int32_t mode, intptr_t host)
 {
     if (!exists(site))
@@ -102,27 +82,6 @@ QByteArray selectSite(const char *site, int32_t kind, int32_t mode, intptr_t hos
     if (!ensureApplication())
         return {};
     return selectSiteItem(argPath(site), kind, mode, host);
-}
-
-// The PC-server settings of one register network of a site file, in a temporary
-// settings file (empty when the network has no PC server). Returns its path.
-QString pcServerSettings(const QString &siteFile, int32_t site, int32_t network)
-{
-    const QString temp = makeTempFile();
-    if (temp.isEmpty())
-        return temp;
-    QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner);  // it may hold a password
-    const std::string section = QStringLiteral("PosNetwork%1-%2").arg(site).arg(network).toStdString();
-    const int serve = common::IniReadInt(section, "PCServe", 0, siteFile);
-    if (serve != 0) {
-        common::IniDocument ini;
-        ini.setValue("Ports", "PCServer", std::to_string(serve));
-        ini.setValue("Ports", "Host", common::IniRead(section, "HOST", "0.0.0.0", siteFile));
-        ini.setValue("Ports", "UserName", common::IniRead(section, "UserName", "", siteFile));
-        ini.setValue("Ports", "Password", common::IniRead(section, "Password", "", siteFile));
-        ini.save(temp);
-    }
-    return temp;
 }
 
 } // namespace
@@ -156,7 +115,7 @@ int32_t ecr_Put_RamData(int32_t port, int32_t model, const char *ram_file, const
 
 int32_t ecr_Get_PresetData(int32_t port, int32_t model, int32_t sub, const char *out_file, const char *settings, intptr_t host)
 {
-    return guarded([&] { return getPreset(port, model, sub, out_file, settings, host, largeModel(model)); });
+    return guarded([&] { return receivePreset(port, model, sub, argPath(out_file), argPath(settings), host, largeModel(model)); });
 }
 
 int32_t ecr_Put_PresetData(int32_t port, int32_t model, const char *data_file, const char *settings, intptr_t host)
@@ -166,7 +125,7 @@ int32_t ecr_Put_PresetData(int32_t port, int32_t model, const char *data_file, c
 
 int32_t ecr_Get_Preset(int32_t port, int32_t model, int32_t sub, const char *edf_file, const char *settings, intptr_t host)
 {
-    return guarded([&] { return getPreset(port, model, sub, edf_file, settings, host, false); });
+    return guarded([&] { return receivePreset(port, model, sub, argPath(edf_file), argPath(settings), host, false); });
 }
 
 int32_t ecr_Put_Preset(int32_t port, int32_t model, const char *edf_file, const char *settings, intptr_t host)
@@ -370,7 +329,12 @@ int32_t Site_ReportLinkSgp(const char *report_file, const char *out_file, const 
 int32_t cmEcrCom(int32_t port, int32_t model, int32_t command, int32_t sub, const char *data_file, const char *settings,
                  intptr_t host)
 {
-    return guarded([&] { return runEcrCommand(port, model, command, sub, argPath(data_file), argPath(settings), host); });
+    return guarded([&] {
+        HostWindowScope scope(host);
+        if (!ensureApplication())
+            return int32_t(VARROW_CONVERT_UNFINISHED);
+        return runEcrCommand(port, model, command, sub, argPath(data_file), argPath(settings), host);
+    });
 }
 
 int32_t ecr_Prb_FlashRom(int32_t kind, const char *flash_file, const char *settings, intptr_t host)
@@ -392,7 +356,7 @@ int32_t Put_BmpFile_To_PC_Server(const char *list_file, const char *settings, in
         QString temp;
         QByteArray settingsName = bytes(settings);
         if (site != 0) {
-            temp = pcServerSettings(argPath(settings), site, network);
+            temp = makePcServerSettings(argPath(settings), site, network);
             settingsName = QFile::encodeName(temp);
         }
         struct RemoveTemp {

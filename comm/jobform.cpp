@@ -21,7 +21,9 @@ unsigned &transferPause()
     return ms;
 }
 
-TForm1::Steps defaultSteps()
+} // namespace
+
+TForm1::Steps TForm1::defaultSteps()
 {
     TForm1::Steps steps;
     steps.convert = [](int32_t model, const QString &edf, const QString &sendFile, const QString &subFile,
@@ -34,10 +36,12 @@ TForm1::Steps defaultSteps()
         return cmEcrCom(port, model, letter, sub, QFile::encodeName(dataFile).constData(), QFile::encodeName(settings).constData(),
                         host);
     };
+    steps.convertHex = [](int32_t model, const QString &dataFile, const QString &edf, const QString &settings, intptr_t host) {
+        return ecr_Convert_Hex_Preset(model, QFile::encodeName(dataFile).constData(), QFile::encodeName(edf).constData(),
+                                      QFile::encodeName(settings).constData(), host);
+    };
     return steps;
 }
-
-} // namespace
 
 void TForm1::setTransferPause(unsigned ms) { transferPause() = ms; }
 
@@ -138,6 +142,23 @@ void TForm1::sendWithLetter(char letter)
 void TForm1::PutPresetJob() { sendWithLetter('S'); }
 void TForm1::PutMacAddJob() { sendWithLetter('M'); }
 void TForm1::PutBmpFileJob() { sendWithLetter('B'); }
+
+int32_t receivePreset(int32_t port, int32_t model, int32_t sub, const QString &outFile, const QString &settings, intptr_t host,
+                      bool raw, const TForm1::Steps &steps)
+{
+    const QString temp = makeTempFile();
+    int32_t rc;
+    if (raw) {
+        rc = steps.command(port, model, 'Q', sub, outFile, settings, host);
+    } else {
+        rc = steps.command(port, model, 'Q', sub, temp, settings, host);
+        if (rc == VARROW_OK)
+            rc = steps.convertHex(model, temp, outFile, settings, host);
+    }
+    if (!temp.isEmpty())
+        QFile::remove(temp);
+    return rc;
+}
 
 int32_t runJobForm(int jobNo, int port, int model, const QString &settings, const QString &data, intptr_t host,
                    const TForm1::Steps *steps)

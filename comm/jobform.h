@@ -13,8 +13,8 @@ namespace varrow {
 class TForm1 : public QDialog {
     Q_OBJECT
 public:
-    // The two operations a send job is made of; by default the exports
-    // ecr_Convert_Preset_SendData and cmEcrCom.
+    // The operations the jobs are made of; by default the exports
+    // ecr_Convert_Preset_SendData, cmEcrCom and ecr_Convert_Hex_Preset.
     struct Steps {
         std::function<int32_t(int32_t model, const QString &edf, const QString &sendFile, const QString &subFile,
                               const QString &settings, intptr_t host)>
@@ -22,7 +22,10 @@ public:
         std::function<int32_t(int32_t port, int32_t model, char letter, int32_t sub, const QString &dataFile,
                               const QString &settings, intptr_t host)>
             command;
+        std::function<int32_t(int32_t model, const QString &dataFile, const QString &edf, const QString &settings, intptr_t host)>
+            convertHex;
     };
+    static Steps defaultSteps();
 
     explicit TForm1(int jobNo, QWidget *parent = nullptr);
 
@@ -62,6 +65,12 @@ private:
 
 // The running job form (one at a time), nullptr when none.
 extern TForm1 *Form1;
+
+// Receives preset data with command 'Q': raw straight into outFile, else into a
+// temporary file that is then converted into the EDF outFile. The temporary file
+// is deleted whatever the result.
+int32_t receivePreset(int32_t port, int32_t model, int32_t sub, const QString &outFile, const QString &settings, intptr_t host,
+                      bool raw, const TForm1::Steps &steps = TForm1::defaultSteps());
 
 // Runs a job form under the host-window rule and returns its JobResult.
 int32_t runJobForm(int jobNo, int port, int model, const QString &settings, const QString &data, intptr_t host,

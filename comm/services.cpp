@@ -1,6 +1,7 @@
 #include "comm/services.h"
 
 #include "common/filelayer.h"
+#include "common/inifile.h"
 #include "common/services.h"
 #include "common/texttable.h"
 
@@ -52,6 +53,25 @@ QString companionName(const QString &tempFile)
     if (!suffix.isEmpty())
         name += QLatin1Char('.') + suffix;
     return info.path() + QLatin1Char('/') + name;
+}
+
+QString makePcServerSettings(const QString &siteFile, int site, int network)
+{
+    const QString temp = makeTempFile();
+    if (temp.isEmpty())
+        return temp;
+    QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner);  // it may hold a password
+    const std::string section = "PosNetwork" + std::to_string(site) + "-" + std::to_string(network);
+    const int serve = common::IniReadInt(section, "PCServe", 0, siteFile);
+    if (serve != 0) {
+        common::IniDocument ini;
+        ini.setValue("Ports", "PCServer", std::to_string(serve));
+        ini.setValue("Ports", "Host", common::IniRead(section, "HOST", "0.0.0.0", siteFile));
+        ini.setValue("Ports", "UserName", common::IniRead(section, "UserName", "", siteFile));
+        ini.setValue("Ports", "Password", common::IniRead(section, "Password", "", siteFile));
+        ini.save(temp);
+    }
+    return temp;
 }
 
 QString workFilePath(const char *name) { return libraryFolder() + QLatin1Char('/') + QString::fromLatin1(name); }

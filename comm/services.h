@@ -28,6 +28,12 @@ QString companionName(const QString &tempFile);
 // Full paths of the converter's two fixed work files beside the library; nothing is created.
 QString workFilePath(const char *name);  // "lnkplu.tmp" or "lookplu.tmp"
 
+// The PC-server settings of register network `network` of site `site` in a site
+// file ([PosNetwork<site>-<network>] PCServe, HOST, UserName, Password), as a new
+// private temporary settings file beside the library: [Ports] PCServer, Host,
+// UserName, Password when PCServe is not 0, else empty. Returns its path.
+QString makePcServerSettings(const QString &siteFile, int site, int network);
+
 // Numbered parameter "%number,text" of a parameter file; empty when missing.
 QByteArray getParaTextFrom(const QString &paraFile, int number);
 

@@ -136,3 +136,52 @@ TEST_F(JobFormTest, TheFormIsGoneWhenTheExportReturns)
     for (QWidget *w : QApplication::topLevelWidgets())
         EXPECT_NE(w->objectName(), QStringLiteral("Form1"));
 }
+
+TEST_F(JobFormTest, PresetReceiveConvertsThroughATemporaryFile)
+{
+    varrow::TForm1::Steps s = steps(0, {});
+    QString converted;
+    s.convertHex = [&](int32_t, const QString &data, const QString &edf, const QString &, intptr_t) {
+        converted = data;
+        vt::writeBytes(edf, "edf\r\n");
+        return 0;
+    };
+    EXPECT_EQ(varrow::receivePreset(1, 150, 9999, path("out.edf"), path("job.pnt"), 0, false, s), 0);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].letter, 'Q');
+    EXPECT_EQ(calls[0].sub, 9999);
+    EXPECT_EQ(calls[0].file, converted) << "the received data is what gets converted";
+    EXPECT_NE(calls[0].file, path("out.edf"));
+    EXPECT_EQ(vt::fileBytes(path("out.edf")), QByteArray("edf\r\n"));
+    EXPECT_FALSE(tempFilesLeft());
+}
+
+TEST_F(JobFormTest, PresetReceiveFailureLeavesTheEdfAlone)
+{
+    vt::writeBytes(path("out.edf"), "old\r\n");
+    varrow::TForm1::Steps s = steps(0, {3});
+    bool convertRan = false;
+    s.convertHex = [&](int32_t, const QString &, const QString &, const QString &, intptr_t) {
+        convertRan = true;
+        return 0;
+    };
+    EXPECT_EQ(varrow::receivePreset(1, 150, 9999, path("out.edf"), path("job.pnt"), 0, false, s), 3);
+    EXPECT_FALSE(convertRan);
+    EXPECT_EQ(vt::fileBytes(path("out.edf")), QByteArray("old\r\n"));
+    EXPECT_FALSE(tempFilesLeft());
+}
+
+TEST_F(JobFormTest, RawPresetReceiveGoesStraightToTheOutput)
+{
+    varrow::TForm1::Steps s = steps(0, {});
+    bool convertRan = false;
+    s.convertHex = [&](int32_t, const QString &, const QString &, const QString &, intptr_t) {
+        convertRan = true;
+        return 0;
+    };
+    EXPECT_EQ(varrow::receivePreset(1, 200, 5, path("raw.dat"), path("job.pnt"), 0, true, s), 0);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].file, path("raw.dat"));
+    EXPECT_FALSE(convertRan);
+    EXPECT_FALSE(tempFilesLeft());
+}

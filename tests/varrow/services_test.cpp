@@ -113,3 +113,18 @@ TEST(AddressFilter, KeepsAnAddressShape)
         EXPECT_EQ(caret, c.caretAfter) << c.in;
     }
 }
+
+TEST_F(ServicesTest, PcServerSettingsOfOneRegisterNetwork)
+{
+    vt::writeBytes(path("site.sgp"), "[posnetwork2-3]\r\nPCServe=1\r\nHOST=10.0.0.7\r\nUserName=u\r\nPassword=p\r\n"
+                                     "[PosNetwork2-4]\r\nPCServe=0\r\nHOST=10.0.0.8\r\n");
+    const QString server = varrow::makePcServerSettings(path("site.sgp"), 2, 3);
+    EXPECT_EQ(vt::sectionOf(server, "Ports"), (vt::Keys{{"PCServer", "1"}, {"Host", "10.0.0.7"}, {"UserName", "u"}, {"Password", "p"}}));
+    EXPECT_EQ(QFile::permissions(server) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0) << "it holds a password";
+
+    const QString none = varrow::makePcServerSettings(path("site.sgp"), 2, 4);
+    EXPECT_NE(none, server);
+    EXPECT_TRUE(QFileInfo(none).isFile());
+    EXPECT_EQ(QFileInfo(none).size(), 0);
+    EXPECT_EQ(QFileInfo(varrow::makePcServerSettings(path("missing.sgp"), 1, 1)).size(), 0);
+}

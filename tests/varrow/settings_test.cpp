@@ -3,6 +3,7 @@
 #include "comm/comset.h"
 #include "comm/settingdialogs.h"
 #include "comm/varrow.h"
+#include "controls/numericedit.h"
 #include "dialogdriver.h"
 
 #include <QCheckBox>
