@@ -1,6 +1,7 @@
 # cmake -DLIBRARY=libvarrow.so -DSYMBOLS=varrow.symbols -P check_exports.cmake
 # Fails unless the dynamic symbols the library defines are exactly the names listed
 # under "global:" in the symbols file.
+cmake_minimum_required(VERSION 3.25)
 find_program(NM nm REQUIRED)
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
