@@ -1,5 +1,7 @@
 #include "presetline.h"
 
+#include "common/services.h"
+
 #include <charconv>
 #include <cstdio>
 
@@ -18,11 +20,6 @@ bool toInt(std::string_view text, int &value)
         ++first;
     auto [ptr, ec] = std::from_chars(first, last, value);
     return ec == std::errc() && ptr == last;
-}
-
-bool isBlankOrControl(char c)
-{
-    return static_cast<unsigned char>(c) <= ' ';
 }
 
 } // namespace
@@ -80,30 +77,12 @@ int LineCode(std::string_view line)
 
 std::string GetFieldByLetter(char letter, std::string_view data)
 {
-    size_t start = 0;
-    while (start <= data.size()) {
-        size_t tab = data.find('\t', start);
-        if (tab == std::string_view::npos)
-            tab = data.size();
-        if (tab > start && data[start] == letter)
-            return std::string(data.substr(start + 1, tab - start - 1));
-        start = tab + 1;
-    }
-    return {};
+    return common::GetFieldByLetter(letter, data);
 }
 
 std::string StripComment(std::string_view line)
 {
-    size_t b = 0;
-    while (b < line.size() && isBlankOrControl(line[b]))
-        ++b;
-    line.remove_prefix(b);
-    const size_t semi = line.find(';');
-    if (semi != std::string_view::npos)
-        line = line.substr(0, semi);
-    while (!line.empty() && isBlankOrControl(line.back()))
-        line.remove_suffix(1);
-    return std::string(line);
+    return common::StripComment(line);
 }
 
 } // namespace orvik

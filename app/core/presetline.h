@@ -30,6 +30,7 @@ std::string RecordKey(int fileCode, int recNo);
 // characters as a decimal number, 1 when they are not one.
 int LineCode(std::string_view line);
 
+// The common layer's field and comment helpers, for the data core's callers.
 // Value of the field with the tag letter in tagged record data (TAB-separated
 // fields, each starting with its letter); empty when no field starts with it.
 std::string GetFieldByLetter(char letter, std::string_view data);
