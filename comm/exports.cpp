@@ -24,6 +24,17 @@ bool exists(const char *s) { return s && *s && QFileInfo(argPath(s)).isFile(); }
 QByteArray bytes(const char *s) { return s ? QByteArray(s) : QByteArray(); }
 bool largeModel(int32_t model) { return model >= 200 && model <= 399; }
 
+// An EDF whose text ends before its first byte: zero bytes, or the end-of-text
+// byte of the trailer first.
+bool edfEmpty(const char *s)
+{
+    QFile file(argPath(s));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    char first = 0;
+    return file.read(&first, 1) != 1 || first == '\x1A';
+}
+
 template <typename F>
 int32_t guarded(F &&work)
 {
@@ -153,7 +164,7 @@ int32_t ecr_Convert_Preset_SendData(int32_t model, const char *edf_file, const c
 {
     if (!exists(edf_file))
         return VARROW_EDF_MISSING;
-    if (QFileInfo(argPath(edf_file)).size() == 0)
+    if (edfEmpty(edf_file))
         return VARROW_EDF_EMPTY;
     return guarded([&] {
         ConvertRequest request;

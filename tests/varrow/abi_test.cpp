@@ -154,6 +154,8 @@ TEST(VarrowAbi, ArgumentChecksComeBeforeAnyWork)
     EXPECT_EQ(EXPORT(ecr_Convert_Hex_Preset)(150, m, "out.edf", s, 0), VARROW_RECEIVE_FILE_MISSING);
     EXPECT_EQ(EXPORT(ecr_Convert_Preset_SendData)(150, m, "a", "b", s, 0), VARROW_EDF_MISSING);
     EXPECT_EQ(EXPORT(ecr_Convert_Preset_SendData)(150, empty.c_str(), "a", "b", s, 0), VARROW_EDF_EMPTY);
+    const std::string trailerOnly = writeFile("trailer.edf", std::string("\x1A") + "0150").string();
+    EXPECT_EQ(EXPORT(ecr_Convert_Preset_SendData)(150, trailerOnly.c_str(), "a", "b", s, 0), VARROW_EDF_EMPTY);
 
     struct Report {
         int type, sub, expected;
