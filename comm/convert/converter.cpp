@@ -1,0 +1,244 @@
+#include "comm/convert/converter.h"
+
+#include "comm/convert/convutil.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace varrow::convert {
+
+std::vector<LayoutEntry> parseLayout(const std::string& layout, int* result)
+{
+    std::vector<LayoutEntry> entries;
+    size_t pos = 0;
+    while (pos < layout.size() && int(entries.size()) < MaxLayoutEntries) {
+        size_t colon = layout.find(':', pos);
+        size_t end = colon == std::string::npos ? layout.size() : colon;
+        std::string_view item(layout.data() + pos, end - pos);
+        pos = end + 1;
+        if (item.empty())
+            continue;
+        LayoutEntry entry;
+        entry.letter = item.front();
+        item.remove_prefix(1);
+        size_t underscore = item.find('_');
+        if (underscore == std::string_view::npos) {
+            if (result && *result == ResultOk)
+                *result = ResultLayoutItem;
+        } else {
+            entry.count = int32_t(toIntDef(item.substr(0, underscore), 0));
+            entry.width = int32_t(toIntDef(item.substr(underscore + 1), 0));
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+bool isClassicModel(int model)
+{
+    return (model >= 0 && model <= 199) || (model >= 800 && model <= 999);
+}
+
+bool isLargeModel(int model)
+{
+    return model >= 200 && model <= 399;
+}
+
+std::string paraTextFrom(const std::string& paraFile, int number)
+{
+    if (number < 0)
+        return std::string();
+    std::string bytes;
+    if (!readFileBytes(paraFile, bytes))
+        return std::string();
+    for (const std::string& raw : splitLines(bytes, false)) {
+        std::string_view line = stripComment(raw);
+        if (line.empty() || line.front() != '%')
+            continue;
+        size_t comma = line.find(',');
+        std::string_view num = line.substr(1, comma == std::string_view::npos ? std::string_view::npos : comma - 1);
+        if (toIntDef(num, 0) != number)
+            continue;
+        return comma == std::string_view::npos ? std::string() : std::string(line.substr(comma + 1));
+    }
+    return std::string();
+}
+
+Converter::Converter(std::string settings)
+    : settingsPath(std::move(settings))
+{
+    // The value separator of the large-register data: a character code.
+    separator = char(toIntDef(iniReadString(settingsPath, "Other", "Separator", "$2C", 4), 44));
+}
+
+void Converter::readParaTable(const std::string& paraFile)
+{
+    for (ParaDat& dat : paraTable)
+        dat.code = 0;
+    std::string bytes;
+    if (!readFileBytes(paraFile, bytes))
+        return;
+    size_t next = 0;
+    for (const std::string& raw : splitLines(bytes, false)) {
+        if (!ok())
+            break;
+        if (raw.find("%1214") != std::string::npos)
+            flag1214 = true;
+        std::string_view line = stripComment(raw);
+        if (line.empty() || line.front() != '#')
+            continue;
+        size_t comma = line.find(',');
+        if (comma == std::string_view::npos)
+            continue;
+        int64_t code = toIntDef(line.substr(1, comma - 1), 0);
+        if (code == 0)
+            continue;
+        ParaDat dat;
+        dat.code = uint32_t(code);
+        std::string_view rest = line.substr(comma + 1);
+        for (int field = 0; field < 5; ++field) {
+            size_t cut = rest.find(',');
+            std::string_view text = rest.substr(0, cut);
+            switch (field) {
+            case 0: dat.param2 = int32_t(toIntDef(text, 0)); break;
+            case 1: dat.param3 = uint8_t(toIntDef(text, 0) & 0xFF); break;
+            case 2: dat.recBytes = int32_t(toIntDef(text, 0)); break;
+            case 3: dat.recCount = int32_t(toIntDef(text, 0)); break;
+            case 4: dat.layout.assign(text); break;
+            }
+            if (cut == std::string_view::npos)
+                break;
+            rest.remove_prefix(cut + 1);
+        }
+        // Further descriptors than the table holds are ignored.
+        if (next < paraTable.size())
+            paraTable[next++] = dat;
+    }
+}
+
+int Converter::findDescriptor(uint32_t code) const
+{
+    for (int i = 0; i < ParaTableSize && paraTable[size_t(i)].code != 0; ++i) {
+        if (paraTable[size_t(i)].code == code)
+            return i;
+    }
+    return NoDescriptor;
+}
+
+void Converter::readSkipRanges()
+{
+    skipRanges.clear();
+    int index = findDescriptor(9002);
+    if (index == NoDescriptor)
+        return;
+    const std::string& layout = paraTable[size_t(index)].layout;
+    size_t pos = 0;
+    while (pos < layout.size() && int(skipRanges.size()) < MaxSkipRanges) {
+        size_t colon = layout.find(':', pos);
+        size_t end = colon == std::string::npos ? layout.size() : colon;
+        std::string_view item(layout.data() + pos, end - pos);
+        pos = end + 1;
+        size_t dash = item.find('-');
+        if (dash == std::string_view::npos)
+            break;
+        int64_t first = toIntDef(item.substr(0, dash), 0);
+        int64_t last = toIntDef(item.substr(dash + 1), 0);
+        if (first == 0 || last == 0)
+            break;
+        skipRanges.push_back({uint32_t(first), uint32_t(last)});
+    }
+}
+
+void Converter::stJob()
+{
+    if (running)
+        return;
+    running = true;
+    resultCode = ResultNotFinished;
+    try {
+        switch (jobType) {
+        case JobToEdf:
+            runToEdf();
+            break;
+        case JobToSendData:
+            runToSendData();
+            break;
+        default:
+            // Flash and report jobs are not run by this converter.
+            break;
+        }
+    } catch (const std::exception&) {
+        resultCode = ResultNotFinished;
+    }
+}
+
+void Converter::runToEdf()
+{
+    if (!fileExists(inPath)) {
+        resultCode = ResultInputMissing;
+        return;
+    }
+    resultCode = ResultOk;
+    paraPath = findParaFile ? findParaFile(modelCode) : std::string();
+    if (paraPath.empty() || !fileExists(paraPath)) {
+        resultCode = ResultNoParaFile;
+        return;
+    }
+    readParaTable(paraPath);
+    if (!ok())
+        return;
+    std::string data;
+    if (!readFileBytes(inPath, data)) {
+        resultCode = ResultInputMissing;
+        return;
+    }
+    std::string edf;
+    if (isClassicModel(modelCode))
+        convertClassicToEdf(*this, data, edf);
+    else if (isLargeModel(modelCode))
+        convertLargeToEdf(*this, data, edf);
+    if (!ok())
+        return; // the old EDF stays as it was
+    if (edf.empty()) {
+        std::remove(outPath.c_str());
+    } else if (!replaceFileBytes(outPath, edf)) {
+        resultCode = ResultNotFinished;
+    }
+}
+
+void Converter::runToSendData()
+{
+    if (!fileExists(inPath)) {
+        resultCode = ResultInputMissing;
+        return;
+    }
+    resultCode = ResultOk;
+    paraPath = findParaFile ? findParaFile(modelCode) : std::string();
+    if (paraPath.empty() || !fileExists(paraPath)) {
+        resultCode = ResultNoParaFile;
+        return;
+    }
+    readParaTable(paraPath);
+    if (!ok())
+        return;
+    std::string edf;
+    if (!readFileBytes(inPath, edf)) {
+        resultCode = ResultInputMissing;
+        return;
+    }
+    if (isClassicModel(modelCode))
+        convertEdfToClassic(*this, edf);
+    else if (isLargeModel(modelCode))
+        convertEdfToLarge(*this, edf);
+}
+
+std::string companionPath(const std::string& listPath)
+{
+    size_t slash = listPath.rfind('/');
+    size_t dot = listPath.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return listPath + "d";
+    return listPath.substr(0, dot) + "d" + listPath.substr(dot);
+}
+
+} // namespace varrow::convert

@@ -1,0 +1,239 @@
+#include "comm/convert/convutil.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace varrow::convert {
+
+int64_t toIntDef(std::string_view text, int64_t def)
+{
+    text = trimBlanks(text);
+    if (text.empty())
+        return def;
+    bool negative = false;
+    if (text.front() == '-' || text.front() == '+') {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    if (!text.empty() && text.front() == '$') {
+        base = 16;
+        text.remove_prefix(1);
+    } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty() || text.size() > 18)
+        return def;
+    int64_t value = 0;
+    for (unsigned char c : text) {
+        int digit = base == 16 ? hexNibble(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+        if (digit < 0)
+            return def;
+        value = value * base + digit;
+    }
+    return negative ? -value : value;
+}
+
+void appendDecimal(std::string& out, uint64_t n, int minDigits)
+{
+    char buf[24];
+    int len = 0;
+    do {
+        buf[len++] = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    for (int i = len; i < minDigits; ++i)
+        out += '0';
+    while (len > 0)
+        out += buf[--len];
+}
+
+std::string_view trimBlanks(std::string_view text)
+{
+    while (!text.empty() && (unsigned char)text.front() <= ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && (unsigned char)text.back() <= ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string_view stripComment(std::string_view line)
+{
+    while (!line.empty() && (unsigned char)line.front() <= ' ')
+        line.remove_prefix(1);
+    size_t semi = line.find(';');
+    if (semi != std::string_view::npos)
+        line = line.substr(0, semi);
+    while (!line.empty() && (unsigned char)line.back() <= ' ')
+        line.remove_suffix(1);
+    return line;
+}
+
+std::vector<std::string> splitLines(const std::string& bytes, bool stopAtEof)
+{
+    std::vector<std::string> lines;
+    size_t end = bytes.size();
+    if (stopAtEof) {
+        size_t eof = bytes.find('\x1a');
+        if (eof != std::string::npos)
+            end = eof;
+    }
+    size_t start = 0;
+    while (start < end) {
+        size_t pos = start;
+        while (pos < end && bytes[pos] != '\r' && bytes[pos] != '\n')
+            ++pos;
+        lines.emplace_back(bytes, start, pos - start);
+        if (pos < end && bytes[pos] == '\r' && pos + 1 < end && bytes[pos + 1] == '\n')
+            ++pos;
+        start = pos + 1;
+    }
+    return lines;
+}
+
+bool fileExists(const std::string& path)
+{
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool readFileBytes(const std::string& path, std::string& bytes)
+{
+    bytes.clear();
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        bytes.append(buf, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+static bool writeAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+bool appendFileBytes(const std::string& path, const std::string& bytes)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, bytes);
+    return ::close(fd) == 0 && ok;
+}
+
+bool replaceFileBytes(const std::string& path, const std::string& bytes)
+{
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string tmpl = folder + "/." + base + ".XXXXXX";
+    int fd = ::mkstemp(tmpl.data());
+    if (fd < 0)
+        return false;
+    struct stat st;
+    mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : mode_t(0644);
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(tmpl.c_str(), path.c_str()) == 0)
+        return true;
+    ::unlink(tmpl.c_str());
+    return false;
+}
+
+std::string makeTempFile(const std::string& folder)
+{
+    std::string dir = folder.empty() ? std::string(".") : folder;
+    if (dir.back() != '/')
+        dir += '/';
+    for (int n = 1; n < 1000000; ++n) {
+        std::string name = dir + "~zelm" + std::to_string(n) + ".tmp";
+        std::string companion = dir + "~zelm" + std::to_string(n) + "d.tmp";
+        if (fileExists(name) || fileExists(companion))
+            continue;
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST)
+            return std::string();
+    }
+    return std::string();
+}
+
+static bool equalNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x -= 32;
+        if (y >= 'a' && y <= 'z') y -= 32;
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+std::string iniReadString(const std::string& file, std::string_view section,
+                          std::string_view key, const std::string& def, int size)
+{
+    std::string value = def;
+    std::string bytes;
+    if (readFileBytes(file, bytes)) {
+        bool inSection = false;
+        for (const std::string& raw : splitLines(bytes, false)) {
+            std::string_view line = trimBlanks(raw);
+            if (!line.empty() && line.front() == '[') {
+                size_t close = line.find(']');
+                inSection = close != std::string_view::npos
+                            && equalNoCase(trimBlanks(line.substr(1, close - 1)), section);
+                continue;
+            }
+            size_t eq = line.find('=');
+            if (!inSection || eq == std::string_view::npos || !equalNoCase(trimBlanks(line.substr(0, eq)), key))
+                continue;
+            std::string_view v = trimBlanks(line.substr(eq + 1));
+            if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+                v = v.substr(1, v.size() - 2);
+            value.assign(v);
+            break;
+        }
+    }
+    if (size > 0 && int(value.size()) > size - 1)
+        value.resize(size_t(size - 1));
+    return value;
+}
+
+int compareTextNoCase(std::string_view a, std::string_view b)
+{
+    size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x -= 32;
+        if (y >= 'a' && y <= 'z') y -= 32;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+} // namespace varrow::convert

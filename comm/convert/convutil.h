@@ -1,0 +1,71 @@
+// Byte and file helpers of the converter: hex pairs, lenient integers,
+// line splitting, CR LF output, whole-file replace and work files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varrow::convert {
+
+// Integer of a text as the parameter and settings files write it: blanks
+// around it, an optional sign, decimal digits or "$" and hex digits.
+// Anything else gives def.
+int64_t toIntDef(std::string_view text, int64_t def);
+
+// Value of one hex digit (either case), -1 for any other character.
+inline int hexNibble(unsigned char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Appends the byte as two upper-case hex digits.
+inline void appendHexPair(std::string& out, uint8_t b)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    out += digits[b >> 4];
+    out += digits[b & 15];
+}
+
+// Appends n as decimal digits, at least minDigits of them (leading zeros).
+void appendDecimal(std::string& out, uint64_t n, int minDigits = 1);
+
+std::string_view trimBlanks(std::string_view text);
+
+// Leading blanks and control characters dropped, the text cut before its
+// first ';', trailing blanks and control characters dropped.
+std::string_view stripComment(std::string_view line);
+
+// Splits file bytes into lines ending in CR LF, LF or CR. With stopAtEof the
+// text ends at the first 0x1A byte (the trailer of a job file).
+std::vector<std::string> splitLines(const std::string& bytes, bool stopAtEof);
+
+bool fileExists(const std::string& path);
+// Whole file as bytes; false when it cannot be read.
+bool readFileBytes(const std::string& path, std::string& bytes);
+// Appends bytes to a file, creating it when missing.
+bool appendFileBytes(const std::string& path, const std::string& bytes);
+// Writes the file whole through a temporary file in its own folder, then
+// renames it over the original in one step (keeping the original's mode).
+bool replaceFileBytes(const std::string& path, const std::string& bytes);
+
+// Creates "~zelm" N ".tmp" (first N for which neither it nor "~zelm" N
+// "d.tmp" exists) in folder, empty, with exclusive create; returns its path
+// or an empty string.
+std::string makeTempFile(const std::string& folder);
+
+// Value of a key of a private-profile ini file (sections and keys ignoring
+// case, first match, blanks and matching outer quotes dropped), cut to
+// size - 1 characters; def when the file, section or key is missing.
+std::string iniReadString(const std::string& file, std::string_view section,
+                          std::string_view key, const std::string& def, int size);
+
+// Case-insensitive (ASCII) three-way compare of two lines, as the register
+// lists are sorted.
+int compareTextNoCase(std::string_view a, std::string_view b);
+
+} // namespace varrow::convert

@@ -1,0 +1,575 @@
+// EDF lines to the classic send data: memory-image lines of the setting
+// records (send file) and text lines of the list records (list file).
+#include "comm/convert/converter.h"
+#include "comm/convert/convutil.h"
+#include "comm/convert/presetline.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace varrow::convert {
+
+namespace {
+
+enum class Setting { None, Hex, Chars, Media };
+
+struct SettingRange {
+    int first;
+    int last;
+    Setting kind;
+};
+
+const SettingRange kSettings[] = {
+    {101, 102, Setting::Hex}, {199, 199, Setting::Hex}, {201, 212, Setting::Hex},
+    {215, 218, Setting::Hex}, {301, 307, Setting::Hex}, {411, 411, Setting::Hex},
+    {426, 426, Setting::Hex}, {501, 505, Setting::Hex}, {601, 610, Setting::Hex},
+    {701, 703, Setting::Hex}, {801, 802, Setting::Hex}, {804, 804, Setting::Hex},
+    {903, 903, Setting::Hex}, {1001, 1001, Setting::Hex},
+    {401, 410, Setting::Chars}, {412, 413, Setting::Chars}, {421, 421, Setting::Chars},
+    {423, 423, Setting::Chars},
+    {5001, 5001, Setting::Media},
+};
+
+Setting settingOf(int code)
+{
+    for (const SettingRange& r : kSettings) {
+        if (code >= r.first && code <= r.last)
+            return r.kind;
+    }
+    return Setting::None;
+}
+
+// List records: their register file number (two hex digits) and line kind.
+enum class ListKind { List, LookUp, Plu };
+
+struct ListRecord {
+    int code;
+    const char* fileNumber;
+    ListKind kind;
+};
+
+const ListRecord kListRecords[] = {
+    {6501, "65", ListKind::LookUp}, {7001, "21", ListKind::List}, {7002, "86", ListKind::List},
+    {7003, "85", ListKind::List},   {7004, "93", ListKind::List}, {8001, "81", ListKind::List},
+    {8002, "82", ListKind::List},   {8003, "83", ListKind::List}, {9001, "91", ListKind::Plu},
+};
+
+const ListRecord* listRecordOf(int code)
+{
+    for (const ListRecord& r : kListRecords) {
+        if (r.code == code)
+            return &r;
+    }
+    return nullptr;
+}
+
+bool isUpper(char c)
+{
+    return c >= 'A' && c <= 'Z';
+}
+
+bool isControl(char c)
+{
+    return uint8_t(c) < 32;
+}
+
+int nibbleOrZero(char c)
+{
+    int n = hexNibble(uint8_t(c));
+    return n < 0 ? 0 : n;
+}
+
+// Bytes of a hex text, one per pair from the left.
+void appendPairs(std::string& bytes, std::string_view text)
+{
+    for (size_t k = 0; k + 1 < text.size(); k += 2)
+        bytes += char(nibbleOrZero(text[k]) * 16 + nibbleOrZero(text[k + 1]));
+}
+
+std::string hexRecord(std::string_view data, size_t recBytes)
+{
+    std::string text(data);
+    if (text.size() % 2)
+        text.insert(0, 1, '0');
+    std::string bytes(recBytes, '\0');
+    size_t pairs = text.size() / 2;
+    for (size_t k = 0; k < recBytes && k < pairs; ++k) {
+        size_t at = text.size() - 2 * (k + 1);
+        bytes[recBytes - 1 - k] = char(nibbleOrZero(text[at]) * 16 + nibbleOrZero(text[at + 1]));
+    }
+    return bytes;
+}
+
+std::string charRecord(std::string_view data, size_t recBytes)
+{
+    std::string bytes(data.substr(0, recBytes));
+    bytes.resize(recBytes, ' ');
+    return bytes;
+}
+
+std::string mediaRecord(std::string_view data, const std::vector<LayoutEntry>& entries)
+{
+    std::vector<std::string_view> fields;
+    for (size_t start = 0; start <= data.size();) {
+        size_t tab = data.find('\t', start);
+        size_t end = tab == std::string_view::npos ? data.size() : tab;
+        fields.push_back(data.substr(start, end - start));
+        start = end + 1;
+    }
+    std::string bytes;
+    std::string_view text;
+    for (const LayoutEntry& entry : entries) {
+        for (std::string_view field : fields) {
+            if (!field.empty() && field.front() == entry.letter) {
+                text = field.substr(1);
+                break;
+            }
+        }
+        switch (entry.letter) {
+        case 'F':
+            for (size_t k = 0; k + 3 <= text.size(); k += 3)
+                appendPairs(bytes, text.substr(k, 2));
+            break;
+        case 'J': case 'T': {
+            std::string padded(text);
+            if (entry.width > 0 && padded.size() < size_t(entry.width))
+                padded.insert(0, size_t(entry.width) - padded.size(), '0');
+            if (padded.size() % 2)
+                padded.insert(0, 1, '0');
+            appendPairs(bytes, padded);
+            break;
+        }
+        case 'M': case 'N': case 'U': {
+            std::string padded(text);
+            if (entry.width > 0 && padded.size() < size_t(entry.width))
+                padded.resize(size_t(entry.width), ' ');
+            bytes += padded;
+            break;
+        }
+        default:
+            bytes.append(entry.count > 0 ? size_t(entry.count) : 0, '\0');
+            break;
+        }
+    }
+    if (bytes.size() > 255)
+        bytes.resize(255);
+    return bytes;
+}
+
+// Turns the list-record data into one line of the list file.
+class FieldScanner {
+public:
+    FieldScanner(Converter& cv, const ParaDat& dat, const std::vector<LayoutEntry>& entries)
+        : cv_(cv), dat_(dat), entries_(entries)
+    {
+    }
+
+    std::string listLine(std::string_view data);
+    std::string lookUpLine(std::string_view data);
+    // The PLU line after prefix; *links gets the PLU link lines ("B" fields).
+    std::string pluLine(std::string_view data, const std::string& prefix, std::string* links);
+
+private:
+    // Starts the next field or sub-field; false when the data ends.
+    bool nextField();
+    // Finds the layout item of the current field (36 when there is none).
+    const LayoutEntry* findItem(char itemLetter);
+    // Passes over what is left of the value, up to the next TAB or "/".
+    void finishField();
+    bool atFieldEnd() const { return pos_ >= data_.size() || data_[pos_] == '\t'; }
+
+    Converter& cv_;
+    const ParaDat& dat_;
+    const std::vector<LayoutEntry>& entries_;
+    std::string_view data_;
+    size_t pos_ = 0;
+    char letter_ = 0;       // the field's own letter ('/' for a sub-field)
+    char rule_ = 0;         // the letter whose rules the field follows
+    int lastItem_ = -1;     // layout item of the field before
+};
+
+bool FieldScanner::nextField()
+{
+    while (pos_ < data_.size()) {
+        char c = data_[pos_];
+        if (isUpper(c) || c == '/') {
+            letter_ = c;
+            if (c != '/')
+                rule_ = c;
+            ++pos_;
+            return true;
+        }
+        // A field that does not begin with a letter is passed over.
+        size_t tab = data_.find('\t', pos_);
+        pos_ = tab == std::string_view::npos ? data_.size() : tab + 1;
+    }
+    return false;
+}
+
+const LayoutEntry* FieldScanner::findItem(char itemLetter)
+{
+    int start = letter_ == '/' ? lastItem_ + 1 : 0;
+    char wanted = letter_ == '/' ? '/' : itemLetter;
+    for (int i = start < 0 ? 0 : start; i < int(entries_.size()); ++i) {
+        if (entries_[size_t(i)].letter == wanted) {
+            lastItem_ = i;
+            return &entries_[size_t(i)];
+        }
+    }
+    cv_.fail(ResultUnknownLetter);
+    return nullptr;
+}
+
+void FieldScanner::finishField()
+{
+    while (pos_ < data_.size() && data_[pos_] != '\t' && data_[pos_] != '/')
+        ++pos_;
+    if (pos_ < data_.size() && data_[pos_] == '\t')
+        ++pos_;
+}
+
+std::string FieldScanner::listLine(std::string_view data)
+{
+    data_ = data;
+    pos_ = 0;
+    lastItem_ = -1;
+    rule_ = 0;
+    std::string line;
+    while (cv_.ok() && nextField()) {
+        const LayoutEntry* item = findItem(letter_);
+        if (!item)
+            break;
+        int n = (dat_.code == 7004 && rule_ == 'B') ? item->count : item->width;
+        std::string out(1, letter_);
+        bool dropped = false;
+        for (int k = 0; k < n && cv_.ok(); ++k) {
+            switch (rule_) {
+            case 'B': {
+                size_t tab = data_.find('\t', pos_);
+                size_t end = tab == std::string_view::npos ? data_.size() : tab;
+                size_t slash = data_.find('/', pos_);
+                size_t stop = (slash != std::string_view::npos && slash < end) ? slash + 1 : end;
+                out += data_.substr(pos_, stop - pos_);
+                pos_ = stop;
+                break;
+            }
+            case 'C': case 'F': case 'L':
+                if (pos_ >= data_.size() || isControl(data_[pos_])) {
+                    cv_.fail(ResultBadField);
+                    break;
+                }
+                out += data_[pos_++];
+                break;
+            case 'D': case 'J': case 'K': case 'P': case 'Q': case 'R': case 'S':
+                if (atFieldEnd()) {
+                    k = n;
+                    break;
+                }
+                if (isControl(data_[pos_])) {
+                    cv_.fail(ResultBadField);
+                    break;
+                }
+                out += data_[pos_++];
+                break;
+            case 'N': case 'U':
+                if (atFieldEnd()) {
+                    out += ' ';
+                } else {
+                    out += data_[pos_++];
+                }
+                break;
+            default:
+                dropped = true;
+                if (!atFieldEnd())
+                    ++pos_;
+                break;
+            }
+        }
+        finishField();
+        if (!dropped)
+            line += out;
+    }
+    return line;
+}
+
+std::string FieldScanner::lookUpLine(std::string_view data)
+{
+    data_ = data;
+    pos_ = 0;
+    lastItem_ = -1;
+    rule_ = 0;
+    std::string line;
+    char previousLetter = 0;
+    while (cv_.ok() && nextField()) {
+        const LayoutEntry* item = findItem(letter_);
+        if (!item)
+            break;
+        const bool trailingLetter = letter_ == 'R' || letter_ == 'V';
+        std::string out;
+        if (!trailingLetter && !(letter_ == 'A' && previousLetter == 'A'))
+            out += letter_;
+        bool dropped = false;
+        for (int k = 0; k < item->width; ++k) {
+            if (rule_ == 'A' || rule_ == 'N' || rule_ == 'R' || rule_ == 'V') {
+                if (atFieldEnd())
+                    break;
+                out += data_[pos_++];
+            } else {
+                dropped = true;
+                if (!atFieldEnd())
+                    ++pos_;
+            }
+        }
+        finishField();
+        if (dropped)
+            out.clear();
+        out += '\t';
+        if (trailingLetter)
+            out += letter_;
+        line += out;
+        previousLetter = letter_;
+    }
+    return line;
+}
+
+std::string FieldScanner::pluLine(std::string_view data, const std::string& prefix, std::string* links)
+{
+    data_ = data;
+    pos_ = 0;
+    lastItem_ = -1;
+    rule_ = 0;
+    std::string line = prefix;
+    std::string keyPart;
+    while (cv_.ok() && nextField()) {
+        // A deletion mark uses the item of the PLU code.
+        const LayoutEntry* item = findItem(letter_ == 'V' ? 'R' : letter_);
+        if (!item)
+            break;
+        const bool trailingLetter = letter_ == 'R' || letter_ == 'V';
+        std::string out;
+        if (!trailingLetter)
+            out += letter_;
+        bool dropped = false;
+        for (int k = 0; k < item->width && cv_.ok(); ++k) {
+            switch (rule_) {
+            case 'F': case 'H': case 'L': case 'R': case 'T': case 'V':
+                if (pos_ >= data_.size() || isControl(data_[pos_])) {
+                    cv_.fail(ResultBadField);
+                    break;
+                }
+                out += data_[pos_++];
+                break;
+            case 'N': case 'U':
+                if (atFieldEnd())
+                    out += ' ';
+                else
+                    out += data_[pos_++];
+                break;
+            case 'A': case 'E': case 'G': case 'I': case 'W': case 'X': case 'Y': case 'Z':
+                dropped = true;
+                if (!atFieldEnd())
+                    ++pos_;
+                break;
+            default: // B, C, D, J, K, M, O, P, Q, S
+                if (atFieldEnd()) {
+                    k = item->width;
+                    break;
+                }
+                if (isControl(data_[pos_])) {
+                    cv_.fail(ResultBadField);
+                    break;
+                }
+                out += data_[pos_++];
+                break;
+            }
+        }
+        finishField();
+        if (dropped)
+            continue;
+        if (trailingLetter)
+            out += letter_;
+        if (rule_ == 'B') {
+            *links += keyPart;
+            *links += out;
+            *links += "\r\n";
+            continue;
+        }
+        line += out;
+        if (trailingLetter)
+            keyPart = line;
+    }
+    return line;
+}
+
+// Memory-image lines: 16 bytes or fewer, address, bank, check byte.
+void writeRun(std::string& out, uint32_t start, const std::string& bytes)
+{
+    for (size_t off = 0; off < bytes.size(); off += 16) {
+        size_t n = std::min<size_t>(16, bytes.size() - off);
+        uint32_t address = start + uint32_t(off);
+        uint8_t head[4] = {uint8_t(n), uint8_t(address >> 8), uint8_t(address), uint8_t(address >> 16)};
+        uint8_t sum = 0;
+        out += ':';
+        for (uint8_t b : head) {
+            appendHexPair(out, b);
+            sum = uint8_t(sum + b);
+        }
+        for (size_t k = 0; k < n; ++k) {
+            uint8_t b = uint8_t(bytes[off + k]);
+            appendHexPair(out, b);
+            sum = uint8_t(sum + b);
+        }
+        appendHexPair(out, uint8_t(-sum));
+        out += "\r\n";
+    }
+}
+
+} // namespace
+
+void convertEdfToClassic(Converter& cv, const std::string& edf)
+{
+    std::vector<std::string> lines = splitLines(edf, true);
+    cv.range(int64_t(lines.size()));
+
+    // Work files of the PLU links and the look-up PLUs: own names per run.
+    std::string linkPath = makeTempFile(cv.workDir);
+    std::string lookPath = makeTempFile(cv.workDir);
+    if (linkPath.empty() || lookPath.empty()) {
+        std::remove(linkPath.c_str());
+        std::remove(lookPath.c_str());
+        cv.fail(ResultNotFinished);
+        return;
+    }
+    std::FILE* linkFile = std::fopen(linkPath.c_str(), "wb");
+    std::FILE* lookFile = std::fopen(lookPath.c_str(), "wb");
+
+    std::string send;
+    std::string list;
+    std::vector<std::string> plus;
+    std::string run;
+    uint32_t runStart = 0;
+    std::string links;
+
+    struct Cached {
+        int index = -1;
+        std::vector<LayoutEntry> entries;
+        int layoutResult = ResultOk;
+    };
+    std::vector<Cached> layouts(ParaTableSize);
+    auto layoutOf = [&](int index) -> Cached& {
+        Cached& c = layouts[size_t(index)];
+        if (c.index != index) {
+            c.index = index;
+            c.entries = parseLayout(cv.paraTable[size_t(index)].layout, &c.layoutResult);
+        }
+        return c;
+    };
+
+    int64_t done = 0;
+    for (const std::string& text : lines) {
+        if (!cv.ok())
+            break;
+        if ((++done & 255) == 0)
+            cv.position(done);
+        PresetLine rec = parsePresetLine(text);
+        if (rec.code <= 0)
+            continue;
+        int index = cv.findDescriptor(uint32_t(rec.code));
+        if (index == NoDescriptor)
+            continue;
+        const ParaDat& dat = cv.paraTable[size_t(index)];
+        if (rec.code >= 6500) {
+            const ListRecord* kind = listRecordOf(rec.code);
+            if (!kind)
+                continue;
+            if (rec.data.empty()) {
+                cv.fail(ResultBadField);
+                break;
+            }
+            Cached& layout = layoutOf(index);
+            if (layout.layoutResult != ResultOk) {
+                cv.fail(layout.layoutResult);
+                break;
+            }
+            FieldScanner scanner(cv, dat, layout.entries);
+            std::string line = kind->fileNumber;
+            if (kind->kind == ListKind::List) {
+                int digits = 1;
+                for (int32_t c = dat.recCount; c >= 10 && digits < 6; c /= 10)
+                    ++digits;
+                appendDecimal(line, uint32_t(rec.recNo < 0 ? 0 : rec.recNo), digits);
+                line += scanner.listLine(rec.data);
+            } else if (kind->kind == ListKind::LookUp) {
+                line += scanner.lookUpLine(rec.data);
+            } else {
+                links.clear();
+                line = scanner.pluLine(rec.data, line, &links);
+                if (!links.empty() && linkFile)
+                    std::fwrite(links.data(), 1, links.size(), linkFile);
+            }
+            if (rec.code == 7004) {
+                line += "\r\n";
+                if (lookFile)
+                    std::fwrite(line.data(), 1, line.size(), lookFile);
+            } else if (rec.code == 9001) {
+                plus.push_back(std::move(line));
+            } else {
+                list += line;
+                list += "\r\n";
+            }
+            continue;
+        }
+        // The last record of 101 is never sent.
+        if (rec.code == 101 && rec.recNo == dat.recCount)
+            continue;
+        const size_t recBytes = size_t(std::max(dat.recBytes, 0));
+        std::string bytes;
+        switch (settingOf(rec.code)) {
+        case Setting::Hex: bytes = hexRecord(rec.data, recBytes); break;
+        case Setting::Chars: bytes = charRecord(rec.data, recBytes); break;
+        case Setting::Media: {
+            Cached& layout = layoutOf(index);
+            if (layout.layoutResult != ResultOk) {
+                cv.fail(layout.layoutResult);
+                continue;
+            }
+            bytes = mediaRecord(rec.data, layout.entries);
+            break;
+        }
+        case Setting::None: continue;
+        }
+        uint32_t address = (uint32_t(dat.param3) << 16) + uint32_t(uint16_t(dat.param2))
+                           + uint32_t(int64_t(recBytes) * (rec.recNo - 1));
+        if (run.empty() || address != runStart + run.size()) {
+            writeRun(send, runStart, run);
+            run.clear();
+            runStart = address;
+        }
+        run += bytes;
+    }
+    writeRun(send, runStart, run);
+    cv.position(int64_t(lines.size()));
+
+    std::stable_sort(plus.begin(), plus.end(),
+                     [](const std::string& a, const std::string& b) { return compareTextNoCase(a, b) < 0; });
+    for (const std::string& line : plus) {
+        list += line;
+        list += "\r\n";
+    }
+    if (linkFile)
+        std::fclose(linkFile);
+    if (lookFile)
+        std::fclose(lookFile);
+    std::string work;
+    if (readFileBytes(linkPath, work))
+        list += work;
+    if (readFileBytes(lookPath, work))
+        list += work;
+    std::remove(linkPath.c_str());
+    std::remove(lookPath.c_str());
+
+    if (!appendFileBytes(cv.outPath, send) || !appendFileBytes(cv.outPath2, list))
+        cv.fail(ResultNotFinished);
+}
+
+} // namespace varrow::convert

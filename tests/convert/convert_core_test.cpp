@@ -1,0 +1,485 @@
+// The converter's rules, case by case, on small inline fixtures.
+#include "comm/convert/presetline.h"
+#include "comm/convert/valuetext.h"
+#include "testutil.h"
+
+using namespace varrow::convert;
+using namespace convtest;
+
+namespace {
+
+std::string crlf(std::initializer_list<std::string> lines)
+{
+    std::string out;
+    for (const std::string& line : lines)
+        out += line + "\r\n";
+    return out;
+}
+
+// A register data line (":" LL AAAA BB data CC) for bytes at a 24-bit address.
+std::string dataLine(uint32_t address, const std::string& hex)
+{
+    std::string bytes;
+    for (size_t k = 0; k + 1 < hex.size(); k += 2)
+        bytes += char(std::stoi(hex.substr(k, 2), nullptr, 16));
+    std::string line = ":";
+    uint8_t head[4] = {uint8_t(bytes.size()), uint8_t(address >> 8), uint8_t(address), uint8_t(address >> 16)};
+    uint8_t sum = 0;
+    for (uint8_t b : head) {
+        appendHexPair(line, b);
+        sum = uint8_t(sum + b);
+    }
+    for (char c : bytes) {
+        appendHexPair(line, uint8_t(c));
+        sum = uint8_t(sum + uint8_t(c));
+    }
+    appendHexPair(line, uint8_t(-sum));
+    return line;
+}
+
+struct EdfRun {
+    int result;
+    std::string edf;
+};
+
+const char* const kOldEdf = "0101:1/OLD\r\n";
+
+// Job 1 on inline fixtures; the EDF path holds an old EDF before the job.
+EdfRun toEdf(const std::string& para, const std::string& data, int model, const std::string& settings = "")
+{
+    Scratch s;
+    std::string settingsPath = settings.empty() ? std::string() : s.write("job.pnt", settings);
+    Converter cv(settingsPath);
+    setUp(cv, JobToEdf, model, s.write("model.par", para), s.dir.path().toStdString());
+    cv.inPath = s.write("data.txt", data);
+    cv.outPath = s.write("job.edf", kOldEdf);
+    cv.stJob();
+    return {cv.resultCode, fileExists(cv.outPath) ? readBytes(cv.outPath) : std::string("(none)")};
+}
+
+struct SendRun {
+    int result;
+    std::string send;
+    std::string list;
+    std::string deletions;
+};
+
+SendRun toSend(const std::string& para, const std::string& edf, int model, const std::string& settings = "")
+{
+    Scratch s;
+    std::string settingsPath = settings.empty() ? std::string() : s.write("job.pnt", settings);
+    Converter cv(settingsPath);
+    setUp(cv, JobToSendData, model, s.write("model.par", para), s.dir.path().toStdString());
+    cv.inPath = s.write("job.edf", edf + "\x1a" "0042");
+    cv.outPath = s.write("send.tmp", "");
+    cv.outPath2 = s.write("sub.tmp", "");
+    cv.stJob();
+    EXPECT_EQ(QDir(s.dir.path()).entryList({"~zelm*"}, QDir::Files).size(), 0);
+    return {cv.resultCode, readBytes(cv.outPath), readBytes(cv.outPath2), readBytes(s.path("subd.tmp"))};
+}
+
+// ---- parameter file and layouts ---------------------------------------------
+
+TEST(ParaReader, ReadsDescriptorsAndDropsNonDescriptors)
+{
+    Scratch s;
+    Converter cv;
+    cv.resultCode = ResultOk; // as in a running job
+    cv.readParaTable(s.write("m.par", crlf({
+        "  #0101,4096,1,2,3,H2_4: ; untagged",
+        "#0,1,2,3,4,A1_1:",           // code 0
+        "#abc,1,2,3,4,A1_1:",         // code not a number
+        "#110",                       // section header, no comma
+        "%1000,Model ; %1214 only in a comment",
+        "#0201,x,300",                // fewer fields; bank keeps its low byte
+        "#0301,1,2,3,4,N1_2,ignored", // text after a sixth comma
+    })));
+    EXPECT_TRUE(cv.flag1214);
+    ASSERT_EQ(cv.findDescriptor(101), 0);
+    EXPECT_EQ(cv.paraTable[0].param2, 4096);
+    EXPECT_EQ(cv.paraTable[0].param3, 1);
+    EXPECT_EQ(cv.paraTable[0].recBytes, 2);
+    EXPECT_EQ(cv.paraTable[0].recCount, 3);
+    EXPECT_EQ(cv.paraTable[0].layout, "H2_4:");
+    ASSERT_EQ(cv.findDescriptor(201), 1);
+    EXPECT_EQ(cv.paraTable[1].param2, 0);
+    EXPECT_EQ(cv.paraTable[1].param3, 300 & 0xFF);
+    EXPECT_EQ(cv.paraTable[1].recBytes, 0);
+    EXPECT_EQ(cv.paraTable[1].layout, "");
+    EXPECT_EQ(cv.paraTable[2].layout, "N1_2");
+    EXPECT_EQ(cv.paraTable[3].code, 0u);
+    EXPECT_EQ(cv.findDescriptor(110), NoDescriptor);
+}
+
+TEST(ParaReader, LayoutItemWithoutUnderscoreGives34AndIsKept)
+{
+    int result = 0;
+    std::vector<LayoutEntry> entries = parseLayout("N2_10:F3:/1_2", &result);
+    EXPECT_EQ(result, ResultLayoutItem);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].letter, 'N');
+    EXPECT_EQ(entries[0].count, 2);
+    EXPECT_EQ(entries[0].width, 10);
+    EXPECT_EQ(entries[1].letter, 'F');
+    EXPECT_EQ(entries[1].count, 0);
+    EXPECT_EQ(entries[2].letter, '/');
+    EXPECT_EQ(entries[2].width, 2);
+}
+
+TEST(ParaReader, CommentOnlyParameterFile)
+{
+    const std::string para = crlf({"; nothing but comments", "; #0101,1,0,1,1,"});
+    // Job 2 and the large-register job 1 write nothing and succeed.
+    SendRun send = toSend(para, crlf({"0101:1/AB"}), 42);
+    EXPECT_EQ(send.result, 0);
+    EXPECT_EQ(send.send, "");
+    EXPECT_EQ(send.list, "");
+    EdfRun large = toEdf(para, crlf({"1,1,AB"}), 250);
+    EXPECT_EQ(large.result, 0);
+    EXPECT_EQ(large.edf, "(none)");
+    // The classic job 1 finds no end of the PLU area; the old EDF stays.
+    EdfRun classic = toEdf(para, crlf({dataLine(0x011000, "0102")}), 42);
+    EXPECT_EQ(classic.result, ResultInputMissing);
+    EXPECT_EQ(classic.edf, kOldEdf);
+}
+
+TEST(ConverterJob, ModelOfNoFamilySucceedsAndLeavesNoEdf)
+{
+    EdfRun run = toEdf(crlf({"#0101,1,0,2,1,"}), crlf({"1,1,AB"}), 500);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.edf, "(none)");
+}
+
+TEST(ConverterJob, RunsOnceAndReportsMissingInputs)
+{
+    Scratch s;
+    Converter cv;
+    setUp(cv, JobToEdf, 42, s.write("m.par", ""), s.dir.path().toStdString());
+    cv.inPath = s.path("missing.hex");
+    cv.outPath = s.path("job.edf");
+    cv.stJob();
+    EXPECT_EQ(cv.resultCode, ResultInputMissing);
+    cv.inPath = s.write("data.hex", "");
+    cv.stJob(); // the second call does nothing
+    EXPECT_EQ(cv.resultCode, ResultInputMissing);
+
+    Converter noPara;
+    setUp(noPara, JobToSendData, 42, s.path("missing.par"), s.dir.path().toStdString());
+    noPara.inPath = s.write("job.edf", "0101:1/00\r\n");
+    noPara.stJob();
+    EXPECT_EQ(noPara.resultCode, ResultNoParaFile);
+
+    Converter other;
+    other.jobType = 7;
+    other.stJob();
+    EXPECT_EQ(other.resultCode, ResultNotFinished);
+}
+
+TEST(PresetLine, ParsesCodeNumberAndData)
+{
+    struct Case {
+        const char* line;
+        int code;
+        int recNo;
+        const char* data;
+    } cases[] = {
+        {"9001:R12/34", 9001, 0, "R12/34"},
+        {"6750:12/x", 6750, 0, "12/x"},
+        {"0101:3/abc/def", 101, 3, "abc/def"},
+        {"0101:abc", 101, 0, "0101:abc"},
+        {"9901:1/ECR", 9901, 0, "1/ECR"},
+    };
+    for (const Case& c : cases) {
+        PresetLine rec = parsePresetLine(c.line);
+        EXPECT_EQ(rec.code, c.code) << c.line;
+        EXPECT_EQ(rec.recNo, c.recNo) << c.line;
+        EXPECT_EQ(rec.data, c.data) << c.line;
+    }
+}
+
+// ---- values of the memory image -------------------------------------------------
+
+TEST(ValueText, SignedAmountsAndFitting)
+{
+    struct Case {
+        const char* digits;
+        int width;
+        const char* text;
+        int result;
+    } cases[] = {
+        {"80012345", 7, "-12.345", 0},
+        {"80012345", 6, "-12.34", 0},  // one narrower: the third decimal goes
+        {"00012345", 8, "12.345", 0},
+        {"0000", 8, "0.000", 0},
+        {"12", 8, "0.120", 0},         // fewer than three digits
+        {"1A23", 8, "0.000", 35},      // not a decimal number
+    };
+    for (const Case& c : cases) {
+        int result = 0;
+        EXPECT_EQ(fitText(signedAmount(c.digits, &result), c.width), c.text) << c.digits;
+        EXPECT_EQ(result, c.result) << c.digits;
+    }
+    // A longer text keeps the width characters before its last one.
+    EXPECT_EQ(fitText("ABCDEFGH", 6), "BCDEFG");
+    EXPECT_EQ(fitText("12/", 2), "12");
+    EXPECT_EQ(fitText("AB", 6), "AB");
+}
+
+// ---- classic register data to EDF ---------------------------------------------
+
+// The end of the PLU area at 01:2000 (record 9902 at 01:0000) for jobs that only
+// look at the record blocks.
+const std::string kPluEndPara = "#9902,0,1,3,1,\r\n";
+const std::string kPluEndData = dataLine(0x010000, "010020") + "\r\n";
+
+TEST(ClassicToEdf, ListFieldsAndIdentification)
+{
+    const std::string para = kPluEndPara + crlf({
+        "#7004,4096,1,4,1,B2_2:",             // counted values, written unfitted
+        "#9901,4100,1,1,1,18_ECR-A:19_ECR-B:", // no item for $12FFFF
+    });
+    const std::string data = kPluEndData + crlf({dataLine(0x011000, "0012000512")});
+    EdfRun run = toEdf(para, data, 42);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.edf, crlf({"7004:1/B12/5/", "9901:1/0"}));
+}
+
+TEST(ClassicToEdf, IdentificationOfNewerModelsIsLittleEndian)
+{
+    // These models read 9902 as four little-endian bytes as well.
+    const std::string para = crlf({"#9902,0,1,4,1,", "#9901,4096,1,4,1,$01020304_NEW:5_OLD:"});
+    EdfRun run = toEdf(para, crlf({dataLine(0x010000, "00200100"), dataLine(0x011000, "04030201")}), 850);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.edf, crlf({"9901:1/NEW"}));
+}
+
+TEST(ClassicToEdf, SearchWrapsAndMissingBankWritesNothing)
+{
+    const std::string para = kPluEndPara + crlf({
+        "#0102,4104,1,2,1,", // found first, far in the file
+        "#0103,0,7,2,1,",    // bank 7 is not in the file
+        "#0101,4096,1,2,1,", // before the previous find: needs the wrap
+    });
+    const std::string data = kPluEndData + crlf({dataLine(0x011000, "AAAA"), dataLine(0x011008, "BBBB")});
+    EdfRun run = toEdf(para, data, 42);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.edf, crlf({"0102:1/BBBB", "0101:1/AAAA"}));
+}
+
+TEST(ClassicToEdf, SkipRangesAndMissingBytes)
+{
+    // 01:1002-01:1003 are no part of any block; code 903 ignores the ranges.
+    const std::string para = kPluEndPara + crlf({
+        "#9002,0,0,0,0,69634-69635:",
+        "#0101,4096,1,4,1,",
+        "#0903,4096,1,4,1,",
+        "#0102,4104,1,4,2,", // 8 bytes, the file holds 3: the rest is zero
+    });
+    const std::string data = kPluEndData + crlf({dataLine(0x011000, "0102FFFF0304"), dataLine(0x011008, "0A0B0C")});
+    EdfRun run = toEdf(para, data, 42);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.edf, crlf({"0101:1/01020304", "0903:1/0102FFFF", "0102:1/0A0B0C00", "0102:2/00000000"}));
+}
+
+TEST(ClassicToEdf, LookUpKeysEndAtTheFirstBlankKey)
+{
+    const std::string para = kPluEndPara + crlf({"#6501,4096,1,2,4,R1_1:N1_1:"});
+    const std::string data = kPluEndData + crlf({dataLine(0x011000, "4161424220434445")});
+    EdfRun run = toEdf(para, data, 42);
+    EXPECT_EQ(run.edf, crlf({"6501:RA\tNa", "6501:RB\tNB"}));
+}
+
+TEST(ClassicToEdf, FailuresKeepTheOldEdf)
+{
+    struct Case {
+        const char* name;
+        std::string para;
+        std::string data;
+        int result;
+    } cases[] = {
+        {"line of a wrong length", kPluEndPara + "#0101,4096,1,2,1,\r\n",
+         kPluEndData + ":02100001AB\r\n", ResultBadDataLine},
+        {"block table without $E8", "#9906,0,1,9,1,\r\n", crlf({dataLine(0x010000, "E70000010000000000")}),
+         ResultBadDataLine},
+        {"no end of the PLU area", "#0101,4096,1,2,1,\r\n", crlf({dataLine(0x011000, "0102")}),
+         ResultInputMissing},
+        {"amount not a number", kPluEndPara + "#5001,4096,1,2,1,S2_8:\r\n",
+         kPluEndData + crlf({dataLine(0x011000, "1A23")}), ResultBadValue},
+        {"layout item without _", kPluEndPara + "#7001,4096,1,2,1,N2:\r\n",
+         kPluEndData + crlf({dataLine(0x011000, "4142")}), ResultLayoutItem},
+    };
+    for (const Case& c : cases) {
+        EdfRun run = toEdf(c.para, c.data, 42);
+        EXPECT_EQ(run.result, c.result) << c.name;
+        EXPECT_EQ(run.edf, kOldEdf) << c.name;
+    }
+}
+
+TEST(ClassicToEdf, BlockTableGivesTheEndOfThePluArea)
+{
+    // Entries (a, b, bank, low, high, mark): the $FE entry is passed over; the
+    // next gives 01:2000 + 2*4, so the area holds three records of 4 bytes.
+    const std::string para = crlf({"#9906,0,1,15,1,", "#9001,8192,1,4,10,R2_4:N2_2:"});
+    const std::string data = crlf({
+        dataLine(0x010000, "E80000" "0101000000FE" "020401002001"),
+        dataLine(0x012000, "0001414200024343"),
+        dataLine(0x012008, "00034444000545"),
+    });
+    EdfRun run = toEdf(para, data, 42);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.edf, crlf({"9001:R0001\tNAB", "9001:R0002\tNCC", "9001:R0003\tNDD"}));
+}
+
+TEST(ClassicToEdf, PluValuesByLetter)
+{
+    // O: little-endian number with at least `width` digits; L: two digits a byte;
+    // F: hex pairs with "/"; lower-case entries are filler.
+    const std::string para = kPluEndPara + crlf({"#9001,8192,1,8,1,R1_2:O2_5:x1_1:L1_2:F2_6:"});
+    EdfRun run = toEdf(para, kPluEndData + crlf({dataLine(0x012000, "123930FF05ABCD00")}), 42);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.edf, crlf({"9001:R12\tO12345\tL05\tFAB/CD/"}));
+}
+
+// ---- large-register data to EDF -------------------------------------------------
+
+TEST(LargeToEdf, RecordKindsByCode)
+{
+    const std::string para = crlf({
+        "%1213,5",
+        "#1001,10,0,2,1,",
+        "#0208,20,0,6,1,",
+        "#0422,42,0,0,5,A1_4:B2_2:C1_4:",
+        "#9010,90,0,0,9,R1_4:N1_4:",
+        "#7001,33,0,0,9,N1_3:L3_5:",
+    });
+    const std::string data = crlf({
+        "10,1,1234",          // bytes swapped under parameter 1213 = 5
+        "20,007,42",          // zero-padded to the record size
+        "42,1,a,1,2,c",       // 422: single values but the last get TAB N
+        "90,,lost",           // PLU without record number: nothing
+        "33,2,Longname,12345",
+    });
+    EdfRun run = toEdf(para, data, 250);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.edf, crlf({"1001:1/3412", "0208:7/000042", "0422:1/Aa\tN\tB1/2/\tCc",
+                             "7001:2/NLon\tL123"}));
+}
+
+TEST(LargeToEdf, SeparatorFromSettingsAndMissingSeparator)
+{
+    EdfRun ok = toEdf(crlf({"#0101,1,0,10,5,"}), crlf({"1;5;A,B"}), 250, "[Other]\r\nSeparator=$3B\r\n");
+    EXPECT_EQ(ok.result, 0);
+    EXPECT_EQ(ok.edf, crlf({"0101:5/A,B"}));
+    EdfRun bad = toEdf(crlf({"#0101,1,0,10,5,"}), crlf({"1,5,A", "no separator", "1,6,B"}), 250);
+    EXPECT_EQ(bad.result, ResultBadValue);
+    EXPECT_EQ(bad.edf, kOldEdf);
+}
+
+TEST(LargeToEdf, KeyTextPairsShortenUnderFlag1214)
+{
+    // With %1214 the pair numbered 131 ends before its first F entry.
+    const std::string para = crlf({"%1214,1", "#5114,14,0,0,300,A1_2:B1_2:C1_2:D1_2:E1_2:F1_2:G1_2:"});
+    std::string values = "14,1";
+    for (int pair = 1; pair <= 131; ++pair)
+        values += ",a,b,c,d,e,f,g";
+    EdfRun run = toEdf(para, values + "\r\n", 250);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_NE(run.edf.find("5107:130/Ff\tGg\r\n5114:131/Aa\tBb\tCc\tDd\tEe\r\n5107:131/\r\n"), std::string::npos);
+}
+
+// ---- EDF to classic send data -------------------------------------------------
+
+TEST(EdfToClassic, RunsOfSettingRecords)
+{
+    const std::string para = crlf({
+        "#0201,9024,1,10,2,", // 01:2340, two records of 10 bytes: one run of 20
+        "#0202,9044,1,3,1,",  // right after them: the same run
+        "#0203,0,2,2,1,",
+    });
+    SendRun run = toSend(para, crlf({"0201:1/0", "0201:2/1", "0202:1/ABC", "0203:1/ab"}), 42);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.send, crlf({":10234001000000000000000000000000000000008C",
+                              ":0723500100000001000ABCBE",
+                              ":0200000200AB51"}));
+}
+
+TEST(EdfToClassic, ListLineRecordNumberDigits)
+{
+    const std::string para = crlf({"#7001,0,0,4,250,N4_4:P1_3:"});
+    SendRun run = toSend(para, crlf({"7001:7/NAB\tP12"}), 42);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.list, crlf({"21007NAB  P12"}));
+}
+
+TEST(EdfToClassic, PluLinksAndLookUpPlusFollowThePlus)
+{
+    const std::string para = crlf({
+        "#9001,0,0,8,100,R1_4:N1_2:B1_3:",
+        "#7004,0,0,8,9,R1_4:B3_2:", // B counts its values
+        "#8001,0,0,8,9,N1_2:",
+    });
+    const std::string edf = crlf({"7004:1/R0009\tB1/2/3/", "9001:R0002\tNzz\tB7/", "9001:R0001\tNyy", "8001:3/Nq"});
+    SendRun run = toSend(para, edf, 42);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.list, crlf({"813Nq ", "910001RNyy", "910002RNzz", "910002RB7/", "931R0009B1/2/3/"}));
+}
+
+TEST(EdfToClassic, FieldErrors)
+{
+    const std::string para = crlf({"#7001,0,0,4,9,C3_3:N2_2:", "#7002,0,0,4,9,N2:"});
+    struct Case {
+        const char* edf;
+        int result;
+    } cases[] = {
+        {"7001:1/CAB\tNxy", ResultBadField},  // C shorter than its width
+        {"7001:1/", ResultBadField},          // no data
+        {"7001:1/Qxyz", ResultUnknownLetter}, // a letter the layout lacks
+        {"7002:1/Nxy", ResultLayoutItem},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(toSend(para, crlf({c.edf}), 42).result, c.result) << c.edf;
+}
+
+// ---- EDF to large-register send data ------------------------------------------
+
+TEST(EdfToLarge, DeletionsAndTheirWrapping)
+{
+    const std::string para = crlf({"#9010,90,0,0,9,R1_6:N1_4:", "#9011,91,0,0,9,R1_6:M2_2:", "#6501,65,0,0,9,R1_4:"});
+    const std::string edf = crlf({"9010:V000042", "9011:V000042", "6501:V0007", "9011:R000001\tM1/2/"});
+    SendRun plain = toSend(para, edf, 250);
+    EXPECT_EQ(plain.result, 0);
+    EXPECT_EQ(plain.list, crlf({"91,000001,1,2"}));
+    EXPECT_EQ(plain.deletions, crlf({"000042", "0007"}));
+    SendRun wrapped = toSend(para, edf, 250, "[Connect]\r\nType=3\r\n");
+    EXPECT_EQ(wrapped.deletions, crlf({"116,000042,1", "116,0007,1"}));
+}
+
+TEST(EdfToLarge, KeyTextBlocksKeepEdfOrder)
+{
+    const std::string para = crlf({"#5114,856,0,0,300,K1_4:", "#5107,857,0,0,300,T1_4:", "#0101,1,0,4,9,"});
+    std::string edf = "0101:1/ZZ\r\n";
+    for (int key = 1; key <= 78; ++key) {
+        edf += "5114:" + std::to_string(key) + "/K" + std::to_string(key) + "\r\n";
+        edf += "5107:" + std::to_string(key) + "/Tt" + std::to_string(key) + "\r\n";
+    }
+    SendRun run = toSend(para, edf + "0101:2/AA\r\n", 250);
+    EXPECT_EQ(run.result, 0);
+    std::vector<std::string> lines = splitLines(run.list, false);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "1,1,ZZ");
+    EXPECT_EQ(lines[1].substr(0, 18), "856,1,1,t1,2,t2,3,");
+    EXPECT_EQ(lines[2].substr(0, 10), "98,1,27,t2");
+    EXPECT_EQ(lines[3].substr(0, 10), "99,1,53,t5");
+    EXPECT_EQ(lines[3].substr(lines[3].size() - 6), "78,t78");
+    EXPECT_EQ(lines[4], "1,2,AA");
+}
+
+TEST(EdfToLarge, TaggedValuesLeaveTheirSurplusForLaterEntries)
+{
+    const std::string para = crlf({"#7001,33,0,0,9,B2_2:N1_4:B1_2:", "#5001,9,0,0,9,A1_4:X1_2:"});
+    SendRun run = toSend(para, crlf({"7001:4/B1/2/3/\tNname", "5001:1/A\tXq", "5001:2/Aok"}), 250);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.list, crlf({"33,4,1,2,name,3", "9,1,,q", "9,2,ok"}));
+}
+
+} // namespace

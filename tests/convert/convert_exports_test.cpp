@@ -1,0 +1,101 @@
+// The converter exports of libvarrow.so, end to end: a copy of the library
+// in a scratch folder with its own model index and parameter files.
+#include "comm/varrow.h"
+#include "testutil.h"
+
+#include <QFile>
+
+#include <dlfcn.h>
+
+using namespace convtest;
+
+namespace {
+
+using ConvertHexFn = int32_t (*)(int32_t, const char*, const char*, const char*, intptr_t);
+using ConvertSendFn = int32_t (*)(int32_t, const char*, const char*, const char*, const char*, intptr_t);
+
+class ConvertExports : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = new QTemporaryDir;
+        const QString dir = folder_->path();
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ORVIK_BIN_DIR "/libvarrow.so"), dir + "/libvarrow.so"));
+        ASSERT_TRUE(QDir(dir).mkdir("para"));
+        for (const char* name : {"para.idx", "classic.par", "noplu.par", "badlayout.par", "large.par"})
+            ASSERT_TRUE(QFile::copy(QString::fromStdString(fixture(name)), dir + "/para/" + name));
+        handle_ = dlopen((dir + "/libvarrow.so").toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle_, nullptr) << dlerror();
+        toEdf_ = reinterpret_cast<ConvertHexFn>(dlsym(handle_, "ecr_Convert_Hex_Preset"));
+        toSend_ = reinterpret_cast<ConvertSendFn>(dlsym(handle_, "ecr_Convert_Preset_SendData"));
+        ASSERT_NE(toEdf_, nullptr);
+        ASSERT_NE(toSend_, nullptr);
+    }
+
+    int toEdf(int model, const std::string& input, const std::string& edf)
+    {
+        return toEdf_(model, input.c_str(), edf.c_str(), settings_.c_str(), 0);
+    }
+    int toSend(int model, const std::string& edf, const std::string& send, const std::string& sub)
+    {
+        return toSend_(model, edf.c_str(), send.c_str(), sub.c_str(), settings_.c_str(), 0);
+    }
+
+    Scratch scratch_;
+    std::string settings_ = scratch_.write("job.pnt", "[Font]\r\nSize=9\r\n");
+    static inline QTemporaryDir* folder_ = nullptr;
+    static inline void* handle_ = nullptr;
+    static inline ConvertHexFn toEdf_ = nullptr;
+    static inline ConvertSendFn toSend_ = nullptr;
+};
+
+TEST_F(ConvertExports, RegisterDataToEdf)
+{
+    const std::string edf = scratch_.path("job.edf");
+    EXPECT_EQ(toEdf(42, fixture("classic.hex"), edf), VARROW_OK);
+    EXPECT_EQ(readBytes(edf), readBytes(fixture("classic.hex.edf")));
+}
+
+TEST_F(ConvertExports, EdfToSendData)
+{
+    const std::string send = scratch_.write("send.tmp", "");
+    const std::string sub = scratch_.write("sub.tmp", "");
+    EXPECT_EQ(toSend(42, fixture("classic.edf"), send, sub), VARROW_OK);
+    EXPECT_EQ(readBytes(send), readBytes(fixture("classic.edf.snd")));
+    EXPECT_EQ(readBytes(sub), readBytes(fixture("classic.edf.sub")));
+    // The work files of the conversion are gone again.
+    EXPECT_TRUE(QDir(folder_->path()).entryList({"~zelm*"}, QDir::Files).isEmpty());
+}
+
+TEST_F(ConvertExports, ErrorCodesFromFixtures)
+{
+    struct Case {
+        const char* name;
+        int model;
+        const char* input; // a fixture, or a name that does not exist
+        bool toEdf;
+        int result;
+    } cases[] = {
+        {"register data missing", 42, "missing.hex", true, 31},
+        {"no end of the PLU area", 43, "classic.hex", true, 31},
+        {"model not in the index", 77, "classic.hex", true, 33},
+        {"layout item without _", 44, "classic.hex", true, 34},
+        {"data line without separator", 250, "err35.txt", true, 35},
+        {"field letter not in the layout", 42, "err36.edf", false, 36},
+        {"list record without data", 42, "err37.edf", false, 37},
+        {"EDF missing", 42, "missing.edf", false, 40},
+        {"EDF holds only its trailer", 42, "err41.edf", false, 41},
+        {"data line of a wrong length", 42, "err44.hex", true, 44},
+    };
+    for (const Case& c : cases) {
+        const std::string edf = scratch_.write("old.edf", "0101:1/OLD\r\n");
+        const std::string send = scratch_.write("send.tmp", "");
+        const std::string sub = scratch_.write("sub.tmp", "");
+        int result = c.toEdf ? toEdf(c.model, fixture(c.input), edf) : toSend(c.model, fixture(c.input), send, sub);
+        EXPECT_EQ(result, c.result) << c.name;
+        // A failed conversion leaves the old EDF as it was.
+        EXPECT_EQ(readBytes(edf), "0101:1/OLD\r\n") << c.name;
+    }
+}
+
+} // namespace
