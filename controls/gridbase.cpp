@@ -699,8 +699,7 @@ QFont TCustomStringGrid::CellFont(int, int) const { return font(); }
 
 bool TCustomStringGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
-    if (trigger != AllEditTriggers && trigger != NoEditTriggers && index.isValid() &&
-        !CanEditModify(index.column(), gridRowOf(index)))
+    if (index.isValid() && !CanEditModify(index.column(), gridRowOf(index)))
         return false;
     return QTableView::edit(index, trigger, event);
 }

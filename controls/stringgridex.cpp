@@ -427,7 +427,8 @@ void TStringGridEx::HeadingMouseRelease(int col, Qt::MouseButton button, QPoint)
     markerCol_ = col;
     markerShown_ = true;
     markerText_ = Cells(col, 0);
-    sortOptions_.SortDirection = (sortOptions_.SortDirection == sdAscending && sortOptions_.SortCol == col)
+    // The first sort of all counts as a new column.
+    sortOptions_.SortDirection = (sortOptions_.SortDirection == sdAscending && sortOptions_.SortCol == col && sorted_)
                                      ? sdDescending
                                      : sdAscending;
     if (button == Qt::RightButton)
@@ -459,6 +460,7 @@ void TStringGridEx::SortColumn(int col)
 {
     glyphUp_ = sortOptions_.SortDirection != sdDescending;
     sortOptions_.SortCol = col;
+    sorted_ = true;
     if (col < 0 || col >= ColCount())
         return;
     const int row = Row();

@@ -171,6 +171,7 @@ private:
     QString markerText_;
     bool markerShown_ = false;
     bool glyphUp_ = true;
+    bool sorted_ = false;
 };
 
 } // namespace controls

@@ -1,0 +1,120 @@
+#include "controls/numericedit.h"
+#include "qtapp.h"
+
+#include <QClipboard>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace controls;
+
+TEST(TVornNumericEdit, NewBoxAndDecimals)
+{
+    TVornNumericEdit e;
+    EXPECT_EQ(e.text(), QStringLiteral("0.00"));
+    EXPECT_EQ(e.Version(), QStringLiteral("1.00.08"));
+    int changes = 0;
+    e.OnChange = [&] { ++changes; };
+    e.setDecimals(0);
+    EXPECT_EQ(e.text(), QStringLiteral("0"));
+    e.setDecimals(12);
+    EXPECT_EQ(e.Decimals(), 9);
+    e.setDecimals(-1);
+    EXPECT_EQ(e.Decimals(), 0);
+    EXPECT_EQ(changes, 0);
+    e.setValue(42);
+    EXPECT_EQ(e.text(), QStringLiteral("42"));
+    EXPECT_EQ(changes, 1);
+    e.setValue(42);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(TVornNumericEdit, ReadingAValueNeverThrows)
+{
+    TVornNumericEdit e;
+    e.setText(QStringLiteral("abc"));
+    EXPECT_EQ(e.Value(), 0);
+    EXPECT_FALSE(e.ValueValid());
+    e.setText(QStringLiteral("12.5"));
+    EXPECT_DOUBLE_EQ(e.Value(), 12.5);
+}
+
+TEST(TVornNumericEdit, TypingThroughTheWidget)
+{
+    TVornNumericEdit e;
+    e.show();
+    e.setFocus();
+    e.setCursorPosition(1);
+    QTest::keyClicks(&e, QStringLiteral("53"));
+    EXPECT_EQ(e.text(), QStringLiteral("53.00"));
+    QTest::keyClick(&e, Qt::Key_Period);
+    QTest::keyClicks(&e, QStringLiteral("7x8"));
+    EXPECT_EQ(e.text(), QStringLiteral("53.78"));
+    EXPECT_DOUBLE_EQ(e.Value(), 53.78);
+    e.selectAll();
+    QTest::keyClick(&e, Qt::Key_Delete);
+    EXPECT_EQ(e.text(), QStringLiteral("0.00"));
+}
+
+TEST(TVornNumericEdit, MinusOnlyWithANegativeMinimumAndMaxLength)
+{
+    TVornNumericEdit e;
+    e.setDecimals(0);
+    e.setMinValue(-1);
+    e.show();
+    e.setFocus();
+    e.setCursorPosition(1);
+    QTest::keyClicks(&e, QStringLiteral("-53"));
+    EXPECT_EQ(e.text(), QStringLiteral("-53"));
+    e.setMinValue(0);
+    QTest::keyClick(&e, Qt::Key_Minus);
+    EXPECT_EQ(e.text(), QStringLiteral("-53"));
+    e.setText(QStringLiteral("12"));
+    e.setMaxLength(3);
+    e.setCursorPosition(2);
+    QTest::keyClicks(&e, QStringLiteral("345"));
+    EXPECT_EQ(e.text(), QStringLiteral("123"));
+}
+
+TEST(TVornNumericEdit, PasteGoesThroughTheKeyRules)
+{
+    TVornNumericEdit e;
+    e.setDecimals(0);
+    e.show();
+    e.setFocus();
+    e.setCursorPosition(1);
+    QApplication::clipboard()->setText(QStringLiteral("1a2"));
+    e.PasteFromClipboard();
+    EXPECT_EQ(e.text(), QStringLiteral("12"));
+}
+
+TEST(TVornNumericEdit, ValidChangeAndInvalidEntry)
+{
+    QWidget form;
+    auto *e = new TVornNumericEdit(&form);
+    auto *other = new QLineEdit(&form);
+    other->move(0, 40);
+    e->setDecimals(0);
+    e->setMinValue(1);
+    e->setMaxValue(99);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    int valid = 0, invalid = 0;
+    e->OnValidChange = [&] { ++valid; };
+    e->OnInvalidEntry = [&] { ++invalid; };
+    e->setFocus();
+    e->setCursorPosition(1);
+    QTest::keyClicks(e, QStringLiteral("50"));
+    EXPECT_EQ(e->text(), QStringLiteral("50"));
+    EXPECT_EQ(valid, 2);
+    other->setFocus();
+    EXPECT_EQ(invalid, 0);
+    e->setValue(0);
+    e->setFocus();
+    other->setFocus();
+    EXPECT_EQ(invalid, 1);
+    // A handler that throws does not stop the box.
+    e->OnValidChange = [] { throw std::runtime_error("x"); };
+    e->setValue(5);
+    EXPECT_EQ(e->text(), QStringLiteral("5"));
+}

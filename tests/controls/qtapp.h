@@ -1,0 +1,6 @@
+#pragma once
+// One QApplication for all window tests of this program.
+
+#include <QApplication>
+
+QApplication &testApp();

@@ -1,0 +1,416 @@
+#include "controls/gridstoremodel.h"
+#include "controls/inplaceedit.h"
+#include "controls/stringgridex.h"
+#include "qtapp.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace controls;
+
+namespace {
+
+// A grid of the given data rows (row 0 the heading) shown at a fixed size.
+struct Grid {
+    TStringGridEx grid;
+    explicit Grid(std::vector<std::vector<QString>> rows, int cols = 3)
+    {
+        grid.setColCount(cols);
+        grid.setRowCount(int(rows.size()));
+        for (int r = 0; r < int(rows.size()); ++r)
+            for (int c = 0; c < int(rows[std::size_t(r)].size()); ++c)
+                grid.setCells(c, r, rows[std::size_t(r)][std::size_t(c)]);
+        grid.resize(400, 300);
+        grid.show();
+    }
+    QStringList column(int c) const
+    {
+        QStringList out;
+        for (int r = 1; r < grid.RowCount(); ++r)
+            out << grid.Cells(c, r);
+        return out;
+    }
+    void clickHeading(int col, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QHeaderView *h = grid.horizontalHeader();
+        const QPoint p(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, h->height() / 2);
+        QTest::mouseClick(h->viewport(), button, Qt::NoModifier, p);
+    }
+    TInplaceEditEx *startEditing(int col, int row)
+    {
+        grid.setFocus();
+        grid.GotoCell(col, row);
+        grid.setEditorMode(true);
+        auto *e = qobject_cast<TInplaceEditEx *>(grid.InplaceEditor());
+        if (e)
+            e->SetTextSilently(QString(), 0);
+        return e;
+    }
+};
+
+} // namespace
+
+TEST(TStringGridEx, ColumnSettingsFollowTheColumnCount)
+{
+    TStringGridEx g;
+    EXPECT_EQ(g.ColCount(), 4);
+    EXPECT_EQ(g.GridColumns().Count(), 4);
+    g.ResetColumns();
+    EXPECT_EQ(g.ColCount(), 1);
+    EXPECT_EQ(g.GridColumns().Count(), 1);
+    g.setColCount(5);
+    EXPECT_EQ(g.GridColumns().Count(), 5);
+    g.GridColumns().Delete(0);
+    EXPECT_EQ(g.ColCount(), 4);
+    g.GridColumns().Add();
+    EXPECT_EQ(g.ColCount(), 5);
+    EXPECT_EQ(g.GridColumns()[0]->Caption(), QStringLiteral(" "));
+    EXPECT_EQ(g.GridColumns()[99], nullptr);
+}
+
+TEST(TStringGridEx, OutOfRangeCellsAndMovesAreIgnored)
+{
+    Grid t({{"A", "B"}, {"1", "2"}});
+    TStringGridEx &g = t.grid;
+    g.setCells(99, 0, QStringLiteral("x"));
+    g.setCells(0, -1, QStringLiteral("x"));
+    EXPECT_EQ(g.Cells(-1, 0), QString());
+    EXPECT_EQ(g.Cells(0, 99), QString());
+    EXPECT_FALSE(g.GotoCell(0, 99));
+    EXPECT_FALSE(g.GotoCell(99, 1));
+    g.SwapRows(0, 99);
+    g.SwapColumns(-1, 1);
+    g.SortByColumn(42, true);
+    g.AutoSizeColumn(42);
+    g.setColWidths(42, 10);
+    g.setRowHeights(-5, 10);
+    EXPECT_FALSE(g.SearchFrom(1000, true));
+    EXPECT_EQ(g.Cells(0, 1), QStringLiteral("1"));
+}
+
+TEST(TStringGridEx, IntegerColumnNormalisesEveryKeystroke)
+{
+    struct Case {
+        const char *typed;
+        const char *stored;
+    } cases[] = {
+        {"1 2", "12"}, {"007", "007"}, {"-", "-0"}, {"0.05", "0.05"}, {"1.2.3", "1.23"}, {"7a", "7"},
+    };
+    for (const Case &c : cases) {
+        Grid t({{"Code", "Name"}, {"", ""}});
+        TStringGridEx &g = t.grid;
+        g.setOptions(g.Options() | goEditing);
+        g.GridColumns()[0]->setDataType(dtInteger);
+        int edits = 0;
+        g.OnSetEditText = [&](int, int, const QString &) { ++edits; };
+        TInplaceEditEx *e = t.startEditing(0, 1);
+        ASSERT_NE(e, nullptr) << c.typed;
+        QTest::keyClicks(e, QString::fromLatin1(c.typed));
+        EXPECT_EQ(g.Cells(0, 1), QString::fromLatin1(c.stored)) << c.typed;
+        EXPECT_GT(edits, 0) << c.typed;
+    }
+}
+
+TEST(TStringGridEx, KeyFilterRunsBeforeTheKeyIsInserted)
+{
+    Grid t({{"Name"}, {""}}, 1);
+    TStringGridEx &g = t.grid;
+    g.setOptions(g.Options() | goEditing);
+    QStringList seen;
+    g.OnKeyPress = [](QChar &key) {
+        if (key == QLatin1Char('x'))
+            key = QLatin1Char('y');
+        if (key == QLatin1Char('#'))
+            key = QChar();
+        if (key == QLatin1Char('!'))
+            throw std::runtime_error("refused");
+    };
+    g.OnSetEditText = [&](int, int, const QString &text) { seen << text; };
+    TInplaceEditEx *e = t.startEditing(0, 1);
+    ASSERT_NE(e, nullptr);
+    QTest::keyClicks(e, QStringLiteral("ax#!b"));
+    EXPECT_EQ(g.Cells(0, 1), QStringLiteral("ayb"));
+    EXPECT_EQ(seen, (QStringList{"a", "ay", "ayb"}));
+}
+
+TEST(TStringGridEx, EnterMovesRightInSingleLineAndBreaksLinesInMultiLine)
+{
+    Grid t({{"A", "B", "C"}, {"", "", ""}, {"", "", ""}});
+    TStringGridEx &g = t.grid;
+    g.setOptions(g.Options() | goEditing);
+    g.GridColumns()[1]->setMultiLine(true);
+    TInplaceEditEx *e = t.startEditing(0, 1);
+    ASSERT_NE(e, nullptr);
+    QTest::keyClicks(e, QStringLiteral("ab"));
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_EQ(g.Col(), 1);
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(g.Cells(0, 1), QStringLiteral("ab"));
+
+    e = t.startEditing(1, 1);
+    ASSERT_NE(e, nullptr);
+    QTest::keyClicks(e, QStringLiteral("one"));
+    QTest::keyClick(e, Qt::Key_Return);
+    QTest::keyClicks(e, QStringLiteral("two"));
+    EXPECT_EQ(g.Cells(1, 1), QStringLiteral("one\ntwo"));
+    QTest::keyClick(e, Qt::Key_Down); // moves the caret, not the cell
+    EXPECT_EQ(g.Row(), 1);
+    QTest::keyClick(e, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_FALSE(g.EditorMode());
+
+    e = t.startEditing(1, 1);
+    ASSERT_NE(e, nullptr);
+    QTest::keyClick(e, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(g.EditorMode());
+    EXPECT_EQ(g.Row(), 1);
+}
+
+TEST(TStringGridEx, NonEditableColumnRefusesTheEditor)
+{
+    Grid t({{"A", "B"}, {"x", "y"}}, 2);
+    TStringGridEx &g = t.grid;
+    g.setOptions(g.Options() | goEditing);
+    g.GridColumns()[0]->setCanEdit(false);
+    g.GotoCell(0, 1);
+    g.setEditorMode(true);
+    EXPECT_FALSE(g.EditorMode());
+    g.GotoCell(1, 1);
+    g.setEditorMode(true);
+    EXPECT_TRUE(g.EditorMode());
+}
+
+TEST(TStringGridEx, ClickFiresOnEveryMoveAndSelectCellCanRefuse)
+{
+    Grid t({{"A", "B"}, {"1", "2"}, {"3", "4"}, {"5", "6"}}, 2);
+    TStringGridEx &g = t.grid;
+    g.setFocus();
+    g.GotoCell(0, 1);
+    int clicks = 0;
+    g.OnClick = [&] { ++clicks; };
+    QTest::keyClick(&g, Qt::Key_Down);
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(clicks, 1);
+    g.setRow(3);
+    EXPECT_EQ(clicks, 2);
+    g.OnSelectCell = [](int, int row, bool &can) { can = row != 1; };
+    QTest::keyClick(&g, Qt::Key_Up);
+    QTest::keyClick(&g, Qt::Key_Up);
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_FALSE(g.GotoCell(0, 1));
+    g.OnSelectCell = [](int, int, bool &) { throw std::runtime_error("no"); };
+    QTest::keyClick(&g, Qt::Key_Down);
+    EXPECT_EQ(g.Row(), 2);
+    g.OnSelectCell = nullptr;
+    // Ctrl+Home goes to the first data cell, Ctrl+End to the last cell.
+    QTest::keyClick(&g, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(g.Row(), 3);
+    EXPECT_EQ(g.Col(), 1);
+    QTest::keyClick(&g, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(g.Col(), 0);
+}
+
+TEST(TStringGridEx, HeadingClicksSortAndToggle)
+{
+    Grid t({{"Key", "No"}, {"b", "1"}, {"a", "2"}, {"c", "3"}, {"a", "4"}}, 2);
+    TStringGridEx &g = t.grid;
+    std::vector<int> keys;
+    g.OnKeyDown = [&](int &key, Qt::KeyboardModifiers) { keys.push_back(key); };
+    t.clickHeading(0);
+    EXPECT_EQ(t.column(1), (QStringList{"2", "4", "1", "3"}));
+    EXPECT_TRUE(g.GlyphAscending());
+    EXPECT_TRUE(g.SortedHeadingShown());
+    EXPECT_EQ(g.SortedHeadingCol(), 0);
+    EXPECT_EQ(keys, std::vector<int>{0});
+    t.clickHeading(0);
+    EXPECT_EQ(t.column(1), (QStringList{"3", "1", "2", "4"}));
+    EXPECT_FALSE(g.GlyphAscending());
+    t.clickHeading(0);
+    EXPECT_EQ(t.column(1), (QStringList{"2", "4", "1", "3"}));
+    t.clickHeading(0, Qt::RightButton);
+    EXPECT_EQ(g.SortOptions().SortDirection, sdDescending);
+    t.clickHeading(0, Qt::RightButton);
+    EXPECT_EQ(g.SortOptions().SortDirection, sdDescending);
+    t.clickHeading(1);
+    EXPECT_EQ(g.SortOptions().SortDirection, sdAscending);
+    EXPECT_EQ(t.column(1), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(g.Col(), 1);
+    EXPECT_EQ(g.Cells(0, 0), QStringLiteral("Key"));
+}
+
+TEST(TStringGridEx, HeadingClicksOffOrWithOneRow)
+{
+    Grid one({{"Key"}, {"b"}}, 1);
+    one.clickHeading(0);
+    EXPECT_TRUE(one.grid.SortedHeadingShown());
+    EXPECT_EQ(one.grid.Cells(0, 1), QStringLiteral("b"));
+
+    Grid off({{"Key"}, {"b"}, {"a"}}, 1);
+    off.grid.setSortOps(soNon);
+    const int width = off.grid.ColWidths(0);
+    off.clickHeading(0);
+    QTest::mouseDClick(off.grid.horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
+    EXPECT_EQ(off.column(0), (QStringList{"b", "a"}));
+    EXPECT_FALSE(off.grid.SortedHeadingShown());
+    EXPECT_EQ(off.grid.ColWidths(0), width);
+}
+
+TEST(TStringGridEx, SortByColumnKeepsTheCurrentRowNumber)
+{
+    Grid t({{"Key", "No"}, {"9", "1"}, {"10", "2"}, {"x", "3"}, {"9", "4"}}, 2);
+    TStringGridEx &g = t.grid;
+    g.GotoCell(1, 3);
+    g.SortByColumn(0, false);
+    EXPECT_EQ(t.column(1), (QStringList{"3", "1", "4", "2"}));
+    EXPECT_EQ(g.Row(), 3);
+    EXPECT_EQ(g.Col(), 0);
+    // An automatic style is replaced by the detected one.
+    g.setCells(1, 1, QStringLiteral("10"));
+    g.SortOptions().SortStyle = ssAutomatic;
+    g.SortByColumn(1, true);
+    EXPECT_EQ(g.SortOptions().SortStyle, ssNumeric);
+    EXPECT_EQ(t.column(1), (QStringList{"1", "2", "4", "10"}));
+}
+
+TEST(TStringGridEx, SearchNextAndPrev)
+{
+    Grid t({{"Name", "Code", "Text"}, {"x", "", ""}, {"", "xxABCxx", ""}, {"", "", "abc"}, {"", "", ""}});
+    TStringGridEx &g = t.grid;
+    g.GotoCell(0, 1);
+    EXPECT_FALSE(g.SearchNext(QString(), false));
+    EXPECT_TRUE(g.SearchNext(QStringLiteral("abc"), false));
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(g.Col(), 1);
+    EXPECT_TRUE(g.SearchNext(QStringLiteral("abc"), false));
+    EXPECT_EQ(g.Row(), 3);
+    EXPECT_FALSE(g.SearchNext(QStringLiteral("abc"), false));
+    EXPECT_EQ(g.Row(), 3);
+    EXPECT_TRUE(g.SearchPrev(QStringLiteral("ABC"), true));
+    EXPECT_EQ(g.Row(), 2);
+    g.SearchOptions().SearchCol = 2;
+    g.GotoCell(0, 1);
+    EXPECT_TRUE(g.SearchNext(QStringLiteral("abc"), false));
+    EXPECT_EQ(g.Row(), 3);
+    EXPECT_EQ(g.Col(), 2);
+    // A hit only in the heading row selects row 1.
+    g.SearchOptions().SearchCol = -1;
+    g.GotoCell(0, 3);
+    EXPECT_TRUE(g.SearchPrev(QStringLiteral("Name"), true));
+    EXPECT_EQ(g.Row(), 1);
+}
+
+TEST(TStringGridEx, GotoCellClampsAndScrolls)
+{
+    TStringGridEx g;
+    g.setRowCount(100);
+    g.setColCount(3);
+    g.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g.show();
+    g.resize(300, 20 * 20 + g.horizontalHeader()->height() + 2 * g.frameWidth());
+    QApplication::processEvents();
+    EXPECT_TRUE(g.GotoCell(-3, 0));
+    EXPECT_EQ(g.Col(), 0);
+    EXPECT_EQ(g.Row(), 1);
+    const int visible = g.VisibleRowCount();
+    ASSERT_EQ(visible, 20);
+    EXPECT_TRUE(g.GotoCell(1, 50));
+    EXPECT_EQ(g.TopRow(), 49);
+    EXPECT_TRUE(g.GotoCell(1, 95));
+    EXPECT_EQ(g.TopRow(), 100 - visible);
+}
+
+TEST(TStringGridEx, AutoSizeMeasuresTheWidestText)
+{
+    Grid t({{"Heading", ""}, {"a", ""}, {"a much longer text", ""}}, 2);
+    TStringGridEx &g = t.grid;
+    g.AutoSizeColumns();
+    const QFontMetrics fm(g.font());
+    EXPECT_EQ(g.ColWidths(0), fm.horizontalAdvance(QStringLiteral("a much longer text")) + fm.horizontalAdvance(QStringLiteral("X")));
+    EXPECT_EQ(g.ColWidths(1), fm.horizontalAdvance(QStringLiteral("xx")));
+}
+
+TEST(TStringGridEx, ColoursAndMasks)
+{
+    Grid t({{"A", "B"}, {"1", "2"}, {"3", "4"}}, 2);
+    TStringGridEx &g = t.grid;
+    g.setColor(Qt::white);
+    g.GridColumns()[1]->setColor(Qt::green);
+    EXPECT_EQ(g.GetCellColor(1, 1), QColor(Qt::green));
+    EXPECT_EQ(g.GetCellColor(0, 1), QColor(Qt::white));
+    EXPECT_EQ(g.GetCellColor(7, 1), QColor(Qt::white));
+    g.setGridStyle(gsStriped);
+    g.setStripeColor(ColorFromTColor(12648447));
+    EXPECT_EQ(g.GetCellColor(1, 2), ColorFromTColor(12648447));
+    EXPECT_EQ(g.GetCellColor(1, 1), QColor(Qt::white));
+    EXPECT_EQ(TStringGridEx::FormatCellText(QStringLiteral("5"), QStringLiteral("0.00")), QStringLiteral("5.00"));
+    EXPECT_EQ(TStringGridEx::FormatCellText(QStringLiteral("1..2"), QStringLiteral("0.00")), QStringLiteral("1..2"));
+    EXPECT_EQ(TStringGridEx::FormatCellText(QStringLiteral("ab12"), QStringLiteral("LL-00;0;_")), QStringLiteral("ab-12"));
+}
+
+TEST(TStringGridEx, SwapRowsAndColumns)
+{
+    Grid t({{"A", "B", "C"}, {"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}});
+    TStringGridEx &g = t.grid;
+    g.SwapRows(1, 3);
+    EXPECT_EQ(t.column(0), (QStringList{"7", "4", "1"}));
+    g.SwapRows(3, 1);
+    EXPECT_EQ(t.column(0), (QStringList{"1", "4", "7"}));
+    g.setColWidths(0, 11);
+    g.setColWidths(2, 33);
+    g.SwapColumns(0, 2);
+    EXPECT_EQ(g.Cells(0, 0), QStringLiteral("C"));
+    EXPECT_EQ(g.Cells(2, 1), QStringLiteral("1"));
+    EXPECT_EQ(g.Cells(1, 1), QStringLiteral("2"));
+    EXPECT_EQ(g.ColWidths(0), 33);
+}
+
+TEST(TStringGridEx, HiddenColumnAndHeadingRow)
+{
+    Grid t({{"A", "B"}, {"1", "2"}}, 2);
+    TStringGridEx &g = t.grid;
+    g.setColWidths(1, -1);
+    EXPECT_TRUE(g.isColumnHidden(1));
+    EXPECT_EQ(g.ColWidths(1), -1);
+    EXPECT_EQ(g.Model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("A"));
+    EXPECT_EQ(g.Model()->rowCount(), 1);
+    EXPECT_EQ(g.Rows(1), QStringLiteral("1,2"));
+    g.setRows(1, QStringLiteral("\"x y\",z"));
+    EXPECT_EQ(g.Cells(0, 1), QStringLiteral("x y"));
+}
+
+TEST(TStringGridEx, ModelPassesTheModelTester)
+{
+    Grid t({{"A", "B"}, {"b", "2"}, {"a", "1"}}, 2);
+    TStringGridEx &g = t.grid;
+    QAbstractItemModelTester tester(g.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    g.setRowCount(50);
+    g.setColCount(7);
+    g.setCells(3, 10, QStringLiteral("x"));
+    g.LockDisplay();
+    for (int r = 1; r < 50; ++r)
+        g.setCells(0, r, QString::number(50 - r));
+    g.UnlockDisplay();
+    g.SortByColumn(0, true);
+    g.setFixedRows(0);
+    EXPECT_EQ(g.Model()->rowCount(), 50);
+    g.setFixedRows(1);
+    g.setRowCount(2);
+    g.setColCount(1);
+    g.ResetColumns();
+    EXPECT_EQ(g.Model()->columnCount(), 1);
+}
+
+TEST(TStringGridEx, BytesStayBytes)
+{
+    Grid t({{"A"}, {""}}, 1);
+    TStringGridEx &g = t.grid;
+    g.setCellBytes(0, 1, "caf\xe9 \x80");
+    EXPECT_EQ(g.Cells(0, 1), QString::fromUtf8("café €"));
+    g.setCells(0, 1, QString::fromUtf8("Ünï"));
+    EXPECT_EQ(g.CellBytes(0, 1), "\xdcn\xef");
+}
