@@ -1,10 +1,10 @@
 #include "comm/convert/convutil.h"
 
-#include <cerrno>
+#include "common/filelayer.h"
+#include "common/inifile.h"
+
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace varrow::convert {
 
@@ -116,110 +116,41 @@ bool readFileBytes(const std::string& path, std::string& bytes)
     return ok;
 }
 
-static bool writeAll(int fd, const std::string& bytes)
+namespace {
+
+QString qpath(const std::string& path)
 {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
+    return QString::fromLocal8Bit(path.data(), qsizetype(path.size()));
 }
+
+} // namespace
 
 bool appendFileBytes(const std::string& path, const std::string& bytes)
 {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = writeAll(fd, bytes);
-    return ::close(fd) == 0 && ok;
+    return common::AppendFileBytes(qpath(path), bytes);
 }
 
 bool replaceFileBytes(const std::string& path, const std::string& bytes)
 {
-    size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string tmpl = folder + "/." + base + ".XXXXXX";
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0)
-        return false;
-    struct stat st;
-    mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : mode_t(0644);
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(tmpl.c_str(), path.c_str()) == 0)
-        return true;
-    ::unlink(tmpl.c_str());
-    return false;
+    return common::ReplaceFileAtomic(qpath(path), bytes);
 }
 
 std::string makeTempFile(const std::string& folder)
 {
-    std::string dir = folder.empty() ? std::string(".") : folder;
-    if (dir.back() != '/')
-        dir += '/';
-    for (int n = 1; n < 1000000; ++n) {
-        std::string name = dir + "~zelm" + std::to_string(n) + ".tmp";
-        std::string companion = dir + "~zelm" + std::to_string(n) + "d.tmp";
-        if (fileExists(name) || fileExists(companion))
-            continue;
-        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            return name;
-        }
-        if (errno != EEXIST)
-            return std::string();
-    }
-    return std::string();
-}
-
-static bool equalNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x -= 32;
-        if (y >= 'a' && y <= 'z') y -= 32;
-        if (x != y)
-            return false;
-    }
-    return true;
+    return common::MakeTempFile(qpath(folder), true).toLocal8Bit().toStdString();
 }
 
 std::string iniReadString(const std::string& file, std::string_view section,
                           std::string_view key, const std::string& def, int size)
 {
-    std::string value = def;
-    std::string bytes;
-    if (readFileBytes(file, bytes)) {
-        bool inSection = false;
-        for (const std::string& raw : splitLines(bytes, false)) {
-            std::string_view line = trimBlanks(raw);
-            if (!line.empty() && line.front() == '[') {
-                size_t close = line.find(']');
-                inSection = close != std::string_view::npos
-                            && equalNoCase(trimBlanks(line.substr(1, close - 1)), section);
-                continue;
-            }
-            size_t eq = line.find('=');
-            if (!inSection || eq == std::string_view::npos || !equalNoCase(trimBlanks(line.substr(0, eq)), key))
-                continue;
-            std::string_view v = trimBlanks(line.substr(eq + 1));
-            if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-                v = v.substr(1, v.size() - 2);
-            value.assign(v);
-            break;
-        }
+    std::string value;
+    if (file.empty()) {
+        value = def;
+        if (size > 0 && int(value.size()) > size - 1)
+            value.resize(size_t(size - 1));
+        return value;
     }
-    if (size > 0 && int(value.size()) > size - 1)
-        value.resize(size_t(size - 1));
+    common::IniReadString(section, key, def, size, qpath(file), value);
     return value;
 }
 
