@@ -5,6 +5,7 @@
 #include "comm/link/serialtransport.h"
 #include "common/inifile.h"
 #include "common/texttable.h"
+#include "common/wait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -103,8 +104,7 @@ TComDiag::TComDiag(const QString &settingsPath, QObject *parent) : QObject(paren
         sep = 44;
     Separator = char(sep & 0xFF);
 
-    BlinkText1 = formText(1, 3, 2);
-    SetStatus1(BlinkText1);
+    SetStatus1(formText(1, 3, 2));
     RxBuffer = QByteArray(ReadBufferSize, '\0');
     ChunkBuffer = QByteArray(ReadBufferSize, '\0');
     FrameLength = 0;
@@ -223,7 +223,7 @@ bool TComDiag::WaitUntil(const std::function<bool()> &done, int ms, int pollMs)
     }
 }
 
-void TComDiag::WaitMilliseconds(int ms) { WaitUntil(nullptr, ms); }
+void TComDiag::WaitMilliseconds(int ms) { common::WaitMilliseconds(unsigned(std::max(ms, 0))); }
 
 // ---- status display ----
 

@@ -174,16 +174,21 @@ void LinkWindow::showEvent(QShowEvent *event)
 
 void LinkWindow::runJob()
 {
+    running_ = true;
     if (job_)
         job_();
+    running_ = false;
     QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
 }
 
 void LinkWindow::reject()
 {
-    // Escape or the window's close button: the job ends by Abort, not by closing.
-    if (started_ && link_->Status == 0)
+    // Escape or the window's close button while a job runs is an Abort; the
+    // window closes when the job returns.
+    if (running_)
         link_->AbtBtnClick();
+    else if (!started_)
+        QDialog::reject();
 }
 
 } // namespace varrow::link

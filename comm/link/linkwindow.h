@@ -50,6 +50,7 @@ private:
     TComDiag *link_;
     std::function<void()> job_;
     bool started_ = false;
+    bool running_ = false;
 };
 
 } // namespace varrow::link

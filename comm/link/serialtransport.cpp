@@ -77,13 +77,17 @@ bool SerialTransport::open(const PortSettings &s, QString *error)
         qCWarning(lcSerial) << "cannot open" << port_.portName() << port_.errorString();
         return false;
     }
-    // DTR and RTS on, unless the device cannot set them (a pseudo-terminal).
+    // A device that cannot report its lines (a pseudo-terminal) keeps DTR and RTS
+    // as they are and counts clear-to-send as on; that is no open failure.
     linesUnsupported_ = false;
-    if (!port_.setDataTerminalReady(true) || !port_.setRequestToSend(true)) {
-        if (port_.error() == QSerialPort::UnsupportedOperationError)
-            linesUnsupported_ = true;
+    port_.pinoutSignals();
+    if (port_.error() == QSerialPort::UnsupportedOperationError) {
+        linesUnsupported_ = true;
         port_.clearError();
+        return true;
     }
+    if (!port_.setDataTerminalReady(true) || !port_.setRequestToSend(true))
+        port_.clearError();
     return true;
 }
 

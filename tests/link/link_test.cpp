@@ -271,6 +271,27 @@ TEST(LinkCollect, NakToTheEnquiryIsBusy)
     EXPECT_EQ(m.transport->written.size(), 3);
 }
 
+TEST(LinkCollect, NetworkAdapterAnswers)
+{
+    const struct {
+        const char *answer;
+        int status;
+        int writes;
+    } cases[] = {
+        {"<DLE>1", 0, 1}, {"<EOT>#", 3, 3}, {"<EOT>\"", 11, 3}, {"<EOT>!", 4, 3}, {"<DLE>0", 5, 3},
+    };
+    for (const auto &c : cases) {
+        MemoryLink m;
+        m.link.ModelCode = 100;
+        m.link.ConnectType = 2;
+        const QByteArray answer = B(c.answer);
+        m.transport->answer = [answer](const QByteArray &) { return QByteArrayList{answer}; };
+        m.link.SendAndAckChkWTime(B("<STX>L1<CR><ETX>"), '1', 2000);
+        EXPECT_EQ(m.link.Status, c.status) << c.answer;
+        EXPECT_EQ(m.transport->written.size(), c.writes) << c.answer;
+    }
+}
+
 TEST(LinkCollect, SendStringDropsTheFrameWhileClearToSendIsOffAndAStatusIsSet)
 {
     MemoryLink m;
@@ -436,6 +457,51 @@ TEST(LinkOverPty, RefusedAndBadAnswers)
         EXPECT_EQ(p.link->Status, c.status) << c.family << " " << c.fault;
         EXPECT_EQ(p.sim.received().size(), 3) << c.family << " " << c.fault << ": three attempts";
     }
+}
+
+TEST(LinkOverPty, ClassicFlashBlocks)
+{
+    PtyLink p({"--family", "morv"});
+    ASSERT_TRUE(p.open());
+    QByteArray image(1500, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char(i * 7);
+    p.link->Command = 'O';
+    p.link->SubCode = 0x10000;
+    p.link->UseBcc = false;
+    p.link->SendEnq(1);
+    p.link->SendData(p.link->MakeSelection());
+    ASSERT_EQ(p.link->Status, 0);
+    for (int block = 1, at = 0; at < image.size(); ++block, at += 1024) {
+        const QByteArray bytes = image.mid(at, 1024);
+        p.link->SendAndAckChk(MakeFlashHeader(block, int(bytes.size())), '1');
+        p.link->SendAndAckChk(MakeFlashData(bytes), '1');
+        ASSERT_EQ(p.link->Status, 0) << "block " << block;
+    }
+    p.link->SendEot();
+    ASSERT_TRUE(p.sim.waitForReceived(7, 2000));
+    EXPECT_EQ(p.sim.storeFile("flash.bin"), image);
+    EXPECT_EQ(p.sim.storeFile("flash.log"), "block 1 length 1024\nblock 2 length 476\n");
+}
+
+TEST(LinkOverPty, ClassicDateFrameOfTheAcceptedFormat)
+{
+    PtyLink p({"--family", "morv", "--date-accept", "2"});
+    ASSERT_TRUE(p.open());
+    p.link->Command = 'T';
+    p.link->SendEnq(1);
+    p.link->SendData(p.link->MakeDateData(0));
+    EXPECT_EQ(p.link->Status, 5);
+    p.link->SendEot();
+    p.link->Status = 0;
+    p.link->SendEnq(1);
+    p.link->SendData(p.link->MakeDateData(2));
+    EXPECT_EQ(p.link->Status, 0);
+    p.link->SendEot();
+    ASSERT_TRUE(p.sim.waitForReceived(8, 2000));
+    const QByteArray clock = p.sim.storeFile("clock.txt");
+    EXPECT_EQ(clock.indexOf('\r'), 7) << Show(clock);
+    EXPECT_TRUE(clock.contains("\rL")) << Show(clock);
 }
 
 TEST(LinkOverPty, SilentClassicRegisterTimesOutAfterThreeAttempts)

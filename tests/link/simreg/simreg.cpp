@@ -28,7 +28,11 @@
 //   --modem MODE            play a Hayes modem first: ok (OK, CONNECT), busy, nocarrier,
 //                           silent (no answer to the init string), error (ERROR to it),
 //                           noanswer (OK, then nothing to the dial command)
+//                           (the flash selection "F-C" and its blocks never carry one)
 //   --frame-size N          text bytes per data frame the register sends (default 200)
+//   --date-accept N         accept only the classic date format of attempt N (0: D yyyymmdd
+//                           with leap digit, 1: without, 2: D yymmdd with, 3: without);
+//                           other formats are answered with NAK. Default: every format
 //   --log FILE              log every byte string: "RX <hex>", "TX <hex>", "EV <text>"
 //
 // Store (plain text files in DIR; lines end with CR LF when the register writes them):
@@ -40,6 +44,8 @@
 //   clock.txt       the text of the last date frame (classic: "D..<CR>T..", large:
 //                   the record "190,1,yymmddhhnnss")
 //   mac.txt         the last MAC frame text
+//   flash.bin       the flash image received after a classic "F-C" selection (appended
+//                   block by block; flash.log gets "block N length L" per block)
 //   cleared         created by a clear request ("C-A" or "R-N" C)
 
 #include <pty.h>
@@ -80,6 +86,7 @@ struct Options {
     std::vector<Fault> faults;
     std::string modem;
     size_t frameSize = 200;
+    int dateAccept = -1;
     std::string log;
 };
 
@@ -400,6 +407,72 @@ void storeReceived(const std::string &block)
 
 void classicAnswer(char digit) { transmit(Bytes{DLE, digit}, -1, false); }
 
+// Flash update after "F-C": header frames (block number and length as four hex
+// digits each, then two check digits) and data frames (the block's bytes, then two
+// check digits), neither with STX/ETX; the sum of all values plus the check is 0.
+bool flashMode = false;
+long flashLength = -1;   // length of the block whose data frame is due; -1: a header is due
+long flashBlock = 0;
+
+int hexValue(const std::string &s)
+{
+    char *end = nullptr;
+    const long v = std::strtol(s.c_str(), &end, 16);
+    return (end && *end == 0 && !s.empty()) ? int(v) : -1;
+}
+
+bool flashTake(Bytes &buf, bool quiet)
+{
+    if (buf.empty())
+        return false;
+    if (flashLength < 0) {
+        if (buf[0] == EOT) {
+            if (buf.size() == 1 && !quiet)
+                return false;
+            logLine("RX", hex(buf.substr(0, 1)));
+            buf.erase(0, 1);
+            flashMode = false;
+            logLine("EV", "flash end");
+            return true;
+        }
+        if (buf.size() < 10)
+            return false;
+        const Bytes f = buf.substr(0, 10);
+        logLine("RX", hex(f));
+        buf.erase(0, 10);
+        const int b1 = hexValue(f.substr(0, 2)), b2 = hexValue(f.substr(2, 2)), l1 = hexValue(f.substr(4, 2)),
+                  l2 = hexValue(f.substr(6, 2)), sum = hexValue(f.substr(8, 2));
+        if (b1 < 0 || b2 < 0 || l1 < 0 || l2 < 0 || sum < 0 || (b1 + b2 + l1 + l2 + sum) % 256 != 0) {
+            transmit(Bytes(1, NAK), -1, false);
+            return true;
+        }
+        flashBlock = b1 * 256 + b2;
+        flashLength = l1 * 256 + l2;
+        classicAnswer('1');
+        return true;
+    }
+    const size_t need = size_t(flashLength) + 2;
+    if (buf.size() < need)
+        return false;
+    const Bytes f = buf.substr(0, need);
+    logLine("RX", hex(f));
+    buf.erase(0, need);
+    unsigned total = 0;
+    for (long i = 0; i < flashLength; ++i)
+        total += static_cast<unsigned char>(f[size_t(i)]);
+    const int sum = hexValue(f.substr(size_t(flashLength), 2));
+    if (sum < 0 || (total + unsigned(sum)) % 256 != 0) {
+        flashLength = -1;
+        transmit(Bytes(1, NAK), -1, false);
+        return true;
+    }
+    appendStore("flash.bin", f.substr(0, size_t(flashLength)));
+    appendStore("flash.log", "block " + std::to_string(flashBlock) + " length " + std::to_string(flashLength) + "\n");
+    flashLength = -1;
+    classicAnswer('1');
+    return true;
+}
+
 bool addressMatches(const std::string &addr, bool *select)
 {
     const std::string want = opt.id1 + opt.id1 + opt.id2;
@@ -452,6 +525,17 @@ void classicSelection(const std::string &head, const std::string &text)
         std::string clock = text;
         while (!clock.empty() && clock.back() == CR)
             clock.pop_back();
+        if (opt.dateAccept >= 0) {
+            const size_t cr = clock.find(CR);
+            const bool longYear = cr == 9;
+            const bool leap = clock.find(std::string(1, CR) + "L") != std::string::npos;
+            const int format = (longYear ? 0 : 2) + (leap ? 0 : 1);
+            if (format != opt.dateAccept) {
+                logLine("EV", "date format " + std::to_string(format) + " refused");
+                transmit(Bytes(1, NAK), -1, false);
+                return;
+            }
+        }
         writeStore("clock.txt", clock);
         classicAnswer('1');
         return;
@@ -463,16 +547,20 @@ void classicSelection(const std::string &head, const std::string &text)
         return;
     }
     if (head == "F-C") {
+        flashMode = true;
+        flashLength = -1;
+        writeStore("flash.bin", "");
+        writeStore("flash.log", "");
         classicAnswer('1');
         return;
     }
     classicAnswer('1');
 }
 
-void classicFrame(const Bytes &f)
+void classicFrame(const Bytes &f, bool checked)
 {
     // Verify the check character.
-    if (opt.bcc) {
+    if (opt.bcc && checked) {
         const char want = classicCheck(f.substr(0, f.size() - 1));
         if (f.back() != want) {
             logLine("EV", "bad check character");
@@ -496,6 +584,8 @@ void classicFrame(const Bytes &f)
 // Takes one complete classic frame from the front of buf; false when none is complete.
 bool classicTake(Bytes &buf, bool quiet)
 {
+    if (flashMode)
+        return flashTake(buf, quiet);
     if (buf.empty())
         return false;
     const char c = buf[0];
@@ -539,13 +629,15 @@ bool classicTake(Bytes &buf, bool quiet)
         const size_t term = buf.find_first_of(std::string{ETX, ETB});
         if (term == std::string::npos)
             return false;
-        const size_t len = term + 1 + (opt.bcc ? 1 : 0);
+        // The flash selection goes without a check character.
+        const bool flash = buf.compare(0, 4, std::string(1, SOH) + "F-C") == 0;
+        const size_t len = term + 1 + (opt.bcc && !flash ? 1 : 0);
         if (buf.size() < len)
             return false;
         const Bytes f = buf.substr(0, len);
         logLine("RX", hex(f));
         buf.erase(0, len);
-        classicFrame(f);
+        classicFrame(f, !flash);
         return true;
     }
     logLine("EV", "noise byte " + hex(buf.substr(0, 1)));
@@ -815,6 +907,8 @@ int main(int argc, char **argv)
             modemState = ModemState::Command;
         } else if (a == "--frame-size") {
             opt.frameSize = size_t(std::max(1, std::atoi(next().c_str())));
+        } else if (a == "--date-accept") {
+            opt.dateAccept = std::atoi(next().c_str());
         } else if (a == "--log") {
             opt.log = next();
         } else {
