@@ -387,6 +387,32 @@ TEST(LargeToEdf, KeyTextPairsShortenUnderFlag1214)
     EXPECT_NE(run.edf.find("5107:130/Ff\tGg\r\n5114:131/Aa\tBb\tCc\tDd\tEe\r\n5107:131/\r\n"), std::string::npos);
 }
 
+// The table, key and list families and the codes whose family depends on the
+// layout or the data, in both directions of the large-register series.
+const std::string kFamiliesPara = crlf({
+    "#5201,52,0,0,9,L2_3:C1_3:",
+    "#0612,61,0,0,9,M2_2:T1_2:",
+    "#0416,41,0,10,9,N1_4:", // a layout: list rules
+    "#0603,60,0,10,9,A1_4:", // no N in the layout: untagged
+});
+
+TEST(LargeToEdf, RuleFamilies)
+{
+    EdfRun run = toEdf(kFamiliesPara, crlf({"52,1,ab,cd,xyz1", "61,2,m1,m2,t", "41,3,Name12345", "60,4,raw,data"}), 250);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.edf, crlf({"5201:1/Lab/cd/\tCxyz", "0612:2/Mm1/m2/\tTt", "0416:3/NName", "0603:4/raw,data"}));
+}
+
+TEST(EdfToLarge, RuleFamilies)
+{
+    SendRun run = toSend(kFamiliesPara,
+                         crlf({"5201:1/Lab/cd/\tCxyz", "0612:2/Mm1/m2/\tTt", "0416:3/NName", "0416:5/NName\tX1",
+                               "0603:4/raw,data"}),
+                         250);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.list, crlf({"41,3,NName", "41,5,Name", "52,1,ab,cd,xyz", "60,4,raw,data", "61,2,m1,m2,t"}));
+}
+
 // ---- EDF to classic send data -------------------------------------------------
 
 TEST(EdfToClassic, RunsOfSettingRecords)
