@@ -521,25 +521,37 @@ void TStringGridEx::AutoSizeColumn(int col)
     int widest = 0;
     const GridStore &store = Store();
     if (CellCodecIsSingleByte()) {
-        // Sum per-byte advances to find the candidates, then measure those exactly.
+        // Sum per-byte advances to rank the cells, then measure the widest
+        // candidates exactly. Kerning only narrows a text a little, so the
+        // widest exact text is among the widest sums; a column of texts that
+        // all rank alike is measured on its first 256 candidates.
         std::array<int, 256> advance{};
         for (int b = 0; b < 256; ++b) {
             const char c = char(b);
             advance[std::size_t(b)] = fm.horizontalAdvance(DecodeCellText(std::string_view(&c, 1)));
         }
-        std::vector<int> approx(std::size_t(store.RowCount()));
-        int best = 0;
+        std::vector<std::pair<int, int>> approx; // (sum of advances, row)
+        approx.reserve(std::size_t(store.RowCount()));
         for (int r = 0; r < store.RowCount(); ++r) {
             int w = 0;
             for (unsigned char b : store.Cell(col, r))
                 w += advance[b];
-            approx[std::size_t(r)] = w;
-            best = std::max(best, w);
+            if (w > 0)
+                approx.emplace_back(w, r);
         }
-        const int threshold = best - best / 8 - fm.averageCharWidth();
-        for (int r = 0; r < store.RowCount(); ++r)
-            if (approx[std::size_t(r)] > 0 && approx[std::size_t(r)] >= threshold)
-                widest = std::max(widest, fm.horizontalAdvance(Cells(col, r)));
+        constexpr std::size_t kExact = 256;
+        const auto byWidth = [](const auto &a, const auto &b) { return a.first > b.first || (a.first == b.first && a.second < b.second); };
+        if (approx.size() > kExact) {
+            std::nth_element(approx.begin(), approx.begin() + kExact, approx.end(), byWidth);
+            approx.resize(kExact);
+        }
+        std::sort(approx.begin(), approx.end(), byWidth);
+        const int slack = 2;
+        for (const auto &[sum, r] : approx) {
+            if (sum + slack < widest)
+                break;
+            widest = std::max(widest, fm.horizontalAdvance(Cells(col, r)));
+        }
     } else {
         for (int r = 0; r < store.RowCount(); ++r)
             widest = std::max(widest, fm.horizontalAdvance(Cells(col, r)));

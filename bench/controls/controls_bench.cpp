@@ -1,0 +1,148 @@
+// The editing grid at the size of a large PLU file: 100,000 rows by 45 columns.
+
+#include "controls/gridprinter.h"
+#include "controls/gridstoremodel.h"
+#include "controls/stringgridex.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+using namespace controls;
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kCols = 45;
+
+// A cell as a PLU editor fills it: codes, names, prices, flags.
+std::string cellText(int col, int row)
+{
+    char buf[64];
+    switch (col % 5) {
+    case 0: std::snprintf(buf, sizeof buf, "%014d", (row * 7919) % 100000000); break;
+    case 1: std::snprintf(buf, sizeof buf, "Item name %d %c", row, 'A' + row % 26); break;
+    case 2: std::snprintf(buf, sizeof buf, "%d.%02d", row % 1000, row % 100); break;
+    case 3: std::snprintf(buf, sizeof buf, "%02X", row % 256); break;
+    default: std::snprintf(buf, sizeof buf, "%d", row % 97); break;
+    }
+    return buf;
+}
+
+void fill(TStringGridEx &grid)
+{
+    grid.LockDisplay();
+    grid.setColCount(kCols);
+    grid.setRowCount(kRows + 1);
+    for (int c = 0; c < kCols; ++c)
+        grid.setCells(c, 0, QStringLiteral("Field %1").arg(c));
+    for (int r = 1; r <= kRows; ++r)
+        for (int c = 0; c < kCols; ++c)
+            grid.setCellBytes(c, r, cellText(c, r));
+    grid.UnlockDisplay();
+}
+
+TStringGridEx &filledGrid()
+{
+    static std::unique_ptr<TStringGridEx> grid = [] {
+        auto g = std::make_unique<TStringGridEx>();
+        g->resize(800, 600);
+        fill(*g);
+        return g;
+    }();
+    return *grid;
+}
+
+void BM_Fill(benchmark::State &state)
+{
+    for (auto _ : state) {
+        TStringGridEx grid;
+        fill(grid);
+        state.counters["store_MB"] = double(grid.Store().MemoryUsage()) / (1024 * 1024);
+    }
+}
+BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SortByColumn(benchmark::State &state)
+{
+    TStringGridEx &grid = filledGrid();
+    bool ascending = true;
+    for (auto _ : state) {
+        grid.SortByColumn(int(state.range(0)), ascending);
+        ascending = !ascending;
+    }
+}
+BENCHMARK(BM_SortByColumn)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+void BM_SortNumeric(benchmark::State &state)
+{
+    TStringGridEx &grid = filledGrid();
+    grid.SortOptions().SortStyle = ssNumeric;
+    bool ascending = true;
+    for (auto _ : state) {
+        grid.SortByColumn(2, ascending);
+        ascending = !ascending;
+    }
+    grid.SortOptions().SortStyle = ssExtended;
+}
+BENCHMARK(BM_SortNumeric)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+void BM_SearchNothing(benchmark::State &state)
+{
+    TStringGridEx &grid = filledGrid();
+    for (auto _ : state) {
+        grid.GotoCell(0, 1);
+        benchmark::DoNotOptimize(grid.SearchNext(QStringLiteral("no such text"), state.range(0) != 0));
+    }
+}
+BENCHMARK(BM_SearchNothing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_AutoSizeColumns(benchmark::State &state)
+{
+    TStringGridEx &grid = filledGrid();
+    for (auto _ : state)
+        grid.AutoSizeColumns();
+}
+BENCHMARK(BM_AutoSizeColumns)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PrinterPageLayout(benchmark::State &state)
+{
+    TStringGridEx &grid = filledGrid();
+    TBrelSGridPrinter printer;
+    printer.TargetGrid = &grid;
+    for (auto _ : state) {
+        printer.CalcPages();
+        benchmark::DoNotOptimize(printer.PageCount());
+    }
+    state.counters["pages"] = printer.PageCount();
+}
+BENCHMARK(BM_PrinterPageLayout)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PreviewLastPage(benchmark::State &state)
+{
+    TStringGridEx &grid = filledGrid();
+    TBrelSGridPrinter printer;
+    printer.TargetGrid = &grid;
+    QImage image;
+    for (auto _ : state) {
+        printer.PreviewFirstPage(&image);
+        benchmark::DoNotOptimize(printer.GotoNextPage());
+    }
+}
+BENCHMARK(BM_PreviewLastPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
