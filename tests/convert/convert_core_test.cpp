@@ -466,6 +466,17 @@ TEST(EdfToClassic, FieldErrors)
         EXPECT_EQ(toSend(para, crlf({c.edf}), 42).result, c.result) << c.edf;
 }
 
+// Register character codes, double-byte ones included, pass as bytes.
+TEST(CharacterCodes, PassThroughUnchanged)
+{
+    EdfRun classic = toEdf(kPluEndPara + "#0401,4096,1,4,1,\r\n", kPluEndData + crlf({dataLine(0x011000, "82A0E300")}), 42);
+    EXPECT_EQ(classic.edf, crlf({"0401:1/\x82\xA0\xE3 "}));
+    SendRun send = toSend("#0401,4096,1,4,1,\r\n", crlf({"0401:1/\x82\xA0\xE3"}), 42);
+    EXPECT_EQ(send.send, crlf({":0410000182A0E320C6"}));
+    EdfRun large = toEdf("#0101,1,0,10,5,\r\n", crlf({"1,1,\x82\xA0x"}), 250);
+    EXPECT_EQ(large.edf, crlf({"0101:1/\x82\xA0x"}));
+}
+
 // ---- EDF to large-register send data ------------------------------------------
 
 TEST(EdfToLarge, DeletionsAndTheirWrapping)
