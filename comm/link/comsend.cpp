@@ -34,9 +34,8 @@ void TComSend::Run()
     }
 }
 
-int TComSend::Exec(QWidget *parent)
+void TComSend::Prepare(LinkWindow &window)
 {
-    LinkWindow window(this, parent);
     window.DtlBtn->setEnabled(false);
     window.AbtBtn->setEnabled(false);
     window.PageControl1->hide();
@@ -44,8 +43,15 @@ int TComSend::Exec(QWidget *parent)
         try {
             Run();
         } catch (...) {
+            // The window closes in every case.
         }
     });
+}
+
+int TComSend::Exec(QWidget *parent)
+{
+    LinkWindow window(this, parent);
+    Prepare(window);
     window.exec();
     return Status;
 }

@@ -660,3 +660,15 @@ TEST(LinkWindowTest, ModemTextSenderShowsTheAnswer)
     EXPECT_EQ(send.Status2Text(), "Sending");
     EXPECT_EQ(send.Status, 0);
 }
+
+TEST(LinkWindowTest, ModemTextSenderWindowClosesItself)
+{
+    Settings s;
+    TComSend send("Modem Setup", "AT&W\r\n", s.path);
+    auto t = std::make_unique<MemoryTransport>();
+    MemoryTransport *transport = t.get();
+    send.setTransport(std::move(t));
+    send.PortOpen();
+    EXPECT_EQ(send.Exec(nullptr), 0);
+    EXPECT_EQ(transport->written.value(0), "AT&W\r\n");
+}
