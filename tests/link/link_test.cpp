@@ -411,6 +411,31 @@ TEST(LinkOverPty, LargeRegisterReceive)
     EXPECT_EQ(Show(p.sim.received().value(4)), Show(WithXor(B("<STX>01<ACK><ETX>"))));
 }
 
+TEST(LinkOverPty, DataFramesReachTheStore)
+{
+    for (const bool kelv : {false, true}) {
+        PtyLink p({"--family", kelv ? "kelv" : "morv"}, QByteArray(), kelv ? 250 : 0);
+        ASSERT_TRUE(p.open());
+        p.link->Command = 'S';
+        p.link->SubCode = 90;
+        p.link->SendEnq(1);
+        const QByteArray eol = kelv ? "\r\n" : "\r";
+        auto sendBlock = [&](const QByteArray &block, bool first, bool last) {
+            FrameParams fp = p.link->Params();
+            const QByteArray frame =
+                kelv ? MakeDataFrameKelv(fp, block, first) : MakeDataFrameMorv(fp, block, first, last);
+            p.link->StoreParams(fp);
+            p.link->SendAndAckChk(frame, '1');
+        };
+        sendBlock("A1" + eol + "A2" + eol, true, false);
+        sendBlock("A3" + eol, false, true);
+        p.link->SendEot();
+        EXPECT_EQ(p.link->Status, 0) << (kelv ? "kelv" : "morv");
+        ASSERT_TRUE(p.sim.waitForReceived(4, 2000));
+        EXPECT_EQ(p.sim.storeFile("received.txt"), "A1\r\nA2\r\nA3\r\n") << (kelv ? "kelv" : "morv");
+    }
+}
+
 TEST(LinkOverPty, BadCheckCharacterIsSentAgain)
 {
     // The first answer to the enquiry has a wrong check character, the second is good.
