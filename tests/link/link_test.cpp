@@ -469,8 +469,8 @@ TEST(LinkOverPty, RefusedAndBadAnswers)
         int status;
     } cases[] = {
         {"morv", "eot", 0, 0, 4},       {"morv", "nak", 0, 0, 4},   {"morv", "wrongack", 0, 0, 5},
-        {"morv", "short", 0, 300, 5},   {"morv", "noise", 0, 300, 5}, {"kelv", "eot", 250, 0, 4},
-        {"kelv", "short", 250, 300, 5}, {"kelv", "noise", 250, 300, 5},
+        {"morv", "short", 0, 800, 5},   {"morv", "noise", 0, 800, 5}, {"kelv", "eot", 250, 0, 4},
+        {"kelv", "short", 250, 800, 5}, {"kelv", "noise", 250, 800, 5},
     };
     for (const auto &c : cases) {
         PtyLink p({"--family", c.family, "--fault", c.fault}, QByteArray(), c.model);
