@@ -12,6 +12,19 @@ namespace orvik {
 
 namespace {
 
+// A record line begins with four digits and a colon; anything else is carried
+// through unchanged and never matched.
+bool isRecordLine(std::string_view line)
+{
+    if (line.size() < 5 || line[4] != ':')
+        return false;
+    for (size_t i = 0; i < 4; ++i) {
+        if (line[i] < '0' || line[i] > '9')
+            return false;
+    }
+    return true;
+}
+
 bool isTaggedCode(int code)
 {
     return code == 6501 || code == 9001 || code == 9010 || code == 9011;
@@ -92,8 +105,8 @@ public:
     Merger(std::string_view modBytes, const MergeProgress &progress) : progress_(progress)
     {
         for (std::string_view line : SplitLines(modBytes, false)) {
-            if (line.empty())
-                continue;
+            if (!isRecordLine(line))
+                continue;   // not a record: it only goes to the send file
             Held h;
             h.line = line;
             h.code = LineCode(line);
@@ -131,6 +144,8 @@ private:
     bool copyLine(std::string_view line, std::string_view &out)
     {
         out = line;
+        if (!isRecordLine(line))
+            return true;
         const int code = LineCode(line);
         if (!isTaggedCode(code)) {
             auto it = index_.find(mapKey(code, slashKey(line)));
