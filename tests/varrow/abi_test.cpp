@@ -70,7 +70,34 @@ fs::path writeFile(const std::string &name, const std::string &bytes)
     return path;
 }
 
+// The Qt application of the process, read from the Qt library that libvarrow.so
+// brought in (nullptr when there is none).
+void *qtApplication()
+{
+    void *core = dlopen("libQt6Core.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!core)
+        return nullptr;
+    auto **self = reinterpret_cast<void **>(dlsym(core, "_ZN16QCoreApplication4selfE"));
+    dlclose(core);
+    return self ? *self : nullptr;
+}
+
 } // namespace
+
+TEST(VarrowAbi, LoadingCreatesNothingAndTheFirstWindowMakesTheApplication)
+{
+    ASSERT_NE(lib().handle(), nullptr) << dlerror();
+    EXPECT_EQ(qtApplication(), nullptr);
+    char buf[256];
+    EXPECT_EQ(EXPORT(ecr_Get_ParaFileName)(150, buf, 255), 0);
+    EXPECT_EQ(EXPORT(Who_Dll)(), 2);
+    EXPECT_EQ(qtApplication(), nullptr) << "no window was needed yet";
+
+    const std::string settings = (lib().folder() / "job.pnt").string();
+    const std::string empty = writeFile("first.edf", "").string();
+    EXPECT_EQ(EXPORT(ecr_Put_Preset)(1, 150, empty.c_str(), settings.c_str(), 0), VARROW_EDF_EMPTY);
+    EXPECT_NE(qtApplication(), nullptr);
+}
 
 TEST(VarrowAbi, LoadsAndFindsEveryExport)
 {
