@@ -192,6 +192,11 @@ bool FieldScanner::nextField()
 {
     while (pos_ < data_.size()) {
         char c = data_[pos_];
+        // The "/" that ends the last value of a field starts no sub-field.
+        if (c == '/' && (pos_ + 1 == data_.size() || data_[pos_ + 1] == '\t')) {
+            pos_ += pos_ + 1 == data_.size() ? 1 : 2;
+            continue;
+        }
         if (isUpper(c) || c == '/') {
             letter_ = c;
             if (c != '/')

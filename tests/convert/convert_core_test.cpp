@@ -429,12 +429,15 @@ TEST(EdfToClassic, RunsOfSettingRecords)
                               ":0200000200AB51"}));
 }
 
-TEST(EdfToClassic, ListLineRecordNumberDigits)
+TEST(EdfToClassic, ListLines)
 {
-    const std::string para = crlf({"#7001,0,0,4,250,N4_4:P1_3:"});
-    SendRun run = toSend(para, crlf({"7001:7/NAB\tP12"}), 42);
+    // The record number has as many digits as the record count; names are
+    // padded; a value of several bytes continues in "/" sub-fields, and the
+    // "/" after the last value starts none.
+    const std::string para = crlf({"#7001,0,0,4,250,N4_4:P1_3:F1_2:/1_2:"});
+    SendRun run = toSend(para, crlf({"7001:7/NAB\tP12\tF0A/0B/"}), 42);
     EXPECT_EQ(run.result, 0);
-    EXPECT_EQ(run.list, crlf({"21007NAB  P12"}));
+    EXPECT_EQ(run.list, crlf({"21007NAB  P12F0A/0B"}));
 }
 
 TEST(EdfToClassic, PluLinksAndLookUpPlusFollowThePlus)
