@@ -1,5 +1,7 @@
 #include "controls/celltext.h"
 
+#include "common/codepage.h"
+
 #include <algorithm>
 #include <array>
 
@@ -14,8 +16,12 @@ constexpr std::array<char16_t, 32> kHigh1252 = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-CellDecoder g_decoder = &DecodeWindows1252;
-CellEncoder g_encoder = &EncodeWindows1252;
+// By default the cells follow the program's code page.
+QString programDecode(std::string_view bytes) { return common::DecodeText(bytes); }
+std::string programEncode(const QString &text) { return common::EncodeText(text); }
+
+CellDecoder g_decoder = &programDecode;
+CellEncoder g_encoder = &programEncode;
 
 char encode1252(char16_t u)
 {
@@ -52,11 +58,17 @@ std::string EncodeCellText(const QString &text) { return g_encoder(text); }
 
 void SetCellCodec(CellDecoder decoder, CellEncoder encoder)
 {
-    g_decoder = decoder ? decoder : &DecodeWindows1252;
-    g_encoder = encoder ? encoder : &EncodeWindows1252;
+    g_decoder = decoder ? decoder : &programDecode;
+    g_encoder = encoder ? encoder : &programEncode;
 }
 
-bool CellCodecIsSingleByte() { return g_decoder == &DecodeWindows1252; }
+bool CellCodecIsSingleByte()
+{
+    if (g_decoder == &DecodeWindows1252)
+        return true;
+    return g_decoder == &programDecode &&
+           common::CodePage().compare(QLatin1String("windows-1252"), Qt::CaseInsensitive) == 0;
+}
 
 std::string FoldAsciiCopy(std::string_view text)
 {

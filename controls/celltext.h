@@ -12,14 +12,14 @@
 namespace controls {
 
 // Decodes code-page bytes to text for display, and encodes text typed by the
-// user back to code-page bytes. The default is windows-1252; the program may
-// install the codec chosen by its ini file.
+// user back to code-page bytes. By default this is the program's code page
+// (common/codepage.h); another codec may be installed.
 QString DecodeCellText(std::string_view bytes);
 std::string EncodeCellText(const QString &text);
 
 using CellDecoder = QString (*)(std::string_view);
 using CellEncoder = std::string (*)(const QString &);
-// Installs another code page; a null pointer restores the windows-1252 default.
+// Installs another codec; a null pointer restores the program's code page.
 void SetCellCodec(CellDecoder decoder, CellEncoder encoder);
 // True while every byte decodes to one character on its own (windows-1252).
 bool CellCodecIsSingleByte();

@@ -14,7 +14,6 @@ namespace controls {
 namespace {
 
 const std::string kEmpty;
-const GridStore::Row kEmptyRow;
 
 std::string_view trimBlanks(std::string_view s)
 {
@@ -145,23 +144,30 @@ void GridStore::Resize(int cols, int rows)
 {
     cols = std::max(cols, 0);
     rows = std::max(rows, 0);
-    if (cols != cols_)
-        for (Row &r : rows_)
-            r.resize(std::size_t(cols));
-    rows_.resize(std::size_t(rows), Row(std::size_t(cols)));
+    if (cols != cols_ && rows_ > 0 && cols_ > 0) {
+        std::vector<std::string> cells(std::size_t(rows) * std::size_t(cols));
+        const int keepRows = std::min(rows, rows_), keepCols = std::min(cols, cols_);
+        for (int r = 0; r < keepRows; ++r)
+            for (int c = 0; c < keepCols; ++c)
+                cells[std::size_t(r) * std::size_t(cols) + std::size_t(c)] = std::move(cells_[at(c, r)]);
+        cells_ = std::move(cells);
+    } else {
+        cells_.resize(std::size_t(rows) * std::size_t(cols));
+    }
     cols_ = cols;
+    rows_ = rows;
 }
 
 const std::string &GridStore::Cell(int col, int row) const
 {
-    return Contains(col, row) ? rows_[std::size_t(row)][std::size_t(col)] : kEmpty;
+    return Contains(col, row) ? cells_[at(col, row)] : kEmpty;
 }
 
 bool GridStore::SetCell(int col, int row, std::string_view value)
 {
     if (!Contains(col, row))
         return false;
-    rows_[std::size_t(row)][std::size_t(col)].assign(value);
+    cells_[at(col, row)].assign(value);
     return true;
 }
 
@@ -169,74 +175,101 @@ bool GridStore::TakeCell(int col, int row, std::string &&value)
 {
     if (!Contains(col, row))
         return false;
-    rows_[std::size_t(row)][std::size_t(col)] = std::move(value);
+    cells_[at(col, row)] = std::move(value);
     return true;
 }
 
-const GridStore::Row &GridStore::RowCells(int row) const
+std::span<const std::string> GridStore::RowCells(int row) const
 {
-    return row >= 0 && row < RowCount() ? rows_[std::size_t(row)] : kEmptyRow;
+    if (row < 0 || row >= rows_)
+        return {};
+    return std::span<const std::string>(cells_.data() + at(0, row), std::size_t(cols_));
 }
 
-void GridStore::InsertRows(int at, int count)
+std::span<std::string> GridStore::MutableRow(int row)
+{
+    if (row < 0 || row >= rows_)
+        return {};
+    return std::span<std::string>(cells_.data() + at(0, row), std::size_t(cols_));
+}
+
+void GridStore::InsertRows(int at_, int count)
 {
     if (count <= 0)
         return;
-    at = std::clamp(at, 0, RowCount());
-    rows_.insert(rows_.begin() + at, std::size_t(count), Row(std::size_t(cols_)));
+    at_ = std::clamp(at_, 0, rows_);
+    cells_.insert(cells_.begin() + std::ptrdiff_t(at(0, at_)), std::size_t(count) * std::size_t(cols_), std::string());
+    rows_ += count;
 }
 
-void GridStore::RemoveRows(int at, int count)
+void GridStore::RemoveRows(int at_, int count)
 {
-    if (at < 0 || count <= 0 || at >= RowCount())
+    if (at_ < 0 || count <= 0 || at_ >= rows_)
         return;
-    count = std::min(count, RowCount() - at);
-    rows_.erase(rows_.begin() + at, rows_.begin() + at + count);
+    count = std::min(count, rows_ - at_);
+    cells_.erase(cells_.begin() + std::ptrdiff_t(at(0, at_)), cells_.begin() + std::ptrdiff_t(at(0, at_ + count)));
+    rows_ -= count;
 }
 
 void GridStore::MoveRow(int from, int to)
 {
-    if (from == to || from < 0 || to < 0 || from >= RowCount() || to >= RowCount())
+    if (from == to || from < 0 || to < 0 || from >= rows_ || to >= rows_)
         return;
+    const auto row = [this](int r) { return cells_.begin() + std::ptrdiff_t(at(0, r)); };
     if (from < to)
-        std::rotate(rows_.begin() + from, rows_.begin() + from + 1, rows_.begin() + to + 1);
+        std::rotate(row(from), row(from + 1), row(to + 1));
     else
-        std::rotate(rows_.begin() + to, rows_.begin() + from, rows_.begin() + from + 1);
+        std::rotate(row(to), row(from), row(from + 1));
 }
 
 void GridStore::MoveColumn(int from, int to)
 {
     if (from == to || from < 0 || to < 0 || from >= cols_ || to >= cols_)
         return;
-    for (Row &r : rows_) {
+    for (int r = 0; r < rows_; ++r) {
+        auto first = cells_.begin() + std::ptrdiff_t(at(0, r));
         if (from < to)
-            std::rotate(r.begin() + from, r.begin() + from + 1, r.begin() + to + 1);
+            std::rotate(first + from, first + from + 1, first + to + 1);
         else
-            std::rotate(r.begin() + to, r.begin() + from, r.begin() + from + 1);
+            std::rotate(first + to, first + from, first + from + 1);
     }
 }
 
 void GridStore::ApplyRowOrder(int first, const std::vector<int> &order)
 {
-    std::vector<Row> moved;
-    moved.reserve(order.size());
-    for (int old : order)
-        moved.push_back(std::move(rows_[std::size_t(old)]));
-    for (std::size_t i = 0; i < moved.size(); ++i)
-        rows_[std::size_t(first) + i] = std::move(moved[i]);
+    // Follow the cycles of the permutation in place, one spare row as buffer.
+    const std::size_t n = order.size();
+    const std::size_t cols = std::size_t(cols_);
+    std::vector<bool> done(n, false);
+    std::vector<std::string> spare(cols);
+    auto row = [&](std::size_t i) { return cells_.begin() + std::ptrdiff_t((std::size_t(first) + i) * cols); };
+    for (std::size_t start = 0; start < n; ++start) {
+        if (done[start] || std::size_t(order[start] - first) == start) {
+            done[start] = true;
+            continue;
+        }
+        std::move(row(start), row(start) + std::ptrdiff_t(cols), spare.begin());
+        std::size_t cur = start;
+        for (;;) {
+            done[cur] = true;
+            const std::size_t src = std::size_t(order[cur] - first);
+            if (src == start) {
+                std::move(spare.begin(), spare.end(), row(cur));
+                break;
+            }
+            std::move(row(src), row(src) + std::ptrdiff_t(cols), row(cur));
+            cur = src;
+        }
+    }
 }
 
 std::size_t GridStore::MemoryUsage() const
 {
     constexpr std::size_t kMallocOverhead = 16;
-    std::size_t total = sizeof(*this) + rows_.capacity() * sizeof(Row);
-    for (const Row &r : rows_) {
-        if (r.capacity())
-            total += r.capacity() * sizeof(std::string) + kMallocOverhead;
-        for (const std::string &s : r)
-            if (s.capacity() > 15)
-                total += s.capacity() + 1 + kMallocOverhead;
-    }
+    std::size_t total = sizeof(*this) + cells_.capacity() * sizeof(std::string);
+    for (const std::string &s : cells_)
+        if (s.capacity() > 15)
+            total += s.capacity() + 1 + kMallocOverhead;
     return total;
 }
 
@@ -364,7 +397,7 @@ std::optional<CellPos> SearchCells(const GridStore &store, std::string_view text
     const int firstCol = searchCol < 0 ? 0 : searchCol;
     const int lastCol = searchCol < 0 ? cols - 1 : searchCol;
     auto tryRow = [&](int r) -> std::optional<CellPos> {
-        const GridStore::Row &row = store.RowCells(r);
+        const std::span<const std::string> row = store.RowCells(r);
         for (int c = firstCol; c <= lastCol; ++c)
             if (ContainsBytes(row[std::size_t(c)], needle, !caseSensitive))
                 return CellPos{c, r};

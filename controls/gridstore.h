@@ -1,10 +1,11 @@
 #pragma once
-// The row store behind the grids: one vector of byte cells per row, row 0 the
-// heading row. Sorting, searching and the integer-column normalisation work on
+// The row store behind the grids: the byte cells of all rows in one vector,
+// row after row (no allocation per row), row 0 the heading row. Sorting, searching and the integer-column normalisation work on
 // it without a widget.
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,12 +18,10 @@ enum TInputDataType { dtString, dtInteger };
 
 class GridStore {
 public:
-    using Row = std::vector<std::string>;
-
     GridStore(int cols = 0, int rows = 0) { Resize(cols, rows); }
 
     int ColCount() const { return cols_; }
-    int RowCount() const { return int(rows_.size()); }
+    int RowCount() const { return rows_; }
     void Resize(int cols, int rows);
     void SetColCount(int cols) { Resize(cols, RowCount()); }
     void SetRowCount(int rows) { Resize(cols_, rows); }
@@ -32,15 +31,20 @@ public:
     const std::string &Cell(int col, int row) const;
     bool SetCell(int col, int row, std::string_view value);
     bool TakeCell(int col, int row, std::string &&value); // moves the bytes in
-    const Row &RowCells(int row) const;
-    Row &MutableRow(int row) { return rows_[std::size_t(row)]; }
+    // The cells of one row (empty when out of range).
+    std::span<const std::string> RowCells(int row) const;
+    std::span<std::string> MutableRow(int row);
 
     void InsertRows(int at, int count);
     void RemoveRows(int at, int count);
     // Moves a row (column) from one index to another, shifting those between.
     void MoveRow(int from, int to);
     void MoveColumn(int from, int to);
-    void Clear() { rows_.clear(); cols_ = 0; }
+    void Clear()
+    {
+        cells_.clear();
+        cols_ = rows_ = 0;
+    }
 
     // Rewrites rows first .. first+order.size()-1 so that new row first+i is the
     // old row order[i]; each row moves once.
@@ -50,8 +54,10 @@ public:
     std::size_t MemoryUsage() const;
 
 private:
+    std::size_t at(int col, int row) const { return std::size_t(row) * std::size_t(cols_) + std::size_t(col); }
     int cols_ = 0;
-    std::vector<Row> rows_;
+    int rows_ = 0;
+    std::vector<std::string> cells_;
 };
 
 // Conversions used by the sort styles. Number texts use the given decimal

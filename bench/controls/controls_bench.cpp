@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 using namespace controls;
 
@@ -32,16 +33,40 @@ std::string cellText(int col, int row)
     return buf;
 }
 
+// Texts of 1,000 sample rows, made once so that the fill measures the grid.
+const std::vector<std::vector<std::string>> &sampleRows()
+{
+    static const std::vector<std::vector<std::string>> rows = [] {
+        std::vector<std::vector<std::string>> out(1000, std::vector<std::string>(kCols));
+        for (int r = 0; r < 1000; ++r)
+            for (int c = 0; c < kCols; ++c)
+                out[std::size_t(r)][std::size_t(c)] = cellText(c, r + 1);
+        return out;
+    }();
+    return rows;
+}
+
 void fill(TStringGridEx &grid)
 {
+    const auto &samples = sampleRows();
     grid.LockDisplay();
     grid.setColCount(kCols);
     grid.setRowCount(kRows + 1);
     for (int c = 0; c < kCols; ++c)
         grid.setCells(c, 0, QStringLiteral("Field %1").arg(c));
-    for (int r = 1; r <= kRows; ++r)
-        for (int c = 0; c < kCols; ++c)
-            grid.setCellBytes(c, r, cellText(c, r));
+    char code[16];
+    for (int r = 1; r <= kRows; ++r) {
+        const auto &sample = samples[std::size_t(r % 1000)];
+        for (int c = 0; c < kCols; ++c) {
+            if (c == 0) {
+                // Unique codes in the first column.
+                std::snprintf(code, sizeof code, "%014d", (r * 7919) % 100000000);
+                grid.setCellBytes(c, r, code);
+            } else {
+                grid.setCellBytes(c, r, sample[std::size_t(c)]);
+            }
+        }
+    }
     grid.UnlockDisplay();
 }
 
@@ -58,6 +83,7 @@ TStringGridEx &filledGrid()
 
 void BM_Fill(benchmark::State &state)
 {
+    sampleRows();
     for (auto _ : state) {
         TStringGridEx grid;
         fill(grid);
