@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -22,9 +23,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
-namespace job {
+namespace orvik { struct EdfListEntry; }
 
-class JobSession;  // the open job's paths, model, descriptor table, lists
+namespace job {
 
 // Widgets and hooks the controller works with; all owned by the main window.
 struct JobWidgets {
@@ -39,9 +40,10 @@ struct JobHooks {
     std::function<void(int pos, int max)> progress;      // job lists progress bar (max 0 = hide)
     std::function<void(const QString& iniPath)> restorePlacement;  // main window placement from job .ini
     std::function<void(const QString& iniPath)> savePlacement;
-    std::function<void()> restoreFont;  // fonts from the current settings file
-    std::function<QString(const QString& section, const QString& key)> lastFolder;
-    std::function<void(const QString& section, const QString& key, const QString& folder)> storeFolder;
+    // The library's model services (default: the varrow exports).
+    std::function<int()> modelSelect;                   // 0 when cancelled
+    std::function<QString(int model)> paraFileName;     // empty when none
+    std::function<QString(int model)> initDataFileName;
 };
 
 class JobController : public QObject, public EditorHost {
@@ -51,9 +53,9 @@ public:
     JobController(const JobWidgets& widgets, const QString& programDir, QObject* parent = nullptr);
     ~JobController() override;
 
+    // The job's paths and flags live in orvik::jobState(), its tables in
+    // orvik::jobTables(); the controller fills and clears them.
     void setHooks(const JobHooks& hooks);
-    JobSession& session();
-    const JobSession& session() const;
 
     // --- File menu -----------------------------------------------------
     void AFile_NewExecute();
@@ -64,10 +66,15 @@ public:
     // Open an EDF (or refuse a site file); shows the error itself.
     // 0 success, 901 an editor stayed open, 904 no model, else the error.
     int OpenJob(const QString& fileName);
+    // Close the current job and open the EDFs of the list (first: the main EDF).
+    int File_Open(const std::vector<orvik::EdfListEntry>& list);
     // Close the editors and free the job; returns editor windows still open.
     int File_Close();
     void File_Save();
     void File_SaveAs(const QString& fileName);
+    // Save As without the dialog: saves, then copies the job to fileName
+    // and opens the copy.
+    int SaveJobAs(const QString& fileName);
     // Command-line opening (arguments after the program name, joined) and
     // the clean-up of leftover temporary files.
     void StartUpOpen(const QStringList& arguments);
@@ -139,6 +146,7 @@ signals:
 
 protected:
     void EditorClosed(EditorBase& editor) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Impl;
