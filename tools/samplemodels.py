@@ -3,8 +3,9 @@
 parameter file and ".PAD" text file per model, and the initial-data EDFs.
 
 Run from the source root: python3 tools/samplemodels.py data
-Three models: 101 (classic series), 150 (classic series, Vesh3 keyboard line)
-and 203 (large-register series)."""
+Four models: 101 (classic series), 150 (classic series, Vesh3 keyboard line),
+203 (large-register series) and 210 (large-register series with a kanji table,
+whose PC characters are double-byte Shift JIS pairs in "kanji.dat")."""
 
 import os
 import sys
@@ -514,10 +515,34 @@ def edf_text(lines, model):
     return CRLF.join(lines) + CRLF + "\x1a%04d" % model
 
 
+# Kanji codes of model 210: lead bytes B0-B1, trail bytes A1-FE (94 a lead).
+KANJI_PARAMS = "176,177,161,254,188"
+
+
+def kanji_table(count):
+    """The first count double-byte characters of the PC code page, from 889F on."""
+    pairs = []
+    lead, trail = 0x88, 0x9F
+    while len(pairs) < count:
+        pair = bytes([lead, trail])
+        try:
+            pair.decode("shift_jis")
+            pairs.append(pair)
+        except UnicodeDecodeError:
+            pass
+        trail += 1
+        if trail == 0x7F:
+            trail += 1
+        if trail > 0xFC:
+            lead, trail = lead + 1, 0x40
+    return b"".join(pairs)
+
+
 MODELS = [
     (101, "ORV-100 Classic", "ORV101", CLASSIC_COMMON + CLASSIC_MORE + CLASSIC_KEYS, False, False),
     (150, "ORV-150 Classic V3", "ORV150", CLASSIC_COMMON + CLASSIC_MORE + VESH3_KEYS, False, True),
     (203, "ORV-K203 Large", "ORVK203", LARGE, True, False),
+    (210, "ORV-K210 Kanji", "ORVK210", LARGE, True, False),
 ]
 
 
@@ -539,11 +564,15 @@ def main():
             "Models..\\%s\\101" % MODELS[0][1],
             "Models..\\%s\\150" % MODELS[1][1],
             "Models.\\Large-register series\\0",
-            "Models..\\%s\\203 ; touch-screen model" % MODELS[2][1]]
+            "Models..\\%s\\203 ; touch-screen model" % MODELS[2][1],
+            "Models..\\%s\\210 ; kanji names" % MODELS[3][1]]
     with open(os.path.join(para, "para.idx"), "w", newline="") as f:
         f.write(CRLF.join(idx) + CRLF)
     for model, name, base, descriptors, large, vesh3 in MODELS:
         params = large_params(model, name) if large else classic_params(model, name, vesh3)
+        if model == 210:
+            params[1001] = "1"
+            params[1240] = KANJI_PARAMS
         with open(os.path.join(para, base + ".PAM"), "w", newline="", encoding="latin-1") as f:
             f.write(pam_text(model, name, descriptors, params))
         sections = dict(PAD_COMMON)
@@ -554,6 +583,10 @@ def main():
             f.write(pad_text(sections))
         with open(os.path.join(init, base + ".EDF"), "w", newline="", encoding="latin-1") as f:
             f.write(edf_text(initial_lines(descriptors, large), model))
+
+
+    with open(os.path.join(root, "kanji.dat"), "wb") as f:
+        f.write(kanji_table(int(KANJI_PARAMS.split(",")[-1])))
 
 
 if __name__ == "__main__":

@@ -96,6 +96,7 @@ TEST(SampleModels, EveryModelOpens)
     EdfLines idx(dataDir + "/para/para.idx");
     ASSERT_TRUE(idx.exists());
     int models = 0;
+    int kanjiModels = 0;
     for (std::string_view line : idx) {
         if (line.empty() || line[0] != '#')
             continue;
@@ -120,6 +121,8 @@ TEST(SampleModels, EveryModelOpens)
         jobState().ParaPath = para;
         jobState().EdfPath = init;
         jobState().EcmPath.clear();
+        jobState().KcmPath = dataDir + "/missing.kcm";
+        jobState().ProgramDir = dataDir + "/";
         ASSERT_EQ(LoadJobParaTable(), 0);
         int trailerModel = 0;
         EXPECT_EQ(ReadEDFStatus(trailerModel, init), 0);
@@ -129,6 +132,15 @@ TEST(SampleModels, EveryModelOpens)
         EXPECT_EQ(MakeJobPunctuationList(), 0);
         EXPECT_EQ(jobTables().Decimals[0].Used, 1);
         LoadJobCharMaps();
+        if (jobState().KanjiMode == 1) {
+            // The kanji table comes from the program folder's "kanji.dat".
+            const CharMaps &chars = jobTables().Chars;
+            EXPECT_EQ(chars.KanjiCount, 188);
+            EXPECT_EQ(chars.KanjiEntry(0), "\x88\x9F");
+            EXPECT_EQ(EcrToPcText("\xB0\xA1"), "\x88\x9F");
+            EXPECT_EQ(PcToEcrText(chars.KanjiEntry(187)), "\xB1\xFE");
+            ++kanjiModels;
+        }
         MakeJobDataLists();
         EXPECT_TRUE(jobTables().Lists.SysFlagList.made);
         EXPECT_FALSE(jobTables().Lists.PluNameList.items.empty());
@@ -149,10 +161,10 @@ TEST(SampleModels, EveryModelOpens)
         }
         ++models;
     }
-    EXPECT_EQ(models, 3);
+    EXPECT_EQ(models, 4);
+    EXPECT_EQ(kanjiModels, 1);
     jobTables().Clear();
 
-    jobState().ProgramDir = dataDir + "/";
     EXPECT_EQ(GetParaIdxText(1), "203");
     jobState().ProgramDir.clear();
 }
