@@ -74,9 +74,11 @@ CLASSIC_COMMON = [
     (8001, 0x3800, 1, 16, 30, "N12_12:F2_2:L1_2:", "tag"),
     (8002, 0x3A00, 1, 16, 10, "N12_12:F2_2:", "tag"),
     (8003, 0x3B00, 1, 14, 5, "N12_12:F1_2:", "tag"),
-    (9001, 0x0000, 2, 40, 1000, "R6_6:N12_12:L2_2:M1_2:P6_6:F4_2:H1_2:O1_2:T1_2:B6_6:S4_3:", "key"),
+    (9001, 0x0000, 2, 38, 1000,
+     "R3_6:N12_12:L1_2:/1_2:M1_3:P3_6:/3_6:F1_2:F1_2:F1_2:F1_2:H1_2:O1_3:T1_3:B3_6:S4_10:", "key"),
     (9002, 0, 0, 0, 0, "8192-8447:", "none"),
-    (9901, 0x00F0, 0, 1, 1, "I1_2:", "none"),
+    (9901, 0x00F0, 0, 4, 1, "1_0:2_1:3_2:", "none"),
+    (9902, 0x00F4, 0, 4, 1, "", "none"),
 ]
 
 CLASSIC_MORE = [
@@ -436,36 +438,54 @@ def pad_text(sections):
     return CRLF.join(lines) + CRLF
 
 
-def tagged_fields(layout, record_no, code):
-    """Default tagged data of one record from its layout."""
+def tagged_fields(layout, record_no, code, large):
+    """Default tagged data of one record from its layout: a repeated letter
+    adds its values to the first field of that letter, and a "/" item is one
+    more value of the field before it."""
     fields = []
-    seen = {}
+    index = {}
+    last = None
     for item in filter(None, layout.split(":")):
         letter = item[0]
         count, width = item[1:].split("_")
         count, width = int(count), int(width)
-        if letter in seen:
+        if letter == "/":
+            if last is not None:
+                fields[last] += "/" + "0" * max(1, min(width, 8))
             continue
-        seen[letter] = True
-        if letter in "NUnO":
+        if letter in index:
+            if letter == "F":
+                fields[index[letter]] += "00/" * count
+            last = index[letter]
+            continue
+        if letter in "NUn" or (letter == "O" and code == 5160):
             text = ("%s %d" % (NAMES.get(code, "ITEM"), record_no))[:width]
-            fields.append(letter + text)
+            value = text
         elif letter == "F":
-            fields.append("F" + "00/" * count)
-        elif letter == "M":
-            fields.append("M" + " " * width)
+            value = "00/" * count
+        elif letter == "S" and code == 9001:
+            value = "0.000"
+        elif letter == "M" and code not in (9001,):
+            value = " " * width
         elif letter == "R":
-            fields.append("R" + str(record_no).zfill(width))
+            value = str(record_no * 10 if code in (9001, 9010) else record_no).zfill(width)
         elif letter == "C" and code in (5161, 5162, 5163):
-            fields.append("C%02X%02X" % (record_no & 0xFF, record_no >> 8))
+            value = "%02X%02X" % (record_no & 0xFF, record_no >> 8)
         elif letter == "E" and code in (5161, 5162, 5163, 5164, 5165):
-            fields.append("E%02X00" % (record_no & 0xFF))
-        elif count > 1 and letter not in "STGQAZ":
-            fields.append(letter + "/".join(["0" * max(1, min(width, 8))] * count))
+            value = "%02X00" % (record_no & 0xFF)
+        elif large and count > 1 and letter in MULTI_VALUE.get(code, ""):
+            value = "/".join(["0" * max(1, min(width, 8))] * count)
         else:
-            fields.append(letter + "0" * max(1, min(width, 8)))
+            value = "0" * max(1, min(width, 8))
+        index[letter] = len(fields)
+        last = len(fields)
+        fields.append(letter + value)
     return "\t".join(fields)
 
+
+# Fields of the large-register records whose count is a number of values
+# (elsewhere the count is the field's size).
+MULTI_VALUE = {9010: "CDJP", 7001: "YPG", 7004: "P", 7005: "T", 7006: "T", 7008: "P"}
 
 NAMES = {
     405: "MESSAGE", 407: "KP", 414: "COOK", 415: "CATEGORY", 416: "LOCATION", 420: "JOB",
@@ -501,11 +521,11 @@ def initial_lines(descriptors, large):
                     out.append("0612:%d/T0\tS0\tG0" % n)
                 continue
             for n in range(1, min(count, 60) + 1):
-                out.append("%04d:%d/%s" % (code, n, tagged_fields(layout, n, code)))
+                out.append("%04d:%d/%s" % (code, n, tagged_fields(layout, n, code, large)))
         elif kind == "key":
             sample = 10 if code in (9001, 9010) else 3
             for n in range(1, sample + 1):
-                out.append("%04d:%s" % (code, tagged_fields(layout, n, code)))
+                out.append("%04d:%s" % (code, tagged_fields(layout, n, code, large)))
     if not large:
         out.append("9901:1/0")
     return out
