@@ -31,6 +31,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <exception>
 #include <map>
 
@@ -76,21 +77,30 @@ int paraInt(int number)
     return ok ? v : 0;
 }
 
-QIcon treeIcon(int index)
+// The tree's image list: 1/2 EDF collapsed/expanded, 4/5 group collapsed/
+// expanded, 5 editor closed, 6 editor open (made once; icons are costly).
+const QIcon& treeIcon(int index)
 {
-    QStyle* st = QApplication::style();
-    switch (index) {
-    case 1: return st->standardIcon(QStyle::SP_DirClosedIcon);
-    case 2: return st->standardIcon(QStyle::SP_DirOpenIcon);
-    case 4: return st->standardIcon(QStyle::SP_DirIcon);
-    case 5: return st->standardIcon(QStyle::SP_FileIcon);
-    case 6: return st->standardIcon(QStyle::SP_DialogApplyButton);
-    default: return st->standardIcon(QStyle::SP_DirLinkIcon);
-    }
+    static const std::array<QIcon, 8> icons = [] {
+        QStyle* st = QApplication::style();
+        std::array<QIcon, 8> a;
+        a[0] = st->standardIcon(QStyle::SP_DirLinkIcon);
+        a[1] = st->standardIcon(QStyle::SP_DirClosedIcon);
+        a[2] = st->standardIcon(QStyle::SP_DirOpenIcon);
+        a[3] = st->standardIcon(QStyle::SP_DirLinkIcon);
+        a[4] = st->standardIcon(QStyle::SP_DirIcon);
+        a[5] = st->standardIcon(QStyle::SP_FileIcon);
+        a[6] = st->standardIcon(QStyle::SP_DialogApplyButton);
+        a[7] = a[0];
+        return a;
+    }();
+    return icons[size_t(index >= 0 && index < 8 ? index : 0)];
 }
 
 void setNodeIcon(QTreeWidgetItem* node, int index)
 {
+    if (node->data(0, kIconRole).toInt() == index && !node->icon(0).isNull())
+        return;
     node->setData(0, kIconRole, index);
     node->setIcon(0, treeIcon(index));
 }
