@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <dlfcn.h>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -345,6 +346,14 @@ void SetProgramFolder(const QString& folder)
 QString ProgramFilePath(const QString& name)
 {
     return ProgramFolder() + QLatin1Char('/') + name;
+}
+
+QString ModuleFolder()
+{
+    Dl_info info {};
+    if (::dladdr(reinterpret_cast<void*>(&ModuleFolder), &info) == 0 || !info.dli_fname)
+        return ProgramFolder();
+    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
 }
 
 // ---- Services ---------------------------------------------------------------------------

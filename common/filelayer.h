@@ -96,6 +96,9 @@ bool FindPathNoCase(const QString& base, const QString& name, QString& found);
 QString ProgramFolder();
 void SetProgramFolder(const QString& folder);  // empty restores the default
 QString ProgramFilePath(const QString& name);  // ProgramFolder() + "/" + name
+// The folder of the binary this code is linked into: the program's folder in
+// a program, the library's folder inside a shared library.
+QString ModuleFolder();
 
 // ---- Services -------------------------------------------------------------
 

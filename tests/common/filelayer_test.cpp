@@ -209,6 +209,8 @@ TEST(ProgramFolder, DefaultIsTheExecutablesFolder)
         EXPECT_EQ(ProgramFilePath(QStringLiteral("itext.txt")), folder.path() + QStringLiteral("/itext.txt"));
     }
     EXPECT_NE(ProgramFolder(), QString());
+    // Linked into this program, the module is the program itself.
+    EXPECT_EQ(ModuleFolder(), QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section('/', 0, -2));
 }
 
 TEST(TempFiles, FirstFreeNumbersInTheProgramFolder)
