@@ -1,0 +1,237 @@
+#include "comm/convert/listline.h"
+
+namespace varrow::convert {
+
+namespace {
+
+bool isUpper(char c)
+{
+    return c >= 'A' && c <= 'Z';
+}
+
+bool isControl(char c)
+{
+    return uint8_t(c) < 32;
+}
+
+} // namespace
+
+bool FieldScanner::nextField()
+{
+    while (pos_ < data_.size()) {
+        char c = data_[pos_];
+        // The "/" that ends the last value of a field starts no sub-field.
+        if (c == '/' && (pos_ + 1 == data_.size() || data_[pos_ + 1] == '\t')) {
+            pos_ += pos_ + 1 == data_.size() ? 1 : 2;
+            continue;
+        }
+        if (isUpper(c) || c == '/') {
+            letter_ = c;
+            if (c != '/')
+                rule_ = c;
+            ++pos_;
+            return true;
+        }
+        // A field that does not begin with a letter is passed over.
+        size_t tab = data_.find('\t', pos_);
+        pos_ = tab == std::string_view::npos ? data_.size() : tab + 1;
+    }
+    return false;
+}
+
+const LayoutEntry* FieldScanner::findItem(char itemLetter)
+{
+    int start = letter_ == '/' ? lastItem_ + 1 : 0;
+    char wanted = letter_ == '/' ? '/' : itemLetter;
+    for (int i = start < 0 ? 0 : start; i < int(entries_.size()); ++i) {
+        if (entries_[size_t(i)].letter == wanted) {
+            lastItem_ = i;
+            return &entries_[size_t(i)];
+        }
+    }
+    cv_.fail(ResultUnknownLetter);
+    return nullptr;
+}
+
+void FieldScanner::finishField()
+{
+    while (pos_ < data_.size() && data_[pos_] != '\t' && data_[pos_] != '/')
+        ++pos_;
+    if (pos_ < data_.size() && data_[pos_] == '\t')
+        ++pos_;
+}
+
+std::string FieldScanner::listLine(std::string_view data)
+{
+    data_ = data;
+    pos_ = 0;
+    lastItem_ = -1;
+    rule_ = 0;
+    std::string line;
+    while (cv_.ok() && nextField()) {
+        const LayoutEntry* item = findItem(letter_);
+        if (!item)
+            break;
+        int n = (dat_.code == 7004 && rule_ == 'B') ? item->count : item->width;
+        std::string out(1, letter_);
+        bool dropped = false;
+        for (int k = 0; k < n && cv_.ok(); ++k) {
+            switch (rule_) {
+            case 'B': {
+                size_t tab = data_.find('\t', pos_);
+                size_t end = tab == std::string_view::npos ? data_.size() : tab;
+                size_t slash = data_.find('/', pos_);
+                size_t stop = (slash != std::string_view::npos && slash < end) ? slash + 1 : end;
+                out += data_.substr(pos_, stop - pos_);
+                pos_ = stop;
+                break;
+            }
+            case 'C': case 'F': case 'L':
+                if (pos_ >= data_.size() || isControl(data_[pos_])) {
+                    cv_.fail(ResultBadField);
+                    break;
+                }
+                out += data_[pos_++];
+                break;
+            case 'D': case 'J': case 'K': case 'P': case 'Q': case 'R': case 'S':
+                if (atFieldEnd()) {
+                    k = n;
+                    break;
+                }
+                if (isControl(data_[pos_])) {
+                    cv_.fail(ResultBadField);
+                    break;
+                }
+                out += data_[pos_++];
+                break;
+            case 'N': case 'U':
+                if (atFieldEnd()) {
+                    out += ' ';
+                } else {
+                    out += data_[pos_++];
+                }
+                break;
+            default:
+                dropped = true;
+                if (!atFieldEnd())
+                    ++pos_;
+                break;
+            }
+        }
+        finishField();
+        if (!dropped)
+            line += out;
+    }
+    return line;
+}
+
+std::string FieldScanner::lookUpLine(std::string_view data)
+{
+    data_ = data;
+    pos_ = 0;
+    lastItem_ = -1;
+    rule_ = 0;
+    std::string line;
+    char previousLetter = 0;
+    while (cv_.ok() && nextField()) {
+        const LayoutEntry* item = findItem(letter_);
+        if (!item)
+            break;
+        const bool trailingLetter = letter_ == 'R' || letter_ == 'V';
+        std::string out;
+        if (!trailingLetter && !(letter_ == 'A' && previousLetter == 'A'))
+            out += letter_;
+        bool dropped = false;
+        for (int k = 0; k < item->width; ++k) {
+            if (rule_ == 'A' || rule_ == 'N' || rule_ == 'R' || rule_ == 'V') {
+                if (atFieldEnd())
+                    break;
+                out += data_[pos_++];
+            } else {
+                dropped = true;
+                if (!atFieldEnd())
+                    ++pos_;
+            }
+        }
+        finishField();
+        if (dropped)
+            out.clear();
+        out += '\t';
+        if (trailingLetter)
+            out += letter_;
+        line += out;
+        previousLetter = letter_;
+    }
+    return line;
+}
+
+std::string FieldScanner::pluLine(std::string_view data, const std::string& prefix, std::string* links)
+{
+    data_ = data;
+    pos_ = 0;
+    lastItem_ = -1;
+    rule_ = 0;
+    std::string line = prefix;
+    std::string keyPart;
+    while (cv_.ok() && nextField()) {
+        // A deletion mark uses the item of the PLU code.
+        const LayoutEntry* item = findItem(letter_ == 'V' ? 'R' : letter_);
+        if (!item)
+            break;
+        const bool trailingLetter = letter_ == 'R' || letter_ == 'V';
+        std::string out;
+        if (!trailingLetter)
+            out += letter_;
+        bool dropped = false;
+        for (int k = 0; k < item->width && cv_.ok(); ++k) {
+            switch (rule_) {
+            case 'F': case 'H': case 'L': case 'R': case 'T': case 'V':
+                if (pos_ >= data_.size() || isControl(data_[pos_])) {
+                    cv_.fail(ResultBadField);
+                    break;
+                }
+                out += data_[pos_++];
+                break;
+            case 'N': case 'U':
+                if (atFieldEnd())
+                    out += ' ';
+                else
+                    out += data_[pos_++];
+                break;
+            case 'A': case 'E': case 'G': case 'I': case 'W': case 'X': case 'Y': case 'Z':
+                dropped = true;
+                if (!atFieldEnd())
+                    ++pos_;
+                break;
+            default: // B, C, D, J, K, M, O, P, Q, S
+                if (atFieldEnd()) {
+                    k = item->width;
+                    break;
+                }
+                if (isControl(data_[pos_])) {
+                    cv_.fail(ResultBadField);
+                    break;
+                }
+                out += data_[pos_++];
+                break;
+            }
+        }
+        finishField();
+        if (dropped)
+            continue;
+        if (trailingLetter)
+            out += letter_;
+        if (rule_ == 'B') {
+            *links += keyPart;
+            *links += out;
+            *links += "\r\n";
+            continue;
+        }
+        line += out;
+        if (trailingLetter)
+            keyPart = line;
+    }
+    return line;
+}
+
+} // namespace varrow::convert
