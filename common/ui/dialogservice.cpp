@@ -34,24 +34,6 @@ QWidget* ownerOf(QWidget* parent)
     return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activeWindow() : nullptr;
 }
 
-}  // namespace
-
-QString DialogService::dialogFilter(const QString& filter)
-{
-    if (!filter.contains(QLatin1Char('|')))
-        return filter;
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out << parts[i] + QStringLiteral(" (") + patterns.trimmed() + QLatin1Char(')');
-    }
-    return out.join(QStringLiteral(";;"));
-}
-
-namespace {
-
 void log(DialogService::Kind kind, QMessageBox::Icon icon, const QString& caption, const QString& text,
          const QString& filter, QMessageBox::StandardButtons buttons)
 {
@@ -85,6 +67,20 @@ QStringList nextFiles(DialogService::Kind kind, const QString& caption, const QS
 }
 
 }  // namespace
+
+QString DialogService::dialogFilter(const QString& filter)
+{
+    if (!filter.contains(QLatin1Char('|')))
+        return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << parts[i] + QStringLiteral(" (") + patterns.trimmed() + QLatin1Char(')');
+    }
+    return out.join(QStringLiteral(";;"));
+}
 
 QMessageBox::StandardButton DialogService::message(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
                                                    const QString& text, QMessageBox::StandardButtons buttons,
