@@ -18,11 +18,14 @@ constexpr int kRepaintMs = 50;
 
 } // namespace
 
+TSParaMessBx* SParaMessBx = nullptr;
+
 TSParaMessBx::TSParaMessBx(const QString& settingsPath, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       converter_(settingsPath.toLocal8Bit().toStdString())
 {
     setObjectName(QStringLiteral("SParaMessBx"));
+    SParaMessBx = this;
     setFixedSize(288, 102);
     converter_.progress = this;
 
@@ -62,6 +65,12 @@ TSParaMessBx::TSParaMessBx(const QString& settingsPath, QWidget* parent)
     layout->addWidget(LbSts2);
 
     FormCreate(settingsPath);
+}
+
+TSParaMessBx::~TSParaMessBx()
+{
+    if (SParaMessBx == this)
+        SParaMessBx = nullptr;
 }
 
 void TSParaMessBx::FormCreate(const QString& settingsPath)

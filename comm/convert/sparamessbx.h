@@ -17,6 +17,7 @@ class TSParaMessBx : public QDialog, public ProgressSink {
     Q_OBJECT
 public:
     explicit TSParaMessBx(const QString& settingsPath, QWidget* parent = nullptr);
+    ~TSParaMessBx() override;
 
     Converter& converter() { return converter_; }
     int resultCode() const { return converter_.resultCode; }
@@ -50,5 +51,9 @@ private:
     bool started_ = false;
     bool finished_ = false;
 };
+
+// The latest converter dialog while it exists (the report link reads its
+// state during a job), else nullptr.
+extern TSParaMessBx* SParaMessBx;
 
 } // namespace varrow::convert

@@ -27,6 +27,7 @@ TEST(SParaMessBx, RunsTheJobWhenShownAndClosesItself)
     Scratch s;
     const std::string settings = s.write("job.pnt", "[Font]\r\nSize=12\r\n[Other]\r\nSeparator=$3B\r\n");
     TSParaMessBx box(QString::fromStdString(settings));
+    EXPECT_EQ(SParaMessBx, &box);
     for (const char* name : {"Panel2", "Panel3"})
         EXPECT_NE(box.findChild<QFrame*>(name), nullptr) << name;
     ASSERT_EQ(box.findChild<QLabel*>("LbSts1"), box.LbSts1);
@@ -57,9 +58,12 @@ TEST(SParaMessBx, BadSettingsValuesGiveTheDefaults)
     app();
     Scratch s;
     const std::string settings = s.write("job.pnt", "[Font]\r\nSize=big\r\n[Other]\r\nSeparator=comma\r\n");
-    TSParaMessBx box(QString::fromStdString(settings));
-    EXPECT_EQ(box.font().pointSize(), 8);
-    EXPECT_EQ(box.converter().separator, ',');
+    {
+        TSParaMessBx box(QString::fromStdString(settings));
+        EXPECT_EQ(box.font().pointSize(), 8);
+        EXPECT_EQ(box.converter().separator, ',');
+    }
+    EXPECT_EQ(SParaMessBx, nullptr);
 }
 
 } // namespace
