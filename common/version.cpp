@@ -22,6 +22,7 @@ namespace {
 #define ORVIK_VERSION_MARKER "\x7F" "OrvikVersionBlock" "\x7F"
 __attribute__((used)) const char kVersionBlock[] =
     ORVIK_VERSION_MARKER "\0"
+    "CompanyName\0The Orvik developers\0"
     "ProductName\0Orvik\0"
     "ProductVersion\0" ORVIK_VERSION "\0"
     "FileVersion\0" ORVIK_VERSION ".0\0"

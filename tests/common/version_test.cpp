@@ -12,7 +12,7 @@ TEST(VersionBlock, ReadBackFromTheProgramFile)
 {
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     EXPECT_FALSE(OwnVersionString("ProductVersion").empty());
-    for (const char* name : {"ProductName", "ProductVersion", "FileVersion", "LegalCopyright"}) {
+    for (const char* name : {"CompanyName", "ProductName", "ProductVersion", "FileVersion", "FileDescription", "LegalCopyright"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(GetVersionString(self, name), OwnVersionString(name));
         EXPECT_FALSE(GetVersionString(self, name).empty());
