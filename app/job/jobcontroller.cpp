@@ -330,6 +330,16 @@ bool JobController::HasRecordCode(int code) const
     return orvik::FindParaIndex(orvik::jobTables().Para, code) >= 0;
 }
 
+bool JobController::refuseSiteFile(const QString& fileName)
+{
+    if (QFileInfo(fileName).suffix().toLower() != QLatin1String("sgp"))
+        return false;
+    // Site files open as multi-site jobs, which this version does not offer.
+    DialogService::information(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                               tr("Multi-site jobs are not available yet."));
+    return true;
+}
+
 // --- Wait cursor -------------------------------------------------------------
 
 void JobController::StartWait()
@@ -402,12 +412,8 @@ int JobController::OpenJob(const QString& fileName)
         if (st.JobOpen)
             return kResultEditorOpen;
     }
-    if (QFileInfo(fileName).suffix().toLower() == QLatin1String("sgp")) {
-        // Site files open as multi-site jobs, which this version does not offer.
-        DialogService::information(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
-                                   tr("Multi-site jobs are not available yet."));
+    if (refuseSiteFile(fileName))
         return kResultCancelled;
-    }
     st.MultiSiteJob = false;
     st.PerEcrContents.clear();
     orvik::EdfListEntry item;
@@ -438,7 +444,6 @@ int JobController::OpenJob(const QString& fileName)
     if (d->hooks.restorePlacement)
         d->hooks.restorePlacement(d->placementIni);
     RestoreMDIChildren(d->placementIni);
-    st.SaveEdfName(st.EdfPath);
     emit jobOpened(fileName, QString::fromStdString(orvik::GetParaText(1000)));
     return 0;
 }
@@ -609,6 +614,8 @@ void JobController::File_SaveAs(const QString& fileName)
 
 int JobController::SaveJobAs(const QString& fileName)
 {
+    if (refuseSiteFile(fileName))
+        return kResultCancelled;
     File_SaveAs(fileName);
     return OpenJob(fileName);
 }

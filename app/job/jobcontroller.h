@@ -149,6 +149,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A site file names a multi-site job: says so and returns true.
+    bool refuseSiteFile(const QString& fileName);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -112,6 +112,13 @@ TEST_F(JobFixture, SiteFilesAreRefusedOnEveryRoute)
     jobs_->StartUpOpen({sgp});
     EXPECT_EQ(DialogService::requests().size(), 1u);
     EXPECT_FALSE(orvik::jobState().JobOpen);
+    // Save As onto a site file name copies nothing and keeps the job open.
+    QString edf = openJob(150, kClassic);
+    DialogService::clearScript();
+    EXPECT_NE(jobs_->SaveJobAs(path(QStringLiteral("copy.sgp"))), 0);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("copy.sgp"))));
+    EXPECT_TRUE(orvik::jobState().JobOpen);
+    EXPECT_EQ(DialogService::requests().size(), 1u);
 }
 
 TEST_F(JobFixture, FileNewCopiesInitialDataAndOpens)
