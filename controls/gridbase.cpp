@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -33,7 +34,7 @@ protected:
         if (!rect.isValid())
             return;
         painter->save();
-        grid_->PaintHeading(*painter, rect, logicalIndex);
+        grid_->DrawHeadingCell(*painter, rect, logicalIndex);
         painter->restore();
     }
 
@@ -267,7 +268,120 @@ void TCustomStringGrid::setFixedRows(int count)
 void TCustomStringGrid::setFixedCols(int count)
 {
     fixedCols_ = std::max(count, 0);
+    if (fixedCols_ > 0 && !frozen_) {
+        frozen_ = new QTableView(this);
+        frozen_->setObjectName(QStringLiteral("FixedColumns"));
+        frozen_->setHorizontalHeader(new GridHeaderView(this));
+        frozen_->setModel(model_);
+        frozen_->setSelectionModel(selectionModel());
+        frozen_->setItemDelegate(delegate_);
+        frozen_->verticalHeader()->hide();
+        frozen_->verticalHeader()->setMinimumSectionSize(0);
+        frozen_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        frozen_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        frozen_->horizontalHeader()->setMinimumSectionSize(0);
+        frozen_->setFocusPolicy(Qt::NoFocus);
+        frozen_->setFrameShape(QFrame::NoFrame);
+        frozen_->setEditTriggers(NoEditTriggers);
+        frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen_->setVerticalScrollMode(ScrollPerItem);
+        frozen_->viewport()->installEventFilter(this);
+        viewport()->stackUnder(frozen_);
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(), &QAbstractSlider::setValue);
+        connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { updateFrozen(); });
+        connect(verticalHeader(), &QHeaderView::sectionResized, this,
+                [this](int section, int, int size) { frozen_->setRowHeight(section, size); });
+        connect(model_, &QAbstractItemModel::modelReset, this, [this] { updateFrozen(); });
+        connect(model_, &QAbstractItemModel::columnsInserted, this, [this] { updateFrozen(); });
+        connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { updateFrozen(); });
+    }
+    setHorizontalScrollMode(fixedCols_ > 0 ? ScrollPerPixel : ScrollPerItem);
+    updateFrozen();
     viewport()->update();
+}
+
+int TCustomStringGrid::frozenWidth() const
+{
+    int w = 0;
+    for (int c = 0; c < std::min(fixedCols_, ColCount()); ++c)
+        if (!isColumnHidden(c))
+            w += columnWidth(c);
+    return w;
+}
+
+void TCustomStringGrid::updateFrozen()
+{
+    if (!frozen_)
+        return;
+    if (fixedCols_ == 0) {
+        frozen_->hide();
+        return;
+    }
+    for (int c = 0; c < ColCount(); ++c) {
+        frozen_->setColumnHidden(c, c >= fixedCols_ || isColumnHidden(c));
+        if (c < fixedCols_)
+            frozen_->setColumnWidth(c, columnWidth(c));
+    }
+    frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    frozen_->horizontalHeader()->setVisible(horizontalHeader()->isVisible());
+    frozen_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    frozen_->setShowGrid(showGrid());
+    const int top = frameWidth();
+    const int height = viewport()->height() + (horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0);
+    frozen_->setGeometry(frameWidth(), top, frozenWidth(), height);
+    frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    frozen_->show();
+}
+
+void TCustomStringGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    updateFrozen();
+}
+
+void TCustomStringGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    updateFrozen();
+}
+
+void TCustomStringGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    QTableView::scrollTo(index, hint);
+    // A cell right of the fixed columns must not hide under them.
+    if (frozen_ && fixedCols_ > 0 && index.isValid() && index.column() >= fixedCols_) {
+        const int left = visualRect(index).left();
+        if (left < frozenWidth())
+            horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (frozenWidth() - left));
+    }
+}
+
+bool TCustomStringGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (frozen_ && watched == frozen_->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto *m = static_cast<QMouseEvent *>(event);
+            const QModelIndex i = frozen_->indexAt(m->position().toPoint());
+            const QPoint p = frozen_->viewport()->mapTo(this, m->position().toPoint());
+            if (OnMouseDown)
+                Guarded([&] { OnMouseDown(m->button(), m->modifiers(), p.x(), p.y()); });
+            if (i.isValid())
+                FocusCell(i.column(), gridRowOf(i));
+            setFocus();
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            return true;
+        default:
+            break;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 QString TCustomStringGrid::Cells(int col, int row) const { return DecodeCellText(store_.Cell(col, row)); }
@@ -432,6 +546,8 @@ int TCustomStringGrid::RowHeights(int row) const
 
 void TCustomStringGrid::setRowHeights(int row, int height)
 {
+    if (frozen_ && row >= headerRows() && row < RowCount())
+        frozen_->setRowHeight(row - headerRows(), std::max(height, 0));
     if (row < 0 || row >= RowCount())
         return;
     if (row < headerRows()) {
@@ -487,11 +603,17 @@ void TCustomStringGrid::setTopRow(int row)
 
 int TCustomStringGrid::LeftCol() const
 {
-    const int c = columnAt(0);
+    const int c = columnAt(frozen_ && fixedCols_ > 0 ? frozenWidth() : 0);
     return c < 0 ? 0 : c;
 }
 
-void TCustomStringGrid::setLeftCol(int col) { horizontalScrollBar()->setValue(std::max(col, 0)); }
+void TCustomStringGrid::setLeftCol(int col)
+{
+    if (horizontalScrollMode() == ScrollPerPixel)
+        horizontalScrollBar()->setValue(std::max(horizontalHeader()->sectionPosition(std::max(col, 0)) - frozenWidth(), 0));
+    else
+        horizontalScrollBar()->setValue(std::max(col, 0));
+}
 
 int TCustomStringGrid::VisibleRowCount() const
 {
@@ -653,6 +775,17 @@ void TCustomStringGrid::PaintHeading(QPainter &painter, const QRect &rect, int c
     painter.drawLine(rect.topRight(), rect.bottomRight());
     painter.setPen(palette().color(QPalette::ButtonText));
     painter.drawText(rect.adjusted(3, 3, -3, -3), Qt::AlignLeft | Qt::AlignVCenter, Cells(col, 0));
+}
+
+void TCustomStringGrid::DrawHeadingCell(QPainter &painter, const QRect &rect, int col)
+{
+    if (defaultDrawing_)
+        PaintHeading(painter, rect, col);
+    if (OnDrawCell) {
+        canvas_ = &painter;
+        Guarded([&] { OnDrawCell(painter, col, 0, rect, gdFixed); });
+        canvas_ = nullptr;
+    }
 }
 
 void TCustomStringGrid::paintEvent(QPaintEvent *event) { QTableView::paintEvent(event); }
@@ -839,7 +972,7 @@ void TCustomStringGrid::keyPressEvent(QKeyEvent *event)
 
 void TCustomStringGrid::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint p = mapFrom(viewport(), event->position().toPoint());
+    const QPoint p = viewport()->mapTo(this, event->position().toPoint());
     if (OnMouseDown)
         Guarded([&] { OnMouseDown(event->button(), event->modifiers(), p.x(), p.y()); });
     const QModelIndex target = indexAt(event->position().toPoint());
@@ -854,7 +987,7 @@ void TCustomStringGrid::mousePressEvent(QMouseEvent *event)
 void TCustomStringGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     QTableView::mouseReleaseEvent(event);
-    const QPoint p = mapFrom(viewport(), event->position().toPoint());
+    const QPoint p = viewport()->mapTo(this, event->position().toPoint());
     if (OnMouseUp)
         Guarded([&] { OnMouseUp(event->button(), event->modifiers(), p.x(), p.y()); });
 }

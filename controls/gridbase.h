@@ -128,6 +128,9 @@ protected:
     virtual void HeadingMouseRelease(int col, Qt::MouseButton button, QPoint pos);
     virtual void HeadingDoubleClick(int col);
     virtual void PaintHeading(QPainter &painter, const QRect &rect, int col) const;
+    // Row 0 shown as the heading: the default look (PaintHeading) when default
+    // drawing is on, then OnDrawCell.
+    virtual void DrawHeadingCell(QPainter &painter, const QRect &rect, int col);
     // Editor set-up for the cell about to be edited (multi-line, font, ...).
     virtual void PrepareEditor(QWidget *editor, int col, int row);
     virtual bool EditorIsMultiLine(int col) const;
@@ -151,6 +154,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void updateGeometries() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+public:
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     using QTableView::edit;
@@ -176,6 +185,11 @@ public:
 private:
     void paintCellFromDelegate(QPainter *painter, const QRect &rect, int col, int row);
     void resizeSections();
+    // Leading fixed columns stay in place: a second view over the same model
+    // and selection, laid over the left of the viewport.
+    void updateFrozen();
+    int frozenWidth() const;
+    QTableView *frozen_ = nullptr;
 
     GridStore store_;
     GridStoreModel *model_ = nullptr;

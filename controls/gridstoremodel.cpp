@@ -6,6 +6,11 @@ namespace controls {
 
 GridStoreModel::GridStoreModel(GridStore &store, QObject *parent) : QAbstractTableModel(parent), store_(store) {}
 
+bool GridStoreModel::validIndex(const QModelIndex &index) const
+{
+    return index.isValid() && index.model() == this && index.row() < rowCount() && index.column() < columnCount();
+}
+
 int GridStoreModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : std::max(0, store_.RowCount() - headerRows_);
@@ -18,7 +23,7 @@ int GridStoreModel::columnCount(const QModelIndex &parent) const
 
 QVariant GridStoreModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!validIndex(index))
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return DecodeCellText(store_.Cell(index.column(), index.row() + headerRows_));
@@ -27,7 +32,7 @@ QVariant GridStoreModel::data(const QModelIndex &index, int role) const
 
 bool GridStoreModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (role != Qt::EditRole || !validIndex(index))
         return false;
     const int row = index.row() + headerRows_;
     if (editHook)
@@ -54,7 +59,7 @@ QVariant GridStoreModel::headerData(int section, Qt::Orientation orientation, in
 
 Qt::ItemFlags GridStoreModel::flags(const QModelIndex &index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!validIndex(index))
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (editable_)

@@ -42,6 +42,7 @@ public:
     std::function<bool(int col, int row, const QString &value)> editHook;
 
 private:
+    bool validIndex(const QModelIndex &index) const;
     GridStore &store_;
     int headerRows_ = 1;
     bool editable_ = true;

@@ -474,6 +474,12 @@ void TStrColGrid::canvasCell(QPainter &painter, int col, int row, const QRect &r
     setDefaultDrawing(wasDefault);
 }
 
+void TStrColGrid::DrawHeadingCell(QPainter &painter, const QRect &rect, int col)
+{
+    // The heading row is a fixed row like any other: drawn from its parameters.
+    DrawCell(painter, col, 0, rect, gdFixed);
+}
+
 bool TStrColGrid::SelectCell(int col, int row)
 {
     if (!TCustomStringGrid::SelectCell(col, row))

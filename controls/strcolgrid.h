@@ -189,6 +189,7 @@ protected:
     void DrawCell(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state) override;
     void paintEvent(QPaintEvent *event) override;
     QFont CellFont(int col, int row) const override;
+    void DrawHeadingCell(QPainter &painter, const QRect &rect, int col) override;
 
 private:
     const TSCGCellParam *findParam(int col, int row) const;

@@ -57,6 +57,7 @@ void fillDataGrid(TStringGridEx *g)
     g->setGridStyle(gsStriped);
     g->setStripeColor(ColorFromTColor(12648447));
     g->setOptions(g->Options() | goEditing | goColSizing);
+    g->setFixedCols(1);
     g->AutoSizeColumns();
     // A click on the Name heading sorts and shows the sort glyph.
     QWidget *heading = g->horizontalHeader()->viewport();

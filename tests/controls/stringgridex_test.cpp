@@ -414,3 +414,30 @@ TEST(TStringGridEx, BytesStayBytes)
     g.setCells(0, 1, QString::fromUtf8("Ünï"));
     EXPECT_EQ(g.CellBytes(0, 1), "\xdcn\xef");
 }
+
+TEST(TStringGridEx, FixedColumnsStayInPlace)
+{
+    Grid t({{"Code", "A", "B", "C", "D", "E", "F"}, {"1", "a", "b", "c", "d", "e", "f"}, {"2", "a", "b", "c", "d", "e", "f"}}, 7);
+    TStringGridEx &g = t.grid;
+    for (int c = 0; c < 7; ++c)
+        g.setColWidths(c, 120);
+    g.resize(300, 200);
+    g.setFixedCols(1);
+    QApplication::processEvents();
+    auto *fixed = g.findChild<QTableView *>(QStringLiteral("FixedColumns"));
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_TRUE(fixed->isVisible());
+    EXPECT_EQ(fixed->width(), 120);
+    g.setFocus();
+    g.GotoCell(6, 1);
+    QApplication::processEvents();
+    EXPECT_GT(g.LeftCol(), 1);
+    // The fixed column is still there, and a click on it selects its cell.
+    const QRect cell = fixed->visualRect(fixed->model()->index(1, 0));
+    QTest::mouseClick(fixed->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    EXPECT_EQ(g.Col(), 0);
+    EXPECT_EQ(g.Row(), 2);
+    QTest::keyClick(&g, Qt::Key_Right);
+    EXPECT_EQ(g.Col(), 1);
+    EXPECT_GE(g.visualRect(g.currentIndex()).left(), 120);
+}
