@@ -31,7 +31,7 @@ QChar localeSeparator()
 TVornNumericEdit::TVornNumericEdit(QWidget *parent) : QLineEdit(parent)
 {
     rules_.separator = localeSeparator();
-    setFixedWidth(73);
+    resize(73, sizeHint().height());
     setAlignment(taRightJustify);
     setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(false);
@@ -43,6 +43,8 @@ TVornNumericEdit::TVornNumericEdit(QWidget *parent) : QLineEdit(parent)
     QLineEdit::setText(rules_.Format(0));
     --suppressChange_;
 }
+
+QSize TVornNumericEdit::sizeHint() const { return QSize(73, QLineEdit::sizeHint().height()); }
 
 void TVornNumericEdit::setAlignment(TAlignment value)
 {

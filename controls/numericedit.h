@@ -51,6 +51,8 @@ public:
     void TypeChar(QChar key);
     void CutToClipboard();
     void PasteFromClipboard();
+    // 73 pixels wide unless a layout or the owner says otherwise.
+    QSize sizeHint() const override;
 
 signals:
     void valueChanged();
