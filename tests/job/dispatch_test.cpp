@@ -182,6 +182,18 @@ TEST_F(DispatchTest, MoveKeysGoToTheActiveGrid)
     EXPECT_EQ(grid->currentIndex().row(), 0);
 }
 
+TEST_F(DispatchTest, MoveKeysPassWindowsOutsideTheKeyTable)
+{
+    openJob(250, {{5101, 101}, {}});
+    jobs_->ExecuteEntry(entry(QStringLiteral("AEdit_TouchREG")));
+    ASSERT_EQ(windowClasses().front(), QStringLiteral("TEditTouchTovelReg"));
+    QAbstractItemView* grid = jobs_->EditorWindows().front()->DataGrid();
+    ASSERT_NE(grid, nullptr);
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    jobs_->Move_Next();
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+}
+
 TEST_F(DispatchTest, EdfLookupAndDoubleWidthCharacter)
 {
     QString edf = openJob(150, {{101, 405}, {}});

@@ -238,3 +238,23 @@ TEST_F(JobFixture, TaxCaptionsFollowParameter1216)
     EXPECT_EQ(entry(QStringLiteral("AEdit_Tax_Gst"))->text(), QStringLiteral("&GST Thresholds"));
     EXPECT_EQ(entry(QStringLiteral("AEdit_GSTmerchant"))->text(), QStringLiteral("&GST Merchant"));
 }
+
+TEST_F(JobFixture, KanjiModelKeepsTheProgramsKanjiMapAsTheJobs)
+{
+    QFile dat(path(QStringLiteral("kanji.dat")));
+    ASSERT_TRUE(dat.open(QIODevice::WriteOnly));
+    dat.write("\x88\x9f\x88\xa0\x88\xa1\x88\xa2");
+    dat.close();
+    openJob(150, {{101}, {{1001, "1"}, {1240, "136,159,64,252,4"}, {1361, "2"}}});
+    EXPECT_EQ(orvik::jobState().KanjiMode, 1);
+    EXPECT_EQ(orvik::jobState().Option1361, 2);
+    EXPECT_EQ(readFile(path(QStringLiteral("job.kcm"))), "\x88\x9f\x88\xa0\x88\xa1\x88\xa2");
+    // A job's own map is never overwritten.
+    jobs_->AFile_CloseExecute();
+    QFile own(path(QStringLiteral("job.kcm")));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("ABCDEFGH");
+    own.close();
+    ASSERT_EQ(jobs_->OpenJob(path(QStringLiteral("job.edf"))), 0);
+    EXPECT_EQ(readFile(path(QStringLiteral("job.kcm"))), "ABCDEFGH");
+}
