@@ -46,10 +46,11 @@ const std::vector<std::vector<std::string>> &sampleRows()
     return rows;
 }
 
-void fill(TStringGridEx &grid)
+void fill(TStringGridEx &grid, bool lock = true)
 {
     const auto &samples = sampleRows();
-    grid.LockDisplay();
+    if (lock)
+        grid.LockDisplay();
     grid.setColCount(kCols);
     grid.setRowCount(kRows + 1);
     for (int c = 0; c < kCols; ++c)
@@ -67,7 +68,8 @@ void fill(TStringGridEx &grid)
             }
         }
     }
-    grid.UnlockDisplay();
+    if (lock)
+        grid.UnlockDisplay();
 }
 
 TStringGridEx &filledGrid()
@@ -91,6 +93,19 @@ void BM_Fill(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same fill by an owner that does not lock the display, on a shown grid.
+void BM_FillUnlocked(benchmark::State &state)
+{
+    sampleRows();
+    for (auto _ : state) {
+        TStringGridEx grid;
+        grid.resize(800, 600);
+        grid.show();
+        fill(grid, false);
+    }
+}
+BENCHMARK(BM_FillUnlocked)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SortByColumn(benchmark::State &state)
 {

@@ -145,3 +145,30 @@ TEST(TBrelSGridPrinter, PreviewIsThePageAtScreenScale)
             ink = img.pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_TRUE(ink);
 }
+
+TEST(TBrelSGridPrinter, AnExactlyFullLastPageIsTheLast)
+{
+    // Without margins the page is 7015 dots high: the heading and four rows of
+    // 1403 dots fill it exactly, twice.
+    PrintFixture f(2, 9, 100, 1403);
+    f.printer.setGridDpi(600, 600);
+    f.printer.TopMargin = f.printer.BottomMargin = 0;
+    f.printer.CalcPages();
+    EXPECT_EQ(f.printer.RowBreaks().starts, (std::vector<int>{1, 5}));
+    EXPECT_EQ(f.printer.PagesDown(), 2);
+}
+
+TEST(TBrelSGridPrinter, OwnerDrawnCellsReplaceTheCellDrawing)
+{
+    QTemporaryDir dir;
+    PrintFixture f(3, 4, 96, 24);
+    std::vector<std::pair<int, int>> cells;
+    f.printer.OnDrawCell = [&](int col, int row, const QRect &rect) {
+        cells.emplace_back(col, row);
+        EXPECT_EQ(rect.width(), 1200); // 96 pixels on the 1200-dpi PDF page
+    };
+    ASSERT_TRUE(f.printer.PrintToPdf(dir.filePath(QStringLiteral("cells.pdf"))));
+    EXPECT_EQ(cells.size(), 12u); // every cell, the heading row once
+    EXPECT_EQ(cells.front(), std::make_pair(0, 0));
+    EXPECT_EQ(cells.back(), std::make_pair(2, 3));
+}
