@@ -441,3 +441,27 @@ TEST(TStringGridEx, FixedColumnsStayInPlace)
     EXPECT_EQ(g.Col(), 1);
     EXPECT_GE(g.visualRect(g.currentIndex()).left(), 120);
 }
+
+TEST(TStringGridEx, TypingOnTheGridStartsTheEditor)
+{
+    Grid t({{"Code", "Name"}, {"old", "x"}}, 2);
+    TStringGridEx &g = t.grid;
+    g.setOptions(g.Options() | goEditing);
+    QStringList filtered;
+    g.OnKeyPress = [&](QChar &key) { filtered << QString(key); };
+    g.setFocus();
+    g.GotoCell(0, 1);
+    QTest::keyClicks(&g, QStringLiteral("n"));
+    ASSERT_TRUE(g.EditorMode());
+    QTest::keyClicks(g.InplaceEditor(), QStringLiteral("ew"));
+    EXPECT_EQ(g.Cells(0, 1), QStringLiteral("new"));
+    EXPECT_EQ(filtered, (QStringList{"n", "e", "w"}));
+    QTest::keyClick(g.InplaceEditor(), Qt::Key_Escape);
+    EXPECT_FALSE(g.EditorMode());
+    // Without editing, keys only reach the key handler.
+    g.setOptions(g.Options() & ~goEditing);
+    QTest::keyClicks(&g, QStringLiteral("z"));
+    EXPECT_FALSE(g.EditorMode());
+    EXPECT_EQ(filtered.last(), QStringLiteral("z"));
+    EXPECT_EQ(g.Cells(0, 1), QStringLiteral("new"));
+}
