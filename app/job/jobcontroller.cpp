@@ -48,6 +48,7 @@ constexpr int kResultEditorOpen = 901;
 constexpr int kResultNoModel = 904;
 constexpr int kResultCancelled = 902;
 constexpr int kErrorMissingCode = 34;
+constexpr int kResultFileError = 102;
 
 std::string bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 QString qpath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
@@ -432,7 +433,19 @@ int JobController::OpenJob(const QString& fileName)
         common::IniWriteString("Ports", "PCServer", "0", pnt);
     }
 
-    int r = File_Open(list);
+    int r = 0;
+    try {
+        r = File_Open(list);
+    } catch (const std::exception& ex) {
+        // A damaged job file: its file error is shown and no job stays open.
+        while (d->waitCount > 0)
+            StopWait();
+        st.ClearJobFields();
+        st.JobOpen = false;
+        orvik::jobTables().Clear();
+        DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), QString::fromLocal8Bit(ex.what()));
+        return kResultFileError;
+    }
     if (r != 0) {
         common::ui::ShowErrorCode(r, d->w.mainWindow);
         return r;
@@ -700,10 +713,11 @@ void JobController::MenuModify()
     if (d->w.editMenu) {
         for (QAction* a : d->w.editMenu->actions()) {
             d->w.editMenu->removeAction(a);
-            if (!qobject_cast<TActionA*>(a))
+            if (QMenu* sub = a->menu())
+                delete sub;  // takes its own entries' menu items along, not the entries
+            else if (!qobject_cast<TActionA*>(a))
                 delete a;
         }
-        qDeleteAll(d->w.editMenu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly));
     }
     qDeleteAll(d->entries);
     d->entries.clear();
@@ -907,6 +921,17 @@ void JobController::ExecuteEntry(TActionA* entry)
 {
     if (!entry || !JobOpen())
         return;
+    try {
+        openEntry(entry);
+    } catch (const std::exception& ex) {
+        // An editor that fails while it is made shows its error; no exception
+        // leaves the handler.
+        DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), QString::fromLocal8Bit(ex.what()));
+    }
+}
+
+void JobController::openEntry(TActionA* entry)
+{
     const std::string src = entry->SrcName.toStdString();
     const int model = ModelCode();
     const bool large = isLargeSeries(model);
@@ -1093,9 +1118,16 @@ EditorBase* JobController::CreateEditor(const QString& className, TActionA* entr
     }
     const bool takesFlag = setsButtonFlag(*cls, st.PluGFieldUsed);
     EditorFactory factory = cls->factory ? cls->factory : &GenericRecordForm::Create;
-    st.EditorCreating = true;
-    EditorBase* editor = factory(*this, *cls, entry);
-    st.EditorCreating = false;
+    struct CreatingFlag {
+        bool& flag;
+        explicit CreatingFlag(bool& f) : flag(f) { flag = true; }
+        ~CreatingFlag() { flag = false; }
+    };
+    EditorBase* editor = nullptr;
+    {
+        CreatingFlag creating(st.EditorCreating);
+        editor = factory(*this, *cls, entry);
+    }
     if (!editor)
         return nullptr;
     SetEditorEntry(*editor, entry);

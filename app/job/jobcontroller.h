@@ -151,6 +151,7 @@ protected:
 private:
     // A site file names a multi-site job: says so and returns true.
     bool refuseSiteFile(const QString& fileName);
+    void openEntry(TActionA* entry);
 
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -148,6 +148,19 @@ TEST_F(DispatchTest, SaveAsOntoTheSameFileOnlySaves)
     EXPECT_EQ(windowClasses(), QStringList{"TEditSuppMess"});
 }
 
+TEST_F(DispatchTest, AnEditorFailingWhileMadeShowsItsError)
+{
+    openJob(150, {{101, 405}, {}});
+    job::SetEditorFactory("TEditSuppMess", [](job::EditorHost&, const job::EditorClass&, job::TActionA*) -> job::EditorBase* {
+        throw std::runtime_error("layout file unreadable");
+    });
+    entry(QStringLiteral("AEdit_SuppMess"))->trigger();
+    EXPECT_EQ(windowCount(), 0);
+    EXPECT_FALSE(entry(QStringLiteral("AEdit_SuppMess"))->isChecked());
+    ASSERT_EQ(errorBoxes(), 1);
+    EXPECT_EQ(DialogService::requests().back().text, QStringLiteral("layout file unreadable"));
+}
+
 TEST_F(DispatchTest, FontChangeReachesEveryEditorOfTheTable)
 {
     openJob(150, {{101, 405, 410}, {}});

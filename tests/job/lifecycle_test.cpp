@@ -89,6 +89,12 @@ TEST_F(JobFixture, BadJobShowsTheErrorAndLeavesNoJobOpen)
         EXPECT_FALSE(tree_->isEnabled());
         EXPECT_FALSE(editMenu_->isEnabled());
     }
+    // A job file that cannot be read as one.
+    QDir(dir_.path()).mkpath(QStringLiteral("folder.edf"));
+    DialogService::clearScript();
+    EXPECT_NE(jobs_->OpenJob(path(QStringLiteral("folder.edf"))), 0);
+    EXPECT_FALSE(orvik::jobState().JobOpen);
+    EXPECT_EQ(errorBoxes(), 1);
     // A parameter file without the decimal parameter does not open either.
     addModel(151, {{101}, {{1150, ""}}});
     QFile f(paraFiles_[151]);
