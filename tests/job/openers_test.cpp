@@ -300,3 +300,17 @@ TEST_F(JobFixture, RestoreSkipsWhatTheJobCannotOwn)
     EXPECT_EQ(windowClasses(), (QStringList{"TEditClerkForm", "TEditSysFlag"}));
     EXPECT_EQ(errorBoxes(), 1);
 }
+
+TEST_F(JobFixture, LargeRegisterKeyboardRecordFollowsParameter1220)
+{
+    // Keyboard type 6 keeps its flat and stroke layouts in 0217 and 0218.
+    openJob(250, {{217, 218}, {{1220, "6"}}});
+    jobs_->ExecuteEntry(entry(QStringLiteral("AEdit_StrokeKey")));
+    EXPECT_EQ(windowClasses().front(), QStringLiteral("TEditStrokeKeyKelv"));
+    EXPECT_EQ(errorBoxes(), 0);
+    // Any other type needs 0213, which this table lacks.
+    openJob(250, {{217, 218}, {{1220, "5"}}}, QStringLiteral("other.edf"));
+    jobs_->ExecuteEntry(entry(QStringLiteral("AEdit_StrokeKey")));
+    EXPECT_EQ(windowCount(), 0);
+    EXPECT_EQ(lastErrorText().toStdString(), common::ErrorCodeText(34));
+}
