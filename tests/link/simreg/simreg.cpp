@@ -34,6 +34,7 @@
 //                           with leap digit, 1: without, 2: D yymmdd with, 3: without);
 //                           other formats are answered with NAK. Default: every format
 //   --log FILE              log every byte string: "RX <hex>", "TX <hex>", "EV <text>"
+//   --flash-busy N          answer EOT (busy) to every header of flash block N
 //
 // Store (plain text files in DIR; lines end with CR LF when the register writes them):
 //   data.txt        what the register sends for a preset/data receive (classic "D",
@@ -88,6 +89,7 @@ struct Options {
     size_t frameSize = 200;
     int dateAccept = -1;
     std::string log;
+    long flashBusy = 0;
 };
 
 Options opt;
@@ -447,6 +449,11 @@ bool flashTake(Bytes &buf, bool quiet)
             return true;
         }
         flashBlock = b1 * 256 + b2;
+        if (flashBlock == opt.flashBusy) {
+            logLine("EV", "flash block " + std::to_string(flashBlock) + " refused");
+            transmit(Bytes(1, EOT), -1, false);
+            return true;
+        }
         flashLength = l1 * 256 + l2;
         classicAnswer('1');
         return true;
@@ -911,6 +918,8 @@ int main(int argc, char **argv)
             opt.dateAccept = std::atoi(next().c_str());
         } else if (a == "--log") {
             opt.log = next();
+        } else if (a == "--flash-busy") {
+            opt.flashBusy = std::atol(next().c_str());
         } else {
             return usage();
         }

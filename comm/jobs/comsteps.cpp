@@ -1,0 +1,628 @@
+// The register job steps: clear request, data send, report and data receive,
+// flash update and date set, over the serial link.
+#include "comm/jobs/comsteps.h"
+
+#include "comm/services.h"
+#include "comm/varrow.h"
+#include "common/filelayer.h"
+#include "common/texttable.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFile>
+#include <QFileInfo>
+
+#include <string>
+#include <vector>
+
+namespace varrow::jobs {
+
+using namespace varrow::link;
+
+namespace {
+
+constexpr int kMorvBlockLimit = 500;  // characters of lines in one classic data frame
+constexpr int kKelvBlockLimit = 230;  // the same for the large-register series
+constexpr int kFlashBlockSize = 1024;
+
+QString jobText(int item) { return common::FormText(1, 3, item); }
+
+// A CR that no LF follows in the frame gets one after it.
+void addByte(QByteArray &text, const QByteArray &frame, int i)
+{
+    const char c = frame[i];
+    text += c;
+    if (c == CR && (i + 1 >= frame.size() || frame[i + 1] != LF))
+        text += LF;
+}
+
+} // namespace
+
+JobTimings &jobTimings()
+{
+    static JobTimings timings;
+    return timings;
+}
+
+// ---- report reformatting ----
+
+QByteArray ReformatReportMorv(const QByteArray &text, char command, int subCode)
+{
+    if ((command != 'X' && command != 'Z') || subCode != 79 || text.isEmpty())
+        return text;
+    QByteArray key;
+    if (text[0] == '6') {
+        key += text[0];
+        if (text.size() > 1)
+            key += text[1];
+        if (text.size() > 4)
+            key += text[4];
+    } else if (text[0] == 'E') {
+        key += text[0];
+        if (text.size() > 3)
+            key += text[3];
+    }
+    if (key == "60/" || key == "61/" || key == "E/")
+        return text;
+    QByteArray out(1, ' ');
+    out.reserve(text.size() * 2);
+    for (int i = 0; i < text.size(); ++i) {
+        out += text[i];
+        if (text[i] == LF && i != text.size() - 1)
+            out += ' ';
+    }
+    return out;
+}
+
+QByteArray ReformatReportKelv(const QByteArray &text, char command, int subCode)
+{
+    if ((command != 'X' && command != 'Z') || subCode != 99 || text.isEmpty())
+        return text;
+    if (text.contains("D1,") || text.startsWith("E1,"))
+        return text;
+    QByteArray out;
+    int from = 0;
+    if (text.contains("X99") || text.contains("Z99")) {
+        const int at = int(text.indexOf("99"));
+        out = text.left(at + 2) + ' ';
+        from = at + 2;
+    } else {
+        out = " ";
+    }
+    const int n = int(text.size());
+    for (int i = from; i < n; ++i) {
+        out += text[i];
+        if (text[i] != LF || i == n - 1)
+            continue;
+        const bool entryLine = text[i + 1] == 'E' && ((i + 2 < n && text[i + 2] == '1') || (i + 3 < n && text[i + 3] == ','));
+        if (!entryLine)
+            out += ' ';
+    }
+    return out;
+}
+
+// ---- the steps ----
+
+TComSteps::TComSteps(const QString &settingsPath, QObject *parent) : TComMod(settingsPath, parent)
+{
+    ReceiveTimeout = jobTimings().receiveTimeout;
+}
+
+void TComSteps::Pause(int ms)
+{
+    WaitUntil([this] { return Aborted(); }, ms);
+}
+
+// ---- clear request ----
+
+void TComSteps::CtClearRequest() { SendSelectionControll(); }
+
+void TComSteps::SendClearRequest()
+{
+    if (!IsLargeRegister(ModelCode))
+        return;
+    const char saved = Command;
+    Command = 'C';
+    CtClearRequest();
+    Command = saved;
+    WaitMilliseconds(jobTimings().clearPause);
+}
+
+// ---- sending ----
+
+void TComSteps::CtDataSend()
+{
+    if (Finished)
+        return;
+    for (int attempt = 1; attempt <= Tries; ++attempt) {
+        Status = 0;
+        if (UseFtp || UsePcServer) {
+            SendDataFile();
+        } else {
+            SendEnq(1);
+            SendDataFile();
+            if (Status == status::Busy)
+                SendClearRequest();
+            else
+                SendEot();
+        }
+        if (Finished || Status == 0)
+            break;
+        Pause(jobTimings().retryPause);
+        if (Aborted())
+            break;
+    }
+    Finished = true;
+}
+
+void TComSteps::SendDataFile()
+{
+    if (Command == 'M' || IsLargeRegister(ModelCode))
+        SendDataFileKelv();
+    else if (ConnectType != 0)
+        SendDataFileHobrin();
+    else
+        SendDataFileMorv();
+}
+
+void TComSteps::SendDataFileMorv()
+{
+    if (Status != 0 || !QFileInfo(DataPath).isFile())
+        return;
+    sendBlocks(false);
+}
+
+void TComSteps::SendDataFileKelv()
+{
+    if (UseFtp || UsePcServer) {
+        SendDataFileKelvFtp();
+        return;
+    }
+    if (Status != 0 || !QFileInfo(DataPath).isFile())
+        return;
+    sendBlocks(true);
+}
+
+// The lines of the data file in frames: classic lines end with CR (an empty line
+// adds nothing), large-register lines with CR LF; MAC address lines are joined as
+// they are. A line longer than the limit goes alone into its frame.
+void TComSteps::sendBlocks(bool kelv)
+{
+    std::vector<std::string> lines;
+    if (!common::ReadTextLines(DataPath, lines))
+        return;
+    const bool mac = kelv && Command == 'M';
+    const int limit = kelv ? kKelvBlockLimit : kMorvBlockLimit;
+    FrameParams p = Params();
+    size_t next = 0;
+    bool first = true;
+    while (next < lines.size() && !Finished && Status == 0) {
+        QByteArray block;
+        int count = 0;
+        while (next < lines.size()) {
+            QByteArray line = QByteArray::fromStdString(lines[next]);
+            if (!kelv && SubCode == 99)
+                line = BatchModBank(p, line, 1);
+            if (kelv && !mac)
+                line += "\r\n";
+            else if (!kelv && !line.isEmpty())
+                line += CR;
+            if (count > 0 && block.size() + line.size() > limit)
+                break;
+            block += line;
+            ++count;
+            ++next;
+        }
+        const bool last = next >= lines.size();
+        p.seqNo = SeqNo;
+        QByteArray frame;
+        if (mac)
+            frame = MakeMacFrameKelv(block);
+        else if (kelv)
+            frame = MakeDataFrameKelv(p, block, first);
+        else
+            frame = MakeDataFrameMorv(p, block, first, last);
+        StoreParams(p);
+        first = false;
+        SendAndAckChk(frame, '1');
+        if (Status == 0) {
+            AdvanceGauge(count);
+            continue;
+        }
+        if (Status == status::Abort || Status == status::Timeout || Status == status::CommError
+            || (kelv && Status == status::Busy)) {
+            if (Aborted())
+                WaitMilliseconds(jobTimings().abortPause);
+            Finished = true;
+        }
+    }
+}
+
+void TComSteps::SendDataFileHobrin()
+{
+    // Registers behind a network adapter are reached by the site runner only.
+}
+
+void TComSteps::SendDataFileKelvFtp()
+{
+    if (Status != 0)
+        return;
+    Status = VARROW_FTP_ERROR;
+}
+
+// ---- receiving ----
+
+void TComSteps::CtReportReceive()
+{
+    if (IsLargeRegister(ModelCode))
+        CtReportReceiveKelv();
+    else if (ConnectType != 0)
+        CtReportReceiveHobrin();
+    else
+        CtReportReceiveMorv();
+    Finished = true;
+    if (Status != 0)
+        QFile::remove(DataPath);
+}
+
+void TComSteps::CtReportReceiveMorv()
+{
+    SendClearRequest();
+    SendSelectionControll();
+    if (Status != 0 || Finished)
+        return;
+    // The register prepares its data; Abort during the wait ends the step.
+    Pause(jobTimings().pollDelay);
+    if (Aborted())
+        return;
+    for (int attempt = 1; attempt <= Tries; ++attempt) {
+        Status = 0;
+        SendString(MakeEnq(0));
+        SendPoll_DataRcv();
+        if (Finished)
+            break;
+        Pause(jobTimings().retryPause);
+        if (Aborted())
+            break;
+    }
+}
+
+void TComSteps::CtReportReceiveKelv()
+{
+    if (UseFtp) {
+        ReportReceiveKelvFtp();
+        return;
+    }
+    if (UsePcServer) {
+        Status = VARROW_FTP_RECEIVE_REFUSED;
+        return;
+    }
+    // The poll enquiry of the family (MakeEnq(0)) is the large-register one here.
+    CtReportReceiveMorv();
+}
+
+void TComSteps::CtReportReceiveHobrin()
+{
+    // Registers behind a network adapter are reached by the site runner only.
+}
+
+void TComSteps::ReportReceiveKelvFtp()
+{
+    Status = VARROW_FTP_ERROR;
+}
+
+void TComSteps::SendPoll_DataRcv()
+{
+    if (Finished)
+        return;
+    {
+        QFile empty(DataPath);
+        empty.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+    for (;;) {
+        DataRcv();
+        if (Status == status::Abort || Status == status::CommError) {
+            Finished = true;
+            return;
+        }
+        if (Status == status::Timeout)
+            return;
+        const int r = Check_SaveRcvData();
+        if (r == FrameSaved) {
+            Pause(jobTimings().ackDelay);
+            SendAck(1);
+        } else if (r == FrameEnd) {
+            if (Status != status::Timeout)
+                Finished = true;
+            return;
+        } else {
+            Pause(jobTimings().ackDelay);
+            SendNak();
+        }
+        PortError = false;
+        if (Status == status::Timeout)
+            return;
+    }
+}
+
+int TComSteps::saveFrameMorv(const QByteArray &frame, QByteArray &text)
+{
+    if (!CheckBccMorv(frame))
+        return FrameRefused;
+    bool inText = false;
+    for (int i = 0; i < frame.size(); ++i) {
+        const char c = frame[i];
+        if (!inText) {
+            if (c == STX) {
+                inText = true;
+            } else if (c == EOT) {
+                if (family() == Family::Hobrin && i + 1 < frame.size()) {
+                    if (frame[i + 1] == '"')
+                        Status = status::LineBusy;
+                    else if (frame[i + 1] == '#')
+                        Status = status::Timeout;
+                }
+                return FrameEnd;
+            }
+            continue;
+        }
+        if (c == ETX || c == ETB)
+            return FrameSaved;
+        addByte(text, frame, i);
+    }
+    return FrameIncomplete;
+}
+
+int TComSteps::saveFrameKelv(const QByteArray &frame, QByteArray &text)
+{
+    const int stx = int(frame.indexOf(STX));
+    if (stx >= 0 && stx + 2 < frame.size()) {
+        const int value = HexPairValue(frame[stx + 1], frame[stx + 2]);
+        SeqNo = std::uint8_t(value < 0 ? 0 : value);
+    }
+    if (!CheckBccKelv(frame))
+        return FrameRefused;
+    if (stx < 0 || stx + 2 >= frame.size())
+        return FrameIncomplete;
+    int i = stx + 3;
+    if (i < frame.size() && frame[i] == EOT)
+        return FrameEnd;
+    for (; i < frame.size(); ++i) {
+        if (frame[i] == ETX)
+            return FrameSaved;
+        addByte(text, frame, i);
+    }
+    return FrameIncomplete;
+}
+
+int TComSteps::Check_SaveRcvData()
+{
+    const QByteArray frame = Frame();
+    FrameLength = 0;
+    if (PortError) {
+        PortError = false;
+        return FrameRefused;
+    }
+    if (Finished || Status != 0)
+        return FrameIncomplete;
+    QByteArray text;
+    const bool kelv = family() == Family::Kelv;
+    const int r = kelv ? saveFrameKelv(frame, text) : saveFrameMorv(frame, text);
+    // Only a whole frame is kept: a refused or cut frame comes again after the NAK.
+    if (r != FrameSaved || text.isEmpty())
+        return r;
+    text = kelv ? ReformatReportKelv(text, Command, SubCode) : ReformatReportMorv(text, Command, SubCode);
+    common::AppendFileBytes(DataPath, std::string_view(text.constData(), size_t(text.size())));
+    return r;
+}
+
+void TComSteps::CtDataReceive()
+{
+    const QString target = DataPath;
+    DataPath = makeTempFile();
+    CtReportReceive();
+    if (Status == 0) {
+        SetStatus1(BlinkText1);
+        SetStatus2(jobText(22));
+        const bool cursor = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+        if (cursor)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        const FrameParams p = Params();
+        common::LineWriter out;
+        common::LineReader in(DataPath);
+        std::string line;
+        while (in.readLine(line)) {
+            const QByteArray restored = BatchModBank(p, QByteArray::fromStdString(line), 2);
+            if (!restored.isEmpty())
+                out.writeLine(std::string_view(restored.constData(), size_t(restored.size())));
+        }
+        if (!common::ReplaceFileAtomic(target, out.data()))
+            Status = VARROW_RECEIVE_FILE_MISSING;
+        if (cursor)
+            QApplication::restoreOverrideCursor();
+    }
+    QFile::remove(DataPath);
+    DataPath = target;
+}
+
+// ---- flash ----
+
+void TComSteps::CtFlashUpdate()
+{
+    if (UseFtp || UsePcServer) {
+        SendDataFileKelv();
+        Finished = true;
+        return;
+    }
+    if (!Finished) {
+        for (int attempt = 1; attempt <= Tries; ++attempt) {
+            Status = 0;
+            UseBcc = false;
+            SendEnqWTime(1, jobTimings().flashSelectTimeout);
+            SendDataWTime(MakeSelection(), jobTimings().flashSelectTimeout);
+            if (Status == status::Timeout || Status == status::Abort)
+                Finished = true;
+            if (!Finished)
+                FlashRomSend();
+            if (Finished || Status == 0)
+                break;
+            Pause(jobTimings().retryPause);
+            if (Aborted())
+                break;
+        }
+    }
+    Finished = true;
+}
+
+// The flash image in blocks of 1024 bytes, each a header frame and a data frame.
+// A refused block (EOT) ends the transfer with status 4: it cannot progress.
+void TComSteps::FlashRomSend()
+{
+    if (Status != 0)
+        return;
+    QFile file(DataPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray image = file.readAll();
+    file.close();
+    int blockNo = 1;
+    qsizetype pos = 0;
+    auto ends = [this] {
+        if (Status == status::Abort)
+            WaitMilliseconds(jobTimings().abortPause);
+        if (Status == status::Abort || Status == status::Timeout || Status == status::Busy)
+            Finished = true;
+        return Finished;
+    };
+    while (pos < image.size() && !Finished) {
+        const int length = int(std::min<qsizetype>(kFlashBlockSize, image.size() - pos));
+        SendAndAckChk(MakeFlashHeader(blockNo, length), '1');
+        if (Status == status::CommError) {
+            Status = 0;
+            continue;
+        }
+        if (ends())
+            break;
+        SendAndAckChk(MakeFlashData(image.mid(pos, length)), '1');
+        if (Status == 0) {
+            AdvanceGauge(length);
+            pos += length;
+            ++blockNo;
+        } else if (Status == status::CommError) {
+            Status = 0;
+        } else if (ends()) {
+            break;
+        }
+    }
+    SendString(MakeEot());
+}
+
+void TComSteps::CtFlashDataSend()
+{
+    if (!Finished) {
+        for (int attempt = 1; attempt <= Tries; ++attempt) {
+            Status = 0;
+            if (ConnectType != 0 && !IsLargeRegister(ModelCode))
+                FlashSendDataFileHobrin();
+            if (Finished || Status == 0)
+                break;
+            Pause(jobTimings().retryPause);
+            if (Aborted())
+                break;
+        }
+    }
+    Finished = true;
+}
+
+void TComSteps::FlashSendDataFileHobrin()
+{
+    // Flash download through a network adapter: the site runner's.
+}
+
+// ---- date and time ----
+
+void TComSteps::CtDateSet()
+{
+    if (UseFtp || UsePcServer)
+        CtDateSetKelv();
+    else if (ModelCode == 0)
+        CtDateSetMulti();
+    else if (IsLargeRegister(ModelCode))
+        CtDateSetKelv();
+    else if (ConnectType != 0)
+        CtDateSetHobrin();
+    else
+        CtDateSetMorv();
+}
+
+void TComSteps::DateTimeSend(int attempt)
+{
+    if (Finished)
+        return;
+    SendEnq(1);
+    SendData(MakeDateData(attempt));
+    SendEot();
+    if (Status == status::Abort || Status == status::Timeout || Status == status::Busy)
+        Finished = true;
+}
+
+// Attempt 0, then attempts 1 to 3 while the register refuses: the classic series
+// offers the four date formats in turn; the large register has one.
+void TComSteps::CtDateSetMorv()
+{
+    DateTimeSend(0);
+    for (int attempt = 1; attempt <= 3 && !Finished; ++attempt) {
+        if (Status == 0)
+            continue;
+        Status = 0;
+        Pause(jobTimings().retryPause);
+        DateTimeSend(attempt);
+    }
+    Finished = true;
+}
+
+void TComSteps::CtDateSetKelv()
+{
+    if (UseFtp || UsePcServer) {
+        DateSetKelvFtp();
+        Finished = true;
+        return;
+    }
+    CtDateSetMorv();
+}
+
+void TComSteps::CtDateSetMulti()
+{
+    const int saved = ModelCode;
+    ModelCode = 1;
+    CtDateSetMorv();
+    ModelCode = 201;
+    if (Status == status::Timeout) {
+        Finished = false;
+        Status = 0;
+        Pause(jobTimings().dateSeriesPause);
+        CtDateSetKelv();
+    }
+    ModelCode = saved;
+    Finished = true;
+}
+
+void TComSteps::CtDateSetHobrin() { Finished = true; }
+
+void TComSteps::DateSetKelvFtp()
+{
+    if (Status == 0)
+        Status = VARROW_FTP_ERROR;
+}
+
+// ---- bitmaps ----
+
+void TComSteps::CtBmpSend()
+{
+    if (!UsePcServer)
+        return;
+    // The PC server is reached by FTP, which this build does not carry.
+    Status = VARROW_FTP_ERROR;
+}
+
+} // namespace varrow::jobs

@@ -1,0 +1,120 @@
+// cmEcrCom's body: a command letter becomes one register job in the link window.
+#include "comm/hooks.h"
+#include "comm/hostwindow.h"
+#include "comm/jobs/comif.h"
+#include "comm/link/linkwindow.h"
+#include "comm/varrow.h"
+#include "common/inifile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace varrow {
+
+namespace {
+
+constexpr int kMaxPath = 255;
+
+QString cutPath(const QString &path)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    return bytes.size() <= kMaxPath ? path : QFile::decodeName(bytes.left(kMaxPath));
+}
+
+bool needsDataFile(char letter) { return letter == 'B' || letter == 'G' || letter == 'O' || letter == 'S'; }
+
+QString text(const common::IniDocument &ini, const char *section, const char *key, const char *def)
+{
+    return QString::fromLocal8Bit(ini.readString(section, key, def));
+}
+
+int machineNumber(const common::IniDocument &ini)
+{
+    bool ok = false;
+    const int value = QByteArray::fromStdString(ini.readString("Ports", "MachineNo", "1")).trimmed().toInt(&ok);
+    return ok ? value : 1;
+}
+
+// The link settings of the settings file's [Ports] section.
+void readPorts(jobs::TComIF &job, const common::IniDocument &ini)
+{
+    job.UsePcServer = ini.readString("Ports", "PCServer", "0") == "1";
+    job.PcHost = text(ini, "Ports", "HOST", "0.0.0.0");
+    job.PcUserName = text(ini, "Ports", "UserName", "");
+    job.PcPassword = text(ini, "Ports", "Password", "");
+    job.BranchNo = text(ini, "Ports", "BranchNo", "1");
+    job.MachineNo = machineNumber(ini);
+    job.UseFtp = ini.readString("Ports", "FTP", "0") == "1";
+}
+
+void readFtp(jobs::TComIF &job, const common::IniDocument &ini)
+{
+    job.PortNo = text(ini, "Ports", "PortNo", "21");
+    job.Passive = ini.readString("Ports", "PASV Mode", "0") == "1";
+    job.IPAddress = text(ini, "Ports", "IPAddress", "0.0.0.0");
+    job.BranchNo = text(ini, "Ports", "BranchNo", "1");
+    job.MachineNo = machineNumber(ini);
+    job.ID1 = QByteArray::fromStdString(ini.readString("TerminalAddress", "ID1", "A"));
+    job.ID2 = QByteArray::fromStdString(ini.readString("TerminalAddress", "ID2", ""));
+}
+
+void showJobWindow(jobs::TComIF &job)
+{
+    link::LinkWindow window(&job);
+    window.DtlBtn->setEnabled(false);
+    window.PageControl1->hide();
+    window.setJob([&job] { job.RunShown(); });
+    execOwned(window);
+}
+
+} // namespace
+
+int32_t runEcrCommand(int32_t port, int32_t model, int32_t command, int32_t sub, const QString &dataFile,
+                      const QString &settingsFile, intptr_t)
+{
+    const char letter = char(command & 0xFF);
+    const int jobNo = jobs::JobNumberOf(letter);
+    if (jobNo == 0)
+        return VARROW_OK;
+    const QString data = cutPath(dataFile);
+    const QString settings = cutPath(settingsFile);
+    if (needsDataFile(letter)) {
+        const QFileInfo info(data);
+        if (!info.isFile())
+            return VARROW_SEND_FILE_MISSING;
+        if (info.size() == 0)
+            return VARROW_NO_DATA;
+    }
+
+    jobs::TComIF job(settings);
+    job.Status = VARROW_ABORT;
+    job.UseFtp = false;
+    job.JobNo = jobNo;
+    job.Command = letter;
+    job.SubCode = sub;
+    job.DataPath = data;
+    job.MachineNo = port;
+    job.ModelCode = model;
+
+    common::IniDocument ini;
+    ini.load(settings);
+    readPorts(job, ini);
+
+    if ((!job.UseFtp && !job.UsePcServer) || !link::IsLargeRegister(model)) {
+        if (!job.PortOpen())
+            return job.Status;
+        struct ClosePort {
+            jobs::TComIF &job;
+            ~ClosePort() { job.PortClose(); }
+        } closePort{job};
+        showJobWindow(job);
+    } else {
+        readFtp(job, ini);
+        showJobWindow(job);
+    }
+    return job.Status;
+}
+
+} // namespace varrow

@@ -1,0 +1,320 @@
+// Register jobs through the exports against the simulated register: a classic
+// model (101) and a large-register model (203).
+#include "jobsfixture.h"
+
+#include <QStringList>
+
+using namespace regjobs;
+
+namespace {
+
+struct Series {
+    const char *name;
+    int model;
+    const char *family;
+    bool classic;
+};
+const Series kSeries[] = {{"classic", 101, "morv", true}, {"large", 203, "kelv", false}};
+
+class RegisterJobs : public RegisterJobTest {
+protected:
+    // The converter's send data of a model's initial-data EDF: sub file, its "d"
+    // companion and the send file.
+    struct SendData {
+        QByteArray sub, companion, send;
+    };
+    // The model's initial data; for the classic model its setting records (the
+    // tagged records of the classic sample do not convert).
+    QByteArray edf(int model)
+    {
+        if (model != 101)
+            return initData(model);
+        const QByteArray data = readAll(QFile::decodeName(initData(model)));
+        const int end = int(data.indexOf('\x1a'));
+        QByteArray out;
+        for (const QByteArray &line : data.left(end).split('\n'))
+            if (line.size() > 4 && line.left(4).toInt() < 6500)
+                out += line.trimmed() + "\r\n";
+        writeAll(path("classic.edf"), out + data.mid(end));
+        return arg("classic.edf");
+    }
+    SendData convert(int model)
+    {
+        const QString sub = path("conv.tmp");
+        const QString companion = varrow::companionName(sub);
+        writeAll(sub, {});
+        writeAll(companion, {});
+        writeAll(path("conv.snd"), {});
+        EXPECT_EQ(ecr_Convert_Preset_SendData(model, edf(model), arg("conv.snd"), QFile::encodeName(sub), settings(), 0),
+                  VARROW_OK);
+        return {readAll(sub), readAll(companion), readAll(path("conv.snd"))};
+    }
+    // What the register sends for a preset receive: the data the send conversion
+    // makes for the register's memory (classic) or value lines (large register).
+    QByteArray registerPreset(const Series &s)
+    {
+        const SendData data = convert(s.model);
+        return s.classic ? data.send : data.sub;
+    }
+};
+
+} // namespace
+
+TEST_F(RegisterJobs, GetPresetGivesTheEdfOfTheRegistersData)
+{
+    // The classic register's memory image and its parameter file come from the
+    // converter's fixtures (model 42 added to the model index).
+    const QString convertData = QStringLiteral(ORVIK_SOURCE_DIR "/tests/convert/data/");
+    ASSERT_TRUE(QFile::copy(convertData + "classic.par", lib.filePath("para/classic.par")));
+    QFile index(lib.filePath("para/para.idx"));
+    ASSERT_TRUE(index.open(QIODevice::Append));
+    index.write("#42:C:TEST:STD:classic.par:none.dat\r\n");
+    index.close();
+
+    struct Case {
+        Series series;
+        QByteArray preset;
+    } cases[] = {{{"classic", 42, "morv", true}, readAll(convertData + "classic.hex")},
+                 {kSeries[1], registerPreset(kSeries[1])}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.series.name);
+        ASSERT_FALSE(c.preset.isEmpty());
+        writeAll(path("direct.txt"), c.preset);
+        ASSERT_EQ(ecr_Convert_Hex_Preset(c.series.model, arg("direct.txt"), arg("direct.edf"), settings(), 0), VARROW_OK);
+
+        startRegister({"--family", c.series.family, "--frame-size", "120"});
+        sim->putStoreFile("data.txt", c.preset);
+        EXPECT_EQ(ecr_Get_Preset(1, c.series.model, 9999, arg("got.edf"), settings(), 0), VARROW_OK);
+        EXPECT_EQ(readAll(path("got.edf")), readAll(path("direct.edf")));
+        EXPECT_GT(readAll(path("got.edf")).count('\n'), 3);
+        EXPECT_FALSE(tempFilesLeft());
+    }
+}
+
+TEST_F(RegisterJobs, PutPresetSendsSubFileCompanionAndSendFileInOrder)
+{
+    for (const Series &s : kSeries) {
+        SCOPED_TRACE(s.name);
+        const SendData data = convert(s.model);
+        const QByteArray expected = crlfLines(data.sub, s.classic) + crlfLines(data.companion, s.classic)
+                                    + crlfLines(data.send, s.classic);
+        ASSERT_FALSE(expected.isEmpty());
+
+        startRegister({"--family", s.family});
+        EXPECT_EQ(ecr_Put_Preset(1, s.model, edf(s.model), settings(), 0), VARROW_OK);
+        EXPECT_EQ(sim->storeFile("received.txt"), expected);
+        EXPECT_FALSE(tempFilesLeft());
+    }
+}
+
+TEST_F(RegisterJobs, RamImageOutAndBack)
+{
+    QByteArray image;
+    for (int i = 0; i < 40; ++i)
+        image += ":10" + QByteArray::number(0x1000 + i * 16, 16).toUpper() + "00" + QByteArray(32, char('0' + i % 10)) + "5A\r\n";
+    for (const Series &s : kSeries) {
+        SCOPED_TRACE(s.name);
+        startRegister({"--family", s.family, "--frame-size", "100"});
+        sim->putStoreFile(s.classic ? "data.txt" : "ram.txt", image);
+        EXPECT_EQ(ecr_Get_RamData(1, s.model, arg("ram.hex"), settings(), 0), VARROW_OK);
+        EXPECT_EQ(readAll(path("ram.hex")), image);
+        EXPECT_EQ(ecr_Put_RamData(1, s.model, arg("ram.hex"), settings(), 0), VARROW_OK);
+        EXPECT_EQ(sim->storeFile("received.txt"), image);
+        const QByteArray head = s.classic ? "\x01M-C" : "\x01M-L";
+        EXPECT_TRUE(sim->received().last(sim->received().size() - 1).join().contains(head));
+    }
+}
+
+TEST_F(RegisterJobs, DateAndTimeSet)
+{
+    startRegister({"--family", "kelv"});
+    EXPECT_EQ(ecr_SetDateTime(1, 203, settings(), 0), VARROW_OK);
+    EXPECT_TRUE(sim->storeFile("clock.txt").startsWith("190,1,"));
+
+    // A classic register that takes only the third format is offered them in turn.
+    startRegister({"--family", "morv", "--date-accept", "2"});
+    EXPECT_EQ(ecr_SetDateTime(1, 101, settings(), 0), VARROW_OK);
+    const QByteArray clock = sim->storeFile("clock.txt");
+    EXPECT_EQ(clock.indexOf('\r'), 7) << "D yymmdd";
+    EXPECT_TRUE(clock.contains("\rL"));
+}
+
+TEST_F(RegisterJobs, XAndZReportsReceived)
+{
+    QByteArray report;
+    for (int i = 1; i <= 12; ++i)
+        report += "LINE " + QByteArray::number(i) + ",TOTAL," + QByteArray::number(i * 125) + "\r\n";
+    for (const Series &s : kSeries) {
+        SCOPED_TRACE(s.name);
+        startRegister({"--family", s.family, "--frame-size", "60"});
+        sim->putStoreFile("report_X01.txt", report);
+        sim->putStoreFile("report_Z02.txt", "Z REPORT\r\n" + report);
+        EXPECT_EQ(ecr_Get_Report(1, s.model, 1, 1, arg("x.rep"), settings(), 0), VARROW_OK);
+        EXPECT_EQ(readAll(path("x.rep")), report);
+        EXPECT_EQ(ecr_Get_Report(1, s.model, 2, 2, arg("z.rep"), settings(), 0), VARROW_OK);
+        EXPECT_EQ(readAll(path("z.rep")), "Z REPORT\r\n" + report);
+        // An empty report: the register's end frame comes first.
+        writeAll(path("e.rep"), "old");
+        EXPECT_EQ(ecr_Get_Report(1, s.model, 1, 5, arg("e.rep"), settings(), 0), VARROW_OK);
+        EXPECT_EQ(readAll(path("e.rep")), QByteArray());
+        EXPECT_TRUE(QFile::exists(path("e.rep")));
+    }
+}
+
+TEST_F(RegisterJobs, ClearRequestOnlyForTheLargeRegister)
+{
+    startRegister({"--family", "kelv"});
+    EXPECT_EQ(cmEcrCom(1, 203, 'C', 0, "", settings(), 0), VARROW_OK);
+    EXPECT_TRUE(QFile::exists(sim->storeDir() + "/cleared"));
+
+    startRegister({"--family", "morv"});
+    EXPECT_EQ(cmEcrCom(1, 101, 'C', 0, "", settings(), 0), VARROW_OK);
+    EXPECT_FALSE(QFile::exists(sim->storeDir() + "/cleared"));
+    EXPECT_TRUE(sim->received().isEmpty()) << "nothing is sent to a classic register";
+}
+
+TEST_F(RegisterJobs, FlashUpdateSendsTheImageInBlocks)
+{
+    QByteArray image(2500, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char((i * 7 + 3) & 0xFF);
+    writeAll(path("rom.bin"), image);
+    startRegister({"--family", "morv"});
+    EXPECT_EQ(cmEcrCom(1, 101, 'O', 0x10000, arg("rom.bin"), settings(), 0), VARROW_OK);
+    EXPECT_EQ(sim->storeFile("flash.bin"), image);
+    EXPECT_EQ(sim->storeFile("flash.log"), "block 1 length 1024\nblock 2 length 1024\nblock 3 length 452\n");
+    EXPECT_TRUE(sim->log().join('\n').contains("flash end"));
+}
+
+TEST_F(RegisterJobs, FlashBlockRefusedByEotEndsWithBusy)
+{
+    writeAll(path("rom.bin"), QByteArray(2500, 'x'));
+    startRegister({"--family", "morv", "--flash-busy", "2"});
+    EXPECT_EQ(cmEcrCom(1, 101, 'O', 0, arg("rom.bin"), settings(), 0), VARROW_ECR_BUSY);
+    EXPECT_EQ(sim->storeFile("flash.log"), "block 1 length 1024\n");
+}
+
+TEST_F(RegisterJobs, BadCheckCharacterIsRefusedAndTheFrameSavedOnce)
+{
+    QByteArray report;
+    for (int i = 1; i <= 6; ++i)
+        report += "ITEM " + QByteArray::number(i) + ",100\r\n";
+    struct Case {
+        Series series;
+        const char *fault;  // the register's first data frame
+    } cases[] = {{kSeries[0], "badbcc@3"}, {kSeries[1], "badbcc@5"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.series.name);
+        startRegister({"--family", c.series.family, "--frame-size", "30", "--fault", c.fault});
+        sim->putStoreFile("report_X01.txt", report);
+        EXPECT_EQ(ecr_Get_Report(1, c.series.model, 1, 1, arg("x.rep"), settings(), 0), VARROW_OK);
+        EXPECT_EQ(readAll(path("x.rep")), report);
+        int naks = 0;
+        for (const QByteArray &frame : sim->received())
+            if (frame.contains('\x15'))
+                ++naks;
+        EXPECT_EQ(naks, 1);
+    }
+}
+
+TEST_F(RegisterJobs, SilentRegisterMidTransferLeavesNoPartialFile)
+{
+    varrow::jobs::jobTimings().receiveTimeout = 300;
+    QByteArray preset;
+    for (int i = 0; i < 30; ++i)
+        preset += ":10" + QByteArray::number(0x2000 + i * 16, 16).toUpper() + "00" + QByteArray(32, '1') + "A0\r\n";
+    // Answers: 1 enquiry, 2 selection, 3 the first data frame; then nothing.
+    startRegister({"--family", "morv", "--frame-size", "50", "--fault", "silence@4-1000"});
+    sim->putStoreFile("data.txt", preset);
+    writeAll(path("job.edf"), "0101:1/00\r\n\x1a" "0101");
+    EXPECT_EQ(ecr_Get_Preset(1, 101, 9999, arg("job.edf"), settings(), 0), VARROW_TIMEOUT);
+    EXPECT_EQ(readAll(path("job.edf")), QByteArray("0101:1/00\r\n\x1a" "0101"));
+    EXPECT_FALSE(tempFilesLeft());
+
+    startRegister({"--family", "morv", "--frame-size", "50", "--fault", "silence@4-1000"});
+    sim->putStoreFile("data.txt", preset);
+    EXPECT_EQ(ecr_Get_RamData(1, 101, arg("ram.hex"), settings(), 0), VARROW_TIMEOUT);
+    EXPECT_FALSE(QFile::exists(path("ram.hex")));
+    EXPECT_FALSE(tempFilesLeft());
+}
+
+TEST_F(RegisterJobs, AbortDuringTheWaitBeforeTheFirstPoll)
+{
+    varrow::jobs::jobTimings().pollDelay = 10000;
+    startRegister({"--family", "morv"});
+    sim->putStoreFile("report_X01.txt", "X\r\n");
+    AbortWhen abort([this] { return sim->log().join('\n').contains("EV select"); });
+    EXPECT_EQ(ecr_Get_Report(1, 101, 1, 1, arg("x.rep"), settings(), 0), VARROW_ABORT);
+    EXPECT_TRUE(abort.clicked);
+    EXPECT_FALSE(QFile::exists(path("x.rep")));
+}
+
+TEST_F(RegisterJobs, AbortDuringASend)
+{
+    QByteArray lines;
+    for (int i = 0; i < 5000; ++i)
+        lines += "PLU" + QByteArray::number(i) + ",1,NAME" + QByteArray::number(i) + "\r\n";
+    writeAll(path("big.snd"), lines);
+    startRegister({"--family", "kelv", "--frame-size", "50"});
+    AbortWhen abort([this] { return sim->received().size() > 10; });
+    EXPECT_EQ(cmEcrCom(1, 203, 'S', 90, arg("big.snd"), settings(), 0), VARROW_ABORT);
+    EXPECT_TRUE(abort.clicked);
+    EXPECT_LT(sim->storeFile("received.txt").size(), lines.size());
+}
+
+TEST_F(RegisterJobs, ModemIsDialledBeforeTheJob)
+{
+    writeSettings("[Modem]\r\nUseModem=1\r\nTelNo=5551234\r\nInitModem=ATZ\r\n");
+    struct Case {
+        const char *mode;
+        int result;
+    } cases[] = {{"ok", VARROW_OK}, {"busy", VARROW_MODEM_BUSY}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        startRegister({"--family", "morv", "--modem", c.mode});
+        EXPECT_EQ(cmEcrCom(1, 101, 'I', 0, "", settings(), 0), c.result);
+        const QString log = sim->log().join('\n');
+        EXPECT_TRUE(log.contains("modem: ATD5551234"));
+        if (c.result == VARROW_OK) {
+            EXPECT_TRUE(log.contains("modem: ATH0")) << "hung up after the job";
+        }
+    }
+}
+
+TEST_F(RegisterJobs, LettersAndDataFileChecks)
+{
+    writeAll(path("empty.snd"), {});
+    writeAll(path("blank.snd"), "\r\n");
+    startRegister({"--family", "morv"});
+    struct Case {
+        char letter;
+        int model;
+        const char *file;
+        int result;
+        const char *why;
+    } cases[] = {
+        {'W', 101, "", VARROW_OK, "a letter without a job"},
+        {'E', 101, "", VARROW_OK, "a letter of the site runner"},
+        {'S', 101, "empty.snd", VARROW_NO_DATA, "zero bytes"},
+        {'S', 101, "missing.snd", VARROW_SEND_FILE_MISSING, "missing file"},
+        {'O', 101, "missing.bin", VARROW_SEND_FILE_MISSING, "missing flash image"},
+        {'B', 203, "empty.snd", VARROW_NO_DATA, "empty bitmap list"},
+        {'M', 203, "missing.mac", VARROW_SEND_FILE_MISSING, "the send entry finds it missing"},
+        {'N', 101, "", VARROW_OK, "the adapter check never applies"},
+        {'B', 203, "blank.snd", VARROW_OK, "no PC server: nothing to upload"},
+        {'S', 101, "blank.snd", VARROW_OK, "an empty line passes the check"},
+    };
+    for (const Case &c : cases) {
+        const QByteArray file = *c.file ? arg(c.file) : QByteArray();
+        EXPECT_EQ(cmEcrCom(1, c.model, c.letter, 90, file.constData(), settings(), 0), c.result) << c.why;
+    }
+    EXPECT_TRUE(sim->received().size() > 0) << "the 'M' and blank 'S' jobs opened the port";
+}
+
+TEST_F(RegisterJobs, PortThatCannotOpen)
+{
+    qputenv("VARROW_SERIAL_DEVICES", "Com1=/nonexistent/tty");
+    EXPECT_EQ(ecr_SetDateTime(1, 101, settings(), 0), VARROW_PORT_OPEN);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == QLatin1String("TComDiag") && w->isVisible());
+}
