@@ -79,16 +79,16 @@ void JobFixture::TearDown()
 
 QString JobFixture::path(const QString& name) const { return dir_.path() + QLatin1Char('/') + name; }
 
-QString JobFixture::addModel(int model, const ParaSpec& spec)
+QString JobFixture::addModel(int model, const ModelParams& mp)
 {
     std::string text = "; test model\r\n";
-    for (int code : spec.codes) {
+    for (int code : mp.codes) {
         char line[96];
         const char* layout = (code == 9001 || code == 9010) ? "R14_0:N16_0:P6_2:F4_0:" : "N16_0:";
         std::snprintf(line, sizeof line, "#%04d,0,0,20,50,%s\r\n", code, layout);
         text += line;
     }
-    std::map<int, std::string> params = spec.params;
+    std::map<int, std::string> params = mp.params;
     params.emplace(1000, "Test model " + std::to_string(model));
     params.emplace(1150, "SM1L,");
     for (auto& [n, v] : params)
@@ -118,11 +118,11 @@ QString JobFixture::writeEdf(const QString& name, const std::vector<std::string>
     return file;
 }
 
-QString JobFixture::openJob(int model, const ParaSpec& spec, const QString& name)
+QString JobFixture::openJob(int model, const ModelParams& mp, const QString& name)
 {
-    addModel(model, spec);
+    addModel(model, mp);
     std::vector<std::string> lines;
-    for (int code : spec.codes) {
+    for (int code : mp.codes) {
         char line[64];
         if (code > 9000 || (code >= 6500 && code <= 6999))
             std::snprintf(line, sizeof line, "%04d:R%d\tNITEM", code, code);

@@ -22,7 +22,7 @@ class QTreeWidget;
 
 namespace jobtest {
 
-struct ParaSpec {
+struct ModelParams {
     std::vector<int> codes;            // descriptor codes, in file order
     std::map<int, std::string> params; // numbered parameters (1150 and 1000 added when missing)
 };
@@ -33,12 +33,12 @@ protected:
     void TearDown() override;
 
     // Writes para/<name>.PAM and binds it to model.
-    QString addModel(int model, const ParaSpec& spec);
+    QString addModel(int model, const ModelParams& mp);
     // Writes a job file of lines; model < 0 writes no trailer.
     QString writeEdf(const QString& name, const std::vector<std::string>& lines, int model);
     QString path(const QString& name) const;
     // Opens a job of the model with one record line per descriptor code.
-    QString openJob(int model, const ParaSpec& spec, const QString& name = QStringLiteral("job.edf"));
+    QString openJob(int model, const ModelParams& mp, const QString& name = QStringLiteral("job.edf"));
 
     job::TActionA* entry(const QString& templ) const;  // first entry of the template
     QStringList windowClasses() const;                 // front first

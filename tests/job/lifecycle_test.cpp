@@ -17,7 +17,7 @@ using common::ui::DialogService;
 using namespace jobtest;
 
 namespace {
-const ParaSpec kClassic{{101, 405, 9001, 5001}, {}};
+const ModelParams kClassic{{101, 405, 9001, 5001}, {}};
 }
 
 TEST_F(JobFixture, OpenSetsStateMenuAndForcesFtpOffBelow200)

@@ -39,9 +39,9 @@ QString lastErrorText()
 TEST_F(JobFixture, EveryEntryOpensAndClosesItsWindow)
 {
     for (int model : {150, 250}) {
-        ParaSpec spec{allMenuCodes(), {{1351, "1"}, {1350, "1"}, {1214, "1"}}};
-        spec.codes.push_back(5110);
-        openJob(model, spec, QStringLiteral("all%1.edf").arg(model));
+        ModelParams mp{allMenuCodes(), {{1351, "1"}, {1350, "1"}, {1214, "1"}}};
+        mp.codes.push_back(5110);
+        openJob(model, mp, QStringLiteral("all%1.edf").arg(model));
         const QList<job::TActionA*> entries = jobs_->Entries();
         ASSERT_GT(entries.size(), 100);
         int opened = 0;
@@ -227,10 +227,10 @@ TEST_F(JobFixture, ClassChoiceByParameters)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.templ) + " " + (c.param ? c.param : "") + "=" + c.value);
-        ParaSpec spec{{603, 201, 202, 217, 218, 701, 5201, 801, 5010, 9001, 9010, 7007}, {}};
+        ModelParams mp{{603, 201, 202, 217, 218, 701, 5201, 801, 5010, 9001, 9010, 7007}, {}};
         if (c.param)
-            spec.params[std::atoi(c.param)] = c.value;
-        openJob(c.model, spec, QStringLiteral("c%1.edf").arg(n++));
+            mp.params[std::atoi(c.param)] = c.value;
+        openJob(c.model, mp, QStringLiteral("c%1.edf").arg(n++));
         jobs_->ExecuteEntry(entry(QString::fromLatin1(c.templ)));
         QStringList wins = windowClasses();
         wins.removeAll(QStringLiteral("TEditKeyImageForm"));
