@@ -2,6 +2,7 @@
 
 #include "app/core/edffile.h"
 #include "app/core/presetline.h"
+#include "common/codepage.h"
 
 #include <QFile>
 #include <QListView>
@@ -49,7 +50,7 @@ void GenericRecordForm::EditorOpened()
 {
     QStringList rows;
     for (const std::string& line : ReadRecordLines(EdfFile(), Class().codes))
-        rows << QString::fromLatin1(line.data(), qsizetype(line.size()));
+        rows << common::DecodeText(line);
     model_->setStringList(rows);
 }
 

@@ -7,6 +7,7 @@
 #include "app/job/editmenu.h"
 #include "app/job/genericeditor.h"
 #include "comm/varrow.h"
+#include "common/codepage.h"
 #include "common/filelayer.h"
 #include "common/inifile.h"
 #include "common/texttable.h"
@@ -1349,7 +1350,7 @@ void JobController::AToolBar_DoubleCharExecute()
     if (kids.isEmpty())
         return;
     QWidget* focus = kids.front()->focusWidget();
-    const QString ch = QString(QChar(uchar(orvik::jobTables().Chars.DoubleWidthChar)));
+    const QString ch = common::DecodeText(std::string(1, orvik::jobTables().Chars.DoubleWidthChar));
     if (auto* line = qobject_cast<QLineEdit*>(focus))
         line->insert(ch);
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))

@@ -220,7 +220,7 @@ TEST_F(DispatchTest, EdfLookupAndDoubleWidthCharacter)
     line->setFocus();
     area_->subWindowList().front()->setFocusProxy(nullptr);
     jobs_->AToolBar_DoubleCharExecute();
-    EXPECT_EQ(line->text(), QString(QChar(uchar(orvik::jobTables().Chars.DoubleWidthChar))));
+    EXPECT_EQ(line->text(), QStringLiteral("_"));  // the default double-width mark
 }
 
 TEST_F(JobFixture, WaitCursorNests)
