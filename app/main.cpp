@@ -1,12 +1,31 @@
+#include "app/helpsystem.h"
+#include "app/mainform.h"
+#include "app/splash.h"
+#include "common/filelayer.h"
+#include "common/wait.h"
+
 #include <QApplication>
-#include <QMainWindow>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Orvik"));
-    w.resize(1024, 700);
-    w.show();
+    const QString programDir = common::ProgramFolder();
+
+    auto splash = std::make_unique<orvik::TSplash>(programDir);
+    splash->show();
+    splash->repaint();
+    common::WaitMilliseconds(1);
+
+    QApplication::setApplicationName(QStringLiteral("Orvik"));
+    orvik::HelpSystem::instance().setHelpFile(QStringLiteral("orvik.chm"));
+    common::WaitMilliseconds(100);
+
+    orvik::TMainForm mainForm(programDir);
+    mainForm.show();
+    mainForm.StartUpOpen(app.arguments().mid(1));
+    splash.reset();
+    mainForm.ShowWhatsNew();
     return app.exec();
 }

@@ -1,6 +1,61 @@
 #include "jobstate.h"
 
+#include "common/filelayer.h"
+#include "common/inifile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <charconv>
+
 namespace orvik {
+
+namespace {
+
+QString qpath(const std::string &path) { return QFile::decodeName(path.c_str()); }
+std::string spath(const QString &path) { return QFile::encodeName(path).toStdString(); }
+
+// A whole decimal number, or def when the text is not one.
+int numberOr(const std::string &text, int def)
+{
+    int value = 0;
+    const char *begin = text.data();
+    const char *end = begin + text.size();
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || ptr != end || begin == end)
+        return def;
+    return value;
+}
+
+std::string withSlash(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+bool isDir(const std::string &path) { return !path.empty() && QFileInfo(qpath(path)).isDir(); }
+
+FontSpec readFont(const QString &file, const char *section, const char *defName, int defSize, bool fixedPitch)
+{
+    FontSpec font;
+    common::IniReadString(section, "Name", defName, 31, file, font.name);
+    std::string size;
+    common::IniReadString(section, "Size", std::to_string(defSize), 5, file, size);
+    font.size = numberOr(size, defSize);
+    font.fixedPitch = fixedPitch;
+    return font;
+}
+
+void writeFont(const QString &file, const char *section, const FontSpec &font)
+{
+    common::IniWriteString(section, "Name", font.name, file);
+    common::IniWriteString(section, "Size", std::to_string(font.size), file);
+}
+
+} // namespace
 
 JobState &jobState()
 {
@@ -10,12 +65,26 @@ JobState &jobState()
 
 void JobState::PFormCreate(const std::string &programDir)
 {
-    ProgramDir = programDir;
-    if (!ProgramDir.empty() && ProgramDir.back() != '/')
-        ProgramDir += '/';
+    ProgramDir = withSlash(programDir);
     ProgramIni = ProgramDir + "orvik.ini";
-    ClearJobFields();
+    QDir::setCurrent(qpath(ProgramDir));
     JobOpen = false;
+    FindFormCreated = false;
+    ClearJobFields();
+    EcrCharTable.clear();
+    EcrCharTableSize = 0;
+    KanjiTable.clear();
+    SendCustomizeSet = false;
+    SendEdfGrpList.clear();
+    SendEdfCatList.clear();
+    PluGFieldUsed = false;
+    BtnEditorOpen = false;
+
+    common::IniReadString("Default Directory", "Path", "", 256, qpath(ProgramIni), DefaultDir);
+    if (!isDir(DefaultDir)) {
+        DefaultDir = ProgramDir + "Data/";
+        common::IniWriteString("Default Directory", "Path", DefaultDir, qpath(ProgramIni));
+    }
 }
 
 void JobState::DeriveJobPaths(const std::string &edfPath)
@@ -48,19 +117,108 @@ void JobState::ClearJobFields()
     KanjiMode = 0;
 }
 
-void JobState::RestoreFont() {}
-void JobState::SaveFont() const {}
-void JobState::SaveEdfName(const std::string &) const {}
-std::vector<std::string> JobState::RecentFiles() const { return {}; }
-std::string JobState::DialogFolder(const char *, const char *) const { return DefaultDir; }
-void JobState::StoreDialogFolder(const char *, const char *, const std::string &) const {}
-void JobState::WriteDefaultDir() const {}
-bool JobState::WhatsNewSuppressed() const { return false; }
-void JobState::SetWhatsNewSuppressed(bool) const {}
-void JobState::ReadPluColumnList() {}
-void JobState::WritePluColumnList() const {}
-void JobState::WriteMdiChildren(const std::vector<MdiChild> &) const {}
-std::vector<JobState::MdiChild> JobState::ReadMdiChildren() const { return {}; }
-bool JobState::CopyCommPortSetting(const std::string &, const std::string &) { return false; }
+void JobState::RestoreFont()
+{
+    const QString file = qpath(FontSettingsFile());
+    Font = readFont(file, "Font", "MS Sans Serif", 8, false);
+    FixedFont = readFont(file, "Fixed Font", "Courier New", 10, true);
+    PrintFont = readFont(file, "Print Font", "Arial", 9, false);
+}
+
+void JobState::SaveFont() const
+{
+    const QString file = qpath(FontSettingsFile());
+    writeFont(file, "Font", Font);
+    writeFont(file, "Fixed Font", FixedFont);
+    writeFont(file, "Print Font", PrintFont);
+}
+
+std::vector<std::string> JobState::RecentFiles() const
+{
+    const QString ini = qpath(ProgramIni);
+    std::string count;
+    common::IniReadString("EdfFiles", "Count", "0", 3, ini, count);
+    const int n = std::clamp(numberOr(count, 0), 0, MaxRecentFiles);
+    std::vector<std::string> items;
+    for (int i = 1; i <= n; ++i)
+        items.push_back(common::IniRead("EdfFiles", "Item" + std::to_string(i), "", ini));
+    return items;
+}
+
+void JobState::SaveEdfName(const std::string &path) const
+{
+    std::vector<std::string> items = RecentFiles();
+    // Exact comparison: names that differ in letter case stay two entries.
+    if (const auto earlier = std::find(items.begin(), items.end(), path); earlier != items.end())
+        items.erase(earlier);
+    items.insert(items.begin(), path);
+    if (items.size() > size_t(MaxRecentFiles))
+        items.resize(MaxRecentFiles);
+    const QString ini = qpath(ProgramIni);
+    common::IniWriteString("EdfFiles", "Count", std::to_string(items.size()), ini);
+    for (size_t i = 0; i < items.size(); ++i)
+        common::IniWriteString("EdfFiles", "Item" + std::to_string(i + 1), items[i], ini);
+}
+
+std::string JobState::DialogFolder(const char *section, const char *key) const
+{
+    const std::string folder = common::IniRead(section, key, "", qpath(PntPath));
+    return isDir(folder) ? folder : DefaultDir;
+}
+
+void JobState::StoreDialogFolder(const char *section, const char *key, const std::string &chosenFile) const
+{
+    const std::string folder = withSlash(spath(QFileInfo(qpath(chosenFile)).absolutePath()));
+    common::IniWriteString(section, key, folder, qpath(PntPath));
+}
+
+void JobState::WriteDefaultDir() const
+{
+    common::IniWriteString("Default Directory", "Path", DefaultDir, qpath(PntPath));
+}
+
+bool JobState::WhatsNewSuppressed() const
+{
+    std::string visible;
+    common::IniReadString("NewSetupList", "Visible", "0", 2, qpath(ProgramIni), visible);
+    return visible != "0";
+}
+
+void JobState::SetWhatsNewSuppressed(bool suppressed) const
+{
+    common::IniWriteString("NewSetupList", "Visible", suppressed ? "1" : "0", qpath(ProgramIni));
+}
+
+void JobState::ReadPluColumnList()
+{
+    if (!EdfIniPath.empty() && QFileInfo::exists(qpath(EdfIniPath)))
+        PluColumnList = common::IniRead("ColumnSetting", "ColumnList", "", qpath(EdfIniPath));
+}
+
+void JobState::WritePluColumnList() const
+{
+    if (!EdfIniPath.empty())
+        common::IniWriteString("ColumnSetting", "ColumnList", PluColumnList, qpath(EdfIniPath));
+}
+
+bool JobState::CopyCommPortSetting(const std::string &sourceIni, const std::string &destPnt)
+{
+    std::vector<std::string> lines;
+    common::ReadTextLines(qpath(sourceIni), lines);
+    common::LineWriter out;
+    for (const char *header : {"[Ports]", "[TerminalAddress]"}) {
+        bool copying = false;
+        for (const std::string &line : lines) {
+            if (copying && !line.empty() && line[0] == '[')
+                break;
+            if (!copying && line == header)
+                copying = true;
+            if (copying)
+                out.writeLine(line);
+        }
+    }
+    // The settings file can hold the FTP password.
+    return common::ReplaceFileAtomic(qpath(destPnt), out.data(), common::kModePrivate);
+}
 
 } // namespace orvik

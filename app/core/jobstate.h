@@ -47,7 +47,7 @@ struct ProgressSink {
 class JobState {
 public:
     // ---- program folder (set once at start) ----
-    std::string ProgramDir;    // folder of the running executable, with a trailing '/'
+    std::string ProgramDir;    // folder of the running executable, with a trailing '/' (local 8-bit file name)
     std::string ProgramIni;    // ProgramDir + "orvik.ini"
 
     // ---- the open job ----
@@ -136,10 +136,6 @@ public:
     // ---- job .ini ----
     void ReadPluColumnList();          // "ColumnSetting"/"ColumnList", when the .ini exists
     void WritePluColumnList() const;
-    struct MdiChild { std::string className; std::string edfFileName; };
-    void WriteMdiChildren(const std::vector<MdiChild> &children) const;   // into EdfIniPath
-    std::vector<MdiChild> ReadMdiChildren() const;
-
     // Copies the "[Ports]" and "[TerminalAddress]" blocks of sourceIni into destPnt
     // (0600). Returns false when destPnt could not be written.
     static bool CopyCommPortSetting(const std::string &sourceIni, const std::string &destPnt);

@@ -1,0 +1,183 @@
+#include "asciitableform.h"
+
+#include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "app/formtext.h"
+#include "app/helpsystem.h"
+#include "common/filelayer.h"
+#include "common/ui/dialogservice.h"
+#include "controls/strcolgrid.h"
+
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvik {
+
+namespace {
+
+constexpr int kHelpContext = 76;
+const QColor kNavy(0, 0, 128);
+const QColor kGrey(128, 128, 128);
+
+QString qpath(const std::string &path) { return QFile::decodeName(path.c_str()); }
+
+} // namespace
+
+std::string TAsciiTableForm::TargetFile(const JobState &state)
+{
+    if (state.JobOpen && !state.EcmPath.empty())
+        return state.EcmPath;
+    return state.ProgramDir + "ascii.dat";
+}
+
+void TAsciiTableForm::ReloadJobTable(const JobState &state)
+{
+    if (state.JobOpen)
+        jobTables().Chars.ReadEcrCharFile(state.EcmPath, state.ModelCode);
+}
+
+TAsciiTableForm::TAsciiTableForm(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("AsciiTableForm"));
+    grid_ = new controls::TStrColGrid(this);
+    grid_->setObjectName(QStringLiteral("AsciiGrid"));
+    grid_->setColCount(15);
+    grid_->setRowCount(17);
+    grid_->setFixedCols(1);
+    grid_->setFixedRows(1);
+    grid_->setDefaultColWidth(30);
+    grid_->setDefaultRowHeight(20);
+    dwLbl_ = new QLabel(this);
+    dwLbl_->setObjectName(QStringLiteral("DwLbl"));
+    dwChar_ = new QLineEdit(this);
+    dwChar_->setObjectName(QStringLiteral("DwChar"));
+    dwChar_->setMaxLength(1);
+    dwChar_->setFixedWidth(40);
+    okBtn_ = new QPushButton(this);
+    okBtn_->setObjectName(QStringLiteral("OkBtn"));
+    canBtn_ = new QPushButton(this);
+    canBtn_->setObjectName(QStringLiteral("CanBtn"));
+    hlpBtn_ = new QPushButton(this);
+    hlpBtn_->setObjectName(QStringLiteral("HlpBtn"));
+
+    auto *dw = new QHBoxLayout;
+    dw->addWidget(dwLbl_);
+    dw->addWidget(dwChar_);
+    dw->addStretch();
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okBtn_);
+    buttons->addWidget(canBtn_);
+    buttons->addWidget(hlpBtn_);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(dw);
+    layout->addLayout(buttons);
+    resize(15 * 31 + 40, 17 * 21 + 110);
+
+    connect(okBtn_, &QPushButton::clicked, this, [this] {
+        if (OkBtnClick())
+            accept();
+    });
+    connect(canBtn_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(hlpBtn_, &QPushButton::clicked, this, [] { ShowHelpContext(kHelpContext); });
+    connect(dwChar_, &QLineEdit::textChanged, this,
+            [this](const QString &text) { grid_->setCells(kDoubleWidthCol, kDoubleWidthRow, text); });
+
+    grid_->OnKeyDown = [this](int &key, Qt::KeyboardModifiers shift) {
+        const bool altAlone = (shift & Qt::AltModifier) && !(shift & (Qt::ShiftModifier | Qt::ControlModifier));
+        if ((key >= Qt::Key_0 && key < Qt::Key_Escape) || ((key == Qt::Key_Return || key == Qt::Key_Enter) && !altAlone))
+            switchEditing(grid_->Col(), grid_->Row());
+    };
+    grid_->OnKeyPress = [this](QChar &key) {
+        if (key.isPrint() && !grid_->EditorMode() && !grid_->CellBytes(grid_->Col(), grid_->Row()).empty())
+            key = QChar(0);
+    };
+    grid_->OnMouseUp = [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+        int col = 0, row = 0;
+        grid_->MouseToCell(x, y, col, row);
+        if (col >= 1 && row >= 1)
+            switchEditing(col, row);
+    };
+    FormCreate();
+}
+
+void TAsciiTableForm::FormCreate()
+{
+    setWindowTitle(FormText(10, 13, 1));
+    dwLbl_->setText(FormText(10, 13, 2));
+    okBtn_->setText(FormText(0, 1, 1));
+    canBtn_->setText(FormText(0, 1, 2));
+    hlpBtn_->setText(FormText(0, 1, 4));
+
+    const auto &source = jobTables().Chars.EcrCharTable;
+    table_.assign(source.begin(), source.end());
+    table_.resize(225, '\0');
+
+    for (int c = 1; c <= 14; ++c)
+        grid_->setCells(c, 0, QStringLiteral("%1").arg((c + 1) * 16, 2, 16, QLatin1Char('0')).toUpper());
+    for (int r = 1; r <= 16; ++r)
+        grid_->setCells(0, r, QString::number(r - 1, 16).toUpper());
+    for (int c = 0; c <= 14; ++c)
+        for (int r = 0; r <= 16; ++r)
+            grid_->SetCellAlignment(c, r, controls::taCenter);
+    for (int c = 1; c <= 14; ++c) {
+        for (int r = 1; r <= 16; ++r) {
+            const auto b = static_cast<unsigned char>(table_[size_t(TableIndex(c, r))]);
+            if (c == kDoubleWidthCol && r == kDoubleWidthRow) {
+                grid_->SetCellColor(c, r, kGrey);
+            } else if (b == 1) {
+                grid_->SetCellColor(c, r, kNavy);
+                grid_->SetCellFontColor(c, r, Qt::white);
+            } else if (b == 2) {
+                grid_->SetCellColor(c, r, kGrey);
+            }
+            if (b >= 32)
+                grid_->setCellBytes(c, r, std::string(1, char(b)));
+        }
+    }
+    dwChar_->setText(grid_->Cells(kDoubleWidthCol, kDoubleWidthRow));
+    grid_->setOptions(grid_->Options() & ~controls::goEditing);
+}
+
+bool TAsciiTableForm::isGrey(int col, int row) const { return grid_->GetCellColor(col, row) == kGrey; }
+
+void TAsciiTableForm::switchEditing(int col, int row)
+{
+    const auto options = grid_->Options();
+    if (isGrey(col, row))
+        grid_->setOptions(options & ~controls::goEditing);
+    else
+        grid_->setOptions(options | controls::goEditing);
+}
+
+bool TAsciiTableForm::OkBtnClick()
+{
+    for (int c = 1; c <= 14; ++c) {
+        for (int r = 1; r <= 16; ++r) {
+            char &b = table_[size_t(TableIndex(c, r))];
+            const std::string &text = grid_->CellBytes(c, r);
+            if (!text.empty())
+                b = text[0];
+            else if (grid_->GetCellColor(c, r) == kNavy)
+                b = 1;
+            else if (isGrey(c, r))
+                b = 2;
+        }
+    }
+    table_[224] = '\0';
+    const std::string target = TargetFile(jobState());
+    QString error;
+    if (!common::ReplaceFileAtomic(qpath(target), table_, common::kModeShared, &error)) {
+        common::ui::DialogService::error(this, windowTitle(), qpath(target) + QLatin1Char('\n') + error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace orvik

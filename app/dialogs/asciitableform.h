@@ -1,0 +1,51 @@
+// The register character map editor: the 224 PC characters that stand for the
+// register codes 32 to 255, written as 225 bytes to the job's .ecm (or to
+// "ascii.dat" beside the program while no job is open).
+#pragma once
+
+#include <QDialog>
+
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace controls { class TStrColGrid; }
+
+namespace orvik {
+
+class CharMaps;
+class JobState;
+
+class TAsciiTableForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAsciiTableForm(QWidget *parent = nullptr);
+
+    // Where OK writes: the job's .ecm, or "ascii.dat" of the program folder.
+    static std::string TargetFile(const JobState &state);
+    // After the editor: the job's map is read again from its .ecm.
+    static void ReloadJobTable(const JobState &state);
+
+    // Grid position of a table byte and back (column 1..14, row 1..16).
+    static int TableIndex(int col, int row) { return (col - 1) * 16 + row - 1; }
+    static constexpr int kDoubleWidthCol = 6, kDoubleWidthRow = 16;   // register code 127
+
+    controls::TStrColGrid *grid() const { return grid_; }
+    // Stores the cells into the table and writes it; false when the file could not be written.
+    bool OkBtnClick();
+
+private:
+    void FormCreate();
+    bool isGrey(int col, int row) const;
+    void switchEditing(int col, int row);
+
+    controls::TStrColGrid *grid_;
+    QLabel *dwLbl_;
+    QLineEdit *dwChar_;
+    QPushButton *okBtn_, *canBtn_, *hlpBtn_;
+    std::string table_;
+};
+
+} // namespace orvik

@@ -1,0 +1,195 @@
+#include "kanjitableform.h"
+
+#include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "app/formtext.h"
+#include "app/helpsystem.h"
+#include "common/filelayer.h"
+#include "common/ui/dialogservice.h"
+#include "controls/strcolgrid.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace orvik {
+
+namespace {
+
+constexpr int kHelpContext = 77;
+const QColor kGrey(128, 128, 128);
+
+QString qpath(const std::string &path) { return QFile::decodeName(path.c_str()); }
+
+int lastPage()
+{
+    const CharMaps &maps = jobTables().Chars;
+    return std::max(0, maps.KanjiLeadMax - maps.KanjiLeadMin);
+}
+
+} // namespace
+
+int TKanjiTableForm::CellEntry(int col, int row)
+{
+    if (col < 1 || col > 10 || row < 1 || row > 10)
+        return -1;
+    const int entry = (col - 1) * 10 + row - 2;
+    return entry >= 0 && entry < kPageEntries ? entry : -1;
+}
+
+void TKanjiTableForm::ReloadJobTable(const JobState &state)
+{
+    if (state.JobOpen && !state.KcmPath.empty())
+        jobTables().Chars.ReadKanjiFile(state.KcmPath);
+}
+
+TKanjiTableForm::TKanjiTableForm(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("KanjiTableForm"));
+    grid_ = new controls::TStrColGrid(this);
+    grid_->setObjectName(QStringLiteral("KanjiGrid"));
+    grid_->setColCount(11);
+    grid_->setRowCount(11);
+    grid_->setFixedCols(1);
+    grid_->setFixedRows(1);
+    grid_->setDefaultColWidth(36);
+    grid_->setDefaultRowHeight(22);
+    kanPage_ = new QLabel(this);
+    kanPage_->setObjectName(QStringLiteral("KanPage"));
+    pageChange_ = new QSpinBox(this);
+    pageChange_->setObjectName(QStringLiteral("PageChange"));
+    okBtn_ = new QPushButton(this);
+    okBtn_->setObjectName(QStringLiteral("OkBtn"));
+    canBtn_ = new QPushButton(this);
+    canBtn_->setObjectName(QStringLiteral("CanBtn"));
+    hlpBtn_ = new QPushButton(this);
+    hlpBtn_->setObjectName(QStringLiteral("HlpBtn"));
+    relBtn_ = new QPushButton(this);
+    relBtn_->setObjectName(QStringLiteral("RelBtn"));
+
+    auto *pageRow = new QHBoxLayout;
+    pageRow->addWidget(kanPage_);
+    pageRow->addWidget(pageChange_);
+    pageRow->addStretch();
+    pageRow->addWidget(relBtn_);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okBtn_);
+    buttons->addWidget(canBtn_);
+    buttons->addWidget(hlpBtn_);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(pageRow);
+    layout->addLayout(buttons);
+    resize(11 * 37 + 40, 11 * 23 + 110);
+
+    connect(okBtn_, &QPushButton::clicked, this, [this] {
+        if (OkBtnClick())
+            accept();
+    });
+    connect(canBtn_, &QPushButton::clicked, this, [this] {
+        CanBtnClick();
+        reject();
+    });
+    connect(hlpBtn_, &QPushButton::clicked, this, [] { ShowHelpContext(kHelpContext); });
+    connect(relBtn_, &QPushButton::clicked, this, &TKanjiTableForm::RelBtnClick);
+    connect(pageChange_, &QSpinBox::valueChanged, this, [this](int value) {
+        if (value != page_)
+            ShowPage(value);
+    });
+
+    grid_->OnKeyPress = [this](QChar &key) {
+        if (key.isPrint() && !grid_->EditorMode() && !grid_->CellBytes(grid_->Col(), grid_->Row()).empty())
+            key = QChar(0);
+    };
+    grid_->OnSetEditText = [this](int col, int row, const QString &) { storeCell(col, row); };
+    connect(grid_, &controls::TCustomStringGrid::cellTextEdited, this, [this](int col, int row) { storeCell(col, row); });
+    FormCreate();
+}
+
+void TKanjiTableForm::FormCreate()
+{
+    setWindowTitle(FormText(10, 13, 3));
+    kanPage_->setText(FormText(10, 13, 4));
+    okBtn_->setText(FormText(0, 1, 1));
+    canBtn_->setText(FormText(0, 1, 2));
+    hlpBtn_->setText(FormText(0, 1, 4));
+    relBtn_->setText(FormText(0, 1, 20));
+
+    // Values outside the range are put back to the nearest bound.
+    pageChange_->setRange(0, lastPage());
+    for (int c = 1; c <= 10; ++c)
+        grid_->setCells(c, 0, QStringLiteral("%1").arg((c - 1) * 10, 2, 10, QLatin1Char('0')));
+    for (int r = 1; r <= 10; ++r)
+        grid_->setCells(0, r, QString::number(r - 1));
+    for (int c = 0; c <= 10; ++c)
+        for (int r = 0; r <= 10; ++r) {
+            grid_->SetCellAlignment(c, r, controls::taCenter);
+            if (c >= 1 && r >= 1 && CellEntry(c, r) < 0)
+                grid_->SetCellColor(c, r, kGrey);
+        }
+    grid_->setOptions(grid_->Options() | controls::goEditing);
+    ShowPage(0);
+}
+
+void TKanjiTableForm::ShowPage(int page)
+{
+    page_ = std::clamp(page, 0, lastPage());
+    filling_ = true;
+    pageChange_->setValue(page_);
+    const CharMaps &maps = jobTables().Chars;
+    for (int c = 1; c <= 10; ++c)
+        for (int r = 1; r <= 10; ++r) {
+            const int entry = CellEntry(c, r);
+            grid_->setCellBytes(c, r, entry < 0 ? std::string() : maps.KanjiEntry(page_ * kPageEntries + entry));
+        }
+    filling_ = false;
+}
+
+void TKanjiTableForm::storeCell(int col, int row)
+{
+    const int entry = CellEntry(col, row);
+    if (filling_ || entry < 0)
+        return;
+    std::string text = grid_->CellBytes(col, row);
+    if (text.size() > 2)
+        return;   // longer texts are not stored
+    text.resize(2, ' ');
+    jobTables().Chars.SetKanjiEntry(page_ * kPageEntries + entry, text);
+}
+
+bool TKanjiTableForm::OkBtnClick()
+{
+    const std::string target = jobState().KcmPath;
+    if (target.empty())
+        return true;
+    QString error;
+    if (!common::ReplaceFileAtomic(qpath(target), jobTables().Chars.KanjiTable(), common::kModeShared, &error)) {
+        common::ui::DialogService::error(this, windowTitle(), qpath(target) + QLatin1Char('\n') + error);
+        return false;
+    }
+    return true;
+}
+
+void TKanjiTableForm::CanBtnClick()
+{
+    if (!jobState().KcmPath.empty())
+        jobTables().Chars.ReadKanjiFile(jobState().KcmPath);
+}
+
+void TKanjiTableForm::RelBtnClick()
+{
+    const auto answer = common::ui::DialogService::question(
+        this, windowTitle(), FormText(10, 901, 121) + QLatin1Char('\n') + FormText(10, 901, 122),
+        QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+    if (answer != QMessageBox::Ok)
+        return;
+    jobTables().Chars.ReadKanjiFile(jobState().ProgramDir + "kanji.dat");
+    ShowPage(0);
+    grid_->FocusCell(1, 2);
+}
+
+} // namespace orvik

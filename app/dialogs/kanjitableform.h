@@ -1,0 +1,49 @@
+// The kanji map editor: the job's kanji table in pages of 95 entries of two
+// bytes, written whole to the job's .kcm.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace controls { class TStrColGrid; }
+
+namespace orvik {
+
+class JobState;
+
+class TKanjiTableForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TKanjiTableForm(QWidget *parent = nullptr);
+
+    static constexpr int kPageEntries = 95;
+    // Entry of the page shown in a cell; -1 for the cells that hold none.
+    static int CellEntry(int col, int row);
+    // After the editor: the job's kanji map is read again from its .kcm.
+    static void ReloadJobTable(const JobState &state);
+
+    controls::TStrColGrid *grid() const { return grid_; }
+    QSpinBox *pageChange() const { return pageChange_; }
+    int page() const { return page_; }
+    void ShowPage(int page);
+
+    bool OkBtnClick();      // writes the .kcm; false when it could not be written
+    void CanBtnClick();     // the .kcm read again over the table
+    void RelBtnClick();     // "kanji.dat" over the table after confirmation
+
+private:
+    void FormCreate();
+    void storeCell(int col, int row);
+
+    controls::TStrColGrid *grid_;
+    QLabel *kanPage_;
+    QSpinBox *pageChange_;
+    QPushButton *okBtn_, *canBtn_, *hlpBtn_, *relBtn_;
+    int page_ = 0;
+    bool filling_ = false;
+};
+
+} // namespace orvik

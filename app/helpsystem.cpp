@@ -1,0 +1,71 @@
+#include "helpsystem.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+
+namespace orvik {
+
+HelpSystem &HelpSystem::instance()
+{
+    static HelpSystem help;
+    return help;
+}
+
+QString HelpSystem::pageFor(const QString &page) const
+{
+    if (helpFile_.isEmpty())
+        return QString();
+    const QFileInfo info(helpFile_);
+    const QString folder = info.absolutePath() + QStringLiteral("/HELP/") + info.completeBaseName();
+    const QString path = folder + QLatin1Char('/') + page;
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+QString HelpSystem::contextPage(int context) const
+{
+    QString page = pageFor(QString::number(context) + QStringLiteral(".html"));
+    if (page.isEmpty())
+        page = pageFor(QStringLiteral("index.html"));
+    return page;
+}
+
+bool HelpSystem::open(const QString &file)
+{
+    if (file.isEmpty())
+        return false;
+    const QUrl url = QUrl::fromLocalFile(file);
+    if (opener_)
+        return opener_(url);
+    return QDesktopServices::openUrl(url);
+}
+
+bool HelpSystem::showContents() { return open(pageFor(QStringLiteral("index.html"))); }
+
+bool HelpSystem::showIndex()
+{
+    QString page = pageFor(QStringLiteral("keywords.html"));
+    if (page.isEmpty())
+        page = pageFor(QStringLiteral("index.html"));
+    return open(page);
+}
+
+bool HelpSystem::showContext(int context) { return open(contextPage(context)); }
+
+bool HelpSystem::showManual(const QString &path)
+{
+    // The manual replaces the help file only for this one call.
+    const QString saved = helpFile_;
+    helpFile_ = path;
+    const bool shown = QFileInfo::exists(path) && open(path);
+    helpFile_ = saved;
+    return shown;
+}
+
+void HelpSystem::quit() { quit_ = true; }
+
+void ShowHelpContents() { HelpSystem::instance().showContents(); }
+void ShowHelpIndex() { HelpSystem::instance().showIndex(); }
+void ShowHelpContext(int context) { HelpSystem::instance().showContext(context); }
+
+} // namespace orvik

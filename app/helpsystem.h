@@ -1,0 +1,56 @@
+// The help layer: contents, index and context pages of the program's help,
+// kept as HTML pages in a folder under HELP/, and the programming manuals,
+// opened with the desktop's handler for their file type.
+//
+// A help file "<folder>/name.chm" maps to the page folder "<folder>/HELP/name/":
+//   contents  -> index.html
+//   index     -> keywords.html
+//   context N -> N.html (contents when that page is missing)
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+namespace orvik {
+
+class HelpSystem {
+public:
+    static HelpSystem &instance();
+
+    // Application.HelpFile: the file named by the help calls.
+    void setHelpFile(const QString &path) { helpFile_ = path; }
+    const QString &helpFile() const { return helpFile_; }
+
+    // Each returns false when nothing could be shown (no page for the help file).
+    bool showContents();
+    bool showIndex();
+    bool showContext(int context);
+    // A programming manual: the file itself, through the desktop's handler.
+    bool showManual(const QString &path);
+    // The help engine is told to quit when the program closes.
+    void quit();
+    bool quitRequested() const { return quit_; }
+
+    // Where a page would be shown (empty when there is none).
+    QString pageFor(const QString &page) const;
+    QString contextPage(int context) const;
+
+    // Tests replace the desktop opener; the default is QDesktopServices::openUrl.
+    using Opener = std::function<bool(const QUrl &)>;
+    void setOpener(Opener opener) { opener_ = std::move(opener); }
+
+private:
+    bool open(const QString &file);
+    QString helpFile_;
+    Opener opener_;
+    bool quit_ = false;
+};
+
+// Short forms used by every Help button.
+void ShowHelpContents();
+void ShowHelpIndex();
+void ShowHelpContext(int context);
+
+} // namespace orvik

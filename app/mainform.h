@@ -1,0 +1,136 @@
+// The main window: MDI parent of every editor, its menus, tool bars, editor
+// tree, status bar and the program settings it keeps. The job lifecycle, the
+// Edit menu and the tree contents come from job::JobController, which the
+// window creates and wires to its actions.
+#pragma once
+
+#include "app/core/jobstate.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QStringList>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QSplitter;
+class QStatusBar;
+class QToolBar;
+class QTreeWidget;
+class QWidget;
+
+namespace job { class JobController; }
+namespace controls { class TCuteSplitter; class TStatusProgressBar; }
+
+namespace orvik {
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // programDir: the folder of the program (orvik.ini, itext.txt, para/, HELP/).
+    explicit TMainForm(const QString &programDir, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    JobState &state() { return jobState(); }
+    job::JobController *jobs() const { return jobs_; }
+
+    // Widgets other code fills or reads.
+    QMdiArea *mdiArea() const { return mdi_; }
+    QMenu *editMenu() const { return editMenu_; }
+    QTreeWidget *editMenuTree() const { return tree_; }
+    QStatusBar *status() const;
+    controls::TStatusProgressBar *statusProgressBar() const { return progress_; }
+    QLabel *statusPanel(int index) const;
+    QToolBar *toolBar(int index) const;
+    QSplitter *split() const { return split_; }
+    QWidget *treePanel() const { return panel1_; }
+    // An action or menu by its objectName ("AFile_Save", "Menu_Edit"); nullptr when unknown.
+    QAction *action(const QString &name) const;
+    QMenu *menu(const QString &name) const;
+    QString baseCaption() const { return baseCaption_; }
+
+    // Captions and hints from the text table.
+    void SetCaption();
+    // Recent files of the File menu.
+    void RestoreEdfName();
+    void SaveEdfName(const QString &path);
+    void FileItemClickJob(int item);
+    // Fonts from / to the current settings file.
+    void RestoreFont();
+    void SaveFont();
+    // Programming manuals of the Help menu.
+    void ECRHelpCheck();
+
+    // Enable rules by job state.
+    enum class JobKind { None, Single, MultiSite };
+    void applyJobState(JobKind kind);
+    // Editing commands follow the open editor windows.
+    void setEditingCommandsEnabled(bool on);
+    void setBmpEntryEnabled(bool on);
+
+    // Start-up steps run by main() after the window exists.
+    void StartUpOpen(const QStringList &arguments);
+    void ShowWhatsNew();
+
+    // Options menu.
+    void Option_AsciiTable();
+    void Option_KanjiTable();
+    void Option_DisplayFont();
+    void Option_FixedDisplayFont();
+    void Option_PrintDisplayFont();
+    void Option_DefaultDirectory();
+    void AHelp_AboutExecute();
+
+    // Window state: main window placement into an ini file, and the stored
+    // properties of the window (tree width, splitter, tool bars) in the program ini.
+    void FormPlacement1SavePlacement(const QString &iniPath);
+    void FormPlacement1RestorePlacement(const QString &iniPath);
+    void SaveFormStorage();
+    void RestoreFormStorage();
+
+    // Window menu.
+    void tileHorizontally();
+    void tileVertically();
+    void arrangeIcons();
+    void minimizeAll();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBars();
+    void createStatusBar();
+    void createCentre();
+    void wireJobs();
+    void updateWindowMenu();
+    void PFormClose();
+    QAction *addAction(const char *name, const char *shortcut = nullptr);
+    QMenu *addMenu(QMenu *parent, const char *name);
+
+    QString programDir_;
+    QString baseCaption_;
+    bool closing_ = false;
+    QMdiArea *mdi_ = nullptr;
+    QMenu *editMenu_ = nullptr;
+    QMenu *windowMenu_ = nullptr;
+    QTreeWidget *tree_ = nullptr;
+    QWidget *panel1_ = nullptr;
+    QSplitter *split_ = nullptr;
+    controls::TStatusProgressBar *progress_ = nullptr;
+    QList<QLabel *> panels_;
+    QList<QToolBar *> toolBars_;
+    QHash<QString, QAction *> actions_;
+    QHash<QString, QMenu *> menus_;
+    QAction *recentSeparator_ = nullptr;
+    QAction *secondManual_ = nullptr;
+    QList<QAction *> windowListActions_;
+    job::JobController *jobs_ = nullptr;
+};
+
+// The one main window of the program (set while it exists).
+TMainForm *MainForm();
+
+} // namespace orvik

@@ -1,1 +1,0 @@
-namespace orvik_ui_placeholder { int unused = 0; }

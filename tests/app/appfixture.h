@@ -1,0 +1,41 @@
+// A main window over a fresh program folder, with scripted dialogs and a help
+// layer that records what it would open.
+#pragma once
+
+#include "app/mainform.h"
+
+#include <QDialog>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace apptest {
+
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new main window over the program folder (the old one is closed first).
+    orvik::TMainForm &startForm();
+    void closeForm();
+    QString path(const QString &name) const;
+    std::string spath(const QString &name) const;
+    void writeFile(const QString &name, const std::string &bytes) const;
+    std::string readFile(const QString &name) const;
+    std::string ini(const char *section, const char *key) const;
+
+    // Runs trigger(), then drive() on the modal dialog it opens (found by objectName).
+    static void withDialog(const char *objectName, const std::function<void()> &trigger,
+                           const std::function<void(QDialog *)> &drive);
+
+    QTemporaryDir dir_;
+    std::unique_ptr<orvik::TMainForm> form_;
+    QList<QUrl> opened_;   // what the help layer was asked to open
+};
+
+} // namespace apptest

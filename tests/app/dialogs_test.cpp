@@ -1,0 +1,185 @@
+// The small dialogs of the main window, each opened and closed with scripted answers.
+#include "appfixture.h"
+
+#include "app/core/jobstate.h"
+#include "app/dialogs/verinfoform.h"
+#include "common/inifile.h"
+#include "common/ui/dialogservice.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace apptest {
+namespace {
+
+using common::ui::DialogService;
+
+template <typename T> T *child(QWidget *w, const char *name)
+{
+    T *c = w->findChild<T *>(QLatin1String(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+TEST_F(AppFixture, AboutListsVersionsAndCloses)
+{
+    orvik::TMainForm &f = startForm();
+    withDialog("FormVerInfo", [&] { f.action("AHelp_About")->trigger(); }, [](QDialog *dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("About"));
+        EXPECT_TRUE(child<QLabel>(dlg, "VersionLb")->text().startsWith(QLatin1String("Version ")));
+        EXPECT_EQ(child<QLabel>(dlg, "FileInfoLb")->text(), QStringLiteral("File information :"));
+        EXPECT_EQ(child<QLabel>(dlg, "ParaInfoLb")->text(), QStringLiteral("Parameter file information :"));
+        const QStringList lines = child<QLabel>(dlg, "Label4")->text().split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[1].left(15), QStringLiteral("libvarrow.so   "));
+        EXPECT_TRUE(lines[1].endsWith(QLatin1String("1899/12/30 00:00:00")));   // no library in this folder
+        EXPECT_TRUE(child<QPlainTextEdit>(dlg, "Memo1")->toPlainText().isEmpty());   // no para.idx
+        QPushButton *ok = child<QPushButton>(dlg, "OkBtn");
+        EXPECT_EQ(ok->text(), QStringLiteral("&OK"));
+        ok->click();
+    });
+}
+
+TEST_F(AppFixture, ParameterFileLinesOfTheModelIndex)
+{
+    writeFile(QStringLiteral("para/para.idx"),
+              "; models\r\n#100:classic\r\n#0:none\r\n#300:large\r\nx#400:not a model\r\n#100:again\r\n#500:nodesc\r\n");
+    writeFile(QStringLiteral("para/c100.pam"), "%1000,Classic Register 100\r\n");
+    writeFile(QStringLiteral("para/c300.pam"), "%1001,0\r\n%1000,Large Register 300 ; comment\r\n");
+    writeFile(QStringLiteral("para/c500.pam"), "%1001,0\r\n");
+    const auto lookup = [this](int model) -> std::string {
+        if (model == 999)
+            return std::string();
+        return spath(QStringLiteral("para/c%1.pam").arg(model));
+    };
+    const auto lines = orvik::TFormVerInfo::ParaInfoLines(dir_.path().toStdString() + "/", lookup);
+    ASSERT_EQ(lines.size(), 3u);   // model 100 twice, 300; 500 has no description
+    const std::string date = orvik::TFormVerInfo::FileDateText(spath(QStringLiteral("para/c100.pam")));
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "%-15.15s %20.20s %-40.40s", "c100.pam", date.c_str(),
+                  "Classic Register 100");
+    EXPECT_EQ(lines[0], expected);
+    EXPECT_EQ(lines[1].substr(0, 8), "c300.pam");
+    EXPECT_NE(lines[1].find("Large Register 300"), std::string::npos);
+    EXPECT_EQ(lines[2], lines[0]);
+
+    // An index that cannot be read lists nothing.
+    QFile::remove(path(QStringLiteral("para/para.idx")));
+    EXPECT_TRUE(orvik::TFormVerInfo::ParaInfoLines(dir_.path().toStdString() + "/", lookup).empty());
+}
+
+TEST_F(AppFixture, FileInfoLineFormat)
+{
+    writeFile(QStringLiteral("averyveryverylongname.bin"), "x");
+    const std::string line = orvik::TFormVerInfo::FileInfoLine(spath(QStringLiteral("averyveryverylongname.bin")));
+    EXPECT_EQ(line.substr(0, 15), "averyveryverylo");   // cut to 15
+    EXPECT_EQ(line.size(), 15u + 4 + 11 + 4 + 24);
+}
+
+TEST_F(AppFixture, DefaultDirectoryDialog)
+{
+    orvik::TMainForm &f = startForm();
+    QDir(dir_.path()).mkpath(QStringLiteral("jobs"));
+    const std::string before = f.state().DefaultDir;
+
+    // Cancel keeps the folder; the value is written back all the same.
+    common::IniWriteString("Default Directory", "Path", "", path(QStringLiteral("orvik.ini")));
+    withDialog("DefDirectory", [&] { f.action("AOption_Directory")->trigger(); }, [&](QDialog *dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Default Directory Setting"));
+        EXPECT_EQ(child<QLabel>(dlg, "DirectoryLb")->text(), QStringLiteral("Default Directory Path"));
+        EXPECT_EQ(child<QLineEdit>(dlg, "DirectoryEdit")->text().toStdString(), before);
+        child<QLineEdit>(dlg, "DirectoryEdit")->setText(QStringLiteral("/elsewhere"));
+        child<QPushButton>(dlg, "CancelBtn")->click();
+    });
+    EXPECT_EQ(f.state().DefaultDir, before);
+    EXPECT_EQ(ini("Default Directory", "Path"), before);
+
+    // The browse button asks the folder dialog; OK takes the edit's folder.
+    DialogService::queueFolder(path(QStringLiteral("jobs")));
+    withDialog("DefDirectory", [&] { f.action("AOption_Directory")->trigger(); }, [&](QDialog *dlg) {
+        child<QToolButton>(dlg, "DirectoryEditButton")->click();
+        child<QPushButton>(dlg, "OkBtn")->click();
+    });
+    EXPECT_EQ(f.state().DefaultDir, spath(QStringLiteral("jobs")));
+    EXPECT_EQ(ini("Default Directory", "Path"), spath(QStringLiteral("jobs")));
+
+    // With a job open the value goes to the job's settings file only.
+    f.state().JobOpen = true;
+    f.state().DeriveJobPaths(spath(QStringLiteral("job.edf")));
+    withDialog("DefDirectory", [&] { f.action("AOption_Directory")->trigger(); }, [&](QDialog *dlg) {
+        child<QLineEdit>(dlg, "DirectoryEdit")->setText(QStringLiteral("/job/folder/"));
+        child<QPushButton>(dlg, "OkBtn")->click();
+    });
+    EXPECT_EQ(common::IniRead("Default Directory", "Path", "", path(QStringLiteral("job.pnt"))), "/job/folder/");
+    EXPECT_EQ(ini("Default Directory", "Path"), spath(QStringLiteral("jobs")));
+    f.state().JobOpen = false;
+    f.state().ClearJobFields();
+}
+
+TEST_F(AppFixture, WhatsNewShowsUntilTurnedOff)
+{
+    orvik::TMainForm &f = startForm();
+    f.ShowWhatsNew();   // no document: nothing shown, nothing written
+    EXPECT_EQ(ini("NewSetupList", "Visible"), "<none>");
+
+    writeFile(QStringLiteral("orvik_whats_new.rtf"), "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}New:\\par \\'b7 maps}");
+    withDialog("NewSetupListForm", [&] { f.ShowWhatsNew(); }, [](QDialog *dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("What's New?"));
+        EXPECT_EQ(child<QTextEdit>(dlg, "RichEdit1")->toPlainText(), QString::fromUtf8("New:\n\u00b7 maps"));
+        child<QPushButton>(dlg, "CloseBtn")->click();
+    });
+    EXPECT_EQ(ini("NewSetupList", "Visible"), "0");
+
+    withDialog("NewSetupListForm", [&] { f.ShowWhatsNew(); }, [](QDialog *dlg) {
+        child<QCheckBox>(dlg, "ViewCk")->setChecked(true);
+        child<QPushButton>(dlg, "CloseBtn")->click();
+    });
+    EXPECT_EQ(ini("NewSetupList", "Visible"), "1");
+    f.ShowWhatsNew();   // turned off: returns at once
+    EXPECT_EQ(ini("NewSetupList", "Visible"), "1");
+
+    common::IniDeleteKey("NewSetupList", "Visible", path(QStringLiteral("orvik.ini")));
+    withDialog("NewSetupListForm", [&] { f.ShowWhatsNew(); },
+               [](QDialog *dlg) { child<QPushButton>(dlg, "CloseBtn")->click(); });
+}
+
+TEST_F(AppFixture, FontOptions)
+{
+    orvik::TMainForm &f = startForm();
+    struct Case {
+        const char *action;
+        const char *section;
+        QFont font;
+    };
+    const Case cases[] = {
+        {"AOption_Font", "Font", QFont(QStringLiteral("DejaVu Sans"), 11)},
+        {"AOption_FixedFont", "Fixed Font", QFont(QStringLiteral("DejaVu Sans Mono"), 12)},
+        {"AOption_PrintFont", "Print Font", QFont(QStringLiteral("DejaVu Serif"), 7)},
+    };
+    f.action("AOption_FixedFont")->setEnabled(true);
+    f.action("AOption_PrintFont")->setEnabled(true);
+    for (const Case &c : cases) {
+        DialogService::clearScript();
+        const std::string before = ini(c.section, "Name");
+        DialogService::queueFont(std::nullopt);   // cancelled: nothing changes
+        f.action(c.action)->trigger();
+        EXPECT_EQ(ini(c.section, "Name"), before) << c.action;
+        DialogService::queueFont(c.font);
+        f.action(c.action)->trigger();
+        EXPECT_EQ(ini(c.section, "Name"), c.font.family().toStdString()) << c.action;
+        EXPECT_EQ(ini(c.section, "Size"), std::to_string(c.font.pointSize())) << c.action;
+        EXPECT_EQ(DialogService::requests().size(), 2u);
+    }
+    EXPECT_EQ(f.state().FixedFont.name, "DejaVu Sans Mono");
+    EXPECT_TRUE(f.state().FixedFont.fixedPitch);
+    EXPECT_EQ(f.state().PrintFont.size, 7);
+    EXPECT_EQ(f.font().family(), QStringLiteral("DejaVu Sans"));
+}
+
+} // namespace
+} // namespace apptest

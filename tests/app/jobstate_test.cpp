@@ -1,0 +1,209 @@
+// Program settings kept by the main window's state: recent files, default
+// directory, fonts, dialog folders, the what's-new switch and the copy of the
+// communication settings into a new job's settings file.
+#include "app/core/jobstate.h"
+#include "common/filelayer.h"
+#include "common/inifile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using orvik::JobState;
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        state_.PFormCreate(QFile::encodeName(dir_.path()).toStdString());
+    }
+    void TearDown() override { QDir::setCurrent(QDir::tempPath()); }
+    QString path(const QString &name) const { return dir_.path() + QLatin1Char('/') + name; }
+    std::string spath(const QString &name) const { return QFile::encodeName(path(name)).toStdString(); }
+    std::string ini(const char *section, const char *key) const
+    {
+        return common::IniRead(section, key, "<none>", path(QStringLiteral("orvik.ini")));
+    }
+    void writeIni(const char *section, const char *key, const char *value)
+    {
+        common::IniWriteString(section, key, value, path(QStringLiteral("orvik.ini")));
+    }
+
+    QTemporaryDir dir_;
+    JobState state_;
+};
+
+TEST_F(SettingsTest, RecentFilesKeepNineNewestFirstWithoutDuplicates)
+{
+    struct Case {
+        std::vector<std::string> opened;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {{"a.edf", "b.edf", "a.edf"}, {"a.edf", "b.edf"}},
+        {{"x/A.edf", "x/a.edf"}, {"x/a.edf", "x/A.edf"}},   // letter case counts
+        {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, {"10", "9", "8", "7", "6", "5", "4", "3", "2"}},
+        {{"a&b.edf"}, {"a&b.edf"}},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(path(QStringLiteral("orvik.ini")));
+        for (const std::string &p : c.opened)
+            state_.SaveEdfName(p);
+        EXPECT_EQ(state_.RecentFiles(), c.expected);
+        EXPECT_EQ(ini("EdfFiles", "Count"), std::to_string(c.expected.size()));
+        EXPECT_EQ(ini("EdfFiles", "Item1"), c.expected.front());
+    }
+}
+
+TEST_F(SettingsTest, RecentFileCountOutOfRangeOrUnreadable)
+{
+    for (int i = 1; i <= 12; ++i)
+        writeIni("EdfFiles", ("Item" + std::to_string(i)).c_str(), ("f" + std::to_string(i)).c_str());
+    writeIni("EdfFiles", "Count", "12");
+    EXPECT_EQ(state_.RecentFiles().size(), 9u);
+    writeIni("EdfFiles", "Count", "x");
+    EXPECT_TRUE(state_.RecentFiles().empty());
+    writeIni("EdfFiles", "Count", "-3");
+    EXPECT_TRUE(state_.RecentFiles().empty());
+    state_.SaveEdfName("new");
+    EXPECT_EQ(state_.RecentFiles(), std::vector<std::string>{"new"});
+}
+
+TEST_F(SettingsTest, ProgramIniIsCreatedPrivate)
+{
+    QFile::remove(path(QStringLiteral("orvik.ini")));
+    state_.SaveEdfName("a.edf");
+    struct stat st {};
+    ASSERT_EQ(stat(spath(QStringLiteral("orvik.ini")).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(SettingsTest, DefaultDirectoryFallsBackToDataFolderAndIsWrittenBack)
+{
+    const std::string fallback = spath(QStringLiteral("Data/"));
+    EXPECT_EQ(state_.DefaultDir, fallback);
+    EXPECT_EQ(ini("Default Directory", "Path"), fallback);
+
+    QDir(dir_.path()).mkpath(QStringLiteral("jobs"));
+    writeIni("Default Directory", "Path", spath(QStringLiteral("jobs")).c_str());
+    JobState again;
+    again.PFormCreate(QFile::encodeName(dir_.path()).toStdString());
+    EXPECT_EQ(again.DefaultDir, spath(QStringLiteral("jobs")));
+
+    writeIni("Default Directory", "Path", "/no/such/folder");
+    again.PFormCreate(QFile::encodeName(dir_.path()).toStdString());
+    EXPECT_EQ(again.DefaultDir, fallback);
+    EXPECT_EQ(ini("Default Directory", "Path"), fallback);
+}
+
+TEST_F(SettingsTest, FontsFollowTheCurrentSettingsFile)
+{
+    state_.RestoreFont();
+    EXPECT_EQ(state_.Font, (orvik::FontSpec{"MS Sans Serif", 8, false}));
+    EXPECT_EQ(state_.FixedFont, (orvik::FontSpec{"Courier New", 10, true}));
+    EXPECT_EQ(state_.PrintFont, (orvik::FontSpec{"Arial", 9, false}));
+
+    writeIni("Font", "Name", "Noto Sans");
+    writeIni("Font", "Size", "big");
+    state_.RestoreFont();
+    EXPECT_EQ(state_.Font, (orvik::FontSpec{"Noto Sans", 8, false}));   // unreadable size: default
+
+    // A job open: its .pnt carries the fonts; the program ini keeps its own.
+    state_.DeriveJobPaths(spath(QStringLiteral("job.edf")));
+    state_.JobOpen = true;
+    state_.Font = {"DejaVu Sans", 12, false};
+    state_.SaveFont();
+    EXPECT_EQ(common::IniRead("Font", "Name", "", path(QStringLiteral("job.pnt"))), "DejaVu Sans");
+    EXPECT_EQ(common::IniRead("Font", "Size", "", path(QStringLiteral("job.pnt"))), "12");
+    EXPECT_EQ(ini("Font", "Name"), "Noto Sans");
+
+    state_.JobOpen = false;
+    state_.ClearJobFields();
+    state_.RestoreFont();
+    EXPECT_EQ(state_.Font.name, "Noto Sans");
+}
+
+TEST_F(SettingsTest, DialogFoldersUseTheCurrentSettingsFile)
+{
+    QDir(dir_.path()).mkpath(QStringLiteral("edf"));
+    EXPECT_EQ(state_.DialogFolder("OpenDialog", "File_Open"), state_.DefaultDir);
+    state_.StoreDialogFolder("OpenDialog", "File_Open", spath(QStringLiteral("edf/a.edf")));
+    EXPECT_EQ(state_.DialogFolder("OpenDialog", "File_Open"), spath(QStringLiteral("edf/")));
+
+    writeIni("SaveDialog", "File_New", "/no/such/folder/");
+    EXPECT_EQ(state_.DialogFolder("SaveDialog", "File_New"), state_.DefaultDir);
+
+    // While a job is open the folder goes into its .pnt.
+    state_.DeriveJobPaths(spath(QStringLiteral("job.edf")));
+    state_.StoreDialogFolder("SaveDialog", "File_SaveAs", spath(QStringLiteral("edf/b.edf")));
+    EXPECT_EQ(common::IniRead("SaveDialog", "File_SaveAs", "", path(QStringLiteral("job.pnt"))),
+              spath(QStringLiteral("edf/")));
+    EXPECT_EQ(ini("SaveDialog", "File_SaveAs"), "<none>");
+}
+
+TEST_F(SettingsTest, WhatsNewSwitch)
+{
+    EXPECT_FALSE(state_.WhatsNewSuppressed());   // missing key: shown
+    state_.SetWhatsNewSuppressed(true);
+    EXPECT_EQ(ini("NewSetupList", "Visible"), "1");
+    EXPECT_TRUE(state_.WhatsNewSuppressed());
+    state_.SetWhatsNewSuppressed(false);
+    EXPECT_EQ(ini("NewSetupList", "Visible"), "0");
+    EXPECT_FALSE(state_.WhatsNewSuppressed());
+}
+
+TEST_F(SettingsTest, DerivedJobPaths)
+{
+    state_.DeriveJobPaths("/d/x.y/job.edf");
+    EXPECT_EQ(state_.EdfIniPath, "/d/x.y/job.ini");
+    EXPECT_EQ(state_.PntPath, "/d/x.y/job.pnt");
+    EXPECT_EQ(state_.SedPath, "/d/x.y/job.sed");
+    EXPECT_EQ(state_.EcmPath, "/d/x.y/job.ecm");
+    EXPECT_EQ(state_.KcmPath, "/d/x.y/job.kcm");
+    state_.DeriveJobPaths("/d/x.y/job");
+    EXPECT_EQ(state_.EdfIniPath, "/d/x.y/job.ini");
+    state_.ClearJobFields();
+    EXPECT_EQ(state_.PntPath, state_.ProgramIni);
+    EXPECT_TRUE(state_.EdfPath.empty());
+}
+
+TEST_F(SettingsTest, CopyCommPortSettingCopiesTheTwoBlocks)
+{
+    struct Case {
+        const char *source;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"[EdfFiles]\r\nCount=1\r\n[Ports]\r\nPort=2\r\nFTP=1\r\n[Font]\r\nName=A\r\n[TerminalAddress]\r\nId=7\r\n",
+         "[Ports]\r\nPort=2\r\nFTP=1\r\n[TerminalAddress]\r\nId=7\r\n"},
+        {"[TerminalAddress]\nId=7\n[Ports]\nPort=1", "[Ports]\r\nPort=1\r\n[TerminalAddress]\r\nId=7\r\n"},
+        {"[ports]\r\nPort=2\r\n", ""},   // the header must match exactly
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        const QString source = path(QStringLiteral("src.ini"));
+        QFile::remove(source);
+        ASSERT_TRUE(common::ReplaceFileAtomic(source, c.source));
+        const std::string dest = spath(QStringLiteral("job.pnt"));
+        ASSERT_TRUE(JobState::CopyCommPortSetting(QFile::encodeName(source).toStdString(), dest));
+        std::string bytes;
+        common::ReadFileBytes(path(QStringLiteral("job.pnt")), bytes);
+        EXPECT_EQ(bytes, c.expected) << c.source;
+        QFile::remove(path(QStringLiteral("job.pnt")));
+    }
+    // A new settings file is private (it can hold a password).
+    ASSERT_TRUE(JobState::CopyCommPortSetting(spath(QStringLiteral("missing.ini")), spath(QStringLiteral("n.pnt"))));
+    struct stat st {};
+    ASSERT_EQ(stat(spath(QStringLiteral("n.pnt")).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+} // namespace
