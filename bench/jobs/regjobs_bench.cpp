@@ -1,0 +1,123 @@
+// Sends a 100,000-PLU large-register job (EDF to send data, then the sub file, its
+// companion and the send file) to the simulated register over a pseudo-terminal.
+// Reported: the frames the register received, the fixed pauses of the protocol
+// (the pause after each of the two sub-file transfers, the settle time after each
+// port close), the time beyond them, and the longest gap of the UI thread's event
+// loop while the job ran (what Abort has to wait for at most). The conversion is
+// also timed alone.
+#include "comm/hostwindow.h"
+#include "comm/jobform.h"
+#include "comm/jobs/comsteps.h"
+#include "comm/services.h"
+#include "comm/varrow.h"
+#include "common/ui/dialogservice.h"
+#include "edfgen.h"
+#include "simulator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPlus = 100000;
+constexpr int kTransferPauseMs = 1500;
+constexpr int kPortCloseMs = 500;
+constexpr int kTransfers = 3;
+
+void copyTree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    const QDir source(from);
+    for (const QString &name : source.entryList(QDir::Files))
+        QFile::copy(source.filePath(name), to + QLatin1Char('/') + name);
+}
+
+void BM_PutPreset100kPlus(benchmark::State &state)
+{
+    if (!varrow::ensureApplication()) {
+        state.SkipWithError("no application");
+        return;
+    }
+    QTemporaryDir lib;
+    copyTree(QStringLiteral(ORVIK_SOURCE_DIR "/data/para"), lib.filePath("para"));
+    varrow::setLibraryFolder(lib.path());
+    common::ui::DialogService::setScripted(true);
+    varrow::TForm1::setTransferPause(kTransferPauseMs);
+
+    jobgen::EdfSpec spec;
+    spec.paraPath = lib.filePath("para/ORVK203.PAM").toStdString();
+    spec.model = 203;
+    spec.pluCount = kPlus;
+    spec.recordsPerCode = 2;
+    const QString edf = lib.filePath("big.edf");
+    if (jobgen::GenerateEdf(edf.toStdString(), spec) < kPlus) {
+        state.SkipWithError("job generation failed");
+        return;
+    }
+    QFile settings(lib.filePath("job.pnt"));
+    settings.open(QIODevice::WriteOnly);
+    settings.write("[Ports]\r\nPORT=Com1\r\n");
+    settings.close();
+
+    for (auto _ : state) {
+        linktest::SimRegister sim({QStringLiteral("--family"), QStringLiteral("kelv")});
+        if (!sim.started()) {
+            state.SkipWithError("simulated register did not start");
+            return;
+        }
+        qputenv("VARROW_SERIAL_DEVICES", "Com1=" + QFile::encodeName(sim.ptyPath()));
+
+        // The UI thread's responsiveness: the longest gap between ticks of a 20 ms timer.
+        QElapsedTimer tick;
+        qint64 longestGap = 0;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            longestGap = std::max(longestGap, tick.restart());
+        });
+        tick.start();
+        probe.start(20);
+
+        // The conversion alone, for the share of the link in the time beyond the waits.
+        QElapsedTimer convertClock;
+        convertClock.start();
+        const QString sub = varrow::makeTempFile(), send = varrow::makeTempFile();
+        ecr_Convert_Preset_SendData(203, QFile::encodeName(edf).constData(), QFile::encodeName(send).constData(),
+                                    QFile::encodeName(sub).constData(), QFile::encodeName(settings.fileName()).constData(), 0);
+        const qint64 convertMs = convertClock.elapsed();
+        for (const QString &file : {sub, send, varrow::companionName(sub)})
+            QFile::remove(file);
+
+        QElapsedTimer clock;
+        clock.start();
+        const int rc = ecr_Put_Preset(1, 203, QFile::encodeName(edf).constData(),
+                                      QFile::encodeName(settings.fileName()).constData(), 0);
+        const qint64 total = clock.elapsed();
+        probe.stop();
+        if (rc != VARROW_OK) {
+            state.SkipWithError(("result " + std::to_string(rc)).c_str());
+            return;
+        }
+        const qint64 fixed = 2 * kTransferPauseMs + kTransfers * kPortCloseMs;
+        state.SetIterationTime(double(total) / 1000.0);
+        state.counters["frames"] = double(sim.received().size());
+        state.counters["total_ms"] = double(total);
+        state.counters["fixed_waits_ms"] = double(fixed);
+        state.counters["beyond_waits_ms"] = double(total - fixed);
+        state.counters["conversion_ms"] = double(convertMs);
+        state.counters["longest_ui_gap_ms"] = double(longestGap);
+    }
+    qunsetenv("VARROW_SERIAL_DEVICES");
+    varrow::setLibraryFolder(QString());
+}
+BENCHMARK(BM_PutPreset100kPlus)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
