@@ -65,10 +65,13 @@ public:
     virtual bool FindNext(const QString& text) { (void)text; return false; }
     virtual bool FindPrevius(const QString& text) { (void)text; return false; }
 
-    // Called by the host once the window is an open MDI child.
+    // Called by the host once the window is an open MDI child (its entry is
+    // checked and EdfFile() set): the place to read the records.
     virtual void EditorOpened() {}
 
 protected:
+    // Tells the host when the window closes. An editor that asks before it
+    // closes overrides closeEvent and calls this one only when it accepts.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -117,6 +120,11 @@ enum EditorTable : uint32_t {
     TblKeySearch = 1u << 8,  // print starts the keyboard search
 };
 
+// Makes the window of a class for an entry (never nullptr for an entry); the
+// host then puts it into the MDI area, checks the entry and calls OpenMDI.
+// The record-code check (error 34) and the entry lookup of a restored window
+// happen before, in the host. A keyboard or touch editor makes and releases
+// its own key-image window (class "TEditKeyImageForm", same EdfFile).
 using EditorFactory = EditorBase* (*)(EditorHost& host, const EditorClass& cls, TActionA* entry);
 
 // One registry row.

@@ -1138,7 +1138,9 @@ EditorBase* JobController::CreateEditor(const QString& className, TActionA* entr
         title += QStringLiteral(" - ") + entry->EcrName;
     editor->setWindowTitle(title);
 
-    if (hasKeyImage(*cls)) {
+    // Keyboard and touch editors make their own key-image window; the stand-in
+    // record window gets one here so the openers find it the same way.
+    if (hasKeyImage(*cls) && !cls->factory) {
         if (const EditorClass* img = FindEditorClass("TEditKeyImageForm")) {
             auto* image = new GenericRecordForm(*this, *img, entry);
             SetEditorEdf(*image, entry->EdfName);
