@@ -74,16 +74,6 @@ void BM_PutPreset100kPlus(benchmark::State &state)
         }
         qputenv("VARROW_SERIAL_DEVICES", "Com1=" + QFile::encodeName(sim.ptyPath()));
 
-        // The UI thread's responsiveness: the longest gap between ticks of a 20 ms timer.
-        QElapsedTimer tick;
-        qint64 longestGap = 0;
-        QTimer probe;
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            longestGap = std::max(longestGap, tick.restart());
-        });
-        tick.start();
-        probe.start(20);
-
         // The conversion alone, for the share of the link in the time beyond the waits.
         QElapsedTimer convertClock;
         convertClock.start();
@@ -94,8 +84,24 @@ void BM_PutPreset100kPlus(benchmark::State &state)
         for (const QString &file : {sub, send, varrow::companionName(sub)})
             QFile::remove(file);
 
+        // The UI thread's responsiveness: the longest gap between ticks of a 20 ms timer.
+        QElapsedTimer tick;
+        qint64 longestGap = 0, longestGapAt = 0;
+        QElapsedTimer since;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            const qint64 gap = tick.restart();
+            if (gap > longestGap) {
+                longestGap = gap;
+                longestGapAt = since.elapsed();
+            }
+        });
+        tick.start();
+        probe.start(20);
+
         QElapsedTimer clock;
         clock.start();
+        since.start();
         const int rc = ecr_Put_Preset(1, 203, QFile::encodeName(edf).constData(),
                                       QFile::encodeName(settings.fileName()).constData(), 0);
         const qint64 total = clock.elapsed();
@@ -112,6 +118,7 @@ void BM_PutPreset100kPlus(benchmark::State &state)
         state.counters["beyond_waits_ms"] = double(total - fixed);
         state.counters["conversion_ms"] = double(convertMs);
         state.counters["longest_ui_gap_ms"] = double(longestGap);
+        state.counters["longest_ui_gap_end_ms"] = double(longestGapAt);
     }
     qunsetenv("VARROW_SERIAL_DEVICES");
     varrow::setLibraryFolder(QString());
