@@ -32,6 +32,13 @@ public:
 private:
     void poll()
     {
+        // A dialog other than the model choice would wait for a person: close it.
+        if (++polls_ > 300) {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+            timer_.stop();
+            return;
+        }
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w->objectName() != QStringLiteral("SelMod") || !w->isVisible())
                 continue;
@@ -52,6 +59,7 @@ private:
     QString model_;
     QTimer timer_;
     bool answered_ = false;
+    int polls_ = 0;
 };
 
 class LibraryTest : public JobFixture {
