@@ -88,6 +88,11 @@ TEST_F(RegisterJobs, GetPresetGivesTheEdfOfTheRegistersData)
         EXPECT_EQ(readAll(path("got.edf")), readAll(path("direct.edf")));
         EXPECT_GT(readAll(path("got.edf")).count('\n'), 3);
         EXPECT_FALSE(tempFilesLeft());
+        if (!c.series.classic) {
+            // The large register's data as it comes, without conversion.
+            EXPECT_EQ(ecr_Get_PresetData(1, c.series.model, 9999, arg("raw.txt"), settings(), 0), VARROW_OK);
+            EXPECT_EQ(readAll(path("raw.txt")), crlfLines(c.preset));
+        }
     }
 }
 
@@ -137,6 +142,19 @@ TEST_F(RegisterJobs, DateAndTimeSet)
     const QByteArray clock = sim->storeFile("clock.txt");
     EXPECT_EQ(clock.indexOf('\r'), 7) << "D yymmdd";
     EXPECT_TRUE(clock.contains("\rL"));
+
+    // Model 0: the classic date frame first; a register that takes it ends the job.
+    startRegister({"--family", "morv"});
+    EXPECT_EQ(ecr_SetDateTime(1, 0, settings(), 0), VARROW_OK);
+    EXPECT_TRUE(sim->storeFile("clock.txt").startsWith('D'));
+}
+
+TEST_F(RegisterJobs, MacAddressSent)
+{
+    writeAll(path("mac.txt"), "0011223344AB\r\n");
+    startRegister({"--family", "kelv"});
+    EXPECT_EQ(ecr_Put_MacAdd(1, 203, arg("mac.txt"), settings(), 0), VARROW_OK);
+    EXPECT_TRUE(sim->storeFile("mac.txt").startsWith("0011223344AB"));
 }
 
 TEST_F(RegisterJobs, XAndZReportsReceived)
