@@ -130,6 +130,19 @@ TEST_F(RegisterJobs, RamImageOutAndBack)
     }
 }
 
+TEST_F(RegisterJobs, ClassicRamImageBankByteRestoredAndShiftedBack)
+{
+    // Records at 0x8000 and above carry their bank one higher on the register's side.
+    const QByteArray onRegister = ":02800005AABB14\r\n:021000000102EB\r\n";
+    const QByteArray onPc = ":02800004AABB15\r\n:021000000102EB\r\n";
+    startRegister({"--family", "morv"});
+    sim->putStoreFile("data.txt", onRegister);
+    EXPECT_EQ(ecr_Get_RamData(1, 50, arg("ram.hex"), settings(), 0), VARROW_OK);
+    EXPECT_EQ(readAll(path("ram.hex")), onPc);
+    EXPECT_EQ(ecr_Put_RamData(1, 50, arg("ram.hex"), settings(), 0), VARROW_OK);
+    EXPECT_EQ(sim->storeFile("received.txt"), onRegister);
+}
+
 TEST_F(RegisterJobs, DateAndTimeSet)
 {
     startRegister({"--family", "kelv"});
