@@ -154,6 +154,7 @@ TMainForm::TMainForm(const QString &programDir, QWidget *parent)
 {
     g_mainForm = this;
     setObjectName(QStringLiteral("MainForm"));
+    QApplication::setWindowIcon(ToolIcon(QStringLiteral("Orvik")));
     closing_ = false;
     HelpSystem::instance().setHelpFile(QDir(programDir).filePath(QStringLiteral("orvik.chm")));
     state().PFormCreate(spath(programDir));
@@ -836,6 +837,8 @@ void TMainForm::RestoreFormStorage()
     std::vector<Place> places;
     for (QToolBar *bar : toolBars_) {
         const std::string key = bar->objectName().toStdString();
+        if (!doc.value("TMainForm", key + ".Top"))
+            return;   // never stored: the bars keep their first arrangement
         places.push_back({num(key + ".Top", 0), num(key + ".Left", bar->x()), bar});
     }
     std::stable_sort(places.begin(), places.end(),

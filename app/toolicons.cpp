@@ -154,6 +154,13 @@ QIcon ToolIcon(const QString &name)
         drawSheet(p, QRectF(5.5, 2.5, 13, 19), Qt::white);
         return QIcon(pm);
     }
+    if (name == QLatin1String("Orvik")) {
+        QPixmap pm = blank();
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        drawRegister(p, QRectF(2.5, 3.5, 19, 17));
+        return QIcon(pm);
+    }
     if (name == QLatin1String("AFile_Open"))
         return standard(QStyle::SP_DirOpenIcon);
     if (name == QLatin1String("AFile_Save"))

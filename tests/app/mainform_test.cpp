@@ -300,6 +300,8 @@ TEST_F(AppFixture, RecentFilesFontsAndPlacementSurviveARestart)
         f.resize(900, 640);
         f.move(40, 30);
         QApplication::processEvents();
+        EXPECT_LT(f.toolBar(0)->y(), f.toolBar(1)->y());   // the control bar holds two rows
+        EXPECT_EQ(f.toolBar(1)->y(), f.toolBar(2)->y());
         closeForm();
     }
     EXPECT_EQ(ini("Font", "Name"), "DejaVu Serif");
@@ -311,6 +313,10 @@ TEST_F(AppFixture, RecentFilesFontsAndPlacementSurviveARestart)
     EXPECT_EQ(f.font().family(), QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(f.font().pointSize(), 13);
     EXPECT_EQ(f.size(), QSize(900, 640));
+    QApplication::processEvents();
+    EXPECT_LT(f.toolBar(0)->y(), f.toolBar(1)->y());
+    EXPECT_EQ(f.toolBar(1)->y(), f.toolBar(2)->y());
+    EXPECT_LT(f.toolBar(1)->x(), f.toolBar(2)->x());
 }
 
 TEST_F(AppFixture, ClosingRunsOnceAndStopsTheHelp)
@@ -354,6 +360,41 @@ TEST_F(AppFixture, WindowMenuArrangesTheChildren)
     emit menu->aboutToShow();
     const QStringList texts = visibleTexts(menu);
     EXPECT_EQ(texts.mid(4), (QStringList{"-", "&1 Child 0", "&2 Child 1", "&3 Child 2"}));
+}
+
+} // namespace
+} // namespace apptest
+
+namespace apptest {
+namespace {
+
+// A sample job of the program folder's models, opened through the recent-file list.
+TEST_F(AppFixture, RecentEntryOpensTheStoredPathAndTheMenusFollowTheJob)
+{
+    const QString sample = QStringLiteral(ORVIK_BIN_DIR "/InitData/ORV101.EDF");
+    if (!QFileInfo::exists(sample))
+        GTEST_SKIP() << "no sample job in the program folder";
+    const QString job = path(QStringLiteral("R&D shop.edf"));
+    ASSERT_TRUE(QFile::copy(sample, job));
+    orvik::TMainForm &f = startForm();
+    f.SaveEdfName(job);
+    f.action("AFile_Item1")->trigger();
+    ASSERT_TRUE(f.state().JobOpen);
+    EXPECT_EQ(QFile::decodeName(f.state().EdfPath.c_str()), job);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Orvik - ") + job);
+    EXPECT_FALSE(f.statusPanel(0)->text().isEmpty());
+    EXPECT_TRUE(f.action("Menu_Edit")->isEnabled());
+    EXPECT_FALSE(f.menu("Menu_Edit")->actions().isEmpty());
+    EXPECT_TRUE(f.action("AFile_Save")->isEnabled());
+    EXPECT_FALSE(f.action("AToolBar_DoubleChar")->isEnabled());
+    EXPECT_EQ(f.action("AOption_Kanji")->isEnabled(), f.state().KanjiMode == 1);
+
+    f.action("AFile_Close")->trigger();
+    EXPECT_FALSE(f.state().JobOpen);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Orvik"));
+    EXPECT_TRUE(f.statusPanel(0)->text().isEmpty());
+    EXPECT_FALSE(f.action("Menu_Edit")->isEnabled());
+    EXPECT_FALSE(f.action("AFile_Save")->isEnabled());
 }
 
 } // namespace
