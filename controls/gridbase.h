@@ -91,6 +91,8 @@ public:
     void setEditorMode(bool on);
     QWidget *InplaceEditor() const;
 
+    using QTableView::edit;
+
     // The painter of the cell being drawn (only inside OnDrawCell), else null.
     QPainter *Canvas() const { return canvas_; }
 
@@ -162,7 +164,6 @@ public:
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
-    using QTableView::edit;
 
     int headerRows() const { return fixedRows_ >= 1 ? 1 : 0; }
     QModelIndex indexOf(int col, int row) const;

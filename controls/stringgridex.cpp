@@ -341,7 +341,7 @@ void TStringGridEx::PaintHeading(QPainter &painter, const QRect &rect, int col) 
         painter.fillRect(rect.adjusted(1, 1, -1, -1), FixedColor());
         painter.drawText(QRect(rect.left() + 10, rect.top(), rect.width() - 10, rect.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, markerText_);
-        drawSortGlyph(painter, QPoint(rect.left() + 1, rect.top() + 2), glyphUp_);
+        drawSortGlyph(painter, QPoint(rect.left() + 1, rect.top() + 2), glyphAscending_);
         return;
     }
     const TAlignment align = column ? column->Alignment() : taLeftJustify;
@@ -458,7 +458,7 @@ void TStringGridEx::SortByColumn(int col, bool ascending)
 
 void TStringGridEx::SortColumn(int col)
 {
-    glyphUp_ = sortOptions_.SortDirection != sdDescending;
+    glyphAscending_ = sortOptions_.SortDirection != sdDescending;
     sortOptions_.SortCol = col;
     sorted_ = true;
     if (col < 0 || col >= ColCount())

@@ -135,7 +135,7 @@ public:
     // (true after an ascending sort).
     int SortedHeadingCol() const { return markerCol_; }
     bool SortedHeadingShown() const { return markerShown_; }
-    bool GlyphAscending() const { return glyphUp_; }
+    bool GlyphAscending() const { return glyphAscending_; }
 
 protected:
     void SizeChanged(int oldColCount, int oldRowCount) override;
@@ -170,7 +170,7 @@ private:
     int markerCol_ = -1;
     QString markerText_;
     bool markerShown_ = false;
-    bool glyphUp_ = true;
+    bool glyphAscending_ = true;
     bool sorted_ = false;
 };
 
