@@ -143,6 +143,37 @@ TEST_F(RegisterJobs, ClassicRamImageBankByteRestoredAndShiftedBack)
     EXPECT_EQ(sim->storeFile("received.txt"), onRegister);
 }
 
+TEST_F(RegisterJobs, SendFramesFollowTheBlockLimits)
+{
+    struct Case {
+        Series series;
+        int lineLength;
+        int lines;
+        int dataFrames;
+        const char *why;
+    } cases[] = {
+        {kSeries[0], 200, 5, 3, "two 200-character lines and their CR (402) per classic frame"},
+        {kSeries[0], 600, 2, 2, "a line over the limit goes alone"},
+        {kSeries[1], 100, 5, 3, "two 100-character lines and their CR LF (204) per large-register frame"},
+        {kSeries[1], 113, 4, 2, "exactly 230 characters in a frame"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        QByteArray lines;
+        for (int i = 0; i < c.lines; ++i)
+            lines += QByteArray(c.lineLength, char('a' + i)) + "\r\n";
+        writeAll(path("data.snd"), lines);
+        startRegister({"--family", c.series.family});
+        EXPECT_EQ(cmEcrCom(1, c.series.model, 'S', 90, arg("data.snd"), settings(), 0), VARROW_OK);
+        int frames = 0;
+        for (const QByteArray &frame : sim->received())
+            if (frame.size() > 50)
+                ++frames;
+        EXPECT_EQ(frames, c.dataFrames);
+        EXPECT_EQ(sim->storeFile("received.txt"), lines);
+    }
+}
+
 TEST_F(RegisterJobs, DateAndTimeSet)
 {
     startRegister({"--family", "kelv"});
