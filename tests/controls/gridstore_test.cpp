@@ -136,7 +136,7 @@ TEST(GridStore, RowAndColumnMoves)
     EXPECT_EQ(s.Cell(0, 0), "1");
 }
 
-TEST(CommaText, SplitsAsStringListsDo)
+TEST(ControlsCommaText, SplitsAsStringListsDo)
 {
     struct Case {
         const char *in;
@@ -155,7 +155,7 @@ TEST(CommaText, SplitsAsStringListsDo)
     EXPECT_EQ(JoinCommaText({"12", "Big name", "", "q\""}), QStringLiteral("12,\"Big name\",\"\",\"q\"\"\""));
 }
 
-TEST(CellText, Windows1252RoundTrip)
+TEST(ControlsCellText, Windows1252RoundTrip)
 {
     std::string all;
     for (int b = 1; b < 256; ++b)
