@@ -465,3 +465,21 @@ TEST(TStringGridEx, TypingOnTheGridStartsTheEditor)
     EXPECT_EQ(filtered.last(), QStringLiteral("z"));
     EXPECT_EQ(g.Cells(0, 1), QStringLiteral("new"));
 }
+
+TEST(TStringGridEx, MouseToCellFindsHeadingAndDataCells)
+{
+    Grid t({{"A", "B", "C"}, {"1", "2", "3"}, {"4", "5", "6"}});
+    TStringGridEx &g = t.grid;
+    QApplication::processEvents();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const QPoint p = g.CellRect(c, r).center();
+            int col = -9, row = -9;
+            g.MouseToCell(p.x(), p.y(), col, row);
+            EXPECT_EQ(col, c) << c << "," << r;
+            EXPECT_EQ(row, r) << c << "," << r;
+        }
+    int col = 0, row = 0;
+    g.MouseToCell(5, g.height() - 5 - g.frameWidth(), col, row);
+    EXPECT_EQ(row, -1);
+}
