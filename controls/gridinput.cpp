@@ -1,0 +1,244 @@
+// Editing, keys and mouse of the grids.
+
+#include "controls/gridbase.h"
+#include "controls/gridstoremodel.h"
+#include "controls/inplaceedit.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+namespace controls {
+
+// Editing
+
+bool TCustomStringGrid::CanEditModify(int, int) const { return true; }
+bool TCustomStringGrid::CanEditAcceptKey(int, QChar) const { return true; }
+
+QString TCustomStringGrid::GetEditText(int col, int row)
+{
+    QString text = Cells(col, row);
+    if (OnGetEditText)
+        Guarded([&] { OnGetEditText(col, row, text); });
+    return text;
+}
+
+void TCustomStringGrid::SetEditText(int col, int row, const QString &text)
+{
+    setCells(col, row, text);
+    emit cellTextEdited(col, row);
+    if (OnSetEditText)
+        Guarded([&] { OnSetEditText(col, row, text); });
+}
+
+void TCustomStringGrid::PrepareEditor(QWidget *editor, int col, int row)
+{
+    editor->setFont(CellFont(col, row));
+    auto *e = static_cast<TInplaceEditEx *>(editor);
+    e->setMultiLine(EditorIsMultiLine(col));
+}
+
+bool TCustomStringGrid::EditorIsMultiLine(int) const { return false; }
+
+QFont TCustomStringGrid::CellFont(int, int) const { return font(); }
+
+bool TCustomStringGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (index.isValid() && !CanEditModify(index.column(), gridRowOf(index)))
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+void TCustomStringGrid::EditorTextChanged(QWidget *editor)
+{
+    if (editorUpdating_)
+        return;
+    auto *e = static_cast<TInplaceEditEx *>(editor);
+    editorUpdating_ = true;
+    SetEditText(e->Col, e->Row, e->Text());
+    editorUpdating_ = false;
+}
+
+void TCustomStringGrid::ForwardKeyToGrid(int key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent ev(QEvent::KeyPress, key, modifiers);
+    keyPressEvent(&ev);
+}
+
+bool TCustomStringGrid::EditorKeyPress(QWidget *editor, QKeyEvent *event)
+{
+    auto *e = static_cast<TInplaceEditEx *>(editor);
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+
+    auto closeAndForward = [&](int k, Qt::KeyboardModifiers m) {
+        closeEditor(e, QAbstractItemDelegate::NoHint);
+        setFocus();
+        ForwardKeyToGrid(k, m);
+    };
+
+    if (e->MultiLine()) {
+        if (enter && ctrl) {
+            closeEditor(e, QAbstractItemDelegate::NoHint);
+            setFocus();
+            return true;
+        }
+        if (enter) {
+            e->insertPlainText(QStringLiteral("\n"));
+            return true;
+        }
+        if (arrow && ctrl) {
+            e->DropSelection();
+            closeAndForward(key, mods & ~Qt::ControlModifier);
+            return true;
+        }
+        if (arrow)
+            return false;
+    } else {
+        if (enter) {
+            closeAndForward(Qt::Key_Right, Qt::NoModifier);
+            return true;
+        }
+        const int caret = e->CaretPos();
+        const bool atStart = caret == 0 && !e->textCursor().hasSelection();
+        const bool atEnd = caret == e->Text().size() && !e->textCursor().hasSelection();
+        if (key == Qt::Key_Up || key == Qt::Key_Down || (key == Qt::Key_Left && atStart) ||
+            (key == Qt::Key_Right && atEnd)) {
+            closeAndForward(key, mods);
+            return true;
+        }
+    }
+    if (key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        closeAndForward(key, mods);
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        closeEditor(e, QAbstractItemDelegate::NoHint);
+        setFocus();
+        return true;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && !ctrl && text[0].isPrint()) {
+        QChar ch = text[0];
+        KeyPress(ch);
+        if (ch.isNull())
+            return true;
+        if (!CanEditAcceptKey(e->Col, ch)) {
+            QApplication::beep();
+            return true;
+        }
+        if (ch != text[0]) {
+            e->insertPlainText(QString(ch));
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Keys and mouse
+
+void TCustomStringGrid::KeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+    if (OnKeyDown && !Guarded([&] { OnKeyDown(key, shift); }))
+        key = 0;
+}
+
+void TCustomStringGrid::KeyPress(QChar &key)
+{
+    if (OnKeyPress && !Guarded([&] { OnKeyPress(key); }))
+        key = QChar();
+}
+
+void TCustomStringGrid::keyPressEvent(QKeyEvent *event)
+{
+    int key = event->key();
+    KeyDown(key, event->modifiers());
+    if (key == 0) {
+        event->accept();
+        return;
+    }
+    const QString text = event->text();
+    const bool printable = !text.isEmpty() && text[0].isPrint() && !(event->modifiers() & Qt::ControlModifier);
+    const bool willEdit = printable && (options_ & goEditing) && state() != EditingState && currentIndex().isValid() &&
+                          CanEditModify(Col(), Row());
+    if (printable && !willEdit) {
+        QChar ch = text[0];
+        KeyPress(ch);
+        event->accept();
+        return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(options_ & goEditing)) {
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Tab && !(options_ & goTabs)) {
+        event->ignore();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TCustomStringGrid::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint p = viewport()->mapTo(this, event->position().toPoint());
+    if (OnMouseDown)
+        Guarded([&] { OnMouseDown(event->button(), event->modifiers(), p.x(), p.y()); });
+    const QModelIndex target = indexAt(event->position().toPoint());
+    pressCol_ = target.isValid() ? target.column() : -1;
+    if (target.isValid() && target != currentIndex() && !SelectCell(target.column(), gridRowOf(target))) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void TCustomStringGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableView::mouseReleaseEvent(event);
+    const QPoint p = viewport()->mapTo(this, event->position().toPoint());
+    if (OnMouseUp)
+        Guarded([&] { OnMouseUp(event->button(), event->modifiers(), p.x(), p.y()); });
+}
+
+void TCustomStringGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (OnDblClick)
+        Guarded([&] { OnDblClick(); });
+}
+
+void TCustomStringGrid::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta == 0) {
+        QTableView::wheelEvent(event);
+        return;
+    }
+    bool handled = false;
+    auto &handler = delta < 0 ? OnMouseWheelDown : OnMouseWheelUp;
+    if (handler)
+        Guarded([&] { handler(event->modifiers(), event->position().toPoint(), handled); });
+    if (!handled) {
+        // As the grid always did: the wheel moves the current row.
+        const int steps = std::max(1, std::abs(delta) / 120);
+        const int target = std::clamp(Row() + (delta < 0 ? steps : -steps), fixedRows_, RowCount() - 1);
+        FocusCell(Col(), target);
+        scrollTo(currentIndex());
+    }
+    event->accept();
+}
+
+void TCustomStringGrid::SizeChanged(int, int) {}
+void TCustomStringGrid::HeadingMousePress(int, Qt::MouseButton, QPoint) {}
+void TCustomStringGrid::HeadingMouseRelease(int, Qt::MouseButton, QPoint) {}
+void TCustomStringGrid::HeadingDoubleClick(int) {}
+
+void TCustomStringGrid::resizeSections() { applyColumnWidths(); }
+
+} // namespace controls

@@ -1,0 +1,122 @@
+#pragma once
+// The heading row's view and the item delegate of the grids: both only hand
+// painting, clicks and editing to the grid. Private to the grid sources.
+
+#include "controls/gridbase.h"
+#include "controls/inplaceedit.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include <vector>
+
+namespace controls {
+
+// The heading row: row 0 of the store, painted and clicked through the grid.
+
+class GridHeaderView : public QHeaderView {
+public:
+    explicit GridHeaderView(TCustomStringGrid *grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid)
+    {
+        setSectionsClickable(false);
+        setHighlightSections(false);
+        setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setMinimumSectionSize(0);
+    }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        if (!rect.isValid())
+            return;
+        painter->save();
+        grid_->DrawHeadingCell(*painter, rect, logicalIndex);
+        painter->restore();
+    }
+
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        sizesAtPress_ = sizes();
+        const int col = logicalIndexAt(e->position().toPoint());
+        grid_->HeadingMousePress(col, e->button(), e->position().toPoint());
+        QHeaderView::mousePressEvent(e);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        const bool resized = sizes() != sizesAtPress_;
+        QHeaderView::mouseReleaseEvent(e);
+        if (!resized)
+            grid_->HeadingMouseRelease(logicalIndexAt(e->position().toPoint()), e->button(), e->position().toPoint());
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent *e) override
+    {
+        sizesAtPress_ = sizes();
+        QHeaderView::mouseDoubleClickEvent(e);
+        grid_->HeadingDoubleClick(logicalIndexAt(e->position().toPoint()));
+    }
+
+private:
+    std::vector<int> sizes() const
+    {
+        std::vector<int> v(static_cast<std::size_t>(count()));
+        for (int i = 0; i < count(); ++i)
+            v[std::size_t(i)] = sectionSize(i);
+        return v;
+    }
+    TCustomStringGrid *grid_;
+    std::vector<int> sizesAtPress_;
+};
+
+// ---------------------------------------------------------------------------
+// The delegate only hands painting and editing to the grid.
+
+class GridItemDelegate : public QStyledItemDelegate {
+public:
+    explicit GridItemDelegate(TCustomStringGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->save();
+        grid_->paintCellFromDelegate(painter, option.rect, index.column(), grid_->gridRowOf(index));
+        painter->restore();
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        auto *editor = new TInplaceEditEx(grid_, parent);
+        editor->Col = index.column();
+        editor->Row = grid_->gridRowOf(index);
+        grid_->PrepareEditor(editor, editor->Col, editor->Row);
+        return editor;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *e = static_cast<TInplaceEditEx *>(editor);
+        if (!e->property("loaded").toBool()) {
+            const QString text = grid_->GetEditText(index.column(), grid_->gridRowOf(index));
+            e->SetTextSilently(text, int(text.size()));
+            // A multi-line cell opens with the caret at the end, others selected whole.
+            if (!e->MultiLine())
+                e->selectAll();
+            e->setProperty("loaded", true);
+        }
+    }
+
+    // The text reached the cell on every keystroke already.
+    void setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const override {}
+
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        editor->setGeometry(option.rect);
+    }
+
+private:
+    TCustomStringGrid *grid_;
+};
+
+} // namespace controls
