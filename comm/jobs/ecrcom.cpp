@@ -60,13 +60,24 @@ void readFtp(jobs::TComIF &job, const common::IniDocument &ini)
     job.ID2 = QByteArray::fromStdString(ini.readString("TerminalAddress", "ID2", ""));
 }
 
+// Shows the link window modally; the job runs once it is visible. An exception of
+// the job stops at the event loop; the job then counts as not finished.
 void showJobWindow(jobs::TComIF &job)
 {
     link::LinkWindow window(&job);
     window.DtlBtn->setEnabled(false);
     window.PageControl1->hide();
-    window.setJob([&job] { job.RunShown(); });
+    bool failed = false;
+    window.setJob([&job, &failed] {
+        try {
+            job.RunShown();
+        } catch (...) {
+            failed = true;
+        }
+    });
     execOwned(window);
+    if (failed)
+        job.Status = VARROW_CONVERT_UNFINISHED;
 }
 
 } // namespace

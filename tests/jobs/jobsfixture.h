@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -70,6 +71,12 @@ public:
                 if (w->objectName() != QLatin1String("TComDiag") || !w->isVisible() || !when_())
                     continue;
                 if (auto *abort = w->findChild<QPushButton *>(QStringLiteral("AbtBtn"))) {
+                    if (auto *label = w->findChild<QLabel *>(QStringLiteral("LbSts2")))
+                        caption = label->text();
+                    if (auto *detail = w->findChild<QPushButton *>(QStringLiteral("DtlBtn")))
+                        detailEnabled = detail->isEnabled();
+                    if (auto *gauge = w->findChild<QWidget *>(QStringLiteral("Gauge1")))
+                        gaugeShown = gauge->isVisible();
                     abort->click();
                     clicked = true;
                     timer_.stop();
@@ -79,6 +86,10 @@ public:
         timer_.start(20);
     }
     bool clicked = false;
+    // The job window as it was when Abort was clicked.
+    QString caption;
+    bool detailEnabled = true;
+    bool gaugeShown = false;
 
 private:
     std::function<bool()> when_;

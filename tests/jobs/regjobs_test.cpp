@@ -308,6 +308,8 @@ TEST_F(RegisterJobs, AbortDuringTheWaitBeforeTheFirstPoll)
     AbortWhen abort([this] { return sim->log().join('\n').contains("EV select"); });
     EXPECT_EQ(ecr_Get_Report(1, 101, 1, 1, arg("x.rep"), settings(), 0), VARROW_ABORT);
     EXPECT_TRUE(abort.clicked);
+    EXPECT_EQ(abort.caption, QStringLiteral("Get ECR Report Data"));
+    EXPECT_FALSE(abort.gaugeShown);
     EXPECT_FALSE(QFile::exists(path("x.rep")));
 }
 
@@ -321,6 +323,9 @@ TEST_F(RegisterJobs, AbortDuringASend)
     AbortWhen abort([this] { return sim->received().size() > 10; });
     EXPECT_EQ(cmEcrCom(1, 203, 'S', 90, arg("big.snd"), settings(), 0), VARROW_ABORT);
     EXPECT_TRUE(abort.clicked);
+    EXPECT_EQ(abort.caption, QStringLiteral("Send ECR Data"));
+    EXPECT_FALSE(abort.detailEnabled);
+    EXPECT_TRUE(abort.gaugeShown);
     EXPECT_LT(sim->storeFile("received.txt").size(), lines.size());
 }
 
