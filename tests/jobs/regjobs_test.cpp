@@ -174,6 +174,26 @@ TEST_F(RegisterJobs, SendFramesFollowTheBlockLimits)
     }
 }
 
+TEST_F(RegisterJobs, RefusedEnquiryIsTriedAgain)
+{
+    writeAll(path("data.snd"), "LINE 1\r\nLINE 2\r\n");
+    for (const Series &s : kSeries) {
+        SCOPED_TRACE(s.name);
+        // The three tries of the first enquiry are refused; the step's second attempt gets through.
+        startRegister({"--family", s.family, "--fault", "eot@1-3"});
+        EXPECT_EQ(cmEcrCom(1, s.model, 'S', 90, arg("data.snd"), settings(), 0), VARROW_OK);
+        EXPECT_EQ(sim->storeFile("received.txt"), "LINE 1\r\nLINE 2\r\n");
+    }
+    // A register that refuses every enquiry: busy after the step's three attempts.
+    startRegister({"--family", "morv", "--fault", "eot@*"});
+    EXPECT_EQ(cmEcrCom(1, 101, 'S', 90, arg("data.snd"), settings(), 0), VARROW_ECR_BUSY);
+    int enquiries = 0;
+    for (const QByteArray &frame : sim->received())
+        if (frame.endsWith('\x05'))
+            ++enquiries;
+    EXPECT_EQ(enquiries, 9) << "three attempts of three tries";
+}
+
 TEST_F(RegisterJobs, DateAndTimeSet)
 {
     startRegister({"--family", "kelv"});
