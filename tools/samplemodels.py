@@ -187,8 +187,8 @@ LARGE = [
     (5133, 112, 0, 8, 120, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
     (5141, 113, 0, 8, 120, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
     (5142, 114, 0, 8, 30, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
-    (5001, 60, 0, 40, 16, "N16_16:U16_16:M4_4:F4_2:J4_6:H1_2:L1_2:P4_8:", "tag"),
-    (5010, 61, 0, 9, 1, "Q3_3:A3_3:B3_3:", "tag"),
+    (5001, 60, 0, 40, 16, "N16_16:M1_4:F4_2:J1_6:H1_2:L1_2:P1_8:", "tag"),
+    (5010, 61, 0, 15, 1, "V3_5:", "tag"),
     (5101, 62, 0, 8, 120, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
     (5102, 63, 0, 8, 60, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
     (5103, 64, 0, 8, 30, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
@@ -212,7 +212,7 @@ LARGE = [
     (5305, 82, 0, 4, 4, "T4_4:", "hex"),
     (5401, 83, 0, 4, 40, "R2_2:S2_2:", "hex"),
     (6501, 90, 0, 80, 200, "R8_8:N24_24:A24_24:A24_24:G1_2:S1_2:F2_2:", "key"),
-    (7001, 91, 0, 48, 30, "N16_16:U16_16:R2_4:C4_8:K1_2:E1_1:O1_1:Y4_2:J2_4:P4_2:G4_2:F4_2:", "tag"),
+    (7001, 91, 0, 48, 30, "N16_16:R1_4:C1_8:K1_2:E1_1:O1_1:Y4_2:J1_4:P4_2:G4_2:F4_2:", "tag"),
     (7002, 92, 0, 24, 20, "N16_16:Q4_4:P4_8:", "tag"),
     (7003, 93, 0, 24, 20, "N16_16:P4_8:L2_4:", "tag"),
     (7004, 94, 0, 56, 40, "N16_16:F1_2:P20_4:", "tag"),
@@ -453,12 +453,18 @@ def tagged_fields(layout, record_no, code, large):
             if last is not None:
                 fields[last] += "/" + "0" * max(1, min(width, 8))
             continue
+        if letter == "A" and code == 6501 and letter in index:
+            fields.append("A" + "ADDRESS %d" % len(fields))   # every A item is a field of its own
+            last = len(fields) - 1
+            continue
         if letter in index:
             if letter == "F":
                 fields[index[letter]] += "00/" * count
             last = index[letter]
             continue
-        if letter in "NUn" or (letter == "O" and code == 5160):
+        if letter == "A" and code == 6501:
+            value = "ADDRESS %d" % len(fields)
+        elif letter in "NUn" or (letter == "O" and code == 5160):
             text = ("%s %d" % (NAMES.get(code, "ITEM"), record_no))[:width]
             value = text
         elif letter == "F":
@@ -473,8 +479,8 @@ def tagged_fields(layout, record_no, code, large):
             value = "%02X%02X" % (record_no & 0xFF, record_no >> 8)
         elif letter == "E" and code in (5161, 5162, 5163, 5164, 5165):
             value = "%02X00" % (record_no & 0xFF)
-        elif large and count > 1 and letter in MULTI_VALUE.get(code, ""):
-            value = "/".join(["0" * max(1, min(width, 8))] * count)
+        elif large and letter in MULTI_VALUE.get(code, ""):
+            value = ("0" * max(1, min(width, 8)) + "/") * count
         else:
             value = "0" * max(1, min(width, 8))
         index[letter] = len(fields)
@@ -485,7 +491,8 @@ def tagged_fields(layout, record_no, code, large):
 
 # Fields of the large-register records whose count is a number of values
 # (elsewhere the count is the field's size).
-MULTI_VALUE = {9010: "CDJP", 7001: "YPG", 7004: "P", 7005: "T", 7006: "T", 7008: "P"}
+MULTI_VALUE = {9010: "CDJLP", 9011: "CDJLP", 7001: "YPG", 7004: "P", 7005: "T", 7006: "T",
+               7008: "P", 5010: "V"}
 
 NAMES = {
     405: "MESSAGE", 407: "KP", 414: "COOK", 415: "CATEGORY", 416: "LOCATION", 420: "JOB",
