@@ -35,10 +35,14 @@ std::string TAsciiTableForm::TargetFile(const JobState &state)
     return state.ProgramDir + "ascii.dat";
 }
 
-void TAsciiTableForm::ReloadJobTable(const JobState &state)
+void TAsciiTableForm::ReloadJobTable(JobState &state)
 {
-    if (state.JobOpen)
-        jobTables().Chars.ReadEcrCharFile(state.EcmPath, state.ModelCode);
+    if (!state.JobOpen)
+        return;
+    CharMaps &chars = jobTables().Chars;
+    chars.ReadEcrCharFile(state.EcmPath, state.ModelCode);
+    state.EcrCharTable.assign(chars.EcrCharTable.begin(), chars.EcrCharTable.end());
+    state.DoubleWidthChar = chars.DoubleWidthChar;
 }
 
 TAsciiTableForm::TAsciiTableForm(QWidget *parent) : QDialog(parent)

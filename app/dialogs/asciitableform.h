@@ -26,7 +26,7 @@ public:
     // Where OK writes: the job's .ecm, or "ascii.dat" of the program folder.
     static std::string TargetFile(const JobState &state);
     // After the editor: the job's map is read again from its .ecm.
-    static void ReloadJobTable(const JobState &state);
+    static void ReloadJobTable(JobState &state);
 
     // Grid position of a table byte and back (column 1..14, row 1..16).
     static int TableIndex(int col, int row) { return (col - 1) * 16 + row - 1; }

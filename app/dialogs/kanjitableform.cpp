@@ -40,10 +40,12 @@ int TKanjiTableForm::CellEntry(int col, int row)
     return entry >= 0 && entry < kPageEntries ? entry : -1;
 }
 
-void TKanjiTableForm::ReloadJobTable(const JobState &state)
+void TKanjiTableForm::ReloadJobTable(JobState &state)
 {
-    if (state.JobOpen && !state.KcmPath.empty())
-        jobTables().Chars.ReadKanjiFile(state.KcmPath);
+    if (!state.JobOpen || state.KcmPath.empty())
+        return;
+    jobTables().Chars.ReadKanjiFile(state.KcmPath);
+    state.KanjiTable = jobTables().Chars.KanjiTable();
 }
 
 TKanjiTableForm::TKanjiTableForm(QWidget *parent) : QDialog(parent)

@@ -23,7 +23,7 @@ public:
     // Entry of the page shown in a cell; -1 for the cells that hold none.
     static int CellEntry(int col, int row);
     // After the editor: the job's kanji map is read again from its .kcm.
-    static void ReloadJobTable(const JobState &state);
+    static void ReloadJobTable(JobState &state);
 
     controls::TStrColGrid *grid() const { return grid_; }
     QSpinBox *pageChange() const { return pageChange_; }

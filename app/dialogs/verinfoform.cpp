@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -137,6 +138,8 @@ TFormVerInfo::TFormVerInfo(QWidget *parent) : QDialog(parent)
     okBtn_->setObjectName(QStringLiteral("OkBtn"));
     okBtn_->setDefault(true);
     connect(okBtn_, &QPushButton::clicked, this, &QDialog::accept);
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [] { ShowHelpContext(kHelpContext); });
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -118,6 +118,8 @@ TEST_F(CharMapTest, SingleByteMapIsWrittenToTheJobEcmAndReadBack)
     EXPECT_EQ(std::string(orvik::jobTables().Chars.EcrCharTable.begin(), orvik::jobTables().Chars.EcrCharTable.end()),
               expected);
     EXPECT_EQ(orvik::jobTables().Chars.DoubleWidthChar, '~');
+    EXPECT_EQ(orvik::jobState().EcrCharTable, expected);
+    EXPECT_EQ(orvik::jobState().DoubleWidthChar, '~');
 }
 
 TEST_F(CharMapTest, SingleByteMapWithoutJobGoesToAsciiDat)

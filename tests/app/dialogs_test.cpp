@@ -3,10 +3,14 @@
 
 #include "app/core/jobstate.h"
 #include "app/dialogs/verinfoform.h"
+#include "app/splash.h"
 #include "common/inifile.h"
 #include "common/ui/dialogservice.h"
+#include "common/version.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -179,6 +183,29 @@ TEST_F(AppFixture, FontOptions)
     EXPECT_TRUE(f.state().FixedFont.fixedPitch);
     EXPECT_EQ(f.state().PrintFont.size, 7);
     EXPECT_EQ(f.font().family(), QStringLiteral("DejaVu Sans"));
+}
+
+} // namespace
+} // namespace apptest
+
+namespace apptest {
+namespace {
+
+TEST_F(AppFixture, SplashShowsTheVersionAndTakesItsPictureFromTheProgramFolder)
+{
+    const QString version = QStringLiteral("Version ") + QString::fromStdString(common::OwnVersionString("ProductVersion"));
+    {
+        orvik::TSplash splash(dir_.path());
+        EXPECT_EQ(splash.versionText(), version);
+        EXPECT_EQ(splash.size(), QSize(360, 225));   // the designed picture
+    }
+    QDir(dir_.path()).mkpath(QStringLiteral("BMP"));
+    QImage picture(200, 120, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(path(QStringLiteral("BMP/VERSION.BMP")), "BMP"));
+    orvik::TSplash splash(dir_.path());
+    EXPECT_EQ(splash.size(), QSize(200, 120));
+    EXPECT_EQ(splash.versionText(), version);
 }
 
 } // namespace
