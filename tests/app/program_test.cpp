@@ -1,0 +1,53 @@
+// The program itself, started in a program folder of its own.
+#include "common/inifile.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Program, StartsInItsFolderAndWritesTheDefaultDirectory)
+{
+    const QString bin = QStringLiteral(ORVIK_BIN_DIR);
+    if (!QFileInfo::exists(bin + QStringLiteral("/orvik")))
+        GTEST_SKIP() << "orvik is not built";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *file : {"orvik", "libvarrow.so"})
+        ASSERT_TRUE(QFile::copy(bin + QLatin1Char('/') + QLatin1String(file), dir.filePath(QLatin1String(file))));
+    QFile::setPermissions(dir.filePath(QStringLiteral("orvik")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcess orvik;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    orvik.setProcessEnvironment(env);
+    orvik.setWorkingDirectory(QDir::tempPath());
+    // A job that does not exist opens nothing and shows nothing.
+    orvik.start(dir.filePath(QStringLiteral("orvik")), {dir.filePath(QStringLiteral("no")), QStringLiteral(".edf")});
+    ASSERT_TRUE(orvik.waitForStarted(10000));
+
+    const QString ini = dir.filePath(QStringLiteral("orvik.ini"));
+    const std::string expected = QFile::encodeName(dir.filePath(QStringLiteral("Data/"))).toStdString();
+    QDeadlineTimer deadline(20000);
+    std::string path;
+    while (!deadline.hasExpired() && orvik.state() == QProcess::Running) {
+        path = common::IniRead("Default Directory", "Path", "", ini);
+        if (path == expected)
+            break;
+        QThread::msleep(50);
+    }
+    EXPECT_EQ(orvik.state(), QProcess::Running);
+    EXPECT_EQ(path, expected);
+    orvik.kill();
+    orvik.waitForFinished(5000);
+}
+
+} // namespace
