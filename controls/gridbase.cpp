@@ -214,7 +214,7 @@ QString TCustomStringGrid::Cells(int col, int row) const { return DecodeCellText
 
 void TCustomStringGrid::setCells(int col, int row, const QString &text) { setCellBytes(col, row, EncodeCellText(text)); }
 
-const std::string &TCustomStringGrid::CellBytes(int col, int row) const { return store_.Cell(col, row); }
+std::string TCustomStringGrid::CellBytes(int col, int row) const { return std::string(store_.Cell(col, row)); }
 
 void TCustomStringGrid::setCellBytes(int col, int row, std::string_view bytes)
 {
@@ -225,8 +225,8 @@ void TCustomStringGrid::setCellBytes(int col, int row, std::string_view bytes)
 QString TCustomStringGrid::Rows(int row) const
 {
     QStringList fields;
-    for (const std::string &cell : store_.RowCells(row))
-        fields << DecodeCellText(cell);
+    for (const StoreCell &cell : store_.RowCells(row))
+        fields << DecodeCellText(cell.view());
     return JoinCommaText(fields);
 }
 

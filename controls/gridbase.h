@@ -37,7 +37,7 @@ public:
 
     QString Cells(int col, int row) const;
     void setCells(int col, int row, const QString &text);
-    const std::string &CellBytes(int col, int row) const;
+    std::string CellBytes(int col, int row) const;
     void setCellBytes(int col, int row, std::string_view bytes);
     // A whole row as comma text (read and write).
     QString Rows(int row) const;

@@ -13,7 +13,6 @@ namespace controls {
 
 namespace {
 
-const std::string kEmpty;
 
 std::string_view trimBlanks(std::string_view s)
 {
@@ -140,12 +139,30 @@ int compareBytes(const std::string &a, const std::string &b)
 
 } // namespace
 
+void StoreCell::assign(std::string_view text)
+{
+    release();
+    std::memset(bytes_, 0, sizeof bytes_);
+    if (text.size() <= 15) {
+        if (!text.empty())
+            std::memcpy(bytes_, text.data(), text.size());
+        bytes_[15] = char(text.size());
+        return;
+    }
+    char *p = new char[text.size()];
+    std::memcpy(p, text.data(), text.size());
+    const auto n = std::uint32_t(text.size());
+    std::memcpy(bytes_, &p, sizeof p);
+    std::memcpy(bytes_ + 8, &n, sizeof n);
+    bytes_[15] = char(kHeap);
+}
+
 void GridStore::Resize(int cols, int rows)
 {
     cols = std::max(cols, 0);
     rows = std::max(rows, 0);
     if (cols != cols_ && rows_ > 0 && cols_ > 0) {
-        std::vector<std::string> cells(std::size_t(rows) * std::size_t(cols));
+        std::vector<StoreCell> cells(std::size_t(rows) * std::size_t(cols));
         const int keepRows = std::min(rows, rows_), keepCols = std::min(cols, cols_);
         for (int r = 0; r < keepRows; ++r)
             for (int c = 0; c < keepCols; ++c)
@@ -158,9 +175,9 @@ void GridStore::Resize(int cols, int rows)
     rows_ = rows;
 }
 
-const std::string &GridStore::Cell(int col, int row) const
+std::string_view GridStore::Cell(int col, int row) const
 {
-    return Contains(col, row) ? cells_[at(col, row)] : kEmpty;
+    return Contains(col, row) ? cells_[at(col, row)].view() : std::string_view();
 }
 
 bool GridStore::SetCell(int col, int row, std::string_view value)
@@ -171,26 +188,11 @@ bool GridStore::SetCell(int col, int row, std::string_view value)
     return true;
 }
 
-bool GridStore::TakeCell(int col, int row, std::string &&value)
-{
-    if (!Contains(col, row))
-        return false;
-    cells_[at(col, row)] = std::move(value);
-    return true;
-}
-
-std::span<const std::string> GridStore::RowCells(int row) const
+std::span<const StoreCell> GridStore::RowCells(int row) const
 {
     if (row < 0 || row >= rows_)
         return {};
-    return std::span<const std::string>(cells_.data() + at(0, row), std::size_t(cols_));
-}
-
-std::span<std::string> GridStore::MutableRow(int row)
-{
-    if (row < 0 || row >= rows_)
-        return {};
-    return std::span<std::string>(cells_.data() + at(0, row), std::size_t(cols_));
+    return std::span<const StoreCell>(cells_.data() + at(0, row), std::size_t(cols_));
 }
 
 void GridStore::InsertRows(int at_, int count)
@@ -198,7 +200,7 @@ void GridStore::InsertRows(int at_, int count)
     if (count <= 0)
         return;
     at_ = std::clamp(at_, 0, rows_);
-    cells_.insert(cells_.begin() + std::ptrdiff_t(at(0, at_)), std::size_t(count) * std::size_t(cols_), std::string());
+    cells_.insert(cells_.begin() + std::ptrdiff_t(at(0, at_)), std::size_t(count) * std::size_t(cols_), StoreCell());
     rows_ += count;
 }
 
@@ -241,7 +243,7 @@ void GridStore::ApplyRowOrder(int first, const std::vector<int> &order)
     const std::size_t n = order.size();
     const std::size_t cols = std::size_t(cols_);
     std::vector<bool> done(n, false);
-    std::vector<std::string> spare(cols);
+    std::vector<StoreCell> spare(cols);
     auto row = [&](std::size_t i) { return cells_.begin() + std::ptrdiff_t((std::size_t(first) + i) * cols); };
     for (std::size_t start = 0; start < n; ++start) {
         if (done[start] || std::size_t(order[start] - first) == start) {
@@ -266,10 +268,10 @@ void GridStore::ApplyRowOrder(int first, const std::vector<int> &order)
 std::size_t GridStore::MemoryUsage() const
 {
     constexpr std::size_t kMallocOverhead = 16;
-    std::size_t total = sizeof(*this) + cells_.capacity() * sizeof(std::string);
-    for (const std::string &s : cells_)
-        if (s.capacity() > 15)
-            total += s.capacity() + 1 + kMallocOverhead;
+    std::size_t total = sizeof(*this) + cells_.capacity() * sizeof(StoreCell);
+    for (const StoreCell &cell : cells_)
+        if (const std::size_t n = cell.heapBytes())
+            total += n + kMallocOverhead;
     return total;
 }
 
@@ -338,7 +340,7 @@ std::vector<int> SortRowOrder(const GridStore &store, int col, int first, const 
     if (spec.style == ssNumeric || spec.style == ssDateTime || spec.style == ssTime) {
         std::vector<std::optional<double>> keys(order.size());
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            const std::string &cell = store.Cell(col, first + int(i));
+            const std::string_view cell = store.Cell(col, first + int(i));
             keys[i] = spec.style == ssNumeric    ? ParseSortNumber(cell, spec.decimalSeparator)
                       : spec.style == ssDateTime ? ParseSortDateTime(cell)
                                                  : ParseSortTime(cell);
@@ -355,8 +357,8 @@ std::vector<int> SortRowOrder(const GridStore &store, int col, int first, const 
 
     std::vector<std::string> keys(order.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        const std::string &cell = store.Cell(col, first + int(i));
-        keys[i] = spec.caseSensitive ? cell : FoldAsciiCopy(cell);
+        const std::string_view cell = store.Cell(col, first + int(i));
+        keys[i] = spec.caseSensitive ? std::string(cell) : FoldAsciiCopy(cell);
     }
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         return compareBytes(keys[std::size_t(a - first)], keys[std::size_t(b - first)]) * sign < 0;
@@ -368,7 +370,7 @@ TSortStyle DetectColumnSortStyle(const GridStore &store, int col, int first, cha
 {
     bool number = true, dateTime = true, time = true;
     for (int r = first; r < store.RowCount() && (number || dateTime || time); ++r) {
-        const std::string &cell = store.Cell(col, r);
+        const std::string_view cell = store.Cell(col, r);
         if (number && !ParseSortNumber(cell, decimalSeparator))
             number = false;
         if (dateTime && !ParseSortDateTime(cell))
@@ -397,9 +399,9 @@ std::optional<CellPos> SearchCells(const GridStore &store, std::string_view text
     const int firstCol = searchCol < 0 ? 0 : searchCol;
     const int lastCol = searchCol < 0 ? cols - 1 : searchCol;
     auto tryRow = [&](int r) -> std::optional<CellPos> {
-        const std::span<const std::string> row = store.RowCells(r);
+        const std::span<const StoreCell> row = store.RowCells(r);
         for (int c = firstCol; c <= lastCol; ++c)
-            if (ContainsBytes(row[std::size_t(c)], needle, !caseSensitive))
+            if (ContainsBytes(row[std::size_t(c)].view(), needle, !caseSensitive))
                 return CellPos{c, r};
         return std::nullopt;
     };

@@ -4,6 +4,8 @@
 // it without a widget.
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +17,67 @@ namespace controls {
 enum TSortStyle { ssAutomatic, ssNormal, ssNumeric, ssExtended, ssDateTime, ssTime };
 enum TSortDirection { sdAscending, sdDescending };
 enum TInputDataType { dtString, dtInteger };
+
+// One cell in 16 bytes: up to 15 bytes kept inside, longer texts on the heap.
+// Half the size of a std::string, which matters at millions of cells.
+class StoreCell {
+public:
+    StoreCell() noexcept { std::memset(bytes_, 0, sizeof bytes_); }
+    StoreCell(const StoreCell &other) : StoreCell() { assign(other.view()); }
+    StoreCell(StoreCell &&other) noexcept
+    {
+        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+        std::memset(other.bytes_, 0, sizeof other.bytes_);
+    }
+    StoreCell &operator=(const StoreCell &other)
+    {
+        if (this != &other)
+            assign(other.view());
+        return *this;
+    }
+    StoreCell &operator=(StoreCell &&other) noexcept
+    {
+        if (this != &other) {
+            release();
+            std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+            std::memset(other.bytes_, 0, sizeof other.bytes_);
+        }
+        return *this;
+    }
+    ~StoreCell() { release(); }
+
+    std::string_view view() const
+    {
+        if (onHeap()) {
+            char *p;
+            std::uint32_t n;
+            std::memcpy(&p, bytes_, sizeof p);
+            std::memcpy(&n, bytes_ + 8, sizeof n);
+            return {p, n};
+        }
+        return {bytes_, std::size_t(std::uint8_t(bytes_[15]))};
+    }
+    void assign(std::string_view text);
+    bool empty() const { return view().empty(); }
+    std::size_t heapBytes() const { return onHeap() ? view().size() : 0; }
+
+private:
+    // Byte 15 holds the inside length (0..15), or kHeap with the pointer in
+    // bytes 0..7 and the length in bytes 8..11.
+    static constexpr std::uint8_t kHeap = 0x80;
+    bool onHeap() const { return std::uint8_t(bytes_[15]) == kHeap; }
+    void release() noexcept
+    {
+        if (onHeap()) {
+            char *p;
+            std::memcpy(&p, bytes_, sizeof p);
+            delete[] p;
+        }
+    }
+    char bytes_[16];
+};
+
+static_assert(sizeof(StoreCell) == 16);
 
 class GridStore {
 public:
@@ -28,12 +91,10 @@ public:
 
     bool Contains(int col, int row) const { return col >= 0 && row >= 0 && col < cols_ && row < RowCount(); }
     // Out-of-range reads give an empty cell; out-of-range writes are ignored.
-    const std::string &Cell(int col, int row) const;
+    std::string_view Cell(int col, int row) const;
     bool SetCell(int col, int row, std::string_view value);
-    bool TakeCell(int col, int row, std::string &&value); // moves the bytes in
     // The cells of one row (empty when out of range).
-    std::span<const std::string> RowCells(int row) const;
-    std::span<std::string> MutableRow(int row);
+    std::span<const StoreCell> RowCells(int row) const;
 
     void InsertRows(int at, int count);
     void RemoveRows(int at, int count);
@@ -57,7 +118,7 @@ private:
     std::size_t at(int col, int row) const { return std::size_t(row) * std::size_t(cols_) + std::size_t(col); }
     int cols_ = 0;
     int rows_ = 0;
-    std::vector<std::string> cells_;
+    std::vector<StoreCell> cells_;
 };
 
 // Conversions used by the sort styles. Number texts use the given decimal

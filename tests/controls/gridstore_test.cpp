@@ -27,7 +27,7 @@ std::vector<std::string> keysAfterSort(GridStore s, const SortSpec &spec)
     s.ApplyRowOrder(1, SortRowOrder(s, 0, 1, spec));
     std::vector<std::string> out;
     for (int r = 1; r < s.RowCount(); ++r)
-        out.push_back(s.Cell(0, r) + "#" + s.Cell(1, r));
+        out.push_back(std::string(s.Cell(0, r)) + "#" + std::string(s.Cell(1, r)));
     return out;
 }
 
@@ -186,4 +186,37 @@ TEST(PageBreaks, RowsFillPagesAndNoPageFollowsTheLastRow)
     EXPECT_EQ(PageNumberToPos(3, 3).col, 3);
     EXPECT_EQ(PageNumberToPos(4, 3).row, 2);
     EXPECT_EQ(PageNumberToPos(4, 3).col, 1);
+}
+
+TEST(GridStore, CellsKeepEveryByteShortAndLong)
+{
+    const std::string texts[] = {"", "a", std::string(15, 'x'), std::string(16, 'y'), std::string("a\0b", 3),
+                                 std::string(300, '\x80')};
+    GridStore s(2, 3);
+    for (const std::string &t : texts) {
+        ASSERT_TRUE(s.SetCell(1, 2, t));
+        EXPECT_EQ(s.Cell(1, 2), t);
+        // Overwriting long with short and back keeps nothing of the old text.
+        s.SetCell(1, 2, "z");
+        EXPECT_EQ(s.Cell(1, 2), "z");
+        s.SetCell(1, 2, t);
+        EXPECT_EQ(s.Cell(1, 2), t);
+    }
+    StoreCell a;
+    a.assign(std::string(40, 'q'));
+    StoreCell b(a);
+    StoreCell c(std::move(a));
+    EXPECT_EQ(b.view(), std::string(40, 'q'));
+    EXPECT_EQ(c.view(), std::string(40, 'q'));
+    EXPECT_TRUE(a.empty());
+    b = c;
+    c = StoreCell();
+    EXPECT_EQ(b.view(), std::string(40, 'q'));
+    EXPECT_TRUE(c.empty());
+    // Growing the column count keeps every cell in its place.
+    s.SetCell(0, 0, std::string(20, 'h'));
+    s.Resize(4, 3);
+    EXPECT_EQ(s.Cell(0, 0), std::string(20, 'h'));
+    EXPECT_EQ(s.Cell(1, 2), texts[5]);
+    EXPECT_EQ(s.Cell(3, 2), "");
 }
