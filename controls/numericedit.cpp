@@ -31,7 +31,8 @@ QChar localeSeparator()
 TVornNumericEdit::TVornNumericEdit(QWidget *parent) : QLineEdit(parent)
 {
     rules_.separator = localeSeparator();
-    resize(73, sizeHint().height());
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    resize(sizeHint());
     setAlignment(taRightJustify);
     setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(false);
