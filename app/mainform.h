@@ -105,6 +105,7 @@ private:
     void createStatusBar();
     void createCentre();
     void wireJobs();
+    void wireHelp();
     void updateWindowMenu();
     void PFormClose();
     QAction *addAction(const char *name, const char *shortcut = nullptr);

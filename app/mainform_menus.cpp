@@ -1,0 +1,360 @@
+#include "mainform.h"
+
+#include "app/formtext.h"
+#include "app/helpsystem.h"
+#include "app/toolicons.h"
+#include "controls/cutesplitter.h"
+#include "controls/statusprogressbar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <vector>
+
+// The main window's actions, menus, tool bars, tree panel and status bar, and
+// their captions from the text table.
+
+namespace orvik {
+
+namespace {
+
+// Caption item (10, 1, n) and hint item (10, 2, h) of each action; 0 = none.
+struct ActionText {
+    const char *name;
+    int caption;
+    int hint;
+};
+
+constexpr ActionText kActionTexts[] = {
+    {"AFile_New", 4, 10},         {"AFile_Open", 5, 11},          {"AFile_Close", 6, 0},
+    {"AFile_Save", 7, 12},        {"AFile_SaveAs", 8, 0},         {"APrint_Setup", 9, 0},
+    {"APrint_Preview", 10, 14},   {"APrint_Print", 11, 13},       {"AFile_Exit", 12, 0},
+    {"ALoc_CommSet", 14, 0},      {"ALoc_TerminalAdrs", 15, 0},   {"ALoc_Modem", 156, 0},
+    {"ALoc_Option", 153, 0},      {"ASearch_FindNew", 80, 0},     {"ASearch_FindNext", 81, 0},
+    {"ASearch_FindPrevius", 82, 0}, {"AComm_GetEDF", 84, 21},     {"AComm_SendEDFAll", 86, 22},
+    {"AComm_SendEdfPLU", 87, 0},  {"AComm_SendEdfClerk", 88, 0},  {"AComm_SendEdfGroup", 89, 0},
+    {"AComm_SendEdfRate", 90, 0}, {"AComm_SendEdfCustomize", 91, 0}, {"AComm_GetRAM", 92, 23},
+    {"AComm_SendRAM", 93, 24},    {"AComm_SendSelectBmp", 194, 0}, {"AComm_CvtRamToEdf", 94, 0},
+    {"AComm_UpdateEdf", 177, 0},  {"AComm_SaveSendAll", 95, 26},  {"AComm_SetTimeDate", 96, 25},
+    {"AComm_FlashRomUpdate", 97, 0}, {"AComm_PrbFlashRomUpdate", 163, 0}, {"AOption_Ascii", 99, 0},
+    {"AOption_Kanji", 100, 0},    {"AOption_Font", 101, 0},       {"AOption_FixedFont", 102, 0},
+    {"AOption_PrintFont", 103, 0}, {"AOption_Column", 190, 0},    {"AOption_Directory", 192, 0},
+    {"AOption_BMP", 195, 0},      {"WindowCascade1", 107, 18},    {"WindowTileHorizontal1", 108, 19},
+    {"WindowTileVertical1", 109, 20}, {"WindowArrangeAll1", 110, 0}, {"WindowMinimizeAll1", 111, 0},
+    {"AHelp_Contents", 113, 0},   {"AHelp_Topics", 114, 0},       {"AHelp_HowTo", 115, 0},
+    {"AHelp_MurnKumbVesh_pgm", 181, 0}, {"AHelp_murnyomb_d7pgm", 187, 0},
+    {"AHelp_murnyomb_07pgm", 186, 0}, {"AHelp_About", 116, 0},   {"EditCut1", 0, 15},
+    {"EditCopy1", 0, 16},         {"EditPaste1", 0, 17},          {"AToolBar_PgUp", 0, 27},
+    {"AToolBar_Prev", 0, 28},     {"AToolBar_Next", 0, 29},       {"AToolBar_PgDn", 0, 30},
+    {"AToolBar_DoubleChar", 0, 31},
+};
+
+struct MenuText {
+    const char *name;
+    int caption;
+};
+
+constexpr MenuText kMenuTexts[] = {
+    {"Menu_File", 3},   {"Menu_Network", 13}, {"Menu_Edit", 19},   {"Menu_Search", 79},
+    {"Menu_Comm", 83},  {"Menu_SendEdf", 85}, {"Menu_Option", 98}, {"Menu_Window", 106},
+    {"Menu_Help", 112},
+};
+
+} // namespace
+
+// ---- construction ---------------------------------------------------------
+
+QAction *TMainForm::addAction(const char *name, const char *shortcut)
+{
+    auto *a = new QAction(this);
+    a->setObjectName(QLatin1String(name));
+    if (shortcut)
+        a->setShortcut(QKeySequence(QLatin1String(shortcut)));
+    a->setIcon(ToolIcon(a->objectName()));
+    actions_.insert(a->objectName(), a);
+    QMainWindow::addAction(a);   // shortcuts work with the menus closed
+    return a;
+}
+
+QMenu *TMainForm::addMenu(QMenu *parent, const char *name)
+{
+    QMenu *m = parent ? parent->addMenu(QString()) : menuBar()->addMenu(QString());
+    m->setObjectName(QLatin1String(name));
+    m->menuAction()->setObjectName(QLatin1String(name));
+    menus_.insert(m->objectName(), m);
+    return m;
+}
+
+void TMainForm::createActions()
+{
+    for (const ActionText &t : kActionTexts)
+        addAction(t.name);
+    for (const char *n : {"AToolBar_First", "AToolBar_Last", "AToolBar_HPrev", "AToolBar_HNext"})
+        addAction(n);
+    for (int i = 1; i <= JobState::MaxRecentFiles; ++i) {
+        QAction *a = addAction(qPrintable(QStringLiteral("AFile_Item%1").arg(i)));
+        a->setVisible(false);
+        connect(a, &QAction::triggered, this, [this, i] { FileItemClickJob(i); });
+    }
+    action(QStringLiteral("AFile_New"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    action(QStringLiteral("AFile_Open"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    action(QStringLiteral("AFile_Save"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    action(QStringLiteral("APrint_Print"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    action(QStringLiteral("ASearch_FindNew"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    action(QStringLiteral("ASearch_FindNext"))->setShortcut(QKeySequence(Qt::Key_F3));
+    action(QStringLiteral("ASearch_FindPrevius"))->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    action(QStringLiteral("AComm_SaveSendAll"))->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+    action(QStringLiteral("AHelp_Contents"))->setShortcut(QKeySequence(Qt::Key_F1));
+    action(QStringLiteral("AToolBar_DoubleChar"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    action(QStringLiteral("EditCut1"))->setShortcut(QKeySequence::Cut);
+    action(QStringLiteral("EditCopy1"))->setShortcut(QKeySequence::Copy);
+    action(QStringLiteral("EditPaste1"))->setShortcut(QKeySequence::Paste);
+    for (QAction *a : actions_)
+        a->setShortcutContext(Qt::WindowShortcut);
+
+    auto on = [this](const char *name, auto handler) {
+        connect(action(QLatin1String(name)), &QAction::triggered, this, handler);
+    };
+    on("AFile_Exit", [this] { close(); });
+    on("AOption_Ascii", [this] { Option_AsciiTable(); });
+    on("AOption_Kanji", [this] { Option_KanjiTable(); });
+    on("AOption_Font", [this] { Option_DisplayFont(); });
+    on("AOption_FixedFont", [this] { Option_FixedDisplayFont(); });
+    on("AOption_PrintFont", [this] { Option_PrintDisplayFont(); });
+    on("AOption_Directory", [this] { Option_DefaultDirectory(); });
+    on("WindowCascade1", [this] { mdi_->cascadeSubWindows(); });
+    on("WindowTileHorizontal1", [this] { tileHorizontally(); });
+    on("WindowTileVertical1", [this] { tileVertically(); });
+    on("WindowArrangeAll1", [this] { arrangeIcons(); });
+    on("WindowMinimizeAll1", [this] { minimizeAll(); });
+    on("AHelp_Contents", [] { ShowHelpContents(); });
+    on("AHelp_Topics", [] { ShowHelpIndex(); });
+    on("AHelp_HowTo", [] { ShowHelpContents(); });
+    on("AHelp_About", [this] { AHelp_AboutExecute(); });
+    // The platform's clipboard commands act on the focused edit.
+    for (const char *cmd : {"cut", "copy", "paste"}) {
+        const QString name = QStringLiteral("Edit%1%2").arg(QChar(cmd[0]).toUpper(), QLatin1String(cmd + 1)) +
+                             QLatin1Char('1');
+        connect(action(name), &QAction::triggered, this, [cmd] {
+            if (QWidget *w = QApplication::focusWidget())
+                QMetaObject::invokeMethod(w, cmd);
+        });
+    }
+}
+
+void TMainForm::createMenus()
+{
+    QMenu *file = addMenu(nullptr, "Menu_File");
+    file->addAction(action(QStringLiteral("AFile_New")));
+    file->addAction(action(QStringLiteral("AFile_Open")));
+    file->addAction(action(QStringLiteral("AFile_Close")));
+    file->addSeparator();
+    file->addAction(action(QStringLiteral("AFile_Save")));
+    file->addAction(action(QStringLiteral("AFile_SaveAs")));
+    file->addSeparator();
+    file->addAction(action(QStringLiteral("APrint_Setup")));
+    file->addAction(action(QStringLiteral("APrint_Preview")));
+    file->addAction(action(QStringLiteral("APrint_Print")));
+    file->addSeparator();
+    for (int i = 1; i <= JobState::MaxRecentFiles; ++i)
+        file->addAction(action(QStringLiteral("AFile_Item%1").arg(i)));
+    recentSeparator_ = file->addSeparator();
+    recentSeparator_->setVisible(false);
+    file->addAction(action(QStringLiteral("AFile_Exit")));
+
+    QMenu *network = addMenu(nullptr, "Menu_Network");
+    network->addAction(action(QStringLiteral("ALoc_CommSet")));
+    network->addAction(action(QStringLiteral("ALoc_TerminalAdrs")));
+    network->addSeparator();
+    network->addAction(action(QStringLiteral("ALoc_Modem")));
+    network->addAction(action(QStringLiteral("ALoc_Option")));
+
+    editMenu_ = addMenu(nullptr, "Menu_Edit");
+
+    QMenu *search = addMenu(nullptr, "Menu_Search");
+    for (const char *n : {"ASearch_FindNew", "ASearch_FindNext", "ASearch_FindPrevius"})
+        search->addAction(action(QLatin1String(n)));
+
+    QMenu *comm = addMenu(nullptr, "Menu_Comm");
+    comm->addAction(action(QStringLiteral("AComm_GetEDF")));
+    QMenu *send = addMenu(comm, "Menu_SendEdf");
+    for (const char *n : {"AComm_SendEDFAll", "AComm_SendEdfPLU", "AComm_SendEdfClerk", "AComm_SendEdfGroup",
+                          "AComm_SendEdfRate", "AComm_SendEdfCustomize"})
+        send->addAction(action(QLatin1String(n)));
+    comm->addSeparator();
+    comm->addAction(action(QStringLiteral("AComm_GetRAM")));
+    comm->addAction(action(QStringLiteral("AComm_SendRAM")));
+    comm->addSeparator();
+    comm->addAction(action(QStringLiteral("AComm_SendSelectBmp")));
+    comm->addSeparator();
+    comm->addAction(action(QStringLiteral("AComm_CvtRamToEdf")));
+    comm->addSeparator();
+    comm->addAction(action(QStringLiteral("AComm_UpdateEdf")));
+    comm->addSeparator();
+    comm->addAction(action(QStringLiteral("AComm_SaveSendAll")));
+    comm->addAction(action(QStringLiteral("AComm_SetTimeDate")));
+    comm->addSeparator();
+    comm->addAction(action(QStringLiteral("AComm_FlashRomUpdate")));
+    comm->addAction(action(QStringLiteral("AComm_PrbFlashRomUpdate")));
+
+    QMenu *options = addMenu(nullptr, "Menu_Option");
+    options->addAction(action(QStringLiteral("AOption_Ascii")));
+    options->addAction(action(QStringLiteral("AOption_Kanji")));
+    options->addSeparator();
+    options->addAction(action(QStringLiteral("AOption_Font")));
+    options->addAction(action(QStringLiteral("AOption_FixedFont")));
+    options->addAction(action(QStringLiteral("AOption_PrintFont")));
+    options->addSeparator();
+    options->addAction(action(QStringLiteral("AOption_Column")));
+    options->addAction(action(QStringLiteral("AOption_Directory")));
+    options->addSeparator();
+    options->addAction(action(QStringLiteral("AOption_BMP")));
+
+    windowMenu_ = addMenu(nullptr, "Menu_Window");
+    for (const char *n : {"WindowCascade1", "WindowTileHorizontal1", "WindowTileVertical1", "WindowArrangeAll1",
+                          "WindowMinimizeAll1"})
+        windowMenu_->addAction(action(QLatin1String(n)));
+    action(QStringLiteral("WindowArrangeAll1"))->setVisible(false);
+    connect(windowMenu_, &QMenu::aboutToShow, this, &TMainForm::updateWindowMenu);
+
+    QMenu *help = addMenu(nullptr, "Menu_Help");
+    help->addAction(action(QStringLiteral("AHelp_Contents")));
+    help->addAction(action(QStringLiteral("AHelp_Topics")));
+    help->addAction(action(QStringLiteral("AHelp_HowTo")));
+    action(QStringLiteral("AHelp_HowTo"))->setVisible(false);
+    help->addSeparator();
+    help->addAction(action(QStringLiteral("AHelp_MurnKumbVesh_pgm")));
+    help->addAction(action(QStringLiteral("AHelp_murnyomb_d7pgm")));
+    help->addAction(action(QStringLiteral("AHelp_murnyomb_07pgm")));
+    help->addSeparator();
+    help->addAction(action(QStringLiteral("AHelp_About")));
+}
+
+void TMainForm::createToolBars()
+{
+    const std::vector<std::vector<const char *>> bars = {
+        {"AFile_New", "AFile_Open", "AFile_Save", nullptr, "APrint_Print", "APrint_Preview", nullptr,
+         "ASearch_FindNew", nullptr, "EditCut1", "EditCopy1", "EditPaste1", nullptr, "WindowCascade1",
+         "WindowTileHorizontal1", "WindowTileVertical1"},
+        {"AComm_GetEDF", "AComm_SendEDFAll", nullptr, "AComm_GetRAM", "AComm_SendRAM", nullptr,
+         "AComm_SetTimeDate"},
+        {"AComm_SaveSendAll", nullptr, "AToolBar_DoubleChar", nullptr, "AToolBar_PgUp", "AToolBar_Prev",
+         "AToolBar_Next", "AToolBar_PgDn"},
+    };
+    int n = 1;
+    for (const auto &buttons : bars) {
+        auto *bar = new QToolBar(this);
+        bar->setObjectName(QStringLiteral("ToolBar%1").arg(n++));
+        bar->setIconSize(QSize(22, 22));
+        for (const char *name : buttons) {
+            if (name)
+                bar->addAction(action(QLatin1String(name)));
+            else
+                bar->addSeparator();
+        }
+        if (n == 3)
+            addToolBarBreak(Qt::TopToolBarArea);   // the control bar holds two rows
+        addToolBar(Qt::TopToolBarArea, bar);
+        toolBars_ << bar;
+    }
+}
+
+void TMainForm::createCentre()
+{
+    auto *split = new controls::TCuteSplitter(Qt::Horizontal, this);
+    split->setObjectName(QStringLiteral("Split"));
+    split->setSplitterWidth(7);
+    split->setMinSize(1);
+    split->setColor(palette().color(QPalette::Button));
+    split->setBandType(controls::cbtNetscape);
+    split_ = split;
+    split_->setChildrenCollapsible(false);
+
+    panel1_ = new QWidget(split_);
+    panel1_->setObjectName(QStringLiteral("Panel1"));
+    panel1_->setMinimumWidth(1);
+    auto *layout = new QHBoxLayout(panel1_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    tree_ = new QTreeWidget(panel1_);
+    tree_->setObjectName(QStringLiteral("EditMenuTree"));
+    tree_->setHeaderHidden(true);
+    tree_->setRootIsDecorated(false);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree_->setMouseTracking(true);
+    tree_->setAttribute(Qt::WA_Hover);
+    layout->addWidget(tree_);
+
+    mdi_ = new QMdiArea(split_);
+    mdi_->setObjectName(QStringLiteral("MDIClient"));
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setBackground(QColor(0x9C, 0xA8, 0xC8));
+
+    split_->addWidget(panel1_);
+    split_->addWidget(mdi_);
+    split_->setStretchFactor(0, 0);
+    split_->setStretchFactor(1, 1);
+    split_->setSizes({161, 786 - 161 - 7});
+    setCentralWidget(split_);
+}
+
+void TMainForm::createStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("Status"));
+    const int widths[] = {250, 152, 50};
+    for (int i = 0; i < 3; ++i) {
+        auto *panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setMinimumWidth(widths[i]);
+        panels_ << panel;
+        if (i == 1) {
+            // Panel 1 hosts the progress bar of long operations.
+            progress_ = new controls::TStatusProgressBar(panel);
+            progress_->setObjectName(QStringLiteral("StatusProgressBar1"));
+            progress_->setMin(0);
+            progress_->setMax(100);
+            progress_->setPosition(0);
+            auto *l = new QHBoxLayout(panel);
+            l->setContentsMargins(1, 1, 1, 1);
+            l->addWidget(progress_);
+        }
+        bar->addPermanentWidget(panel, i == 2 ? 1 : 0);
+    }
+}
+
+// ---- captions -----------------------------------------------------------------
+
+void TMainForm::SetCaption()
+{
+    for (const MenuText &t : kMenuTexts)
+        menu(QLatin1String(t.name))->setTitle(FormText(10, 1, t.caption));
+    for (const ActionText &t : kActionTexts) {
+        QAction *a = action(QLatin1String(t.name));
+        const QString hint = t.hint ? FormText(10, 2, t.hint) : QString();
+        const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+        const QString shortHint = bar >= 0 ? hint.left(bar) : hint;
+        const QString longHint = bar >= 0 ? hint.mid(bar + 1) : hint;
+        if (t.caption)
+            a->setText(FormText(10, 1, t.caption));
+        else if (!shortHint.isEmpty())
+            a->setText(shortHint);
+        if (!hint.isEmpty()) {
+            a->setToolTip(shortHint);
+            a->setStatusTip(longHint);
+        }
+    }
+    for (const char *n : {"AToolBar_First", "AToolBar_Last", "AToolBar_HPrev", "AToolBar_HNext"})
+        action(QLatin1String(n))->setText(QLatin1String(n + 10));
+}
+
+} // namespace orvik

@@ -1,0 +1,195 @@
+#include "mainform.h"
+
+#include "common/inifile.h"
+
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSplitter>
+#include <QToolBar>
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+// The main window's stored placement and layout, and the Window menu.
+
+namespace orvik {
+
+namespace {
+
+std::string str(int v) { return std::to_string(v); }
+
+QString qpath(const std::string &path) { return QFile::decodeName(path.c_str()); }
+
+QString escapeAmpersands(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+} // namespace
+
+// ---- window state -----------------------------------------------------------------------
+
+void TMainForm::FormPlacement1SavePlacement(const QString &iniPath)
+{
+    if (iniPath.isEmpty())
+        return;
+    common::IniDocument ini;
+    ini.load(iniPath);
+    const QRect g = normalGeometry();
+    ini.setValue("TMainForm", "Left", str(g.x()));
+    ini.setValue("TMainForm", "Top", str(g.y()));
+    ini.setValue("TMainForm", "Width", str(g.width()));
+    ini.setValue("TMainForm", "Height", str(g.height()));
+    ini.setValue("TMainForm", "State", isMaximized() ? "2" : isMinimized() ? "1" : "0");
+    ini.save(iniPath);
+}
+
+void TMainForm::FormPlacement1RestorePlacement(const QString &iniPath)
+{
+    common::IniDocument ini;
+    if (iniPath.isEmpty() || !ini.load(iniPath) || !ini.value("TMainForm", "Width"))
+        return;
+    auto num = [&](const char *key, int def) {
+        bool ok = false;
+        const int v = QString::fromStdString(ini.readString("TMainForm", key)).toInt(&ok);
+        return ok ? v : def;
+    };
+    const QRect g(num("Left", x()), num("Top", y()), num("Width", width()), num("Height", height()));
+    if (g.width() > 100 && g.height() > 100) {
+        resize(g.size());
+        move(g.topLeft());
+    }
+    if (num("State", 0) == 2)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TMainForm::SaveFormStorage()
+{
+    const QString ini = qpath(state().ProgramIni);
+    common::IniDocument doc;
+    doc.load(ini);
+    doc.setValue("TMainForm", "Panel1.Width", str(panel1_->width()));
+    doc.setValue("TMainForm", "Split.Left", str(split_->sizes().value(0)));
+    for (QToolBar *bar : toolBars_) {
+        const std::string key = bar->objectName().toStdString();
+        doc.setValue("TMainForm", key + ".Top", str(bar->y()));
+        doc.setValue("TMainForm", key + ".Left", str(bar->x()));
+    }
+    doc.save(ini);
+}
+
+void TMainForm::RestoreFormStorage()
+{
+    common::IniDocument doc;
+    if (!doc.load(qpath(state().ProgramIni)))
+        return;
+    auto num = [&](const std::string &key, int def) {
+        bool ok = false;
+        const int v = QString::fromStdString(doc.readString("TMainForm", key)).toInt(&ok);
+        return ok ? v : def;
+    };
+    const int width = num("Panel1.Width", -1);
+    if (width > 0)
+        split_->setSizes({width, std::max(1, split_->sizes().value(1))});
+    // Tool bars in rows by their stored top, left to right within a row.
+    struct Place { int top, left; QToolBar *bar; };
+    std::vector<Place> places;
+    for (QToolBar *bar : toolBars_) {
+        const std::string key = bar->objectName().toStdString();
+        if (!doc.value("TMainForm", key + ".Top"))
+            return;   // never stored: the bars keep their first arrangement
+        places.push_back({num(key + ".Top", 0), num(key + ".Left", bar->x()), bar});
+    }
+    std::stable_sort(places.begin(), places.end(),
+                     [](const Place &a, const Place &b) { return std::tie(a.top, a.left) < std::tie(b.top, b.left); });
+    for (QToolBar *bar : toolBars_)
+        removeToolBar(bar);
+    int row = places.empty() ? 0 : places.front().top;
+    for (const Place &p : places) {
+        if (p.top > row) {
+            addToolBarBreak(Qt::TopToolBarArea);
+            row = p.top;
+        }
+        addToolBar(Qt::TopToolBarArea, p.bar);
+        p.bar->show();
+    }
+}
+
+// ---- Window menu ---------------------------------------------------------------------------
+
+void TMainForm::tileHorizontally()
+{
+    QList<QMdiSubWindow *> wins;
+    for (QMdiSubWindow *w : mdi_->subWindowList())
+        if (!w->isMinimized() && w->isVisible())
+            wins << w;
+    if (wins.isEmpty())
+        return;
+    const QRect area = mdi_->viewport()->rect();
+    const int h = area.height() / int(wins.size());
+    for (int i = 0; i < wins.size(); ++i) {
+        wins[i]->showNormal();
+        wins[i]->setGeometry(0, i * h, area.width(), h);
+    }
+}
+
+void TMainForm::tileVertically()
+{
+    QList<QMdiSubWindow *> wins;
+    for (QMdiSubWindow *w : mdi_->subWindowList())
+        if (!w->isMinimized() && w->isVisible())
+            wins << w;
+    if (wins.isEmpty())
+        return;
+    const QRect area = mdi_->viewport()->rect();
+    const int w = area.width() / int(wins.size());
+    for (int i = 0; i < wins.size(); ++i) {
+        wins[i]->showNormal();
+        wins[i]->setGeometry(i * w, 0, w, area.height());
+    }
+}
+
+void TMainForm::arrangeIcons()
+{
+    // Minimized windows in a row along the bottom of the area.
+    const QRect area = mdi_->viewport()->rect();
+    int x = 0;
+    for (QMdiSubWindow *w : mdi_->subWindowList()) {
+        if (!w->isMinimized())
+            continue;
+        const QSize s = w->size();
+        if (x + s.width() > area.width())
+            x = 0;
+        w->move(x, area.height() - s.height());
+        x += s.width();
+    }
+}
+
+void TMainForm::minimizeAll()
+{
+    for (QMdiSubWindow *w : mdi_->subWindowList())
+        w->showMinimized();
+}
+
+void TMainForm::updateWindowMenu()
+{
+    for (QAction *a : windowListActions_) {
+        windowMenu_->removeAction(a);
+        a->deleteLater();
+    }
+    windowListActions_.clear();
+    const QList<QMdiSubWindow *> wins = mdi_->subWindowList();
+    if (wins.isEmpty())
+        return;
+    windowListActions_ << windowMenu_->addSeparator();
+    int n = 1;
+    for (QMdiSubWindow *w : wins) {
+        QAction *a = windowMenu_->addAction(QStringLiteral("&%1 %2").arg(n++).arg(escapeAmpersands(w->windowTitle())));
+        a->setCheckable(true);
+        a->setChecked(w == mdi_->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, w] { mdi_->setActiveSubWindow(w); });
+        windowListActions_ << a;
+    }
+}
+
+} // namespace orvik
