@@ -7,6 +7,7 @@
 #include "app/helpsystem.h"
 #include "common/inifile.h"
 #include "common/ui/dialogservice.h"
+#include "app/job/jobcontroller.h"
 #include "controls/statusprogressbar.h"
 
 #include <QAction>
@@ -391,10 +392,38 @@ TEST_F(AppFixture, RecentEntryOpensTheStoredPathAndTheMenusFollowTheJob)
 
     f.action("AFile_Close")->trigger();
     EXPECT_FALSE(f.state().JobOpen);
+    // File Close kept the window's placement in the job's .ini.
+    EXPECT_EQ(common::IniRead("TMainForm", "Width", "", path(QStringLiteral("R&D shop.ini"))),
+              std::to_string(f.normalGeometry().width()));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Orvik"));
     EXPECT_TRUE(f.statusPanel(0)->text().isEmpty());
     EXPECT_FALSE(f.action("Menu_Edit")->isEnabled());
     EXPECT_FALSE(f.action("AFile_Save")->isEnabled());
+}
+
+} // namespace
+} // namespace apptest
+
+namespace apptest {
+namespace {
+
+TEST_F(AppFixture, AJobBringsItsWindowPlacementAndKeepsItAtProgramEnd)
+{
+    const QString sample = QStringLiteral(ORVIK_BIN_DIR "/InitData/ORV101.EDF");
+    if (!QFileInfo::exists(sample))
+        GTEST_SKIP() << "no sample job in the program folder";
+    ASSERT_TRUE(QFile::copy(sample, path(QStringLiteral("a.edf"))));
+    writeFile(QStringLiteral("a.ini"), "[TMainForm]\r\nLeft=20\r\nTop=10\r\nWidth=700\r\nHeight=500\r\nState=0\r\n");
+    orvik::TMainForm &f = startForm();
+    f.jobs()->OpenJob(path(QStringLiteral("a.edf")));
+    ASSERT_TRUE(f.state().JobOpen);
+    EXPECT_EQ(f.size(), QSize(700, 500));
+    f.resize(720, 520);
+    QApplication::processEvents();
+    closeForm();   // the program ends with the job open
+    EXPECT_EQ(common::IniRead("TMainForm", "Width", "", path(QStringLiteral("a.ini"))), "720");
+    EXPECT_EQ(common::IniRead("TMainForm", "Height", "", path(QStringLiteral("a.ini"))), "520");
+    EXPECT_FALSE(orvik::jobState().JobOpen);
 }
 
 } // namespace
