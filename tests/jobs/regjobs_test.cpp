@@ -398,6 +398,32 @@ TEST_F(RegisterJobs, LettersAndDataFileChecks)
     EXPECT_TRUE(sim->received().size() > 0) << "the 'M' and blank 'S' jobs opened the port";
 }
 
+TEST_F(RegisterJobs, FtpChoiceDecidesThePath)
+{
+    // No serial port can open here: a job that reaches the serial path ends with 1.
+    qputenv("VARROW_SERIAL_DEVICES", "Com1=/nonexistent/tty");
+    struct Case {
+        const char *ports;
+        int model;
+        char letter;
+        int result;
+        const char *why;
+    } cases[] = {
+        {"FTP=1\r\n", 250, 'T', VARROW_FTP_ERROR, "large register with FTP: no serial port; no FTP route here"},
+        {"FTP=1\r\n", 150, 'T', VARROW_PORT_OPEN, "a classic register always uses the serial port"},
+        {"PCServer=1\r\n", 250, 'X', VARROW_FTP_RECEIVE_REFUSED, "a report through the PC server needs FTP"},
+        {"", 250, 'T', VARROW_PORT_OPEN, "no FTP chosen"},
+    };
+    for (const Case &c : cases) {
+        writeAll(path("job.pnt"), QByteArray("[Ports]\r\nPORT=Com1\r\n") + c.ports);
+        writeAll(path("x.rep"), "old");
+        EXPECT_EQ(cmEcrCom(1, c.model, c.letter, 1, arg("x.rep"), settings(), 0), c.result) << c.why;
+        if (c.letter == 'X') {
+            EXPECT_FALSE(QFile::exists(path("x.rep"))) << "a failed report leaves no file";
+        }
+    }
+}
+
 TEST_F(RegisterJobs, PortThatCannotOpen)
 {
     qputenv("VARROW_SERIAL_DEVICES", "Com1=/nonexistent/tty");
