@@ -165,6 +165,7 @@ TMainForm::TMainForm(const QString &programDir, QWidget *parent)
 
 TMainForm::~TMainForm()
 {
+    state().Progress = ProgressSink();   // the bar goes with the window
     if (g_mainForm == this)
         g_mainForm = nullptr;
 }
