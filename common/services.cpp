@@ -14,17 +14,6 @@ namespace {
 bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
-}
-
 // A decimal number with blanks around it; def when it does not read.
 int numberOr(std::string_view text, int def)
 {
@@ -134,11 +123,29 @@ std::string ByteToHexText(std::uint8_t b)
     return {digits[b >> 4], digits[b & 15]};
 }
 
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+int HexPairValue(char hi, char lo)
+{
+    const int h = HexDigitValue(hi), l = HexDigitValue(lo);
+    return (h < 0 || l < 0) ? -1 : h * 16 + l;
+}
+
 std::uint8_t HexTextToByte(std::string_view text)
 {
+    // A character that is no digit counts as 0.
     int value = 0;
     for (std::size_t i = 0; i < std::min<std::size_t>(2, text.size()); ++i)
-        value = value * 16 + hexDigit(text[i]);
+        value = value * 16 + std::max(0, HexDigitValue(text[i]));
     return std::uint8_t(value);
 }
 

@@ -38,6 +38,10 @@ std::string StripMarkChar(std::string_view text, char mark);
 // ---- Hexadecimal and binary digits ------------------------------------------
 
 std::string ByteToHexText(std::uint8_t b);       // two upper-case digits
+// The value of one hexadecimal digit (either case); -1 for any other character.
+int HexDigitValue(char c);
+// Two hexadecimal digits as a byte value; -1 when either is not a digit.
+int HexPairValue(char hi, char lo);
 std::uint8_t HexTextToByte(std::string_view text);  // the first two characters
 // Length 4..39: groups of four binary digits (the low bit of each character),
 // most significant first; a rest of fewer than four is ignored. Else def.

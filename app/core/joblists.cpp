@@ -4,6 +4,8 @@
 #include "edffile.h"
 #include "presetline.h"
 
+#include "common/services.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -20,24 +22,10 @@ constexpr const char *kListHeader = "----------";
 
 bool isLargeSeries(int model) { return model >= 200 && model <= 399; }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // The first two characters as a hexadecimal byte (0 when they are not one).
 int hexByte(std::string_view text)
 {
-    if (text.size() < 2)
-        return 0;
-    const int hi = hexDigit(text[0]), lo = hexDigit(text[1]);
-    return hi < 0 || lo < 0 ? 0 : hi * 16 + lo;
+    return text.size() < 2 ? 0 : std::max(0, common::HexPairValue(text[0], text[1]));
 }
 
 int hexNumber(std::string_view text)

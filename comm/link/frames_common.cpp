@@ -2,6 +2,8 @@
 // the family dispatch of the builders and the answer checks of the link.
 #include "comm/link/frames.h"
 
+#include "common/services.h"
+
 #include <cstdio>
 
 namespace varrow::link {
@@ -16,17 +18,6 @@ bool isOneOf(char c, std::initializer_list<char> set)
     return false;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 } // namespace
 
 Family FamilyOf(const FrameParams &p) { return FamilyOf(p.modelCode, p.connectType); }
@@ -37,14 +28,7 @@ QByteArray SubCodeText(int subCode)
     return text.right(2);
 }
 
-QByteArray HexByte(unsigned value)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    QByteArray out(2, '0');
-    out[0] = digits[(value >> 4) & 0xF];
-    out[1] = digits[value & 0xF];
-    return out;
-}
+QByteArray HexByte(unsigned value) { return QByteArray::fromStdString(common::ByteToHexText(std::uint8_t(value))); }
 
 QByteArray DecimalPadded(int value, int width)
 {
@@ -53,11 +37,7 @@ QByteArray DecimalPadded(int value, int width)
     return QByteArray(buf);
 }
 
-int HexPairValue(char hi, char lo)
-{
-    const int h = hexDigit(hi), l = hexDigit(lo);
-    return (h < 0 || l < 0) ? -1 : h * 16 + l;
-}
+int HexPairValue(char hi, char lo) { return common::HexPairValue(hi, lo); }
 
 // ---- check characters ----
 

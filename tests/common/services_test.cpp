@@ -101,6 +101,12 @@ TEST(Digits, HexAndBinary)
     EXPECT_EQ(HexTextToByte("ab"), 171);
     EXPECT_EQ(HexTextToByte("FF00"), 255);
     EXPECT_EQ(HexTextToByte("7"), 7);
+    EXPECT_EQ(HexTextToByte("1Z"), 16);  // a character that is no digit counts 0
+    EXPECT_EQ(HexPairValue('a', 'F'), 0xAF);
+    EXPECT_EQ(HexPairValue('G', '0'), -1);
+    EXPECT_EQ(HexPairValue('0', ' '), -1);
+    EXPECT_EQ(HexDigitValue('f'), 15);
+    EXPECT_EQ(HexDigitValue('/'), -1);
 
     struct Case {
         std::string text;
