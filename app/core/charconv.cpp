@@ -54,6 +54,41 @@ std::array<uint8_t, kEcrCharTableSize> buildTable(const Range (&ranges)[N])
 
 uint8_t byteAt(std::string_view s, size_t i) { return static_cast<unsigned char>(s[i]); }
 
+// The two-byte character at i copied as it stands (wide character mode); the
+// double-width mark `from` and a blank behind it become `to` and a blank.
+// Returns the bytes taken.
+size_t appendWidePair(std::string &out, std::string_view text, size_t i, char from, char to)
+{
+    out.append(text.substr(i, 2));
+    if (i + 3 < text.size() && text[i + 2] == from && text[i + 3] == ' ') {
+        out += to;
+        out += ' ';
+        return 4;
+    }
+    return 2;
+}
+
+// The kanji at i written as `code`; the double-width mark `from` behind it
+// becomes `to` when a blank follows, else the group of up to four bytes
+// becomes '?'s. Returns the bytes taken.
+size_t appendKanji(std::string &out, std::string_view text, size_t i, std::string_view code, char from, char to)
+{
+    const size_t n = text.size();
+    if (i + 2 < n && text[i + 2] == from) {
+        if (i + 3 < n && text[i + 3] == ' ') {
+            out += code;
+            out += to;
+            out += ' ';
+            return 4;
+        }
+        const size_t group = std::min(n - i, size_t(4));
+        out.append(group, '?');
+        return group;
+    }
+    out += code;
+    return 2;
+}
+
 } // namespace
 
 std::array<uint8_t, kEcrCharTableSize> BuiltInEcrCharTable(int model)
@@ -185,36 +220,14 @@ std::string CharMaps::EcrToPcText(std::string_view data) const
         const bool hasNext = i + 1 < n;
         const uint8_t next = hasNext ? byteAt(data, i + 1) : 0;
         if (KanjiMode == 99 && hasNext && c > 0xA3 && next > 0x3F) {
-            out += char(c);
-            out += char(next);
-            if (i + 3 < n && byteAt(data, i + 2) == kDoubleWidthCode && data[i + 3] == ' ') {
-                out += DoubleWidthChar;
-                out += ' ';
-                i += 4;
-            } else {
-                i += 2;
-            }
+            i += appendWidePair(out, data, i, char(kDoubleWidthCode), DoubleWidthChar);
             continue;
         }
         if (KanjiMode == 1 && hasNext && c >= KanjiLeadMin && c <= KanjiLeadMax && next >= KanjiTrailMin
             && next <= KanjiTrailMax && span > 0) {
             const int k = (c - KanjiLeadMin) * span + (next - KanjiTrailMin);
             const std::string pc = k < KanjiCount && size_t(k) * 2 + 2 <= kanji_.size() ? KanjiEntry(k) : "?";
-            if (i + 2 < n && byteAt(data, i + 2) == kDoubleWidthCode) {
-                if (i + 3 < n && data[i + 3] == ' ') {
-                    out += pc;
-                    out += DoubleWidthChar;
-                    out += ' ';
-                    i += 4;
-                } else {
-                    const size_t group = std::min(n - i, size_t(4));
-                    out.append(group, '?');
-                    i += group;
-                }
-            } else {
-                out += pc;
-                i += 2;
-            }
+            i += appendKanji(out, data, i, pc, char(kDoubleWidthCode), DoubleWidthChar);
             continue;
         }
         if (c < 32) {
@@ -245,36 +258,14 @@ std::string CharMaps::PcToEcrText(std::string_view text) const
         const bool hasNext = i + 1 < n;
         const uint8_t next = hasNext ? byteAt(text, i + 1) : 0;
         if (KanjiMode == 99 && hasNext && c > 0xA3 && next > 0x3F) {
-            out += char(c);
-            out += char(next);
-            if (i + 3 < n && text[i + 2] == DoubleWidthChar && text[i + 3] == ' ') {
-                out += char(kDoubleWidthCode);
-                out += ' ';
-                i += 4;
-            } else {
-                i += 2;
-            }
+            i += appendWidePair(out, text, i, DoubleWidthChar, char(kDoubleWidthCode));
             continue;
         }
         if (KanjiMode == 1 && c >= 0x80 && hasNext && span > 0) {
             const int k = KanjiIndexOf(c, next);
             if (k >= 0) {
                 const std::string code{char(KanjiLeadMin + k / span), char(KanjiTrailMin + k % span)};
-                if (i + 2 < n && text[i + 2] == DoubleWidthChar) {
-                    if (i + 3 < n && text[i + 3] == ' ') {
-                        out += code;
-                        out += char(kDoubleWidthCode);
-                        out += ' ';
-                        i += 4;
-                    } else {
-                        const size_t group = std::min(n - i, size_t(4));
-                        out.append(group, '?');
-                        i += group;
-                    }
-                } else {
-                    out += code;
-                    i += 2;
-                }
+                i += appendKanji(out, text, i, code, DoubleWidthChar, char(kDoubleWidthCode));
                 continue;
             }
         }
