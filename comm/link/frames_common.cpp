@@ -18,6 +18,15 @@ bool isOneOf(char c, std::initializer_list<char> set)
     return false;
 }
 
+// Where the checked part of a classic frame starts: its first SOH or STX; -1 when none.
+int checkStart(const QByteArray &frame)
+{
+    for (int i = 0; i < frame.size(); ++i)
+        if (frame[i] == SOH || frame[i] == STX)
+            return i;
+    return -1;
+}
+
 } // namespace
 
 Family FamilyOf(const FrameParams &p) { return FamilyOf(p.modelCode, p.connectType); }
@@ -43,12 +52,7 @@ int HexPairValue(char hi, char lo) { return common::HexPairValue(hi, lo); }
 
 char BccMorv(const QByteArray &frame, bool *found)
 {
-    int start = -1;
-    for (int i = 0; i < frame.size(); ++i)
-        if (frame[i] == SOH || frame[i] == STX) {
-            start = i;
-            break;
-        }
+    const int start = checkStart(frame);
     if (found)
         *found = start >= 0;
     char bcc = 0;
@@ -118,12 +122,7 @@ bool CheckBccKelv(const QByteArray &frame, std::uint8_t seqNo)
 
 bool CheckBccMorv(const QByteArray &frame)
 {
-    int start = -1;
-    for (int i = 0; i < frame.size(); ++i)
-        if (frame[i] == SOH || frame[i] == STX) {
-            start = i;
-            break;
-        }
+    const int start = checkStart(frame);
     if (start < 0)
         return true;
     char bcc = 0;
