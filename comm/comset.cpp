@@ -268,8 +268,15 @@ void TComSet::setSerialGroupEnabled(bool on)
 
 void TComSet::setAddressEnabled(bool on)
 {
-    for (QWidget *w : {static_cast<QWidget *>(IpLbl), static_cast<QWidget *>(IpEdt), static_cast<QWidget *>(BranchLbl),
-                       static_cast<QWidget *>(BranchEdt), static_cast<QWidget *>(MachineLbl), static_cast<QWidget *>(MachineEdt)})
+    IpLbl->setEnabled(on);
+    IpEdt->setEnabled(on);
+    setBranchMachineEnabled(on);
+}
+
+void TComSet::setBranchMachineEnabled(bool on)
+{
+    for (QWidget *w : {static_cast<QWidget *>(BranchLbl), static_cast<QWidget *>(BranchEdt),
+                       static_cast<QWidget *>(MachineLbl), static_cast<QWidget *>(MachineEdt)})
         w->setEnabled(on);
 }
 
@@ -306,9 +313,7 @@ void TComSet::UseFtpClick()
         setPortControlsEnabled(false);
         setPasvEnabled(false);
         if (!PCSrvChk->isChecked()) {
-            for (QWidget *w : {static_cast<QWidget *>(BranchLbl), static_cast<QWidget *>(BranchEdt),
-                               static_cast<QWidget *>(MachineLbl), static_cast<QWidget *>(MachineEdt)})
-                w->setEnabled(false);
+            setBranchMachineEnabled(false);
             setSerialGroupEnabled(true);
         }
     }
@@ -319,16 +324,12 @@ void TComSet::PcSrvChkClick()
 {
     if (PCSrvChk->isChecked()) {
         setServerEnabled(true);
-        for (QWidget *w : {static_cast<QWidget *>(BranchLbl), static_cast<QWidget *>(BranchEdt),
-                           static_cast<QWidget *>(MachineLbl), static_cast<QWidget *>(MachineEdt)})
-            w->setEnabled(true);
+        setBranchMachineEnabled(true);
         setSerialGroupEnabled(false);
     } else {
         setServerEnabled(false);
         if (!UseFtp->isChecked()) {
-            for (QWidget *w : {static_cast<QWidget *>(BranchLbl), static_cast<QWidget *>(BranchEdt),
-                               static_cast<QWidget *>(MachineLbl), static_cast<QWidget *>(MachineEdt)})
-                w->setEnabled(false);
+            setBranchMachineEnabled(false);
             setSerialGroupEnabled(true);
         }
     }

@@ -65,6 +65,7 @@ private:
     void FormCreate();
     void setSerialGroupEnabled(bool on);
     void setAddressEnabled(bool on);
+    void setBranchMachineEnabled(bool on);  // the numbers FTP and the PC server share
     void setPortControlsEnabled(bool on);
     void setPasvEnabled(bool on);
     void setServerEnabled(bool on);
