@@ -6,6 +6,7 @@
 #include <QFontDialog>
 
 #include <deque>
+#include <optional>
 
 namespace common::ui {
 
@@ -55,15 +56,33 @@ QMessageBox::StandardButton escapeButton(QMessageBox::StandardButtons buttons)
     return QMessageBox::NoButton;
 }
 
+// The next scripted answer of a queue; nullopt when none is left.
+template <class T>
+std::optional<T> takeNext(std::deque<T>& queue)
+{
+    if (queue.empty())
+        return std::nullopt;
+    T answer = std::move(queue.front());
+    queue.pop_front();
+    return answer;
+}
+
+// The next scripted font or colour into value; false when none is left or it cancels.
+template <class T>
+bool takeChosen(std::deque<std::optional<T>>& queue, T& value)
+{
+    const std::optional<std::optional<T>> answer = takeNext(queue);
+    if (!answer || !*answer)
+        return false;
+    value = **answer;
+    return true;
+}
+
 // The next scripted file answer; empty list cancels.
 QStringList nextFiles(DialogService::Kind kind, const QString& caption, const QString& start, const QString& filter)
 {
     log(kind, QMessageBox::NoIcon, caption, start, filter, {});
-    if (script().files.empty())
-        return {};
-    QStringList names = script().files.front();
-    script().files.pop_front();
-    return names;
+    return takeNext(script().files).value_or(QStringList());
 }
 
 }  // namespace
@@ -88,11 +107,7 @@ QMessageBox::StandardButton DialogService::message(QWidget* parent, QMessageBox:
 {
     if (script().on) {
         log(Kind::Message, icon, caption, text, {}, buttons);
-        if (script().buttons.empty())
-            return escapeButton(buttons);
-        const auto answer = script().buttons.front();
-        script().buttons.pop_front();
-        return answer;
+        return takeNext(script().buttons).value_or(escapeButton(buttons));
     }
     QMessageBox box(icon, caption, text, buttons, ownerOf(parent));
     if (defaultButton != QMessageBox::NoButton)
@@ -154,11 +169,7 @@ QString DialogService::folder(QWidget* parent, const QString& caption, const QSt
 {
     if (script().on) {
         log(Kind::Folder, QMessageBox::NoIcon, caption, startFolder, {}, {});
-        if (script().folders.empty())
-            return {};
-        const QString answer = script().folders.front();
-        script().folders.pop_front();
-        return answer;
+        return takeNext(script().folders).value_or(QString());
     }
     return QFileDialog::getExistingDirectory(ownerOf(parent), caption, startFolder);
 }
@@ -167,14 +178,7 @@ bool DialogService::font(QWidget* parent, const QString& caption, QFont& value)
 {
     if (script().on) {
         log(Kind::Font, QMessageBox::NoIcon, caption, value.toString(), {}, {});
-        if (script().fonts.empty())
-            return false;
-        const auto answer = script().fonts.front();
-        script().fonts.pop_front();
-        if (!answer)
-            return false;
-        value = *answer;
-        return true;
+        return takeChosen(script().fonts, value);
     }
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, value, ownerOf(parent), caption);
@@ -187,14 +191,7 @@ bool DialogService::color(QWidget* parent, const QString& caption, QColor& value
 {
     if (script().on) {
         log(Kind::Color, QMessageBox::NoIcon, caption, value.name(), {}, {});
-        if (script().colors.empty())
-            return false;
-        const auto answer = script().colors.front();
-        script().colors.pop_front();
-        if (!answer)
-            return false;
-        value = *answer;
-        return true;
+        return takeChosen(script().colors, value);
     }
     const QColor chosen = QColorDialog::getColor(value, ownerOf(parent), caption);
     if (!chosen.isValid())
