@@ -21,6 +21,17 @@ std::mutex codeMutex;
 QString codePage = QStringLiteral("windows-1252");
 bool builtIn1252 = true;
 
+struct PageSetting {
+    QString page;
+    bool builtIn = true;  // windows-1252 by the own table
+};
+
+PageSetting currentPage()
+{
+    std::lock_guard lock(codeMutex);
+    return {codePage, builtIn1252};
+}
+
 bool is1252(const QString& name)
 {
     const QString n = name.trimmed().toLower();
@@ -105,14 +116,8 @@ QString CodePage()
 
 QString DecodeText(std::string_view bytes)
 {
-    QString page;
-    bool own = true;
-    {
-        std::lock_guard lock(codeMutex);
-        page = codePage;
-        own = builtIn1252;
-    }
-    if (own) {
+    const PageSetting current = currentPage();
+    if (current.builtIn) {
         QString text(qsizetype(bytes.size()), Qt::Uninitialized);
         QChar* out = text.data();
         for (const char c : bytes) {
@@ -121,20 +126,14 @@ QString DecodeText(std::string_view bytes)
         }
         return text;
     }
-    const std::string utf8 = convert("UTF-8", iconvName(page), bytes, "\xEF\xBF\xBD");
+    const std::string utf8 = convert("UTF-8", iconvName(current.page), bytes, "\xEF\xBF\xBD");
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
 std::string EncodeText(const QString& text)
 {
-    QString page;
-    bool own = true;
-    {
-        std::lock_guard lock(codeMutex);
-        page = codePage;
-        own = builtIn1252;
-    }
-    if (own) {
+    const PageSetting current = currentPage();
+    if (current.builtIn) {
         std::string out;
         out.reserve(std::size_t(text.size()));
         for (const QChar ch : text) {
@@ -155,7 +154,7 @@ std::string EncodeText(const QString& text)
         return out;
     }
     const QByteArray utf8 = text.toUtf8();
-    return convert(iconvName(page), "UTF-8", std::string_view(utf8.constData(), std::size_t(utf8.size())), "?");
+    return convert(iconvName(current.page), "UTF-8", std::string_view(utf8.constData(), std::size_t(utf8.size())), "?");
 }
 
 }  // namespace common
