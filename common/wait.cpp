@@ -20,6 +20,26 @@ int remainingMs(Clock::time_point deadline)
     return int(std::clamp<long long>(left, 0, 1 << 30));
 }
 
+// An event loop that a timer quits; events are processed while it runs.
+class TimedLoop {
+public:
+    TimedLoop()
+    {
+        timer_.setSingleShot(true);
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, &loop_, &QEventLoop::quit);
+    }
+    void run(int ms)
+    {
+        timer_.start(ms);
+        loop_.exec();
+    }
+
+private:
+    QEventLoop loop_;
+    QTimer timer_;
+};
+
 }  // namespace
 
 void WaitMilliseconds(unsigned ms)
@@ -29,16 +49,10 @@ void WaitMilliseconds(unsigned ms)
         std::this_thread::sleep_until(deadline);
         return;
     }
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    TimedLoop loop;
     // The steady clock decides; a timer that fires early only re-arms.
-    for (int left = remainingMs(deadline); left > 0; left = remainingMs(deadline)) {
-        timer.start(left);
-        loop.exec();
-    }
+    for (int left = remainingMs(deadline); left > 0; left = remainingMs(deadline))
+        loop.run(left);
     QCoreApplication::processEvents();
 }
 
@@ -56,14 +70,9 @@ bool WaitUntil(const std::function<bool()>& done, unsigned ms, unsigned pollMs)
         }
         return done();
     }
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    TimedLoop loop;
     for (int left = remainingMs(deadline); left > 0; left = remainingMs(deadline)) {
-        timer.start(std::min(step, left));
-        loop.exec();
+        loop.run(std::min(step, left));
         if (done())
             return true;
     }
