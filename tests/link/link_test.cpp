@@ -271,6 +271,32 @@ TEST(LinkCollect, NakToTheEnquiryIsBusy)
     EXPECT_EQ(m.transport->written.size(), 3);
 }
 
+// A lone NAK ends a classic frame at once but is no frame end for the large
+// register: there it is part of an answer when the time-out comes (5). Either way
+// only the enquiry turns it into busy; a data frame answered so stays 5. Every
+// outcome is tried three times.
+TEST(LinkCollect, LoneNakOfEachFamily)
+{
+    const struct {
+        int model;
+        bool enquiry;
+        int status;
+    } cases[] = {
+        {0, true, 4}, {250, true, 4}, {0, false, 5}, {250, false, 5},
+    };
+    for (const auto &c : cases) {
+        MemoryLink m;
+        m.link.ModelCode = c.model;
+        m.transport->answer = [](const QByteArray &) { return QByteArrayList{B("<NAK>")}; };
+        if (c.enquiry)
+            m.link.SendEnqWTime(1, 300);
+        else
+            m.link.SendDataWTime(B("<SOH>R-N<STX>X01<CR><ETX>"), 300);
+        EXPECT_EQ(m.link.Status, c.status) << c.model << (c.enquiry ? " enquiry" : " data");
+        EXPECT_EQ(m.transport->written.size(), 3) << c.model << (c.enquiry ? " enquiry" : " data");
+    }
+}
+
 TEST(LinkCollect, NetworkAdapterAnswers)
 {
     const struct {
