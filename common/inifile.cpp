@@ -1,10 +1,10 @@
 #include "common/inifile.h"
 
 #include "common/filelayer.h"
+#include "common/services.h"
 
 #include <QFileInfo>
 
-#include <charconv>
 
 namespace common {
 
@@ -323,14 +323,7 @@ std::string IniRead(std::string_view section, std::string_view key, std::string_
 int IniReadInt(std::string_view section, std::string_view key, int def, const QString& fileName)
 {
     const std::string text = IniRead(section, key, {}, fileName);
-    std::string_view t = trim(text);
-    if (!t.empty() && t.front() == '+')
-        t.remove_prefix(1);
-    int value = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size())
-        return def;
-    return value;
+    return DecimalValue(trim(text)).value_or(def);
 }
 
 bool IniWriteString(std::string_view section, std::string_view key, std::string_view value, const QString& fileName)

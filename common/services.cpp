@@ -21,13 +21,7 @@ int numberOr(std::string_view text, int def)
         text.remove_prefix(1);
     while (!text.empty() && isBlankOrControl(text.back()))
         text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-        return def;
-    return value;
+    return DecimalValue(text).value_or(def);
 }
 
 // The result codes whose text comes from the text table (group 10/901).
@@ -186,6 +180,17 @@ int MaskFlagBits(std::string_view hexText, std::string_view pattern)
 }
 
 // ---- Numbers as text ---------------------------------------------------------------------
+
+std::optional<int> DecimalValue(std::string_view text, bool plusSign)
+{
+    if (plusSign && !text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
 
 char SystemDecimalSeparator()
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,10 @@ int BinStrToIntDef(std::string_view text, int def);
 int MaskFlagBits(std::string_view hexText, std::string_view pattern);
 
 // ---- Numbers as text ----------------------------------------------------------
+
+// The whole of text as a decimal int: an optional '-' (or '+' when plusSign)
+// and digits, nothing else; nullopt otherwise or when out of range.
+std::optional<int> DecimalValue(std::string_view text, bool plusSign = true);
 
 // The decimal separator of the system's locale (one byte).
 char SystemDecimalSeparator();

@@ -2,12 +2,12 @@
 
 #include "common/codepage.h"
 #include "common/filelayer.h"
+#include "common/services.h"
 #include "common/version.h"
 
 #include <QFile>
 
 #include <algorithm>
-#include <charconv>
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
@@ -23,13 +23,7 @@ std::int64_t lineNumber(std::string_view field)
 {
     while (!field.empty() && (field.front() == ' ' || field.front() == '\t'))
         field.remove_prefix(1);
-    if (!field.empty() && field.front() == '+')
-        field.remove_prefix(1);
-    std::int32_t value = 0;
-    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (ec != std::errc() || end != field.data() + field.size() || field.empty())
-        return 0;
-    return value;
+    return DecimalValue(field).value_or(0);
 }
 
 struct LineKey {

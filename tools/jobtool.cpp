@@ -18,7 +18,6 @@
 
 #include <QCoreApplication>
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -33,8 +32,10 @@ constexpr int kBadArguments = 2;
 
 bool toInt(std::string_view text, int &value)
 {
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && ec == std::errc() && ptr == text.data() + text.size();
+    const std::optional<int> number = common::DecimalValue(text, false);
+    if (number)
+        value = *number;
+    return number.has_value();
 }
 
 int usage()

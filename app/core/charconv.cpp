@@ -3,9 +3,9 @@
 #include "corefiles.h"
 
 #include "common/filelayer.h"
+#include "common/services.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
 namespace orvik {
@@ -120,9 +120,7 @@ void CharMaps::SetKanjiParams(std::string_view param1240)
             item.remove_prefix(1);
         while (!item.empty() && item.back() == ' ')
             item.remove_suffix(1);
-        int v = 0;
-        auto [ptr, ec] = std::from_chars(item.data(), item.data() + item.size(), v);
-        values[i++] = (ec == std::errc() && ptr == item.data() + item.size()) ? v : 0;
+        values[i++] = common::DecimalValue(item, false).value_or(0);
         if (comma == std::string_view::npos)
             break;
         param1240.remove_prefix(comma + 1);

@@ -5,10 +5,10 @@
 #include "presetline.h"
 
 #include "common/filelayer.h"
+#include "common/services.h"
 
 #include <QFile>
 
-#include <charconv>
 #include <unordered_map>
 
 namespace orvik {
@@ -26,8 +26,10 @@ bool toInt(std::string_view text, int &value)
         text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && ec == std::errc() && ptr == text.data() + text.size();
+    const std::optional<int> number = common::DecimalValue(text, false);
+    if (number)
+        value = *number;
+    return number.has_value();
 }
 
 } // namespace

@@ -5,10 +5,10 @@
 #include "presetline.h"
 
 #include "common/filelayer.h"
+#include "common/services.h"
 
 #include <QFileInfo>
 
-#include <charconv>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -25,13 +25,7 @@ int toIntDef(std::string_view text, int def = 0)
         text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
         text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    int value = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size())
-        return def;
-    return value;
+    return common::DecimalValue(text).value_or(def);
 }
 
 // ---- parsed files, cached by path, modification time and size ----

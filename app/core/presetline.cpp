@@ -2,7 +2,6 @@
 
 #include "common/services.h"
 
-#include <charconv>
 #include <cstdio>
 
 namespace orvik {
@@ -12,14 +11,10 @@ namespace {
 // A decimal number as the record lines hold it (optional sign, digits, nothing else).
 bool toInt(std::string_view text, int &value)
 {
-    if (text.empty())
-        return false;
-    const char *first = text.data();
-    const char *last = first + text.size();
-    if (*first == '+')
-        ++first;
-    auto [ptr, ec] = std::from_chars(first, last, value);
-    return ec == std::errc() && ptr == last;
+    const std::optional<int> number = common::DecimalValue(text);
+    if (number)
+        value = *number;
+    return number.has_value();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 using namespace common;
 using testing_support::TempProgramFolder;
@@ -128,6 +129,26 @@ TEST(Digits, HexAndBinary)
     EXPECT_EQ(MaskFlagBits("F7", "xxxx1xxx"), 0);
     EXPECT_EQ(MaskFlagBits("81", "1xxxxxx1"), 10000001);
     EXPECT_EQ(MaskFlagBits("C0", "11xxxxxx"), 11);
+}
+
+TEST(NumbersAsText, DecimalValueTakesTheWholeText)
+{
+    struct Case {
+        std::string text;
+        bool plusSign;
+        std::optional<int> expected;
+    };
+    for (const Case& c : std::vector<Case>{{"42", true, 42},
+                                           {"-7", false, -7},
+                                           {"+5", true, 5},
+                                           {"+5", false, std::nullopt},
+                                           {"", true, std::nullopt},
+                                           {"+", true, std::nullopt},
+                                           {" 1", true, std::nullopt},  // blanks are the caller's
+                                           {"12a", true, std::nullopt},
+                                           {"99999999999", true, std::nullopt}}) {
+        EXPECT_EQ(DecimalValue(c.text, c.plusSign), c.expected) << c.text << " " << c.plusSign;
+    }
 }
 
 TEST(NumbersAsText, PricesAndDecimals)
