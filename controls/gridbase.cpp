@@ -590,7 +590,7 @@ void TCustomStringGrid::drawCellDefault(QPainter &painter, int col, int row, con
     painter.setClipping(false);
 }
 
-void TCustomStringGrid::PaintHeading(QPainter &painter, const QRect &rect, int col) const
+void TCustomStringGrid::PaintHeadingFace(QPainter &painter, const QRect &rect) const
 {
     painter.fillRect(rect, fixedColor_);
     painter.setPen(palette().color(QPalette::Light));
@@ -600,6 +600,11 @@ void TCustomStringGrid::PaintHeading(QPainter &painter, const QRect &rect, int c
     painter.drawLine(rect.bottomLeft(), rect.bottomRight());
     painter.drawLine(rect.topRight(), rect.bottomRight());
     painter.setPen(palette().color(QPalette::ButtonText));
+}
+
+void TCustomStringGrid::PaintHeading(QPainter &painter, const QRect &rect, int col) const
+{
+    PaintHeadingFace(painter, rect);
     painter.drawText(rect.adjusted(3, 3, -3, -3), Qt::AlignLeft | Qt::AlignVCenter, Cells(col, 0));
 }
 

@@ -130,6 +130,8 @@ protected:
     virtual void HeadingMouseRelease(int col, Qt::MouseButton button, QPoint pos);
     virtual void HeadingDoubleClick(int col);
     virtual void PaintHeading(QPainter &painter, const QRect &rect, int col) const;
+    // The raised button face of a heading cell, the pen left for its text.
+    void PaintHeadingFace(QPainter &painter, const QRect &rect) const;
     // Row 0 shown as the heading: the default look (PaintHeading) when default
     // drawing is on, then OnDrawCell.
     virtual void DrawHeadingCell(QPainter &painter, const QRect &rect, int col);

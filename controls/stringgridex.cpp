@@ -324,18 +324,11 @@ void TStringGridEx::DrawCell(QPainter &painter, int col, int row, const QRect &r
 void TStringGridEx::PaintHeading(QPainter &painter, const QRect &rect, int col) const
 {
     const TGridColumn *column = columns_.GetItem(col);
-    painter.fillRect(rect, FixedColor());
-    painter.setPen(palette().color(QPalette::Light));
-    painter.drawLine(rect.topLeft(), rect.topRight());
-    painter.drawLine(rect.topLeft(), rect.bottomLeft());
-    painter.setPen(QColor(128, 128, 128));
-    painter.drawLine(rect.bottomLeft(), rect.bottomRight());
-    painter.drawLine(rect.topRight(), rect.bottomRight());
+    PaintHeadingFace(painter, rect);
     QString text = Cells(col, 0);
     if (text.isEmpty() && column)
         text = column->Caption();
     painter.setFont(column ? column->FixCellFont() : font());
-    painter.setPen(palette().color(QPalette::ButtonText));
     const QRect inner = rect.adjusted(3, 3, -3, -3);
     if (col == markerCol_ && markerShown_ && !markerText_.isEmpty()) {
         painter.fillRect(rect.adjusted(1, 1, -1, -1), FixedColor());
