@@ -135,11 +135,8 @@ void TVornNumericEdit::TypeChar(QChar key)
     applyState(next);
 }
 
-void TVornNumericEdit::CutToClipboard()
+void TVornNumericEdit::deleteSelectionQuietly()
 {
-    if (!hasSelectedText() || isReadOnly())
-        return;
-    QApplication::clipboard()->setText(selectedText());
     NumericEditState s = state();
     ++suppressChange_;
     rules_.DeleteSelection(s);
@@ -147,15 +144,19 @@ void TVornNumericEdit::CutToClipboard()
     --suppressChange_;
 }
 
+void TVornNumericEdit::CutToClipboard()
+{
+    if (!hasSelectedText() || isReadOnly())
+        return;
+    QApplication::clipboard()->setText(selectedText());
+    deleteSelectionQuietly();
+}
+
 void TVornNumericEdit::PasteFromClipboard()
 {
     if (isReadOnly())
         return;
-    NumericEditState s = state();
-    ++suppressChange_;
-    rules_.DeleteSelection(s);
-    applyState(s);
-    --suppressChange_;
+    deleteSelectionQuietly();
     const QString clip = QApplication::clipboard()->text();
     for (QChar c : clip)
         TypeChar(c);
@@ -174,10 +175,7 @@ void TVornNumericEdit::keyPressEvent(QKeyEvent *event)
         if (!isReadOnly()) {
             NumericEditState s = state();
             if (s.selLength > 0) {
-                ++suppressChange_;
-                rules_.DeleteSelection(s);
-                applyState(s);
-                --suppressChange_;
+                deleteSelectionQuietly();
                 change();
             } else {
                 rules_.DeleteChar(s, true);

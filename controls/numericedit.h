@@ -65,6 +65,7 @@ protected:
 private:
     NumericEditState state() const;
     void applyState(const NumericEditState &state);
+    void deleteSelectionQuietly();  // no change event
     void change();
     NumericEditRules rules_;
     double maxValue_ = 0;
