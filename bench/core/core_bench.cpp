@@ -44,6 +44,17 @@ BenchJob &job()
     return j;
 }
 
+// What opening a job builds: parameter table, character maps and the lists.
+void loadJobLists()
+{
+    orvik::jobTables().Clear();
+    orvik::LoadJobParaTable();
+    orvik::LoadJobCharMaps();
+    orvik::MakeJobPluParaList();
+    orvik::MakeJobPunctuationList();
+    orvik::MakeJobDataLists();
+}
+
 void BM_OpenAndList(benchmark::State &state)
 {
     BenchJob &j = job();
@@ -54,12 +65,7 @@ void BM_OpenAndList(benchmark::State &state)
         int model = 0;
         orvik::ReadEDFStatus(model, j.edf);
         js.ModelCode = model;
-        orvik::jobTables().Clear();
-        orvik::LoadJobParaTable();
-        orvik::LoadJobCharMaps();
-        orvik::MakeJobPluParaList();
-        orvik::MakeJobPunctuationList();
-        orvik::MakeJobDataLists();
+        loadJobLists();
         benchmark::DoNotOptimize(orvik::jobTables().Lists.PluNameList.items.size());
     }
     state.counters["plus"] = double(orvik::jobTables().Lists.PluNameList.items.size());
@@ -102,12 +108,7 @@ void BM_OpenAndList10k(benchmark::State &state)
     for (auto _ : state) {
         js.ParaPath = small.spec.paraPath;
         js.EdfPath = small.edf;
-        orvik::jobTables().Clear();
-        orvik::LoadJobParaTable();
-        orvik::LoadJobCharMaps();
-        orvik::MakeJobPluParaList();
-        orvik::MakeJobPunctuationList();
-        orvik::MakeJobDataLists();
+        loadJobLists();
     }
 }
 BENCHMARK(BM_OpenAndList10k)->Unit(benchmark::kMillisecond);
