@@ -34,13 +34,6 @@ int indexOf(const std::array<const char *, N> &values, const std::string &value)
     return 0;
 }
 
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 bool largeOrAny(int model) { return model == 0 || (model >= 200 && model <= 399); }
 
 } // namespace

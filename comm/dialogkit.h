@@ -17,6 +17,14 @@ std::string toBytes(const QString &text);
 // it is no number).
 void applyIniFont(QWidget *dialog, const QString &iniPath, int defaultSize);
 
+// The widget with its objectName set, for building a form in one expression.
+template <typename T>
+T *named(T *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
 // Help of a context number.
 void showHelpContext(int context);
 // The path of the help file beside the running program.

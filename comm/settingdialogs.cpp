@@ -22,13 +22,6 @@ namespace varrow {
 
 namespace {
 
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 DialogButtons addButtons(QDialog *dialog, QBoxLayout *layout, bool connectOk)
 {
     DialogButtons b;
