@@ -1,5 +1,7 @@
 #include "controls/cutesplitter.h"
 
+#include "controls/celltext.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -7,12 +9,6 @@
 #include <numeric>
 
 namespace controls {
-
-namespace {
-
-QColor tcolor(unsigned v) { return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)); }
-
-} // namespace
 
 TCuteSplitterHandle::TCuteSplitterHandle(Qt::Orientation orientation, TCuteSplitter *parent)
     : QSplitterHandle(orientation, parent)
@@ -71,16 +67,16 @@ void TCuteSplitterHandle::paintEvent(QPaintEvent *)
     p.drawLine(band.bottomLeft(), band.bottomRight());
     p.drawLine(band.topRight(), band.bottomRight());
     const QRect inside = band.adjusted(1, 1, -1, -1);
-    p.fillRect(inside, s->BandType() == cbtNetscape && hot_ ? tcolor(16763087) : s->Color());
+    p.fillRect(inside, s->BandType() == cbtNetscape && hot_ ? ColorFromTColor(16763087) : s->Color());
 
     QColor arrow;
     switch (s->BandType()) {
     case cbtNormal: arrow = hot_ ? pal.color(QPalette::Highlight) : pal.color(QPalette::ButtonText); break;
-    case cbtNetscape: arrow = tcolor(6303791); break;
+    case cbtNetscape: arrow = ColorFromTColor(6303791); break;
     case cbtJust: arrow = shadow; break;
-    case cbtOrangeLED: arrow = tcolor(hot_ ? 4227327 : 419739); break;
-    case cbtGreenLED: arrow = tcolor(hot_ ? 65280 : 32768); break;
-    case cbtBlueLED: arrow = tcolor(hot_ ? 16776960 : 8388608); break;
+    case cbtOrangeLED: arrow = ColorFromTColor(hot_ ? 4227327 : 419739); break;
+    case cbtGreenLED: arrow = ColorFromTColor(hot_ ? 65280 : 32768); break;
+    case cbtBlueLED: arrow = ColorFromTColor(hot_ ? 16776960 : 8388608); break;
     }
     const bool vertical = orientation() == Qt::Horizontal;
     const bool collapsed = s->NeighbourSize() == s->MinSize();
@@ -125,7 +121,7 @@ void TCuteSplitterHandle::paintEvent(QPaintEvent *)
         switch (s->BandType()) {
         case cbtNetscape:
             dot(pos, 3, Qt::white);
-            dot(pos + 1, 4, tcolor(6303791));
+            dot(pos + 1, 4, ColorFromTColor(6303791));
             break;
         case cbtJust:
             dot(pos, 3, light);
