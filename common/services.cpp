@@ -179,6 +179,8 @@ int MaskFlagBits(std::string_view hexText, std::string_view pattern)
     return numberOr(bits, 0);
 }
 
+std::uint8_t SumComplement(unsigned sum) { return std::uint8_t((256 - sum % 256) % 256); }
+
 // ---- Numbers as text ---------------------------------------------------------------------
 
 std::optional<int> DecimalValue(std::string_view text, bool plusSign)

@@ -50,6 +50,8 @@ int BinStrToIntDef(std::string_view text, int def);
 // The byte HexText as eight binary digits; "x" positions of pattern become "0",
 // the trailing "x" run is removed, the rest is read as a decimal number.
 int MaskFlagBits(std::string_view hexText, std::string_view pattern);
+// The check byte that brings a byte sum to 0 modulo 256.
+std::uint8_t SumComplement(unsigned sum);
 
 // ---- Numbers as text ----------------------------------------------------------
 

@@ -203,7 +203,7 @@ QByteArray MakeFlashSum(const QByteArray &hexText)
         if (v > 0)
             sum += unsigned(v);
     }
-    return hexText + HexByte((256 - sum % 256) % 256);
+    return hexText + HexByte(common::SumComplement(sum));
 }
 
 QByteArray MakeFlashSumBin(const QByteArray &bytes)
@@ -211,7 +211,7 @@ QByteArray MakeFlashSumBin(const QByteArray &bytes)
     unsigned sum = 0;
     for (char c : bytes)
         sum += static_cast<unsigned char>(c);
-    return bytes + HexByte((256 - sum % 256) % 256);
+    return bytes + HexByte(common::SumComplement(sum));
 }
 
 QByteArray MakeFlashHeader(int blockNo, int length)

@@ -1,6 +1,8 @@
 // Frames of the classic family (Morv): registers on a direct line.
 #include "comm/link/frames.h"
 
+#include "common/services.h"
+
 #include <cstdio>
 
 namespace varrow::link {
@@ -125,7 +127,7 @@ QByteArray ModBankMorv(const QByteArray &line, int direction)
         bank = (bank + (direction == 1 ? 1 : direction == 2 ? -1 : 0) + 256) % 256;
         sum += unsigned(bank);
         const QByteArray bankText = HexByte(unsigned(bank));
-        const QByteArray checkText = HexByte((256 - sum % 256) % 256);
+        const QByteArray checkText = HexByte(common::SumComplement(sum));
         out[p0 + 6] = bankText[0];
         out[p0 + 7] = bankText[1];
         out[checkAt] = checkText[0];

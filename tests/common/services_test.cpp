@@ -108,6 +108,9 @@ TEST(Digits, HexAndBinary)
     EXPECT_EQ(HexPairValue('0', ' '), -1);
     EXPECT_EQ(HexDigitValue('f'), 15);
     EXPECT_EQ(HexDigitValue('/'), -1);
+    EXPECT_EQ(SumComplement(0), 0);
+    EXPECT_EQ(SumComplement(1), 255);
+    EXPECT_EQ(SumComplement(0x1FF), 1);  // only the low byte of the sum counts
 
     struct Case {
         std::string text;
