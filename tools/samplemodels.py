@@ -65,17 +65,17 @@ CLASSIC_COMMON = [
     (901, 0x1340, 1, 2, 4, "T1_2:L1_2:", "hex"),
     (902, 0x1350, 1, 2, 4, "T1_2:L1_2:", "hex"),
     (903, 0x1360, 1, 2, 10, "P2_4:", "hex"),
-    (5001, 0x2000, 1, 28, 10, "N12_12:M4_4:F3_2:J4_6:H1_2:L1_2:P3_6:", "tag"),
-    (6501, 0x2400, 1, 64, 50, "R6_6:N20_20:A16_16:A16_16:G1_2:S1_2:F2_2:", "key"),
-    (7001, 0x3000, 1, 32, 20, "N12_12:R2_4:K1_2:E1_1:O1_1:J2_4:F3_2:", "tag"),
-    (7002, 0x3300, 1, 24, 10, "N12_12:Q4_4:P4_6:", "tag"),
-    (7003, 0x3400, 1, 24, 10, "N12_12:P3_6:L1_2:", "tag"),
-    (7004, 0x3500, 1, 40, 20, "N12_12:F1_2:P10_4:", "tag"),
-    (8001, 0x3800, 1, 16, 30, "N12_12:F2_2:L1_2:", "tag"),
-    (8002, 0x3A00, 1, 16, 10, "N12_12:F2_2:", "tag"),
-    (8003, 0x3B00, 1, 14, 5, "N12_12:F1_2:", "tag"),
+    (5001, 0x2000, 1, 28, 10, "N12_12:M4_4:F3_9:J4_8:H1_2:L1_2:P3_6:", "tag"),
+    (6501, 0x2400, 1, 64, 50, "R6_6:N20_20:A16_16:A16_16:G1_2:S1_2:F1_2:", "key"),
+    (7001, 0x3000, 1, 32, 20, "N12_12:R2_4:K1_2:J2_4:F3_9:", "tag"),
+    (7002, 0x3300, 1, 24, 10, "N12_12:K1_2:Q2_4:D3_6:F3_9:", "tag"),
+    (7003, 0x3400, 1, 24, 10, "N12_12:P3_6:L1_2:/1_2:F1_3:", "tag"),
+    (7004, 0x3500, 1, 40, 20, "N12_12:F1_3:B8_3:", "tag"),
+    (8001, 0x3800, 1, 16, 30, "N12_12:F2_6:L1_2:", "tag"),
+    (8002, 0x3A00, 1, 16, 10, "N12_12:F2_6:", "tag"),
+    (8003, 0x3B00, 1, 14, 5, "N12_12:F1_3:", "tag"),
     (9001, 0x0000, 2, 38, 1000,
-     "R3_6:N12_12:L1_2:/1_2:M1_3:P3_6:/3_6:F1_2:F1_2:F1_2:F1_2:H1_2:O1_3:T1_3:B3_6:S4_10:", "key"),
+     "R3_6:N12_12:L1_2:/1_2:M1_3:P3_6:/3_6:F4_12:H1_2:O1_3:T1_3:B3_6:S4_10:", "key"),
     (9002, 0, 0, 0, 0, "8192-8447:", "none"),
     (9901, 0x00F0, 0, 4, 1, "1_0:2_1:3_2:", "none"),
     (9902, 0x00F4, 0, 4, 1, "", "none"),
@@ -86,7 +86,7 @@ CLASSIC_MORE = [
     (205, 0x4480, 1, 2, 60, "K2_4:", "hex"),
     (206, 0x4500, 1, 2, 60, "K2_4:", "hex"),
     (207, 0x4580, 1, 16, 10, "K16_4:", "hex"),
-    (210, 0x4680, 1, 12, 10, "N12_12:", "chr"),
+    (210, 0x4680, 1, 12, 10, "K12_24:", "hex"),
     (211, 0x4700, 1, 2, 10, "K2_4:", "hex"),
     (212, 0x4720, 1, 2, 10, "M1_2:K1_2:", "hex"),
     (305, 0x4740, 1, 2, 10, "C2_4:", "hex"),
@@ -142,7 +142,7 @@ LARGE = [
     (419, 22, 0, 32, 4, "N32_32:", "chr"),
     (420, 23, 0, 16, 10, "N16_16:", "chr"),
     (421, 24, 0, 32, 2, "N32_32:", "chr"),
-    (422, 25, 0, 24, 10, "N16_16:P8_8:", "tag"),
+    (422, 25, 0, 24, 10, "N16_16:N8_8:", "tag"),
     (423, 26, 0, 32, 4, "N32_32:", "chr"),
     (424, 27, 0, 32, 4, "N32_32:", "chr"),
     (425, 28, 0, 16, 20, "C16_16:", "chr"),
@@ -158,7 +158,7 @@ LARGE = [
     (606, 38, 0, 3, 2, "R3_4:", "hex"),
     (608, 39, 0, 4, 6, "R4_6:", "hex"),
     (609, 40, 0, 4, 1, "R4_6:", "hex"),
-    (610, 41, 0, 2, 10, "W2_3:", "hex"),
+    (610, 41, 0, 6, 10, "W2_3:", "tag"),
     (611, 42, 0, 20, 10, "N16_16:J4_4:", "tag"),
     (612, 43, 0, 3, 616, "T1_2:S1_2:G1_2:", "tag"),
     (702, 44, 0, 40, 1, "C40_2:", "hex"),
@@ -197,20 +197,20 @@ LARGE = [
     (5106, 67, 0, 4, 16, "C2_4:B2_4:", "tag"),
     (5107, 68, 0, 8, 120, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
     (5123, 69, 0, 8, 100, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
-    (5160, 70, 0, 24, 50, "O16_16:F2_2:G4_4:", "tag"),
+    (5160, 70, 0, 24, 50, "O16_16:F1_2:G4_4:", "tag"),
     (5161, 71, 0, 6, 40, "C2_4:E2_4:", "tag"),
     (5162, 72, 0, 6, 20, "C2_4:E2_4:", "tag"),
     (5163, 73, 0, 6, 20, "C2_4:E2_4:", "tag"),
     (5164, 74, 0, 4, 10, "E2_4:", "tag"),
     (5165, 75, 0, 4, 10, "E2_4:", "tag"),
-    (5201, 76, 0, 120, 4, "T2_2:D3_3:", "hex"),
+    (5201, 76, 0, 120, 4, "T2_2:D3_3:", "tag"),
     (5202, 77, 0, 8, 2, "A4_8:B4_8:", "tag"),
-    (5301, 78, 0, 4, 8, "T4_4:", "hex"),
-    (5302, 79, 0, 4, 8, "T4_4:", "hex"),
-    (5303, 80, 0, 4, 8, "T4_4:", "hex"),
+    (5301, 78, 0, 4, 8, "T4_4:", "tag"),
+    (5302, 79, 0, 4, 8, "T4_4:", "tag"),
+    (5303, 80, 0, 4, 8, "T4_4:", "tag"),
     (5304, 81, 0, 24, 100, "C1_2:D1_6:E1_6:T1_6:U1_6:Y1_2:S1_2:", "tag"),
-    (5305, 82, 0, 4, 4, "T4_4:", "hex"),
-    (5401, 83, 0, 4, 40, "R2_2:S2_2:", "hex"),
+    (5305, 82, 0, 4, 4, "T4_4:", "tag"),
+    (5401, 83, 0, 4, 40, "R2_2:S2_2:", "tag"),
     (6501, 90, 0, 80, 200, "R8_8:N24_24:A24_24:A24_24:G1_2:S1_2:F2_2:", "key"),
     (7001, 91, 0, 48, 30, "N16_16:R1_4:C1_8:K1_2:E1_1:O1_1:Y4_2:J1_4:P4_2:G4_2:F4_2:", "tag"),
     (7002, 92, 0, 24, 20, "N16_16:Q4_4:P4_8:", "tag"),
@@ -222,7 +222,7 @@ LARGE = [
     (7008, 98, 0, 40, 20, "N16_16:F1_2:P10_4:", "tag"),
     (7009, 99, 0, 24, 10, "N16_16:F1_2:", "tag"),
     (7010, 100, 0, 24, 10, "N16_16:J4_4:", "tag"),
-    (8001, 101, 0, 24, 50, "N16_16:F2_2:L1_2:Q4_4:Z3_6:", "tag"),
+    (8001, 101, 0, 24, 50, "N16_16:F2_2:L2_2:Q4_4:Z3_6:", "tag"),
     (8002, 102, 0, 20, 20, "N16_16:F2_2:", "tag"),
     (8003, 103, 0, 20, 10, "N16_16:F1_2:", "tag"),
     (8010, 104, 0, 20, 20, "N16_16:F1_2:", "tag"),
@@ -244,10 +244,10 @@ def classic_params(model, name, vesh3):
         1103: "NUMJHLPF",
         1104: "RNAGSF",
         1105: "NFP",
-        1106: "NQP",
+        1106: "NKQDF",
         1107: "RS",
         1108: "CDETUYS",
-        1109: "NQP",
+        1109: "NKQDF",
         1150: "SL:F5Pxxxxxx11,M1L",
         1160: "F10P1xxxxxxx",
         1170: "F11Pxxxxxxx1",
@@ -438,6 +438,21 @@ def pad_text(sections):
     return CRLF.join(lines) + CRLF
 
 
+def placed(descriptors):
+    """The classic descriptors with their blocks moved apart: a block that would
+    overlap the one before it in its bank starts at the next 16-byte boundary
+    after it, so that no two record kinds share a byte of the register."""
+    start = {}
+    end = {}
+    for code, p2, p3, nbytes, count, _layout, _kind in sorted(descriptors, key=lambda d: (d[2], d[1])):
+        if code == 9002:
+            continue
+        address = max(p2, end.get(p3, 0))
+        start[code] = address
+        end[p3] = (address + nbytes * count + 15) // 16 * 16
+    return [(d[0], start.get(d[0], d[1])) + d[2:] for d in descriptors]
+
+
 def tagged_fields(layout, record_no, code, large):
     """Default tagged data of one record from its layout: a repeated letter
     adds its values to the first field of that letter, and a "/" item is one
@@ -454,7 +469,12 @@ def tagged_fields(layout, record_no, code, large):
                 fields[last] += "/" + "0" * max(1, min(width, 8))
             continue
         if letter == "A" and code == 6501 and letter in index:
-            fields.append("A" + "ADDRESS %d" % len(fields))   # every A item is a field of its own
+            # every A item is a field of its own
+            fields.append("A" + fit_name("ADDRESS %d" % len(fields), width, large, code))
+            last = len(fields) - 1
+            continue
+        if letter == "N" and code == 422 and large and letter in index:
+            fields.append("N" + "0" * width)      # the password after the user name
             last = len(fields) - 1
             continue
         if letter in index:
@@ -463,12 +483,19 @@ def tagged_fields(layout, record_no, code, large):
             last = index[letter]
             continue
         if letter == "A" and code == 6501:
-            value = "ADDRESS %d" % len(fields)
+            value = fit_name("ADDRESS %d" % len(fields), width, large, code)
         elif letter in "NUn" or (letter == "O" and code == 5160):
-            text = ("%s %d" % (NAMES.get(code, "ITEM"), record_no))[:width]
-            value = text
+            value = fit_name("%s %d" % (NAMES.get(code, "ITEM"), record_no), width, large, code)
+        elif large and letter in MULTI_VALUE.get(code, ""):
+            value = ("0" * max(1, min(width, 8)) + "/") * count
+        elif letter == "F" and large and code in KEY_RULES:
+            value = "00" * count
+        elif letter == "F" and code == 6501 and not large:
+            value = "00" * count          # the classic look-up keys keep flag bytes as plain hex
         elif letter == "F":
             value = "00/" * count
+        elif letter == "B" and code == 7004 and not large:
+            value = "0/" * count          # PLU codes of a classic look-up table
         elif letter == "S" and code == 9001:
             value = "0.000"
         elif letter == "M" and code not in (9001,):
@@ -479,8 +506,8 @@ def tagged_fields(layout, record_no, code, large):
             value = "%02X%02X" % (record_no & 0xFF, record_no >> 8)
         elif letter == "E" and code in (5161, 5162, 5163, 5164, 5165):
             value = "%02X00" % (record_no & 0xFF)
-        elif large and letter in MULTI_VALUE.get(code, ""):
-            value = ("0" * max(1, min(width, 8)) + "/") * count
+        elif large:
+            value = "0" * max(1, width)   # the register gives every value at its width
         else:
             value = "0" * max(1, min(width, 8))
         index[letter] = len(fields)
@@ -489,10 +516,30 @@ def tagged_fields(layout, record_no, code, large):
     return "\t".join(fields)
 
 
+def as_text(descriptors):
+    """The large series keeps a setting record as text: its record size counts
+    the characters of its value (two hex digits a byte); records of hex pairs
+    (411, 426) keep their size in bytes."""
+    return [d[:3] + (d[3] * 2,) + d[4:] if d[6] == "hex" and d[0] not in (411, 426) else d
+            for d in descriptors]
+
+
+def fit_name(text, width, large, code=0):
+    """A name cut to its width; the classic series and the large series'
+    look-up keys pad it with blanks, as the register holds them."""
+    text = text[:width]
+    return text if large and code != 6501 else text.ljust(width)
+
+
 # Fields of the large-register records whose count is a number of values
 # (elsewhere the count is the field's size).
 MULTI_VALUE = {9010: "CDJLP", 9011: "CDJLP", 7001: "YPG", 7004: "P", 7005: "T", 7006: "T",
-               7008: "P", 5010: "V"}
+               7007: "P", 7008: "P", 5010: "V", 5201: "T", 5301: "T", 5302: "T", 5303: "T",
+               5305: "T", 610: "W", 5121: "M", 5202: "B", 5304: "TY"}
+
+# Large-register records of the key rules: their values are single, F too.
+KEY_RULES = {612, 5101, 5102, 5103, 5104, 5105, 5106, 5110, 5111, 5112, 5113, 5120, 5121, 5122,
+             5131, 5132, 5133, 5141, 5142, 5143, 5160, 5161, 5162, 5163, 5164, 5165}
 
 NAMES = {
     405: "MESSAGE", 407: "KP", 414: "COOK", 415: "CATEGORY", 416: "LOCATION", 420: "JOB",
@@ -516,11 +563,14 @@ def initial_lines(descriptors, large):
             for n in range(1, count + 1):
                 if code == 101:
                     data = FLAG_VALUES.get(n, "00")
+                elif large and code not in (411, 426):
+                    data = "0" * nbytes
                 else:
                     data = "00" * nbytes
                 out.append("%04d:%d/%s" % (code, n, data))
         elif kind == "chr":
-            for n in range(1, min(count, 40) + 1):
+            # a classic register gives every record of its memory block
+            for n in range(1, (count if not large else min(count, 40)) + 1):
                 out.append("%04d:%d/%s" % (code, n, (" " * nbytes)))
         elif kind == "tag":
             if code == 612:
@@ -566,10 +616,10 @@ def kanji_table(count):
 
 
 MODELS = [
-    (101, "ORV-100 Classic", "ORV101", CLASSIC_COMMON + CLASSIC_MORE + CLASSIC_KEYS, False, False),
-    (150, "ORV-150 Classic V3", "ORV150", CLASSIC_COMMON + CLASSIC_MORE + VESH3_KEYS, False, True),
-    (203, "ORV-K203 Large", "ORVK203", LARGE, True, False),
-    (210, "ORV-K210 Kanji", "ORVK210", LARGE, True, False),
+    (101, "ORV-100 Classic", "ORV101", placed(CLASSIC_COMMON + CLASSIC_MORE + CLASSIC_KEYS), False, False),
+    (150, "ORV-150 Classic V3", "ORV150", placed(CLASSIC_COMMON + CLASSIC_MORE + VESH3_KEYS), False, True),
+    (203, "ORV-K203 Large", "ORVK203", as_text(LARGE), True, False),
+    (210, "ORV-K210 Kanji", "ORVK210", as_text(LARGE), True, False),
 ]
 
 
