@@ -46,57 +46,35 @@ void TSCGCellParam::checkRange() const
         rangeError(QString::fromUtf8(kBadRange));
 }
 
-void TSCGCellParam::setCol(int value)
+void TSCGCellParam::setChecked(int &field, int value)
 {
-    if (value < 0)
-        rangeError(DisplayName() + QString::fromUtf8(".Col の値が 0 を下まわりました"));
-    const int old = col_;
-    col_ = value;
+    const int old = field;
+    field = value;
     try {
         checkRange();
     } catch (...) {
-        col_ = old;
+        field = old;
         throw;
     }
 }
 
-void TSCGCellParam::setColMax(int value)
+void TSCGCellParam::setCol(int value)
 {
-    const int old = colMax_;
-    colMax_ = value;
-    try {
-        checkRange();
-    } catch (...) {
-        colMax_ = old;
-        throw;
-    }
+    if (value < 0)
+        rangeError(DisplayName() + QString::fromUtf8(".Col の値が 0 を下まわりました"));
+    setChecked(col_, value);
 }
+
+void TSCGCellParam::setColMax(int value) { setChecked(colMax_, value); }
 
 void TSCGCellParam::setRow(int value)
 {
     if (value < 0)
         rangeError(DisplayName() + QString::fromUtf8(".Row の値が 0 を下まわりました"));
-    const int old = row_;
-    row_ = value;
-    try {
-        checkRange();
-    } catch (...) {
-        row_ = old;
-        throw;
-    }
+    setChecked(row_, value);
 }
 
-void TSCGCellParam::setRowMax(int value)
-{
-    const int old = rowMax_;
-    rowMax_ = value;
-    try {
-        checkRange();
-    } catch (...) {
-        rowMax_ = old;
-        throw;
-    }
-}
+void TSCGCellParam::setRowMax(int value) { setChecked(rowMax_, value); }
 
 void TSCGCellParam::setRangeEnabled(bool value)
 {

@@ -84,6 +84,8 @@ public:
 private:
     friend class TSCGCellFonts;
     void checkRange() const;
+    // field = value, put back when the range check throws.
+    void setChecked(int &field, int value);
     TSCGCellParams *owner_;
     int col_ = 0, colMax_ = 0, row_ = 0, rowMax_ = 0;
     bool rangeEnabled_ = false;
