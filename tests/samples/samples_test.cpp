@@ -76,6 +76,30 @@ const std::set<int> kClassicNotCarried = {103, 104, 309, 414, 415, 417, 418, 419
 const std::set<int> kLargeNotCarried = {303, 402, 405, 421, 423, 503, 602, 605, 606, 608, 609, 702, 703, 804,
                                         411, 426, 5107, 5114, 5123, 7002, 7003, 8002};
 
+// A change of one field of one record line: the line's start, the field text
+// and its new text.
+struct Edit {
+    const char* line;
+    const char* from;
+    const char* to;
+};
+
+// The EDF with the edits made; a line or field that is not there fails the test.
+std::string withEdits(std::string edf, const std::vector<Edit>& edits)
+{
+    for (const Edit& e : edits) {
+        size_t at = edf.find(std::string("\n") + e.line);
+        size_t end = at == std::string::npos ? at : edf.find('\n', at + 1);
+        size_t field = at == std::string::npos ? at : edf.find(e.from, at);
+        if (field == std::string::npos || field > end) {
+            ADD_FAILURE() << "no " << e.from << " in " << e.line;
+            continue;
+        }
+        edf.replace(field, std::string(e.from).size(), e.to);
+    }
+    return edf;
+}
+
 class SampleModels : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -226,11 +250,7 @@ TEST_F(SampleModels, InitialDataConvertsToSendData)
 // use every byte of their fields.
 TEST_F(SampleModels, ClassicSendDataReadsBackFromRegisterMemory)
 {
-    struct Edit {
-        const char* line; // the line's start
-        const char* from;
-        const char* to;
-    } const edits[] = {
+    const std::vector<Edit> edits = {
         {"0101:2/", "/00", "/7F"},
         {"0401:1/", "/            ", "/GRAND TOTAL "},
         {"5001:1/", "F00/00/00/", "F80/01/FE/"},
@@ -258,15 +278,8 @@ TEST_F(SampleModels, ClassicSendDataReadsBackFromRegisterMemory)
         if (!m.classic())
             continue;
         const std::string sample = readBytes(m.init);
-        std::string edited = sample;
-        for (const Edit& e : edits) {
-            size_t at = edited.find(std::string("\n") + e.line);
-            ASSERT_NE(at, std::string::npos) << e.line;
-            size_t field = edited.find(e.from, at);
-            ASSERT_LT(field, edited.find('\n', at + 1)) << e.line << " " << e.from;
-            edited.replace(field, std::string(e.from).size(), e.to);
-        }
-        for (const std::string* edf : {&sample, static_cast<const std::string*>(&edited)}) {
+        const std::string edited = withEdits(sample, edits);
+        for (const std::string* edf : {&sample, &edited}) {
             SCOPED_TRACE(std::to_string(m.code) + (edf == &sample ? " sample" : " edited"));
             writeBytes(path("job.edf"), *edf);
             std::string send, list;
@@ -307,15 +320,33 @@ TEST_F(SampleModels, ClassicSendDataReadsBackFromRegisterMemory)
 // they give the records they were made from.
 TEST_F(SampleModels, LargeSendDataReadsBackAsValueLines)
 {
+    const std::vector<Edit> edits = {
+        {"0101:2/", "/00", "/7F"},
+        {"0401:1/", "/                ", "/GRAND TOTAL     "},
+        {"0422:1/", "N00000000", "NSECRET01"},
+        {"5001:1/", "F00/00/00/00/", "F80/01/00/FE/"},
+        {"5202:1/", "B00000000/00000000/", "B00001000/00002000/"},
+        {"6501:R00000002", "F00/00/", "F80/01/"},
+        {"7001:1/", "NCLERK 1", "NMANAGER 1"},
+        {"7001:1/", "Y00/00/00/00/", "Y01/02/03/04/"},
+        {"8001:3/", "L00", "L07"},
+        {"9010:R00000000000010", "NPLU 1", "NCOFFEE"},
+        {"9010:R00000000000010", "P00000000/00000000/", "P00000150/00000099/"},
+    };
     for (const SampleModel& m : models()) {
         if (m.classic())
             continue;
-        SCOPED_TRACE(m.code);
-        std::string send, list;
-        ASSERT_EQ(toSend(m, m.init, send, list), VARROW_OK);
-        std::string back;
-        ASSERT_EQ(toEdf(m, list, back), VARROW_OK);
-        expectSameRecords(recordsOf(readBytes(m.init)), recordsOf(back), kLargeNotCarried);
+        const std::string sample = readBytes(m.init);
+        const std::string edited = withEdits(sample, edits);
+        for (const std::string* edf : {&sample, &edited}) {
+            SCOPED_TRACE(std::to_string(m.code) + (edf == &sample ? " sample" : " edited"));
+            writeBytes(path("job.edf"), *edf);
+            std::string send, list;
+            ASSERT_EQ(toSend(m, path("job.edf"), send, list), VARROW_OK);
+            std::string back;
+            ASSERT_EQ(toEdf(m, list, back), VARROW_OK);
+            expectSameRecords(recordsOf(*edf), recordsOf(back), kLargeNotCarried);
+        }
     }
 }
 
