@@ -50,4 +50,28 @@ TEST(Program, StartsInItsFolderAndWritesTheDefaultDirectory)
     orvik.waitForFinished(5000);
 }
 
+TEST(Program, RefusesToStartWithoutItsLibrary)
+{
+    const QString bin = QStringLiteral(ORVIK_BIN_DIR);
+    if (!QFileInfo::exists(bin + QStringLiteral("/orvik")))
+        GTEST_SKIP() << "orvik is not built";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::copy(bin + QStringLiteral("/orvik"), dir.filePath(QStringLiteral("orvik"))));
+    QFile::setPermissions(dir.filePath(QStringLiteral("orvik")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcess orvik;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("LD_LIBRARY_PATH"));
+    orvik.setProcessEnvironment(env);
+    orvik.start(dir.filePath(QStringLiteral("orvik")), {});
+    ASSERT_TRUE(orvik.waitForStarted(10000));
+    ASSERT_TRUE(orvik.waitForFinished(20000));
+    EXPECT_NE(orvik.exitCode(), 0);
+    EXPECT_TRUE(orvik.readAllStandardError().contains("libvarrow.so"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("orvik.ini"))));
+}
+
 } // namespace
