@@ -18,6 +18,19 @@ namespace controls {
 
 namespace {
 
+// Entries a and b (a != b) trade places through two moves of one entry each.
+template <typename Move>
+void swapByMoves(int a, int b, Move move)
+{
+    if (a < b) {
+        move(b, a);
+        move(a + 1, b);
+    } else {
+        move(a, b);
+        move(b + 1, a);
+    }
+}
+
 char localeDecimalSeparator()
 {
     const QString sep = QLocale::system().decimalPoint();
@@ -584,13 +597,7 @@ void TStringGridEx::SwapRows(int a, int b)
 {
     if (a == b || a < 0 || b < 0 || a >= RowCount() || b >= RowCount())
         return;
-    if (a < b) {
-        Store().MoveRow(b, a);
-        Store().MoveRow(a + 1, b);
-    } else {
-        Store().MoveRow(a, b);
-        Store().MoveRow(b + 1, a);
-    }
+    swapByMoves(a, b, [this](int from, int to) { Store().MoveRow(from, to); });
     Model()->RowsChanged(std::min(a, b), std::max(a, b));
 }
 
@@ -599,13 +606,7 @@ void TStringGridEx::SwapColumns(int a, int b)
     if (a == b || a < 0 || b < 0 || a >= ColCount() || b >= ColCount())
         return;
     const int wa = ColWidths(a), wb = ColWidths(b);
-    if (a < b) {
-        Store().MoveColumn(b, a);
-        Store().MoveColumn(a + 1, b);
-    } else {
-        Store().MoveColumn(a, b);
-        Store().MoveColumn(b + 1, a);
-    }
+    swapByMoves(a, b, [this](int from, int to) { Store().MoveColumn(from, to); });
     setColWidths(a, wb);
     setColWidths(b, wa);
     Model()->RowsChanged(0, RowCount() - 1);
