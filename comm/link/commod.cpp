@@ -7,6 +7,20 @@
 
 namespace varrow::link {
 
+namespace {
+
+// A frame built from the link state; the sequence number the builder moves is kept.
+template <typename Build>
+QByteArray buildKeepingSeqNo(TComMod &link, Build build)
+{
+    FrameParams p = link.Params();
+    const QByteArray frame = build(p);
+    link.StoreParams(p);
+    return frame;
+}
+
+} // namespace
+
 TComMod::TComMod(const QString &settingsPath, QObject *parent) : TComDiag(settingsPath, parent) {}
 
 FrameParams TComMod::Params() const
@@ -32,10 +46,7 @@ FrameParams TComMod::Params() const
 
 QByteArray TComMod::MakeEnq(int flag)
 {
-    FrameParams p = Params();
-    const QByteArray frame = varrow::link::MakeEnq(p, flag);
-    StoreParams(p);
-    return frame;
+    return buildKeepingSeqNo(*this, [flag](FrameParams &p) { return varrow::link::MakeEnq(p, flag); });
 }
 
 QByteArray TComMod::MakeAck(int n)
@@ -52,10 +63,7 @@ QByteArray TComMod::MakeNak()
 
 QByteArray TComMod::MakeEot()
 {
-    FrameParams p = Params();
-    const QByteArray frame = varrow::link::MakeEot(p);
-    StoreParams(p);
-    return frame;
+    return buildKeepingSeqNo(*this, [](FrameParams &p) { return varrow::link::MakeEot(p); });
 }
 
 QByteArray TComMod::MakeBcc(const QByteArray &frame) const
@@ -67,18 +75,14 @@ QByteArray TComMod::MakeBcc(const QByteArray &frame) const
 
 QByteArray TComMod::MakeSelection()
 {
-    FrameParams p = Params();
-    const QByteArray frame = varrow::link::MakeSelection(p);
-    StoreParams(p);
-    return frame;
+    return buildKeepingSeqNo(*this, [](FrameParams &p) { return varrow::link::MakeSelection(p); });
 }
 
 QByteArray TComMod::MakeDateData(int attempt)
 {
-    FrameParams p = Params();
-    const QByteArray frame = varrow::link::MakeDateData(p, attempt, QDateTime::currentDateTime());
-    StoreParams(p);
-    return frame;
+    return buildKeepingSeqNo(*this, [attempt](FrameParams &p) {
+        return varrow::link::MakeDateData(p, attempt, QDateTime::currentDateTime());
+    });
 }
 
 void TComMod::SendEnq(int flag)
