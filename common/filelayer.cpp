@@ -43,14 +43,15 @@ bool writeAll(int fd, std::string_view data)
 
 // ---- Reading ----------------------------------------------------------------
 
-std::vector<std::string> SplitLines(std::string_view data, LineEnd stop)
+std::vector<std::string_view> SplitLineViews(std::string_view data, LineEnd stop)
 {
     if (stop == LineEnd::StopAtCtrlZ) {
         const auto z = data.find(kCtrlZ);
         if (z != std::string_view::npos)
             data = data.substr(0, z);
     }
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
+    lines.reserve(data.size() / 48 + 1);
     std::size_t start = 0;
     for (std::size_t i = 0; i < data.size(); ++i) {
         const char c = data[i];
@@ -64,6 +65,12 @@ std::vector<std::string> SplitLines(std::string_view data, LineEnd stop)
     if (start < data.size())
         lines.emplace_back(data.substr(start));
     return lines;
+}
+
+std::vector<std::string> SplitLines(std::string_view data, LineEnd stop)
+{
+    const std::vector<std::string_view> views = SplitLineViews(data, stop);
+    return {views.begin(), views.end()};
 }
 
 bool ReadFileBytes(const QString& path, std::string& data)

@@ -28,6 +28,8 @@ enum class LineEnd { StopAtEof, StopAtCtrlZ };  // StopAtCtrlZ ends the text at 
 // Splits bytes into lines; each of CR LF, LF and CR ends a line. A last line
 // without an end is kept; an empty text gives no line.
 std::vector<std::string> SplitLines(std::string_view data, LineEnd stop = LineEnd::StopAtEof);
+// The same lines as views into data (valid while data lives).
+std::vector<std::string_view> SplitLineViews(std::string_view data, LineEnd stop = LineEnd::StopAtEof);
 
 // Reads a whole file as bytes. False when it is missing or unreadable.
 bool ReadFileBytes(const QString& path, std::string& data);

@@ -3,6 +3,8 @@
 #include "corefiles.h"
 #include "presetline.h"
 
+#include "common/filelayer.h"
+
 #include <charconv>
 #include <cstdio>
 #include <map>
@@ -48,30 +50,9 @@ int hexValue(std::string_view text)
 
 std::vector<std::string_view> SplitLines(std::string_view bytes, bool stopAtEndMark)
 {
-    if (stopAtEndMark) {
-        const size_t mark = bytes.find(kEdfEndMark);
-        if (mark != std::string_view::npos)
-            bytes = bytes.substr(0, mark);
-    }
-    std::vector<std::string_view> lines;
-    lines.reserve(bytes.size() / 48 + 1);
-    size_t start = 0;
-    const size_t n = bytes.size();
-    const char *p = bytes.data();
-    size_t i = 0;
-    while (i < n) {
-        const char c = p[i];
-        if (c == '\r' || c == '\n') {
-            lines.emplace_back(p + start, i - start);
-            if (c == '\r' && i + 1 < n && p[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-        ++i;
-    }
-    if (start < n)
-        lines.emplace_back(p + start, n - start);
-    return lines;
+    // The end mark is the text end byte of the file layer.
+    static_assert(kEdfEndMark == '\x1A');
+    return common::SplitLineViews(bytes, stopAtEndMark ? common::LineEnd::StopAtCtrlZ : common::LineEnd::StopAtEof);
 }
 
 EdfLines::EdfLines(const std::string &path)
