@@ -302,6 +302,33 @@ bool loadForChange(const QString& fileName, IniDocument& doc, bool& existed)
     return doc.load(fileName);
 }
 
+// What an edit did to a document: Refused fails, Unchanged leaves the file alone.
+enum class Change { Refused, Unchanged, Changed };
+
+// Loads fileName for a change, applies edit(doc, existed) and saves when it
+// changed something; false when loading, the edit or saving fails.
+template <typename Edit>
+bool changeFile(const QString& fileName, Edit edit)
+{
+    try {
+        IniDocument doc;
+        bool existed = false;
+        if (!loadForChange(fileName, doc, existed))
+            return false;
+        switch (edit(doc, existed)) {
+        case Change::Refused:
+            return false;
+        case Change::Unchanged:
+            return true;
+        case Change::Changed:
+            break;
+        }
+        return doc.save(fileName);
+    } catch (...) {
+        return false;
+    }
+}
+
 }  // namespace
 
 bool IniReadString(std::string_view section, std::string_view key, std::string_view def, int size,
@@ -328,50 +355,26 @@ int IniReadInt(std::string_view section, std::string_view key, int def, const QS
 
 bool IniWriteString(std::string_view section, std::string_view key, std::string_view value, const QString& fileName)
 {
-    try {
-        IniDocument doc;
-        bool existed = false;
-        if (!loadForChange(fileName, doc, existed))
-            return false;
+    return changeFile(fileName, [&](IniDocument& doc, bool existed) {
         const std::string before = doc.bytes();
         if (!doc.setValue(section, key, value))
-            return false;
-        if (existed && doc.bytes() == before)
-            return true;
-        return doc.save(fileName);
-    } catch (...) {
-        return false;
-    }
+            return Change::Refused;
+        return existed && doc.bytes() == before ? Change::Unchanged : Change::Changed;
+    });
 }
 
 bool IniDeleteKey(std::string_view section, std::string_view key, const QString& fileName)
 {
-    try {
-        IniDocument doc;
-        bool existed = false;
-        if (!loadForChange(fileName, doc, existed))
-            return false;
-        if (!doc.removeKey(section, key))
-            return true;
-        return doc.save(fileName);
-    } catch (...) {
-        return false;
-    }
+    return changeFile(fileName, [&](IniDocument& doc, bool) {
+        return doc.removeKey(section, key) ? Change::Changed : Change::Unchanged;
+    });
 }
 
 bool IniEraseSection(std::string_view section, const QString& fileName)
 {
-    try {
-        IniDocument doc;
-        bool existed = false;
-        if (!loadForChange(fileName, doc, existed))
-            return false;
-        if (!doc.eraseSection(section))
-            return true;
-        return doc.save(fileName);
-    } catch (...) {
-        return false;
-    }
+    return changeFile(fileName, [&](IniDocument& doc, bool) {
+        return doc.eraseSection(section) ? Change::Changed : Change::Unchanged;
+    });
 }
 
 IniPairs IniReadSection(std::string_view section, const QString& fileName)
