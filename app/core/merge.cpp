@@ -259,6 +259,15 @@ private:
     std::unordered_map<std::string, std::vector<size_t>> index_;
 };
 
+// The file as it was: its old bytes again, or gone when there was none.
+void putBack(const std::string &path, bool existed, const std::string &old)
+{
+    if (existed)
+        corefiles::replaceAll(path, old);
+    else
+        corefiles::remove(path);
+}
+
 } // namespace
 
 std::string PendingKey(int code, std::string_view line)
@@ -320,18 +329,10 @@ int MergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
     } catch (const std::exception &) {
         // Put back what was changed: the job file and the send file.
         try {
-            if (stage >= 3) {
-                if (sedExisted)
-                    corefiles::replaceAll(sedFile, oldSed);
-                else
-                    corefiles::remove(sedFile);
-            }
-            if (stage >= 2) {
-                if (edfExisted)
-                    corefiles::replaceAll(edfFile, oldEdf);
-                else
-                    corefiles::remove(edfFile);
-            }
+            if (stage >= 3)
+                putBack(sedFile, sedExisted, oldSed);
+            if (stage >= 2)
+                putBack(edfFile, edfExisted, oldEdf);
         } catch (const std::exception &) {
             // The .~ed still holds the job as it was.
         }
