@@ -1,5 +1,7 @@
 #include "comm/hostwindow.h"
 
+#include "comm/services.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QWidget>
@@ -18,6 +20,7 @@ QPointer<QWidget> &currentOwner()
 
 bool ensureApplication()
 {
+    applyCodePage();
     if (qobject_cast<QApplication *>(QCoreApplication::instance()))
         return true;
     if (QCoreApplication::instance())

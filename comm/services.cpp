@@ -1,5 +1,6 @@
 #include "comm/services.h"
 
+#include "common/codepage.h"
 #include "common/filelayer.h"
 #include "common/inifile.h"
 #include "common/services.h"
@@ -33,6 +34,16 @@ QString libraryFolder()
 }
 
 void setLibraryFolder(const QString &folder) { folderOverride() = folder; }
+
+void applyCodePage()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const std::string name = common::IniRead("Option", "CodePage", "windows-1252", libraryFolder() + QStringLiteral("/orvik.ini"));
+    common::SetCodePage(QString::fromLatin1(name.data(), qsizetype(name.size())));
+}
 
 QString formText(int section, int form, int item) { return common::FormText(std::uint16_t(section), form, item); }
 

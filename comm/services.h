@@ -14,6 +14,8 @@ namespace varrow {
 // empty restores the default.
 QString libraryFolder();
 void setLibraryFolder(const QString &folder);
+// Takes the code page for widget text from "Option"/"CodePage" of orvik.ini beside the library (once).
+void applyCodePage();
 
 // The library's own text table behind the shared lookup ("itext.txt" of the running
 // program's folder first, then the built-in texts). Empty when the key has no text.

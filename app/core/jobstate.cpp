@@ -1,6 +1,7 @@
 #include "jobstate.h"
 
 #include "common/filelayer.h"
+#include "common/codepage.h"
 #include "common/inifile.h"
 
 #include <QDir>
@@ -79,6 +80,9 @@ void JobState::PFormCreate(const std::string &programDir)
     SendEdfCatList.clear();
     PluGFieldUsed = false;
     BtnEditorOpen = false;
+
+    // The code page between register bytes and widget text.
+    common::SetCodePage(QString::fromStdString(common::IniRead("Option", "CodePage", "windows-1252", qpath(ProgramIni))));
 
     common::IniReadString("Default Directory", "Path", "", 256, qpath(ProgramIni), DefaultDir);
     if (!isDir(DefaultDir)) {

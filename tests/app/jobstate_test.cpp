@@ -2,6 +2,7 @@
 // directory, fonts, dialog folders, the what's-new switch and the copy of the
 // communication settings into a new job's settings file.
 #include "app/core/jobstate.h"
+#include "common/codepage.h"
 #include "common/filelayer.h"
 #include "common/inifile.h"
 
@@ -102,6 +103,21 @@ TEST_F(SettingsTest, DefaultDirectoryFallsBackToDataFolderAndIsWrittenBack)
     again.PFormCreate(QFile::encodeName(dir_.path()).toStdString());
     EXPECT_EQ(again.DefaultDir, fallback);
     EXPECT_EQ(ini("Default Directory", "Path"), fallback);
+}
+
+TEST_F(SettingsTest, CodePageComesFromTheProgramIni)
+{
+    EXPECT_EQ(common::CodePage(), QStringLiteral("windows-1252"));
+    EXPECT_EQ(common::DecodeText("\xe9"), QStringLiteral("\u00e9"));
+
+    writeIni("Option", "CodePage", "ISO-8859-7");
+    JobState greek;
+    greek.PFormCreate(QFile::encodeName(dir_.path()).toStdString());
+    EXPECT_EQ(common::DecodeText("\xe9"), QStringLiteral("\u03b9"));
+
+    writeIni("Option", "CodePage", "windows-1252");
+    greek.PFormCreate(QFile::encodeName(dir_.path()).toStdString());
+    EXPECT_EQ(common::DecodeText("\xe9"), QStringLiteral("\u00e9"));
 }
 
 TEST_F(SettingsTest, FontsFollowTheCurrentSettingsFile)
