@@ -581,7 +581,7 @@ void TCustomStringGrid::drawCellDefault(QPainter &painter, int col, int row, con
         return;
     const int inset = (state & gdFixed) ? 3 : 2;
     int flags = Qt::AlignVCenter | Qt::TextDontClip;
-    flags |= align == taRightJustify ? Qt::AlignRight : align == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+    flags |= HorizontalAlign(align);
     if (wordWrap)
         flags |= Qt::TextWordWrap;
     painter.setPen(textColor);

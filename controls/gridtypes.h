@@ -6,6 +6,11 @@
 namespace controls {
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+// The horizontal Qt alignment of an alignment value.
+inline Qt::AlignmentFlag HorizontalAlign(TAlignment a)
+{
+    return a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+}
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 enum TImeMode { imDisable, imClose, imOpen, imDontCare };
 

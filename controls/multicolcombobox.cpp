@@ -40,9 +40,7 @@ public:
             painter->setPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
             const QRect text = col->Alignment() == taRightJustify ? cell.adjusted(0, 0, -box_->Indent(), 0)
                                                                    : cell.adjusted(box_->Indent(), 0, 0, 0);
-            const int h = col->Alignment() == taRightJustify ? Qt::AlignRight
-                          : col->Alignment() == taCenter     ? Qt::AlignHCenter
-                                                             : Qt::AlignLeft;
+            const int h = HorizontalAlign(col->Alignment());
             painter->setClipRect(cell);
             painter->drawText(text, h | Qt::AlignVCenter | Qt::TextSingleLine, fields.value(i));
             painter->setClipping(false);

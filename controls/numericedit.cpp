@@ -50,9 +50,7 @@ QSize TVornNumericEdit::sizeHint() const { return QSize(73, QLineEdit::sizeHint(
 void TVornNumericEdit::setAlignment(TAlignment value)
 {
     alignment_ = value;
-    QLineEdit::setAlignment(Qt::AlignVCenter | (value == taRightJustify ? Qt::AlignRight
-                                                : value == taCenter     ? Qt::AlignHCenter
-                                                                        : Qt::AlignLeft));
+    QLineEdit::setAlignment(Qt::AlignVCenter | HorizontalAlign(value));
 }
 
 void TVornNumericEdit::setDecimals(int value)

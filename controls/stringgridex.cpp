@@ -320,7 +320,7 @@ void TStringGridEx::DrawCell(QPainter &painter, int col, int row, const QRect &r
     const int inset = fixed ? 3 : 2;
     int flags = Qt::AlignVCenter;
     const TAlignment align = column ? column->Alignment() : taLeftJustify;
-    flags |= align == taRightJustify ? Qt::AlignRight : align == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+    flags |= HorizontalAlign(align);
     if (column && column->Wordwrap())
         flags |= Qt::TextWordWrap;
     painter.setPen(textColor);
@@ -351,7 +351,7 @@ void TStringGridEx::PaintHeading(QPainter &painter, const QRect &rect, int col) 
         return;
     }
     const TAlignment align = column ? column->Alignment() : taLeftJustify;
-    const int flags = Qt::AlignVCenter | (align == taRightJustify ? Qt::AlignRight : align == taCenter ? Qt::AlignHCenter : Qt::AlignLeft);
+    const int flags = Qt::AlignVCenter | HorizontalAlign(align);
     painter.drawText(inner, flags, text);
 }
 
