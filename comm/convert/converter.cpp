@@ -172,26 +172,35 @@ void Converter::stJob()
     }
 }
 
-void Converter::runToEdf()
+// The steps both directions start with: the input file, the model's parameter
+// file and table, then the input's bytes. False (result code set) when one fails.
+bool Converter::loadInput(std::string& data)
 {
     if (!fileExists(inPath)) {
         resultCode = ResultInputMissing;
-        return;
+        return false;
     }
     resultCode = ResultOk;
     paraPath = findParaFile ? findParaFile(modelCode) : std::string();
     if (paraPath.empty() || !fileExists(paraPath)) {
         resultCode = ResultNoParaFile;
-        return;
+        return false;
     }
     readParaTable(paraPath);
     if (!ok())
-        return;
-    std::string data;
+        return false;
     if (!readFileBytes(inPath, data)) {
         resultCode = ResultInputMissing;
-        return;
+        return false;
     }
+    return true;
+}
+
+void Converter::runToEdf()
+{
+    std::string data;
+    if (!loadInput(data))
+        return;
     std::string edf;
     if (isClassicModel(modelCode))
         convertClassicToEdf(*this, data, edf);
@@ -208,24 +217,9 @@ void Converter::runToEdf()
 
 void Converter::runToSendData()
 {
-    if (!fileExists(inPath)) {
-        resultCode = ResultInputMissing;
-        return;
-    }
-    resultCode = ResultOk;
-    paraPath = findParaFile ? findParaFile(modelCode) : std::string();
-    if (paraPath.empty() || !fileExists(paraPath)) {
-        resultCode = ResultNoParaFile;
-        return;
-    }
-    readParaTable(paraPath);
-    if (!ok())
-        return;
     std::string edf;
-    if (!readFileBytes(inPath, edf)) {
-        resultCode = ResultInputMissing;
+    if (!loadInput(edf))
         return;
-    }
     if (isClassicModel(modelCode))
         convertEdfToClassic(*this, edf);
     else if (isLargeModel(modelCode))

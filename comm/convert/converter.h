@@ -142,6 +142,7 @@ public:
     }
 
 private:
+    bool loadInput(std::string& data);
     void runToEdf();
     void runToSendData();
 };
