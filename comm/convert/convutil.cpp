@@ -75,24 +75,7 @@ std::string_view stripComment(std::string_view line)
 
 std::vector<std::string> splitLines(const std::string& bytes, bool stopAtEof)
 {
-    std::vector<std::string> lines;
-    size_t end = bytes.size();
-    if (stopAtEof) {
-        size_t eof = bytes.find('\x1a');
-        if (eof != std::string::npos)
-            end = eof;
-    }
-    size_t start = 0;
-    while (start < end) {
-        size_t pos = start;
-        while (pos < end && bytes[pos] != '\r' && bytes[pos] != '\n')
-            ++pos;
-        lines.emplace_back(bytes, start, pos - start);
-        if (pos < end && bytes[pos] == '\r' && pos + 1 < end && bytes[pos + 1] == '\n')
-            ++pos;
-        start = pos + 1;
-    }
-    return lines;
+    return common::SplitLines(bytes, stopAtEof ? common::LineEnd::StopAtCtrlZ : common::LineEnd::StopAtEof);
 }
 
 bool fileExists(const std::string& path)
