@@ -113,6 +113,21 @@ void TComSteps::Pause(int ms)
     WaitUntil([this] { return Aborted(); }, ms);
 }
 
+// Up to Tries attempts, each from status 0, until one succeeds or finishes the
+// step; a pause between them, which Abort cuts short and ends the series.
+void TComSteps::retryWhileFailing(const std::function<void()> &attempt)
+{
+    for (int n = 1; n <= Tries; ++n) {
+        Status = 0;
+        attempt();
+        if (Finished || Status == 0)
+            break;
+        Pause(jobTimings().retryPause);
+        if (Aborted())
+            break;
+    }
+}
+
 // ---- clear request ----
 
 void TComSteps::CtClearRequest() { SendSelectionControll(); }
@@ -134,8 +149,7 @@ void TComSteps::CtDataSend()
 {
     if (Finished)
         return;
-    for (int attempt = 1; attempt <= Tries; ++attempt) {
-        Status = 0;
+    retryWhileFailing([this] {
         if (UseFtp || UsePcServer) {
             SendDataFile();
         } else {
@@ -146,12 +160,7 @@ void TComSteps::CtDataSend()
             else
                 SendEot();
         }
-        if (Finished || Status == 0)
-            break;
-        Pause(jobTimings().retryPause);
-        if (Aborted())
-            break;
-    }
+    });
     Finished = true;
 }
 
@@ -455,8 +464,7 @@ void TComSteps::CtFlashUpdate()
         return;
     }
     if (!Finished) {
-        for (int attempt = 1; attempt <= Tries; ++attempt) {
-            Status = 0;
+        retryWhileFailing([this] {
             UseBcc = false;
             SendEnqWTime(1, jobTimings().flashSelectTimeout);
             SendDataWTime(MakeSelection(), jobTimings().flashSelectTimeout);
@@ -464,12 +472,7 @@ void TComSteps::CtFlashUpdate()
                 Finished = true;
             if (!Finished)
                 FlashRomSend();
-            if (Finished || Status == 0)
-                break;
-            Pause(jobTimings().retryPause);
-            if (Aborted())
-                break;
-        }
+        });
     }
     Finished = true;
 }
@@ -520,16 +523,10 @@ void TComSteps::FlashRomSend()
 void TComSteps::CtFlashDataSend()
 {
     if (!Finished) {
-        for (int attempt = 1; attempt <= Tries; ++attempt) {
-            Status = 0;
+        retryWhileFailing([this] {
             if (ConnectType != 0 && !IsLargeRegister(ModelCode))
                 FlashSendDataFileHobrin();
-            if (Finished || Status == 0)
-                break;
-            Pause(jobTimings().retryPause);
-            if (Aborted())
-                break;
-        }
+        });
     }
     Finished = true;
 }

@@ -16,6 +16,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace varrow::jobs {
 
 // The pauses and time-outs of the job steps, in milliseconds. One set for the
@@ -91,6 +93,7 @@ protected:
     bool Aborted() const { return Status == link::status::Abort; }
 
 private:
+    void retryWhileFailing(const std::function<void()> &attempt);
     int saveFrameMorv(const QByteArray &frame, QByteArray &text);
     int saveFrameKelv(const QByteArray &frame, QByteArray &text);
     void sendBlocks(bool kelv);
