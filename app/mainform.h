@@ -107,6 +107,7 @@ private:
     void wireJobs();
     void wireHelp();
     void updateWindowMenu();
+    void tileWindows(bool stacked);
     void PFormClose();
     QAction *addAction(const char *name, const char *shortcut = nullptr);
     QMenu *addMenu(QMenu *parent, const char *name);

@@ -117,7 +117,9 @@ void TMainForm::RestoreFormStorage()
 
 // ---- Window menu ---------------------------------------------------------------------------
 
-void TMainForm::tileHorizontally()
+// The visible, not minimized windows side by side in equal parts of the area:
+// one above the other (stacked) or next to each other.
+void TMainForm::tileWindows(bool stacked)
 {
     QList<QMdiSubWindow *> wins;
     for (QMdiSubWindow *w : mdi_->subWindowList())
@@ -126,27 +128,23 @@ void TMainForm::tileHorizontally()
     if (wins.isEmpty())
         return;
     const QRect area = mdi_->viewport()->rect();
-    const int h = area.height() / int(wins.size());
-    for (int i = 0; i < wins.size(); ++i) {
+    const int n = int(wins.size());
+    const int h = stacked ? area.height() / n : area.height();
+    const int w = stacked ? area.width() : area.width() / n;
+    for (int i = 0; i < n; ++i) {
         wins[i]->showNormal();
-        wins[i]->setGeometry(0, i * h, area.width(), h);
+        wins[i]->setGeometry(stacked ? 0 : i * w, stacked ? i * h : 0, w, h);
     }
+}
+
+void TMainForm::tileHorizontally()
+{
+    tileWindows(true);
 }
 
 void TMainForm::tileVertically()
 {
-    QList<QMdiSubWindow *> wins;
-    for (QMdiSubWindow *w : mdi_->subWindowList())
-        if (!w->isMinimized() && w->isVisible())
-            wins << w;
-    if (wins.isEmpty())
-        return;
-    const QRect area = mdi_->viewport()->rect();
-    const int w = area.width() / int(wins.size());
-    for (int i = 0; i < wins.size(); ++i) {
-        wins[i]->showNormal();
-        wins[i]->setGeometry(i * w, 0, w, area.height());
-    }
+    tileWindows(false);
 }
 
 void TMainForm::arrangeIcons()
