@@ -2,13 +2,11 @@
 
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
+#include "app/dialogs/tableformkit.h"
 #include "app/formtext.h"
 #include "app/helpsystem.h"
-#include "common/filelayer.h"
-#include "common/ui/dialogservice.h"
 #include "controls/strcolgrid.h"
 
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,8 +21,6 @@ namespace {
 constexpr int kHelpContext = 76;
 const QColor kNavy(0, 0, 128);
 const QColor kGrey(128, 128, 128);
-
-QString qpath(const std::string &path) { return QFile::decodeName(path.c_str()); }
 
 } // namespace
 
@@ -48,36 +44,19 @@ void TAsciiTableForm::ReloadJobTable(JobState &state)
 TAsciiTableForm::TAsciiTableForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AsciiTableForm"));
-    grid_ = new controls::TStrColGrid(this);
-    grid_->setObjectName(QStringLiteral("AsciiGrid"));
-    grid_->setColCount(15);
-    grid_->setRowCount(17);
-    grid_->setFixedCols(1);
-    grid_->setFixedRows(1);
-    grid_->setDefaultColWidth(30);
-    grid_->setDefaultRowHeight(20);
+    grid_ = makeTableGrid(this, "AsciiGrid", 15, 17, 30, 20);
     dwLbl_ = new QLabel(this);
     dwLbl_->setObjectName(QStringLiteral("DwLbl"));
     dwChar_ = new QLineEdit(this);
     dwChar_->setObjectName(QStringLiteral("DwChar"));
     dwChar_->setMaxLength(1);
     dwChar_->setFixedWidth(40);
-    okBtn_ = new QPushButton(this);
-    okBtn_->setObjectName(QStringLiteral("OkBtn"));
-    canBtn_ = new QPushButton(this);
-    canBtn_->setObjectName(QStringLiteral("CanBtn"));
-    hlpBtn_ = new QPushButton(this);
-    hlpBtn_->setObjectName(QStringLiteral("HlpBtn"));
+    QHBoxLayout *buttons = makeOkCancelHelpRow(this, okBtn_, canBtn_, hlpBtn_);
 
     auto *dw = new QHBoxLayout;
     dw->addWidget(dwLbl_);
     dw->addWidget(dwChar_);
     dw->addStretch();
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okBtn_);
-    buttons->addWidget(canBtn_);
-    buttons->addWidget(hlpBtn_);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grid_, 1);
     layout->addLayout(dw);
@@ -97,10 +76,6 @@ TAsciiTableForm::TAsciiTableForm(QWidget *parent) : QDialog(parent)
         const bool altAlone = (shift & Qt::AltModifier) && !(shift & (Qt::ShiftModifier | Qt::ControlModifier));
         if ((key >= Qt::Key_0 && key < Qt::Key_Escape) || ((key == Qt::Key_Return || key == Qt::Key_Enter) && !altAlone))
             switchEditing(grid_->Col(), grid_->Row());
-    };
-    grid_->OnKeyPress = [this](QChar &key) {
-        if (key.isPrint() && !grid_->EditorMode() && !grid_->CellBytes(grid_->Col(), grid_->Row()).empty())
-            key = QChar(0);
     };
     grid_->OnMouseUp = [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
         int col = 0, row = 0;
@@ -175,13 +150,7 @@ bool TAsciiTableForm::OkBtnClick()
         }
     }
     table_[224] = '\0';
-    const std::string target = TargetFile(jobState());
-    QString error;
-    if (!common::ReplaceFileAtomic(qpath(target), table_, common::kModeShared, &error)) {
-        common::ui::DialogService::error(this, windowTitle(), qpath(target) + QLatin1Char('\n') + error);
-        return false;
-    }
-    return true;
+    return writeTableFile(this, TargetFile(jobState()), table_);
 }
 
 } // namespace orvik

@@ -2,13 +2,12 @@
 
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
+#include "app/dialogs/tableformkit.h"
 #include "app/formtext.h"
 #include "app/helpsystem.h"
-#include "common/filelayer.h"
 #include "common/ui/dialogservice.h"
 #include "controls/strcolgrid.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -21,8 +20,6 @@ namespace {
 
 constexpr int kHelpContext = 77;
 const QColor kGrey(128, 128, 128);
-
-QString qpath(const std::string &path) { return QFile::decodeName(path.c_str()); }
 
 int lastPage()
 {
@@ -51,24 +48,12 @@ void TKanjiTableForm::ReloadJobTable(JobState &state)
 TKanjiTableForm::TKanjiTableForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("KanjiTableForm"));
-    grid_ = new controls::TStrColGrid(this);
-    grid_->setObjectName(QStringLiteral("KanjiGrid"));
-    grid_->setColCount(11);
-    grid_->setRowCount(11);
-    grid_->setFixedCols(1);
-    grid_->setFixedRows(1);
-    grid_->setDefaultColWidth(36);
-    grid_->setDefaultRowHeight(22);
+    grid_ = makeTableGrid(this, "KanjiGrid", 11, 11, 36, 22);
     kanPage_ = new QLabel(this);
     kanPage_->setObjectName(QStringLiteral("KanPage"));
     pageChange_ = new QSpinBox(this);
     pageChange_->setObjectName(QStringLiteral("PageChange"));
-    okBtn_ = new QPushButton(this);
-    okBtn_->setObjectName(QStringLiteral("OkBtn"));
-    canBtn_ = new QPushButton(this);
-    canBtn_->setObjectName(QStringLiteral("CanBtn"));
-    hlpBtn_ = new QPushButton(this);
-    hlpBtn_->setObjectName(QStringLiteral("HlpBtn"));
+    QHBoxLayout *buttons = makeOkCancelHelpRow(this, okBtn_, canBtn_, hlpBtn_);
     relBtn_ = new QPushButton(this);
     relBtn_->setObjectName(QStringLiteral("RelBtn"));
 
@@ -77,11 +62,6 @@ TKanjiTableForm::TKanjiTableForm(QWidget *parent) : QDialog(parent)
     pageRow->addWidget(pageChange_);
     pageRow->addStretch();
     pageRow->addWidget(relBtn_);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okBtn_);
-    buttons->addWidget(canBtn_);
-    buttons->addWidget(hlpBtn_);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grid_, 1);
     layout->addLayout(pageRow);
@@ -103,10 +83,6 @@ TKanjiTableForm::TKanjiTableForm(QWidget *parent) : QDialog(parent)
             ShowPage(value);
     });
 
-    grid_->OnKeyPress = [this](QChar &key) {
-        if (key.isPrint() && !grid_->EditorMode() && !grid_->CellBytes(grid_->Col(), grid_->Row()).empty())
-            key = QChar(0);
-    };
     grid_->OnSetEditText = [this](int col, int row, const QString &) { storeCell(col, row); };
     connect(grid_, &controls::TCustomStringGrid::cellTextEdited, this, [this](int col, int row) { storeCell(col, row); });
     FormCreate();
@@ -168,12 +144,7 @@ bool TKanjiTableForm::OkBtnClick()
     const std::string target = jobState().KcmPath;
     if (target.empty())
         return true;
-    QString error;
-    if (!common::ReplaceFileAtomic(qpath(target), jobTables().Chars.KanjiTable(), common::kModeShared, &error)) {
-        common::ui::DialogService::error(this, windowTitle(), qpath(target) + QLatin1Char('\n') + error);
-        return false;
-    }
-    return true;
+    return writeTableFile(this, target, jobTables().Chars.KanjiTable());
 }
 
 void TKanjiTableForm::CanBtnClick()

@@ -1,0 +1,30 @@
+// Pieces the character table forms share: their grid, their button row and the
+// writing of the table file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+
+namespace controls {
+class TStrColGrid;
+}
+
+namespace orvik {
+
+// A grid of cols x rows cells of one size with one fixed heading row and column.
+// Typing over a filled cell does nothing until the cell is being edited.
+controls::TStrColGrid *makeTableGrid(QWidget *parent, const char *name, int cols, int rows, int colWidth,
+                                     int rowHeight);
+
+// The OK, Cancel and Help buttons, right-aligned in a row.
+QHBoxLayout *makeOkCancelHelpRow(QWidget *parent, QPushButton *&ok, QPushButton *&cancel, QPushButton *&help);
+
+// Replaces the table file with bytes; a failure is shown over form with the
+// form's caption. False when the file was not written.
+bool writeTableFile(QWidget *form, const std::string &path, std::string_view bytes);
+
+} // namespace orvik
