@@ -1,5 +1,6 @@
 #include "mainform.h"
 
+#include "app/core/corefiles.h"
 #include "app/dialogs/asciitableform.h"
 #include "app/dialogs/directoryform.h"
 #include "app/dialogs/kanjitableform.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,8 +74,8 @@ constexpr bool kBmpResizeAvailable = false;
 // Pale blue of the form and the tree (blue-green-red word $FFE1DC).
 const QColor kFormColour(0xDC, 0xE1, 0xFF);
 
-QString qpath(const std::string &path) { return QFile::decodeName(path.c_str()); }
-std::string spath(const QString &path) { return QFile::encodeName(path).toStdString(); }
+using corefiles::bytesPath;
+using corefiles::qpath;
 
 QString escapeAmpersands(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
@@ -113,7 +113,7 @@ TMainForm::TMainForm(const QString &programDir, QWidget *parent)
     QApplication::setWindowIcon(ToolIcon(QStringLiteral("Orvik")));
     closing_ = false;
     HelpSystem::instance().setHelpFile(QDir(programDir).filePath(QStringLiteral("orvik.chm")));
-    state().PFormCreate(spath(programDir));
+    state().PFormCreate(bytesPath(programDir));
 
     createActions();
     createMenus();
@@ -300,7 +300,7 @@ void TMainForm::RestoreEdfName()
 
 void TMainForm::SaveEdfName(const QString &path)
 {
-    state().SaveEdfName(spath(path));
+    state().SaveEdfName(bytesPath(path));
     RestoreEdfName();
 }
 

@@ -1,8 +1,8 @@
 #include "mainform.h"
 
+#include "app/core/corefiles.h"
 #include "common/inifile.h"
 
-#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -21,7 +21,7 @@ namespace {
 
 std::string str(int v) { return std::to_string(v); }
 
-QString qpath(const std::string &path) { return QFile::decodeName(path.c_str()); }
+using corefiles::qpath;
 
 QString escapeAmpersands(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 

@@ -1,5 +1,6 @@
 #include "verinfoform.h"
 
+#include "app/core/corefiles.h"
 #include "app/core/jobstate.h"
 #include "app/core/paratable.h"
 #include "app/formtext.h"
@@ -29,7 +30,7 @@ namespace {
 constexpr int kHelpContext = 76;
 constexpr const char *kLibraryFile = "libvarrow.so";
 
-QString qpath(const std::string &path) { return QFile::decodeName(path.c_str()); }
+using corefiles::qpath;
 
 std::string versionOf(const std::string &path, const char *name)
 {

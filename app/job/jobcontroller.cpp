@@ -1,5 +1,6 @@
 #include "app/job/jobcontroller.h"
 
+#include "app/core/corefiles.h"
 #include "app/core/edffile.h"
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
@@ -51,12 +52,12 @@ constexpr int kResultCancelled = 902;
 constexpr int kErrorMissingCode = 34;
 constexpr int kResultFileError = 102;
 
-std::string bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
-QString qpath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+using orvik::corefiles::bytesPath;
+using orvik::corefiles::qpath;
 
 QString withExt(const QString& path, const char* ext)
 {
-    return qpath(orvik::ChangeFileExt(bytes(path), ext));
+    return qpath(orvik::ChangeFileExt(bytesPath(path), ext));
 }
 
 bool isLargeSeries(int model) { return model >= 200 && model <= 399; }
@@ -133,7 +134,7 @@ bool sameFile(const QString& a, const QString& b)
     if (a == b)
         return true;
     struct stat sa {}, sb {};
-    if (::stat(bytes(a).c_str(), &sa) == 0 && ::stat(bytes(b).c_str(), &sb) == 0)
+    if (::stat(bytesPath(a).c_str(), &sa) == 0 && ::stat(bytesPath(b).c_str(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     QString ca = QFileInfo(a).canonicalFilePath();
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
@@ -390,7 +391,7 @@ void JobController::AFile_NewExecute()
                 common::IniWriteString("Ports", "PCServer", "0", pnt);
             }
         }
-        st.StoreDialogFolder("SaveDialog", "File_New", bytes(name));
+        st.StoreDialogFolder("SaveDialog", "File_New", bytesPath(name));
     }
     emit columnOptionEnabled(true);
 }
@@ -403,7 +404,7 @@ void JobController::AFile_OpenExecute()
     if (name.isEmpty())
         return;
     OpenJob(name);
-    st.StoreDialogFolder("OpenDialog", "File_Open", bytes(name));
+    st.StoreDialogFolder("OpenDialog", "File_Open", bytesPath(name));
 }
 
 int JobController::OpenJob(const QString& fileName)
@@ -419,14 +420,14 @@ int JobController::OpenJob(const QString& fileName)
     st.MultiSiteJob = false;
     st.PerEcrContents.clear();
     orvik::EdfListEntry item;
-    item.path = bytes(fileName);
+    item.path = bytesPath(fileName);
     item.data.Name = item.path;
     std::vector<orvik::EdfListEntry> list{item};
 
     QString pnt = withExt(fileName, ".pnt");
     QString programIni = qpath(st.ProgramIni);
     if (!QFile::exists(pnt) && QFile::exists(programIni))
-        orvik::JobState::CopyCommPortSetting(st.ProgramIni, bytes(pnt));
+        orvik::JobState::CopyCommPortSetting(st.ProgramIni, bytesPath(pnt));
     int model = 0;
     if (orvik::ReadEDFStatus(model, item.path) == 0 && model < 200 && QFile::exists(pnt)) {
         // FTP and the PC server serve the large-register series only.
@@ -481,7 +482,7 @@ int JobController::File_Open(const std::vector<orvik::EdfListEntry>& list)
     }
     st.ModelCode = r == 0 ? model : 0;
     if (r == 0) {
-        st.ParaPath = bytes(d->paraFile(st.ModelCode));
+        st.ParaPath = bytesPath(d->paraFile(st.ModelCode));
         r = orvik::LoadJobParaTable();
         if (r == 0)
             loadCharMaps(d->programDir);
@@ -619,10 +620,10 @@ void JobController::File_SaveAs(const QString& fileName)
         return;
     StartWait();
     common::CopyFileIfExists(current, fileName);
-    st.EdfPath = bytes(fileName);
+    st.EdfPath = bytesPath(fileName);
     for (const char* ext : {".pnt", ".ecm", ".kcm"})
         common::CopyFileIfExists(withExt(current, ext), withExt(fileName, ext));
-    st.EdfIniPath = bytes(withExt(fileName, ".ini"));
+    st.EdfIniPath = bytesPath(withExt(fileName, ".ini"));
     StopWait();
 }
 
@@ -643,7 +644,7 @@ void JobController::AFile_SaveAsExecute()
         return;
     name = withDefaultExt(name);
     SaveJobAs(name);
-    st.StoreDialogFolder("SaveDialog", "File_SaveAs", bytes(name));
+    st.StoreDialogFolder("SaveDialog", "File_SaveAs", bytesPath(name));
 }
 
 void JobController::StartUpOpen(const QStringList& arguments)
@@ -1219,7 +1220,7 @@ void JobController::SaveMDIChildren(const QString& iniPath)
     QList<QMdiSubWindow*> kids = d->children();
     for (int i = 0; i < kids.size(); ++i)
         if (EditorBase* e = Impl::editorOf(kids[i]))
-            items.emplace_back(e->ClassName().toStdString(), bytes(QFileInfo(GetEdfMDIChildren(i)).fileName()));
+            items.emplace_back(e->ClassName().toStdString(), bytesPath(QFileInfo(GetEdfMDIChildren(i)).fileName()));
     if (!items.empty())
         ini.setValue("MDI Children", "Count", std::to_string(items.size()));
     for (size_t i = 0; i < items.size(); ++i) {
