@@ -1,6 +1,7 @@
 #include "controls/cutesplitter.h"
 
 #include "controls/celltext.h"
+#include "controls/gridtypes.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -161,10 +162,7 @@ void TCuteSplitterHandle::mouseReleaseEvent(QMouseEvent *event)
     if (click && pressOnBand_ && BandRect().contains(pos)) {
         s->ClickBand();
     } else if (click && s->OnClick) {
-        try {
-            s->OnClick();
-        } catch (...) {
-        }
+        Guarded([&] { s->OnClick(); });
     }
     pressOnBand_ = false;
     update();
@@ -176,10 +174,7 @@ void TCuteSplitterHandle::enterEvent(QEnterEvent *event)
     TCuteSplitter *s = splitter();
     if (s->OnMouseEnter) {
         const QPoint p = event->position().toPoint();
-        try {
-            s->OnMouseEnter(QApplication::keyboardModifiers(), p.x(), p.y());
-        } catch (...) {
-        }
+        Guarded([&] { s->OnMouseEnter(QApplication::keyboardModifiers(), p.x(), p.y()); });
     }
 }
 
@@ -189,10 +184,7 @@ void TCuteSplitterHandle::leaveEvent(QEvent *event)
     TCuteSplitter *s = splitter();
     if (s->OnMouseLeave) {
         const QPoint p = mapFromGlobal(QCursor::pos());
-        try {
-            s->OnMouseLeave(QApplication::keyboardModifiers(), p.x(), p.y());
-        } catch (...) {
-        }
+        Guarded([&] { s->OnMouseLeave(QApplication::keyboardModifiers(), p.x(), p.y()); });
     }
     setHot(false);
 }
@@ -280,10 +272,7 @@ void TCuteSplitter::ClickBand()
         }
     }
     if (OnClick)
-        try {
-            OnClick();
-        } catch (...) {
-        }
+        Guarded([&] { OnClick(); });
     for (int i = 0; i < count(); ++i)
         handle(i)->update();
 }

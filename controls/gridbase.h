@@ -140,15 +140,6 @@ protected:
     virtual bool EditorIsMultiLine(int col) const;
     virtual QFont CellFont(int col, int row) const;
 
-    // Fires a handler; an exception from it counts as a refusal (false).
-    template <typename F> static bool Guarded(F &&f) {
-        try {
-            f();
-            return true;
-        } catch (...) {
-            return false;
-        }
-    }
 
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -38,6 +38,18 @@ constexpr TGridOptions DefaultGridOptions =
 enum TGridDrawStateFlag : unsigned { gdSelected = 1u << 0, gdFocused = 1u << 1, gdFixed = 1u << 2 };
 using TGridDrawState = unsigned;
 
+// Fires an event handler; an exception from it counts as a refusal (false).
+template <typename F>
+bool Guarded(F &&f)
+{
+    try {
+        f();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 struct TGridRect {
     int Left = 0;
     int Top = 0;

@@ -1,6 +1,7 @@
 #include "controls/multicolcombobox.h"
 
 #include "controls/commatext.h"
+#include "controls/gridtypes.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -164,17 +165,11 @@ TMultiColComboBox::TMultiColComboBox(QWidget *parent)
     columns_.Add();
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
         if (OnChange)
-            try {
-                OnChange();
-            } catch (...) {
-            }
+            Guarded([&] { OnChange(); });
     });
     connect(this, &QComboBox::editTextChanged, this, [this] {
         if (isEditable() && OnChange)
-            try {
-                OnChange();
-            } catch (...) {
-            }
+            Guarded([&] { OnChange(); });
     });
 }
 
@@ -243,10 +238,7 @@ int TMultiColComboBox::ListWidth() const
 void TMultiColComboBox::showPopup()
 {
     if (OnDropDown)
-        try {
-            OnDropDown();
-        } catch (...) {
-        }
+        Guarded([&] { OnDropDown(); });
     view()->setMinimumWidth(ListWidth());
     QComboBox::showPopup();
 }

@@ -10,16 +10,6 @@ namespace controls {
 
 namespace {
 
-template <typename F> bool guarded(F &&f)
-{
-    try {
-        f();
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 QChar localeSeparator()
 {
     const QString sep = QLocale::system().decimalPoint();
@@ -88,11 +78,11 @@ void TVornNumericEdit::setText(const QString &text) { QLineEdit::setText(text); 
 void TVornNumericEdit::change()
 {
     if (OnChange)
-        guarded([&] { OnChange(); });
+        Guarded([&] { OnChange(); });
     emit valueChanged();
     double v = 0;
     if (OnValidChange && rules_.Parse(text(), v) && rules_.minValue <= v && v <= maxValue_)
-        guarded([&] { OnValidChange(); });
+        Guarded([&] { OnValidChange(); });
 }
 
 NumericEditState TVornNumericEdit::state() const
@@ -119,7 +109,7 @@ void TVornNumericEdit::applyState(const NumericEditState &s)
 
 void TVornNumericEdit::TypeChar(QChar key)
 {
-    if (OnKeyPress && !guarded([&] { OnKeyPress(key); }))
+    if (OnKeyPress && !Guarded([&] { OnKeyPress(key); }))
         return;
     if (key.isNull() || isReadOnly())
         return;
@@ -182,12 +172,12 @@ void TVornNumericEdit::keyPressEvent(QKeyEvent *event)
         }
         int k = key;
         if (OnKeyDown)
-            guarded([&] { OnKeyDown(k, mods); });
+            Guarded([&] { OnKeyDown(k, mods); });
         event->accept();
         return;
     }
     int k = key;
-    if (OnKeyDown && !guarded([&] { OnKeyDown(k, mods); }))
+    if (OnKeyDown && !Guarded([&] { OnKeyDown(k, mods); }))
         return;
     if (k == 0)
         return;
@@ -236,7 +226,7 @@ void TVornNumericEdit::focusInEvent(QFocusEvent *event)
     if (AutoSelect && event->reason() != Qt::MouseFocusReason)
         selectAll();
     if (OnEnter)
-        guarded([&] { OnEnter(); });
+        Guarded([&] { OnEnter(); });
 }
 
 void TVornNumericEdit::focusOutEvent(QFocusEvent *event)
@@ -245,9 +235,9 @@ void TVornNumericEdit::focusOutEvent(QFocusEvent *event)
     double v = 0;
     const bool ok = rules_.Parse(text(), v);
     if (rules_.minValue != maxValue_ && (!ok || v < rules_.minValue || v > maxValue_) && OnInvalidEntry)
-        guarded([&] { OnInvalidEntry(); });
+        Guarded([&] { OnInvalidEntry(); });
     if (OnExit)
-        guarded([&] { OnExit(); });
+        Guarded([&] { OnExit(); });
 }
 
 } // namespace controls

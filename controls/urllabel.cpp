@@ -1,5 +1,7 @@
 #include "controls/urllabel.h"
 
+#include "controls/gridtypes.h"
+
 #include <QDesktopServices>
 #include <QMouseEvent>
 
@@ -92,10 +94,7 @@ void TURLLabel::mouseReleaseEvent(QMouseEvent *event)
 void TURLLabel::click()
 {
     if (OnClick)
-        try {
-            OnClick();
-        } catch (...) {
-        }
+        Guarded([&] { OnClick(); });
     // Only the address itself goes out, through the desktop's URL handler.
     if (const QUrl url = AddressOf(text()); url.isValid() && Opener())
         Opener()(url);
