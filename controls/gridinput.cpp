@@ -3,6 +3,7 @@
 #include "controls/gridbase.h"
 #include "controls/gridstoremodel.h"
 #include "controls/inplaceedit.h"
+#include "common/ui/dialogservice.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -129,7 +130,7 @@ bool TCustomStringGrid::EditorKeyPress(QWidget *editor, QKeyEvent *event)
         if (ch.isNull())
             return true;
         if (!CanEditAcceptKey(e->Col, ch)) {
-            QApplication::beep();
+            common::ui::Beep();
             return true;
         }
         if (ch != text[0]) {

@@ -20,6 +20,7 @@ struct Script {
     std::deque<std::optional<QFont>> fonts;
     std::deque<std::optional<QColor>> colors;
     std::vector<DialogService::Request> requests;
+    int beeps = 0;
 };
 
 Script& script()
@@ -214,6 +215,7 @@ void DialogService::queueFolder(const QString& folder) { script().folders.push_b
 void DialogService::queueFont(const std::optional<QFont>& font) { script().fonts.push_back(font); }
 void DialogService::queueColor(const std::optional<QColor>& color) { script().colors.push_back(color); }
 const std::vector<DialogService::Request>& DialogService::requests() { return script().requests; }
+int DialogService::beeps() { return script().beeps; }
 
 void DialogService::clearScript()
 {
@@ -224,6 +226,14 @@ void DialogService::clearScript()
     s.fonts.clear();
     s.colors.clear();
     s.requests.clear();
+    s.beeps = 0;
+}
+
+void Beep()
+{
+    ++script().beeps;
+    if (!script().on)
+        QApplication::beep();
 }
 
 }  // namespace common::ui

@@ -72,7 +72,11 @@ public:
     static void queueFont(const std::optional<QFont>& font);   // nullopt cancels
     static void queueColor(const std::optional<QColor>& color);
     static const std::vector<Request>& requests();
-    static void clearScript();  // drops queued answers and the request log
+    static int beeps();         // beeps since the last clearScript
+    static void clearScript();  // drops queued answers, the request log and the beep count
 };
+
+// The warning beep of every control and window; counted, and silent in scripted mode.
+void Beep();
 
 }  // namespace common::ui

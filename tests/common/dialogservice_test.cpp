@@ -99,3 +99,14 @@ TEST(DialogFilter, PipeSeparatedFiltersBecomeDialogFilters)
     EXPECT_EQ(DialogService::dialogFilter(QStringLiteral("Text|*.txt;*.csv")), QStringLiteral("Text (*.txt *.csv)"));
     EXPECT_EQ(DialogService::dialogFilter(QStringLiteral("Text (*.txt)")), QStringLiteral("Text (*.txt)"));
 }
+
+TEST_F(DialogServiceTest, BeepsAreCountedAndClearedWithTheScript)
+{
+    EXPECT_EQ(DialogService::beeps(), 0);
+    common::ui::Beep();
+    common::ui::Beep();
+    EXPECT_EQ(DialogService::beeps(), 2);
+    EXPECT_TRUE(DialogService::requests().empty());  // a beep is no dialog
+    DialogService::clearScript();
+    EXPECT_EQ(DialogService::beeps(), 0);
+}

@@ -1,3 +1,4 @@
+#include "common/ui/dialogservice.h"
 #include "controls/gridstoremodel.h"
 #include "controls/inplaceedit.h"
 #include "controls/stringgridex.h"
@@ -97,8 +98,10 @@ TEST(TStringGridEx, IntegerColumnNormalisesEveryKeystroke)
     struct Case {
         const char *typed;
         const char *stored;
+        int beeps; // refused keys beep through the dialog service
     } cases[] = {
-        {"1 2", "12"}, {"007", "007"}, {"-", "-0"}, {"0.05", "0.05"}, {"1.2.3", "1.23"}, {"7a", "7"},
+        {"1 2", "12", 0}, {"007", "007", 0}, {"-", "-0", 0}, {"0.05", "0.05", 0}, {"1.2.3", "1.23", 0}, {"7a", "7", 1},
+        {"x9y", "9", 2},
     };
     for (const Case &c : cases) {
         Grid t({{"Code", "Name"}, {"", ""}});
@@ -109,9 +112,11 @@ TEST(TStringGridEx, IntegerColumnNormalisesEveryKeystroke)
         g.OnSetEditText = [&](int, int, const QString &) { ++edits; };
         TInplaceEditEx *e = t.startEditing(0, 1);
         ASSERT_NE(e, nullptr) << c.typed;
+        const int beepsBefore = common::ui::DialogService::beeps();
         QTest::keyClicks(e, QString::fromLatin1(c.typed));
         EXPECT_EQ(g.Cells(0, 1), QString::fromLatin1(c.stored)) << c.typed;
         EXPECT_GT(edits, 0) << c.typed;
+        EXPECT_EQ(common::ui::DialogService::beeps() - beepsBefore, c.beeps) << c.typed;
     }
 }
 
