@@ -1,5 +1,7 @@
 #include "app/job/editorbase.h"
 
+#include "controls/stringgridex.h"
+
 #include <QCloseEvent>
 
 namespace job {
@@ -17,6 +19,18 @@ EditorBase::~EditorBase() = default;
 QString EditorBase::ClassName() const
 {
     return QString::fromLatin1(cls_.name);
+}
+
+bool EditorBase::FindNext(const QString& text, bool matchCase)
+{
+    auto* grid = qobject_cast<controls::TStringGridEx*>(DataGrid());
+    return grid && grid->SearchNext(text, matchCase);
+}
+
+bool EditorBase::FindPrevius(const QString& text, bool matchCase)
+{
+    auto* grid = qobject_cast<controls::TStringGridEx*>(DataGrid());
+    return grid && grid->SearchPrev(text, matchCase);
 }
 
 void EditorBase::closeEvent(QCloseEvent* event)

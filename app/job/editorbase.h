@@ -61,9 +61,10 @@ public:
     virtual void PrintBtn() {}
     // Called by the pick-up dialog's OK button.
     virtual void PickUpExecute(int kind, const QString& row) { (void)kind; (void)row; }
-    // Flag editor's own search; others' grids are searched directly.
-    virtual bool FindNext(const QString& text) { (void)text; return false; }
-    virtual bool FindPrevius(const QString& text) { (void)text; return false; }
+    // The window's own search (the flag editors'); by default the DataGrid,
+    // when it is an extended grid, is searched from its current row.
+    virtual bool FindNext(const QString& text, bool matchCase);
+    virtual bool FindPrevius(const QString& text, bool matchCase);
 
     // Called by the host once the window is an open MDI child (its entry is
     // checked and EdfFile() set): the place to read the records.
@@ -118,6 +119,9 @@ enum EditorTable : uint32_t {
     TblPrintKey = 1u << 6,
     TblPrintBtn = 1u << 7,
     TblKeySearch = 1u << 8,  // print starts the keyboard search
+    TblSearch = 1u << 9,     // Search menu: DataGrid is searched
+    TblSearchOwn = 1u << 10, // Search menu: the window's FindNext / FindPrevius
+    TblPickup = 1u << 11,    // the pick-up dialog hands its row to PickUpExecute
 };
 
 // Makes the window of a class for an entry (never nullptr for an entry); the

@@ -10,6 +10,53 @@ namespace {
 // registers them, then the classes that are never reopened from a job .ini.
 // The merchant-message editor takes part in save, font and keys with the
 // name editors so that its edits are not skipped.
+// The windows the Search menu searches: the flag editors through their own
+// search, every other one through its DataGrid.
+constexpr const char* kSearchOwn[] = {"TEditSysFlag", "TEditEsfFlag", "TEditRepSecu", "TEditPgmSecu"};
+constexpr const char* kSearchGrid[] = {
+    "TEditClerkForm", "TEditMediaForm", "TEditCustomerFileForm", "TEditTimeAttendForm",
+    "TEditMainGroupA", "TEditGroupA", "TEditGroupB", "TEditCFileGroup", "TEditLocations",
+    "TEditGraceP", "TEditOverTime", "TEditStockRate",
+    "TEditPluForm", "TEditPluKelvForm", "TEditRPluForm",
+    "TEditLookUp", "TEditCondiment", "TEditCookingGroup", "TEditCombo", "TEditDestination", "TEditPCnt7Rate",
+    "TEditSuppMess", "TEditWarnMess", "TEditRearMess", "TEditCheqMess", "TEditScrMess", "TEditClkIBtnBCode",
+    "TEditKySyName", "TEditStokName", "TEditECR_Name", "TEditKcPrName", "TEditSlipName", "TEditRcptLogo",
+    "TEditRcptLowerLogo", "TEditSpUpLogo", "TEditBarCode", "TEditUName", "TEditPersonTyp", "TEditCategory",
+    "TEditJbCdName", "TEditPaidOutName", "TEditCooking", "TEditGSTmerchant", "TEditInvoiceLine", "TEditTimeZone",
+    "TEditMedaAmount", "TEditPlusAmount", "TEditMinsAmount", "TEditInvoiceAmount", "TEditTax_Rate", "TEditPcntRate",
+    "TEditAjstRate", "TEditClrkRate", "TEditStokRate", "TEditCheqRate", "TEditForgRate", "TEditEuroRate",
+    "TEditTxStRate", "TEditTxEpRate", "TEditCid_Rate", "TEditPkSlRate", "TEditTotalHalo", "TEditTrScCode",
+    "TEditSlipCode", "TEditOrderNum", "TEditTareTable", "TEditTablePlan", "TEditPayRateTable", "TEditAgeTable",
+    "TEditTimePrice", "TEditTimeMenu", "TEditEodRep",
+    "TEditTax1", "TEditTax2", "TEditTax3", "TEditTax4", "TEditTaxKelv1", "TEditTaxKelv2", "TEditTaxKelv3", "TEditTaxKelv4",
+    "TEditPluAssign", "TEditLargeAssign",
+    "TEditMediaLinkForm", "TEditChequeForm", "TEditQtyDiscountForm", "TEditAssReportForm",
+};
+// The windows that take a row picked in the pick-up dialog.
+constexpr const char* kPickup[] = {
+    "TEditTouchTovelReg", "TEditTouchTovelLookUp2", "TEditTouchTovelXZ1Z2", "TEditTouchTovelSignOn",
+    "TEditTouchTovelCondiment", "TEditTouchTovelLookUp",
+    "TEditFlatKeyKelv", "TEditStrokeKeyKelv", "TEditFlatKeyPask", "TEditStrokeKeyPask",
+    "TEditLookUp", "TEditCondiment", "TEditCombo", "TEditCookingGroup",
+    "TEditPluAssign", "TEditLargeAssign",
+    "TEditFlatKeyVesh3", "TEditStrokeKeyVesh3",
+    "TEditFlatKey", "TEditStrokeKey",
+    "TEditPluKelvForm", "TEditPluForm", "TEditRPluForm",
+};
+
+void markTables(std::vector<EditorClass>& rows)
+{
+    auto mark = [&rows](const auto& names, uint32_t bit) {
+        for (const char* name : names)
+            for (EditorClass& c : rows)
+                if (std::string_view(name) == c.name)
+                    c.tables |= bit;
+    };
+    mark(kSearchOwn, TblSearchOwn);
+    mark(kSearchGrid, TblSearch);
+    mark(kPickup, TblPickup);
+}
+
 std::vector<EditorClass>& registry()
 {
     static std::vector<EditorClass> rows = {
@@ -133,6 +180,8 @@ std::vector<EditorClass>& registry()
     {"TEditPCnt7Rate", "TEditLookUpForm", "AEdit_PcntRate", {603}, false, TblSave | TblFont | TblEdf | TblKeys | TblPreview | TblPrintGrid, 5, nullptr},
     {"TEditKeyImageForm", "TEditKeyImageForm", "", {}, false, TblEdf | TblKeySearch, 0, nullptr},
     };
+    static const bool marked = (markTables(rows), true);
+    (void)marked;
     return rows;
 }
 

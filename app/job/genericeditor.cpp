@@ -3,10 +3,9 @@
 #include "app/core/edffile.h"
 #include "app/core/presetline.h"
 #include "common/codepage.h"
+#include "controls/stringgridex.h"
 
 #include <QFile>
-#include <QListView>
-#include <QStringListModel>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -30,28 +29,33 @@ std::vector<std::string> ReadRecordLines(const QString& edfPath, const std::vect
 }
 
 GenericRecordForm::GenericRecordForm(EditorHost& host, const EditorClass& cls, TActionA* entry)
-    : EditorBase(host, cls, entry), view_(new QListView(this)), model_(new QStringListModel(this))
+    : EditorBase(host, cls, entry), grid_(new controls::TStringGridEx(this))
 {
-    view_->setObjectName(QStringLiteral("DataGrid"));
-    view_->setModel(model_);
-    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view_->setUniformItemSizes(true);
+    grid_->setObjectName(QStringLiteral("DataGrid"));
+    grid_->setColCount(1);
+    grid_->setRowCount(2);
+    grid_->setFixedCols(0);
+    grid_->setFixedRows(1);
+    grid_->setOptions(controls::DefaultGridOptions | controls::goColSizing | controls::goThumbTracking);
+    grid_->setCells(0, 0, ClassName());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view_);
+    layout->addWidget(grid_);
     resize(480, 320);
 }
 
-QAbstractItemView* GenericRecordForm::DataGrid() const { return view_; }
+QAbstractItemView* GenericRecordForm::DataGrid() const { return grid_; }
 
-int GenericRecordForm::RecordCount() const { return model_->rowCount(); }
+int GenericRecordForm::RecordCount() const { return records_; }
 
 void GenericRecordForm::EditorOpened()
 {
-    QStringList rows;
-    for (const std::string& line : ReadRecordLines(EdfFile(), Class().codes))
-        rows << common::DecodeText(line);
-    model_->setStringList(rows);
+    const std::vector<std::string> lines = ReadRecordLines(EdfFile(), Class().codes);
+    records_ = int(lines.size());
+    grid_->setRowCount(std::max(records_, 1) + 1);
+    for (int i = 0; i < records_; ++i)
+        grid_->setCellBytes(0, i + 1, lines[std::size_t(i)]);
+    grid_->AutoSizeColumns();
 }
 
 EditorBase* GenericRecordForm::Create(EditorHost& host, const EditorClass& cls, TActionA* entry)

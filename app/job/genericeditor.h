@@ -1,12 +1,12 @@
 // The record window that stands in for an editor class not built yet: it
 // carries the class name it stands for, lists the entry's record lines
-// read-only and holds no edits.
+// read-only in a one-column grid (printed, previewed and searched like any
+// editor's grid) and holds no edits.
 #pragma once
 
 #include "app/job/editorbase.h"
 
-class QListView;
-class QStringListModel;
+namespace controls { class TStringGridEx; }
 
 namespace job {
 
@@ -22,8 +22,8 @@ public:
     static EditorBase* Create(EditorHost& host, const EditorClass& cls, TActionA* entry);
 
 private:
-    QListView* view_;
-    QStringListModel* model_;
+    controls::TStringGridEx* grid_;
+    int records_ = 0;
 };
 
 // The record lines of an EDF whose code is one of codes, as bytes.

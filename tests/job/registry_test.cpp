@@ -62,3 +62,42 @@ TEST(EditorRegistry, TemplatesAndCodesAgreeWithTheMenu)
         }
     }
 }
+
+TEST(EditorRegistry, SearchAndPickupTables)
+{
+    int searchGrid = 0, searchOwn = 0, pickup = 0;
+    for (const EditorClass& c : EditorClasses()) {
+        searchGrid += (c.tables & TblSearch) ? 1 : 0;
+        searchOwn += (c.tables & TblSearchOwn) ? 1 : 0;
+        pickup += (c.tables & TblPickup) ? 1 : 0;
+        EXPECT_FALSE((c.tables & TblSearch) && (c.tables & TblSearchOwn)) << c.name;
+        if (c.tables & TblSearchOwn) {
+            EXPECT_STREQ(c.family, "TEditFlagForm");
+        }
+    }
+    // Every listed name is a registered class.
+    EXPECT_EQ(searchGrid + searchOwn, 90);
+    EXPECT_EQ(searchOwn, 4);
+    EXPECT_EQ(pickup, 23);
+
+    struct Case {
+        const char* name;
+        uint32_t bits;
+    };
+    for (const Case& c : std::vector<Case>{{"TEditJbCdName", TblSearch},
+                                           {"TEditPCnt7Rate", TblSearch},
+                                           {"TEditTxStRate", TblSearch},
+                                           {"TEditPgmSecu", TblSearchOwn},
+                                           {"TEditPluForm", TblSearch | TblPickup},
+                                           {"TEditLookUp", TblSearch | TblPickup},
+                                           {"TEditTouchTovelLookUp2", TblPickup},
+                                           {"TEditTouchTovelReg2", 0},
+                                           {"TEditTouchTovelTablePlan", 0},
+                                           {"TEditKeyImageForm", 0},
+                                           {"TEditFlatKey", TblPickup},
+                                           {"TEditMercMess", 0},
+                                           {"TEditDestination", TblSearch}}) {
+        ASSERT_NE(FindEditorClass(c.name), nullptr) << c.name;
+        EXPECT_EQ(FindEditorClass(c.name)->tables & (TblSearch | TblSearchOwn | TblPickup), c.bits) << c.name;
+    }
+}
