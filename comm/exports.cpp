@@ -304,7 +304,7 @@ int32_t Site_ComJobData_Set(const char *site_file, const char *command, int32_t 
 {
     return guarded([&] {
         return siteComJobDataSet(argPath(site_file), bytes(command), sub, bytes(text), argPath(data_file), bytes(caption),
-                                 append != 0, header != 0, host);
+                                 append, header, host);
     });
 }
 

@@ -28,7 +28,7 @@ VARROW_WEAK int32_t siteControl(const QString &, intptr_t) { return 0; }
 VARROW_WEAK QByteArray selectSiteItem(const QString &, int32_t, int32_t, intptr_t) { return {}; }
 VARROW_WEAK int32_t siteMultiSelect(const QString &, const QString &, intptr_t) { return VARROW_CONVERT_UNFINISHED; }
 VARROW_WEAK int32_t siteComJobDataSet(const QString &, const QByteArray &, int32_t, const QByteArray &, const QString &,
-                                      const QByteArray &, bool, bool, intptr_t)
+                                      const QByteArray &, int32_t, int32_t, intptr_t)
 {
     return VARROW_CONVERT_UNFINISHED;
 }

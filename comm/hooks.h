@@ -7,7 +7,7 @@
 //   register jobs (comm/jobs/):  runEcrCommand, runSiteCommunication, runSiteJobFile
 //   link        (comm/link/):    sendModemCommand
 //   flash jobs:                  putFlashJob, putPrbFlashJob
-//   sites       (site/):         siteControl, selectSiteItem, siteMultiSelect,
+//   sites       (comm/site/):    siteControl, selectSiteItem, siteMultiSelect,
 //                                siteComJobDataSet, siteComJobDataClear, siteItemCount
 //
 // When one of these runs, the caller's window is already the owner of the library's
@@ -62,7 +62,7 @@ int32_t siteControl(const QString &siteFile, intptr_t host);
 QByteArray selectSiteItem(const QString &siteFile, int32_t kind, int32_t mode, intptr_t host);
 int32_t siteMultiSelect(const QString &siteFile, const QString &selectionFile, intptr_t host);
 int32_t siteComJobDataSet(const QString &siteFile, const QByteArray &command, int32_t sub, const QByteArray &text,
-                          const QString &dataFile, const QByteArray &caption, bool append, bool header, intptr_t host);
+                          const QString &dataFile, const QByteArray &caption, int32_t append, int32_t header, intptr_t host);
 int32_t siteComJobDataClear(const QString &siteFile, intptr_t host);
 int32_t siteItemCount(const QString &siteFile, int32_t kind, intptr_t host);
 

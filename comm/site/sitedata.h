@@ -1,0 +1,90 @@
+// The records of a site file's nodes, the job line of a register's queue and the
+// comma text they are written in. All texts are bytes of the file's code page.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <cstdint>
+
+namespace varrow::site {
+
+using ByteList = QList<QByteArray>;
+
+// One site (level 0 of both views).
+struct TSiteData {
+    int32_t ID = -1;
+    QByteArray Name;
+    QByteArray Section;
+    ByteList Locations;  // "ID,name" comma text, one per location
+};
+
+// One register network (level 1 of the network view).
+struct TNetData {
+    int32_t ID = 0;
+    QByteArray Name;
+    int32_t Model = 1;
+    int32_t ConnectType = 0;
+    int32_t MasterID = 62;
+    bool UseModem = false;
+    QByteArray TelNo, InitModem, SetupModem;
+    QByteArray PORT, BaudRate, DataLen, Parity, Stop;
+    QByteArray Separator;
+    QByteArray Section;
+    QByteArray FTP;
+    QByteArray Branch;
+    QByteArray ErrorStatus;
+    bool PCServe = false;
+    QByteArray HOST, UserName, Password;
+};
+
+// One register (level 2 of both views).
+struct TECRData {
+    int32_t ID = 1;
+    QByteArray Name;
+    int32_t LocationID = 1;
+    int32_t IRCID = 1;
+    QByteArray ID1, ID2;
+    int32_t RetryCnt = 3;
+    bool Checked = false;
+    ByteList Jobs;  // job lines in queue order
+    int32_t NetworkID = 0;  // set by the location-view loader only
+    QByteArray Section;
+    QByteArray IPAddress, PortNo;
+    bool DefPortNo = true;
+    bool PASVMode = false;
+};
+
+// One job as parsed from a job line.
+struct TComJob {
+    char Cmd = 0;
+    int32_t Sub = 0;
+    QByteArray Text, FileName;
+    int32_t Status = -1;  // -1 not run, 0 done, else the last run's result
+    QByteArray Caption;
+    int32_t Append = 0;
+    int32_t Header = 0;
+};
+
+inline bool largeModel(int32_t model) { return model >= 200 && model <= 399; }
+
+// Comma text: fields split at commas and at blanks outside double quotes; a quoted
+// field reads two quotes as one; a comma at the end adds no field.
+ByteList splitCommaText(const QByteArray &line);
+// A field in double quotes with inner quotes doubled when it holds a blank or
+// control character, a quote or a comma; a single empty field is written "".
+QByteArray joinCommaText(const ByteList &fields);
+// The value in double quotes, inner quotes doubled.
+QByteArray quoted(const QByteArray &value);
+
+// A decimal number, or def when the text is none.
+int32_t numberOr(const QByteArray &text, int32_t def);
+
+TComJob ParseComJobLine(const QByteArray &line);
+QByteArray FormatComJobLine(const TComJob &job);
+
+// The ID and the name of a location line.
+int32_t locationId(const QByteArray &line);
+QByteArray locationName(const QByteArray &line);
+
+} // namespace varrow::site

@@ -1,0 +1,172 @@
+#include "comm/site/siteini.h"
+
+#include "common/filelayer.h"
+#include "common/services.h"
+
+namespace varrow::site {
+
+namespace {
+
+// Blanks and control characters around a name or value are not part of it.
+QByteArray trimmed(const char *begin, const char *end)
+{
+    while (begin < end && static_cast<unsigned char>(*begin) <= ' ')
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(end[-1]) <= ' ')
+        --end;
+    return QByteArray(begin, end - begin);
+}
+
+QByteArray lowered(const QByteArray &name) { return name.toLower(); }
+
+} // namespace
+
+void SiteIni::Section::reindex()
+{
+    index.clear();
+    for (int i = int(lines.size()) - 1; i >= 0; --i)
+        index.insert(lowered(lines[size_t(i)].key), i);
+}
+
+void SiteIni::parse(const QByteArray &text)
+{
+    sections_.clear();
+    sectionIndex_.clear();
+    Section *current = nullptr;
+    for (std::string_view view : common::SplitLineViews(std::string_view(text.constData(), size_t(text.size())))) {
+        const QByteArray line = trimmed(view.data(), view.data() + view.size());
+        if (line.isEmpty() || line.startsWith(';'))
+            continue;
+        if (line.startsWith('[') && line.endsWith(']') && line.size() >= 2) {
+            current = &sectionFor(trimmed(line.constData() + 1, line.constData() + line.size() - 1));
+            continue;
+        }
+        if (!current)
+            continue;
+        Line entry;
+        const int eq = line.indexOf('=');
+        if (eq >= 0) {
+            entry.key = trimmed(line.constData(), line.constData() + eq);
+            entry.value = trimmed(line.constData() + eq + 1, line.constData() + line.size());
+        } else {
+            entry.key = line;
+            entry.hasValue = false;
+        }
+        current->lines.push_back(entry);
+        current->index.insert(lowered(entry.key), int(current->lines.size()) - 1);
+    }
+    // The first line of a key is the one that counts.
+    for (Section &section : sections_)
+        section.reindex();
+}
+
+QByteArray SiteIni::text() const
+{
+    QByteArray out;
+    for (const Section &section : sections_) {
+        if (section.erased)
+            continue;
+        out += '[' + section.name + "]\r\n";
+        for (const Line &line : section.lines) {
+            out += line.key;
+            if (line.hasValue)
+                out += '=' + line.value;
+            out += "\r\n";
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+int SiteIni::findSection(const QByteArray &name) const { return sectionIndex_.value(lowered(name), -1); }
+
+SiteIni::Section &SiteIni::sectionFor(const QByteArray &name)
+{
+    const int found = findSection(name);
+    if (found >= 0)
+        return sections_[size_t(found)];
+    sections_.push_back(Section{name, {}, {}, false});
+    sectionIndex_.insert(lowered(name), int(sections_.size()) - 1);
+    return sections_.back();
+}
+
+const SiteIni::Line *SiteIni::findLine(const QByteArray &section, const QByteArray &key) const
+{
+    const int s = findSection(section);
+    if (s < 0)
+        return nullptr;
+    const Section &sec = sections_[size_t(s)];
+    const int i = sec.index.value(lowered(key), -1);
+    return i < 0 || !sec.lines[size_t(i)].hasValue ? nullptr : &sec.lines[size_t(i)];
+}
+
+bool SiteIni::hasKey(const QByteArray &section, const QByteArray &key) const { return findLine(section, key) != nullptr; }
+
+QByteArray SiteIni::readString(const QByteArray &section, const QByteArray &key, const QByteArray &def) const
+{
+    const Line *line = findLine(section, key);
+    return line ? line->value : def;
+}
+
+int SiteIni::readInt(const QByteArray &section, const QByteArray &key, int def) const
+{
+    const Line *line = findLine(section, key);
+    if (!line)
+        return def;
+    const std::optional<int> value = common::DecimalValue(std::string_view(line->value.constData(), size_t(line->value.size())));
+    return value ? *value : def;
+}
+
+bool SiteIni::readBool(const QByteArray &section, const QByteArray &key, bool def) const
+{
+    return readInt(section, key, def ? 1 : 0) != 0;
+}
+
+void SiteIni::writeString(const QByteArray &section, const QByteArray &key, const QByteArray &value)
+{
+    Section &sec = sectionFor(section);
+    const int i = sec.index.value(lowered(key), -1);
+    if (i >= 0) {
+        sec.lines[size_t(i)].value = value;
+        sec.lines[size_t(i)].hasValue = true;
+        return;
+    }
+    sec.lines.push_back(Line{key, value, true});
+    sec.index.insert(lowered(key), int(sec.lines.size()) - 1);
+}
+
+void SiteIni::writeInt(const QByteArray &section, const QByteArray &key, int value)
+{
+    writeString(section, key, QByteArray::number(value));
+}
+
+void SiteIni::writeBool(const QByteArray &section, const QByteArray &key, bool value)
+{
+    writeString(section, key, value ? "1" : "0");
+}
+
+void SiteIni::deleteKey(const QByteArray &section, const QByteArray &key)
+{
+    const int s = findSection(section);
+    if (s < 0)
+        return;
+    Section &sec = sections_[size_t(s)];
+    const int i = sec.index.value(lowered(key), -1);
+    if (i < 0)
+        return;
+    sec.lines.erase(sec.lines.begin() + i);
+    sec.reindex();
+}
+
+void SiteIni::eraseSection(const QByteArray &section)
+{
+    const QByteArray key = lowered(section);
+    const int s = sectionIndex_.value(key, -1);
+    if (s < 0)
+        return;
+    sections_[size_t(s)].erased = true;
+    sections_[size_t(s)].lines.clear();
+    sectionIndex_.remove(key);
+}
+
+} // namespace varrow::site

@@ -1,0 +1,62 @@
+// The site file as an ini text held whole in memory: read at once, changed, and
+// written back whole. Sections and keys match without regard to case; empty lines,
+// comment lines (";") and lines before the first section are dropped on reading;
+// every section is written as its line, its key lines and one empty line, CR LF.
+// A key written again keeps its place, a new key goes to the end of its section,
+// a new section to the end of the file. Names and values are bytes, kept as read.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+
+#include <vector>
+
+namespace varrow::site {
+
+class SiteIni {
+public:
+    SiteIni() = default;
+    explicit SiteIni(const QByteArray &text) { parse(text); }
+
+    void parse(const QByteArray &text);
+    QByteArray text() const;
+
+    bool hasSection(const QByteArray &section) const { return findSection(section) >= 0; }
+    bool hasKey(const QByteArray &section, const QByteArray &key) const;
+
+    // A missing key gives def; a present key its value, also when empty.
+    QByteArray readString(const QByteArray &section, const QByteArray &key, const QByteArray &def) const;
+    // A missing key, or a value that is no decimal number, gives def.
+    int readInt(const QByteArray &section, const QByteArray &key, int def) const;
+    // Any integer other than 0 is true.
+    bool readBool(const QByteArray &section, const QByteArray &key, bool def) const;
+
+    void writeString(const QByteArray &section, const QByteArray &key, const QByteArray &value);
+    void writeInt(const QByteArray &section, const QByteArray &key, int value);
+    void writeBool(const QByteArray &section, const QByteArray &key, bool value);
+    void deleteKey(const QByteArray &section, const QByteArray &key);
+    void eraseSection(const QByteArray &section);
+
+private:
+    struct Line {
+        QByteArray key;
+        QByteArray value;
+        bool hasValue = true;  // false for a line without "=" (kept as it was)
+    };
+    struct Section {
+        QByteArray name;
+        std::vector<Line> lines;
+        QHash<QByteArray, int> index;  // lower-case key -> first line with it
+        bool erased = false;
+        void reindex();
+    };
+
+    int findSection(const QByteArray &name) const;
+    const Line *findLine(const QByteArray &section, const QByteArray &key) const;
+    Section &sectionFor(const QByteArray &name);
+
+    std::vector<Section> sections_;
+    QHash<QByteArray, int> sectionIndex_;  // lower-case name -> section
+};
+
+} // namespace varrow::site

@@ -1,0 +1,334 @@
+#include "comm/site/siteselect.h"
+
+#include "comm/dialogkit.h"
+#include "comm/services.h"
+#include "comm/site/sitewidgets.h"
+#include "comm/site/treeops.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace varrow::site {
+
+namespace {
+
+QTreeWidget *makeSiteTree(QWidget *parent, const char *name)
+{
+    auto *tree = named(new QTreeWidget(parent), name);
+    tree->setHeaderHidden(true);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setMouseTracking(true);
+    tree->setIconSize(QSize(20, 20));
+    tree->setExpandsOnDoubleClick(false);
+    return tree;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name) { return named(new QPushButton(parent), name); }
+
+void selectNode(QTreeWidget *view, const SiteNode *node)
+{
+    QTreeWidgetItemIterator it(view);
+    for (; *it; ++it) {
+        if (nodeOf(*it) == node) {
+            view->setCurrentItem(*it);
+            return;
+        }
+    }
+}
+
+void showAtTop(QTreeWidget *view)
+{
+    view->expandAll();
+    if (view->topLevelItemCount() > 0)
+        view->scrollToItem(view->topLevelItem(0));
+}
+
+void helpButtonFor(QPushButton *button, const char *helpFile)
+{
+    button->setEnabled(QFileInfo(hostFilePath(QLatin1String(helpFile))).isFile());
+}
+
+} // namespace
+
+// ---- One item -----------------------------------------------------------------------
+
+TEdit_SiteSelect::TEdit_SiteSelect(QWidget *owner, const QString &siteFile, int kind, bool returnSection)
+    : QDialog(owner, Qt::Tool), Kind(kind), ReturnSection(returnSection), SiteFile(siteFile)
+{
+    setObjectName(QStringLiteral("Edit_SiteSelect"));
+    setSizeGripEnabled(true);
+    auto *layout = new QHBoxLayout(this);
+    SiteTree = makeSiteTree(this, "SiteTree");
+    layout->addWidget(SiteTree, 1);
+    auto *panel = new QVBoxLayout;
+    OkBtn = makeButton(this, "OkBtn");
+    OkBtn->setDefault(true);
+    CanBtn = makeButton(this, "CanBtn");
+    HlpBtn = makeButton(this, "HlpBtn");
+    panel->addWidget(OkBtn);
+    panel->addWidget(CanBtn);
+    panel->addWidget(HlpBtn);
+    panel->addStretch();
+    layout->addLayout(panel);
+    connect(OkBtn, &QPushButton::clicked, this, &TEdit_SiteSelect::OkBtnClick);
+    connect(CanBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HlpBtn, &QPushButton::clicked, this, &TEdit_SiteSelect::HlpBtnClick);
+    connect(SiteTree, &QTreeWidget::itemDoubleClicked, this, &TEdit_SiteSelect::OkBtnClick);
+    connect(SiteTree, &QTreeWidget::currentItemChanged, this, [this] { refreshSiteImages(SiteTree); });
+    resize(360, 400);
+    FormCreate();
+}
+
+TEdit_SiteSelect::~TEdit_SiteSelect()
+{
+    SiteTree->clear();
+    FreeSiteTree(tree_);
+}
+
+void TEdit_SiteSelect::FormCreate()
+{
+    SetFont();
+    SetCaption();
+    FormCaption();
+    LoadSiteTreeOfKind(SiteFile, Kind, tree_);
+    showSiteTree(SiteTree, tree_);
+    showAtTop(SiteTree);
+}
+
+void TEdit_SiteSelect::SetFont() { applyIniFont(this, hostIniPath(), 9); }
+
+void TEdit_SiteSelect::SetCaption()
+{
+    helpButtonFor(HlpBtn, "orvik.chm");
+    OkBtn->setText(formText(0, 1, 1));
+    CanBtn->setText(formText(0, 1, 2));
+    HlpBtn->setText(formText(0, 1, 4));
+}
+
+void TEdit_SiteSelect::FormCaption()
+{
+    static const int kItems[] = {2, 3, 4, 5, 5, 6, 6};
+    if (Kind >= 0 && Kind <= 6)
+        setWindowTitle(formText(1, 9, kItems[Kind]));
+}
+
+int TEdit_SiteSelect::CheckItemCount()
+{
+    const int level = itemLevelOfKind(Kind);
+    if (level < 0)
+        return 0;
+    const int count = tree_.countAtLevel(level);
+    if (SiteNode *last = tree_.lastAtLevel(level))
+        selectNode(SiteTree, last);
+    return count;
+}
+
+void TEdit_SiteSelect::takeSelection(bool returnSection)
+{
+    SelectedText = selectionText(nodeOf(SiteTree->currentItem()), Kind, returnSection);
+    if (!SelectedText.isEmpty())
+        setResult(QDialog::Accepted);
+}
+
+void TEdit_SiteSelect::IdReturn() { takeSelection(false); }
+void TEdit_SiteSelect::SectionStrReturn() { takeSelection(true); }
+
+void TEdit_SiteSelect::OkBtnClick()
+{
+    if (ReturnSection)
+        SectionStrReturn();
+    else
+        IdReturn();
+    if (!SelectedText.isEmpty())
+        accept();
+}
+
+void TEdit_SiteSelect::HlpBtnClick() { showHelpContext(kHelpContext); }
+
+// ---- Ticked registers ----------------------------------------------------------------
+
+TEdit_SiteMultiSelect::TEdit_SiteMultiSelect(QWidget *owner, const QString &siteFile, const QString &selectionFile)
+    : QDialog(owner, Qt::Tool), SiteFile(siteFile), SelectionFile(selectionFile)
+{
+    setObjectName(QStringLiteral("Edit_SiteMultiSelect"));
+    setSizeGripEnabled(true);
+    auto *layout = new QHBoxLayout(this);
+    SitePage = named(new QTabWidget(this), "SitePage");
+    NetworkShet = named(new QWidget, "NetworkShet");
+    LocationSheet = named(new QWidget, "LocationSheet");
+    SiteNetworkTree = makeSiteTree(NetworkShet, "SiteNetworkTree");
+    SiteLocationTree = makeSiteTree(LocationSheet, "SiteLocationTree");
+    (new QVBoxLayout(NetworkShet))->addWidget(SiteNetworkTree);
+    (new QVBoxLayout(LocationSheet))->addWidget(SiteLocationTree);
+    SitePage->addTab(NetworkShet, QString());
+    SitePage->addTab(LocationSheet, QString());
+    layout->addWidget(SitePage, 1);
+    Panel1 = named(new QWidget(this), "Panel1");
+    Panel1->setMinimumHeight(282);
+    auto *panel = new QVBoxLayout(Panel1);
+    IncludeBtn = makeButton(Panel1, "IncludeBtn");
+    ExcludeBtn = makeButton(Panel1, "ExcludeBtn");
+    AllIncludeBtn = makeButton(Panel1, "AllIncludeBtn");
+    AllExcludeBtn = makeButton(Panel1, "AllExcludeBtn");
+    OkBtn = makeButton(Panel1, "OkBtn");
+    OkBtn->setDefault(true);
+    CanBtn = makeButton(Panel1, "CanBtn");
+    HlpBtn = makeButton(Panel1, "HlpBtn");
+    for (QPushButton *button : {IncludeBtn, ExcludeBtn, AllIncludeBtn, AllExcludeBtn})
+        panel->addWidget(button);
+    panel->addStretch();
+    for (QPushButton *button : {OkBtn, CanBtn, HlpBtn})
+        panel->addWidget(button);
+    layout->addWidget(Panel1);
+
+    connect(IncludeBtn, &QPushButton::clicked, this, &TEdit_SiteMultiSelect::IncludeBtnClick);
+    connect(ExcludeBtn, &QPushButton::clicked, this, &TEdit_SiteMultiSelect::ExcludeBtnClick);
+    connect(AllIncludeBtn, &QPushButton::clicked, this, &TEdit_SiteMultiSelect::AllIncludeBtnClick);
+    connect(AllExcludeBtn, &QPushButton::clicked, this, &TEdit_SiteMultiSelect::AllExcludeBtnClick);
+    connect(OkBtn, &QPushButton::clicked, this, &TEdit_SiteMultiSelect::OkBtnClick);
+    connect(CanBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HlpBtn, &QPushButton::clicked, this, &TEdit_SiteMultiSelect::HlpBtnClick);
+    connect(SitePage, &QTabWidget::currentChanged, this, &TEdit_SiteMultiSelect::SitePageChange);
+    for (QTreeWidget *tree : {SiteNetworkTree, SiteLocationTree}) {
+        connect(tree, &QTreeWidget::itemClicked, this, &TEdit_SiteMultiSelect::SiteNetworkTreeMouseUp);
+        connect(tree, &QTreeWidget::currentItemChanged, this, [tree] { refreshSiteImages(tree); });
+        tree->installEventFilter(this);
+    }
+    resize(460, 420);
+    FormCreate();
+}
+
+TEdit_SiteMultiSelect::~TEdit_SiteMultiSelect()
+{
+    SiteNetworkTree->clear();
+    SiteLocationTree->clear();
+    locationTree_.clear();
+    FreeSiteTree(networkTree_);
+}
+
+void TEdit_SiteMultiSelect::FormCreate()
+{
+    SetFont();
+    SetCaption();
+    LoadSiteTree(SiteFile, false, 3, networkTree_);
+    BuildLocationTree(networkTree_, locationTree_);
+    showSiteTree(SiteNetworkTree, networkTree_);
+    showSiteTree(SiteLocationTree, locationTree_);
+    showAtTop(SiteNetworkTree);
+    showAtTop(SiteLocationTree);
+    SitePageChange();
+}
+
+void TEdit_SiteMultiSelect::SetFont() { applyIniFont(this, hostIniPath(), 9); }
+
+void TEdit_SiteMultiSelect::SetCaption()
+{
+    helpButtonFor(HlpBtn, "quorin2k.chm");
+    setWindowTitle(formText(1, 10, 1));
+    SitePage->setTabText(0, formText(1, 10, 2));
+    SitePage->setTabText(1, formText(1, 10, 3));
+    IncludeBtn->setText(formText(1, 10, 4));
+    ExcludeBtn->setText(formText(1, 10, 5));
+    AllIncludeBtn->setText(formText(1, 10, 6));
+    AllExcludeBtn->setText(formText(1, 10, 7));
+    OkBtn->setText(formText(0, 1, 1));
+    CanBtn->setText(formText(0, 1, 2));
+    HlpBtn->setText(formText(0, 1, 4));
+}
+
+QTreeWidget *TEdit_SiteMultiSelect::activeTree() const
+{
+    return SitePage->currentIndex() == 1 ? SiteLocationTree : SiteNetworkTree;
+}
+
+SiteTree &TEdit_SiteMultiSelect::activeSiteTree() { return SitePage->currentIndex() == 1 ? locationTree_ : networkTree_; }
+
+template <typename F>
+void TEdit_SiteMultiSelect::guarded(F &&work)
+{
+    // A handler entered again while one runs does nothing.
+    if (Busy)
+        return;
+    Busy = true;
+    work();
+    TreeViewUpdate();
+    Busy = false;
+}
+
+void TEdit_SiteMultiSelect::TreeViewUpdate()
+{
+    if (SitePage->currentIndex() == 1)
+        UpdateCheckImages(locationTree_, ImgSite, ImgLocation, ImgEcr);
+    else
+        UpdateCheckImages(networkTree_, ImgSite, ImgNet, ImgEcr);
+    refreshSiteImages(activeTree());
+}
+
+void TEdit_SiteMultiSelect::SiteNetworkTreeMouseUp(QTreeWidgetItem *item)
+{
+    guarded([&] {
+        if (!item)
+            return;
+        item->treeWidget()->setCurrentItem(item);
+        ToggleEcrChecked(nodeOf(item));
+    });
+}
+
+void TEdit_SiteMultiSelect::SiteNetworkTreeKeyPress()
+{
+    guarded([&] { ToggleEcrChecked(nodeOf(activeTree()->currentItem())); });
+}
+
+bool TEdit_SiteMultiSelect::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == SiteNetworkTree || watched == SiteLocationTree)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            SiteNetworkTreeKeyPress();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TEdit_SiteMultiSelect::IncludeBtnClick()
+{
+    guarded([&] { SetEcrCheckedUnder(nodeOf(activeTree()->currentItem()), true); });
+}
+
+void TEdit_SiteMultiSelect::ExcludeBtnClick()
+{
+    guarded([&] { SetEcrCheckedUnder(nodeOf(activeTree()->currentItem()), false); });
+}
+
+void TEdit_SiteMultiSelect::AllIncludeBtnClick()
+{
+    guarded([&] { SetAllEcrChecked(activeSiteTree(), true); });
+}
+
+void TEdit_SiteMultiSelect::AllExcludeBtnClick()
+{
+    guarded([&] { SetAllEcrChecked(activeSiteTree(), false); });
+}
+
+void TEdit_SiteMultiSelect::SitePageChange()
+{
+    guarded([] {});
+}
+
+void TEdit_SiteMultiSelect::OkBtnClick()
+{
+    SaveSiteTree(SiteFile, networkTree_);
+    WriteCheckedEcrList(SelectionFile, networkTree_);
+    accept();
+}
+
+void TEdit_SiteMultiSelect::HlpBtnClick() { showHelpContext(kHelpContext); }
+
+} // namespace varrow::site

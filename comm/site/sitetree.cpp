@@ -1,0 +1,451 @@
+#include "comm/site/sitetree.h"
+
+#include "comm/site/siteini.h"
+#include "common/filelayer.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+#include <string>
+
+namespace varrow::site {
+
+// ---- Nodes -------------------------------------------------------------------
+
+int SiteNode::level() const
+{
+    int n = 0;
+    for (const SiteNode *p = parent; p; p = p->parent)
+        ++n;
+    return n;
+}
+
+int SiteNode::indexInParent() const
+{
+    if (!parent)
+        return 0;
+    for (size_t i = 0; i < parent->children.size(); ++i)
+        if (parent->children[i].get() == this)
+            return int(i);
+    return 0;
+}
+
+SiteNode *SiteNode::addChild(NodeKind childKind, const QByteArray &childText, int childImage, int childSelected)
+{
+    auto node = std::make_unique<SiteNode>();
+    node->kind = childKind;
+    node->text = childText;
+    node->image = childImage;
+    node->selectedImage = childSelected;
+    node->parent = this;
+    children.push_back(std::move(node));
+    return children.back().get();
+}
+
+SiteNode *SiteTree::addRoot(NodeKind kind, const QByteArray &text, int image)
+{
+    auto node = std::make_unique<SiteNode>();
+    node->kind = kind;
+    node->text = text;
+    node->image = image;
+    node->selectedImage = image;
+    roots.push_back(std::move(node));
+    return roots.back().get();
+}
+
+namespace {
+
+void visitNode(SiteNode &node, const std::function<void(SiteNode &)> &visit)
+{
+    visit(node);
+    for (auto &child : node.children)
+        visitNode(*child, visit);
+}
+
+} // namespace
+
+void SiteTree::forEach(const std::function<void(SiteNode &)> &visit) const
+{
+    for (auto &root : roots)
+        visitNode(*root, visit);
+}
+
+int SiteTree::countOf(NodeKind kind) const
+{
+    int n = 0;
+    forEach([&](SiteNode &node) { n += node.kind == kind ? 1 : 0; });
+    return n;
+}
+
+int SiteTree::countAtLevel(int level) const
+{
+    int n = 0;
+    forEach([&](SiteNode &node) { n += node.level() == level ? 1 : 0; });
+    return n;
+}
+
+SiteNode *SiteTree::lastAtLevel(int level) const
+{
+    SiteNode *last = nullptr;
+    forEach([&](SiteNode &node) {
+        if (node.level() == level)
+            last = &node;
+    });
+    return last;
+}
+
+// ---- Sections and records ------------------------------------------------------
+
+QByteArray siteSection(int i) { return "Site" + QByteArray::number(i); }
+QByteArray netSection(int i, int j) { return "PoSNetwork" + QByteArray::number(i) + '-' + QByteArray::number(j); }
+QByteArray ecrSection(int i, int j, int k) { return "ECR" + QByteArray::number(i) + '-' + QByteArray::number(j) + '-' + QByteArray::number(k); }
+
+int jobImage(int32_t status) { return status == -1 ? ImgJobWaiting : status == 0 ? ImgJobDone : ImgJobFailed; }
+
+namespace {
+
+const QByteArray kEmptyJobLine = FormatComJobLine(TComJob{0, 0, {}, {}, 0, {}, 0, 0});
+
+QByteArray numbered(const char *key, int n) { return QByteArray(key) + QByteArray::number(n); }
+
+std::shared_ptr<TSiteData> readSite(const SiteIni &ini, int i, int &netCount)
+{
+    auto site = std::make_shared<TSiteData>();
+    const QByteArray sec = siteSection(i);
+    site->Section = sec;
+    site->ID = ini.readInt(sec, "ID", -1);
+    char name[32];
+    std::snprintf(name, sizeof name, "Site%3.3d", site->ID);
+    site->Name = ini.readString(sec, "Name", name);
+    netCount = ini.readInt(sec, "PoSNetworkCount", 0);
+    const int locations = ini.readInt(sec, "LocationCount", 1);
+    for (int l = 1; l <= locations; ++l)
+        site->Locations.append(ini.readString(sec, numbered("Location", l), "999,ERROR"));
+    return site;
+}
+
+std::shared_ptr<TNetData> readNet(const SiteIni &ini, int i, int j, int &ecrCount)
+{
+    auto net = std::make_shared<TNetData>();
+    const QByteArray sec = netSection(i, j);
+    net->Section = sec;
+    net->ID = ini.readInt(sec, "ID", j);
+    net->Name = ini.readString(sec, "Name", sec);
+    ecrCount = ini.readInt(sec, "EcrCount", 0);
+    net->Model = ini.readInt(sec, "Model", 1);
+    net->ConnectType = ini.readInt(sec, "ConnectType", 0);
+    net->MasterID = ini.readInt(sec, "MasterID", largeModel(net->Model) ? 1 : 62);
+    net->UseModem = ini.readBool(sec, "UseModem", false);
+    net->TelNo = ini.readString(sec, "TelNo", {});
+    net->InitModem = ini.readString(sec, "InitModem", "AT&F\\Q0E0H1");
+    net->SetupModem = ini.readString(sec, "SetupModem", "AT&F&D0\\Q0S0=2Q1&W");
+    net->PORT = ini.readString(sec, "PORT", "Com1");
+    net->BaudRate = ini.readString(sec, "BaudRate", "br38400");
+    net->DataLen = ini.readString(sec, "DataLen", "da8");
+    net->Parity = ini.readString(sec, "Parity", "paNone");
+    net->Stop = ini.readString(sec, "Stop", "sb10");
+    net->Separator = ini.readString(sec, "Separator", "$2C");
+    net->FTP = ini.readString(sec, "FTP", {});
+    if (net->ConnectType == 3 && net->FTP.isEmpty())
+        net->FTP = "1";
+    net->Branch = ini.readString(sec, "Branch", "1");
+    net->PCServe = ini.readBool(sec, "PCServe", false);
+    net->HOST = ini.readString(sec, "HOST", "0.0.0.0");
+    net->UserName = ini.readString(sec, "UserName", {});
+    net->Password = ini.readString(sec, "Password", {});
+    net->ErrorStatus = ini.readString(sec, "ErrorStatus", "0");
+    return net;
+}
+
+std::shared_ptr<TECRData> readEcr(const SiteIni &ini, int i, int j, int k)
+{
+    auto ecr = std::make_shared<TECRData>();
+    const QByteArray sec = ecrSection(i, j, k);
+    ecr->Section = sec;
+    ecr->ID = ini.readInt(sec, "ID", 1);
+    ecr->Name = ini.readString(sec, "Name", sec);
+    ecr->LocationID = ini.readInt(sec, "LocationID", 1);
+    ecr->IRCID = ini.readInt(sec, "IRCID", 1);
+    ecr->ID1 = ini.readString(sec, "ID1", "A");
+    ecr->ID2 = ini.readString(sec, "ID2", {});
+    ecr->RetryCnt = ini.readInt(sec, "RetryCnt", 3);
+    ecr->Checked = ini.readBool(sec, "Checked", false);
+    ecr->IPAddress = ini.readString(sec, "IPAddress", "0.0.0.0");
+    ecr->PortNo = ini.readString(sec, "PortNo", "21");
+    ecr->DefPortNo = ini.readBool(sec, "DefPortNo", true);
+    ecr->PASVMode = ini.readBool(sec, "PASVMode", false);
+    const int jobs = ini.readInt(sec, "ComJobCount", 0);
+    for (int n = 1; n <= jobs; ++n)
+        ecr->Jobs.append(ini.readString(sec, numbered("ComJob", n), kEmptyJobLine));
+    return ecr;
+}
+
+SiteNode *addEcrNode(SiteNode &parent, const std::shared_ptr<TECRData> &ecr, bool withJobs)
+{
+    SiteNode *node = parent.addChild(NodeKind::Register, ecr->Name, ImgEcr, ImgEcrSelected);
+    node->ecr = ecr;
+    if (withJobs) {
+        for (const QByteArray &line : ecr->Jobs) {
+            const TComJob job = ParseComJobLine(line);
+            const int image = jobImage(job.Status);
+            node->addChild(NodeKind::Job, job.Caption, image, image);
+        }
+    }
+    return node;
+}
+
+// The location node a register goes under: the last whose ID matches, else the first.
+SiteNode *locationFor(SiteNode &siteNode, int32_t locationID)
+{
+    const TSiteData &site = *siteNode.site;
+    for (int l = int(site.Locations.size()) - 1; l >= 0; --l)
+        if (locationId(site.Locations[l]) == locationID && size_t(l) < siteNode.children.size())
+            return siteNode.children[size_t(l)].get();
+    return siteNode.children.empty() ? nullptr : siteNode.children.front().get();
+}
+
+bool readFile(const QString &fileName, QByteArray &text)
+{
+    std::string data;
+    if (!common::ReadFileBytes(fileName, data))
+        return false;
+    text = QByteArray::fromStdString(data);
+    return true;
+}
+
+} // namespace
+
+bool LoadSiteTreeFromText(const QByteArray &text, bool withJobs, int depth, bool byLocation, SiteTree &tree)
+{
+    const SiteIni ini(text);
+    const bool jobs = withJobs || depth > 4;
+    int registers = 0;
+    const int sites = ini.readInt("SiteGroup", "SiteCount", 0);
+    for (int i = 1; i <= sites; ++i) {
+        int netCount = 0;
+        std::shared_ptr<TSiteData> site = readSite(ini, i, netCount);
+        SiteNode *siteNode = tree.addRoot(NodeKind::Site, site->Name, ImgSite);
+        siteNode->site = site;
+        if (!byLocation) {
+            if (depth <= 0)
+                continue;
+            for (int j = 1; j <= netCount; ++j) {
+                int ecrCount = 0;
+                std::shared_ptr<TNetData> net = readNet(ini, i, j, ecrCount);
+                SiteNode *netNode = siteNode->addChild(NodeKind::Network, net->Name, ImgNet, ImgNet);
+                netNode->net = net;
+                if (depth <= 2)
+                    continue;
+                for (int k = 1; k <= ecrCount; ++k, ++registers)
+                    addEcrNode(*netNode, readEcr(ini, i, j, k), jobs);
+            }
+            continue;
+        }
+        if (depth <= 1)
+            continue;
+        for (const QByteArray &line : site->Locations)
+            siteNode->addChild(NodeKind::Location, locationName(line), ImgLocation, ImgLocation);
+        if (depth <= 2)
+            continue;
+        for (int j = 1; j <= netCount; ++j) {
+            const QByteArray sec = netSection(i, j);
+            const int ecrCount = ini.readInt(sec, "EcrCount", 0);
+            const int netID = ini.readInt(sec, "ID", j);
+            for (int k = 1; k <= ecrCount; ++k) {
+                std::shared_ptr<TECRData> ecr = readEcr(ini, i, j, k);
+                ecr->NetworkID = netID;
+                // A site without any location line has no place for its registers.
+                if (SiteNode *location = locationFor(*siteNode, ecr->LocationID)) {
+                    addEcrNode(*location, ecr, jobs);
+                    ++registers;
+                }
+            }
+        }
+    }
+    return registers > 0 && depth >= 3;
+}
+
+bool LoadSiteTree(const QString &fileName, bool withJobs, int depth, SiteTree &tree)
+{
+    QByteArray text;
+    readFile(fileName, text);
+    return LoadSiteTreeFromText(text, withJobs, depth, false, tree);
+}
+
+bool LoadSiteTreeByLocation(const QString &fileName, bool withJobs, int depth, SiteTree &tree)
+{
+    QByteArray text;
+    readFile(fileName, text);
+    return LoadSiteTreeFromText(text, withJobs, depth, true, tree);
+}
+
+bool LoadSiteTreeOfKind(const QString &fileName, int kind, SiteTree &tree)
+{
+    const bool byLocation = kind == 2 || kind == 4 || kind == 6;
+    return byLocation ? LoadSiteTreeByLocation(fileName, false, kind, tree) : LoadSiteTree(fileName, false, kind, tree);
+}
+
+// ---- Saving ----------------------------------------------------------------------
+
+ByteList collapsedJobs(const ByteList &jobs, int32_t model)
+{
+    ByteList out;
+    for (int n = 0; n < jobs.size(); ++n) {
+        TComJob head = ParseComJobLine(jobs[n]);
+        const bool groupLetter = head.Cmd == 'V' || head.Cmd == 'G' || (head.Cmd == 'P' && !largeModel(model));
+        if (!groupLetter || head.Sub <= 0) {
+            out.append(jobs[n]);
+            continue;
+        }
+        int32_t status = head.Status;
+        const int last = std::min<int>(n + head.Sub, int(jobs.size()) - 1);
+        for (int m = n + 1; m <= last; ++m) {
+            const int32_t member = ParseComJobLine(jobs[m]).Status;
+            if (member != -1)
+                status = member;
+        }
+        head.Sub = 0;
+        head.Status = status;
+        out.append(FormatComJobLine(head));
+        n = last;
+    }
+    return out;
+}
+
+namespace {
+
+void eraseEcrSections(SiteIni &ini, int i, int j, int from)
+{
+    for (int r = from; ini.hasSection(ecrSection(i, j, r)); ++r)
+        ini.eraseSection(ecrSection(i, j, r));
+}
+
+void eraseNetSections(SiteIni &ini, int i, int from)
+{
+    for (int m = from; ini.hasSection(netSection(i, m)); ++m) {
+        eraseEcrSections(ini, i, m, 1);
+        ini.eraseSection(netSection(i, m));
+    }
+}
+
+void deleteNumberedFrom(SiteIni &ini, const QByteArray &sec, const char *key, int from)
+{
+    for (int n = from; ini.hasKey(sec, numbered(key, n)); ++n)
+        ini.deleteKey(sec, numbered(key, n));
+}
+
+void writeNet(SiteIni &ini, const QByteArray &sec, const TNetData &net, int ecrCount)
+{
+    ini.writeInt(sec, "ID", net.ID);
+    ini.writeString(sec, "Name", net.Name);
+    ini.writeInt(sec, "EcrCount", ecrCount);
+    ini.writeInt(sec, "Model", net.Model);
+    ini.writeInt(sec, "ConnectType", net.ConnectType);
+    ini.writeInt(sec, "MasterID", net.MasterID);
+    ini.writeBool(sec, "UseModem", net.UseModem);
+    ini.writeString(sec, "TelNo", net.TelNo);
+    ini.writeString(sec, "InitModem", net.InitModem);
+    ini.writeString(sec, "SetupModem", net.SetupModem);
+    ini.writeString(sec, "PORT", net.PORT);
+    ini.writeString(sec, "BaudRate", net.BaudRate);
+    ini.writeString(sec, "DataLen", net.DataLen);
+    ini.writeString(sec, "Parity", net.Parity);
+    ini.writeString(sec, "Stop", net.Stop);
+    ini.writeString(sec, "Separator", net.Separator);
+    ini.writeString(sec, "FTP", net.FTP);
+    ini.writeString(sec, "Branch", net.Branch);
+    ini.writeBool(sec, "PCServe", net.PCServe);
+    ini.writeString(sec, "HOST", net.HOST);
+    ini.writeString(sec, "UserName", net.UserName);
+    ini.writeString(sec, "Password", net.Password);
+    ini.writeString(sec, "ErrorStatus", net.ErrorStatus);
+}
+
+void writeEcr(SiteIni &ini, const QByteArray &sec, const TECRData &ecr, int32_t model)
+{
+    ini.writeInt(sec, "ID", ecr.ID);
+    ini.writeString(sec, "Name", ecr.Name);
+    ini.writeInt(sec, "LocationID", ecr.LocationID);
+    ini.writeInt(sec, "IRCID", ecr.IRCID);
+    ini.writeString(sec, "ID1", ecr.ID1);
+    ini.writeString(sec, "ID2", ecr.ID2);
+    ini.writeInt(sec, "RetryCnt", ecr.RetryCnt);
+    ini.writeBool(sec, "Checked", ecr.Checked);
+    ini.writeString(sec, "IPAddress", ecr.IPAddress);
+    ini.writeString(sec, "PortNo", ecr.PortNo);
+    ini.writeBool(sec, "DefPortNo", ecr.DefPortNo);
+    ini.writeBool(sec, "PASVMode", ecr.PASVMode);
+    const ByteList jobs = collapsedJobs(ecr.Jobs, model);
+    for (int n = 0; n < jobs.size(); ++n)
+        ini.writeString(sec, numbered("ComJob", n + 1), jobs[n]);
+    ini.writeInt(sec, "ComJobCount", int(jobs.size()));
+    deleteNumberedFrom(ini, sec, "ComJob", int(jobs.size()) + 1);
+}
+
+} // namespace
+
+QByteArray SiteTreeText(const QByteArray &current, const SiteTree &tree)
+{
+    SiteIni ini(current);
+    const int sites = int(tree.roots.size());
+    ini.writeInt("SiteGroup", "SiteCount", sites);
+    for (int n = sites + 1; ini.hasSection(siteSection(n)); ++n) {
+        eraseNetSections(ini, n, 1);
+        ini.eraseSection(siteSection(n));
+    }
+    for (int i = 1; i <= sites; ++i) {
+        const SiteNode &siteNode = *tree.roots[size_t(i - 1)];
+        const QByteArray sec = siteSection(i);
+        const TSiteData empty;
+        const TSiteData &site = siteNode.site ? *siteNode.site : empty;
+        const int nets = int(siteNode.children.size());
+        ini.writeInt(sec, "ID", site.ID);
+        ini.writeString(sec, "Name", site.Name);
+        ini.writeInt(sec, "PoSNetworkCount", nets);
+        ini.writeInt(sec, "LocationCount", int(site.Locations.size()));
+        for (int l = 0; l < site.Locations.size(); ++l)
+            ini.writeString(sec, numbered("Location", l + 1), site.Locations[l]);
+        deleteNumberedFrom(ini, sec, "Location", int(site.Locations.size()) + 1);
+        for (int j = 1; j <= nets; ++j) {
+            const SiteNode &netNode = *siteNode.children[size_t(j - 1)];
+            const TNetData defaultNet;
+            const TNetData &net = netNode.net ? *netNode.net : defaultNet;
+            const int ecrs = int(netNode.children.size());
+            writeNet(ini, netSection(i, j), net, ecrs);
+            for (int k = 1; k <= ecrs; ++k) {
+                const SiteNode &ecrNode = *netNode.children[size_t(k - 1)];
+                if (ecrNode.ecr)
+                    writeEcr(ini, ecrSection(i, j, k), *ecrNode.ecr, net.Model);
+            }
+            eraseEcrSections(ini, i, j, ecrs + 1);
+        }
+        eraseNetSections(ini, i, nets + 1);
+    }
+    return ini.text();
+}
+
+QString backupFileName(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix();
+    const QString base = suffix.isEmpty() && !info.fileName().endsWith(QLatin1Char('.'))
+        ? fileName
+        : fileName.left(fileName.size() - suffix.size() - 1);
+    return base + QStringLiteral(".~sg");
+}
+
+bool SaveSiteTree(const QString &fileName, const SiteTree &tree)
+{
+    QByteArray current;
+    if (readFile(fileName, current)) {
+        if (!common::ReplaceFileAtomic(backupFileName(fileName), std::string_view(current.constData(), size_t(current.size())),
+                                       common::kModePrivate))
+            return false;
+    }
+    const QByteArray text = SiteTreeText(current, tree);
+    return common::ReplaceFileAtomic(fileName, std::string_view(text.constData(), size_t(text.size())), common::kModePrivate);
+}
+
+void FreeSiteTree(SiteTree &tree) { tree.clear(); }
+
+} // namespace varrow::site

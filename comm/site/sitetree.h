@@ -1,0 +1,90 @@
+// A loaded site file as a plain tree: sites at level 0; networks (network view) or
+// locations (location view) at level 1; registers at level 2; their jobs at level 3.
+// Site, network and register nodes carry their records; a location view built from
+// a network view shares the records of that view.
+#pragma once
+
+#include "comm/site/sitedata.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace varrow::site {
+
+// Indices into the 20 x 20 image strip of the site windows.
+enum SiteImage {
+    ImgSite = 0, ImgSiteSome = 1, ImgSiteAll = 2, ImgSiteDone = 3, ImgSiteFailed = 4,
+    ImgNet = 5, ImgNetSome = 6, ImgNetAll = 7, ImgNetDone = 8, ImgNetFailed = 9,
+    ImgLocation = 10, ImgLocationSome = 11, ImgLocationAll = 12, ImgLocationDone = 13, ImgLocationFailed = 14,
+    ImgEcr = 15, ImgEcrSelected = 16, ImgEcrChecked = 17, ImgEcrCheckedSelected = 18, ImgEcrDone = 19,
+    ImgEcrFailed = 20, ImgJobWaiting = 21, ImgJobRunning = 22, ImgJobDone = 23, ImgJobFailed = 24,
+    SiteImageCount = 25
+};
+
+enum class NodeKind { Site, Network, Location, Register, Job };
+
+struct SiteNode {
+    NodeKind kind = NodeKind::Site;
+    QByteArray text;
+    int image = 0;
+    int selectedImage = 0;
+    bool selected = false;
+    std::shared_ptr<TSiteData> site;  // site nodes
+    std::shared_ptr<TNetData> net;    // network nodes
+    std::shared_ptr<TECRData> ecr;    // register nodes
+    SiteNode *parent = nullptr;
+    std::vector<std::unique_ptr<SiteNode>> children;
+
+    int level() const;
+    int indexInParent() const;  // position among its siblings, from 0
+    SiteNode *addChild(NodeKind kind, const QByteArray &text, int image, int selectedImage);
+};
+
+class SiteTree {
+public:
+    std::vector<std::unique_ptr<SiteNode>> roots;
+
+    SiteNode *addRoot(NodeKind kind, const QByteArray &text, int image);
+    bool empty() const { return roots.empty(); }
+    void clear() { roots.clear(); }
+    // Every node in display order (parents before their children).
+    void forEach(const std::function<void(SiteNode &)> &visit) const;
+    int countOf(NodeKind kind) const;
+    int countAtLevel(int level) const;
+    // The last node of a level in display order, nullptr when none.
+    SiteNode *lastAtLevel(int level) const;
+};
+
+// The site file's section names.
+QByteArray siteSection(int i);
+QByteArray netSection(int i, int j);
+QByteArray ecrSection(int i, int j, int k);
+
+// Loads a site file into an empty tree. True when at least one register node was
+// made. A load never writes the file.
+bool LoadSiteTree(const QString &fileName, bool withJobs, int depth, SiteTree &tree);
+bool LoadSiteTreeByLocation(const QString &fileName, bool withJobs, int depth, SiteTree &tree);
+// Kinds 2, 4 and 6 in the location view, the others in the network view; the kind is the depth.
+bool LoadSiteTreeOfKind(const QString &fileName, int kind, SiteTree &tree);
+// The same from the bytes of a file already read.
+bool LoadSiteTreeFromText(const QByteArray &text, bool withJobs, int depth, bool byLocation, SiteTree &tree);
+
+// Writes a network-view tree into the file: the backup (".~sg") first, then the file
+// replaced whole through a temporary file. False when a write failed.
+bool SaveSiteTree(const QString &fileName, const SiteTree &tree);
+// The bytes SaveSiteTree writes, from the bytes of the file as it is now.
+QByteArray SiteTreeText(const QByteArray &current, const SiteTree &tree);
+QString backupFileName(const QString &fileName);
+
+void FreeSiteTree(SiteTree &tree);
+
+// The job lines a register's queue is saved as (job groups collapsed).
+ByteList collapsedJobs(const ByteList &jobs, int32_t model);
+
+// The image of a job node for its status.
+int jobImage(int32_t status);
+
+} // namespace varrow::site

@@ -1,0 +1,208 @@
+#include "comm/site/siteini.h"
+#include "comm/site/sitequeue.h"
+#include "sitefixture.h"
+
+#include <sys/stat.h>
+
+using namespace varrow::site;
+using st::crlf;
+
+namespace {
+
+class SiteQueueTest : public st::SiteFileTest {};
+
+const char *const kDate = "Date && Time Set";
+
+TEST_F(SiteQueueTest, FewKeysGetEveryDefaultInTheSaversOrder)
+{
+    const QByteArray original = "junk before\n[SiteGroup]\nSiteCount=1\n\n; a comment\n[Site1]\nName=Caf\xe9\nID=7\nPoSNetworkCount=1\n"
+                                "[PoSNetwork1-1]\nID=3\nEcrCount=2\nEdfFiles=net.edf,r1.edf\nModel=150\n"
+                                "[ECR1-1-1]\nID=11\nChecked=1\n[ECR1-1-2]\nID=12\nPerECREditContents=1010\n";
+    const QString file = site(original);
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_EQ(Site_ComJobData_Set(native("site.sgp"), "T", 0, "", "", kDate, 0, 0, 0), VARROW_OK);
+    EXPECT_EQ(siteBytes(), crlf("[SiteGroup]\nSiteCount=1\n\n"
+                                "[Site1]\nName=Caf\xe9\nID=7\nPoSNetworkCount=1\nLocationCount=1\nLocation1=999,ERROR\n\n"
+                                "[PoSNetwork1-1]\nID=3\nEcrCount=2\nEdfFiles=net.edf,r1.edf\nModel=150\nName=PoSNetwork1-1\n"
+                                "ConnectType=0\nMasterID=62\nUseModem=0\nTelNo=\nInitModem=AT&F\\Q0E0H1\nSetupModem=AT&F&D0\\Q0S0=2Q1&W\n"
+                                "PORT=Com1\nBaudRate=br38400\nDataLen=da8\nParity=paNone\nStop=sb10\nSeparator=$2C\nFTP=\nBranch=1\n"
+                                "PCServe=0\nHOST=0.0.0.0\nUserName=\nPassword=\nErrorStatus=0\n\n"
+                                "[ECR1-1-1]\nID=11\nChecked=1\nName=ECR1-1-1\nLocationID=1\nIRCID=1\nID1=A\nID2=\nRetryCnt=3\n"
+                                "IPAddress=0.0.0.0\nPortNo=21\nDefPortNo=1\nPASVMode=0\n"
+                                "ComJob1=T,0,\"\",\"\",-1,\"Date && Time Set\",0,0\nComJobCount=1\n\n"
+                                "[ECR1-1-2]\nID=12\nPerECREditContents=1010\nName=ECR1-1-2\nLocationID=1\nIRCID=1\nID1=A\nID2=\n"
+                                "RetryCnt=3\nChecked=0\nIPAddress=0.0.0.0\nPortNo=21\nDefPortNo=1\nPASVMode=0\nComJobCount=0\n\n"));
+    EXPECT_EQ(backupBytes(), original);
+    struct stat info {};
+    ASSERT_EQ(stat(QFile::encodeName(file).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u) << "a save keeps the file's mode";
+}
+
+QByteArray fiveRegisters(int siteIndex, const QList<int> &checked)
+{
+    QList<QByteArray> ecrs;
+    for (int k = 1; k <= 5; ++k)
+        ecrs.append(st::savedEcr(siteIndex * 10 + k, checked.contains(k), {"T,0,\"\",\"\",0,\"Old\",0,0"}));
+    return st::savedSite(siteIndex, siteIndex, 1) + st::savedNetwork(siteIndex, 1, siteIndex, 1, 150, ecrs);
+}
+
+TEST_F(SiteQueueTest, CheckedRegistersGetTheJobAndTheTextsAreQuoted)
+{
+    const QByteArray original = crlf("[SiteGroup]\nSiteCount=2\n\n" + fiveRegisters(1, {2}) + fiveRegisters(2, {5}));
+    site(original);
+    ASSERT_EQ(Site_ComJobData_Set(native("site.sgp"), "Pq", -5, "a,b \"q\"", "x y.dat", "", 2, 1, 0), VARROW_OK);
+    const QByteArray job = "P,-5,\"a,b \"\"q\"\"\",\"x y.dat\",-1,\"\",2,1";
+    QByteArray expected = original;
+    for (const char *section : {"[ECR1-1-2]", "[ECR2-1-5]"}) {
+        const int at = expected.indexOf("ComJobCount=1", expected.indexOf(section));
+        // The count keeps its place; the new key goes to the end of the section.
+        expected.replace(at, 15, "ComJobCount=2\r\nComJob2=" + job + "\r\n");
+    }
+    EXPECT_EQ(siteBytes(), expected);
+    EXPECT_EQ(backupBytes(), original);
+}
+
+TEST_F(SiteQueueTest, ValuesThatWouldAddFieldsOrLinesAreRefused)
+{
+    const QByteArray original = crlf("[SiteGroup]\nSiteCount=1\n\n" + fiveRegisters(1, {1, 2}));
+    site(original);
+    struct Case {
+        const char *command, *text, *file, *caption;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {",", "", "", "", VARROW_SGP_FILE},        {"\"T", "", "", "", VARROW_SGP_FILE},
+        {"", "", "", "", VARROW_SGP_FILE},         {" T", "", "", "", VARROW_SGP_FILE},
+        {"\r\nT", "", "", "", VARROW_SGP_FILE},    {"T", "a\r\nComJobCount=9", "", "", VARROW_SGP_FILE},
+        {"T", "", "f\n.dat", "", VARROW_SGP_FILE}, {"T", "", "", "cap\r", VARROW_SGP_FILE},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Site_ComJobData_Set(native("site.sgp"), c.command, 0, c.text, c.file, c.caption, 0, 0, 0), c.result)
+            << c.command << "|" << c.text << "|" << c.file << "|" << c.caption;
+        EXPECT_EQ(siteBytes(), original);
+        EXPECT_FALSE(hasBackup());
+    }
+    // A command longer than one character is stored as its first letter, nothing more.
+    ASSERT_EQ(Site_ComJobData_Set(native("site.sgp"), "X,9,\"\",\"\",0", 1, "", "", "c", 0, 0, 0), VARROW_OK);
+    const SiteIni ini(siteBytes());
+    EXPECT_EQ(ini.readString("ECR1-1-1", "ComJob2", {}), QByteArray("X,1,\"\",\"\",-1,\"c\",0,0"));
+    EXPECT_EQ(ini.readInt("ECR1-1-2", "ComJobCount", 0), 2);
+}
+
+TEST_F(SiteQueueTest, NoSiteFileNoRegistersOrMissingFile)
+{
+    const QByteArray notSite = crlf("[Ports]\nPORT=Com1\n[ECR1-1-1]\nChecked=1\n");
+    site(notSite);
+    EXPECT_EQ(Site_ComJobData_Set(native("site.sgp"), "T", 0, "", "", kDate, 0, 0, 0), VARROW_SGP_FILE);
+    EXPECT_EQ(siteBytes(), notSite);
+    EXPECT_FALSE(hasBackup());
+
+    const QByteArray noRegisters = "[SiteGroup]\nSiteCount=1\n[Site1]\nID=1\nPoSNetworkCount=1\n[PoSNetwork1-1]\nEcrCount=0\n";
+    site(noRegisters);
+    EXPECT_EQ(Site_ComJobData_Set(native("site.sgp"), "T", 0, "", "", kDate, 0, 0, 0), VARROW_OK);
+    EXPECT_EQ(Site_ComJobData_Clear(native("site.sgp"), 0), VARROW_OK);
+    EXPECT_EQ(siteBytes(), noRegisters);
+    EXPECT_FALSE(hasBackup());
+
+    EXPECT_EQ(Site_ComJobData_Set(native("none.sgp"), "T", 0, "", "", kDate, 0, 0, 0), VARROW_FILE_MISSING);
+    EXPECT_EQ(Site_ComJobData_Clear(native("none.sgp"), 0), VARROW_FILE_MISSING);
+    EXPECT_EQ(Site_ItemCount(native("none.sgp"), 0, 0), 0);
+    EXPECT_FALSE(QFileInfo::exists(path("none.sgp")));
+    EXPECT_FALSE(QFileInfo::exists(path("none.~sg")));
+}
+
+TEST_F(SiteQueueTest, ClearEmptiesEveryQueueAndResetsErrors)
+{
+    QByteArray original = crlf("[SiteGroup]\nSiteCount=1\n\n" + fiveRegisters(1, {3}));
+    original.replace("ErrorStatus=0", "ErrorStatus=13");
+    site(original);
+    ASSERT_EQ(Site_ComJobData_Clear(native("site.sgp"), 0), VARROW_OK);
+    QByteArray expected = original;
+    expected.replace("ErrorStatus=13", "ErrorStatus=0");
+    expected.replace("ComJob1=T,0,\"\",\"\",0,\"Old\",0,0\r\nComJobCount=1", "ComJobCount=0");
+    EXPECT_EQ(siteBytes(), expected);
+    EXPECT_EQ(backupBytes(), original);
+}
+
+TEST_F(SiteQueueTest, SurplusSectionsAndKeysAreErasedForeignKeysStay)
+{
+    const QByteArray original = crlf(
+        "[SiteGroup]\nSiteCount=1\n\n"
+        + st::savedSite(1, 1, 1, {"1,A", "2,B"}).replace("LocationCount=2", "LocationCount=1").replace("Location2=2,B\n", "Location2=2,B\nLocation3=3,C\n")
+        + st::savedNetwork(1, 1, 1, 1, 150, {st::savedEcr(1, false, {"T,0,\"\",\"\",0,\"a\",0,0", "T,0,\"\",\"\",0,\"b\",0,0"})})
+              .replace("ErrorStatus=0\n", "ErrorStatus=0\nEdfFiles=n.edf\nPerECREditContents=11\n")
+              .replace("ComJobCount=2\n", "ComJobCount=1\nComJob3=T,0,\"\",\"\",0,\"c\",0,0\n")
+        + "[ECR1-1-2]\nID=2\n\n[PoSNetwork1-2]\nID=2\n\n[ECR1-2-1]\nID=3\n\n[Site2]\nID=2\n\n[PoSNetwork2-1]\nID=1\n\n"
+          "[ECR2-1-1]\nID=1\n\n[Other]\nKeep=1\n\n");
+    site(original);
+    ASSERT_EQ(Site_ComJobData_Clear(native("site.sgp"), 0), VARROW_OK);
+    const QByteArray expected = crlf(
+        "[SiteGroup]\nSiteCount=1\n\n" + st::savedSite(1, 1, 1, {"1,A"})
+        + st::savedNetwork(1, 1, 1, 1, 150, {st::savedEcr(1, false, {})})
+              .replace("ErrorStatus=0\n", "ErrorStatus=0\nEdfFiles=n.edf\nPerECREditContents=11\n")
+        + "[Other]\nKeep=1\n\n");
+    EXPECT_EQ(siteBytes(), expected);
+}
+
+TEST_F(SiteQueueTest, ItemCountPerKindNeverWritesTheFile)
+{
+    const QByteArray text = "[SiteGroup]\nSiteCount=2\n[Site1]\nID=1\nPoSNetworkCount=2\nLocationCount=3\n"
+                            "[Site2]\nID=2\nPoSNetworkCount=1\n"
+                            "[PoSNetwork1-1]\nEcrCount=2\n[PoSNetwork1-2]\nEcrCount=0\n[PoSNetwork2-1]\nEcrCount=1\n"
+                            "[ECR1-1-1]\nComJobCount=2\n[ECR2-1-1]\nComJobCount=1\n";
+    site(text);
+    const std::pair<int, int> counts[] = {{0, 2}, {1, 3}, {2, 4}, {3, 3}, {4, 3}, {5, 0}, {7, 0}, {-1, 0}};
+    for (auto [kind, count] : counts)
+        EXPECT_EQ(Site_ItemCount(native("site.sgp"), kind, 0), count) << kind;
+    EXPECT_EQ(siteBytes(), text);
+    EXPECT_FALSE(hasBackup());
+
+    for (const QByteArray &other : {QByteArray("[SiteGroup]\nSiteCount=1\n[Site1]\nPoSNetworkCount=1\n"),
+                                    QByteArray("[Ports]\nPORT=Com2\n")}) {
+        site(other);
+        for (int kind = 0; kind <= 4; ++kind)
+            EXPECT_EQ(Site_ItemCount(native("site.sgp"), kind, 0), 0) << kind;
+        EXPECT_EQ(siteBytes(), other);
+        EXPECT_FALSE(hasBackup());
+    }
+}
+
+TEST_F(SiteQueueTest, JobFileRoundTrip)
+{
+    site(crlf("[SiteGroup]\nSiteCount=1\n\n"
+              + st::savedSite(1, 1, 1)
+              + st::savedNetwork(1, 1, 1, 3, 150, {st::savedEcr(11, false, {}), st::savedEcr(12, false, {})})));
+    const QByteArray lines[] = {
+        "1,3,11,V,0,\"\",\"/tmp/a.sed\",-1,\"Send Preset Data\",0,0",
+        " 1 , 3 , 12 , \"G\" , 0 , \"a,b\" , \"f\" , -1 , \"Cap, x\" , 0 , 0 , extra",
+        "2,1,5,V,0,\"\",\"\",-1,\"\",0,0",
+        "1,3,11,X",
+        "1,3,-11,V,0,\"\",\"\",-1,\"\",0,0",
+        "1,3,11,,0,\"\",\"\",-1,\"\",0,0",
+        "1,3,11,X,4,\"\",\"\",-1,\"\",0,0",
+    };
+    QByteArray jobFile;
+    for (const QByteArray &line : lines)
+        jobFile += line + "\n";
+    st::writeAll(path("jobs.txt"), jobFile);
+    ASSERT_EQ(AddJobFileToSite(path("site.sgp"), path("jobs.txt")), 0);
+    {
+        const SiteIni ini(siteBytes());
+        EXPECT_EQ(ini.readInt("ECR1-1-1", "ComJobCount", 0), 2);
+        EXPECT_EQ(ini.readString("ECR1-1-1", "ComJob1", {}), QByteArray("V,0,\"\",\"/tmp/a.sed\",-1,\"Send Preset Data\",0,0"));
+        EXPECT_EQ(ini.readString("ECR1-1-1", "ComJob2", {}), QByteArray("X,4,\"\",\"\",-1,\"\",0,0"));
+        EXPECT_EQ(ini.readString("ECR1-1-2", "ComJob1", {}), QByteArray("G,0,\"a,b\",\"f\",-1,\"Cap, x\",0,0"));
+    }
+    // The run finished the first job; the others did not run.
+    QByteArray ran = siteBytes();
+    ran.replace("\"/tmp/a.sed\",-1", "\"/tmp/a.sed\",0");
+    ran.replace("ComJob2=X,4,\"\",\"\",-1", "ComJob2=Q,4,\"\",\"\",-1");
+    st::writeAll(path("site.sgp"), ran);
+    ASSERT_EQ(UpdateJobFileFromSite(path("site.sgp"), path("jobs.txt")), 0);
+    const QByteArray expected = crlf("1,3,11,V,0,\"\",\"/tmp/a.sed\",0,\"Send Preset Data\",0,0\n"
+                                     "1,3,12,G,0,\"a,b\",\"f\",-1,\"Cap, x\",0,0\n"
+                                     + lines[2] + "\n" + lines[3] + "\n" + lines[4] + "\n" + lines[5] + "\n" + lines[6] + "\n");
+    EXPECT_EQ(st::readAll(path("jobs.txt")), expected);
+}
+
+} // namespace
