@@ -29,6 +29,15 @@ bool readAll(const std::string &path, std::string &data)
     return true;
 }
 
+void checkReadable(const std::string &path)
+{
+    if (!exists(path))
+        return;
+    QFile file(qpath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EdfIoError("cannot read " + path + ": " + file.errorString().toStdString());
+}
+
 void replaceAll(const std::string &path, std::string_view data)
 {
     QString error;

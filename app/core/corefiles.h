@@ -19,6 +19,8 @@ long long size(const std::string &path);
 // Whole file as bytes. False when missing; raises EdfIoError when it exists but
 // cannot be read.
 bool readAll(const std::string &path, std::string &data);
+// Raises EdfIoError (with the reason) when the file exists but cannot be read.
+void checkReadable(const std::string &path);
 // Replaces the file whole through a temporary file; raises EdfIoError on failure.
 void replaceAll(const std::string &path, std::string_view data);
 bool remove(const std::string &path);

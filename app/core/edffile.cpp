@@ -72,8 +72,12 @@ int ReadEDFStatus(int &model, const std::string &fileName)
 {
     model = 0;
     std::string bytes;
-    if (!corefiles::readAll(fileName, bytes))
-        return 0;
+    try {
+        if (!corefiles::readAll(fileName, bytes))
+            return 0;
+    } catch (const EdfIoError &) {
+        return 102;   // there, but it cannot be read
+    }
     // The last end mark up to four bytes before the end; it must leave four
     // bytes after it. A file that is only a trailer has its mark at 0.
     if (bytes.size() < 4)

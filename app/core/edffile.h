@@ -47,7 +47,8 @@ std::vector<std::string_view> SplitLines(std::string_view bytes, bool stopAtEndM
 std::string EdfTrailer(int model);
 
 // Reads the model code from a file's trailer. Returns 0 (model set, or a
-// missing file with model 0) or 102 (no readable trailer, model 0). Only reads.
+// missing file with model 0) or 102 (no readable trailer, or a file that
+// cannot be read; model 0). Only reads; never raises.
 int ReadEDFStatus(int &model, const std::string &fileName);
 
 // Writes lines (each ended by CR LF) and, when model >= 0, the trailer to path

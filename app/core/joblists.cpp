@@ -92,8 +92,9 @@ struct PunctuationParser {
             return fault();
         const char op = c[p++];
         const std::string_view pattern = c.substr(p, 8);
+        // A pattern cut short selects nothing: the condition reads 0.
         if (pattern.size() < 8)
-            return fault();
+            return op == 'A' || op == 'P' || op == 'V' ? 0 : fault();
         int ones = 0, mask = 0, trailing = 0;
         for (char ch : pattern) {
             ones = (ones << 1) | (ch == '1' ? 1 : 0);

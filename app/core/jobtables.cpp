@@ -113,22 +113,26 @@ bool ReadParaRecordList(int number, std::vector<std::string> &list)
         const std::string text = GetParaText(number);
         std::string_view rest(text);
         // One pass over the job for all pairs.
+        // A malformed pair ends the list: the pairs before it are still read.
         std::vector<std::pair<int, int>> pairs;
+        bool wellFormed = true;
         while (!rest.empty()) {
             const size_t colon = rest.find(':');
             const std::string_view pair = rest.substr(0, colon);
             const size_t comma = pair.find(',');
             int code = 0, recNo = 0;
             if (comma == std::string_view::npos || !toInt(pair.substr(0, comma), code)
-                || !toInt(pair.substr(comma + 1), recNo))
-                return false;
+                || !toInt(pair.substr(comma + 1), recNo)) {
+                wellFormed = false;
+                break;
+            }
             pairs.emplace_back(code, recNo);
             if (colon == std::string_view::npos)
                 break;
             rest.remove_prefix(colon + 1);
         }
         if (pairs.empty())
-            return true;
+            return wellFormed;
         EdfLines edf(jobState().EdfPath);
         std::unordered_map<std::string, std::string> found;
         for (auto [code, recNo] : pairs)
@@ -147,7 +151,7 @@ bool ReadParaRecordList(int number, std::vector<std::string> &list)
         }
         for (auto [code, recNo] : pairs)
             list.push_back(found[RecordKey(code, recNo)]);
-        return true;
+        return wellFormed;
     } catch (const std::exception &) {
         return false;
     }

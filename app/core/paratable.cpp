@@ -301,9 +301,12 @@ void ParsePadLine(std::string_view line, int &error, TPadDat &dat)
         return;
     std::string_view rest(clean);
     rest.remove_prefix(1);
+    // The number runs to the first comma: a line without one is no parameter.
     const size_t comma = rest.find(',');
+    if (comma == std::string_view::npos)
+        return;
     dat.Number = toIntDef(rest.substr(0, comma));
-    if (dat.Number != 0 && comma != std::string_view::npos)
+    if (dat.Number != 0)
         dat.Text.assign(rest.substr(comma + 1));
 }
 

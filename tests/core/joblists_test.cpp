@@ -118,7 +118,12 @@ TEST_F(Punctuation, FaultyConditions)
     EXPECT_EQ(run("SL:D9-1Pxxxxxxx1"), 34);   // no media record 9
     EXPECT_EQ(run("SL:D4-1Pxxxxxxx1,M1L"), 0); // a record without F gives 0
     EXPECT_EQ(run("SL:Q5Pxxxxxx11"), 34);
-    EXPECT_EQ(run("SL:F5Pxx"), 34);
+    // A pattern cut short is no fault: its condition reads 0.
+    for (const char *shortPattern : {"SL:F5Pxx", "SL:F5P", "SL:F5Axxxxxx1", "SL:F5V11"}) {
+        EXPECT_EQ(run(shortPattern), 0) << shortPattern;
+        EXPECT_EQ(table[0].Used, 1) << shortPattern;
+        EXPECT_EQ(table[0].Decimals, 0) << shortPattern;
+    }
     EXPECT_EQ(run("SL:F5Pxxxxxx11,M150:F7Pxxxxxx11:F8Pxxxxxx11:F0,"), 0);   // beyond the table: not stored
     EXPECT_EQ(table[100].Used, 0);
 }

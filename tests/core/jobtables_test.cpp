@@ -56,7 +56,14 @@ TEST_F(JobLookups, RecordListsAndRamOption)
     std::vector<std::string> list;
     EXPECT_TRUE(ReadParaRecordList1321(list));
     EXPECT_EQ(list, (std::vector<std::string>{"B0", "1", ""}));
+    // A malformed pair ends the list; what was read before it stays.
     EXPECT_FALSE(ReadParaRecordList1322(list));
+    EXPECT_TRUE(list.empty());
+    const std::string para = jobState().ParaPath;
+    jobState().ParaPath = s.write("r.pam", "%1321,101,3:9901,1:101:101,4\r\n");
+    EXPECT_FALSE(ReadParaRecordList1321(list));
+    EXPECT_EQ(list, (std::vector<std::string>{"B0", "1"}));
+    jobState().ParaPath = para;
 
     int err = 0;
     EXPECT_EQ(GetRamOptionPluCount(err), 2000);

@@ -1,6 +1,7 @@
 #include "app/core/edffile.h"
 
 #include "coretestutil.h"
+#include "tests/common/otheruser.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -16,9 +17,11 @@ struct ToolRun {
     std::string out;
 };
 
-ToolRun jobtool(const QStringList &args)
+ToolRun jobtool(const QStringList &args, bool otherUser = false)
 {
     QProcess p;
+    if (otherUser)
+        testing_support::runChildAsOtherUser(p);
     p.start(QString(ORVIK_BIN_DIR) + "/jobtool", args);
     ToolRun r;
     if (!p.waitForFinished(30000))
@@ -74,4 +77,32 @@ TEST(JobTool, Commands)
     for (const QStringList &bad : {QStringList{}, QStringList{"finish", "x", "y"}, QStringList{"trailer"},
                                    QStringList{"unknown"}, QStringList{"text", "1", "2"}})
         EXPECT_EQ(jobtool(bad).exit, 2) << bad.join(' ').toStdString();
+}
+
+TEST(JobTool, UnreadableJobFileIsAFileError)
+{
+    Scratch s;
+    const std::string edf = s.write("locked.edf", coretest::edf({"0101:1/00"}, 203));
+    const std::string mod = s.write("locked.mod", "0101:1/11\r\n");
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(s.dir()),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                          | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(edf), {}));
+    {
+        testing_support::AsOtherUser other;
+        if (!other.ok())
+            GTEST_SKIP() << "no user other than root to read as";
+        int model = -1;
+        EXPECT_EQ(orvik::ReadEDFStatus(model, edf), 102);
+        EXPECT_EQ(model, 0);
+    }
+    ToolRun r = jobtool({"trailer", QString::fromStdString(edf)}, true);
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.out, "102\t0\n");
+    r = jobtool({"merge", QString::fromStdString(edf), QString::fromStdString(mod), QString::fromStdString(s.path("locked.sed"))},
+                true);
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.out, "102\n");
+    QFile::setPermissions(QString::fromStdString(edf), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(coretest::read(edf), coretest::edf({"0101:1/00"}, 203));
 }

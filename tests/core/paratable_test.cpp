@@ -55,6 +55,23 @@ TEST(ParaFile, ParameterLines)
     ParsePadLine("#101", error, dat);
     EXPECT_EQ(dat.Number, 0);
     EXPECT_EQ(dat.Text, "");
+    // The number runs to the first comma: without a comma the line is no parameter.
+    for (const char *noParameter : {"%1000", "  %1000 ; no text", "%"}) {
+        ParsePadLine(noParameter, error, dat);
+        EXPECT_EQ(dat.Number, 0) << noParameter;
+        EXPECT_EQ(dat.Text, "") << noParameter;
+    }
+    ParsePadLine("%1000,", error, dat);
+    EXPECT_EQ(dat.Number, 1000);
+    EXPECT_EQ(dat.Text, "");
+}
+
+TEST(ParaFile, LineWithoutCommaHidesNoLaterParameter)
+{
+    Scratch s;
+    const std::string para = s.write("comma.pam", "%1000\r\n%1000,Real text\r\n%1001\r\n");
+    EXPECT_EQ(GetParaTextFrom(para, 1000), "Real text");
+    EXPECT_EQ(GetParaTextFrom(para, 1001), "");
 }
 
 class ParaFileTest : public ::testing::Test {
