@@ -119,6 +119,8 @@ void JobState::ClearJobFields()
     KcmPath.clear();
     PntPath = ProgramIni;
     KanjiMode = 0;
+    Option1360 = 0;
+    Option1361 = 0;
 }
 
 void JobState::RestoreFont()

@@ -248,6 +248,17 @@ struct JobController::Impl {
         if (hooks.progress)
             hooks.progress(pos, max);
     }
+    // The status-bar progress bar as a range and a position.
+    orvik::MergeProgress progressBar()
+    {
+        orvik::MergeProgress bar;
+        if (!hooks.progress)
+            return bar;
+        auto maxv = std::make_shared<int>(0);
+        bar.setRange = [this, maxv](int, int max) { *maxv = max; progress(0, max); };
+        bar.setPosition = [this, maxv](int pos) { progress(pos, *maxv); };
+        return bar;
+    }
 };
 
 namespace {
@@ -257,6 +268,9 @@ void loadCharMaps(const QString& programDir)
 {
     orvik::JobState& st = orvik::jobState();
     orvik::LoadJobCharMaps();
+    // The kanji name columns belong to the job: a classic job has none.
+    st.Option1360 = 0;
+    st.Option1361 = 0;
     if (st.KanjiMode != 1)
         return;
     st.Option1360 = paraInt(1360);
@@ -424,19 +438,20 @@ int JobController::OpenJob(const QString& fileName)
     item.data.Name = item.path;
     std::vector<orvik::EdfListEntry> list{item};
 
-    QString pnt = withExt(fileName, ".pnt");
-    QString programIni = qpath(st.ProgramIni);
-    if (!QFile::exists(pnt) && QFile::exists(programIni))
-        orvik::JobState::CopyCommPortSetting(st.ProgramIni, bytesPath(pnt));
-    int model = 0;
-    if (orvik::ReadEDFStatus(model, item.path) == 0 && model < 200 && QFile::exists(pnt)) {
-        // FTP and the PC server serve the large-register series only.
-        common::IniWriteString("Ports", "FTP", "0", pnt);
-        common::IniWriteString("Ports", "PCServer", "0", pnt);
-    }
-
     int r = 0;
     try {
+        // A job file that is there but cannot be read opens nothing.
+        orvik::corefiles::checkReadable(item.path);
+        QString pnt = withExt(fileName, ".pnt");
+        QString programIni = qpath(st.ProgramIni);
+        if (!QFile::exists(pnt) && QFile::exists(programIni))
+            orvik::JobState::CopyCommPortSetting(st.ProgramIni, bytesPath(pnt));
+        int model = 0;
+        if (orvik::ReadEDFStatus(model, item.path) == 0 && model < 200 && QFile::exists(pnt)) {
+            // FTP and the PC server serve the large-register series only.
+            common::IniWriteString("Ports", "FTP", "0", pnt);
+            common::IniWriteString("Ports", "PCServer", "0", pnt);
+        }
         r = File_Open(list);
     } catch (const std::exception& ex) {
         // A damaged job file: its file error is shown and no job stays open.
@@ -497,9 +512,9 @@ int JobController::File_Open(const std::vector<orvik::EdfListEntry>& list)
         try {
             orvik::ProgressSink saved = st.Progress;
             if (d->hooks.progress) {
-                auto maxv = std::make_shared<int>(0);
-                st.Progress.setRange = [this, maxv](int, int max) { *maxv = max; d->progress(0, max); };
-                st.Progress.setPosition = [this, maxv](int pos) { d->progress(pos, *maxv); };
+                orvik::MergeProgress bar = d->progressBar();
+                st.Progress.setRange = bar.setRange;
+                st.Progress.setPosition = bar.setPosition;
             }
             orvik::MakeJobDataLists();
             st.Progress = saved;
@@ -521,8 +536,9 @@ int JobController::File_Open(const std::vector<orvik::EdfListEntry>& list)
     if (r == 0 && HasRecordCode(612)) {
         try {
             orvik::FillTablePlan(st.EdfPath, st.ModelCode);
-        } catch (const std::exception&) {
-            // The job stays as it is; the table plan editor shows what is there.
+        } catch (const std::exception& ex) {
+            // The job file stays as it was; the table plan editor shows what is there.
+            DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), QString::fromLocal8Bit(ex.what()));
         }
     }
     bool canada = r == 0 && orvik::GetParaText(1216) == "1";
@@ -582,11 +598,11 @@ void JobController::AFile_CloseExecute()
 
 void JobController::AFile_SaveExecute() { File_Save(); }
 
-void JobController::File_Save()
+bool JobController::File_Save()
 {
     orvik::JobState& st = orvik::jobState();
     if (!st.JobOpen)
-        return;
+        return true;
     QList<QMdiSubWindow*> kids = d->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         EditorBase* e = Impl::editorOf(*it);
@@ -597,27 +613,31 @@ void JobController::File_Save()
         } catch (const std::exception& ex) {
             // The windows not yet visited write nothing and nothing is merged.
             DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), QString::fromLocal8Bit(ex.what()));
-            return;
+            return false;
         }
     }
     std::vector<std::string> edfs;
     for (const orvik::EdfListEntry& e : st.EdfList)
         edfs.push_back(e.path);
     StartWait();
-    int r = orvik::BuildSendFiles(edfs, st.ModelCode);
+    int r = orvik::BuildSendFiles(edfs, st.ModelCode, d->progressBar());
+    d->progress(0, 0);
     StopWait();
     if (r != 0)
         common::ui::ShowErrorCode(r, d->w.mainWindow);
+    return r == 0;
 }
 
-void JobController::File_SaveAs(const QString& fileName)
+bool JobController::File_SaveAs(const QString& fileName)
 {
     orvik::JobState& st = orvik::jobState();
     QString current = qpath(st.EdfPath);
-    // The pending edits go into the job first, so the copy holds what the user sees.
-    File_Save();
+    // The pending edits go into the job first, so the copy holds what the user
+    // sees; when they cannot be saved there is nothing to copy.
+    if (!File_Save())
+        return false;
     if (sameFile(current, fileName))
-        return;
+        return true;
     StartWait();
     common::CopyFileIfExists(current, fileName);
     st.EdfPath = bytesPath(fileName);
@@ -625,13 +645,16 @@ void JobController::File_SaveAs(const QString& fileName)
         common::CopyFileIfExists(withExt(current, ext), withExt(fileName, ext));
     st.EdfIniPath = bytesPath(withExt(fileName, ".ini"));
     StopWait();
+    return true;
 }
 
 int JobController::SaveJobAs(const QString& fileName)
 {
     if (refuseSiteFile(fileName))
         return kResultCancelled;
-    File_SaveAs(fileName);
+    // A failed save has shown its error; the job stays as it is.
+    if (!File_SaveAs(fileName))
+        return kResultFileError;
     return OpenJob(fileName);
 }
 
@@ -736,8 +759,10 @@ void JobController::MenuModify()
             e->setText(t->text());
             e->setToolTip(t->toolTip());
             e->setStatusTip(t->statusTip());
-            e->setEnabled(t->isEnabled());
-            e->setVisible(t->isVisible());
+            // An entry the menu hides still opens from the tree, so it stays an
+            // enabled action (Qt disables hidden actions) and only the menu leaves it out.
+            const bool inMenu = t->isVisible();
+            e->setEnabled(!inMenu || t->isEnabled());
             e->setCheckable(true);
             e->EdfName = edfName;
             e->SrcName = QString::fromStdString(templ);
@@ -748,7 +773,7 @@ void JobController::MenuModify()
                 ExecuteEntry(e);
             });
             d->entries << e;
-            if (menu)
+            if (menu && inMenu)
                 menu->addAction(e);
             if (node) {
                 auto* leaf = new QTreeWidgetItem(node);

@@ -70,10 +70,13 @@ public:
     int File_Open(const std::vector<orvik::EdfListEntry>& list);
     // Close the editors and free the job; returns editor windows still open.
     int File_Close();
-    void File_Save();
-    void File_SaveAs(const QString& fileName);
+    // False when something could not be saved (the error has been shown).
+    bool File_Save();
+    // Saves, then copies the job to fileName; false when the save failed
+    // (nothing is copied then).
+    bool File_SaveAs(const QString& fileName);
     // Save As without the dialog: saves, then copies the job to fileName
-    // and opens the copy.
+    // and opens the copy; 102 when the save failed.
     int SaveJobAs(const QString& fileName);
     // Command-line opening (arguments after the program name, joined) and
     // the clean-up of leftover temporary files.

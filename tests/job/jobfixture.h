@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QMdiArea;
@@ -56,6 +57,7 @@ protected:
     int modelQuestions_ = 0;
     std::map<int, QString> paraFiles_, initFiles_;
     bool editingEnabled_ = false;
+    std::vector<std::pair<int, int>> progress_;  // (position, max) the status-bar bar was given
 };
 
 }  // namespace jobtest

@@ -5,6 +5,7 @@
 #include "common/inifile.h"
 #include "common/services.h"
 #include "common/ui/dialogservice.h"
+#include "tests/common/otheruser.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,16 @@ using namespace jobtest;
 
 namespace {
 const ModelParams kClassic{{101, 405, 9001, 5001}, {}};
+
+// Everyone may look into the folder (an ordinary user meets the file modes there).
+void openFolder(const QString& dir, bool writable)
+{
+    QFile::Permissions p = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                           QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    if (writable)
+        p |= QFile::WriteGroup | QFile::WriteOther;
+    ASSERT_TRUE(QFile::setPermissions(dir, p));
+}
 }
 
 TEST_F(JobFixture, OpenSetsStateMenuAndForcesFtpOffBelow200)
@@ -263,4 +274,131 @@ TEST_F(JobFixture, KanjiModelKeepsTheProgramsKanjiMapAsTheJobs)
     own.close();
     ASSERT_EQ(jobs_->OpenJob(path(QStringLiteral("job.edf"))), 0);
     EXPECT_EQ(readFile(path(QStringLiteral("job.kcm"))), "ABCDEFGH");
+}
+
+TEST_F(JobFixture, UnreadableJobFileShowsItsErrorAndOpensNothing)
+{
+    openJob(150, kClassic, QStringLiteral("good.edf"));
+    QString locked = writeEdf(QStringLiteral("locked.edf"), {"0101:1/00"}, 150);
+    openFolder(dir_.path(), true);
+    for (const char* name : {"good.ini", "good.pnt", "orvik.ini"})
+        QFile::setPermissions(path(QString::fromLatin1(name)), QFile::Permissions(0x6666));
+    ASSERT_TRUE(QFile::setPermissions(locked, {}));
+    DialogService::clearScript();
+    modelQuestions_ = 0;
+    int r = -1;
+    {
+        testing_support::AsOtherUser other;
+        if (!other.ok())
+            GTEST_SKIP() << "no user other than root to open the job as";
+        r = jobs_->OpenJob(locked);
+    }
+    EXPECT_EQ(r, 102);
+    EXPECT_EQ(modelQuestions_, 0);
+    ASSERT_EQ(errorBoxes(), 1);
+    EXPECT_TRUE(DialogService::requests().back().text.contains(QStringLiteral("locked.edf")));
+    const orvik::JobState& st = orvik::jobState();
+    EXPECT_FALSE(st.JobOpen);
+    EXPECT_TRUE(st.EdfList.empty());
+    EXPECT_EQ(st.ModelCode, 0);
+    EXPECT_EQ(tree_->topLevelItemCount(), 0);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("locked.pnt"))));
+    // Readable again, it opens as any job.
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(jobs_->OpenJob(locked), 0);
+}
+
+TEST_F(JobFixture, KanjiOptionsDoNotCarryOverToTheNextJob)
+{
+    openJob(150, {{101, 405}, {{1001, "1"}, {1240, "136,159,64,252,4"}, {1360, "1"}, {1361, "1"}}},
+            QStringLiteral("kanji.edf"));
+    ASSERT_EQ(orvik::jobState().KanjiMode, 1);
+    EXPECT_EQ(orvik::jobState().Option1360, 1);
+    EXPECT_EQ(orvik::jobState().Option1361, 1);
+    QString classic = writeEdf(QStringLiteral("classic.edf"), {"0101:1/00", "0405:1/ONE", "0405:2/TWO"}, 151);
+    addModel(151, {{101, 405}, {}});
+    ASSERT_EQ(jobs_->OpenJob(classic), 0);
+    EXPECT_EQ(orvik::jobState().KanjiMode, 0);
+    EXPECT_EQ(orvik::jobState().Option1360, 0);
+    EXPECT_EQ(orvik::jobState().Option1361, 0);
+}
+
+TEST_F(JobFixture, SaveAsStopsWhenTheSaveFails)
+{
+    QString edf = openJob(150, kClassic);
+    const std::string before = readFile(edf);
+    QFile mod(path(QStringLiteral("job.mod")));
+    ASSERT_TRUE(mod.open(QIODevice::WriteOnly));
+    mod.write("0405:1/PENDING\r\n");
+    mod.close();
+    // The send file cannot be written: it is a folder.
+    QDir(dir_.path()).mkpath(QStringLiteral("job.sed"));
+    DialogService::clearScript();
+    EXPECT_EQ(jobs_->SaveJobAs(path(QStringLiteral("copy.edf"))), 102);
+    ASSERT_EQ(errorBoxes(), 1);
+    EXPECT_EQ(DialogService::requests().back().text.toStdString(), common::ErrorCodeText(102));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("copy.edf"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("copy.pnt"))));
+    EXPECT_TRUE(orvik::jobState().JobOpen);
+    EXPECT_EQ(QFile::decodeName(orvik::jobState().EdfPath.c_str()), edf);
+    EXPECT_EQ(readFile(edf), before);
+    EXPECT_EQ(readFile(path(QStringLiteral("job.mod"))), "0405:1/PENDING\r\n");
+    // Once the save works, Save As copies the job with the edit in it.
+    QDir(dir_.path()).rmdir(QStringLiteral("job.sed"));
+    EXPECT_EQ(jobs_->SaveJobAs(path(QStringLiteral("copy.edf"))), 0);
+    EXPECT_NE(readFile(path(QStringLiteral("copy.edf"))).find("0405:1/PENDING"), std::string::npos);
+}
+
+TEST_F(JobFixture, SaveRunsTheProgressBarOverTheMerge)
+{
+    std::vector<std::string> lines{"0101:1/00"};
+    for (int i = 1; i <= 2500; ++i)
+        lines.push_back("0405:" + std::to_string(i) + "/NAME");
+    addModel(150, kClassic);
+    QString edf = writeEdf(QStringLiteral("big.edf"), lines, 150);
+    ASSERT_EQ(jobs_->OpenJob(edf), 0);
+    QFile mod(path(QStringLiteral("big.mod")));
+    ASSERT_TRUE(mod.open(QIODevice::WriteOnly));
+    mod.write("0405:1/PENDING\r\n");
+    mod.close();
+    progress_.clear();
+    jobs_->File_Save();
+    EXPECT_NE(readFile(edf).find("0405:1/PENDING"), std::string::npos);
+    ASSERT_GE(progress_.size(), 2u);
+    EXPECT_EQ(progress_.front(), std::make_pair(0, 2501));
+    bool moved = false;
+    for (auto [pos, max] : progress_)
+        moved = moved || (pos > 0 && pos <= max);
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(progress_.back(), std::make_pair(0, 0));
+}
+
+TEST_F(JobFixture, TablePlanFillThatCannotWriteShowsTheFileError)
+{
+    addModel(150, {{101, 612}, {}});
+    QDir(dir_.path()).mkpath(QStringLiteral("shut"));
+    QString edf = path(QStringLiteral("shut/plan.edf"));
+    {
+        QFile f(edf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0101:1/00\r\n0612:1/T1\tS1\tG1\r\n\x1a" "0150");
+    }
+    QFile pnt(path(QStringLiteral("shut/plan.pnt")));
+    ASSERT_TRUE(pnt.open(QIODevice::WriteOnly));
+    pnt.close();
+    openFolder(dir_.path(), true);
+    openFolder(path(QStringLiteral("shut")), false);
+    const std::string before = readFile(edf);
+    int r = -1;
+    {
+        testing_support::AsOtherUser other;
+        if (!other.ok())
+            GTEST_SKIP() << "no user other than root to open the job as";
+        r = jobs_->OpenJob(edf);
+    }
+    EXPECT_EQ(r, 0);
+    EXPECT_TRUE(orvik::jobState().JobOpen);
+    ASSERT_EQ(errorBoxes(), 1);
+    EXPECT_TRUE(DialogService::requests().back().text.contains(QStringLiteral("plan.edf")));
+    EXPECT_EQ(readFile(edf), before);
 }

@@ -12,6 +12,9 @@
 #include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <functional>
 
 using common::ui::DialogService;
 using namespace jobtest;
@@ -92,11 +95,35 @@ TEST_F(JobFixture, MenuAndTreeFollowTheDescriptorTable)
     job::TActionA* slip = entry(QStringLiteral("AEdit_SlipName"));
     job::TActionA* merc = entry(QStringLiteral("AEdit_MercMess"));
     ASSERT_TRUE(slip && merc);
-    EXPECT_FALSE(slip->isVisible());
-    EXPECT_FALSE(merc->isVisible());
-    // The merchant message still opens from the tree, and File Save reaches it.
-    jobs_->ExecuteEntry(merc);
+    QList<QAction*> inMenu;
+    std::function<void(QMenu*)> walk = [&](QMenu* m) {
+        for (QAction* a : m->actions()) {
+            inMenu << a;
+            if (a->menu())
+                walk(a->menu());
+        }
+    };
+    walk(editMenu_);
+    EXPECT_FALSE(inMenu.contains(slip));
+    EXPECT_FALSE(inMenu.contains(merc));
+    // Both open from the tree by double-click and by Enter.
+    auto nodeOf = [&](job::TActionA* e) {
+        QTreeWidgetItem* found = nullptr;
+        for (QTreeWidgetItemIterator it(tree_); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole + 1).value<job::TActionA*>() == e)
+                found = *it;
+        return found;
+    };
+    ASSERT_TRUE(nodeOf(slip) && nodeOf(merc));
+    emit tree_->itemDoubleClicked(nodeOf(merc), 0);
     EXPECT_EQ(windowClasses(), QStringList{"TEditMercMess"});
+    tree_->setCurrentItem(nodeOf(slip));
+    QTest::keyClick(tree_, Qt::Key_Return);
+    ASSERT_EQ(windowClasses().size(), 2);
+    area_->subWindowList(QMdiArea::StackingOrder).last()->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(windowClasses(), QStringList{"TEditMercMess"});
+    nodeOf(slip)->parent()->setExpanded(false);
     // Group icons follow expanding and collapsing.
     QTreeWidgetItem* group = root->child(1);
     EXPECT_EQ(group->data(0, Qt::UserRole + 2).toInt(), 4);
