@@ -143,6 +143,7 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
@@ -202,6 +203,9 @@ private:
     bool inSelectCell_ = false;
     QPainter *canvas_ = nullptr;
     int pressCol_ = -1;
+    bool leftPressed_ = false; // a left-button press on a cell, until its release
+    bool dragged_ = false;     // ... that has left the pressed cell since
+    QPoint pressPos_;
     int headingHeight_ = -1;
     bool silentCurrent_ = false;
     bool editorUpdating_ = false;

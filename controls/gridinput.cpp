@@ -174,7 +174,10 @@ void TCustomStringGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(options_ & goEditing)) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // With editing on, Enter opens the cell editor as F2 does.
+        if ((options_ & goEditing) && state() != EditingState && currentIndex().isValid())
+            edit(currentIndex(), EditKeyPressed, event);
         event->accept();
         return;
     }
@@ -192,16 +195,54 @@ void TCustomStringGrid::mousePressEvent(QMouseEvent *event)
         Guarded([&] { OnMouseDown(event->button(), event->modifiers(), p.x(), p.y()); });
     const QModelIndex target = indexAt(event->position().toPoint());
     pressCol_ = target.isValid() ? target.column() : -1;
+    leftPressed_ = dragged_ = false;
     if (target.isValid() && target != currentIndex() && !SelectCell(target.column(), gridRowOf(target))) {
         event->accept();
         return;
     }
     QTableView::mousePressEvent(event);
+    leftPressed_ = event->button() == Qt::LeftButton && target.isValid();
+    pressPos_ = event->position().toPoint();
+}
+
+void TCustomStringGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || !leftPressed_) {
+        QTableView::mouseMoveEvent(event);
+        return;
+    }
+    // A drag with range selection moves only the far corner of the selection;
+    // otherwise it moves the current cell, asking OnSelectCell like any move.
+    event->accept();
+    const QModelIndex target = indexAt(event->position().toPoint());
+    if (!target.isValid() || !currentIndex().isValid())
+        return;
+    if (target != indexAt(pressPos_))
+        dragged_ = true;
+    if ((options_ & goRangeSelect) && !(options_ & goEditing)) {
+        QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
+        if (options_ & goRowSelect)
+            flags |= QItemSelectionModel::Rows;
+        selectionModel()->select(QItemSelection(currentIndex(), target), flags);
+        scrollTo(target);
+        return;
+    }
+    if (target != currentIndex())
+        FocusCell(target.column(), gridRowOf(target));
 }
 
 void TCustomStringGrid::mouseReleaseEvent(QMouseEvent *event)
 {
-    QTableView::mouseReleaseEvent(event);
+    const bool dragged = dragged_ && event->button() == Qt::LeftButton;
+    if (event->button() == Qt::LeftButton)
+        leftPressed_ = dragged_ = false;
+    if (dragged) {
+        // The drag has placed the current cell and the selection already.
+        setState(NoState);
+        event->accept();
+    } else {
+        QTableView::mouseReleaseEvent(event);
+    }
     const QPoint p = viewport()->mapTo(this, event->position().toPoint());
     if (OnMouseUp)
         Guarded([&] { OnMouseUp(event->button(), event->modifiers(), p.x(), p.y()); });

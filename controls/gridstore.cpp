@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <numeric>
 
 namespace controls {
@@ -434,17 +436,36 @@ std::optional<std::string> NormalizeIntegerText(std::string_view text, char deci
     if (sepPos != std::string::npos)
         s.erase(sepPos, 1);
     if (s == "-")
-        s = "-0";
+        return std::string("-0");
     if (s.empty())
         return s;
-    // The number keeps its sign and its leading zeros as typed; what is checked
-    // is that it is a signed whole number.
-    const std::string_view digits = (s[0] == '-' || s[0] == '+') ? std::string_view(s).substr(1) : std::string_view(s);
-    if (!allDigits(digits) || digits.size() > 18)
+    // The text must be a 32-bit whole number. It comes back in its shortest
+    // form, the digits padded with '0' to the count typed (so 007 stays 007),
+    // a minus sign only on a negative value (so +5 becomes 5).
+    const bool hasSign = s[0] == '-' || s[0] == '+';
+    const std::string_view digits = hasSign ? std::string_view(s).substr(1) : std::string_view(s);
+    if (digits.empty() || !allDigits(digits))
         return std::nullopt;
-    if (sepPos != std::string::npos)
-        s.insert(std::min(sepPos, s.size()), 1, decimalSeparator);
-    return s;
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    if (s[0] == '-')
+        value = -value;
+    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    std::string out = std::to_string(value < 0 ? -value : value);
+    if (out.size() < digits.size())
+        out.insert(0, digits.size() - out.size(), '0');
+    const std::size_t signLength = value < 0 ? 1 : 0;
+    if (value < 0)
+        out.insert(0, 1, '-');
+    if (sepPos != std::string::npos) {
+        // The separator goes back among the same digits it stood between.
+        const std::size_t at = sepPos == 0 ? 0 : signLength + sepPos - (hasSign ? 1 : 0);
+        out.insert(std::min(at, out.size()), 1, decimalSeparator);
+    }
+    return out;
 }
 
 bool IntegerColumnAcceptsKey(char32_t key)

@@ -159,8 +159,9 @@ std::optional<CellPos> SearchCells(const GridStore &store, std::string_view text
 
 // Normalises the text of an integer column: blanks removed (a text of blanks
 // keeps one), the first decimal separator taken out and put back at its place,
-// "-" becomes "-0", leading zeros kept to the typed length. Empty stays empty.
-// No value when the text does not convert (the edit is then undone).
+// "-" becomes "-0", the number is rewritten in its shortest form with leading
+// zeros kept to the typed count (+5 gives 5, 007 stays 007). Empty stays empty.
+// No value when the text is no 32-bit whole number (the edit is then undone).
 std::optional<std::string> NormalizeIntegerText(std::string_view text, char decimalSeparator);
 // The keys an integer column accepts: control characters, blank, + - . and digits.
 bool IntegerColumnAcceptsKey(char32_t key);

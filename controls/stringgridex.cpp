@@ -464,6 +464,9 @@ void TStringGridEx::SortByColumn(int col, bool ascending)
 
 void TStringGridEx::SortColumn(int col)
 {
+    // An open cell editor is bound to its row number: it is closed before the
+    // rows move (its text reached the cell with every keystroke).
+    setEditorMode(false);
     glyphAscending_ = sortOptions_.SortDirection != sdDescending;
     sortOptions_.SortCol = col;
     sorted_ = true;
@@ -527,34 +530,36 @@ void TStringGridEx::AutoSizeColumn(int col)
     int widest = 0;
     const GridStore &store = Store();
     if (CellCodecIsSingleByte()) {
-        // Sum per-byte advances to rank the cells, then measure the widest
-        // candidates exactly. Kerning only narrows a text a little, so the
-        // widest exact text is among the widest sums; a column of texts that
-        // all rank alike is measured on its first 256 candidates.
-        std::array<int, 256> advance{};
+        // Rank the cells by the sum of their characters' exact (fractional)
+        // advances, then measure the widest candidates as whole texts. Kerning
+        // and shaping move a text's width only a little from that sum, so
+        // every text within a margin of the widest measured one is measured
+        // too; texts that all rank alike are measured up to a bound.
+        const QFontMetricsF fmf(font());
+        std::array<qreal, 256> advance{};
         for (int b = 0; b < 256; ++b) {
             const char c = char(b);
-            advance[std::size_t(b)] = fm.horizontalAdvance(DecodeCellText(std::string_view(&c, 1)));
+            advance[std::size_t(b)] = fmf.horizontalAdvance(DecodeCellText(std::string_view(&c, 1)));
         }
-        std::vector<std::pair<int, int>> approx; // (sum of advances, row)
+        std::vector<std::pair<qreal, int>> approx; // (sum of advances, row)
         approx.reserve(std::size_t(store.RowCount()));
         for (int r = 0; r < store.RowCount(); ++r) {
-            int w = 0;
+            qreal w = 0;
             for (unsigned char b : store.Cell(col, r))
                 w += advance[b];
             if (w > 0)
                 approx.emplace_back(w, r);
         }
-        constexpr std::size_t kExact = 256;
         const auto byWidth = [](const auto &a, const auto &b) { return a.first > b.first || (a.first == b.first && a.second < b.second); };
-        if (approx.size() > kExact) {
-            std::nth_element(approx.begin(), approx.begin() + kExact, approx.end(), byWidth);
-            approx.resize(kExact);
+        constexpr std::size_t kMaxMeasured = 2048;
+        if (approx.size() > kMaxMeasured) {
+            std::nth_element(approx.begin(), approx.begin() + kMaxMeasured, approx.end(), byWidth);
+            approx.resize(kMaxMeasured);
         }
         std::sort(approx.begin(), approx.end(), byWidth);
-        const int slack = 2;
         for (const auto &[sum, r] : approx) {
-            if (sum + slack < widest)
+            const qreal margin = 4 + sum / 16;
+            if (sum + margin < widest)
                 break;
             widest = std::max(widest, fm.horizontalAdvance(Cells(col, r)));
         }
@@ -597,6 +602,7 @@ void TStringGridEx::SwapRows(int a, int b)
 {
     if (a == b || a < 0 || b < 0 || a >= RowCount() || b >= RowCount())
         return;
+    setEditorMode(false);
     swapByMoves(a, b, [this](int from, int to) { Store().MoveRow(from, to); });
     Model()->RowsChanged(std::min(a, b), std::max(a, b));
 }
@@ -605,6 +611,7 @@ void TStringGridEx::SwapColumns(int a, int b)
 {
     if (a == b || a < 0 || b < 0 || a >= ColCount() || b >= ColCount())
         return;
+    setEditorMode(false);
     const int wa = ColWidths(a), wb = ColWidths(b);
     swapByMoves(a, b, [this](int from, int to) { Store().MoveColumn(from, to); });
     setColWidths(a, wb);

@@ -106,7 +106,10 @@ TEST(GridStore, IntegerColumnNormalisation)
         const char *out; // nullptr: undone
     } cases[] = {
         {"1 2", "12"}, {"007", "007"}, {"-", "-0"}, {"", ""}, {"0.05", "0.05"}, {"1.2.3", nullptr},
-        {"   ", nullptr}, {"-07", "-07"}, {"12a", nullptr}, {"+5", "+5"},
+        {"   ", nullptr}, {"-07", "-07"}, {"12a", nullptr}, {"+5", "5"}, {"+05", "05"}, {"+1.5", "1.5"},
+        {"-0.5", "-0.5"}, {"-0", "0"}, {"2147483647", "2147483647"}, {"-2147483648", "-2147483648"},
+        {"2147483648", nullptr}, {"-2147483649", nullptr}, {"123456789012345678", nullptr},
+        {"99999999999999999999999", nullptr}, {"+", nullptr}, {"--5", nullptr},
     };
     for (const Case &c : cases) {
         const auto r = NormalizeIntegerText(c.in, '.');

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace controls;
 
 namespace {
@@ -487,4 +489,172 @@ TEST(TStringGridEx, MouseToCellFindsHeadingAndDataCells)
     int col = 0, row = 0;
     g.MouseToCell(5, g.height() - 5 - g.frameWidth(), col, row);
     EXPECT_EQ(row, -1);
+}
+
+namespace {
+
+QStringList records(const TStringGridEx &g)
+{
+    QStringList out;
+    for (int r = 1; r < g.RowCount(); ++r)
+        out << g.Cells(0, r) + QLatin1Char('|') + g.Cells(1, r);
+    return out;
+}
+
+} // namespace
+
+TEST(TStringGridEx, ReorderingUnderAnOpenEditorKeepsEveryRecord)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Grid &)> reorder;
+        QStringList after;
+    } cases[] = {
+        {"heading click", [](Grid &t) { t.clickHeading(0); }, {"alpha|2", "bravoX|1", "charlie|3"}},
+        {"sort by column", [](Grid &t) { t.grid.SortByColumn(0, true); }, {"alpha|2", "bravoX|1", "charlie|3"}},
+        {"swap rows", [](Grid &t) { t.grid.SwapRows(1, 2); }, {"alpha|2", "bravoX|1", "charlie|3"}},
+        {"swap columns", [](Grid &t) { t.grid.SwapColumns(0, 1); }, {"1|bravoX", "2|alpha", "3|charlie"}},
+    };
+    for (const Case &c : cases) {
+        Grid t({{"Name", "Code"}, {"bravo", "1"}, {"alpha", "2"}, {"charlie", "3"}}, 2);
+        TStringGridEx &g = t.grid;
+        g.setOptions(g.Options() | goEditing);
+        g.setFocus();
+        g.GotoCell(0, 1);
+        g.setEditorMode(true);
+        auto *e = qobject_cast<TInplaceEditEx *>(g.InplaceEditor());
+        ASSERT_NE(e, nullptr) << c.name;
+        e->DropSelection();
+        QTest::keyClicks(e, QStringLiteral("X"));
+        c.reorder(t);
+        EXPECT_FALSE(g.EditorMode()) << c.name;
+        EXPECT_EQ(records(g), c.after) << c.name;
+        // Typing again edits the cell that is current now, and only that one.
+        QStringList expected = c.after;
+        QStringList fields = expected[g.Row() - 1].split(QLatin1Char('|'));
+        fields[g.Col()] = QStringLiteral("Y");
+        expected[g.Row() - 1] = fields.join(QLatin1Char('|'));
+        QTest::keyClicks(&g, QStringLiteral("Y"));
+        EXPECT_EQ(records(g), expected) << c.name;
+    }
+}
+
+TEST(TStringGridEx, MouseDragMovesTheAnchorOrAsksBeforeMovingTheCell)
+{
+    struct Case {
+        const char *name;
+        TGridOptions extra, removed;
+        QPoint current;       // col, row after the drag
+        TGridRect selection;
+        bool asked;
+    } cases[] = {
+        // Range selection: the drag widens the selection, the current cell stays.
+        {"range", 0, 0, {0, 1}, {0, 1, 1, 4}, false},
+        // Otherwise each cell the drag reaches is a move OnSelectCell may refuse.
+        {"editing", goEditing, 0, {0, 2}, {0, 2, 0, 2}, true},
+        {"single", 0, goRangeSelect, {0, 2}, {0, 2, 0, 2}, true},
+    };
+    for (const Case &c : cases) {
+        Grid t({{"A", "B"}, {"1", "2"}, {"3", "4"}, {"5", "6"}, {"7", "8"}, {"9", "0"}}, 2);
+        TStringGridEx &g = t.grid;
+        g.setOptions((g.Options() | c.extra) & ~c.removed);
+        QApplication::processEvents();
+        g.GotoCell(0, 1);
+        int asked = 0;
+        g.OnSelectCell = [&](int, int row, bool &can) {
+            ++asked;
+            can = row < 3;
+        };
+        auto at = [&](int col, int row) { return g.visualRect(g.Model()->index(row - 1, col)).center(); };
+        QTest::mousePress(g.viewport(), Qt::LeftButton, Qt::NoModifier, at(0, 1));
+        for (const QPoint cell : {QPoint(0, 2), QPoint(1, 3), QPoint(1, 4)}) {
+            QMouseEvent move(QEvent::MouseMove, at(cell.x(), cell.y()), g.viewport()->mapToGlobal(at(cell.x(), cell.y())),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(g.viewport(), &move);
+        }
+        QTest::mouseRelease(g.viewport(), Qt::LeftButton, Qt::NoModifier, at(1, 4));
+        EXPECT_EQ(QPoint(g.Col(), g.Row()), c.current) << c.name;
+        const TGridRect s = g.Selection();
+        EXPECT_EQ(QRect(QPoint(s.Left, s.Top), QPoint(s.Right, s.Bottom)),
+                  QRect(QPoint(c.selection.Left, c.selection.Top), QPoint(c.selection.Right, c.selection.Bottom)))
+            << c.name;
+        EXPECT_EQ(asked > 0, c.asked) << c.name;
+        EXPECT_FALSE(g.EditorMode()) << c.name;
+    }
+}
+
+TEST(TStringGridEx, EnterOpensTheEditorWhenEditingIsOn)
+{
+    Grid t({{"Name", "Text"}, {"one", "a"}, {"two", "b"}}, 2);
+    TStringGridEx &g = t.grid;
+    g.GridColumns()[1]->setMultiLine(true);
+    g.setFocus();
+    g.GotoCell(0, 1);
+    QTest::keyClick(&g, Qt::Key_Return);
+    EXPECT_FALSE(g.EditorMode()); // editing off: nothing
+    g.setOptions(g.Options() | goEditing);
+    QTest::keyClick(&g, Qt::Key_Return);
+    ASSERT_TRUE(g.EditorMode());
+    auto *e = qobject_cast<TInplaceEditEx *>(g.InplaceEditor());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Text(), QStringLiteral("one"));
+    // Enter in a single-line editor moves right; Enter on the multi-line cell
+    // opens it with the caret at the end, and a further Enter breaks the line.
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_EQ(g.Col(), 1);
+    EXPECT_FALSE(g.EditorMode());
+    QTest::keyClick(&g, Qt::Key_Enter);
+    e = qobject_cast<TInplaceEditEx *>(g.InplaceEditor());
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(e->textCursor().hasSelection());
+    QTest::keyClick(e, Qt::Key_Return);
+    QTest::keyClicks(e, QStringLiteral("c"));
+    EXPECT_EQ(g.Cells(1, 1), QStringLiteral("a\nc"));
+    // A column that cannot be edited stays closed.
+    QTest::keyClick(e, Qt::Key_Return, Qt::ControlModifier);
+    g.GridColumns()[0]->setCanEdit(false);
+    g.GotoCell(0, 2);
+    QTest::keyClick(&g, Qt::Key_Return);
+    EXPECT_FALSE(g.EditorMode());
+}
+
+TEST(TStringGridEx, IntegerColumnKeepsToWholeNumbersOf32Bits)
+{
+    struct Case {
+        const char *typed;
+        const char *stored;
+    } cases[] = {
+        {"+5", "5"}, {"2147483647", "2147483647"}, {"21474836470", "2147483647"}, {"123456789012345678", "1234567890"},
+    };
+    for (const Case &c : cases) {
+        Grid t({{"Code"}, {""}}, 1);
+        TStringGridEx &g = t.grid;
+        g.setOptions(g.Options() | goEditing);
+        g.GridColumns()[0]->setDataType(dtInteger);
+        TInplaceEditEx *e = t.startEditing(0, 1);
+        ASSERT_NE(e, nullptr) << c.typed;
+        QTest::keyClicks(e, QString::fromLatin1(c.typed));
+        EXPECT_EQ(g.Cells(0, 1), QString::fromLatin1(c.stored)) << c.typed;
+    }
+}
+
+TEST(TStringGridEx, AutoSizeFitsTheWidestTextAsDrawn)
+{
+    // Texts whose widths rank differently by whole-pixel character widths
+    // than as drawn, among many texts of one width.
+    std::vector<std::vector<QString>> rows{{QStringLiteral("H")}};
+    const QStringList texts{QString(200, QLatin1Char('\'')), QString(80, QLatin1Char('E')),
+                            QString(60, QLatin1Char('l')) + QString(60, QLatin1Char('i')), QStringLiteral("AVAVAVAV To Wa")};
+    for (const QString &s : texts)
+        rows.push_back({s});
+    for (int i = 0; i < 600; ++i)
+        rows.push_back({QStringLiteral("%1").arg(i % 1000, 8, 10, QLatin1Char('0'))});
+    Grid t(rows, 1);
+    TStringGridEx &g = t.grid;
+    const QFontMetrics fm(g.font());
+    int widest = 0;
+    for (int r = 0; r < g.RowCount(); ++r)
+        widest = std::max(widest, fm.horizontalAdvance(g.Cells(0, r)));
+    g.AutoSizeColumn(0);
+    EXPECT_EQ(g.ColWidths(0), widest + fm.horizontalAdvance(QStringLiteral("X")));
 }
