@@ -163,14 +163,22 @@ TMultiColComboBox::TMultiColComboBox(QWidget *parent)
     setInsertPolicy(QComboBox::NoInsert);
     setItemDelegate(new MultiColItemDelegate(this));
     columns_.Add();
-    connect(this, &QComboBox::currentIndexChanged, this, [this] {
-        if (OnChange)
-            Guarded([&] { OnChange(); });
-    });
-    connect(this, &QComboBox::editTextChanged, this, [this] {
-        if (isEditable() && OnChange)
-            Guarded([&] { OnChange(); });
-    });
+    // OnChange reports what the user does (a pick from the list, typing in
+    // the edit field), never a change made by the program.
+    connect(this, &QComboBox::activated, this, [this] { fireChange(); });
+    hookEditField();
+}
+
+void TMultiColComboBox::fireChange()
+{
+    if (OnChange)
+        Guarded([&] { OnChange(); });
+}
+
+void TMultiColComboBox::hookEditField()
+{
+    if (QLineEdit *edit = lineEdit())
+        connect(edit, &QLineEdit::textEdited, this, &TMultiColComboBox::fireChange, Qt::UniqueConnection);
 }
 
 TMultiColComboBox::~TMultiColComboBox() = default;
@@ -178,8 +186,10 @@ TMultiColComboBox::~TMultiColComboBox() = default;
 void TMultiColComboBox::setCanEdit(bool value)
 {
     setEditable(value);
-    if (value)
+    if (value) {
         setInsertPolicy(QComboBox::NoInsert);
+        hookEditField();
+    }
 }
 
 void TMultiColComboBox::setTargetColumn(int value)

@@ -114,6 +114,8 @@ private:
     friend class MultiColItemDelegate;
     void changeEvent(QEvent *event) override;
     void fieldsChanged();
+    void fireChange();
+    void hookEditField();
     TCBColumns columns_;
     TMultiColItems items_;
     int targetColumn_ = 0;

@@ -5,6 +5,10 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
 
 namespace controls {
 
@@ -77,6 +81,7 @@ void TVornNumericEdit::setText(const QString &text) { QLineEdit::setText(text); 
 
 void TVornNumericEdit::change()
 {
+    ++changes_;
     if (OnChange)
         Guarded([&] { OnChange(); });
     emit valueChanged();
@@ -137,17 +142,60 @@ void TVornNumericEdit::CutToClipboard()
     if (!hasSelectedText() || isReadOnly())
         return;
     QApplication::clipboard()->setText(selectedText());
+    const QString before = text();
     deleteSelectionQuietly();
+    if (text() != before)
+        change();
 }
 
 void TVornNumericEdit::PasteFromClipboard()
 {
+    if (!isReadOnly())
+        InsertText(QApplication::clipboard()->text(), true);
+}
+
+void TVornNumericEdit::InsertText(const QString &insert, bool replaceSelection)
+{
     if (isReadOnly())
         return;
-    deleteSelectionQuietly();
-    const QString clip = QApplication::clipboard()->text();
-    for (QChar c : clip)
+    const QString before = text();
+    const int changesBefore = changes_;
+    if (replaceSelection)
+        deleteSelectionQuietly();
+    else
+        deselect();
+    for (QChar c : insert)
         TypeChar(c);
+    if (changes_ == changesBefore && text() != before)
+        change();
+}
+
+void TVornNumericEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::MiddleButton) {
+        QLineEdit::mouseReleaseEvent(event);
+        return;
+    }
+    // The selection paste of the desktop, at the caret the press placed.
+    event->accept();
+    if (QClipboard *clip = QApplication::clipboard(); clip->supportsSelection())
+        InsertText(clip->text(QClipboard::Selection), false);
+}
+
+void TVornNumericEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    // Only committed text counts, and it is typed through the key rules;
+    // text still being composed is not shown in the box.
+    event->accept();
+    if (!event->commitString().isEmpty())
+        InsertText(event->commitString(), true);
+}
+
+void TVornNumericEdit::dropEvent(QDropEvent *event)
+{
+    event->acceptProposedAction();
+    if (event->mimeData()->hasText())
+        InsertText(event->mimeData()->text(), true);
 }
 
 void TVornNumericEdit::keyPressEvent(QKeyEvent *event)

@@ -51,6 +51,10 @@ public:
     void TypeChar(QChar key);
     void CutToClipboard();
     void PasteFromClipboard();
+    // Text from any source (clipboard, selection paste, input method) enters
+    // as typed, one character at a time; one change event at least when the
+    // text changed.
+    void InsertText(const QString &text, bool replaceSelection);
     // 73 pixels wide unless a layout or the owner says otherwise.
     QSize sizeHint() const override;
 
@@ -61,6 +65,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     NumericEditState state() const;
@@ -72,6 +79,7 @@ private:
     TAlignment alignment_ = taRightJustify;
     int suppressChange_ = 0;
     int maxLength_ = 0;
+    int changes_ = 0; // change events fired so far
 };
 
 } // namespace controls

@@ -118,3 +118,71 @@ TEST(TVornNumericEdit, ValidChangeAndInvalidEntry)
     e->setValue(5);
     EXPECT_EQ(e->text(), QStringLiteral("5"));
 }
+
+TEST(TVornNumericEdit, CutAndEmptyPastesReportTheChange)
+{
+    struct Case {
+        const char *name;
+        const char *clipboard; // nullptr: Ctrl+X
+        const char *after;
+    } cases[] = {
+        {"cut", nullptr, "0"},
+        {"paste nothing", "", "0"},
+        {"paste no digit", "abc", "0"},
+        {"paste digits", "47", "47"},
+    };
+    for (const Case &c : cases) {
+        TVornNumericEdit e;
+        e.setDecimals(0);
+        e.setMinValue(0);
+        e.setMaxValue(1000);
+        e.setValue(125);
+        e.show();
+        e.setFocus();
+        int changes = 0, valid = 0, signals_ = 0;
+        e.OnChange = [&] { ++changes; };
+        e.OnValidChange = [&] { ++valid; };
+        QObject::connect(&e, &TVornNumericEdit::valueChanged, [&] { ++signals_; });
+        e.selectAll();
+        if (c.clipboard) {
+            QApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
+            QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClick(&e, Qt::Key_X, Qt::ControlModifier);
+            EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("125"));
+        }
+        EXPECT_EQ(e.text(), QLatin1String(c.after)) << c.name;
+        EXPECT_GE(changes, 1) << c.name;
+        EXPECT_EQ(valid, changes) << c.name;
+        EXPECT_EQ(signals_, changes) << c.name;
+    }
+}
+
+TEST(TVornNumericEdit, InputMethodAndSelectionPasteFollowTheKeyRules)
+{
+    TVornNumericEdit e;
+    e.setDecimals(0);
+    e.setValue(12);
+    e.show();
+    e.setFocus();
+    e.setCursorPosition(2);
+    int changes = 0;
+    e.OnChange = [&] { ++changes; };
+    QInputMethodEvent compose(QStringLiteral("x"), {});
+    QApplication::sendEvent(&e, &compose);
+    EXPECT_EQ(e.text(), QStringLiteral("12"));
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("x3\u00e9"));
+    QApplication::sendEvent(&e, &commit);
+    EXPECT_EQ(e.text(), QStringLiteral("123"));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(e.Value(), 123);
+
+    // The desktop's selection paste (where the platform has one) types too.
+    QClipboard *clip = QApplication::clipboard();
+    if (clip->supportsSelection())
+        clip->setText(QStringLiteral("4abc"), QClipboard::Selection);
+    QTest::mouseClick(&e, Qt::MiddleButton, Qt::NoModifier, QPoint(e.width() - 4, e.height() / 2));
+    EXPECT_EQ(e.text(), clip->supportsSelection() ? QStringLiteral("1234") : QStringLiteral("123"));
+    EXPECT_TRUE(e.ValueValid());
+}

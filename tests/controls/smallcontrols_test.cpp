@@ -5,6 +5,7 @@
 #include "qtapp.h"
 
 #include <QEnterEvent>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
 
@@ -52,6 +53,35 @@ TEST(TMultiColComboBox, ColumnsFollowTheBoxUntilSetThemselves)
     f.setPointSize(f.pointSize() + 3);
     box.setBoxFont(f);
     EXPECT_EQ(a->Font().pointSize(), f.pointSize());
+}
+
+TEST(TMultiColComboBox, OnChangeOnlyForWhatTheUserDoes)
+{
+    for (const bool canEdit : {false, true}) {
+        TMultiColComboBox box;
+        box.setCanEdit(canEdit);
+        box.setTargetColumn(1);
+        for (const char *line : {"1,Apple", "2,Pear", "3,Plum"})
+            box.Items().Add(QLatin1String(line));
+        int changes = 0;
+        box.OnChange = [&] { ++changes; };
+        box.show();
+        // The program's own changes: loading, selecting, deleting the selected item.
+        box.setItemIndex(1);
+        box.setItemIndex(2);
+        box.Items().Delete(2);
+        box.Items().Add(QStringLiteral("4,Fig"));
+        EXPECT_EQ(changes, 0) << canEdit;
+        // The user's: a key that moves the selection, typing in the edit field.
+        box.setFocus();
+        QTest::keyClick(&box, Qt::Key_Up);
+        EXPECT_EQ(changes, 1) << canEdit;
+        EXPECT_EQ(box.Text(), QStringLiteral("Apple")) << canEdit;
+        if (canEdit) {
+            QTest::keyClicks(box.lineEdit(), QStringLiteral("s"));
+            EXPECT_EQ(changes, 2);
+        }
+    }
 }
 
 TEST(TCuteSplitter, BandClickCollapsesAndRestores)

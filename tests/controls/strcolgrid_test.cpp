@@ -179,3 +179,28 @@ TEST(TStrColGrid, DrawsLinesInBandsWithOverstrike)
     g.setRows(3, QStringLiteral("x,y"));
     EXPECT_EQ(g.Cells(1, 3), QStringLiteral("y"));
 }
+
+TEST(TStrColGrid, MouseDragReportsTheCellChange)
+{
+    TStrColGrid g;
+    g.setColCount(3);
+    g.setRowCount(4);
+    g.setOptions((g.Options() | goEditing) & ~goRangeSelect);
+    g.resize(300, 200);
+    g.show();
+    QApplication::processEvents();
+    g.FocusCell(0, 1);
+    QStringList moves;
+    g.OnCellChanged = [&](int oldCol, int oldRow, int col, int row) {
+        moves << QStringLiteral("%1,%2>%3,%4").arg(oldCol).arg(oldRow).arg(col).arg(row);
+    };
+    auto at = [&](int col, int row) { return g.visualRect(g.Model()->index(row - 1, col)).center(); };
+    QTest::mousePress(g.viewport(), Qt::LeftButton, Qt::NoModifier, at(0, 1));
+    QMouseEvent move(QEvent::MouseMove, at(1, 2), g.viewport()->mapToGlobal(at(1, 2)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(g.viewport(), &move);
+    QTest::mouseRelease(g.viewport(), Qt::LeftButton, Qt::NoModifier, at(1, 2));
+    EXPECT_EQ(moves, QStringList{QStringLiteral("0,1>1,2")});
+    EXPECT_EQ(g.Col(), 1);
+    EXPECT_EQ(g.Row(), 2);
+}
