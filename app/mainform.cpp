@@ -307,9 +307,8 @@ void TMainForm::SaveEdfName(const QString &path)
 void TMainForm::FileItemClickJob(int item)
 {
     const QString path = action(QStringLiteral("AFile_Item%1").arg(item))->data().toString();
-    if (path.isEmpty())
-        return;
-    if (!QFileInfo::exists(path)) {
+    // An entry whose stored path is missing reports "File Not Found" too.
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
         common::ui::DialogService::error(this, baseCaption_, path + QLatin1Char('\n') + FormText(10, 901, 120));
         return;
     }
@@ -368,14 +367,19 @@ void TMainForm::ECRHelpCheck()
     o7->setEnabled(false);
     d7->setVisible(false);
     o7->setVisible(false);
+    auto bind = [this](QAction *entry, int item) {
+        const QString text = FormText(10, 1, item);
+        entry->setEnabled(true);
+        entry->setVisible(true);
+        entry->setText(text);
+        entry->setToolTip(text);
+        entry->setStatusTip(text);
+        secondManual_ = entry;
+    };
     if (!manualPath(programDir_, kManualD7).isEmpty()) {
-        d7->setEnabled(true);
-        d7->setVisible(true);
-        secondManual_ = d7;
+        bind(d7, 187);
     } else if (!manualPath(programDir_, kManual07).isEmpty()) {
-        o7->setEnabled(true);
-        o7->setVisible(true);
-        secondManual_ = o7;
+        bind(o7, 186);
     } else {
         secondManual_ = nullptr;
     }

@@ -21,6 +21,8 @@
 // The main window's actions, menus, tool bars, tree panel and status bar, and
 // their captions from the text table.
 
+#include <cstring>
+
 namespace orvik {
 
 namespace {
@@ -354,7 +356,7 @@ void TMainForm::SetCaption()
         }
     }
     for (const char *n : {"AToolBar_First", "AToolBar_Last", "AToolBar_HPrev", "AToolBar_HNext"})
-        action(QLatin1String(n))->setText(QLatin1String(n + 10));
+        action(QLatin1String(n))->setText(QLatin1String(n + std::strlen("AToolBar_")));
 }
 
 } // namespace orvik

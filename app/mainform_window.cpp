@@ -55,10 +55,10 @@ void TMainForm::FormPlacement1RestorePlacement(const QString &iniPath)
         return ok ? v : def;
     };
     const QRect g(num("Left", x()), num("Top", y()), num("Width", width()), num("Height", height()));
-    if (g.width() > 100 && g.height() > 100) {
-        resize(g.size());
-        move(g.topLeft());
-    }
+    // The same geometry as saved: the window without its frame, in its
+    // normal (not maximized) state.
+    if (g.width() > 100 && g.height() > 100)
+        setGeometry(g);
     if (num("State", 0) == 2)
         setWindowState(windowState() | Qt::WindowMaximized);
 }

@@ -235,6 +235,8 @@ TEST_F(AppFixture, ProgrammingManualsBindTheHelpEntries)
         if (c.second) {
             QAction *entry = f.action(c.second);
             EXPECT_EQ(entry->text(), QLatin1String(c.caption));
+            EXPECT_EQ(entry->statusTip(), QLatin1String(c.caption));
+            EXPECT_EQ(entry->toolTip(), QLatin1String(c.caption));
             opened_.clear();
             entry->trigger();
             ASSERT_EQ(opened_.size(), 1);
@@ -287,6 +289,49 @@ TEST_F(AppFixture, RecentFilesShowStoredPathsAndReportMissingOnes)
     EXPECT_EQ(box.text, path(QStringLiteral("gone.edf")) + QStringLiteral("\nFile Not Found"));
     EXPECT_EQ(ini("EdfFiles", "Count"), "2");
     EXPECT_EQ(ini("EdfFiles", "Item2"), spath(QStringLiteral("gone.edf")));
+}
+
+TEST_F(AppFixture, RecentEntryWithoutItsPathReportsFileNotFound)
+{
+    writeFile(QStringLiteral("orvik.ini"), "[EdfFiles]\r\nCount=2\r\nItem1=" + spath(QStringLiteral("a.edf")) + "\r\n");
+    orvik::TMainForm &f = startForm();
+    QAction *second = f.action("AFile_Item2");
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->text(), QStringLiteral("&2 "));
+    DialogService::clearScript();
+    second->trigger();
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests().front().text, QStringLiteral("\nFile Not Found"));
+    EXPECT_EQ(ini("EdfFiles", "Count"), "2");
+}
+
+TEST_F(AppFixture, MoveActionsCarryTheirNames)
+{
+    orvik::TMainForm &f = startForm();
+    const std::pair<const char *, const char *> names[] = {
+        {"AToolBar_First", "First"}, {"AToolBar_Last", "Last"}, {"AToolBar_HPrev", "HPrev"}, {"AToolBar_HNext", "HNext"}};
+    for (const auto &[name, text] : names)
+        EXPECT_EQ(f.action(name)->text(), QLatin1String(text)) << name;
+}
+
+TEST_F(AppFixture, PlacementStaysPutOverRestarts)
+{
+    const QRect placed(40, 30, 900, 640);
+    {
+        orvik::TMainForm &f = startForm();
+        f.setGeometry(placed);
+        QApplication::processEvents();
+        closeForm();
+    }
+    for (int restart = 0; restart < 3; ++restart) {
+        orvik::TMainForm &f = startForm();
+        QApplication::processEvents();
+        EXPECT_EQ(f.normalGeometry(), placed) << restart;
+        EXPECT_EQ(f.geometry(), placed) << restart;
+        closeForm();
+    }
+    EXPECT_EQ(ini("TMainForm", "Left"), "40");
+    EXPECT_EQ(ini("TMainForm", "Top"), "30");
 }
 
 TEST_F(AppFixture, RecentFilesFontsAndPlacementSurviveARestart)
