@@ -252,13 +252,6 @@ void TComSteps::SendDataFileHobrin()
     // Registers behind a network adapter are reached by the site runner only.
 }
 
-void TComSteps::SendDataFileKelvFtp()
-{
-    if (Status != 0)
-        return;
-    Status = VARROW_FTP_ERROR;
-}
-
 // ---- receiving ----
 
 void TComSteps::CtReportReceive()
@@ -313,11 +306,6 @@ void TComSteps::CtReportReceiveKelv()
 void TComSteps::CtReportReceiveHobrin()
 {
     // Registers behind a network adapter are reached by the site runner only.
-}
-
-void TComSteps::ReportReceiveKelvFtp()
-{
-    Status = VARROW_FTP_ERROR;
 }
 
 void TComSteps::SendPoll_DataRcv()
@@ -605,21 +593,5 @@ void TComSteps::CtDateSetMulti()
 }
 
 void TComSteps::CtDateSetHobrin() { Finished = true; }
-
-void TComSteps::DateSetKelvFtp()
-{
-    if (Status == 0)
-        Status = VARROW_FTP_ERROR;
-}
-
-// ---- bitmaps ----
-
-void TComSteps::CtBmpSend()
-{
-    if (!UsePcServer)
-        return;
-    // The PC server is reached by FTP, which this build does not carry.
-    Status = VARROW_FTP_ERROR;
-}
 
 } // namespace varrow::jobs

@@ -6,9 +6,9 @@
 // code of comm/varrow.h) and its data in DataPath. The job window (TComIF) runs
 // one step per job; a site runner can run the same steps per queued job.
 //
-// The FTP and PC-server routes and the network-adapter (Hobrin) variants are
-// virtual: this class sets the outcome they have when no such route is built
-// (13 for FTP, nothing sent for the adapter), and a derived class supplies them.
+// The FTP and PC-server routes (comsteps_ftp.cpp) serve the large-register
+// series. The network-adapter (Hobrin) variants are virtual: this class sends
+// nothing for them, and a derived class supplies them.
 #pragma once
 
 #include "comm/link/commod.h"
@@ -87,12 +87,21 @@ public:
     // ---- bitmaps to the PC server ----
     virtual void CtBmpSend();
 
+    // ---- FTP names and logins ----
+    QString BranchDigits() const;     // BranchNo 0..9999 in four digits (else 1)
+    QString MachineDigits() const;    // MachineNo in three digits
+    QByteArray LongFtpUser() const;   // ID1, branch, machine
+    QString PcServerName() const;     // "UPD" branch "." machine
+    QString ReportName() const;       // letter, number, "_", branch, machine, ".REP"
+
 protected:
     // Waits ms milliseconds with the window live; ends early on Abort.
     void Pause(int ms);
     bool Aborted() const { return Status == link::status::Abort; }
 
 private:
+    void sendToRegisterFtp();
+    void sendThroughPcServer();
     void retryWhileFailing(const std::function<void()> &attempt);
     int saveFrameMorv(const QByteArray &frame, QByteArray &text);
     int saveFrameKelv(const QByteArray &frame, QByteArray &text);

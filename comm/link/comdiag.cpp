@@ -115,6 +115,8 @@ TComDiag::TComDiag(const QString &settingsPath, QObject *parent) : QObject(paren
     Timer1.setSingleShot(true);
     Timer1.setTimerType(Qt::PreciseTimer);
     connect(&Timer1, &QTimer::timeout, this, &TComDiag::Timer1Timer);
+    Timer2.setInterval(1000);
+    connect(&Timer2, &QTimer::timeout, this, &TComDiag::Timer2Timer);
 }
 
 TComDiag::~TComDiag()
@@ -309,6 +311,11 @@ void TComDiag::Timer1Timer()
 void TComDiag::AbtBtnClick()
 {
     Status = status::Abort;
+    // The transfers end at once; each FTP operation then closes its connection.
+    if (NMFTP1)
+        NMFTP1->cancel();
+    if (NMFTP2)
+        NMFTP2->cancel();
     emit aborted();
     wake();
 }

@@ -21,6 +21,7 @@
 #include "comm/link/bytetransport.h"
 #include "comm/link/controlbytes.h"
 #include "comm/link/frames.h"
+#include "comm/link/ftpclient.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -40,6 +41,18 @@ namespace varrow::link {
 // 38400), DataLen "da7" (else 8), Parity "paOdd"/"paEven" (else none), Stop "sb20"
 // (else 1), BCC "0" clears the check character (anything else keeps it).
 PortSettings ReadPortSettings(const QString &settingsPath);
+
+// Connecting and logging in by FTP: each try bounded by connectTimeout, up to
+// connectTries tries, retryPause apart. One set for the whole library.
+struct FtpTimings {
+    int connectTimeout = 5000;
+    int connectTries = 5;
+    int retryPause = 1000;
+};
+FtpTimings &ftpTimings();
+
+// The PC server's FTP port.
+constexpr int kPcServerPort = 21;
 
 class TComDiag : public QObject {
     Q_OBJECT
@@ -119,11 +132,38 @@ public:
     bool DisConnectModem();
     bool SendDisConnectModemCommand();
 
+    // ---- FTP: NMFTP1 to the register, NMFTP2 to the PC server ----
+    // Any failure of connect, transfer or disconnect gives Status 13 unless it is 2.
+    // port: the register's FTP port as text (a decimal number).
+    void FtpConnect(const QString &host, const QByteArray &user, const QByteArray &password, const QString &port,
+                    bool passive);
+    void FtpDisConnect();
+    // Connect, download remote into local (created only when the download
+    // succeeds), disconnect; Finished when Status stays 0.
+    void FtpFileGet(const QString &remote, const QString &local, const QString &host, const QByteArray &user,
+                    const QByteArray &password, const QString &port, bool passive);
+    // Connect, upload local under the name remote (no folder), disconnect.
+    void FtpFilePut(const QString &local, const QString &remote, const QString &host, const QByteArray &user,
+                    const QByteArray &password, const QString &port, bool passive);
+    // The PC server: port 21, always active mode.
+    void PcFtpConnect(const QString &host, const QString &user, const QString &password);
+    void PcFtpDisConnect();
+    void PcFtpFileGet(const QString &remote, const QString &local, const QString &host, const QString &user,
+                      const QString &password);
+    void PcFtpFilePut(const QString &local, const QString &remote, const QString &host, const QString &user,
+                      const QString &password);
+    // Uploads over the connection PcFtpConnect opened (only while Status is 0).
+    void PcFtpFilePut_2(const QString &local, const QString &remote);
+    // Timer2 on or off: the upper status text flips once a second.
+    void SetTransferBlink(bool on);
+
     // ---- events ----
     void Comm1Data();
     void Comm1Error();
     void Timer1Timer();
-    void AbtBtnClick();   // Status := 2; every wait ends at its next check
+    void Timer2Timer();   // flips the upper status text while an FTP transfer runs
+    // Status := 2; every wait ends at its next check and FTP transfers are cancelled.
+    void AbtBtnClick();
 
     // ---- waits (event loops; none sleeps the thread) ----
     // Runs the event loop for ms milliseconds.
@@ -170,9 +210,17 @@ private:
     void wake();
     void ensureTransport();
 
+    FtpClient &ftp1();
+    FtpClient &ftp2();
+    void ftpFailed();   // Status 13 unless the job was aborted
+    void ftpConnect(FtpClient &client, const FtpLogin &login);
+    void ftpTransfer(const std::function<bool()> &transfer);
+
     std::unique_ptr<ByteTransport> transport_;
     LineState *lineState_ = nullptr;
     QTimer Timer1;
+    QTimer Timer2;
+    std::unique_ptr<FtpClient> NMFTP1, NMFTP2;
     QEventLoop *loop_ = nullptr;
     QString status1_, status2_;
     int gaugeValue_ = 0;

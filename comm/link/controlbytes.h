@@ -44,6 +44,7 @@ inline constexpr int ModemNoCarrier = 7;
 inline constexpr int ModemNoAnswer = 8;
 inline constexpr int ModemError = 9;
 inline constexpr int LineBusy = 11;
+inline constexpr int FtpError = 13;
 } // namespace status
 
 } // namespace varrow::link

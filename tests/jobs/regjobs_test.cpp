@@ -402,6 +402,7 @@ TEST_F(RegisterJobs, FtpChoiceDecidesThePath)
 {
     // No serial port can open here: a job that reaches the serial path ends with 1.
     qputenv("VARROW_SERIAL_DEVICES", "Com1=/nonexistent/tty");
+    varrow::link::ftpTimings().retryPause = 10;
     struct Case {
         const char *ports;
         int model;
@@ -409,7 +410,8 @@ TEST_F(RegisterJobs, FtpChoiceDecidesThePath)
         int result;
         const char *why;
     } cases[] = {
-        {"FTP=1\r\n", 250, 'T', VARROW_FTP_ERROR, "large register with FTP: no serial port; no FTP route here"},
+        {"FTP=1\r\nIPAddress=127.0.0.1\r\nPortNo=1\r\n", 250, 'T', VARROW_FTP_ERROR,
+         "large register with FTP: no serial port; nothing answers on the FTP port"},
         {"FTP=1\r\n", 150, 'T', VARROW_PORT_OPEN, "a classic register always uses the serial port"},
         {"PCServer=1\r\n", 250, 'X', VARROW_FTP_RECEIVE_REFUSED, "a report through the PC server needs FTP"},
         {"", 250, 'T', VARROW_PORT_OPEN, "no FTP chosen"},

@@ -1,0 +1,264 @@
+// The large-register jobs by FTP: send to the register or through the PC server,
+// report and data fetch, date set, and the bitmap upload to the PC server.
+//
+// The caller's data file is only ever read: every upload sends a copy in the
+// library's folder, and every download lands in a temporary file there.
+#include "comm/jobs/comsteps.h"
+
+#include "comm/services.h"
+#include "comm/varrow.h"
+#include "common/filelayer.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <string>
+#include <vector>
+
+namespace varrow::jobs {
+
+using namespace varrow::link;
+
+namespace {
+
+constexpr int kMaxBranch = 9999;
+
+// A report line the register adds for itself, not part of the data.
+bool isRegisterLine(const std::string &line) { return line.rfind("FF", 0) == 0 || line.rfind("@@", 0) == 0; }
+
+void appendLine(std::string &out, const std::string &line)
+{
+    out += line;
+    out += "\r\n";
+}
+
+bool writeBytes(const QString &path, const std::string &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+}
+
+// A copy of source in a new temporary file of the library's folder; empty when
+// it could not be made.
+QString temporaryCopy(const QString &source)
+{
+    std::string bytes;
+    if (!common::ReadFileBytes(source, bytes))
+        return QString();
+    const QString copy = makeTempFile();
+    if (copy.isEmpty())
+        return copy;
+    if (!writeBytes(copy, bytes)) {
+        QFile::remove(copy);
+        return QString();
+    }
+    return copy;
+}
+
+// Upload copies of earlier runs that were left behind in the library's folder.
+void removeUploadLeftovers()
+{
+    const QDir folder(libraryFolder());
+    for (const QString &name : folder.entryList({QStringLiteral("Upd~*.tmp")}, QDir::Files))
+        QFile::remove(folder.filePath(name));
+}
+
+} // namespace
+
+// ---- names and logins ----
+
+QString TComSteps::BranchDigits() const
+{
+    bool ok = false;
+    const int branch = BranchNo.trimmed().toInt(&ok, 10);
+    return QString::asprintf("%04d", ok && branch >= 0 && branch <= kMaxBranch ? branch : 1);
+}
+
+QString TComSteps::MachineDigits() const { return QString::asprintf("%03d", MachineNo); }
+
+QByteArray TComSteps::LongFtpUser() const { return ID1 + (BranchDigits() + MachineDigits()).toLatin1(); }
+
+QString TComSteps::PcServerName() const
+{
+    return QStringLiteral("UPD") + BranchDigits() + QLatin1Char('.') + MachineDigits();
+}
+
+QString TComSteps::ReportName() const
+{
+    return QString::asprintf("%c%02d_", Command, SubCode) + BranchDigits() + MachineDigits() + QStringLiteral(".REP");
+}
+
+// ---- sending ----
+
+void TComSteps::SendDataFileKelvFtp()
+{
+    if (Status != 0)
+        return;
+    ShowGauge(int(std::min<qint64>(QFileInfo(DataPath).size(), INT_MAX)));
+    removeUploadLeftovers();
+    Status = VARROW_FTP_ERROR;
+    if (UseFtp)
+        sendToRegisterFtp();
+    if (UsePcServer && Status != 0 && !Aborted())
+        sendThroughPcServer();
+    // One upload attempt per route: the step's own retries do not apply here.
+    Finished = true;
+}
+
+// "UPD" and the data file's name, first with the long user, then with ID1 alone.
+void TComSteps::sendToRegisterFtp()
+{
+    const QString copy = temporaryCopy(DataPath);
+    if (copy.isEmpty()) {
+        Status = VARROW_RECEIVE_FILE_MISSING;
+        return;
+    }
+    const QString remote = QStringLiteral("UPD") + QFileInfo(DataPath).fileName();
+    Status = 0;
+    FtpFilePut(copy, remote, IPAddress, LongFtpUser(), ID2, PortNo, Passive);
+    if (Status != 0 && !Aborted()) {
+        Status = 0;
+        FtpFilePut(copy, remote, IPAddress, ID1, ID2, PortNo, Passive);
+    }
+    QFile::remove(copy);
+}
+
+// The PC server keeps one file per register: what it holds, then the data file's
+// lines. Only a complete download counts as what it holds.
+void TComSteps::sendThroughPcServer()
+{
+    const QString name = PcServerName();
+    const QString work = makeTempFile();
+    if (work.isEmpty()) {
+        Status = VARROW_RECEIVE_FILE_MISSING;
+        return;
+    }
+    Status = 0;
+    PcFtpFileGet(name, work, PcHost, PcUserName, PcPassword);
+    if (Aborted()) {
+        QFile::remove(work);
+        return;
+    }
+    std::string merged;
+    if (Status == 0 && common::ReadFileBytes(work, merged) && !merged.empty() && merged.back() != '\n'
+        && merged.back() != '\r')
+        merged += "\r\n";
+    std::vector<std::string> lines;
+    common::ReadTextLines(DataPath, lines);
+    for (const std::string &line : lines)
+        appendLine(merged, line);
+    if (!writeBytes(work, merged)) {
+        Status = VARROW_RECEIVE_FILE_MISSING;
+        QFile::remove(work);
+        return;
+    }
+    Status = 0;
+    Finished = false;
+    PcFtpFilePut(work, name, PcHost, PcUserName, PcPassword);
+    QFile::remove(work);
+}
+
+// ---- receiving ----
+
+void TComSteps::ReportReceiveKelvFtp()
+{
+    const char command = Command;
+    const int subCode = SubCode;
+    // The register's data as a whole comes as report X 90.
+    if ((Command == 'Q' || Command == 'W') && SubCode == 9999) {
+        Command = 'X';
+        SubCode = 90;
+    }
+    const QString remote = ReportName();
+    Command = command;
+    SubCode = subCode;
+
+    const QString local = makeTempFile();
+    if (local.isEmpty()) {
+        Status = VARROW_RECEIVE_FILE_MISSING;
+        QFile::remove(DataPath);
+        return;
+    }
+    Status = 0;
+    FtpFileGet(remote, local, IPAddress, LongFtpUser(), ID2, PortNo, Passive);
+    if (Status != 0 && !Aborted()) {
+        Status = 0;
+        FtpFileGet(remote, local, IPAddress, ID1, ID2, PortNo, Passive);
+    }
+    if (Status == 0) {
+        std::vector<std::string> lines;
+        common::ReadTextLines(local, lines);
+        std::string out;
+        for (const std::string &line : lines)
+            if (!isRegisterLine(line))
+                appendLine(out, line);
+        if (!common::ReplaceFileAtomic(DataPath, out))
+            Status = VARROW_RECEIVE_FILE_MISSING;
+    }
+    if (Status != 0)
+        QFile::remove(DataPath);
+    QFile::remove(local);
+}
+
+// ---- date and time ----
+
+void TComSteps::DateSetKelvFtp()
+{
+    if (Status != 0)
+        return;
+    const QString target = DataPath;
+    DataPath = makeTempFile();
+    if (DataPath.isEmpty()) {
+        Status = VARROW_RECEIVE_FILE_MISSING;
+    } else {
+        const QByteArray now = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss")).toLatin1();
+        const QByteArray line = QByteArray("190") + Separator + '1' + Separator + now + "\r\n";
+        if (writeBytes(DataPath, line.toStdString()))
+            SendDataFileKelvFtp();
+        else
+            Status = VARROW_RECEIVE_FILE_MISSING;
+        QFile::remove(DataPath);
+    }
+    DataPath = target;
+}
+
+// ---- bitmaps to the PC server ----
+
+void TComSteps::CtBmpSend()
+{
+    if (!UsePcServer)
+        return;
+    ShowGauge(0);
+    ShowAnimation(0);
+    std::vector<std::string> lines;
+    common::ReadTextLines(DataPath, lines);
+    QStringList files;
+    for (const std::string &line : lines) {
+        const QString file = QFile::decodeName(QByteArray::fromStdString(line));
+        if (!file.isEmpty() && QFileInfo(file).isFile())
+            files << file;
+    }
+    BmpMode = true;
+    SetTransferBlink(true);
+    if (!files.isEmpty()) {
+        ShowGauge(int(files.size()));
+        Status = 0;
+        PcFtpConnect(PcHost, PcUserName, PcPassword);
+        if (Status == 0) {
+            for (const QString &file : files) {
+                PcFtpFilePut_2(file, QFileInfo(file).fileName());
+                if (Status != 0)
+                    break;
+                AdvanceGauge(1);
+            }
+            PcFtpDisConnect();
+        }
+    }
+    SetTransferBlink(false);
+    BmpMode = false;
+}
+
+} // namespace varrow::jobs

@@ -1,0 +1,156 @@
+// The link's FTP operations: NMFTP1 to the register, NMFTP2 to the PC server.
+#include "comm/link/comdiag.h"
+
+namespace varrow::link {
+
+FtpTimings &ftpTimings()
+{
+    static FtpTimings timings;
+    return timings;
+}
+
+FtpClient &TComDiag::ftp1()
+{
+    if (!NMFTP1) {
+        NMFTP1 = MakeFtpClient();
+        NMFTP1->onSent = [this](qint64 bytes) { AdvanceGauge(int(bytes)); };
+    }
+    return *NMFTP1;
+}
+
+FtpClient &TComDiag::ftp2()
+{
+    if (!NMFTP2) {
+        NMFTP2 = MakeFtpClient();
+        // The bitmap upload counts files, not bytes.
+        NMFTP2->onSent = [this](qint64 bytes) {
+            if (!BmpMode)
+                AdvanceGauge(int(bytes));
+        };
+    }
+    return *NMFTP2;
+}
+
+void TComDiag::Timer2Timer() { FlipStatus1(); }
+
+void TComDiag::SetTransferBlink(bool on)
+{
+    if (on)
+        Timer2.start();
+    else
+        Timer2.stop();
+}
+
+void TComDiag::ftpFailed()
+{
+    if (Status != status::Abort)
+        Status = status::FtpError;
+}
+
+// Tries to connect and log in, up to connectTries times, retryPause apart. Abort
+// ends the series, also during the pause.
+void TComDiag::ftpConnect(FtpClient &client, const FtpLogin &login)
+{
+    const FtpTimings &t = ftpTimings();
+    for (int attempt = 1; attempt <= t.connectTries; ++attempt) {
+        Status = 0;
+        if (login.port <= 0 || !client.connect(login, t.connectTimeout))
+            ftpFailed();
+        if (Status == 0 || Status == status::Abort)
+            return;
+        if (attempt < t.connectTries) {
+            WaitUntil([this] { return Status == status::Abort; }, t.retryPause);
+            if (Status == status::Abort)
+                return;
+        }
+    }
+}
+
+// One transfer with the status text flipping once a second; no time-out.
+void TComDiag::ftpTransfer(const std::function<bool()> &transfer)
+{
+    SetTransferBlink(true);
+    if (!transfer())
+        ftpFailed();
+    SetTransferBlink(false);
+}
+
+void TComDiag::FtpConnect(const QString &host, const QByteArray &user, const QByteArray &password, const QString &port,
+                          bool passive)
+{
+    ftpConnect(ftp1(), FtpLogin{host, FtpPortNumber(port), user, password, passive});
+}
+
+void TComDiag::FtpDisConnect()
+{
+    if (!ftp1().disconnect())
+        ftpFailed();
+}
+
+void TComDiag::FtpFileGet(const QString &remote, const QString &local, const QString &host, const QByteArray &user,
+                          const QByteArray &password, const QString &port, bool passive)
+{
+    FtpConnect(host, user, password, port, passive);
+    if (Status == 0)
+        ftpTransfer([&] { return ftp1().download(remote, local); });
+    FtpDisConnect();
+    if (Status == 0)
+        Finished = true;
+}
+
+void TComDiag::FtpFilePut(const QString &local, const QString &remote, const QString &host, const QByteArray &user,
+                          const QByteArray &password, const QString &port, bool passive)
+{
+    FtpConnect(host, user, password, port, passive);
+    if (Status == 0)
+        ftpTransfer([&] { return ftp1().upload(local, remote); });
+    FtpDisConnect();
+    if (Status == 0)
+        Finished = true;
+}
+
+void TComDiag::PcFtpConnect(const QString &host, const QString &user, const QString &password)
+{
+    ftpConnect(ftp2(), FtpLogin{host, kPcServerPort, user.toLocal8Bit(), password.toLocal8Bit(), false});
+}
+
+void TComDiag::PcFtpDisConnect()
+{
+    if (!ftp2().disconnect())
+        ftpFailed();
+}
+
+void TComDiag::PcFtpFileGet(const QString &remote, const QString &local, const QString &host, const QString &user,
+                            const QString &password)
+{
+    PcFtpConnect(host, user, password);
+    if (Status == 0) {
+        ftpTransfer([&] { return ftp2().download(remote, local); });
+        PcFtpDisConnect();
+    }
+    if (Status == 0)
+        Finished = true;
+}
+
+void TComDiag::PcFtpFilePut(const QString &local, const QString &remote, const QString &host, const QString &user,
+                            const QString &password)
+{
+    PcFtpConnect(host, user, password);
+    if (Status == 0)
+        ftpTransfer([&] { return ftp2().upload(local, remote); });
+    PcFtpDisConnect();
+    if (Status == 0)
+        Finished = true;
+}
+
+void TComDiag::PcFtpFilePut_2(const QString &local, const QString &remote)
+{
+    if (Status != 0)
+        return;
+    if (!ftp2().upload(local, remote))
+        ftpFailed();
+    if (Status == 0)
+        Finished = true;
+}
+
+} // namespace varrow::link

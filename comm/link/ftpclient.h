@@ -1,0 +1,59 @@
+// FtpClient: one FTP connection of the link (to the register or to the PC server).
+//
+// The link calls it on the UI thread. Each operation blocks its caller but not
+// the window: the work runs on a worker thread while the UI thread waits in an
+// event loop, so Abort (cancel()) reaches a running transfer within a second.
+//
+//     auto ftp = MakeFtpClient();
+//     ftp->onSent = [&](qint64 n) { gauge += n; };      // on the UI thread
+//     if (ftp->connect(login, 5000) && ftp->upload(local, "UPDdata.snd")) ...
+//     ftp->disconnect();
+//
+// Transfers are binary; passive mode uses PASV, active mode PORT (EPSV and EPRT
+// are never tried). A download creates its local file only when it succeeds.
+// Passwords never reach a log: the debug dump of category "varrow.ftp" masks
+// the PASS command.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace varrow::link {
+
+struct FtpLogin {
+    QString host;
+    int port = 21;
+    QByteArray user;
+    QByteArray password;
+    bool passive = false;
+};
+
+class FtpClient {
+public:
+    virtual ~FtpClient() = default;
+
+    // Connects and logs in; timeoutMs bounds the connection and the login.
+    virtual bool connect(const FtpLogin &login, int timeoutMs) = 0;
+    // Logs out and closes the connection; true when nothing failed.
+    virtual bool disconnect() = 0;
+    virtual bool isConnected() const = 0;
+    // Transfers over the open connection, without a time-out.
+    virtual bool download(const QString &remoteName, const QString &localFile) = 0;
+    virtual bool upload(const QString &localFile, const QString &remoteName) = 0;
+    // Ends the running operation (any thread); it then fails.
+    virtual void cancel() = 0;
+
+    // Bytes sent since the last report, called on the caller's thread.
+    std::function<void(qint64 bytes)> onSent;
+};
+
+std::unique_ptr<FtpClient> MakeFtpClient();
+
+// The register's FTP port as the settings file gives it: a decimal number from 1
+// to 65535; 0 for anything else.
+int FtpPortNumber(const QString &text);
+
+} // namespace varrow::link

@@ -1,0 +1,476 @@
+// The large-register jobs by FTP, through the exports, against a real FTP server
+// on 127.0.0.1: the register's server on a free port, the PC server on port 21.
+#include "comm/link/comdiag.h"
+#include "ftpserver.h"
+#include "jobsfixture.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <map>
+#include <mutex>
+
+using namespace regjobs;
+using ftptest::FtpServer;
+
+namespace {
+
+constexpr int kModel = 203;  // a large register of the sample models
+
+using Snapshot = std::map<QString, QByteArray>;
+
+Snapshot snapshot(const QString &folder)
+{
+    Snapshot files;
+    QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
+        files[name] = readAll(dir.filePath(name));
+    return files;
+}
+
+// Files anywhere below folder whose names say they are upload copies or temporary files.
+QStringList leftovers(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, {QStringLiteral("UPD*"), QStringLiteral("~zelm*")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
+
+std::string logins(const FtpServer &server)
+{
+    QByteArray out;
+    for (const QByteArray &line : server.logLines())
+        if (line.startsWith("LOGIN ") || line.startsWith("REFUSED "))
+            out += line + ';';
+    return out.toStdString();
+}
+
+QByteArray repeated(const QByteArray &line, int times)
+{
+    QByteArray out;
+    for (int i = 0; i < times; ++i)
+        out += line + ';';
+    return out;
+}
+
+class FtpJobs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(varrow::ensureApplication());
+        ASSERT_TRUE(lib.isValid() && work.isValid() && servers.isValid() && cwd.isValid() && home.isValid());
+        copyTree(QStringLiteral(ORVIK_SOURCE_DIR "/data/para"), lib.filePath("para"));
+        copyTree(QStringLiteral(ORVIK_SOURCE_DIR "/data/InitData"), lib.filePath("InitData"));
+        varrow::setLibraryFolder(lib.path());
+        common::ui::DialogService::setScripted(true);
+        common::ui::DialogService::clearScript();
+        varrow::jobs::jobTimings().retryPause = 20;
+        varrow::link::ftpTimings().retryPause = 20;
+        varrow::TForm1::setTransferPause(20);
+        savedCwd = QDir::currentPath();
+        QDir::setCurrent(cwd.path());
+        savedHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+    }
+    void TearDown() override
+    {
+        QDir::setCurrent(savedCwd);
+        qputenv("HOME", savedHome);
+        varrow::jobs::jobTimings() = varrow::jobs::JobTimings();
+        varrow::link::ftpTimings() = varrow::link::FtpTimings();
+        varrow::TForm1::setTransferPause(1500);
+        varrow::setLibraryFolder(QString());
+    }
+
+    std::unique_ptr<FtpServer> startServer(const char *name, const QStringList &users, int port = 0,
+                                           const QStringList &extra = {})
+    {
+        return std::make_unique<FtpServer>(servers.filePath(QLatin1String(name)),
+                                           servers.filePath(QLatin1String(name) + QStringLiteral(".log")), users, port,
+                                           extra);
+    }
+    // The register's server with the users of the login tests.
+    std::unique_ptr<FtpServer> startRegister(const QStringList &users = {QStringLiteral("A0001001:secret"),
+                                                                         QStringLiteral("A:secret")},
+                                             const QStringList &extra = {})
+    {
+        return startServer("ecr", users, 0, extra);
+    }
+
+    // [Ports] for FTP to the register at port, then extra lines.
+    void writeFtpSettings(int port, const QByteArray &extra = {}, const QByteArray &address = "BranchNo=1\r\nMachineNo=1\r\n")
+    {
+        writeAll(path("job.pnt"), "[Ports]\r\nPORT=Com1\r\nFTP=1\r\nIPAddress=127.0.0.1\r\nPortNo=" + QByteArray::number(port)
+                                      + "\r\n" + address + extra
+                                      + "[TerminalAddress]\r\nID1=A\r\nID2=secret\r\n");
+    }
+    void writePcSettings(const QByteArray &ports)
+    {
+        writeAll(path("job.pnt"), "[Ports]\r\nPORT=Com1\r\nPCServer=1\r\nHOST=127.0.0.1\r\nUserName=pc\r\nPassword=pcpw\r\n"
+                                      "BranchNo=1\r\nMachineNo=1\r\n"
+                                      + ports + "[TerminalAddress]\r\nID1=A\r\nID2=secret\r\n");
+    }
+
+    // The caller's folder holds what it held plus the outputs named; nothing is
+    // left in the library's folder, the current folder or the home folder.
+    void expectClean(const Snapshot &before, const QStringList &outputs = {})
+    {
+        Snapshot after = snapshot(work.path());
+        for (const QString &name : outputs)
+            after.erase(name);
+        Snapshot expected = before;
+        for (const QString &name : outputs)
+            expected.erase(name);
+        EXPECT_EQ(after, expected) << "the caller's folder changed";
+        EXPECT_EQ(leftovers(lib.path()), QStringList()) << "left in the library's folder";
+        EXPECT_EQ(leftovers(home.path()), QStringList()) << "left in the home folder";
+        EXPECT_EQ(QDir(cwd.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "written into the current folder";
+    }
+
+    QString path(const char *name) const { return work.filePath(QLatin1String(name)); }
+    QByteArray arg(const char *name) const { return QFile::encodeName(path(name)); }
+    QByteArray settings() const { return arg("job.pnt"); }
+
+    QTemporaryDir lib, work, servers, cwd, home;
+    QString savedCwd;
+    QByteArray savedHome;
+};
+
+// Binds the PC server on 127.0.0.1:21 or skips the test with the reason.
+#define START_PC_SERVER(var, ...)                                                                             \
+    auto var = startServer("pc", {QStringLiteral("pc:pcpw")}, varrow::link::kPcServerPort, ##__VA_ARGS__);    \
+    if (!var->started())                                                                                      \
+        GTEST_SKIP() << "the PC server needs 127.0.0.1:21, which cannot be bound here: " << var->error().toStdString()
+
+} // namespace
+
+TEST_F(FtpJobs, SendGoesToTheRegisterUnderItsUploadName)
+{
+    auto server = startRegister();
+    ASSERT_TRUE(server->started()) << server->error().toStdString();
+    const QByteArray data = "100,1,PLU ONE\r\n\r\n100,2,PLU TWO\r\n";
+    struct Case {
+        const char *ports;
+        const char *mode;
+        const char *otherMode;
+    } cases[] = {{"", "CMD PORT ", "CMD PASV"}, {"PASV Mode=1\r\n", "CMD PASV", "CMD PORT "}};
+    for (const Case &c : cases) {
+        writeFtpSettings(server->port(), c.ports);
+        writeAll(path("data.snd"), data);
+        const Snapshot before = snapshot(work.path());
+        QFile::remove(server->root() + QStringLiteral("/UPDdata.snd"));
+        const int logStart = int(server->logLines().size());
+
+        EXPECT_EQ(ecr_Put_PresetData(1, kModel, arg("data.snd"), settings(), 0), VARROW_OK) << c.mode;
+        EXPECT_EQ(server->file(QStringLiteral("UPDdata.snd")), data) << "the bytes arrive as they are";
+        const QByteArray log = server->logLines().mid(logStart).join('\n');
+        EXPECT_TRUE(log.contains("LOGIN A0001001")) << "ID1, the branch in four digits, the machine in three";
+        EXPECT_FALSE(log.contains("REFUSED"));
+        EXPECT_TRUE(log.contains(c.mode)) << log.constData();
+        EXPECT_FALSE(log.contains(c.otherMode)) << log.constData();
+        EXPECT_FALSE(log.contains("EPSV") || log.contains("EPRT"));
+        EXPECT_TRUE(log.contains("CMD TYPE I")) << "binary transfers";
+        EXPECT_TRUE(log.contains("CMD STOR UPDdata.snd")) << "the remote name carries no folder";
+        expectClean(before);
+    }
+}
+
+TEST_F(FtpJobs, PresetSendUploadsTheListFileThenItsCompanionThenTheSendFile)
+{
+    auto server = startRegister();
+    ASSERT_TRUE(server->started()) << server->error().toStdString();
+    writeFtpSettings(server->port(), "PASV Mode=1\r\n");
+    QFile::copy(lib.filePath("InitData/ORVK203.EDF"), path("job.edf"));
+
+    // What the conversion makes of the EDF, in a folder of its own.
+    QTemporaryDir conv;
+    const QByteArray send = QFile::encodeName(conv.filePath("send.tmp"));
+    const QByteArray sub = QFile::encodeName(conv.filePath("sub.tmp"));
+    ASSERT_EQ(ecr_Convert_Preset_SendData(kModel, arg("job.edf"), send, sub, settings(), 0), VARROW_OK);
+    const QByteArray subBytes = readAll(conv.filePath("sub.tmp"));
+    const QByteArray companionBytes = readAll(conv.filePath("subd.tmp"));
+    const QByteArray sendBytes = readAll(conv.filePath("send.tmp"));
+    ASSERT_FALSE(subBytes.isEmpty());
+
+    const Snapshot before = snapshot(work.path());
+    EXPECT_EQ(ecr_Put_Preset(1, kModel, arg("job.edf"), settings(), 0), VARROW_OK);
+
+    const QList<QByteArray> received = server->events("RECEIVED");
+    QList<QByteArray> expected;
+    for (const QByteArray &bytes : {subBytes, companionBytes, sendBytes})
+        if (!bytes.isEmpty())
+            expected << bytes;
+    ASSERT_EQ(received.size(), expected.size()) << server->log().constData();
+    for (int i = 0; i < received.size(); ++i) {
+        const QByteArray name = received[i].split(' ').value(1);
+        EXPECT_TRUE(name.startsWith("UPD~zelm")) << name.constData();
+        EXPECT_EQ(server->file(QString::fromLatin1(name)), expected[i]) << "upload " << i;
+    }
+    if (!companionBytes.isEmpty())
+        EXPECT_TRUE(received[1].contains("d.tmp")) << "the companion follows its list file";
+    EXPECT_TRUE(server->log().contains("CMD PASV"));
+    EXPECT_FALSE(server->log().contains("CMD PORT "));
+    expectClean(before);
+}
+
+TEST_F(FtpJobs, LoginFallsBackToTheTerminalIdAlone)
+{
+    const QByteArray longUser = "A0001001", shortUser = "A";
+    struct Case {
+        QStringList users;
+        int result;
+        std::string logins;
+        const char *why;
+    } cases[] = {
+        {{QStringLiteral("A:secret")}, VARROW_OK, (repeated("REFUSED " + longUser, 5) + "LOGIN A;").toStdString(),
+         "the long user refused five times, then ID1 accepted"},
+        {{}, VARROW_FTP_ERROR, (repeated("REFUSED " + longUser, 5) + repeated("REFUSED " + shortUser, 5)).toStdString(),
+         "both refused"},
+    };
+    for (const Case &c : cases) {
+        // A send: the caller's file stays as it was.
+        {
+            auto server = startRegister(c.users);
+            ASSERT_TRUE(server->started()) << server->error().toStdString();
+            writeFtpSettings(server->port());
+            writeAll(path("data.snd"), "1,2,3\r\n");
+            const Snapshot before = snapshot(work.path());
+            EXPECT_EQ(ecr_Put_PresetData(1, kModel, arg("data.snd"), settings(), 0), c.result) << c.why;
+            EXPECT_EQ(logins(*server), c.logins) << c.why << "\n" << server->log().constData();
+            EXPECT_EQ(server->file(QStringLiteral("UPDdata.snd")).isEmpty(), c.result != VARROW_OK) << c.why;
+            expectClean(before);
+        }
+        // A report: a failed one leaves no data file.
+        {
+            auto server = startRegister(c.users);
+            ASSERT_TRUE(server->started());
+            writeFtpSettings(server->port());
+            writeAll(server->root() + QStringLiteral("/X01_0001001.REP"), "line\r\n");
+            writeAll(path("x.rep"), "old");
+            const Snapshot before = snapshot(work.path());
+            EXPECT_EQ(ecr_Get_Report(1, kModel, 1, 1, arg("x.rep"), settings(), 0), c.result) << c.why;
+            EXPECT_EQ(logins(*server), c.logins) << c.why << "\n" << server->log().constData();
+            EXPECT_EQ(QFile::exists(path("x.rep")), c.result == VARROW_OK) << c.why;
+            if (c.result == VARROW_OK)
+                EXPECT_EQ(readAll(path("x.rep")), "line\r\n");
+            expectClean(before, {QStringLiteral("x.rep")});
+        }
+    }
+}
+
+TEST_F(FtpJobs, ReportFetchedByFtpLosesTheRegistersOwnLines)
+{
+    auto server = startRegister({QStringLiteral("A0012007:secret")});
+    ASSERT_TRUE(server->started()) << server->error().toStdString();
+    writeFtpSettings(server->port(), {}, "BranchNo=12\r\nMachineNo=7\r\n");
+    const QByteArray report = "FF HEADER\r\nSALES FF 10\r\n\r\n@@MARK\r\nTOTAL,12\nFF\r\n\r\n";
+    const QString remote = QStringLiteral("Z03_0012007.REP");
+    writeAll(server->root() + QLatin1Char('/') + remote, report);
+    const Snapshot before = snapshot(work.path());
+
+    EXPECT_EQ(ecr_Get_Report(5, kModel, 2, 3, arg("z.rep"), settings(), 0), VARROW_OK);
+    EXPECT_EQ(readAll(path("z.rep")), "SALES FF 10\r\n\r\nTOTAL,12\r\n\r\n")
+        << "lines beginning with FF or @@ go; FF later in a line and empty lines stay";
+    EXPECT_EQ(server->file(remote), report) << "the register's file is untouched";
+    EXPECT_EQ(server->events("LOGIN"), QList<QByteArray>{"LOGIN A0012007"});
+    expectClean(before, {QStringLiteral("z.rep")});
+}
+
+TEST_F(FtpJobs, WholeDataFetchedAsReportX90WithoutEmptyLines)
+{
+    auto server = startRegister();
+    ASSERT_TRUE(server->started()) << server->error().toStdString();
+    writeFtpSettings(server->port());
+    writeAll(server->root() + QStringLiteral("/X90_0001001.REP"), "FF START\r\n100,1,A\r\n\r\n@@\r\n100,2,B\r\n\r\n");
+    const Snapshot before = snapshot(work.path());
+    EXPECT_EQ(ecr_Get_PresetData(1, kModel, 9999, arg("raw.txt"), settings(), 0), VARROW_OK);
+    EXPECT_EQ(readAll(path("raw.txt")), "100,1,A\r\n100,2,B\r\n");
+    EXPECT_TRUE(server->log().contains("CMD RETR X90_0001001.REP"));
+    expectClean(before, {QStringLiteral("raw.txt")});
+}
+
+TEST_F(FtpJobs, FailedReportFetchLeavesNoDataFile)
+{
+    struct Case {
+        const char *name;
+        QStringList extra;
+        bool withReport;
+        int result;
+        std::string logins;
+    } cases[] = {
+        {"missing report", {}, false, VARROW_FTP_ERROR, "LOGIN A0001001;LOGIN A;"},
+        {"connection dropped mid-download", {QStringLiteral("--drop-after"), QStringLiteral("700")}, true,
+         VARROW_FTP_ERROR, "LOGIN A0001001;LOGIN A;"},
+    };
+    for (const Case &c : cases) {
+        auto server = startRegister({QStringLiteral("A0001001:secret"), QStringLiteral("A:secret")}, c.extra);
+        ASSERT_TRUE(server->started()) << server->error().toStdString();
+        writeFtpSettings(server->port());
+        if (c.withReport)
+            writeAll(server->root() + QStringLiteral("/X01_0001001.REP"), QByteArray(1500, 'x') + "\r\n");
+        writeAll(path("x.rep"), "old report");
+        const Snapshot before = snapshot(work.path());
+        EXPECT_EQ(ecr_Get_Report(1, kModel, 1, 1, arg("x.rep"), settings(), 0), c.result) << c.name;
+        EXPECT_FALSE(QFile::exists(path("x.rep"))) << c.name;
+        EXPECT_EQ(logins(*server), c.logins) << c.name << ": one login per user\n" << server->log().constData();
+        expectClean(before, {QStringLiteral("x.rep")});
+    }
+}
+
+TEST_F(FtpJobs, ReceiveThroughThePcServerAloneIsRefusedWithoutContact)
+{
+    auto server = startRegister();
+    ASSERT_TRUE(server->started());
+    writeAll(path("job.pnt"), "[Ports]\r\nFTP=0\r\nPCServer=1\r\nHOST=127.0.0.1\r\nIPAddress=127.0.0.1\r\nPortNo="
+                                  + QByteArray::number(server->port()) + "\r\n");
+    EXPECT_EQ(ecr_Get_Report(1, kModel, 1, 1, arg("x.rep"), settings(), 0), VARROW_FTP_RECEIVE_REFUSED);
+    EXPECT_EQ(ecr_Get_PresetData(1, kModel, 9999, arg("raw.txt"), settings(), 0), VARROW_FTP_RECEIVE_REFUSED);
+    EXPECT_TRUE(server->log().isEmpty());
+    EXPECT_FALSE(QFile::exists(path("x.rep")) || QFile::exists(path("raw.txt")));
+}
+
+TEST_F(FtpJobs, DateSetByFtpUploadsOneLine)
+{
+    auto server = startRegister();
+    ASSERT_TRUE(server->started()) << server->error().toStdString();
+    writeFtpSettings(server->port(), "[Other]\r\nSeparator=$3B\r\n[Ports]\r\n");
+    const Snapshot before = snapshot(work.path());
+    EXPECT_EQ(ecr_SetDateTime(1, kModel, settings(), 0), VARROW_OK);
+    const QStringList files = server->files();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].startsWith(QStringLiteral("UPD~zelm"))) << files[0].toStdString();
+    const QString line = QString::fromLatin1(server->file(files[0]));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^190;1;\\d{12}\\r\\n$")).match(line).hasMatch()) << line.toStdString();
+    expectClean(before);
+}
+
+TEST_F(FtpJobs, PcServerKeepsOneFilePerRegisterAndAppends)
+{
+    START_PC_SERVER(pc);
+    const Snapshot none;
+    struct Step {
+        const char *ports;
+        QByteArray data;
+        QByteArray serverAfter;
+        const char *why;
+    } steps[] = {
+        {"", "1,A\r\n2,B\r\n", "1,A\r\n2,B\r\n", "a first send creates the server's file"},
+        {"", "3,C\n", "1,A\r\n2,B\r\n3,C\r\n", "a second one appends after what the server had"},
+        {"FTP=1\r\nIPAddress=127.0.0.1\r\nPortNo=1\r\n", "4,D\r\n", "1,A\r\n2,B\r\n3,C\r\n4,D\r\n",
+         "FTP to the register failed: the PC server takes the data"},
+    };
+    for (const Step &s : steps) {
+        writePcSettings(s.ports);
+        writeAll(path("data.snd"), s.data);
+        const Snapshot before = snapshot(work.path());
+        EXPECT_EQ(ecr_Put_PresetData(1, kModel, arg("data.snd"), settings(), 0), VARROW_OK) << s.why;
+        EXPECT_EQ(pc->file(QStringLiteral("UPD0001.001")), s.serverAfter) << s.why;
+        expectClean(before);
+    }
+    EXPECT_FALSE(pc->log().contains("CMD PASV")) << "the PC server is always reached in active mode";
+}
+
+TEST_F(FtpJobs, PcServerDownloadCutLeavesTheNewDataAlone)
+{
+    START_PC_SERVER(pc, QStringList{QStringLiteral("--drop-after"), QStringLiteral("10")});
+    writeAll(pc->root() + QStringLiteral("/UPD0001.001"), "OLD LINE ONE\r\nOLD LINE TWO\r\n");
+    writePcSettings({});
+    writeAll(path("data.snd"), "NEW\r\n");
+    const Snapshot before = snapshot(work.path());
+    EXPECT_EQ(ecr_Put_PresetData(1, kModel, arg("data.snd"), settings(), 0), VARROW_OK);
+    EXPECT_EQ(pc->file(QStringLiteral("UPD0001.001")), "NEW\r\n");
+    EXPECT_EQ(pc->events("INCOMPLETE-SENT").size(), 1);
+    expectClean(before);
+}
+
+TEST_F(FtpJobs, BitmapsGoToThePcServer)
+{
+    START_PC_SERVER(pc);
+    QDir().mkpath(path("BMP"));
+    writeAll(path("BMP/one.bmp"), QByteArray("BM\x01\x02\x00\xff", 6));
+    writeAll(path("BMP/two.bmp"), QByteArray(3000, '\x7f'));
+    writeAll(path("list.seb"),
+             QFile::encodeName(path("BMP/one.bmp")) + "\r\n" + QFile::encodeName(path("BMP/gone.bmp")) + "\r\n"
+                 + QFile::encodeName(path("BMP/two.bmp")) + "\r\n");
+    writeAll(path("site.sit"), "[posnetwork2-3]\r\nPCServe=1\r\nHOST=127.0.0.1\r\nUserName=pc\r\nPassword=pcpw\r\n");
+    writePcSettings({});
+    struct Case {
+        const char *settings;
+        int site, network;
+    } cases[] = {{"job.pnt", 0, 0}, {"site.sit", 2, 3}};
+    for (const Case &c : cases) {
+        for (const QString &name : pc->files())
+            QFile::remove(pc->root() + QLatin1Char('/') + name);
+        const Snapshot before = snapshot(work.path());
+        EXPECT_EQ(Put_BmpFile_To_PC_Server(arg("list.seb"), arg(c.settings), c.site, c.network, 0), VARROW_OK)
+            << c.settings;
+        EXPECT_EQ(pc->files(), (QStringList{QStringLiteral("one.bmp"), QStringLiteral("two.bmp")})) << c.settings;
+        EXPECT_EQ(pc->file(QStringLiteral("one.bmp")), readAll(path("BMP/one.bmp")));
+        EXPECT_EQ(pc->file(QStringLiteral("two.bmp")), readAll(path("BMP/two.bmp")));
+        expectClean(before);
+    }
+    EXPECT_EQ(pc->events("LOGIN").size(), 2) << "one connection per call";
+}
+
+TEST_F(FtpJobs, AbortCancelsARunningTransfer)
+{
+    // 400 KB at 40 KB a second: ten seconds unless Abort cuts it short.
+    auto server = startRegister({QStringLiteral("A0001001:secret")}, {QStringLiteral("--throttle"), QStringLiteral("40000")});
+    ASSERT_TRUE(server->started()) << server->error().toStdString();
+    writeFtpSettings(server->port());
+    QByteArray big;
+    for (int i = 0; big.size() < 400000; ++i)
+        big += "100," + QByteArray::number(i) + ",REPORT LINE FOR THE ABORT TEST\r\n";
+    writeAll(server->root() + QStringLiteral("/X01_0001001.REP"), big);
+    const Snapshot before = snapshot(work.path());
+
+    QElapsedTimer sinceClick;
+    AbortWhen abort([&] {
+        if (!server->log().contains("CMD RETR"))
+            return false;
+        sinceClick.start();
+        return true;
+    });
+    EXPECT_EQ(ecr_Get_Report(1, kModel, 1, 1, arg("x.rep"), settings(), 0), VARROW_ABORT);
+    const qint64 afterClickMs = sinceClick.isValid() ? sinceClick.elapsed() : -1;
+    EXPECT_TRUE(abort.clicked);
+    RecordProperty("ms_from_abort_to_result", std::to_string(afterClickMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !server->events("INCOMPLETE-SENT").isEmpty(); }, 5000))
+        << "the transfer was cut short\n" << server->log().constData();
+    EXPECT_TRUE(server->events("SENT").isEmpty());
+    EXPECT_EQ(server->events("LOGIN").size(), 1) << "no second login after Abort";
+    EXPECT_FALSE(QFile::exists(path("x.rep")));
+    expectClean(before);
+}
+
+TEST_F(FtpJobs, PasswordsStayOutOfTheDebugDump)
+{
+    auto server = startRegister();
+    ASSERT_TRUE(server->started()) << server->error().toStdString();
+    writeFtpSettings(server->port());
+    writeAll(path("data.snd"), "1\r\n");
+
+    static std::mutex mutex;
+    static QStringList messages;
+    messages.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("varrow.ftp.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        std::lock_guard<std::mutex> lock(mutex);
+        messages << text;
+    });
+    const int rc = ecr_Put_PresetData(1, kModel, arg("data.snd"), settings(), 0);
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+
+    EXPECT_EQ(rc, VARROW_OK);
+    const QString all = messages.join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QStringLiteral("USER A0001001"))) << "the dump is on";
+    EXPECT_TRUE(all.contains(QStringLiteral("PASS ****")));
+    EXPECT_FALSE(all.contains(QStringLiteral("secret")));
+}

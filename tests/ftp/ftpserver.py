@@ -1,0 +1,144 @@
+#!/usr/bin/python3
+"""A small FTP server for the link tests, on 127.0.0.1 only.
+
+    ftpserver.py --root DIR --log FILE [--port N] [--user NAME:PASSWORD ...]
+                 [--throttle BYTES_PER_SECOND] [--drop-after BYTES]
+
+Prints "PORT <n>" on its first line once it listens (--port 0 picks a free one).
+Only the users given may log in; any other login is refused at once. The log
+gets one line per event:
+    LOGIN <user> | REFUSED <user> | CMD <COMMAND> [<argument>] (PASS masked)
+    RECEIVED <name> <bytes> | SENT <name> | INCOMPLETE-RECEIVED <name> | INCOMPLETE-SENT <name>
+--throttle slows every data transfer; --drop-after cuts every download after that
+many bytes by dropping the whole connection.
+"""
+import argparse
+import os
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler, DTPHandler, ThrottledDTPHandler
+from pyftpdlib.servers import FTPServer
+
+try:
+    from pyftpdlib.log import config_logging
+except ImportError:  # older pyftpdlib
+    config_logging = None
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--log", required=True)
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--user", action="append", default=[])
+    parser.add_argument("--throttle", type=int, default=0)
+    parser.add_argument("--drop-after", type=int, default=0)
+    args = parser.parse_args()
+
+    log = open(args.log, "a", buffering=1, encoding="latin-1")
+
+    def note(text):
+        log.write(text + "\n")
+
+    authorizer = DummyAuthorizer()
+    for entry in args.user:
+        name, _, password = entry.partition(":")
+        authorizer.add_user(name, password, args.root, perm="elradfmwMT")
+
+    dtp = DTPHandler
+    if args.throttle > 0:
+        class Throttled(ThrottledDTPHandler):
+            read_limit = args.throttle
+            write_limit = args.throttle
+        dtp = Throttled
+
+    drop_after = args.drop_after
+
+    class CutFile:
+        """A file that ends the whole session after drop_after bytes."""
+
+        def __init__(self, handler, fd):
+            self.handler, self.fd, self.left = handler, fd, drop_after
+            self.name = fd.name
+            self.closed = False
+
+        def read(self, size=-1):
+            if self.left <= 0:
+                self.handler.close()
+                return b""
+            data = self.fd.read(min(size if size > 0 else self.left, self.left))
+            self.left -= len(data)
+            return data
+
+        def seek(self, *a):
+            return self.fd.seek(*a)
+
+        def tell(self):
+            return self.fd.tell()
+
+        def close(self):
+            self.closed = True
+            self.fd.close()
+
+        def fileno(self):
+            raise OSError("no sendfile")
+
+    class Handler(FTPHandler):
+        authorizer_ = authorizer
+        auth_failed_timeout = 0
+        use_sendfile = False
+        dtp_handler = dtp
+
+        def pre_process_command(self, line, cmd, arg):
+            shown = "****" if cmd == "PASS" else arg
+            note("CMD %s%s" % (cmd, " " + shown if shown else ""))
+            return super().pre_process_command(line, cmd, arg)
+
+        def on_login(self, username):
+            note("LOGIN %s" % username)
+
+        def on_login_failed(self, username, password):
+            note("REFUSED %s" % username)
+
+        def on_file_sent(self, file):
+            note("SENT %s" % os.path.basename(file))
+
+        def on_file_received(self, file):
+            note("RECEIVED %s %d" % (os.path.basename(file), os.path.getsize(file)))
+
+        def on_incomplete_file_sent(self, file):
+            note("INCOMPLETE-SENT %s" % os.path.basename(file))
+
+        def on_incomplete_file_received(self, file):
+            note("INCOMPLETE-RECEIVED %s" % os.path.basename(file))
+
+        def ftp_RETR(self, file):
+            if not drop_after:
+                return super().ftp_RETR(file)
+            handler = self
+            fs = self.fs
+            real_open = fs.open
+
+            def cut_open(filename, mode):
+                return CutFile(handler, real_open(filename, mode))
+
+            fs.open = cut_open
+            try:
+                return super().ftp_RETR(file)
+            finally:
+                fs.open = real_open
+
+    Handler.authorizer = authorizer
+    if config_logging:
+        config_logging(level=40)
+    server = FTPServer(("127.0.0.1", args.port), Handler)
+    print("PORT %d" % server.address[1], flush=True)
+    try:
+        server.serve_forever(handle_exit=True)
+    finally:
+        server.close_all()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
