@@ -1,0 +1,448 @@
+// The job reader of the touch-screen editor: one pass over the job that hands
+// each record line to the list it belongs to, and the completion of missing
+// look-up screens. Lines are placed by their record numbers, so a job whose
+// lines skip a number keeps every other key in its own cell.
+#include "touchstate.h"
+
+#include "app/core/edffile.h"
+#include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "app/core/presetline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace touch {
+
+using orvik::jobState;
+using orvik::jobTables;
+
+namespace {
+
+// Record numbers beyond this are no place of any list.
+constexpr int kMaxRecordNumber = 65536;
+
+// Puts value at entry n - 1, growing the list with fill as needed.
+void putAt(std::vector<std::string> &list, int n, std::string_view value, const std::string &fill = {})
+{
+    if (n < 1 || n > kMaxRecordNumber)
+        return;
+    if (list.size() < size_t(n))
+        list.resize(size_t(n), fill);
+    list[size_t(n - 1)].assign(value);
+}
+
+std::string sizeFields(double cellWidth, double cellHeight)
+{
+    return "\tI" + Hex2(int(std::lround(cellWidth))) + "\tW" + Hex2(int(std::lround(cellHeight))) + "\t";
+}
+
+class ProgressStep {
+public:
+    explicit ProgressStep(size_t total)
+        : total_(total), step_(std::max<size_t>(1, total / 100))
+    {
+        jobState().Progress.range(0, int(total));
+    }
+    ~ProgressStep() { jobState().Progress.position(0); }
+    void at(size_t i) const
+    {
+        if (i % step_ == 0)
+            jobState().Progress.position(int(i));
+    }
+
+private:
+    size_t total_;
+    size_t step_;
+};
+
+} // namespace
+
+int TouchEditorState::ReadEdf()
+{
+    for (auto &m : MenuList)
+        m.clear();
+    MenuLoaded.fill(false);
+    MacroKeyList.clear();
+    if (!LayoutSwitching) {
+        ScreenKeyLines.clear();
+        ScreenChangeMarks.clear();
+        ScreenPosLines.clear();
+        ScreenKindList.clear();
+    }
+    ClerkKeyTable.assign(size_t(std::max(0, ClerkKeyCount)), 0);
+    ClerkKeysLoaded = true;
+    PluGroupList.clear();
+    PluCategoryList.clear();
+    PluKpList.clear();
+    LookUpPluList.Clear();
+    LkupScrBtnList.BtnDataClear();
+
+    const bool twoLayout = TwoLayoutModel;
+    const int r = ScreenKeysPerScreen();
+    const std::string blankMacro = "M" + [&] {
+        std::string s;
+        for (int i = 0; i < MacroSteps; ++i)
+            s += "0000/";
+        return s;
+    }();
+
+    try {
+        orvik::EdfLines lines(EdfFile);
+        if (!lines.exists())
+            throw orvik::EdfIoError("missing job file");
+
+        if (ScreenType == LookUp2)
+            for (std::string_view line : lines) {
+                const orvik::TPresetDat rec = orvik::ParsePresetLine(line);
+                if (rec.FileCode == 7004)
+                    LookUpPluList.AddFromLine(rec.Data, 7004);
+            }
+
+        const bool tableScreen = ScreenType == TablePlan || ScreenType == TouchColor;
+        const bool regLike = ScreenType == Reg || ScreenType == Reg2 || ScreenType == LookUp2;
+        const int s = CurLkupScreen;
+        bool firstKindSeen = false;
+        int screenLineCount = 0;
+        ProgressStep progress(lines.size());
+        orvik::TPresetDat rec;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            progress.at(i);
+            orvik::ParsePresetLine(lines[i], rec);
+            const int code = rec.FileCode;
+            const std::string &data = rec.Data;
+
+            if (CsLayout && code == 5106 && rec.RecNo >= 9 && rec.RecNo <= 22) {
+                const int n = rec.RecNo - 8;
+                bool hasB = false, hasO = false;
+                const std::string_view b = TaggedField(data, 'B', &hasB), o = TaggedField(data, 'O', &hasO);
+                if (hasB)
+                    ScreenFontColor[size_t(n)] = EcrHexToColor(b, 0, ColorDepth);
+                if (hasO)
+                    ScreenBackColor[size_t(n)] = EcrHexToColor(o, EcrCodeToColor(0x92, ColorDepth), ColorDepth);
+            }
+
+            if (code == KeyRecord) {
+                if (ScreenType == Condiment || ScreenType == LookUp) {
+                    LookUpPluList.AddFromLine(data, KeyRecord);
+                } else if (ScreenType == LookUp2) {
+                    ++screenLineCount;
+                    if (!LayoutSwitching) {
+                        std::string stored = data;
+                        if (twoLayout) {
+                            const size_t f = stored.find("\tF");
+                            if (f != std::string::npos) {
+                                const std::string kind = stored.substr(f + 2);
+                                stored.resize(f);
+                                const int screen = rec.RecNo >= 1 ? (rec.RecNo - 1) / r + 1 : 0;
+                                putAt(ScreenKindList, screen, kind, "00");
+                                ScreenKindsLoaded = true;
+                                if (!firstKindSeen) {
+                                    firstKindSeen = true;
+                                    CsChosen = kind == "01";
+                                    MaxKeys = CsChosen ? 99 : 132;
+                                    CaptionForm = 200;
+                                    CaptionItem = CsChosen ? 9 : 8;
+                                }
+                            }
+                        }
+                        putAt(ScreenKeyLines, rec.RecNo, stored);
+                        putAt(ScreenChangeMarks, rec.RecNo, "0", "0");
+                        ScreenLinesLoaded = true;
+                        if (rec.RecNo >= 1 && rec.RecNo <= r)
+                            putAt(KeyLines, rec.RecNo, data);
+                    } else if (rec.RecNo >= 1 && rec.RecNo <= r) {
+                        const size_t slot = size_t(s) * size_t(r) + size_t(rec.RecNo - 1);
+                        putAt(KeyLines, rec.RecNo, slot < ScreenKeyLines.size() ? ScreenKeyLines[slot] : std::string());
+                    }
+                } else {
+                    std::string keyData = data;
+                    if (tableScreen && TablePlanImages && keyData.find("\tI") == std::string::npos)
+                        keyData += sizeFields(Layout.cellWidth, Layout.cellHeight);
+                    putAt(KeyLines, rec.RecNo, keyData);
+                }
+                continue;
+            }
+            if (code == PosRecord) {
+                if (ScreenType == LookUp2) {
+                    if (!LayoutSwitching) {
+                        putAt(ScreenPosLines, rec.RecNo, data);
+                        ScreenPosLoaded = true;
+                        if (rec.RecNo >= 1 && rec.RecNo <= r)
+                            putAt(PosLines, rec.RecNo, data);
+                    } else if (rec.RecNo >= 1 && rec.RecNo <= r) {
+                        const size_t slot = size_t(s) * size_t(r) + size_t(rec.RecNo - 1);
+                        putAt(PosLines, rec.RecNo, slot < ScreenPosLines.size() ? ScreenPosLines[slot] : std::string());
+                    }
+                } else {
+                    putAt(PosLines, rec.RecNo, data);
+                }
+                continue;
+            }
+
+            if (regLike) {
+                switch (code) {
+                case 214:
+                    if (MenuPageSize > 0 && rec.RecNo >= 1) {
+                        const int page = (rec.RecNo - 1) / MenuPageSize;
+                        if (page < 5)
+                            putAt(MenuList[size_t(page)], (rec.RecNo - 1) % MenuPageSize + 1, data);
+                    }
+                    break;
+                case 308:
+                    if (rec.RecNo >= 1 && rec.RecNo <= ClerkKeyCount)
+                        ClerkKeyTable[size_t(rec.RecNo - 1)] = DecValue(data, 0);
+                    break;
+                case 5121:
+                    putAt(MacroKeyList, rec.RecNo, data, blankMacro);
+                    break;
+                case 5122:
+                    LookupPLUBtnDataSet(rec.RecNo, data);
+                    break;
+                case 9011:
+                    PLUBtnDataSet(data);
+                    break;
+                default:
+                    break;
+                }
+            } else if ((ScreenType == Condiment || ScreenType == LookUp) && code == 9011) {
+                PLUBtnDataSet(data);
+            }
+            if (code == 9010) {
+                bool found = false;
+                std::string v = PluFilterValue(data, 'L', &found);
+                if (found)
+                    PluGroupList.push_back(std::move(v));
+                v = PluFilterValue(data, 'G', &found);
+                if (found)
+                    PluCategoryList.push_back(std::move(v));
+                v = PluFilterValue(data, 'K', &found);
+                if (found)
+                    PluKpList.push_back(std::move(v));
+            }
+        }
+
+        if (regLike && int(MacroKeyList.size()) < MacroCount)
+            MacroKeyList.resize(size_t(MacroCount), blankMacro);
+
+        const auto &edfs = jobState().EdfList;
+        if (ScreenType == Reg && jobState().MultiSiteJob && !edfs.empty() && edfs.front().path != EdfFile)
+            for (std::string_view line : orvik::EdfLines(edfs.front().path)) {
+                orvik::ParsePresetLine(line, rec);
+                if (rec.FileCode == 9011)
+                    PLUBtnDataSet(rec.Data);
+            }
+
+        if (ScreenType == LookUp2 && int(ScreenKeyLines.size()) < LookUpPluList.Count() * r) {
+            const int err = completeLookUpScreens(screenLineCount == 0);
+            if (err != 0)
+                return err;
+        }
+        if (ScreenType == LookUp2)
+            for (size_t k = 0; k < KeyLines.size(); ++k)
+                ReadLkupScreenList(KeyLines[k]);
+    } catch (const orvik::EdfIoError &) {
+        return SetupJobError;
+    }
+
+    for (size_t p = 0; p < 5; ++p)
+        MenuLoaded[p] = !MenuList[p].empty();
+    if (MacroKeyList.empty())
+        MacroKeyList.resize(size_t(std::max(0, MacroCount)));
+    MacroKeysLoaded = true;
+
+    if (PosRecord == kNoPosRecord) {
+        const char *pos = Model11x12 ? "I44\tW3E"
+            : BigCaptionModel       ? "I6C\tW3B"
+            : OtLayout              ? "I44\tW3E"
+            : CsLayout              ? "I44\tW29"
+                                    : "I44\tW25";
+        for (int k = 0; k < MaxKeys; ++k) {
+            PosLines.emplace_back(pos);
+            KeyLines.emplace_back("C0000");
+        }
+    }
+    if (ScreenType == TablePlan || ScreenType == TouchColor) {
+        const size_t j = size_t(std::max(0, Layout.cols * Layout.rows - 1)) * size_t(ColourCount);
+        std::string vacant = "T0\tC0\tG0";
+        if (TablePlanImages)
+            vacant += sizeFields(Layout.cellWidth, Layout.cellHeight);
+        while (KeyLines.size() < j + 1)
+            KeyLines.push_back(vacant);
+    }
+    return 0;
+}
+
+// Writes the look-up screens the job lacks (one per look-up PLU) into the job
+// at once: the job is rewritten whole, so a failure leaves it as it was.
+int TouchEditorState::completeLookUpScreens(bool hadNoScreenLines)
+{
+    const int r = ScreenKeysPerScreen();
+    const int c = int(ScreenKeyLines.size());
+    const int missing = LookUpPluList.Count() - c / r;
+    if (missing <= 0)
+        return 0;
+
+    orvik::EdfLines job(EdfFile);
+    std::vector<std::string_view> head, tail;
+    const std::string stop = "5107:" + std::to_string(c);
+    bool inTail = false;
+    for (std::string_view line : job) {
+        if (inTail) {
+            tail.push_back(line);
+            continue;
+        }
+        head.push_back(line);
+        if (c > 0 && line.substr(0, line.find('/')) == stop)
+            inTail = true;
+    }
+
+    const bool bigBlank = BigCaptionModel && !TwoLayoutModel && !Model11x12;
+    const std::string filler = "N" + std::string(bigBlank ? 26 : 16, kNamePad);
+    int x0, y0, cw, ch, rows;
+    if (TwoLayoutModel) {
+        x0 = 277, y0 = 23, cw = 68, ch = 41, rows = 9;
+    } else {
+        x0 = Layout.originX, y0 = Layout.originY;
+        cw = int(Layout.cellWidth), ch = int(Layout.cellHeight), rows = Layout.rows;
+    }
+    std::vector<std::string> added;
+    for (int screen = 0; screen < missing; ++screen) {
+        if (TwoLayoutModel)
+            ScreenKindList.emplace_back("01");
+        int counter = bigBlank ? 40 : 29;
+        int x = x0, y = y0;
+        for (int item = 0; item < r; ++item) {
+            const std::string pos = "H" + Sw4(x) + "\tV" + Sw4(y) + "\tI" + Hex2(cw) + "\tW" + Hex2(ch) + "\tD0000";
+            ScreenPosLines.push_back(pos);
+            if (hadNoScreenLines && int(ScreenPosLines.size()) <= r)
+                PosLines.push_back(pos);
+            added.push_back("5114:" + std::to_string(ScreenPosLines.size()) + "/" + pos);
+
+            const std::string key = "O92\tB00\tC" + Sw4(counter) + "\t" + filler;
+            ScreenKeyLines.push_back(key);
+            ScreenChangeMarks.emplace_back("0");
+            if (hadNoScreenLines && int(ScreenKeyLines.size()) <= MaxKeys)
+                KeyLines.push_back(key);
+            std::string keyLine = "5107:" + std::to_string(ScreenKeyLines.size()) + "/" + key;
+            if (TwoLayoutModel && ScreenKeyLines.size() % 132 == 0)
+                keyLine += "\tF01";
+            added.push_back(std::move(keyLine));
+
+            ++counter;
+            y += ch;
+            if ((item + 1) % rows == 0) {
+                x += cw;
+                y = y0;
+            }
+        }
+    }
+    ScreenLinesLoaded = ScreenPosLoaded = true;
+
+    std::vector<std::string_view> out = head;
+    for (const std::string &l : added)
+        out.push_back(l);
+    out.insert(out.end(), tail.begin(), tail.end());
+    try {
+        orvik::WriteEdfFile(EdfFile, out, jobState().ModelCode);
+    } catch (const orvik::EdfIoError &) {
+        return SetupJobError;
+    }
+    return 0;
+}
+
+// -------------------------------------------------- look-up screen 2 keys ----
+
+void TouchEditorState::GetLkupScreenBtnData(std::string_view data, TBtnData &btn) const
+{
+    btn = TBtnData{};
+    btn.BackColor = EcrCodeToColor(0x92, ColorDepth);
+    ForEachTaggedField(data, [&](char tag, std::string_view value) {
+        switch (tag) {
+        case 'B': btn.FontColor = EcrHexToColor(value, 0, ColorDepth); break;
+        case 'O': btn.BackColor = EcrHexToColor(value, EcrCodeToColor(0x92, ColorDepth), ColorDepth); break;
+        case 'C': btn.Code = ReadSw4(value); break;
+        case 'N': {
+            bool large = false;
+            btn.Caption = EdfNameToBtnCaption(value, large);
+            btn.Large = large;
+            btn.ListName = btn.Caption;
+            break;
+        }
+        default: break;
+        }
+    });
+    if (btn.Code < 255)
+        btn.Code = 0;
+    if (jobState().PluGFieldUsed && btn.Code != 0) {
+        const auto inRange = [&](int base, int count) { return btn.Code >= base && btn.Code < base + count; };
+        const TBtnDataList &list = inRange(LookUpKeyBase, LookUpKeyCount) ? LookUpKeyBtnList
+            : inRange(CookingKeyBase, CookingKeyCount)                      ? CookingKeyBtnList
+                                                                            : FuncBtnList;
+        const TBtnData *k = list.BtnDataItem(list.IndexOfCode(btn.Code));
+        btn.ImageNo = k ? k->ImageNo : 0;
+    }
+}
+
+void TouchEditorState::ReadLkupScreenList(std::string_view data)
+{
+    TBtnData btn;
+    GetLkupScreenBtnData(data, btn);
+    LkupScrBtnList.BtnDataAdd(btn);
+}
+
+void TouchEditorState::ReadLkPluLinkList(int screenIndex)
+{
+    LkupPluKeyList.BtnDataClear();
+    const TLookUpPLUData *lu = LookUpPluList.GetItem(screenIndex);
+    if (!lu || lu->Items.empty())
+        return;
+    int width = 0;
+    for (const auto &e : jobTables().PluParaList)
+        if (e.Letter == 'R') {
+            width = e.Width;
+            break;
+        }
+    const auto &codes = jobTables().Lists.PluCodeList.items;
+    const auto &names = jobTables().Lists.PluNameList.items;
+    std::unordered_map<std::string_view, size_t> place;
+    place.reserve(codes.size());
+    for (size_t i = 0; i < codes.size(); ++i)
+        place.try_emplace(codes[i], i);
+    const bool graphic = jobState().PluGFieldUsed;
+    for (size_t k = 0; k < lu->Items.size(); ++k) {
+        std::string code = lu->Items[k];
+        if (int(code.size()) < width)
+            code.insert(0, size_t(width) - code.size(), '0');
+        const auto it = place.find(code);
+        if (it == place.end())
+            continue;
+        const size_t i = it->second;
+        const std::string name = i < names.size() ? names[i] : std::string();
+        const int image = graphic && i < PluImageList.size() ? DecValue(PluImageList[i], 0) : 0;
+        TBtnData b;
+        b.Code = HardPluBase + int(k);
+        b.SKey = code;
+        b.ListName = code + " " + name;
+        const int onScreen = LkupScrBtnList.IndexOfCode(b.Code);
+        if (onScreen >= 0) {
+            TBtnData *screenKey = LkupScrBtnList.BtnDataItem(onScreen);
+            b.Caption = screenKey->Caption;
+            if (graphic)
+                screenKey->ImageNo = image;
+        } else {
+            std::string cap = name.substr(0, std::min<size_t>(name.size(), 16));
+            while (!cap.empty() && cap.back() == ' ')
+                cap.pop_back();
+            b.Caption = cap;
+            b.FontColor = 0;
+            b.BackColor = kYellow;
+        }
+        if (graphic)
+            b.ImageNo = image;
+        LkupPluKeyList.BtnDataAdd(b);
+    }
+}
+
+} // namespace touch

@@ -1,0 +1,158 @@
+// The state of one touch-screen layout editor, without a window: the model
+// parameters and switches, the grid geometry and image set, the button lists,
+// the lines read from the job and the cell grid. The window holds one and
+// shows it; set-up runs here in the order the editor needs:
+//   ReadInitData -> MakeListData -> (geometry) -> ReadEdf -> SetKeyDat.
+// The open job is read through orvik::jobState() and orvik::jobTables().
+#pragma once
+
+#include "btndatalist.h"
+#include "lookupplulist.h"
+#include "touchlayout.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace touch {
+
+// One cell of the layout grid: SizeCode 16 * w + h marks a key's anchor (its
+// bottom-left cell), 0 a cell covered by a larger key or empty, 255 a locked cell.
+struct TTouchCell {
+    int32_t KeyNo = 0;
+    uint8_t SizeCode = 0;
+};
+
+// Result of set-up: 0, 34 when the screen's key record is not in the model's
+// descriptor table, or the file error of the job (102).
+enum SetupResult { SetupOk = 0, SetupNoRecord = 34, SetupJobError = 102 };
+
+class TouchEditorState {
+public:
+    explicit TouchEditorState(int screenType);
+
+    // ---- variant ----
+    int ScreenType = 0;
+    int KeyRecord = 0;
+    int PosRecord = 0;
+    std::string EdfFile;
+    int ParaIndex = -1;
+    int CaptionForm = 0, CaptionItem = 0;   // (10, form, item) of the window caption; 0: design caption
+    int HelpContext = 0;
+
+    // ---- model parameters ----
+    int HardPluBase = 0, HardPluCount = 0;
+    int MacroBase = 0, MacroCount = 0, MacroSteps = 0;
+    int ClerkKeyBase = 0, ClerkKeyCount = 0;
+    int LookUpKeyBase = 0, LookUpKeyCount = 0;
+    int CookingKeyBase = 0, CookingKeyCount = 0;
+    int MenuPageSize = 0, CaptionLength = 0, KeyboardType = 0;
+    std::string LookUpCondition, LookUpPageSpec;
+    bool BigCaptionModel = false, Model11x12 = false, TwoLayoutModel = false;
+    bool CsChosen = false, OtLayout = false, CsLayout = false, TablePlanImages = false;
+    bool ShowLayoutSwitch = false;   // CvtBtn visible
+    int MaxKeys = 78, ColourCount = 8;
+    bool RoundKeys = false;
+    std::array<bool, 9> GButtonOptions{};   // 1..8; 8 = graphic buttons on
+    common::EcrColorDepth ColorDepth = common::EcrColorDepth::Bits8;
+
+    // ---- geometry ----
+    Geometry Layout;                 // the layout geometry chosen at set-up
+    const LayoutTable *LayoutTablePtr = nullptr;
+    int Cols = 0, Rows = 0;          // working geometry (GetKeyMemory)
+    double CellWidth = 0, CellHeight = 0;
+    int OriginX = 0, OriginY = 0;
+    std::vector<TTouchCell> KeyGrid;   // (Cols + 1) x (Rows + 1)
+    TTouchCell &Cell(int col, int row) { return KeyGrid[size_t(row) * size_t(Cols + 1) + size_t(col)]; }
+    const TTouchCell &Cell(int col, int row) const { return KeyGrid[size_t(row) * size_t(Cols + 1) + size_t(col)]; }
+    int SelCol = 1, SelRow = 1;
+
+    // ---- image set ----
+    std::string ImageFolder, ImagePrefix, ImageExt;
+    int ImageCount = 0, ImageWidth = 0, ImageHeight = 0;
+
+    // ---- button lists ----
+    TBtnDataList FuncBtnList, HardPluKeyList, PluBtnList, LookUpKeyBtnList, CookingKeyBtnList,
+        TableBtnList, ColourBtnList, LkupScrBtnList, LkupPluKeyList;
+    std::vector<std::pair<std::string, int>> MacroNameList;   // text, macro number
+    std::vector<std::string> LocationNames;                   // table plan's key names (record 416)
+
+    // ---- lines read from the job ----
+    std::vector<std::string> KeyLines, PosLines;   // live from ReadEdf to the end of SetKeyDat
+    std::array<std::vector<std::string>, 5> MenuList;
+    std::array<bool, 5> MenuLoaded{};
+    std::vector<int32_t> ClerkKeyTable;
+    bool ClerkKeysLoaded = false;
+    std::vector<std::string> MacroKeyList;
+    bool MacroKeysLoaded = false;
+    std::vector<std::string> PluGroupList, PluCategoryList, PluKpList;
+    std::vector<std::string> ScreenKeyLines, ScreenChangeMarks, ScreenPosLines, ScreenKindList;
+    bool ScreenLinesLoaded = false, ScreenPosLoaded = false, ScreenKindsLoaded = false;
+    std::array<ColorRef, 15> ScreenFontColor{}, ScreenBackColor{};   // 1..14
+    TLookUpPLUList LookUpPluList;
+    int CurLkupScreen = 0;
+
+    // ---- graphic-button image links (4-digit decimal texts) ----
+    std::vector<std::string> FuncImageList, LookUpImageList, CookingImageList, PluImageList,
+        ImageBackList, ImageAlignList, TableImageList, ColourImageList, TableSizeList;
+    std::vector<std::string> ChangedFuncImages, ChangedLookUpImages, ChangedCookingImages, ChangedPlus,
+        ChangedImageStyles, ChangedTableImages, ChangedColourImages;
+
+    // ---- change flags ----
+    bool LayoutSwitching = false;
+    bool Modified = false, ButtonsChanged = false, PositionsChanged = false;
+
+    // ---- set-up ----
+    // Everything the window's create handler does without a window, in order.
+    int Setup(const std::string &edfFile);
+    // The same again in place after a layout switch or a look-up screen change:
+    // CsChosen, the look-up screen 2 lists and the three change flags are kept.
+    int Rebuild();
+
+    void ReadInitData();
+    void MakeListData();
+    void ChooseGeometry();
+    // Reads the job once; may complete look-up screen 2 in the job (then
+    // rewritten whole). Returns 0 or the error: 102 when the job cannot be
+    // read or the completion cannot be written (the job is then unchanged).
+    int ReadEdf();
+    void GetKeyMemory();
+    void SetKeyDat();
+    void ClearUsedMarks();
+
+    // ---- conversions that need the lists ----
+    int BtnDataToBtnNum(std::string_view line);
+    void PLUBtnDataSet(std::string_view line);
+    void LookupPLUBtnDataSet(int recNo, std::string_view line);
+    void GetLkupScreenBtnData(std::string_view data, TBtnData &btn) const;
+    void ReadLkupScreenList(std::string_view data);
+    // Rebuilds LkupPluKeyList from the items of look-up PLU screenIndex.
+    void ReadLkPluLinkList(int screenIndex);
+
+    // Keys per look-up screen: 132 on two-layout and 11 x 12 models, else 78.
+    int ScreenKeysPerScreen() const { return TwoLayoutModel || Model11x12 ? 132 : 78; }
+    bool HasGrid() const { return KeyboardType == 3; }
+
+private:
+    int completeLookUpScreens(bool hadNoScreenLines);
+    void makeTableDat();
+    void makeColourEntries();
+    std::string colourTextCaption(int item) const;
+};
+
+// ---- rules shared with other editors ----
+bool JudgePluMenuDisplay(int screenType);
+bool JudgeButtonDisplay();
+// Options 1..8 from parameter 1420 when graphic images are used; all clear
+// otherwise, and 1..7 clear when 8 (graphic buttons on) is.
+std::array<bool, 9> GButtonOptionsOf(bool pluGFieldUsed);
+
+enum class PluFilterKind { Group, Category, KitchenPrinter };
+// Whether a PLU's filter value matches a target: group and category by
+// decimal value; kitchen printer t (1..8) by bit 8 - t of the hexadecimal
+// mask (the record's own bit order), t = 0 by a mask of 0. A value that does
+// not read matches nothing.
+bool PluFilterMatches(PluFilterKind kind, std::string_view value, int target);
+
+} // namespace touch
