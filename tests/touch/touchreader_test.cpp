@@ -57,6 +57,10 @@ TEST(TouchReader, KeysKeepTheirRecordNumbersAndFirstLineWins)
         "9010:R00000000000010\tNWATER",
         "9011:R00000000000010\tV03\tW00\tX" + touchtest::pad16("AQUA"),
         "9011:R00000000000010\tV1F\tW00\tX" + touchtest::pad16("LATER"),
+        "5101:300/O1F\tB00\tC2C01\tN" + touchtest::pad16("BEYOND"),
+        "5122:1/O03\tB1F\tN" + touchtest::pad16("SOUPS"),
+        "5122:99/O03\tB1F\tN" + touchtest::pad16("NOWHERE"),
+        "7004:1/NSOUP\tU10",
     });
     TouchEditorState st(Reg);
     ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
@@ -74,6 +78,11 @@ TEST(TouchReader, KeysKeepTheirRecordNumbersAndFirstLineWins)
     EXPECT_EQ(water->Caption, "AQUA");
     EXPECT_EQ(water->BackColor, EcrCodeToColor(3, common::EcrColorDepth::Bits16));
     EXPECT_FALSE(water->Used);   // marks are cleared when loading ends
+    // A 5122 line sets its look-up key; numbers outside the list are ignored.
+    ASSERT_EQ(st.LookUpKeyBtnList.BtnDataCount(), 1);
+    EXPECT_EQ(st.LookUpKeyBtnList.BtnDataItem(0)->Caption, "SOUPS");
+    // Key line 300 is beyond the 228 places of a layout: TOTAL keeps its first caption.
+    EXPECT_EQ(st.FuncBtnList.BtnDataItem(st.FuncBtnList.IndexOfCode(300))->Caption, "TOTAL");
 }
 
 TEST(TouchReader, CashierStationScreenColours)
