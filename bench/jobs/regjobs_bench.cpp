@@ -4,7 +4,7 @@
 // (the pause after each of the two sub-file transfers, the settle time after each
 // port close), the time beyond them, and the longest gap of the UI thread's event
 // loop while the job ran (what Abort has to wait for at most). The conversion is
-// also timed alone.
+// also timed alone. The same job also goes by FTP to a local FTP server.
 #include "comm/hostwindow.h"
 #include "comm/jobform.h"
 #include "comm/jobs/comsteps.h"
@@ -12,6 +12,7 @@
 #include "comm/varrow.h"
 #include "common/ui/dialogservice.h"
 #include "edfgen.h"
+#include "ftpserver.h"
 #include "simulator.h"
 
 #include <benchmark/benchmark.h>
@@ -39,6 +40,32 @@ void copyTree(const QString &from, const QString &to)
         QFile::copy(source.filePath(name), to + QLatin1Char('/') + name);
 }
 
+// The conversion alone, for the share of the link in the time beyond the waits.
+qint64 conversionMs(const QString &edf, const QString &settings)
+{
+    QElapsedTimer convertClock;
+    convertClock.start();
+    const QString sub = varrow::makeTempFile(), send = varrow::makeTempFile();
+    ecr_Convert_Preset_SendData(203, QFile::encodeName(edf).constData(), QFile::encodeName(send).constData(),
+                                QFile::encodeName(sub).constData(), QFile::encodeName(settings).constData(), 0);
+    const qint64 ms = convertClock.elapsed();
+    for (const QString &file : {sub, send, varrow::companionName(sub)})
+        QFile::remove(file);
+    return ms;
+}
+
+// A 100,000-PLU job of model 203 in the library folder lib; empty when it could not be made.
+QString generateJob(const QTemporaryDir &lib)
+{
+    jobgen::EdfSpec spec;
+    spec.paraPath = lib.filePath("para/ORVK203.PAM").toStdString();
+    spec.model = 203;
+    spec.pluCount = kPlus;
+    spec.recordsPerCode = 2;
+    const QString edf = lib.filePath("big.edf");
+    return jobgen::GenerateEdf(edf.toStdString(), spec) < kPlus ? QString() : edf;
+}
+
 void BM_PutPreset100kPlus(benchmark::State &state)
 {
     if (!varrow::ensureApplication()) {
@@ -51,13 +78,8 @@ void BM_PutPreset100kPlus(benchmark::State &state)
     common::ui::DialogService::setScripted(true);
     varrow::TForm1::setTransferPause(kTransferPauseMs);
 
-    jobgen::EdfSpec spec;
-    spec.paraPath = lib.filePath("para/ORVK203.PAM").toStdString();
-    spec.model = 203;
-    spec.pluCount = kPlus;
-    spec.recordsPerCode = 2;
-    const QString edf = lib.filePath("big.edf");
-    if (jobgen::GenerateEdf(edf.toStdString(), spec) < kPlus) {
+    const QString edf = generateJob(lib);
+    if (edf.isEmpty()) {
         state.SkipWithError("job generation failed");
         return;
     }
@@ -74,15 +96,7 @@ void BM_PutPreset100kPlus(benchmark::State &state)
         }
         qputenv("VARROW_SERIAL_DEVICES", "Com1=" + QFile::encodeName(sim.ptyPath()));
 
-        // The conversion alone, for the share of the link in the time beyond the waits.
-        QElapsedTimer convertClock;
-        convertClock.start();
-        const QString sub = varrow::makeTempFile(), send = varrow::makeTempFile();
-        ecr_Convert_Preset_SendData(203, QFile::encodeName(edf).constData(), QFile::encodeName(send).constData(),
-                                    QFile::encodeName(sub).constData(), QFile::encodeName(settings.fileName()).constData(), 0);
-        const qint64 convertMs = convertClock.elapsed();
-        for (const QString &file : {sub, send, varrow::companionName(sub)})
-            QFile::remove(file);
+        const qint64 convertMs = conversionMs(edf, settings.fileName());
 
         // The UI thread's responsiveness: the longest gap between ticks of a 20 ms timer.
         QElapsedTimer tick;
@@ -124,6 +138,62 @@ void BM_PutPreset100kPlus(benchmark::State &state)
     varrow::setLibraryFolder(QString());
 }
 BENCHMARK(BM_PutPreset100kPlus)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same job by FTP to a local FTP server (passive mode), without the pauses
+// after the sub-file transfers: the time is the conversion and the uploads.
+void BM_PutPreset100kPlusByFtp(benchmark::State &state)
+{
+    if (!varrow::ensureApplication()) {
+        state.SkipWithError("no application");
+        return;
+    }
+    QTemporaryDir lib, servers;
+    copyTree(QStringLiteral(ORVIK_SOURCE_DIR "/data/para"), lib.filePath("para"));
+    varrow::setLibraryFolder(lib.path());
+    common::ui::DialogService::setScripted(true);
+    varrow::TForm1::setTransferPause(0);
+    const QString edf = generateJob(lib);
+    if (edf.isEmpty()) {
+        state.SkipWithError("job generation failed");
+        return;
+    }
+    ftptest::FtpServer server(servers.filePath("ecr"), servers.filePath("ecr.log"), {QStringLiteral("A0001001:pw")});
+    if (!server.started()) {
+        state.SkipWithError("the FTP server did not start");
+        return;
+    }
+    QFile settings(lib.filePath("job.pnt"));
+    settings.open(QIODevice::WriteOnly);
+    settings.write("[Ports]\r\nFTP=1\r\nPASV Mode=1\r\nIPAddress=127.0.0.1\r\nPortNo=" + QByteArray::number(server.port())
+                   + "\r\n[TerminalAddress]\r\nID1=A\r\nID2=pw\r\n");
+    settings.close();
+
+    for (auto _ : state) {
+        const qint64 convertMs = conversionMs(edf, settings.fileName());
+        QElapsedTimer clock;
+        clock.start();
+        const int rc = ecr_Put_Preset(1, 203, QFile::encodeName(edf).constData(),
+                                      QFile::encodeName(settings.fileName()).constData(), 0);
+        const qint64 total = clock.elapsed();
+        if (rc != VARROW_OK) {
+            state.SkipWithError(("result " + std::to_string(rc)).c_str());
+            return;
+        }
+        qint64 bytes = 0;
+        const QStringList uploads = server.files();
+        for (const QString &name : uploads)
+            bytes += QFileInfo(server.root() + QLatin1Char('/') + name).size();
+
+        state.SetIterationTime(double(total) / 1000.0);
+        state.counters["uploaded_bytes"] = double(bytes);
+        state.counters["uploads"] = double(uploads.size());
+        state.counters["total_ms"] = double(total);
+        state.counters["conversion_ms"] = double(convertMs);
+    }
+    varrow::TForm1::setTransferPause(kTransferPauseMs);
+    varrow::setLibraryFolder(QString());
+}
+BENCHMARK(BM_PutPreset100kPlusByFtp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
