@@ -14,4 +14,18 @@ QString toUi(const std::string &bytes) { return common::DecodeText(bytes); }
 
 std::string fromUi(const QString &text) { return common::EncodeText(text); }
 
+QFont toQFont(const FontSpec &spec)
+{
+    QFont font(common::DecodeText(spec.name), spec.size > 0 ? spec.size : 8);
+    if (spec.fixedPitch)
+        font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(spec.fixedPitch);
+    return font;
+}
+
+FontSpec fromQFont(const QFont &font, bool fixedPitch)
+{
+    return FontSpec{common::EncodeText(font.family()), font.pointSize() > 0 ? font.pointSize() : 8, fixedPitch};
+}
+
 } // namespace orvik

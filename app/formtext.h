@@ -2,6 +2,9 @@
 // decoded for display, and display text encoded back to the program's code page.
 #pragma once
 
+#include "app/core/jobstate.h"
+
+#include <QFont>
 #include <QString>
 
 #include <string>
@@ -14,5 +17,9 @@ QString FormText(int section, int form, int item);
 // Bytes of the program's code page <-> display text.
 QString toUi(const std::string &bytes);
 std::string fromUi(const QString &text);
+
+// A font as the settings keep it <-> the widget font.
+QFont toQFont(const FontSpec &spec);
+FontSpec fromQFont(const QFont &font, bool fixedPitch);
 
 } // namespace orvik

@@ -3,6 +3,7 @@
 #include "app/splash.h"
 #include "common/filelayer.h"
 #include "common/wait.h"
+#include "editors/editors.h"
 
 #include <QApplication>
 
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     orvik::HelpSystem::instance().setHelpFile(QStringLiteral("orvik.chm"));
     common::WaitMilliseconds(100);
 
+    editors::RegisterEditors();
     orvik::TMainForm mainForm(programDir);
     mainForm.show();
     mainForm.StartUpOpen(app.arguments().mid(1));

@@ -87,20 +87,6 @@ QString manualPath(const QString &programDir, const char *file)
     return QString();
 }
 
-QFont toQFont(const FontSpec &spec)
-{
-    QFont font(common::DecodeText(spec.name), spec.size > 0 ? spec.size : 8);
-    if (spec.fixedPitch)
-        font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(spec.fixedPitch);
-    return font;
-}
-
-FontSpec fromQFont(const QFont &font, bool fixedPitch)
-{
-    return FontSpec{common::EncodeText(font.family()), font.pointSize() > 0 ? font.pointSize() : 8, fixedPitch};
-}
-
 } // namespace
 
 TMainForm *MainForm() { return g_mainForm; }

@@ -265,13 +265,30 @@ bool ReplaceFileAtomic(const QString& path, std::string_view data, unsigned newF
     return true;
 }
 
-bool AppendFileBytes(const QString& path, std::string_view data, unsigned newFileMode)
+bool AppendFileBytes(const QString& path, std::string_view data, unsigned newFileMode, QString* error)
 {
     const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, newFileMode);
-    if (fd < 0)
+    if (fd < 0) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, errnoText(errno));
         return false;
-    const bool ok = writeAll(fd, data);
-    return ::close(fd) == 0 && ok;
+    }
+    struct stat st {};
+    const off_t oldSize = ::fstat(fd, &st) == 0 ? st.st_size : -1;
+    bool ok = writeAll(fd, data);
+    int err = ok ? 0 : errno;
+    if (!ok && oldSize >= 0) {
+        // A part-written append is taken back: the file keeps its old bytes.
+        while (::ftruncate(fd, oldSize) != 0 && errno == EINTR) {
+        }
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok && error)
+        *error = QStringLiteral("%1: %2").arg(path, errnoText(err));
+    return ok;
 }
 
 // ---- Names ---------------------------------------------------------------------

@@ -79,8 +79,11 @@ constexpr unsigned kModeShared = 0644;
 bool ReplaceFileAtomic(const QString& path, std::string_view data,
                        unsigned newFileMode = kModeShared, QString* error = nullptr);
 
-// Appends bytes to a file, creating it (newFileMode) when missing.
-bool AppendFileBytes(const QString& path, std::string_view data, unsigned newFileMode = kModeShared);
+// Appends bytes to a file, creating it (newFileMode) when missing. A write
+// that fails part-way cuts the file back to its old length; error, when
+// given, gets the reason.
+bool AppendFileBytes(const QString& path, std::string_view data, unsigned newFileMode = kModeShared,
+                     QString* error = nullptr);
 
 // ---- Names ---------------------------------------------------------------
 

@@ -50,6 +50,11 @@ protected:
         QHeaderView::mouseReleaseEvent(e);
         if (!resized)
             grid_->HeadingMouseRelease(logicalIndexAt(e->position().toPoint()), e->button(), e->position().toPoint());
+        // The grid's own release event follows, over the heading row as over any other.
+        if (grid_->OnMouseUp) {
+            const QPoint p = mapTo(grid_, e->position().toPoint());
+            Guarded([&] { grid_->OnMouseUp(e->button(), e->modifiers(), p.x(), p.y()); });
+        }
     }
 
     void mouseDoubleClickEvent(QMouseEvent *e) override

@@ -213,7 +213,11 @@ bool walkCondition(std::string_view text, const SysFlagReader &readFlag, OnPatte
     return false;
 }
 
-int parseFieldLayout(std::string_view layout, std::vector<ParaField> &list, bool keepFirstWidth,
+// How a repeated letter is taken: summed into its first item (taking the new
+// width or keeping the first), or kept as an item of its own.
+enum class Repeats { MergeLastWidth, MergeFirstWidth, Keep };
+
+int parseFieldLayout(std::string_view layout, std::vector<ParaField> &list, Repeats repeats,
                      size_t maxItems)
 {
     int result = 0;
@@ -236,9 +240,11 @@ int parseFieldLayout(std::string_view layout, std::vector<ParaField> &list, bool
         layout.remove_prefix(end < layout.size() ? end + 1 : end);
         bool merged = false;
         for (auto &item : list) {
+            if (repeats == Repeats::Keep)
+                break;
             if (item.Letter == field.Letter) {
                 item.Count += field.Count;
-                if (!keepFirstWidth)
+                if (repeats == Repeats::MergeLastWidth)
                     item.Width = field.Width;
                 merged = true;
                 break;
@@ -255,7 +261,7 @@ int parseFieldLayout(std::string_view layout, std::vector<ParaField> &list, bool
 // Used by the PLU field table, which keeps the width of a letter's first field.
 int ParseFieldLayoutFirstWidth(std::string_view layout, std::vector<ParaField> &list, size_t maxItems)
 {
-    return parseFieldLayout(layout, list, true, maxItems);
+    return parseFieldLayout(layout, list, Repeats::MergeFirstWidth, maxItems);
 }
 
 void ParseParaLine(std::string_view line, int &error, TParaDat &dat)
@@ -434,7 +440,12 @@ int ParaOptionMask(std::string_view text)
 
 int ParseFieldLayout(std::string_view layout, std::vector<ParaField> &list)
 {
-    return parseFieldLayout(layout, list, false, size_t(-1));
+    return parseFieldLayout(layout, list, Repeats::MergeLastWidth, size_t(-1));
+}
+
+int ParseFieldLayoutPlain(std::string_view layout, std::vector<ParaField> &list)
+{
+    return parseFieldLayout(layout, list, Repeats::Keep, size_t(-1));
 }
 
 int MakeParaFieldList(const ParaTable &table, int code, std::vector<ParaField> &list)

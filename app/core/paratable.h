@@ -82,6 +82,9 @@ int ParaOptionMask(std::string_view text);
 // Parses a field-layout text; a repeated letter keeps its first place, adds its
 // count and takes the new width. 0, or 38 when a field has no "_".
 int ParseFieldLayout(std::string_view layout, std::vector<ParaField> &list);
+// The same scan keeping a repeated letter as an item of its own. A field
+// without "_" is added with Count and Width 0 and ends the scan (38).
+int ParseFieldLayoutPlain(std::string_view layout, std::vector<ParaField> &list);
 // ParseFieldLayout of the table entry with that code; 34 when there is none.
 int MakeParaFieldList(const ParaTable &table, int code, std::vector<ParaField> &list);
 

@@ -616,6 +616,12 @@ bool JobController::File_Save()
             return false;
         }
     }
+    return BuildSendFiles() == 0;
+}
+
+int JobController::BuildSendFiles()
+{
+    orvik::JobState& st = orvik::jobState();
     std::vector<std::string> edfs;
     for (const orvik::EdfListEntry& e : st.EdfList)
         edfs.push_back(e.path);
@@ -625,7 +631,16 @@ bool JobController::File_Save()
     StopWait();
     if (r != 0)
         common::ui::ShowErrorCode(r, d->w.mainWindow);
-    return r == 0;
+    return r;
+}
+
+QString JobController::InitDataFileName() const { return d->initDataFile(ModelCode()); }
+
+int JobController::SendEditedData(const QString& sedFile)
+{
+    // The send step fills this in; until then Send only saves.
+    (void)sedFile;
+    return 0;
 }
 
 bool JobController::File_SaveAs(const QString& fileName)

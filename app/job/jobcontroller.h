@@ -135,6 +135,9 @@ public:
     bool HasRecordCode(int code) const override;
     void SetBtnEditorOpen(bool on) override;
     bool BtnEditorOpen() const override;
+    QString InitDataFileName() const override;
+    int BuildSendFiles() override;
+    int SendEditedData(const QString& sedFile) override;
 
 signals:
     // A job has been opened (menus, caption, recent list follow it).

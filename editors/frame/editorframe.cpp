@@ -1,0 +1,561 @@
+#include "editors/frame/editorframe.h"
+
+#include "app/core/corefiles.h"
+#include "app/core/edffile.h"
+#include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "app/core/merge.h"
+#include "app/formtext.h"
+#include "app/helpsystem.h"
+#include "common/filelayer.h"
+#include "common/inifile.h"
+#include "common/texttable.h"
+#include "common/ui/dialogservice.h"
+#include "controls/stringgridex.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace editors {
+
+using common::ui::DialogService;
+using orvik::corefiles::bytesPath;
+using orvik::corefiles::qpath;
+
+QString Text(const TextRef& ref)
+{
+    if (ref.item > 0) {
+        QString t = common::FormText(uint16_t(ref.section), ref.form, ref.item);
+        if (!t.isEmpty())
+            return t;
+    }
+    return QString::fromLatin1(ref.builtIn);
+}
+
+namespace {
+
+QString withExt(const QString& path, const char* ext)
+{
+    return qpath(orvik::ChangeFileExt(bytesPath(path), ext));
+}
+
+std::string padCode(int code)
+{
+    std::string s = std::to_string(code);
+    if (s.size() < 4)
+        s.insert(0, 4 - s.size(), '0');
+    return s;
+}
+
+// The main window's progress bar while a file is read: at most every 1 %
+// of the lines or every 50 ms, back to 0 afterwards (also on an exception).
+class ReadProgress {
+public:
+    explicit ReadProgress(int total) : total_(total), step_(std::max(1, total / 100))
+    {
+        orvik::jobState().Progress.range(0, total_);
+        orvik::jobState().Progress.position(0);
+        timer_.start();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~ReadProgress()
+    {
+        orvik::jobState().Progress.position(0);
+        QApplication::restoreOverrideCursor();
+    }
+    void at(int line)
+    {
+        if (line >= next_ || ((line & 255) == 0 && timer_.elapsed() >= 50)) {
+            orvik::jobState().Progress.position(line);
+            next_ = line + step_;
+            timer_.restart();
+        }
+    }
+
+private:
+    int total_;
+    int step_;
+    int next_ = 0;
+    QElapsedTimer timer_;
+};
+
+constexpr const char* kListHeader = "----------";
+
+}  // namespace
+
+EditorFrame::EditorFrame(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry,
+                         const FrameSettings& settings)
+    : EditorBase(host, cls, entry), settings_(settings)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    auto button = [&](const char* name, void (EditorFrame::*slot)()) {
+        auto* b = new QToolButton(toolBar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        connect(b, &QToolButton::clicked, this, slot);
+        toolBar->addWidget(b);
+        return b;
+    };
+    sendBtn_ = button("SendBtn", &EditorFrame::SendBtnClick);
+    helpBtn_ = button("HelpBtn", &EditorFrame::HelpBtnClick);
+    closeBtn_ = button("CloseBtn", &EditorFrame::CloseBtnClick);
+    outer->addWidget(toolBar);
+
+    panel1_ = new QWidget;
+    panel1_->setObjectName(QStringLiteral("Panel1"));
+    auto* panelLayout = new QVBoxLayout(panel1_);
+    panelLayout->setContentsMargins(2, 2, 2, 2);
+    editPane_ = new QWidget(panel1_);
+    editPane_->setObjectName(QStringLiteral("EditPane"));
+
+    if (settings_.HasGrid) {
+        auto* title = new QWidget(panel1_);
+        title->setObjectName(QStringLiteral("Panel3"));
+        title->setAutoFillBackground(true);
+        QPalette pal = title->palette();
+        pal.setColor(QPalette::Window, Qt::black);
+        pal.setColor(QPalette::WindowText, Qt::white);
+        title->setPalette(pal);
+        auto* titleLayout = new QHBoxLayout(title);
+        titleLayout->setContentsMargins(4, 2, 4, 2);
+        auto label = [&](const char* name) {
+            auto* l = new QLabel(title);
+            l->setObjectName(QString::fromLatin1(name));
+            titleLayout->addWidget(l);
+            return l;
+        };
+        label1_ = label("Label1");
+        tilNoLb_ = label("TilNoLb");
+        tilNameLb_ = label("TilNameLb");
+        titleLayout->addStretch(1);
+        label1_->setText(Text(settings_.NumberLabel));
+        panelLayout->addWidget(title);
+
+        grid_ = new controls::TStringGridEx;
+        grid_->setObjectName(QStringLiteral("DataGrid"));
+        grid_->setAccessibleName(windowTitle());
+        grid_->OnClick = [this] { DispUpdateEditValue(); };
+        grid_->OnMouseUp = [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { dataGridMouseUp(x, y); };
+        splitter_ = new QSplitter(Qt::Horizontal, this);
+        splitter_->setObjectName(QStringLiteral("Splitter1"));
+        splitter_->setChildrenCollapsible(false);
+        splitter_->addWidget(grid_);
+        splitter_->addWidget(panel1_);
+        splitter_->setStretchFactor(0, 1);
+        splitter_->setStretchFactor(1, 0);
+        outer->addWidget(splitter_, 1);
+    } else {
+        outer->addWidget(panel1_, 1);
+    }
+    panelLayout->addWidget(editPane_, 1);
+    resize(settings_.HasGrid ? 560 : 200, settings_.HasGrid ? 360 : 260);
+}
+
+EditorFrame::~EditorFrame() = default;
+
+QAbstractItemView* EditorFrame::DataGrid() const { return grid_; }
+
+const orvik::TParaDat* EditorFrame::ParaDat() const
+{
+    if (paraIndex_ < 0)
+        return nullptr;
+    return &orvik::jobTables().Para[size_t(paraIndex_)];
+}
+
+int EditorFrame::DataRowCount() const { return grid_ ? grid_->RowCount() - 1 : 0; }
+
+int EditorFrame::RecordNoDigits() const
+{
+    const orvik::TParaDat* p = ParaDat();
+    const int count = p ? p->RecCount : 0;
+    return int(std::to_string(std::max(count, 1)).size());
+}
+
+int EditorFrame::RowRecordNo(int row) const
+{
+    if (!grid_)
+        return row;
+    const std::string cell = grid_->CellBytes(0, row);
+    int n = 0;
+    bool digits = !cell.empty();
+    for (char c : cell) {
+        if (c < '0' || c > '9' || n > 100000000) {
+            digits = false;
+            break;
+        }
+        n = n * 10 + (c - '0');
+    }
+    return digits ? n : row;
+}
+
+void EditorFrame::SetPageControl(QTabWidget* pages)
+{
+    pageControl_ = pages;
+    if (pages)
+        pages->setObjectName(QStringLiteral("PageControl1"));
+}
+
+// ---- set-up ------------------------------------------------------------------
+
+void EditorFrame::EditorOpened()
+{
+    if (job::EditorHost* h = &Host(); h->MdiArea()) {
+        connect(h->MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+            if (sub && sub->widget() == this && !updating_ && !closed_)
+                FormActivate();
+        });
+    }
+    try {
+        setUp();
+    } catch (const std::exception& ex) {
+        // The window stays open with what was read so far.
+        updating_ = false;
+        if (settings_.ShowSetupErrors)
+            DialogService::error(this, QApplication::applicationName(), QString::fromLocal8Bit(ex.what()));
+    }
+}
+
+void EditorFrame::setUp()
+{
+    updating_ = true;
+    paraIndex_ = orvik::FindParaIndex(orvik::jobTables().Para, settings_.RecordCode);
+    iniFile_ = withExt(EdfFile(), ".ini");
+    sedFile_ = withExt(EdfFile(), ".sed");
+    modFile_ = withExt(EdfFile(), ".mod");
+    restorePlacement();
+    if (settings_.Parser != LayoutParser::None) {
+        exParList_.clear();
+        const std::string layout = ParaDat() ? ParaDat()->Layout : std::string();
+        // A field without "_" ends the list (code 38), which is not an error here.
+        if (settings_.Parser == LayoutParser::Plain)
+            orvik::ParseFieldLayoutPlain(layout, exParList_);
+        else
+            orvik::ParseFieldLayout(layout, exParList_);
+    }
+    DispControl();
+    if (grid_) {
+        grid_->setFixedRows(0);
+        grid_->setRowCount(1);
+        if (settings_.FixedPitch) {
+            QFont f = grid_->font();
+            f.setFixedPitch(true);
+            f.setStyleHint(QFont::TypeWriter);
+            grid_->setFont(f);
+        }
+    }
+    GridControl();
+    if (!Text(settings_.Title).isEmpty()) {
+        QString title = Text(settings_.Title);
+        if (Action() && !Action()->EcrName.isEmpty())
+            title += QStringLiteral(" - ") + Action()->EcrName;
+        setWindowTitle(title);
+        if (grid_)
+            grid_->setAccessibleName(title);
+    }
+    sendBtn_->setText(Text({0, 1, 7, "Send"}));
+    helpBtn_->setText(Text({0, 1, 11, "Help"}));
+    closeBtn_->setText(Text({0, 1, 12, "Close"}));
+    SetCaption();
+    if (pageControl_ && !pendingPage_.isEmpty())
+        if (auto* page = pageControl_->findChild<QWidget*>(pendingPage_); page && pageControl_->indexOf(page) >= 0)
+            pageControl_->setCurrentWidget(page);
+
+    SetData(EdfFile());
+    if (settings_.InitDataFallback && grid_ && grid_->RowCount() == 1) {
+        // Nothing of the code in the job: the model's initial data stands in
+        // and counts as a change, also when the model has no such file.
+        const QString init = Host().InitDataFileName();
+        if (!init.isEmpty())
+            SetData(init);
+        modified_ = true;
+    } else {
+        modified_ = false;
+    }
+    curRow_ = 1;
+    if (grid_) {
+        grid_->setFixedRows(1);
+        if (grid_->RowCount() > 1)
+            grid_->FocusCell(0, 1);
+        grid_->AutoSizeColumns();
+    }
+    updating_ = false;
+    SetDataEdt(curRow_);
+}
+
+// ---- reading -------------------------------------------------------------------
+
+void EditorFrame::SetData(const QString& fileName)
+{
+    if (fileName.isEmpty() || !QFile::exists(fileName))
+        return;
+    curRow_ = 1;
+    orvik::EdfLines lines(bytesPath(fileName));
+    ReadProgress progress(int(lines.size()));
+    const int digits = RecordNoDigits();
+    int taken = 0;
+    orvik::TPresetDat data;
+    struct Refresh {
+        controls::TStringGridEx* grid;
+        ~Refresh()
+        {
+            if (grid)
+                grid->Changed();
+        }
+    } refresh{grid_};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        progress.at(int(i));
+        orvik::ParsePresetLine(lines[i], data);
+        if (data.FileCode != settings_.RecordCode) {
+            if (taken > 0 && settings_.Read == ReadScope::Block)
+                break;
+            continue;
+        }
+        ++taken;
+        if (grid_) {
+            controls::GridStore& store = grid_->Store();
+            const int row = store.RowCount();
+            store.SetRowCount(row + 1);
+            std::string no = std::to_string(data.RecNo > 0 ? data.RecNo : row);
+            if (int(no.size()) < digits)
+                no.insert(0, size_t(digits) - no.size(), '0');
+            store.SetCell(0, row, no);
+            SetDataToGrid(data, row);
+            ++curRow_;
+        } else {
+            SetDataToGrid(data, taken);
+        }
+    }
+    curRow_ = 1;
+}
+
+// ---- the grid selection ------------------------------------------------------
+
+void EditorFrame::DispUpdateEditValue()
+{
+    if (!grid_)
+        return;
+    curCol_ = grid_->Col();
+    if (grid_->Row() != curRow_) {
+        curRow_ = grid_->Row();
+        SetDataEdt(curRow_);
+    }
+}
+
+void EditorFrame::dataGridMouseUp(int x, int y)
+{
+    int col = 0, row = 0;
+    grid_->MouseToCell(x, y, col, row);
+    if (row == 0)
+        SetDataEdt(curRow_);  // a heading click sorted the rows under the pane
+}
+
+void EditorFrame::SetDataEdt(int row)
+{
+    UpdatingScope scope(*this);
+    if (grid_ && tilNoLb_)
+        tilNoLb_->setText(grid_->Cells(0, row));
+    ShowRow(row);
+}
+
+// ---- writing -----------------------------------------------------------------
+
+void EditorFrame::WriteRecords(std::vector<ModRecord>& out)
+{
+    for (int row = 1; row <= DataRowCount(); ++row)
+        out.push_back({RowRecordNo(row), RowData(row)});
+}
+
+void EditorFrame::WriteModData()
+{
+    if (!modified_)
+        return;
+    if (grid_ && grid_->RowCount() > 2) {
+        // Record-number order, whatever heading the user sorted by.
+        const controls::TSortOptions saved = grid_->SortOptions();
+        grid_->SortOptions().SortStyle = controls::ssNumeric;
+        grid_->SortByColumn(0, true);
+        grid_->SortOptions() = saved;
+    }
+    std::vector<ModRecord> records;
+    WriteRecords(records);
+    common::LineWriter writer;
+    const std::string code = padCode(settings_.RecordCode);
+    for (const ModRecord& r : records)
+        writer.writeLine(code + ":" + std::to_string(r.RecNo) + "/" + r.Data);
+    if (!records.empty()) {
+        QString error;
+        if (!common::AppendFileBytes(modFile_, writer.data(), common::kModeShared, &error))
+            throw std::runtime_error(error.toLocal8Bit().toStdString());
+    }
+    modified_ = false;
+    if (orvik::NamedList* list = NameList(); list && !records.empty()) {
+        list->items.clear();
+        list->items.emplace_back(kListHeader);
+        for (const ModRecord& r : records)
+            list->items.push_back(NameListEntry(r));
+        list->made = true;
+    }
+    if (grid_)
+        SetDataEdt(curRow_);
+}
+
+// ---- buttons -----------------------------------------------------------------
+
+void EditorFrame::SendBtnClick()
+{
+    try {
+        WriteModData();
+    } catch (const std::exception& ex) {
+        DialogService::error(this, QApplication::applicationName(), QString::fromLocal8Bit(ex.what()));
+        return;
+    }
+    Host().SendEditedData(sedFile_);
+}
+
+void EditorFrame::HelpBtnClick() { orvik::ShowHelpContext(settings_.HelpContext); }
+
+void EditorFrame::CloseBtnClick() { close(); }
+
+void EditorFrame::SetFont()
+{
+    const QFont f = orvik::toQFont(orvik::jobState().Font);
+    setFont(f);
+    if (settings_.Font == FontScope::Window)
+        return;
+    if (grid_ && settings_.Font == FontScope::Grid) {
+        QFont gf = f;
+        if (settings_.FixedPitch) {
+            gf.setFixedPitch(true);
+            gf.setStyleHint(QFont::TypeWriter);
+        }
+        grid_->setFont(gf);
+    }
+    if (label1_) {
+        QFont bold = f;
+        bold.setBold(true);
+        for (QLabel* l : {label1_, tilNoLb_, tilNameLb_}) {
+            l->setFont(bold);
+            QPalette pal = l->palette();
+            pal.setColor(QPalette::WindowText, Qt::white);
+            l->setPalette(pal);
+        }
+    }
+}
+
+// ---- closing -------------------------------------------------------------------
+
+bool EditorFrame::closeQuery()
+{
+    if (!modified_)
+        return true;
+    const QString text = Text({10, 902, 1, "Save changes to \""}) + QFileInfo(EdfFile()).fileName()
+                         + Text({10, 902, 2, "\" ?"});
+    const auto answer = DialogService::message(this, QMessageBox::Warning, windowTitle(), text,
+                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes) {
+        try {
+            WriteModData();
+        } catch (const std::exception& ex) {
+            // The edits are still only here: the window stays open.
+            DialogService::error(this, QApplication::applicationName(), QString::fromLocal8Bit(ex.what()));
+            return false;
+        }
+        Host().BuildSendFiles();
+        return true;
+    }
+    if (answer == QMessageBox::No) {
+        modified_ = false;
+        return true;
+    }
+    return false;
+}
+
+void EditorFrame::closeEvent(QCloseEvent* event)
+{
+    if (!closed_) {
+        if (!closeQuery()) {
+            event->ignore();
+            return;
+        }
+        closed_ = true;
+        savePlacement();
+        FormClose();
+    }
+    EditorBase::closeEvent(event);
+}
+
+// ---- placement in the job's .ini ---------------------------------------------
+
+void EditorFrame::restorePlacement()
+{
+    if (iniFile_.isEmpty() || !QFile::exists(iniFile_))
+        return;
+    common::IniDocument ini;
+    if (!ini.load(iniFile_))
+        return;
+    const std::string section = ClassName().toStdString();
+    if (!ini.hasSection(section))
+        return;
+    auto number = [&](const char* key) {
+        const std::string v = ini.readString(section, key);
+        bool ok = false;
+        const int n = QString::fromStdString(v).toInt(&ok);
+        return ok ? n : -1;
+    };
+    if (QWidget* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        const int l = number("Left"), t = number("Top"), w = number("Width"), h = number("Height");
+        if (w > 0 && h > 0)
+            sub->setGeometry(std::max(l, 0), std::max(t, 0), w, h);
+    }
+    if (layout())
+        layout()->activate();
+    const int panel = number("Panel1.Width");
+    if (splitter_ && panel > 0) {
+        const int total = std::max(splitter_->width(), panel + 40);
+        splitter_->setSizes({total - panel, panel});
+    }
+    pendingPage_ = QString::fromStdString(ini.readString(section, "PageControl1.ActivePage"));
+}
+
+void EditorFrame::savePlacement()
+{
+    if (iniFile_.isEmpty())
+        return;
+    common::IniDocument ini;
+    ini.load(iniFile_);
+    const std::string section = ClassName().toStdString();
+    auto put = [&](const char* key, int v) { ini.setValue(section, key, std::to_string(v)); };
+    if (QWidget* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        const QRect g = sub->isMaximized() || sub->isMinimized() ? sub->normalGeometry() : sub->geometry();
+        put("Left", g.x());
+        put("Top", g.y());
+        put("Width", g.width());
+        put("Height", g.height());
+    }
+    put("Panel1.Width", panel1_->width());
+    if (settings_.StoresActivePage && pageControl_ && pageControl_->currentWidget())
+        ini.setValue(section, "PageControl1.ActivePage", pageControl_->currentWidget()->objectName().toStdString());
+    ini.save(iniFile_);
+}
+
+}  // namespace editors

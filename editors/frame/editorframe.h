@@ -1,0 +1,215 @@
+// The editor frame: the one base of every PLU, table and master editor
+// window that edits the record lines of one code of one EDF.
+//
+// What the frame does (an editor never repeats it):
+//  - set-up when the host opens the window (EditorOpened): the record's
+//    descriptor (ParaIndex), the side files IniFile, SedFile and ModFile
+//    beside EdfFile(), the placement from the job's .ini, the field layout
+//    (plain or merging parser), then the editor's DispControl, GridControl
+//    and SetCaption, the reading loop SetData over the EDF, the initial-data
+//    fallback, and the first row shown (SetDataEdt);
+//  - the reading loop: every line of RecordCode goes to SetDataToGrid (grid
+//    editors get a new row whose column 0 already holds the record number);
+//    the loop stops after the code's block unless the editor reads the whole
+//    file; progress goes to jobState().Progress; one Changed() at the end;
+//  - the grid selection (DataGridClick, DataGridMouseUp on the heading row)
+//    and the Updating / Modified guards;
+//  - WriteModData: nothing unless Modified; the grid sorted by column 0; the
+//    editor's records as "CCCC:n/data" lines appended in ONE write to
+//    ModFile (a failed write leaves the file as it was, throws
+//    std::runtime_error with the file error and keeps Modified); the main
+//    form's name list replaced when the editor keeps one;
+//  - closing: the save question (Yes writes and merges, No drops, Cancel
+//    keeps the window; a failed write keeps it too), the placement saved;
+//  - Send, Help and Close buttons; SetFont from jobState().Font.
+//
+// What an editor does: give its FrameSettings to the constructor, put its
+// controls into EditPane() in DispControl, set the grid's columns in
+// GridControl, fill a row's cells in SetDataToGrid, load its controls in
+// ShowRow, turn a row back into record data in RowData (or override
+// WriteRecords), and in every change handler: return when Updating, write
+// the cell, MarkModified().
+//
+// Grid rows keep their record number in column 0 (zero-padded to the digits
+// of the descriptor's record count); each row is written under the number
+// it was read with.
+#pragma once
+
+#include "app/core/paratable.h"
+#include "app/core/presetline.h"
+#include "app/job/editorbase.h"
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+class QLabel;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+class QVBoxLayout;
+
+namespace controls { class TStringGridEx; }
+namespace orvik { struct NamedList; }
+
+namespace editors {
+
+// A text of the text table with the built-in text as fallback.
+struct TextRef {
+    int section = 0, form = 0, item = 0;
+    const char* builtIn = "";
+};
+QString Text(const TextRef& ref);
+
+enum class LayoutParser { None, Plain, Merging };
+enum class ReadScope { Block, WholeFile };
+enum class FontScope {
+    Window,        // the window's font only
+    TitleLabels,   // and the white bold title labels
+    Grid           // and the grid too
+};
+
+// Per-class settings: the frame's departures between editors.
+struct FrameSettings {
+    int RecordCode = 0;
+    TextRef Title;            // caption; empty keeps the Edit-menu entry's text
+    int HelpContext = 0;
+    LayoutParser Parser = LayoutParser::None;
+    ReadScope Read = ReadScope::Block;
+    bool InitDataFallback = false;
+    bool ShowSetupErrors = true;   // false: a set-up error is discarded
+    FontScope Font = FontScope::Grid;
+    bool FixedPitch = false;       // the grid's font is set fixed-pitch
+    bool HasGrid = true;           // false: a single-record editor
+    bool StoresActivePage = false; // "PageControl1.ActivePage" in the .ini
+    TextRef NumberLabel{0, 0, 0, "Number-"};  // Label1 of the title panel
+};
+
+// One record of WriteModData: the record number and the data after "n/".
+struct ModRecord {
+    int RecNo = 0;
+    std::string Data;
+};
+
+class EditorFrame : public job::EditorBase {
+    Q_OBJECT
+public:
+    EditorFrame(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry,
+                const FrameSettings& settings);
+    ~EditorFrame() override;
+
+    // ---- job::EditorBase ----
+    void EditorOpened() final;
+    void WriteModData() override;
+    void SetFont() override;
+    QAbstractItemView* DataGrid() const override;
+
+    // ---- state every editor shares ----
+    const FrameSettings& Settings() const { return settings_; }
+    int RecordCode() const { return settings_.RecordCode; }
+    int ParaIndex() const { return paraIndex_; }
+    const orvik::TParaDat* ParaDat() const;
+    const QString& IniFile() const { return iniFile_; }
+    const QString& SedFile() const { return sedFile_; }
+    const QString& ModFile() const { return modFile_; }
+    bool Modified() const { return modified_; }
+    void MarkModified() { modified_ = true; }
+    bool Updating() const { return updating_; }
+    int CurRow() const { return curRow_; }
+    int CurCol() const { return curCol_; }
+    // The parsed layout (LayoutParser Plain or Merging).
+    const std::vector<orvik::ParaField>& ExParList() const { return exParList_; }
+
+    controls::TStringGridEx* Grid() const { return grid_; }
+    // Data rows of the grid (without the heading row).
+    int DataRowCount() const;
+    // The record number of a grid row (column 0; the row number when not one).
+    int RowRecordNo(int row) const;
+    // Digits of the record numbers in column 0.
+    int RecordNoDigits() const;
+
+    // ---- the frame's steps, public for the host and tests ----
+    void SetData(const QString& fileName);
+    void SetDataEdt(int row);
+    void DispUpdateEditValue();
+    void SendBtnClick();
+    void HelpBtnClick();
+    void CloseBtnClick();
+
+protected:
+    // ---- the editor's part ----
+    virtual void DispControl() {}
+    virtual void GridControl() {}
+    virtual void SetCaption() {}
+    // A line of RecordCode: grid editors fill row (already added, column 0
+    // set); single-record editors get the count of lines so far as row.
+    virtual void SetDataToGrid(const orvik::TPresetDat& data, int row) = 0;
+    // Loads the edit pane from a row (Updating is set around it).
+    virtual void ShowRow(int row) { (void)row; }
+    // The data text of a grid row (after "n/").
+    virtual std::string RowData(int row) const { (void)row; return {}; }
+    // The records to append; the default writes every grid row by RowData.
+    virtual void WriteRecords(std::vector<ModRecord>& out);
+    // The main form's list this editor keeps (nullptr: none) and the entry a
+    // written record gives it; the list gets "----------" first.
+    virtual orvik::NamedList* NameList() const { return nullptr; }
+    virtual std::string NameListEntry(const ModRecord& record) const { (void)record; return {}; }
+    // Activation of the window (not while Updating).
+    virtual void FormActivate() {}
+    // Closing: the editor frees what it owns.
+    virtual void FormClose() {}
+
+    // Layout pieces for DispControl.
+    QWidget* EditPane() const { return editPane_; }
+    QWidget* Panel1() const { return panel1_; }
+    QLabel* Label1() const { return label1_; }
+    QLabel* TilNoLb() const { return tilNoLb_; }
+    QLabel* TilNameLb() const { return tilNameLb_; }
+    QToolButton* SendBtn() const { return sendBtn_; }
+    // Registers the page control whose page the .ini keeps.
+    void SetPageControl(QTabWidget* pages);
+
+    // Guard for filling controls: sets Updating for its scope.
+    class UpdatingScope {
+    public:
+        explicit UpdatingScope(EditorFrame& f) : f_(f), was_(f.updating_) { f_.updating_ = true; }
+        ~UpdatingScope() { f_.updating_ = was_; }
+    private:
+        EditorFrame& f_;
+        bool was_;
+    };
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setUp();
+    bool closeQuery();
+    void restorePlacement();
+    void savePlacement();
+    void dataGridMouseUp(int x, int y);
+
+    FrameSettings settings_;
+    int paraIndex_ = -1;
+    QString iniFile_, sedFile_, modFile_;
+    bool modified_ = false;
+    bool updating_ = true;
+    bool closed_ = false;
+    int curRow_ = 1, curCol_ = 0;
+    std::vector<orvik::ParaField> exParList_;
+
+    controls::TStringGridEx* grid_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QWidget* panel1_ = nullptr;
+    QWidget* editPane_ = nullptr;
+    QLabel* label1_ = nullptr;
+    QLabel* tilNoLb_ = nullptr;
+    QLabel* tilNameLb_ = nullptr;
+    QToolButton* sendBtn_ = nullptr;
+    QToolButton* helpBtn_ = nullptr;
+    QToolButton* closeBtn_ = nullptr;
+    QTabWidget* pageControl_ = nullptr;
+    QString pendingPage_;  // the stored page, shown once the pages exist
+};
+
+}  // namespace editors
