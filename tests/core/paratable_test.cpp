@@ -236,6 +236,34 @@ TEST(FieldLayouts, BothReaders)
     EXPECT_EQ(list[0].Width, 3);
 }
 
+TEST(FieldLayouts, PlainReaderKeepsRepeats)
+{
+    struct Case {
+        const char *layout;
+        int merging, plain;   // result codes
+        std::vector<std::tuple<char, int, int>> mergedItems, plainItems;
+    } cases[] = {
+        {"N12_12:L8_2:", 0, 0, {{'N', 12, 12}, {'L', 8, 2}}, {{'N', 12, 12}, {'L', 8, 2}}},
+        {"L1_2:N12_12:L1_3:", 0, 0, {{'L', 2, 3}, {'N', 12, 12}},
+         {{'L', 1, 2}, {'N', 12, 12}, {'L', 1, 3}}},
+        {"N12_12:P6", 38, 38, {{'N', 12, 12}, {'P', 0, 0}}, {{'N', 12, 12}, {'P', 0, 0}}},
+        {"N12", 38, 38, {{'N', 0, 0}}, {{'N', 0, 0}}},
+    };
+    auto check = [](const std::vector<ParaField> &list, const std::vector<std::tuple<char, int, int>> &items) {
+        ASSERT_EQ(list.size(), items.size());
+        for (size_t i = 0; i < list.size(); ++i)
+            EXPECT_EQ(std::make_tuple(list[i].Letter, int(list[i].Count), int(list[i].Width)), items[i]);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.layout);
+        std::vector<ParaField> merged, plain;
+        EXPECT_EQ(ParseFieldLayout(c.layout, merged), c.merging);
+        EXPECT_EQ(ParseFieldLayoutPlain(c.layout, plain), c.plain);
+        check(merged, c.mergedItems);
+        check(plain, c.plainItems);
+    }
+}
+
 TEST(PadFile, SectionsAndCaseInsensitiveName)
 {
     Scratch s;

@@ -1,0 +1,147 @@
+#include "controls/ecrnameedit.h"
+
+#include "common/codepage.h"
+#include "common/ui/dialogservice.h"
+
+#include <QKeyEvent>
+
+namespace controls {
+
+namespace {
+
+// A double-byte character of the double-byte text mode: lead byte above 163,
+// trail byte above 63.
+bool doubleByteAt(const std::string &t, int lead)
+{
+    return lead >= 0 && lead + 1 < int(t.size()) && std::uint8_t(t[size_t(lead)]) > 163
+           && std::uint8_t(t[size_t(lead) + 1]) > 63;
+}
+
+} // namespace
+
+TEcrNameEdit::TEcrNameEdit(QWidget *parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textEdited, this, [this] { edited(); });
+}
+
+void TEcrNameEdit::setBytes(std::string_view bytes)
+{
+    bytes_.assign(bytes);
+    inside_ = true;
+    setText(common::DecodeText(bytes_));
+    inside_ = false;
+}
+
+void TEcrNameEdit::setMaxLength(int bytes) { maxLength_ = std::max(bytes, 0); }
+
+int TEcrNameEdit::CaretByte() const
+{
+    return int(common::EncodeText(text().left(cursorPosition())).size());
+}
+
+int TEcrNameEdit::charPos(const std::string &bytes, int bytePos) const
+{
+    bytePos = std::clamp(bytePos, 0, int(bytes.size()));
+    return int(common::DecodeText(std::string_view(bytes).substr(0, size_t(bytePos))).size());
+}
+
+void TEcrNameEdit::setCaretByte(int pos) { setCursorPosition(charPos(bytes_, pos)); }
+
+void TEcrNameEdit::display(const std::string &bytes, int caret)
+{
+    bytes_ = bytes;
+    const QString shown = common::DecodeText(bytes_);
+    inside_ = true;
+    if (text() != shown)
+        setText(shown);
+    inside_ = false;
+    setCaretByte(caret);
+}
+
+void TEcrNameEdit::edited()
+{
+    if (inside_)
+        return;
+    std::string t = common::EncodeText(text());
+    int p = CaretByte();
+    if (maxLength_ > 0 && int(t.size()) > maxLength_) {
+        // Too long for the record: the edit keeps what it had.
+        const int back = std::max(0, p - (int(t.size()) - int(bytes_.size())));
+        display(bytes_, back);
+        return;
+    }
+    if (Filter && !Filter(t, p)) {
+        common::ui::Beep();
+        display(t, p);
+        return;
+    }
+    if (KanjiMode == 99 && t.size() > 1) {
+        const char mark = DoubleWidthChar;
+        // (a) a full text loses a trailing mark after a double-byte character.
+        if (maxLength_ > 0 && int(t.size()) == maxLength_ && p >= 3 && doubleByteAt(t, p - 3) && t.back() == mark)
+            t.pop_back();
+        // (b) a mark typed after a double-byte character gets a blank after it.
+        if (t.size() >= 3 && (maxLength_ == 0 || int(t.size()) + 1 <= maxLength_) && p >= 3
+            && p <= int(t.size()) && t[size_t(p) - 1] == mark && doubleByteAt(t, p - 3)) {
+            t.insert(size_t(p), 1, ' ');
+            ++p;
+        }
+    }
+    display(t, p);
+    if (OnChange)
+        OnChange();
+}
+
+void TEcrNameEdit::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && EnterMovesFocus) {
+        focusNextChild();
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Backspace && KanjiMode == 99 && !hasSelectedText()) {
+        // "double-byte character, mark, blank" before the caret: the mark and
+        // the blank go together.
+        const std::string t = common::EncodeText(text());
+        const int p = CaretByte();
+        if (t.size() > 3 && p >= 4 && doubleByteAt(t, p - 4) && t[size_t(p) - 2] == DoubleWidthChar
+            && t[size_t(p) - 1] == ' ') {
+            std::string rest = t;
+            rest.erase(size_t(p) - 2, 2);
+            inside_ = true;
+            setText(common::DecodeText(rest));
+            inside_ = false;
+            setCursorPosition(charPos(rest, p - 2));
+            edited();
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TEcrNameEdit::InsertDoubleWidth()
+{
+    const QString all = text();
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    QString sel = selectedText();
+    const int textBytes = int(common::EncodeText(all).size());
+    while (!sel.isEmpty() && maxLength_ > 0 && textBytes + int(common::EncodeText(sel).size()) > maxLength_)
+        sel.chop(1);
+    const QString mark = common::DecodeText(std::string(1, DoubleWidthChar));
+    QString marked;
+    for (QChar c : sel) {
+        marked += c;
+        if (c != QLatin1Char(' '))
+            marked += mark;
+    }
+    const QString next = all.left(start) + marked + all.mid(start + int(sel.size()));
+    inside_ = true;
+    setText(next);
+    inside_ = false;
+    setCursorPosition(start + int(marked.size()));
+    edited();
+}
+
+} // namespace controls

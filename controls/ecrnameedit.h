@@ -1,0 +1,69 @@
+#pragma once
+// TEcrNameEdit: the one-line edit of a register name. It holds bytes of the
+// program's code page (what the record lines keep), limits them in bytes and
+// keeps the caret as a byte position; the widget shows them decoded.
+//
+// The owner hands in what the controls cannot know: the character filter of
+// the register (Filter), the kanji mode and the double-width mark. A change
+// the user makes runs the name rules:
+//  - the filter drops characters the register lacks: a beep, the filtered
+//    text is shown and OnChange does not fire (the owner's cell stays);
+//  - in kanji mode 99 (double-byte text kept as it is): a double-width mark
+//    typed after a double-byte character gets a blank after it when there is
+//    room, and a full text loses a trailing mark after such a character;
+//    Backspace over "character, mark, blank" removes the mark and the blank;
+//  - otherwise OnChange fires with Bytes() holding the accepted text.
+// A text longer than MaxLength bytes, typed or pasted, is refused whole.
+
+#include <QLineEdit>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace controls {
+
+class TEcrNameEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TEcrNameEdit(QWidget *parent = nullptr);
+
+    std::string Bytes() const { return bytes_; }
+    // Sets the text as the program's own (no rules, no OnChange).
+    void setBytes(std::string_view bytes);
+    // Limit in bytes (0: none).
+    int MaxLength() const { return maxLength_; }
+    void setMaxLength(int bytes);
+    // Caret as the count of bytes before it.
+    int CaretByte() const;
+    void setCaretByte(int pos);
+
+    // false when characters were dropped (text and caret then filtered).
+    std::function<bool(std::string &text, int &caret)> Filter;
+    int KanjiMode = 0;
+    char DoubleWidthChar = '_';
+    // Enter moves the focus to the next control (and is dropped).
+    bool EnterMovesFocus = false;
+
+    // The user changed the name (Bytes() is the accepted text).
+    std::function<void()> OnChange;
+
+    // The double-width button: the selection (shortened from its end until
+    // the text plus the selection fits MaxLength) gets the double-width mark
+    // after every character that is not a blank; then the rules run.
+    void InsertDoubleWidth();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void edited();
+    void display(const std::string &bytes, int caret);
+    int charPos(const std::string &bytes, int bytePos) const;
+
+    std::string bytes_;
+    int maxLength_ = 0;
+    bool inside_ = false;
+};
+
+} // namespace controls

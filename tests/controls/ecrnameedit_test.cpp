@@ -1,0 +1,169 @@
+#include "controls/ecrnameedit.h"
+#include "qtapp.h"
+
+#include "common/codepage.h"
+#include "common/ui/dialogservice.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace controls;
+using common::ui::DialogService;
+
+namespace {
+
+// A register that cannot print '~' or '#'.
+bool dropTildeAndHash(std::string &text, int &caret)
+{
+    std::string out;
+    for (char c : text)
+        if (c != '~' && c != '#')
+            out += c;
+    const bool unchanged = out.size() == text.size();
+    caret = std::max(0, caret + int(out.size()) - int(text.size()));
+    text = out;
+    return unchanged;
+}
+
+// Types characters the key tables of the test library do not know.
+void typeText(QWidget *w, const QString &text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+    }
+}
+
+class NameEdit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testApp();
+        DialogService::setScripted(true);
+        DialogService::clearScript();
+        edit.Filter = dropTildeAndHash;
+        edit.OnChange = [this] { accepted.push_back(edit.Bytes()); };
+        edit.show();
+        edit.setFocus();
+    }
+    void TearDown() override
+    {
+        common::SetCodePage(QStringLiteral("windows-1252"));
+        DialogService::clearScript();
+    }
+    TEcrNameEdit edit;
+    std::vector<std::string> accepted;
+};
+
+} // namespace
+
+TEST_F(NameEdit, FilterBeepsAndLeavesTheOwnersTextAlone)
+{
+    edit.setMaxLength(12);
+    QTest::keyClicks(&edit, QStringLiteral("AB"));
+    QTest::keyClick(&edit, Qt::Key_Left);
+    QTest::keyClicks(&edit, QStringLiteral("~"));
+    EXPECT_EQ(DialogService::beeps(), 1);
+    EXPECT_EQ(edit.Bytes(), "AB");
+    EXPECT_EQ(edit.text(), QStringLiteral("AB"));
+    EXPECT_EQ(edit.CaretByte(), 1);  // where the filter left it
+    EXPECT_EQ(accepted, (std::vector<std::string>{"A", "AB"}));
+
+    // A paste with a dropped character beeps once and keeps the rest shown.
+    QApplication::clipboard()->setText(QStringLiteral("C#D"));
+    edit.setCursorPosition(2);
+    edit.paste();
+    EXPECT_EQ(DialogService::beeps(), 2);
+    EXPECT_EQ(edit.Bytes(), "ABCD");
+    EXPECT_EQ(accepted.size(), 2u);
+}
+
+TEST_F(NameEdit, ByteLimitHoldsForTypingAndPasting)
+{
+    edit.setMaxLength(4);
+    QTest::keyClicks(&edit, QStringLiteral("ABCDE"));
+    EXPECT_EQ(edit.Bytes(), "ABCD");
+    QApplication::clipboard()->setText(QStringLiteral("XY"));
+    edit.setCursorPosition(1);
+    edit.paste();
+    EXPECT_EQ(edit.Bytes(), "ABCD");
+    EXPECT_EQ(accepted.back(), "ABCD");
+    EXPECT_EQ(DialogService::beeps(), 0);
+}
+
+TEST_F(NameEdit, EnterMovesOnWhenAsked)
+{
+    QWidget box;
+    auto *first = new TEcrNameEdit(&box);
+    auto *second = new TEcrNameEdit(&box);
+    first->EnterMovesFocus = true;
+    box.show();
+    QApplication::setActiveWindow(&box);
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_TRUE(second->hasFocus());
+}
+
+TEST_F(NameEdit, DoubleWidthMarksTheSelectionWithinTheLimit)
+{
+    struct Case {
+        int maxLength;
+        int selStart, selLength;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {12, 0, 2, "A_B_ CD"},   // every selected character marked
+        {12, 1, 3, "AB_ C_D"},   // a blank gets no mark
+        {6, 0, 2, "A_B CD"},     // the selection shortened from its end to fit
+        {5, 0, 2, "AB CD"},      // no room: nothing marked
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected);
+        edit.setMaxLength(c.maxLength);
+        edit.setBytes("AB CD");
+        edit.setSelection(c.selStart, c.selLength);
+        edit.InsertDoubleWidth();
+        EXPECT_EQ(edit.Bytes(), c.expected);
+    }
+}
+
+TEST_F(NameEdit, DoubleByteTextModeRules)
+{
+    ASSERT_TRUE(common::SetCodePage(QStringLiteral("CP949")));
+    const QString ga = QString::fromUtf8("\xea\xb0\x80");  // lead 0xB0, trail 0xA1 in this code page
+    ASSERT_EQ(common::EncodeText(ga), "\xB0\xA1");
+    edit.Filter = nullptr;
+    edit.KanjiMode = 99;
+    edit.DoubleWidthChar = '_';
+
+    // (b) a mark typed after a double-byte character gets a blank after it.
+    edit.setMaxLength(8);
+    typeText(&edit, ga + QStringLiteral("_"));
+    EXPECT_EQ(edit.Bytes(), "\xB0\xA1_ ");
+    EXPECT_EQ(edit.CaretByte(), 4);
+    // Backspace takes the mark and the blank together.
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.Bytes(), "\xB0\xA1");
+    EXPECT_EQ(edit.CaretByte(), 2);
+    EXPECT_EQ(accepted.back(), "\xB0\xA1");
+    // After an ordinary character Backspace deletes one character.
+    QTest::keyClicks(&edit, QStringLiteral("x "));
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.Bytes(), "\xB0\xA1x");
+
+    // (a) a full text drops the mark after a double-byte character.
+    edit.setBytes("");
+    edit.setMaxLength(3);
+    typeText(&edit, ga + QStringLiteral("_"));
+    EXPECT_EQ(edit.Bytes(), "\xB0\xA1");
+
+    // The limit counts bytes: one byte left takes no double-byte character.
+    edit.setBytes("AB");
+    edit.setCursorPosition(2);
+    typeText(&edit, ga);
+    EXPECT_EQ(edit.Bytes(), "AB");
+}

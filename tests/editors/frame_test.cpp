@@ -1,0 +1,251 @@
+// The editor frame through a small grid editor standing in for the plus
+// amount window (record 503), on copies of sample 101.
+#include "editorsfixture.h"
+
+#include "app/core/jobstate.h"
+#include "common/ui/dialogservice.h"
+#include "controls/stringgridex.h"
+#include "editors/frame/editorframe.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using common::ui::DialogService;
+using namespace edtest;
+
+namespace {
+
+// Amount rows: column 1 holds the record's data as it is.
+class AmountForm : public editors::EditorFrame {
+public:
+    AmountForm(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry)
+        : EditorFrame(host, cls, entry, settings())
+    {
+    }
+    static editors::FrameSettings settings()
+    {
+        editors::FrameSettings s;
+        s.RecordCode = 503;
+        s.Title = {0, 0, 0, "Plus Amount"};
+        s.HelpContext = 7;
+        s.Parser = editors::LayoutParser::Plain;
+        s.InitDataFallback = true;
+        s.StoresActivePage = true;
+        return s;
+    }
+    static job::EditorBase* make(job::EditorHost& h, const job::EditorClass& c, job::TActionA* e)
+    {
+        return new AmountForm(h, c, e);
+    }
+    QLineEdit* valueEdt = nullptr;
+
+protected:
+    void DispControl() override
+    {
+        auto* pages = new QTabWidget(EditPane());
+        auto* first = new QWidget;
+        first->setObjectName(QStringLiteral("TabSheet1"));
+        auto* second = new QWidget;
+        second->setObjectName(QStringLiteral("TabSheet2"));
+        pages->addTab(first, QStringLiteral("Setup"));
+        pages->addTab(second, QStringLiteral("More"));
+        SetPageControl(pages);
+        valueEdt = new QLineEdit(first);
+        valueEdt->setObjectName(QStringLiteral("ValueEdt"));
+        connect(valueEdt, &QLineEdit::textEdited, this, [this](const QString& t) {
+            if (Updating())
+                return;
+            Grid()->setCells(1, CurRow(), t);
+            MarkModified();
+        });
+        auto* l = new QVBoxLayout(EditPane());
+        l->addWidget(pages);
+    }
+    void GridControl() override
+    {
+        Grid()->setColCount(2);
+        Grid()->setCells(0, 0, QStringLiteral("No."));
+        Grid()->setCells(1, 0, QStringLiteral("Amount"));
+    }
+    void SetDataToGrid(const orvik::TPresetDat& data, int row) override { Grid()->Store().SetCell(1, row, data.Data); }
+    void ShowRow(int row) override { valueEdt->setText(Grid()->Cells(1, row)); }
+    std::string RowData(int row) const override { return Grid()->CellBytes(1, row); }
+};
+
+class FrameTest : public EditorsFixture {
+protected:
+    void SetUp() override
+    {
+        EditorsFixture::SetUp();
+        job::SetEditorFactory("TEditPlusAmount", &AmountForm::make);
+    }
+    // Sample 101 with its 503 block replaced (none when empty).
+    QString openWith503(const std::vector<std::string>& block)
+    {
+        std::vector<std::string> lines;
+        bool placed = false;
+        for (const std::string& l : sampleLines(101)) {
+            if (l.rfind("0503:", 0) == 0) {
+                if (!placed)
+                    lines.insert(lines.end(), block.begin(), block.end());
+                placed = true;
+                continue;
+            }
+            lines.push_back(l);
+        }
+        return openSampleJob(101, lines);
+    }
+    AmountForm* openAmounts() { return static_cast<AmountForm*>(open(QStringLiteral("AEdit_PlusAmount"))); }
+    QString mod() const { return path(QStringLiteral("job.mod")); }
+};
+
+const std::vector<std::string> kInitAmounts = {"0503:1/00000150", "0503:2/00000275", "0503:3/00001000"};
+
+}  // namespace
+
+TEST_F(FrameTest, WithoutTheCodeTheInitialDataFillsTheWindowAndAsksWhenClosed)
+{
+    // The model's initial data is a scripted file with three amounts.
+    useSample(101);
+    initFiles_[101] = writeEdf(QStringLiteral("init101.edf"), kInitAmounts, 101);
+    const QString job = openWith503({});
+
+    // No: nothing written.
+    AmountForm* w = openAmounts();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Plus Amount"));
+    EXPECT_EQ(w->DataRowCount(), 3);
+    EXPECT_EQ(w->Grid()->Cells(0, 3), QStringLiteral("3"));
+    EXPECT_EQ(w->valueEdt->text(), QStringLiteral("00000150"));
+    EXPECT_TRUE(w->Modified());
+    DialogService::queueButton(QMessageBox::No);
+    w->CloseBtnClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(questions(), 1);
+    EXPECT_EQ(DialogService::requests().back().text, QStringLiteral("Save changes to \"job.edf\" ?"));
+    EXPECT_EQ(windowCount(), 0);
+    EXPECT_FALSE(QFile::exists(mod()));
+
+    // Cancel keeps the window; Yes appends the lines and merges them.
+    w = openAmounts();
+    ASSERT_NE(w, nullptr);
+    DialogService::queueButton(QMessageBox::Cancel);
+    w->CloseBtnClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(windowCount(), 1);
+    DialogService::queueButton(QMessageBox::Yes);
+    w->CloseBtnClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(windowCount(), 0);
+    EXPECT_FALSE(QFile::exists(mod()));
+    EXPECT_EQ(linesOf(job, "0503:"), kInitAmounts);
+    EXPECT_EQ(errorBoxes(), 0);
+
+    // Now the job has the lines: the window reads them and closes quietly.
+    w = openAmounts();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->Modified());
+    const int asked = questions();
+    w->CloseBtnClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(questions(), asked);
+    EXPECT_EQ(windowCount(), 0);
+}
+
+TEST_F(FrameTest, RowsAreWrittenInRecordNumberOrderUnderTheirOwnNumbers)
+{
+    openWith503({"0503:1/00000100", "0503:2/00000200", "0503:4/00000400"});
+    AmountForm* w = openAmounts();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->DataRowCount(), 3);
+    EXPECT_FALSE(w->Modified());
+    // Nothing changed: File Save writes nothing.
+    w->WriteModData();
+    EXPECT_FALSE(QFile::exists(mod()));
+
+    // Sorted by the amount, downwards; the last row (record 1) edited.
+    w->Grid()->SortByColumn(1, false);
+    EXPECT_EQ(w->Grid()->Cells(0, 1), QStringLiteral("4"));
+    w->Grid()->FocusCell(1, 3);
+    EXPECT_EQ(w->CurRow(), 3);
+    w->valueEdt->setText(QString());
+    w->valueEdt->setFocus();
+    w->valueEdt->insert(QStringLiteral("00000111"));
+    w->valueEdt->textEdited(w->valueEdt->text());
+    EXPECT_TRUE(w->Modified());
+    w->WriteModData();
+    EXPECT_FALSE(w->Modified());
+    EXPECT_EQ(linesOf(mod(), ""),
+              (std::vector<std::string>{"0503:1/00000111", "0503:2/00000200", "0503:4/00000400"}));
+    EXPECT_EQ(w->Grid()->Cells(0, 1), QStringLiteral("1"));
+}
+
+TEST_F(FrameTest, PlacementPaneWidthAndPageComeBackWithTheJob)
+{
+    const QString job = openWith503({"0503:1/00000100"});
+    AmountForm* w = openAmounts();
+    ASSERT_NE(w, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->setGeometry(30, 40, 600, 400);
+    auto* splitter = child<QSplitter>(w, "Splitter1");
+    ASSERT_NE(splitter, nullptr);
+    splitter->setSizes({400, 170});
+    const int panel = child<QWidget>(w, "Panel1")->width();
+    child<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
+
+    jobs_->AFile_CloseExecute();
+    EXPECT_EQ(windowCount(), 0);
+    ASSERT_EQ(jobs_->OpenJob(job), 0);
+    ASSERT_EQ(windowClasses(), QStringList{QStringLiteral("TEditPlusAmount")});
+    w = static_cast<AmountForm*>(jobs_->EditorWindows().front());
+    sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    EXPECT_EQ(sub->geometry(), QRect(30, 40, 600, 400));
+    EXPECT_EQ(child<QWidget>(w, "Panel1")->width(), panel);
+    EXPECT_EQ(child<QTabWidget>(w, "PageControl1")->currentWidget()->objectName(), QStringLiteral("TabSheet2"));
+}
+
+TEST_F(FrameTest, AFailedAppendLeavesTheModFileAndTheWindow)
+{
+    openWith503({"0503:1/00000100", "0503:2/00000200"});
+    // Pending edits of another window are already in the .mod.
+    const std::string before = "0101:1/00\r\n";
+    {
+        QFile f(mod());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(before.data(), qint64(before.size()));
+    }
+    AmountForm* w = openAmounts();
+    ASSERT_NE(w, nullptr);
+    w->MarkModified();
+
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = rlim_t(before.size() + 20);  // room for part of the first line only
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    DialogService::queueButton(QMessageBox::Yes);
+    w->CloseBtnClick();
+    QCoreApplication::processEvents();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(errorBoxes(), 1);
+    EXPECT_EQ(readFile(mod()), before);
+    EXPECT_EQ(windowCount(), 1);
+    EXPECT_TRUE(w->Modified());
+
+    // With room again every line goes out.
+    w->WriteModData();
+    EXPECT_EQ(readFile(mod()), before + "0503:1/00000100\r\n0503:2/00000200\r\n");
+}
