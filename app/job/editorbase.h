@@ -100,12 +100,12 @@ public:
     virtual void SetBtnEditorOpen(bool on) = 0;
     virtual bool BtnEditorOpen() const = 0;
     // The model's initial-data file (empty when the library names none).
-    virtual QString InitDataFileName() const = 0;
+    virtual QString InitDataFileName() const { return {}; }
     // Merges the pending edits of every EDF of the job into it and its send
     // file, showing the error box on failure; 0 or the result code.
-    virtual int BuildSendFiles() = 0;
+    virtual int BuildSendFiles() { return 0; }
     // Sends an editor's send file to the register (the Send button).
-    virtual int SendEditedData(const QString& sedFile) = 0;
+    virtual int SendEditedData(const QString& sedFile) { (void)sedFile; return 0; }
 
 protected:
     friend class EditorBase;
