@@ -3,6 +3,8 @@
 // kanji table from the job's .kcm or "kanji.dat".
 #pragma once
 
+#include "common/ecrchartable.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -11,12 +13,11 @@
 
 namespace orvik {
 
-constexpr int kEcrCharTableSize = 225;
-constexpr uint8_t kEcrCharMarked = 1;   // marked code: the user may put a character there
-constexpr uint8_t kEcrCharNone = 2;     // the register has no character for this code
-
+using common::kEcrCharTableSize;
+using common::kEcrCharMarked;
+using common::kEcrCharNone;
 // The built-in table of a model's series (224 characters and a closing 0).
-std::array<uint8_t, kEcrCharTableSize> BuiltInEcrCharTable(int model);
+using common::BuiltInEcrCharTable;
 
 class CharMaps {
 public:
