@@ -175,27 +175,28 @@ LARGE = [
     (308, 55, 0, 2, 10, "C2_4:", "hex"),
     (426, 56, 0, 64, 4, "B64_2:", "hex"),
     (707, 57, 0, 4, 6, "A4_8:", "hex"),
-    (5110, 84, 0, 8, 120, "H2_4:V2_4:I2_4:W2_4:", "tag"),
-    (5111, 85, 0, 8, 60, "H2_4:V2_4:I2_4:W2_4:", "tag"),
-    (5112, 86, 0, 8, 30, "H2_4:V2_4:I2_4:W2_4:", "tag"),
-    (5113, 87, 0, 8, 120, "H2_4:V2_4:I2_4:W2_4:", "tag"),
-    (5114, 88, 0, 8, 120, "H2_4:V2_4:I2_4:W2_4:", "tag"),
-    (5121, 89, 0, 40, 20, "M20_4:", "tag"),
-    (5122, 107, 0, 24, 40, "O2_4:B2_4:N16_16:", "tag"),
-    (5131, 108, 0, 8, 120, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
-    (5132, 109, 0, 8, 30, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
-    (5133, 112, 0, 8, 120, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
-    (5141, 113, 0, 8, 120, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
-    (5142, 114, 0, 8, 30, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
+    (5110, 84, 0, 8, 132, "H1_4:V1_4:I1_2:W1_2:D1_4:", "tag"),
+    (5111, 85, 0, 8, 132, "H1_4:V1_4:I1_2:W1_2:D1_4:", "tag"),
+    (5112, 86, 0, 8, 132, "H1_4:V1_4:I1_2:W1_2:D1_4:", "tag"),
+    (5113, 87, 0, 8, 132, "H1_4:V1_4:I1_2:W1_2:D1_4:", "tag"),
+    (5114, 88, 0, 8, 2640, "H1_4:V1_4:I1_2:W1_2:D1_4:", "tag"),
+    (5121, 89, 0, 20, 20, "M20_4:", "tag"),
+    (5122, 107, 0, 24, 40, "O1_4:B1_4:N16_16:", "tag"),
+    (5131, 108, 0, 8, 99, "O1_4:B1_4:C1_4:N16_16:", "tag"),
+    (5132, 109, 0, 8, 99, "O1_4:B1_4:C1_4:N16_16:", "tag"),
+    (5133, 112, 0, 8, 99, "O1_4:B1_4:C1_4:N16_16:", "tag"),
+    (5141, 113, 0, 8, 99, "H1_4:V1_4:I1_2:W1_2:D1_4:", "tag"),
+    (5142, 114, 0, 8, 99, "H1_4:V1_4:I1_2:W1_2:D1_4:", "tag"),
+    (5143, 115, 0, 8, 99, "H1_4:V1_4:I1_2:W1_2:D1_4:", "tag"),
     (5001, 60, 0, 40, 16, "N16_16:M1_4:F4_2:J1_6:H1_2:L1_2:P1_8:", "tag"),
     (5010, 61, 0, 15, 1, "V3_5:", "tag"),
-    (5101, 62, 0, 8, 120, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
-    (5102, 63, 0, 8, 60, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
-    (5103, 64, 0, 8, 30, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
-    (5104, 65, 0, 8, 120, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
-    (5105, 66, 0, 8, 100, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
-    (5106, 67, 0, 4, 16, "C2_4:B2_4:", "tag"),
-    (5107, 68, 0, 8, 120, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
+    (5101, 62, 0, 8, 132, "O1_4:B1_4:C1_4:N16_16:", "tag"),
+    (5102, 63, 0, 8, 132, "O1_4:B1_4:C1_4:N16_16:", "tag"),
+    (5103, 64, 0, 8, 132, "O1_4:B1_4:C1_4:N16_16:", "tag"),
+    (5104, 65, 0, 8, 132, "O1_4:B1_4:C1_4:N16_16:", "tag"),
+    (5105, 66, 0, 8, 616, "T1_4:S1_4:G1_4:", "tag"),
+    (5106, 67, 0, 4, 30, "O1_4:B1_4:", "tag"),
+    (5107, 68, 0, 8, 2640, "O1_4:B1_4:C1_4:N16_16:F1_2:", "tag"),
     (5123, 69, 0, 8, 100, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
     (5160, 70, 0, 24, 50, "O16_16:F1_2:G4_4:", "tag"),
     (5161, 71, 0, 6, 40, "C2_4:E2_4:", "tag"),
@@ -215,7 +216,7 @@ LARGE = [
     (7001, 91, 0, 48, 30, "N16_16:R1_4:C1_8:K1_2:E1_1:O1_1:Y4_2:J1_4:P4_2:G4_2:F4_2:", "tag"),
     (7002, 92, 0, 24, 20, "N16_16:Q4_4:P4_8:", "tag"),
     (7003, 93, 0, 24, 20, "N16_16:P4_8:L2_4:", "tag"),
-    (7004, 94, 0, 56, 40, "N16_16:F1_2:P20_4:", "tag"),
+    (7004, 94, 0, 56, 40, "N16_16:F1_2:U20_14:", "tag"),
     (7005, 95, 0, 24, 10, "N16_16:T4_4:", "tag"),
     (7006, 96, 0, 8, 4, "N16_16:J4_4:T4_4:F1_2:", "tag"),
     (7007, 97, 0, 24, 20, "N16_16:Q4_4:P4_8:", "tag"),
@@ -231,7 +232,7 @@ LARGE = [
     (9010, 110, 0, 96, 5000,
      "R14_14:N16_16:n16_16:L1_4:G1_4:P9_8:E1_8:H1_2:F6_2:K1_2:J4_2:A1_4:C5_4:D5_2:I1_4:T1_4:V1_4:S3_10:Z3_10:Y1_4:Q1_1:g1_4:",
      "key"),
-    (9011, 111, 0, 32, 200, "R14_14:N16_16:", "key"),
+    (9011, 111, 0, 32, 200, "R14_14:V1_4:W1_4:X16_16:", "key"),
 ]
 
 def classic_params(model, name, vesh3):
@@ -292,14 +293,14 @@ def large_params(model, name):
         1160: "F10P1xxxxxxx",
         1170: "F11Pxxxxxxx1",
         1180: "F12Pxxxxxx1x",
-        1200: "1,200",
-        1201: "1,80",
-        1202: "1,40",
+        1200: "4096,200",
+        1201: "1024",
+        1202: "1280,10",
         1203: "1,30",
-        1204: "1,20",
-        1205: "1,20",
-        1206: "1,20",
-        1207: "1,20",
+        1204: "1536,20",
+        1205: "1792,20",
+        1206: "10",
+        1207: "16",
         1208: "F30Pxxxxxxx1",
         1209: "F31Pxxxxxxx1",
         1210: "20",
@@ -359,13 +360,16 @@ PAD_CLASSIC = {
 }
 
 PAD_LARGE = {
-    "#101": ["$0001,PLU", "$0002,Group", "$0003,Clear", "$0004,Void", "$0005,Cash",
-             "$0006,Subtotal", "$0007,No sale", "$0008,Receipt", "$1201,Look up 1", "$1202,Look up 2"],
-    "#102": ["$0101,Clerk 1", "$0102,Clerk 2"],
+    # Function keys, clear of the key ranges of 1200-1205.
+    "#101": ["$0101,PLU", "$0102,Group", "$0103,Clear", "$0104,Void", "$0105,Cash",
+             "$0106,Subtotal", "$0107,No sale", "$0108,Receipt", "$0109,Total", "$010A,Price shift"],
+    "#102": ["PLU "],
     "#103": ["$0201,Media 1", "$0202,Media 2"],
-    "#105": ["$0301,Table 1", "$0302,Table 2"],
-    "#108": ["$0401,Level 1", "$0402,Level 2"],
-    "#109": ["$0005,Cash tender", "$0009,Price shift", "$000A,Menu shift", "$1200,Look up screen"],
+    "#105": ["Function Key", "Hard PLU Key", "Look Up PLU Key", "Cooking Message Key"],
+    "#106": ["$0111,X report", "$0112,Z1 report", "$0113,Z2 report", "$0114,Mode"],
+    "#107": ["$0121,Sign on", "$0122,Sign off", "$0123,Training"],
+    "#108": ["1,Breakfast", "2,Lunch set", "3,Dinner set"],
+    "#109": ["$0105,Cash tender", "$0109,Price shift", "$010A,Menu shift", "$0110,Look up screen"],
     "#122": ["Register screen", "Sign on screen"],
     "#220": ["a,Single", "b,Multiple", "c,Preset", "d,Inactive"],
     "#230": ["a,Condiment required", "b,Print"],
@@ -484,6 +488,10 @@ def tagged_fields(layout, record_no, code, large):
             continue
         if letter == "A" and code == 6501:
             value = fit_name("ADDRESS %d" % len(fields), width, large, code)
+        elif letter == "U" and code == 7004:
+            # record 1 names the first three sample PLUs, record 2 the next two
+            codes = {1: [10, 20, 30], 2: [40, 50]}.get(record_no, [])
+            value = "".join(str(c).zfill(width) + "/" for c in codes) + "00000000/" * (count - len(codes))
         elif letter in "NUn" or (letter == "O" and code == 5160):
             value = fit_name("%s %d" % (NAMES.get(code, "ITEM"), record_no), width, large, code)
         elif large and letter in MULTI_VALUE.get(code, ""):
@@ -501,7 +509,11 @@ def tagged_fields(layout, record_no, code, large):
         elif letter == "M" and code not in (9001,):
             value = " " * width
         elif letter == "R":
-            value = str(record_no * 10 if code in (9001, 9010) else record_no).zfill(width)
+            value = str(record_no * 10 if code in (9001, 9010, 9011) else record_no).zfill(width)
+        elif letter in "VW" and code == 9011:
+            value = {"V": ["F800", "07E0", "001F"], "W": ["FFFF", "0000", "FFFF"]}[letter][(record_no - 1) % 3]
+        elif letter == "X" and code == 9011:
+            value = (["COFFEE", "TEA", "JUICE"][(record_no - 1) % 3]).ljust(width, "\x60")
         elif letter == "C" and code in (5161, 5162, 5163):
             value = "%02X%02X" % (record_no & 0xFF, record_no >> 8)
         elif letter == "E" and code in (5161, 5162, 5163, 5164, 5165):
@@ -533,7 +545,7 @@ def fit_name(text, width, large, code=0):
 
 # Fields of the large-register records whose count is a number of values
 # (elsewhere the count is the field's size).
-MULTI_VALUE = {9010: "CDJLP", 9011: "CDJLP", 7001: "YPG", 7004: "P", 7005: "T", 7006: "T",
+MULTI_VALUE = {9010: "CDJLP", 9011: "CDJLP", 7001: "YPG", 7004: "PU", 7005: "T", 7006: "T",
                7007: "P", 7008: "P", 5010: "V", 5201: "T", 5301: "T", 5302: "T", 5303: "T",
                5305: "T", 610: "W", 5121: "M", 5202: "B", 5304: "TY"}
 
@@ -554,10 +566,93 @@ NAMES = {
 FLAG_VALUES = {5: "02", 6: "81", 10: "80"}
 
 
-def initial_lines(descriptors, large):
+# Touch screens: the grid of a model (columns, rows, cell size, origin).
+TOUCH_GRIDS = {203: (11, 12, 68, 62, 277, 25), 210: (6, 13, 68, 37, 233, 1)}
+TOUCH_KEY_RECORDS = {5101: 5110, 5102: 5111, 5103: 5112, 5104: 5113, 5131: 5141, 5132: 5142, 5133: 5143}
+
+
+def sw4(value):
+    """Four hexadecimal digits, low byte first."""
+    return "%02X%02X" % (value & 0xFF, (value >> 8) & 0xFF)
+
+
+def button_name(text, large=False, width=16):
+    name = text.ljust(width, "\x60")[:width]
+    return name[:-1] + "\xff" if large else name
+
+
+def reg_screen(model):
+    """The REG screen of a model: hard PLU keys, function keys of several sizes
+    and colours, two large captions; every other cell an empty one-cell key.
+    Keys are (column, row of the bottom-left cell, width, height, code, caption,
+    large, back colour, font colour)."""
+    cols, rows, cw, ch, ox, oy = TOUCH_GRIDS[model]
+    keys = []
+    for i in range(10):
+        keys.append((1 + i // 5, 1 + i % 5, 1, 1, 4096 + i, "PLU %d" % (i + 1), False, "07E0", "0000"))
+    keys += [
+        (cols - 1, rows, 2, 2, 0x0105, "CASH", True, "F800", "FFFF"),
+        (cols - 1, rows - 2, 2, 1, 0x0109, "TOTAL", False, "001F", "FFFF"),
+        (cols - 3, rows, 2, 1, 0x0106, "SUBTOTAL", False, "FFE0", "0000"),
+        (cols - 3, rows - 1, 1, 1, 0x0103, "CLEAR", False, "8410", "FFFF"),
+        (cols - 2, rows - 1, 1, 1, 0x0104, "VOID", False, "8410", "FFFF"),
+        (1, rows, 2, 3, 0x010A, "PRICE SHIFT", True, "F81F", "FFFF"),
+    ]
+    key_at = {}
+    covered = set()
+    for k in keys:
+        col, row, w, h = k[:4]
+        key_at[(col, row)] = k
+        for c in range(col, col + w):
+            for r in range(row - h + 1, row + 1):
+                if (c, r) != (col, row):
+                    covered.add((c, r))
+    key_lines, pos_lines = [], []
+    for n in range(1, cols * rows + 1):
+        col, row = (n - 1) // rows + 1, rows - (n - 1) % rows
+        x, y = (col - 1) * cw + ox, (rows - row) * ch + oy
+        if (col, row) in covered:
+            key_lines.append("O0000\tB0000\tC0000\tN" + button_name(""))
+            pos_lines.append("H%s\tV%s\tI00\tW00\tD0000" % (sw4(x), sw4(y)))
+            continue
+        k = key_at.get((col, row), (col, row, 1, 1, 0, "", False, "C618", "0000"))
+        _c, _r, w, h, code, caption, large, back, font = k
+        key_lines.append("O%s\tB%s\tC%s\tN%s" % (back, font, sw4(code), button_name(caption, large)))
+        pos_lines.append("H%s\tV%s\tI%02X\tW%02X\tD0000" % (sw4(x), sw4(y), w * cw, h * ch))
+    return key_lines, pos_lines
+
+
+def empty_screen(model, count):
+    cols, rows, cw, ch, ox, oy = TOUCH_GRIDS[model]
+    keys, positions = [], []
+    for n in range(1, count + 1):
+        col, row = (n - 1) // rows + 1, rows - (n - 1) % rows
+        keys.append("O0000\tB0000\tC0000\tN" + button_name(""))
+        positions.append("H%s\tV%s\tI%02X\tW%02X\tD0000"
+                         % (sw4((col - 1) * cw + ox), sw4((rows - row) * ch + oy), cw, ch))
+    return keys, positions
+
+
+def touch_lines(model, key_code):
+    cols, rows = TOUCH_GRIDS[model][:2]
+    if key_code == 5101:
+        return reg_screen(model)
+    if key_code in (5131, 5132, 5133):
+        return empty_screen(model, 99 if model == 203 else 0)
+    return empty_screen(model, cols * rows)
+
+
+def initial_lines(descriptors, large, model=0):
     out = []
     for code, _p2, _p3, nbytes, count, layout, kind in descriptors:
         if kind == "none":
+            continue
+        if large and code in TOUCH_KEY_RECORDS and model in TOUCH_GRIDS:
+            keys, positions = touch_lines(model, code)
+            out += ["%04d:%d/%s" % (code, n, d) for n, d in enumerate(keys, 1)]
+            out += ["%04d:%d/%s" % (TOUCH_KEY_RECORDS[code], n, d) for n, d in enumerate(positions, 1)]
+            continue
+        if large and code in TOUCH_KEY_RECORDS.values() and model in TOUCH_GRIDS:
             continue
         if kind == "hex":
             for n in range(1, count + 1):
@@ -648,6 +743,7 @@ def main():
     for model, name, base, descriptors, large, vesh3 in MODELS:
         params = large_params(model, name) if large else classic_params(model, name, vesh3)
         if model == 210:
+            params[1214] = ""     # the 6 x 13 touch model
             params[1001] = "1"
             params[1240] = KANJI_PARAMS
         with open(os.path.join(para, base + ".PAM"), "w", newline="", encoding="latin-1") as f:
@@ -659,7 +755,7 @@ def main():
         with open(os.path.join(para, base + ".PAD"), "w", newline="", encoding="latin-1") as f:
             f.write(pad_text(sections))
         with open(os.path.join(init, base + ".EDF"), "w", newline="", encoding="latin-1") as f:
-            f.write(edf_text(initial_lines(descriptors, large), model))
+            f.write(edf_text(initial_lines(descriptors, large, model), model))
 
 
     with open(os.path.join(root, "kanji.dat"), "wb") as f:

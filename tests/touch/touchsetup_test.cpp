@@ -2,6 +2,8 @@
 #include "touchfixture.h"
 
 #include "common/texttable.h"
+
+#include <QFile>
 #include "editors/touch/core/touchstate.h"
 
 #include <gtest/gtest.h>
@@ -182,4 +184,65 @@ TEST(TouchSetup, TablePlanPositionsAndColours)
     EXPECT_EQ(st.ColourBtnList.BtnDataItem(1)->FontColor, kWhite);
     EXPECT_EQ(st.Cell(1, 1).SizeCode, 17);
     EXPECT_EQ(st.Cell(6, 13).KeyNo, 78);
+}
+
+// The large-register samples: 203 two-layout (order taker 11 x 12), 210 6 x 13.
+TEST(TouchSetup, SampleModelsShowTheirRegScreens)
+{
+    struct Case {
+        int model;
+        const char *base;
+        int cols, rows;
+    };
+    for (const Case &c : {Case{203, "ORVK203", 11, 12}, Case{210, "ORVK210", 6, 13}}) {
+        SCOPED_TRACE(c.model);
+        coretest::Scratch s;
+        const std::string bin = ORVIK_BIN_DIR;
+        const std::string edf = s.path("JOB.EDF");
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(bin + "/InitData/" + c.base + ".EDF"), QString::fromStdString(edf)));
+        orvik::ClearParaFileCache();
+        orvik::jobTables().Clear();
+        orvik::JobState &st = orvik::jobState();
+        st.ModelCode = c.model;
+        st.ParaPath = bin + "/para/" + c.base + ".PAM";
+        st.EdfPath = edf;
+        st.EdfList = {{edf, {}}};
+        st.EcmPath.clear();
+        st.KcmPath = s.path("none.kcm");
+        st.ProgramDir = bin + "/";
+        ASSERT_EQ(orvik::LoadJobParaTable(), 0);
+        orvik::LoadJobCharMaps();
+        orvik::MakeJobPluParaList();
+        orvik::MakeJobDataLists();
+
+        TouchEditorState reg(Reg);
+        ASSERT_EQ(reg.Setup(edf), SetupOk);
+        EXPECT_EQ(reg.Cols, c.cols);
+        EXPECT_EQ(reg.Rows, c.rows);
+        // CASH: 2 x 2 at the bottom right, large; PRICE SHIFT 2 x 3 at the bottom left.
+        EXPECT_EQ(reg.Cell(c.cols - 1, c.rows).KeyNo, 0x0105);
+        EXPECT_EQ(reg.Cell(c.cols - 1, c.rows).SizeCode, 0x22);
+        EXPECT_EQ(reg.Cell(c.cols, c.rows).SizeCode, 0);
+        EXPECT_EQ(reg.Cell(1, c.rows).SizeCode, 0x23);
+        const TBtnData *cash = reg.FuncBtnList.BtnDataItem(reg.FuncBtnList.IndexOfCode(0x0105));
+        ASSERT_NE(cash, nullptr);
+        EXPECT_EQ(cash->Caption, "CASH");
+        EXPECT_TRUE(cash->Large);
+        EXPECT_EQ(reg.Cell(1, 1).KeyNo, 4096);
+        EXPECT_EQ(reg.HardPluKeyList.BtnDataCount(), 200);
+        EXPECT_EQ(reg.PluBtnList.BtnDataItem(reg.PluBtnList.IndexOfName("00000000000010"))->Caption, "COFFEE");
+
+        TouchEditorState lu2(LookUp2);
+        ASSERT_EQ(lu2.Setup(edf), SetupOk);
+        EXPECT_EQ(lu2.LookUpPluList.Count(), 40);
+        // One screen per look-up PLU: the missing ones were written into the job,
+        // and opening again finds them all.
+        EXPECT_GE(int(lu2.ScreenKeyLines.size()), 40 * lu2.ScreenKeysPerScreen());
+        const std::string completed = coretest::read(edf);
+        TouchEditorState again(LookUp2);
+        ASSERT_EQ(again.Setup(edf), SetupOk);
+        EXPECT_EQ(again.ScreenKeyLines.size(), lu2.ScreenKeyLines.size());
+        EXPECT_EQ(coretest::read(edf), completed);
+        EXPECT_EQ(lu2.LkupPluKeyList.BtnDataCount(), 3);   // record 1 names three sample PLUs
+    }
 }
