@@ -12,12 +12,19 @@ HelpSystem &HelpSystem::instance()
     return help;
 }
 
-QString HelpSystem::pageFor(const QString &page) const
+QString HelpSystem::pagesFolder() const
 {
     if (helpFile_.isEmpty())
         return QString();
     const QFileInfo info(helpFile_);
-    const QString folder = info.absolutePath() + QStringLiteral("/HELP/") + info.completeBaseName();
+    return info.absolutePath() + QStringLiteral("/HELP/") + info.completeBaseName();
+}
+
+QString HelpSystem::pageFor(const QString &page) const
+{
+    const QString folder = pagesFolder();
+    if (folder.isEmpty())
+        return QString();
     const QString path = folder + QLatin1Char('/') + page;
     return QFileInfo::exists(path) ? path : QString();
 }
@@ -40,17 +47,24 @@ bool HelpSystem::open(const QString &file)
     return QDesktopServices::openUrl(url);
 }
 
-bool HelpSystem::showContents() { return open(pageFor(QStringLiteral("index.html"))); }
+bool HelpSystem::openPage(const QString &file)
+{
+    if (file.isEmpty())
+        return false;
+    return viewer_ ? viewer_(file) : open(file);
+}
+
+bool HelpSystem::showContents() { return openPage(pageFor(QStringLiteral("index.html"))); }
 
 bool HelpSystem::showIndex()
 {
     QString page = pageFor(QStringLiteral("keywords.html"));
     if (page.isEmpty())
         page = pageFor(QStringLiteral("index.html"));
-    return open(page);
+    return openPage(page);
 }
 
-bool HelpSystem::showContext(int context) { return open(contextPage(context)); }
+bool HelpSystem::showContext(int context) { return openPage(contextPage(context)); }
 
 bool HelpSystem::showManual(const QString &path)
 {

@@ -1,6 +1,8 @@
 // The help layer: contents, index and context pages of the program's help,
-// kept as HTML pages in a folder under HELP/, and the programming manuals,
-// opened with the desktop's handler for their file type.
+// kept as HTML pages in a folder under HELP/ and shown in the program's help
+// window (the viewer), and the programming manuals, opened with the desktop's
+// handler for their file type. Without a viewer the pages go to the desktop's
+// handler too.
 //
 // A help file "<folder>/name.chm" maps to the page folder "<folder>/HELP/name/":
 //   contents  -> index.html
@@ -37,14 +39,24 @@ public:
     QString pageFor(const QString &page) const;
     QString contextPage(int context) const;
 
+    // The folder of the help file's pages (empty without a help file).
+    QString pagesFolder() const;
+
     // Tests replace the desktop opener; the default is QDesktopServices::openUrl.
     using Opener = std::function<bool(const QUrl &)>;
     void setOpener(Opener opener) { opener_ = std::move(opener); }
+    // The window that shows the program's own pages (a page file in, false
+    // when it could not show it); null hands the pages to the opener.
+    using Viewer = std::function<bool(const QString &file)>;
+    void setViewer(Viewer viewer) { viewer_ = std::move(viewer); }
+    bool hasViewer() const { return bool(viewer_); }
 
 private:
     bool open(const QString &file);
+    bool openPage(const QString &file);
     QString helpFile_;
     Opener opener_;
+    Viewer viewer_;
     bool quit_ = false;
 };
 

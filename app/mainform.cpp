@@ -7,6 +7,7 @@
 #include "app/dialogs/newsetuplistform.h"
 #include "app/dialogs/verinfoform.h"
 #include "app/formtext.h"
+#include "app/helpform.h"
 #include "app/helpsystem.h"
 #include "app/toolicons.h"
 #include "app/job/jobcontroller.h"
@@ -99,6 +100,7 @@ TMainForm::TMainForm(const QString &programDir, QWidget *parent)
     QApplication::setWindowIcon(ToolIcon(QStringLiteral("Orvik")));
     closing_ = false;
     HelpSystem::instance().setHelpFile(QDir(programDir).filePath(QStringLiteral("orvik.chm")));
+    HelpSystem::instance().setViewer([this](const QString &file) { return helpForm()->ShowPage(file); });
     state().PFormCreate(bytesPath(programDir));
 
     createActions();
@@ -151,6 +153,7 @@ TMainForm::TMainForm(const QString &programDir, QWidget *parent)
 
 TMainForm::~TMainForm()
 {
+    HelpSystem::instance().setViewer(nullptr);
     state().Progress = ProgressSink();   // the bar goes with the window
     if (g_mainForm == this)
         g_mainForm = nullptr;
@@ -449,9 +452,18 @@ void TMainForm::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+THelpForm *TMainForm::helpForm()
+{
+    if (!helpForm_)
+        helpForm_ = new THelpForm(this, qpath(state().ProgramIni));
+    return helpForm_;
+}
+
 void TMainForm::PFormClose()
 {
     HelpSystem::instance().quit();
+    if (helpForm_)
+        helpForm_->close();
     if (jobs_->JobOpen())
         FormPlacement1SavePlacement(qpath(state().EdfIniPath));   // an editor refused to close
     else

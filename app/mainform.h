@@ -25,6 +25,8 @@ namespace controls { class TCuteSplitter; class TStatusProgressBar; }
 
 namespace orvik {
 
+class THelpForm;
+
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -49,6 +51,8 @@ public:
     QAction *action(const QString &name) const;
     QMenu *menu(const QString &name) const;
     QString baseCaption() const { return baseCaption_; }
+    // The help window (made on first use; one for the program).
+    THelpForm *helpForm();
 
     // Captions and hints from the text table.
     void SetCaption();
@@ -128,6 +132,7 @@ private:
     QHash<QString, QMenu *> menus_;
     QAction *recentSeparator_ = nullptr;
     QAction *secondManual_ = nullptr;
+    THelpForm *helpForm_ = nullptr;
     QList<QAction *> windowListActions_;
     job::JobController *jobs_ = nullptr;
 };

@@ -16,6 +16,15 @@
 
 namespace orvik {
 
+namespace {
+
+// The page of this dialog in the program's help, and in the library's help
+// when the dialog is shown with that help file.
+constexpr int kHelpContext = 148;
+constexpr int kLibraryHelpContext = 50;
+
+} // namespace
+
 TDirectoryForm::TDirectoryForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DirectoryForm"));
@@ -83,7 +92,8 @@ TDefDirectory::TDefDirectory(int mode, QWidget *parent) : TDirectoryForm(parent)
     setObjectName(QStringLiteral("DefDirectory"));
     setWindowTitle(FormText(10, 205, 1));
     const QString helpFile = QFileInfo(HelpSystem::instance().helpFile()).fileName();
-    helpContext_ = helpFile.compare(QLatin1String("orvik.chm"), Qt::CaseInsensitive) == 0 ? 148 : 50;
+    helpContext_ = helpFile.compare(QLatin1String("orvik.chm"), Qt::CaseInsensitive) == 0 ? kHelpContext
+                                                                                         : kLibraryHelpContext;
 }
 
 } // namespace orvik

@@ -4,6 +4,7 @@
 #include "appfixture.h"
 
 #include "app/core/jobstate.h"
+#include "app/helpform.h"
 #include "app/helpsystem.h"
 #include "common/inifile.h"
 #include "common/ui/dialogservice.h"
@@ -252,18 +253,23 @@ TEST_F(AppFixture, HelpPagesByContentsIndexAndContext)
     writeFile(QStringLiteral("HELP/orvik/index.html"), "<html/>");
     writeFile(QStringLiteral("HELP/orvik/76.html"), "<html/>");
     orvik::TMainForm &f = startForm();
-    f.action("AHelp_Contents")->trigger();
-    f.action("AHelp_Topics")->trigger();   // no keyword page: the contents
-    orvik::ShowHelpContext(76);
-    orvik::ShowHelpContext(5);             // no page of its own: the contents
     QStringList files;
-    for (const QUrl &u : opened_)
-        files << QFileInfo(u.toLocalFile()).fileName();
+    auto shown = [&] { files << QFileInfo(f.helpForm()->CurrentPage()).fileName(); };
+    f.action("AHelp_Contents")->trigger();
+    shown();
+    f.action("AHelp_Topics")->trigger();   // no keyword page: the contents
+    shown();
+    orvik::ShowHelpContext(76);
+    shown();
+    orvik::ShowHelpContext(5);             // no page of its own: the contents
+    shown();
     EXPECT_EQ(files, (QStringList{"index.html", "index.html", "76.html", "index.html"}));
+    EXPECT_TRUE(opened_.isEmpty());        // the program's own pages stay in its help window
 
     QDir(path(QStringLiteral("HELP"))).removeRecursively();
-    opened_.clear();
+    f.helpForm()->hide();
     EXPECT_FALSE(orvik::HelpSystem::instance().showContents());
+    EXPECT_FALSE(f.helpForm()->isVisible());
     EXPECT_TRUE(opened_.isEmpty());
 }
 

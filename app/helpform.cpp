@@ -1,0 +1,232 @@
+#include "helpform.h"
+
+#include "app/core/helppages.h"
+#include "app/helpsystem.h"
+#include "common/inifile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace orvik {
+
+namespace {
+
+constexpr int kFileRole = Qt::UserRole;
+
+} // namespace
+
+THelpForm::THelpForm(QWidget *home, const QString &iniPath) : QWidget(home, Qt::Window), home_(home), iniPath_(iniPath)
+{
+    setObjectName(QStringLiteral("HelpForm"));
+    setWindowTitle(tr("Orvik Help"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    contentsBtn_ = new QPushButton(tr("&Contents"), this);
+    contentsBtn_->setObjectName(QStringLiteral("ContentsBtn"));
+    indexBtn_ = new QPushButton(tr("&Index"), this);
+    indexBtn_->setObjectName(QStringLiteral("IndexBtn"));
+    backBtn_ = new QPushButton(tr("&Back"), this);
+    backBtn_->setObjectName(QStringLiteral("BackBtn"));
+    forwardBtn_ = new QPushButton(tr("&Forward"), this);
+    forwardBtn_->setObjectName(QStringLiteral("ForwardBtn"));
+    backBtn_->setEnabled(false);
+    forwardBtn_->setEnabled(false);
+
+    auto *searchLb = new QLabel(tr("&Search:"), this);
+    searchEdit_ = new QLineEdit(this);
+    searchEdit_->setObjectName(QStringLiteral("SearchEdit"));
+    searchLb->setBuddy(searchEdit_);
+    searchBtn_ = new QPushButton(tr("&Find"), this);
+    searchBtn_->setObjectName(QStringLiteral("SearchBtn"));
+    hits_ = new QListWidget(this);
+    hits_->setObjectName(QStringLiteral("SearchHits"));
+    hits_->setAccessibleName(tr("Pages found"));
+
+    browser_ = new QTextBrowser(this);
+    browser_->setObjectName(QStringLiteral("HelpBrowser"));
+    browser_->setAccessibleName(tr("Help page"));
+    browser_->setOpenExternalLinks(false);
+    browser_->setOpenLinks(true);
+
+    auto *bar = new QHBoxLayout;
+    for (QPushButton *b : {contentsBtn_, indexBtn_, backBtn_, forwardBtn_})
+        bar->addWidget(b);
+    bar->addStretch();
+
+    auto *side = new QWidget(this);
+    auto *sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->addWidget(searchLb);
+    auto *searchRow = new QHBoxLayout;
+    searchRow->addWidget(searchEdit_, 1);
+    searchRow->addWidget(searchBtn_);
+    sideLayout->addLayout(searchRow);
+    sideLayout->addWidget(hits_, 1);
+
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(side);
+    split->addWidget(browser_);
+    split->setStretchFactor(1, 1);
+    split->setSizes({200, 560});
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(split, 1);
+
+    connect(contentsBtn_, &QPushButton::clicked, this, [] { HelpSystem::instance().showContents(); });
+    connect(indexBtn_, &QPushButton::clicked, this, [] { HelpSystem::instance().showIndex(); });
+    connect(backBtn_, &QPushButton::clicked, browser_, &QTextBrowser::backward);
+    connect(forwardBtn_, &QPushButton::clicked, browser_, &QTextBrowser::forward);
+    connect(browser_, &QTextBrowser::backwardAvailable, backBtn_, &QPushButton::setEnabled);
+    connect(browser_, &QTextBrowser::forwardAvailable, forwardBtn_, &QPushButton::setEnabled);
+    connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
+        const QString title = browser_->documentTitle();
+        setWindowTitle(title.isEmpty() ? tr("Orvik Help") : tr("Orvik Help - %1").arg(title));
+    });
+    connect(searchEdit_, &QLineEdit::returnPressed, this, [this] { Search(searchEdit_->text()); });
+    connect(searchBtn_, &QPushButton::clicked, this, [this] { Search(searchEdit_->text()); });
+    connect(hits_, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
+        browser_->setSource(QUrl::fromLocalFile(QDir(folder()).filePath(item->data(kFileRole).toString())));
+    });
+    connect(hits_, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { emit hits_->itemActivated(item); });
+
+    resize(780, 560);
+    RestorePlacement();
+}
+
+THelpForm::~THelpForm()
+{
+    if (modal_)
+        modal_->removeEventFilter(this);
+}
+
+QString THelpForm::folder() const { return HelpSystem::instance().pagesFolder(); }
+
+bool THelpForm::ShowPage(const QString &file)
+{
+    if (!QFileInfo::exists(file))
+        return false;
+    const QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+    if (browser_->source() == url)
+        browser_->reload();
+    else
+        browser_->setSource(url);
+    ComeToFront();
+    return true;
+}
+
+QString THelpForm::CurrentPage() const { return browser_->source().toLocalFile(); }
+
+void THelpForm::Search(const QString &query)
+{
+    if (!pages_ || pagesFolder_ != folder()) {
+        pagesFolder_ = folder();
+        pages_ = std::make_unique<HelpPages>(pagesFolder_);
+    }
+    searchEdit_->setText(query);
+    hits_->clear();
+    for (const HelpPages::Page *page : pages_->Search(query)) {
+        auto *item = new QListWidgetItem(page->title, hits_);
+        item->setData(kFileRole, page->file);
+    }
+    if (hits_->count() == 0 && !query.trimmed().isEmpty())
+        hits_->addItem(tr("No page holds these words."));
+}
+
+QStringList THelpForm::SearchHits() const
+{
+    QStringList out;
+    for (int i = 0; i < hits_->count(); ++i)
+        if (const QString file = hits_->item(i)->data(kFileRole).toString(); !file.isEmpty())
+            out << file;
+    return out;
+}
+
+void THelpForm::ComeToFront()
+{
+    // A window shown over a modal dialog would be blocked by it: while one
+    // is open the help window belongs to that dialog.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal != this && modal != modal_)
+        StayUsableOver(modal);
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+void THelpForm::StayUsableOver(QWidget *modal)
+{
+    const QRect placed = geometry();
+    if (modal_)
+        modal_->removeEventFilter(this);
+    modal_ = modal;
+    setParent(modal, Qt::Window);
+    modal->installEventFilter(this);
+    setGeometry(placed);
+}
+
+bool THelpForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == modal_ && (event->type() == QEvent::Hide || event->type() == QEvent::Close)) {
+        // The dialog goes away: the help window goes back to its home, as it was.
+        const bool shown = isVisible();
+        const QRect placed = geometry();
+        modal_->removeEventFilter(this);
+        modal_ = nullptr;
+        setParent(home_, Qt::Window);
+        setGeometry(placed);
+        if (shown)
+            show();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void THelpForm::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!modal_ || !modal_->isVisible())
+        SavePlacement();
+}
+
+void THelpForm::SavePlacement() const
+{
+    if (iniPath_.isEmpty())
+        return;
+    common::IniDocument ini;
+    ini.load(iniPath_);
+    const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
+    ini.setValue("THelpForm", "Left", std::to_string(g.x()));
+    ini.setValue("THelpForm", "Top", std::to_string(g.y()));
+    ini.setValue("THelpForm", "Width", std::to_string(g.width()));
+    ini.setValue("THelpForm", "Height", std::to_string(g.height()));
+    ini.save(iniPath_);
+}
+
+void THelpForm::RestorePlacement()
+{
+    common::IniDocument ini;
+    if (iniPath_.isEmpty() || !ini.load(iniPath_) || !ini.value("THelpForm", "Width"))
+        return;
+    auto num = [&](const char *key, int def) {
+        bool ok = false;
+        const int v = QString::fromStdString(ini.readString("THelpForm", key)).toInt(&ok);
+        return ok ? v : def;
+    };
+    const QRect g(num("Left", x()), num("Top", y()), num("Width", width()), num("Height", height()));
+    if (g.width() > 100 && g.height() > 100)
+        setGeometry(g);
+}
+
+} // namespace orvik
