@@ -1,12 +1,14 @@
 #include "editors/editors.h"
 
 #include "app/job/editorbase.h"
+#include "editors/plu/rpluform.h"
 
 namespace editors {
 
 void RegisterEditors()
 {
     // One line per class: the exact class name and its factory.
+    job::SetEditorFactory("TEditRPluForm", &TEditRPluForm::Create);
 }
 
 }  // namespace editors
