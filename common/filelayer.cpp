@@ -3,11 +3,17 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cctype>
 #include <cerrno>
-#include <dlfcn.h>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -223,6 +229,99 @@ void LineWriter::writeLine(std::string_view line)
 
 void LineWriter::write(std::string_view bytes) { buffer_.append(bytes); }
 
+namespace {
+
+// A rewrite's temporary file is "." NAME "." and six letters or digits, in
+// the folder of the file it replaces.
+constexpr std::size_t kTempSuffixLength = 6;
+constexpr char kTempLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+QByteArray tempPrefix(const QString& folder, const QString& fileName)
+{
+    return nativePath(folder + QStringLiteral("/.") + fileName + QLatin1Char('.'));
+}
+
+bool isTempSuffix(std::string_view s)
+{
+    if (s.size() != kTempSuffixLength)
+        return false;
+    for (const char c : s) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
+}
+
+QByteArray randomSuffix()
+{
+    unsigned char bytes[kTempSuffixLength] = {};
+    if (::getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) {
+        // No random source: the time and the process still make clashes rare.
+        std::uint64_t seed = std::uint64_t(::getpid()) * 0x9E3779B97F4A7C15ull
+                             ^ std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+        for (unsigned char& b : bytes) {
+            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+            b = static_cast<unsigned char>(seed >> 56);
+        }
+    }
+    QByteArray out(int(kTempSuffixLength), '\0');
+    for (std::size_t i = 0; i < kTempSuffixLength; ++i)
+        out[int(i)] = kTempLetters[bytes[i] % (sizeof kTempLetters - 1)];
+    return out;
+}
+
+// Gives an unnamed temporary file a name beside its target; false with errno set.
+bool nameUnnamedFile(int fd, const QByteArray& prefix, QByteArray& name)
+{
+    char proc[64];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = prefix + randomSuffix();
+        if (::linkat(AT_FDCWD, proc, AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// What keeps an existing file from being replaced; false with the reason.
+bool replaceable(const QString& path, const QByteArray& native, const struct stat& st, QString& why)
+{
+    if (S_ISDIR(st.st_mode)) {
+        why = QStringLiteral("%1 is a folder").arg(path);
+        return false;
+    }
+    // A file its owner may not write is read-only, whoever runs this; a file
+    // this process may not write is not replaced behind its back either.
+    if ((st.st_mode & S_IWUSR) == 0) {
+        why = QStringLiteral("%1 is read-only").arg(path);
+        return false;
+    }
+    if (::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0) {
+        why = QStringLiteral("%1: %2").arg(path, errnoText(errno));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CanReplaceFile(const QString& path, QString* error)
+{
+    const QByteArray native = nativePath(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0)
+        return true;  // a new file: the folder decides when it is written
+    QString why;
+    if (replaceable(path, native, st, why))
+        return true;
+    if (error)
+        *error = why;
+    return false;
+}
+
 bool ReplaceFileAtomic(const QString& path, std::string_view data, unsigned newFileMode, QString* error)
 {
     auto fail = [&](const QString& why) {
@@ -240,29 +339,98 @@ bool ReplaceFileAtomic(const QString& path, std::string_view data, unsigned newF
     unsigned mode = newFileMode;
     struct stat st {};
     if (::stat(native.constData(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            return fail(QStringLiteral("%1 is a folder").arg(path));
+        QString why;
+        if (!replaceable(path, native, st, why))
+            return fail(why);
         mode = st.st_mode & 07777;
     }
 
     const QFileInfo targetInfo(target);
-    QByteArray temp = nativePath(targetInfo.absolutePath() + QLatin1Char('/') + QLatin1Char('.')
-                                 + targetInfo.fileName() + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return fail(QStringLiteral("%1: %2").arg(path, errnoText(errno)));
-    const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
-    const int writeErr = errno;
-    if (::close(fd) != 0 || !written) {
-        ::unlink(temp.constData());
-        return fail(QStringLiteral("%1: %2").arg(path, errnoText(written ? errno : writeErr)));
+    const QString folder = targetInfo.absolutePath();
+    RemoveStaleTempFiles(folder, {targetInfo.fileName()});
+    const QByteArray prefix = tempPrefix(folder, targetInfo.fileName());
+
+    // An unnamed file cannot outlive its writer; it gets its name only for the
+    // rename. Where the file system has no unnamed files, a named one is made.
+    QByteArray temp;
+    int fd = ::open(nativePath(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    const bool unnamed = fd >= 0;
+    if (!unnamed) {
+        temp = prefix + QByteArray(int(kTempSuffixLength), 'X');
+        fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0)
+            return fail(QStringLiteral("%1: %2").arg(path, errnoText(errno)));
+    }
+    // The lock tells the stale-file clean-up that this temporary is in use; it
+    // holds until the descriptor closes, after the rename.
+    ::flock(fd, LOCK_EX);
+    bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
+    if (written && unnamed)
+        written = nameUnnamedFile(fd, prefix, temp);
+    if (!written) {
+        const int err = errno;
+        if (!temp.isEmpty())
+            ::unlink(temp.constData());
+        ::close(fd);
+        return fail(QStringLiteral("%1: %2").arg(path, errnoText(err)));
     }
     if (::rename(temp.constData(), native.constData()) != 0) {
         const int err = errno;
         ::unlink(temp.constData());
+        ::close(fd);
         return fail(QStringLiteral("%1: %2").arg(path, errnoText(err)));
     }
+    ::close(fd);
     return true;
+}
+
+int RemoveStaleTempFiles(const QString& folder, const QStringList& fileNames)
+{
+    if (fileNames.isEmpty())
+        return 0;
+    const QByteArray dirPath = nativePath(folder.isEmpty() ? QStringLiteral(".") : folder);
+    DIR* dir = ::opendir(dirPath.constData());
+    if (!dir)
+        return 0;
+    std::vector<QByteArray> prefixes;
+    for (const QString& name : fileNames)
+        prefixes.push_back(QByteArray(".") + nativePath(name) + '.');
+    std::vector<QByteArray> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view entryName(entry->d_name);
+        for (const QByteArray& prefix : prefixes) {
+            const std::string_view p(prefix.constData(), std::size_t(prefix.size()));
+            if (entryName.size() == p.size() + kTempSuffixLength && entryName.substr(0, p.size()) == p
+                && isTempSuffix(entryName.substr(p.size()))) {
+                stale.push_back(dirPath + '/' + QByteArray(entry->d_name));
+                break;
+            }
+        }
+    }
+    ::closedir(dir);
+
+    int removed = 0;
+    for (const QByteArray& candidate : stale) {
+        const int fd = ::open(candidate.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {};
+        struct stat named {};
+        // A writer that still lives holds its lock; only a file nobody holds,
+        // and that still is the file of that name, goes.
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::lstat(candidate.constData(), &named) == 0 && named.st_dev == held.st_dev
+            && named.st_ino == held.st_ino && ::unlink(candidate.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
+
+int RemoveStaleTempFiles(const QString& path)
+{
+    const QFileInfo info(path);
+    return RemoveStaleTempFiles(info.absolutePath(), {info.fileName()});
 }
 
 bool AppendFileBytes(const QString& path, std::string_view data, unsigned newFileMode, QString* error)

@@ -72,12 +72,26 @@ private:
 
 // Replaces a file whole: the data goes to a temporary file in the same folder
 // (mode of the original, or newFileMode when there is none), is flushed and then
-// renamed over the original in one step. On any failure the original is left
-// as it was and false is returned (error, when given, gets the reason).
+// renamed over the original in one step. A file whose owner has no write
+// permission is read-only and is refused, as is a file this process may not
+// write. On any failure the original is left as it was and false is returned
+// (error, when given, gets the reason). The temporary file has no name until
+// the rename where the file system allows it, so a writer that dies leaves
+// nothing; stale named ones of the same file are removed first.
 constexpr unsigned kModePrivate = 0600;
 constexpr unsigned kModeShared = 0644;
 bool ReplaceFileAtomic(const QString& path, std::string_view data,
                        unsigned newFileMode = kModeShared, QString* error = nullptr);
+
+// False (error gets the reason) when ReplaceFileAtomic would refuse the
+// existing file at path: a folder, read-only, or not writable by this process.
+bool CanReplaceFile(const QString& path, QString* error = nullptr);
+
+// Removes the temporary files that rewrites of the named files (in folder)
+// left behind when their writer died: "." NAME "." and six letters or digits.
+// A temporary that a live writer still holds stays. Returns the number removed.
+int RemoveStaleTempFiles(const QString& folder, const QStringList& fileNames);
+int RemoveStaleTempFiles(const QString& path);
 
 // Appends bytes to a file, creating it (newFileMode) when missing. A write
 // that fails part-way cuts the file back to its old length; error, when

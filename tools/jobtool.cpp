@@ -1,13 +1,16 @@
 // jobtool: drives the job data core from the command line (a test aid).
 //   jobtool parse-line LINE            code, record number and data, TAB-separated
 //   jobtool trailer FILE               result code and model code, TAB-separated
-//   jobtool finish MODEL EDF           normalises the EDF and writes its trailer
+//   jobtool finish MODEL EDF           normalises the EDF and writes its trailer (MODEL 0..9999)
 //   jobtool merge EDF MOD SED          merges MOD with the EDF's own model code
 //   jobtool text SECTION FORM ITEM     text of the text table of this program folder
 //   jobtool error-text CODE            text the error box shows for CODE
 //   jobtool generate PARA MODEL PLUS EDF [MOD LINES]   test data of any size
-// Exit status: 0 success, 1 the operation returned an error code, 2 bad arguments.
+// Exit status: 0 success, 1 the operation returned an error code, 2 bad
+// arguments or a job file that does not exist. A failure prints its code and
+// writes the error's text to standard error.
 
+#include "app/core/corefiles.h"
 #include "app/core/edffile.h"
 #include "app/core/merge.h"
 #include "app/core/presetline.h"
@@ -46,10 +49,33 @@ int usage()
     return kBadArguments;
 }
 
+constexpr int kFileError = 102;   // "EDF File Error"
+constexpr int kLastModel = 9999;  // the trailer holds four digits
+
 void writeLine(const std::string &text)
 {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
+}
+
+// The error box's text for code, with what went wrong when that is known.
+void reportError(int code, const std::string &detail = {})
+{
+    std::string text = common::ErrorCodeText(code);
+    if (text.empty())
+        text = "error " + std::to_string(code);
+    if (!detail.empty())
+        text += ": " + detail;
+    std::cerr << text << "\n";
+}
+
+// A job file named on the command line must exist.
+bool jobFileExists(const std::string &path)
+{
+    if (orvik::corefiles::exists(path))
+        return true;
+    std::cerr << path << ": " << common::GetFormText(10, 901, 120) << "\n";
+    return false;
 }
 
 int parseLine(const std::string &line)
@@ -61,29 +87,60 @@ int parseLine(const std::string &line)
 
 int trailer(const std::string &file)
 {
+    if (!jobFileExists(file))
+        return kBadArguments;
     int model = 0;
-    const int rc = orvik::ReadEDFStatus(model, file);
+    int rc = kFileError;
+    std::string detail;
+    try {
+        rc = orvik::ReadEDFStatus(model, file);
+    } catch (const std::exception &e) {
+        detail = e.what();
+    }
     writeLine(std::to_string(rc) + "\t" + std::to_string(model));
+    if (rc != 0)
+        reportError(rc, detail);
     return rc == 0 ? kOk : kFailed;
 }
 
 int finish(int model, const std::string &edf)
 {
+    if (model < 0 || model > kLastModel) {
+        std::cerr << "jobtool: the model must be 0 to " << kLastModel << "\n";
+        return kBadArguments;
+    }
+    if (!jobFileExists(edf))
+        return kBadArguments;
     try {
         orvik::FinishEdfFile(model, edf);
         return kOk;
     } catch (const std::exception &e) {
-        std::cerr << e.what() << "\n";
+        writeLine(std::to_string(kFileError));
+        reportError(kFileError, e.what());
         return kFailed;
     }
 }
 
 int merge(const std::string &edf, const std::string &mod, const std::string &sed)
 {
+    if (!jobFileExists(edf))
+        return kBadArguments;
     int model = 0;
-    orvik::ReadEDFStatus(model, edf);
-    const int rc = orvik::MergeModIntoJob(edf, mod, sed, model);
+    int rc = kFileError;
+    std::string detail;
+    try {
+        orvik::ReadEDFStatus(model, edf);
+        rc = orvik::MergeModIntoJob(edf, mod, sed, model);
+        QString why;
+        if (rc != 0 && (!common::CanReplaceFile(QString::fromLocal8Bit(edf), &why)
+                        || !common::CanReplaceFile(QString::fromLocal8Bit(sed), &why)))
+            detail = why.toLocal8Bit().toStdString();
+    } catch (const std::exception &e) {
+        detail = e.what();
+    }
     writeLine(std::to_string(rc));
+    if (rc != 0)
+        reportError(rc, detail);
     return rc == 0 ? kOk : kFailed;
 }
 

@@ -45,6 +45,11 @@ void replaceAll(const std::string &path, std::string_view data)
         throw EdfIoError("cannot write " + path + ": " + error.toStdString());
 }
 
+bool replaceable(const std::string &path)
+{
+    return common::CanReplaceFile(qpath(path));
+}
+
 bool remove(const std::string &path)
 {
     return QFile::remove(qpath(path));

@@ -24,5 +24,7 @@ void checkReadable(const std::string &path);
 // Replaces the file whole through a temporary file; raises EdfIoError on failure.
 void replaceAll(const std::string &path, std::string_view data);
 bool remove(const std::string &path);
+// False when an existing file may not be replaced (read-only, not writable).
+bool replaceable(const std::string &path);
 
 } // namespace orvik::corefiles

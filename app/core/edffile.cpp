@@ -212,6 +212,9 @@ void FillTablePlan(const std::string &edfPath, int model)
     }
     if (firstPlan == std::string::npos)
         writePlan();
+    // A job that already has its whole plan is left alone, bytes and all.
+    if (out == edf.lines())
+        return;
     WriteEdfFile(edfPath, out, model);
 }
 

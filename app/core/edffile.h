@@ -70,7 +70,8 @@ void FinishEdfFile(int model, const std::string &fileName);
 // Table-plan fill run when a job opens on a model with record 612: leaves the
 // job with exactly one 612 line for each number 1..616, in number order, at
 // the place of the first 612 line (or at the end), filling missing numbers with
-// "T0<TAB>S0<TAB>G0"; writes the trailer for model. Nothing when the file is missing.
+// "T0<TAB>S0<TAB>G0"; writes the trailer for model. Nothing when the file is
+// missing or when no line is added, moved or dropped (the file is not rewritten).
 void FillTablePlan(const std::string &edfPath, int model);
 
 // Data of the first line whose key "%4.4d:%d" matches code and number as a whole

@@ -301,6 +301,9 @@ int MergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
     try {
         if (!corefiles::readAll(modFile, modBytes) || modBytes.empty())
             return 0;
+        // A read-only job or send file: nothing is written, the backup neither.
+        if (!corefiles::replaceable(edfFile) || !corefiles::replaceable(sedFile))
+            return kMergeFailed;
         edfExisted = corefiles::readAll(edfFile, oldEdf);
         sedExisted = corefiles::readAll(sedFile, oldSed);
 

@@ -7,6 +7,10 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <set>
 #include <sys/resource.h>
@@ -170,6 +174,113 @@ TEST(AtomicReplace, FailedWriteLeavesTheOldFileWhole)
 
     // A folder that does not exist fails without throwing.
     EXPECT_FALSE(ReplaceFileAtomic(folder.file(QStringLiteral("no/such/file")), "x"));
+}
+
+namespace {
+
+struct FileStamp {
+    std::string bytes;
+    ino_t inode = 0;
+    struct timespec mtime {};
+    bool operator==(const FileStamp& o) const
+    {
+        return bytes == o.bytes && inode == o.inode && mtime.tv_sec == o.mtime.tv_sec
+               && mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+
+FileStamp stampOf(const QString& path)
+{
+    FileStamp s;
+    ReadFileBytes(path, s.bytes);
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        s.inode = st.st_ino;
+        s.mtime = st.st_mtim;
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(AtomicReplace, TheOwnersWriteBitDecides)
+{
+    // Without the owner's write bit a file is read-only, also for root.
+    struct Case {
+        unsigned mode;
+        bool replaced;
+    };
+    for (const Case& c : {Case{0444, false}, Case{0400, false}, Case{0555, false}, Case{0044, false},
+                          Case{0644, true}, Case{0200, true}, Case{0600, true}}) {
+        TempProgramFolder folder;
+        const QString path = folder.write(QStringLiteral("job.edf"), "old");
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
+        const FileStamp before = stampOf(path);
+        QString error;
+        EXPECT_EQ(ReplaceFileAtomic(path, "new", kModeShared, &error), c.replaced) << std::oct << c.mode;
+        if (!c.replaced) {
+            EXPECT_TRUE(stampOf(path) == before) << std::oct << c.mode;
+            EXPECT_TRUE(error.contains(QStringLiteral("read-only"))) << error.toStdString();
+        } else {
+            EXPECT_EQ(folder.read(QStringLiteral("job.edf")), "new");
+        }
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("job.edf")});
+    }
+}
+
+TEST(AtomicReplace, AFileThisProcessMayNotWriteIsNotReplaced)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a file of another user";
+    // A file of root in a folder everybody may write: another user may not
+    // write it, so the rename must not replace it either.
+    TempProgramFolder folder;
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
+    const QString path = folder.write(QStringLiteral("job.edf"), "root's");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    const FileStamp before = stampOf(path);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        ::_exit(ReplaceFileAtomic(path, "nobody's") ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: replaced, 3: no such user";
+    EXPECT_TRUE(stampOf(path) == before);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("job.edf")});
+}
+
+TEST(AtomicReplace, StaleTemporariesGoUnlessTheirWriterStillHoldsThem)
+{
+    TempProgramFolder folder;
+    const QString path = folder.write(QStringLiteral("job.edf"), "old");
+    const QStringList stale = {QStringLiteral(".job.edf.Ab3xYz"), QStringLiteral(".job.edf.000000")};
+    const QStringList kept = {QStringLiteral(".job.edf.abc"), QStringLiteral(".job.edf.ab-cde"),
+                              QStringLiteral("job.edf.Ab3xYz"), QStringLiteral(".other.edf.Ab3xYz"),
+                              QStringLiteral(".job.edf.Held12")};
+    for (const QString& name : stale + kept)
+        folder.write(name, std::string(100, 'x'));
+    // A live writer holds its temporary locked.
+    const int held = ::open(QFile::encodeName(folder.file(QStringLiteral(".job.edf.Held12"))).constData(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    ASSERT_TRUE(ReplaceFileAtomic(path, "new"));
+    QStringList expected = kept;
+    expected << QStringLiteral("job.edf");
+    expected.sort();
+    QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    left.sort();
+    EXPECT_EQ(left, expected);
+
+    // Once its writer is gone, the next clean-up takes it too.
+    ::close(held);
+    EXPECT_EQ(RemoveStaleTempFiles(path), 1);
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral(".job.edf.Held12"))));
 }
 
 TEST(PathResolver, FindsNamesIgnoringCase)

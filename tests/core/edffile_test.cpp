@@ -3,6 +3,8 @@
 
 #include "coretestutil.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using namespace orvik;
@@ -132,6 +134,44 @@ TEST(TablePlanFill, GapsDuplicatesAndNoPlanAtAll)
     const std::string full = s.write("full.edf", coretest::read(none));
     FillTablePlan(full, 150);
     EXPECT_EQ(coretest::read(full), coretest::read(none));
+}
+
+TEST(TablePlanFill, AJobWithItsWholePlanIsNotRewritten)
+{
+    Scratch s;
+    const std::string filled = s.write("f.edf", coretest::edf({"0101:1/00"}, 150));
+    FillTablePlan(filled, 150);
+    std::string lf = coretest::read(filled);
+    // The same lines with LF ends, without a trailer, or read-only: nothing to add, nothing written.
+    std::string lfOnly;
+    for (char c : lf.substr(0, lf.find('\x1A')))
+        if (c != '\r')
+            lfOnly += c;
+    struct Case {
+        const char *name;
+        std::string bytes;
+        unsigned mode;
+    };
+    for (const Case &c : {Case{"crlf", lf, 0644}, Case{"lf", lfOnly + EdfTrailer(150), 0644}, Case{"no trailer", lfOnly, 0644},
+                          Case{"read-only", lf, 0444}}) {
+        const std::string path = s.write(std::string(c.name) + ".edf", c.bytes);
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        EXPECT_NO_THROW(FillTablePlan(path, 150)) << c.name;
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(coretest::read(path), c.bytes) << c.name;
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << c.name;
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << c.name;
+    }
+
+    // A read-only job that lacks records: the fill fails and leaves it whole.
+    const std::string locked = s.write("locked.edf", coretest::edf({"0612:1/T1\tS0\tG0"}, 150));
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    EXPECT_THROW(FillTablePlan(locked, 150), EdfIoError);
+    EXPECT_EQ(coretest::read(locked), coretest::edf({"0612:1/T1\tS0\tG0"}, 150));
 }
 
 TEST(EdfRecords, WholeKeyMatch)

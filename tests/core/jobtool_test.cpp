@@ -4,6 +4,8 @@
 #include "tests/common/otheruser.h"
 
 #include <QProcess>
+
+#include <sys/stat.h>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@ namespace {
 struct ToolRun {
     int exit = -1;
     std::string out;
+    std::string err;
 };
 
 ToolRun jobtool(const QStringList &args, bool otherUser = false)
@@ -28,6 +31,7 @@ ToolRun jobtool(const QStringList &args, bool otherUser = false)
         return r;
     r.exit = p.exitCode();
     r.out = p.readAllStandardOutput().toStdString();
+    r.err = p.readAllStandardError().toStdString();
     return r;
 }
 
@@ -105,4 +109,58 @@ TEST(JobTool, UnreadableJobFileIsAFileError)
     EXPECT_EQ(r.out, "102\n");
     QFile::setPermissions(QString::fromStdString(edf), QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(coretest::read(edf), coretest::edf({"0101:1/00"}, 203));
+}
+
+TEST(JobTool, RefusalsSayWhyAndLeaveTheJob)
+{
+    Scratch s;
+    const std::string job = coretest::edf({"0101:1/00"}, 150);
+    const std::string edf = s.write("j.edf", job);
+    const QString q = QString::fromStdString(edf);
+    const QString missing = QString::fromStdString(s.path("none.edf"));
+    s.write("j.mod", "0101:1/11\r\n");
+    const QString mod = QString::fromStdString(s.path("j.mod"));
+    const QString sed = QString::fromStdString(s.path("j.sed"));
+
+    // Models the four-digit trailer cannot hold and files that do not exist.
+    struct Case {
+        QStringList args;
+        int exit;
+        const char *err;
+    };
+    const std::vector<Case> refused = {
+        {{"finish", "99999", q}, 2, "0 to 9999"},
+        {{"finish", "10000", q}, 2, "0 to 9999"},
+        {{"finish", "-5", q}, 2, "0 to 9999"},
+        {{"finish", "150", missing}, 2, "File Not Found"},
+        {{"merge", missing, mod, sed}, 2, "File Not Found"},
+        {{"trailer", missing}, 2, "File Not Found"},
+    };
+    for (const Case &c : refused) {
+        const ToolRun r = jobtool(c.args);
+        EXPECT_EQ(r.exit, c.exit) << c.args.join(' ').toStdString();
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(coretest::read(edf), job);
+    }
+    EXPECT_FALSE(coretest::exists(s.path("none.edf")));
+    EXPECT_EQ(jobtool({"finish", "0", q}).exit, 0);
+    EXPECT_EQ(jobtool({"finish", "9999", q}).exit, 0);
+    int model = -1;
+    EXPECT_EQ(orvik::ReadEDFStatus(model, edf), 0);
+    EXPECT_EQ(model, 9999);
+    s.write("j.edf", job);
+
+    // A read-only job: merge and finish fail with the text of their code.
+    ASSERT_EQ(::chmod(edf.c_str(), 0444), 0);
+    for (const QStringList &args : {QStringList{"merge", q, mod, sed}, QStringList{"finish", "150", q}}) {
+        const ToolRun r = jobtool(args);
+        EXPECT_EQ(r.exit, 1) << args.join(' ').toStdString();
+        EXPECT_EQ(r.out, "102\n");
+        EXPECT_NE(r.err.find("EDF File Error"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("read-only"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(coretest::read(edf), job);
+    EXPECT_EQ(coretest::read(s.path("j.mod")), "0101:1/11\r\n");
+    EXPECT_FALSE(coretest::exists(s.path("j.sed")));
+    EXPECT_FALSE(coretest::exists(s.path("j.~ed")));
 }

@@ -5,6 +5,11 @@
 
 #include <QDir>
 
+#include <csignal>
+#include <map>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using namespace orvik;
@@ -106,6 +111,55 @@ TEST_F(Merge, FailureRestoresTheJob)
     EXPECT_EQ(coretest::read(modPath), modBefore);
     EXPECT_EQ(BuildSendFiles({edfPath}, 101), kMergeFailed);
     EXPECT_EQ(result(), before);
+}
+
+TEST_F(Merge, FailureAfterTheJobWasWrittenPutsItBack)
+{
+    job({"0101:1/00", "9001:R000010\tNA"});
+    const std::string before = result();
+    s.write("job.sed", std::string(6000, 's'));
+    mod({"0101:1/FF", "9001:V000010"});
+    const std::string modBefore = coretest::read(modPath);
+    // The new job file fits under the size limit, the longer send file does not.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int rc = merge();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(rc, kMergeFailed);
+    EXPECT_EQ(result(), before);
+    EXPECT_EQ(coretest::read(modPath), modBefore);
+    EXPECT_EQ(coretest::read(sedPath), std::string(6000, 's'));
+}
+
+TEST_F(Merge, ReadOnlyJobOrSendFileIsLeftAsItWas)
+{
+    // The owner's write bit decides, for root as for anybody.
+    for (const char *locked : {"job.edf", "job.sed"}) {
+        job({"0101:1/00"});
+        s.write("job.sed", "0101:1/01\r\n");
+        s.write("job.~ed", "old backup");
+        mod({"0101:1/FF"});
+        ASSERT_EQ(::chmod(s.path(locked).c_str(), 0444), 0);
+        std::map<std::string, std::pair<std::string, ino_t>> before;
+        for (const char *f : {"job.edf", "job.sed", "job.mod", "job.~ed"}) {
+            struct stat st {};
+            ::stat(s.path(f).c_str(), &st);
+            before[f] = {coretest::read(s.path(f)), st.st_ino};
+        }
+        EXPECT_EQ(merge(), kMergeFailed) << locked;
+        for (const auto &[f, was] : before) {
+            struct stat st {};
+            ::stat(s.path(f).c_str(), &st);
+            EXPECT_EQ(coretest::read(s.path(f)), was.first) << locked << ": " << f;
+            EXPECT_EQ(st.st_ino, was.second) << locked << ": " << f;
+        }
+        ::chmod(s.path(locked).c_str(), 0644);
+    }
 }
 
 TEST_F(Merge, BuildSendFilesMergesEveryJobWithPendingEdits)
