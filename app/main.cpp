@@ -6,6 +6,7 @@
 #include "editors/editors.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <memory>
 
@@ -13,6 +14,9 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const QString programDir = common::ProgramFolder();
+    // The main window makes the program folder current; a job named on the
+    // command line is read against the folder the program was started from.
+    const QString startFolder = QDir::currentPath();
 
     auto splash = std::make_unique<orvik::TSplash>(programDir);
     splash->show();
@@ -26,7 +30,7 @@ int main(int argc, char *argv[])
     editors::RegisterEditors();
     orvik::TMainForm mainForm(programDir);
     mainForm.show();
-    mainForm.StartUpOpen(app.arguments().mid(1));
+    mainForm.StartUpOpen(app.arguments().mid(1), startFolder);
     splash.reset();
     mainForm.ShowWhatsNew();
     return app.exec();

@@ -422,7 +422,10 @@ void TMainForm::Option_KanjiTable()
 
 // ---- start-up ---------------------------------------------------------------------------
 
-void TMainForm::StartUpOpen(const QStringList &arguments) { jobs_->StartUpOpen(arguments); }
+void TMainForm::StartUpOpen(const QStringList &arguments, const QString &startFolder)
+{
+    jobs_->StartUpOpen(arguments, startFolder);
+}
 
 void TMainForm::ShowWhatsNew()
 {

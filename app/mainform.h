@@ -74,7 +74,7 @@ public:
     void setBmpEntryEnabled(bool on);
 
     // Start-up steps run by main() after the window exists.
-    void StartUpOpen(const QStringList &arguments);
+    void StartUpOpen(const QStringList &arguments, const QString &startFolder = QString());
     void ShowWhatsNew();
 
     // Options menu.

@@ -154,9 +154,17 @@ std::vector<std::string> JobState::RecentFiles() const
 void JobState::SaveEdfName(const std::string &path) const
 {
     std::vector<std::string> items = RecentFiles();
-    // Exact comparison: names that differ in letter case stay two entries.
-    if (const auto earlier = std::find(items.begin(), items.end(), path); earlier != items.end())
-        items.erase(earlier);
+    // Exact comparison of the absolute spelling (a relative entry of an
+    // earlier version is read against the program folder, where it was
+    // opened): names that differ in letter case stay two entries.
+    const auto spelling = [this](const std::string &p) {
+        const QString q = qpath(p);
+        return QDir::cleanPath(QFileInfo(q).isAbsolute() ? q : QDir(qpath(ProgramDir)).absoluteFilePath(q));
+    };
+    const QString wanted = spelling(path);
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [&](const std::string &item) { return spelling(item) == wanted; }),
+                items.end());
     items.insert(items.begin(), path);
     if (items.size() > size_t(MaxRecentFiles))
         items.resize(MaxRecentFiles);

@@ -129,6 +129,19 @@ QString withDefaultExt(const QString& name)
     return QFileInfo(name).suffix().isEmpty() ? name + QStringLiteral(".edf") : name;
 }
 
+// A job's path as every part of the program keeps it: absolute and clean, so
+// the Edit entries, the window list, the job's .ini and the recent list all
+// see one spelling. A relative name is read against base (default: the
+// current folder).
+QString absoluteJobPath(const QString& name, const QString& base = QString())
+{
+    if (name.isEmpty())
+        return name;
+    const QString full = base.isEmpty() || QFileInfo(name).isAbsolute() ? QFileInfo(name).absoluteFilePath()
+                                                                          : QDir(base).absoluteFilePath(name);
+    return QDir::cleanPath(full);
+}
+
 bool sameFile(const QString& a, const QString& b)
 {
     if (a == b)
@@ -390,7 +403,7 @@ void JobController::AFile_NewExecute()
     QString start = qpath(st.DialogFolder("SaveDialog", "File_New"));
     QString name = DialogService::saveFileName(d->w.mainWindow, QString(), start, fileFilter());
     if (!name.isEmpty()) {
-        name = withDefaultExt(name);
+        name = absoluteJobPath(withDefaultExt(name));
         QString init = d->initDataFile(model);
         if (!init.isEmpty())
             common::CopyFileIfExists(init, name);
@@ -421,8 +434,9 @@ void JobController::AFile_OpenExecute()
     st.StoreDialogFolder("OpenDialog", "File_Open", bytesPath(name));
 }
 
-int JobController::OpenJob(const QString& fileName)
+int JobController::OpenJob(const QString& name)
 {
+    const QString fileName = absoluteJobPath(name);
     orvik::JobState& st = orvik::jobState();
     if (st.JobOpen) {
         AFile_CloseExecute();
@@ -663,8 +677,9 @@ bool JobController::File_SaveAs(const QString& fileName)
     return true;
 }
 
-int JobController::SaveJobAs(const QString& fileName)
+int JobController::SaveJobAs(const QString& name)
 {
+    const QString fileName = absoluteJobPath(name);
     if (refuseSiteFile(fileName))
         return kResultCancelled;
     // A failed save has shown its error; the job stays as it is.
@@ -685,7 +700,7 @@ void JobController::AFile_SaveAsExecute()
     st.StoreDialogFolder("SaveDialog", "File_SaveAs", bytesPath(name));
 }
 
-void JobController::StartUpOpen(const QStringList& arguments)
+void JobController::StartUpOpen(const QStringList& arguments, const QString& startFolder)
 {
     QString name;
     for (const QString& a : arguments) {
@@ -693,6 +708,7 @@ void JobController::StartUpOpen(const QStringList& arguments)
             break;
         name += a;
     }
+    name = absoluteJobPath(name, startFolder);
     if (!name.isEmpty() && QFileInfo(name).isFile())
         OpenJob(name);
     else

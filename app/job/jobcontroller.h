@@ -63,7 +63,8 @@ public:
     void AFile_CloseExecute();
     void AFile_SaveExecute();
     void AFile_SaveAsExecute();
-    // Open an EDF (or refuse a site file); shows the error itself.
+    // Open an EDF (or refuse a site file); shows the error itself. A relative
+    // name is made absolute against the current folder first.
     // 0 success, 901 an editor stayed open, 904 no model, else the error.
     int OpenJob(const QString& fileName);
     // Close the current job and open the EDFs of the list (first: the main EDF).
@@ -78,9 +79,11 @@ public:
     // Save As without the dialog: saves, then copies the job to fileName
     // and opens the copy; 102 when the save failed.
     int SaveJobAs(const QString& fileName);
-    // Command-line opening (arguments after the program name, joined) and
-    // the clean-up of leftover temporary files.
-    void StartUpOpen(const QStringList& arguments);
+    // Command-line opening (arguments after the program name, joined; a
+    // relative name is read against startFolder, the folder the program was
+    // started from, default the current one) and the clean-up of leftover
+    // temporary files.
+    void StartUpOpen(const QStringList& arguments, const QString& startFolder = QString());
     // Delete "~zelm*.tmp" in the program folder unless another instance
     // holds the program folder's lock. Returns the number deleted.
     int CleanTempFiles();

@@ -53,6 +53,10 @@ TEST_F(SettingsTest, RecentFilesKeepNineNewestFirstWithoutDuplicates)
         {{"x/A.edf", "x/a.edf"}, {"x/a.edf", "x/A.edf"}},   // letter case counts
         {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, {"10", "9", "8", "7", "6", "5", "4", "3", "2"}},
         {{"a&b.edf"}, {"a&b.edf"}},
+        // An entry an earlier version kept relative is the same job as its absolute spelling.
+        {{"Data/S.EDF", "b.edf", spath(QStringLiteral("Data/S.EDF"))}, {spath(QStringLiteral("Data/S.EDF")), "b.edf"}},
+        {{"./Data/../Data/S.EDF", spath(QStringLiteral("Data/S.EDF"))}, {spath(QStringLiteral("Data/S.EDF"))}},
+        {{"Data/s.edf", spath(QStringLiteral("Data/S.EDF"))}, {spath(QStringLiteral("Data/S.EDF")), "Data/s.edf"}},
     };
     for (const Case &c : cases) {
         QFile::remove(path(QStringLiteral("orvik.ini")));

@@ -8,6 +8,7 @@
 #include "app/helpsystem.h"
 #include "common/inifile.h"
 #include "common/ui/dialogservice.h"
+#include "app/job/editorbase.h"
 #include "app/job/jobcontroller.h"
 #include "controls/statusprogressbar.h"
 
@@ -475,6 +476,56 @@ TEST_F(AppFixture, AJobBringsItsWindowPlacementAndKeepsItAtProgramEnd)
     EXPECT_EQ(common::IniRead("TMainForm", "Width", "", path(QStringLiteral("a.ini"))), "720");
     EXPECT_EQ(common::IniRead("TMainForm", "Height", "", path(QStringLiteral("a.ini"))), "520");
     EXPECT_FALSE(orvik::jobState().JobOpen);
+}
+
+} // namespace
+} // namespace apptest
+
+namespace apptest {
+namespace {
+
+// Started as "orvik Data/SHOP.EDF" from the program folder, twice: the second
+// run brings back the windows of the first, and the recent list holds the job once.
+TEST_F(AppFixture, AJobNamedRelativelyKeepsItsWindowsAcrossRestarts)
+{
+    const QString sample = QStringLiteral(ORVIK_BIN_DIR "/InitData/ORV101.EDF");
+    if (!QFileInfo::exists(sample))
+        GTEST_SKIP() << "no sample job in the program folder";
+    QDir(dir_.path()).mkpath(QStringLiteral("Data"));
+    ASSERT_TRUE(QFile::copy(sample, path(QStringLiteral("Data/SHOP.EDF"))));
+    const QString job = path(QStringLiteral("Data/SHOP.EDF"));
+    const QString jobIni = path(QStringLiteral("Data/SHOP.ini"));
+
+    QStringList opened;
+    for (int run = 0; run < 2; ++run) {
+        orvik::TMainForm &f = startForm();
+        DialogService::clearScript();
+        f.StartUpOpen({QStringLiteral("Data/SHOP.EDF")}, dir_.path());
+        ASSERT_TRUE(f.state().JobOpen);
+        EXPECT_EQ(QFile::decodeName(f.state().EdfPath.c_str()), job);
+        if (run == 0) {
+            for (const char *templ : {"AEdit_Flag", "AEdit_PLU"}) {
+                for (job::TActionA *e : f.jobs()->Entries())
+                    if (e->SrcName == QLatin1String(templ)) {
+                        f.jobs()->ExecuteEntry(e);
+                        break;
+                    }
+            }
+            for (job::EditorBase *e : f.jobs()->EditorWindows())
+                opened << e->ClassName();
+            ASSERT_EQ(opened.size(), 2);
+        } else {
+            QStringList restored;
+            for (job::EditorBase *e : f.jobs()->EditorWindows())
+                restored << e->ClassName();
+            EXPECT_EQ(restored, opened);
+            EXPECT_TRUE(DialogService::requests().empty()) << DialogService::requests().front().text.toStdString();
+        }
+        closeForm();   // Exit with the job open
+        EXPECT_EQ(common::IniRead("MDI Children", "Count", "", jobIni), "2") << "run " << run;
+    }
+    EXPECT_EQ(ini("EdfFiles", "Count"), "1");
+    EXPECT_EQ(ini("EdfFiles", "Item1"), spath(QStringLiteral("Data/SHOP.EDF")));
 }
 
 } // namespace

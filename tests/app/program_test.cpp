@@ -50,6 +50,48 @@ TEST(Program, StartsInItsFolderAndWritesTheDefaultDirectory)
     orvik.waitForFinished(5000);
 }
 
+TEST(Program, ReadsARelativeJobNameAgainstTheFolderItWasStartedFrom)
+{
+    const QString bin = QStringLiteral(ORVIK_BIN_DIR);
+    if (!QFileInfo::exists(bin + QStringLiteral("/orvik")) || !QFileInfo::exists(bin + QStringLiteral("/InitData/ORV101.EDF")))
+        GTEST_SKIP() << "orvik or its sample job is not built";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString program = dir.filePath(QStringLiteral("program"));
+    const QString work = dir.filePath(QStringLiteral("work"));
+    ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/para")) && QDir().mkpath(work));
+    for (const char *file : {"orvik", "libvarrow.so"})
+        ASSERT_TRUE(QFile::copy(bin + QLatin1Char('/') + QLatin1String(file), program + QLatin1Char('/') + QLatin1String(file)));
+    QFile::setPermissions(program + QStringLiteral("/orvik"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const QString &name : QDir(bin + QStringLiteral("/para")).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(bin + QStringLiteral("/para/") + name, program + QStringLiteral("/para/") + name));
+    ASSERT_TRUE(QFile::copy(bin + QStringLiteral("/InitData/ORV101.EDF"), work + QStringLiteral("/SHOP.EDF")));
+
+    QProcess orvik;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    orvik.setProcessEnvironment(env);
+    orvik.setWorkingDirectory(work);
+    orvik.start(program + QStringLiteral("/orvik"), {QStringLiteral("SHOP.EDF")});
+    ASSERT_TRUE(orvik.waitForStarted(10000));
+
+    // The job opened is the one of the start folder, kept under its absolute name.
+    const QString ini = program + QStringLiteral("/orvik.ini");
+    const std::string expected = QFile::encodeName(work + QStringLiteral("/SHOP.EDF")).toStdString();
+    QDeadlineTimer deadline(20000);
+    std::string recent;
+    while (!deadline.hasExpired() && orvik.state() == QProcess::Running) {
+        recent = common::IniRead("EdfFiles", "Item1", "", ini);
+        if (!recent.empty())
+            break;
+        QThread::msleep(50);
+    }
+    EXPECT_EQ(recent, expected);
+    EXPECT_TRUE(QFileInfo::exists(work + QStringLiteral("/SHOP.pnt")));
+    orvik.kill();
+    orvik.waitForFinished(5000);
+}
+
 TEST(Program, RefusesToStartWithoutItsLibrary)
 {
     const QString bin = QStringLiteral(ORVIK_BIN_DIR);

@@ -193,6 +193,41 @@ TEST_F(JobFixture, CommandLineJoinsArgumentsAndCleansTempFiles)
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("keep.tmp"))));
 }
 
+TEST_F(JobFixture, RelativeJobNamesAreReadAgainstTheStartFolder)
+{
+    addModel(150, kClassic);
+    // The same name in the program folder and in the folder the program was started from.
+    QDir(dir_.path()).mkpath(QStringLiteral("work/sub"));
+    writeEdf(QStringLiteral("a.edf"), {"0101:1/PROGRAM"}, 150);
+    writeEdf(QStringLiteral("work/a.edf"), {"0101:1/WORK"}, 150);
+    writeEdf(QStringLiteral("work/sub/b.edf"), {"0101:1/SUB"}, 150);
+    struct Case {
+        QStringList args;
+        QString start;
+        QString opened;
+    };
+    const QString work = path(QStringLiteral("work"));
+    for (const Case& c : {Case{{QStringLiteral("a.edf")}, work, path(QStringLiteral("work/a.edf"))},
+                          Case{{QStringLiteral("./sub/../a"), QStringLiteral(".edf")}, work, path(QStringLiteral("work/a.edf"))},
+                          Case{{QStringLiteral("sub/b.edf")}, work, path(QStringLiteral("work/sub/b.edf"))},
+                          Case{{path(QStringLiteral("a.edf"))}, work, path(QStringLiteral("a.edf"))},
+                          Case{{QStringLiteral("a.edf")}, QString(), path(QStringLiteral("a.edf"))}}) {
+        jobs_->StartUpOpen(c.args, c.start);
+        ASSERT_TRUE(orvik::jobState().JobOpen) << c.args.join(QString()).toStdString();
+        // Every part of the job sees the one absolute spelling.
+        EXPECT_EQ(QFile::decodeName(orvik::jobState().EdfPath.c_str()), c.opened);
+        EXPECT_EQ(QFile::decodeName(orvik::jobState().EdfIniPath.c_str()),
+                  c.opened.left(c.opened.size() - 4) + QStringLiteral(".ini"));
+        ASSERT_FALSE(jobs_->Entries().isEmpty());
+        EXPECT_EQ(jobs_->Entries().front()->EdfName, c.opened);
+        jobs_->AFile_CloseExecute();
+    }
+    // A name that is not there, relative to the start folder, opens nothing.
+    jobs_->StartUpOpen({QStringLiteral("sub/a.edf")}, work);
+    EXPECT_FALSE(orvik::jobState().JobOpen);
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
 TEST_F(JobFixture, TempFilesStayWhileAnotherInstanceHoldsTheLock)
 {
     QLockFile other(path(QStringLiteral("orvik.lck")));
