@@ -188,7 +188,9 @@ void JobState::StoreDialogFolder(const char *section, const char *key, const std
 
 void JobState::WriteDefaultDir() const
 {
-    common::IniWriteString("Default Directory", "Path", DefaultDir, qpath(PntPath));
+    // Start-up reads it from the program ini only, so it is kept there also
+    // while a job is open.
+    common::IniWriteString("Default Directory", "Path", DefaultDir, qpath(ProgramIni));
 }
 
 bool JobState::WhatsNewSuppressed() const

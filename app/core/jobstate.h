@@ -127,7 +127,7 @@ public:
     void StoreDialogFolder(const char *section, const char *key, const std::string &chosenFile) const;
 
     // ---- default directory ----
-    void WriteDefaultDir() const;   // "Default Directory"/"Path" into PntPath
+    void WriteDefaultDir() const;   // "Default Directory"/"Path" into the program ini
 
     // ---- what's-new switch ("NewSetupList"/"Visible" of the program ini) ----
     bool WhatsNewSuppressed() const;

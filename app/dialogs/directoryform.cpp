@@ -83,6 +83,14 @@ void TDirectoryForm::setDirectory(const QString &path) { directoryEdit_->setText
 
 void TDirectoryForm::OkBtnClick()
 {
+    // A folder that is not there would only become the next file dialog's
+    // file name: it is refused and the dialog stays open.
+    if (!QFileInfo(directory()).isDir()) {
+        common::ui::DialogService::error(this, windowTitle(),
+                                         tr("%1\nThis folder does not exist.").arg(directory()));
+        directoryEdit_->setFocus();
+        return;
+    }
     jobState().DefaultDir = QFile::encodeName(directory()).toStdString();
     accept();
 }

@@ -18,9 +18,14 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace orvik {
@@ -174,6 +179,30 @@ TFormVerInfo::TFormVerInfo(QWidget *parent) : QDialog(parent)
     for (const std::string &line : ParaInfoLines(programDir, DefaultParaFileLookup()))
         lines << common::DecodeText(line);
     memo1_->setPlainText(lines.join(QLatin1Char('\n')));
+    fitToContent(lines);
+}
+
+void TFormVerInfo::fitToContent(const QStringList &memoLines)
+{
+    // The parameter list shows every line whole, without scroll bars, up to a
+    // screenful; the window grows from its design size to hold it.
+    constexpr int kMaxVisibleLines = 20;
+    const QFontMetrics fm(memo1_->font());
+    int textWidth = 0;
+    for (const QString &line : memoLines)
+        textWidth = std::max(textWidth, fm.horizontalAdvance(line));
+    const int rows = std::clamp(int(memoLines.size()), 4, kMaxVisibleLines);
+    const int frame = 2 * memo1_->frameWidth() + 2 * int(std::ceil(memo1_->document()->documentMargin()));
+    int width = textWidth + frame + fm.averageCharWidth();
+    if (memoLines.size() > kMaxVisibleLines)
+        width += memo1_->verticalScrollBar()->sizeHint().width();
+    memo1_->setMinimumSize(width, rows * fm.lineSpacing() + frame);
+    label4_->setMinimumWidth(label4_->sizeHint().width());
+    const QSize wanted = sizeHint().expandedTo(QSize(435, 326));
+    if (const QScreen *screen = this->screen())
+        resize(wanted.boundedTo(screen->availableSize()));
+    else
+        resize(wanted);
 }
 
 } // namespace orvik

@@ -33,6 +33,8 @@ public:
     static std::vector<std::string> ParaInfoLines(const std::string &programDir, const ParaFileLookup &lookup);
 
 private:
+    // Sizes the window so that the texts and the parameter list show whole.
+    void fitToContent(const QStringList &memoLines);
     QLabel *versionLb_, *copyrightLb_, *fileInfoLb_, *label4_, *paraInfoLb_;
     QPlainTextEdit *memo1_;
     QPushButton *okBtn_;

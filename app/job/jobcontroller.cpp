@@ -275,9 +275,8 @@ struct JobController::Impl {
 };
 
 namespace {
-// Character maps of the job; a kanji map taken from the program folder's
-// "kanji.dat" is kept as the job's own .kcm.
-void loadCharMaps(const QString& programDir)
+// Character maps of the job.
+void loadCharMaps()
 {
     orvik::JobState& st = orvik::jobState();
     orvik::LoadJobCharMaps();
@@ -288,6 +287,15 @@ void loadCharMaps(const QString& programDir)
         return;
     st.Option1360 = paraInt(1360);
     st.Option1361 = paraInt(1361);
+}
+
+// Once the job is open, a kanji map taken from the program folder's
+// "kanji.dat" is kept as the job's own .kcm.
+void keepKanjiMap(const QString& programDir)
+{
+    orvik::JobState& st = orvik::jobState();
+    if (st.KanjiMode != 1)
+        return;
     const std::string& map = orvik::jobTables().Chars.KanjiTable();
     const QString kcm = qpath(st.KcmPath);
     if (!map.empty() && !QFile::exists(kcm) && QFile::exists(programDir + QStringLiteral("/kanji.dat"))) {
@@ -481,6 +489,18 @@ int JobController::OpenJob(const QString& name)
         common::ui::ShowErrorCode(r, d->w.mainWindow);
         return r;
     }
+    // The job's side files are made only now that it is open: a failed or
+    // cancelled open leaves nothing beside the chosen file.
+    const QString pnt = withExt(fileName, ".pnt");
+    if (!QFile::exists(pnt) && QFile::exists(qpath(st.ProgramIni)))
+        orvik::JobState::CopyCommPortSetting(st.ProgramIni, bytesPath(pnt));
+    int model = 0;
+    if (orvik::ReadEDFStatus(model, item.path) == 0 && model < 200 && QFile::exists(pnt)) {
+        // FTP and the PC server serve the large-register series only.
+        common::IniWriteString("Ports", "FTP", "0", pnt);
+        common::IniWriteString("Ports", "PCServer", "0", pnt);
+    }
+    keepKanjiMap(d->programDir);
     st.ReadPluColumnList();
     MenuModify();
     OpenMenuTree();
@@ -514,7 +534,7 @@ int JobController::File_Open(const std::vector<orvik::EdfListEntry>& list)
         st.ParaPath = bytesPath(d->paraFile(st.ModelCode));
         r = orvik::LoadJobParaTable();
         if (r == 0)
-            loadCharMaps(d->programDir);
+            loadCharMaps();
         if (r == 0)
             r = orvik::MakeJobPluParaList();
         if (r == 0)

@@ -13,7 +13,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QApplication>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
@@ -47,6 +50,31 @@ TEST_F(AppFixture, AboutListsVersionsAndCloses)
         EXPECT_EQ(ok->text(), QStringLiteral("&OK"));
         ok->click();
     });
+}
+
+TEST_F(AppFixture, AboutShowsTheParameterListWithoutScrolling)
+{
+    // The library answers from its own model index; this folder's index names its four models.
+    writeFile(QStringLiteral("para/para.idx"), "#101:a\r\n#150:b\r\n#203:c\r\n#210:d\r\n");
+    orvik::TMainForm &f = startForm();
+    for (const int pointSize : {8, 14}) {
+        f.setFont(QFont(f.font().family(), pointSize));
+        withDialog("FormVerInfo", [&] { f.action("AHelp_About")->trigger(); }, [&](QDialog *dlg) {
+            QApplication::processEvents();
+            auto *memo = child<QPlainTextEdit>(dlg, "Memo1");
+            const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
+            if (lines.size() < 4 || lines[0].isEmpty())
+                return;   // the library's sample models are not built
+            EXPECT_FALSE(memo->horizontalScrollBar()->isVisible()) << pointSize;
+            EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0) << pointSize;
+            EXPECT_FALSE(memo->verticalScrollBar()->isVisible()) << pointSize;
+            QFontMetrics fm(memo->font());
+            for (const QString &line : lines)
+                EXPECT_LE(fm.horizontalAdvance(line), memo->viewport()->width()) << line.toStdString();
+            const QLabel *label4 = child<QLabel>(dlg, "Label4");
+            EXPECT_GE(label4->width(), label4->sizeHint().width());
+        });
+    }
 }
 
 TEST_F(AppFixture, ParameterFileLinesOfTheModelIndex)
@@ -112,17 +140,34 @@ TEST_F(AppFixture, DefaultDirectoryDialog)
     EXPECT_EQ(f.state().DefaultDir, spath(QStringLiteral("jobs")));
     EXPECT_EQ(ini("Default Directory", "Path"), spath(QStringLiteral("jobs")));
 
-    // With a job open the value goes to the job's settings file only.
+    // A folder that does not exist is refused with a message; the dialog stays open.
+    DialogService::clearScript();
+    withDialog("DefDirectory", [&] { f.action("AOption_Directory")->trigger(); }, [&](QDialog *dlg) {
+        child<QLineEdit>(dlg, "DirectoryEdit")->setText(path(QStringLiteral("not/there")));
+        child<QPushButton>(dlg, "OkBtn")->click();
+        EXPECT_TRUE(dlg->isVisible());
+        child<QPushButton>(dlg, "CancelBtn")->click();
+    });
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests().front().icon, QMessageBox::Critical);
+    EXPECT_TRUE(DialogService::requests().front().text.startsWith(path(QStringLiteral("not/there"))));
+    EXPECT_EQ(f.state().DefaultDir, spath(QStringLiteral("jobs")));
+    EXPECT_EQ(ini("Default Directory", "Path"), spath(QStringLiteral("jobs")));
+
+    // With a job open the value still goes to the program ini, which the next start reads.
+    QDir(dir_.path()).mkpath(QStringLiteral("job folder"));
     f.state().JobOpen = true;
     f.state().DeriveJobPaths(spath(QStringLiteral("job.edf")));
     withDialog("DefDirectory", [&] { f.action("AOption_Directory")->trigger(); }, [&](QDialog *dlg) {
-        child<QLineEdit>(dlg, "DirectoryEdit")->setText(QStringLiteral("/job/folder/"));
+        child<QLineEdit>(dlg, "DirectoryEdit")->setText(path(QStringLiteral("job folder")));
         child<QPushButton>(dlg, "OkBtn")->click();
     });
-    EXPECT_EQ(common::IniRead("Default Directory", "Path", "", path(QStringLiteral("job.pnt"))), "/job/folder/");
-    EXPECT_EQ(ini("Default Directory", "Path"), spath(QStringLiteral("jobs")));
+    EXPECT_EQ(ini("Default Directory", "Path"), spath(QStringLiteral("job folder")));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("job.pnt"))));
     f.state().JobOpen = false;
     f.state().ClearJobFields();
+    orvik::TMainForm &again = startForm();
+    EXPECT_EQ(again.state().DefaultDir, spath(QStringLiteral("job folder")));
 }
 
 TEST_F(AppFixture, WhatsNewShowsUntilTurnedOff)

@@ -2,17 +2,24 @@
 
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
+#include "app/job/editorbase.h"
+#include "common/filelayer.h"
 #include "common/inifile.h"
 #include "common/services.h"
 #include "common/ui/dialogservice.h"
 #include "tests/common/otheruser.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QMdiArea>
 #include <QMenu>
 #include <QTreeWidget>
+
+#include <deque>
+#include <sys/stat.h>
+#include <string_view>
 
 using common::ui::DialogService;
 using namespace jobtest;
@@ -228,6 +235,45 @@ TEST_F(JobFixture, RelativeJobNamesAreReadAgainstTheStartFolder)
     EXPECT_EQ(errorBoxes(), 0);
 }
 
+TEST_F(JobFixture, AFailedOrCancelledOpenLeavesNoFileBesideTheJob)
+{
+    // A kanji model, so that a successful open would also keep the program's kanji map.
+    QFile dat(path(QStringLiteral("kanji.dat")));
+    ASSERT_TRUE(dat.open(QIODevice::WriteOnly));
+    dat.write("\x88\x9f\x88\xa0");
+    dat.close();
+    addModel(150, {{101}, {{1001, "1"}, {1240, "136,159,64,252,2"}}});
+    QDir(dir_.path()).mkpath(QStringLiteral("jobs"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        int model;           // trailer; -1: none, the model is asked
+        std::deque<int> answers;
+    };
+    for (const Case& c : {Case{"cancelled", {"0101:1/00"}, -1, {0}},
+                          Case{"no parameter file", {"0101:1/00"}, 151, {}},
+                          Case{"empty", {}, -1, {0}},
+                          Case{"opens", {"0101:1/00"}, 150, {}}}) {
+        SCOPED_TRACE(c.name);
+        QDir(path(QStringLiteral("jobs"))).removeRecursively();
+        QDir(dir_.path()).mkpath(QStringLiteral("jobs"));
+        const QString edf = writeEdf(QStringLiteral("jobs/JOB.EDF"), c.lines, c.model);
+        modelAnswers_ = c.answers;
+        const int r = jobs_->OpenJob(edf);
+        const QStringList files = QDir(path(QStringLiteral("jobs"))).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        if (std::string_view(c.name) == "opens") {
+            EXPECT_EQ(r, 0);
+            // Open, the job gets its settings file and its own kanji map.
+            EXPECT_EQ(files, (QStringList{"JOB.EDF", "JOB.kcm", "JOB.pnt"}));
+            jobs_->AFile_CloseExecute();
+        } else {
+            EXPECT_NE(r, 0);
+            EXPECT_FALSE(orvik::jobState().JobOpen);
+            EXPECT_EQ(files, QStringList{"JOB.EDF"});
+        }
+    }
+}
+
 TEST_F(JobFixture, TempFilesStayWhileAnotherInstanceHoldsTheLock)
 {
     QLockFile other(path(QStringLiteral("orvik.lck")));
@@ -279,6 +325,81 @@ TEST_F(JobFixture, TablePlanFilledOnOpen)
     openJob(150, {{101, 612}, {}});
     std::string edf = readFile(path(QStringLiteral("job.edf")));
     EXPECT_NE(edf.find("0612:616/"), std::string::npos);
+}
+
+namespace {
+struct Stamp {
+    std::string bytes;
+    ino_t inode = 0;
+    struct timespec mtime {};
+    bool operator==(const Stamp& o) const
+    {
+        return bytes == o.bytes && inode == o.inode && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+Stamp stampOf(const QString& file)
+{
+    Stamp s;
+    common::ReadFileBytes(file, s.bytes);
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) == 0) {
+        s.inode = st.st_ino;
+        s.mtime = st.st_mtim;
+    }
+    return s;
+}
+}  // namespace
+
+TEST_F(JobFixture, OpeningAnUnchangedJobLeavesItsFileAlone)
+{
+    // With and without a table plan; the first open of the plan job fills it once.
+    for (const ModelParams& mp : {kClassic, ModelParams{{101, 612}, {}}}) {
+        const QString edf = openJob(150, mp);
+        jobs_->AFile_CloseExecute();
+        const Stamp before = stampOf(edf);
+        ASSERT_EQ(jobs_->OpenJob(edf), 0);
+        jobs_->AFile_CloseExecute();
+        ASSERT_EQ(jobs_->OpenJob(edf), 0);
+        EXPECT_TRUE(stampOf(edf) == before) << "codes " << mp.codes.size();
+        jobs_->AFile_CloseExecute();
+    }
+}
+
+TEST_F(JobFixture, AReadOnlyJobOpensAndItsSaveReportsTheError)
+{
+    const QString edf = openJob(150, {{101, 612}, {}});   // filled once while writable
+    jobs_->AFile_CloseExecute();
+    const QString mod = path(QStringLiteral("job.mod"));
+    const QString sed = path(QStringLiteral("job.sed"));
+    {
+        QFile f(mod);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0101:1/EDITED\r\n");
+    }
+    {
+        QFile f(sed);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0101:1/SENT\r\n");
+    }
+    // The owner's write bit decides, also for root.
+    ASSERT_EQ(::chmod(QFile::encodeName(edf).constData(), 0444), 0);
+    const Stamp edfBefore = stampOf(edf), modBefore = stampOf(mod), sedBefore = stampOf(sed);
+
+    ASSERT_EQ(jobs_->OpenJob(edf), 0);
+    EXPECT_EQ(errorBoxes(), 0);
+    jobs_->ExecuteEntry(entry(QStringLiteral("AEdit_Flag")));
+    ASSERT_EQ(jobs_->EditorWindows().size(), 1);
+    QAbstractItemView* grid = jobs_->EditorWindows().front()->DataGrid();
+    ASSERT_TRUE(grid && grid->model());
+    EXPECT_GE(grid->model()->rowCount(), 1);   // its data shows
+
+    jobs_->File_Save();
+    EXPECT_EQ(errorBoxes(), 1);
+    EXPECT_TRUE(stampOf(edf) == edfBefore);
+    EXPECT_TRUE(stampOf(mod) == modBefore);   // the pending edits are kept
+    EXPECT_TRUE(stampOf(sed) == sedBefore);
+    ::chmod(QFile::encodeName(edf).constData(), 0644);
 }
 
 TEST_F(JobFixture, TaxCaptionsFollowParameter1216)
