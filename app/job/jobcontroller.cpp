@@ -275,6 +275,19 @@ struct JobController::Impl {
 };
 
 namespace {
+// Rewrites of a job's files that died left their temporary files: those that
+// no live writer holds go when the job opens.
+void removeStaleTemporaries(const std::vector<orvik::EdfListEntry>& list)
+{
+    for (const orvik::EdfListEntry& e : list) {
+        const QFileInfo edf(qpath(e.path));
+        QStringList names{edf.fileName()};
+        for (const char* ext : {".mod", ".sed", ".~ed", ".ini", ".pnt", ".ecm", ".kcm"})
+            names << QFileInfo(withExt(edf.filePath(), ext)).fileName();
+        common::RemoveStaleTempFiles(edf.absolutePath(), names);
+    }
+}
+
 // Character maps of the job.
 void loadCharMaps()
 {
@@ -522,6 +535,7 @@ int JobController::File_Open(const std::vector<orvik::EdfListEntry>& list)
     st.EdfPath = list.empty() ? std::string() : list.front().path;
     st.EdfList = list;
     st.DeriveJobPaths(st.EdfPath);
+    removeStaleTemporaries(list);
 
     int r = 0;
     int model = 0;

@@ -3,6 +3,10 @@
 #include "coretestutil.h"
 #include "tests/common/otheruser.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 
 #include <sys/stat.h>
@@ -163,4 +167,72 @@ TEST(JobTool, RefusalsSayWhyAndLeaveTheJob)
     EXPECT_EQ(coretest::read(s.path("j.mod")), "0101:1/11\r\n");
     EXPECT_FALSE(coretest::exists(s.path("j.sed")));
     EXPECT_FALSE(coretest::exists(s.path("j.~ed")));
+}
+
+namespace {
+
+// Hidden rewrite temporaries beside a job: "." NAME "." and six characters.
+QStringList temporariesIn(const std::string &folder)
+{
+    QStringList out;
+    for (const QString &name : QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden))
+        if (name.startsWith(QLatin1Char('.')))
+            out << name;
+    return out;
+}
+
+} // namespace
+
+// Merges killed at moments spread over a whole merge: the job file is always
+// the old or the new one, whole, and the next rewrite leaves no temporary.
+TEST(JobTool, AKilledMergeLeavesTheJobWholeAndNoTemporary)
+{
+    const QString para = QStringLiteral(ORVIK_BIN_DIR "/para/ORV101.PAM");
+    if (!QFile::exists(para))
+        GTEST_SKIP() << "no sample parameter file";
+    Scratch s;
+    const std::string edf = s.path("big.edf"), mod = s.path("big.mod"), sed = s.path("big.sed");
+    const QStringList mergeArgs = {"merge", QString::fromStdString(edf), QString::fromStdString(mod),
+                                   QString::fromStdString(sed)};
+    ASSERT_EQ(jobtool({"generate", para, "101", "100000", QString::fromStdString(edf), QString::fromStdString(mod),
+                       "10000"}).exit, 0);
+    const std::string oldJob = coretest::read(edf), pending = coretest::read(mod);
+    auto reset = [&] {
+        s.write("big.edf", oldJob);
+        s.write("big.mod", pending);
+        QFile::remove(QString::fromStdString(sed));
+        QFile::remove(QString::fromStdString(s.path("big.~ed")));
+    };
+
+    // One whole merge gives the new job and the time a merge takes here.
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(jobtool(mergeArgs).exit, 0);
+    const qint64 whole = clock.nsecsElapsed();
+    const std::string newJob = coretest::read(edf);
+    ASSERT_NE(newJob, oldJob);
+
+    constexpr int kKills = 5;
+    for (int k = 0; k < kKills; ++k) {
+        reset();
+        QProcess p;
+        p.start(QString(ORVIK_BIN_DIR) + "/jobtool", mergeArgs);
+        ASSERT_TRUE(p.waitForStarted(10000));
+        const qint64 at = whole * (k + 1) / (kKills + 1);
+        clock.restart();
+        while (clock.nsecsElapsed() < at && p.state() == QProcess::Running)
+            QCoreApplication::processEvents();
+        p.kill();
+        ASSERT_TRUE(p.waitForFinished(10000));
+        const std::string job = coretest::read(edf);
+        EXPECT_TRUE(job == oldJob || job == newJob) << "kill " << k << ": " << job.size() << " bytes";
+
+        // The next rewrite of the job's files finds no temporary of an earlier writer.
+        if (coretest::exists(mod)) {
+            EXPECT_EQ(jobtool(mergeArgs).exit, 0);
+        } else {
+            EXPECT_EQ(jobtool({"finish", "101", QString::fromStdString(edf)}).exit, 0);
+        }
+        EXPECT_EQ(temporariesIn(s.dir()), QStringList()) << "kill " << k;
+    }
 }

@@ -18,7 +18,10 @@
 #include <QTreeWidget>
 
 #include <deque>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <string_view>
 
 using common::ui::DialogService;
@@ -272,6 +275,30 @@ TEST_F(JobFixture, AFailedOrCancelledOpenLeavesNoFileBesideTheJob)
             EXPECT_EQ(files, QStringList{"JOB.EDF"});
         }
     }
+}
+
+TEST_F(JobFixture, OpeningAJobRemovesTheTemporariesOfDeadRewrites)
+{
+    addModel(150, kClassic);
+    const QString edf = writeEdf(QStringLiteral("job.edf"), {"0101:1/00"}, 150);
+    const QStringList dead = {".job.edf.a1B2c3", ".job.sed.ZZZZZZ", ".job.~ed.q9q9q9", ".job.ini.x0x0x0",
+                              ".job.pnt.AbCdEf", ".job.mod.123456"};
+    const QStringList others = {".other.edf.a1B2c3", ".job.edf.short", ".job.edf.Held00"};
+    for (const QString& name : dead + others) {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("partial");
+    }
+    // A rewrite still running holds its temporary locked.
+    const int held = ::open(QFile::encodeName(path(QStringLiteral(".job.edf.Held00"))).constData(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ASSERT_EQ(jobs_->OpenJob(edf), 0);
+    ::close(held);
+    for (const QString& name : dead)
+        EXPECT_FALSE(QFile::exists(path(name))) << name.toStdString();
+    for (const QString& name : others)
+        EXPECT_TRUE(QFile::exists(path(name))) << name.toStdString();
 }
 
 TEST_F(JobFixture, TempFilesStayWhileAnotherInstanceHoldsTheLock)
