@@ -477,16 +477,6 @@ int JobController::OpenJob(const QString& name)
     try {
         // A job file that is there but cannot be read opens nothing.
         orvik::corefiles::checkReadable(item.path);
-        QString pnt = withExt(fileName, ".pnt");
-        QString programIni = qpath(st.ProgramIni);
-        if (!QFile::exists(pnt) && QFile::exists(programIni))
-            orvik::JobState::CopyCommPortSetting(st.ProgramIni, bytesPath(pnt));
-        int model = 0;
-        if (orvik::ReadEDFStatus(model, item.path) == 0 && model < 200 && QFile::exists(pnt)) {
-            // FTP and the PC server serve the large-register series only.
-            common::IniWriteString("Ports", "FTP", "0", pnt);
-            common::IniWriteString("Ports", "PCServer", "0", pnt);
-        }
         r = File_Open(list);
     } catch (const std::exception& ex) {
         // A damaged job file: its file error is shown and no job stays open.
