@@ -1,6 +1,7 @@
 #include "editors/editors.h"
 
 #include "app/job/editorbase.h"
+#include "editors/plu/plumodifierkelvform.h"
 #include "editors/plu/rpluform.h"
 
 namespace editors {
@@ -9,6 +10,7 @@ void RegisterEditors()
 {
     // One line per class: the exact class name and its factory.
     job::SetEditorFactory("TEditRPluForm", &TEditRPluForm::Create);
+    job::SetEditorFactory("TEditPluModifierFormKelv", &TEditPluModifierFormKelv::Create);
 }
 
 }  // namespace editors
