@@ -174,12 +174,14 @@ TEST_F(AppFixture, HelpFromAModalDialogCanBeUsed)
 
 // Every help context that orvik's windows pass to the help layer has a page,
 // and every link between the pages leads to a page. The contexts are found in
-// the sources: a constant named k...HelpContext, or a number passed to
-// ShowHelpContext or showContext. A window with a help context declares it so.
+// the sources: a number given to a name that holds "HelpContext" (a constant,
+// a field, a settings member), passed to ShowHelpContext or showContext, or
+// set with SetHelpContext. A window with a help context declares it so.
 TEST(HelpPages, EveryHelpContextAndEveryLinkHasAPage)
 {
-    const QRegularExpression constant(QStringLiteral("\\bk\\w*HelpContext\\w*\\s*=\\s*(\\d+)"));
+    const QRegularExpression constant(QStringLiteral("\\b\\w*[Hh]elpContext\\w*\\s*=\\s*(\\d+)"));
     const QRegularExpression call(QStringLiteral("\\b(?:ShowHelpContext|showContext)\\s*\\(\\s*(\\d+)\\s*\\)"));
+    const QRegularExpression setter(QStringLiteral("\\bSetHelpContext\\s*\\([^,;()]+,\\s*(\\d+)\\s*\\)"));
     const QRegularExpression library(QStringLiteral("\\bkLibraryHelpContext\\b"));
     std::map<int, QString> contexts;
     for (const char *folder : {"app", "editors"}) {
@@ -188,11 +190,11 @@ TEST(HelpPages, EveryHelpContextAndEveryLinkHasAPage)
         while (it.hasNext()) {
             const QString file = it.next();
             const QString text = readText(file);
-            for (const QRegularExpression *re : {&constant, &call})
+            for (const QRegularExpression *re : {&constant, &call, &setter})
                 for (auto m = re->globalMatch(text); m.hasNext();) {
                     const QRegularExpressionMatch hit = m.next();
                     // The library's own help file has pages of its own.
-                    if (library.match(hit.captured(0)).hasMatch())
+                    if (library.match(hit.captured(0)).hasMatch() || hit.captured(1).toInt() == 0)
                         continue;
                     contexts.emplace(hit.captured(1).toInt(), QFileInfo(file).fileName());
                 }
