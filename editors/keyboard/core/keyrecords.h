@@ -1,0 +1,59 @@
+// The records a keyboard editor edits besides the sheet, each kept as the
+// data texts of its lines in file order (line n is entry n - 1) with a Loaded
+// flag (the job holds at least one line) and a Modified flag.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace keyboard {
+
+struct RecordList {
+    std::vector<std::string> lines;
+    bool Loaded = false;
+    bool Modified = false;
+
+    // Takes the lines read from the job; an empty list is not loaded.
+    void load(std::vector<std::string> read)
+    {
+        lines = std::move(read);
+        Loaded = !lines.empty();
+        Modified = false;
+    }
+};
+
+constexpr int kMenuLevels = 5;  // record 214 menu pages of the Kelv family
+
+struct KeyboardRecords {
+    RecordList KeyRecList;  // the key record (201/202, 217/218, 213)
+    RecordList KeyExtList;  // the Vesh3 companion record (215/216)
+    RecordList Rec204List, Rec205List, Rec206List;   // PLU per PLU key, menu levels 1-3
+    std::array<RecordList, kMenuLevels> MenuPageList;  // record 214, menu levels 1-5
+    RecordList Rec207List;  // arrangement steps
+    RecordList MacroList;   // record 5121 macro steps
+    RecordList Rec305List;  // clerk number per clerk key (hex)
+    std::vector<std::int32_t> Rec308Values;  // clerk code per clerk key (record 308)
+    bool Rec308Loaded = false;
+    bool Rec308Modified = false;
+    RecordList Rec212List;  // media number per media key
+    RecordList Rec210List, Rec211List;  // character keys A and B
+    // PLU filters: the two values of each 9001 line's L field (classic, Vesh3) ...
+    std::vector<std::string> PluGroupAList, PluGroupBList;
+    // ... and the L, G and K values of each 9010 line (Kelv).
+    std::vector<std::string> PluGroupList, PluCategoryList, PluKpList;
+    bool CharTableModified = false;
+};
+
+// A filter value of a PLU line's data: the field is the first TAB followed by
+// letter; its value has 2 characters unless the second is sep (then 1).
+// nullopt when the line has no such field.
+std::optional<std::string> PluFilterValue(std::string_view data, char letter, char sep);
+// The two values of a 9001 L field ("L1/12"): the second starts after the
+// first value's "/". nullopt without an L field.
+std::optional<std::pair<std::string, std::string>> PluGroupValues(std::string_view data);
+
+}  // namespace keyboard
