@@ -1,0 +1,121 @@
+// Editor windows on a generated classic job of 100,000 PLUs: the
+// recyclable-PLU window opened and closed (its read stops at the end of the
+// 7003 block, before the PLUs), against a plain sort of the same job file.
+
+#include "app/core/jobstate.h"
+#include "app/job/jobcontroller.h"
+#include "common/filelayer.h"
+#include "common/ui/dialogservice.h"
+#include "editors/editors.h"
+#include "tools/edfgen.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTreeWidget>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct BenchJob {
+    QTemporaryDir dir;
+    jobgen::EdfSpec spec;
+    std::string edf;
+
+    explicit BenchJob(int plus)
+    {
+        spec.paraPath = std::string(ORVIK_SOURCE_DIR) + "/data/para/ORV101.PAM";
+        spec.model = 101;
+        spec.pluCount = plus;
+        edf = QFile::encodeName(dir.path()).toStdString() + "/job.edf";
+        jobgen::GenerateEdf(edf, spec);
+    }
+};
+
+// A main window stand-in with the job open.
+struct OpenJob {
+    QMainWindow window;
+    QMdiArea* area = new QMdiArea;
+    std::unique_ptr<job::JobController> jobs;
+    int result = -1;
+
+    explicit OpenJob(const BenchJob& j)
+    {
+        window.setCentralWidget(area);
+        QMenu* menu = window.menuBar()->addMenu(QStringLiteral("&Edit"));
+        common::SetProgramFolder(j.dir.path());
+        orvik::jobState().PFormCreate(QFile::encodeName(j.dir.path()).toStdString());
+        job::JobWidgets w;
+        w.mainWindow = &window;
+        w.mdiArea = area;
+        w.editMenu = menu;
+        w.editTree = new QTreeWidget(&window);
+        jobs = std::make_unique<job::JobController>(w, j.dir.path());
+        job::JobHooks hooks;
+        const QString para = QString::fromStdString(j.spec.paraPath);
+        hooks.paraFileName = [para](int) { return para; };
+        hooks.initDataFileName = [](int) { return QString(); };
+        jobs->setHooks(hooks);
+        result = jobs->OpenJob(QString::fromStdString(j.edf));
+    }
+    job::TActionA* entry(const char* templ) const
+    {
+        for (job::TActionA* e : jobs->Entries())
+            if (e->SrcName == QLatin1String(templ))
+                return e;
+        return nullptr;
+    }
+};
+
+void BM_RPluWindow100k(benchmark::State& state)
+{
+    static BenchJob j(100000);
+    OpenJob job(j);
+    job::TActionA* e = job.entry("AEdit_RPlu");
+    if (!e) {
+        state.SkipWithError(("no recyclable-PLU entry, open: " + std::to_string(job.result)).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        job.jobs->ExecuteEntry(e);
+        for (QMdiSubWindow* s : job.area->subWindowList())
+            s->close();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_RPluWindow100k)->Unit(benchmark::kMillisecond);
+
+// The baseline: the system's sort over the same job file.
+void BM_PlainSort100k(benchmark::State& state)
+{
+    static BenchJob j(100000);
+    const std::string command = "LC_ALL=C sort '" + j.edf + "' > /dev/null";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::system(command.c_str()));
+}
+BENCHMARK(BM_PlainSort100k)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    common::ui::DialogService::setScripted(true);
+    editors::RegisterEditors();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
