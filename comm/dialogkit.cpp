@@ -4,6 +4,7 @@
 #include "common/filelayer.h"
 #include "common/inifile.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -27,6 +28,11 @@ void applyIniFont(QWidget *dialog, const QString &iniPath, int defaultSize)
     QFont font(fromBytes(name));
     font.setPointSize(size);
     dialog->setFont(font);
+}
+
+QString hostProgramIniPath()
+{
+    return common::ProgramFilePath(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".ini"));
 }
 
 QString helpFilePath() { return common::ProgramFilePath(QStringLiteral("quorin.chm")); }

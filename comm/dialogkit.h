@@ -16,6 +16,8 @@ std::string toBytes(const QString &text);
 // The dialog font from [Font] Name and Size of an ini file (Size: defaultSize when
 // it is no number).
 void applyIniFont(QWidget *dialog, const QString &iniPath, int defaultSize);
+// The calling program's own ini file: its file name with ".ini", in the program folder.
+QString hostProgramIniPath();
 
 // The widget with its objectName set, for building a form in one expression.
 template <typename T>

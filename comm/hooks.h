@@ -6,7 +6,7 @@
 //   converter   (comm/convert/): runConverter
 //   register jobs (comm/jobs/):  runEcrCommand, runSiteCommunication, runSiteJobFile
 //   link        (comm/link/):    sendModemCommand
-//   flash jobs:                  putFlashJob, putPrbFlashJob
+//   flash jobs  (comm/flashjob.cpp): putFlashJob, putPrbFlashJob
 //   sites       (comm/site/):    siteControl, selectSiteItem, siteMultiSelect,
 //                                siteComJobDataSet, siteComJobDataClear, siteItemCount
 //
@@ -27,7 +27,7 @@ class TForm1;
 
 // One run of the converter window.
 struct ConvertRequest {
-    int jobType = 0;        // 1 register data to EDF, 2 EDF to send data, 4 report link
+    int jobType = 0;        // 1 register data to EDF, 2 EDF to send data, 3 flash image, 4 report link, 5 and 6 ".prb"
     int modelCode = 0;      // 0 for the report link
     QString settingsPath;   // the settings file (the site group file for the report link)
     QString inputPath;
@@ -36,6 +36,7 @@ struct ConvertRequest {
     QString caption;        // window caption
     QString statusLine1;
     QString statusLine2;    // empty when not shown
+    bool closeBox = false;  // the window gets its close box (the ".prb" conversions)
 };
 // The converter's result code (0 success).
 int32_t runConverter(const ConvertRequest &request);

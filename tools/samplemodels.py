@@ -235,6 +235,14 @@ LARGE = [
     (9011, 111, 0, 32, 200, "R14_14:V1_4:W1_4:X16_16:", "key"),
 ]
 
+# Flash ROM of the models that para.idx offers for an update (lines T3 and T4):
+# the default start address, then the ranges ("$" hexadecimal, else decimal).
+FLASH_RANGES = {
+    101: "$100000:$100000-$17FFFF",
+    150: "$080000:$080000-$0FFFFF:$100000-$1BFFFF",
+    203: "1048576:$100000-$13FFFF:$180000-$1FFFFF",
+}
+
 def classic_params(model, name, vesh3):
     p = {
         1000: name,
@@ -742,6 +750,8 @@ def main():
         f.write(CRLF.join(idx) + CRLF)
     for model, name, base, descriptors, large, vesh3 in MODELS:
         params = large_params(model, name) if large else classic_params(model, name, vesh3)
+        if model in FLASH_RANGES:
+            params[2100] = FLASH_RANGES[model]
         if model == 210:
             params[1214] = ""     # the 6 x 13 touch model
             params[1001] = "1"

@@ -1,5 +1,7 @@
 #include "comm/convert/converter.h"
 
+#include "comm/convert/flashconv.h"
+
 #include "comm/convert/convutil.h"
 
 #include <cstdio>
@@ -163,8 +165,15 @@ void Converter::stJob()
         case JobToSendData:
             runToSendData();
             break;
+        case JobFlashImage:
+            resultCode = convertS24ToImage(inPath, outPath, progress);
+            break;
+        case JobFlashPrb:
+        case JobFlashPrbQuiet:
+            resultCode = convertS24ToPrb(inPath, outPath, &flashChecksum, progress);
+            break;
         default:
-            // Flash and report jobs are not run by this converter.
+            // The report link is not run by this converter.
             break;
         }
     } catch (const std::exception&) {

@@ -31,6 +31,9 @@ enum Result : int {
 enum JobKind : int {
     JobToEdf = 1,      // register preset data to EDF
     JobToSendData = 2, // EDF to send data
+    JobFlashImage = 3, // ".s24" to the binary flash image
+    JobFlashPrb = 5,   // ".s24" to ".prb"; the dialog keeps the checksum on screen
+    JobFlashPrbQuiet = 6, // the same, the dialog closes by itself
 };
 
 // One record descriptor ('#' line of the parameter file).
@@ -101,6 +104,7 @@ public:
     // State of the job.
     int resultCode = ResultNotFinished;
     bool running = false;
+    uint16_t flashChecksum = 0;   // job types 5 and 6: the ".prb" checksum
     char separator = ',';
     bool flag1214 = false;
     std::array<ParaDat, ParaTableSize> paraTable;

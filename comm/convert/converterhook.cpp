@@ -50,6 +50,7 @@ int32_t runConverter(const ConvertRequest& request)
     cv.findParaFile = findParaFileShown;
     cv.workDir = localPath(libraryFolder());
     box.setWindowTitle(request.caption);
+    box.setCloseBox(request.closeBox);
     box.LbSts1->setText(request.statusLine1);
     if (!request.statusLine2.isEmpty())
         box.LbSts2->setText(request.statusLine2);

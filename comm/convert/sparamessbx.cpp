@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -64,6 +65,12 @@ TSParaMessBx::TSParaMessBx(const QString& settingsPath, QWidget* parent)
     LbSts2->setWordWrap(true);
     layout->addWidget(LbSts2);
 
+    CloseBtn = new QPushButton(formText(0, 1, 14), this);
+    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
+    CloseBtn->hide();
+    connect(CloseBtn, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(CloseBtn, 0, Qt::AlignCenter);
+
     FormCreate(settingsPath);
 }
 
@@ -109,7 +116,24 @@ void TSParaMessBx::StJob()
     converter_.stJob();
     finished_ = true;
     Gauge1->setValue(Gauge1->maximum());
+    const int job = converter_.jobType;
+    if (job == JobFlashPrb || job == JobFlashPrbQuiet)
+        LbSts2->setText(formText(1, 5, 19) + QStringLiteral("%1").arg(converter_.flashChecksum, 4, 16, QLatin1Char('0')).toUpper());
+    if (job == JobFlashPrb && converter_.resultCode == ResultOk) {
+        // The checksum stays until the user closes the window.
+        setFixedSize(288, 140);
+        CloseBtn->show();
+        CloseBtn->setDefault(true);
+        CloseBtn->setFocus();
+        return;
+    }
     QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
+}
+
+void TSParaMessBx::setCloseBox(bool on)
+{
+    setWindowFlag(Qt::WindowCloseButtonHint, on);
+    setWindowFlag(Qt::WindowSystemMenuHint, on);
 }
 
 void TSParaMessBx::reject()

@@ -10,6 +10,7 @@
 class QFrame;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace varrow::convert {
 
@@ -25,6 +26,12 @@ public:
     QLabel* LbSts1 = nullptr;
     QLabel* LbSts2 = nullptr;
     QProgressBar* Gauge1 = nullptr;
+    // Shown after a ".prb" conversion of job type 5: the checksum stays on screen
+    // until the user closes the window.
+    QPushButton* CloseBtn = nullptr;
+
+    // The window's close box (the ".prb" conversions).
+    void setCloseBox(bool on);
 
     // ProgressSink: the gauge is repainted at most about every 50 ms.
     void setStep(int textItem) override;
