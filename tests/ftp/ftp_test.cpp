@@ -474,3 +474,17 @@ TEST_F(FtpJobs, PasswordsStayOutOfTheDebugDump)
     EXPECT_TRUE(all.contains(QStringLiteral("PASS ****")));
     EXPECT_FALSE(all.contains(QStringLiteral("secret")));
 }
+
+TEST_F(FtpJobs, FlashPrbGoesAsALargeRegisterSend)
+{
+    auto server = startRegister({QStringLiteral("A0001005:secret")});
+    ASSERT_TRUE(server->started()) << server->error().toStdString();
+    writeFtpSettings(server->port(), {}, "BranchNo=1\r\nMachineNo=5\r\n");
+    const QByteArray prb = "9,1,\x1B\x93\x10\x19\x19" "AB\r\n9,3,4660\r\n";
+    writeAll(path("fw.prb"), prb);
+    const Snapshot before = snapshot(work.path());
+    EXPECT_EQ(ecr_Put_FlashRom(7, arg("fw.prb"), settings(), 0), VARROW_OK);
+    EXPECT_EQ(server->file(QStringLiteral("UPDfw.prb")), prb);
+    EXPECT_EQ(server->events("LOGIN"), QList<QByteArray>{"LOGIN A0001005"}) << "the machine number of the settings, not the port";
+    expectClean(before);
+}

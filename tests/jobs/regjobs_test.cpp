@@ -2,6 +2,8 @@
 // model (101) and a large-register model (203).
 #include "jobsfixture.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QStringList>
 
 using namespace regjobs;
@@ -432,4 +434,131 @@ TEST_F(RegisterJobs, PortThatCannotOpen)
     EXPECT_EQ(ecr_SetDateTime(1, 101, settings(), 0), VARROW_PORT_OPEN);
     for (QWidget *w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->objectName() == QLatin1String("TComDiag") && w->isVisible());
+}
+
+namespace {
+
+std::string flashRecord(uint32_t address, const QByteArray &data, bool badChecksum = false)
+{
+    QByteArray record;
+    record += char(data.size() + 4);
+    record += char(address >> 16);
+    record += char(address >> 8);
+    record += char(address);
+    record += data;
+    unsigned sum = 0;
+    for (char c : record)
+        sum += uint8_t(c);
+    record += char(~sum + (badChecksum ? 1 : 0));
+    return "S2" + record.toHex().toUpper().toStdString();
+}
+
+// Watches for the flash dialog; when it shows, runs drive on it once.
+struct FlashDialogWatch {
+    explicit FlashDialogWatch(std::function<void(QWidget *)> drive) : drive_(std::move(drive))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->objectName() == QLatin1String("TFlashRom") && w->isVisible() && !shown) {
+                    shown = true;
+                    timer_.stop();
+                    drive_(w);
+                }
+            }
+        });
+        timer_.start(10);
+    }
+    bool shown = false;
+
+private:
+    std::function<void(QWidget *)> drive_;
+    QTimer timer_;
+};
+
+} // namespace
+
+TEST_F(RegisterJobs, FlashRomErrorsComeBeforeTheDialog)
+{
+    const std::string good = flashRecord(0x100000, "\x01\x02\x03\x04");
+    writeAll(path("checksum.s24"), QByteArray::fromStdString(flashRecord(0x100000, "\x01\x02", true) + "\r\nS804000000FB\r\n"));
+    writeAll(path("header.s24"), QByteArray::fromStdString("S00600004844521B\r\n" + good + "\r\nS804000000FB\r\n"));
+    writeAll(path("empty.s24"), "");
+    struct Case {
+        const char *file;
+        int result;
+    } cases[] = {
+        {"checksum.s24", VARROW_FLASH_FILE},
+        {"header.s24", VARROW_FLASH_FILE},
+        {"missing.s24", VARROW_FILE_MISSING},
+        {"empty.s24", VARROW_FLASH_FILE_MISSING},
+        {"missing.prb", VARROW_SEND_FILE_MISSING},
+    };
+    for (const Case &c : cases) {
+        FlashDialogWatch watch([](QWidget *w) { w->close(); });
+        EXPECT_EQ(ecr_Put_FlashRom(1, arg(c.file), settings(), 0), c.result) << c.file;
+        EXPECT_FALSE(watch.shown) << c.file;
+        EXPECT_FALSE(tempFilesLeft()) << c.file;
+    }
+}
+
+TEST_F(RegisterJobs, FlashRomImageGoesToTheRegisterChosenInTheDialog)
+{
+    // Ten records of 250 bytes from $100000: an image of 2500 bytes.
+    QByteArray image, s24;
+    for (int r = 0; r < 10; ++r) {
+        QByteArray data;
+        for (int i = 0; i < 250; ++i)
+            data += char((r * 250 + i) * 7 + 3);
+        image += data;
+        s24 += QByteArray::fromStdString(flashRecord(0x100000 + 250 * uint32_t(r), data)) + "\r\n";
+    }
+    writeAll(path("fw.s24"), s24 + "S804000000FB\r\n");
+    // The job's own link settings, which the flash update replaces.
+    writeSettings("BaudRate=br9600\r\nParity=paOdd\r\nBCC=0\r\n[TerminalAddress]\r\nID1=Z\r\nID2=QQ\r\n");
+    startRegister({"--family", "morv"});
+
+    QStringList messages;
+    FlashDialogWatch watch([&](QWidget *w) {
+        auto *ecr = w->findChild<QComboBox *>(QStringLiteral("EcrCb"));
+        auto *address = w->findChild<QLineEdit *>(QStringLiteral("AdrEdt"));
+        auto *update = w->findChild<QPushButton *>(QStringLiteral("UpdBtn"));
+        w->findChild<QPushButton *>(QStringLiteral("DtlBtn"))->click();
+        auto tryAddress = [&](const char *text) {
+            address->setText(QLatin1String(text));
+            update->click();
+        };
+        ecr->setCurrentIndex(1);   // ORV-150: $080000-$0FFFFF and $100000-$1BFFFF
+        tryAddress("100001");      // odd
+        tryAddress("1BFF00");      // the end lies past the ranges
+        ecr->setCurrentIndex(0);   // ORV-100: $100000-$17FFFF only
+        tryAddress("080000");      // valid for ORV-150 alone
+        common::ui::DialogService::queueButton(QMessageBox::Ok);
+        tryAddress("100000");
+        for (const auto &request : common::ui::DialogService::requests())
+            messages << request.text;
+    });
+    EXPECT_EQ(ecr_Put_FlashRom(1, arg("fw.s24"), settings(), 0), VARROW_OK);
+    EXPECT_TRUE(watch.shown);
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("The start address is not even."),
+                                     QStringLiteral("The end address is over."),
+                                     QStringLiteral("The start address is invalid."),
+                                     QStringLiteral("Flash memory range [100000 - 17FFFF] is updated.")}));
+    EXPECT_EQ(sim->storeFile("flash.bin"), image);
+    EXPECT_EQ(sim->storeFile("flash.log"), "block 1 length 1024\nblock 2 length 1024\nblock 3 length 452\n");
+    const QByteArrayList frames = sim->received();
+    ASSERT_FALSE(frames.isEmpty());
+    EXPECT_EQ(frames[0], QByteArray("\x04" "aa" "\x05")) << "terminal address A, whatever the job's settings say";
+    EXPECT_TRUE(frames.join().contains("F-C\x02" "1000001009C3")) << "from the start address to the image's end";
+    EXPECT_FALSE(tempFilesLeft()) << "the image and the settings file are gone";
+}
+
+TEST_F(RegisterJobs, FlashRomCancelSendsNothing)
+{
+    writeAll(path("fw.s24"), QByteArray::fromStdString(flashRecord(0x100000, "\x01\x02\x03\x04")) + "\r\nS804000000FB\r\n");
+    startRegister({"--family", "morv"});
+    FlashDialogWatch watch([](QWidget *w) { w->findChild<QPushButton *>(QStringLiteral("CanBtn"))->click(); });
+    EXPECT_EQ(ecr_Put_FlashRom(1, arg("fw.s24"), settings(), 0), VARROW_OK);
+    EXPECT_TRUE(watch.shown);
+    EXPECT_TRUE(sim->received().isEmpty());
+    EXPECT_FALSE(tempFilesLeft());
 }
