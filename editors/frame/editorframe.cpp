@@ -101,7 +101,6 @@ EditorFrame::EditorFrame(job::EditorHost& host, const job::EditorClass& cls, job
                          const FrameSettings& settings)
     : EditorBase(host, cls, entry), settings_(settings)
 {
-    setAttribute(Qt::WA_DeleteOnClose, false);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -153,7 +152,6 @@ EditorFrame::EditorFrame(job::EditorHost& host, const job::EditorClass& cls, job
 
         grid_ = new controls::TStringGridEx;
         grid_->setObjectName(QStringLiteral("DataGrid"));
-        grid_->setAccessibleName(windowTitle());
         grid_->OnClick = [this] { DispUpdateEditValue(); };
         grid_->OnMouseUp = [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { dataGridMouseUp(x, y); };
         splitter_ = new QSplitter(Qt::Horizontal, this);
@@ -269,9 +267,9 @@ void EditorFrame::setUp()
         if (Action() && !Action()->EcrName.isEmpty())
             title += QStringLiteral(" - ") + Action()->EcrName;
         setWindowTitle(title);
-        if (grid_)
-            grid_->setAccessibleName(title);
     }
+    if (grid_)
+        grid_->setAccessibleName(windowTitle());
     sendBtn_->setText(Text({0, 1, 7, "Send"}));
     helpBtn_->setText(Text({0, 1, 11, "Help"}));
     closeBtn_->setText(Text({0, 1, 12, "Close"}));

@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHeaderView>
+#include <QTest>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -172,9 +174,16 @@ TEST_F(FrameTest, RowsAreWrittenInRecordNumberOrderUnderTheirOwnNumbers)
     w->WriteModData();
     EXPECT_FALSE(QFile::exists(mod()));
 
-    // Sorted by the amount, downwards; the last row (record 1) edited.
-    w->Grid()->SortByColumn(1, false);
+    // A click on the amount heading sorts the rows; the pane follows the row
+    // now under the current one.
+    w->Grid()->FocusCell(1, 1);
+    QHeaderView* heading = w->Grid()->horizontalHeader();
+    const QPoint amount(heading->sectionViewportPosition(1) + 5, heading->height() / 2);
+    QTest::mouseClick(heading->viewport(), Qt::LeftButton, {}, amount);
+    QTest::mouseClick(heading->viewport(), Qt::LeftButton, {}, amount);  // again: downwards
     EXPECT_EQ(w->Grid()->Cells(0, 1), QStringLiteral("4"));
+    EXPECT_EQ(w->valueEdt->text(), QStringLiteral("00000400"));
+    // The last row (record 1) edited.
     w->Grid()->FocusCell(1, 3);
     EXPECT_EQ(w->CurRow(), 3);
     w->valueEdt->setText(QString());
