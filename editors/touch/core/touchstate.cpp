@@ -92,7 +92,10 @@ int TouchEditorState::Setup(const std::string &edfFile)
     ChooseGeometry();
     KeyLines.clear();
     PosLines.clear();
+    orvik::MakeParaFieldList(KeyRecordFields, KeyRecord);
     const int r = ReadEdf();
+    KeyLineCount = int(KeyLines.size());
+    PosLineCount = int(PosLines.size());
     if (r == 0)
         SetKeyDat();
     KeyLines.clear();
@@ -100,9 +103,12 @@ int TouchEditorState::Setup(const std::string &edfFile)
     if (r != 0)
         return r;
     CurLkupScreen = std::clamp(CurLkupScreen, 0, std::max(0, LookUpPluList.Count() - 1));
+    ReadBtnFile();
     if (ScreenType == LookUp2)
         ReadLkPluLinkList(CurLkupScreen);
     ClearUsedMarks();
+    KeySel = {};
+    SelCol = SelRow = 1;
     if (!LayoutSwitching)
         Modified = ButtonsChanged = PositionsChanged = false;
     return SetupOk;

@@ -10,7 +10,10 @@
 #include "lookupplulist.h"
 #include "touchlayout.h"
 
+#include "app/core/paratable.h"
+
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -102,6 +105,30 @@ public:
     // ---- change flags ----
     bool LayoutSwitching = false;
     bool Modified = false, ButtonsChanged = false, PositionsChanged = false;
+    std::array<bool, 5> MenuChanged{};
+    bool ClerkKeysChanged = false, MacroKeysChanged = false;
+    bool FuncImagesChanged = false, LookUpImagesChanged = false, CookingImagesChanged = false,
+         PluImagesChanged = false, ImageStyleChanged = false;
+    bool TablesChanged = false, TableColoursChanged = false, TableImagesChanged = false, ColourImagesChanged = false;
+    std::array<bool, 15> ScreenColourChanged{};   // 1..14
+
+    // ---- what the job held (the writers' extent) ----
+    int KeyLineCount = 0, PosLineCount = 0;   // highest record numbers read
+    std::vector<orvik::ParaField> KeyRecordFields;
+
+    // ---- the selection and the selectors the window mirrors ----
+    struct CellRect {
+        int left = 1, top = 1, right = 1, bottom = 1;
+        bool single() const { return left == right && top == bottom; }
+    };
+    CellRect KeySel;
+    bool AddMode = false;
+    int KeyTypeIndex = 0;      // KeyTypeCb: on the table plan 0 tables, 1 colours
+    int LocationPage = 0;      // KeyNameCb on the table plan: the page 0..7
+    int MenuPage = 0;          // MenuCb: menu page 0..4
+    int LookUpItem = 0;        // LkPLUCb: the look-up item of the condiment and look-up screens
+    int ScreenTab = -1;        // cashier-station layout: the screen tab selected, -1 none
+    int PreviewImageNo = 0;
 
     // ---- set-up ----
     // Everything the window's create handler does without a window, in order.
@@ -130,12 +157,93 @@ public:
     // Rebuilds LkupPluKeyList from the items of look-up PLU screenIndex.
     void ReadLkPluLinkList(int screenIndex);
 
+    // ---- editing (the panels call these; each sets the flags of what it changed) ----
+    // Makes a cell rectangle the selection; Add mode ends.
+    void SelectCells(int left, int top, int right, int bottom);
+    // The key number chosen in the key-name selector for the selected cell;
+    // false when no list of the screen has it.
+    bool AssignKey(int code);
+    // The sizes (16 * w + h) the size buttons offer for the selection.
+    std::vector<int> SizesOffered() const;
+    // A size button: false when refused (size not offered, not fitting, a locked cell).
+    bool SizeButton(int w, int h);
+    bool BtnSizeChange(int w, int h);
+    void ResKeyTyp(int col, int row);
+    void ResSelKeyTyp(int col, int row);
+    void T11BtnClick();
+    // Index of cell (c, r) of page p in TableSizeList.
+    int TableSizeIndex(int c, int r, int page) const;
+    // The caption edit's new text with the caret (bytes before it); returns the
+    // text to show. beeped is set when characters were dropped.
+    std::string BtnCapEditChange(const std::string &text, int &caret, bool &beeped);
+    // False when the selected cell has no button data.
+    bool LargeBtnClick();
+    static void BtnCapLargeFalse(TBtnData &data) { data.Large = false; }
+    // Colours chosen in the dialogs (taken through the register's palette).
+    void FontColorChosen(ColorRef colour);
+    void BackColorChosen(ColorRef colour);
+    // The PLU code chosen for the selected hard PLU key on the current menu page.
+    void PluCodeChosen(const std::string &code);
+    // The clerk chosen (index into the clerk list without its first entry).
+    void ClerkChosen(int index);
+    // The macro arrangement of the selected macro key, as step names.
+    void SvArgRgtLbx(const std::vector<std::string> &stepNames);
+    // Table-plan number edits; each returns the text the edit shows afterwards.
+    std::string TableNumEdtChange(const std::string &text);
+    std::string SeatNumEdtChange(const std::string &text);
+    std::string GroupNumEdtChange(const std::string &text);
+    void DispNumberToEditBox(std::string &table, std::string &seat, std::string &group) const;
+
+    // ---- button data of a cell ----
+    TBtnData *NumToPKeyImgDat(int col, int row);
+    TBtnData *NumToPKeyImgDatScreen(int key);
+    TBtnData *NumToPKeyImgDatLookUp(int col, int row);
+    std::string NumToKeyName(int key) const;
+    int LookUpXYToCnt(int col, int row) const;
+    // Stores the shown look-up screen into its slots (only when ButtonsChanged).
+    void SaveLkUpScreenList(int screen);
+
+    // ---- saving ----
+    // Appends the screen's records to the .mod in one write (and the 9011
+    // lines of a multi-site register to the network EDF's .mod); writes the
+    // layout file first. Throws std::runtime_error with the file error; the
+    // flags and lists then stay as they were.
+    void WriteModData();
+
+    // ---- layout files ----
+    static const char *LayoutExtension(int screenType);   // "" for types without one
+    static const char *BackupExtension(int screenType);
+    std::string DefaultLayoutFile() const;
+    void ReadBtnFile();
+    // 0; 48 when the file's category is another screen; 116 when it has none
+    // or cannot be read or its items do not fit.
+    int OpenBtnFile(const std::string &fileName);
+    // Throws std::runtime_error with the file error.
+    void SaveBtnFile(const std::string &fileName);
+    std::string BtnDataToStr(char letter, const TBtnData &b) const;
+    void StrToBtnData(TBtnDataList &list, std::string_view line, bool byPlu);
+    void SetPointData(std::string_view line);
+    // Every grid cell as its layout-file cell line, X-major.
+    std::vector<std::string> CellLines() const;
+
     // Keys per look-up screen: 132 on two-layout and 11 x 12 models, else 78.
     int ScreenKeysPerScreen() const { return TwoLayoutModel || Model11x12 ? 132 : 78; }
     bool HasGrid() const { return KeyboardType == 3; }
 
+    int MenuPageOf() const { return MenuPage; }
+    bool InRange(int key, int base, int count) const { return key >= base && key < base + count; }
+    bool IsSize(int code) const { return (code >= 0x11 && code <= 0x16) || (code >= 0x21 && code <= 0x26) || (code >= 0x31 && code <= 0x36); }
+    int PluCodeWidth() const;
+    std::string PadPluCode(const std::string &code) const;
+
 private:
     int completeLookUpScreens(bool hadNoScreenLines);
+    void setTileSize(int col, int row, int w, int h);
+    std::string screenRecords(std::string &networkLines, std::vector<std::function<void()>> &commit);
+    std::string lookUpRecords(std::vector<std::function<void()>> &commit);
+    std::string tablePlanRecords(std::vector<std::function<void()>> &commit);
+    std::string imageLinkRecords(std::vector<std::function<void()>> &commit, bool lookUpOnly);
+    std::string positionText(int col, int row, int sizeCode) const;
     void makeTableDat();
     void makeColourEntries();
     std::string colourTextCaption(int item) const;
