@@ -393,6 +393,16 @@ std::vector<ListSpec> listsOfCode(DataLists &l, int code, int model, bool pluGFi
     }
 }
 
+} // namespace
+
+void ReplaceJobList(NamedList &list, std::vector<std::string> items)
+{
+    list.items = std::move(items);
+    list.made = true;
+}
+
+namespace {
+
 void addIfMade(NamedList &list, std::string entry)
 {
     if (list.made)

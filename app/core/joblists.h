@@ -71,6 +71,10 @@ struct DataLists {
     void Free();   // DataList_Free: empties every list and clears its made flag
 };
 
+// A save replaces a list the job opened with: every editor that writes a list
+// of the main form goes through here.
+void ReplaceJobList(NamedList &list, std::vector<std::string> items);
+
 struct DataListOptions {
     int model = 0;
     int option1361 = 0;

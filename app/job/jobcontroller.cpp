@@ -2,6 +2,7 @@
 
 #include "app/core/corefiles.h"
 #include "app/core/edffile.h"
+#include "app/core/jobopen.h"
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "app/core/merge.h"
@@ -288,20 +289,6 @@ void removeStaleTemporaries(const std::vector<orvik::EdfListEntry>& list)
     }
 }
 
-// Character maps of the job.
-void loadCharMaps()
-{
-    orvik::JobState& st = orvik::jobState();
-    orvik::LoadJobCharMaps();
-    // The kanji name columns belong to the job: a classic job has none.
-    st.Option1360 = 0;
-    st.Option1361 = 0;
-    if (st.KanjiMode != 1)
-        return;
-    st.Option1360 = paraInt(1360);
-    st.Option1361 = paraInt(1361);
-}
-
 // Once the job is open, a kanji map taken from the program folder's
 // "kanji.dat" is kept as the job's own .kcm.
 void keepKanjiMap(const QString& programDir)
@@ -536,30 +523,18 @@ int JobController::File_Open(const std::vector<orvik::EdfListEntry>& list)
     st.ModelCode = r == 0 ? model : 0;
     if (r == 0) {
         st.ParaPath = bytesPath(d->paraFile(st.ModelCode));
-        r = orvik::LoadJobParaTable();
-        if (r == 0)
-            loadCharMaps();
-        if (r == 0)
-            r = orvik::MakeJobPluParaList();
-        if (r == 0)
-            r = orvik::MakeJobPunctuationList();
-    }
-    tables.Lists.Free();
-    st.PluGFieldUsed = r == 0 && orvik::GetParaText(1421) == "1";
-    if (r == 0) {
-        try {
-            orvik::ProgressSink saved = st.Progress;
-            if (d->hooks.progress) {
-                orvik::MergeProgress bar = d->progressBar();
-                st.Progress.setRange = bar.setRange;
-                st.Progress.setPosition = bar.setPosition;
-            }
-            orvik::MakeJobDataLists();
-            st.Progress = saved;
-            d->progress(0, 0);
-        } catch (const std::exception&) {
-            r = 102;
+        orvik::ProgressSink saved = st.Progress;
+        if (d->hooks.progress) {
+            orvik::MergeProgress bar = d->progressBar();
+            st.Progress.setRange = bar.setRange;
+            st.Progress.setPosition = bar.setPosition;
         }
+        r = orvik::OpenJobTables();
+        st.Progress = saved;
+        d->progress(0, 0);
+    } else {
+        tables.Lists.Free();
+        st.PluGFieldUsed = false;
     }
     if (r != 0) {
         st.ClearJobFields();

@@ -1,0 +1,379 @@
+// Touch layout files: a screen's grid cells and button captions and colours in
+// a text file beside the job (".tlr", ".tlx", ".tls", ".tr2", ".tll"), read at
+// set-up, rewritten before every save, opened and saved under any name.
+// Every rewrite goes through the atomic replace, so a failed write leaves the
+// file, its sibling and the other layout's section whole.
+#include "touchstate.h"
+
+#include "app/core/edffile.h"
+#include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "common/filelayer.h"
+#include "common/inifile.h"
+
+#include <QFile>
+
+#include <stdexcept>
+
+namespace touch {
+
+using orvik::jobState;
+
+namespace {
+
+QString qpath(const std::string &p) { return QFile::decodeName(QByteArray::fromStdString(p)); }
+
+bool exists(const std::string &p) { return QFile::exists(qpath(p)); }
+
+std::vector<std::string> fileLines(const std::string &path)
+{
+    std::vector<std::string> out;
+    QFile f(qpath(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    const QByteArray bytes = f.readAll();
+    for (std::string_view l : orvik::SplitLines(std::string_view(bytes.constData(), size_t(bytes.size())), false))
+        out.emplace_back(l);
+    return out;
+}
+
+void writeLines(const std::string &path, const std::vector<std::string> &lines)
+{
+    std::string bytes;
+    for (const std::string &l : lines)
+        bytes += l + "\r\n";
+    QString error;
+    if (!common::ReplaceFileAtomic(qpath(path), bytes, common::kModeShared, &error))
+        throw std::runtime_error(error.toLocal8Bit().toStdString());
+}
+
+std::string replaceExtension(const std::string &path, const char *ext)
+{
+    const size_t dot = path.find_last_of('.');
+    const size_t slash = path.find_last_of('/');
+    const std::string base = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path : path.substr(0, dot);
+    return base + ext;
+}
+
+// A number of a layout file: decimal, or hexadecimal after "$"; def when unreadable.
+int fileNumber(std::string_view text, int def)
+{
+    if (!text.empty() && text[0] == '$')
+        return HexValue(text.substr(1), def);
+    return DecValue(text, def);
+}
+
+std::string hexColor(ColorRef c)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "$%8.8X", unsigned(c));
+    return buf;
+}
+
+} // namespace
+
+const char *TouchEditorState::LayoutExtension(int screenType)
+{
+    switch (screenType) {
+    case Reg: return ".tlr";
+    case XZ1Z2: return ".tlx";
+    case SignOn: return ".tls";
+    case Reg2: return ".tr2";
+    case LookUp2: return ".tll";
+    default: return "";
+    }
+}
+
+const char *TouchEditorState::BackupExtension(int screenType)
+{
+    switch (screenType) {
+    case Reg: return ".~tr";
+    case XZ1Z2: return ".~tx";
+    case SignOn: return ".~ts";
+    case Reg2: return ".~t2";
+    case LookUp2: return ".~tl";
+    default: return "";
+    }
+}
+
+std::string TouchEditorState::DefaultLayoutFile() const
+{
+    const char *ext = LayoutExtension(ScreenType);
+    return *ext ? replaceExtension(EdfFile, ext) : std::string();
+}
+
+void TouchEditorState::ReadBtnFile()
+{
+    if (DefaultLayoutFile().empty())
+        return;
+    if (KeyboardType == 3) {
+        // With PLU captions kept by the PLU editor, the records rule and the file is not read.
+        std::string ini = replaceExtension(EdfFile, ".ini");
+        const auto &edfs = jobState().EdfList;
+        if (jobState().MultiSiteJob && !edfs.empty() && edfs.front().path != EdfFile)
+            ini = replaceExtension(edfs.front().path, ".ini");
+        common::IniDocument doc;
+        doc.load(qpath(ini));
+        if (doc.readString("TEditPluKelvForm", "PLU CAPTION", "0") != "0")
+            return;
+    }
+    if (exists(DefaultLayoutFile()))
+        OpenBtnFile(DefaultLayoutFile());
+}
+
+std::string TouchEditorState::BtnDataToStr(char letter, const TBtnData &b) const
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "$%4.4X", unsigned(b.Code) & 0xFFFFu);
+    return std::string(1, letter) + "C" + code + "\tS" + b.SKey + "\tN" + orvik::PcToEcrText(b.Caption) + "\tL"
+        + (b.Large ? "1" : "0") + "\tF" + hexColor(b.FontColor) + "\tB" + hexColor(b.BackColor);
+}
+
+void TouchEditorState::StrToBtnData(TBtnDataList &list, std::string_view line, bool byPlu)
+{
+    std::vector<std::string_view> fields;
+    ForEachTaggedField(line.substr(1), [&](char tag, std::string_view value) {
+        (void)tag;
+        fields.push_back(std::string_view(value.data() - 1, value.size() + 1));
+    });
+    size_t used = fields.size();
+    TBtnData *b = nullptr;
+    for (size_t i = 0; i < fields.size() && !b; ++i) {
+        if (byPlu && fields[i][0] == 'S') {
+            b = list.BtnDataItem(list.IndexOfName(std::string(fields[i].substr(1))));
+            used = i;
+            break;
+        }
+        if (!byPlu && fields[i][0] == 'C') {
+            b = list.BtnDataItem(list.IndexOfCode(fileNumber(fields[i].substr(1), 0)));
+            used = i;
+            break;
+        }
+    }
+    if (!b)
+        return;
+    for (size_t i = used + 1; i < fields.size(); ++i) {
+        const std::string_view v = fields[i].substr(1);
+        switch (fields[i][0]) {
+        case 'B': b->BackColor = ColorRef(fileNumber(v, int(kButtonFace))); break;
+        case 'F': b->FontColor = ColorRef(fileNumber(v, 0)); break;
+        case 'L': b->Large = v == "1"; break;
+        case 'N': b->Caption = orvik::EcrToPcText(v); break;
+        default: break;
+        }
+    }
+    b->Used = true;
+}
+
+void TouchEditorState::SetPointData(std::string_view line)
+{
+    const size_t y = line.find('Y'), t = line.find('T'), n = line.find('N');
+    if (y == std::string_view::npos || t == std::string_view::npos || n == std::string_view::npos || y > t || t > n)
+        return;
+    int col = fileNumber(line.substr(1, y - 1), 1);
+    int row = fileNumber(line.substr(y + 1, t - y - 1), 1);
+    const int size = fileNumber(line.substr(t + 1, n - t - 1), 1);
+    const int key = fileNumber(line.substr(n + 1), 1);
+    col = std::min(col, Cols);
+    row = std::min(row, Rows);
+    if (col < 1 || row < 1 || KeyGrid.empty())
+        return;
+    if (NumToKeyName(key).empty())
+        return;
+    Cell(col, row).SizeCode = uint8_t(size);
+    Cell(col, row).KeyNo = key;
+}
+
+std::vector<std::string> TouchEditorState::CellLines() const
+{
+    std::vector<std::string> out;
+    char buf[32];
+    for (int x = 1; x <= Cols; ++x)
+        for (int y = 1; y <= Rows; ++y) {
+            const TTouchCell &c = Cell(x, y);
+            std::snprintf(buf, sizeof buf, "X%2.2dY%2.2dT$%2.2XN$%4.4X", x, y, unsigned(c.SizeCode),
+                          unsigned(c.KeyNo) & 0xFFFFu);
+            out.emplace_back(buf);
+        }
+    return out;
+}
+
+int TouchEditorState::OpenBtnFile(const std::string &fileName)
+{
+    QFile probe(qpath(fileName));
+    if (!probe.open(QIODevice::ReadOnly))
+        return 116;
+    probe.close();
+    const std::vector<std::string> lines = fileLines(fileName);
+    int category = -1;
+    for (const std::string &l : lines) {
+        const size_t at = l.find("CATEGORY:");
+        if (at != std::string::npos) {
+            category = DecValue(std::string_view(l).substr(at + 9), -1);
+            break;
+        }
+    }
+    if (category != ScreenType)
+        return category == -1 ? 116 : 48;
+
+    if (ScreenType == LookUp2) {
+        if (lines.size() < 3 || lines[2].rfind("COUNT:", 0) != 0)
+            return 0;
+        const int n = DecValue(std::string_view(lines[2]).substr(6), -1);
+        // Refused before anything changes: a count above the items held, or fewer lines than announced.
+        if (n < 0 || n > int(ScreenKeyLines.size()) || lines.size() < 3 + 2 * size_t(n))
+            return 116;
+        for (int k = 0; k < n; ++k) {
+            ScreenPosLines[size_t(k)] = lines[3 + size_t(k)];
+            ScreenKeyLines[size_t(k)] = lines[3 + size_t(n) + size_t(k)];
+            ScreenChangeMarks[size_t(k)] = "1";
+        }
+        for (size_t i = 3 + 2 * size_t(n); i < lines.size(); ++i) {
+            const std::string &l = lines[i];
+            if (l.empty())
+                continue;
+            switch (l[0]) {
+            case 'P': StrToBtnData(PluBtnList, l, true); break;
+            case 'L': StrToBtnData(LookUpKeyBtnList, l, false); break;
+            case 'K': StrToBtnData(CookingKeyBtnList, l, false); break;
+            default: break;
+            }
+        }
+        // The shown screen is loaded again from its slots.
+        if (n > 0) {
+            const int r = ScreenKeysPerScreen();
+            LkupScrBtnList.BtnDataClear();
+            GetKeyMemory();
+            const LayoutTable &table = *LayoutTablePtr;
+            for (int k = 0; k < MaxKeys && k < kLayoutEntries; ++k) {
+                const size_t slot = size_t(CurLkupScreen) * size_t(r) + size_t(k);
+                if (slot >= ScreenKeyLines.size())
+                    break;
+                ReadLkupScreenList(ScreenKeyLines[slot]);
+                LayoutCell lc = table[size_t(k)];
+                if (lc.col > Cols || lc.row > Rows)
+                    lc = {0, 0};
+                Cell(lc.col, lc.row).SizeCode = uint8_t(SizeDataToBtnType(ScreenPosLines[slot], CellWidth, CellHeight));
+                const int key = BtnDataToBtnNum(ScreenKeyLines[slot]);
+                Cell(lc.col, lc.row).KeyNo = key <= 255 ? 0 : key;
+            }
+            ReadLkPluLinkList(CurLkupScreen);
+        }
+        return 0;
+    }
+
+    const std::string mine = CsChosen ? "[CS]" : "[OT]";
+    bool inSection = !TwoLayoutModel;
+    for (const std::string &l : lines) {
+        if (l.empty())
+            continue;
+        if (TwoLayoutModel) {
+            if (l == "[CS]" || l == "[OT]") {
+                if (l == mine) {
+                    inSection = true;
+                    continue;
+                }
+                if (inSection)
+                    break;
+                continue;
+            }
+            if (!inSection && l[0] != 'M' && l[0] != 'C')
+                continue;
+        }
+        switch (l[0]) {
+        case 'F': StrToBtnData(FuncBtnList, l, false); break;
+        case 'H': StrToBtnData(HardPluKeyList, l, false); break;
+        case 'K': StrToBtnData(CookingKeyBtnList, l, false); break;
+        case 'L': StrToBtnData(LookUpKeyBtnList, l, false); break;
+        case 'P': StrToBtnData(PluBtnList, l, true); break;
+        case 'X': SetPointData(l); break;
+        default: break;
+        }
+    }
+    return 0;
+}
+
+void TouchEditorState::SaveBtnFile(const std::string &fileName)
+{
+    const std::string bak = replaceExtension(fileName, ".bak");
+    std::vector<std::string> previous;
+    if (TwoLayoutModel && exists(fileName))
+        previous = fileLines(fileName);
+
+    std::vector<std::string> out{"MODEL:" + std::to_string(jobState().ModelCode), "CATEGORY:" + std::to_string(ScreenType)};
+    auto plusLookUpsCooking = [&](std::vector<std::string> &dest, bool withCooking) {
+        for (int i = 0; i < PluBtnList.BtnDataCount(); ++i)
+            dest.push_back(BtnDataToStr('P', *PluBtnList.BtnDataItem(i)));
+        for (int i = 0; i < LookUpKeyBtnList.BtnDataCount(); ++i)
+            dest.push_back(BtnDataToStr('L', *LookUpKeyBtnList.BtnDataItem(i)));
+        if (withCooking)
+            for (int i = 0; i < CookingKeyBtnList.BtnDataCount(); ++i)
+                dest.push_back(BtnDataToStr('K', *CookingKeyBtnList.BtnDataItem(i)));
+    };
+    if (ScreenType == LookUp2) {
+        SaveLkUpScreenList(CurLkupScreen);
+        out.push_back("COUNT:" + std::to_string(ScreenKeyLines.size()));
+        for (size_t k = 0; k < ScreenKeyLines.size(); ++k)
+            out.push_back(k < ScreenPosLines.size() ? ScreenPosLines[k] : std::string());
+        for (const std::string &k : ScreenKeyLines)
+            out.push_back(k);
+        plusLookUpsCooking(out, true);
+    } else {
+        const std::string mine = CsChosen ? "[CS]" : "[OT]", other = CsChosen ? "[OT]" : "[CS]";
+        if (TwoLayoutModel)
+            out.push_back(mine);
+        for (std::string &l : CellLines())
+            out.push_back(std::move(l));
+        for (int i = 0; i < FuncBtnList.BtnDataCount(); ++i)
+            out.push_back(BtnDataToStr('F', *FuncBtnList.BtnDataItem(i)));
+        if (ScreenType == Reg || ScreenType == Reg2)
+            plusLookUpsCooking(out, true);
+        if (TwoLayoutModel) {
+            // The other layout's section of the previous file follows.
+            bool copying = false;
+            for (const std::string &l : previous) {
+                if (l == other)
+                    copying = true;
+                else if (l == mine)
+                    copying = false;
+                if (copying)
+                    out.push_back(l);
+            }
+        }
+    }
+    if (TwoLayoutModel && !previous.empty())
+        writeLines(bak, previous);
+    writeLines(fileName, out);
+    if (TwoLayoutModel && !previous.empty())
+        QFile::remove(qpath(bak));
+
+    // The REG screen and its second page share their PLU and look-up key buttons.
+    if (ScreenType == Reg || ScreenType == Reg2) {
+        const std::string sibling = replaceExtension(fileName, ScreenType == Reg ? ".tr2" : ".tlr");
+        if (!exists(sibling))
+            return;
+        std::vector<std::string> mineLines;
+        for (int i = 0; i < PluBtnList.BtnDataCount(); ++i)
+            mineLines.push_back(BtnDataToStr('P', *PluBtnList.BtnDataItem(i)));
+        for (int i = 0; i < LookUpKeyBtnList.BtnDataCount(); ++i)
+            mineLines.push_back(BtnDataToStr('L', *LookUpKeyBtnList.BtnDataItem(i)));
+        std::vector<std::string> rewritten;
+        bool placed = false;
+        for (const std::string &l : fileLines(sibling)) {
+            if (l.empty())
+                continue;
+            if (!placed && l[0] == 'K') {
+                rewritten.insert(rewritten.end(), mineLines.begin(), mineLines.end());
+                placed = true;
+            }
+            if (!placed && (l[0] == 'P' || l[0] == 'L'))
+                continue;
+            rewritten.push_back(l);
+        }
+        if (!placed)
+            rewritten.insert(rewritten.end(), mineLines.begin(), mineLines.end());
+        writeLines(sibling, rewritten);
+    }
+}
+
+} // namespace touch
