@@ -437,6 +437,13 @@ void EditorFrame::CloseBtnClick() { close(); }
 void EditorFrame::SetFont()
 {
     const QFont f = orvik::toQFont(orvik::jobState().Font);
+    if (grid_ && settings_.Font != FontScope::Grid && !grid_->testAttribute(Qt::WA_SetFont)) {
+        // The grid keeps the font it was made with.
+        QFont own = grid_->font();
+        own.setFamily(own.family());
+        own.setPointSizeF(own.pointSizeF());
+        grid_->setFont(own);
+    }
     setFont(f);
     if (settings_.Font == FontScope::Window)
         return;

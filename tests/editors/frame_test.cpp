@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTest>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -257,4 +258,26 @@ TEST_F(FrameTest, AFailedAppendLeavesTheModFileAndTheWindow)
     // With room again every line goes out.
     w->WriteModData();
     EXPECT_EQ(readFile(mod()), before + "0503:1/00000100\r\n0503:2/00000200\r\n");
+}
+
+TEST_F(FrameTest, FontChangeRestylesWhatTheClassSays)
+{
+    openWith503({"0503:1/00000100"});
+    AmountForm* amounts = openAmounts();
+    auto* rplu = open(QStringLiteral("AEdit_RPlu"));
+    ASSERT_NE(amounts, nullptr);
+    ASSERT_NE(rplu, nullptr);
+    const QFont rpluGrid = rplu->Grid()->font();
+    orvik::jobState().Font = orvik::FontSpec{"DejaVu Serif", 15, false};
+    jobs_->FontChange();
+    for (editors::EditorFrame* w : {static_cast<editors::EditorFrame*>(amounts), rplu}) {
+        SCOPED_TRACE(w->ClassName().toStdString());
+        EXPECT_EQ(w->font().pointSize(), 15);
+        auto* label = child<QLabel>(w, "Label1");
+        EXPECT_TRUE(label->font().bold());
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+        EXPECT_EQ(child<QLabel>(w, "TilNoLb")->font(), label->font());
+    }
+    EXPECT_EQ(amounts->Grid()->font().pointSize(), 15);
+    EXPECT_EQ(rplu->Grid()->font(), rpluGrid);  // this window's grid keeps its own font
 }
