@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -193,4 +195,38 @@ TEST_F(RPluTest, AJobWithoutRecyclablePlusOpensEmptyAndClosesQuietly)
     EXPECT_EQ(questions(), 0);
     EXPECT_EQ(errorBoxes(), 0);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("job.mod"))));
+}
+
+TEST_F(RPluTest, PickedRowsAndRefreshedGroupLists)
+{
+    openSampleJob(101, sampleLines(101));
+    editors::TEditRPluForm* w = openRPlu();
+    ASSERT_NE(w, nullptr);
+    auto* groupB = child<QComboBox>(w, "GroupBCb");
+    const int gb = column(w, 'L') + 1;
+    struct Case {
+        const char* row;
+        int index;
+        const char* cell;
+    };
+    const Case cases[] = {
+        {"\"3\",\"GROUP B 2\"", 2, "02"},
+        {"\"x\",\"GROUP B 1\"", 0, "00"},  // not a number: the first row
+        {"", 0, "00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        w->PickUpExecute(2, QString::fromLatin1(c.row));
+        EXPECT_EQ(groupB->currentIndex(), c.index);
+        EXPECT_EQ(w->Grid()->Cells(gb, 1), QString::fromLatin1(c.cell));
+    }
+    EXPECT_TRUE(w->Modified());
+
+    // Activation takes the main form's current group names, keeping the choice.
+    w->PickUpExecute(2, QStringLiteral("\"3\",\"\""));
+    orvik::jobTables().Lists.GroupBNameList.items[2] = "RENAMED";
+    area_->setActiveSubWindow(nullptr);
+    area_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    EXPECT_EQ(groupB->itemText(2), QStringLiteral("RENAMED"));
+    EXPECT_EQ(groupB->currentIndex(), 2);
 }
