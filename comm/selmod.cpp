@@ -1,5 +1,6 @@
 #include "comm/selmod.h"
 
+#include "comm/dialogkit.h"
 #include "comm/hostwindow.h"
 #include "comm/services.h"
 #include "common/filelayer.h"
@@ -132,7 +133,7 @@ void TSelMod::FormCreate()
     CanBtn->setText(formText(0, 1, 2));
     HlpBtn->setText(formText(0, 1, 4));
     // The font of the calling program's own settings.
-    const QString programIni = common::ProgramFilePath(QFileInfo(QApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".ini"));
+    const QString programIni = hostProgramIniPath();
     QFont font(QStringLiteral("MS Sans Serif"));
     std::string name;
     common::IniReadString("Font", "Name", "MS Sans Serif", 0, programIni, name);
