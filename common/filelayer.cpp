@@ -384,6 +384,31 @@ bool ReplaceFileAtomic(const QString& path, std::string_view data, unsigned newF
     return true;
 }
 
+bool LinkFileAtomic(const QString& existing, const QString& path)
+{
+    const QByteArray source = nativePath(existing);
+    struct stat st {};
+    if (::stat(source.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)
+        return false;
+    if (!CanReplaceFile(path))
+        return false;
+    const QFileInfo info(path);
+    const QByteArray prefix = tempPrefix(info.absolutePath(), info.fileName());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray temp = prefix + randomSuffix();
+        if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, temp.constData(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        if (::rename(temp.constData(), nativePath(path).constData()) == 0)
+            return true;
+        ::unlink(temp.constData());
+        return false;
+    }
+    return false;
+}
+
 int RemoveStaleTempFiles(const QString& folder, const QStringList& fileNames)
 {
     if (fileNames.isEmpty())

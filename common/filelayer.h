@@ -87,6 +87,13 @@ bool ReplaceFileAtomic(const QString& path, std::string_view data,
 // existing file at path: a folder, read-only, or not writable by this process.
 bool CanReplaceFile(const QString& path, QString* error = nullptr);
 
+// Makes path a second name of the file existing names (a hard link), replacing
+// path in one step; the bytes are not copied. False, with nothing changed,
+// where that cannot be done (no such regular file, a file with other names
+// already, a file system without links, a read-only path); the caller then
+// writes a copy.
+bool LinkFileAtomic(const QString& existing, const QString& path);
+
 // Removes the temporary files that rewrites of the named files (in folder)
 // left behind when their writer died: "." NAME "." and six letters or digits.
 // A temporary that a live writer still holds stays. Returns the number removed.

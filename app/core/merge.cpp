@@ -4,6 +4,8 @@
 #include "edffile.h"
 #include "presetline.h"
 
+#include "common/filelayer.h"
+
 #include <algorithm>
 #include <map>
 #include <unordered_map>
@@ -79,12 +81,25 @@ bool keyLess(std::string_view a, std::string_view b)
     return a < b;
 }
 
-std::string mapKey(int code, std::string_view key)
+// A pending edit's key: its record code and a slice of its own line (the
+// text up to its first "/", or a tagged record's number). Slices point into
+// the .mod's bytes, and a job line is looked up by a slice of its own.
+struct KeyRef {
+    int code = 0;
+    std::string_view text;
+    bool operator==(const KeyRef &o) const { return code == o.code && text == o.text; }
+};
+
+struct KeyRefHash {
+    size_t operator()(const KeyRef &k) const
+    {
+        return std::hash<std::string_view>()(k.text) ^ (size_t(k.code) * 0x9E3779B97F4A7C15ull);
+    }
+};
+
+KeyRef keyOf(int code, std::string_view line)
 {
-    std::string k = std::to_string(code);
-    k += '\x01';
-    k.append(key);
-    return k;
+    return KeyRef{code, isTaggedCode(code) ? numberKey(line) : slashKey(line)};
 }
 
 struct Held {
@@ -100,28 +115,64 @@ struct NewRecord {
     size_t seq = 0;
 };
 
+// Held lines that a job line takes together: all of them or none. An
+// untagged key has one group; a tagged key one for its deletions and one per
+// TAB key of its other lines (a job line takes the deletions and the lines of
+// its own TAB key).
+struct Group {
+    std::string_view tab;
+    std::vector<uint32_t> members;   // held indexes, in .mod order
+    bool taken = false;
+};
+
+struct Slot {
+    Group deletions;             // tagged keys only
+    std::vector<Group> groups;   // untagged: one; tagged: per TAB key
+    std::vector<uint32_t> all;   // every held index of the key, in order
+};
+
 class Merger {
 public:
     Merger(std::string_view modBytes, const MergeProgress &progress) : progress_(progress)
     {
-        for (std::string_view line : SplitLines(modBytes, false)) {
+        const std::vector<std::string_view> lines = SplitLines(modBytes, false);
+        held_.reserve(lines.size());
+        index_.reserve(lines.size());
+        for (std::string_view line : lines) {
             if (!isRecordLine(line))
                 continue;   // not a record: it only goes to the send file
             Held h;
             h.line = line;
             h.code = LineCode(line);
-            h.deletion = isTaggedCode(h.code) && line.find('\t') == std::string_view::npos;
-            const size_t index = held_.size();
+            const bool tagged = isTaggedCode(h.code);
+            h.deletion = tagged && line.find('\t') == std::string_view::npos;
+            const uint32_t index = uint32_t(held_.size());
             held_.push_back(h);
-            const std::string key = isTaggedCode(h.code) ? mapKey(h.code, numberKey(line))
-                                                         : mapKey(h.code, slashKey(line));
-            index_[key].push_back(index);
+            Slot &slot = index_[keyOf(h.code, line)];
+            slot.all.push_back(index);
+            if (h.deletion) {
+                slot.deletions.members.push_back(index);
+                continue;
+            }
+            const std::string_view tab = tagged ? tabKey(line) : std::string_view();
+            Group *group = nullptr;
+            for (Group &g : slot.groups) {
+                if (g.tab == tab) {
+                    group = &g;
+                    break;
+                }
+            }
+            if (!group) {
+                slot.groups.push_back(Group{tab, {}, false});
+                group = &slot.groups.back();
+            }
+            group->members.push_back(index);
         }
     }
 
     // The copy pass and the insertion of the records the job did not have:
     // the new job file's lines, finished, each with CR LF.
-    std::string run(const EdfLines &edf)
+    std::string run(const std::vector<std::string_view> &edf)
     {
         std::vector<std::string_view> copied;
         copied.reserve(edf.size() + held_.size());
@@ -140,44 +191,52 @@ public:
     }
 
 private:
-    // False when the job line is dropped; out is the line to write.
+    // Takes a group not taken yet; the index of its last line, or -1.
+    long take(Group &g)
+    {
+        if (g.taken || g.members.empty())
+            return -1;
+        g.taken = true;
+        for (uint32_t m : g.members)
+            held_[m].taken = true;
+        return long(g.members.back());
+    }
+
+    // False when the job line is dropped; out is the line to write. Every
+    // held line of the key not taken yet goes to the first job line of its
+    // key (and TAB key); the last of them wins.
     bool copyLine(std::string_view line, std::string_view &out)
     {
         out = line;
         if (!isRecordLine(line))
             return true;
         const int code = LineCode(line);
-        if (!isTaggedCode(code)) {
-            auto it = index_.find(mapKey(code, slashKey(line)));
-            if (it == index_.end())
-                return true;
-            for (size_t idx : it->second) {
-                if (!held_[idx].taken) {
-                    held_[idx].taken = true;
-                    out = held_[idx].line;   // the last one wins
-                }
-            }
-            return true;
-        }
-        auto it = index_.find(mapKey(code, numberKey(line)));
+        auto it = index_.find(keyOf(code, line));
         if (it == index_.end())
             return true;
+        Slot &slot = it->second;
+        if (!isTaggedCode(code)) {
+            const long last = slot.groups.empty() ? -1 : take(slot.groups.front());
+            if (last >= 0)
+                out = held_[size_t(last)].line;
+            return true;
+        }
+        long last = take(slot.deletions);
         const std::string_view key = tabKey(line);
-        const Held *last = nullptr;
-        for (size_t idx : it->second) {
-            Held &h = held_[idx];
-            if (h.taken)
-                continue;
-            if (h.deletion || (!key.empty() && tabKey(h.line) == key)) {
-                h.taken = true;
-                last = &h;
+        if (!key.empty()) {
+            for (Group &g : slot.groups) {
+                if (g.tab == key) {
+                    last = std::max(last, take(g));
+                    break;
+                }
             }
         }
-        if (!last)
+        if (last < 0)
             return true;
-        if (last->deletion)
+        const Held &h = held_[size_t(last)];
+        if (h.deletion)
             return false;
-        out = last->line;
+        out = h.line;
         return true;
     }
 
@@ -185,21 +244,16 @@ private:
     {
         // New records: one per record, the last line of each winning; a record
         // whose last line is a deletion is not inserted.
-        std::unordered_map<std::string, size_t> lastOf;
-        for (size_t i = 0; i < held_.size(); ++i) {
-            if (held_[i].taken)
-                continue;
-            const Held &h = held_[i];
-            const std::string key = isTaggedCode(h.code) ? mapKey(h.code, numberKey(h.line))
-                                                         : mapKey(h.code, slashKey(h.line));
-            lastOf[key] = i;
-        }
         std::map<int, std::vector<NewRecord>> byCode;
-        for (const auto &[key, i] : lastOf) {
-            const Held &h = held_[i];
-            if (h.deletion)
-                continue;
-            byCode[h.code].push_back(NewRecord{orderKey(h.code, h.line), h.line, i});
+        for (const auto &[key, slot] : index_) {
+            for (auto m = slot.all.rbegin(); m != slot.all.rend(); ++m) {
+                const Held &h = held_[*m];
+                if (h.taken)
+                    continue;
+                if (!h.deletion)
+                    byCode[h.code].push_back(NewRecord{orderKey(h.code, h.line), h.line, *m});
+                break;
+            }
         }
         for (auto &[code, records] : byCode) {
             std::sort(records.begin(), records.end(), [](const NewRecord &a, const NewRecord &b) {
@@ -256,7 +310,7 @@ private:
 
     const MergeProgress &progress_;
     std::vector<Held> held_;
-    std::unordered_map<std::string, std::vector<size_t>> index_;
+    std::unordered_map<KeyRef, Slot, KeyRefHash> index_;
 };
 
 // The file as it was: its old bytes again, or gone when there was none.
@@ -308,18 +362,23 @@ int MergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         sedExisted = corefiles::readAll(sedFile, oldSed);
 
         if (edfExisted) {
-            corefiles::replaceAll(backup, oldEdf);
+            // The job file is replaced whole, never changed in place: the
+            // backup can be its old file under a second name, without a copy.
+            if (!common::LinkFileAtomic(corefiles::qpath(edfFile), corefiles::qpath(backup)))
+                corefiles::replaceAll(backup, oldEdf);
             stage = 1;
         }
-        EdfLines edf(edfFile);
+        // The job file was read once; its lines are views of those bytes.
         Merger merger(modBytes, progress);
-        std::string merged = merger.run(edf);
+        std::string merged = merger.run(SplitLines(oldEdf, true));
         merged += EdfTrailer(model);
         corefiles::replaceAll(edfFile, merged);
         stage = 2;
 
         // The send file gets every line of the .mod, in order.
-        std::string sed = oldSed;
+        std::string sed;
+        sed.reserve(oldSed.size() + modBytes.size() + modBytes.size() / 16);
+        sed = oldSed;
         for (std::string_view line : SplitLines(modBytes, false)) {
             sed.append(line);
             sed.append("\r\n");
