@@ -3,6 +3,7 @@
 // the job, the cell grid; against a plain sort of the same file.
 
 #include "app/core/edffile.h"
+#include "app/core/jobopen.h"
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "editors/touch/core/touchstate.h"
@@ -58,10 +59,7 @@ struct BenchJob {
         js.ModelCode = 203;
         js.ProgramDir = std::string(ORVIK_SOURCE_DIR) + "/data/";
         orvik::jobTables().Clear();
-        orvik::LoadJobParaTable();
-        orvik::LoadJobCharMaps();
-        orvik::MakeJobPluParaList();
-        orvik::MakeJobDataLists();
+        orvik::OpenJobTables();
     }
 };
 
@@ -88,6 +86,32 @@ void BM_RegScreenSetup10k(benchmark::State &state)
     setUpReg(state, j);
 }
 BENCHMARK(BM_RegScreenSetup10k)->Unit(benchmark::kMillisecond);
+
+// Saving the REG screen with 1,000 PLU captions and 1,000 PLU image links changed.
+void BM_RegScreenSave100k(benchmark::State &state)
+{
+    static BenchJob j(100000);
+    j.open();
+    touch::TouchEditorState st(touch::Reg);
+    st.Setup(j.edf);
+    const std::string mod = j.edf.substr(0, j.edf.size() - 4) + ".mod";
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(QString::fromStdString(mod));
+        for (int i = 0; i < 1000; ++i) {
+            touch::TBtnData *b = st.PluBtnList.BtnDataItem(i * 97);
+            b->Caption = "CHANGED " + std::to_string(i);
+            b->Used = true;
+            st.ChangedPlus.push_back(b->SKey);
+            if (size_t(i * 97) < st.PluImageList.size())
+                st.PluImageList[size_t(i * 97)] = "0012";
+        }
+        st.Modified = st.ButtonsChanged = st.PluImagesChanged = true;
+        state.ResumeTiming();
+        st.WriteModData();
+    }
+}
+BENCHMARK(BM_RegScreenSave100k)->Unit(benchmark::kMillisecond);
 
 // The baseline: the system's sort over the same job file.
 void BM_PlainSort100k(benchmark::State &state)
