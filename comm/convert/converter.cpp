@@ -173,7 +173,9 @@ void Converter::stJob()
             resultCode = convertS24ToPrb(inPath, outPath, &flashChecksum, progress);
             break;
         default:
-            // The report link is not run by this converter.
+            // The report link is handed in by the window's creator as otherJob.
+            if (otherJob)
+                resultCode = otherJob();
             break;
         }
     } catch (const std::exception&) {

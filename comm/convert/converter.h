@@ -100,6 +100,9 @@ public:
     // Folder of the work files ("~zelm" N ".tmp").
     std::string workDir;
     ProgressSink* progress = nullptr;
+    // A job that is not a conversion (the report link), handed in by the
+    // window's creator; its result becomes resultCode.
+    std::function<int()> otherJob;
 
     // State of the job.
     int resultCode = ResultNotFinished;

@@ -6,8 +6,11 @@
 #include "comm/hostwindow.h"
 #include "comm/modelindex.h"
 #include "comm/services.h"
+#include "comm/site/reportlink.h"
 #include "common/ui/dialogservice.h"
 
+#include <QFileInfo>
+#include <QCoreApplication>
 #include <QLabel>
 
 namespace varrow {
@@ -27,6 +30,25 @@ std::string findParaFileShown(int model)
     if (!lookup.message.isEmpty())
         common::ui::DialogService::error(HostWindowScope::owner(), QStringLiteral("Warning"), lookup.message);
     return lookup.value.toStdString();
+}
+
+// Job 4: the report link, with the window's gauge and the missing-EDF message.
+int runReportLink(const ConvertRequest& request, convert::TSParaMessBx& box)
+{
+    site::report::LinkServices services;
+    services.findParaFile = [](int model) {
+        const QByteArray path = ModelIndex(libraryFolder()).findParaFile(model).value;
+        return !path.isEmpty() && QFileInfo(QString::fromLocal8Bit(path)).isFile() ? path.toStdString() : std::string();
+    };
+    services.missingEdf = [] {
+        common::ui::DialogService::message(HostWindowScope::owner(), QMessageBox::Information, QString(), formText(10, 901, 207));
+    };
+    services.range = [&box](int64_t max) { box.setRange(max); };
+    services.position = [&box](int64_t pos) { box.setPosition(pos); };
+    services.tempFolder = localPath(libraryFolder());
+    services.hostFolder = localPath(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
+    site::report::ReportLink link(localPath(request.settingsPath), localPath(request.outputPath), services);
+    return link.run(localPath(request.inputPath));
 }
 
 } // namespace
@@ -49,6 +71,8 @@ int32_t runConverter(const ConvertRequest& request)
     cv.outPath2 = localPath(request.subPath);
     cv.findParaFile = findParaFileShown;
     cv.workDir = localPath(libraryFolder());
+    if (request.jobType == 4)
+        cv.otherJob = [&] { return runReportLink(request, box); };
     box.setWindowTitle(request.caption);
     box.setCloseBox(request.closeBox);
     box.LbSts1->setText(request.statusLine1);

@@ -1,0 +1,273 @@
+#include "comm/hostwindow.h"
+#include "comm/services.h"
+#include "comm/site/reportlists.h"
+#include "common/ui/dialogservice.h"
+#include "sitefixture.h"
+
+#include <QDir>
+
+#include <clocale>
+#include <unistd.h>
+
+using st::crlf;
+using DS = common::ui::DialogService;
+
+namespace {
+
+// A library folder with a model index of one large-register model (210) and one
+// classic model (150), and a site of two networks, one of each.
+class ReportLinkTest : public st::SiteFileTest {
+protected:
+    void SetUp() override
+    {
+        st::SiteFileTest::SetUp();
+        ASSERT_TRUE(varrow::ensureApplication());
+        varrow::setLibraryFolder(dir.path());
+        DS::setScripted(true);
+        DS::clearScript();
+        QDir().mkpath(path("para"));
+        QDir().mkpath(path("site"));
+        st::writeAll(path("para/para.idx"), "#210:Large:x:y:p210.par:i.dat\r\n#150:Classic:x:y:p150.par:i.dat\r\n");
+        st::writeAll(path("para/p210.par"),
+                     "; large register\r\n%1001,0\r\n%1400,F1P1xxxxxxx\r\n"
+                     "+7:0,1,0,1,1,0:Financial\r\n+9:0,3,0,2,2,0:Two periods\r\n+5:0,1,0,5,5,0:PLU\r\n"
+                     "#9010,1,2,3,4,R6_6:N20_20\r\n"
+                     "@01,D,0,13:101\r\n@02,D,0,13:1301\r\n@05,D,0,13:9101\r\n@06,D,0,13:+,103,1301,265\r\n"
+                     "@07,X,0,13:231:4,1401:2\r\n@08,Z,0,13:102\r\n@09,D,1,0:101\r\n@09,D,1,1:102\r\n"
+                     "&1301,1,0,Special Dept\tx\r\n&1301,2,0,No tab here\r\n&1301,3,1,ignored\tx\r\n");
+        st::writeAll(path("para/p150.par"),
+                     "+1:0,1,0,1,1,0:Fin\r\n+2:0,3,0,2,2,0:Two\r\n"
+                     "@01,A,0,13:101\r\n@02,A,0,13:1301\r\n@03,A,0,13:9101\r\n@04,A,0,13:1304\r\n@05,A,0,13:5003\r\n"
+                     "@06,A,0,13:225\r\n");
+        writeSite("[PoSNetwork1-2]\nID=4\nName=Back\nModel=150\nSeparator=$2F\nEdfFiles=back.edf\nEcrCount=1\n");
+        st::writeAll(path("site/front.edf"), "8003:1/NFood\tR1\r\n8003:2/NDrink\r\n0401:1/From 0401\r\n"
+                                             "9010:R000123\tNApple\r\n9010:R000456\tNPear\tV1\r\n7010:1/J08000\tNRate 8\r\n"
+                                             "101:1/80\r\n\x1A" "0210");
+        st::writeAll(path("site/back.edf"), "8003:1/NBread\r\n9001:R0042\tNMilk\r\n7001:1/NAnna\tJ1250\r\n");
+    }
+    void TearDown() override
+    {
+        varrow::setLibraryFolder(QString());
+        DS::clearScript();
+    }
+    void writeSite(const QByteArray &extra, const QByteArray &options = {})
+    {
+        st::writeAll(path("site.sgp"),
+                     crlf("[SiteGroup]\nSiteCount=1\n[Site1]\nID=1\nName=Shop\nPoSNetworkCount=2\nLocationCount=1\nLocation1=1,\"Main\"\n"
+                          "[PoSNetwork1-1]\nID=2\nName=Front\nModel=210\nSeparator=$2C\nEdfFiles=front.edf\nEcrCount=2\n"
+                          "[ECR1-1-1]\nID=3\nName=Till 1\nIRCID=7\n[ECR1-1-2]\nID=6\nName=Till 3\nIRCID=7\n"
+                          "[ECR1-2-1]\nID=5\nName=Till 2\nIRCID=9\n"
+                          + extra + options));
+    }
+    int32_t link(const char *report, const char *output = "out.txt", const char *siteFile = "site.sgp")
+    {
+        return Site_ReportLinkSgp(native(report), native(output), siteFile ? native(siteFile).constData() : "", 0);
+    }
+    QByteArray output(const char *name = "out.txt") const { return st::readAll(path(name)); }
+    bool tempLeft() const { return !QDir(dir.path()).entryList({QStringLiteral("~zelm*")}, QDir::Files).isEmpty(); }
+};
+
+const QByteArray kLargeHeader = "#1,1,2,1,3,210,\"site.sgp\",\"2026/12/12 10:00\",X,1,0";
+const QByteArray kClassicHeader = "#1,1,4,1,5,150,\"site.sgp\",\"2026/12/12 10:05\",X,1,0";
+
+TEST_F(ReportLinkTest, LargeRegisterValuesAsSentWithTheirNames)
+{
+    st::writeAll(path("in.txt"), crlf(kLargeHeader + "\n# a comment line\n%1,2,3,1,1,\"1\",\"kept\",1,\"\",\"\",\"\",\"\"\n"
+                                      "01,0001234\n02,1,100,200\n02,2,5,6\n02,3,7,8\n02,4,9,10\n"
+                                      "06,2,7,8\n06,3,55\n99,1,2\n"));
+    ASSERT_EQ(link("in.txt"), 0);
+    EXPECT_EQ(output(), crlf(kLargeHeader + "\n# a comment line\n%1,2,3,1,1,\"1\",\"kept\",1,\"\",\"\",\"\",\"\"\n"
+                             "%1,2,3,1,1,\"1\",\"Grand total 1\",1,\"0001234\",\"\",\"\",\"\"\n"
+                             "%1,2,3,13,1,\"1\",\"Special Dept\",1,\"200\",\"100\",\"\",\"\"\n"
+                             "%1,2,3,13,1,\"2\",\"Drink\",1,\"6\",\"5\",\"\",\"\"\n"
+                             "%1,2,3,13,1,\"3\",\"From 0401\",1,\"8\",\"7\",\"\",\"\"\n"
+                             "%1,2,3,13,1,\"4\",\"Main Group - 4\",1,\"10\",\"9\",\"\",\"\"\n"
+                             "%1,2,3,13,1,\"7\",\"Main Group - 7\",1,\"0\",\"8\",\"\",\"\"\n"
+                             "%1,2,3,2,65,\"1\",\"Rounding Error\",1,\"55\",\"\",\"\",\"\"\n"))
+        << output().toStdString();
+    EXPECT_FALSE(tempLeft());
+}
+
+TEST_F(ReportLinkTest, TwoPeriodsAndPluItems)
+{
+    // Report Z 2 has two periods; PLU items come with their price level and rate.
+    const QByteArray header = "#1,1,2,1,3,210,\"site.sgp\",\"stamp\",Z,2,0";
+    st::writeAll(path("in.txt"), crlf(header + "\n02,1,100,200,300,400\n05,123,3,450\n"));
+    ASSERT_EQ(link("in.txt"), 0);
+    EXPECT_EQ(output(), crlf(header + "\n"
+                             "%1,2,3,13,1,\"1\",\"Special Dept\",1,\"200\",\"100\",\"\",\"\"\n"
+                             "%1,2,3,13,1,\"1\",\"Special Dept\",1,\"400\",\"300\",\"\",\"\"\n"
+                             "%1,2,3,91,1,\"000123\",\"Apple\",1,\"450\",\"3\",\"\",\"PLU Price Level 1\"\n"
+                             "%1,2,3,91,1,\"000123\",\"Apple\",1,\"0\",\"0\",\"\",\"PLU Price Level 2\"\n"));
+}
+
+TEST_F(ReportLinkTest, ClassicReadersWithZeroSuppression)
+{
+    st::writeAll(path("in.txt"), crlf(kClassicHeader + "\n010001234\n0100000000\nX01020012345/3\n030042/12345/1500\n"
+                                      "041/1500\n041/-1500\n05000150/2\n051/0/0\n06000\n"));
+    ASSERT_EQ(link("in.txt"), 0);
+    EXPECT_EQ(output(), crlf(kClassicHeader + "\n"
+                             "%1,4,5,1,1,\"1\",\"Grand total 1\",1,\"12.34\",\"\",\"\",\"\"\n"
+                             "%1,4,5,13,1,\"0012345\",\"Main Group - 12345\",1,\"0.03\",\"0\",\"\",\"\"\n"
+                             "%1,4,5,91,1,\"0042\",\"Milk\",1,\"123.45\",\"1.500\",\"\",\"PLU Price Level 1\"\n"
+                             "%1,4,5,13,4,\"1\",\"Group-A - 1\",1,\"\",\"-1.500\",\"\",\"\"\n"
+                             "%1,4,5,13,4,\"1\",\"Group-A - 1\",1,\"\",\"1.500\",\"\",\"\"\n"
+                             "%1,4,5,50,3,\"000150\",\"Clerk 150\",1,\"-0.02\",\"0\",\"\",\"Void\"\n"))
+        << output().toStdString();
+}
+
+TEST_F(ReportLinkTest, RegisterReportFileGetsItsHeader)
+{
+    // Both registers of the first network have machine number 7: the first is taken.
+    st::writeAll(path("till.REP"), crlf("FF,x,X01,2026/12/12,10:30\nFF,a,b,c,7\n01,0000500\n"));
+    ASSERT_EQ(link("till.REP"), 0);
+    EXPECT_EQ(output(), crlf("#1,1,2,0,3,210,\"" + QFile::encodeName(path("site.sgp")) + "\",\"2026/12/12 10:30\",X,1,3\n"
+                             "%1,2,3,1,1,\"1\",\"Grand total 1\",1,\"0000500\",\"\",\"\",\"\"\n"))
+        << output().toStdString();
+    EXPECT_FALSE(tempLeft());
+
+    // A register of a classic network is never found by its machine number.
+    st::writeAll(path("till.rep"), crlf("FF,x,X01,d,t\nFF,a,b,c,9\n01,0000500\n"));
+    EXPECT_EQ(link("till.rep"), 202);
+}
+
+TEST_F(ReportLinkTest, EveryErrorLeavesNoOutput)
+{
+    struct Case {
+        const char *name;
+        QByteArray text;
+        const char *siteFile;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"a.rep", "XX,1,X01,d,t\nFF,a,b,c,7\n", "site.sgp", 200},
+        {"b.rep", "FF,1,Xab,d,t\nFF,a,b,c,seven\n", "site.sgp", 200},
+        {"c.rep", "FF,1,X01,d,t\nFF,a,b,c,77\n", "site.sgp", 202},
+        {"d.rep", "FF,1,X01,d,t\nFF,a,b,c,7\n", nullptr, 203},
+        {"e.txt", "#1,x,2,1,3,210,\"site.sgp\",\"s\",X,1,0\n", "site.sgp", 200},
+        {"f.txt", "#1,1,2,1,3,210,\"none.sgp\",\"s\",X,1,0\n", "site.sgp", 203},
+        {"g.txt", "#1,1,2,1,3,210,\"empty.sgp\",\"s\",X,1,0\n", "site.sgp", 104},
+        {"h.txt", "#1,1,2,1,99,210,\"site.sgp\",\"s\",X,1,0\n", "site.sgp", 206},
+        {"i.txt", kLargeHeader.left(kLargeHeader.indexOf(",X,")) + "\n01,5\nabc\n", "site.sgp", 1},
+        {"j.txt", "#1,1,2,1,3,210,\"site.sgp\",\"s\"\n0101,5\nQ0101,5\n", "site.sgp", 200},
+    };
+    st::writeAll(path("empty.sgp"), "[SiteGroup]\r\nSiteCount=1\r\n[Site1]\r\nID=1\r\n");
+    for (const Case &c : cases) {
+        st::writeAll(path(c.name), crlf(c.text));
+        st::writeAll(path("out.txt"), "older output\r\n");
+        EXPECT_EQ(link(c.name, "out.txt", c.siteFile), c.result) << c.name << " " << output().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path("out.txt"))) << c.name;
+        EXPECT_FALSE(tempLeft()) << c.name;
+    }
+    EXPECT_EQ(link("missing.txt"), 31);
+}
+
+TEST_F(ReportLinkTest, LinkingIsRepeatableAndItsOutputLinksToItself)
+{
+    st::writeAll(path("in.txt"), crlf(kLargeHeader + "\n01,0001234\n02,2,5,6\n" + kClassicHeader + "\n010001234\n"));
+    ASSERT_EQ(link("in.txt", "one.txt"), 0);
+    ASSERT_EQ(link("in.txt", "one.txt"), 0);
+    ASSERT_EQ(link("in.txt", "two.txt"), 0);
+    EXPECT_EQ(output("one.txt"), output("two.txt"));
+    ASSERT_EQ(link("one.txt", "three.txt"), 0);
+    EXPECT_EQ(output("three.txt"), output("one.txt"));
+
+    // The EDF changed between two runs changes the names.
+    st::writeAll(path("site/front.edf"), "8003:1/NFood\r\n8003:2/NJuice\r\n");
+    ASSERT_EQ(link("in.txt", "four.txt"), 0);
+    EXPECT_TRUE(output("four.txt").contains("\"Juice\""));
+    EXPECT_FALSE(output("one.txt").contains("\"Juice\""));
+}
+
+TEST_F(ReportLinkTest, SeparatorOfTheFirstStampedHeaderStays)
+{
+    // The classic network's "/" is not taken: the first header with a stamp chose ",".
+    const QByteArray classicUnstamped = "#1,1,4,1,5,150,\"site.sgp\",\"\",X,1,0";
+    st::writeAll(path("in.txt"), crlf(classicUnstamped + "\n" + kLargeHeader + "\n" + kClassicHeader + "\n0100012,34\n"));
+    ASSERT_EQ(link("in.txt"), 0);
+    EXPECT_TRUE(output().endsWith(crlf("%1,4,5,1,1,\"1\",\"Grand total 1\",1,\"0.12\",\"\",\"\",\"\"\n"))) << output().toStdString();
+}
+
+TEST_F(ReportLinkTest, EightFieldHeadersKeepTheReportAndInlineHeadersSetIt)
+{
+    // Report 7 (X 1) lists item 07 with the "t:s" calls: the counter comes from the data.
+    st::writeAll(path("in.txt"), crlf("#1,1,2,1,3,210,\"site.sgp\",\"s\",X,1,0\n#1,1,2,1,3,210,\"site.sgp\",\"s\"\n07,12,99\n"));
+    ASSERT_EQ(link("in.txt"), 0);
+    EXPECT_TRUE(output().endsWith(crlf("%1,2,3,2,31,\"4\",\"Till 1\",1,\"\",\"12\",\"\",\"\"\n"
+                                       "%1,2,3,14,1,\"2\",\"Tax Sales 2\",1,\"99\",\"\",\"\",\"\"\n")))
+        << output().toStdString();
+
+    // Without a known report the first data line names it (Z 01, report source 1), and
+    // the contents' source filter then picks the line for source 1.
+    st::writeAll(path("in2.txt"), crlf("#1,1,2,1,3,210,\"site.sgp\",\"s\"\nabcZ0108,7\n09,5\n"));
+    ASSERT_EQ(link("in2.txt"), 0);
+    EXPECT_TRUE(output().endsWith(crlf("%1,2,3,1,2,\"1\",\"Grand total 2\",1,\"7\",\"\",\"\",\"\"\n"
+                                       "%1,2,3,1,2,\"1\",\"Grand total 2\",1,\"5\",\"\",\"\",\"\"\n")))
+        << output().toStdString();
+    // With the header's source 0 the other contents line serves item 09.
+    st::writeAll(path("in3.txt"), crlf(kLargeHeader + "\n09,5\n"));
+    ASSERT_EQ(link("in3.txt"), 0);
+    EXPECT_TRUE(output().endsWith(crlf("%1,2,3,1,1,\"1\",\"Grand total 1\",1,\"5\",\"\",\"\",\"\"\n")));
+}
+
+TEST_F(ReportLinkTest, RelativeSiteFileFromTheOutputsFolder)
+{
+    QDir().mkpath(path("elsewhere"));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(path("elsewhere")));
+    st::writeAll(path("in.txt"), crlf(kLargeHeader + "\n01,7\n"));
+    const int32_t rc = link("in.txt");
+    QDir::setCurrent(before);
+    ASSERT_EQ(rc, 0);
+    EXPECT_TRUE(output().contains("\"Grand total 1\",1,\"7\""));
+}
+
+TEST_F(ReportLinkTest, MissingEdfNamesFromTheTextsAndTellsOnlyWhenAsked)
+{
+    QFile::remove(path("site/front.edf"));
+    st::writeAll(path("in.txt"), crlf(kLargeHeader + "\n02,2,5,6\n"));
+    ASSERT_EQ(link("in.txt"), 0);
+    EXPECT_TRUE(output().contains("\"Main Group - 2\""));
+    EXPECT_TRUE(DS::requests().empty());
+
+    writeSite("[PoSNetwork1-2]\nID=4\nModel=150\nEcrCount=1\n", "[Value_Options]\nNoEdfErr_Display=1\n");
+    ASSERT_EQ(link("in.txt"), 0);
+    ASSERT_EQ(DS::requests().size(), 1u);
+    EXPECT_EQ(DS::requests()[0].text, QStringLiteral("EDF File not found. Default data is used."));
+    EXPECT_TRUE(DS::requests()[0].caption.isEmpty());
+}
+
+TEST_F(ReportLinkTest, DecimalCommaLocaleChangesNothing)
+{
+    const char *old = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = old ? old : "C";
+    const bool haveComma = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr || std::setlocale(LC_ALL, "de_DE") != nullptr;
+    st::writeAll(path("in.txt"), crlf(kClassicHeader + "\n010001234\n"));
+    const int32_t rc = link("in.txt");
+    std::setlocale(LC_ALL, saved.c_str());
+    ASSERT_EQ(rc, 0);
+    EXPECT_TRUE(output().contains("\"12.34\"")) << (haveComma ? "with" : "without") << " a decimal-comma locale";
+}
+
+TEST(ReportLists, FieldReadersAndFlagConditions)
+{
+    using namespace varrow::site::report;
+    std::string data = "12345/5//100/-0150";
+    EXPECT_EQ(NextAmountField(data, '/'), "123.45");
+    EXPECT_EQ(NextQuantityField(data, '/'), "0.005");
+    EXPECT_EQ(NextAmountField(data, '/'), "0");
+    EXPECT_EQ(NextAmountField(data, '/'), "1.00");
+    EXPECT_EQ(NextCountField(data, '/'), "-0150");
+    EXPECT_EQ(NextField(data, '/'), "0");
+    std::string zeros = "000";
+    EXPECT_EQ(NextAmountField(zeros, '/'), "0.00");
+    EXPECT_TRUE(TestParaFlagCondition("F3P1xxxxxx0", {"00", "00", "80"}));
+    EXPECT_FALSE(TestParaFlagCondition("F3P1xxxxxx0", {"00", "00", "81"}));
+    EXPECT_FALSE(TestParaFlagCondition("F3", {"00", "00", "80"}));
+
+    CharMaps maps;
+    maps.LoadEcrMap(150, {});
+    EXPECT_EQ(maps.EcrTextToPc(std::string("A\x01\x1f", 3), 0), "A??");
+}
+
+} // namespace
