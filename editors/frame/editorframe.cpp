@@ -65,7 +65,7 @@ std::string padCode(int code)
 // of the lines or every 50 ms, back to 0 afterwards (also on an exception).
 class ReadProgress {
 public:
-    explicit ReadProgress(int total) : total_(total), step_(std::max(1, total / 100))
+    explicit ReadProgress(int total) : total_(total), step_(std::max(1, (total + 99) / 100))
     {
         orvik::jobState().Progress.range(0, total_);
         orvik::jobState().Progress.position(0);

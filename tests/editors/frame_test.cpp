@@ -27,6 +27,9 @@ using namespace edtest;
 
 namespace {
 
+// How the stand-in reads (the frame's block or whole-file reading).
+editors::ReadScope gReadScope = editors::ReadScope::Block;
+
 // Amount rows: column 1 holds the record's data as it is.
 class AmountForm : public editors::EditorFrame {
 public:
@@ -43,6 +46,7 @@ public:
         s.Parser = editors::LayoutParser::Plain;
         s.InitDataFallback = true;
         s.StoresActivePage = true;
+        s.Read = gReadScope;
         return s;
     }
     static job::EditorBase* make(job::EditorHost& h, const job::EditorClass& c, job::TActionA* e)
@@ -90,6 +94,7 @@ protected:
     {
         EditorsFixture::SetUp();
         job::SetEditorFactory("TEditPlusAmount", &AmountForm::make);
+        gReadScope = editors::ReadScope::Block;
     }
     // Sample 101 with its 503 block replaced (none when empty).
     QString openWith503(const std::vector<std::string>& block)
@@ -280,4 +285,33 @@ TEST_F(FrameTest, FontChangeRestylesWhatTheClassSays)
     }
     EXPECT_EQ(amounts->Grid()->font().pointSize(), 15);
     EXPECT_EQ(rplu->Grid()->font(), rpluGrid);  // this window's grid keeps its own font
+}
+
+TEST_F(FrameTest, ReadingStopsAfterTheBlockUnlessTheWholeFileIsRead)
+{
+    // Records of 503 stand apart: 1 and 2, another code, then 4.
+    openWith503({"0503:1/00000100", "0503:2/00000200", "0502:9/00000900", "0503:4/00000400"});
+    struct Case {
+        editors::ReadScope scope;
+        int rows;
+    };
+    for (const Case& c : {Case{editors::ReadScope::Block, 2}, Case{editors::ReadScope::WholeFile, 3}}) {
+        gReadScope = c.scope;
+        std::vector<int> positions;
+        int max = -1;
+        orvik::jobState().Progress.setRange = [&](int, int m) { max = m; };
+        orvik::jobState().Progress.setPosition = [&](int p) { positions.push_back(p); };
+        AmountForm* w = openAmounts();
+        orvik::jobState().Progress = {};
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->DataRowCount(), c.rows);
+        // The bar counts the job's lines, moves every 1 % (or after 50 ms, looked
+        // at every 256 lines) and ends at 0.
+        EXPECT_GT(max, 1000);
+        EXPECT_LE(positions.size(), size_t(100 + 2 + max / 256));
+        ASSERT_FALSE(positions.empty());
+        EXPECT_EQ(positions.back(), 0);
+        w->CloseBtnClick();
+        QCoreApplication::processEvents();
+    }
 }
