@@ -84,4 +84,4 @@ BENCHMARK(BM_ClearAll)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+
