@@ -149,7 +149,9 @@ TRepContData parseContentsLine(const std::string &line, bool &ok)
     const size_t comma = line.find(',');
     if (line.size() <= 5 || colon == std::string::npos || comma == std::string::npos || comma > colon)
         return data;
-    data.Code = int16_t(decimalOr(common::StripComment(line.substr(1, comma - 1)), 0));
+    // The item code in decimal, or in hexadecimal after "$".
+    const std::string code = line.substr(1, comma - 1);
+    data.Code = int16_t(code.size() > 1 && code[0] == '$' ? hexOr(code.substr(1), 0) : decimalOr(code, 0));
     const std::vector<std::string> parts = [&] {
         std::vector<std::string> out;
         size_t from = comma + 1;
