@@ -34,7 +34,7 @@ protected:
                      "#9010,1,2,3,4,R6_6:N20_20\r\n"
                      "@01,D,0,13:101\r\n@02,D,0,13:1301\r\n@05,D,0,13:9101\r\n@06,D,0,13:+,103,1301,265\r\n"
                      "@07,X,0,13:231:4,1401:2\r\n@08,Z,0,13:102\r\n@09,D,1,0:101\r\n@09,D,1,1:102\r\n"
-                     "@10,D,0,13:6400\r\n@$0B,D,0,13:1102\r\n@12,D,0,13:2101\r\n"
+                     "@10,D,0,13:6400\r\n@$13,C,0,13:103\r\n@$13,D,1,13:102\r\n@$13,D,0,13:101\r\n@$0B,D,0,13:1102\r\n@12,D,0,13:2101\r\n"
                      "&1301,1,0,Special Dept\tx\r\n&1301,2,0,No tab here\r\n&1301,3,1,ignored\tx\r\n");
         st::writeAll(path("para/p150.par"),
                      "+1:0,1,0,1,1,0:Fin\r\n+2:0,3,0,2,2,0:Two\r\n"
@@ -228,6 +228,17 @@ TEST_F(ReportLinkTest, EightFieldHeadersKeepTheReportAndInlineHeadersSetIt)
     st::writeAll(path("in3.txt"), crlf(kLargeHeader + "\n09,5\n"));
     ASSERT_EQ(link("in3.txt"), 0);
     EXPECT_TRUE(output().endsWith(crlf("%1,2,3,1,1,\"1\",\"Grand total 1\",1,\"5\",\"\",\"\",\"\"\n")));
+}
+
+TEST_F(ReportLinkTest, ContentsFollowLetterAndPeriod)
+{
+    // Item 13: Z and F only, then period 1 only (X 1 is a one-period report), then any.
+    const QByteArray z = "#1,1,2,1,3,210,\"site.sgp\",\"s\",Z,2,0";
+    st::writeAll(path("in.txt"), crlf(kLargeHeader + "\n13,5\n" + z + "\n13,6,0\n"));
+    ASSERT_EQ(link("in.txt"), 0);
+    EXPECT_EQ(output(), crlf(kLargeHeader + "\n%1,2,3,1,2,\"1\",\"Grand total 2\",1,\"5\",\"\",\"\",\"\"\n"
+                             + z + "\n%1,2,3,1,3,\"1\",\"Training grand total\",3,\"6\",\"\",\"\",\"\"\n"))
+        << output().toStdString();
 }
 
 TEST_F(ReportLinkTest, RelativeSiteFileFromTheOutputsFolder)
