@@ -65,6 +65,53 @@ std::string taggedData(const orvik::TParaDat &dat, const std::string &key, long 
     return out;
 }
 
+// A PLU record with a value in every field of its layout: prices, flag
+// bytes, condiment groups and limits, KDS ids, stock and image number.
+std::string pluData(const orvik::TParaDat &dat, const std::string &key, long n, bool large)
+{
+    std::vector<orvik::ParaField> fields;
+    orvik::ParseFieldLayout(dat.Layout, fields);
+    std::string out;
+    for (const auto &f : fields) {
+        if (f.Letter == '/')
+            continue;
+        const int w = f.Width > 0 && f.Width < 16 ? f.Width : 4;
+        if (!out.empty())
+            out += '\t';
+        out += f.Letter;
+        auto values = [&](int count, const std::string &v) {
+            for (int i = 0; i < count; ++i)
+                out += v + "/";
+        };
+        switch (f.Letter) {
+        case 'R': out += key; break;
+        case 'N': case 'n': case 'U': out += "ITEM " + std::to_string(n); break;
+        case 'P':
+            for (int i = 0; i < (large ? 9 : 2); ++i) {
+                if (i && !large)
+                    out += '/';
+                out += digits((n * 7 + i) % 100000, w);
+                if (large)
+                    out += '/';
+            }
+            break;
+        case 'E': out += digits((n * 3) % 100000, w); break;
+        case 'F': case 'J': values(std::max(f.Count, 1), "00"); break;
+        case 'C': values(5, digits(n % 5, w)); break;
+        case 'D': values(5, "00"); break;
+        case 'L': out += large ? digits(n % 10, w) + "/" : digits(n % 10, w) + "/" + digits(0, w); break;
+        case 'G': out += digits(n % 20, w); break;
+        case 'H': case 'K': out += "00"; break;
+        case 'S': out += large ? digits(0, w) : "0.000"; break;
+        case 'Y': out += digits(1, w); break;
+        case 'Q': out += "0"; break;
+        case 'g': out += digits(n % 50, 4); break;
+        default: out += digits(0, w); break;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 std::string PluCode(const EdfSpec &spec, long n)
@@ -94,7 +141,7 @@ long GenerateEdf(const std::string &edfPath, const EdfSpec &spec)
                 continue;
             for (long n = 1; n <= spec.pluCount; ++n) {
                 const std::string key = digits(n * spec.pluStep, width);
-                line = std::to_string(pluCode) + ":" + taggedData(dat, key, n);
+                line = std::to_string(pluCode) + ":" + pluData(dat, key, n, isLarge(spec.model));
                 out << line << "\r\n";
                 ++lines;
             }
@@ -147,7 +194,7 @@ long GenerateMod(const std::string &modPath, const EdfSpec &edf, const ModSpec &
         if (k >= spec.replacePercent + spec.insertPercent)
             out << pluCode << ":V" << key << "\r\n";
         else
-            out << pluCode << ":" << taggedData(*dat, key, n + 1000000) << "\r\n";
+            out << pluCode << ":" << pluData(*dat, key, n + 1000000, isLarge(edf.model)) << "\r\n";
     }
     out.close();
     return out ? spec.lines : -1;

@@ -335,6 +335,7 @@ def large_params(model, name):
         1410: "F35Pxxxxxxx1",
         1420: "F36Pxxxxxxxx",
         1421: "1",
+        2000: "0_500",
     }
 
 PAD_COMMON = {
@@ -391,6 +392,13 @@ PAD_LARGE = {
     "#711": ["a,Combo"],
     "#712": ["a,Destination"],
     "#810": ["$01,Key 1", "$02,Key 2", "$03,Key 3"],
+    # Kitchen printers: one byte, one nine-line group.
+    "#211": ["Kitchen printers", "Kitchen 1", "Kitchen 2", "Kitchen 3", "Kitchen 4", "Bar 1", "Bar 2",
+             "Slip", "Journal"],
+    # KDS ids: four bytes, byte 1 the ids 25-32 down to byte 4 the ids 1-8.
+    "#212": [line for n in range(1, 5) for line in
+             ["KDS ids %d-%d" % (33 - 8 * n, 40 - 8 * n)]
+             + ["Display %d" % i for i in range(33 - 8 * n, 41 - 8 * n)]],
 }
 
 

@@ -1,0 +1,531 @@
+#include "editors/plu/core/plutable.h"
+
+#include "app/core/edffile.h"
+#include "common/services.h"
+#include "editors/plu/core/pluvalues.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
+
+namespace plu {
+
+namespace {
+
+std::string lower(std::string_view s)
+{
+    std::string out(s);
+    for (char &c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return out;
+}
+
+bool lessNoCase(const std::string &a, const std::string &b) { return lower(a) < lower(b); }
+
+// A digit text as a number; nullopt beyond 18 digits.
+std::optional<unsigned long long> digitValue(std::string_view s)
+{
+    const auto first = s.find_first_not_of('0');
+    if (first == std::string_view::npos)
+        return 0ULL;
+    s.remove_prefix(first);
+    if (s.size() > 18)
+        return std::nullopt;
+    unsigned long long v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        v = v * 10 + unsigned(c - '0');
+    }
+    return v;
+}
+
+} // namespace
+
+PluTable::PluTable(controls::GridStore &store, PluContext ctx) : store_(&store), ctx_(std::move(ctx))
+{
+    codeCol_ = ctx_.ColumnOf('R');
+    codeWidth_ = ctx_.WidthOf('R');
+    if (store_->ColCount() != ctx_.ColumnCount)
+        store_->SetColCount(ctx_.ColumnCount);
+    if (store_->RowCount() < 1)
+        store_->SetRowCount(1);
+    rebuildIndex();
+    takeFullCopy();
+}
+
+bool PluTable::ReadEdf(const std::string &path, const Progress &progress)
+{
+    deleted_.clear();
+    const orvik::EdfLines lines(path);
+    if (!lines.exists()) {
+        ReadLines({}, progress);
+        return false;
+    }
+    ReadLines(lines.lines(), progress);
+    return true;
+}
+
+void PluTable::ReadLines(const std::vector<std::string_view> &lines, const Progress &progress)
+{
+    ClearFilter();
+    const std::string prefix = std::to_string(ctx_.RecordCode()) + ":";
+    std::size_t count = 0;
+    for (std::string_view l : lines)
+        if (l.substr(0, prefix.size()) == prefix)
+            ++count;
+    store_->SetRowCount(1);
+    store_->SetColCount(ctx_.ColumnCount);
+    store_->SetRowCount(int(1 + count));
+    Row row;
+    int r = 1;
+    const std::size_t total = lines.size();
+    for (std::size_t i = 0; i < total; ++i) {
+        if (progress && (i & 1023) == 0)
+            progress(i, total);
+        const std::string_view l = lines[i];
+        if (l.substr(0, prefix.size()) != prefix)
+            continue;
+        for (std::string &c : row)
+            c.clear();
+        ReadPluData(ctx_, l.substr(prefix.size()), row);
+        for (int c = 0; c < ctx_.ColumnCount; ++c)
+            store_->SetCell(c, r, row[std::size_t(c)]);
+        ++r;
+    }
+    if (progress)
+        progress(total, total);
+    rebuildIndex();
+    takeFullCopy();
+}
+
+std::string_view PluTable::Code(int row) const { return codeCol_ > 0 ? store_->Cell(codeCol_, row) : std::string_view(); }
+
+int PluTable::RowOfCode(std::string_view code) const
+{
+    const auto it = index_.find(std::string(code));
+    return it == index_.end() ? -1 : it->second;
+}
+
+Row PluTable::RowCells(int row) const
+{
+    Row out(std::size_t(ctx_.ColumnCount));
+    for (int c = 0; c < ctx_.ColumnCount; ++c)
+        out[std::size_t(c)] = std::string(store_->Cell(c, row));
+    return out;
+}
+
+void PluTable::rebuildIndex()
+{
+    index_.clear();
+    index_.reserve(std::size_t(store_->RowCount()));
+    for (int r = 1; r < store_->RowCount(); ++r)
+        index_.emplace(std::string(Code(r)), r);
+}
+
+void PluTable::takeFullCopy()
+{
+    order_.clear();
+    order_.reserve(std::size_t(PluCount()));
+    for (int r = 1; r < store_->RowCount(); ++r)
+        order_.emplace_back(Code(r));
+}
+
+void PluTable::SetCell(int col, int row, std::string_view text)
+{
+    if (filtered_ && col != codeCol_) {
+        const auto it = fullIndex_.find(std::string(Code(row)));
+        if (it != fullIndex_.end())
+            full_.SetCell(col, it->second, text);
+    }
+    store_->SetCell(col, row, text);
+}
+
+// ---- marks -------------------------------------------------------------------
+
+void PluTable::setStatus(int row, std::string_view s)
+{
+    if (row < 1 || row >= store_->RowCount())
+        return;
+    const std::string text(s);   // s may view the cell itself
+    store_->SetCell(0, row, text);
+    writeThrough(row);
+}
+
+void PluTable::writeThrough(int row)
+{
+    if (!filtered_)
+        return;
+    const auto it = fullIndex_.find(std::string(Code(row)));
+    if (it == fullIndex_.end())
+        return;
+    for (int c = 0; c < ctx_.ColumnCount; ++c)
+        full_.SetCell(c, it->second, store_->Cell(c, row));
+}
+
+void PluTable::SetEditStatus(int row)
+{
+    const std::string_view s = Status(row);
+    setStatus(row, s == status::Name || s == status::NameStock || s == status::Stock ? s : status::Changed);
+}
+
+void PluTable::SetEditStatusName(int row)
+{
+    setStatus(row, status::HasStock(Status(row)) ? status::NameStock : status::Name);
+}
+
+void PluTable::SetEditStatusStock(int row)
+{
+    setStatus(row, status::HasName(Status(row)) ? status::NameStock : status::Stock);
+}
+
+bool PluTable::HasChanges() const
+{
+    if (!deleted_.empty())
+        return true;
+    const controls::GridStore &all = AllRows();
+    for (int r = 1; r < all.RowCount(); ++r)
+        if (status::IsMarked(all.Cell(0, r)))
+            return true;
+    return false;
+}
+
+// ---- sort --------------------------------------------------------------------
+
+void PluTable::Sort(int col, const controls::SortSpec &spec)
+{
+    if (store_->RowCount() <= 2)
+        return;
+    store_->ApplyRowOrder(1, controls::SortRowOrder(*store_, col, 1, spec));
+    rebuildIndex();
+}
+
+// ---- filter ------------------------------------------------------------------
+
+void PluTable::ApplyFilter(Match match)
+{
+    ClearFilter();
+    if (!match)
+        return;
+    match_ = std::move(match);
+    full_ = std::move(*store_);
+    fullIndex_ = std::move(index_);
+    *store_ = controls::GridStore(ctx_.ColumnCount, 1);
+    for (int c = 0; c < ctx_.ColumnCount; ++c)
+        store_->SetCell(c, 0, full_.Cell(c, 0));
+    std::vector<int> rows;
+    for (int r = 1; r < full_.RowCount(); ++r)
+        if (match_(full_, r))
+            rows.push_back(r);
+    store_->SetRowCount(int(1 + rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (int c = 0; c < ctx_.ColumnCount; ++c)
+            store_->SetCell(c, int(i + 1), full_.Cell(c, rows[i]));
+    filtered_ = true;
+    rebuildIndex();
+}
+
+void PluTable::ClearFilter()
+{
+    if (!filtered_)
+        return;
+    filtered_ = false;
+    match_ = nullptr;
+    // Headings may have changed while filtered (a sort mark).
+    for (int c = 0; c < ctx_.ColumnCount; ++c)
+        full_.SetCell(c, 0, store_->Cell(c, 0));
+    *store_ = std::move(full_);
+    full_ = controls::GridStore();
+    fullIndex_.clear();
+    // Back to the order of the last full copy.
+    std::unordered_map<std::string, int> rank;
+    rank.reserve(order_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i)
+        rank.emplace(order_[i], int(i));
+    std::vector<int> keys(static_cast<std::size_t>(PluCount()));
+    for (int r = 1; r < store_->RowCount(); ++r) {
+        const auto it = rank.find(std::string(Code(r)));
+        keys[std::size_t(r - 1)] = it == rank.end() ? int(order_.size()) : it->second;
+    }
+    std::vector<int> order(keys.size());
+    std::iota(order.begin(), order.end(), 1);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[std::size_t(a - 1)] < keys[std::size_t(b - 1)]; });
+    store_->ApplyRowOrder(1, order);
+    rebuildIndex();
+}
+
+// ---- range engine ------------------------------------------------------------
+
+int PluTable::appendRows(int count)
+{
+    const int first = store_->RowCount();
+    store_->SetRowCount(first + count);
+    return first;
+}
+
+void PluTable::fillDefaults(int row, const std::string &code)
+{
+    auto set = [&](int col, std::string_view text) { store_->SetCell(col, row, text); };
+    for (const orvik::PluParaEntry &e : ctx_.Fields) {
+        if (e.Column <= 0 || ctx_.Entry(e.Letter) != &e)
+            continue;
+        const int n = CellCount(ctx_.series, e);
+        const std::string zeros(std::size_t(std::max(e.Width, 0)), '0');
+        std::string price = zeros;
+        common::FormatPriceText(price, e.Width, ctx_.PriceDecimals, ctx_.Separator);
+        switch (e.Letter) {
+        case 'R': case 'N': case 'n': case 'U': set(e.Column, code); break;
+        case 'F': case 'J':
+            for (int k = 0; k < n; ++k)
+                set(e.Column + k, "00");
+            break;
+        case 'E': case 'P':
+            for (int k = 0; k < n; ++k)
+                set(e.Column + k, price);
+            break;
+        case 'S': set(e.Column, ""); break;
+        case 'D': break;   // no default
+        default:
+            if (ctx_.Large() && (e.Letter == 'A' || e.Letter == 'Q' || e.Letter == 'T' || e.Letter == 'Y')) {
+                set(e.Column, "0");
+            } else if (ctx_.Large() && e.Letter == 'Z') {
+                std::string z = zeros;
+                common::FormatDecimalText(z, e.Count, ctx_.Separator);
+                set(e.Column, z);
+            } else if (ctx_.Large() && e.Letter == 'g') {
+                set(e.Column, "0000");
+            } else {
+                for (int k = 0; k < n; ++k)
+                    set(e.Column + k, zeros);
+            }
+            break;
+        }
+    }
+}
+
+PluTable::AddResult PluTable::Add(std::string start, std::string end, bool withData, int sourceRow)
+{
+    AddResult out;
+    ClearFilter();
+    common::RightAlignDigits(start, codeWidth_);
+    common::RightAlignDigits(end, codeWidth_);
+    if (common::IsAllZeroText(end))
+        end = start;
+    else if (start > end)
+        std::swap(start, end);
+    const auto span = digitValue(common::SubtractDigitText(end, start));
+    const long long freePlaces = ctx_.Capacity < 0 ? -1 : (long long)ctx_.Capacity - PluCount();
+    if (!span || freePlaces < 0 || (unsigned long long)freePlaces < *span + 1) {
+        out.Error = AddError::MemoryFull;
+        return out;
+    }
+    if (common::IsAllZeroText(start)) {
+        out.Error = AddError::Invalid;
+        return out;
+    }
+    for (int r = 1; r < store_->RowCount(); ++r) {
+        const std::string_view c = Code(r);
+        if (c >= start && c <= end) {
+            out.Error = AddError::Duplicate;
+            out.Code = std::string(c);
+            return out;
+        }
+    }
+    const bool copyRow = withData && PluCount() > 0 && sourceRow >= 1 && sourceRow < store_->RowCount();
+    const Row source = copyRow ? RowCells(sourceRow) : Row();
+    const int count = int(*span + 1);
+    int row = appendRows(count);
+    std::string code = start;
+    const std::string_view mark = ctx_.NameMarks ? status::Name : status::Changed;
+    for (int i = 0; i < count; ++i, ++row) {
+        std::erase(deleted_, code);
+        if (copyRow) {
+            for (int c = 0; c < ctx_.ColumnCount; ++c)
+                store_->SetCell(c, row, source[std::size_t(c)]);
+            store_->SetCell(codeCol_, row, code);
+        } else {
+            fillDefaults(row, code);
+        }
+        store_->SetCell(0, row, mark);
+        index_.emplace(code, row);
+        ++out.Added;
+        out.LastRow = row;
+        if (common::IncDigitText(code)) {
+            store_->SetRowCount(row + 1);   // the code overflowed its width
+            break;
+        }
+    }
+    takeFullCopy();
+    return out;
+}
+
+int PluTable::Delete(std::string start, std::string end)
+{
+    ClearFilter();
+    common::RightAlignDigits(start, codeWidth_);
+    common::RightAlignDigits(end, codeWidth_);
+    if (common::IsAllZeroText(start))
+        return 0;
+    if (common::IsAllZeroText(end))
+        end = start;
+    else if (start > end)
+        std::swap(start, end);
+    // One pass: the kept rows first, in their order, the deleted after them.
+    std::vector<int> kept, gone;
+    for (int r = 1; r < store_->RowCount(); ++r) {
+        const std::string_view c = Code(r);
+        (c >= start && c <= end ? gone : kept).push_back(r);
+    }
+    if (gone.empty())
+        return 0;
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it)
+        deleted_.emplace_back(Code(*it));
+    std::vector<int> order = kept;
+    order.insert(order.end(), gone.begin(), gone.end());
+    store_->ApplyRowOrder(1, order);
+    store_->SetRowCount(int(1 + kept.size()));
+    rebuildIndex();
+    takeFullCopy();
+    return int(gone.size());
+}
+
+int PluTable::Copy(std::string start, std::string end, std::string blockStart, std::string &pattern, int sourceRow)
+{
+    Match filter = filtered_ ? match_ : Match();
+    const std::string sourceCode = sourceRow >= 1 && sourceRow < store_->RowCount() ? std::string(Code(sourceRow)) : "";
+    ClearFilter();
+    common::RightAlignDigits(start, codeWidth_);
+    common::RightAlignDigits(end, codeWidth_);
+    if (common::IsAllZeroText(start))
+        return 0;
+    if (common::IsAllZeroText(end))
+        end = start;
+    else if (start > end)
+        std::swap(start, end);
+
+    std::vector<int> cols;
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        if (pattern[i] == '2' && int(i) + 1 < ctx_.ColumnCount)
+            cols.push_back(int(i) + 1);
+    const int stockCol = ctx_.ColumnOf('S');
+
+    const bool block = !blockStart.empty() && !common::IsAllZeroText(blockStart);
+    std::vector<std::pair<std::string, std::string>> pairs;   // source code, target code
+    if (block) {
+        common::RightAlignDigits(blockStart, codeWidth_);
+        const auto span = digitValue(common::SubtractDigitText(end, start));
+        // Targets are created first.
+        std::string target = blockStart;
+        for (unsigned long long k = 0; span && k <= *span; ++k) {
+            if (RowOfCode(target) < 0)
+                Add(target, "", false, 0);
+            if (common::IncDigitText(target))
+                break;
+        }
+        std::vector<std::string> sources;
+        for (int r = 1; r < store_->RowCount(); ++r) {
+            const std::string_view c = Code(r);
+            if (c >= start && c <= end)
+                sources.emplace_back(c);
+        }
+        std::sort(sources.begin(), sources.end());
+        if (ctx_.Large()) {
+            // Each existing source in code order onto consecutive codes.
+            target = blockStart;
+            for (const std::string &s : sources) {
+                pairs.emplace_back(s, target);
+                if (common::IncDigitText(target))
+                    break;
+            }
+        } else {
+            // By code distance from the range's start.
+            for (const std::string &s : sources) {
+                const auto d = digitValue(common::SubtractDigitText(s, start));
+                const auto b = digitValue(blockStart);
+                if (!d || !b)
+                    continue;
+                std::string t = std::to_string(*b + *d);
+                if (int(t.size()) > codeWidth_)
+                    continue;
+                common::RightAlignDigits(t, codeWidth_);
+                pairs.emplace_back(s, t);
+            }
+        }
+    } else if (!sourceCode.empty()) {
+        for (int r = 1; r < store_->RowCount(); ++r) {
+            const std::string_view c = Code(r);
+            if (c >= start && c <= end)
+                pairs.emplace_back(sourceCode, std::string(c));
+        }
+    }
+
+    int written = 0;
+    for (const auto &[from, to] : pairs) {
+        const int src = RowOfCode(from), dst = RowOfCode(to);
+        if (src < 0 || dst < 0 || cols.empty())
+            continue;
+        for (int c : cols) {
+            const std::string value(store_->Cell(c, src));
+            store_->SetCell(c, dst, value);
+        }
+        if (std::find(cols.begin(), cols.end(), stockCol) != cols.end())
+            SetEditStatusStock(dst);
+        SetEditStatus(dst);
+        ++written;
+    }
+    for (char &c : pattern)
+        if (c == '2')
+            c = '1';
+    if (filter)
+        ApplyFilter(std::move(filter));
+    return written;
+}
+
+// ---- save --------------------------------------------------------------------
+
+PluTable::SaveLines PluTable::BuildSave(int ramOption)
+{
+    ClearFilter();
+    SaveLines out;
+    const int nameCol = ctx_.ColumnOf('N');
+    const int gCol = ctx_.ColumnOf('g');
+    std::vector<std::string> rows;
+    for (int r = 1; r < store_->RowCount(); ++r) {
+        const std::string_view code = Code(r);
+        const std::string_view name = nameCol > 0 ? store_->Cell(nameCol, r) : std::string_view();
+        if (status::IsMarked(Status(r))) {
+            std::string after;
+            rows.push_back(WritePluLineWith(ctx_, [&](int c) { return store_->Cell(c, r); }, &after));
+            out.WrittenRows.push_back(r);
+            if (status::HasName(after))
+                out.NameChanged.emplace_back(std::string(code), std::string(name.empty() ? code : name));
+        }
+        out.Codes.emplace_back(code);
+        out.Names.emplace_back(name);
+        if (gCol > 0) {
+            std::string g(store_->Cell(gCol, r));
+            if (g.size() < 4)
+                g.insert(0, 4 - g.size(), '0');
+            out.GFields.push_back(std::move(g));
+        }
+    }
+    std::sort(rows.begin(), rows.end(), lessNoCase);
+    if (ramOption >= 0)
+        out.Lines.push_back(RamOptionLine(ramOption));
+    std::vector<std::string> deleted = deleted_;
+    std::sort(deleted.begin(), deleted.end(), lessNoCase);
+    for (const std::string &code : deleted)
+        out.Lines.push_back(DeletionLine(ctx_, code));
+    out.Lines.insert(out.Lines.end(), rows.begin(), rows.end());
+    return out;
+}
+
+void PluTable::CommitSave(const SaveLines &save)
+{
+    for (int r : save.WrittenRows)
+        setStatus(r, status::Unchanged);
+    deleted_.clear();
+}
+
+} // namespace plu

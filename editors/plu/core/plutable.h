@@ -1,0 +1,131 @@
+// The PLUs of an editor window over the grid's row store: row 0 the headings,
+// one row per PLU, column 0 the row status. A code-to-row index is kept
+// current by reading, adding, deleting, sorting and filtering.
+//
+// The table also keeps the order of its last full copy (reading, adding,
+// deleting): a list filter moves the store's rows aside (no copy), shows
+// copies of the matching rows, writes every mark through to the set-aside
+// row, and on unfiltering moves the rows back in that order, edits included.
+//
+// Range operations take codes as digit strings and report what happened; the
+// window turns the results into its messages.
+#pragma once
+
+#include "controls/gridstore.h"
+#include "editors/plu/core/plucodec.h"
+#include "editors/plu/core/plufields.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace plu {
+
+class PluTable {
+public:
+    PluTable(controls::GridStore &store, PluContext ctx);
+
+    const PluContext &Context() const { return ctx_; }
+    controls::GridStore &Store() { return *store_; }
+    const controls::GridStore &Store() const { return *store_; }
+
+    // ---- reading ----
+    // progress(done, total) is called with line counts; may be empty.
+    using Progress = std::function<void(std::size_t done, std::size_t total)>;
+    // Every record line of the job file; false when the file does not exist
+    // (the table is then empty). Raises orvik::EdfIoError on a read error.
+    bool ReadEdf(const std::string &path, const Progress &progress = {});
+    // The PLU lines among lines (other codes skipped), replacing the rows.
+    void ReadLines(const std::vector<std::string_view> &lines, const Progress &progress = {});
+
+    // ---- rows ----
+    int PluCount() const { return store_->RowCount() > 0 ? store_->RowCount() - 1 : 0; }
+    std::string_view Code(int row) const;
+    std::string_view Status(int row) const { return store_->Cell(0, row); }
+    int RowOfCode(std::string_view code) const;   // -1 when not shown
+    Row RowCells(int row) const;
+    // A cell of a shown row (written through to the set-aside row while filtered).
+    void SetCell(int col, int row, std::string_view text);
+
+    // ---- marks (each writes the row through while filtered) ----
+    void SetEditStatus(int row);
+    void SetEditStatusName(int row);
+    void SetEditStatusStock(int row);
+    // Any row marked or any code deleted (over every PLU, filtered or not).
+    bool HasChanges() const;
+    const std::vector<std::string> &DeletedCodes() const { return deleted_; }
+
+    // ---- sort (a heading click) ----
+    void Sort(int col, const controls::SortSpec &spec);
+
+    // ---- list filter ----
+    using Match = std::function<bool(const controls::GridStore &store, int row)>;
+    void ApplyFilter(Match match);
+    void ClearFilter();
+    bool Filtered() const { return filtered_; }
+    // Every PLU (the set-aside rows while filtered).
+    const controls::GridStore &AllRows() const { return filtered_ ? full_ : *store_; }
+
+    // ---- range engine ----
+    enum class AddError { None, MemoryFull, Invalid, Duplicate };
+    struct AddResult {
+        AddError Error = AddError::None;
+        std::string Code;     // Duplicate: the first existing code of the range
+        int Added = 0;
+        int LastRow = 0;      // the row of the last PLU added
+    };
+    // Adds start..end (end empty or zero: start alone); withData copies the
+    // cells of sourceRow. Nothing is added on an error.
+    AddResult Add(std::string start, std::string end, bool withData, int sourceRow);
+    // Deletes the PLUs of start..end in one pass; the number deleted.
+    int Delete(std::string start, std::string end);
+    // Copies the columns marked "2" in pattern (pattern[i] is grid column
+    // i + 1) from sourceRow onto every PLU of start..end, or with a block
+    // start each PLU of the range onto the block's codes (large register:
+    // the existing sources in code order onto consecutive codes; classic: by
+    // code distance), creating missing targets first. The "2"s become "1"s
+    // afterwards. Returns the number of target rows written.
+    int Copy(std::string start, std::string end, std::string blockStart, std::string &pattern, int sourceRow);
+
+    // ---- save ----
+    struct SaveLines {
+        std::vector<std::string> Lines;   // in file order
+        std::vector<int> WrittenRows;     // rows whose marks clear once written
+        std::vector<std::pair<std::string, std::string>> NameChanged;   // code, name
+        std::vector<std::string> Codes, Names, GFields;   // every PLU in grid order
+    };
+    // The lines one save appends: the RAM option line (when ramOption >= 0),
+    // the deleted codes sorted, the marked rows' lines sorted ignoring case.
+    // Turns the filter off first. Changes nothing else.
+    SaveLines BuildSave(int ramOption = -1);
+    // After a successful write: the written rows' marks and the deleted codes cleared.
+    void CommitSave(const SaveLines &save);
+
+    // Approximate bytes held by the rows.
+    std::size_t MemoryUsage() const { return store_->MemoryUsage() + full_.MemoryUsage(); }
+
+private:
+    void rebuildIndex();
+    void takeFullCopy();
+    void setStatus(int row, std::string_view s);
+    void writeThrough(int row);
+    void fillDefaults(int row, const std::string &code);
+    int appendRows(int count);
+
+    controls::GridStore *store_;
+    PluContext ctx_;
+    int codeCol_ = -1;
+    int codeWidth_ = 0;
+    std::unordered_map<std::string, int> index_;
+    std::vector<std::string> order_;   // codes in the order of the last full copy
+    std::vector<std::string> deleted_;
+    bool filtered_ = false;
+    Match match_;
+    controls::GridStore full_;
+    std::unordered_map<std::string, int> fullIndex_;
+};
+
+} // namespace plu

@@ -1,0 +1,192 @@
+// PLU records of both series: lines read into cells and written back.
+
+#include "editors/plu/core/pluamount.h"
+#include "editors/plu/core/plucodec.h"
+#include "plutestutil.h"
+
+#include <gtest/gtest.h>
+
+using namespace plutest;
+
+namespace {
+
+std::string cellOf(const plu::PluContext &ctx, const plu::Row &row, char letter, int k = 0)
+{
+    const int col = ctx.ColumnOf(letter);
+    EXPECT_GT(col, 0) << letter;
+    return row.at(std::size_t(col + k));
+}
+
+plu::Row readLine(const plu::PluContext &ctx, const std::string &line)
+{
+    plu::Row row(std::size_t(ctx.ColumnCount));
+    plu::ReadPluData(ctx, line.substr(line.find(':') + 1), row);
+    return row;
+}
+
+} // namespace
+
+TEST(PluCodec, LargeSampleLineReadsIntoCells)
+{
+    const plu::PluContext ctx = sampleContext(203);
+    const plu::Row row = readLine(ctx, sampleLine(203, "9010:R00000000000020"));
+    EXPECT_EQ(row[0], "0");
+    struct Case { char letter; int k; const char *cell; };
+    for (const Case &c : {Case{'R', 0, "00000000000020"}, Case{'N', 0, "PLU 2"}, Case{'n', 0, "PLU 2"},
+                          Case{'L', 0, "0000"}, Case{'P', 0, "     0.00"}, Case{'P', 8, "     0.00"},
+                          Case{'E', 0, "     0.00"}, Case{'F', 5, "00"}, Case{'J', 3, "00"}, Case{'C', 4, "0000"},
+                          Case{'D', 4, "00"}, Case{'S', 0, ""}, Case{'Z', 0, "0.000"}, Case{'Q', 0, "0.000"},
+                          Case{'g', 0, "0000"}, Case{'Y', 0, "0000"}})
+        EXPECT_EQ(cellOf(ctx, row, c.letter, c.k), c.cell) << c.letter << c.k;
+}
+
+TEST(PluCodec, LargeRenamedRowWritesTheSampleLineWithItsName)
+{
+    const plu::PluContext ctx = sampleContext(203);
+    const std::string line = sampleLine(203, "9010:R00000000000020");
+    plu::Row row = readLine(ctx, line);
+    row[std::size_t(ctx.ColumnOf('N'))] = "LATTE";
+    row[0] = "81";
+    std::string after;
+    std::string expected = replaced(line, "\tNPLU 2\t", "\tNLATTE\t");
+    expected = replaced(expected, "\tS0000000000\t", "\tS\t");
+    expected = replaced(expected, "\tQ0\t", "\tQ0000\t");
+    EXPECT_EQ(plu::WritePluLine(ctx, row, &after), expected);
+    EXPECT_EQ(after, "81");
+
+    // A stock change writes the stock and keeps the name mark.
+    row[std::size_t(ctx.ColumnOf('S'))] = "12.500";
+    struct Case { const char *status; const char *field; const char *after; };
+    for (const Case &c : {Case{"C1", "\tS12500\t", "81"}, Case{"41", "\tS12500\t", "0"}, Case{"1", "\tS\t", "1"}}) {
+        row[0] = c.status;
+        const std::string out = plu::WritePluLine(ctx, row, &after);
+        EXPECT_NE(out.find(c.field), std::string::npos) << c.status << " " << out;
+        EXPECT_EQ(after, c.after) << c.status;
+    }
+}
+
+TEST(PluCodec, ClassicSampleLineAndStockRule)
+{
+    plu::PluContext ctx = sampleContext(101);
+    const std::string line = sampleLine(101, "9001:R000020");
+    plu::Row row = readLine(ctx, line);
+    EXPECT_EQ(cellOf(ctx, row, 'S'), "0.000");
+    EXPECT_EQ(cellOf(ctx, row, 'L', 1), "00");
+    EXPECT_EQ(cellOf(ctx, row, 'P', 1), "   0.00");
+    row[std::size_t(ctx.ColumnOf('H'))] = "51";
+    row[0] = "1";
+    EXPECT_EQ(plu::WritePluLine(ctx, row), replaced(line, "\tH00\t", "\tH51\t"));
+
+    // The stock field with and without option 1180; an empty cell writes none.
+    struct Case { bool opt; const char *cell; const char *field; };
+    for (const Case &c : {Case{true, "+5.000", "S-5.000"}, Case{true, "-5.000", "S+5.000"}, Case{true, "5.000", "S5.000"},
+                          Case{false, "5.000", "S-5.000"}, Case{false, "-5.000", "S5.000"}, Case{false, "0.000", "S0.000"},
+                          Case{false, "-", "S0.000"}, Case{false, "", ""}}) {
+        ctx.StockOption1180 = c.opt;
+        row[std::size_t(ctx.ColumnOf('S'))] = c.cell;
+        const std::string out = plu::WritePluLine(ctx, row);
+        if (*c.field)
+            EXPECT_TRUE(out.ends_with(std::string("\t") + c.field)) << c.cell << " " << out;
+        else
+            EXPECT_EQ(out.find("\tS"), std::string::npos) << out;
+    }
+    // Shown with the locale's separator, written with a point.
+    ctx.Separator = ',';
+    ctx.StockOption1180 = false;
+    row[std::size_t(ctx.ColumnOf('S'))] = "-12,500";
+    EXPECT_TRUE(plu::WritePluLine(ctx, row).ends_with("\tS12.500"));
+    EXPECT_EQ(cellOf(ctx, readLine(ctx, line), 'S'), "0,000");
+}
+
+TEST(PluCodec, ClassicLayoutOrderFlagsNamesAndExtraValues)
+{
+    const plu::PluContext ctx = contextOf(101, fieldsOf("R3_6:N12_12:L1_2:/1_2:P3_6:/3_6:F3_2:H1_2:"));
+    // Fields in another order fill the same cells and are written in layout order.
+    const plu::Row a = readLine(ctx, "9001:H50\tF80/01/00/\tP000150/000000\tL01/00\tNA/B\tR000012");
+    const plu::Row b = readLine(ctx, "9001:R000012\tNA/B\tL01/00\tP000150/000000\tF80/01/00/\tH50");
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(cellOf(ctx, a, 'N'), "A/B");
+    EXPECT_EQ(cellOf(ctx, a, 'P'), "   1.50");
+    EXPECT_EQ(plu::WritePluLine(ctx, a), "9001:R000012\tNA/B\tL01/00\tP000150/000000\tF80/01/00/\tH50");
+
+    // More values than cells: the extra ones are dropped, the next field keeps its own.
+    const plu::Row c = readLine(ctx, "9001:R000012\tF11/22/33/44/55/\tH07\tL1/2/3");
+    EXPECT_EQ(cellOf(ctx, c, 'F', 2), "33");
+    EXPECT_EQ(cellOf(ctx, c, 'H'), "07");
+    EXPECT_EQ(cellOf(ctx, c, 'L', 1), "2");
+
+    // A price typed with a point keeps its amount; digits alone keep the stored reading.
+    plu::Row d = a;
+    struct Case { const char *cell; const char *digits; };
+    for (const Case &p : {Case{"1.5", "000150"}, Case{"   0.50", "000050"}, Case{"15", "000015"}}) {
+        d[std::size_t(ctx.ColumnOf('P'))] = p.cell;
+        EXPECT_NE(plu::WritePluLine(ctx, d).find(std::string("\tP") + p.digits + "/"), std::string::npos) << p.cell;
+    }
+}
+
+TEST(PluCodec, LargeMultiValuesImageNumberAndBadInput)
+{
+    const plu::PluContext ctx = contextOf(203, fieldsOf("R4_4:N16_16:F2_2:C5_4:P9_8:g1_4:Q1_1:S3_10:"));
+    // The image number is the line's own, padded; extra flag bytes are dropped.
+    const plu::Row row = readLine(ctx, "9010:R12\tF00/80/7F/\tg12\tQ2750\tX99\tC1/2/3/4/5/6/");
+    EXPECT_EQ(cellOf(ctx, row, 'R'), "0012");
+    EXPECT_EQ(cellOf(ctx, row, 'F', 1), "80");
+    EXPECT_EQ(cellOf(ctx, row, 'C', 4), "0005");
+    EXPECT_EQ(cellOf(ctx, row, 'g'), "0012");
+    EXPECT_EQ(cellOf(ctx, row, 'Q'), "2.000");
+    EXPECT_EQ(cellOf(ctx, row, 'N'), "");
+    const std::string out = plu::WritePluLine(ctx, row);
+    EXPECT_EQ(out.substr(0, out.find("\tP")), "9010:R0012\tN\tF00/80/\tC0001/0002/0003/0004/0005/");
+    EXPECT_TRUE(out.ends_with("\tg0012\tQ2000\tS")) << out;
+
+    // Overlong values stay whole; prices that are no amount read without throwing.
+    const plu::Row bad = readLine(ctx, "9010:R123456\tNABCDEFGHIJKLMNOPQRSTUV\tPabc/12x/\t\t\tZ\tQ");
+    EXPECT_EQ(cellOf(ctx, bad, 'R'), "123456");
+    EXPECT_EQ(cellOf(ctx, bad, 'N'), "ABCDEFGHIJKLMNOPQRSTUV");
+    EXPECT_NO_THROW(plu::WritePluLine(ctx, bad));
+    EXPECT_TRUE(plu::WritePluLine(ctx, bad).starts_with("9010:R3456\t"));
+}
+
+TEST(PluCodec, DeletionRamOptionAndCaptionLines)
+{
+    const plu::PluContext large = sampleContext(203), classic = sampleContext(101);
+    EXPECT_EQ(plu::DeletionLine(large, "00000000000030"), "9010:V00000000000030");
+    EXPECT_EQ(plu::DeletionLine(classic, "000030"), "9001:V000030");
+    EXPECT_EQ(plu::RamOptionLine(2), "9901:1/2");
+
+    EXPECT_EQ(plu::CaptionText(large, "COFFEE", 16, 0), "COFFEE``````````");
+    EXPECT_EQ(plu::CaptionText(large, "A LONGER NAME THAN SIXTEEN", 16, 0), "A LONGER NAME TH");
+    EXPECT_EQ(plu::CaptionText(large, "TEA", 0, 0), "");
+
+    struct Case { std::string in, out; };
+    for (const Case &c : {Case{"\x41\x42\x43\x44\x45\x46\x47\xB0\xA1", "\x41\x42\x43\x44\x45\x46\x47\x20\xB0\xA1"},
+                          Case{"\xB0\xA1\xB0\xA1", "\xB0\xA1\xB0\xA1"},
+                          Case{"ABCDE\xB0\xA1\x7F`", "ABCDE   \xB0\xA1\x7F "},
+                          Case{"AB\xB0", "AB\xB0"}})
+        EXPECT_EQ(plu::CvtKoreanFormat(c.in), c.out) << c.in;
+}
+
+TEST(PluAmount, OneTextOneAmount)
+{
+    struct Case { const char *text; const char *cell; const char *digits; };
+    for (const Case &c : {Case{"1250", "    12.50", "00001250"}, Case{"12.5", "    12.50", "00001250"},
+                          Case{"12", "     0.12", "00000012"}, Case{".5", "     0.50", "00000050"},
+                          Case{"12.", "    12.00", "00001200"}, Case{"  7.25 ", "     7.25", "00000725"},
+                          Case{"", "     0.00", "00000000"}, Case{"    12.50", "    12.50", "00001250"},
+                          Case{"123456.78", "123456.78", "12345678"}}) {
+        const auto a = plu::ReadAmount(c.text, 8, 2, '.');
+        ASSERT_TRUE(a) << c.text;
+        EXPECT_EQ(a->Cell, c.cell) << c.text;
+        EXPECT_EQ(a->Digits, c.digits) << c.text;
+    }
+    for (const char *text : {"12.345", "-5", "+5", "1a5", "1.2.3", "123456789", "1234567.8", "1,5"})
+        EXPECT_FALSE(plu::ReadAmount(text, 8, 2, '.')) << text;
+
+    // The locale's separator; "." too only where asked (imported files).
+    EXPECT_EQ(plu::ReadAmount("12,5", 8, 2, ',')->Cell, "    12,50");
+    EXPECT_FALSE(plu::ReadAmount("12.5", 8, 2, ','));
+    EXPECT_EQ(plu::ReadAmount("12.5", 8, 2, ',', true)->Digits, "00001250");
+    // No decimals: a point with nothing after it only.
+    EXPECT_EQ(plu::ReadAmount("12.", 6, 0, '.')->Digits, "000012");
+    EXPECT_FALSE(plu::ReadAmount("12.5", 6, 0, '.'));
+}

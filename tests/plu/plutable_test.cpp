@@ -1,0 +1,341 @@
+// The PLU table: reading a job, marks, sort, list filter, adding, deleting,
+// copying and the save's lines; and the value checks of both series.
+
+#include "controls/gridstoremodel.h"
+#include "editors/plu/core/plutable.h"
+#include "editors/plu/core/pluvalues.h"
+#include "editors/touch/core/touchstate.h"
+#include "plutestutil.h"
+
+#include <QAbstractItemModelTester>
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+using namespace plutest;
+
+namespace {
+
+struct SampleTable {
+    explicit SampleTable(int model, int capacity = 1000) : store(), table(store, makeContext(model, capacity))
+    {
+        EXPECT_TRUE(table.ReadEdf(sampleEdf(model)));
+    }
+    static plu::PluContext makeContext(int model, int capacity)
+    {
+        plu::PluContext ctx = sampleContext(model);
+        ctx.Capacity = capacity;
+        return ctx;
+    }
+    std::string code(int n) const
+    {
+        std::string s = std::to_string(n);
+        return std::string(std::size_t(table.Context().WidthOf('R')) - s.size(), '0') + s;
+    }
+    std::string cell(char letter, int n) const
+    {
+        return std::string(table.Store().Cell(table.Context().ColumnOf(letter), table.RowOfCode(code(n))));
+    }
+    std::string status(int n) const { return std::string(table.Status(table.RowOfCode(code(n)))); }
+    std::vector<std::string> codes() const
+    {
+        std::vector<std::string> out;
+        for (int r = 1; r < table.Store().RowCount(); ++r)
+            out.emplace_back(table.Code(r));
+        return out;
+    }
+    controls::GridStore store;
+    plu::PluTable table;
+};
+
+std::string pattern(const plu::PluContext &ctx, std::initializer_list<char> letters)
+{
+    std::string p(std::size_t(ctx.ColumnCount - 1), '1');
+    for (char l : letters)
+        p[std::size_t(ctx.ColumnOf(l) - 1)] = '2';
+    return p;
+}
+
+} // namespace
+
+TEST(PluTable, ReadsEveryPluLineAndIndexesCodes)
+{
+    SampleTable t(203);
+    EXPECT_EQ(t.table.PluCount(), 10);
+    EXPECT_EQ(t.table.RowOfCode(t.code(20)), 2);
+    EXPECT_EQ(t.table.RowOfCode(t.code(25)), -1);
+    EXPECT_FALSE(t.table.HasChanges());
+
+    // A missing job gives an empty table.
+    controls::GridStore store;
+    plu::PluTable empty(store, sampleContext(203));
+    EXPECT_FALSE(empty.ReadEdf(std::string(ORVIK_SOURCE_DIR) + "/no/such.EDF"));
+    EXPECT_EQ(empty.PluCount(), 0);
+}
+
+TEST(PluTable, AddChecksMemoryInvalidAndDuplicateInThatOrder)
+{
+    SampleTable t(203, 20);
+    using E = plu::PluTable::AddError;
+    struct Case { const char *from, *to; E error; const char *code; int added; };
+    for (const Case &c : {Case{"11", "21", E::MemoryFull, "", 0}, Case{"11", "13", E::None, "", 3},
+                          Case{"14", "20", E::Duplicate, "00000000000020", 0}, Case{"0", "", E::Invalid, "", 0},
+                          Case{"0", "5", E::Invalid, "", 0}, Case{"15", "15", E::None, "", 1},
+                          Case{"19", "16", E::None, "", 4}}) {
+        const int before = t.table.PluCount();
+        const auto r = t.table.Add(c.from, c.to, false, 1);
+        EXPECT_EQ(r.Error, c.error) << c.from << "-" << c.to;
+        EXPECT_EQ(r.Code, c.code) << c.from << "-" << c.to;
+        EXPECT_EQ(t.table.PluCount(), before + c.added) << c.from << "-" << c.to;
+    }
+    // New PLUs: named by their code, zero prices, flags 00, image 0000, empty stock, "81" (option 1220 "3").
+    EXPECT_EQ(t.cell('N', 12), "00000000000012");
+    EXPECT_EQ(t.cell('P', 12), "     0.00");
+    EXPECT_EQ(t.cell('F', 12), "00");
+    EXPECT_EQ(t.cell('g', 12), "0000");
+    EXPECT_EQ(t.cell('S', 12), "");
+    EXPECT_EQ(t.cell('Z', 12), "0.000");
+    EXPECT_EQ(t.status(12), "81");
+    EXPECT_EQ(t.table.RowOfCode(t.code(13)), 13);
+
+    // With data: the selected PLU's cells under the new code.
+    SampleTable u(203);
+    u.table.SetCell(u.table.Context().ColumnOf('N'), 2, "LATTE");
+    ASSERT_EQ(u.table.Add("21", "", true, 2).Added, 1);
+    EXPECT_EQ(u.cell('N', 21), "LATTE");
+    EXPECT_EQ(u.cell('R', 21), u.code(21));
+    // Unknown capacity: always full.
+    SampleTable v(203, -1);
+    EXPECT_EQ(v.table.Add("21", "", false, 1).Error, E::MemoryFull);
+}
+
+TEST(PluTable, DeleteAndReAddWritesNoDeletion)
+{
+    SampleTable t(203);
+    EXPECT_EQ(t.table.Delete("50", "30"), 3);
+    EXPECT_EQ(t.table.PluCount(), 7);
+    EXPECT_EQ(t.table.RowOfCode(t.code(60)), 3);
+    EXPECT_EQ(t.table.Delete("0", "100"), 0);
+    ASSERT_EQ(t.table.Add("40", "", false, 1).Added, 1);
+    const plu::PluTable::SaveLines save = t.table.BuildSave();
+    ASSERT_EQ(save.Lines.size(), 3u);
+    EXPECT_EQ(save.Lines[0], "9010:V00000000000030");
+    EXPECT_EQ(save.Lines[1], "9010:V00000000000050");
+    EXPECT_TRUE(save.Lines[2].starts_with("9010:R00000000000040\tN00000000000040\t"));
+    EXPECT_EQ(save.Codes.size(), 8u);
+    EXPECT_EQ(save.Codes.back(), t.code(40));
+
+    // Deleting every PLU leaves the headings alone.
+    EXPECT_EQ(t.table.Delete("1", "99999"), 8);
+    EXPECT_EQ(t.table.Store().RowCount(), 1);
+}
+
+TEST(PluTable, RangeAndBlockCopies)
+{
+    {   // One column from PLU 10 onto 20-50.
+        SampleTable t(203);
+        const plu::PluContext &ctx = t.table.Context();
+        t.table.SetCell(ctx.ColumnOf('H'), 1, "07");
+        std::string p = pattern(ctx, {'H'});
+        EXPECT_EQ(t.table.Copy("20", "50", "", p, 1), 4);
+        for (int n : {20, 30, 40, 50}) {
+            EXPECT_EQ(t.cell('H', n), "07") << n;
+            EXPECT_EQ(t.status(n), "1") << n;
+        }
+        EXPECT_EQ(t.cell('H', 60), "00");
+        EXPECT_EQ(t.status(60), "0");
+        EXPECT_EQ(p.find('2'), std::string::npos);
+    }
+    // Block copy of 10-30 onto 200: 200-220 created; large register by order, classic by distance.
+    struct Case { int model; std::vector<int> filled; };
+    for (const Case &c : {Case{203, {200, 201, 202}}, Case{101, {200, 210, 220}}}) {
+        SampleTable t(c.model);
+        const plu::PluContext &ctx = t.table.Context();
+        for (int n : {10, 20, 30})
+            t.table.SetCell(ctx.ColumnOf('N'), t.table.RowOfCode(t.code(n)), "NAME" + std::to_string(n));
+        std::string p = pattern(ctx, {'N'});
+        EXPECT_EQ(t.table.Copy("10", "30", "200", p, 1), 3);
+        EXPECT_EQ(t.table.PluCount(), 31) << c.model;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(t.cell('N', c.filled[std::size_t(i)]), "NAME" + std::to_string(10 * (i + 1))) << c.model;
+        EXPECT_EQ(t.cell('N', 205), t.code(205)) << c.model;
+    }
+}
+
+TEST(PluTable, SaveLinesAndCommit)
+{
+    SampleTable t(101);
+    const plu::PluContext &ctx = t.table.Context();
+    t.table.SetCell(ctx.ColumnOf('N'), t.table.RowOfCode(t.code(30)), "TEA");
+    t.table.SetEditStatus(t.table.RowOfCode(t.code(30)));
+    t.table.SetCell(ctx.ColumnOf('N'), t.table.RowOfCode(t.code(20)), "COFFEE");
+    t.table.SetEditStatus(t.table.RowOfCode(t.code(20)));
+    t.table.Delete("50", "");
+    t.table.Delete("40", "");
+    EXPECT_TRUE(t.table.HasChanges());
+    const auto save = t.table.BuildSave(2);
+    ASSERT_EQ(save.Lines.size(), 5u);
+    EXPECT_EQ(save.Lines[0], "9901:1/2");
+    EXPECT_EQ(save.Lines[1], "9001:V000040");
+    EXPECT_EQ(save.Lines[2], "9001:V000050");
+    EXPECT_TRUE(save.Lines[3].starts_with("9001:R000020\tNCOFFEE")) << save.Lines[3];
+    EXPECT_TRUE(save.Lines[4].starts_with("9001:R000030\tNTEA")) << save.Lines[4];
+    // Nothing is cleared until the caller's write succeeded.
+    EXPECT_TRUE(t.table.HasChanges());
+    t.table.CommitSave(save);
+    EXPECT_FALSE(t.table.HasChanges());
+    EXPECT_TRUE(t.table.BuildSave().Lines.empty());
+}
+
+TEST(PluTable, LargeSaveReportsNameChangesAndStock)
+{
+    SampleTable t(203);
+    const plu::PluContext &ctx = t.table.Context();
+    const int r20 = t.table.RowOfCode(t.code(20)), r30 = t.table.RowOfCode(t.code(30));
+    t.table.SetCell(ctx.ColumnOf('N'), r20, "LATTE");
+    t.table.SetEditStatusName(r20);
+    t.table.SetCell(ctx.ColumnOf('S'), r30, "-3.000");
+    t.table.SetEditStatusStock(r30);
+    EXPECT_EQ(t.status(30), "41");
+    t.table.SetEditStatusName(r30);
+    EXPECT_EQ(t.status(30), "C1");
+    t.table.SetEditStatus(r30);
+    EXPECT_EQ(t.status(30), "C1");
+    const auto save = t.table.BuildSave();
+    ASSERT_EQ(save.Lines.size(), 2u);
+    EXPECT_NE(save.Lines[1].find("\tS-3000\t"), std::string::npos);
+    ASSERT_EQ(save.NameChanged.size(), 2u);
+    EXPECT_EQ(save.NameChanged[0], std::make_pair(t.code(20), std::string("LATTE")));
+    EXPECT_EQ(save.GFields.size(), 10u);
+    t.table.CommitSave(save);
+    EXPECT_EQ(t.status(30), "0");
+}
+
+TEST(PluTable, FilterKeepsEditsAndRestoresTheLastFullOrder)
+{
+    SampleTable t(203);
+    const plu::PluContext &ctx = t.table.Context();
+    const int gCol = ctx.ColumnOf('L');
+    for (int n : {20, 40, 60})
+        t.table.SetCell(gCol, t.table.RowOfCode(t.code(n)), "0002");
+    const std::vector<std::string> fullOrder = t.codes();
+
+    // A heading sort, then a group filter through the shared filter rule.
+    t.table.Sort(ctx.ColumnOf('R'), controls::SortSpec{controls::ssNormal, false, true, '.'});
+    EXPECT_EQ(t.codes().front(), t.code(100));
+    t.table.ApplyFilter([gCol](const controls::GridStore &s, int r) {
+        return touch::PluFilterMatches(touch::PluFilterKind::Group, s.Cell(gCol, r), 2);
+    });
+    EXPECT_TRUE(t.table.Filtered());
+    EXPECT_EQ(t.codes(), (std::vector<std::string>{t.code(60), t.code(40), t.code(20)}));
+    const int r40 = t.table.RowOfCode(t.code(40));
+    t.table.SetCell(ctx.ColumnOf('N'), r40, "MOCHA");
+    t.table.SetEditStatusName(r40);
+    EXPECT_TRUE(t.table.HasChanges());
+
+    t.table.ClearFilter();
+    EXPECT_EQ(t.codes(), fullOrder);
+    EXPECT_EQ(t.cell('N', 40), "MOCHA");
+    EXPECT_EQ(t.status(40), "81");
+    EXPECT_EQ(t.table.RowOfCode(t.code(40)), 4);
+
+    // A copy while filtered reaches the full list and filters again.
+    t.table.ApplyFilter([gCol](const controls::GridStore &s, int r) { return s.Cell(gCol, r) == "0002"; });
+    std::string p = pattern(ctx, {'H'});
+    t.table.SetCell(ctx.ColumnOf('H'), t.table.RowOfCode(t.code(20)), "09");
+    EXPECT_EQ(t.table.Copy("10", "100", "", p, t.table.RowOfCode(t.code(20))), 10);
+    EXPECT_TRUE(t.table.Filtered());
+    EXPECT_EQ(t.table.PluCount(), 3);
+    // A save turns the filter off and covers every PLU.
+    const auto save = t.table.BuildSave();
+    EXPECT_FALSE(t.table.Filtered());
+    EXPECT_EQ(save.Lines.size(), 10u);
+    EXPECT_EQ(save.Codes.size(), 10u);
+}
+
+TEST(PluTable, GridModelStaysConsistent)
+{
+    static char name[] = "plu_tests";
+    static char *argv[] = {name, nullptr};
+    int argc = 1;
+    QCoreApplication app(argc, argv);
+    SampleTable t(203);
+    controls::GridStoreModel model(t.store);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const int gCol = t.table.Context().ColumnOf('R');
+    auto step = [&](auto &&op) {
+        op();
+        model.Reset();
+        EXPECT_EQ(model.rowCount(), t.table.PluCount());
+        for (int r = 1; r <= t.table.PluCount(); ++r)
+            EXPECT_EQ(t.table.RowOfCode(t.table.Code(r)), r);
+    };
+    step([&] { t.table.ApplyFilter([gCol](const controls::GridStore &s, int r) { return s.Cell(gCol, r) > "00000000000050"; }); });
+    step([&] { t.table.Sort(gCol, controls::SortSpec{controls::ssNormal, false, true, '.'}); });
+    step([&] { t.table.ClearFilter(); });
+    step([&] { t.table.Add("200", "220", false, 1); });
+    step([&] { t.table.Delete("30", "210"); });
+    EXPECT_EQ(t.table.PluCount(), 12);
+}
+
+TEST(PluValues, CheckPluDataLarge)
+{
+    plu::PluContext ctx = sampleContext(203);
+    struct Case { char letter; const char *in; const char *out; bool stock; };
+    for (const Case &c : {Case{'S', "12.5", "12.500", true}, Case{'S', "+3", "+3.000", true},
+                          Case{'S', "3-", "-3.000", true}, Case{'S', "1.2.3", "", false},
+                          Case{'S', "1.2345", "", false}, Case{'S', "80000", "", false},
+                          Case{'S', "-90000", "", false}, Case{'S', "12a", "", false}, Case{'S', "", "", false},
+                          Case{'S', ".5", "0.500", true}, Case{'Z', "abc", "0.000", false},
+                          Case{'Z', "90000", "0.000", false}, Case{'Z', "79999.999", "79999.999", false},
+                          Case{'Z', "1.2.3", "0.000", false}, Case{'Z', "12x", "12.000", false},
+                          Case{'N', "COFFEE", "COFFEE          ", false},
+                          Case{'N', "A NAME LONGER THAN 16", "A NAME LONGER TH", false},
+                          Case{'A', "7", "0007", false}, Case{'A', "123456", "1234", false},
+                          Case{'F', "8", "08", false}, Case{'K', "ABC", "AB", false}, Case{'Q', "", "0.000", false},
+                          Case{'Q', "2750", "2.000", false}, Case{'H', "5x", "50", false}, Case{'L', "x", "0000", false},
+                          Case{'P', "12.5", "    12.50", false}, Case{'E', "1250", "    12.50", false}}) {
+        const plu::CheckResult r = plu::CheckPluData(ctx, c.in, ctx.ColumnOf(c.letter));
+        EXPECT_EQ(r.Value, c.out) << c.letter << " " << c.in;
+        EXPECT_EQ(r.StockSet, c.stock) << c.letter << " " << c.in;
+        EXPECT_FALSE(r.Refused) << c.letter << " " << c.in;
+    }
+    for (const char *bad : {"12.345", "1a5", "-5"})
+        EXPECT_TRUE(plu::CheckPluData(ctx, bad, ctx.ColumnOf('P') + 3).Refused) << bad;
+    // The image number flags its image for the save.
+    EXPECT_EQ(plu::CheckPluData(ctx, "12", ctx.ColumnOf('g')).ImageIndex, 11);
+    EXPECT_EQ(plu::CheckPluData(ctx, "0", ctx.ColumnOf('g')).ImageIndex, -1);
+    EXPECT_EQ(plu::CheckPluData(ctx, "keep", 0).Value, "keep");
+
+    struct Init { char letter; const char *value; };
+    for (const Init &c : {Init{'P', "     0.00"}, Init{'E', "     0.00"}, Init{'F', "00"}, Init{'N', "00000000000020"},
+                          Init{'n', "00000000000020"}, Init{'Q', "0.000"}, Init{'Z', "0.000"}, Init{'S', ""},
+                          Init{'L', "0000"}, Init{'g', "0000"}})
+        EXPECT_EQ(plu::SetInitData(ctx, ctx.ColumnOf(c.letter), "00000000000020"), c.value) << c.letter;
+    EXPECT_EQ(plu::SetInitData(ctx, 0, "1"), "");
+}
+
+TEST(PluValues, CheckPluDataClassicAndFinishingRules)
+{
+    plu::PluContext ctx = sampleContext(101);
+    struct Case { char letter; const char *in; const char *out; };
+    for (const Case &c : {Case{'S', "-12.5", "-12.500"}, Case{'S', "123.4567", ""}, Case{'S', "80000", ""},
+                          Case{'S', "79999.999", "79999.999"}, Case{'P', "12.5", "  12.50"}, Case{'P', "125", "   1.25"},
+                          Case{'F', "1", "01"}, Case{'H', "7", "07"}, Case{'B', "12ab", "001200"},
+                          Case{'N', "TEA", "TEA         "}})
+        EXPECT_EQ(plu::CheckPluData(ctx, c.in, ctx.ColumnOf(c.letter)).Value, c.out) << c.letter << " " << c.in;
+    EXPECT_EQ(plu::SetInitData(ctx, ctx.ColumnOf('M'), "000020"), "000");
+    EXPECT_EQ(plu::SetInitData(ctx, ctx.ColumnOf('L') + 1, "000020"), "00");
+
+    struct Finish { const char *in, *out; };
+    for (const Finish &c : {Finish{"12.5", "12.5"}, Finish{"-3", "-3"}, Finish{"3+", "+3"}, Finish{"80000", ""},
+                            Finish{"-90000", ""}, Finish{"+", "+0"}, Finish{"", ""}})
+        EXPECT_EQ(plu::FinishLargeStockCell(c.in, '.'), c.out) << c.in;
+    for (const Finish &c : {Finish{"3", "3.000"}, Finish{"3.5", "3.500"}, Finish{"3.", "3.000"}, Finish{"3+", "+3.000"},
+                            Finish{"", ""}})
+        EXPECT_EQ(plu::FinishClassicStockCell(c.in, '.'), c.out) << c.in;
+    EXPECT_EQ(plu::FinishStockAlertCell("90000", '.').Cell, "");
+    EXPECT_EQ(plu::FinishStockAlertCell("90000", '.').Edit, "0");
+    EXPECT_EQ(plu::FinishStockAlertCell("79999.999", '.').Cell, "79999.999");
+    EXPECT_EQ(plu::FinishStockAlertCell("", '.').Edit, "0");
+}
