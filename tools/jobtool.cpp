@@ -6,18 +6,29 @@
 //   jobtool text SECTION FORM ITEM     text of the text table of this program folder
 //   jobtool error-text CODE            text the error box shows for CODE
 //   jobtool generate PARA MODEL PLUS EDF [MOD LINES]   test data of any size
+//   jobtool plu-amount WIDTH DECIMALS TEXT   a price text as cell text and record
+//                                      digits, TAB-separated ("." as point); exit 1
+//                                      with no output when TEXT is no amount
+//   jobtool plu-resave PARA EDF MOD    every PLU of the EDF written again as the
+//                                      PLU editors save it, appended to MOD; prints
+//                                      the number of lines
 // Exit status: 0 success, 1 the operation returned an error code, 2 bad
 // arguments or a job file that does not exist. A failure prints its code and
 // writes the error's text to standard error.
 
 #include "app/core/corefiles.h"
 #include "app/core/edffile.h"
+#include "app/core/jobopen.h"
+#include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
 #include "app/core/merge.h"
 #include "app/core/presetline.h"
 #include "common/filelayer.h"
 #include "common/services.h"
 #include "common/texttable.h"
 #include "edfgen.h"
+#include "editors/plu/core/pluamount.h"
+#include "editors/plu/core/plutable.h"
 
 #include <QCoreApplication>
 
@@ -45,7 +56,8 @@ int usage()
 {
     std::cerr << "usage: jobtool parse-line LINE | trailer FILE | finish MODEL EDF | merge EDF MOD SED |\n"
                  "       text SECTION FORM ITEM | error-text CODE |\n"
-                 "       generate PARA MODEL PLUS EDF [MOD LINES]\n";
+                 "       generate PARA MODEL PLUS EDF [MOD LINES] |\n"
+                 "       plu-amount WIDTH DECIMALS TEXT | plu-resave PARA EDF MOD\n";
     return kBadArguments;
 }
 
@@ -164,6 +176,62 @@ int generate(int argc, char **argv)
 
 } // namespace
 
+int pluAmount(int width, int decimals, const std::string &text)
+{
+    if (width < 1 || width > 64 || decimals < 0 || decimals >= width) {
+        std::cerr << "jobtool: WIDTH must be 1 to 64 and DECIMALS below it\n";
+        return kBadArguments;
+    }
+    const auto amount = plu::ReadAmount(text, width, decimals, '.');
+    if (!amount)
+        return kFailed;
+    writeLine(amount->Cell + "\t" + amount->Digits);
+    return kOk;
+}
+
+int pluResave(const std::string &para, const std::string &edf, const std::string &mod)
+{
+    if (!jobFileExists(edf) || !orvik::corefiles::exists(para))
+        return kBadArguments;
+    int model = 0;
+    if (orvik::ReadEDFStatus(model, edf) != 0) {
+        reportError(kFileError);
+        return kFailed;
+    }
+    orvik::JobState &st = orvik::jobState();
+    st.ModelCode = model;
+    st.EdfPath = edf;
+    st.EdfList = {{edf, {}}};
+    st.DeriveJobPaths(edf);
+    st.ParaPath = para;
+    if (const int r = orvik::OpenJobTables(); r != 0) {
+        reportError(r);
+        return kFailed;
+    }
+    try {
+        controls::GridStore store;
+        plu::PluTable table(store, plu::JobPluContext({}));
+        table.ReadEdf(edf);
+        for (int r = 1; r <= table.PluCount(); ++r)
+            table.SetEditStatus(r);
+        const plu::PluTable::SaveLines save = table.BuildSave();
+        std::string bytes;
+        for (const std::string &line : save.Lines)
+            bytes += line + "\r\n";
+        QString error;
+        if (!common::AppendFileBytes(orvik::corefiles::qpath(mod), bytes, common::kModeShared, &error)) {
+            reportError(kFileError, error.toStdString());
+            return kFailed;
+        }
+        table.CommitSave(save);
+        writeLine(std::to_string(save.Lines.size()));
+        return kOk;
+    } catch (const std::exception &e) {
+        reportError(kFileError, e.what());
+        return kFailed;
+    }
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -188,6 +256,10 @@ int main(int argc, char **argv)
         writeLine(common::ErrorCodeText(a));
         return kOk;
     }
+    if (command == "plu-amount" && argc == 5 && toInt(argv[2], a) && toInt(argv[3], b))
+        return pluAmount(a, b, argv[4]);
+    if (command == "plu-resave" && argc == 5)
+        return pluResave(argv[2], argv[3], argv[4]);
     if (command == "generate" && (argc == 6 || argc == 8))
         return generate(argc, argv);
     return usage();

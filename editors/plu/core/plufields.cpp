@@ -1,6 +1,9 @@
 #include "editors/plu/core/plufields.h"
 
 #include "app/core/charconv.h"
+#include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "common/services.h"
 
 namespace plu {
 
@@ -93,6 +96,23 @@ void AssignColumns(PluContext &ctx, std::string_view order)
     for (const orvik::PluParaEntry &e : std::vector<orvik::PluParaEntry>(ctx.Fields))
         place(e.Letter);
     ctx.ColumnCount = next;
+}
+
+PluContext JobPluContext(std::string_view order)
+{
+    const orvik::JobTables &tables = orvik::jobTables();
+    PluContext ctx;
+    ctx.series = SeriesOfModel(orvik::jobState().ModelCode);
+    ctx.Fields = tables.PluParaList;
+    ctx.PriceDecimals = tables.Decimals[0].Decimals;
+    ctx.Separator = common::SystemDecimalSeparator();
+    ctx.NameMarks = ctx.series == Series::Large && orvik::GetParaText(1220) == "3";
+    ctx.StockOption1180 = orvik::IsParaOption1180();
+    int err = 0;
+    ctx.Capacity = orvik::GetRamOptionPluCount(err);
+    ctx.Chars = &tables.Chars;
+    AssignColumns(ctx, order);
+    return ctx;
 }
 
 namespace status {

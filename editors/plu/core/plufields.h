@@ -57,6 +57,12 @@ int CellCount(Series series, const orvik::PluParaEntry &entry);
 // order. Entries without columns get Column 0. Sets ColumnCount.
 void AssignColumns(PluContext &ctx, std::string_view order);
 
+// The context of the open job (jobTables(), jobState()): the series of its
+// model, a copy of its PLU field table with columns assigned by order, the
+// price decimals, the locale's separator, options 1220 and 1180 and the PLU
+// count of its RAM option.
+PluContext JobPluContext(std::string_view order);
+
 // Row statuses (column 0).
 namespace status {
 inline constexpr std::string_view Unchanged = "0";
