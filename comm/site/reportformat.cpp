@@ -138,10 +138,11 @@ void ReportLink::formatPlu(bool large, int t, int ecrPos, std::string &data, con
     }
 }
 
-void ReportLink::formatEmployee(int t, int ecrPos, std::string &data, std::string &pending, int &counter)
+void ReportLink::formatEmployee(int t, int s, int ecrPos, std::string &data, std::string &pending, int &counter)
 {
     TReportData r;
     r.EcrIndex = ecrPos;
+    r.ItemNumber = std::to_string(s);
     r.ItemGroup = uint8_t(t / 100);
     r.ItemSub = uint8_t(t % 100);
     const std::string sep(1, ReportSeparator);
@@ -313,7 +314,7 @@ void ReportLink::FormatLargeReportItem(int t, int s, int &counter, int ecrPos, s
             one(k);
         counter = -1;
     } else if (t >= 322 && t <= 324) {
-        formatEmployee(t, ecrPos, data, pending, counter);
+        formatEmployee(t, s, ecrPos, data, pending, counter);
     } else if (in(t, {{5003, 5006}, {5013, 5013}, {5020, 5030}, {5050, 5050}, {5062, 5063}, {5101, 5110}, {5201, 5202}})) {
         int type = t;
         if (t == 5030 && para_ && TestParaFlagCondition(para_->param(1316), names_.FlagRecords)) {

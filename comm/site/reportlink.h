@@ -78,7 +78,7 @@ private:
     void FormatLargeReportItem(int t, int s, int &counter, int ecrPos, std::string &data, std::string &pending);
     void FormatClassicReportItem(int t, int s, int &counter, int ecrPos, std::string &data, std::string &pending);
     void formatPlu(bool large, int t, int ecrPos, std::string &data, const std::string &pending);
-    void formatEmployee(int t, int ecrPos, std::string &data, std::string &pending, int &counter);
+    void formatEmployee(int t, int s, int ecrPos, std::string &data, std::string &pending, int &counter);
     void writeTwoPeriods(TReportData r, bool secondIsTwo, const std::function<void(TReportData &)> &read);
 
     std::string name(int type, const std::string &number);

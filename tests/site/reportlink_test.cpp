@@ -34,12 +34,12 @@ protected:
                      "#9010,1,2,3,4,R6_6:N20_20\r\n"
                      "@01,D,0,13:101\r\n@02,D,0,13:1301\r\n@05,D,0,13:9101\r\n@06,D,0,13:+,103,1301,265\r\n"
                      "@07,X,0,13:231:4,1401:2\r\n@08,Z,0,13:102\r\n@09,D,1,0:101\r\n@09,D,1,1:102\r\n"
-                     "@10,D,0,13:6400\r\n@$13,C,0,13:103\r\n@$13,D,1,13:102\r\n@$13,D,0,13:101\r\n@$0B,D,0,13:1102\r\n@12,D,0,13:2101\r\n"
+                     "@10,D,0,13:6400\r\n@20,D,0,13:7000:3\r\n@$15,D,0,13:323:0\r\n@$16,D,0,13:324:0\r\n@$13,C,0,13:103\r\n@$13,D,1,13:102\r\n@$13,D,0,13:101\r\n@$0B,D,0,13:1102\r\n@12,D,0,13:2101\r\n"
                      "&1301,1,0,Special Dept\tx\r\n&1301,2,0,No tab here\r\n&1301,3,1,ignored\tx\r\n");
         st::writeAll(path("para/p150.par"),
                      "+1:0,1,0,1,1,0:Fin\r\n+2:0,3,0,2,2,0:Two\r\n"
                      "@01,A,0,13:101\r\n@02,A,0,13:1301\r\n@03,A,0,13:9101\r\n@04,A,0,13:1304\r\n@05,A,0,13:5003\r\n"
-                     "@06,A,0,13:225\r\n@07,A,0,13:5017\r\n@08,A,0,13:9901\r\n@09,A,0,13:5018\r\n");
+                     "@06,A,0,13:225\r\n@10,A,0,13:9201\r\n@11,A,0,13:6502\r\n@07,A,0,13:5017\r\n@08,A,0,13:9901\r\n@09,A,0,13:5018\r\n");
         writeSite("[PoSNetwork1-2]\nID=4\nName=Back\nModel=150\nSeparator=$2F\nEdfFiles=back.edf\nEcrCount=1\n");
         st::writeAll(path("site/front.edf"), "8003:1/NFood\tR1\r\n8003:2/NDrink\r\n0401:1/From 0401\r\n"
                                              "9010:R000123\tNApple\r\n9010:R000456\tNPear\tV1\r\n7010:1/J08000\tNRate 8\r\n"
@@ -133,6 +133,22 @@ TEST_F(ReportLinkTest, ClerkLinksZonesClockTimesAndPassThrough)
                              "%1,4,5,50,17,\"5\",\"Clerk 5\",1,\"\",\"\",\"\",\"\"\"Till 2\"\",\"\"*05/12:30\"\",\"\"--/--:--\"\"\"\n"
                              "%1,4,5,50,18,\"5\",\"Clerk 5\",1,\"\",\"\",\"\",\"\"\"Till 2\"\",\"\"12:30\"\"\"\n"
                              "%1,4,5,99,1,\"1\",\"hello/x\",1,\"\",\"\",\"\",\"\"\n"))
+        << output().toStdString();
+}
+
+TEST_F(ReportLinkTest, ServersCountersAndSignedQuantities)
+{
+    st::writeAll(path("in.txt"), crlf(kLargeHeader + "\n14,5,10,20\n15,9,a,b,4\n15,0,a,b,0\n16,0,a,b,0\n"
+                                      + kClassicHeader + "\n0A42,1500\n0Bx,250,7,12\n"));
+    ASSERT_EQ(link("in.txt"), 0);
+    EXPECT_EQ(output(), crlf(kLargeHeader + "\n"
+                             "%1,2,3,70,5,\"3\",\"Major Group - 3\",1,\"20\",\"10\",\"\",\"04:00 - 04:59\"\n"
+                             "%1,2,3,3,23,\"0\",\"a,b,4\",1,\"Clerk 9\",\"Clerk 4\",\"9\",\"\"\n"
+                             "%1,2,3,3,23,\"0\",\"a,b,0\",1,\"No Server\",\"\",\"0\",\"\"\n"
+                             "%1,2,3,3,24,\"0\",\"a,b,0\",1,\"Clerk 0\",\"\",\"0\",\"\"\n"
+                             + kClassicHeader + "\n"
+                             "%1,4,5,92,1,\"0042\",\"Milk\",1,\"\",\"-1.500\",\"\",\"\"\n"
+                             "%1,4,5,65,2,\"12\",\"2250,7,12\",1,\"2.50\",\"7\",\"12\",\"Clerk 12\"\n"))
         << output().toStdString();
 }
 
