@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QShortcut>
+#include <QWidget>
 
 namespace orvik {
 
@@ -81,5 +83,27 @@ void HelpSystem::quit() { quit_ = true; }
 void ShowHelpContents() { HelpSystem::instance().showContents(); }
 void ShowHelpIndex() { HelpSystem::instance().showIndex(); }
 void ShowHelpContext(int context) { HelpSystem::instance().showContext(context); }
+
+void InstallHelpKey(QWidget *window)
+{
+    if (!window || window->findChild<QShortcut *>(QStringLiteral("HelpKey"), Qt::FindDirectChildrenOnly))
+        return;
+    auto *key = new QShortcut(QKeySequence(Qt::Key_F1), window);
+    key->setObjectName(QStringLiteral("HelpKey"));
+    key->setContext(Qt::WindowShortcut);
+    QObject::connect(key, &QShortcut::activated, window, [window] {
+        const int context = window->property("helpContext").toInt();
+        if (context > 0)
+            ShowHelpContext(context);
+    });
+}
+
+void SetHelpContext(QWidget *window, int context)
+{
+    if (!window)
+        return;
+    window->setProperty("helpContext", context);
+    InstallHelpKey(window);
+}
 
 } // namespace orvik

@@ -15,6 +15,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace orvik {
 
 class HelpSystem {
@@ -64,5 +66,10 @@ private:
 void ShowHelpContents();
 void ShowHelpIndex();
 void ShowHelpContext(int context);
+
+// F1 in a dialog window opens the help context the window carries in its
+// "helpContext" property (set it before or after; 0 or none: nothing).
+void InstallHelpKey(QWidget *window);
+void SetHelpContext(QWidget *window, int context);
 
 } // namespace orvik

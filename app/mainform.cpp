@@ -29,6 +29,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
@@ -123,6 +124,7 @@ TMainForm::TMainForm(const QString &programDir, QWidget *parent)
 
     wireJobs();
     wireHelp();
+    wireSearchAndPrint();
     jobs_->CloseMenuTree();
     RestoreEdfName();
     RestoreFont();

@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <memory>
+
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -20,12 +22,15 @@ class QToolBar;
 class QTreeWidget;
 class QWidget;
 
+class QPrinter;
+
 namespace job { class JobController; }
-namespace controls { class TCuteSplitter; class TStatusProgressBar; }
+namespace controls { class TBrelSGridPrinter; class TCuteSplitter; class TStatusProgressBar; }
 
 namespace orvik {
 
 class THelpForm;
+class TEditFindForm;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -93,6 +98,24 @@ public:
     void SaveFormStorage();
     void RestoreFormStorage();
 
+    // Search menu: the find dialog and the search in the active editor window.
+    void Search_FindNew();
+    void Search_FindNext();
+    void Search_FindPrevius();
+    void Search_FindNextData(const QString &text, bool matchCase);
+    void Search_FindPreviusData(const QString &text, bool matchCase);
+    TEditFindForm *editFindForm() const { return findForm_; }
+
+    // Printing the active editor window, and the page header of the grid printer.
+    void File_PrintSetup();
+    void File_PrintPreview();
+    void File_Print();
+    void GridPrintBeginPage(controls::TBrelSGridPrinter *sender);
+    // The header's page text: "row / count", or "(col,row) / count" with several pages across.
+    static QString PrintPageText(const controls::TBrelSGridPrinter &printer);
+    controls::TBrelSGridPrinter *gridPrint() const { return gridPrint_; }
+    QPrinter *printer() const { return printer_.get(); }
+
     // Window menu.
     void tileHorizontally();
     void tileVertically();
@@ -110,6 +133,9 @@ private:
     void createCentre();
     void wireJobs();
     void wireHelp();
+    void wireSearchAndPrint();
+    void searchActive(const QString &text, bool matchCase, bool forward);
+    void applyPrintFont(QWidget *grid) const;
     void updateWindowMenu();
     void tileWindows(bool stacked);
     void PFormClose();
@@ -135,6 +161,9 @@ private:
     THelpForm *helpForm_ = nullptr;
     QList<QAction *> windowListActions_;
     job::JobController *jobs_ = nullptr;
+    TEditFindForm *findForm_ = nullptr;
+    controls::TBrelSGridPrinter *gridPrint_ = nullptr;
+    std::unique_ptr<QPrinter> printer_;
 };
 
 // The one main window of the program (set while it exists).

@@ -302,7 +302,9 @@ void TBrelSGridPrinter::drawPreview()
     canvas_ = nullptr;
 }
 
-void TBrelSGridPrinter::PreviewFirstPage(QImage *image)
+void TBrelSGridPrinter::PreviewFirstPage(QImage *image) { PreviewPage(image, 1, 1); }
+
+void TBrelSGridPrinter::PreviewPage(QImage *image, int pageCol, int pageRow)
 {
     if (!TargetGrid || !image)
         return;
@@ -323,7 +325,9 @@ void TBrelSGridPrinter::PreviewFirstPage(QImage *image)
         *image = fresh;
         preview_ = image;
         pageRect_ = QRect(QPoint(0, 0), size);
-        pageCol_ = pageRow_ = 1;
+        const bool onPage = pageRow >= 1 && pageRow <= PagesDown() && pageCol >= 1 && pageCol <= PagesAcross();
+        pageCol_ = onPage ? pageCol : 1;
+        pageRow_ = onPage ? pageRow : 1;
         drawPreview();
     } catch (...) {
     }

@@ -73,6 +73,9 @@ public:
     // Prints to a PDF file (used by the preview's export and by the tests).
     bool PrintToPdf(const QString &fileName, int fromPage = 0, int toPage = 0);
     void PreviewFirstPage(QImage *image);
+    // Draws one page (page 1 when there is no such page) for the preview again,
+    // e.g. after printing has used the printer's resolution.
+    void PreviewPage(QImage *image, int pageCol, int pageRow);
     bool GotoNextPage();
     bool GotoPrevPage();
     void ClearPage();

@@ -69,6 +69,7 @@ TAsciiTableForm::TAsciiTableForm(QWidget *parent) : QDialog(parent)
     });
     connect(canBtn_, &QPushButton::clicked, this, &QDialog::reject);
     connect(hlpBtn_, &QPushButton::clicked, this, [] { ShowHelpContext(kHelpContext); });
+    SetHelpContext(this, kHelpContext);
     connect(dwChar_, &QLineEdit::textChanged, this,
             [this](const QString &text) { grid_->setCells(kDoubleWidthCol, kDoubleWidthRow, text); });
 

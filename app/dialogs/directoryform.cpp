@@ -102,6 +102,7 @@ TDefDirectory::TDefDirectory(int mode, QWidget *parent) : TDirectoryForm(parent)
     const QString helpFile = QFileInfo(HelpSystem::instance().helpFile()).fileName();
     helpContext_ = helpFile.compare(QLatin1String("orvik.chm"), Qt::CaseInsensitive) == 0 ? kHelpContext
                                                                                          : kLibraryHelpContext;
+    SetHelpContext(this, helpContext_);
 }
 
 } // namespace orvik

@@ -77,6 +77,7 @@ TKanjiTableForm::TKanjiTableForm(QWidget *parent) : QDialog(parent)
         reject();
     });
     connect(hlpBtn_, &QPushButton::clicked, this, [] { ShowHelpContext(kHelpContext); });
+    SetHelpContext(this, kHelpContext);
     connect(relBtn_, &QPushButton::clicked, this, &TKanjiTableForm::RelBtnClick);
     connect(pageChange_, &QSpinBox::valueChanged, this, [this](int value) {
         if (value != page_)

@@ -21,7 +21,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextDocument>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -144,8 +143,7 @@ TFormVerInfo::TFormVerInfo(QWidget *parent) : QDialog(parent)
     okBtn_->setObjectName(QStringLiteral("OkBtn"));
     okBtn_->setDefault(true);
     connect(okBtn_, &QPushButton::clicked, this, &QDialog::accept);
-    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this, [] { ShowHelpContext(kHelpContext); });
+    SetHelpContext(this, kHelpContext);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

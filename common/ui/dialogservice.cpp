@@ -4,6 +4,10 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 
 #include <deque>
 #include <optional>
@@ -19,6 +23,8 @@ struct Script {
     std::deque<QString> folders;
     std::deque<std::optional<QFont>> fonts;
     std::deque<std::optional<QColor>> colors;
+    std::deque<std::optional<PrintAnswer>> prints;
+    std::deque<bool> setups;
     std::vector<DialogService::Request> requests;
     int beeps = 0;
 };
@@ -39,7 +45,7 @@ QWidget* ownerOf(QWidget* parent)
 void log(DialogService::Kind kind, QMessageBox::Icon icon, const QString& caption, const QString& text,
          const QString& filter, QMessageBox::StandardButtons buttons)
 {
-    script().requests.push_back({kind, icon, caption, text, filter, buttons});
+    script().requests.push_back({kind, icon, caption, text, filter, buttons, {}});
 }
 
 QMessageBox::StandardButton escapeButton(QMessageBox::StandardButtons buttons)
@@ -201,6 +207,59 @@ bool DialogService::color(QWidget* parent, const QString& caption, QColor& value
     return true;
 }
 
+bool DialogService::print(QWidget* parent, QPrinter& printer, PrintRange& range)
+{
+    if (script().on) {
+        log(Kind::Print, QMessageBox::NoIcon, {}, {}, {}, {});
+        script().requests.back().range = range;
+        std::deque<std::optional<PrintAnswer>>& queue = script().prints;
+        const bool accepted = !queue.empty() && queue.front().has_value();
+        const PrintAnswer a = accepted ? *queue.front() : PrintAnswer();
+        if (!queue.empty())
+            queue.pop_front();
+        if (!accepted)
+            return false;
+        range.pageNumbers = a.pageNumbers;
+        if (a.pageNumbers) {
+            range.fromPage = a.fromPage;
+            range.toPage = a.toPage;
+        }
+        if (!a.pdfFile.isEmpty()) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(a.pdfFile);
+        }
+        printer.setPrintRange(a.pageNumbers ? QPrinter::PageRange : QPrinter::AllPages);
+        if (a.pageNumbers)
+            printer.setFromTo(range.fromPage, range.toPage);
+        return true;
+    }
+    if (QPrinterInfo::availablePrinters().isEmpty())
+        warning(parent, QStringLiteral("Print"), QStringLiteral("No printers are installed."));
+    QPrintDialog dialog(&printer, ownerOf(parent));
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile);
+    dialog.setMinMax(range.minPage, range.maxPage);
+    dialog.setFromTo(range.fromPage, range.toPage);
+    dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    range.pageNumbers = dialog.printRange() == QAbstractPrintDialog::PageRange;
+    if (range.pageNumbers) {
+        range.fromPage = dialog.fromPage();
+        range.toPage = dialog.toPage();
+    }
+    return true;
+}
+
+bool DialogService::printerSetup(QWidget* parent, QPrinter& printer)
+{
+    if (script().on) {
+        log(Kind::PrinterSetup, QMessageBox::NoIcon, {}, {}, {}, {});
+        return takeNext(script().setups).value_or(false);
+    }
+    QPageSetupDialog dialog(&printer, ownerOf(parent));
+    return dialog.exec() == QDialog::Accepted;
+}
+
 void DialogService::setScripted(bool on) { script().on = on; }
 bool DialogService::scripted() { return script().on; }
 void DialogService::queueButton(QMessageBox::StandardButton button) { script().buttons.push_back(button); }
@@ -214,6 +273,8 @@ void DialogService::queueFileNames(const QStringList& names) { script().files.pu
 void DialogService::queueFolder(const QString& folder) { script().folders.push_back(folder); }
 void DialogService::queueFont(const std::optional<QFont>& font) { script().fonts.push_back(font); }
 void DialogService::queueColor(const std::optional<QColor>& color) { script().colors.push_back(color); }
+void DialogService::queuePrint(const std::optional<PrintAnswer>& answer) { script().prints.push_back(answer); }
+void DialogService::queuePrinterSetup(bool accept) { script().setups.push_back(accept); }
 const std::vector<DialogService::Request>& DialogService::requests() { return script().requests; }
 int DialogService::beeps() { return script().beeps; }
 
@@ -225,6 +286,8 @@ void DialogService::clearScript()
     s.folders.clear();
     s.fonts.clear();
     s.colors.clear();
+    s.prints.clear();
+    s.setups.clear();
     s.requests.clear();
     s.beeps = 0;
 }

@@ -11,13 +11,29 @@
 #include <optional>
 #include <vector>
 
+class QPrinter;
 class QWidget;
 
 namespace common::ui {
 
+// The page numbers of the print dialog: the range offered (min, max) and
+// the range chosen (from, to); pageNumbers is false for "all pages".
+struct PrintRange {
+    int fromPage = 0, toPage = 0, minPage = 0, maxPage = 0;
+    bool pageNumbers = false;
+};
+
+// A scripted answer of the print dialog: the chosen range, and a PDF file
+// the printer writes to (empty: the printer as it is set up).
+struct PrintAnswer {
+    bool pageNumbers = false;
+    int fromPage = 0, toPage = 0;
+    QString pdfFile;
+};
+
 class DialogService {
 public:
-    enum class Kind { Message, OpenFile, OpenFiles, SaveFile, Folder, Font, Color };
+    enum class Kind { Message, OpenFile, OpenFiles, SaveFile, Folder, Font, Color, Print, PrinterSetup };
 
     // One request as it was made (kept in scripted mode).
     struct Request {
@@ -27,6 +43,7 @@ public:
         QString text;  // message text, or the start folder / file of a file dialog
         QString filter;
         QMessageBox::StandardButtons buttons;
+        PrintRange range;  // the print dialog's pages as offered
     };
 
     // Message boxes: the button chosen. Parent may be null.
@@ -54,6 +71,13 @@ public:
     static bool font(QWidget* parent, const QString& caption, QFont& value);
     static bool color(QWidget* parent, const QString& caption, QColor& value);
 
+    // The print dialog for printer with page numbers from range (minPage to
+    // maxPage, fromPage to toPage preset); false when cancelled. On OK the
+    // range holds the choice. Warns first when no printer is installed.
+    static bool print(QWidget* parent, QPrinter& printer, PrintRange& range);
+    // The printer setup dialog; false when cancelled.
+    static bool printerSetup(QWidget* parent, QPrinter& printer);
+
     // A filter of the form "Text files|*.txt;*.tx1|All|*.*" as the file
     // dialogs take it ("Text files (*.txt *.tx1);;All (*.*)"); other filters unchanged.
     static QString dialogFilter(const QString& filter);
@@ -71,6 +95,8 @@ public:
     static void queueFolder(const QString& folder);   // an empty folder cancels
     static void queueFont(const std::optional<QFont>& font);   // nullopt cancels
     static void queueColor(const std::optional<QColor>& color);
+    static void queuePrint(const std::optional<PrintAnswer>& answer);  // nullopt cancels
+    static void queuePrinterSetup(bool accept);
     static const std::vector<Request>& requests();
     static int beeps();         // beeps since the last clearScript
     static void clearScript();  // drops queued answers, the request log and the beep count

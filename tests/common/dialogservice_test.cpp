@@ -1,6 +1,8 @@
 #include "common/ui/dialogservice.h"
 #include "tests/common/uiapp.h"
 
+#include <QPrinter>
+
 #include <gtest/gtest.h>
 
 using common::ui::DialogService;
@@ -109,4 +111,37 @@ TEST_F(DialogServiceTest, BeepsAreCountedAndClearedWithTheScript)
     EXPECT_TRUE(DialogService::requests().empty());  // a beep is no dialog
     DialogService::clearScript();
     EXPECT_EQ(DialogService::beeps(), 0);
+}
+
+TEST_F(DialogServiceTest, PrintAndPrinterSetupAnswers)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    common::ui::PrintRange range{1, 7, 1, 7, false};
+    DialogService::queuePrint(common::ui::PrintAnswer{true, 2, 3, QStringLiteral("/tmp/out.pdf")});
+    DialogService::queuePrint(std::nullopt);
+    DialogService::queuePrint(common::ui::PrintAnswer{});
+    DialogService::queuePrinterSetup(true);
+
+    EXPECT_TRUE(DialogService::print(nullptr, printer, range));
+    EXPECT_TRUE(range.pageNumbers);
+    EXPECT_EQ(range.fromPage, 2);
+    EXPECT_EQ(range.toPage, 3);
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer.outputFileName(), QStringLiteral("/tmp/out.pdf"));
+
+    common::ui::PrintRange second{1, 4, 1, 4, false};
+    EXPECT_FALSE(DialogService::print(nullptr, printer, second));  // cancelled
+    EXPECT_TRUE(DialogService::print(nullptr, printer, second));   // all pages
+    EXPECT_FALSE(second.pageNumbers);
+    EXPECT_FALSE(DialogService::print(nullptr, printer, second));  // nothing queued cancels
+    EXPECT_TRUE(DialogService::printerSetup(nullptr, printer));
+    EXPECT_FALSE(DialogService::printerSetup(nullptr, printer));
+
+    const auto& log = DialogService::requests();
+    ASSERT_EQ(log.size(), 6u);
+    EXPECT_EQ(log[0].kind, DialogService::Kind::Print);
+    EXPECT_EQ(log[0].range.minPage, 1);
+    EXPECT_EQ(log[0].range.maxPage, 7);
+    EXPECT_EQ(log[1].range.maxPage, 4);
+    EXPECT_EQ(log[4].kind, DialogService::Kind::PrinterSetup);
 }

@@ -1,0 +1,253 @@
+#include "app/dialogs/printpreviewform.h"
+
+#include "app/formtext.h"
+#include "app/mainform.h"
+#include "controls/gridprinter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace orvik {
+
+namespace {
+
+QString text(int section, int form, int item, const char *fallback)
+{
+    const QString t = FormText(section, form, item);
+    return t.isEmpty() ? QString::fromLatin1(fallback) : t;
+}
+
+constexpr int kScrollStep = 30;
+
+// Runs a page action unless one is running already.
+class BusyGuard {
+public:
+    explicit BusyGuard(bool &busy) : busy_(busy), entered_(!busy) { busy_ = true; }
+    ~BusyGuard()
+    {
+        if (entered_)
+            busy_ = false;
+    }
+    bool entered() const { return entered_; }
+
+private:
+    bool &busy_;
+    bool entered_;
+};
+
+} // namespace
+
+TPrintPreviewForm::TPrintPreviewForm(controls::TBrelSGridPrinter *printer, std::function<void()> print,
+                                     std::function<void()> printerSetup, QWidget *parent)
+    : QDialog(parent), printer_(printer), print_(std::move(print)), printerSetup_(std::move(printerSetup))
+{
+    setObjectName(QStringLiteral("PrintPreviewForm"));
+    setWindowState(Qt::WindowMaximized);
+    if (TMainForm *main = MainForm())
+        setFont(main->font());
+
+    auto *panel1 = new QWidget(this);
+    panel1->setObjectName(QStringLiteral("Panel1"));
+    panel1->setFixedHeight(33);
+    panel1->setMinimumWidth(619);
+    auto button = [panel1](const char *name) {
+        auto *b = new QPushButton(panel1);
+        b->setObjectName(QLatin1String(name));
+        b->setFixedSize(110, 25);
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    printBtn_ = button("PrintBtn");
+    nextBtn_ = button("NextBtn");
+    previusBtn_ = button("PreviusBtn");
+    previusBtn_->setLayoutDirection(Qt::RightToLeft);
+    printSetup_ = button("PrintSetup");
+    closeBtn_ = button("CloseBtn");
+    auto *bar = new QHBoxLayout(panel1);
+    bar->setContentsMargins(4, 4, 4, 4);
+    for (QPushButton *b : {printBtn_, nextBtn_, previusBtn_, printSetup_, closeBtn_})
+        bar->addWidget(b);
+    bar->addStretch();
+
+    scrollBox_ = new QScrollArea(this);
+    scrollBox_->setObjectName(QStringLiteral("ScrollBox1"));
+    scrollBox_->setBackgroundRole(QPalette::Dark);
+    scrollBox_->setFocusPolicy(Qt::NoFocus);
+    auto *holder = new QWidget;
+    image1_ = new QLabel(holder);
+    image1_->setObjectName(QStringLiteral("Image1"));
+    image1_->move(8, 16);
+    scrollBox_->setWidget(holder);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(panel1);
+    layout->addWidget(scrollBox_, 1);
+
+    nextPage_ = addPageAction("NextPage", QKeySequence(Qt::Key_PageDown), &TPrintPreviewForm::NextPageExecute);
+    previusPage_ = addPageAction("PreviusPage", QKeySequence(Qt::Key_PageUp), &TPrintPreviewForm::PreviusPageExecute);
+    addPageAction("UpPage", QKeySequence(Qt::Key_Up), &TPrintPreviewForm::UpPageExecute);
+    addPageAction("DownPage", QKeySequence(Qt::Key_Down), &TPrintPreviewForm::DownPageExecute);
+    addPageAction("RightPage", QKeySequence(Qt::Key_Right), &TPrintPreviewForm::RightPageExecute);
+    addPageAction("LeftPage", QKeySequence(Qt::Key_Left), &TPrintPreviewForm::LeftPageExecute);
+    nextPage_->setEnabled(false);
+    previusPage_->setEnabled(false);
+    connect(nextBtn_, &QPushButton::clicked, nextPage_, &QAction::trigger);
+    connect(previusBtn_, &QPushButton::clicked, previusPage_, &QAction::trigger);
+    connect(nextPage_, &QAction::changed, nextBtn_, [this] { nextBtn_->setEnabled(nextPage_->isEnabled()); });
+    connect(previusPage_, &QAction::changed, previusBtn_,
+            [this] { previusBtn_->setEnabled(previusPage_->isEnabled()); });
+    nextBtn_->setEnabled(false);
+    previusBtn_->setEnabled(false);
+    connect(printBtn_, &QPushButton::clicked, this, &TPrintPreviewForm::PrintBtnClick);
+    connect(printSetup_, &QPushButton::clicked, this, &TPrintPreviewForm::PrintSetupClick);
+    connect(closeBtn_, &QPushButton::clicked, this, &TPrintPreviewForm::CloseBtnClick);
+    SetCaption();
+}
+
+QAction *TPrintPreviewForm::addPageAction(const char *name, const QKeySequence &key, void (TPrintPreviewForm::*slot)())
+{
+    auto *a = new QAction(this);
+    a->setObjectName(QLatin1String(name));
+    a->setShortcut(key);
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+}
+
+void TPrintPreviewForm::SetCaption()
+{
+    setWindowTitle(text(10, 30, 1, "Print Preview"));
+    printBtn_->setText(text(10, 30, 2, "&Print"));
+    nextBtn_->setText(text(10, 30, 3, "&Next Page"));
+    previusBtn_->setText(text(10, 30, 4, "P&revious Page"));
+    printSetup_->setText(text(10, 30, 5, "Printer &Setup"));
+    closeBtn_->setText(text(0, 1, 14, "&Close"));
+}
+
+void TPrintPreviewForm::showImage()
+{
+    image1_->setPixmap(QPixmap::fromImage(image_));
+    image1_->resize(image_.size());
+    if (QWidget *holder = scrollBox_->widget())
+        holder->resize(image_.width() + 16, image_.height() + 32);
+}
+
+void TPrintPreviewForm::PreviewFirstPage()
+{
+    printer_->PreviewFirstPage(&image_);
+    showImage();
+    nextPage_->setEnabled(printer_->PageCount() >= 2);
+    previusPage_->setEnabled(false);
+}
+
+void TPrintPreviewForm::NextPageExe()
+{
+    if (nextPage_->isEnabled()) {
+        nextPage_->setEnabled(printer_->GotoNextPage());
+        previusPage_->setEnabled(true);
+        showImage();
+    }
+}
+
+void TPrintPreviewForm::PreviusPageExe()
+{
+    if (previusPage_->isEnabled()) {
+        previusPage_->setEnabled(printer_->GotoPrevPage());
+        nextPage_->setEnabled(true);
+        showImage();
+    }
+}
+
+void TPrintPreviewForm::NextPageExecute()
+{
+    BusyGuard guard(busy_);
+    if (!guard.entered())
+        return;
+    scrollBox_->verticalScrollBar()->setValue(0);
+    NextPageExe();
+}
+
+void TPrintPreviewForm::PreviusPageExecute()
+{
+    BusyGuard guard(busy_);
+    if (!guard.entered())
+        return;
+    scrollBox_->verticalScrollBar()->setValue(0);
+    PreviusPageExe();
+}
+
+void TPrintPreviewForm::DownPageExecute()
+{
+    BusyGuard guard(busy_);
+    if (!guard.entered())
+        return;
+    QScrollBar *v = scrollBox_->verticalScrollBar();
+    const int before = v->value();
+    v->setValue(before + kScrollStep);
+    if (v->value() == before && nextPage_->isEnabled()) {
+        v->setValue(0);
+        NextPageExe();
+    }
+}
+
+void TPrintPreviewForm::UpPageExecute()
+{
+    BusyGuard guard(busy_);
+    if (!guard.entered())
+        return;
+    QScrollBar *v = scrollBox_->verticalScrollBar();
+    const int before = v->value();
+    v->setValue(before - kScrollStep);
+    if (v->value() == before && previusPage_->isEnabled()) {
+        PreviusPageExe();
+        v->setValue(v->maximum());
+    }
+}
+
+void TPrintPreviewForm::RightPageExecute()
+{
+    BusyGuard guard(busy_);
+    if (guard.entered())
+        scrollBox_->horizontalScrollBar()->setValue(scrollBox_->horizontalScrollBar()->value() + kScrollStep);
+}
+
+void TPrintPreviewForm::LeftPageExecute()
+{
+    BusyGuard guard(busy_);
+    if (guard.entered())
+        scrollBox_->horizontalScrollBar()->setValue(scrollBox_->horizontalScrollBar()->value() - kScrollStep);
+}
+
+void TPrintPreviewForm::PrintBtnClick()
+{
+    const int pageCol = printer_->PageCol(), pageRow = printer_->PageRow();
+    if (print_)
+        print_();
+    // Printing drew on the printer; the preview takes the grid printer back
+    // and shows the page it was on.
+    printer_->PreviewPage(&image_, pageCol, pageRow);
+    showImage();
+}
+
+void TPrintPreviewForm::PrintSetupClick()
+{
+    if (printerSetup_)
+        printerSetup_();
+    printer_->PreviewFirstPage(&image_);
+    showImage();
+}
+
+void TPrintPreviewForm::CloseBtnClick() { close(); }
+
+} // namespace orvik

@@ -1,0 +1,195 @@
+// Printing and previewing the active editor window: the grid printer with its
+// page header for the grid editors, the editors' own printing for keyboards
+// and touch screens, the print and printer setup dialogs. The wiring of the
+// Print and Search actions lives here too.
+#include "mainform.h"
+
+#include "app/core/corefiles.h"
+#include "app/dialogs/editfindform.h"
+#include "app/dialogs/printpreviewform.h"
+#include "app/formtext.h"
+#include "app/job/jobcontroller.h"
+#include "common/codepage.h"
+#include "common/ui/dialogservice.h"
+#include "controls/gridprinter.h"
+#include "controls/stringgridex.h"
+
+#include <QAction>
+#include <QDate>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPrinter>
+
+namespace orvik {
+
+namespace {
+
+// The active editor window (front of the MDI children), or null.
+job::EditorBase *activeEditor(const job::JobController *jobs)
+{
+    if (!jobState().JobOpen || !jobs)
+        return nullptr;
+    const QList<job::EditorBase *> windows = jobs->EditorWindows();
+    return windows.isEmpty() ? nullptr : windows.front();
+}
+
+// The caption the active window shows (its MDI frame's title).
+QString windowCaption(const job::EditorBase *editor)
+{
+    const QWidget *frame = editor->parentWidget();
+    const QString title = frame ? frame->windowTitle() : QString();
+    return title.isEmpty() ? editor->windowTitle() : title;
+}
+
+} // namespace
+
+void TMainForm::wireSearchAndPrint()
+{
+    state().FindFormCreated = false;
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    gridPrint_ = new controls::TBrelSGridPrinter(this);
+    gridPrint_->setObjectName(QStringLiteral("GridPrint"));
+    gridPrint_->MojiTop = 5;
+    gridPrint_->MojiLeft = 5;
+    gridPrint_->TopMargin = 25;
+    gridPrint_->setNormalGridWidth(0);
+    gridPrint_->setFixedGridWidth(0);
+    gridPrint_->setPrinter(printer_.get());
+    gridPrint_->OnBeginPage = [this](controls::TBrelSGridPrinter *sender) { GridPrintBeginPage(sender); };
+
+    auto on = [this](const char *name, void (TMainForm::*handler)()) {
+        connect(action(QLatin1String(name)), &QAction::triggered, this, handler);
+    };
+    on("APrint_Setup", &TMainForm::File_PrintSetup);
+    on("APrint_Preview", &TMainForm::File_PrintPreview);
+    on("APrint_Print", &TMainForm::File_Print);
+    on("ASearch_FindNew", &TMainForm::Search_FindNew);
+    on("ASearch_FindNext", &TMainForm::Search_FindNext);
+    on("ASearch_FindPrevius", &TMainForm::Search_FindPrevius);
+    // The find dialog goes out of sight with the last editor window.
+    connect(jobs_, &job::JobController::editingCommandsEnabled, this, [this](bool on) {
+        if (!on && findForm_)
+            findForm_->hide();
+    });
+}
+
+void TMainForm::applyPrintFont(QWidget *grid) const
+{
+    if (grid->font().fixedPitch())
+        return;
+    const QFont print = toQFont(jobState().PrintFont);
+    QFont f = grid->font();
+    f.setFamily(print.family());
+    f.setPointSize(print.pointSize());
+    f.setBold(print.bold());
+    f.setItalic(print.italic());
+    f.setUnderline(print.underline());
+    f.setStrikeOut(print.strikeOut());
+    grid->setFont(f);
+}
+
+void TMainForm::File_PrintSetup() { common::ui::DialogService::printerSetup(this, *printer_); }
+
+void TMainForm::File_PrintPreview()
+{
+    job::EditorBase *editor = activeEditor(jobs_);
+    if (!editor || !(editor->Class().tables & job::TblPreview))
+        return;
+    auto *grid = qobject_cast<controls::TStringGridEx *>(editor->DataGrid());
+    if (!grid)
+        return;
+    gridPrint_->TargetGrid = grid;
+    applyPrintFont(grid);
+    state().PrintTitle = common::EncodeText(windowCaption(editor));
+    TPrintPreviewForm preview(gridPrint_, [this] { File_Print(); }, [this] { File_PrintSetup(); }, this);
+    preview.PreviewFirstPage();
+    preview.exec();
+}
+
+void TMainForm::File_Print()
+{
+    job::EditorBase *editor = activeEditor(jobs_);
+    if (!editor)
+        return;
+    const uint32_t tables = editor->Class().tables;
+    if (!(tables & job::TblPrintGrid)) {
+        // Keyboards and touch screens print themselves: the first such window from the front.
+        uint32_t kind = 0;
+        if (tables & (job::TblPrintKey | job::TblKeySearch))
+            kind = job::TblPrintKey;
+        else if (tables & job::TblPrintBtn)
+            kind = job::TblPrintBtn;
+        if (!kind)
+            return;
+        for (job::EditorBase *e : jobs_->EditorWindows()) {
+            if (!(e->Class().tables & kind))
+                continue;
+            if (kind == job::TblPrintKey)
+                e->PrintKey();
+            else
+                e->PrintBtn();
+            return;
+        }
+        return;
+    }
+    auto *grid = qobject_cast<controls::TStringGridEx *>(editor->DataGrid());
+    if (!grid)
+        return;
+    gridPrint_->TargetGrid = grid;
+    gridPrint_->CalcPages();
+    common::ui::PrintRange range{1, gridPrint_->PageCount(), 1, gridPrint_->PageCount(), false};
+    if (!common::ui::DialogService::print(this, *printer_, range))
+        return;
+    applyPrintFont(grid);
+    const QString caption = windowCaption(editor);
+    state().PrintTitle = common::EncodeText(caption);
+    printer_->setDocName(QFileInfo(corefiles::qpath(state().EdfPath)).fileName() + QStringLiteral(" - ") + caption);
+    if (!gridPrint_->BeginDoc())
+        return;
+    if (range.pageNumbers)
+        gridPrint_->PrintPages(range.fromPage, range.toPage);
+    else
+        gridPrint_->Print();
+    gridPrint_->EndDoc();
+}
+
+QString TMainForm::PrintPageText(const controls::TBrelSGridPrinter &printer)
+{
+    if (printer.PagesAcross() < 2)
+        return QStringLiteral("%1 / %2").arg(printer.PageRow()).arg(printer.PageCount());
+    return QStringLiteral("(%1,%2) / %3").arg(printer.PageCol()).arg(printer.PageRow()).arg(printer.PageCount());
+}
+
+void TMainForm::GridPrintBeginPage(controls::TBrelSGridPrinter *sender)
+{
+    QPainter *canvas = sender ? sender->Canvas() : nullptr;
+    if (!canvas)
+        return;
+    const int x = sender->MmToPixelX(10);
+    const int y = sender->MmToPixelY(10);
+    const int width = sender->PrintWidth();
+    QFont font = toQFont(state().PrintFont);
+    auto sized = [&](int mm) {
+        canvas->setFont(font);
+        const int size = sender->MmToFontSize(mm);
+        if (size > 0)
+            font.setPointSize(size);
+        canvas->setFont(font);
+        return QFontMetrics(font, canvas->device());
+    };
+    const auto unbounded = [](int left, int top) { return QRect(left, top, 1 << 20, 1 << 20); };
+
+    sized(8);
+    canvas->drawText(unbounded(x, y), Qt::AlignLeft | Qt::AlignTop, common::DecodeText(state().PrintTitle));
+
+    const QFontMetrics small = sized(4);
+    const QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+    canvas->drawText(QRect(0, y, width, small.height()), Qt::AlignRight | Qt::AlignTop, date);
+    const int pageTop = y + small.height();
+    canvas->drawText(QRect(0, pageTop, width, small.height()), Qt::AlignRight | Qt::AlignTop, PrintPageText(*sender));
+}
+
+} // namespace orvik
