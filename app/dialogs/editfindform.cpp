@@ -16,6 +16,8 @@ namespace orvik {
 
 namespace {
 
+constexpr int kHelpContext = 7;
+
 QString text(int section, int form, int item, const char *fallback)
 {
     const QString t = FormText(section, form, item);
@@ -67,7 +69,7 @@ TEditFindForm::TEditFindForm(QWidget *mainWindow)
     layout->addLayout(grid, 1);
     layout->addLayout(buttons);
     resize(411, 100);
-    SetHelpContext(this, HelpContext);
+    SetHelpContext(this, kHelpContext);
     SetCaption();
 }
 

@@ -18,7 +18,6 @@ class TEditFindForm : public QDialog {
     Q_OBJECT
 public:
     static constexpr int MaxHistory = 15;
-    static constexpr int HelpContext = 7;
 
     explicit TEditFindForm(QWidget *mainWindow);
 

@@ -6,6 +6,7 @@
 #include "app/dialogs/directoryform.h"
 #include "app/dialogs/editfindform.h"
 #include "app/dialogs/printpreviewform.h"
+#include "app/helpsystem.h"
 #include "app/job/editorbase.h"
 #include "app/job/jobcontroller.h"
 #include "common/ui/dialogservice.h"
@@ -229,20 +230,22 @@ TEST_F(PrintFindTest, HelpKeyOpensTheContextOfTheDialog)
     for (const char *page : {"7.html", "148.html", "76.html"})
         writeFile(QStringLiteral("HELP/orvik/") + QLatin1String(page), "<html/>");
     orvik::TMainForm &f = open();
+    QStringList shown;
+    orvik::HelpSystem::instance().setViewer([&shown](const QString &file) {
+        shown << QFileInfo(file).fileName();
+        return true;
+    });
     window(f, "TEditJbCdName")->fill(1, 2, 80);
     f.Search_FindNew();
     orvik::TDefDirectory directory(0, &f);
     directory.show();
-    QStringList files;
     for (QWidget *w : {static_cast<QWidget *>(f.editFindForm()), static_cast<QWidget *>(&directory),
                        static_cast<QWidget *>(&f)}) {
         QApplication::setActiveWindow(w);
-        opened_.clear();
         QTest::keyClick(w, Qt::Key_F1);
-        files << (opened_.isEmpty() ? QString() : QFileInfo(opened_.front().toLocalFile()).fileName());
     }
     // The main window's F1 stays Help Contents.
-    EXPECT_EQ(files, (QStringList{"7.html", "148.html", "index.html"}));
+    EXPECT_EQ(shown, (QStringList{"7.html", "148.html", "index.html"}));
 }
 
 TEST_F(PrintFindTest, PrintsPagesAcrossThenDownWithTheirPageTexts)
