@@ -12,16 +12,22 @@ namespace plu {
 
 namespace {
 
-std::string lower(std::string_view s)
+unsigned char folded(char c)
 {
-    std::string out(s);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : static_cast<unsigned char>(c);
 }
 
-bool lessNoCase(const std::string &a, const std::string &b) { return lower(a) < lower(b); }
+// Text order ignoring the case of ASCII letters.
+bool lessNoCase(const std::string &a, const std::string &b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char x = folded(a[i]), y = folded(b[i]);
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
 
 // A digit text as a number; nullopt beyond 18 digits.
 std::optional<unsigned long long> digitValue(std::string_view s)
