@@ -53,11 +53,11 @@ void SiteIni::parse(const QByteArray &text)
             entry.hasValue = false;
         }
         current->lines.push_back(entry);
-        current->index.insert(lowered(entry.key), int(current->lines.size()) - 1);
+        // The first line of a key is the one that counts.
+        const QByteArray key = lowered(entry.key);
+        if (!current->index.contains(key))
+            current->index.insert(key, int(current->lines.size()) - 1);
     }
-    // The first line of a key is the one that counts.
-    for (Section &section : sections_)
-        section.reindex();
 }
 
 QByteArray SiteIni::text() const

@@ -1,6 +1,7 @@
 #include "comm/hostwindow.h"
 #include "comm/services.h"
 #include "comm/site/reportlists.h"
+#include "comm/site/reportnames.h"
 #include "common/ui/dialogservice.h"
 #include "sitefixture.h"
 
@@ -315,6 +316,56 @@ TEST(ReportLists, FieldReadersAndFlagConditions)
     CharMaps maps;
     maps.LoadEcrMap(150, {});
     EXPECT_EQ(maps.EcrTextToPc(std::string("A\x01\x1f", 3), 0), "A??");
+}
+
+} // namespace
+
+namespace {
+
+using namespace varrow::site::report;
+
+TEST(ReportNames, ListsZonesAndFallbacks)
+{
+    ASSERT_TRUE(varrow::ensureApplication());
+    NameLists names;
+    names.ZoneStarts = {"0000", "0600", "1200", "1800"};
+    names.PluCodes = {"000123"};
+    names.PluNames = {"Apple"};
+    names.pluIndex = {{"000123", 0}};
+    names.PluRateRefs = {"0", "1"};
+    names.RateNames = {"8.000 Food"};
+    ModelPara para;
+    para.names[{1301, 1}] = ParaName{0, ""};
+    NameContext ctx;
+    ctx.names = &names;
+    ctx.para = &para;
+    struct Case {
+        int type;
+        const char *number;
+        const char *name;
+    };
+    const Case cases[] = {
+        {1102, "4", "18:00 - 23:59"},      {1102, "1", "00:00 - 05:59"},  {229, "1", "Adjustment 1"},
+        {229, "3", "Adjustment 3"},        {229, "4", ""},                {7010, "1", ""},
+        {7010, "2", "8.000 Food"},         {9101, "000123", "Apple"},     {9101, "123", "PLU Code 123"},
+        {2002, "0123", "PLU 0123"},        {1301, "1", "Main Group - 1"}, {5000, "x", "Clerk 1"},
+        {101, "1", "Grand total 1"},       {9999, "1", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GetReportItemName(ctx, c.type, c.number), c.name) << c.type << " " << c.number;
+
+    names.ZoneStarts = {"2400", "0600"};
+    EXPECT_EQ(GetReportItemName(ctx, 1102, "1"), "00:00 - 00:59") << "the next entry is the zone itself, no time";
+    names.ZoneStarts = {"0600", "2400"};
+    EXPECT_EQ(GetReportItemName(ctx, 1102, "2"), "00:00 - 05:59");
+    names.ZoneStarts = {"0600", "99"};
+    EXPECT_EQ(GetReportItemName(ctx, 1102, "1"), "06:00 - 06:59");
+    // Two times per entry (code 2 between them): the first unless the flag condition says the second.
+    names.ZoneStarts = {std::string("0600\x02" "0700"), std::string("1200\x02" "1300")};
+    EXPECT_EQ(GetReportItemName(ctx, 2101, "1"), "06:00 - 12:00");
+    ctx.zoneSecondTime = true;
+    EXPECT_EQ(GetReportItemName(ctx, 2101, "2"), "13:00 - 07:00");
+    EXPECT_EQ(GetReportItemName(ctx, 2101, "3"), "02:00 - 02:59");
 }
 
 } // namespace
