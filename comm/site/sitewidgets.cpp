@@ -21,14 +21,14 @@ constexpr int kSize = 20;
 enum class Shape { Site, Network, Location, Register, Job };
 enum class Mark { None, SomeTicked, AllTicked, Done, Failed, Waiting, Running };
 
-struct ImageSpec {
+struct ImageLook {
     Shape shape;
     Mark mark;
     bool highlighted;  // the register's selected variants
 };
 
 // The strip, in the order of its indices.
-const ImageSpec kStrip[SiteImageCount] = {
+const ImageLook kStrip[SiteImageCount] = {
     {Shape::Site, Mark::None, false},        {Shape::Site, Mark::SomeTicked, false},      {Shape::Site, Mark::AllTicked, false},
     {Shape::Site, Mark::Done, false},        {Shape::Site, Mark::Failed, false},          {Shape::Network, Mark::None, false},
     {Shape::Network, Mark::SomeTicked, false}, {Shape::Network, Mark::AllTicked, false},  {Shape::Network, Mark::Done, false},
@@ -112,14 +112,14 @@ void drawMark(QPainter &p, Mark mark)
     }
 }
 
-QPixmap drawImage(const ImageSpec &spec)
+QPixmap drawImage(const ImageLook &look)
 {
     QPixmap pixmap(kSize, kSize);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    drawShape(p, spec.shape, spec.highlighted);
-    drawMark(p, spec.mark);
+    drawShape(p, look.shape, look.highlighted);
+    drawMark(p, look.mark);
     return pixmap;
 }
 
