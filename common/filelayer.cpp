@@ -15,6 +15,8 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
+#include <climits>
 #include <unistd.h>
 
 namespace common {
@@ -470,6 +472,62 @@ bool AppendFileBytes(const QString& path, std::string_view data, unsigned newFil
     const off_t oldSize = ::fstat(fd, &st) == 0 ? st.st_size : -1;
     bool ok = writeAll(fd, data);
     int err = ok ? 0 : errno;
+    if (!ok && oldSize >= 0) {
+        // A part-written append is taken back: the file keeps its old bytes.
+        while (::ftruncate(fd, oldSize) != 0 && errno == EINTR) {
+        }
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok && error)
+        *error = QStringLiteral("%1: %2").arg(path, errnoText(err));
+    return ok;
+}
+
+bool AppendFilePieces(const QString& path, const std::vector<std::string_view>& pieces, unsigned newFileMode,
+                      QString* error)
+{
+    const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, newFileMode);
+    if (fd < 0) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, errnoText(errno));
+        return false;
+    }
+    struct stat st {};
+    const off_t oldSize = ::fstat(fd, &st) == 0 ? st.st_size : -1;
+    bool ok = true;
+    int err = 0;
+    // Gathered writes straight from the pieces, a batch at a time.
+    std::vector<struct iovec> batch;
+    batch.reserve(IOV_MAX);
+    std::size_t next = 0;
+    while (ok && next < pieces.size()) {
+        batch.clear();
+        for (; next < pieces.size() && batch.size() < IOV_MAX; ++next) {
+            if (!pieces[next].empty())
+                batch.push_back({const_cast<char*>(pieces[next].data()), pieces[next].size()});
+        }
+        std::size_t first = 0;
+        while (first < batch.size()) {
+            const ssize_t n = ::writev(fd, batch.data() + first, int(batch.size() - first));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                ok = false;
+                err = errno;
+                break;
+            }
+            std::size_t done = std::size_t(n);
+            while (first < batch.size() && done >= batch[first].iov_len)
+                done -= batch[first++].iov_len;
+            if (first < batch.size()) {
+                batch[first].iov_base = static_cast<char*>(batch[first].iov_base) + done;
+                batch[first].iov_len -= done;
+            }
+        }
+    }
     if (!ok && oldSize >= 0) {
         // A part-written append is taken back: the file keeps its old bytes.
         while (::ftruncate(fd, oldSize) != 0 && errno == EINTR) {

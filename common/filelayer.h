@@ -106,6 +106,11 @@ int RemoveStaleTempFiles(const QString& path);
 bool AppendFileBytes(const QString& path, std::string_view data, unsigned newFileMode = kModeShared,
                      QString* error = nullptr);
 
+// Appends the pieces, in order, as AppendFileBytes appends one buffer (the
+// bytes are written from where they lie, without joining them first).
+bool AppendFilePieces(const QString& path, const std::vector<std::string_view>& pieces,
+                      unsigned newFileMode = kModeShared, QString* error = nullptr);
+
 // ---- Names ---------------------------------------------------------------
 
 // Finds a file named in a Windows-made file: "\" is read as "/", every part is

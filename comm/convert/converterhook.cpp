@@ -9,8 +9,9 @@
 #include "comm/site/reportlink.h"
 #include "common/ui/dialogservice.h"
 
-#include <QFileInfo>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 
 namespace varrow {
@@ -57,9 +58,11 @@ int32_t runConverter(const ConvertRequest& request)
 {
     using namespace varrow::convert;
     if (request.jobType == JobToSendData) {
-        // An EDF whose first read meets its end (or the trailer mark) is empty.
-        std::string bytes;
-        if (readFileBytes(localPath(request.inputPath), bytes) && (bytes.empty() || bytes.front() == '\x1a'))
+        // An EDF whose first read meets its end (or the trailer mark) is empty:
+        // its first byte tells.
+        QFile input(request.inputPath);
+        char first = 0;
+        if (input.open(QIODevice::ReadOnly) && (input.read(&first, 1) != 1 || first == '\x1a'))
             return ResultEdfEmpty;
     }
     TSParaMessBx box(request.settingsPath);

@@ -4,7 +4,13 @@
 #include "comm/convert/convutil.h"
 #include "comm/convert/presetline.h"
 
+#include "common/filelayer.h"
+
+#include <QString>
+
 #include <algorithm>
+#include <array>
+#include <unordered_map>
 
 namespace varrow::convert {
 
@@ -58,18 +64,96 @@ bool isMultiValued(Kind kind, char c)
     return letters.find(c) != std::string_view::npos;
 }
 
-// The record's fields (its data split at TAB); a used field becomes "-".
-struct Fields {
-    explicit Fields(std::string_view data)
+// One field of a record: its letter and the text after it. A used field
+// becomes "-"; a multi-valued field keeps its letter and the rest of its values.
+struct Field {
+    bool empty = false;
+    char letter = 0;
+    std::string_view body;
+
+    void use()
     {
+        empty = false;
+        letter = '-';
+        body = {};
+    }
+    bool isUsedMark() const { return !empty && letter == '-' && body.empty(); }
+};
+
+// The record's fields (its data split at TAB), with each letter's fields
+// chained in order so that a letter is found without a scan of the line.
+class Fields {
+public:
+    void split(std::string_view data)
+    {
+        for (char c : used_)
+            head_[static_cast<unsigned char>(c)] = -1;
+        used_.clear();
+        items.clear();
+        next_.clear();
+        tail_.clear();
         for (size_t start = 0; start <= data.size();) {
             size_t tab = data.find('\t', start);
             size_t end = tab == std::string_view::npos ? data.size() : tab;
-            items.emplace_back(data.substr(start, end - start));
+            Field f;
+            const std::string_view text = data.substr(start, end - start);
+            f.empty = text.empty();
+            if (!f.empty) {
+                f.letter = text.front();
+                f.body = text.substr(1);
+            }
+            const int index = int(items.size());
+            items.push_back(f);
+            next_.push_back(-1);
+            if (!f.empty) {
+                const auto key = static_cast<unsigned char>(f.letter);
+                if (head_[key] < 0) {
+                    head_[key] = index;
+                    used_.push_back(f.letter);
+                    tail_.push_back(index);
+                    tailOf_[key] = int(tail_.size()) - 1;
+                } else {
+                    next_[size_t(tail_[size_t(tailOf_[key])])] = index;
+                    tail_[size_t(tailOf_[key])] = index;
+                }
+            }
             start = end + 1;
         }
     }
-    std::vector<std::string> items;
+
+    // Calls fn(field) for every field that begins with letter now, in order.
+    template <typename Fn>
+    void forEach(char letter, Fn fn)
+    {
+        if (letter == '-') {
+            // Used fields read "-" too: the plain scan sees them as it should.
+            for (Field& f : items)
+                if (!f.empty && f.letter == '-')
+                    fn(f);
+            return;
+        }
+        for (int i = head_[static_cast<unsigned char>(letter)]; i >= 0; i = next_[size_t(i)]) {
+            Field& f = items[size_t(i)];
+            if (!f.empty && f.letter == letter)
+                fn(f);
+        }
+    }
+
+    std::vector<Field> items;
+
+private:
+    std::vector<int> next_;
+    std::vector<int> tail_;
+    std::vector<char> used_;
+    std::array<int, 256> head_ = filled(-1);
+    std::array<int, 256> tailOf_ = filled(-1);
+
+    static std::array<int, 256> filled(int v)
+    {
+        std::array<int, 256> a;
+        a.fill(v);
+        return a;
+    }
 };
 
 struct Converted {
@@ -83,7 +167,8 @@ public:
         : cv_(cv), paraText1213_(paraTextFrom(cv.paraPath, 1213))
     {
     }
-    Converted convert(const ParaDat& dat, const PresetLine& rec);
+    // The record's value line into out (out.line empty: nothing to write).
+    void convert(const ParaDat& dat, const PresetLine& rec, Converted& out);
     bool blocksUsed() const { return blocksUsed_; }
 
 private:
@@ -101,25 +186,35 @@ private:
     }
     // Appends the values of every field of `letter`; multi-valued letters
     // take `count` values and leave the rest of the field for later entries.
-    void takeValues(Fields& fields, char letter, bool multi, int32_t count, std::string& values) const;
-    std::vector<LayoutEntry> layout(const ParaDat& dat)
+    void takeValues(char letter, bool multi, int32_t count, std::string& values);
+    // The descriptor's layout, parsed once per conversion.
+    const std::vector<LayoutEntry>& layout(const ParaDat& dat)
     {
-        int result = ResultOk;
-        std::vector<LayoutEntry> entries = parseLayout(dat.layout, &result);
-        if (result != ResultOk)
-            cv_.fail(result);
-        return entries;
+        auto it = layouts_.find(&dat);
+        if (it == layouts_.end()) {
+            int result = ResultOk;
+            std::vector<LayoutEntry> entries = parseLayout(dat.layout, &result);
+            it = layouts_.emplace(&dat, std::make_pair(std::move(entries), result)).first;
+        }
+        if (it->second.second != ResultOk)
+            cv_.fail(it->second.second);
+        return it->second.first;
     }
-    Converted untagged(const ParaDat& dat, const PresetLine& rec);
-    Converted hexPairs(const ParaDat& dat, const PresetLine& rec);
-    Converted tagged(const ParaDat& dat, const PresetLine& rec, Kind kind);
-    Converted plu(const ParaDat& dat, const PresetLine& rec);
-    Converted pluLink(const ParaDat& dat, const PresetLine& rec);
-    Converted lookUp(const ParaDat& dat, const PresetLine& rec);
-    Converted keyText(const ParaDat& dat, const PresetLine& rec);
+    void untagged(const ParaDat& dat, const PresetLine& rec, Converted& out);
+    void hexPairs(const ParaDat& dat, const PresetLine& rec, Converted& out);
+    void tagged(const ParaDat& dat, const PresetLine& rec, Kind kind, Converted& out);
+    void plu(const ParaDat& dat, const PresetLine& rec, Converted& out);
+    void pluLink(const ParaDat& dat, const PresetLine& rec, Converted& out);
+    void lookUp(const ParaDat& dat, const PresetLine& rec, Converted& out);
+    void keyText(const ParaDat& dat, const PresetLine& rec, Converted& out);
 
     Converter& cv_;
     std::string paraText1213_;
+    std::unordered_map<const ParaDat*, std::pair<std::vector<LayoutEntry>, int>> layouts_;
+    // Buffers kept from record to record.
+    Fields fields_;
+    std::string values_;
+    std::string text_;
     // Key-text blocks.
     int blockPosition_ = 1;
     int64_t groupNumber_ = 0;
@@ -127,204 +222,190 @@ private:
     bool blocksUsed_ = false;
 };
 
-void LargeWriter::takeValues(Fields& fields, char letter, bool multi, int32_t count, std::string& values) const
+void LargeWriter::takeValues(char letter, bool multi, int32_t count, std::string& values)
 {
-    for (std::string& field : fields.items) {
-        if (field.empty() || field.front() != letter)
-            continue;
+    const char separator = cv_.separator;
+    fields_.forEach(letter, [&](Field& field) {
         if (!multi) {
-            values += cv_.separator;
-            values.append(field, 1);
-            field = "-";
-            continue;
+            values += separator;
+            values += field.body;
+            field.use();
+            return;
         }
-        std::string_view rest = std::string_view(field).substr(1);
+        std::string_view rest = field.body;
         for (int32_t k = 0; k < count; ++k) {
             size_t slash = rest.find('/');
-            values += cv_.separator;
+            values += separator;
             values += rest.substr(0, slash);
             rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
         }
         if (rest.empty())
-            field = "-";
+            field.use();
         else
-            field = letter + std::string(rest);
-    }
+            field.body = rest;
+    });
 }
 
-Converted LargeWriter::untagged(const ParaDat& dat, const PresetLine& rec)
+void LargeWriter::untagged(const ParaDat& dat, const PresetLine& rec, Converted& out)
 {
-    Converted out;
-    std::string data(rec.data);
+    std::string_view data = rec.data;
     if (dat.code == 1001 && trimBlanks(paraText1213_) == "5") {
-        uint32_t value = uint32_t(toIntDef("$" + data, 0)) & 0xFFFF;
-        data.clear();
-        appendHexPair(data, uint8_t(value & 0xFF));
-        appendHexPair(data, uint8_t(value >> 8));
+        uint32_t value = uint32_t(toIntDef("$" + std::string(data), 0)) & 0xFFFF;
+        text_.clear();
+        appendHexPair(text_, uint8_t(value & 0xFF));
+        appendHexPair(text_, uint8_t(value >> 8));
+        data = text_;
     }
     size_t cut = size_t(std::max(dat.recBytes, 0));
-    if (dat.param2 == 160 && data.find(cv_.separator) != std::string::npos)
+    if (dat.param2 == 160 && data.find(cv_.separator) != std::string_view::npos)
         cut = 2 * cut + 1;
     leadNumber(out.line, dat, rec.recNo);
     out.line += cv_.separator;
-    out.line.append(data, 0, cut);
-    return out;
+    out.line += data.substr(0, cut);
 }
 
-Converted LargeWriter::hexPairs(const ParaDat& dat, const PresetLine& rec)
+void LargeWriter::hexPairs(const ParaDat& dat, const PresetLine& rec, Converted& out)
 {
-    Converted out;
     std::string_view data = rec.data.substr(0, 2 * size_t(std::max(dat.recBytes, 0)));
     leadNumber(out.line, dat, rec.recNo);
     for (size_t k = 0; k < data.size(); k += 2) {
         out.line += cv_.separator;
         out.line += data.substr(k, 2);
     }
-    return out;
 }
 
-Converted LargeWriter::tagged(const ParaDat& dat, const PresetLine& rec, Kind kind)
+void LargeWriter::tagged(const ParaDat& dat, const PresetLine& rec, Kind kind, Converted& out)
 {
-    Converted out;
-    std::vector<LayoutEntry> entries = layout(dat);
-    Fields fields(rec.data);
-    std::string values;
+    const std::vector<LayoutEntry>& entries = layout(dat);
+    fields_.split(rec.data);
+    values_.clear();
     for (const LayoutEntry& entry : entries) {
         if (entry.letter == '/')
             continue;
-        takeValues(fields, entry.letter, isMultiValued(kind, entry.letter), entry.count, values);
+        takeValues(entry.letter, isMultiValued(kind, entry.letter), entry.count, values_);
     }
     if (!cv_.ok())
-        return out;
+        return;
     leadNumber(out.line, dat, rec.recNo);
-    out.line += values;
-    return out;
+    out.line += values_;
 }
 
-Converted LargeWriter::plu(const ParaDat& dat, const PresetLine& rec)
+void LargeWriter::plu(const ParaDat& dat, const PresetLine& rec, Converted& out)
 {
-    Converted out;
     if (rec.data.find('\t') == std::string_view::npos && !rec.data.empty() && rec.data.front() == 'V') {
         out.line.assign(rec.data.substr(1));
         out.deletion = true;
-        return out;
+        return;
     }
-    std::vector<LayoutEntry> entries = layout(dat);
-    Fields fields(rec.data);
-    for (std::string& field : fields.items) {
-        if (field.size() > 1 && field.front() == 'L' && field.back() == '/')
-            field.pop_back();
+    const std::vector<LayoutEntry>& entries = layout(dat);
+    fields_.split(rec.data);
+    for (Field& field : fields_.items) {
+        if (!field.empty && field.letter == 'L' && !field.body.empty() && field.body.back() == '/')
+            field.body.remove_suffix(1);
     }
-    std::string values;
-    std::string code;
+    values_.clear();
+    std::string_view code;
     for (const LayoutEntry& entry : entries) {
         const char letter = entry.letter;
         if (letter == '/')
             continue;
         if (letter == 'R' || letter == 'Q') {
-            for (std::string& field : fields.items) {
-                if (field.empty() || field.front() != letter)
+            for (Field& field : fields_.items) {
+                if (field.empty || field.letter != letter)
                     continue;
-                std::string text = field.substr(1);
                 if (letter == 'R') {
-                    code = text;
+                    code = field.body;
                 } else {
-                    if (entry.width > 0 && text.size() < size_t(entry.width))
-                        text += '0';
-                    values += cv_.separator;
-                    values += text;
+                    values_ += cv_.separator;
+                    values_ += field.body;
+                    if (entry.width > 0 && field.body.size() < size_t(entry.width))
+                        values_ += '0';
                 }
-                field = "-";
+                field.use();
             }
             continue;
         }
-        takeValues(fields, letter, isMultiValued(Kind::Plu, letter), entry.count, values);
+        takeValues(letter, isMultiValued(Kind::Plu, letter), entry.count, values_);
     }
     if (!cv_.ok())
-        return Converted();
+        return;
     lead(out.line, dat);
     out.line += cv_.separator;
     out.line += code;
-    out.line += values;
-    return out;
+    out.line += values_;
 }
 
-Converted LargeWriter::pluLink(const ParaDat& dat, const PresetLine& rec)
+void LargeWriter::pluLink(const ParaDat& dat, const PresetLine& rec, Converted& out)
 {
     if (rec.data.size() >= 2 && rec.data.front() == 'V')
-        return Converted();
-    std::vector<LayoutEntry> entries = layout(dat);
-    Fields fields(rec.data);
-    std::string values;
-    std::string key;
+        return;
+    const std::vector<LayoutEntry>& entries = layout(dat);
+    fields_.split(rec.data);
+    values_.clear();
+    std::string_view key;
     for (const LayoutEntry& entry : entries) {
         if (entry.letter == '/')
             continue;
         if (entry.letter == 'R') {
-            for (std::string& field : fields.items) {
-                if (!field.empty() && field.front() == 'R') {
-                    key = field.substr(1);
-                    field = "-";
+            for (Field& field : fields_.items) {
+                if (!field.empty && field.letter == 'R') {
+                    key = field.body;
+                    field.use();
                 }
             }
             continue;
         }
-        takeValues(fields, entry.letter, isMultiValued(Kind::PluLink, entry.letter), entry.count, values);
+        takeValues(entry.letter, isMultiValued(Kind::PluLink, entry.letter), entry.count, values_);
     }
-    Converted out;
     if (!cv_.ok())
-        return out;
+        return;
     lead(out.line, dat);
     out.line += cv_.separator;
     out.line += key;
-    out.line += values;
-    return out;
+    out.line += values_;
 }
 
-Converted LargeWriter::lookUp(const ParaDat& dat, const PresetLine& rec)
+void LargeWriter::lookUp(const ParaDat& dat, const PresetLine& rec, Converted& out)
 {
-    Converted out;
-    std::vector<LayoutEntry> entries = layout(dat);
-    Fields fields(rec.data);
+    const std::vector<LayoutEntry>& entries = layout(dat);
+    fields_.split(rec.data);
     // A V field marks a deletion; its text is the line.
-    for (const std::string& field : fields.items) {
-        if (!field.empty() && field.front() == 'V') {
-            out.line = field.substr(1);
+    for (const Field& field : fields_.items) {
+        if (!field.empty && field.letter == 'V') {
+            out.line.assign(field.body);
             out.deletion = true;
-            return out;
+            return;
         }
     }
-    std::string values;
+    values_.clear();
     for (const LayoutEntry& entry : entries) {
         const char letter = entry.letter;
         if (letter == '/')
             continue;
         if (letter == 'R') {
-            for (const std::string& field : fields.items) {
+            for (const Field& field : fields_.items) {
                 // The key replaces everything before it; the field stays.
-                if (!field.empty() && field.front() == 'R')
-                    values = field.substr(1);
+                if (!field.empty && field.letter == 'R')
+                    values_.assign(field.body);
             }
             continue;
         }
-        takeValues(fields, letter, isMultiValued(Kind::LookUp, letter), entry.count, values);
+        takeValues(letter, isMultiValued(Kind::LookUp, letter), entry.count, values_);
     }
     if (!cv_.ok())
-        return out;
+        return;
     lead(out.line, dat);
     out.line += cv_.separator;
-    out.line += values;
-    return out;
+    out.line += values_;
 }
 
-Converted LargeWriter::keyText(const ParaDat& dat, const PresetLine& rec)
+void LargeWriter::keyText(const ParaDat& dat, const PresetLine& rec, Converted& out)
 {
     static const char* const kBlockHeads[] = {"856", "98", "99", "46", "47", "48"};
-    Converted out;
     blocksUsed_ = true;
     const int keysPerGroup = cv_.flag1214 ? 132 : 78;
-    std::vector<LayoutEntry> entries = layout(dat);
-    Fields fields(rec.data);
+    const std::vector<LayoutEntry>& entries = layout(dat);
+    fields_.split(rec.data);
     if (rec.code == 5114 && (blockPosition_ - 1) % 26 == 0 && blockPosition_ <= 131) {
         groupNumber_ = (int64_t(rec.recNo) + keysPerGroup - 1) / keysPerGroup;
         blockLine_ = kBlockHeads[(blockPosition_ - 1) / 26];
@@ -332,63 +413,123 @@ Converted LargeWriter::keyText(const ParaDat& dat, const PresetLine& rec)
         appendDecimal(blockLine_, uint64_t(groupNumber_ < 0 ? 0 : groupNumber_));
     }
     for (const LayoutEntry& entry : entries) {
-        for (std::string& field : fields.items) {
-            if (!field.empty() && field.front() == entry.letter) {
+        for (Field& field : fields_.items) {
+            if (!field.empty && field.letter == entry.letter) {
                 blockLine_ += cv_.separator;
-                blockLine_.append(field, 1);
-                field = "-";
+                blockLine_ += field.body;
+                field.use();
                 break;
             }
         }
     }
-    std::string& last = fields.items.back();
-    if (last != "-") {
+    const Field& last = fields_.items.back();
+    if (!last.isUsedMark()) {
         blockLine_ += cv_.separator;
-        if (!last.empty())
-            blockLine_.append(last, 1);
+        if (!last.empty)
+            blockLine_ += last.body;
     }
     if (rec.code != 5107)
-        return out;
+        return;
     if (blockPosition_ % 26 == 0 || (cv_.flag1214 && blockPosition_ == 132))
         out.line = blockLine_;
     if (++blockPosition_ > keysPerGroup)
         blockPosition_ = 1;
-    return out;
 }
 
-Converted LargeWriter::convert(const ParaDat& dat, const PresetLine& rec)
+void LargeWriter::convert(const ParaDat& dat, const PresetLine& rec, Converted& out)
 {
+    out.line.clear();
+    out.deletion = false;
     Kind kind = kindOf(rec.code);
     if (kind == Kind::ListOrUntagged)
         kind = rec.data.find('\t') != std::string_view::npos ? Kind::List : Kind::Untagged;
     switch (kind) {
-    case Kind::Untagged: return untagged(dat, rec);
-    case Kind::HexPairs: return hexPairs(dat, rec);
+    case Kind::Untagged: return untagged(dat, rec, out);
+    case Kind::HexPairs: return hexPairs(dat, rec, out);
     case Kind::Media: case Kind::Table: case Kind::List: case Kind::Key:
-        return tagged(dat, rec, kind);
-    case Kind::KeyText: return keyText(dat, rec);
-    case Kind::Plu: return plu(dat, rec);
-    case Kind::PluLink: return pluLink(dat, rec);
-    case Kind::LookUp: return lookUp(dat, rec);
-    default: return Converted();
+        return tagged(dat, rec, kind, out);
+    case Kind::KeyText: return keyText(dat, rec, out);
+    case Kind::Plu: return plu(dat, rec, out);
+    case Kind::PluLink: return pluLink(dat, rec, out);
+    case Kind::LookUp: return lookUp(dat, rec, out);
+    default: return;
     }
 }
 
-void sortLines(std::vector<std::string>& lines)
-{
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const std::string& a, const std::string& b) { return compareTextNoCase(a, b) < 0; });
-}
-
-std::string joinLines(const std::vector<std::string>& lines)
-{
-    std::string out;
-    for (const std::string& line : lines) {
-        out += line;
-        out += "\r\n";
+// Output lines, each with its CR LF, kept in one buffer; appended to a file
+// sorted or in their order, straight from the buffer.
+class LineList {
+public:
+    void reserve(size_t bytes, size_t lines)
+    {
+        text_.reserve(bytes);
+        spans_.reserve(lines);
     }
-    return out;
-}
+    void add(std::string_view line)
+    {
+        spans_.push_back(Span{uint32_t(text_.size()), uint32_t(line.size()), 0, 0});
+        text_ += line;
+        text_ += "\r\n";
+    }
+    bool empty() const { return spans_.empty(); }
+
+    // Sorted: ignoring letter case; lines that compare equal keep their order.
+    // The first sixteen bytes of each line are folded once into two numbers
+    // that decide most comparisons; the rest is compared only on a tie.
+    bool appendTo(const std::string& path, bool sorted)
+    {
+        std::vector<uint32_t> order(spans_.size());
+        for (uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        if (sorted) {
+            for (Span& sp : spans_) {
+                const std::string_view line(text_.data() + sp.start, sp.length);
+                sp.head = packFolded(line, 0);
+                sp.next = packFolded(line, 8);
+            }
+            std::stable_sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
+                const Span& x = spans_[a];
+                const Span& y = spans_[b];
+                if (x.head != y.head)
+                    return x.head < y.head;
+                if (x.next != y.next)
+                    return x.next < y.next;
+                return compareTextNoCase(std::string_view(text_.data() + x.start, x.length),
+                                         std::string_view(text_.data() + y.start, y.length)) < 0;
+            });
+        }
+        std::vector<std::string_view> pieces;
+        pieces.reserve(order.size());
+        for (uint32_t i : order)
+            pieces.emplace_back(text_.data() + spans_[i].start, spans_[i].length + 2);
+        return common::AppendFilePieces(QString::fromLocal8Bit(path.c_str()), pieces);
+    }
+
+private:
+    struct Span {
+        uint32_t start = 0;
+        uint32_t length = 0;   // without the CR LF
+        uint64_t head = 0;     // folded bytes 0..7, big-endian; 0 past the end
+        uint64_t next = 0;     // folded bytes 8..15
+    };
+    // Eight folded bytes from `from`, the first one highest. A line that ends
+    // earlier gets zeros, so a shorter line sorts first unless a zero byte
+    // follows; such a tie goes to the full compare, which then decides.
+    static uint64_t packFolded(std::string_view line, size_t from)
+    {
+        uint64_t v = 0;
+        for (size_t k = 0; k < 8; ++k) {
+            unsigned char c = from + k < line.size() ? static_cast<unsigned char>(line[from + k]) : 0;
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<unsigned char>(c - 32);
+            v = (v << 8) | c;
+        }
+        return v;
+    }
+
+    std::string text_;
+    std::vector<Span> spans_;
+};
 
 // Connection kind 3 (FTP or the PC server) wraps the deletions.
 int connectionKind(const std::string& settings)
@@ -403,14 +544,17 @@ int connectionKind(const std::string& settings)
 
 void convertEdfToLarge(Converter& cv, const std::string& edf)
 {
-    std::vector<std::string> lines = splitLines(edf, true);
+    const std::vector<std::string_view> lines = common::SplitLineViews(edf, common::LineEnd::StopAtCtrlZ);
     cv.range(int64_t(lines.size()));
     const int kind = connectionKind(cv.settingsPath);
     LargeWriter writer(cv);
-    std::vector<std::string> mainList;
-    std::vector<std::string> deleteList;
+    LineList mainList;
+    mainList.reserve(edf.size() + 2 * lines.size(), lines.size());
+    LineList deleteList;
+    Converted out;
+    std::string wrapped;
     int64_t done = 0;
-    for (const std::string& text : lines) {
+    for (std::string_view text : lines) {
         if ((++done & 255) == 0)
             cv.position(done);
         PresetLine rec = parsePresetLine(text);
@@ -419,25 +563,27 @@ void convertEdfToLarge(Converter& cv, const std::string& edf)
         int index = cv.findDescriptor(uint32_t(rec.code));
         if (index == NoDescriptor)
             continue;
-        Converted out = writer.convert(cv.paraTable[size_t(index)], rec);
+        writer.convert(cv.paraTable[size_t(index)], rec, out);
         if (out.line.empty())
             continue;
         if (!out.deletion) {
-            mainList.push_back(std::move(out.line));
+            mainList.add(out.line);
         } else if (kind == 3) {
-            deleteList.push_back("116" + std::string(1, cv.separator) + out.line + cv.separator + "1");
+            wrapped.assign("116");
+            wrapped += cv.separator;
+            wrapped += out.line;
+            wrapped += cv.separator;
+            wrapped += '1';
+            deleteList.add(wrapped);
         } else {
-            deleteList.push_back(std::move(out.line));
+            deleteList.add(out.line);
         }
     }
-    if (!writer.blocksUsed())
-        sortLines(mainList);
-    if (!appendFileBytes(cv.outPath2, joinLines(mainList)))
+    if (!mainList.appendTo(cv.outPath2, !writer.blocksUsed()))
         cv.fail(ResultNotFinished);
     std::string companion = companionPath(cv.outPath2);
     if (!deleteList.empty()) {
-        sortLines(deleteList);
-        if (!appendFileBytes(companion, joinLines(deleteList)))
+        if (!deleteList.appendTo(companion, true))
             cv.fail(ResultNotFinished);
     } else if (!appendFileBytes(companion, std::string())) {
         cv.fail(ResultNotFinished);
