@@ -131,7 +131,7 @@ public:
     int RecordNoDigits() const;
 
     // ---- the frame's steps, public for the host and tests ----
-    void SetData(const QString& fileName);
+    virtual void SetData(const QString& fileName);
     void SetDataEdt(int row);
     void DispUpdateEditValue();
     void SendBtnClick();
