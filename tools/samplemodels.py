@@ -688,6 +688,13 @@ def initial_lines(descriptors, large, model=0):
                 for n in range(1, count + 1):
                     out.append("0612:%d/T0\tS0\tG0" % n)
                 continue
+            if code == 611:
+                # a name and the value's digits: the record's bytes (two a byte on classic)
+                digits = nbytes if large else 2 * nbytes
+                for n in range(1, min(count, 60) + 1):
+                    name = fit_name("%s %d" % (NAMES[611], n), 16 if large else 12, large, code)
+                    out.append("0611:%d/N%s\tL%s" % (n, name, "0" * digits))
+                continue
             for n in range(1, min(count, 60) + 1):
                 out.append("%04d:%d/%s" % (code, n, tagged_fields(layout, n, code, large)))
         elif kind == "key":
@@ -726,11 +733,41 @@ def kanji_table(count):
     return b"".join(pairs)
 
 
+# The numeric setting tables: an L item whose width is the decimals code
+# (98: two or three by option 1170, 99: the price decimals), the pay rates
+# with a name, the age table's value in hexadecimal (L then H).
+RATE_LAYOUTS = {
+    303: "L4_0:", 307: "L4_0:", 309: "L4_0:",
+    502: "L8_99:", 503: "L8_99:", 504: "L8_99:", 505: "L8_99:",
+    601: "L6_98:", 602: "L6_98:", 604: "L6_98:", 605: "L6_98:", 606: "L6_2:",
+    608: "L8_4:", 609: "L8_4:", 610: "L4_3:", 611: None, 703: "L2_0:H2_0:", 706: "L2_0:",
+    707: "L8_99:", 802: "L4_3:", 803: "L2_0:", 804: "L2_0:",
+}
+
+
+def rate_forms(descriptors, large):
+    out = []
+    for code, p2, p3, nbytes, count, layout, kind in descriptors:
+        # The large series sends its tare table as a list of W values,
+        # which the converter carries; it keeps that form.
+        if code in RATE_LAYOUTS and not (code == 610 and large):
+            if code == 611:
+                layout = ("N16_16:" if large else "N12_12:") + "L8_2:"
+            else:
+                layout, kind = RATE_LAYOUTS[code], "hex"
+            if code == 611 and large:
+                nbytes = 8    # the value's eight digits
+        out.append((code, p2, p3, nbytes, count, layout, kind))
+    return out
+
+
 MODELS = [
-    (101, "ORV-100 Classic", "ORV101", placed(CLASSIC_COMMON + CLASSIC_MORE + CLASSIC_KEYS), False, False),
-    (150, "ORV-150 Classic V3", "ORV150", placed(CLASSIC_COMMON + CLASSIC_MORE + VESH3_KEYS), False, True),
-    (203, "ORV-K203 Large", "ORVK203", as_text(LARGE), True, False),
-    (210, "ORV-K210 Kanji", "ORVK210", as_text(LARGE), True, False),
+    (101, "ORV-100 Classic", "ORV101", placed(rate_forms(CLASSIC_COMMON + CLASSIC_MORE + CLASSIC_KEYS, False)),
+     False, False),
+    (150, "ORV-150 Classic V3", "ORV150", placed(rate_forms(CLASSIC_COMMON + CLASSIC_MORE + VESH3_KEYS, False)),
+     False, True),
+    (203, "ORV-K203 Large", "ORVK203", as_text(rate_forms(LARGE, True)), True, False),
+    (210, "ORV-K210 Kanji", "ORVK210", as_text(rate_forms(LARGE, True)), True, False),
 ]
 
 

@@ -149,7 +149,8 @@ TEST(FormText, TheProgramsOwnTableAndFolder)
     EXPECT_EQ(GetFormText(10, 902, 6), "Do you want to retry ?");
     EXPECT_EQ(GetFormText(0, 1, 22), "&Copy from PLU Name");
     EXPECT_EQ(GetFormText(10, 902, 1), "Save changes to \"");
-    EXPECT_EQ(GetFormText(20, 1, 17), "");
+    EXPECT_EQ(GetFormText(20, 1, 17), "Location");
+    EXPECT_EQ(GetFormText(20, 1, 999), "");
     folder.write(QStringLiteral("itext.txt"), "#20:1:17:Rate 17\r\n");
     EXPECT_EQ(GetFormText(20, 1, 17), "Rate 17");
     EXPECT_EQ(FormText(20, 1, 17), QStringLiteral("Rate 17"));
