@@ -1,6 +1,7 @@
-// Editor windows on a generated classic job of 100,000 PLUs: the
-// recyclable-PLU window opened and closed (its read stops at the end of the
-// 7003 block, before the PLUs), against a plain sort of the same job file.
+// Editor windows on generated jobs of 100,000 PLUs: the recyclable-PLU
+// window opened and closed (its read stops at the end of the 7003 block,
+// before the PLUs), the table plan (which reads the whole file), against a
+// plain sort of the same job file.
 
 #include "app/core/jobstate.h"
 #include "app/job/jobcontroller.h"
@@ -33,10 +34,10 @@ struct BenchJob {
     jobgen::EdfSpec spec;
     std::string edf;
 
-    explicit BenchJob(int plus)
+    explicit BenchJob(int plus, int model = 101)
     {
-        spec.paraPath = std::string(ORVIK_SOURCE_DIR) + "/data/para/ORV101.PAM";
-        spec.model = 101;
+        spec.paraPath = std::string(ORVIK_SOURCE_DIR) + (model == 101 ? "/data/para/ORV101.PAM" : "/data/para/ORVK203.PAM");
+        spec.model = model;
         spec.pluCount = plus;
         edf = QFile::encodeName(dir.path()).toStdString() + "/job.edf";
         jobgen::GenerateEdf(edf, spec);
@@ -95,6 +96,26 @@ void BM_RPluWindow100k(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RPluWindow100k)->Unit(benchmark::kMillisecond);
+
+// The table plan of a large-register job of 100,000 PLUs: the whole file is
+// read once for the location names and the 616 table-plan lines.
+void BM_TablePlanWindow100k(benchmark::State& state)
+{
+    static BenchJob j(100000, 203);
+    OpenJob job(j);
+    job::TActionA* e = job.entry("AEdit_TablePlan");
+    if (!e) {
+        state.SkipWithError(("no table-plan entry, open: " + std::to_string(job.result)).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        job.jobs->ExecuteEntry(e);
+        for (QMdiSubWindow* s : job.area->subWindowList())
+            s->close();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_TablePlanWindow100k)->Unit(benchmark::kMillisecond);
 
 // The baseline: the system's sort over the same job file.
 void BM_PlainSort100k(benchmark::State& state)

@@ -97,14 +97,15 @@ void TEditRateForm::DispControl()
                                   orvik::jobTables().Decimals[0].Decimals, common::SystemDecimalSeparator());
     const orvik::CharMaps& chars = orvik::jobTables().Chars;
 
-    auto label = [](const char* name) {
-        auto* l = new QLabel;
+    QWidget* pane = EditPane();
+    auto label = [pane](const char* name) {
+        auto* l = new QLabel(pane);
         l->setObjectName(QString::fromLatin1(name));
         l->hide();
         return l;
     };
-    auto number = [](const char* name, int maxLength, double maxValue) {
-        auto* e = new controls::TVornNumericEdit;
+    auto number = [pane](const char* name, int maxLength, double maxValue) {
+        auto* e = new controls::TVornNumericEdit(pane);
         e->setObjectName(QString::fromLatin1(name));
         e->setDecimals(0);
         e->setMaxLength(maxLength);
@@ -115,13 +116,13 @@ void TEditRateForm::DispControl()
     namelb_ = label("Namelb");
     nameEdt_ = number("NameEdt", 0, 1e18);
     rnamelb_ = label("Rnamelb");
-    rnameEdt_ = new controls::TEcrNameEdit;
+    rnameEdt_ = new controls::TEcrNameEdit(pane);
     rnameEdt_->setObjectName(QStringLiteral("RnameEdt"));
     rnameEdt_->Filter = [](std::string& t, int& caret) { return orvik::FilterEcrText(t, caret); };
     rnameEdt_->KanjiMode = chars.KanjiMode;
     rnameEdt_->DoubleWidthChar = chars.DoubleWidthChar;
     rnameEdt_->hide();
-    tPlanLocCb_ = new QComboBox;
+    tPlanLocCb_ = new QComboBox(pane);
     tPlanLocCb_->setObjectName(QStringLiteral("TPlanLocCb"));
     tPlanLocCb_->setEditable(false);
     tPlanLocCb_->hide();
