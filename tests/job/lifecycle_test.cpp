@@ -31,12 +31,13 @@ namespace {
 const ModelParams kClassic{{101, 405, 9001, 5001}, {}};
 
 // Everyone may look into the folder (an ordinary user meets the file modes there).
+// writable: everyone may write there, else nobody.
 void openFolder(const QString& dir, bool writable)
 {
-    QFile::Permissions p = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                           QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QFile::Permissions p = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                           QFile::ReadOther | QFile::ExeOther;
     if (writable)
-        p |= QFile::WriteGroup | QFile::WriteOther;
+        p |= QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     ASSERT_TRUE(QFile::setPermissions(dir, p));
 }
 }
@@ -579,6 +580,7 @@ TEST_F(JobFixture, TablePlanFillThatCannotWriteShowsTheFileError)
             GTEST_SKIP() << "no user other than root to open the job as";
         r = jobs_->OpenJob(edf);
     }
+    openFolder(path(QStringLiteral("shut")), true);
     EXPECT_EQ(r, 0);
     EXPECT_TRUE(orvik::jobState().JobOpen);
     ASSERT_EQ(errorBoxes(), 1);
