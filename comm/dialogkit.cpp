@@ -35,13 +35,25 @@ QString hostProgramIniPath()
     return common::ProgramFilePath(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".ini"));
 }
 
-QString helpFilePath() { return common::ProgramFilePath(QStringLiteral("quorin.chm")); }
+namespace {
+// The HTML help folder keeps one page per context number.
+bool findHelpPage(int context, QString &page)
+{
+    return common::FindPathNoCase(common::ProgramFolder(), QStringLiteral("HELP/%1.html").arg(context), page) &&
+           QFileInfo(page).isFile();
+}
+} // namespace
+
+bool helpPageExists(int context)
+{
+    QString page;
+    return findHelpPage(context, page);
+}
 
 void showHelpContext(int context)
 {
-    // The HTML help folder keeps one page per context number.
     QString page;
-    if (common::FindPathNoCase(common::ProgramFolder(), QStringLiteral("HELP/%1.html").arg(context), page))
+    if (findHelpPage(context, page))
         QDesktopServices::openUrl(QUrl::fromLocalFile(page));
 }
 

@@ -27,9 +27,9 @@ T *named(T *widget, const char *name)
     return widget;
 }
 
-// Help of a context number.
+// Help of a context number: its page "HELP/<context>.html" beside the running program.
 void showHelpContext(int context);
-// The path of the help file beside the running program.
-QString helpFilePath();
+// True when that page exists.
+bool helpPageExists(int context);
 
 } // namespace varrow

@@ -340,12 +340,8 @@ int32_t Site_ReportLinkSgp(const char *report_file, const char *out_file, const 
 int32_t cmEcrCom(int32_t port, int32_t model, int32_t command, int32_t sub, const char *data_file, const char *settings,
                  intptr_t host)
 {
-    return guarded([&] {
-        HostWindowScope scope(host);
-        if (!ensureApplication())
-            return int32_t(VARROW_CONVERT_UNFINISHED);
-        return runEcrCommand(port, model, command, sub, argPath(data_file), argPath(settings), host);
-    });
+    // The job checks its letter and data file before it makes the application.
+    return guarded([&] { return runEcrCommand(port, model, command, sub, argPath(data_file), argPath(settings), host); });
 }
 
 int32_t ecr_Prb_FlashRom(int32_t kind, const char *flash_file, const char *settings, intptr_t host)
@@ -368,6 +364,8 @@ int32_t Put_BmpFile_To_PC_Server(const char *list_file, const char *settings, in
         QByteArray settingsName = bytes(settings);
         if (site != 0) {
             temp = makePcServerSettings(argPath(settings), site, network);
+            if (temp.isEmpty())
+                return int32_t(VARROW_RECEIVE_FILE_MISSING);
             settingsName = QFile::encodeName(temp);
         }
         struct RemoveTemp {

@@ -41,7 +41,9 @@ struct ConvertRequest {
 // The converter's result code (0 success).
 int32_t runConverter(const ConvertRequest &request);
 
-// One register job: the body of cmEcrCom. command's low byte is the letter.
+// One register job: the body of cmEcrCom. command's low byte is the letter. It checks
+// the letter and the data file first and only then takes the caller's window (and
+// makes the application when there is none).
 int32_t runEcrCommand(int32_t port, int32_t model, int32_t command, int32_t sub, const QString &dataFile,
                       const QString &settingsFile, intptr_t host);
 // Every queued job of a site file; the job lines of a job file on a site.

@@ -104,6 +104,14 @@ void TForm1::PutEdfPresetJob()
     // The sub file A, its companion D and the send file B.
     const QString subFile = makeTempFile();
     const QString sendFile = makeTempFile();
+    if (subFile.isEmpty() || sendFile.isEmpty()) {
+        // No work files: nothing is made or sent.
+        for (const QString &file : {subFile, sendFile})
+            if (!file.isEmpty())
+                QFile::remove(file);
+        JobResult = VARROW_RECEIVE_FILE_MISSING;
+        return;
+    }
     const QString companion = companionName(subFile);
     if (!QFile::exists(companion)) {
         QFile create(companion);
@@ -146,7 +154,9 @@ void TForm1::PutBmpFileJob() { sendWithLetter('B'); }
 int32_t receivePreset(int32_t port, int32_t model, int32_t sub, const QString &outFile, const QString &settings, intptr_t host,
                       bool raw, const TForm1::Steps &steps)
 {
-    const QString temp = makeTempFile();
+    const QString temp = raw ? QString() : makeTempFile();
+    if (!raw && temp.isEmpty())
+        return VARROW_RECEIVE_FILE_MISSING;
     int32_t rc;
     if (raw) {
         rc = steps.command(port, model, 'Q', sub, outFile, settings, host);

@@ -6,6 +6,7 @@
 #include "common/services.h"
 #include "common/texttable.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -53,7 +54,14 @@ QByteArray formTextBytes(int section, int form, int item)
     return QByteArray(text.data(), qsizetype(text.size()));
 }
 
-QString makeTempFile() { return common::MakeTempFile(libraryFolder(), true); }
+QString makeTempFile()
+{
+    // Beside the library; when that folder cannot be written, the user's temporary folder.
+    QString name = common::MakeTempFile(libraryFolder(), true);
+    if (name.isEmpty())
+        name = common::MakeTempFile(QDir::tempPath(), true);
+    return name;
+}
 
 QString companionName(const QString &tempFile)
 {

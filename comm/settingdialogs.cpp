@@ -289,7 +289,7 @@ TOptionValue::TOptionValue(QWidget *owner, const QString &settingsPath) : QDialo
 
 void TOptionValue::FormCreate()
 {
-    HlpBtn->setEnabled(QFileInfo(helpFilePath()).isFile());
+    HlpBtn->setEnabled(helpPageExists(kHelpContext));
     setWindowTitle(formText(1, 11, 1));
     applyIniFont(this, settingsPath_, 9);
     ValueEdt->setValue(common::IniReadInt("Value_Options", "Value_NoOfDecimal", 2, settingsPath_));

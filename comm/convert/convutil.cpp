@@ -3,6 +3,8 @@
 #include "common/filelayer.h"
 #include "common/inifile.h"
 
+#include <QDir>
+
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -120,7 +122,11 @@ bool replaceFileBytes(const std::string& path, const std::string& bytes)
 
 std::string makeTempFile(const std::string& folder)
 {
-    return common::MakeTempFile(qpath(folder), true).toLocal8Bit().toStdString();
+    // The work folder; when it cannot be written, the user's temporary folder.
+    QString name = common::MakeTempFile(qpath(folder), true);
+    if (name.isEmpty())
+        name = common::MakeTempFile(QDir::tempPath(), true);
+    return name.toLocal8Bit().toStdString();
 }
 
 std::string iniReadString(const std::string& file, std::string_view section,

@@ -119,7 +119,8 @@ void TComIF::DataReceive()
 {
     prepare(14, 4, Show::Receiving);
     CtDataReceive();
-    if (Status != 0)
+    // 31: the data went to no file, and the user's file was never touched.
+    if (Status != 0 && Status != VARROW_RECEIVE_FILE_MISSING)
         QFile::remove(DataPath);
     Finished = true;
 }

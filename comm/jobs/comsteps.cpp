@@ -108,6 +108,12 @@ TComSteps::TComSteps(const QString &settingsPath, QObject *parent) : TComMod(set
     ReceiveTimeout = jobTimings().receiveTimeout;
 }
 
+int TComSteps::AnswerTimeout() const
+{
+    const int ms = jobTimings().answerTimeout;
+    return ms > 0 ? ms : TComMod::AnswerTimeout();
+}
+
 void TComSteps::Pause(int ms)
 {
     WaitUntil([this] { return Aborted(); }, ms);
@@ -314,7 +320,10 @@ void TComSteps::SendPoll_DataRcv()
         return;
     {
         QFile empty(DataPath);
-        empty.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        if (!empty.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            receiveFileFailed();
+            return;
+        }
     }
     for (;;) {
         DataRcv();
@@ -325,6 +334,10 @@ void TComSteps::SendPoll_DataRcv()
         if (Status == status::Timeout)
             return;
         const int r = Check_SaveRcvData();
+        // Data that could not be kept is never acknowledged: the register must not
+        // take it as delivered (a Z report would clear its totals).
+        if (Status == VARROW_RECEIVE_FILE_MISSING)
+            return;
         if (r == FrameSaved) {
             Pause(jobTimings().ackDelay);
             SendAck(1);
@@ -409,14 +422,29 @@ int TComSteps::Check_SaveRcvData()
     if (r != FrameSaved || text.isEmpty())
         return r;
     text = kelv ? ReformatReportKelv(text, Command, SubCode) : ReformatReportMorv(text, Command, SubCode);
-    common::AppendFileBytes(DataPath, std::string_view(text.constData(), size_t(text.size())));
+    if (!common::AppendFileBytes(DataPath, std::string_view(text.constData(), size_t(text.size())))) {
+        receiveFileFailed();
+        return FrameRefused;
+    }
     return r;
+}
+
+void TComSteps::receiveFileFailed()
+{
+    Status = VARROW_RECEIVE_FILE_MISSING;
+    Finished = true;
 }
 
 void TComSteps::CtDataReceive()
 {
     const QString target = DataPath;
-    DataPath = makeTempFile();
+    const QString temp = makeTempFile();
+    if (temp.isEmpty()) {
+        // Nowhere to receive into: the user's file stays as it is.
+        receiveFileFailed();
+        return;
+    }
+    DataPath = temp;
     CtReportReceive();
     if (Status == 0) {
         SetStatus1(BlinkText1);
@@ -478,10 +506,12 @@ void TComSteps::FlashRomSend()
     file.close();
     int blockNo = 1;
     qsizetype pos = 0;
+    // A bad answer (5) sends the frame again; any other failure ends the transfer
+    // with its status, so nothing spins on an answer that cannot change.
     auto ends = [this] {
         if (Status == status::Abort)
             WaitMilliseconds(jobTimings().abortPause);
-        if (Status == status::Abort || Status == status::Timeout || Status == status::Busy)
+        if (Status != 0 && Status != status::CommError)
             Finished = true;
         return Finished;
     };

@@ -31,6 +31,7 @@ struct JobTimings {
     int dateSeriesPause = 500;    // date set, model 0: before the large-register try
     int receiveTimeout = 30000;   // one received frame
     int flashSelectTimeout = 60000;  // flash update: enquiry and selection answer
+    int answerTimeout = 0;        // the answer to one frame; 0: the family's own
 };
 JobTimings &jobTimings();
 
@@ -94,10 +95,14 @@ public:
     QString PcServerName() const;     // "UPD" branch "." machine
     QString ReportName() const;       // letter, number, "_", branch, machine, ".REP"
 
+    int AnswerTimeout() const override;
+
 protected:
     // Waits ms milliseconds with the window live; ends early on Abort.
     void Pause(int ms);
     bool Aborted() const { return Status == link::status::Abort; }
+    // Received data could not be written: the job ends with 31.
+    void receiveFileFailed();
 
 private:
     void sendToRegisterFtp();

@@ -15,14 +15,6 @@ namespace varrow {
 
 namespace {
 
-constexpr int kMaxPath = 255;
-
-QString cutPath(const QString &path)
-{
-    const QByteArray bytes = QFile::encodeName(path);
-    return bytes.size() <= kMaxPath ? path : QFile::decodeName(bytes.left(kMaxPath));
-}
-
 bool needsDataFile(char letter) { return letter == 'B' || letter == 'G' || letter == 'O' || letter == 'S'; }
 
 QString text(const common::IniDocument &ini, const char *section, const char *key, const char *def)
@@ -83,14 +75,15 @@ void showJobWindow(jobs::TComIF &job)
 } // namespace
 
 int32_t runEcrCommand(int32_t port, int32_t model, int32_t command, int32_t sub, const QString &dataFile,
-                      const QString &settingsFile, intptr_t)
+                      const QString &settingsFile, intptr_t host)
 {
     const char letter = char(command & 0xFF);
     const int jobNo = jobs::JobNumberOf(letter);
     if (jobNo == 0)
         return VARROW_OK;
-    const QString data = cutPath(dataFile);
-    const QString settings = cutPath(settingsFile);
+    // Paths are used whole, however long.
+    const QString &data = dataFile;
+    const QString &settings = settingsFile;
     if (needsDataFile(letter)) {
         const QFileInfo info(data);
         if (!info.isFile())
@@ -98,6 +91,10 @@ int32_t runEcrCommand(int32_t port, int32_t model, int32_t command, int32_t sub,
         if (info.size() == 0)
             return VARROW_NO_DATA;
     }
+    // The arguments hold: now the job needs the application and the caller's window.
+    HostWindowScope scope(host);
+    if (!ensureApplication())
+        return VARROW_CONVERT_UNFINISHED;
 
     jobs::TComIF job(settings);
     job.Status = VARROW_ABORT;

@@ -123,7 +123,7 @@ public:
     void DataRcv();                                    // one frame, 30000 ms
     bool CheckBccKelv(const QByteArray &frame) const;  // with the current SeqNo
     // Answer time-out of the job's family (ms).
-    int AnswerTimeout() const;
+    virtual int AnswerTimeout() const;
     Family family() const { return FamilyOf(ModelCode, ConnectType); }
     // The frame last received (FrameLength bytes of RxBuffer).
     QByteArray Frame() const { return RxBuffer.left(FrameLength); }

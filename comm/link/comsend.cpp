@@ -10,7 +10,7 @@ namespace varrow::link {
 
 TComSend::TComSend(const QString &statusCaption, const QByteArray &commandText, const QString &settingsFile,
                    QObject *parent)
-    : TComDiag(settingsFile.left(255), parent), CommandText(commandText), StatusCaption(statusCaption)
+    : TComDiag(settingsFile, parent), CommandText(commandText), StatusCaption(statusCaption)
 {
 }
 

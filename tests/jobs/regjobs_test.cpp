@@ -223,7 +223,7 @@ TEST_F(RegisterJobs, MacAddressSent)
     EXPECT_TRUE(sim->storeFile("mac.txt").startsWith("0011223344AB"));
 }
 
-TEST_F(RegisterJobs, XAndZReportsReceived)
+TEST_F(RegisterJobs, XZAndFReportsReceived)
 {
     QByteArray report;
     for (int i = 1; i <= 12; ++i)
@@ -237,6 +237,11 @@ TEST_F(RegisterJobs, XAndZReportsReceived)
         EXPECT_EQ(readAll(path("x.rep")), report);
         EXPECT_EQ(ecr_Get_Report(1, s.model, 2, 2, arg("z.rep"), settings(), 0), VARROW_OK);
         EXPECT_EQ(readAll(path("z.rep")), "Z REPORT\r\n" + report);
+        // The flash report: the classic register's number 03, the large register's one report.
+        sim->putStoreFile(s.classic ? "report_F03.txt" : "report_F00.txt", "F REPORT\r\n" + report);
+        writeAll(path("f.rep"), "old");
+        EXPECT_EQ(ecr_Get_Report(1, s.model, 3, 3, arg("f.rep"), settings(), 0), VARROW_OK);
+        EXPECT_EQ(readAll(path("f.rep")), "F REPORT\r\n" + report);
         // An empty report: the register's end frame comes first.
         writeAll(path("e.rep"), "old");
         EXPECT_EQ(ecr_Get_Report(1, s.model, 1, 5, arg("e.rep"), settings(), 0), VARROW_OK);

@@ -212,6 +212,31 @@ TEST(VarrowAbi, ArgumentChecksComeBeforeAnyWork)
     EXPECT_FALSE(lib().hasTempFiles());
 }
 
+TEST(VarrowAbi, RegisterCommandChecksNeedNoApplication)
+{
+    // A caller without a display gets the result codes; no application is made for them.
+    const std::string missing = (lib().folder() / "missing.dat").string();
+    const std::string empty = writeFile("empty.snd", "").string();
+    const std::string settings = (lib().folder() / "job.pnt").string();
+    const char *s = settings.c_str();
+    struct Case {
+        int letter;
+        const char *file;
+        int expected;
+        const char *why;
+    } cases[] = {
+        {'W', "", VARROW_OK, "a letter without a job"},
+        {'S', missing.c_str(), VARROW_SEND_FILE_MISSING, "missing data file"},
+        {'B', missing.c_str(), VARROW_SEND_FILE_MISSING, "missing bitmap list"},
+        {'S', empty.c_str(), VARROW_NO_DATA, "empty data file"},
+        {'O', empty.c_str(), VARROW_NO_DATA, "empty flash image"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(EXPORT(cmEcrCom)(1, 150, c.letter, 90, c.file, s, 0), c.expected) << c.why;
+    EXPECT_EQ(EXPORT(ecr_Put_RamData)(1, 150, empty.c_str(), s, 0), VARROW_NO_DATA);
+    EXPECT_EQ(qtApplication(), nullptr);
+}
+
 // The first export that needs a window makes the Qt application of this plain
 // program; the job form then runs and closes itself.
 TEST(VarrowAbi, PresetSendEndsWithTheConversionCodeAndLeavesNoTemporaryFile)

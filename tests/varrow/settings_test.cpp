@@ -1,8 +1,10 @@
 // The settings dialogs, opened through their exports with scripted answers; the
 // settings file is compared key by key before and after.
 #include "comm/comset.h"
+#include "comm/services.h"
 #include "comm/settingdialogs.h"
 #include "comm/varrow.h"
+#include "common/filelayer.h"
 #include "controls/numericedit.h"
 #include "dialogdriver.h"
 
@@ -332,4 +334,33 @@ TEST_F(SettingsTest, ReportValueOptions)
                                                            {"Cover_NoOfDecimal", "1"},
                                                            {"NoEdfErr_Display", "1"}}));
     EXPECT_EQ(vt::sectionOf(pnt(), "Font"), (Keys{{"Size", "10"}}));
+}
+
+TEST_F(SettingsTest, ReportValueHelpFollowsItsHelpPage)
+{
+    // The help button opens HELP/<context>.html beside the program: enabled only when it is there.
+    common::SetProgramFolder(dir.path());
+    struct Case {
+        bool page;
+        const char *why;
+    } cases[] = {{false, "no page"}, {true, "the context's page"}};
+    for (const Case &c : cases) {
+        if (c.page) {
+            QDir(dir.path()).mkpath(QStringLiteral("HELP"));
+            vt::writeBytes(path("HELP/50.html"), "<html></html>");
+        }
+        bool enabled = !c.page;
+        whenDialog<varrow::TOptionValue>("OptionValue", [&enabled](varrow::TOptionValue *d) {
+            enabled = d->HlpBtn->isEnabled();
+            d->CanBtn->click();
+        });
+        SetReportOption(pntName().constData(), 0);
+        EXPECT_EQ(enabled, c.page) << c.why;
+    }
+    common::SetProgramFolder(QString());
+}
+
+TEST_F(SettingsTest, ModemSetupWindowHasItsCaption)
+{
+    EXPECT_EQ(varrow::formText(1, 3, 35), QStringLiteral("Modem Setup"));
 }

@@ -750,6 +750,18 @@ bool kelvTake(Bytes &buf)
     const char c = buf[0];
     if (c == ENQ) {
         const size_t eot = buf.find(EOT);
+        // A classic enquiry (EOT, address, ENQ) ends with its ENQ. Another ENQ before
+        // any EOT, or an EOT with no address before it, shows that this ENQ began no
+        // frame of the large register: it is dropped and the next byte starts afresh.
+        const size_t nextEnq = buf.find(ENQ, 1);
+        const bool classicEnq = (nextEnq != std::string::npos && (eot == std::string::npos || nextEnq < eot)) ||
+                                (eot != std::string::npos && eot < 3);
+        if (classicEnq) {
+            logLine("RX", hex(buf.substr(0, 1)));
+            logLine("EV", "enquiry of the classic series ignored");
+            buf.erase(0, 1);
+            return true;
+        }
         if (eot == std::string::npos)
             return false;
         const size_t len = eot + 1 + (opt.bcc ? 1 : 0);

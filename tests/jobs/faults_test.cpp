@@ -1,0 +1,291 @@
+// Register jobs when a path, a folder, a file or the register's answer is not
+// what the job expects: long paths, data that cannot be kept, work files that
+// cannot be made, refusals during a flash update, the date set of model 0.
+#include "jobsfixture.h"
+
+#include "comm/link/bytetransport.h"
+#include "tests/common/otheruser.h"
+
+#include <QDir>
+
+#include <csignal>
+#include <deque>
+#include <sys/resource.h>
+
+using namespace regjobs;
+
+namespace {
+
+struct Series {
+    const char *name;
+    int model;
+    const char *family;
+    bool classic;
+};
+const Series kSeries[] = {{"classic", 101, "morv", true}, {"large", 203, "kelv", false}};
+
+QByteArray reportLines(int n)
+{
+    QByteArray report;
+    for (int i = 1; i <= n; ++i)
+        report += "LINE " + QByteArray::number(i) + ",TOTAL," + QByteArray::number(i * 125) + "\r\n";
+    return report;
+}
+
+// Frames of the PC that acknowledge a data frame of the register.
+int acknowledgements(const QByteArrayList &frames, bool classic)
+{
+    int n = 0;
+    for (const QByteArray &f : frames)
+        if (classic ? f.startsWith('\x10') : (f.size() >= 4 && f[0] == '\x02' && f[3] == '\x06'))
+            ++n;
+    return n;
+}
+
+// A folder chain under base whose own path is between 210 and 250 bytes long.
+QString deepFolder(const QString &base)
+{
+    QString deep = base;
+    while (QFile::encodeName(deep).size() + 41 < 250)
+        deep += QLatin1Char('/') + QString(40, QLatin1Char('d'));
+    EXPECT_TRUE(QDir().mkpath(deep));
+    return deep;
+}
+
+// A path in folder of exactly length bytes.
+QString pathOfLength(const QString &folder, int length)
+{
+    const int name = length - int(QFile::encodeName(folder).size()) - 1;
+    return folder + QLatin1Char('/') + QString(name - 4, QLatin1Char('r')) + QStringLiteral(".rep");
+}
+
+// Everyone may look into the folder; writable: everyone may write there, else nobody.
+void openUp(const QString &path, bool writable)
+{
+    QFile::Permissions p = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                           QFile::ReadOther | QFile::ExeOther;
+    if (writable)
+        p |= QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    ASSERT_TRUE(QFile::setPermissions(path, p));
+}
+
+// An environment variable set for as long as it lives.
+class EnvValue {
+public:
+    EnvValue(const char *name, const QByteArray &value) : name_(name), saved_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~EnvValue()
+    {
+        if (had_)
+            qputenv(name_, saved_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char *name_;
+    QByteArray saved_;
+    bool had_;
+};
+
+// Files of the process may grow to `bytes` while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_ {};
+    void (*previous_)(int) = nullptr;
+};
+
+} // namespace
+
+TEST_F(RegisterJobTest, LongPathsAreUsedWhole)
+{
+    const QString deep = deepFolder(work.path());
+    const QString report = pathOfLength(deep, 272);
+    const QString prefix = QFile::decodeName(QFile::encodeName(report).left(255));
+    writeAll(prefix, "not the report");
+    const QString data = pathOfLength(deep, 261);
+    writeAll(data, "LINE 1\r\nLINE 2\r\n");
+    for (const Series &s : kSeries) {
+        SCOPED_TRACE(s.name);
+        startRegister({"--family", s.family});
+        sim->putStoreFile("report_X01.txt", reportLines(3));
+        EXPECT_EQ(ecr_Get_Report(1, s.model, 1, 1, QFile::encodeName(report), settings(), 0), VARROW_OK);
+        EXPECT_EQ(readAll(report), reportLines(3));
+        EXPECT_EQ(readAll(prefix), "not the report");
+        EXPECT_EQ(cmEcrCom(1, s.model, 'S', 90, QFile::encodeName(data), settings(), 0), VARROW_OK);
+        EXPECT_EQ(sim->storeFile("received.txt"), "LINE 1\r\nLINE 2\r\n");
+    }
+}
+
+TEST_F(RegisterJobTest, ReceivedDataThatCannotBeKeptIsNeverAcknowledged)
+{
+    for (const Series &s : kSeries) {
+        for (int type : {1, 2}) {
+            SCOPED_TRACE(std::string(s.name) + (type == 1 ? " X" : " Z"));
+            startRegister({"--family", s.family, "--frame-size", "60"});
+            sim->putStoreFile(type == 1 ? "report_X01.txt" : "report_Z01.txt", reportLines(12));
+            // The report's folder does not exist: the file cannot even be emptied.
+            EXPECT_EQ(ecr_Get_Report(1, s.model, type, 1, arg("nowhere/x.rep"), settings(), 0),
+                      VARROW_RECEIVE_FILE_MISSING);
+            EXPECT_EQ(acknowledgements(sim->received(), s.classic), 0);
+            EXPECT_FALSE(QFile::exists(path("nowhere")));
+        }
+        // The file can be emptied but its first frame cannot be written.
+        SCOPED_TRACE(std::string(s.name) + " full");
+        startRegister({"--family", s.family, "--frame-size", "200"});
+        sim->putStoreFile("report_Z01.txt", reportLines(12));
+        int rc = -1;
+        {
+            // Room for the port's lock file, not for the report's first frame.
+            FileSizeLimit limit(150);
+            rc = ecr_Get_Report(1, s.model, 2, 1, arg("z.rep"), settings(), 0);
+        }
+        EXPECT_EQ(rc, VARROW_RECEIVE_FILE_MISSING);
+        EXPECT_EQ(acknowledgements(sim->received(), s.classic), 0);
+        EXPECT_FALSE(QFile::exists(path("z.rep")));
+    }
+}
+
+TEST_F(RegisterJobTest, WorkFilesGoToTheTemporaryFolderOrTheJobEnds)
+{
+    const QByteArray image = ":0410000001020304E2\r\n:0410100005060708C2\r\n";
+    QDir(work.path()).mkpath(QStringLiteral("tmp"));
+    QDir(work.path()).mkpath(QStringLiteral("shut"));
+    openUp(lib.path(), false);
+    openUp(work.path(), true);
+    openUp(path("tmp"), true);
+    openUp(path("shut"), false);
+    struct Reopen {
+        QString lib, shut;
+        ~Reopen()
+        {
+            openUp(lib, true);
+            openUp(shut, true);
+        }
+    } reopen{lib.path(), path("shut")};
+    struct Case {
+        const char *tmp;
+        int result;
+        const char *why;
+    } cases[] = {{"tmp", VARROW_OK, "the library's folder is shut: the user's temporary folder"},
+                 {"shut", VARROW_RECEIVE_FILE_MISSING, "no folder for work files: the job ends"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        startRegister({"--family", "morv", "--frame-size", "40"});
+        sim->putStoreFile("data.txt", image);
+        ASSERT_TRUE(QFile::setPermissions(sim->ptyPath(), QFile::Permissions(0x6666)));
+        writeAll(path("ram.hex"), "OLD");
+        writeAll(path("job.edf"), readAll(QFile::decodeName(initData(203))));
+        EnvValue tmp("TMPDIR", QFile::encodeName(path(c.tmp)));
+        int got = -1, put = -1;
+        {
+            testing_support::AsOtherUser other;
+            if (!other.ok())
+                GTEST_SKIP() << "no user other than root to run the job as";
+            got = ecr_Get_RamData(1, 101, arg("ram.hex"), settings(), 0);
+            if (c.result != VARROW_OK)
+                put = ecr_Put_Preset(1, 203, arg("job.edf"), settings(), 0);
+        }
+        EXPECT_EQ(got, c.result);
+        EXPECT_EQ(readAll(path("ram.hex")), c.result == VARROW_OK ? image : QByteArray("OLD"));
+        if (c.result != VARROW_OK) {
+            EXPECT_EQ(put, c.result);
+            EXPECT_FALSE(QFile::exists(QStringLiteral("/d")));
+        }
+        EXPECT_TRUE(QDir(path("tmp")).entryList({QStringLiteral("~zelm*")}, QDir::Files).isEmpty());
+        EXPECT_FALSE(tempFilesLeft());
+    }
+}
+
+namespace {
+
+// A line to a register that gives the same answer to every frame.
+class AnsweringLine : public varrow::link::ByteTransport {
+public:
+    explicit AnsweringLine(QByteArray answer) : answer_(std::move(answer)) {}
+    int writes = 0;
+    bool open(const varrow::link::PortSettings &, QString *) override { return open_ = true; }
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    bool write(const QByteArray &) override
+    {
+        ++writes;
+        QTimer::singleShot(1, this, [this] {
+            in_ += answer_;
+            emit dataReady();
+        });
+        return true;
+    }
+    qint64 bytesAvailable() const override { return in_.size(); }
+    QByteArray read(qint64 maxBytes) override
+    {
+        const QByteArray out = in_.left(maxBytes);
+        in_.remove(0, out.size());
+        return out;
+    }
+    void purge() override { in_.clear(); }
+    bool clearToSend() override { return true; }
+
+private:
+    QByteArray answer_;
+    QByteArray in_;
+    bool open_ = false;
+};
+
+} // namespace
+
+TEST_F(RegisterJobTest, FlashTransferEndsOnEveryRefusal)
+{
+    writeAll(path("rom.bin"), QByteArray(3000, 'x'));
+    struct Case {
+        QByteArray answer;
+        int status;
+        const char *why;
+    } cases[] = {{QByteArray("\x04\"", 2), 11, "line busy behind a network adapter"},
+                 {QByteArray("\x04#", 2), 3, "the adapter's time-out"},
+                 {QByteArray("\x04!", 2), 4, "busy"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        varrow::jobs::TComSteps steps(path("job.pnt"));
+        auto line = std::make_unique<AnsweringLine>(c.answer);
+        AnsweringLine *seen = line.get();
+        steps.setTransport(std::move(line));
+        ASSERT_TRUE(steps.PortOpen());
+        steps.ModelCode = 101;
+        steps.ConnectType = 2;
+        steps.Tries = 3;
+        steps.DataPath = path("rom.bin");
+        steps.FlashRomSend();
+        EXPECT_EQ(steps.Status, c.status);
+        EXPECT_TRUE(steps.Finished);
+        EXPECT_LE(seen->writes, 4) << "three tries of the first header and the end";
+    }
+}
+
+TEST_F(RegisterJobTest, DateSetOfModelZeroFallsBackToTheLargeRegister)
+{
+    // The classic date frame meets a large register, which cannot answer it; after
+    // the classic tries the job speaks the large register's frames.
+    varrow::jobs::jobTimings().answerTimeout = 300;
+    startRegister({"--family", "kelv"});
+    EXPECT_EQ(ecr_SetDateTime(1, 0, settings(), 0), VARROW_OK);
+    EXPECT_TRUE(sim->storeFile("clock.txt").startsWith("190,1,"));
+    EXPECT_TRUE(sim->log().join(QLatin1Char(10)).contains("enquiry of the classic series ignored")) << sim->log().join(QLatin1Char(10)).toStdString();
+}
