@@ -192,6 +192,7 @@ TEST_F(RegisterJobTest, WorkFilesGoToTheTemporaryFolderOrTheJobEnds)
         sim->putStoreFile("data.txt", image);
         ASSERT_TRUE(QFile::setPermissions(sim->ptyPath(), QFile::Permissions(0x6666)));
         writeAll(path("ram.hex"), "OLD");
+        ASSERT_TRUE(QFile::setPermissions(path("ram.hex"), QFile::Permissions(0x6666)));
         writeAll(path("job.edf"), readAll(QFile::decodeName(initData(203))));
         EnvValue tmp("TMPDIR", QFile::encodeName(path(c.tmp)));
         int got = -1, put = -1;
