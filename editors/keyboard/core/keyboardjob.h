@@ -1,0 +1,167 @@
+// A keyboard editor's job without its window: the para options and program
+// settings it reads, the key names of the model's .PAD file, the keyboard
+// records of the job, the key sheet they are placed on, the key tops and the
+// record lines a save appends to the job's pending edits. The editor windows
+// show and edit this; command-line aids and tests drive it directly.
+#pragma once
+
+#include "editors/keyboard/core/keyfamily.h"
+#include "editors/keyboard/core/keyimage.h"
+#include "editors/keyboard/core/keyrecords.h"
+#include "editors/keyboard/core/keysheet.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace keyboard {
+
+// [PresetKey] of the program ini: how key symbols are drawn.
+struct PresetKeySettings {
+    int SymbolSize = 7;
+    int SymbolSpace = 2;
+    std::uint32_t SymbolColor = 0x00000000;
+};
+// Reads the three values (at most 2, 2 and 9 characters; the colour in "$"
+// hexadecimal). A value that is not a number reads as its default.
+PresetKeySettings ReadPresetKeySettings(const std::string& iniPath);
+
+// A named key with its own key top (the Vesh3 and Kelv families).
+struct KeyNameEntry {
+    std::string name;
+    KeyKind kind = KeyKind::Function;
+    TKeyImgDat image;
+};
+
+// Key names in list order, found by key code through a hash (the first entry
+// of a code wins).
+class KeyNameList {
+public:
+    void clear();
+    void add(std::string name, int code, KeyKind kind, int groups, int kanjiMode);
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    KeyNameEntry& operator[](std::size_t i) { return entries_[i]; }
+    const KeyNameEntry& operator[](std::size_t i) const { return entries_[i]; }
+    auto begin() { return entries_.begin(); }
+    auto end() { return entries_.end(); }
+    auto begin() const { return entries_.begin(); }
+    auto end() const { return entries_.end(); }
+    // Index of the first entry with that code, -1 when none.
+    int indexOfCode(int code) const;
+
+private:
+    std::vector<KeyNameEntry> entries_;
+    std::unordered_map<int, int> byCode_;
+};
+
+// A "#101" key code of the Vesh3 and Kelv families: "$" and hexadecimal
+// digits, or decimal; 0 when it does not read.
+int PadKeyCode(std::string_view text);
+
+// The default key top of a name on lines 1..7 of one group: up to three
+// words on the middle lines, sizes that add up to 42, texts cut to 16.
+void DefKeyTop(std::string_view name, TKeyImgDat1* const (&lines)[kKeyTopLines]);
+
+// The first current cell a sheet set-up leaves selected.
+struct SheetCell {
+    int col = 1;
+    int row = 1;
+    friend bool operator==(const SheetCell&, const SheetCell&) = default;
+};
+// Marks the cells of a fresh sheet that are no key positions of the layout
+// (shape 99) and gives the first current cell.
+SheetCell ApplyDisplaySetup(KeySheet& sheet, PositionTableId table);
+
+class KeyboardJob {
+public:
+    KeyboardJob(FamilyId family, int kind);
+    // The job of an editor class name; nullopt for an unknown name.
+    static std::optional<KeyboardJob> ofClass(std::string_view className);
+
+    const Family& family() const { return *family_; }
+    FamilyId familyId() const { return family_->id(); }
+    int kind() const { return kind_; }
+    bool stroke() const { return family_->isStroke(kind_); }
+
+    // ---- options and settings (from jobState() and jobTables()) ----
+    KeyRanges Ranges;
+    int KeyboardType = 0;
+    int RecordCode = 0;         // the key record of the kind and keyboard type
+    bool PluNamesOnKeys = false;  // Kelv option 1208
+    PresetKeySettings Settings;
+    int KanjiMode = 0;
+    void ReadInitData();
+
+    // ---- key names of the model's .PAD ----
+    std::vector<std::string> ClassicKeyNames;  // classic "#101", index = key code
+    KeyNameList KeyNames;        // Vesh3: PLU keys, look-up keys, then the "#101" keys
+    KeyNameList FuncKeyList, PluKeyList, LookUpKeyList, CookingKeyList;  // Kelv
+    std::vector<std::string> KeyTypeList;           // Kelv "#105"
+    std::vector<std::pair<int, std::string>> KeyTypeCodes;  // Kelv "#108"
+    void MakeListData();
+    // The key top and name of a key code (Vesh3, Kelv lists; the classic
+    // name from its "#101" line); null / "" when no list names it.
+    TKeyImgDat* NumToPKeyImgDat(int code);
+    std::string NumToKeyName(int code) const;
+
+    // ---- the menu levels ----
+    // Classic and Vesh3: the records 204, 205, 206 the parameter table holds,
+    // in table order (one a menu level); Kelv: the five levels of 214.
+    std::vector<int> MenuRecords;
+    int menuLevels() const;
+    // The PLU assignment list of menu level m, null outside.
+    RecordList* menuList(int level);
+    const RecordList* menuList(int level) const;
+
+    // ---- the keyboard records ----
+    KeyboardRecords Records;
+    // Reads the keyboard records of the job file in one pass; false when the
+    // file cannot be read.
+    bool ReadEdf(const std::string& edfPath);
+
+    // ---- the sheet ----
+    KeySheet Sheet;
+    SheetCell FirstCell;
+    void SetKeyDat();
+
+    // ---- key tops ----
+    ClassicKeyImages ClassicImages;
+    void KeyDataClear(TKeyImgDat& key) const;
+    void KeyDataClear(int classicCode);
+    void DefKeyData(std::string_view name, TKeyImgDat& key, int group) const;
+    void DefKeyData(std::string_view name, int classicCode, int group);
+    // Key tops without a layout file: cleared, then the defaults of every key
+    // and, per menu level, of every PLU key from its assigned PLU's name.
+    void ReadKeyFileDefaults();
+    // The PLU name of a PLU code as the PLU lists hold it; found false when
+    // the code is not among them.
+    std::string PluNameOf(const std::string& pluCode, bool& found) const;
+
+    // ---- saving ----
+    bool Modified = false;
+    bool KeysModified = false;
+    // The record lines a save appends (key record when modified, then every
+    // loaded and modified list in the family's order), each ended CR LF.
+    std::string RecordLines() const;
+    // Appends RecordLines() to modPath in one write (creating it), then
+    // clears the flags. False with the flags kept and the file as it was
+    // when the write fails (error gets the reason).
+    bool WriteRecordLines(const std::string& modPath, std::string* error = nullptr);
+    void ClearModifiedFlags();
+    // Marks the key record and every loaded list modified.
+    void MarkAllModified();
+
+private:
+    const Family* family_;
+    int kind_;
+    mutable std::unordered_map<std::string, int> pluIndex_;
+    mutable bool pluIndexMade_ = false;
+    void makePluIndex() const;
+    std::string keyRecordLines() const;
+};
+
+}  // namespace keyboard
