@@ -185,7 +185,7 @@ void Converter::stJob()
 
 // The steps both directions start with: the input file, the model's parameter
 // file and table, then the input's bytes. False (result code set) when one fails.
-bool Converter::loadInput(std::string& data)
+bool Converter::loadInput(std::string& data, bool readInput)
 {
     if (!fileExists(inPath)) {
         resultCode = ResultInputMissing;
@@ -200,7 +200,7 @@ bool Converter::loadInput(std::string& data)
     readParaTable(paraPath);
     if (!ok())
         return false;
-    if (!readFileBytes(inPath, data)) {
+    if (readInput && !readFileBytes(inPath, data)) {
         resultCode = ResultInputMissing;
         return false;
     }
@@ -228,13 +228,25 @@ void Converter::runToEdf()
 
 void Converter::runToSendData()
 {
+    if (isLargeModel(modelCode)) {
+        // The large-register conversion reads the job through a mapping of
+        // the file: no copy of its bytes.
+        std::string none;
+        if (!loadInput(none, false))
+            return;
+        MappedFile edf;
+        if (!edf.open(inPath)) {
+            resultCode = ResultInputMissing;
+            return;
+        }
+        convertEdfToLarge(*this, edf.bytes());
+        return;
+    }
     std::string edf;
     if (!loadInput(edf))
         return;
     if (isClassicModel(modelCode))
         convertEdfToClassic(*this, edf);
-    else if (isLargeModel(modelCode))
-        convertEdfToLarge(*this, edf);
 }
 
 std::string companionPath(const std::string& listPath)

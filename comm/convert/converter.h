@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varrow::convert {
@@ -149,7 +150,8 @@ public:
     }
 
 private:
-    bool loadInput(std::string& data);
+    // readInput false: only the checks and the parameter table.
+    bool loadInput(std::string& data, bool readInput = true);
     void runToEdf();
     void runToSendData();
 };
@@ -163,7 +165,7 @@ void convertLargeToEdf(Converter& cv, const std::string& data, std::string& edf)
 // EDF to the classic send file (outPath) and list file (outPath2).
 void convertEdfToClassic(Converter& cv, const std::string& edf);
 // EDF to the large-register list file (outPath2) and its "d" companion.
-void convertEdfToLarge(Converter& cv, const std::string& edf);
+void convertEdfToLarge(Converter& cv, std::string_view edf);
 
 // Name of the deletion companion of a list file: "d" before the extension.
 std::string companionPath(const std::string& listPath);

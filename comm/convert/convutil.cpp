@@ -1,5 +1,10 @@
 #include "comm/convert/convutil.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/filelayer.h"
 #include "common/inifile.h"
 
@@ -78,6 +83,37 @@ std::string_view stripComment(std::string_view line)
 std::vector<std::string> splitLines(const std::string& bytes, bool stopAtEof)
 {
     return common::SplitLines(bytes, stopAtEof ? common::LineEnd::StopAtCtrlZ : common::LineEnd::StopAtEof);
+}
+
+MappedFile::~MappedFile()
+{
+    if (map_)
+        ::munmap(map_, size_);
+}
+
+bool MappedFile::open(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    size_ = size_t(st.st_size);
+    if (size_ > 0) {
+        void* map = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (map == MAP_FAILED) {
+            ::close(fd);
+            size_ = 0;
+            return false;
+        }
+        map_ = map;
+        data_ = static_cast<const char*>(map);
+    }
+    ::close(fd);
+    return true;
 }
 
 bool fileExists(const std::string& path)

@@ -45,6 +45,23 @@ std::string_view stripComment(std::string_view line);
 std::vector<std::string> splitLines(const std::string& bytes, bool stopAtEof);
 
 bool fileExists(const std::string& path);
+
+// A file's bytes mapped read-only (an empty file maps to no bytes).
+class MappedFile {
+public:
+    MappedFile() = default;
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    bool open(const std::string& path);   // false when it cannot be read
+    std::string_view bytes() const { return {data_, size_}; }
+
+private:
+    const char* data_ = nullptr;
+    size_t size_ = 0;
+    void* map_ = nullptr;
+};
+
 // Whole file as bytes; false when it cannot be read.
 bool readFileBytes(const std::string& path, std::string& bytes);
 // Appends bytes to a file, creating it when missing.

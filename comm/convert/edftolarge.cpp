@@ -542,7 +542,7 @@ int connectionKind(const std::string& settings)
 
 } // namespace
 
-void convertEdfToLarge(Converter& cv, const std::string& edf)
+void convertEdfToLarge(Converter& cv, std::string_view edf)
 {
     const std::vector<std::string_view> lines = common::SplitLineViews(edf, common::LineEnd::StopAtCtrlZ);
     cv.range(int64_t(lines.size()));
@@ -553,6 +553,8 @@ void convertEdfToLarge(Converter& cv, const std::string& edf)
     LineList deleteList;
     Converted out;
     std::string wrapped;
+    constexpr int kNotLookedUp = -1;
+    std::vector<int> descriptorOf(10000, kNotLookedUp);
     int64_t done = 0;
     for (std::string_view text : lines) {
         if ((++done & 255) == 0)
@@ -560,7 +562,16 @@ void convertEdfToLarge(Converter& cv, const std::string& edf)
         PresetLine rec = parsePresetLine(text);
         if (rec.code <= 0)
             continue;
-        int index = cv.findDescriptor(uint32_t(rec.code));
+        // Record codes have four digits: the descriptor of each is looked up once.
+        int index = NoDescriptor;
+        if (rec.code < int(descriptorOf.size())) {
+            int& known = descriptorOf[size_t(rec.code)];
+            if (known == kNotLookedUp)
+                known = cv.findDescriptor(uint32_t(rec.code));
+            index = known;
+        } else {
+            index = cv.findDescriptor(uint32_t(rec.code));
+        }
         if (index == NoDescriptor)
             continue;
         writer.convert(cv.paraTable[size_t(index)], rec, out);
