@@ -24,7 +24,7 @@ class QWidget;
 
 class QPrinter;
 
-namespace job { class JobController; }
+namespace job { class CommCommands; class JobController; }
 namespace controls { class TBrelSGridPrinter; class TCuteSplitter; class TStatusProgressBar; }
 
 namespace orvik {
@@ -116,6 +116,9 @@ public:
     controls::TBrelSGridPrinter *gridPrint() const { return gridPrint_; }
     QPrinter *printer() const { return printer_.get(); }
 
+    // The Communications and Network menus.
+    job::CommCommands *comm() const { return comm_; }
+
     // Window menu.
     void tileHorizontally();
     void tileVertically();
@@ -164,6 +167,7 @@ private:
     TEditFindForm *findForm_ = nullptr;
     controls::TBrelSGridPrinter *gridPrint_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
+    job::CommCommands *comm_ = nullptr;
 };
 
 // The one main window of the program (set while it exists).

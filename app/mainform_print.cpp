@@ -1,13 +1,14 @@
 // Printing and previewing the active editor window: the grid printer with its
 // page header for the grid editors, the editors' own printing for keyboards
 // and touch screens, the print and printer setup dialogs. The wiring of the
-// Print and Search actions lives here too.
+// Print, Search, Communications and Network actions lives here too.
 #include "mainform.h"
 
 #include "app/core/corefiles.h"
 #include "app/dialogs/editfindform.h"
 #include "app/dialogs/printpreviewform.h"
 #include "app/formtext.h"
+#include "app/job/commcommands.h"
 #include "app/job/jobcontroller.h"
 #include "common/codepage.h"
 #include "common/ui/dialogservice.h"
@@ -69,6 +70,8 @@ void TMainForm::wireSearchAndPrint()
     on("ASearch_FindNew", &TMainForm::Search_FindNew);
     on("ASearch_FindNext", &TMainForm::Search_FindNext);
     on("ASearch_FindPrevius", &TMainForm::Search_FindPrevius);
+    comm_ = new job::CommCommands(jobs_, this, this);
+    comm_->wire([this](const QString &name) { return action(name); });
     // The find dialog goes out of sight with the last editor window.
     connect(jobs_, &job::JobController::editingCommandsEnabled, this, [this](bool on) {
         if (!on && findForm_)

@@ -203,6 +203,7 @@ struct JobController::Impl {
     JobWidgets w;
     QString programDir;
     JobHooks hooks;
+    CommCalls calls = CommCalls::Exports();
     std::map<std::string, QAction*> templates;  // template and group actions
     QList<TActionA*> entries;
     int waitCount = 0;
@@ -349,6 +350,12 @@ JobController::JobController(const JobWidgets& widgets, const QString& programDi
 JobController::~JobController() = default;
 
 void JobController::setHooks(const JobHooks& hooks) { d->hooks = hooks; }
+
+void JobController::setCommCalls(const CommCalls& calls) { d->calls = calls; }
+
+const CommCalls& JobController::commCalls() const { return d->calls; }
+
+int JobController::SelectModel() { return d->modelSelect(); }
 
 bool JobController::JobOpen() const { return orvik::jobState().JobOpen; }
 int JobController::ModelCode() const { return orvik::jobState().ModelCode; }
@@ -651,8 +658,14 @@ QString JobController::InitDataFileName() const { return d->initDataFile(ModelCo
 
 int JobController::SendEditedData(const QString& sedFile)
 {
-    // The send step fills this in; until then Send only saves.
+    // The editor's window has written its edits; every pending edit of the
+    // job goes into it and its send file, and what is pending goes out.
     (void)sedFile;
+    if (!JobOpen())
+        return 0;
+    if (const int r = BuildSendFiles())
+        return r;
+    SendStep(d->calls, d->w.mainWindow).SendPendingData();
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/job/editorbase.h"
+#include "app/job/sendstep.h"
 
 #include <QObject>
 #include <QString>
@@ -56,6 +57,12 @@ public:
     // The job's paths and flags live in orvik::jobState(), its tables in
     // orvik::jobTables(); the controller fills and clears them.
     void setHooks(const JobHooks& hooks);
+    // The library calls of the send and communications commands (default:
+    // the exports); tests record them.
+    void setCommCalls(const CommCalls& calls);
+    const CommCalls& commCalls() const;
+    // The library's model choice (through the hooks); 0 when cancelled.
+    int SelectModel();
 
     // --- File menu -----------------------------------------------------
     void AFile_NewExecute();

@@ -1,0 +1,336 @@
+#include "app/job/commcommands.h"
+
+#include "app/core/corefiles.h"
+#include "app/core/edffile.h"
+#include "app/core/jobstate.h"
+#include "app/core/merge.h"
+#include "app/job/jobcontroller.h"
+#include "app/job/sendstep.h"
+#include "common/codepage.h"
+#include "common/filelayer.h"
+#include "common/inifile.h"
+#include "common/texttable.h"
+#include "common/ui/dialogservice.h"
+#include "common/ui/errorbox.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+
+namespace job {
+
+namespace {
+
+using common::ui::DialogService;
+using orvik::corefiles::qpath;
+
+constexpr int kModelNotHere = 201;
+constexpr int kNoTrailer = 102;
+
+QString text(int section, int form, int item, const char* fallback)
+{
+    const QString t = common::FormText(uint16_t(section), form, item);
+    return t.isEmpty() ? QString::fromLatin1(fallback) : t;
+}
+
+std::string bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString edfFilter()
+{
+    return text(10, 2, 1, "ECR Data File(*.EDF)|*.edf|Varnel ECR Preset Data File(*.LED)|*.led|Site Group File(*.SGP)|*.sgp");
+}
+QString hexFilter() { return text(10, 2, 2, "ECR RAM Data File(*.HEX)|*.hex"); }
+
+// A saved name without extension takes the dialog's default one.
+QString withExt(const QString& name, const char* ext)
+{
+    return QFileInfo(name).suffix().isEmpty() ? name + QLatin1String(ext) : name;
+}
+
+bool isLargeSeries(int model) { return model >= 200 && model <= 399; }
+
+// The key and touch layout files kept beside an EDF belong to the content a
+// received or converted EDF replaces.
+void deleteLayoutFiles(const QString& edf)
+{
+    for (const char* ext : {".klf", ".kls", ".tlr", ".tr2", ".tll", ".tlx", ".tls"}) {
+        const QString side = qpath(orvik::ChangeFileExt(bytes(edf), ext));
+        if (QFile::exists(side))
+            QFile::remove(side);
+    }
+}
+
+// The trailer of a received file; a failure to write it is shown.
+bool finish(int model, const QString& file, QWidget* parent)
+{
+    try {
+        orvik::FinishEdfFile(model, bytes(file));
+        return true;
+    } catch (const std::exception&) {
+        common::ui::ShowErrorCode(kNoTrailer, parent);
+        return false;
+    }
+}
+
+// The folder a dialog starts in, and storing the chosen file's folder.
+QString startFolder(const char* section, const char* key)
+{
+    return qpath(orvik::jobState().DialogFolder(section, key));
+}
+void storeFolder(const char* section, const char* key, const QString& file)
+{
+    orvik::jobState().StoreDialogFolder(section, key, bytes(file));
+}
+
+void showResult(int r, QWidget* parent)
+{
+    if (r != 0)
+        common::ui::ShowErrorCode(r, parent);
+}
+
+}  // namespace
+
+CommCommands::CommCommands(JobController* jobs, QWidget* mainWindow, QObject* parent)
+    : QObject(parent), jobs_(jobs), main_(mainWindow)
+{
+}
+
+void CommCommands::wire(const std::function<QAction*(const QString&)>& action)
+{
+    const std::pair<const char*, void (CommCommands::*)()> handlers[] = {
+        {"AComm_GetEDF", &CommCommands::AComm_GetEDFExecute},
+        {"AComm_SendEDFAll", &CommCommands::AComm_SendEDFAllExecute},
+        {"AComm_GetRAM", &CommCommands::AComm_GetRAMExecute},
+        {"AComm_SendRAM", &CommCommands::AComm_SendRAMExecute},
+        {"AComm_CvtRamToEdf", &CommCommands::AComm_CvtRamToEdfExecute},
+        {"AComm_SendSelectBmp", &CommCommands::AComm_SendSelectBmpExecute},
+        {"AComm_SetTimeDate", &CommCommands::AComm_SetTimeDateExecute},
+        {"AComm_FlashRomUpdate", &CommCommands::AComm_FlashRomUpdateExecute},
+        {"AComm_PrbFlashRomUpdate", &CommCommands::AComm_PrbFlashRomUpdateExecute},
+        {"ALoc_CommSet", &CommCommands::ALoc_CommSetExecute},
+        {"ALoc_TerminalAdrs", &CommCommands::ALoc_TerminalAdrsExecute},
+        {"ALoc_Modem", &CommCommands::ALoc_ModemExecute},
+        {"ALoc_Option", &CommCommands::ALoc_OptionExecute},
+    };
+    for (const auto& [name, handler] : handlers)
+        if (QAction* a = action(QLatin1String(name)))
+            connect(a, &QAction::triggered, this, handler);
+}
+
+const CommCalls& CommCommands::calls() const { return jobs_->commCalls(); }
+
+QString CommCommands::settings() const { return qpath(orvik::jobState().PntPath); }
+
+int CommCommands::modelOf(const QString& file)
+{
+    int model = 0;
+    if (orvik::ReadEDFStatus(model, bytes(file)) == kNoTrailer)
+        model = jobs_->SelectModel();
+    return model;
+}
+
+void CommCommands::refuse(bool asError)
+{
+    DialogService::message(main_, asError ? QMessageBox::Critical : QMessageBox::Warning, text(10, 1, 2, "Orvik"),
+                           text(10, 901, 111, "This function is not available in this ECR."), QMessageBox::Ok);
+}
+
+// ---- Preset data ----------------------------------------------------------------
+
+void CommCommands::AComm_GetEDFExecute()
+{
+    int model = jobs_->SelectModel();
+    if (model == kModelNotHere) {
+        refuse(false);
+        model = 0;
+    }
+    if (model <= 0)
+        return;
+    QString file = DialogService::saveFileName(main_, QString(), startFolder("SaveDialog", "Comm_Get_Edf"), edfFilter());
+    if (file.isEmpty())
+        return;
+    file = withExt(file, ".edf");
+    const int r = calls().getPreset(1, model, 9999, file, settings(), main_);
+    if (r != 0)
+        common::ui::ShowErrorCode(r, main_);
+    else if (finish(model, file, main_))
+        deleteLayoutFiles(file);
+    storeFolder("SaveDialog", "Comm_Get_Edf", file);
+}
+
+void CommCommands::AComm_SendEDFAllExecute()
+{
+    const orvik::JobState& st = orvik::jobState();
+    if (st.JobOpen && st.MultiSiteJob)
+        return;  // a site job goes through the site runner
+    const QString file = DialogService::openFileName(main_, QString(), startFolder("OpenDialog", "Comm_Send_Edf"),
+                                                     edfFilter());
+    if (file.isEmpty())
+        return;
+    // The open job's pending edits go first when the file sent is that job.
+    if (st.JobOpen && QFileInfo(file).canonicalFilePath() == QFileInfo(qpath(st.EdfPath)).canonicalFilePath() &&
+        QFile::exists(qpath(orvik::ChangeFileExt(bytes(file), ".sed"))))
+        SendStep(calls(), main_).SendPresetToEcr();
+    int model = modelOf(file);
+    if (model == kModelNotHere) {
+        refuse(false);
+        model = 0;
+    }
+    if (model > 0)
+        showResult(calls().putPreset(1, model, file, settings(), main_), main_);
+    storeFolder("OpenDialog", "Comm_Send_Edf", file);
+}
+
+// ---- RAM image ------------------------------------------------------------------
+
+void CommCommands::AComm_GetRAMExecute()
+{
+    const int model = jobs_->SelectModel();
+    if (model <= 0)
+        return;
+    QString file = DialogService::saveFileName(main_, QString(), startFolder("SaveDialog", "Comm_Get_Hex"), hexFilter());
+    if (file.isEmpty())
+        return;
+    file = withExt(file, ".hex");
+    const int r = calls().getRamData(1, model, file, settings(), main_);
+    if (r != 0)
+        common::ui::ShowErrorCode(r, main_);
+    else
+        finish(model, file, main_);
+    storeFolder("SaveDialog", "Comm_Get_Hex", file);
+}
+
+void CommCommands::AComm_SendRAMExecute()
+{
+    const QString file = DialogService::openFileName(main_, QString(), startFolder("OpenDialog", "Comm_Send_Hex"),
+                                                     hexFilter());
+    if (file.isEmpty())
+        return;
+    const int model = modelOf(file);
+    if (model > 0)
+        showResult(calls().putRamData(1, model, file, settings(), main_), main_);
+    storeFolder("OpenDialog", "Comm_Send_Hex", file);
+}
+
+void CommCommands::AComm_CvtRamToEdfExecute()
+{
+    const QString image = DialogService::openFileName(main_, QString(),
+                                                      startFolder("OpenDialog", "Comm_Cvt_RamToEdf"), hexFilter());
+    if (image.isEmpty())
+        return;
+    int model = modelOf(image);
+    if (isLargeSeries(model)) {
+        refuse(true);
+        model = 0;
+    }
+    if (model > 0) {
+        QString edf = DialogService::saveFileName(main_, QString(), startFolder("SaveDialog", "Comm_Cvt_RamToEdf"),
+                                                  edfFilter());
+        if (!edf.isEmpty()) {
+            edf = withExt(edf, ".edf");
+            const int r = calls().convertHexPreset(model, image, edf, settings(), main_);
+            if (r != 0)
+                common::ui::ShowErrorCode(r, main_);
+            else if (finish(model, edf, main_))
+                deleteLayoutFiles(edf);
+            storeFolder("SaveDialog", "Comm_Cvt_RamToEdf", edf);
+        }
+    }
+    storeFolder("OpenDialog", "Comm_Cvt_RamToEdf", image);
+}
+
+// ---- Bitmaps --------------------------------------------------------------------
+
+bool CommCommands::CheckUsePcSrver()
+{
+    const orvik::JobState& st = orvik::jobState();
+    const QString file = st.JobOpen ? qpath(orvik::ChangeFileExt(st.EdfIniPath, ".pnt")) : qpath(st.ProgramIni);
+    if (common::IniReadInt("Ports", "PCServer", 0, file) == 1)
+        return true;
+    DialogService::message(main_, QMessageBox::Warning, QStringLiteral("WARNING"),
+                           text(10, 901, 51,
+                                "\"Place BMP files\" is not available.  Check \"Use PC Server\" in Comm Port Setting."),
+                           QMessageBox::Ok);
+    return false;
+}
+
+void CommCommands::AComm_SendSelectBmpExecute()
+{
+    if (!CheckUsePcSrver())
+        return;
+    const QString start = qpath(orvik::jobState().ProgramDir) + common::FormText(10, 206, 17);
+    const QStringList files =
+        DialogService::openFileNames(main_, QString(), start, QStringLiteral("BMP File(*.BMP)|*.bmp"));
+    if (files.isEmpty())
+        return;
+    const QString temp = common::MakeTempFile();
+    if (temp.isEmpty())
+        return;
+    const QString list = qpath(orvik::ChangeFileExt(bytes(temp), ".seb"));
+    QFile::remove(list);
+    QFile::rename(temp, list);
+    QFile out(list);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        for (const QString& f : files) {
+            const QFileInfo info(f);
+            if (info.exists() && info.suffix().toUpper() == QLatin1String("BMP"))
+                out.write(QFile::encodeName(info.absoluteFilePath()) + "\r\n");
+        }
+        out.close();
+    }
+    if (DialogService::question(main_, QStringLiteral("Caption"), text(10, 902, 12, "Are you sure ?"),
+                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+        SendStep(calls(), main_).SendBmpToPcServer(list);
+    QFile::remove(list);
+}
+
+// ---- Date and time, flash ROM -------------------------------------------------------
+
+void CommCommands::AComm_SetTimeDateExecute()
+{
+    const orvik::JobState& st = orvik::jobState();
+    if (st.JobOpen && st.MultiSiteJob)
+        return;  // a site job goes through the site runner
+    int model = st.JobOpen ? st.ModelCode : 0;
+    if (model == 0 && common::IniRead("Ports", "FTP", "0", settings()) == "1")
+        model = 200;
+    showResult(calls().setDateTime(1, model, settings(), main_), main_);
+}
+
+void CommCommands::AComm_FlashRomUpdateExecute()
+{
+    std::string value = common::IniRead("Ports", "FTP", "0", settings());
+    if (value == "0")
+        value = common::IniRead("Ports", "PCServer", "0", settings());
+    const QString filter =
+        value == "1" ? text(10, 2, 4, "ECR PRB Flash ROM Data File(*.prb)|*.prb")
+                     : text(10, 2, 3,
+                            "ECR Flash ROM Data File(*.s24)|*.s24|ECR PRB Flash ROM Data File(*.prb)|*.prb|"
+                            "ECR Local Text Data File(*.s24.loc)|*.s24.loc");
+    const QString file = DialogService::openFileName(main_, QString(), startFolder("OpenDialog", "Comm_FlashRom"), filter);
+    if (file.isEmpty())
+        return;
+    showResult(calls().putFlashRom(1, file, settings(), main_), main_);
+    storeFolder("OpenDialog", "Comm_FlashRom", file);
+}
+
+void CommCommands::AComm_PrbFlashRomUpdateExecute()
+{
+    const QString file = DialogService::openFileName(main_, QString(), startFolder("OpenDialog", "Comm_PrbFlashRom"),
+                                                     QStringLiteral("ECR Flash ROM Data File(*.s24)|*.s24"));
+    if (file.isEmpty())
+        return;
+    showResult(calls().prbFlashRom(1, file, settings(), main_), main_);
+    storeFolder("OpenDialog", "Comm_PrbFlashRom", file);
+}
+
+// ---- Network menu -------------------------------------------------------------------
+
+void CommCommands::ALoc_CommSetExecute() { calls().setCommPort(settings(), orvik::jobState().ModelCode, main_); }
+void CommCommands::ALoc_TerminalAdrsExecute() { calls().setID(settings(), main_); }
+void CommCommands::ALoc_ModemExecute() { calls().setModem(settings(), main_); }
+void CommCommands::ALoc_OptionExecute() { calls().setOption(settings(), main_); }
+
+}  // namespace job

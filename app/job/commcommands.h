@@ -1,0 +1,57 @@
+// The Communications and Network menus of the main window on the road of a
+// single-register job and with no job open: each command asks for its file,
+// calls the library through the job controller's call table, shows a failure
+// in the error box and remembers the dialog's folder in the settings file.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QWidget;
+
+namespace job {
+
+class JobController;
+struct CommCalls;
+
+class CommCommands : public QObject {
+    Q_OBJECT
+public:
+    CommCommands(JobController* jobs, QWidget* mainWindow, QObject* parent = nullptr);
+
+    // Connects the menu actions, looked up by name.
+    void wire(const std::function<QAction*(const QString&)>& action);
+
+    void AComm_GetEDFExecute();
+    void AComm_SendEDFAllExecute();
+    void AComm_GetRAMExecute();
+    void AComm_SendRAMExecute();
+    void AComm_CvtRamToEdfExecute();
+    void AComm_SendSelectBmpExecute();
+    void AComm_SetTimeDateExecute();
+    void AComm_FlashRomUpdateExecute();
+    void AComm_PrbFlashRomUpdateExecute();
+    void ALoc_CommSetExecute();
+    void ALoc_TerminalAdrsExecute();
+    void ALoc_ModemExecute();
+    void ALoc_OptionExecute();
+
+    // True when the PC server is switched on for the job (else the warning).
+    bool CheckUsePcSrver();
+
+private:
+    const CommCalls& calls() const;
+    QString settings() const;
+    // The model of a file's trailer, or asked when it has none; 0 when cancelled.
+    int modelOf(const QString& file);
+    // The "not available in this register" box, with the given icon.
+    void refuse(bool asError);
+
+    JobController* jobs_;
+    QWidget* main_;
+};
+
+}  // namespace job

@@ -1,0 +1,57 @@
+// The library calls of the send and communications commands, as one table
+// that tests replace, and the send step of a single-register job: bitmaps to
+// the PC server, then the pending preset data to the register.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace job {
+
+// Each entry is one export of the library; paths are passed as the program's
+// file names, the window as the owner of the library's dialogs.
+struct CommCalls {
+    std::function<int(int port, int model, int sub, const QString& edf, const QString& settings, QWidget* host)> getPreset;
+    std::function<int(int port, int model, const QString& edf, const QString& settings, QWidget* host)> putPreset;
+    std::function<int(int port, int model, const QString& image, const QString& settings, QWidget* host)> getRamData;
+    std::function<int(int port, int model, const QString& image, const QString& settings, QWidget* host)> putRamData;
+    std::function<int(int model, const QString& image, const QString& edf, const QString& settings, QWidget* host)>
+        convertHexPreset;
+    std::function<int(int port, int model, const QString& settings, QWidget* host)> setDateTime;
+    std::function<int(int port, const QString& flashFile, const QString& settings, QWidget* host)> putFlashRom;
+    std::function<int(int kind, const QString& flashFile, const QString& settings, QWidget* host)> prbFlashRom;
+    std::function<int(const QString& list, const QString& settings, int site, int network, QWidget* host)> putBmpFile;
+    std::function<void(const QString& settings, int model, QWidget* host)> setCommPort;
+    std::function<void(const QString& settings, QWidget* host)> setID;
+    std::function<void(const QString& settings, QWidget* host)> setModem;
+    std::function<void(const QString& settings, QWidget* host)> setOption;
+
+    // The library's exports.
+    static CommCalls Exports();
+};
+
+// The send step of the open single-register job.
+class SendStep {
+public:
+    SendStep(const CommCalls& calls, QWidget* mainWindow) : calls_(calls), main_(mainWindow) {}
+
+    // The bitmaps of the job's ".seb", then the pending ".sed".
+    void SendPendingData();
+    // The bitmap list to the PC server when the job's settings switch it on
+    // (else the list is deleted); a failure may be retried.
+    void SendBmpToPcServer(const QString& sebFile);
+    // The job's ".sed" to the register; deleted when sent. 0 or the result.
+    int SendPresetToEcr();
+
+private:
+    const CommCalls& calls_;
+    QWidget* main_;
+};
+
+// The retry question after a failed transfer: true for Yes.
+bool AskRetry(QWidget* parent);
+
+}  // namespace job

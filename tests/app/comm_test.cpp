@@ -1,0 +1,349 @@
+// The Communications and Network menus with the library calls recorded and
+// their results scripted, on a single-register job and with no job open.
+#include "appfixture.h"
+
+#include "app/core/edffile.h"
+#include "app/core/jobstate.h"
+#include "app/job/commcommands.h"
+#include "app/job/jobcontroller.h"
+#include "common/inifile.h"
+#include "common/ui/dialogservice.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <deque>
+
+namespace apptest {
+namespace {
+
+using common::ui::DialogService;
+
+class CommTest : public AppFixture {
+protected:
+    orvik::TMainForm &start()
+    {
+        orvik::TMainForm &f = startForm();
+        job::JobHooks hooks;
+        hooks.modelSelect = [this] {
+            ++modelQuestions_;
+            if (models_.empty())
+                return 0;
+            const int m = models_.front();
+            models_.pop_front();
+            return m;
+        };
+        f.jobs()->setHooks(hooks);
+        job::CommCalls c;
+        auto result = [this] {
+            if (results_.empty())
+                return 0;
+            const int r = results_.front();
+            results_.pop_front();
+            return r;
+        };
+        c.getPreset = [=](int port, int model, int sub, const QString &edf, const QString &settings, QWidget *) {
+            log(QStringLiteral("getPreset %1 %2 %3 %4 %5").arg(port).arg(model).arg(sub).arg(name(edf), name(settings)));
+            QFile out(edf);
+            out.open(QIODevice::WriteOnly);
+            out.write("0101:1/\tSX\r\n9001:P1\t1\tS9\r\n");
+            return result();
+        };
+        c.putPreset = [=](int port, int model, const QString &edf, const QString &settings, QWidget *) {
+            log(QStringLiteral("putPreset %1 %2 %3 %4").arg(port).arg(model).arg(name(edf), name(settings)));
+            return result();
+        };
+        c.getRamData = [=](int port, int model, const QString &image, const QString &settings, QWidget *) {
+            log(QStringLiteral("getRamData %1 %2 %3 %4").arg(port).arg(model).arg(name(image), name(settings)));
+            QFile out(image);
+            out.open(QIODevice::WriteOnly);
+            out.write(":00000001FF\r\n");
+            return result();
+        };
+        c.putRamData = [=](int port, int model, const QString &image, const QString &settings, QWidget *) {
+            log(QStringLiteral("putRamData %1 %2 %3 %4").arg(port).arg(model).arg(name(image), name(settings)));
+            return result();
+        };
+        c.convertHexPreset = [=](int model, const QString &image, const QString &edf, const QString &settings,
+                                 QWidget *) {
+            log(QStringLiteral("convertHexPreset %1 %2 %3 %4").arg(model).arg(name(image), name(edf), name(settings)));
+            QFile out(edf);
+            out.open(QIODevice::WriteOnly);
+            out.write("0101:1/X\r\n");
+            return result();
+        };
+        c.setDateTime = [=](int port, int model, const QString &settings, QWidget *) {
+            log(QStringLiteral("setDateTime %1 %2 %3").arg(port).arg(model).arg(name(settings)));
+            return result();
+        };
+        c.putFlashRom = [=](int port, const QString &file, const QString &settings, QWidget *) {
+            log(QStringLiteral("putFlashRom %1 %2 %3").arg(port).arg(name(file), name(settings)));
+            return result();
+        };
+        c.prbFlashRom = [=](int kind, const QString &file, const QString &settings, QWidget *) {
+            log(QStringLiteral("prbFlashRom %1 %2 %3").arg(kind).arg(name(file), name(settings)));
+            return result();
+        };
+        c.putBmpFile = [=](const QString &list, const QString &settings, int site, int network, QWidget *) {
+            QFile in(list);
+            in.open(QIODevice::ReadOnly);
+            bmpLists_ << QString::fromLocal8Bit(in.readAll());
+            log(QStringLiteral("putBmpFile %1 %2 %3").arg(name(settings)).arg(site).arg(network));
+            return result();
+        };
+        c.setCommPort = [=](const QString &settings, int model, QWidget *) {
+            log(QStringLiteral("setCommPort %1 %2").arg(name(settings)).arg(model));
+        };
+        c.setID = [=](const QString &settings, QWidget *) { log(QStringLiteral("setID ") + name(settings)); };
+        c.setModem = [=](const QString &settings, QWidget *) { log(QStringLiteral("setModem ") + name(settings)); };
+        c.setOption = [=](const QString &settings, QWidget *) { log(QStringLiteral("setOption ") + name(settings)); };
+        f.jobs()->setCommCalls(c);
+        return f;
+    }
+    // A job of the model as the program holds it open (paths and model only).
+    void fakeJob(const QString &edf, int model)
+    {
+        orvik::JobState &s = orvik::jobState();
+        s.DeriveJobPaths(QFile::encodeName(path(edf)).toStdString());
+        s.JobOpen = true;
+        s.ModelCode = model;
+    }
+    QString name(const QString &file) const
+    {
+        return file.startsWith(dir_.path()) ? file.mid(dir_.path().size() + 1) : file;
+    }
+    void log(const QString &call) { calls_ << call; }
+    void writeEdf(const QString &file, int model)
+    {
+        writeFile(file, "0101:1/A\r\n" + (model >= 0 ? orvik::EdfTrailer(model) : std::string()));
+    }
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const auto &r : DialogService::requests())
+            if (r.kind == DialogService::Kind::Message)
+                out << QStringLiteral("%1|%2|%3").arg(int(r.icon)).arg(r.caption, r.text);
+        return out;
+    }
+    QStringList filters() const
+    {
+        QStringList out;
+        for (const auto &r : DialogService::requests())
+            if (r.kind != DialogService::Kind::Message)
+                out << r.filter;
+        return out;
+    }
+
+    QStringList calls_;
+    QStringList bmpLists_;
+    std::deque<int> models_, results_;
+    int modelQuestions_ = 0;
+};
+
+TEST_F(CommTest, GetEdfFinishesTheFileAndDropsItsLayoutFilesOnlyAfterSuccess)
+{
+    orvik::TMainForm &f = start();
+    QDir().mkpath(path(QStringLiteral("in")));
+    for (const char *side : {"in/shop.klf", "in/shop.tls"})
+        writeFile(QLatin1String(side), "layout");
+
+    // A failed receive: shown, side files kept, folder stored all the same.
+    models_ = {150};
+    results_ = {3};
+    DialogService::queueFileName(path(QStringLiteral("in/shop")));
+    f.action("AComm_GetEDF")->trigger();
+    EXPECT_EQ(calls_, QStringList{"getPreset 1 150 9999 in/shop.edf orvik.ini"});
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("in/shop.klf"))));
+    EXPECT_EQ(ini("SaveDialog", "Comm_Get_Edf"), spath(QStringLiteral("in/")));
+    EXPECT_EQ(messages().size(), 1);
+
+    // Success: the trailer of the model, S fields gone, side files deleted.
+    calls_.clear();
+    models_ = {150};
+    DialogService::queueFileName(path(QStringLiteral("in/shop.edf")));
+    f.action("AComm_GetEDF")->trigger();
+    EXPECT_EQ(calls_, QStringList{"getPreset 1 150 9999 in/shop.edf orvik.ini"});
+    EXPECT_EQ(readFile(QStringLiteral("in/shop.edf")), "0101:1/\tSX\r\n9001:P1\t1\r\n" + orvik::EdfTrailer(150));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("in/shop.klf"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("in/shop.tls"))));
+
+    // Model 201 is refused before any dialog; a cancelled model or dialog ends quietly.
+    calls_.clear();
+    DialogService::clearScript();
+    models_ = {201, 0, 150};
+    for (int i = 0; i < 3; ++i)
+        f.action("AComm_GetEDF")->trigger();  // the third dialog is cancelled
+    EXPECT_TRUE(calls_.isEmpty());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0], QStringLiteral("%1|Orvik|This function is not available in this ECR.")
+                                 .arg(int(QMessageBox::Warning)));
+    EXPECT_EQ(filters().size(), 1);
+}
+
+TEST_F(CommTest, SendEdfAllSendsTheJobsPendingDataFirstOnlyForTheJobItself)
+{
+    orvik::TMainForm &f = start();
+    writeEdf(QStringLiteral("job.edf"), 150);
+    writeEdf(QStringLiteral("other.edf"), 160);
+    writeEdf(QStringLiteral("bare.edf"), -1);
+    writeFile(QStringLiteral("job.sed"), "0101:1/B\r\n");
+    writeFile(QStringLiteral("other.sed"), "0101:1/C\r\n");
+    fakeJob(QStringLiteral("job.edf"), 150);
+    writeFile(QStringLiteral("job.pnt"), "[Ports]\r\nPCServer=0\r\n");
+
+    struct Case {
+        const char *file;
+        std::vector<int> models;  // answers of the model question
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"other.edf", {}, {"putPreset 1 160 other.edf job.pnt"}},
+        {"job.edf", {}, {"putPreset 1 150 job.sed job.pnt", "putPreset 1 150 job.edf job.pnt"}},
+        {"bare.edf", {170}, {"putPreset 1 170 bare.edf job.pnt"}},
+        {"bare.edf", {0}, {}},    // the question cancelled: nothing sent, nothing shown
+        {"bare.edf", {201}, {}},  // refused
+    };
+    for (const Case &c : cases) {
+        calls_.clear();
+        DialogService::clearScript();
+        models_.assign(c.models.begin(), c.models.end());
+        DialogService::queueFileName(path(QLatin1String(c.file)));
+        f.action("AComm_SendEDFAll")->trigger();
+        EXPECT_EQ(calls_, c.expected) << c.file;
+        EXPECT_EQ(messages().size(), c.models == std::vector<int>{201} ? 1 : 0) << c.file;
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("job.sed"))));   // sent and deleted
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("other.sed"))));  // not this job's
+    EXPECT_EQ(orvik::jobState().ModelCode, 150);                    // the job's model unchanged
+    EXPECT_EQ(common::IniRead("OpenDialog", "Comm_Send_Edf", "", path(QStringLiteral("job.pnt"))),
+              spath(QString()) );
+}
+
+TEST_F(CommTest, RamImageOutBackAndConverted)
+{
+    orvik::TMainForm &f = start();
+    models_ = {150};
+    DialogService::queueFileName(path(QStringLiteral("ram")));
+    f.action("AComm_GetRAM")->trigger();
+    EXPECT_EQ(readFile(QStringLiteral("ram.hex")), ":00000001FF\r\n" + orvik::EdfTrailer(150));
+
+    DialogService::queueFileName(path(QStringLiteral("ram.hex")));
+    f.action("AComm_SendRAM")->trigger();
+
+    writeFile(QStringLiteral("big.hex"), ":00\r\n" + orvik::EdfTrailer(250));
+    writeFile(QStringLiteral("conv.klf"), "layout");
+    DialogService::queueFileName(path(QStringLiteral("big.hex")));
+    f.action("AComm_CvtRamToEdf")->trigger();  // refused: no save dialog
+    DialogService::queueFileName(path(QStringLiteral("ram.hex")));
+    DialogService::queueFileName(path(QStringLiteral("conv")));
+    f.action("AComm_CvtRamToEdf")->trigger();
+
+    EXPECT_EQ(calls_, (QStringList{"getRamData 1 150 ram.hex orvik.ini", "putRamData 1 150 ram.hex orvik.ini",
+                                   "convertHexPreset 150 ram.hex conv.edf orvik.ini"}));
+    EXPECT_EQ(readFile(QStringLiteral("conv.edf")), "0101:1/X\r\n" + orvik::EdfTrailer(150));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("conv.klf"))));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith(QString::number(int(QMessageBox::Critical)) + QLatin1Char('|')));
+    for (const char *key : {"Comm_Get_Hex"})
+        EXPECT_EQ(ini("SaveDialog", key), spath(QString()));
+    EXPECT_EQ(ini("OpenDialog", "Comm_Cvt_RamToEdf"), spath(QString()));
+    EXPECT_EQ(ini("SaveDialog", "Comm_Cvt_RamToEdf"), spath(QString()));
+    EXPECT_EQ(filters()[0], QStringLiteral("ECR RAM Data File(*.HEX)|*.hex"));
+}
+
+TEST_F(CommTest, BitmapsGoToThePcServerWithRetries)
+{
+    orvik::TMainForm &f = start();
+    for (const char *b : {"a.bmp", "b.BMP", "c.jpg"})
+        writeFile(QLatin1String(b), "BM");
+    const QStringList chosen{path(QStringLiteral("a.bmp")), path(QStringLiteral("b.BMP")), path(QStringLiteral("c.jpg"))};
+
+    // PC server off: the warning, no dialog.
+    f.action("AComm_SendSelectBmp")->trigger();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].contains(QLatin1String("|WARNING|\"Place BMP files\" is not available.  Check")));
+    EXPECT_TRUE(filters().isEmpty());
+
+    common::IniWriteString("Ports", "PCServer", "1", path(QStringLiteral("orvik.ini")));
+    struct Case {
+        std::vector<int> results;
+        std::vector<QMessageBox::StandardButton> answers;  // Are you sure, then error box and retry by turns
+        int transfers;
+    };
+    for (const Case &c : {Case{{0}, {QMessageBox::Yes}, 1}, Case{{5, 5}, {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Ok, QMessageBox::No}, 2},
+                          Case{{2}, {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Yes}, 1}, Case{{}, {QMessageBox::No}, 0}}) {
+        calls_.clear();
+        bmpLists_.clear();
+        DialogService::clearScript();
+        results_.assign(c.results.begin(), c.results.end());
+        for (auto a : c.answers)
+            DialogService::queueButton(a);
+        DialogService::queueFileNames(chosen);
+        f.action("AComm_SendSelectBmp")->trigger();
+        EXPECT_EQ(calls_.size(), c.transfers);
+        for (const QString &list : bmpLists_)
+            EXPECT_EQ(list, path(QStringLiteral("a.bmp")) + QStringLiteral("\r\n") + path(QStringLiteral("b.BMP")) +
+                                QStringLiteral("\r\n"));
+        if (!calls_.isEmpty()) {
+            EXPECT_EQ(calls_[0], QStringLiteral("putBmpFile orvik.ini 0 0"));
+        }
+        EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("*.seb"), QStringLiteral("~zelm*")}).isEmpty());
+    }
+}
+
+TEST_F(CommTest, DateTimeFlashAndNetworkEntries)
+{
+    orvik::TMainForm &f = start();
+    const QString prog = path(QStringLiteral("orvik.ini"));
+    writeFile(QStringLiteral("fw.s24"), "S0");
+
+    // Date and time with no job: [Ports] FTP "1" takes the FTP road of model 200.
+    common::IniWriteString("Ports", "FTP", "1", prog);
+    f.action("AComm_SetTimeDate")->trigger();
+    common::IniWriteString("Ports", "FTP", "0", prog);
+    f.action("AComm_SetTimeDate")->trigger();
+    EXPECT_EQ(calls_, (QStringList{"setDateTime 1 200 orvik.ini", "setDateTime 1 0 orvik.ini"}));
+
+    // The flash dialog offers PRB files when FTP, or else PCServer, reads "1".
+    struct Case {
+        const char *ftp, *pcServer;
+        bool prb;
+    };
+    for (const Case &c : {Case{"0", "1", true}, Case{"1", "0", true}, Case{"0", "0", false}}) {
+        DialogService::clearScript();
+        common::IniWriteString("Ports", "FTP", c.ftp, prog);
+        common::IniWriteString("Ports", "PCServer", c.pcServer, prog);
+        f.action("AComm_FlashRomUpdate")->trigger();  // cancelled
+        ASSERT_EQ(filters().size(), 1);
+        EXPECT_EQ(filters()[0].startsWith(QLatin1String("ECR PRB Flash ROM Data File(*.prb)")), c.prb) << c.ftp << c.pcServer;
+    }
+    calls_.clear();
+    DialogService::clearScript();
+    DialogService::queueFileName(path(QStringLiteral("fw.s24")));
+    f.action("AComm_FlashRomUpdate")->trigger();
+    DialogService::queueFileName(path(QStringLiteral("fw.s24")));
+    f.action("AComm_PrbFlashRomUpdate")->trigger();
+    EXPECT_EQ(filters()[1], QStringLiteral("ECR Flash ROM Data File(*.s24)|*.s24"));
+    for (const char *n : {"ALoc_CommSet", "ALoc_TerminalAdrs", "ALoc_Modem", "ALoc_Option"})
+        f.action(QLatin1String(n))->trigger();
+    EXPECT_EQ(calls_, (QStringList{"putFlashRom 1 fw.s24 orvik.ini", "prbFlashRom 1 fw.s24 orvik.ini",
+                                   "setCommPort orvik.ini 0", "setID orvik.ini", "setModem orvik.ini",
+                                   "setOption orvik.ini"}));
+    EXPECT_EQ(ini("OpenDialog", "Comm_FlashRom"), spath(QString()));
+    EXPECT_EQ(ini("OpenDialog", "Comm_PrbFlashRom"), spath(QString()));
+}
+
+TEST_F(CommTest, AMissingRememberedFolderFallsBackToTheDefaultDirectory)
+{
+    orvik::TMainForm &f = start();
+    common::IniWriteString("OpenDialog", "Comm_Send_Hex", spath(QStringLiteral("gone/")), path(QStringLiteral("orvik.ini")));
+    f.action("AComm_SendRAM")->trigger();  // cancelled: nothing stored
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(QFile::encodeName(DialogService::requests()[0].text).toStdString(), orvik::jobState().DefaultDir);
+    EXPECT_EQ(ini("OpenDialog", "Comm_Send_Hex"), spath(QStringLiteral("gone/")));
+}
+
+} // namespace
+} // namespace apptest
