@@ -121,6 +121,13 @@ protected:
         ASSERT_NE(toEdf_, nullptr);
         ASSERT_NE(toSend_, nullptr);
     }
+    // The scratch program folder goes with the suite (the library stays
+    // mapped until the process ends).
+    static void TearDownTestSuite()
+    {
+        delete folder_;
+        folder_ = nullptr;
+    }
 
     // The models of the copied model index: "#" code ":" ... ":" parameter file ":" initial data.
     static std::vector<SampleModel> models()
