@@ -10,6 +10,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -190,6 +191,48 @@ int compareTextNoCase(std::string_view a, std::string_view b)
             return x < y ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+namespace {
+
+// Eight folded bytes from `from`, the first one highest; zeros past the end
+// (a tie that padding makes goes to the full compare).
+uint64_t packFolded(std::string_view line, size_t from)
+{
+    uint64_t v = 0;
+    for (size_t k = 0; k < 8; ++k) {
+        unsigned char c = from + k < line.size() ? static_cast<unsigned char>(line[from + k]) : 0;
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<unsigned char>(c - 32);
+        v = (v << 8) | c;
+    }
+    return v;
+}
+
+} // namespace
+
+void sortLinesNoCase(std::vector<std::string>& lines)
+{
+    struct Key {
+        uint64_t head;
+        uint64_t next;
+        uint32_t index;
+    };
+    std::vector<Key> keys(lines.size());
+    for (uint32_t i = 0; i < keys.size(); ++i)
+        keys[i] = Key{packFolded(lines[i], 0), packFolded(lines[i], 8), i};
+    std::stable_sort(keys.begin(), keys.end(), [&lines](const Key& a, const Key& b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        if (a.next != b.next)
+            return a.next < b.next;
+        return compareTextNoCase(lines[a.index], lines[b.index]) < 0;
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(lines.size());
+    for (const Key& k : keys)
+        sorted.push_back(std::move(lines[k.index]));
+    lines.swap(sorted);
 }
 
 } // namespace varrow::convert

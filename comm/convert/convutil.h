@@ -85,4 +85,8 @@ std::string iniReadString(const std::string& file, std::string_view section,
 // lists are sorted.
 int compareTextNoCase(std::string_view a, std::string_view b);
 
+// Sorts lines as compareTextNoCase orders them, equal lines keeping their
+// order; each line's first sixteen bytes are folded once, not per compare.
+void sortLinesNoCase(std::vector<std::string>& lines);
+
 } // namespace varrow::convert

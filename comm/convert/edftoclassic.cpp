@@ -296,8 +296,7 @@ void convertEdfToClassic(Converter& cv, const std::string& edf)
     writeRun(send, runStart, run);
     cv.position(int64_t(lines.size()));
 
-    std::stable_sort(plus.begin(), plus.end(),
-                     [](const std::string& a, const std::string& b) { return compareTextNoCase(a, b) < 0; });
+    sortLinesNoCase(plus);
     for (const std::string& line : plus) {
         list += line;
         list += "\r\n";

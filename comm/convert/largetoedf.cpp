@@ -3,6 +3,7 @@
 #include "comm/convert/convutil.h"
 
 #include <string_view>
+#include <unordered_map>
 
 namespace varrow::convert {
 
@@ -153,15 +154,21 @@ private:
         edf_ += line;
         edf_ += "\r\n";
     }
-    std::vector<LayoutEntry> layout(const ParaDat& dat)
+    // The descriptor's layout, parsed once per conversion.
+    const std::vector<LayoutEntry>& layout(const ParaDat& dat)
     {
-        int result = ResultOk;
-        std::vector<LayoutEntry> entries = parseLayout(dat.layout, &result);
-        if (result != ResultOk)
-            cv_.fail(result);
-        return entries;
+        auto it = layouts_.find(&dat);
+        if (it == layouts_.end()) {
+            int result = ResultOk;
+            std::vector<LayoutEntry> entries = parseLayout(dat.layout, &result);
+            it = layouts_.emplace(&dat, std::make_pair(std::move(entries), result)).first;
+        }
+        if (it->second.second != ResultOk)
+            cv_.fail(it->second.second);
+        return it->second.first;
     }
 
+    std::unordered_map<const ParaDat*, std::pair<std::vector<LayoutEntry>, int>> layouts_;
     Converter& cv_;
     std::string& edf_;
     std::string paraText1213_;
@@ -199,7 +206,7 @@ void LargeReader::untagged(const ParaDat& dat, std::string_view number, bool zer
 
 void LargeReader::tagged(const ParaDat& dat, Kind kind, std::string_view number)
 {
-    std::vector<LayoutEntry> entries = layout(dat);
+    const std::vector<LayoutEntry>& entries = layout(dat);
     std::string line;
     prefix(line, dat.code, number);
     LetterGroups groups;
@@ -232,7 +239,7 @@ void LargeReader::plu(const ParaDat& dat, std::string_view number)
 {
     if (number.empty())
         return;
-    std::vector<LayoutEntry> entries = layout(dat);
+    const std::vector<LayoutEntry>& entries = layout(dat);
     std::string line;
     appendDecimal(line, dat.code, 4);
     line += ':';
@@ -275,7 +282,7 @@ void LargeReader::plu(const ParaDat& dat, std::string_view number)
 
 void LargeReader::lookUp(const ParaDat& dat)
 {
-    std::vector<LayoutEntry> entries = layout(dat);
+    const std::vector<LayoutEntry>& entries = layout(dat);
     std::string line;
     appendDecimal(line, dat.code, 4);
     line += ':';
@@ -305,7 +312,7 @@ void LargeReader::lookUp(const ParaDat& dat)
 
 void LargeReader::keyText(const ParaDat& dat)
 {
-    std::vector<LayoutEntry> entries = layout(dat);
+    const std::vector<LayoutEntry>& entries = layout(dat);
     const size_t headEntries = entries.size() < 5 ? entries.size() : 5;
     while (hasValues() && cv_.ok()) {
         std::string line = "5114:";
