@@ -69,11 +69,8 @@ public:
     {
         auto job = keyboard::KeyboardJob::ofClass(className);
         EXPECT_TRUE(job.has_value());
-        job->ReadInitData();
-        job->MakeListData();
-        EXPECT_TRUE(job->ReadEdf(edfPath));
-        job->SetKeyDat();
-        job->ReadKeyFileDefaults();
+        keyboard::LayoutBoxes boxes;
+        EXPECT_TRUE(job->OpenJob(edfPath, boxes));
         return std::move(*job);
     }
 

@@ -204,6 +204,22 @@ std::optional<KeyboardJob> KeyboardJob::ofClass(std::string_view className)
     return KeyboardJob(c->family, c->kind);
 }
 
+bool KeyboardJob::OpenJob(const std::string& edfPath, LayoutBoxes& boxes)
+{
+    ReadInitData();
+    MakeListData();
+    if (!ReadEdf(edfPath))
+        return false;
+    SetKeyDat();
+    LoadKeyPre();
+    Symbols.load(jobState().EcmPath, jobState().EcrCharTable, *family_);
+    ReadKeyFile(edfPath, boxes);
+    LoadKeyChar();
+    Modified = false;
+    KeysModified = false;
+    return true;
+}
+
 void KeyboardJob::ReadInitData()
 {
     const FamilyId f = familyId();

@@ -76,6 +76,55 @@ struct SheetCell {
 // (shape 99) and gives the first current cell.
 SheetCell ApplyDisplaySetup(KeySheet& sheet, PositionTableId table);
 
+// The three print boxes a key layout file keeps: "With Character Symbol",
+// "Print(E)" (slot 3) and "Print(F)" (slot 4).
+struct LayoutBoxes {
+    bool PrintSymbols = false;
+    bool PrintUpper = true;
+    bool PrintLower = true;
+};
+
+// What reading a key layout file gave besides the sheet and key tops.
+struct LayoutReadResult {
+    bool stored = false;  // at least one D line was stored
+    // The box line's states; a position the line does not reach stays unset.
+    std::optional<bool> boxes[3];
+    // The boxes after the line applied to before.
+    LayoutBoxes applied(LayoutBoxes before) const;
+};
+
+// The symbol text and font of every register code 1..255: the character
+// grid's data, which drawing and printing read.
+class SymbolData {
+public:
+    static constexpr int kCodes = 255;
+    static constexpr std::size_t kTableSize = 225;
+
+    // Reads the .ecm at ecmPath over a copy of the job's character table;
+    // missing, short or damaged records give the family's default symbols.
+    void load(const std::string& ecmPath, const std::string& jobCharTable, const Family& family);
+    // The defaults for every code (no file).
+    void setDefaults(const Family& family);
+
+    const std::string& text(int code) const { return texts_[std::size_t(code - 1)]; }
+    const std::string& font(int code) const { return fonts_[std::size_t(code - 1)]; }
+    void setText(int code, std::string_view text);
+    void setFont(int code, std::string_view font);
+    bool valid(int code) const { return code >= 1 && code <= kCodes; }
+    // The table part as read (225 bytes).
+    const std::string& table() const { return table_; }
+    // The file's bytes: the table part, then the 255 records.
+    std::string fileBytes(const std::string& tablePart) const;
+    // Writes the whole file through an atomic replace: an existing file of
+    // full length keeps its own table bytes, any other gets table().
+    bool write(const std::string& ecmPath, std::string* error = nullptr) const;
+
+private:
+    std::string table_;
+    std::vector<std::string> texts_ = std::vector<std::string>(kCodes);
+    std::vector<std::string> fonts_ = std::vector<std::string>(kCodes);
+};
+
 class KeyboardJob {
 public:
     KeyboardJob(FamilyId family, int kind);
@@ -86,6 +135,12 @@ public:
     FamilyId familyId() const { return family_->id(); }
     int kind() const { return kind_; }
     bool stroke() const { return family_->isStroke(kind_); }
+
+    // The opening sequence without a window, on the job jobState() and
+    // jobTables() hold: options, key names, records, the sheet, default
+    // symbols, the symbol data, key tops and character keys. False when the
+    // job file cannot be read.
+    bool OpenJob(const std::string& edfPath, LayoutBoxes& boxes);
 
     // ---- options and settings (from jobState() and jobTables()) ----
     KeyRanges Ranges;
@@ -141,6 +196,29 @@ public:
     // the code is not among them.
     std::string PluNameOf(const std::string& pluCode, bool& found) const;
 
+    // ---- key layout files ----
+    // The file's bytes: model line, box line, cell lines, key-top blocks.
+    std::string KeyLayoutText(const LayoutBoxes& boxes, int modelCode) const;
+    bool SavKeyLytFile(const std::string& path, const LayoutBoxes& boxes, int modelCode,
+                       std::string* error = nullptr) const;
+    // Reads a layout over what the job holds (nothing is cleared first).
+    LayoutReadResult OpenKeyLytText(std::string_view bytes);
+    LayoutReadResult OpenKeyLytFile(const std::string& path);
+    // The job's layout file beside the EDF: the existing one whatever the
+    // letter case of its extension, else the lower-case name.
+    std::string LayoutPathOf(const std::string& edfPath) const;
+    std::string BackupPathOf(const std::string& edfPath) const;
+    // Key tops of the opening: the job's layout file when there is one,
+    // else the defaults. The file's box line goes to boxes.
+    void ReadKeyFile(const std::string& edfPath, LayoutBoxes& boxes);
+
+    // ---- symbols and character keys ----
+    void SetKySy(std::string_view tableCode);
+    void LoadKeyPre();
+    void LoadKeyChar();
+    void SaveKeyChar();
+    SymbolData Symbols;
+
     // ---- saving ----
     bool Modified = false;
     bool KeysModified = false;
@@ -154,6 +232,12 @@ public:
     void ClearModifiedFlags();
     // Marks the key record and every loaded list modified.
     void MarkAllModified();
+    // The save of the job: layout file (its backup kept), character keys,
+    // record lines appended to modPath, the .ecm when its table changed;
+    // then the flags cleared. Nothing when not Modified. False with the
+    // flags kept on the first failure (error gets the reason).
+    bool WriteModData(const std::string& edfPath, const std::string& modPath, const std::string& ecmPath,
+                      const LayoutBoxes& boxes, int modelCode, std::string* error = nullptr);
 
 private:
     const Family* family_;
