@@ -5,7 +5,8 @@ BUILD="$ROOT/build"
 PACKAGES=(cmake ninja-build ccache g++ pkg-config
   qt6-base-dev qt6-serialport-dev libgl-dev
   libcurl4-openssl-dev libxlsxwriter-dev libzip-dev libfreexl-dev zlib1g-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev python3 python3-pyftpdlib)
+  libgtest-dev libgmock-dev googletest libbenchmark-dev python3 python3-pyftpdlib
+  fonts-liberation2 fonts-ipafont-gothic fonts-dejavu-core)
 
 install_missing() {
   local missing=()

@@ -70,7 +70,12 @@ public:
     // checked and EdfFile() set): the place to read the records.
     virtual void EditorOpened() {}
 
+    // A key-image window names the editor that owns it; other windows none.
+    virtual EditorBase* ImageOwner() const { return nullptr; }
+
 protected:
+    // A window its owner makes itself (a key-image window) takes the owner's EDF.
+    void setEdfFile(const QString& edf) { edfFile_ = edf; }
     // Tells the host when the window closes. An editor that asks before it
     // closes overrides closeEvent and calls this one only when it accepts.
     void closeEvent(QCloseEvent* event) override;

@@ -975,9 +975,14 @@ void JobController::ShowMDIChild(TActionA* entry, const QString& className)
     if (!entry)
         return;
     QList<QMdiSubWindow*> kids = d->children();
+    // A key-image window that names its owner is the one of the entry's editor.
+    auto ownedElsewhere = [entry](EditorBase* e) {
+        EditorBase* owner = e->ImageOwner();
+        return owner && owner->Action() != entry;
+    };
     for (int i = 0; i < kids.size(); ++i) {
         EditorBase* e = Impl::editorOf(kids[i]);
-        if (e && e->ClassName() == className && GetEdfMDIChildren(i) == entry->EdfName) {
+        if (e && e->ClassName() == className && GetEdfMDIChildren(i) == entry->EdfName && !ownedElsewhere(e)) {
             if (kids[i]->isMinimized())
                 kids[i]->showNormal();
             d->w.mdiArea->setActiveSubWindow(kids[i]);

@@ -1,0 +1,83 @@
+// The key-image window: an MDI child whose whole client area (KeyCav) is the
+// canvas of one keyboard or touch-screen editor. The window holds no key data
+// and draws nothing itself: its owner, a KeyImageClient, paints the canvas and
+// receives its resizes and mouse events.
+//
+// What the owner does:
+//  - creates its own window with Create (own entry and EDF, its caption),
+//    then calls SetupFinished once its set-up is done: before that, and once
+//    Release has begun, nothing is forwarded;
+//  - paints in PaintKeyImage and asks for repaints with update(rect) or
+//    update(); sizes the canvas with setClientSize;
+//  - alone releases the window (Release), when it closes or rebuilds.
+// What the window does: forwards every resize with its own client size and
+// every mouse event (moves while a button is held, also outside it) to its
+// owner only; a close request from its frame minimises it; its placement is
+// restored when created and saved when released, in the job's .ini.
+#pragma once
+
+#include "app/job/editorbase.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QMdiSubWindow;
+class QPainter;
+
+namespace keyboard {
+
+class KeyImageClient {
+public:
+    virtual ~KeyImageClient() = default;
+    virtual void KeyImgReSize(int width, int height) = 0;
+    virtual void KeyImageMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint at) = 0;
+    virtual void KeyImageMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPoint at) = 0;
+    virtual void KeyImageMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint at) = 0;
+    virtual void PaintKeyImage(QPainter &painter, const QRect &exposed) = 0;
+    // The editor window that owns the canvas (the opener brings its window forward).
+    virtual job::EditorBase *KeyImageEditor() = 0;
+};
+
+class KeyCanvas;
+
+class TEditKeyImageForm : public job::EditorBase {
+    Q_OBJECT
+public:
+    // Makes the window for owner, puts it into the host's MDI area and shows it.
+    static TEditKeyImageForm *Create(job::EditorHost &host, KeyImageClient &owner, job::TActionA *entry,
+                                     const QString &edfFile, const QString &caption);
+    ~TEditKeyImageForm() override;
+
+    KeyImageClient *owner() const { return owner_; }
+    job::EditorBase *ImageOwner() const override;
+    QWidget *KeyCav() const;
+    QSize clientSize() const;
+    void setClientSize(const QSize &size);
+    void updateCanvas(const QRect &rect);
+    void updateCanvas();
+
+    // Forwarding starts; before this call every event is dropped.
+    void SetupFinished();
+    bool forwarding() const { return ready_ && !releasing_; }
+    // Saves the placement and closes the window for good.
+    void Release();
+
+    void WriteModData() override {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class KeyCanvas;
+    TEditKeyImageForm(job::EditorHost &host, const job::EditorClass &cls, KeyImageClient &owner, job::TActionA *entry);
+    void restorePlacement();
+    void savePlacement() const;
+
+    KeyImageClient *owner_;
+    KeyCanvas *canvas_ = nullptr;
+    QPointer<QMdiSubWindow> sub_;
+    bool ready_ = false;
+    bool releasing_ = false;
+};
+
+} // namespace keyboard
