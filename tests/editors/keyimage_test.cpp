@@ -1,6 +1,8 @@
 // The key-image window and the key sheet drawing.
 #include "editorsfixture.h"
 
+#include "../common/uiapp.h"
+
 #include "app/core/jobstate.h"
 #include "app/job/jobcontroller.h"
 #include "editors/keyboard/keyimageform.h"
@@ -174,6 +176,7 @@ namespace {
 
 QImage paint(const SheetView &view, const KeySheet &sheet, const QRect &selection = QRect())
 {
+    testing_support::uiApp();   // fonts need the application
     QImage img(view.scale.cellSize * sheet.cols(), view.scale.cellSize * sheet.rows(), QImage::Format_RGB32);
     img.fill(Qt::magenta);
     QPainter p(&img);
@@ -309,6 +312,7 @@ public:
 
 TEST(KeyPrintAbort, AbortAndEscapeEachCallTheOwnerOnce)
 {
+    testing_support::uiApp();
     AbortCounter owner;
     QWidget main;
     main.show();
