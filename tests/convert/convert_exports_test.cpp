@@ -43,6 +43,13 @@ protected:
 
     Scratch scratch_;
     std::string settings_ = scratch_.write("job.pnt", "[Font]\r\nSize=9\r\n");
+    // The scratch copy of the library goes with the suite (the test process
+    // keeps it loaded; removing its file is harmless).
+    static void TearDownTestSuite()
+    {
+        delete folder_;
+        folder_ = nullptr;
+    }
     static inline QTemporaryDir* folder_ = nullptr;
     static inline void* handle_ = nullptr;
     static inline ConvertHexFn toEdf_ = nullptr;
