@@ -86,8 +86,9 @@ CLASSIC_MORE = [
     (205, 0x4480, 1, 2, 60, "K2_4:", "hex"),
     (206, 0x4500, 1, 2, 60, "K2_4:", "hex"),
     (207, 0x4580, 1, 16, 10, "K16_4:", "hex"),
-    (210, 0x4680, 1, 12, 10, "K12_24:", "hex"),
-    (211, 0x4700, 1, 2, 10, "K2_4:", "hex"),
+    # character keys A and B: one register character code a key
+    (210, 0x4680, 1, 1, 10, "K1_2:", "hex"),
+    (211, 0x4700, 1, 1, 10, "K1_2:", "hex"),
     (212, 0x4720, 1, 2, 10, "M1_2:K1_2:", "hex"),
     (305, 0x4740, 1, 2, 10, "C2_4:", "hex"),
     (309, 0x0318, 0, 2, 1, "C2_4:", "hex"),
@@ -107,14 +108,18 @@ CLASSIC_MORE = [
     (803, 0x1320, 1, 1, 4, "Q1_2:", "hex"),
 ]
 
+# Key records: one key code byte a key position.
 CLASSIC_KEYS = [
-    (201, 0x4000, 1, 2, 120, "K2_4:", "hex"),
-    (202, 0x4100, 1, 2, 120, "K2_4:", "hex"),
+    (201, 0x4000, 1, 1, 120, "K1_2:", "hex"),
+    (202, 0x4100, 1, 1, 120, "K1_2:", "hex"),
 ]
 
+# Key records with their companions (PLU and look-up keys split in two bytes).
 VESH3_KEYS = [
-    (217, 0x4000, 1, 2, 144, "K2_4:", "hex"),
-    (218, 0x4200, 1, 2, 144, "K2_4:", "hex"),
+    (215, 0x4100, 1, 1, 144, "K1_2:", "hex"),
+    (216, 0x4300, 1, 1, 144, "K1_2:", "hex"),
+    (217, 0x4000, 1, 1, 144, "K1_2:", "hex"),
+    (218, 0x4200, 1, 1, 144, "K1_2:", "hex"),
 ]
 
 LARGE = [
@@ -674,6 +679,8 @@ def initial_lines(descriptors, large, model=0):
             for n in range(1, count + 1):
                 if code == 101:
                     data = FLAG_VALUES.get(n, "00")
+                elif code in (215, 216) and not large:
+                    data = "FF"   # companion of a key that is no PLU or look-up key
                 elif large and code not in (411, 426):
                     data = "0" * nbytes
                 else:

@@ -2,6 +2,9 @@
 // character keys, the register character table file and the whole save.
 #include "keyjobfixture.h"
 
+#include "app/core/jobopen.h"
+#include "app/core/merge.h"
+
 #include "editors/keyboard/core/keypositions.h"
 
 #include <gtest/gtest.h>
@@ -456,4 +459,82 @@ TEST(KeyTool, TablesPositionsAndAJobSave)
     EXPECT_TRUE(coretest::exists(fx.scratch.path("JOB.klf")));
     run({"read", "TEditFlatKey", para, QString::fromStdString(fx.scratch.path("MISSING.EDF"))}, code);
     EXPECT_EQ(code, 1);
+}
+
+// ---- the sample models ---------------------------------------------------------------------------
+
+namespace {
+
+// The job's lines of the given record codes, in file order.
+std::vector<std::string> linesOfCodes(const std::string& edfBytes, const std::vector<int>& codes)
+{
+    std::vector<std::string> out;
+    const std::string body = edfBytes.substr(0, edfBytes.find('\x1A'));
+    for (const std::string& line : splitCrLf(body)) {
+        const int code = line.size() > 4 ? std::atoi(line.substr(0, 4).c_str()) : 0;
+        if (std::find(codes.begin(), codes.end(), code) != codes.end())
+            out.push_back(line);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+TEST(KeySamples, RecordsWrittenBackEqualTheJobLines)
+{
+    struct Case {
+        const char* base;
+        int model;
+        const char* className;
+        std::vector<int> codes;  // the keyboard records the class writes
+    };
+    // The large-register samples keep clerk codes (308) in the register's
+    // hexadecimal form and keyboard type 3, which has no key record layout:
+    // their macros are the records compared.
+    const std::vector<Case> cases = {
+        {"ORV101", 101, "TEditFlatKey", {201, 204, 205, 206, 207, 210, 211, 212, 305}},
+        {"ORV101", 101, "TEditStrokeKey", {202, 204, 205, 206, 207, 210, 211, 212, 305}},
+        {"ORV150", 150, "TEditFlatKeyVesh3", {215, 217, 204, 205, 206, 207, 210, 211, 212, 305}},
+        {"ORV150", 150, "TEditStrokeKeyVesh3", {216, 218, 204, 205, 206, 207, 210, 211, 212, 305}},
+        {"ORVK203", 203, "TEditFlatKeyKelv", {5121}},
+        {"ORVK210", 210, "TEditStrokeKeyKelv", {5121}},
+    };
+    const std::string bin = ORVIK_BIN_DIR;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        coretest::Scratch s;
+        const std::string original = coretest::read(bin + "/InitData/" + c.base + ".EDF");
+        const std::string edf = s.write("JOB.EDF", original);
+        orvik::ClearParaFileCache();
+        orvik::jobTables().Clear();
+        orvik::JobState& st = orvik::jobState();
+        st.ModelCode = c.model;
+        st.ParaPath = bin + "/para/" + c.base + ".PAM";
+        st.EdfList = {{edf, {}}};
+        st.DeriveJobPaths(edf);
+        st.ProgramDir = bin + "/";
+        st.ProgramIni = s.path("orvik.ini");
+        ASSERT_EQ(orvik::OpenJobTables(), 0);
+
+        auto job = KeyboardJob::ofClass(c.className);
+        LayoutBoxes boxes;
+        ASSERT_TRUE(job->OpenJob(edf, boxes));
+        job->MarkAllModified();
+        job->Records.Rec308Modified = false;
+        job->SaveKeyChar();
+        std::string written = job->RecordLines();
+        std::vector<std::string> lines = splitCrLf(written);
+        std::sort(lines.begin(), lines.end());
+        EXPECT_FALSE(lines.empty());
+        EXPECT_EQ(lines, linesOfCodes(original, c.codes));
+
+        // The whole save, then File Save's merge: the job's keyboard lines as they were.
+        job->MarkAllModified();
+        job->Records.Rec308Modified = false;
+        std::string error;
+        ASSERT_TRUE(job->WriteModData(edf, s.path("JOB.mod"), st.EcmPath, boxes, c.model, &error)) << error;
+        ASSERT_EQ(orvik::MergeModIntoJob(edf, s.path("JOB.mod"), s.path("JOB.sed"), c.model), 0);
+        EXPECT_EQ(linesOfCodes(coretest::read(edf), c.codes), linesOfCodes(original, c.codes));
+    }
 }
