@@ -2,6 +2,7 @@
 
 #include "app/core/corefiles.h"
 #include "app/dialogs/asciitableform.h"
+#include "app/dialogs/bmpfileresizeform.h"
 #include "app/dialogs/directoryform.h"
 #include "app/dialogs/kanjitableform.h"
 #include "app/dialogs/newsetuplistform.h"
@@ -69,9 +70,8 @@ constexpr const char *kJobOnly[] = {
     "AFile_Close", "AFile_Save", "AFile_SaveAs", "AOption_Ascii", "AOption_FixedFont", "AOption_PrintFont",
 };
 
-// The dialogs behind these entries come with their editors; until then the entries stay off.
+// The dialog behind this entry comes with its editor; until then the entry stays off.
 constexpr bool kPluColumnDialogAvailable = false;
-constexpr bool kBmpResizeAvailable = false;
 
 // Pale blue of the form and the tree (blue-green-red word $FFE1DC).
 const QColor kFormColour(0xDC, 0xE1, 0xFF);
@@ -254,7 +254,7 @@ void TMainForm::applyJobState(JobKind kind)
     for (const char *n : kJobOnly)
         action(QLatin1String(n))->setEnabled(job);
     action(QStringLiteral("AOption_Column"))->setEnabled(job && kPluColumnDialogAvailable);
-    action(QStringLiteral("AOption_BMP"))->setEnabled(kBmpResizeAvailable);
+    action(QStringLiteral("AOption_BMP"))->setEnabled(true);
     action(QStringLiteral("AOption_Kanji"))->setEnabled(job && state().KanjiMode == 1);
     menu(QStringLiteral("Menu_Network"))->menuAction()->setEnabled(single);
     for (const char *n : kSingleSiteOnly)
@@ -402,6 +402,12 @@ void TMainForm::Option_DefaultDirectory()
         dlg.exec();
     }
     state().WriteDefaultDir();
+}
+
+void TMainForm::Option_BMP()
+{
+    TBMPFileResizeForm dlg(this);
+    dlg.exec();
 }
 
 void TMainForm::Option_AsciiTable()

@@ -131,6 +131,7 @@ void TMainForm::createActions()
     on("AOption_FixedFont", [this] { Option_FixedDisplayFont(); });
     on("AOption_PrintFont", [this] { Option_PrintDisplayFont(); });
     on("AOption_Directory", [this] { Option_DefaultDirectory(); });
+    on("AOption_BMP", [this] { Option_BMP(); });
     on("WindowCascade1", [this] { mdi_->cascadeSubWindows(); });
     on("WindowTileHorizontal1", [this] { tileHorizontally(); });
     on("WindowTileVertical1", [this] { tileVertically(); });
