@@ -51,6 +51,17 @@ struct FtpTimings {
 };
 FtpTimings &ftpTimings();
 
+// The network adapter's connection check: the clear-to-send wait of each try, the
+// answer polls and their spacing, the pause after a ready answer. One set for the
+// whole library.
+struct AdapterTimings {
+    int ctsTimeout = 3500;
+    int polls = 35;
+    int pollInterval = 100;
+    int readyPause = 300;
+};
+AdapterTimings &adapterTimings();
+
 // The PC server's FTP port.
 constexpr int kPcServerPort = 21;
 
@@ -129,6 +140,10 @@ public:
     QByteArray Frame() const { return RxBuffer.left(FrameLength); }
 
     bool ConnectModem();
+    // Asks the network adapter (ConnectType 2, classic models) whether the line to it is
+    // free: true at once for other links; else false with Status 0 (ready), 2, 10 (no
+    // answer), 11 (busy) or 12 (refused).
+    bool HobrinConnectCheck();
     bool DisConnectModem();
     bool SendDisConnectModemCommand();
 

@@ -1,0 +1,61 @@
+// TComIfSite: runs every queued job of a site file in one link window. It walks the
+// site tree network by network, opens one link per network, addresses each register
+// in turn and runs its job lines with the job entries of the job window, writing each
+// job's result into its line and saving the site file after every job. Before the
+// walk it checks the jobs' data files and turns EDF send jobs into the send files
+// the link transfers; after it, received register data becomes EDF lines and
+// received report data report files.
+//
+// No widget: a window that shows the trees sets ImagesChanged and calls Run() once
+// it is visible.
+#pragma once
+
+#include "comm/jobs/comif.h"
+#include "comm/site/sitetree.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace varrow::site {
+
+class TComIfSite : public jobs::TComIF {
+    Q_OBJECT
+public:
+    explicit TComIfSite(const QString &siteFile, QObject *parent = nullptr);
+
+    QString SiteFile;
+    SiteTree NetTree;   // network view with job nodes
+    SiteTree LocTree;   // the same registers by location
+    intptr_t HostWnd = 0;
+    // Called after the images of the trees changed.
+    std::function<void()> ImagesChanged;
+
+    // Loads the trees and prepares the job lines (in memory only).
+    void FormCreate();
+    // The walk, the after-processing and the save; Status is the result.
+    void Run();
+
+    void ComJob();
+    TComJob StJob(TComJob job, int32_t siteID, int32_t netID, int32_t locationID, int32_t ecrID);
+    static int JobItemCount(const SiteNode &network);
+    void CheckJobDataBefore();
+    void CheckJobDataAfter();
+
+private:
+    void runHandler();
+    void runRegister(SiteNode &node, const TNetData &net, int32_t siteID, int32_t netID);
+    void reportJob(const TComJob &job, int32_t siteID, int32_t netID, int32_t locationID, int32_t ecrID);
+    void expandGroup(SiteNode &ecr, const SiteNode &net, int line, char generated);
+    void imagesChanged();
+    void saveTree();
+    void setJobImage(SiteNode &ecr, int k, int image);
+};
+
+// The report header line of a report job.
+QByteArray ReportHeaderLine(int32_t siteID, int32_t netID, int32_t locationID, int32_t ecrID, int model,
+                            const QString &siteFile, const QString &dataFile, int header, char letter, int sub,
+                            int connectType);
+
+} // namespace varrow::site

@@ -1,0 +1,175 @@
+// The site run through the library's exports, with networks that need no register:
+// the type-3 (network) link, letters that send nothing, and serial ports that cannot
+// be opened.
+#include "comm/hostwindow.h"
+#include "comm/jobs/comsteps.h"
+#include "comm/services.h"
+#include "comm/site/siterunner.h"
+#include "comm/site/sitetree.h"
+#include "sitefixture.h"
+
+#include <QDir>
+
+#include <sys/stat.h>
+
+using namespace varrow::site;
+using st::crlf;
+
+namespace {
+
+class SiteRunTest : public st::SiteFileTest {
+protected:
+    void SetUp() override
+    {
+        st::SiteFileTest::SetUp();
+        ASSERT_TRUE(varrow::ensureApplication());
+        ASSERT_TRUE(lib.isValid());
+        varrow::setLibraryFolder(lib.path());
+        saved = varrow::jobs::jobTimings();
+        varrow::jobs::jobTimings().siteJobPause = 0;
+        varrow::jobs::jobTimings().siteDatePause = 0;
+        qputenv("VARROW_SERIAL_DEVICES", "Com1=/nonexistent/tty1;Com2=/nonexistent/tty2");
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(QDir(lib.path()).entryList(QDir::Files), QStringList()) << "no temporary file is left";
+        varrow::setLibraryFolder(QString());
+        varrow::jobs::jobTimings() = saved;
+        qunsetenv("VARROW_SERIAL_DEVICES");
+    }
+
+    QTemporaryDir lib;
+    varrow::jobs::JobTimings saved;
+};
+
+// One network of classic registers of the given link type.
+QByteArray network(int site, int net, int connectType, const QList<QByteArray> &ecrs, int model = 150)
+{
+    QByteArray out = st::savedNetwork(site, net, site, net, model, ecrs);
+    out.replace("ConnectType=0", "ConnectType=" + QByteArray::number(connectType));
+    if (connectType == 3)
+        out.replace("FTP=\n", "FTP=1\n");
+    return out;
+}
+
+QByteArray withoutJobs(int id) { return st::savedEcr(id, false, {}); }
+
+TEST_F(SiteRunTest, ASiteWithoutJobLinesRunsNothingAndKeepsItsFile)
+{
+    const QByteArray original = crlf("[SiteGroup]\nSiteCount=1\n\n" + st::savedSite(1, 1, 1)
+                                     + network(1, 1, 0, {withoutJobs(11), withoutJobs(12)}));
+    site(original);
+    // A port that opened would make the result 1 (the device does not exist).
+    EXPECT_EQ(Site_Communication(native("site.sgp"), 0), VARROW_OK);
+    EXPECT_EQ(siteBytes(), original);
+    EXPECT_EQ(backupBytes(), original);
+}
+
+TEST_F(SiteRunTest, LettersThatSendNothingEndDoneOnANetworkLink)
+{
+    const QList<QByteArray> jobs = {"C,0,\"\",\"\",-1,\"Clear\",0,0", "K,3,\"\",\"\",5,\"Other\",0,0",
+                                    "C,0,\"\",\"\",0,\"Was done\",0,0"};
+    const QByteArray original = crlf("[SiteGroup]\nSiteCount=1\n\n" + st::savedSite(1, 1, 1)
+                                     + network(1, 1, 3, {st::savedEcr(11, false, jobs), st::savedEcr(12, false, jobs)}));
+    site(original);
+    EXPECT_EQ(Site_Communication(native("site.sgp"), 0), VARROW_OK);
+    QByteArray expected = original;
+    expected.replace("\"\",-1,\"Clear\"", "\"\",0,\"Clear\"");
+    expected.replace("\"\",5,\"Other\"", "\"\",0,\"Other\"");
+    EXPECT_EQ(siteBytes().toStdString(), expected.toStdString());
+}
+
+TEST_F(SiteRunTest, ANetworkWhosePortFailsKeepsItsJobsAndTheNextNetworkRuns)
+{
+    const QByteArray job = "C,0,\"\",\"\",-1,\"Clear\",0,0";
+    const QByteArray second = network(1, 2, 3, {st::savedEcr(21, false, {job})});
+    const QByteArray original
+        = crlf("[SiteGroup]\nSiteCount=1\n\n" + st::savedSite(1, 1, 2)
+               + network(1, 1, 0, {st::savedEcr(11, false, {job}), st::savedEcr(12, false, {"T,0,\"\",\"\",4,\"Date\",0,0"})})
+               + second);
+    site(original);
+    EXPECT_EQ(Site_Communication(native("site.sgp"), 0), VARROW_PORT_OPEN);
+    QByteArray expected = original;
+    const int net1 = expected.indexOf("[PoSNetwork1-1]");
+    expected.replace(expected.indexOf("ErrorStatus=0", net1), 13, "ErrorStatus=1");
+    const int ecr21 = expected.indexOf("[ECR1-2-1]");
+    expected.replace(expected.indexOf("-1,\"Clear\"", ecr21), 10, "0,\"Clear\"");
+    EXPECT_EQ(siteBytes().toStdString(), expected.toStdString());
+}
+
+TEST_F(SiteRunTest, DateAndTimeQueuesTheDateJobAndRunsIt)
+{
+    const QByteArray original = crlf("[SiteGroup]\nSiteCount=1\n\n" + st::savedSite(1, 1, 1)
+                                     + network(1, 1, 1, {st::savedEcr(11, true, {}), st::savedEcr(12, false, {})}));
+    site(original);
+    EXPECT_EQ(Site_SetDateTime(native("site.sgp"), 0), VARROW_PORT_OPEN);
+    QByteArray expected = original;
+    expected.replace("ErrorStatus=0", "ErrorStatus=1");
+    const int at = expected.indexOf("ComJobCount=0", expected.indexOf("[ECR1-1-1]"));
+    expected.replace(at, 13, "ComJobCount=1\r\nComJob1=T,0,\"\",\"\",-1,\"Date && Time Set\",0,0");
+    EXPECT_EQ(siteBytes().toStdString(), expected.toStdString());
+    EXPECT_EQ(Site_SetDateTime(native("missing.sgp"), 0), VARROW_FILE_MISSING);
+}
+
+TEST_F(SiteRunTest, AJobFileGetsItsStatusesAndTheSiteFileComesBack)
+{
+    const QByteArray original
+        = crlf("[SiteGroup]\nSiteCount=1\n\n" + st::savedSite(1, 1, 1)
+               + network(1, 1, 3, {st::savedEcr(11, false, {"T,0,\"\",\"\",-1,\"Queued before\",0,0"}), withoutJobs(12)}));
+    const QByteArray jobs = "1,1,11,C,0,\"\",\"\",-1,\"Clear it\",0,0\r\n"
+                            " 1 , 1 , 12 , K,2,\"a b\",\"\",-1,\"Other \"\"one\"\"\",0,0\r\n"
+                            "1,1,99,C,0,\"\",\"\",-1,\"No such register\",0,0\r\n"
+                            "short,line\r\n";
+    const QByteArray expectedJobs = "1,1,11,C,0,\"\",\"\",0,\"Clear it\",0,0\r\n"
+                                    "1,1,12,K,2,\"a b\",\"\",0,\"Other \"\"one\"\"\",0,0\r\n"
+                                    "1,1,99,C,0,\"\",\"\",-1,\"No such register\",0,0\r\n"
+                                    "short,line\r\n";
+    struct Case {
+        const char *name;
+        bool withBackup;
+    };
+    for (const Case c : {Case{"without a backup", false}, Case{"with a backup", true}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path("site.~sg"));
+        site(original);
+        if (c.withBackup)
+            st::writeAll(path("site.~sg"), "older\r\n");
+        st::writeAll(path("jobs.txt"), jobs);
+        EXPECT_EQ(Site_Communication_JobFile(native("site.sgp"), native("jobs.txt"), 0), VARROW_OK);
+        EXPECT_EQ(st::readAll(path("jobs.txt")), expectedJobs);
+        EXPECT_EQ(siteBytes(), original);
+        EXPECT_EQ(hasBackup(), c.withBackup);
+        if (c.withBackup)
+            EXPECT_EQ(backupBytes(), "older\r\n");
+    }
+    EXPECT_EQ(Site_Communication_JobFile(native("site.sgp"), native("none.txt"), 0), VARROW_FILE_MISSING);
+}
+
+TEST(SiteRunParts, JobItemCountCountsLinesWhoseFileFieldIsNoLinkNumber)
+{
+    struct Case {
+        const char *file;
+        int counted;
+    };
+    const Case cases[] = {{"1", 0}, {"6", 0}, {"12", 0}, {"0", 1}, {"5", 1}, {"13", 1}, {"x.dat", 1}, {"", 1}};
+    for (const Case &c : cases) {
+        SiteNode net;
+        net.kind = NodeKind::Network;
+        SiteNode *ecr = net.addChild(NodeKind::Register, "r", 0, 0);
+        ecr->ecr = std::make_shared<TECRData>();
+        ecr->ecr->Jobs = {QByteArray("S,0,\"\",\"") + c.file + "\",-1,\"\",0,0"};
+        EXPECT_EQ(TComIfSite::JobItemCount(net), c.counted) << c.file;
+    }
+}
+
+TEST(SiteRunParts, ReportHeaderNamesTheSiteFileRelativeOrWhole)
+{
+    const QByteArray one = ReportHeaderLine(3, 12, 2, 7, 150, "/data/sites/a.sgp", "/data/reports/x.txt", 1, 'X', 5, 0);
+    EXPECT_TRUE(one.startsWith("#1,3,12,2,7,150,\"../sites/a.sgp\",\"")) << one.constData();
+    EXPECT_TRUE(one.endsWith("\",X,5,0")) << one.constData();
+    const QByteArray two = ReportHeaderLine(3, 12, 2, 7, 150, "/data/sites/a.sgp", "/data/reports/x.txt", 2, 'Z', 0, 2);
+    EXPECT_TRUE(two.startsWith("#1,3,12,2,7,150,\"/data/sites/a.sgp\",\"")) << two.constData();
+    EXPECT_TRUE(two.endsWith("\",Z,0,2")) << two.constData();
+}
+
+} // namespace
