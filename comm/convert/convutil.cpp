@@ -193,45 +193,53 @@ int compareTextNoCase(std::string_view a, std::string_view b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-namespace {
-
-// Eight folded bytes from `from`, the first one highest; zeros past the end
-// (a tie that padding makes goes to the full compare).
-uint64_t packFolded(std::string_view line, size_t from)
+FoldedKey::FoldedKey(std::string_view line)
 {
-    uint64_t v = 0;
-    for (size_t k = 0; k < 8; ++k) {
-        unsigned char c = from + k < line.size() ? static_cast<unsigned char>(line[from + k]) : 0;
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<unsigned char>(c - 32);
-        v = (v << 8) | c;
+    // Big-endian words of folded bytes; zeros past the line's end.
+    for (size_t w = 0; w < kBytes / 8; ++w) {
+        uint64_t v = 0;
+        for (size_t k = 0; k < 8; ++k) {
+            const size_t at = w * 8 + k;
+            unsigned char c = at < line.size() ? static_cast<unsigned char>(line[at]) : 0;
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<unsigned char>(c - 32);
+            v = (v << 8) | c;
+        }
+        words[w] = v;
     }
-    return v;
 }
 
-} // namespace
+bool FoldedKey::less(const FoldedKey& ka, std::string_view a, const FoldedKey& kb, std::string_view b)
+{
+    for (size_t w = 0; w < kBytes / 8; ++w) {
+        // A word differs in a byte both lines have, or where one line has
+        // ended and the other has a byte other than zero: either way the
+        // shorter or smaller line comes first, as the full compare says.
+        if (ka.words[w] != kb.words[w])
+            return ka.words[w] < kb.words[w];
+    }
+    // Equal keys: when both lines fill the key, their first bytes are equal
+    // and only the rest decides; otherwise (zeros against an end) the whole.
+    if (a.size() >= kBytes && b.size() >= kBytes)
+        return compareTextNoCase(a.substr(kBytes), b.substr(kBytes)) < 0;
+    return compareTextNoCase(a, b) < 0;
+}
 
 void sortLinesNoCase(std::vector<std::string>& lines)
 {
-    struct Key {
-        uint64_t head;
-        uint64_t next;
-        uint32_t index;
-    };
-    std::vector<Key> keys(lines.size());
-    for (uint32_t i = 0; i < keys.size(); ++i)
-        keys[i] = Key{packFolded(lines[i], 0), packFolded(lines[i], 8), i};
-    std::stable_sort(keys.begin(), keys.end(), [&lines](const Key& a, const Key& b) {
-        if (a.head != b.head)
-            return a.head < b.head;
-        if (a.next != b.next)
-            return a.next < b.next;
-        return compareTextNoCase(lines[a.index], lines[b.index]) < 0;
+    std::vector<FoldedKey> keys(lines.size());
+    std::vector<uint32_t> order(lines.size());
+    for (uint32_t i = 0; i < lines.size(); ++i) {
+        keys[i] = FoldedKey(lines[i]);
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return FoldedKey::less(keys[a], lines[a], keys[b], lines[b]);
     });
     std::vector<std::string> sorted;
     sorted.reserve(lines.size());
-    for (const Key& k : keys)
-        sorted.push_back(std::move(lines[k.index]));
+    for (uint32_t i : order)
+        sorted.push_back(std::move(lines[i]));
     lines.swap(sorted);
 }
 

@@ -85,8 +85,21 @@ std::string iniReadString(const std::string& file, std::string_view section,
 // lists are sorted.
 int compareTextNoCase(std::string_view a, std::string_view b);
 
+// The first bytes of a line, folded to upper case once, as numbers that
+// compare as compareTextNoCase compares those bytes; the rest of two lines is
+// compared only when their keys tie.
+struct FoldedKey {
+    static constexpr size_t kBytes = 32;
+    uint64_t words[kBytes / 8] = {};
+
+    FoldedKey() = default;
+    explicit FoldedKey(std::string_view line);
+    // compareTextNoCase(a, b) < 0, with a's and b's keys made from them.
+    static bool less(const FoldedKey& ka, std::string_view a, const FoldedKey& kb, std::string_view b);
+};
+
 // Sorts lines as compareTextNoCase orders them, equal lines keeping their
-// order; each line's first sixteen bytes are folded once, not per compare.
+// order; each line's key is folded once, not per compare.
 void sortLinesNoCase(std::vector<std::string>& lines);
 
 } // namespace varrow::convert

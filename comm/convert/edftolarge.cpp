@@ -467,35 +467,25 @@ public:
     }
     void add(std::string_view line)
     {
-        spans_.push_back(Span{uint32_t(text_.size()), uint32_t(line.size()), 0, 0});
+        spans_.push_back(Span{uint32_t(text_.size()), uint32_t(line.size())});
         text_ += line;
         text_ += "\r\n";
     }
     bool empty() const { return spans_.empty(); }
 
-    // Sorted: ignoring letter case; lines that compare equal keep their order.
-    // The first sixteen bytes of each line are folded once into two numbers
-    // that decide most comparisons; the rest is compared only on a tie.
+    // Sorted: ignoring letter case; lines that compare equal keep their order
+    // (the keys are folded once, see FoldedKey).
     bool appendTo(const std::string& path, bool sorted)
     {
         std::vector<uint32_t> order(spans_.size());
         for (uint32_t i = 0; i < order.size(); ++i)
             order[i] = i;
         if (sorted) {
-            for (Span& sp : spans_) {
-                const std::string_view line(text_.data() + sp.start, sp.length);
-                sp.head = packFolded(line, 0);
-                sp.next = packFolded(line, 8);
-            }
-            std::stable_sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
-                const Span& x = spans_[a];
-                const Span& y = spans_[b];
-                if (x.head != y.head)
-                    return x.head < y.head;
-                if (x.next != y.next)
-                    return x.next < y.next;
-                return compareTextNoCase(std::string_view(text_.data() + x.start, x.length),
-                                         std::string_view(text_.data() + y.start, y.length)) < 0;
+            std::vector<FoldedKey> keys(spans_.size());
+            for (uint32_t i = 0; i < keys.size(); ++i)
+                keys[i] = FoldedKey(line(i));
+            std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+                return FoldedKey::less(keys[a], line(a), keys[b], line(b));
             });
         }
         std::vector<std::string_view> pieces;
@@ -509,23 +499,8 @@ private:
     struct Span {
         uint32_t start = 0;
         uint32_t length = 0;   // without the CR LF
-        uint64_t head = 0;     // folded bytes 0..7, big-endian; 0 past the end
-        uint64_t next = 0;     // folded bytes 8..15
     };
-    // Eight folded bytes from `from`, the first one highest. A line that ends
-    // earlier gets zeros, so a shorter line sorts first unless a zero byte
-    // follows; such a tie goes to the full compare, which then decides.
-    static uint64_t packFolded(std::string_view line, size_t from)
-    {
-        uint64_t v = 0;
-        for (size_t k = 0; k < 8; ++k) {
-            unsigned char c = from + k < line.size() ? static_cast<unsigned char>(line[from + k]) : 0;
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<unsigned char>(c - 32);
-            v = (v << 8) | c;
-        }
-        return v;
-    }
+    std::string_view line(uint32_t i) const { return std::string_view(text_.data() + spans_[i].start, spans_[i].length); }
 
     std::string text_;
     std::vector<Span> spans_;

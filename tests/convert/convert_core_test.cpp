@@ -523,3 +523,32 @@ TEST(EdfToLarge, TaggedValuesLeaveTheirSurplusForLaterEntries)
 }
 
 } // namespace
+
+// The register lists are sorted ignoring letter case, equal lines in their
+// order; the folded keys must order lines exactly as the plain compare does,
+// also where lines end inside the key, hold zero bytes or tie on the key.
+TEST(ListSort, FoldedKeysOrderAsThePlainCompare)
+{
+    std::vector<std::string> lines = {
+        "110,00000001000000,ITEM B", "110,00000001000000,item a", "110,00000001000000,ITEM A",
+        "110,0000000100000", "110,00000001000000", "110,000000010000000", "9", "", "a", "A", "b",
+        std::string("110,\0\0", 6), std::string("110,", 4), std::string("110,\0", 5),
+        std::string(31, 'x'), std::string(32, 'x'), std::string(33, 'x'), std::string(32, 'X') + "a",
+        std::string(32, 'x') + "B", std::string(32, 'x') + std::string(1, '\0'), "90,00000000000001,x",
+        "90,00000000000002,x", "90,00000000000001,X", "zeta", "Zeta", "_under", "~tilde", "\xe9t\xe9", "\xc9T\xc9"};
+    // Every line again with its case swapped, and longer copies that differ late.
+    const size_t base = lines.size();
+    for (size_t i = 0; i < base; ++i) {
+        std::string swapped = lines[i];
+        for (char& c : swapped)
+            c = (c >= 'a' && c <= 'z') ? char(c - 32) : (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+        lines.push_back(swapped);
+        lines.push_back(lines[i] + std::string(40, '0') + std::to_string(i % 3));
+    }
+    std::vector<std::string> expected = lines;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const std::string& a, const std::string& b) { return compareTextNoCase(a, b) < 0; });
+    std::vector<std::string> sorted = lines;
+    sortLinesNoCase(sorted);
+    EXPECT_EQ(sorted, expected);
+}
