@@ -35,6 +35,11 @@
 //                           other formats are answered with NAK. Default: every format
 //   --log FILE              log every byte string: "RX <hex>", "TX <hex>", "EV <text>"
 //   --flash-busy N          answer EOT (busy) to every header of flash block N
+//   --adapter N             classic registers behind a network adapter numbered N: the
+//                           adapter's check (EOT, N in two digits, ENQ) is answered with
+//                           --adapter-answer: ready (EOT "#", default), busy (EOT '"'),
+//                           refused (EOT "!"), dle0 (DLE "0") or silent (nothing); a check
+//                           for another number gets nothing
 //
 // Store (plain text files in DIR; lines end with CR LF when the register writes them):
 //   data.txt        what the register sends for a preset/data receive (classic "D",
@@ -90,6 +95,8 @@ struct Options {
     int dateAccept = -1;
     std::string log;
     long flashBusy = 0;
+    int adapter = -1;
+    std::string adapterAnswer = "ready";
 };
 
 Options opt;
@@ -652,6 +659,36 @@ bool classicTake(Bytes &buf, bool quiet)
     return true;
 }
 
+// ---- network adapter ----
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The adapter's connection check: EOT, two digits, ENQ.
+bool adapterTake(Bytes &buf)
+{
+    if (opt.adapter < 0 || buf.empty() || buf[0] != EOT)
+        return false;
+    if (buf.size() < 4)
+        return false;
+    if (!isDigit(buf[1]) || !isDigit(buf[2]) || buf[3] != ENQ)
+        return false;
+    logLine("RX", hex(buf.substr(0, 4)));
+    const int number = (buf[1] - '0') * 10 + (buf[2] - '0');
+    buf.erase(0, 4);
+    logLine("EV", "adapter check " + std::to_string(number));
+    if (number != opt.adapter || opt.adapterAnswer == "silent")
+        return true;
+    if (opt.adapterAnswer == "busy")
+        writeRaw(Bytes{EOT, '"'});
+    else if (opt.adapterAnswer == "refused")
+        writeRaw(Bytes{EOT, '!'});
+    else if (opt.adapterAnswer == "dle0")
+        writeRaw(Bytes{DLE, '0'});
+    else
+        writeRaw(Bytes{EOT, '#'});
+    return true;
+}
+
 // ---- large-register family ----
 
 void kelvAnswer(unsigned seq, char what)
@@ -930,6 +967,10 @@ int main(int argc, char **argv)
             opt.dateAccept = std::atoi(next().c_str());
         } else if (a == "--log") {
             opt.log = next();
+        } else if (a == "--adapter") {
+            opt.adapter = std::atoi(next().c_str());
+        } else if (a == "--adapter-answer") {
+            opt.adapterAnswer = next();
         } else if (a == "--flash-busy") {
             opt.flashBusy = std::atol(next().c_str());
         } else {
@@ -996,7 +1037,7 @@ int main(int argc, char **argv)
                 if (!took && modemState == ModemState::Online && buf.find('+') == std::string::npos)
                     took = opt.kelv ? kelvTake(buf) : classicTake(buf, quiet);
             } else {
-                took = opt.kelv ? kelvTake(buf) : classicTake(buf, quiet);
+                took = adapterTake(buf) || (opt.kelv ? kelvTake(buf) : classicTake(buf, quiet));
             }
             if (!took)
                 break;

@@ -1,0 +1,120 @@
+// The site run against the simulated register: a classic network on the serial link
+// and networks behind a network adapter.
+#include "comm/jobs/comsteps.h"
+#include "comm/link/comdiag.h"
+#include "jobsfixture.h"
+
+using namespace regjobs;
+
+namespace {
+
+class SiteRunLink : public RegisterJobTest {
+protected:
+    void SetUp() override
+    {
+        RegisterJobTest::SetUp();
+        varrow::jobs::JobTimings &t = varrow::jobs::jobTimings();
+        t.siteJobPause = 0;
+        t.siteDatePause = 0;
+        savedAdapter = varrow::link::adapterTimings();
+        varrow::link::adapterTimings() = {200, 5, 20, 0};
+    }
+    void TearDown() override
+    {
+        varrow::link::adapterTimings() = savedAdapter;
+        RegisterJobTest::TearDown();
+    }
+
+    // A site of one network of model 150 on port Com1 whose registers hold these jobs.
+    QByteArray siteText(int connectType, int masterID, const QList<QList<QByteArray>> &ecrJobs) const
+    {
+        QByteArray out = "[SiteGroup]\r\nSiteCount=1\r\n\r\n[Site1]\r\nID=1\r\nName=Site1\r\nPoSNetworkCount=1\r\n"
+                         "LocationCount=1\r\nLocation1=1,\"Shop\"\r\n\r\n[PoSNetwork1-1]\r\nID=4\r\nName=Net\r\nEcrCount="
+            + QByteArray::number(ecrJobs.size()) + "\r\nModel=150\r\nConnectType=" + QByteArray::number(connectType)
+            + "\r\nMasterID=" + QByteArray::number(masterID)
+            + "\r\nUseModem=0\r\nTelNo=\r\nInitModem=AT\r\nSetupModem=AT\r\nPORT=Com1\r\nBaudRate=br38400\r\n"
+              "DataLen=da8\r\nParity=paNone\r\nStop=sb10\r\nSeparator=$2C\r\nFTP=\r\nBranch=1\r\nPCServe=0\r\n"
+              "HOST=0.0.0.0\r\nUserName=\r\nPassword=\r\nErrorStatus=0\r\n\r\n";
+        for (int k = 0; k < ecrJobs.size(); ++k) {
+            out += "[ECR1-1-" + QByteArray::number(k + 1) + "]\r\nID=" + QByteArray::number(11 + k) + "\r\nName=ECR"
+                + QByteArray::number(k + 1)
+                + "\r\nLocationID=1\r\nIRCID=1\r\nID1=A\r\nID2=\r\nRetryCnt=3\r\nChecked=0\r\nIPAddress=0.0.0.0\r\n"
+                  "PortNo=21\r\nDefPortNo=1\r\nPASVMode=0\r\n";
+            for (int n = 0; n < ecrJobs[k].size(); ++n)
+                out += "ComJob" + QByteArray::number(n + 1) + "=" + ecrJobs[k][n] + "\r\n";
+            out += "ComJobCount=" + QByteArray::number(ecrJobs[k].size()) + "\r\n\r\n";
+        }
+        return out;
+    }
+
+    varrow::link::AdapterTimings savedAdapter;
+};
+
+TEST_F(SiteRunLink, AdapterRefusalsAreTheNetworksErrorAndTheJobsWait)
+{
+    struct Case {
+        const char *answer;
+        int masterID;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"busy", 62, 11}, {"refused", 62, 12}, {"dle0", 62, 12}, {"silent", 62, 10}, {"ready", 61, 10},
+    };
+    const QByteArray job = "T,0,\"\",\"\",-1,\"Date\",0,0";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        startRegister({"--family", "morv", "--adapter", "62", "--adapter-answer", c.answer});
+        const QByteArray original = siteText(2, c.masterID, {{job}, {job}});
+        writeAll(path("site.sgp"), original);
+        EXPECT_EQ(Site_Communication(arg("site.sgp"), 0), c.result);
+        QByteArray expected = original;
+        expected.replace("ErrorStatus=0", "ErrorStatus=" + QByteArray::number(c.result));
+        EXPECT_EQ(readAll(path("site.sgp")), expected);
+        const QByteArray check = QByteArray(1, 0x04) + QByteArray::number(c.masterID) + QByteArray(1, 0x05);
+        EXPECT_TRUE(sim->received().contains(check));
+        EXPECT_FALSE(tempFilesLeft());
+    }
+}
+
+TEST_F(SiteRunLink, AReadyAdapterLetsTheDateJobsEndDone)
+{
+    startRegister({"--family", "morv", "--adapter", "62"});
+    const QByteArray job = "T,0,\"\",\"\",-1,\"Date\",0,0";
+    const QByteArray original = siteText(2, 62, {{job}, {job}});
+    writeAll(path("site.sgp"), original);
+    EXPECT_EQ(Site_Communication(arg("site.sgp"), 0), VARROW_OK);
+    QByteArray expected = original;
+    expected.replace("-1,\"Date\"", "0,\"Date\"");
+    EXPECT_EQ(readAll(path("site.sgp")), expected);
+    EXPECT_FALSE(tempFilesLeft());
+}
+
+TEST_F(SiteRunLink, AClassicNetworkRunsDateAndAppendedReportsWithTheirHeader)
+{
+    startRegister({"--family", "morv", "--frame-size", "60"});
+    const QByteArray report = "LINE 1,TOTAL,125\r\nLINE 2,TOTAL,250\r\n";
+    sim->putStoreFile("report_X01.txt", report);
+    writeAll(path("rep.txt"), "before\r\n");
+    const QByteArray reportJob = "X,1,\"\",\"" + arg("rep.txt") + "\",-1,\"Report\",1,2";
+    const QByteArray original = siteText(0, 62, {{"T,0,\"\",\"\",-1,\"Date\",0,0", reportJob}, {reportJob}});
+    writeAll(path("site.sgp"), original);
+    EXPECT_EQ(Site_Communication(arg("site.sgp"), 0), VARROW_OK);
+    QByteArray expected = original;
+    expected.replace("-1,\"Date\"", "0,\"Date\"");
+    expected.replace("-1,\"Report\"", "0,\"Report\"");
+    EXPECT_EQ(readAll(path("site.sgp")), expected);
+    EXPECT_FALSE(sim->storeFile("clock.txt").isEmpty());
+
+    const QList<QByteArray> lines = readAll(path("rep.txt")).split('\n');
+    ASSERT_EQ(lines.size(), 8) << readAll(path("rep.txt")).constData();
+    EXPECT_EQ(lines[0], "before\r");
+    for (int n : {1, 4}) {
+        const QByteArray ecr = n == 1 ? "11" : "12";
+        EXPECT_TRUE(lines[n].startsWith("#1,1,4,1," + ecr + ",150,\"" + arg("site.sgp") + "\",\"")) << lines[n].constData();
+        EXPECT_TRUE(lines[n].endsWith("\",X,1,0\r")) << lines[n].constData();
+        EXPECT_EQ(lines[n + 1] + '\n' + lines[n + 2] + '\n', report);
+    }
+    EXPECT_FALSE(tempFilesLeft());
+}
+
+} // namespace
