@@ -55,7 +55,7 @@ CLASSIC_COMMON = [
     (610, 0x0F20, 0, 2, 10, "W2_3:", "hex"),
     (612, 0x0F40, 0, 3, 616, "T1_2:S1_2:G1_2:", "tag"),
     (701, 0x1000, 1, 120, 4, "T2_2:D3_3:", "hex"),
-    (702, 0x1200, 1, 40, 1, "C40_2:", "hex"),
+    (702, 0x1200, 1, 2, 8, "C2_4:", "hex"),
     (703, 0x1230, 1, 2, 4, "Y2_2:", "hex"),
     (706, 0x1240, 1, 1, 4, "X1_2:", "hex"),
     (708, 0x1250, 1, 2, 24, "H1_2:M1_2:", "hex"),
@@ -210,7 +210,7 @@ LARGE = [
     (5164, 74, 0, 4, 10, "E2_4:", "tag"),
     (5165, 75, 0, 4, 10, "E2_4:", "tag"),
     (5201, 76, 0, 120, 4, "T2_2:D3_3:", "tag"),
-    (5202, 77, 0, 8, 2, "A4_8:B4_8:", "tag"),
+    (5202, 77, 0, 8, 2, "V2_8:", "tag"),
     (5301, 78, 0, 4, 8, "T4_4:", "tag"),
     (5302, 79, 0, 4, 8, "T4_4:", "tag"),
     (5303, 80, 0, 4, 8, "T4_4:", "tag"),
@@ -276,7 +276,8 @@ def classic_params(model, name, vesh3):
         1216: "1",
         1220: "1",
         1230: "1" if vesh3 else "0",
-        1321: "101,5:101,6",
+        1321: LEVEL_NAMES,
+        1322: LEVEL_NAMES,
         1330: "F20Pxxxxxx1x",
         1341: "F21P11110000",
         1350: "0",
@@ -328,8 +329,8 @@ def large_params(model, name):
         1230: "0",
         1313: "F33Pxxxxxxx1",
         1320: "0101,0102,0103_0104,0401_0425,7001,8001_8003,9010",
-        1321: "101,5:101,6",
-        1322: "101,7",
+        1321: LEVEL_NAMES,
+        1322: LEVEL_NAMES,
         1330: "F20Pxxxxxx1x",
         1341: "F21P11110000",
         1350: "1",
@@ -568,7 +569,7 @@ def fit_name(text, width, large, code=0):
 # (elsewhere the count is the field's size).
 MULTI_VALUE = {9010: "CDJLP", 9011: "CDJLP", 7001: "YPG", 7004: "PU", 7005: "T", 7006: "T",
                7007: "P", 7008: "P", 5010: "V", 5201: "T", 5301: "T", 5302: "T", 5303: "T",
-               5305: "T", 610: "W", 5121: "M", 5202: "B", 5304: "TY"}
+               5305: "T", 610: "W", 5121: "M", 5202: "V", 5304: "TY"}
 
 # Large-register records of the key rules: their values are single, F too.
 KEY_RULES = {612, 5101, 5102, 5103, 5104, 5105, 5106, 5110, 5111, 5112, 5113, 5120, 5121, 5122,
@@ -681,6 +682,9 @@ def initial_lines(descriptors, large, model=0):
                     data = FLAG_VALUES.get(n, "00")
                 elif code in (215, 216) and not large:
                     data = "FF"   # companion of a key that is no PLU or look-up key
+                elif code == 702 and not large:
+                    # cheque items (print line, column), the last record the dot spacing
+                    data = "%02d%02d" % (n + 2, 10 + n) if n < count else "0800"
                 elif large and code not in (411, 426):
                     data = "0" * nbytes
                 else:
@@ -689,7 +693,8 @@ def initial_lines(descriptors, large, model=0):
         elif kind == "chr":
             # a classic register gives every record of its memory block
             for n in range(1, (count if not large else min(count, 40)) + 1):
-                out.append("%04d:%d/%s" % (code, n, (" " * nbytes)))
+                text = ("LEVEL %d" % n).ljust(nbytes) if code == 417 and n <= 5 else " " * nbytes
+                out.append("%04d:%d/%s" % (code, n, text))
         elif kind == "tag":
             if code == 612:
                 for n in range(1, count + 1):
@@ -740,6 +745,9 @@ def kanji_table(count):
     return b"".join(pairs)
 
 
+# Price and menu levels are named by records 417 1-5, which hold texts.
+LEVEL_NAMES = "417,1:417,2:417,3:417,4:417,5"
+
 # The numeric setting tables: an L item whose width is the decimals code
 # (98: two or three by option 1170, 99: the price decimals), the pay rates
 # with a name, the age table's value in hexadecimal (L then H).
@@ -750,6 +758,11 @@ RATE_LAYOUTS = {
     608: "L8_4:", 609: "L8_4:", 610: "L4_3:", 611: None, 703: "L2_0:H2_0:", 706: "L2_0:",
     707: "L8_99:", 802: "L4_3:", 803: "L2_0:", 804: "L2_0:",
 }
+
+
+def media_link_hex(descriptors):
+    """Model 101 keeps its media links as one hexadecimal byte a key."""
+    return [(212, d[1], d[2], 1, d[4], "H1_2:", d[6]) if d[0] == 212 else d for d in descriptors]
 
 
 def rate_forms(descriptors, large):
@@ -769,7 +782,7 @@ def rate_forms(descriptors, large):
 
 
 MODELS = [
-    (101, "ORV-100 Classic", "ORV101", placed(rate_forms(CLASSIC_COMMON + CLASSIC_MORE + CLASSIC_KEYS, False)),
+    (101, "ORV-100 Classic", "ORV101", placed(media_link_hex(rate_forms(CLASSIC_COMMON + CLASSIC_MORE + CLASSIC_KEYS, False))),
      False, False),
     (150, "ORV-150 Classic V3", "ORV150", placed(rate_forms(CLASSIC_COMMON + CLASSIC_MORE + VESH3_KEYS, False)),
      False, True),

@@ -333,3 +333,32 @@ TEST_F(TablePlanTest, ACutFileAndMissingLocationsStillGiveAllLines)
     EXPECT_EQ(changed(written), std::vector<std::string>{"0612:3/T7\tS0\tG0"});
     EXPECT_EQ(written[615], "0612:616/T0\tS0\tG0");
 }
+
+TEST_F(RateTest, EveryRateWindowOpensOnTheSamplesWithItsValueColumn)
+{
+    for (const int model : {101, 203}) {
+        SCOPED_TRACE(model);
+        openSampleJob(model, sampleLines(model));
+        int opened = 0;
+        for (const editors::RateTableRow& row : editors::RateTableRows()) {
+            if (row.Record == 612 || !entry(QString::fromLatin1(row.Action)))
+                continue;
+            // The large series keeps its tare table as the converter sends it;
+            // the samples' 603 keeps the form of its look-up family.
+            if ((row.Record == 610 && model == 203) || row.Record == 603)
+                continue;
+            SCOPED_TRACE(row.ClassName);
+            editors::TEditRateForm* w = openRate(row.Action);
+            ASSERT_NE(w, nullptr);
+            ++opened;
+            EXPECT_EQ(w->Grid()->Cells(w->Table().ColumnOf('L'), 0), QStringLiteral("Value "));
+            EXPECT_GT(w->DataRowCount(), 0);
+            EXPECT_FALSE(w->Modified());
+            EXPECT_EQ(errorBoxes(), 0);
+            w->CloseBtnClick();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_GE(opened, 18);
+        jobs_->AFile_CloseExecute();
+    }
+}

@@ -110,10 +110,14 @@ TEST_F(SettingsTest, LookUpShiftInHexOnClassicAndCappedOnTheLargeSeries)
 
     // Large series: four values in decimal, a typed 200 becomes 127; too few
     // menu level names leave the last labels empty.
+    useSampleWith(203, "%1322,", "%1322,417,1:417,2:417,3");
     openSampleJob(203, replaced(sampleLines(203), "0903:", {"0903:1/5", "0903:2/6"}));
     f = open(QStringLiteral("AEdit_LookUpShift"));
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(errorBoxes(), 0);
+    EXPECT_EQ(w<QLabel>(f, "Label1")->text().trimmed(), QStringLiteral("LEVEL 2"));
+    EXPECT_EQ(w<QLabel>(f, "Label2")->text().trimmed(), QStringLiteral("LEVEL 3"));
+    EXPECT_TRUE(w<QLabel>(f, "Label3")->text().isEmpty());
     EXPECT_TRUE(w<QLabel>(f, "Label4")->text().isEmpty());
     auto* v4 = w<QSpinBox>(f, "Val4");
     EXPECT_TRUE(v4->isVisibleTo(f));
@@ -241,7 +245,8 @@ TEST_F(SettingsTest, GstThresholdsInBothModes)
 
 TEST_F(SettingsTest, GstLayoutWithoutLOrVIsAMissingDescriptor)
 {
-    openSampleJob(203, sampleLines(203));   // 5202 laid out A and B
+    useSampleWith(203, "#5202,", "#5202,77,0,8,2,A4_8:B4_8:");
+    openSampleJob(203, sampleLines(203));
     job::TActionA* e = entry(QStringLiteral("AEdit_Tax_Gst"));
     ASSERT_NE(e, nullptr);
     jobs_->ExecuteEntry(e);
@@ -341,4 +346,24 @@ TEST_F(SettingsTest, MediaLinksInHexadecimalWithTheirNames)
     f->MediaLstCbChange();
     f->WriteModData();
     EXPECT_EQ(linesOf(mod(), ""), (std::vector<std::string>{"0212:1/00", "0212:2/0C", "0212:3/0B"}));
+}
+
+TEST_F(SettingsTest, TheSamplesOpenTheSettingWindowsWithTheirData)
+{
+    openSampleJob(101, sampleLines(101));
+    editors::EditorFrame* f = open(QStringLiteral("AEdit_Cheque"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->DataRowCount(), 7);
+    EXPECT_EQ(w<controls::TVornNumericEdit>(f, "DotSpcEdt")->text(), QStringLiteral("8"));
+    f = open(QStringLiteral("AEdit_PrLv"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(w<QComboBox>(f, "DataCb")->count(), 5);
+    jobs_->AFile_CloseExecute();
+
+    openSampleJob(203, sampleLines(203));
+    auto* gst = qobject_cast<editors::TEditTaxGstForm*>(open(QStringLiteral("AEdit_Tax_Gst")));
+    ASSERT_NE(gst, nullptr);
+    EXPECT_FALSE(gst->QuantityMode());
+    EXPECT_EQ(gst->LineCount(), 2);
+    EXPECT_EQ(errorBoxes(), 0);
 }
