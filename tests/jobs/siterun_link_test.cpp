@@ -2,7 +2,12 @@
 // and networks behind a network adapter.
 #include "comm/jobs/comsteps.h"
 #include "comm/link/comdiag.h"
+#include "comm/link/linkwindow.h"
 #include "jobsfixture.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 
 using namespace regjobs;
 
@@ -26,11 +31,11 @@ protected:
     }
 
     // A site of one network of model 150 on port Com1 whose registers hold these jobs.
-    QByteArray siteText(int connectType, int masterID, const QList<QList<QByteArray>> &ecrJobs) const
+    QByteArray siteText(int connectType, int masterID, const QList<QList<QByteArray>> &ecrJobs, int model = 150) const
     {
         QByteArray out = "[SiteGroup]\r\nSiteCount=1\r\n\r\n[Site1]\r\nID=1\r\nName=Site1\r\nPoSNetworkCount=1\r\n"
                          "LocationCount=1\r\nLocation1=1,\"Shop\"\r\n\r\n[PoSNetwork1-1]\r\nID=4\r\nName=Net\r\nEcrCount="
-            + QByteArray::number(ecrJobs.size()) + "\r\nModel=150\r\nConnectType=" + QByteArray::number(connectType)
+            + QByteArray::number(ecrJobs.size()) + "\r\nModel=" + QByteArray::number(model) + "\r\nConnectType=" + QByteArray::number(connectType)
             + "\r\nMasterID=" + QByteArray::number(masterID)
             + "\r\nUseModem=0\r\nTelNo=\r\nInitModem=AT\r\nSetupModem=AT\r\nPORT=Com1\r\nBaudRate=br38400\r\n"
               "DataLen=da8\r\nParity=paNone\r\nStop=sb10\r\nSeparator=$2C\r\nFTP=\r\nBranch=1\r\nPCServe=0\r\n"
@@ -114,6 +119,55 @@ TEST_F(SiteRunLink, AClassicNetworkRunsDateAndAppendedReportsWithTheirHeader)
         EXPECT_TRUE(lines[n].endsWith("\",X,1,0\r")) << lines[n].constData();
         EXPECT_EQ(lines[n + 1] + '\n' + lines[n + 2] + '\n', report);
     }
+    EXPECT_FALSE(tempFilesLeft());
+}
+
+TEST_F(SiteRunLink, AnEdfSendBecomesItsSendFilesAndAbortStopsTheWalk)
+{
+    // The classic sample's setting records (its tagged records do not convert).
+    const QByteArray data = readAll(QFile::decodeName(initData(101)));
+    const int end = int(data.indexOf('\x1a'));
+    QByteArray edf;
+    for (const QByteArray &line : data.left(end).split('\n'))
+        if (line.size() > 4 && line.left(4).toInt() < 6500)
+            edf += line.trimmed() + "\r\n";
+    writeAll(path("classic.edf"), edf + data.mid(end));
+
+    startRegister({"--family", "morv"});
+    ASSERT_EQ(ecr_Put_Preset(1, 101, arg("classic.edf"), settings(), 0), VARROW_OK);
+    const QByteArray sent = sim->storeFile("received.txt");
+    ASSERT_FALSE(sent.isEmpty());
+    QFile::remove(sim->storeDir() + "/received.txt");
+
+    const QByteArray original = siteText(0, 62, {{"V,0,\"\",\"" + arg("classic.edf") + "\",-1,\"Send\",0,0"}}, 101);
+    writeAll(path("site.sgp"), original);
+    EXPECT_EQ(Site_Communication(arg("site.sgp"), 0), VARROW_OK);
+    QByteArray expected = original;
+    expected.replace("-1,\"Send\"", "0,\"Send\"");
+    EXPECT_EQ(readAll(path("site.sgp")), expected);
+    EXPECT_EQ(sim->storeFile("received.txt"), sent);
+    EXPECT_FALSE(tempFilesLeft());
+
+    // Abort during the first job: its line records 2, the jobs after it keep theirs.
+    startRegister({"--family", "morv", "--fault", "silence@*"});
+    const QByteArray date = "T,0,\"\",\"\",-1,\"Date\",0,0";
+    const QByteArray aborted = siteText(0, 62, {{"X,1,\"\",\"" + arg("x.rep") + "\",-1,\"Report\",0,0", date}, {date}});
+    writeAll(path("site.sgp"), aborted);
+    QTimer clicker;
+    clicker.setInterval(50);
+    QObject::connect(&clicker, &QTimer::timeout, [&clicker] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *window = qobject_cast<varrow::link::LinkWindow *>(w); window && window->isVisible()) {
+                clicker.stop();
+                QTimer::singleShot(200, window->AbtBtn, &QPushButton::click);
+            }
+    });
+    clicker.start();
+    EXPECT_EQ(Site_Communication(arg("site.sgp"), 0), VARROW_ABORT);
+    expected = aborted;
+    expected.replace("-1,\"Report\"", "2,\"Report\"");
+    EXPECT_EQ(readAll(path("site.sgp")), expected);
+    EXPECT_FALSE(QFile::exists(path("x.rep")));
     EXPECT_FALSE(tempFilesLeft());
 }
 
