@@ -171,4 +171,37 @@ TEST_F(SiteRunLink, AnEdfSendBecomesItsSendFilesAndAbortStopsTheWalk)
     EXPECT_FALSE(tempFilesLeft());
 }
 
+TEST_F(SiteRunLink, ReceivedRegisterDataBecomesEdfLinesAndMissingFilesStopTheirJobs)
+{
+    // The classic register's memory image and its parameter file come from the
+    // converter's fixtures (model 42 added to the model index).
+    const QString convertData = QStringLiteral(ORVIK_SOURCE_DIR "/tests/convert/data/");
+    ASSERT_TRUE(QFile::copy(convertData + "classic.par", lib.filePath("para/classic.par")));
+    QFile index(lib.filePath("para/para.idx"));
+    ASSERT_TRUE(index.open(QIODevice::Append));
+    index.write("#42:C:TEST:STD:classic.par:none.dat\r\n");
+    index.close();
+    const QByteArray image = readAll(convertData + "classic.hex");
+    writeAll(path("direct.txt"), image);
+    ASSERT_EQ(ecr_Convert_Hex_Preset(42, arg("direct.txt"), arg("direct.edf"), settings(), 0), VARROW_OK);
+
+    startRegister({"--family", "morv", "--frame-size", "120"});
+    sim->putStoreFile("data.txt", image);
+    const QByteArray original = siteText(0, 62,
+                                         {{"W,9999,\"\",\"" + arg("got.edf") + "\",-1,\"Get\",0,0",
+                                           "S,0,\"\",\"" + arg("none.snd") + "\",-1,\"Send\",0,0",
+                                           "V,0,\"\",\"" + arg("none.edf") + "\",-1,\"Group\",0,0"}},
+                                         42);
+    writeAll(path("site.sgp"), original);
+    EXPECT_EQ(Site_Communication(arg("site.sgp"), 0), VARROW_SEND_FILE_MISSING);
+    QByteArray expected = original;
+    expected.replace("9999,\"\"", "0,\"\"");
+    expected.replace("-1,\"Get\"", "0,\"Get\"");
+    expected.replace("-1,\"Send\"", "32,\"Send\"");
+    expected.replace("-1,\"Group\"", "32,\"Group\"");
+    EXPECT_EQ(readAll(path("site.sgp")), expected);
+    EXPECT_EQ(readAll(path("got.edf")), readAll(path("direct.edf")));
+    EXPECT_FALSE(tempFilesLeft());
+}
+
 } // namespace
