@@ -685,6 +685,8 @@ def initial_lines(descriptors, large, model=0):
                 elif code == 702 and not large:
                     # cheque items (print line, column), the last record the dot spacing
                     data = "%02d%02d" % (n + 2, 10 + n) if n < count else "0800"
+                elif code == 213 and model == 220 and n <= 10:
+                    data = "%02X10" % (n - 1)   # PLU keys 1 to 10 (code $1000 on), low byte first
                 elif large and code not in (411, 426):
                     data = "0" * nbytes
                 else:
@@ -781,6 +783,11 @@ def rate_forms(descriptors, large):
     return out
 
 
+# The keyboard model: PLU keys at the menu levels of record 214.
+LARGE_KEYBOARD = [
+    (214, 116, 0, 7, 50, "P1_14:", "hex"),
+]
+
 MODELS = [
     (101, "ORV-100 Classic", "ORV101", placed(media_link_hex(rate_forms(CLASSIC_COMMON + CLASSIC_MORE + CLASSIC_KEYS, False))),
      False, False),
@@ -788,6 +795,7 @@ MODELS = [
      False, True),
     (203, "ORV-K203 Large", "ORVK203", as_text(rate_forms(LARGE, True)), True, False),
     (210, "ORV-K210 Kanji", "ORVK210", as_text(rate_forms(LARGE, True)), True, False),
+    (220, "ORV-K220 Keyboard", "ORVK220", as_text(rate_forms(LARGE + LARGE_KEYBOARD, True)), True, False),
 ]
 
 
@@ -810,13 +818,16 @@ def main():
             "Models..\\%s\\150" % MODELS[1][1],
             "Models.\\Large-register series\\0",
             "Models..\\%s\\203 ; touch-screen model" % MODELS[2][1],
-            "Models..\\%s\\210 ; kanji names" % MODELS[3][1]]
+            "Models..\\%s\\210 ; kanji names" % MODELS[3][1],
+            "Models..\\%s\\220 ; flat keyboard of type 2" % MODELS[4][1]]
     with open(os.path.join(para, "para.idx"), "w", newline="") as f:
         f.write(CRLF.join(idx) + CRLF)
     for model, name, base, descriptors, large, vesh3 in MODELS:
         params = large_params(model, name) if large else classic_params(model, name, vesh3)
         if model in FLASH_RANGES:
             params[2100] = FLASH_RANGES[model]
+        if model == 220:
+            params[1220] = "2"    # keyboard type 2: flat and stroke key sheets
         if model == 210:
             params[1214] = ""     # the 6 x 13 touch model
             params[1001] = "1"

@@ -168,7 +168,7 @@ TEST(SampleModels, EveryModelOpens)
         }
         ++models;
     }
-    EXPECT_EQ(models, 4);
+    EXPECT_EQ(models, 5);
     EXPECT_EQ(kanjiModels, 1);
     jobTables().Clear();
 

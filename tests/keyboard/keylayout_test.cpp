@@ -490,8 +490,8 @@ TEST(KeySamples, RecordsWrittenBackEqualTheJobLines)
         std::vector<int> codes;  // the keyboard records the class writes
     };
     // The large-register samples keep clerk codes (308) in the register's
-    // hexadecimal form and keyboard type 3, which has no key record layout:
-    // their macros are the records compared.
+    // hexadecimal form. Keyboard type 3 has no key record layout; the
+    // keyboard model's type 2 has (its flat sheet is record 213).
     const std::vector<Case> cases = {
         {"ORV101", 101, "TEditFlatKey", {201, 204, 205, 206, 207, 210, 211, 212, 305}},
         {"ORV101", 101, "TEditStrokeKey", {202, 204, 205, 206, 207, 210, 211, 212, 305}},
@@ -499,6 +499,8 @@ TEST(KeySamples, RecordsWrittenBackEqualTheJobLines)
         {"ORV150", 150, "TEditStrokeKeyVesh3", {216, 218, 204, 205, 206, 207, 210, 211, 212, 305}},
         {"ORVK203", 203, "TEditFlatKeyKelv", {5121}},
         {"ORVK210", 210, "TEditStrokeKeyKelv", {5121}},
+        {"ORVK220", 220, "TEditFlatKeyKelv", {213, 214, 5121}},
+        {"ORVK220", 220, "TEditStrokeKeyKelv", {213, 214, 5121}},
     };
     const std::string bin = ORVIK_BIN_DIR;
     for (const Case& c : cases) {
