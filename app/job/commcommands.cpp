@@ -4,6 +4,7 @@
 #include "app/core/edffile.h"
 #include "app/core/jobstate.h"
 #include "app/core/merge.h"
+#include "app/dialogs/sendedfcustomizeform.h"
 #include "app/job/jobcontroller.h"
 #include "app/job/sendstep.h"
 #include "common/codepage.h"
@@ -113,6 +114,11 @@ void CommCommands::wire(const std::function<QAction*(const QString&)>& action)
         {"ALoc_TerminalAdrs", &CommCommands::ALoc_TerminalAdrsExecute},
         {"ALoc_Modem", &CommCommands::ALoc_ModemExecute},
         {"ALoc_Option", &CommCommands::ALoc_OptionExecute},
+        {"AComm_SendEdfPLU", &CommCommands::AComm_SendEdfPLUExecute},
+        {"AComm_SendEdfClerk", &CommCommands::AComm_SendEdfClerkExecute},
+        {"AComm_SendEdfGroup", &CommCommands::AComm_SendEdfGroupExecute},
+        {"AComm_SendEdfRate", &CommCommands::AComm_SendEdfRateExecute},
+        {"AComm_SendEdfCustomize", &CommCommands::AComm_SendEdfCustomizeExecute},
     };
     for (const auto& [name, handler] : handlers)
         if (QAction* a = action(QLatin1String(name)))
@@ -332,5 +338,108 @@ void CommCommands::ALoc_CommSetExecute() { calls().setCommPort(settings(), orvik
 void CommCommands::ALoc_TerminalAdrsExecute() { calls().setID(settings(), main_); }
 void CommCommands::ALoc_ModemExecute() { calls().setModem(settings(), main_); }
 void CommCommands::ALoc_OptionExecute() { calls().setOption(settings(), main_); }
+
+// ---- Partial send -----------------------------------------------------------------
+
+void CommCommands::AComm_SendEdfPLUExecute()
+{
+    selection_.groups.push_back(90);
+    SendSelectEdfData();
+}
+
+void CommCommands::AComm_SendEdfClerkExecute()
+{
+    selection_.codes.push_back(7001);
+    SendSelectEdfData();
+}
+
+void CommCommands::AComm_SendEdfGroupExecute()
+{
+    selection_.groups.push_back(80);
+    SendSelectEdfData();
+}
+
+void CommCommands::AComm_SendEdfRateExecute()
+{
+    selection_.groups.push_back(6);
+    SendSelectEdfData();
+}
+
+void CommCommands::SendSelectEdfData()
+{
+    const orvik::JobState& st = orvik::jobState();
+    if (!selection_.empty() && !(st.JobOpen && st.MultiSiteJob)) {
+        const QString file =
+            DialogService::openFileName(main_, QString(), startFolder("OpenDialog", "Send_Sel_Edf"), edfFilter());
+        if (!file.isEmpty()) {
+            SendEdfListData(file);
+            storeFolder("OpenDialog", "Send_Sel_Edf", file);
+        }
+    }
+    selection_ = {};
+}
+
+void CommCommands::AComm_SendEdfCustomizeExecute()
+{
+    const orvik::JobState& st = orvik::jobState();
+    if (st.JobOpen && st.MultiSiteJob)
+        return;  // a site job goes through the site runner
+    const QString file = DialogService::openFileName(main_, QString(),
+                                                     startFolder("OpenDialog", "Comm_SendEdfCustomize"), edfFilter());
+    if (file.isEmpty())
+        return;
+    int model = 0;
+    if (orvik::ReadEDFStatus(model, bytes(file)) == kNoTrailer)
+        model = jobs_->SelectModel();
+    if (model == kModelNotHere)
+        refuse(true);
+    else if (model > 0)
+        Comm_SendEdfCustomize(file);
+    storeFolder("OpenDialog", "Comm_SendEdfCustomize", file);
+}
+
+void CommCommands::Comm_SendEdfCustomize(const QString& edfFile)
+{
+    orvik::TSendEdfCustomizeForm form(edfFile, [this](int model) { return jobs_->ParaFileName(model); }, main_);
+    if (form.exec() == QDialog::Accepted) {
+        selection_.codes = form.Chosen();
+        if (!selection_.empty())
+            SendEdfListData(edfFile);
+    }
+    selection_ = {};
+}
+
+void CommCommands::SendEdfListData(const QString& edfFile)
+{
+    int model = 0;
+    int r = orvik::ReadEDFStatus(model, bytes(edfFile));
+    if (r == kNoTrailer) {
+        model = jobs_->SelectModel();
+        if (model > 0)
+            r = 0;
+    }
+    if (model == kModelNotHere) {
+        refuse(true);
+        return;
+    }
+    if (model <= 0) {
+        showResult(r, main_);
+        return;
+    }
+    std::string edf;
+    if (!common::ReadFileBytes(edfFile, edf)) {
+        common::ui::ShowErrorCode(46, main_);  // file not found
+        return;
+    }
+    const QString temp = common::MakeTempFile();
+    if (temp.isEmpty() || !common::ReplaceFileAtomic(temp, orvik::MakeSendEdfData(edf, selection_))) {
+        QFile::remove(temp);
+        common::ui::ShowErrorCode(46, main_);
+        return;
+    }
+    r = calls().putPreset(1, model, temp, settings(), main_);
+    QFile::remove(temp);
+    showResult(r, main_);
+}
 
 }  // namespace job

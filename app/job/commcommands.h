@@ -4,6 +4,8 @@
 // in the error box and remembers the dialog's folder in the settings file.
 #pragma once
 
+#include "app/core/sendselect.h"
+
 #include <QObject>
 #include <QString>
 
@@ -39,6 +41,19 @@ public:
     void ALoc_ModemExecute();
     void ALoc_OptionExecute();
 
+    // Partial send: the selection, then an EDF chosen for it.
+    void AComm_SendEdfPLUExecute();
+    void AComm_SendEdfClerkExecute();
+    void AComm_SendEdfGroupExecute();
+    void AComm_SendEdfRateExecute();
+    void AComm_SendEdfCustomizeExecute();
+    void SendSelectEdfData();
+    // The customize dialog for an EDF; on OK its categories are sent.
+    void Comm_SendEdfCustomize(const QString& edfFile);
+    // The selected lines of an EDF to the register.
+    void SendEdfListData(const QString& edfFile);
+    const orvik::SendSelection& Selection() const { return selection_; }
+
     // True when the PC server is switched on for the job (else the warning).
     bool CheckUsePcSrver();
 
@@ -52,6 +67,7 @@ private:
 
     JobController* jobs_;
     QWidget* main_;
+    orvik::SendSelection selection_;
 };
 
 }  // namespace job

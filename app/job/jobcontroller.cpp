@@ -357,6 +357,8 @@ const CommCalls& JobController::commCalls() const { return d->calls; }
 
 int JobController::SelectModel() { return d->modelSelect(); }
 
+QString JobController::ParaFileName(int model) { return d->paraFile(model); }
+
 bool JobController::JobOpen() const { return orvik::jobState().JobOpen; }
 int JobController::ModelCode() const { return orvik::jobState().ModelCode; }
 QString JobController::EdfPath() const { return qpath(orvik::jobState().EdfPath); }

@@ -63,6 +63,8 @@ public:
     const CommCalls& commCalls() const;
     // The library's model choice (through the hooks); 0 when cancelled.
     int SelectModel();
+    // A model's parameter file (through the hooks); empty when none.
+    QString ParaFileName(int model);
 
     // --- File menu -----------------------------------------------------
     void AFile_NewExecute();

@@ -4,6 +4,7 @@
 
 #include "app/core/edffile.h"
 #include "app/core/jobstate.h"
+#include "app/dialogs/sendedfcustomizeform.h"
 #include "app/job/commcommands.h"
 #include "app/job/jobcontroller.h"
 #include "common/inifile.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
 
 #include <deque>
 
@@ -35,6 +37,9 @@ protected:
             models_.pop_front();
             return m;
         };
+        hooks.paraFileName = [this](int model) {
+            return model == 150 ? path(QStringLiteral("M150.PAM")) : model == 160 ? path(QStringLiteral("M160.PAM")) : QString();
+        };
         f.jobs()->setHooks(hooks);
         job::CommCalls c;
         auto result = [this] {
@@ -52,7 +57,11 @@ protected:
             return result();
         };
         c.putPreset = [=](int port, int model, const QString &edf, const QString &settings, QWidget *) {
-            log(QStringLiteral("putPreset %1 %2 %3 %4").arg(port).arg(model).arg(name(edf), name(settings)));
+            QFile in(edf);
+            in.open(QIODevice::ReadOnly);
+            sent_ << QString::fromLatin1(in.readAll());
+            const QString file = name(edf).startsWith(QLatin1String("~zelm")) ? QStringLiteral("<temp>") : name(edf);
+            log(QStringLiteral("putPreset %1 %2 %3 %4").arg(port).arg(model).arg(file, name(settings)));
             return result();
         };
         c.getRamData = [=](int port, int model, const QString &image, const QString &settings, QWidget *) {
@@ -137,6 +146,7 @@ protected:
     }
 
     QStringList calls_;
+    QStringList sent_;
     QStringList bmpLists_;
     std::deque<int> models_, results_;
     int modelQuestions_ = 0;
@@ -343,6 +353,97 @@ TEST_F(CommTest, AMissingRememberedFolderFallsBackToTheDefaultDirectory)
     ASSERT_EQ(DialogService::requests().size(), 1u);
     EXPECT_EQ(QFile::encodeName(DialogService::requests()[0].text).toStdString(), orvik::jobState().DefaultDir);
     EXPECT_EQ(ini("OpenDialog", "Comm_Send_Hex"), spath(QStringLiteral("gone/")));
+}
+
+TEST_F(CommTest, PartialSendsTakeTheirLinesOfTheChosenEdf)
+{
+    orvik::TMainForm &f = start();
+    writeFile(QStringLiteral("shop.edf"), "0101:1/F\r\n9001:Pb\tNb\r\n0601:1/5\r\n7001:1/ANNA\r\n6001:C1\tX\r\n"
+                                          "8001:1/FOOD\r\n9001:Pa\tNa\r\n" + orvik::EdfTrailer(150));
+    struct Case {
+        const char *action;
+        QString sent;
+    };
+    for (const Case &c : {Case{"AComm_SendEdfPLU", "9001:Pa\tNa\r\n9001:Pb\tNb\r\n"},
+                          Case{"AComm_SendEdfClerk", "7001:1/ANNA\r\n"}, Case{"AComm_SendEdfGroup", "8001:1/FOOD\r\n"},
+                          Case{"AComm_SendEdfRate", "0601:1/5\r\n"}}) {
+        calls_.clear();
+        sent_.clear();
+        DialogService::queueFileName(path(QStringLiteral("shop.edf")));
+        f.action(QLatin1String(c.action))->trigger();
+        EXPECT_EQ(calls_, QStringList{"putPreset 1 150 <temp> orvik.ini"}) << c.action;
+        EXPECT_EQ(sent_, QStringList{c.sent}) << c.action;
+        EXPECT_TRUE(f.comm()->Selection().empty()) << c.action;
+    }
+    EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("~zelm*")}).isEmpty());
+    EXPECT_EQ(ini("OpenDialog", "Send_Sel_Edf"), spath(QString()));
+
+    // A cancelled dialog sends nothing and leaves no selection.
+    calls_.clear();
+    f.action("AComm_SendEdfPLU")->trigger();
+    EXPECT_TRUE(calls_.isEmpty());
+    EXPECT_TRUE(f.comm()->Selection().empty());
+
+    // Without trailer the model is asked; cancelled, the file error is shown.
+    writeFile(QStringLiteral("bare.edf"), "9001:Pa\tNa\r\n");
+    DialogService::clearScript();
+    DialogService::queueFileName(path(QStringLiteral("bare.edf")));
+    f.action("AComm_SendEdfPLU")->trigger();
+    EXPECT_TRUE(calls_.isEmpty());
+    EXPECT_EQ(messages().size(), 1);
+}
+
+TEST_F(CommTest, CustomizeOffersTheModelsCategoriesAndSendsTheTickedOnes)
+{
+    orvik::TMainForm &f = start();
+    // Model 150 has no clerk records, model 160 has.
+    writeFile(QStringLiteral("M150.PAM"), "#0101,0,0,20,50,N16_0:\r\n#5107,0,0,20,50,N16_0:\r\n#9001,0,0,20,50,N16_0:\r\n");
+    writeFile(QStringLiteral("M160.PAM"), "#7001,0,0,20,50,N16_0:\r\n#9001,0,0,20,50,N16_0:\r\n");
+    writeFile(QStringLiteral("a.edf"), "0101:1/F\r\n9001:Pb\tNb\r\n7001:1/ANNA\r\n" + orvik::EdfTrailer(150));
+    writeFile(QStringLiteral("b.edf"), "0101:1/F\r\n9001:Pb\tNb\r\n7001:1/ANNA\r\n" + orvik::EdfTrailer(160));
+
+    QStringList offered;
+    auto customize = [&](const QString &edf, bool ok, const QStringList &tick) {
+        offered.clear();
+        DialogService::queueFileName(path(edf));
+        withDialog("SendEdfCustomizeForm", [&] { f.action("AComm_SendEdfCustomize")->trigger(); }, [&](QDialog *dlg) {
+            auto *form = qobject_cast<orvik::TSendEdfCustomizeForm *>(dlg);
+            ASSERT_NE(form, nullptr);
+            QListWidget *list = form->CheckListBox1();
+            for (int i = 0; i < list->count(); ++i) {
+                offered << list->item(i)->text();
+                if (tick.contains(list->item(i)->text()))
+                    list->item(i)->setCheckState(Qt::Checked);
+            }
+            if (ok)
+                form->OkBtnClick();
+            else
+                form->reject();
+        });
+    };
+    customize(QStringLiteral("a.edf"), false, {});
+    EXPECT_FALSE(offered.contains(QStringLiteral("Clerk/Cashier")));
+    EXPECT_TRUE(offered.contains(QStringLiteral("System Function Flag")));
+    EXPECT_EQ(offered.size(), 3);
+    EXPECT_TRUE(calls_.isEmpty());  // cancelled: nothing sent
+    EXPECT_TRUE(f.comm()->Selection().empty());
+
+    customize(QStringLiteral("b.edf"), true, {QStringLiteral("Clerk/Cashier")});
+    EXPECT_TRUE(offered.contains(QStringLiteral("Clerk/Cashier")));
+    EXPECT_EQ(calls_, QStringList{"putPreset 1 160 <temp> orvik.ini"});
+    EXPECT_EQ(sent_, QStringList{"7001:1/ANNA\r\n"});
+    EXPECT_TRUE(f.comm()->Selection().empty());
+    EXPECT_EQ(ini("OpenDialog", "Comm_SendEdfCustomize"), spath(QString()));
+
+    // Model 201 is refused with the error box.
+    writeFile(QStringLiteral("c.edf"), "0101:1/F\r\n" + orvik::EdfTrailer(201));
+    calls_.clear();
+    DialogService::clearScript();
+    DialogService::queueFileName(path(QStringLiteral("c.edf")));
+    f.action("AComm_SendEdfCustomize")->trigger();
+    EXPECT_TRUE(calls_.isEmpty());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith(QString::number(int(QMessageBox::Critical))));
 }
 
 } // namespace

@@ -1,0 +1,101 @@
+#include "app/core/sendselect.h"
+
+#include "app/core/edffile.h"
+#include "app/core/presetline.h"
+#include "common/texttable.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace orvik {
+
+namespace {
+
+constexpr int kPluGroup = 90;
+constexpr int kLookUpLayout = 5114;
+constexpr int kLookUpPositions = 5107;
+
+bool lessNoCase(const std::string& a, const std::string& b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) < std::tolower(y);
+    });
+}
+
+bool contains(const std::vector<int>& list, int value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+}  // namespace
+
+std::string MakeSendEdfData(std::string_view edf, const SendSelection& selection)
+{
+    // A 5107 category stands for the look-up layout records and their positions.
+    std::vector<int> codes = selection.codes;
+    std::replace(codes.begin(), codes.end(), kLookUpPositions, kLookUpLayout);
+
+    const std::vector<std::string_view> lines = SplitLines(edf, true);
+    std::string out;
+    std::vector<std::string> plus;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        const int code = ParsePresetLine(line).FileCode;
+        const bool byCode = contains(codes, code);
+        if (!byCode && !contains(selection.groups, code / 100))
+            continue;
+        if (code / 100 == kPluGroup) {
+            plus.emplace_back(line);  // written last, sorted
+            continue;
+        }
+        out.append(line).append("\r\n");
+        // The positions line that follows a selected layout line goes with it.
+        if (byCode && code == kLookUpLayout && i + 1 < lines.size() &&
+            ParsePresetLine(lines[i + 1]).FileCode == kLookUpPositions) {
+            ++i;
+            out.append(lines[i]).append("\r\n");
+        }
+    }
+    std::stable_sort(plus.begin(), plus.end(), lessNoCase);
+    for (const std::string& line : plus)
+        out.append(line).append("\r\n");
+    return out;
+}
+
+std::vector<SendCategory> SendEdfCategories()
+{
+    std::vector<SendCategory> out;
+    const std::string last = common::GetFormText(10, 12, 100);
+    int count = 0;
+    std::from_chars(last.data(), last.data() + last.size(), count);
+    for (int item = 101; item <= count; ++item) {
+        const std::string text = common::GetFormText(10, 12, item);
+        const size_t comma = text.find(',');
+        int code = 0;
+        if (comma == std::string::npos ||
+            std::from_chars(text.data(), text.data() + comma, code).ec != std::errc() || code <= 0)
+            continue;
+        out.push_back({code, text.substr(comma + 1)});
+    }
+    return out;
+}
+
+std::vector<SendCategory> SendEdfCustomItems(const std::vector<std::string>& paraCodes,
+                                             const std::vector<SendCategory>& categories)
+{
+    std::vector<SendCategory> out;
+    for (const std::string& text : paraCodes) {
+        int code = 0;
+        if (std::from_chars(text.data(), text.data() + text.size(), code).ec != std::errc())
+            continue;
+        const auto first = std::find_if(categories.begin(), categories.end(),
+                                        [code](const SendCategory& c) { return c.code == code; });
+        const bool listed = std::any_of(out.begin(), out.end(), [code](const SendCategory& c) { return c.code == code; });
+        if (first != categories.end() && !listed)
+            out.push_back(*first);
+    }
+    return out;
+}
+
+}  // namespace orvik

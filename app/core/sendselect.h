@@ -1,0 +1,37 @@
+// Partial send: the record lines of an EDF chosen by record group (code div
+// 100) or by record code, in the order the register takes them, and the
+// record categories the send-customize dialog offers for a model.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvik {
+
+struct SendSelection {
+    std::vector<int> groups;  // code / 100: 90 PLU records, 80 groups, 6 rates
+    std::vector<int> codes;   // record codes; 5107 stands for its 5114 / 5107 pairs
+    bool empty() const { return groups.empty() && codes.empty(); }
+};
+
+// The selected lines of an EDF's bytes (up to the end mark), each ended by
+// CR LF: EDF order, except that the PLU lines (group 90) come last, sorted
+// without regard to case. A line of code 5114 selected through 5107 brings
+// the 5107 line right after it along.
+std::string MakeSendEdfData(std::string_view edf, const SendSelection& selection);
+
+// One category of the customize dialog.
+struct SendCategory {
+    int code;
+    std::string caption;
+};
+
+// The category table of the built-in texts (10/12, items 101 up to item 100).
+std::vector<SendCategory> SendEdfCategories();
+// The categories of a model: for each record code of its parameter file, in
+// the file's order, the first category of that code.
+std::vector<SendCategory> SendEdfCustomItems(const std::vector<std::string>& paraCodes,
+                                             const std::vector<SendCategory>& categories);
+
+}  // namespace orvik
