@@ -8,7 +8,6 @@
 #include "controls/stringgridex.h"
 
 #include <QComboBox>
-#include <QFormLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -58,7 +57,8 @@ job::EditorBase* TEditChequeForm::Create(job::EditorHost& host, const job::Edito
 
 void TEditChequeForm::DispControl()
 {
-    auto* form = new QFormLayout(EditPane());
+    Panel1()->setMinimumWidth(179);
+    auto* form = new QVBoxLayout(EditPane());
     auto edit = [&](const char* name, const char* caption, double max) {
         auto* e = new controls::TVornNumericEdit(EditPane());
         e->setObjectName(QString::fromLatin1(name));
@@ -70,7 +70,8 @@ void TEditChequeForm::DispControl()
         e->OnInvalidEntry = [e, max] { e->setValue(max); };
         auto* label = new QLabel(QString::fromLatin1(caption), EditPane());
         label->setBuddy(e);
-        form->addRow(label, e);
+        form->addWidget(label);
+        form->addWidget(e);
         return e;
     };
     lineEdt_ = edit("LineEdt", "&Line", 20);
@@ -85,6 +86,7 @@ void TEditChequeForm::DispControl()
             MarkModified();
     };
     dotSpcEdt_->OnValidChange = dotSpcEdt_->OnChange;
+    form->addStretch(1);
 }
 
 void TEditChequeForm::GridControl()
@@ -178,6 +180,7 @@ void TEditMediaLinkForm::DispControl()
     for (const orvik::ParaField& f : ExParList())
         hex_ = hex_ || f.Letter == 'H';
     bytes_ = ParaDat() ? ParaDat()->RecBytes : 0;
+    Panel1()->setMinimumWidth(179);
     auto* l = new QVBoxLayout(EditPane());
     nameLb_ = new QLabel(EditPane());
     nameLb_->setObjectName(QStringLiteral("NameLb"));

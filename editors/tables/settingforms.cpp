@@ -19,6 +19,7 @@ namespace editors {
 
 namespace {
 
+// A small window of fixed size (set by each window) with the toolbar and its controls.
 FrameSettings single(int code, TextRef title, int help, LayoutParser parser = LayoutParser::None)
 {
     FrameSettings s;
@@ -102,7 +103,7 @@ TEditLevelForm::TEditLevelForm(job::EditorHost& host, const job::EditorClass& cl
                                                : TextRef{10, 164, 1, "Programing Security"},
                          16))
 {
-    resize(260, 140);
+    setFixedSize(260, 130);
 }
 
 job::EditorBase* TEditLevelForm::Create(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry)
@@ -148,7 +149,7 @@ void TEditLevelForm::WriteRecords(std::vector<ModRecord>& out)
 TEditLookUpShiftForm::TEditLookUpShiftForm(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry)
     : EditorFrame(host, cls, entry, single(903, {10, 170, 1, "Lookup PLU Menu Shift"}, 13))
 {
-    resize(260, 220);
+    setFixedSize(260, 210);
 }
 
 job::EditorBase* TEditLookUpShiftForm::Create(job::EditorHost& host, const job::EditorClass& cls,
@@ -231,7 +232,7 @@ TEditFlashRepTimeForm::TEditFlashRepTimeForm(job::EditorHost& host, const job::E
                                              job::TActionA* entry)
     : EditorFrame(host, cls, entry, single(5303, {10, 171, 1, "Flash Report Times"}, 104, LayoutParser::Merging))
 {
-    resize(260, 220);
+    setFixedSize(260, 210);
 }
 
 job::EditorBase* TEditFlashRepTimeForm::Create(job::EditorHost& host, const job::EditorClass& cls,
@@ -292,7 +293,7 @@ void TEditFlashRepTimeForm::WriteRecords(std::vector<ModRecord>& out)
 TEditPluModifierForm::TEditPluModifierForm(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry)
     : EditorFrame(host, cls, entry, single(801, {0, 0, 0, "PLU Modifier"}, 16))
 {
-    resize(279, 302);
+    setFixedSize(279, 302);
 }
 
 job::EditorBase* TEditPluModifierForm::Create(job::EditorHost& host, const job::EditorClass& cls,
@@ -361,7 +362,7 @@ TEditTaxGstForm::TEditTaxGstForm(job::EditorHost& host, const job::EditorClass& 
                          9, LayoutParser::Merging)),
       layout_(layout)
 {
-    resize(179, 160);
+    setFixedSize(200, 170);
 }
 
 job::EditorBase* TEditTaxGstForm::Create(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry)
