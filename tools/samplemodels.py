@@ -287,6 +287,10 @@ def classic_params(model, name, vesh3):
         1421: "0",
         2000: "0_1000:1_2000:2_5000",
     }
+    if vesh3:
+        # PLU and look-up keys from the bases the split key record reads back
+        p[1200] = "257,120"
+        p[1204] = "513,20"
     return p
 
 def large_params(model, name):
@@ -681,7 +685,10 @@ def initial_lines(descriptors, large, model=0):
                 if code == 101:
                     data = FLAG_VALUES.get(n, "00")
                 elif code in (215, 216) and not large:
-                    data = "FF"   # companion of a key that is no PLU or look-up key
+                    # companions: PLU key 10 ($10A), look-up key 5 ($205), then keys that are neither
+                    data = {1: "0A", 2: "05"}.get(n, "FF")
+                elif code in (217, 218) and not large and n <= 2:
+                    data = "%02X" % n   # the marks of a PLU key and a look-up key
                 elif code == 702 and not large:
                     # cheque items (print line, column), the last record the dot spacing
                     data = "%02d%02d" % (n + 2, 10 + n) if n < count else "0800"

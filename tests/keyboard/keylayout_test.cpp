@@ -522,6 +522,12 @@ TEST(KeySamples, RecordsWrittenBackEqualTheJobLines)
         auto job = KeyboardJob::ofClass(c.className);
         LayoutBoxes boxes;
         ASSERT_TRUE(job->OpenJob(edf, boxes));
+        if (std::string(c.className) == "TEditFlatKeyVesh3") {
+            // The sample's split PLU and look-up keys.
+            const auto& table = PositionTable(*job->family().setup(job->kind(), job->KeyboardType).positions);
+            EXPECT_EQ(job->Sheet.at(table[0].col, table[0].row).KeyCode, 266);
+            EXPECT_EQ(job->Sheet.at(table[1].col, table[1].row).KeyCode, 517);
+        }
         job->MarkAllModified();
         job->Records.Rec308Modified = false;
         job->SaveKeyChar();
