@@ -692,6 +692,8 @@ def initial_lines(descriptors, large, model=0):
                 elif code == 702 and not large:
                     # cheque items (print line, column), the last record the dot spacing
                     data = "%02d%02d" % (n + 2, 10 + n) if n < count else "0800"
+                elif code == 308 and large:
+                    data = str(n)   # clerk code of clerk key n, decimal
                 elif code == 213 and model == 220 and n <= 10:
                     data = "%02X10" % (n - 1)   # PLU keys 1 to 10 (code $1000 on), low byte first
                 elif large and code not in (411, 426):

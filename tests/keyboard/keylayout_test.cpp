@@ -489,18 +489,17 @@ TEST(KeySamples, RecordsWrittenBackEqualTheJobLines)
         const char* className;
         std::vector<int> codes;  // the keyboard records the class writes
     };
-    // The large-register samples keep clerk codes (308) in the register's
-    // hexadecimal form. Keyboard type 3 has no key record layout; the
-    // keyboard model's type 2 has (its flat sheet is record 213).
+    // Keyboard type 3 has no key record layout; the keyboard model's type 2
+    // has (record 213 for both sheets).
     const std::vector<Case> cases = {
         {"ORV101", 101, "TEditFlatKey", {201, 204, 205, 206, 207, 210, 211, 212, 305}},
         {"ORV101", 101, "TEditStrokeKey", {202, 204, 205, 206, 207, 210, 211, 212, 305}},
         {"ORV150", 150, "TEditFlatKeyVesh3", {215, 217, 204, 205, 206, 207, 210, 211, 212, 305}},
         {"ORV150", 150, "TEditStrokeKeyVesh3", {216, 218, 204, 205, 206, 207, 210, 211, 212, 305}},
-        {"ORVK203", 203, "TEditFlatKeyKelv", {5121}},
-        {"ORVK210", 210, "TEditStrokeKeyKelv", {5121}},
-        {"ORVK220", 220, "TEditFlatKeyKelv", {213, 214, 5121}},
-        {"ORVK220", 220, "TEditStrokeKeyKelv", {213, 214, 5121}},
+        {"ORVK203", 203, "TEditFlatKeyKelv", {308, 5121}},
+        {"ORVK210", 210, "TEditStrokeKeyKelv", {308, 5121}},
+        {"ORVK220", 220, "TEditFlatKeyKelv", {213, 214, 308, 5121}},
+        {"ORVK220", 220, "TEditStrokeKeyKelv", {213, 214, 308, 5121}},
     };
     const std::string bin = ORVIK_BIN_DIR;
     for (const Case& c : cases) {
@@ -529,7 +528,6 @@ TEST(KeySamples, RecordsWrittenBackEqualTheJobLines)
             EXPECT_EQ(job->Sheet.at(table[1].col, table[1].row).KeyCode, 517);
         }
         job->MarkAllModified();
-        job->Records.Rec308Modified = false;
         job->SaveKeyChar();
         std::string written = job->RecordLines();
         std::vector<std::string> lines = splitCrLf(written);
@@ -539,7 +537,6 @@ TEST(KeySamples, RecordsWrittenBackEqualTheJobLines)
 
         // The whole save, then File Save's merge: the job's keyboard lines as they were.
         job->MarkAllModified();
-        job->Records.Rec308Modified = false;
         std::string error;
         ASSERT_TRUE(job->WriteModData(edf, s.path("JOB.mod"), st.EcmPath, boxes, c.model, &error)) << error;
         ASSERT_EQ(orvik::MergeModIntoJob(edf, s.path("JOB.mod"), s.path("JOB.sed"), c.model), 0);
