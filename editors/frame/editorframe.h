@@ -28,7 +28,8 @@
 // GridControl, fill a row's cells in SetDataToGrid, load its controls in
 // ShowRow, turn a row back into record data in RowData (or override
 // WriteRecords), and in every change handler: return when Updating, write
-// the cell, MarkModified(). An editor whose grid cells are typed into hooks
+// the cell, MarkModified(). An editor that reads differently overrides
+// SetData (and may call the frame's loop from it). An editor whose grid cells are typed into hooks
 // the grid's OnSetEditText the same way.
 //
 // Grid rows keep their record number in column 0 (zero-padded to the digits
