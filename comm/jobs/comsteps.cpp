@@ -201,7 +201,7 @@ void TComSteps::SendDataFileKelv()
 // The lines of the data file in frames: classic lines end with CR (an empty line
 // adds nothing), large-register lines with CR LF; MAC address lines are joined as
 // they are. A line longer than the limit goes alone into its frame.
-void TComSteps::sendBlocks(bool kelv)
+void TComSteps::sendBlocks(bool kelv, bool hobrin)
 {
     std::vector<std::string> lines;
     if (!common::ReadTextLines(DataPath, lines))
@@ -235,6 +235,8 @@ void TComSteps::sendBlocks(bool kelv)
             frame = MakeMacFrameKelv(block);
         else if (kelv)
             frame = MakeDataFrameKelv(p, block, first);
+        else if (hobrin)
+            frame = MakeDataFrameHobrin(p, block, last);
         else
             frame = MakeDataFrameMorv(p, block, first, last);
         StoreParams(p);
@@ -253,9 +255,20 @@ void TComSteps::sendBlocks(bool kelv)
     }
 }
 
+// Behind a network adapter: a header frame with the sub-command first (also for an
+// empty file), then the classic data frames without their heading.
 void TComSteps::SendDataFileHobrin()
 {
-    // Registers behind a network adapter are reached by the site runner only.
+    if (Status != 0 || !QFileInfo(DataPath).isFile())
+        return;
+    FrameParams p = Params();
+    SendAndAckChk(MakeDataHeaderHobrin(p), '1');
+    if (Status == 0) {
+        sendBlocks(false, true);
+        return;
+    }
+    if (Status == status::Abort || Status == status::Timeout || Status == status::CommError)
+        Finished = true;
 }
 
 // ---- receiving ----

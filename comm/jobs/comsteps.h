@@ -112,7 +112,7 @@ private:
     void retryWhileFailing(const std::function<void()> &attempt);
     int saveFrameMorv(const QByteArray &frame, QByteArray &text);
     int saveFrameKelv(const QByteArray &frame, QByteArray &text);
-    void sendBlocks(bool kelv);
+    void sendBlocks(bool kelv, bool hobrin = false);
 };
 
 } // namespace varrow::jobs

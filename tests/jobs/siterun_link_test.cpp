@@ -171,6 +171,42 @@ TEST_F(SiteRunLink, AnEdfSendBecomesItsSendFilesAndAbortStopsTheWalk)
     EXPECT_FALSE(tempFilesLeft());
 }
 
+TEST_F(SiteRunLink, BehindTheAdapterEverySendFileGoesWithItsHeaderFrame)
+{
+    const QByteArray data = readAll(QFile::decodeName(initData(101)));
+    const int end = int(data.indexOf('\x1a'));
+    QByteArray edf;
+    for (const QByteArray &line : data.left(end).split('\n'))
+        if (line.size() > 4 && line.left(4).toInt() < 6500)
+            edf += line.trimmed() + "\r\n";
+    writeAll(path("classic.edf"), edf + data.mid(end));
+    writeAll(path("empty.snd"), "");
+
+    startRegister({"--family", "morv", "--adapter", "62", "--terminal", "1"});
+    const QByteArray original = siteText(2, 62,
+                                         {{"V,0,\"\",\"" + arg("classic.edf") + "\",-1,\"Send\",0,0",
+                                           "S,7,\"\",\"" + arg("empty.snd") + "\",-1,\"Empty\",0,0"}},
+                                         101);
+    writeAll(path("site.sgp"), original);
+    EXPECT_EQ(Site_Communication(arg("site.sgp"), 0), VARROW_OK);
+    QByteArray expected = original;
+    expected.replace("-1,\"Send\"", "0,\"Send\"");
+    // An empty file is checked as such (39) before the walk, and still sent: its header alone.
+    expected.replace("-1,\"Empty\"", "0,\"Empty\"");
+    EXPECT_EQ(readAll(path("site.sgp")), expected);
+    EXPECT_FALSE(sim->storeFile("received.txt").isEmpty());
+
+    // The headers name the sub-commands: the generated lines' and the empty file's.
+    QByteArrayList headers;
+    for (const QByteArray &frame : sim->received()) {
+        if (frame.startsWith("\x01R-N\x02S"))
+            headers.append(frame.mid(6, 2));
+        EXPECT_FALSE(frame.startsWith("\x01M-")) << "data frames go without the classic heading";
+    }
+    EXPECT_EQ(headers.join(' '), "99 07");
+    EXPECT_FALSE(tempFilesLeft());
+}
+
 TEST_F(SiteRunLink, ReceivedRegisterDataBecomesEdfLinesAndMissingFilesStopTheirJobs)
 {
     // The classic register's memory image and its parameter file come from the

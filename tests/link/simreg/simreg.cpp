@@ -40,6 +40,9 @@
 //                           --adapter-answer: ready (EOT "#", default), busy (EOT '"'),
 //                           refused (EOT "!"), dle0 (DLE "0") or silent (nothing); a check
 //                           for another number gets nothing
+//   --terminal N            behind the adapter: the register's number (default 1); its
+//                           enquiry (EOT, N in two digits, ENQ) selects it, or polls it
+//                           when it has data to send
 //
 // Store (plain text files in DIR; lines end with CR LF when the register writes them):
 //   data.txt        what the register sends for a preset/data receive (classic "D",
@@ -96,6 +99,7 @@ struct Options {
     std::string log;
     long flashBusy = 0;
     int adapter = -1;
+    int terminal = 1;
     std::string adapterAnswer = "ready";
 };
 
@@ -675,6 +679,16 @@ bool adapterTake(Bytes &buf)
     logLine("RX", hex(buf.substr(0, 4)));
     const int number = (buf[1] - '0') * 10 + (buf[2] - '0');
     buf.erase(0, 4);
+    if (number == opt.terminal && number != opt.adapter) {
+        logLine("EV", "enquiry behind the adapter");
+        if (outPending || outNext > 0) {
+            sendNextData();
+        } else {
+            mode = Mode::Selected;
+            classicAnswer('0');
+        }
+        return true;
+    }
     logLine("EV", "adapter check " + std::to_string(number));
     if (number != opt.adapter || opt.adapterAnswer == "silent")
         return true;
@@ -969,6 +983,8 @@ int main(int argc, char **argv)
             opt.log = next();
         } else if (a == "--adapter") {
             opt.adapter = std::atoi(next().c_str());
+        } else if (a == "--terminal") {
+            opt.terminal = std::atoi(next().c_str());
         } else if (a == "--adapter-answer") {
             opt.adapterAnswer = next();
         } else if (a == "--flash-busy") {
