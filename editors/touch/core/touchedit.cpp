@@ -468,10 +468,12 @@ bool TouchEditorState::LargeBtnClick()
 
 // ---------------------------------------------------------------- colours ----
 
-void TouchEditorState::FontColorChosen(ColorRef colour)
+// One colour of every key of the selection that has button data and a size,
+// or of the selected screen tab; true when anything took it.
+bool TouchEditorState::colourSelection(ColorRef TBtnData::*field, std::array<ColorRef, 15> &screens, ColorRef c,
+                                       bool *saw121)
 {
-    const ColorRef c = EcrCodeToColor(ColorToEcrCode(colour, ColorDepth), ColorDepth);
-    bool changed = false, recolourTables = false;
+    bool changed = false;
     for (int col = KeySel.left; col <= KeySel.right; ++col)
         for (int row = KeySel.top; row <= KeySel.bottom; ++row) {
             if (col < 0 || col > Cols || row < 0 || row > Rows)
@@ -479,16 +481,32 @@ void TouchEditorState::FontColorChosen(ColorRef colour)
             TBtnData *b = NumToPKeyImgDat(col, row);
             if (!b || Cell(col, row).SizeCode == 0)
                 continue;
-            b->FontColor = c;
+            b->*field = c;
             b->Used = true;
             changed = true;
-            recolourTables = recolourTables || b->Code == 121;
+            if (saw121 && b->Code == 121)
+                *saw121 = true;
         }
     if (CsLayout && ScreenTab >= 1 && ScreenTab <= 14) {
-        ScreenFontColor[size_t(ScreenTab)] = c;
+        screens[size_t(ScreenTab)] = c;
         ScreenColourChanged[size_t(ScreenTab)] = true;
         changed = true;
     }
+    if (changed) {
+        Modified = true;
+        if (ScreenType == TablePlan || ScreenType == TouchColor)
+            TableColoursChanged = true;
+        else
+            ButtonsChanged = true;
+    }
+    return changed;
+}
+
+void TouchEditorState::FontColorChosen(ColorRef colour)
+{
+    const ColorRef c = EcrCodeToColor(ColorToEcrCode(colour, ColorDepth), ColorDepth);
+    bool recolourTables = false;
+    colourSelection(&TBtnData::FontColor, ScreenFontColor, c, &recolourTables);
     if (recolourTables && (ScreenType == TablePlan || ScreenType == TouchColor)) {
         // Code 121 colours every table that has a caption, on all eight pages.
         int counter = 0;
@@ -504,13 +522,6 @@ void TouchEditorState::FontColorChosen(ColorRef colour)
                 }
             }
     }
-    if (!changed)
-        return;
-    Modified = true;
-    if (ScreenType == TablePlan || ScreenType == TouchColor)
-        TableColoursChanged = true;
-    else
-        ButtonsChanged = true;
 }
 
 void TouchEditorState::BackColorChosen(ColorRef colour)
@@ -528,31 +539,8 @@ void TouchEditorState::BackColorChosen(ColorRef colour)
         Modified = ImageStyleChanged = true;
         return;
     }
-    const ColorRef c = EcrCodeToColor(ColorToEcrCode(colour, ColorDepth), ColorDepth);
-    bool changed = false;
-    for (int col = KeySel.left; col <= KeySel.right; ++col)
-        for (int row = KeySel.top; row <= KeySel.bottom; ++row) {
-            if (col < 0 || col > Cols || row < 0 || row > Rows)
-                continue;
-            TBtnData *b = NumToPKeyImgDat(col, row);
-            if (!b || Cell(col, row).SizeCode == 0)
-                continue;
-            b->BackColor = c;
-            b->Used = true;
-            changed = true;
-        }
-    if (CsLayout && ScreenTab >= 1 && ScreenTab <= 14) {
-        ScreenBackColor[size_t(ScreenTab)] = c;
-        ScreenColourChanged[size_t(ScreenTab)] = true;
-        changed = true;
-    }
-    if (!changed)
-        return;
-    Modified = true;
-    if (ScreenType == TablePlan || ScreenType == TouchColor)
-        TableColoursChanged = true;
-    else
-        ButtonsChanged = true;
+    colourSelection(&TBtnData::BackColor, ScreenBackColor, EcrCodeToColor(ColorToEcrCode(colour, ColorDepth), ColorDepth),
+                    nullptr);
 }
 
 // ------------------------------------------------------- per-key lists ----

@@ -239,6 +239,7 @@ public:
 private:
     int completeLookUpScreens(bool hadNoScreenLines);
     void setTileSize(int col, int row, int w, int h);
+    bool colourSelection(ColorRef TBtnData::*field, std::array<ColorRef, 15> &screens, ColorRef c, bool *saw121);
     std::string screenRecords(std::string &networkLines, std::vector<std::function<void()>> &commit);
     std::string lookUpRecords(std::vector<std::function<void()>> &commit);
     std::string tablePlanRecords(std::vector<std::function<void()>> &commit);
