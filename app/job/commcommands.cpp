@@ -4,6 +4,8 @@
 #include "app/core/edffile.h"
 #include "app/core/jobstate.h"
 #include "app/core/merge.h"
+#include "app/core/paratable.h"
+#include "app/core/updateedf.h"
 #include "app/dialogs/sendedfcustomizeform.h"
 #include "app/job/jobcontroller.h"
 #include "app/job/sendstep.h"
@@ -119,6 +121,7 @@ void CommCommands::wire(const std::function<QAction*(const QString&)>& action)
         {"AComm_SendEdfGroup", &CommCommands::AComm_SendEdfGroupExecute},
         {"AComm_SendEdfRate", &CommCommands::AComm_SendEdfRateExecute},
         {"AComm_SendEdfCustomize", &CommCommands::AComm_SendEdfCustomizeExecute},
+        {"AComm_UpdateEdf", &CommCommands::CvEdfFileClick},
     };
     for (const auto& [name, handler] : handlers)
         if (QAction* a = action(QLatin1String(name)))
@@ -440,6 +443,85 @@ void CommCommands::SendEdfListData(const QString& edfFile)
     r = calls().putPreset(1, model, temp, settings(), main_);
     QFile::remove(temp);
     showResult(r, main_);
+}
+
+// ---- Update EDF ---------------------------------------------------------------------
+
+void CommCommands::CvEdfFileClick()
+{
+    const QString source =
+        DialogService::openFileName(main_, QString(), startFolder("OpenDialog", "File_Cvt_Edf"), edfFilter());
+    if (source.isEmpty())
+        return;
+    QString output = DialogService::saveFileName(main_, QString(), startFolder("SaveDialog", "File_Cvt_Edf"), edfFilter());
+    if (output.isEmpty()) {
+        storeFolder("OpenDialog", "File_Cvt_Edf", source);
+        return;
+    }
+    output = withExt(output, ".edf");
+    const int newModel = jobs_->SelectModel();
+    if (newModel <= 0)
+        return;
+    // The new model's parameters come from its own file; the open job's stay.
+    const std::string newPara = bytes(jobs_->ParaFileName(newModel));
+    const std::string new1213 = orvik::GetParaTextFrom(newPara, 1213);
+    const std::string new1214 = orvik::GetParaTextFrom(newPara, 1214);
+    const QString templ = jobs_->InitDataFileFor(newModel);
+    if (templ.isEmpty() || !QFile::exists(templ))
+        return;
+    jobs_->AFile_CloseExecute();
+
+    orvik::JobState& st = orvik::jobState();
+    int oldModel = 0;
+    orvik::ReadEDFStatus(oldModel, bytes(source));
+    const std::string oldPara = bytes(jobs_->ParaFileName(oldModel));
+    st.KeepButtonSize = orvik::KeepButtonSizeRule(orvik::GetParaTextFrom(oldPara, 1213), new1213,
+                                                  orvik::GetParaTextFrom(oldPara, 1214), new1214,
+                                                  orvik::GetParaTextFrom(oldPara, 1220), st.KeepButtonSize);
+    std::string sourceBytes;
+    if (!common::ReadFileBytes(source, sourceBytes)) {
+        common::ui::ShowErrorCode(46, main_);
+        return;
+    }
+    std::vector<std::string> merged;
+    if (oldModel != newModel) {
+        std::string templBytes;
+        common::ReadFileBytes(templ, templBytes);
+        auto lines = [](const std::string& b) {
+            std::vector<std::string> out;
+            for (std::string_view l : orvik::SplitLines(b, true))
+                out.emplace_back(l);
+            return out;
+        };
+        try {
+            merged = orvik::MergeEdfUpdate(lines(templBytes), lines(sourceBytes), st.KeepButtonSize);
+        } catch (const std::exception&) {
+            common::ui::ShowErrorCode(50, main_);
+            return;
+        }
+    }
+    // The original is kept before the output may replace it.
+    const QString backup = qpath(orvik::ChangeFileExt(bytes(source), ".~oe"));
+    common::ReplaceFileAtomic(backup, sourceBytes);
+    bool written = true;
+    if (oldModel == newModel) {
+        written = common::ReplaceFileAtomic(output, sourceBytes);
+    } else {
+        try {
+            std::vector<std::string_view> views(merged.begin(), merged.end());
+            orvik::WriteEdfFile(bytes(output), views, newModel);
+        } catch (const std::exception&) {
+            written = false;
+        }
+    }
+    if (!written) {
+        common::ui::ShowErrorCode(46, main_);
+        return;
+    }
+    DialogService::message(main_, QMessageBox::Warning, QFileInfo(output).fileName(),
+                           text(10, 1, 178, "Update EDF was completed."), QMessageBox::Ok);
+    storeFolder("SaveDialog", "File_Cvt_Edf", output);
+    storeFolder("OpenDialog", "File_Cvt_Edf", source);
 }
 
 }  // namespace job

@@ -54,6 +54,9 @@ public:
     void SendEdfListData(const QString& edfFile);
     const orvik::SendSelection& Selection() const { return selection_; }
 
+    // Update EDF: an EDF brought to the layout of a chosen model.
+    void CvEdfFileClick();
+
     // True when the PC server is switched on for the job (else the warning).
     bool CheckUsePcSrver();
 

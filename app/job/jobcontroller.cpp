@@ -359,6 +359,8 @@ int JobController::SelectModel() { return d->modelSelect(); }
 
 QString JobController::ParaFileName(int model) { return d->paraFile(model); }
 
+QString JobController::InitDataFileFor(int model) { return d->initDataFile(model); }
+
 bool JobController::JobOpen() const { return orvik::jobState().JobOpen; }
 int JobController::ModelCode() const { return orvik::jobState().ModelCode; }
 QString JobController::EdfPath() const { return qpath(orvik::jobState().EdfPath); }

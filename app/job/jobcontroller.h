@@ -65,6 +65,8 @@ public:
     int SelectModel();
     // A model's parameter file (through the hooks); empty when none.
     QString ParaFileName(int model);
+    // A model's initial-data file (through the hooks); empty when none.
+    QString InitDataFileFor(int model);
 
     // --- File menu -----------------------------------------------------
     void AFile_NewExecute();

@@ -40,6 +40,7 @@ protected:
         hooks.paraFileName = [this](int model) {
             return model == 150 ? path(QStringLiteral("M150.PAM")) : model == 160 ? path(QStringLiteral("M160.PAM")) : QString();
         };
+        hooks.initDataFileName = [this](int model) { return path(QStringLiteral("init%1.edf").arg(model)); };
         f.jobs()->setHooks(hooks);
         job::CommCalls c;
         auto result = [this] {
@@ -444,6 +445,47 @@ TEST_F(CommTest, CustomizeOffersTheModelsCategoriesAndSendsTheTickedOnes)
     EXPECT_TRUE(calls_.isEmpty());
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].startsWith(QString::number(int(QMessageBox::Critical))));
+}
+
+TEST_F(CommTest, UpdateEdfCopiesMergesAndKeepsTheOriginal)
+{
+    orvik::TMainForm &f = start();
+    const std::string source = "0101:1/A1\r\n0405:1/NQ\tF1\r\n0405:2/NR\tF2\r\n" + orvik::EdfTrailer(150);
+    writeFile(QStringLiteral("src.edf"), source);
+    writeFile(QStringLiteral("init150.edf"), "0101:1/A0\r\n" + orvik::EdfTrailer(150));
+    writeFile(QStringLiteral("init160.edf"), "0101:1/A0\tB0\r\n0405:1/N``\tF0\r\n0999:1/END\r\n" + orvik::EdfTrailer(160));
+    auto run = [&](const QString &out, int model) {
+        DialogService::clearScript();
+        DialogService::queueFileName(path(QStringLiteral("src.edf")));
+        DialogService::queueFileName(path(out));
+        models_ = {model};
+        f.action("AComm_UpdateEdf")->trigger();
+    };
+
+    // The same model: a byte copy, and the original kept as ".~oe".
+    run(QStringLiteral("same.edf"), 150);
+    EXPECT_EQ(readFile(QStringLiteral("same.edf")), source);
+    EXPECT_EQ(readFile(QStringLiteral("src.~oe")), source);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0], QStringLiteral("%1|same.edf|Update EDF was completed.").arg(int(QMessageBox::Warning)));
+    EXPECT_EQ(ini("SaveDialog", "File_Cvt_Edf"), spath(QString()));
+
+    // Another model over the source's own name: merged, the original in ".~oe".
+    QFile::remove(path(QStringLiteral("src.~oe")));
+    run(QStringLiteral("src.edf"), 160);
+    EXPECT_EQ(readFile(QStringLiteral("src.edf")),
+              "0101:1/A1\tB0\r\n0405:1/NQ`\tF1\r\n0405:2/NR\tF2\r\n0999:1/END\r\n" + orvik::EdfTrailer(160));
+    EXPECT_EQ(readFile(QStringLiteral("src.~oe")), source);
+
+    // Models that do not match (a record code that is not a number): error 50, nothing written.
+    writeFile(QStringLiteral("src.edf"), "0101:1/A1\r\nx1:1/A1\r\n" + orvik::EdfTrailer(150));
+    writeFile(QStringLiteral("init161.edf"), "x1:1/A0\tB0\r\n0101:1/A0\r\n" + orvik::EdfTrailer(161));
+    QFile::remove(path(QStringLiteral("src.~oe")));
+    run(QStringLiteral("bad.edf"), 161);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("bad.edf"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("src.~oe"))));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].contains(QLatin1String("Model or type is not matched")));
 }
 
 } // namespace
