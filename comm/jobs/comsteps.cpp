@@ -562,9 +562,47 @@ void TComSteps::CtFlashDataSend()
     Finished = true;
 }
 
+// Flash download behind a network adapter, line by line: the request frame
+// (answered '0'), the line's data frame ('1'), the end frame after every attempt.
+// A bad answer (5) sends the line again without limit; other failures up to Tries
+// times, after which the step ends with that failure.
 void TComSteps::FlashSendDataFileHobrin()
 {
-    // Flash download through a network adapter: the site runner's.
+    if (Status != 0 || !QFileInfo(DataPath).isFile())
+        return;
+    std::vector<std::string> all;
+    if (!common::ReadTextLines(DataPath, all))
+        return;
+    std::vector<QByteArray> lines;
+    for (const std::string &line : all)
+        if (!line.empty())
+            lines.push_back(QByteArray::fromStdString(line));
+    size_t next = 0;
+    int retries = 0;
+    while (next < lines.size() && !Finished) {
+        FrameParams p = Params();
+        SendAndAckChk(MakeFlashRequestHobrin(p), '0');
+        if (Status == 0)
+            SendAndAckChk(MakeFlashDataHobrin(p, lines[next]), '1');
+        if (Status == 0) {
+            AdvanceGauge(1);
+            ++next;
+            retries = 0;
+        }
+        const int outcome = Status;
+        if (outcome != status::Abort)
+            Status = 0;
+        SendString(MakeEot());
+        Pause(jobTimings().flashLinePause);
+        if (outcome == status::Abort) {
+            Status = status::Abort;
+            Finished = true;
+            WaitMilliseconds(jobTimings().flashLinePause);
+        } else if (outcome != 0 && outcome != status::CommError && ++retries >= Tries) {
+            Status = outcome;
+            Finished = true;
+        }
+    }
 }
 
 // ---- date and time ----

@@ -32,6 +32,7 @@ struct JobTimings {
     int receiveTimeout = 30000;   // one received frame
     int flashSelectTimeout = 60000;  // flash update: enquiry and selection answer
     int answerTimeout = 0;        // the answer to one frame; 0: the family's own
+    int flashLinePause = 150;     // flash download behind the adapter: after each line
     int siteDatePause = 500;      // site run: after a date set
     int siteJobPause = 2000;      // site run: after any other job that ran
 };

@@ -21,6 +21,7 @@ protected:
         varrow::jobs::JobTimings &t = varrow::jobs::jobTimings();
         t.siteJobPause = 0;
         t.siteDatePause = 0;
+        t.flashLinePause = 0;
         savedAdapter = varrow::link::adapterTimings();
         varrow::link::adapterTimings() = {200, 5, 20, 0};
     }
@@ -204,6 +205,45 @@ TEST_F(SiteRunLink, BehindTheAdapterEverySendFileGoesWithItsHeaderFrame)
         EXPECT_FALSE(frame.startsWith("\x01M-")) << "data frames go without the classic heading";
     }
     EXPECT_EQ(headers.join(' '), "99 07");
+    EXPECT_FALSE(tempFilesLeft());
+}
+
+TEST_F(SiteRunLink, AFlashDownloadBehindTheAdapterGoesLineByLine)
+{
+    const QByteArray data = readAll(QFile::decodeName(initData(101)));
+    const int end = int(data.indexOf('\x1a'));
+    QByteArray edf;
+    for (const QByteArray &line : data.left(end).split('\n'))
+        if (line.size() > 4 && line.left(4).toInt() < 6500)
+            edf += line.trimmed() + "\r\n";
+    writeAll(path("classic.edf"), edf + data.mid(end));
+
+    startRegister({"--family", "morv", "--adapter", "62", "--terminal", "1"});
+    const QByteArray original
+        = siteText(2, 62, {{"G,0,\"\",\"" + arg("classic.edf") + "\",-1,\"Flash\",0,0"}}, 101);
+    writeAll(path("site.sgp"), original);
+    EXPECT_EQ(Site_Communication(arg("site.sgp"), 0), VARROW_OK);
+    QByteArray expected = original;
+    expected.replace("-1,\"Flash\"", "0,\"Flash\"");
+    EXPECT_EQ(readAll(path("site.sgp")), expected);
+
+    // One request, one data frame and one end frame per line, each line under its sub-command.
+    const QList<QByteArray> lines = sim->storeFile("received.txt").split('\n');
+    ASSERT_GT(lines.size(), 2);
+    for (int n = 0; n + 1 < lines.size(); ++n)
+        EXPECT_TRUE(lines[n].startsWith("S91") && lines[n].endsWith('\r')) << lines[n].constData();
+    EXPECT_EQ(sim->log().filter("flash download request").size(), lines.size() - 1);
+    EXPECT_FALSE(tempFilesLeft());
+
+    // A register that never answers: the download gives up with the failure, not with 0.
+    varrow::jobs::jobTimings().answerTimeout = 50;
+    startRegister({"--family", "morv", "--adapter", "62", "--terminal", "1", "--fault", "silence@*"});
+    writeAll(path("site.sgp"), original);
+    EXPECT_EQ(Site_Communication(arg("site.sgp"), 0), VARROW_TIMEOUT);
+    expected = original;
+    expected.replace("-1,\"Flash\"", "3,\"Flash\"");
+    EXPECT_EQ(readAll(path("site.sgp")), expected);
+    EXPECT_TRUE(sim->storeFile("received.txt").isEmpty());
     EXPECT_FALSE(tempFilesLeft());
 }
 

@@ -674,7 +674,24 @@ bool adapterTake(Bytes &buf)
         return false;
     if (buf.size() < 4)
         return false;
-    if (!isDigit(buf[1]) || !isDigit(buf[2]) || buf[3] != ENQ)
+    if (!isDigit(buf[1]) || !isDigit(buf[2]))
+        return false;
+    if (buf[3] == SOH) {
+        // A flash download request: EOT nn SOH "FRP" ENQ STX "S" nn ETX and its check.
+        const size_t etx = buf.find(ETX);
+        if (buf.compare(3, 5, std::string(1, SOH) + "FRP" + ENQ) != 0)
+            return false;
+        if (etx == std::string::npos || buf.size() < etx + 1 + (opt.bcc ? 1 : 0))
+            return false;
+        const size_t len = etx + 1 + (opt.bcc ? 1 : 0);
+        logLine("RX", hex(buf.substr(0, len)));
+        buf.erase(0, len);
+        logLine("EV", "flash download request");
+        mode = Mode::Selected;
+        classicAnswer('0');
+        return true;
+    }
+    if (buf[3] != ENQ)
         return false;
     logLine("RX", hex(buf.substr(0, 4)));
     const int number = (buf[1] - '0') * 10 + (buf[2] - '0');
