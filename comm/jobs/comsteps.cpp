@@ -322,9 +322,31 @@ void TComSteps::CtReportReceiveKelv()
     CtReportReceiveMorv();
 }
 
+// Behind a network adapter the register sends its data right after the request:
+// the report request alone for 'F' and 'E', else the enquiry and the selection.
 void TComSteps::CtReportReceiveHobrin()
 {
-    // Registers behind a network adapter are reached by the site runner only.
+    if (Finished || Status != 0)
+        return;
+    for (int attempt = 1; attempt <= Tries; ++attempt) {
+        Status = 0;
+        const FrameParams p = Params();
+        if (Command == 'F' || Command == 'E') {
+            SendString(MakeBcc(MakeSelectionHobrin(p)));
+            SendPoll_DataRcv();
+        } else {
+            SendEnq(1);
+            if (Status == 0) {
+                SendString(MakeBcc(MakeSelectionHobrin(p)));
+                SendPoll_DataRcv();
+            }
+        }
+        if (Finished)
+            break;
+        Pause(jobTimings().retryPause);
+        if (Aborted())
+            break;
+    }
 }
 
 void TComSteps::SendPoll_DataRcv()

@@ -247,6 +247,28 @@ TEST_F(SiteRunLink, AFlashDownloadBehindTheAdapterGoesLineByLine)
     EXPECT_FALSE(tempFilesLeft());
 }
 
+TEST_F(SiteRunLink, ReportsBehindTheAdapter)
+{
+    startRegister({"--family", "morv", "--adapter", "62", "--terminal", "1", "--frame-size", "40"});
+    const QByteArray report = "LINE 1,TOTAL,125\r\nLINE 2,TOTAL,250\r\nLINE 3,TOTAL,375\r\n";
+    sim->putStoreFile("report_X01.txt", report);
+    sim->putStoreFile("report_F03.txt", "FLASH\r\n" + report);
+    const QByteArray original = siteText(2, 62,
+                                         {{"X,1,\"\",\"" + arg("x.rep") + "\",-1,\"X report\",0,0",
+                                           "F,3,\"12 \",\"" + arg("f.rep") + "\",-1,\"F report\",0,0"}});
+    writeAll(path("site.sgp"), original);
+    EXPECT_EQ(Site_Communication(arg("site.sgp"), 0), VARROW_OK);
+    QByteArray expected = original;
+    expected.replace("-1,\"X report\"", "0,\"X report\"");
+    expected.replace("-1,\"F report\"", "0,\"F report\"");
+    EXPECT_EQ(readAll(path("site.sgp")), expected);
+    EXPECT_EQ(readAll(path("x.rep")), report);
+    EXPECT_EQ(readAll(path("f.rep")), "FLASH\r\n" + report);
+    // The flash report's request carries the job text without its trailing blank.
+    EXPECT_EQ(sim->log().filter("flash report request X03/12").size(), 1);
+    EXPECT_FALSE(tempFilesLeft());
+}
+
 TEST_F(SiteRunLink, ReceivedRegisterDataBecomesEdfLinesAndMissingFilesStopTheirJobs)
 {
     // The classic register's memory image and its parameter file come from the

@@ -42,7 +42,7 @@
 //                           for another number gets nothing
 //   --terminal N            behind the adapter: the register's number (default 1); its
 //                           enquiry (EOT, N in two digits, ENQ) selects it, or polls it
-//                           when it has data to send
+//                           when it has data to send; the end of its data is EOT EOT
 //
 // Store (plain text files in DIR; lines end with CR LF when the register writes them):
 //   data.txt        what the register sends for a preset/data receive (classic "D",
@@ -366,7 +366,9 @@ void sendNextData()
             lastSent = end;
             transmit(end, 1);
         } else {
-            end = Bytes(1, EOT);
+            // Behind the adapter a lone EOT ends no frame: the end is EOT and one more byte
+            // that is neither of the adapter's EOT answers ('"' busy, '#' no register).
+            end = opt.adapter >= 0 ? Bytes{EOT, EOT} : Bytes(1, EOT);
             lastSent = end;
             transmit(end, -1, false);
         }
@@ -536,7 +538,11 @@ void classicSelection(const std::string &head, const std::string &text)
         else if (cmd == 'X' || cmd == 'Z' || cmd == 'F')
             prepareOutgoing(std::string("report_") + cmd + arg + ".txt");
         logLine("EV", "select " + text.substr(0, 3));
-        classicAnswer('1');
+        // Behind the adapter the register sends at once what was asked for.
+        if (opt.adapter >= 0 && outPending)
+            sendNextData();
+        else
+            classicAnswer('1');
         return;
     }
     if (head == "D-T") {
@@ -684,8 +690,18 @@ bool adapterTake(Bytes &buf)
         if (etx == std::string::npos || buf.size() < etx + 1 + (opt.bcc ? 1 : 0))
             return false;
         const size_t len = etx + 1 + (opt.bcc ? 1 : 0);
-        logLine("RX", hex(buf.substr(0, len)));
+        const Bytes frame = buf.substr(0, len);
+        logLine("RX", hex(frame));
         buf.erase(0, len);
+        const size_t stx = frame.find(STX);
+        if (stx != std::string::npos && stx + 1 < frame.size() && frame[stx + 1] == 'X') {
+            // The flash report request: "X", the report number, an optional "/" text.
+            const std::string number = frame.substr(stx + 2, 2);
+            logLine("EV", "flash report request " + frame.substr(stx + 1, etx - stx - 1));
+            prepareOutgoing("report_F" + number + ".txt");
+            sendNextData();
+            return true;
+        }
         logLine("EV", "flash download request");
         mode = Mode::Selected;
         classicAnswer('0');
