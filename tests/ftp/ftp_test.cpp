@@ -488,3 +488,32 @@ TEST_F(FtpJobs, FlashPrbGoesAsALargeRegisterSend)
     EXPECT_EQ(server->events("LOGIN"), QList<QByteArray>{"LOGIN A0001005"}) << "the machine number of the settings, not the port";
     expectClean(before);
 }
+
+TEST_F(FtpJobs, ASiteNetworkOfTypeThreeSetsTheDateByFtp)
+{
+    auto server = startRegister();
+    ASSERT_TRUE(server->started()) << server->error().toStdString();
+    varrow::jobs::jobTimings().siteJobPause = 0;
+    varrow::jobs::jobTimings().siteDatePause = 0;
+    const QByteArray original
+        = "[SiteGroup]\r\nSiteCount=1\r\n\r\n[Site1]\r\nID=1\r\nName=Site1\r\nPoSNetworkCount=1\r\nLocationCount=1\r\n"
+          "Location1=1,\"Shop\"\r\n\r\n[PoSNetwork1-1]\r\nID=2\r\nName=Net\r\nEcrCount=1\r\nModel="
+        + QByteArray::number(kModel)
+        + "\r\nConnectType=3\r\nMasterID=62\r\nUseModem=0\r\nTelNo=\r\nInitModem=AT\r\nSetupModem=AT\r\nPORT=Com1\r\n"
+          "BaudRate=br38400\r\nDataLen=da8\r\nParity=paNone\r\nStop=sb10\r\nSeparator=$3B\r\nFTP=1\r\nBranch=1\r\n"
+          "PCServe=0\r\nHOST=0.0.0.0\r\nUserName=\r\nPassword=\r\nErrorStatus=0\r\n\r\n"
+          "[ECR1-1-1]\r\nID=3\r\nName=ECR1\r\nLocationID=1\r\nIRCID=1\r\nID1=A\r\nID2=secret\r\nRetryCnt=3\r\nChecked=0\r\n"
+          "IPAddress=127.0.0.1\r\nPortNo="
+        + QByteArray::number(server->port())
+        + "\r\nDefPortNo=0\r\nPASVMode=1\r\nComJob1=T,0,\"\",\"\",-1,\"Date\",0,0\r\nComJobCount=1\r\n\r\n";
+    writeAll(path("site.sgp"), original);
+    EXPECT_EQ(Site_Communication(arg("site.sgp"), 0), VARROW_OK);
+    QByteArray expected = original;
+    expected.replace("-1,\"Date\"", "0,\"Date\"");
+    EXPECT_EQ(readAll(path("site.sgp")), expected);
+    const QStringList files = server->files();
+    ASSERT_EQ(files.size(), 1);
+    const QString line = QString::fromLatin1(server->file(files[0]));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^190;1;\\d{12}\\r\\n$")).match(line).hasMatch()) << line.toStdString();
+    EXPECT_TRUE(QDir(lib.path()).entryList({QStringLiteral("~zelm*")}, QDir::Files).isEmpty());
+}
