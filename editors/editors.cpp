@@ -6,6 +6,7 @@
 #include "editors/tables/linkforms.h"
 #include "editors/tables/rateform.h"
 #include "editors/tables/settingforms.h"
+#include "editors/tables/taxform.h"
 
 namespace editors {
 
@@ -24,6 +25,14 @@ void RegisterEditors()
     job::SetEditorFactory("TEditTaxGstForm", &TEditTaxGstForm::Create);
     job::SetEditorFactory("TEditChequeForm", &TEditChequeForm::Create);
     job::SetEditorFactory("TEditMediaLinkForm", &TEditMediaLinkForm::Create);
+    job::SetEditorFactory("TEditTax1", &TEditTax1::Create);
+    job::SetEditorFactory("TEditTax2", &TEditTax2::Create);
+    job::SetEditorFactory("TEditTax3", &TEditTax3::Create);
+    job::SetEditorFactory("TEditTax4", &TEditTax4::Create);
+    job::SetEditorFactory("TEditTaxKelv1", &TEditTaxKelv1::Create);
+    job::SetEditorFactory("TEditTaxKelv2", &TEditTaxKelv2::Create);
+    job::SetEditorFactory("TEditTaxKelv3", &TEditTaxKelv3::Create);
+    job::SetEditorFactory("TEditTaxKelv4", &TEditTaxKelv4::Create);
 }
 
 }  // namespace editors

@@ -387,7 +387,7 @@ void EditorFrame::WriteModData()
 {
     if (!modified_)
         return;
-    if (grid_ && grid_->RowCount() > 2) {
+    if (grid_ && settings_.SortOnWrite && grid_->RowCount() > 2) {
         // Record-number order, whatever heading the user sorted by.
         const controls::TSortOptions saved = grid_->SortOptions();
         grid_->SortOptions().SortStyle = controls::ssNumeric;
@@ -397,9 +397,8 @@ void EditorFrame::WriteModData()
     std::vector<ModRecord> records;
     WriteRecords(records);
     common::LineWriter writer;
-    const std::string code = padCode(settings_.RecordCode);
     for (const ModRecord& r : records)
-        writer.writeLine(code + ":" + std::to_string(r.RecNo) + "/" + r.Data);
+        writer.writeLine(padCode(r.Code ? r.Code : settings_.RecordCode) + ":" + std::to_string(r.RecNo) + "/" + r.Data);
     if (!records.empty()) {
         QString error;
         if (!common::AppendFileBytes(modFile_, writer.data(), common::kModeShared, &error))

@@ -85,6 +85,7 @@ struct FrameSettings {
     bool FixedPitch = false;       // the grid's font is set fixed-pitch
     bool HasGrid = true;           // false: a single-record editor
     bool StoresActivePage = false; // "PageControl1.ActivePage" in the .ini
+    bool SortOnWrite = true;       // rows sorted by column 0 before writing
     TextRef NumberLabel{0, 0, 0, "Number-"};  // Label1 of the title panel
 };
 
@@ -92,6 +93,7 @@ struct FrameSettings {
 struct ModRecord {
     int RecNo = 0;
     std::string Data;
+    int Code = 0;   // 0: the editor's RecordCode
 };
 
 class EditorFrame : public job::EditorBase {
