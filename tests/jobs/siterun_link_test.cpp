@@ -269,6 +269,46 @@ TEST_F(SiteRunLink, ReportsBehindTheAdapter)
     EXPECT_FALSE(tempFilesLeft());
 }
 
+TEST_F(SiteRunLink, AReportForTheReportLinkIsConvertedAfterTheWalk)
+{
+    writeAll(lib.filePath("para/p42.par"), "+1:0,1,0,1,1,0:Fin\r\n@01,A,0,13:101\r\n@02,A,0,13:1301\r\n"
+                                           "@03,A,0,13:9101\r\n@04,A,0,13:1304\r\n@05,A,0,13:5003\r\n");
+    QFile index(lib.filePath("para/para.idx"));
+    ASSERT_TRUE(index.open(QIODevice::Append));
+    index.write("#42:C:TEST:STD:p42.par:none.dat\r\n");
+    index.close();
+    QDir().mkpath(path("site"));
+    writeAll(path("site/back.edf"), "8003:1/NBread\r\n9001:R0042\tNMilk\r\n7001:1/NAnna\tJ1250\r\n");
+
+    startRegister({"--family", "morv"});
+    sim->putStoreFile("report_X01.txt", "010001234\r\nX01020012345/3\r\n030042/12345/1500\r\n05000150/2\r\n");
+    QByteArray original = siteText(0, 62, {{"H,1,\"\",\"" + arg("linked.txt") + "\",-1,\"Linked\",0,1",
+                                            "X,1,\"\",\"" + arg("plain.txt") + "\",-1,\"Plain\",0,0"}},
+                                   42);
+    original.replace("[ECR1-1-1]\r\nID=11", "[ECR1-1-1]\r\nID=5");
+    original.replace("EcrCount=1\r\n", "EcrCount=1\r\nEdfFiles=back.edf\r\n");
+    original.replace("Separator=$2C", "Separator=$2F");
+    writeAll(path("site.sgp"), original);
+    EXPECT_EQ(Site_Communication(arg("site.sgp"), 0), VARROW_OK);
+
+    const QByteArray linked = readAll(path("linked.txt"));
+    const QByteArray header = linked.left(linked.indexOf("\r\n"));
+    EXPECT_TRUE(header.startsWith("#1,1,4,1,5,42,\"site.sgp\",\"") && header.endsWith(",X,1,0")) << header.constData();
+    EXPECT_EQ(linked, header + "\r\n"
+                          "%1,4,5,1,1,\"1\",\"Grand total 1\",1,\"12.34\",\"\",\"\",\"\"\r\n"
+                          "%1,4,5,13,1,\"0012345\",\"Main Group - 12345\",1,\"0.03\",\"0\",\"\",\"\"\r\n"
+                          "%1,4,5,91,1,\"0042\",\"Milk\",1,\"123.45\",\"1.500\",\"\",\"PLU Price Level 1\"\r\n"
+                          "%1,4,5,50,3,\"000150\",\"Clerk 150\",1,\"-0.02\",\"0\",\"\",\"Void\"\r\n")
+        << linked.constData();
+    // The plain report stays as received.
+    EXPECT_EQ(readAll(path("plain.txt")), "010001234\r\nX01020012345/3\r\n030042/12345/1500\r\n05000150/2\r\n");
+    QByteArray expected = original;
+    expected.replace("-1,\"Linked\"", "0,\"Linked\"");
+    expected.replace("-1,\"Plain\"", "0,\"Plain\"");
+    EXPECT_EQ(readAll(path("site.sgp")), expected);
+    EXPECT_FALSE(tempFilesLeft());
+}
+
 TEST_F(SiteRunLink, ReceivedRegisterDataBecomesEdfLinesAndMissingFilesStopTheirJobs)
 {
     // The classic register's memory image and its parameter file come from the
