@@ -209,7 +209,7 @@ LARGE = [
     (5163, 73, 0, 6, 20, "C2_4:E2_4:", "tag"),
     (5164, 74, 0, 4, 10, "E2_4:", "tag"),
     (5165, 75, 0, 4, 10, "E2_4:", "tag"),
-    (5201, 76, 0, 120, 4, "T2_2:D3_3:", "tag"),
+    (5201, 76, 0, 120, 4, "B20_4:R1_2:", "tag"),
     (5202, 77, 0, 8, 2, "V2_8:", "tag"),
     (5301, 78, 0, 4, 8, "T4_4:", "tag"),
     (5302, 79, 0, 4, 8, "T4_4:", "tag"),
@@ -572,7 +572,7 @@ def fit_name(text, width, large, code=0):
 # Fields of the large-register records whose count is a number of values
 # (elsewhere the count is the field's size).
 MULTI_VALUE = {9010: "CDJLP", 9011: "CDJLP", 7001: "YPG", 7004: "PU", 7005: "T", 7006: "T",
-               7007: "P", 7008: "P", 5010: "V", 5201: "T", 5301: "T", 5302: "T", 5303: "T",
+               7007: "P", 7008: "P", 5010: "V", 5201: "B", 5301: "T", 5302: "T", 5303: "T",
                5305: "T", 610: "W", 5121: "M", 5202: "V", 5304: "TY"}
 
 # Large-register records of the key rules: their values are single, F too.
@@ -696,6 +696,11 @@ def initial_lines(descriptors, large, model=0):
                     data = str(n)   # clerk code of clerk key n, decimal
                 elif code == 213 and model == 220 and n <= 10:
                     data = "%02X10" % (n - 1)   # PLU keys 1 to 10 (code $1000 on), low byte first
+                elif code == 707 and large and n == 1:
+                    data = "1".rjust(nbytes, "0")   # tax table 1: the first tax amount 0.01
+                elif code == 701 and not large and n == 1:
+                    # tax table 1: exemption 0.10, ranges of 0.14 (irregular), 0.15 and 0.14
+                    data = "0001000301000024020029001014151400".ljust(2 * nbytes, "0")
                 elif large and code not in (411, 426):
                     data = "0" * nbytes
                 else:
@@ -710,6 +715,13 @@ def initial_lines(descriptors, large, model=0):
             if code == 612:
                 for n in range(1, count + 1):
                     out.append("0612:%d/T0\tS0\tG0" % n)
+                continue
+            if code == 5201:
+                # tax table 1 with its ranges, the others without a table
+                values = int(layout[1:layout.index("_")])
+                for n in range(1, count + 1):
+                    diffs = [10, 14, 15, 14] if n == 1 else [0]
+                    out.append("5201:%d/B%s\tR2" % (n, "".join("%d/" % v for v in diffs + [0] * (values - len(diffs)))))
                 continue
             if code == 611:
                 # a name and the value's digits: the record's bytes (two a byte on classic)

@@ -622,3 +622,19 @@ TEST_F(TaxWindowTest, NoPriceDecimalsFourDigitsWithoutSeparator)
     EXPECT_EQ(linesOf(mod(), "0701:"),
               std::vector<std::string>{"0701:1/0005000301000024020029001014151400000000"});
 }
+
+TEST_F(TaxWindowTest, SamplesHoldARealTableOne)
+{
+    for (int model : {101, 203}) {
+        SCOPED_TRACE(model);
+        openSampleJob(model, sampleLines(model));
+        editors::TEditTaxForm* f = openTax();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->Table(), table(10, 1, {14, 15, 14}, 1));
+        EXPECT_EQ(f->Limits().MaxRows, model == 101 ? 99 : 19);
+        f = openTax("AEdit_Tax2");
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(f->Table().On());
+        jobs_->AFile_CloseExecute();
+    }
+}
