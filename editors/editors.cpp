@@ -1,6 +1,7 @@
 #include "editors/editors.h"
 
 #include "app/job/editorbase.h"
+#include "editors/keyboard/keyform.h"
 #include "editors/plu/plumodifierkelvform.h"
 #include "editors/plu/rpluform.h"
 #include "editors/tables/linkforms.h"
@@ -33,6 +34,9 @@ void RegisterEditors()
     job::SetEditorFactory("TEditTaxKelv2", &TEditTaxKelv2::Create);
     job::SetEditorFactory("TEditTaxKelv3", &TEditTaxKelv3::Create);
     job::SetEditorFactory("TEditTaxKelv4", &TEditTaxKelv4::Create);
+    for (const char* name : {"TEditFlatKey", "TEditStrokeKey", "TEditFlatKeyVesh3", "TEditStrokeKeyVesh3",
+                             "TEditFlatKeyKelv", "TEditStrokeKeyKelv", "TEditFlatKeyPask", "TEditStrokeKeyPask"})
+        job::SetEditorFactory(name, &keyboard::TEditKeyForm::Create);
 }
 
 }  // namespace editors

@@ -1,0 +1,822 @@
+// The key core comes first: its symbol lines have a member Qt's keywords hide.
+#include "editors/keyboard/core/keyboardjob.h"
+
+#include "editors/keyboard/keyform.h"
+
+#include "app/core/corefiles.h"
+#include "app/core/edffile.h"
+#include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "app/core/merge.h"
+#include "app/formtext.h"
+#include "app/helpsystem.h"
+#include "common/codepage.h"
+#include "common/inifile.h"
+#include "common/ui/dialogservice.h"
+#include "controls/strcolgrid.h"
+#include "controls/stringgridex.h"
+#include "editors/frame/editorframe.h"
+#include "editors/keyboard/keysheetpainter.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringListModel>
+#include <QFile>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace keyboard {
+
+using common::ui::DialogService;
+using editors::Text;
+using orvik::corefiles::bytesPath;
+using orvik::corefiles::qpath;
+
+namespace {
+
+// A read-only view of one of the job's lists (its first item "----------"):
+// the combos over PLU codes and names share it instead of copying the items.
+class JobListModel : public QAbstractListModel {
+public:
+    JobListModel(const orvik::NamedList &list, QObject *parent) : QAbstractListModel(parent), list_(list) {}
+    int rowCount(const QModelIndex &parent) const override
+    {
+        return parent.isValid() ? 0 : int(list_.items.size());
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= int(list_.items.size()))
+            return {};
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return common::DecodeText(list_.items[std::size_t(index.row())]);
+        return {};
+    }
+
+private:
+    const orvik::NamedList &list_;
+};
+
+QString decoded(const std::string &s) { return common::DecodeText(s); }
+
+SheetFamily sheetFamilyOf(FamilyId id)
+{
+    switch (id) {
+    case FamilyId::Vesh3: return SheetFamily::Vesh3;
+    case FamilyId::Kelv: return SheetFamily::Kelv;
+    default: return SheetFamily::Classic;
+    }
+}
+
+// The classic window's client sizes by edit mode.
+constexpr int kClassicHeight = 570;
+constexpr int kClassicWideWidth = 767;
+constexpr int kClassicNarrowWidth = 481;
+// Help contexts of the modes.
+constexpr int kOpeningHelpContext = 5220021;
+constexpr int kKeysHelpContext = 73;
+constexpr int kCharactersHelpContext = 30;
+
+QLabel *label(const char *name, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QComboBox *combo(const char *name, QWidget *parent)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
+}
+
+} // namespace
+
+// ---- creation ------------------------------------------------------------------
+
+job::EditorBase *TEditKeyForm::Create(job::EditorHost &host, const job::EditorClass &cls, job::TActionA *entry)
+{
+    std::optional<KeyboardJob> kb = KeyboardJob::ofClass(cls.name);
+    if (!kb)
+        return nullptr;
+    return new TEditKeyForm(host, cls, entry, std::make_unique<KeyboardJob>(std::move(*kb)));
+}
+
+TEditKeyForm::TEditKeyForm(job::EditorHost &host, const job::EditorClass &cls, job::TActionA *entry,
+                           std::unique_ptr<KeyboardJob> kb)
+    : job::EditorBase(host, cls, entry), job_(std::move(kb))
+{
+    setObjectName(QString::fromLatin1(cls.name));
+    BuildControls();
+}
+
+TEditKeyForm::~TEditKeyForm()
+{
+    if (image_)
+        image_->Release();
+}
+
+void TEditKeyForm::BuildControls()
+{
+    auto *top = new QHBoxLayout(this);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(2);
+
+    panel1_ = new QWidget(this);
+    panel1_->setObjectName(QStringLiteral("Panel1"));
+    auto *left = new QVBoxLayout(panel1_);
+    left->setContentsMargins(2, 2, 2, 2);
+
+    auto *bar = new QToolBar(panel1_);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    auto tool = [&](const char *name, void (TEditKeyForm::*slot)()) {
+        auto *b = new QToolButton(bar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        bar->addWidget(b);
+        connect(b, &QToolButton::clicked, this, slot);
+        return b;
+    };
+    sendBtn_ = tool("SendBtn", &TEditKeyForm::SendBtnClick);
+    helpBtn_ = tool("HelpBtn", &TEditKeyForm::HelpBtnClick);
+    closeBtn_ = new QToolButton(bar);
+    closeBtn_->setObjectName(QStringLiteral("CloseBtn"));
+    closeBtn_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addWidget(closeBtn_);
+    connect(closeBtn_, &QToolButton::clicked, this, [this] { close(); });
+    left->addWidget(bar);
+
+    dispGrp_ = new QGroupBox(panel1_);
+    dispGrp_->setObjectName(QStringLiteral("DispGrp"));
+    auto *modes = new QVBoxLayout(dispGrp_);
+    dispButtons_ = new QButtonGroup(this);
+    for (int i = 0; i < 3; ++i) {
+        modeBtn_[i] = new QRadioButton(dispGrp_);
+        modeBtn_[i]->setObjectName(QStringLiteral("DispGrpItem%1").arg(i));
+        dispButtons_->addButton(modeBtn_[i], i);
+        modes->addWidget(modeBtn_[i]);
+    }
+    modeBtn_[0]->setChecked(true);
+    connect(dispButtons_, &QButtonGroup::idClicked, this, [this](int) { DispGrpClick(); });
+    left->addWidget(dispGrp_);
+
+    prnSetup_ = new QGroupBox(panel1_);
+    prnSetup_->setObjectName(QStringLiteral("PrnSetup"));
+    auto *prn = new QVBoxLayout(prnSetup_);
+    srtChBx_ = new QCheckBox(prnSetup_);
+    srtChBx_->setObjectName(QStringLiteral("SrtChBx"));
+    prSyChBx_ = new QCheckBox(prnSetup_);
+    prSyChBx_->setObjectName(QStringLiteral("PrSyChBx"));
+    prn->addWidget(srtChBx_);
+    prn->addWidget(prSyChBx_);
+    connect(prSyChBx_, &QCheckBox::clicked, this, &TEditKeyForm::PrSyChBxClick);
+    left->addWidget(prnSetup_);
+
+    // The key-top image panel (its editing lives with the key-top image work).
+    imagePanel_ = new QWidget(panel1_);
+    imagePanel_->setObjectName(QStringLiteral("ImagePanel"));
+    auto *img = new QVBoxLayout(imagePanel_);
+    imageLb_ = label("ImageLb", imagePanel_);
+    img->addWidget(imageLb_);
+    auto *shapes = new QHBoxLayout;
+    for (const char *name : {"T00Btn", "T10Btn", "T20Btn", "T21Btn", "T25Btn", "T26Btn", "T40Btn", "T41Btn",
+                             "T42Btn", "T43Btn"}) {
+        auto *b = new QToolButton(imagePanel_);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(QString::fromLatin1(name + 1, 2));
+        shapes->addWidget(b);
+        shapeBtns_.push_back(b);
+    }
+    img->addLayout(shapes);
+    left->addWidget(imagePanel_);
+
+    // The character-key panels.
+    charPanel1_ = new QWidget(panel1_);
+    charPanel1_->setObjectName(QStringLiteral("CharPanel1"));
+    auto *c1 = new QVBoxLayout(charPanel1_);
+    charLb_ = label("CharLb", charPanel1_);
+    charLb_->setAutoFillBackground(true);
+    c1->addWidget(charLb_);
+    left->addWidget(charPanel1_);
+
+    charPanel2_ = new QWidget(panel1_);
+    charPanel2_->setObjectName(QStringLiteral("CharPanel2"));
+    auto *c2 = new QVBoxLayout(charPanel2_);
+    c2->setContentsMargins(0, 0, 0, 0);
+    dataGrid_ = new controls::TStrColGrid(charPanel2_);
+    dataGrid_->setObjectName(QStringLiteral("DataGrid"));
+    c2->addWidget(dataGrid_);
+    left->addWidget(charPanel2_, 1);
+
+    charPanel3_ = new QWidget(panel1_);
+    charPanel3_->setObjectName(QStringLiteral("CharPanel3"));
+    auto *c3 = new QHBoxLayout(charPanel3_);
+    character_ = new QGroupBox(charPanel3_);
+    character_->setObjectName(QStringLiteral("Character"));
+    auto *pos = new QVBoxLayout(character_);
+    upRdBtn_ = new QRadioButton(character_);
+    upRdBtn_->setObjectName(QStringLiteral("UpRdBtn"));
+    upRdBtn_->setChecked(true);
+    lowRdBtn_ = new QRadioButton(character_);
+    lowRdBtn_->setObjectName(QStringLiteral("LowRdBtn"));
+    pos->addWidget(upRdBtn_);
+    pos->addWidget(lowRdBtn_);
+    c3->addWidget(character_);
+    auto *boxes = new QVBoxLayout;
+    chkBxUp_ = new QCheckBox(charPanel3_);
+    chkBxUp_->setObjectName(QStringLiteral("ChkBxUp"));
+    chkBxUp_->setChecked(true);
+    chkBxLow_ = new QCheckBox(charPanel3_);
+    chkBxLow_->setObjectName(QStringLiteral("ChkBxLow"));
+    chkBxLow_->setChecked(true);
+    boxes->addWidget(chkBxUp_);
+    boxes->addWidget(chkBxLow_);
+    c3->addLayout(boxes);
+    left->addWidget(charPanel3_);
+    left->addStretch(0);
+    top->addWidget(panel1_);
+
+    // The key list and the assignment panel.
+    keyListPanel_ = new QWidget(this);
+    keyListPanel_->setObjectName(QStringLiteral("KeyListPanel"));
+    auto *right = new QVBoxLayout(keyListPanel_);
+    right->setContentsMargins(2, 2, 2, 2);
+    keyListLb_ = label("KeyListLb", keyListPanel_);
+    right->addWidget(keyListLb_);
+    keyTypeList_ = new QListWidget(keyListPanel_);
+    keyTypeList_->setObjectName(QStringLiteral("KeyTypeList"));
+    keyTypeList_->setMaximumHeight(90);
+    right->addWidget(keyTypeList_);
+    keyTypeCb_ = combo("KeyTypeCb", keyListPanel_);
+    right->addWidget(keyTypeCb_);
+    keyNameCb_ = combo("KeyNameCb", keyListPanel_);
+    right->addWidget(keyNameCb_);
+    keyNameGrid_ = new controls::TStringGridEx(keyListPanel_);
+    keyNameGrid_->setObjectName(QStringLiteral("KeyNameGrid"));
+    right->addWidget(keyNameGrid_, 1);
+    menuLb_ = label("MenuLb", keyListPanel_);
+    right->addWidget(menuLb_);
+    menuCb_ = combo("MenuCb", keyListPanel_);
+    right->addWidget(menuCb_);
+    menuList_ = new QListWidget(keyListPanel_);
+    menuList_->setObjectName(QStringLiteral("MenuList"));
+    menuList_->setMaximumHeight(60);
+    right->addWidget(menuList_);
+    auto pair = [&](QLabel *&lb, const char *lbName, QComboBox *&cb, const char *cbName) {
+        lb = label(lbName, keyListPanel_);
+        cb = combo(cbName, keyListPanel_);
+        right->addWidget(lb);
+        right->addWidget(cb);
+    };
+    pair(pluNoLb_, "PluNoLb", pluNoCb_, "PluNoCb");
+    pair(pluNameLb_, "PluNameLb", pluNameCb_, "PluNameCb");
+    pair(clerkNoLb_, "ClerkNoLb", clerkNoCb_, "ClerkNoCb");
+    pair(clerkNameLb_, "ClerkNameLb", clerkNameCb_, "ClerkNameCb");
+    pair(mediaNoLb_, "MediaNoLb", mediaNoCb_, "MediaNoCb");
+    pair(mediaNameLb_, "MediaNameLb", mediaNameCb_, "MediaNameCb");
+    top->addWidget(keyListPanel_, 1);
+}
+
+// ---- the opening sequence ----------------------------------------------------------
+
+void TEditKeyForm::EditorOpened()
+{
+    const std::string edf = bytesPath(EdfFile());
+    try {
+        KeyboardJob &kb = *job_;
+        kb.ReadInitData();
+        kb.MakeListData();
+        DispControl();
+        bool read = false;
+        {
+            // The main window's progress bar runs while the job file is read.
+            const orvik::ProgressSink &bar = orvik::jobState().Progress;
+            bar.range(0, 100);
+            // A job file that is gone reads as empty: that is a file error here.
+            const QFileInfo file(EdfFile());
+            read = file.isFile() && file.isReadable() && kb.ReadEdf(edf);
+            bar.position(0);
+        }
+        if (!read)
+            throw std::runtime_error((Text({10, 901, 102, "EDF File Error"}) + QStringLiteral("\n") + EdfFile())
+                                         .toLocal8Bit()
+                                         .toStdString());
+        kb.SetKeyDat();
+        kb.LoadKeyPre();
+        kb.Symbols.load(orvik::jobState().EcmPath, orvik::jobState().EcrCharTable, kb.family());
+        SetDataGrid();
+        LayoutBoxes boxes = Boxes();
+        kb.ReadKeyFile(edf, boxes);
+        SetBoxes(boxes);
+        kb.LoadKeyChar();
+        kb.Modified = false;
+        kb.KeysModified = false;
+        kb.ClearModifiedFlags();
+    } catch (const std::exception &ex) {
+        OpeningFailed(QString::fromLocal8Bit(ex.what()));
+        return;
+    }
+    restorePlacement();
+    DispGrpClick();
+    helpContext_ = kOpeningHelpContext;
+    SetCaption();
+    opened_ = true;
+    if (image_) {
+        image_->SetupFinished();
+        DispKeyImg();
+    }
+}
+
+void TEditKeyForm::OpeningFailed(const QString &message)
+{
+    DialogService::error(this, QApplication::applicationName(), message);
+    job_->Modified = false;
+    job_->ClearModifiedFlags();
+    // Nothing was read into the job: the window goes without a question.
+    closed_ = true;
+    FormClose();
+    close();
+}
+
+void TEditKeyForm::DispControl()
+{
+    const KeyboardJob &kb = *job_;
+    const auto &lists = orvik::jobTables().Lists;
+    const FamilyId f = kb.familyId();
+
+    // Key names and the key list.
+    keyNameCb_->clear();
+    QStringList names;
+    if (f == FamilyId::Classic) {
+        for (const std::string &line : kb.ClassicKeyNames) {
+            keyNameCb_->addItem(decoded(line));
+            names << decoded(line.size() > 4 ? line.substr(4) : std::string());
+        }
+    } else if (f == FamilyId::Vesh3) {
+        for (const KeyNameEntry &e : kb.KeyNames) {
+            keyNameCb_->addItem(decoded(e.name));
+            names << decoded(e.name);
+        }
+    } else {
+        for (const KeyNameEntry &e : kb.FuncKeyList) {
+            keyNameCb_->addItem(decoded(e.name));
+            names << decoded(e.name);
+        }
+    }
+    if (keyNameCb_->count() > 0)
+        keyNameCb_->setCurrentIndex(0);
+    keyNameCb_->setEnabled(f == FamilyId::Kelv);
+    keyNameGrid_->setColCount(1);
+    keyNameGrid_->setRowCount(int(names.size()) + 1);
+    keyNameGrid_->setFixedRows(names.isEmpty() ? 0 : 1);
+    QString heading = Text({10, 102, 62, "Function Key"});
+    if (f == FamilyId::Kelv && !kb.KeyTypeList.empty())
+        heading = decoded(kb.KeyTypeList.front());
+    keyNameGrid_->setCells(0, 0, heading);
+    for (int i = 0; i < names.size(); ++i)
+        keyNameGrid_->setCells(0, i + 1, names[i]);
+
+    // Kelv key types.
+    keyTypeList_->clear();
+    keyTypeCb_->clear();
+    for (const std::string &t : kb.KeyTypeList) {
+        keyTypeList_->addItem(decoded(t));
+        keyTypeCb_->addItem(decoded(t));
+    }
+    if (keyTypeList_->count() > 0) {
+        keyTypeList_->setCurrentRow(0);
+        keyTypeCb_->setCurrentIndex(0);
+    }
+    keyTypeList_->setVisible(f == FamilyId::Kelv);
+    keyTypeCb_->setVisible(f == FamilyId::Kelv);
+
+    // Menu levels.
+    menuCb_->clear();
+    menuList_->clear();
+    if (f == FamilyId::Kelv) {
+        for (int m = 0; m < kb.menuLevels(); ++m)
+            menuCb_->addItem(QStringLiteral("%1").arg(m + 1));
+    } else {
+        for (int code : kb.MenuRecords) {
+            const int item = code == 204 ? 19 : code == 205 ? 20 : 21;
+            const char *builtIn = code == 204 ? "Original Menu" : code == 205 ? "2nd Menu" : "3nd Menu";
+            menuCb_->addItem(Text({10, 102, item, builtIn}));
+        }
+    }
+    for (int i = 0; i < menuCb_->count(); ++i)
+        menuList_->addItem(menuCb_->itemText(i));
+    if (menuCb_->count() > 0) {
+        menuCb_->setCurrentIndex(0);
+        menuList_->setCurrentRow(0);
+    }
+
+    // The job's lists, shared by view.
+    auto share = [this](QComboBox *cb, const orvik::NamedList &list) {
+        if (cb->model() && cb->model()->parent() == this)
+            cb->model()->deleteLater();
+        cb->setModel(new JobListModel(list, this));
+        cb->setCurrentIndex(list.items.empty() ? -1 : 0);
+    };
+    share(pluNoCb_, lists.PluCodeList);
+    share(pluNameCb_, lists.PluNameList);
+    share(clerkNoCb_, lists.ClerkCodeList);
+    share(clerkNameCb_, lists.ClerkNameList);
+    share(mediaNoCb_, lists.MediaNameList);
+    share(mediaNameCb_, lists.MediaNameList);
+
+    // Shapes and sorting only on stroke sheets.
+    const bool stroke = kb.stroke();
+    for (QWidget *b : shapeBtns_)
+        b->setEnabled(stroke);
+    srtChBx_->setEnabled(stroke);
+
+    // The editor's own key-image window.
+    if (!image_) {
+        if (job::TActionA *entry = Action())
+            image_ = TEditKeyImageForm::Create(Host(), *this, entry, EdfFile(),
+                                               Text({10, 102, 2, "Keyboard Layout"}));
+    }
+}
+
+void TEditKeyForm::SetDataGrid()
+{
+    const SymbolData &sym = job_->Symbols;
+    dataGrid_->setColCount(4);
+    dataGrid_->setRowCount(SymbolData::kCodes + 1);
+    dataGrid_->setFixedRows(1);
+    dataGrid_->setFixedCols(1);
+    dataGrid_->setCells(0, 0, Text({10, 102, 57, "No."}));
+    dataGrid_->setCells(1, 0, Text({10, 102, 58, "Char"}));
+    dataGrid_->setCells(2, 0, Text({10, 102, 59, "Symbol"}));
+    dataGrid_->setCells(3, 0, Text({10, 102, 60, "Font Name"}));
+    for (int code = 1; code <= SymbolData::kCodes; ++code) {
+        dataGrid_->setCells(0, code, QString::number(code));
+        dataGrid_->setCellBytes(1, code, std::string(1, char(code)));
+        dataGrid_->setCellBytes(2, code, sym.text(code));
+        dataGrid_->setCellBytes(3, code, sym.font(code));
+    }
+}
+
+// ---- edit modes -----------------------------------------------------------------
+
+int TEditKeyForm::EditMode() const { return std::max(0, dispButtons_->checkedId()); }
+
+void TEditKeyForm::SetEditMode(int mode)
+{
+    if (mode < 0 || mode > 2 || !modeBtn_[mode]->isEnabled())
+        return;
+    modeBtn_[mode]->setChecked(true);
+    DispGrpClick();
+}
+
+void TEditKeyForm::DispGrpClick()
+{
+    editLock_ = -1;
+    const int mode = EditMode();
+    const bool chars = mode == 2;
+    imagePanel_->setVisible(mode == 1);
+    keyListPanel_->setVisible(!chars);
+    charPanel1_->setVisible(chars);
+    charPanel2_->setVisible(chars);
+    charPanel3_->setVisible(chars);
+    helpContext_ = chars ? kCharactersHelpContext : kKeysHelpContext;
+    if (job_->familyId() == FamilyId::Classic) {
+        if (!chars)
+            keyListPanel_->setFixedHeight(500);
+        setClientSize(chars ? kClassicNarrowWidth : kClassicWideWidth, kClassicHeight);
+    }
+    editLock_ = 0;
+    if (opened_)
+        DispKeyImg();
+}
+
+void TEditKeyForm::setClientSize(int width, int height)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub) {
+        resize(width, height);
+        return;
+    }
+    const QSize around = sub->size() - size();
+    sub->resize(QSize(width, height) + around);
+}
+
+void TEditKeyForm::SetCaption()
+{
+    const bool stroke = job_->stroke();
+    QString title = stroke ? Text({10, 103, 1, "Stroke Key Layout"}) : Text({10, 102, 1, "Flat Key Layout"});
+    if (Action() && !Action()->EcrName.isEmpty())
+        title += QStringLiteral(" - ") + Action()->EcrName;
+    setWindowTitle(title);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->setWindowTitle(title);
+
+    sendBtn_->setText(Text({0, 1, 7, "Send"}));
+    helpBtn_->setText(Text({0, 1, 11, "Help"}));
+    closeBtn_->setText(Text({0, 1, 12, "Close"}));
+    dispGrp_->setTitle(Text({10, 102, 3, "Edit Mode"}));
+    modeBtn_[0]->setText(Text({10, 102, 4, "&Number"}));
+    modeBtn_[1]->setText(Text({10, 102, 5, "Key Sheet &Image"}));
+    modeBtn_[2]->setText(Text({10, 102, 6, "Assign Ch&aracter Key"}));
+    if (job_->familyId() == FamilyId::Kelv) {
+        const int model = Host().ModelCode();
+        modeBtn_[2]->setEnabled(!(model >= 200 && model <= 399));
+    }
+    prnSetup_->setTitle(Text({10, 102, 7, "Print Format"}));
+    srtChBx_->setText(Text({10, 102, 8, "Sor&ted button"}));
+    prSyChBx_->setText(Text({10, 102, 9, "With Character S&ymbol"}));
+    character_->setTitle(Text({10, 102, 10, "Position"}));
+    upRdBtn_->setText(Text({10, 102, 11, "A:Upper &Key"}));
+    lowRdBtn_->setText(Text({10, 102, 12, "&B:Lower Key"}));
+    chkBxUp_->setText(Text({10, 102, 13, "Print(&E)"}));
+    chkBxLow_->setText(Text({10, 102, 14, "Print(&F)"}));
+    keyListLb_->setText(Text({10, 102, 15, "Key List"}));
+    menuLb_->setText(Text({10, 102, 16, "Menu"}));
+    pluNoLb_->setText(Text({10, 102, 17, "PLU No."}));
+    pluNameLb_->setText(Text({10, 102, 18, "PLU Name"}));
+    clerkNoLb_->setText(Text({10, 102, 22, "Clerk No."}));
+    clerkNameLb_->setText(Text({10, 102, 23, "Clerk Name"}));
+    mediaNoLb_->setText(Text({10, 102, 24, "Media No."}));
+    mediaNameLb_->setText(Text({10, 102, 25, "Media Name"}));
+    imageLb_->setText(Text({10, 102, 28, " Key Top Image"}));
+    charLb_->setText(Text({10, 102, 50, " Key Layout for Setting Names"}));
+}
+
+void TEditKeyForm::SetFont()
+{
+    const QFont f = orvik::toQFont(orvik::jobState().Font);
+    setFont(f);
+    QFont bold = f;
+    bold.setBold(true);
+    charLb_->setFont(bold);
+    QPalette pal = charLb_->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::Window, QColor(0, 0, 128));
+    charLb_->setPalette(pal);
+    for (QLabel *l : {imageLb_, keyListLb_})
+        l->setFont(charLb_->font());
+}
+
+QAbstractItemView *TEditKeyForm::DataGrid() const { return dataGrid_; }
+
+// ---- print boxes -----------------------------------------------------------------
+
+LayoutBoxes TEditKeyForm::Boxes() const
+{
+    LayoutBoxes b;
+    b.PrintSymbols = prSyChBx_->isChecked();
+    b.PrintUpper = chkBxUp_->isChecked();
+    b.PrintLower = chkBxLow_->isChecked();
+    return b;
+}
+
+void TEditKeyForm::SetBoxes(const LayoutBoxes &boxes)
+{
+    const bool changed = prSyChBx_->isChecked() != boxes.PrintSymbols;
+    prSyChBx_->setChecked(boxes.PrintSymbols);
+    chkBxUp_->setChecked(boxes.PrintUpper);
+    chkBxLow_->setChecked(boxes.PrintLower);
+    if (changed)
+        PrSyChBxClick();
+}
+
+void TEditKeyForm::PrSyChBxClick()
+{
+    if (image_)
+        image_->updateCanvas();
+    job_->Modified = true;
+}
+
+// ---- the key sheet -----------------------------------------------------------------
+
+SheetView TEditKeyForm::View() const
+{
+    const KeyboardJob &kb = *job_;
+    SheetView v;
+    v.family = sheetFamilyOf(kb.familyId());
+    v.stroke = kb.stroke();
+    const int w = canvasW_ > 0 ? canvasW_ : (image_ ? image_->clientSize().width() : 1);
+    const int h = canvasH_ > 0 ? canvasH_ : (image_ ? image_->clientSize().height() : 1);
+    v.scale = ScaleSheet(w, h, std::max(1, kb.Sheet.cols()), std::max(1, kb.Sheet.rows()), v.stroke);
+    v.mode = SheetMode(EditMode());
+    v.menuGroup = std::max(0, menuCb_->currentIndex());
+    v.pluKeyBase = kb.Ranges.PluKeyBase;
+    v.pluKeyCount = kb.Ranges.PluKeyCount;
+    v.withSymbols = prSyChBx_->isChecked();
+    v.upperBox = chkBxUp_->isChecked();
+    v.lowerBox = chkBxLow_->isChecked();
+    v.upperKey = upRdBtn_->isChecked();
+    v.symbolSize = kb.Settings.SymbolSize;
+    v.symbolSpace = kb.Settings.SymbolSpace;
+    const std::uint32_t c = kb.Settings.SymbolColor;  // stored as blue, green, red
+    v.symbolColor = QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    KeyboardJob *job = job_.get();
+    v.keyTops = [job](int code, int line, int group) -> const TKeyImgDat1 * {
+        if (job->familyId() == FamilyId::Classic)
+            return job->ClassicImages.at(code, line, group);
+        TKeyImgDat *d = job->NumToPKeyImgDat(code);
+        if (!d || group >= d->groups() || line < 1 || line > kKeyTopLines)
+            return nullptr;
+        return &d->line(line, group);
+    };
+    v.symbols = [job](int code) -> SymbolText {
+        if (!job->Symbols.valid(code))
+            return {};
+        return {job->Symbols.text(code), job->Symbols.font(code)};
+    };
+    return v;
+}
+
+void TEditKeyForm::KeyImgReSize(int width, int height)
+{
+    if (resizeBusy_)
+        return;
+    resizeBusy_ = true;
+    canvasW_ = width;
+    canvasH_ = height;
+    if (image_)
+        image_->updateCanvas();
+    resizeBusy_ = false;
+}
+
+void TEditKeyForm::PaintKeyImage(QPainter &painter, const QRect &exposed)
+{
+    if (job_->Sheet.empty()) {
+        painter.fillRect(exposed, kSheetGrey);
+        return;
+    }
+    PaintSheet(painter, View(), job_->Sheet, exposed);
+}
+
+void TEditKeyForm::DispKeyImg()
+{
+    if (!image_)
+        return;
+    const QSize client = image_->clientSize();
+    canvasW_ = client.width();
+    canvasH_ = client.height();
+    if (!job_->Sheet.empty()) {
+        const SheetView v = View();
+        const QSize sheet(v.scale.cellSize * job_->Sheet.cols(), v.scale.cellSize * job_->Sheet.rows());
+        if (sheet.isValid() && sheet != client) {
+            resizeBusy_ = true;
+            image_->setClientSize(sheet);
+            resizeBusy_ = false;
+            const QSize now = image_->clientSize();
+            canvasW_ = now.width();
+            canvasH_ = now.height();
+        }
+    }
+    image_->updateCanvas();
+    NameDispUpdate();
+}
+
+// ---- saving and sending -------------------------------------------------------------
+
+std::string TEditKeyForm::modPath() const { return orvik::ChangeFileExt(bytesPath(EdfFile()), ".mod"); }
+
+void TEditKeyForm::WriteModData()
+{
+    if (!opened_)
+        return;
+    std::string error;
+    if (!job_->WriteModData(bytesPath(EdfFile()), modPath(), orvik::jobState().EcmPath, Boxes(), Host().ModelCode(),
+                            &error))
+        throw std::runtime_error(error);
+}
+
+void TEditKeyForm::SendBtnClick()
+{
+    try {
+        WriteModData();
+    } catch (const std::exception &ex) {
+        DialogService::error(this, QApplication::applicationName(), QString::fromLocal8Bit(ex.what()));
+        return;
+    }
+    Host().SendEditedData(qpath(orvik::ChangeFileExt(bytesPath(EdfFile()), ".sed")));
+}
+
+void TEditKeyForm::HelpBtnClick() { orvik::ShowHelpContext(helpContext_); }
+
+// ---- closing -----------------------------------------------------------------------
+
+bool TEditKeyForm::FormCloseQuery()
+{
+    resizeBusy_ = true;
+    editLock_ = -1;
+    auto release = [this] {
+        resizeBusy_ = false;
+        editLock_ = 0;
+    };
+    if (!job_->Modified)
+        return true;
+    const QString text = Text({10, 902, 1, "Save changes to \""}) + QFileInfo(EdfFile()).fileName()
+                         + Text({10, 902, 2, "\" ?"});
+    const auto answer = DialogService::message(this, QMessageBox::Warning, windowTitle(), text,
+                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes) {
+        try {
+            WriteModData();
+        } catch (const std::exception &ex) {
+            // The edits are only here: the window stays open.
+            DialogService::error(this, QApplication::applicationName(), QString::fromLocal8Bit(ex.what()));
+            release();
+            return false;
+        }
+        Host().BuildSendFiles();
+        return true;
+    }
+    if (answer == QMessageBox::No) {
+        job_->Modified = false;
+        return true;
+    }
+    release();
+    return false;
+}
+
+void TEditKeyForm::DisposeListData()
+{
+    for (QComboBox *cb : {pluNoCb_, pluNameCb_, clerkNoCb_, clerkNameCb_, mediaNoCb_, mediaNameCb_})
+        cb->setModel(new QStringListModel(cb));
+}
+
+void TEditKeyForm::FormClose()
+{
+    DisposeListData();
+    if (opened_)
+        savePlacement();
+    if (image_) {
+        image_->Release();
+        image_ = nullptr;
+    }
+}
+
+void TEditKeyForm::closeEvent(QCloseEvent *event)
+{
+    if (!closed_) {
+        if (!FormCloseQuery()) {
+            event->ignore();
+            return;
+        }
+        closed_ = true;
+        FormClose();
+    }
+    EditorBase::closeEvent(event);
+}
+
+// ---- placement in the job's .ini -----------------------------------------------------
+
+void TEditKeyForm::restorePlacement()
+{
+    const QString ini = QFile::decodeName(QByteArray::fromStdString(orvik::jobState().EdfIniPath));
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub || ini.isEmpty() || !QFile::exists(ini))
+        return;
+    common::IniDocument doc;
+    const std::string section = ClassName().toStdString();
+    if (!doc.load(ini) || !doc.hasSection(section))
+        return;
+    auto number = [&](const char *key) {
+        bool ok = false;
+        const int n = QString::fromStdString(doc.readString(section, key)).toInt(&ok);
+        return ok ? n : -1;
+    };
+    const int l = number("Left"), t = number("Top"), w = number("Width"), h = number("Height");
+    if (w > 0 && h > 0)
+        sub->setGeometry(std::max(l, 0), std::max(t, 0), w, h);
+}
+
+void TEditKeyForm::savePlacement() const
+{
+    const QString ini = QFile::decodeName(QByteArray::fromStdString(orvik::jobState().EdfIniPath));
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub || ini.isEmpty())
+        return;
+    common::IniDocument doc;
+    doc.load(ini);
+    const std::string section = ClassName().toStdString();
+    const QRect g = sub->isMaximized() || sub->isMinimized() ? sub->normalGeometry() : sub->geometry();
+    doc.setValue(section, "Left", std::to_string(g.x()));
+    doc.setValue(section, "Top", std::to_string(g.y()));
+    doc.setValue(section, "Width", std::to_string(g.width()));
+    doc.setValue(section, "Height", std::to_string(g.height()));
+    doc.save(ini);
+}
+
+} // namespace keyboard

@@ -1,0 +1,134 @@
+// The keyboard editor window of the three families (classic, Vesh3, Kelv):
+// one window over a KeyboardJob, which holds the key data, reads the job and
+// saves it. The window shows the key lists, the edit modes and the character
+// grid, and paints the key sheet on its own key-image window, which it
+// creates when it opens and releases when it closes.
+#pragma once
+
+#include "editors/keyboard/keyimageform.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class QAbstractItemView;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QRadioButton;
+class QToolButton;
+class QWidget;
+namespace controls {
+class TStrColGrid;
+class TStringGridEx;
+}
+
+namespace keyboard {
+
+class KeyboardJob;
+struct SheetView;
+struct LayoutBoxes;
+
+class TEditKeyForm : public job::EditorBase, public KeyImageClient {
+    Q_OBJECT
+public:
+    static job::EditorBase *Create(job::EditorHost &host, const job::EditorClass &cls, job::TActionA *entry);
+    ~TEditKeyForm() override;
+
+    KeyboardJob &Job() { return *job_; }
+    const KeyboardJob &Job() const { return *job_; }
+    TEditKeyImageForm *EditKeyImageForm() const { return image_; }
+    // True once the opening sequence has run to its end.
+    bool Opened() const { return opened_; }
+
+    // ---- the editor contract ----
+    void EditorOpened() override;
+    // Throws std::runtime_error with the file error when a file cannot be written.
+    void WriteModData() override;
+    void SetFont() override;
+    QAbstractItemView *DataGrid() const override;
+
+    // ---- the edit modes: 0 number, 1 key sheet image, 2 character keys ----
+    int EditMode() const;
+    void SetEditMode(int mode);  // checks the item; DispGrpClick runs
+    int HelpContext() const { return helpContext_; }
+    int EditLock() const { return editLock_; }
+
+    void SendBtnClick();
+    void HelpBtnClick();
+    void PrSyChBxClick();
+    // The sheet sized to the key-image window and painted whole.
+    void DispKeyImg();
+
+    // ---- KeyImageClient ----
+    void KeyImgReSize(int width, int height) override;
+    void KeyImageMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint) override {}
+    void KeyImageMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint) override {}
+    void KeyImageMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, QPoint) override {}
+    void PaintKeyImage(QPainter &painter, const QRect &exposed) override;
+    job::EditorBase *KeyImageEditor() override { return this; }
+
+    // What the sheet is drawn with at the current canvas size and states.
+    SheetView View() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    TEditKeyForm(job::EditorHost &host, const job::EditorClass &cls, job::TActionA *entry,
+                 std::unique_ptr<KeyboardJob> kb);
+    void BuildControls();
+    void DispControl();
+    void SetDataGrid();
+    void DispGrpClick();
+    void SetCaption();
+    void NameDispUpdate() {}
+    bool FormCloseQuery();
+    void FormClose();
+    void DisposeListData();
+    void OpeningFailed(const QString &message);
+    void setClientSize(int width, int height);
+    LayoutBoxes Boxes() const;
+    void SetBoxes(const LayoutBoxes &boxes);
+    void restorePlacement();
+    void savePlacement() const;
+    std::string modPath() const;
+
+    std::unique_ptr<KeyboardJob> job_;
+    QPointer<TEditKeyImageForm> image_;
+    bool opened_ = false;
+    bool closed_ = false;
+    bool resizeBusy_ = false;
+    int editLock_ = 0;
+    int helpContext_ = 5220021;  // until the mode first changes
+    int canvasW_ = 0, canvasH_ = 0;
+
+    QWidget *panel1_ = nullptr;
+    QToolButton *sendBtn_ = nullptr, *helpBtn_ = nullptr, *closeBtn_ = nullptr;
+    QGroupBox *dispGrp_ = nullptr;
+    QButtonGroup *dispButtons_ = nullptr;
+    QRadioButton *modeBtn_[3] = {};
+    QGroupBox *prnSetup_ = nullptr;
+    QCheckBox *srtChBx_ = nullptr, *prSyChBx_ = nullptr;
+    QWidget *imagePanel_ = nullptr;
+    QWidget *charPanel1_ = nullptr, *charPanel2_ = nullptr, *charPanel3_ = nullptr;
+    QLabel *charLb_ = nullptr, *imageLb_ = nullptr, *keyListLb_ = nullptr;
+    QGroupBox *character_ = nullptr;
+    QRadioButton *upRdBtn_ = nullptr, *lowRdBtn_ = nullptr;
+    QCheckBox *chkBxUp_ = nullptr, *chkBxLow_ = nullptr;
+    controls::TStrColGrid *dataGrid_ = nullptr;
+    QWidget *keyListPanel_ = nullptr;
+    controls::TStringGridEx *keyNameGrid_ = nullptr;
+    QComboBox *keyNameCb_ = nullptr, *keyTypeCb_ = nullptr, *menuCb_ = nullptr;
+    QListWidget *keyTypeList_ = nullptr, *menuList_ = nullptr;
+    QComboBox *pluNoCb_ = nullptr, *pluNameCb_ = nullptr, *clerkNoCb_ = nullptr, *clerkNameCb_ = nullptr,
+              *mediaNoCb_ = nullptr, *mediaNameCb_ = nullptr;
+    QLabel *menuLb_ = nullptr, *pluNoLb_ = nullptr, *pluNameLb_ = nullptr, *clerkNoLb_ = nullptr,
+           *clerkNameLb_ = nullptr, *mediaNoLb_ = nullptr, *mediaNameLb_ = nullptr;
+    std::vector<QWidget *> shapeBtns_;
+};
+
+} // namespace keyboard

@@ -1,0 +1,234 @@
+// The keyboard editor window on the sample jobs: the family a menu entry
+// opens, its own key-image window, the edit modes, closing and saving.
+#include "editors/keyboard/core/keyboardjob.h"
+
+#include "editorsfixture.h"
+
+#include "app/core/jobstate.h"
+#include "app/job/jobcontroller.h"
+#include "common/ui/dialogservice.h"
+#include "editors/keyboard/keyform.h"
+#include "editors/keyboard/keyimageform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
+
+using common::ui::DialogService;
+using keyboard::TEditKeyForm;
+
+namespace {
+
+class KeyEditor : public edtest::EditorsFixture {
+protected:
+    TEditKeyForm *openKey(int model, const QString &templ)
+    {
+        job_ = openSampleJob(model, sampleLines(model));
+        job::TActionA *e = entry(templ);
+        EXPECT_NE(e, nullptr) << templ.toStdString();
+        if (!e)
+            return nullptr;
+        jobs_->ExecuteEntry(e);
+        QApplication::processEvents();
+        return current(e);
+    }
+    TEditKeyForm *current(job::TActionA *e) const
+    {
+        for (job::EditorBase *w : jobs_->EditorWindows())
+            if (w->Action() == e)
+                if (auto *k = qobject_cast<TEditKeyForm *>(w))
+                    return k;
+        return nullptr;
+    }
+    int keyImageWindows() const
+    {
+        int n = 0;
+        for (const QString &c : windowClasses())
+            n += c == QStringLiteral("TEditKeyImageForm") ? 1 : 0;
+        return n;
+    }
+    QSize client(TEditKeyForm *w) const { return w->size(); }
+    QString sibling(const char *ext) const
+    {
+        const QFileInfo fi(job_);
+        return fi.path() + QLatin1Char('/') + fi.completeBaseName() + QLatin1String(ext);
+    }
+    QString job_;
+};
+
+} // namespace
+
+TEST_F(KeyEditor, EachEntryOpensItsFamilyAndKindWithAKeyImageWindowOfItsOwn)
+{
+    struct Case {
+        int model;
+        const char *templ;
+        const char *className;
+        const char *caption;
+        int family;  // keyboard::FamilyId
+    };
+    const Case cases[] = {
+        {101, "AEdit_FlatKey", "TEditFlatKey", "Flat Key Layout", int(keyboard::FamilyId::Classic)},
+        {101, "AEdit_StrokeKey", "TEditStrokeKey", "Stroke Key Layout", int(keyboard::FamilyId::Classic)},
+        {150, "AEdit_FlatKey", "TEditFlatKeyVesh3", "Flat Key Layout", int(keyboard::FamilyId::Vesh3)},
+        {150, "AEdit_StrokeKey", "TEditStrokeKeyVesh3", "Stroke Key Layout", int(keyboard::FamilyId::Vesh3)},
+        {220, "AEdit_FlatKey", "TEditFlatKeyKelv", "Flat Key Layout", int(keyboard::FamilyId::Kelv)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.className) + " on " + std::to_string(c.model));
+        TEditKeyForm *w = openKey(c.model, QString::fromLatin1(c.templ));
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->Opened());
+        EXPECT_EQ(w->ClassName(), QString::fromLatin1(c.className));
+        EXPECT_EQ(int(w->Job().familyId()), c.family);
+        EXPECT_EQ(w->windowTitle(), QString::fromLatin1(c.caption));
+        EXPECT_TRUE(w->Action()->isChecked());
+        ASSERT_NE(w->EditKeyImageForm(), nullptr);
+        EXPECT_EQ(w->EditKeyImageForm()->ImageOwner(), w);
+        EXPECT_TRUE(w->EditKeyImageForm()->forwarding());
+        EXPECT_EQ(keyImageWindows(), 1);
+        EXPECT_FALSE(w->Job().Sheet.empty());
+        EXPECT_FALSE(w->Job().Modified);
+        // Unmodified: it closes without a question, and takes its key sheet along.
+        const int asked = questions();
+        w->close();
+        QApplication::processEvents();
+        EXPECT_EQ(questions(), asked);
+        EXPECT_EQ(keyImageWindows(), 0);
+        EXPECT_EQ(current(entry(QString::fromLatin1(c.templ))), nullptr);
+        EXPECT_FALSE(entry(QString::fromLatin1(c.templ))->isChecked());
+        jobs_->File_Close();
+    }
+}
+
+TEST_F(KeyEditor, TheModesSwitchPanelsSizesAndHelp)
+{
+    TEditKeyForm *w = openKey(101, QStringLiteral("AEdit_FlatKey"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->HelpContext(), 5220021);
+    EXPECT_EQ(w->EditMode(), 0);
+    auto *keyList = w->findChild<QWidget *>(QStringLiteral("KeyListPanel"));
+    auto *image = w->findChild<QWidget *>(QStringLiteral("ImagePanel"));
+    auto *chars = w->findChild<QWidget *>(QStringLiteral("CharPanel2"));
+    ASSERT_TRUE(keyList && image && chars);
+    struct Case {
+        int mode;
+        bool keyList, image, chars;
+        QSize size;
+        int help;
+    };
+    const Case cases[] = {
+        {2, false, false, true, QSize(481, 570), 30},
+        {1, true, true, false, QSize(767, 570), 73},
+        {0, true, false, false, QSize(767, 570), 73},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        w->SetEditMode(c.mode);
+        QApplication::processEvents();
+        EXPECT_EQ(w->EditMode(), c.mode);
+        EXPECT_EQ(keyList->isVisibleTo(w), c.keyList);
+        EXPECT_EQ(image->isVisibleTo(w), c.image);
+        EXPECT_EQ(chars->isVisibleTo(w), c.chars);
+        EXPECT_EQ(client(w), c.size);
+        EXPECT_EQ(w->HelpContext(), c.help);
+        EXPECT_EQ(w->EditLock(), 0);
+    }
+    // Flat sheets: no shapes and no sorting.
+    EXPECT_FALSE(w->findChild<QWidget *>(QStringLiteral("SrtChBx"))->isEnabled());
+    EXPECT_FALSE(w->findChild<QWidget *>(QStringLiteral("T20Btn"))->isEnabled());
+    // The labels come from the text table.
+    EXPECT_EQ(w->findChild<QCheckBox *>(QStringLiteral("PrSyChBx"))->text(), QStringLiteral("With Character S&ymbol"));
+    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("KeyListLb"))->text(), QStringLiteral("Key List"));
+}
+
+TEST_F(KeyEditor, TheCloseQuestionSavesDropsOrStays)
+{
+    struct Case {
+        QMessageBox::StandardButton answer;
+        bool closed, layoutWritten;
+    };
+    const Case cases[] = {
+        {QMessageBox::Cancel, false, false},
+        {QMessageBox::No, true, false},
+        {QMessageBox::Yes, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        TEditKeyForm *w = openKey(101, QStringLiteral("AEdit_FlatKey"));
+        ASSERT_NE(w, nullptr);
+        const QString layout = QString::fromStdString(w->Job().LayoutPathOf(job_.toStdString()));
+        QFile::remove(layout);
+        auto *box = w->findChild<QCheckBox *>(QStringLiteral("PrSyChBx"));
+        box->click();
+        EXPECT_TRUE(w->Job().Modified);
+        const int asked = questions();
+        DialogService::queueButton(c.answer);
+        w->close();
+        QApplication::processEvents();
+        EXPECT_EQ(questions(), asked + 1);
+        EXPECT_EQ(current(entry(QStringLiteral("AEdit_FlatKey"))) == nullptr, c.closed);
+        EXPECT_EQ(QFile::exists(layout), c.layoutWritten);
+        if (!c.closed) {
+            EXPECT_EQ(w->EditLock(), 0);
+            EXPECT_TRUE(w->Job().Modified);
+            EXPECT_NE(w->EditKeyImageForm(), nullptr);
+            DialogService::queueButton(QMessageBox::No);
+            w->close();
+            QApplication::processEvents();
+        }
+        if (c.layoutWritten) {
+            // "S1" then the print boxes: the ticked box is in the file.
+            EXPECT_EQ(readFile(layout).find("S111"), readFile(layout).find('\n') + 1) << readFile(layout).substr(0, 40);
+        }
+        EXPECT_EQ(keyImageWindows(), 0);
+        jobs_->File_Close();
+    }
+}
+
+TEST_F(KeyEditor, ASaveThatFailsKeepsTheWindowAndItsChanges)
+{
+    TEditKeyForm *w = openKey(101, QStringLiteral("AEdit_FlatKey"));
+    ASSERT_NE(w, nullptr);
+    // A folder where the pending-edits file goes: the write fails.
+    QFile::remove(sibling(".mod"));
+    ASSERT_TRUE(QDir().mkpath(sibling(".mod")));
+    w->Job().MarkAllModified();
+    w->Job().Modified = true;
+    const int errors = errorBoxes();
+    DialogService::queueButton(QMessageBox::Yes);
+    w->close();
+    QApplication::processEvents();
+    EXPECT_EQ(errorBoxes(), errors + 1);
+    ASSERT_EQ(current(entry(QStringLiteral("AEdit_FlatKey"))), w);
+    EXPECT_TRUE(w->Job().Modified);
+    EXPECT_EQ(w->EditLock(), 0);
+    EXPECT_NE(w->EditKeyImageForm(), nullptr);
+    QDir(sibling(".mod")).removeRecursively();
+    DialogService::queueButton(QMessageBox::No);
+    w->close();
+    QApplication::processEvents();
+}
+
+TEST_F(KeyEditor, AJobFileThatCannotBeReadLeavesNoWindow)
+{
+    job_ = openSampleJob(101, sampleLines(101));
+    ASSERT_TRUE(QFile::remove(job_));
+    const int errors = errorBoxes();
+    job::TActionA *e = entry(QStringLiteral("AEdit_FlatKey"));
+    ASSERT_NE(e, nullptr);
+    jobs_->ExecuteEntry(e);
+    QApplication::processEvents();
+    EXPECT_EQ(errorBoxes(), errors + 1);
+    EXPECT_EQ(current(e), nullptr);
+    EXPECT_EQ(keyImageWindows(), 0);
+    EXPECT_FALSE(e->isChecked());
+    EXPECT_FALSE(QFile::exists(sibling(".mod")));
+    EXPECT_FALSE(QFile::exists(sibling(".klf")));
+}
