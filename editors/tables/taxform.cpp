@@ -2,12 +2,14 @@
 
 #include "app/core/corefiles.h"
 #include "app/core/edffile.h"
+#include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "common/services.h"
 #include "common/ui/dialogservice.h"
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -177,14 +179,21 @@ void TEditTaxForm::SetData(const QString& fileName)
     if (!fileName.isEmpty()) {
         // The table's own line: record number = table number; the first wins.
         orvik::EdfLines lines(orvik::corefiles::bytesPath(fileName));
+        const orvik::ProgressSink& progress = orvik::jobState().Progress;
+        progress.range(0, int(lines.size()));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
         orvik::TPresetDat d;
         for (size_t i = 0; i < lines.size() && !found; ++i) {
+            if ((i & 255) == 0)
+                progress.position(int(i));
             orvik::ParsePresetLine(lines[i], d);
             if (d.FileCode == RecordCode() && d.RecNo == table_) {
                 data = d.Data;
                 found = true;
             }
         }
+        progress.position(0);
+        QApplication::restoreOverrideCursor();
     }
     int32_t firstTax = 0;
     if (RecordCode() == 5201 && !fileName.isEmpty())
