@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -231,4 +232,99 @@ TEST_F(KeyEditor, AJobFileThatCannotBeReadLeavesNoWindow)
     EXPECT_FALSE(e->isChecked());
     EXPECT_FALSE(QFile::exists(sibling(".mod")));
     EXPECT_FALSE(QFile::exists(sibling(".klf")));
+}
+
+TEST_F(KeyEditor, FileSaveWritesTheLayoutAndLeavesTheKeyRecordAlone)
+{
+    TEditKeyForm *w = openKey(101, QStringLiteral("AEdit_FlatKey"));
+    ASSERT_NE(w, nullptr);
+    const QString layout = QString::fromStdString(w->Job().LayoutPathOf(job_.toStdString()));
+    const QString backup = QString::fromStdString(w->Job().BackupPathOf(job_.toStdString()));
+    QFile::remove(layout);
+    QFile::remove(backup);
+    const auto keyLines = linesOf(job_, "0201:");
+    ASSERT_FALSE(keyLines.empty());
+    w->findChild<QCheckBox *>(QStringLiteral("PrSyChBx"))->click();
+    ASSERT_TRUE(jobs_->File_Save());
+    QApplication::processEvents();
+    EXPECT_FALSE(w->Job().Modified);
+    ASSERT_TRUE(QFile::exists(layout));
+    EXPECT_FALSE(QFile::exists(backup));
+    // What the window saved is what its job writes for the same boxes.
+    keyboard::LayoutBoxes boxes;
+    boxes.PrintSymbols = true;
+    EXPECT_EQ(readFile(layout), w->Job().KeyLayoutText(boxes, 101));
+    EXPECT_EQ(linesOf(job_, "0201:"), keyLines);
+    // Unmodified again: it closes without asking.
+    const int asked = questions();
+    w->close();
+    QApplication::processEvents();
+    EXPECT_EQ(questions(), asked);
+}
+
+TEST_F(KeyEditor, SendWritesTheLayoutFirst)
+{
+    TEditKeyForm *w = openKey(101, QStringLiteral("AEdit_StrokeKey"));
+    ASSERT_NE(w, nullptr);
+    const QString layout = QString::fromStdString(w->Job().LayoutPathOf(job_.toStdString()));
+    QFile::remove(layout);
+    QFile::remove(sibling(".sed"));
+    w->findChild<QCheckBox *>(QStringLiteral("PrSyChBx"))->click();
+    w->SendBtnClick();
+    QApplication::processEvents();
+    EXPECT_TRUE(QFile::exists(layout));
+    EXPECT_FALSE(w->Job().Modified);
+    w->close();
+    QApplication::processEvents();
+}
+
+TEST_F(KeyEditor, AJobWithoutKeyLinesOrKeyNamesStillOpens)
+{
+    // No .PAD: empty key lists, a working window.
+    useSample(101);
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("para/S101.PAD"))));
+    TEditKeyForm *w = openKey(101, QStringLiteral("AEdit_FlatKey"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->Opened());
+    EXPECT_EQ(w->findChild<QComboBox *>(QStringLiteral("KeyNameCb"))->count(), 0);
+    w->SetEditMode(1);
+    w->SetEditMode(2);
+    w->close();
+    QApplication::processEvents();
+    jobs_->File_Close();
+
+    // No key record lines: the save writes no key record.
+    std::vector<std::string> lines;
+    for (const std::string &l : sampleLines(101))
+        if (l.compare(0, 5, "0201:") != 0)
+            lines.push_back(l);
+    job_ = openSampleJob(101, lines);
+    job::TActionA *e = entry(QStringLiteral("AEdit_FlatKey"));
+    jobs_->ExecuteEntry(e);
+    QApplication::processEvents();
+    w = current(e);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->Opened());
+    w->findChild<QCheckBox *>(QStringLiteral("PrSyChBx"))->click();
+    ASSERT_TRUE(jobs_->File_Save());
+    EXPECT_TRUE(linesOf(job_, "0201:").empty());
+    w->close();
+    QApplication::processEvents();
+}
+
+TEST_F(KeyEditor, TheCaptionNamesTheRegister)
+{
+    job_ = openSampleJob(101, sampleLines(101));
+    job::TActionA *e = entry(QStringLiteral("AEdit_StrokeKey"));
+    ASSERT_NE(e, nullptr);
+    e->EcrName = QStringLiteral("Front Till");
+    jobs_->ExecuteEntry(e);
+    QApplication::processEvents();
+    TEditKeyForm *w = current(e);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Stroke Key Layout - Front Till"));
+    // Stroke sheets have their shapes and sorting.
+    EXPECT_TRUE(w->findChild<QWidget *>(QStringLiteral("SrtChBx"))->isEnabled());
+    w->close();
+    QApplication::processEvents();
 }
