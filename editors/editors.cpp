@@ -2,6 +2,7 @@
 
 #include "app/job/editorbase.h"
 #include "editors/keyboard/keyform.h"
+#include "editors/plu/plukelvform.h"
 #include "editors/plu/plumodifierkelvform.h"
 #include "editors/plu/rpluform.h"
 #include "editors/tables/linkforms.h"
@@ -16,6 +17,7 @@ void RegisterEditors()
     // One line per class: the exact class name and its factory.
     job::SetEditorFactory("TEditRPluForm", &TEditRPluForm::Create);
     job::SetEditorFactory("TEditPluModifierFormKelv", &TEditPluModifierFormKelv::Create);
+    job::SetEditorFactory("TEditPluKelvForm", &TEditPluKelvForm::Create);
     for (const RateTableRow& row : RateTableRows())
         job::SetEditorFactory(row.ClassName, &TEditRateForm::Create);
     job::SetEditorFactory("TEditPriceLevel", &TEditLevelForm::Create);

@@ -111,6 +111,8 @@ public:
     virtual int BuildSendFiles() { return 0; }
     // Sends an editor's send file to the register (the Send button).
     virtual int SendEditedData(const QString& sedFile) { (void)sedFile; return 0; }
+    // Option > PLU Column Setting, disabled while a PLU editor is open.
+    virtual void SetColumnOptionEnabled(bool on) { (void)on; }
 
 protected:
     friend class EditorBase;

@@ -152,6 +152,7 @@ public:
     QString InitDataFileName() const override;
     int BuildSendFiles() override;
     int SendEditedData(const QString& sedFile) override;
+    void SetColumnOptionEnabled(bool on) override { emit columnOptionEnabled(on); }
 
 signals:
     // A job has been opened (menus, caption, recent list follow it).

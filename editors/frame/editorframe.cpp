@@ -470,7 +470,7 @@ void EditorFrame::SetFont()
 
 bool EditorFrame::closeQuery()
 {
-    if (!modified_)
+    if (!HasChanges())
         return true;
     const QString text = Text({10, 902, 1, "Save changes to \""}) + QFileInfo(EdfFile()).fileName()
                          + Text({10, 902, 2, "\" ?"});

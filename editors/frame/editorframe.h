@@ -134,8 +134,12 @@ public:
     int RecordNoDigits() const;
 
     // ---- the frame's steps, public for the host and tests ----
+    // The reading loop; an editor that reads its records in bulk replaces it.
     virtual void SetData(const QString& fileName);
     void SetDataEdt(int row);
+    // Whether closing asks to save: Modified() unless the editor keeps its
+    // changes otherwise (row marks, deleted records).
+    virtual bool HasChanges() const { return modified_; }
     void DispUpdateEditValue();
     void SendBtnClick();
     void HelpBtnClick();

@@ -72,7 +72,7 @@ int CellCount(Series series, const orvik::PluParaEntry &entry)
     }
 }
 
-void AssignColumns(PluContext &ctx, std::string_view order)
+void AssignColumns(PluContext &ctx, std::string_view order, bool appendRest)
 {
     for (orvik::PluParaEntry &e : ctx.Fields)
         e.Column = 0;
@@ -93,12 +93,13 @@ void AssignColumns(PluContext &ctx, std::string_view order)
     };
     for (char c : order)
         place(c);
-    for (const orvik::PluParaEntry &e : std::vector<orvik::PluParaEntry>(ctx.Fields))
-        place(e.Letter);
+    if (appendRest)
+        for (const orvik::PluParaEntry &e : std::vector<orvik::PluParaEntry>(ctx.Fields))
+            place(e.Letter);
     ctx.ColumnCount = next;
 }
 
-PluContext JobPluContext(std::string_view order)
+PluContext JobPluContext(std::string_view order, bool appendRest)
 {
     const orvik::JobTables &tables = orvik::jobTables();
     PluContext ctx;
@@ -111,7 +112,7 @@ PluContext JobPluContext(std::string_view order)
     int err = 0;
     ctx.Capacity = orvik::GetRamOptionPluCount(err);
     ctx.Chars = &tables.Chars;
-    AssignColumns(ctx, order);
+    AssignColumns(ctx, order, appendRest);
     return ctx;
 }
 

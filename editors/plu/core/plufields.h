@@ -53,15 +53,16 @@ std::string_view KnownLetters(Series series);
 int CellCount(Series series, const orvik::PluParaEntry &entry);
 
 // Assigns the grid columns from 1: first the letters of order (each once,
-// when the layout has them), then the layout's other known letters in layout
-// order. Entries without columns get Column 0. Sets ColumnCount.
-void AssignColumns(PluContext &ctx, std::string_view order);
+// when the layout has them), then, with appendRest, the layout's other known
+// letters in layout order. Entries without columns get Column 0. Sets
+// ColumnCount.
+void AssignColumns(PluContext &ctx, std::string_view order, bool appendRest = true);
 
 // The context of the open job (jobTables(), jobState()): the series of its
 // model, a copy of its PLU field table with columns assigned by order, the
 // price decimals, the locale's separator, options 1220 and 1180 and the PLU
 // count of its RAM option.
-PluContext JobPluContext(std::string_view order);
+PluContext JobPluContext(std::string_view order, bool appendRest = true);
 
 // Row statuses (column 0).
 namespace status {

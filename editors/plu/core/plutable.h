@@ -58,6 +58,9 @@ public:
     bool HasChanges() const;
     const std::vector<std::string> &DeletedCodes() const { return deleted_; }
 
+    // The code index again after the rows were reordered outside the table.
+    void Reindex() { rebuildIndex(); }
+
     // ---- sort (a heading click) ----
     void Sort(int col, const controls::SortSpec &spec);
 

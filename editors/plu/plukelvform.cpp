@@ -1,0 +1,865 @@
+#include "editors/plu/plukelvform.h"
+
+#include "app/core/corefiles.h"
+#include "app/core/edffile.h"
+#include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "app/core/paratable.h"
+#include "app/core/presetline.h"
+#include "common/codepage.h"
+#include "common/filelayer.h"
+#include "common/services.h"
+#include "controls/ecrnameedit.h"
+#include "controls/numericedit.h"
+#include "controls/stringgridex.h"
+#include "editors/plu/core/pluamount.h"
+#include "editors/plu/core/pluvalues.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <stdexcept>
+#include <unordered_set>
+
+namespace editors {
+
+namespace {
+
+FrameSettings pluSettings()
+{
+    FrameSettings s;
+    s.RecordCode = 9010;
+    s.Title = {10, 149, 1, "PLU"};
+    s.HelpContext = 46;
+    s.Parser = LayoutParser::None;
+    s.Read = ReadScope::WholeFile;
+    s.InitDataFallback = false;
+    s.NumberLabel = {10, 149, 2, "PLU#-"};
+    return s;
+}
+
+// Headings of a field's columns (section 10, form 149).
+std::vector<TextRef> headingsOf(char letter)
+{
+    switch (letter) {
+    case 'R': return {{10, 149, 40, "PLU Code"}};
+    case 'N': return {{10, 149, 41, "PLU Name"}};
+    case 'n': return {{10, 149, 81, "PLU Name for KP"}};
+    case 'L': return {{10, 149, 42, "Grp"}};
+    case 'G': return {{10, 149, 55, "Cat"}};
+    case 'P':
+        return {{10, 149, 43, "Std Prices 1"}, {10, 149, 44, "Std Prices 2"}, {10, 149, 45, "Std Prices 3"},
+                {10, 149, 46, "Happy Hour 1"}, {10, 149, 47, "Happy Hour 2"}, {10, 149, 48, "Happy Hour 3"},
+                {10, 149, 49, "Evening 1"},    {10, 149, 50, "Evening 2"},    {10, 149, 51, "Evening 3"}};
+    case 'E': return {{10, 149, 58, "Ext Price"}};
+    case 'H': return {{10, 149, 52, "HL"}};
+    case 'F': return {{10, 149, 53, "F"}};
+    case 'K': return {{10, 149, 54, "KP"}};
+    case 'J': return {{10, 149, 72, "ID"}};
+    case 'A': return {{10, 149, 71, "KDS Category"}};
+    case 'C': return {{10, 149, 57, "Cd"}};
+    case 'D': return {{10, 149, 69, "Cdl"}};
+    case 'I': return {{10, 149, 56, "Ck"}};
+    case 'T': return {{10, 149, 66, "Mix & Match Table"}};
+    case 'V': return {{10, 149, 78, "Stock Rate#"}};
+    case 'S': return {{10, 149, 79, "Stock"}};
+    case 'Z': return {{10, 149, 80, "Stock Alert"}};
+    case 'Y': return {{10, 149, 68, "Piece Count"}};
+    case 'Q': return {{10, 149, 64, "Multiple Pound Weight"}};
+    case 'g': return {{10, 149, 83, "Image #"}};
+    default: return {};
+    }
+}
+
+controls::TAlignment alignmentOf(char letter)
+{
+    switch (letter) {
+    case 'R': case 'N': case 'n': return controls::taLeftJustify;
+    case 'P': case 'E': case 'S': case 'Z': return controls::taRightJustify;
+    default: return controls::taCenter;
+    }
+}
+
+bool integerColumn(char letter) { return std::string_view("LGPEHAITVZYQg").find(letter) != std::string_view::npos; }
+
+int numberOf(std::string_view text)
+{
+    std::string t(text);
+    while (!t.empty() && t.front() == ' ')
+        t.erase(t.begin());
+    while (!t.empty() && t.back() == ' ')
+        t.pop_back();
+    const auto v = common::DecimalValue(t, false);
+    return v ? *v : 0;
+}
+
+std::string padded(std::string s, int width)
+{
+    if (int(s.size()) < width)
+        s.insert(0, std::size_t(width) - s.size(), '0');
+    return s;
+}
+
+QString fromBytes(std::string_view b) { return common::DecodeText(std::string(b)); }
+
+// Pages: Setup, Price, Cooking, Flag, Others, Information, Kitchen Display, Stock, Graphic Button.
+enum Page { Setup, Price, Cooking, Flag, Others, Information, Kds, Stock, GButton };
+
+int pageOf(char letter)
+{
+    switch (letter) {
+    case 'A': case 'J': return Kds;
+    case 'C': case 'D': case 'I': return Cooking;
+    case 'E': case 'T': case 'Y': case 'K': return Others;
+    case 'F': return Flag;
+    case 'G': case 'H': case 'L': case 'N': case 'Q': case 'n': return Setup;
+    case 'P': return Price;
+    case 'S': case 'V': case 'Z': return Stock;
+    case 'g': return GButton;
+    default: return -1;
+    }
+}
+
+}  // namespace
+
+// ---- rules without a window ---------------------------------------------------------
+
+GButtonImageSet GButtonImageSetOf(const std::string& o1213, const std::string& o1214)
+{
+    GButtonImageSet s;
+    if (o1213.empty())
+        return s;
+    if (o1213 == "1") {
+        if (o1214.empty())
+            s = {363, 104, 55, "Yomb_03_bmp", ".bmp"};
+        else if (o1214 == "2")
+            s = {559, 64, 58, "Yomb_10_bmp", ".bmp"};
+        return s;
+    }
+    s = {491, 64, 33, o1213 == "2" ? "Volq_03_bmp" : o1213 == "3" ? "Sarn_03_bmp" : "", ".bmp"};
+    return s;
+}
+
+bool ColumnChosen(const std::string& columnList, char letter)
+{
+    return columnList.empty() || columnList.find(letter) != std::string::npos;
+}
+
+bool ColumnPartChosen(const std::string& columnList, char letter, int k)
+{
+    if (columnList.empty())
+        return true;
+    for (std::size_t i = 0; i + 1 < columnList.size(); ++i)
+        if (columnList[i] == letter && columnList[i + 1] == char('0' + k))
+            return true;
+    return false;
+}
+
+std::string PluFieldOrder(const std::string& option1100, const std::string& columnList)
+{
+    if (columnList.empty())
+        return option1100;
+    std::string rest = option1100, order;
+    for (char c : columnList) {
+        const auto at = rest.find(c);
+        if (at == std::string::npos)
+            continue;
+        order += c;
+        rest.erase(at, 1);
+    }
+    return order + rest;
+}
+
+// ---- the window ------------------------------------------------------------------------
+
+TEditPluKelvForm::TEditPluKelvForm(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry)
+    : EditorFrame(host, cls, entry, pluSettings())
+{
+    resize(759, 684);
+    setMinimumSize(361, 550);
+    Host().SetColumnOptionEnabled(false);
+    buildPane();
+    // Leaving a cell finishes it; the page of the new cell's field comes to the front.
+    controls::TStringGridEx* g = Grid();
+    g->OnClick = [this, prev = g->OnClick] {
+        if (prev)
+            prev();
+        DataGridClick();
+    };
+    // A heading click reorders the rows under the table's code index.
+    g->OnMouseUp = [this, prev = g->OnMouseUp](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        if (table_)
+            table_->Reindex();
+        if (prev)
+            prev(b, m, x, y);
+    };
+}
+
+void TEditPluKelvForm::DataGridClick()
+{
+    if (!table_ || Updating())
+        return;
+    FinishCell(editCol_, editRow_);
+    editCol_ = CurCol();
+    editRow_ = CurRow();
+    entered_ = Grid()->CellBytes(editCol_, editRow_);
+    const orvik::PluParaEntry* e = table_->Context().EntryAtColumn(CurCol());
+    if (e && pageOf(e->Letter) >= 0)
+        pages_->setCurrentIndex(pageOf(e->Letter));
+}
+
+TEditPluKelvForm::~TEditPluKelvForm() = default;
+
+job::EditorBase* TEditPluKelvForm::Create(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry)
+{
+    return new TEditPluKelvForm(host, cls, entry);
+}
+
+// ---- set-up --------------------------------------------------------------------------------
+
+void TEditPluKelvForm::DispControl()
+{
+    UpdatingScope scope(*this);
+    columnList_ = orvik::jobState().PluColumnList;
+    for (int i = 0; i < 9; ++i)
+        pages_->setTabVisible(i, false);
+    auto show = [&](int page) { pages_->setTabVisible(page, true); };
+    const orvik::JobTables& tables = orvik::jobTables();
+    const int decimals = tables.Decimals[0].Decimals;
+    bool condimentShown = false;
+    limitsShown_ = false;
+    for (const orvik::PluParaEntry& e : tables.PluParaList) {
+        const bool chosen = ColumnChosen(columnList_, e.Letter);
+        switch (e.Letter) {
+        case 'N':
+            nameEdt_->setMaxLength(e.Width);
+            if (chosen) show(Setup);
+            break;
+        case 'n':
+            nameEdt2_->setMaxLength(e.Width);
+            if (chosen) show(Setup);
+            break;
+        case 'P':
+            for (int k = 0; k < 9; ++k) {
+                priceEdt_[std::size_t(k)]->setDecimals(decimals);
+                priceEdt_[std::size_t(k)]->setMaxLength(decimals > 0 ? e.Width + 1 : e.Width);
+                const bool level = chosen && ColumnPartChosen(columnList_, 'P', k / 3 + 1);
+                priceEdt_[std::size_t(k)]->setVisible(level);
+                priceLb_[std::size_t(k)]->setVisible(level);
+                if (level) show(Price);
+            }
+            break;
+        case 'E':
+            extPriceEdt_->setDecimals(decimals);
+            extPriceEdt_->setMaxLength(decimals > 0 ? e.Width + 1 : e.Width);
+            if (chosen) show(Others);
+            break;
+        case 'F': {
+            while (flagTabs_->count() > 0)
+                flagTabs_->removeTab(0);
+            if (columnList_.find('F') != std::string::npos) {
+                for (std::size_t i = 0; i + 1 < columnList_.size(); ++i)
+                    if (columnList_[i] == 'F' && columnList_[i + 1] >= '1' && columnList_[i + 1] <= '9')
+                        flagTabs_->addTab(QStringLiteral("PF-") + QLatin1Char(columnList_[i + 1]));
+            } else {
+                for (int k = 1; k <= std::min(e.Count, 9); ++k)
+                    flagTabs_->addTab(QStringLiteral("PF-%1").arg(k));
+            }
+            if (chosen) show(Flag);
+            break;
+        }
+        case 'C':
+            if (chosen) {
+                show(Cooking);
+                condimentShown = true;
+            }
+            break;
+        case 'D':
+            if (chosen) {
+                show(Cooking);
+                limitsShown_ = condimentShown;
+            }
+            break;
+        case 'G': case 'H': case 'L': case 'Q': case 'Y':
+            if (chosen) show(Setup);
+            break;
+        case 'I':
+            if (chosen) show(Cooking);
+            break;
+        case 'A': case 'J':
+            if (chosen) show(Kds);
+            break;
+        case 'K': case 'T':
+            if (chosen) show(Others);
+            break;
+        case 'S': case 'V': case 'Z':
+            if (chosen) show(Stock);
+            break;
+        case 'g':
+            if (chosen) show(GButton);
+            images_ = GButtonImageSetOf(orvik::GetParaText(1213), orvik::GetParaText(1214));
+            gBtnEdt_->setMaximum(std::max(images_.MaxImageNo, 0));
+            break;
+        default:
+            break;
+        }
+    }
+    for (QSpinBox* s : condiLim_)
+        s->setVisible(limitsShown_);
+    show(Information);
+    fillCombos();
+}
+
+void TEditPluKelvForm::fillCombos()
+{
+    const orvik::JobTables& tables = orvik::jobTables();
+    const orvik::DataLists& lists = tables.Lists;
+    auto fill = [](QComboBox* box, const std::vector<std::string>& items) {
+        const int keep = box->currentIndex();
+        box->clear();
+        for (const std::string& s : items)
+            box->addItem(fromBytes(s));
+        box->setCurrentIndex(std::min(keep, box->count() - 1));
+    };
+    if (lists.GroupANameList.made)
+        fill(groupCb_, lists.GroupANameList.items);
+    if (lists.CategoryList.made)
+        fill(catCb_, lists.CategoryList.items);
+    if (lists.QtyDiscNameList.made)
+        fill(mdisCb_, lists.QtyDiscNameList.items);
+    if (lists.StockRateList.made)
+        fill(stockRCb_, lists.StockRateList.items);
+    if (lists.CondGroupNameList.made)
+        for (QComboBox* c : condiCb_)
+            fill(c, lists.CondGroupNameList.items);
+    const orvik::TParaDat* cooking = orvik::FindParaDat(tables.Para, 8010);
+    const int count = cooking ? cooking->RecCount : 0;
+    std::vector<std::string> items{"----------"};
+    const int digits = int(std::to_string(std::max(count, 1)).size());
+    for (int n = 1; n <= count; ++n)
+        items.push_back("Cooking Group - " + padded(std::to_string(n), digits));
+    fill(cookCb_, items);
+}
+
+void TEditPluKelvForm::GridControl()
+{
+    controls::TStringGridEx* g = Grid();
+    fieldOrder_ = PluFieldOrder(orvik::GetParaText(1100), columnList_);
+    orvik::jobState().PluFieldPattern = fieldOrder_;
+    plu::PluContext ctx = plu::JobPluContext(fieldOrder_, false);
+    g->setColCount(ctx.ColumnCount);
+    g->setRowCount(1);
+    titleList_.clear();
+    columnWidths_.assign(std::size_t(ctx.ColumnCount), 0);
+    std::string copyPattern;
+    for (const orvik::PluParaEntry& e : ctx.Fields) {
+        if (e.Column <= 0 || ctx.Entry(e.Letter) != &e)
+            continue;
+        const int n = plu::CellCount(ctx.series, e);
+        const std::vector<TextRef> heads = headingsOf(e.Letter);
+        for (int k = 0; k < n; ++k) {
+            const int col = e.Column + k;
+            QString head = Text(heads.size() > 1 ? heads[std::size_t(k)] : heads[0]);
+            if (heads.size() == 1 && n > 1)
+                head += QString::number(k + 1);
+            if (heads.size() == 1 && (e.Letter == 'F' || e.Letter == 'J' || e.Letter == 'C' || e.Letter == 'D') && n == 1)
+                head += QStringLiteral("1");
+            g->setCells(col, 0, head);
+            if (controls::TGridColumn* c = g->GridColumns().GetItem(col)) {
+                c->setAlignment(alignmentOf(e.Letter));
+                c->setDataType(integerColumn(e.Letter) ? controls::dtInteger : controls::dtString);
+            }
+            bool shown = ColumnChosen(columnList_, e.Letter);
+            if (e.Letter == 'P')
+                shown = shown && ColumnPartChosen(columnList_, 'P', k / 3 + 1);
+            if (e.Letter == 'F')
+                shown = shown && ColumnPartChosen(columnList_, 'F', k + 1);
+            const int len = int(head.size());
+            columnWidths_[std::size_t(col)] = !shown ? -1 : col == 1 ? 110 : len <= 2 ? 10 * len : len <= 10 ? 8 * len : 6 * len;
+        }
+    }
+    for (int col = 1; col < ctx.ColumnCount; ++col) {
+        const bool shown = columnWidths_[std::size_t(col)] >= 0;
+        copyPattern += shown ? '1' : '3';
+        if (shown)
+            titleList_.push_back(g->CellBytes(col, 0));
+    }
+    // The empty column after the last field leaves its heading and its "1".
+    titleList_.emplace_back();
+    copyPattern += '1';
+    orvik::jobState().PluCopyPattern = copyPattern;
+    table_ = std::make_unique<plu::PluTable>(g->Store(), std::move(ctx));
+    columnsPending_ = true;
+}
+
+void TEditPluKelvForm::applyColumns()
+{
+    controls::TStringGridEx* g = Grid();
+    for (int col = 1; col < int(columnWidths_.size()); ++col)
+        g->setColWidths(col, columnWidths_[std::size_t(col)]);
+    g->setColWidths(0, -1);
+    g->setFixedCols(std::min(2, g->ColCount()));
+}
+
+void TEditPluKelvForm::SetCaption()
+{
+    struct Item { QWidget* w; TextRef text; };
+    static const TextRef pageTexts[9] = {{10, 149, 3, "Setup"},  {10, 149, 4, "Price"},
+                                         {10, 149, 5, "Cooking"}, {10, 149, 6, "Flag"},
+                                         {10, 149, 7, "Others"},  {10, 149, 8, "Information"},
+                                         {10, 149, 76, "Kitchen Display"}, {10, 149, 77, "Stock"},
+                                         {10, 149, 82, "Graphic Button Image"}};
+    for (int i = 0; i < 9; ++i)
+        pages_->setTabText(i, Text(pageTexts[i]));
+    static const TextRef priceTexts[9] = {
+        {10, 149, 13, "Standard Price &1"}, {10, 149, 14, "Standard Price &2"}, {10, 149, 15, "Standard Price &3"},
+        {10, 149, 16, "&Happy Hour Price 1"}, {10, 149, 17, "H&appy Hour Price 2"}, {10, 149, 18, "Ha&ppy Hour Price 3"},
+        {10, 149, 19, "&Evening Price 1"}, {10, 149, 20, "E&vening Price 2"}, {10, 149, 21, "Eve&ning Price 3"}};
+    for (int i = 0; i < 9; ++i)
+        priceLb_[std::size_t(i)]->setText(Text(priceTexts[i]));
+    auto label = [&](const char* name, const TextRef& ref) {
+        if (auto* l = findChild<QLabel*>(QString::fromLatin1(name)))
+            l->setText(Text(ref));
+    };
+    label("PluNameLb", {10, 149, 9, "PLU &Name"});
+    label("PluNameLb2", {10, 149, 81, "PLU Name for KP"});
+    label("GroupLb", {10, 149, 10, "&Group"});
+    label("CatLb", {10, 149, 11, "&Category"});
+    label("HALOLb", {10, 149, 12, "&HALO"});
+    label("CookInstGrpLb", {10, 149, 22, "Cooking &Instruction Group"});
+    label("ExtPriceLb", {10, 149, 30, "&Extra Price"});
+    label("KpLb", {10, 149, 31, "&Kitchen Printers"});
+    label("GaugeLb", {10, 149, 39, "Percentage of used PLU memory"});
+    label("MpwLb", {10, 149, 63, "&Multiple Pound Weight"});
+    label("MDisLb", {10, 149, 65, "Mi&x && Match Table"});
+    label("PceCntLb", {10, 149, 67, "&Piece Count"});
+    label("StockRLb", {10, 149, 78, "Stock Rate#"});
+    label("StockLb", {10, 149, 79, "Stock"});
+    label("StockALb", {10, 149, 80, "Stock Alert"});
+    label("GBtnLb", {10, 149, 84, "Image Number"});
+    label("KDSCategoryLb", {10, 149, 71, "KDS Category"});
+    if (auto* box = findChild<QGroupBox*>(QStringLiteral("GroupBox1")))
+        box->setTitle(Text({10, 149, 32, "PLU Memory"}));
+    newBtn_->setText(Text({0, 1, 8, "Add"}));
+    delBtn_->setText(Text({0, 1, 9, "Delete"}));
+    searchBtn_->setText(Text({0, 1, 10, "Search"}));
+    pluCopyBtn_->setText(Text({10, 145, 42, "PLU Copy"}));
+    importBtn_->setText(Text({10, 145, 43, "Excel Import"}));
+    exportBtn_->setText(Text({10, 145, 44, "Excel Export"}));
+    setCheckBox_->setText(Text({10, 145, 45, "Show PLUs with"}));
+}
+
+// ---- reading -------------------------------------------------------------------------------
+
+void TEditPluKelvForm::SetData(const QString& fileName)
+{
+    if (!table_)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    std::size_t next = 0;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        ~Restore()
+        {
+            orvik::jobState().Progress.position(0);
+            QApplication::restoreOverrideCursor();
+        }
+    } restore;
+    auto progress = [&](std::size_t done, std::size_t total) {
+        if (done == 0)
+            orvik::jobState().Progress.range(0, int(total));
+        if (done >= next || timer.elapsed() >= 50) {
+            orvik::jobState().Progress.position(int(done));
+            next = done + std::max<std::size_t>(1, total / 100);
+            timer.restart();
+        }
+    };
+    try {
+        table_->ReadEdf(orvik::corefiles::bytesPath(fileName), progress);
+    } catch (...) {
+        Grid()->Changed();
+        throw;
+    }
+    Grid()->Changed();
+    SetInformation();
+    showEmptyState(table_->PluCount() == 0);
+}
+
+void TEditPluKelvForm::SetDataToGrid(const orvik::TPresetDat&, int) {}
+
+void TEditPluKelvForm::showEmptyState(bool empty)
+{
+    Grid()->setEnabled(!empty);
+    pages_->setEnabled(!empty);
+    pages_->setVisible(!empty);
+    delBtn_->setEnabled(!empty);
+}
+
+void TEditPluKelvForm::SetInformation()
+{
+    int err = 0;
+    const int total = orvik::GetRamOptionPluCount(err);
+    const int used = table_ ? table_->PluCount() : 0;
+    const QString blank = Text({10, 149, 34, " "});
+    infoLb_[0]->setText(Text({10, 149, 33, "Total number of PLUs : "}) + QString::number(total) + blank);
+    infoLb_[1]->setText(Text({10, 149, 35, "Number of used PLUs : "}) + QString::number(used) + Text({10, 149, 36, " "}));
+    infoLb_[2]->setText(Text({10, 149, 37, "Number of rest PLUs : "}) + QString::number(total - used) +
+                        Text({10, 149, 38, " "}));
+    gauge_->setRange(0, std::max(total, 0));
+    gauge_->setValue(std::clamp(used, 0, std::max(total, 0)));
+}
+
+// ---- the pane --------------------------------------------------------------------------------
+
+std::string TEditPluKelvForm::cell(char letter, int k) const
+{
+    const int col = table_ ? table_->Context().ColumnOf(letter) : -1;
+    return col > 0 ? Grid()->CellBytes(col + k, CurRow()) : std::string();
+}
+
+void TEditPluKelvForm::setCell(char letter, int k, const std::string& bytes)
+{
+    const int col = table_ ? table_->Context().ColumnOf(letter) : -1;
+    if (col > 0)
+        Grid()->setCellBytes(col + k, CurRow(), bytes);
+}
+
+void TEditPluKelvForm::markRow()
+{
+    table_->SetEditStatus(CurRow());
+}
+
+void TEditPluKelvForm::ShowRow(int row)
+{
+    if (columnsPending_) {
+        applyColumns();
+        columnsPending_ = false;
+    }
+    if (!table_ || table_->PluCount() == 0 || row < 1 || row > table_->PluCount())
+        return;
+    const plu::PluContext& ctx = table_->Context();
+    auto at = [&](char letter, int k = 0) {
+        const int col = ctx.ColumnOf(letter);
+        return col > 0 ? Grid()->CellBytes(col + k, row) : std::string();
+    };
+    auto select = [](QComboBox* box, std::string_view text) {
+        const int n = numberOf(text);
+        box->setCurrentIndex(n >= 0 && n < box->count() ? n : 0);
+    };
+    auto amount = [&](std::string_view text) {
+        QString t = fromBytes(text).trimmed();
+        t.replace(QLatin1Char(ctx.Separator), QLatin1Char('.'));
+        bool ok = false;
+        const double v = t.toDouble(&ok);
+        return ok ? v : 0.0;
+    };
+    for (const orvik::PluParaEntry& e : ctx.Fields) {
+        if (e.Column <= 0)
+            continue;
+        switch (e.Letter) {
+        case 'R': TilNoLb()->setText(fromBytes(at('R'))); break;
+        case 'N':
+            TilNameLb()->setText(fromBytes(at('N')));
+            nameEdt_->setBytes(at('N'));
+            break;
+        case 'n': nameEdt2_->setBytes(at('n')); break;
+        case 'A': kdsCatEdt_->setValue(numberOf(at('A'))); break;
+        case 'C':
+            for (int k = 0; k < 5; ++k)
+                select(condiCb_[std::size_t(k)], at('C', k));
+            break;
+        case 'D':
+            for (int k = 0; k < 5; ++k) {
+                const int v = numberOf(at('D', k));
+                condiLim_[std::size_t(k)]->setValue(v >= 100 ? 0 : v);
+            }
+            break;
+        case 'E': extPriceEdt_->setValue(amount(at('E'))); break;
+        case 'F': dispFlagData(flagTabs_->currentIndex() >= 0 ? flagTabs_->tabText(flagTabs_->currentIndex()).right(1).toInt() : 1); break;
+        case 'G': select(catCb_, at('G')); break;
+        case 'H': haloEdt_->setValue(std::min(numberOf(at('H')), 98)); break;
+        case 'I': select(cookCb_, at('I')); break;
+        case 'J': dispKdsIdData(kdsTabs_->currentIndex() + 1); break;
+        case 'K': dispKpFlagData(); break;
+        case 'L': select(groupCb_, at('L')); break;
+        case 'P':
+            for (int k = 0; k < 9; ++k)
+                priceEdt_[std::size_t(k)]->setValue(amount(at('P', k)));
+            break;
+        case 'Q': mpwEdt_->setValue(amount(at('Q'))); break;
+        case 'S': stockEdit_->setText(fromBytes(at('S'))); break;
+        case 'T': select(mdisCb_, at('T')); break;
+        case 'V': select(stockRCb_, at('V')); break;
+        case 'Y': pceCntEdt_->setValue(numberOf(at('Y'))); break;
+        case 'Z': stockAEdit_->setText(fromBytes(at('Z'))); break;
+        case 'g': {
+            const std::string g = padded(at('g'), e.Width);
+            Grid()->setCellBytes(e.Column, row, g);
+            gBtnEdt_->setValue(std::min(numberOf(g), gBtnEdt_->maximum()));
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+void TEditPluKelvForm::nameChanged(controls::TEcrNameEdit* edit, char letter)
+{
+    if (Updating() || CurRow() < 1)
+        return;
+    UpdatingScope scope(*this);
+    setCell(letter, 0, edit->Bytes());
+    if (letter == 'N')
+        TilNameLb()->setText(edit->text());
+    if (table_->Context().NameMarks)
+        table_->SetEditStatusName(CurRow());
+    else
+        markRow();
+}
+
+void TEditPluKelvForm::priceChanged(int k)
+{
+    if (Updating() || CurRow() < 1)
+        return;
+    UpdatingScope scope(*this);
+    const plu::PluContext& ctx = table_->Context();
+    std::string text = common::EncodeText(priceEdt_[std::size_t(k)]->text());
+    std::replace(text.begin(), text.end(), '.', ctx.Separator);
+    // The cell takes the amount the edit shows; an edit that is no amount writes nothing.
+    const auto a = plu::ReadAmount(text, ctx.WidthOf('P'), ctx.PriceDecimals, ctx.Separator, true);
+    if (!a)
+        return;
+    setCell('P', k, a->Cell);
+    markRow();
+}
+
+void TEditPluKelvForm::comboChanged(QComboBox* box, char letter)
+{
+    if (Updating() || CurRow() < 1 || box->currentIndex() < 0)
+        return;
+    UpdatingScope scope(*this);
+    setCell(letter, 0, padded(std::to_string(box->currentIndex()), table_->Context().WidthOf(letter)));
+    markRow();
+}
+
+void TEditPluKelvForm::numberChanged(char letter, int value)
+{
+    if (Updating() || CurRow() < 1)
+        return;
+    UpdatingScope scope(*this);
+    setCell(letter, 0, padded(std::to_string(value), table_->Context().WidthOf(letter)));
+    markRow();
+}
+
+void TEditPluKelvForm::showCheckByte(QListWidget* list, const char* section, int group, int& loaded,
+                                     const std::string& byte, bool flagRule)
+{
+    if (loaded != group) {
+        const std::vector<std::string> lines =
+            orvik::ReadPadSection(orvik::PadPathOf(orvik::jobState().ParaPath), section);
+        const std::size_t first = std::size_t(9 * (group - 1));
+        if (lines.size() >= first + 1) {
+            QString hint;
+            for (std::size_t i = first; i < first + 9 && i < lines.size(); ++i)
+                hint += fromBytes(lines[i]) + QStringLiteral("\r\n");
+            list->setToolTip(hint);
+            for (int i = 0; i < 8; ++i) {
+                const std::size_t at = first + 1 + std::size_t(i);
+                std::string text = at < lines.size() ? lines[at] : std::string();
+                if (flagRule && (text.empty() || text[0] < 'a' || text[0] > 'h')) {
+                    const char c = text.empty() ? char('a' + i) : char(std::tolower(static_cast<unsigned char>(text[0])));
+                    text = std::string(1, c) + ".";
+                }
+                list->item(i)->setText(fromBytes(text));
+            }
+        }
+        loaded = group;   // a missing file counts as loaded
+    }
+    const int value = byte.size() >= 2 ? common::HexPairValue(byte[0], byte[1]) : 0;
+    for (int i = 0; i < 8; ++i) {
+        const bool meaningful = !flagRule || list->item(i)->text().size() > 2;
+        list->item(i)->setCheckState(meaningful && value > 0 && (value & (0x80 >> i)) ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void TEditPluKelvForm::dispFlagData(int n)
+{
+    if (n < 1)
+        n = 1;
+    showCheckByte(pluFlag_, "#210", n, flagTextGroup_, cell('F', n - 1), true);
+}
+
+void TEditPluKelvForm::dispKpFlagData() { showCheckByte(kpFlag_, "#211", 1, kpTextGroup_, cell('K'), false); }
+
+void TEditPluKelvForm::dispKdsIdData(int n)
+{
+    if (n < 1)
+        n = 1;
+    showCheckByte(kdsId_, "#212", n, kdsTextGroup_, cell('J', n - 1), false);
+}
+
+void TEditPluKelvForm::checkListChanged(QListWidget* list, char letter)
+{
+    if (Updating() || CurRow() < 1)
+        return;
+    UpdatingScope scope(*this);
+    int value = 0;
+    for (int i = 0; i < 8; ++i) {
+        QListWidgetItem* item = list->item(i);
+        const bool meaningful = letter != 'F' || item->text().size() > 2;
+        if (!meaningful)
+            item->setCheckState(Qt::Unchecked);
+        else if (item->checkState() == Qt::Checked)
+            value |= 0x80 >> i;
+    }
+    int k = 0;
+    if (letter == 'F' && flagTabs_->currentIndex() >= 0)
+        k = flagTabs_->tabText(flagTabs_->currentIndex()).right(1).toInt() - 1;
+    if (letter == 'J')
+        k = kdsTabs_->currentIndex();
+    const std::string bytes = common::ByteToHexText(std::uint8_t(value));
+    if (cell(letter, k) == bytes)
+        return;
+    setCell(letter, k, bytes);
+    markRow();
+}
+
+void TEditPluKelvForm::FinishCell(int col, int row)
+{
+    if (!table_ || row < 1 || row > table_->PluCount())
+        return;
+    const std::string entered = entered_;
+    entered_ = Grid()->CellBytes(col, row);
+    const plu::PluContext& ctx = table_->Context();
+    const orvik::PluParaEntry* e = ctx.EntryAtColumn(col);
+    if (!e)
+        return;
+    const std::string text = Grid()->CellBytes(col, row);
+    std::string out = text;
+    switch (e->Letter) {
+    case 'S':
+        if (!text.empty())
+            out = plu::CheckStockText(text, e->Count, e->Width, ctx.Separator);
+        break;
+    case 'Z':
+        out = plu::CheckStockAlertText(text.empty() ? "0" : text, e->Count, ctx.Separator);
+        break;
+    case 'E':
+    case 'P': {
+        const auto a = plu::ReadAmount(text, e->Width, ctx.PriceDecimals, ctx.Separator, true);
+        if (!a) {
+            // No amount: the cell takes back its text, the row stays as it was.
+            Grid()->setCellBytes(col, row, entered);
+            return;
+        }
+        out = a->Cell;
+        break;
+    }
+    case 'A': case 'C': case 'D': case 'H': case 'I': case 'L': case 'Q': case 'T': case 'V': case 'Y': case 'K':
+        out = padded(text, e->Letter == 'K' ? 2 : e->Width);
+        break;
+    case 'F': case 'J':
+        out = padded(text, 2);
+        break;
+    default:
+        return;
+    }
+    if (out != text)
+        Grid()->setCellBytes(col, row, out);
+    if (out == entered)
+        return;
+    if (e->Letter == 'S' && !out.empty())
+        table_->SetEditStatusStock(row);
+    table_->SetEditStatus(row);
+}
+
+// ---- saving --------------------------------------------------------------------------------
+
+bool TEditPluKelvForm::HasChanges() const { return table_ && table_->HasChanges(); }
+
+void TEditPluKelvForm::WriteModData()
+{
+    if (!table_)
+        return;
+    const plu::PluTable::SaveLines save = table_->BuildSave();
+    if (!save.Lines.empty()) {
+        common::LineWriter writer;
+        for (const std::string& line : save.Lines)
+            writer.writeLine(line);
+        QString error;
+        // Nothing is cleared unless the pending edits are written.
+        if (!common::AppendFileBytes(ModFile(), writer.data(), common::kModeShared, &error))
+            throw std::runtime_error(error.toLocal8Bit().toStdString());
+    }
+    const std::vector<std::string> deleted = table_->DeletedCodes();
+    table_->CommitSave(save);
+    orvik::DataLists& lists = orvik::jobTables().Lists;
+    orvik::ReplaceJobList(lists.PluCodeList, save.Codes);
+    orvik::ReplaceJobList(lists.PluNameList, save.Names);
+    if (orvik::jobState().PluGFieldUsed && table_->Context().ColumnOf('g') > 0)
+        orvik::ReplaceJobList(lists.PluGFieldList, save.GFields);
+    if (!deleted.empty())
+        rewriteEdfWithout(deleted);
+    if (CurRow() >= 1)
+        SetDataEdt(CurRow());
+}
+
+// The job file without the caption lines of deleted PLUs; lines without ":"
+// dropped, the end mark and model code kept. One atomic replace in the job's
+// own folder.
+void TEditPluKelvForm::rewriteEdfWithout(const std::vector<std::string>& deleted)
+{
+    const std::string path = orvik::corefiles::bytesPath(EdfFile());
+    const std::unordered_set<std::string> gone(deleted.begin(), deleted.end());
+    const orvik::EdfLines lines(path);
+    if (!lines.exists())
+        return;
+    std::vector<std::string_view> kept;
+    kept.reserve(lines.size());
+    bool changed = false;
+    for (std::string_view l : lines) {
+        const auto colon = l.find(':');
+        if (colon == std::string_view::npos) {
+            changed = true;
+            continue;
+        }
+        if (l.substr(0, colon) == "9011") {
+            const auto r = l.find('R');
+            const auto tab = l.find('\t');
+            if (r != std::string_view::npos && gone.count(std::string(l.substr(r + 1, tab == std::string_view::npos ? l.npos : tab - r - 1)))) {
+                changed = true;
+                continue;
+            }
+        }
+        kept.push_back(l);
+    }
+    if (changed)
+        orvik::WriteEdfFile(path, kept, Host().ModelCode());
+}
+
+void TEditPluKelvForm::FormActivate() { fillCombos(); }
+
+void TEditPluKelvForm::FormClose() { Host().SetColumnOptionEnabled(true); }
+
+void TEditPluKelvForm::BitBtn30Click()
+{
+    pages_->setCurrentIndex(Setup);
+    close();
+}
+
+}  // namespace editors

@@ -1,0 +1,158 @@
+// TEditPluKelvForm: the PLUs (record 9010) of one EDF of a large-register
+// job, on the editor frame. The whole EDF is read into the PLU table over
+// the grid's own store; row marks and deleted codes say what a save writes.
+#pragma once
+
+#include "editors/frame/editorframe.h"
+#include "editors/plu/core/plutable.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QSpinBox;
+class QTabBar;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+
+namespace controls {
+class TEcrNameEdit;
+class TVornNumericEdit;
+}
+
+namespace editors {
+
+// The graphic-button image set of options 1213 and 1214.
+struct GButtonImageSet {
+    int MaxImageNo = 0;
+    int Width = 0, Height = 0;
+    std::string Prefix;
+    std::string Ext;
+    int PreviewWidth() const { return Width * 3 / 2; }
+    int PreviewHeight() const { return Height * 3 / 2; }
+};
+GButtonImageSet GButtonImageSetOf(const std::string& option1213, const std::string& option1214);
+
+// Chosen by the PLU column setting: every field when it is empty; a letter
+// when it occurs; a price level or flag byte k when the digit k follows the
+// letter somewhere.
+bool ColumnChosen(const std::string& columnList, char letter);
+bool ColumnPartChosen(const std::string& columnList, char letter, int k);
+// Option 1100's order with the letters of the column setting moved to the front.
+std::string PluFieldOrder(const std::string& option1100, const std::string& columnList);
+
+class TEditPluKelvForm : public EditorFrame {
+    Q_OBJECT
+public:
+    TEditPluKelvForm(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry);
+    ~TEditPluKelvForm() override;
+    static job::EditorBase* Create(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry);
+
+    plu::PluTable* Table() const { return table_.get(); }
+    const GButtonImageSet& ImageSet() const { return images_; }
+    const std::vector<std::string>& TitleList() const { return titleList_; }
+
+    void SetData(const QString& fileName) override;
+    bool HasChanges() const override;
+    void WriteModData() override;
+    void SetInformation();
+    void SetPluDataEdt(int row) { SetDataEdt(row); }
+    // A cell finished as the grid leaves it (stock, stock alert, prices,
+    // padding), the row marked when it differs from its text when entered; a
+    // price that is no amount takes back that text.
+    void FinishCell(int col, int row);
+    // The grid's selection moved: the cell left is finished, the new one remembered.
+    void DataGridClick();
+    void BitBtn30Click();
+
+protected:
+    void DispControl() override;
+    void GridControl() override;
+    void SetCaption() override;
+    void SetDataToGrid(const orvik::TPresetDat& data, int row) override;
+    void ShowRow(int row) override;
+
+public:
+    // The window became active: the pane's lists from the main form's, indexes kept.
+    void FormActivate() override;
+
+protected:
+    void FormClose() override;
+
+private:
+    void buildPane();
+    void applyColumns();
+    void showEmptyState(bool empty);
+    std::string cell(char letter, int k = 0) const;
+    void setCell(char letter, int k, const std::string& bytes);
+    void markRow();
+    void nameChanged(controls::TEcrNameEdit* edit, char letter);
+    void priceChanged(int k);
+    void comboChanged(QComboBox* box, char letter);
+    void numberChanged(char letter, int value);
+    void checkListChanged(QListWidget* list, char letter);
+    void showCheckByte(QListWidget* list, const char* section, int group, int& loaded, const std::string& byte,
+                       bool flagRule);
+    void dispFlagData(int n);
+    void dispKpFlagData();
+    void dispKdsIdData(int n);
+    void fillCombos();
+    void rewriteEdfWithout(const std::vector<std::string>& deleted);
+
+    std::unique_ptr<plu::PluTable> table_;
+    std::string columnList_;
+    std::string fieldOrder_;
+    std::vector<std::string> titleList_;
+    std::vector<int> columnWidths_;
+    bool columnsPending_ = false;
+    GButtonImageSet images_;
+    bool limitsShown_ = false;
+    int flagTextGroup_ = 0, kpTextGroup_ = 0, kdsTextGroup_ = 0;
+    int editCol_ = 2, editRow_ = 1;
+    std::string entered_;
+
+    QTabWidget* pages_ = nullptr;
+    std::array<QWidget*, 9> sheets_{};
+    QToolButton* newBtn_ = nullptr;
+    QToolButton* delBtn_ = nullptr;
+    QToolButton* searchBtn_ = nullptr;
+    controls::TEcrNameEdit* nameEdt_ = nullptr;
+    controls::TEcrNameEdit* nameEdt2_ = nullptr;
+    QComboBox* groupCb_ = nullptr;
+    QComboBox* catCb_ = nullptr;
+    QComboBox* cookCb_ = nullptr;
+    QComboBox* mdisCb_ = nullptr;
+    QComboBox* stockRCb_ = nullptr;
+    std::array<QComboBox*, 5> condiCb_{};
+    std::array<QSpinBox*, 5> condiLim_{};
+    QSpinBox* haloEdt_ = nullptr;
+    QSpinBox* pceCntEdt_ = nullptr;
+    QSpinBox* kdsCatEdt_ = nullptr;
+    QSpinBox* gBtnEdt_ = nullptr;
+    controls::TVornNumericEdit* mpwEdt_ = nullptr;
+    controls::TVornNumericEdit* extPriceEdt_ = nullptr;
+    std::array<controls::TVornNumericEdit*, 9> priceEdt_{};
+    std::array<QLabel*, 9> priceLb_{};
+    QLabel* stockEdit_ = nullptr;
+    QLabel* stockAEdit_ = nullptr;
+    QTabBar* flagTabs_ = nullptr;
+    QTabBar* kdsTabs_ = nullptr;
+    QListWidget* pluFlag_ = nullptr;
+    QListWidget* kpFlag_ = nullptr;
+    QListWidget* kdsId_ = nullptr;
+    std::array<QLabel*, 3> infoLb_{};
+    QProgressBar* gauge_ = nullptr;
+    QCheckBox* setCheckBox_ = nullptr;
+    QToolButton* pluCopyBtn_ = nullptr;
+    QToolButton* importBtn_ = nullptr;
+    QToolButton* exportBtn_ = nullptr;
+};
+
+}  // namespace editors

@@ -1,0 +1,230 @@
+// The controls of the large-register PLU window: toolbar additions, the
+// nine pages of the edit pane, Panel5, and the change handlers' wiring.
+#include "editors/plu/plukelvform.h"
+
+#include "app/core/jobtables.h"
+#include "controls/ecrnameedit.h"
+#include "controls/numericedit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace editors {
+
+namespace {
+enum Page { Setup, Price, Cooking, Flag, Others, Information, Kds, Stock, GButton };
+}
+
+void TEditPluKelvForm::buildPane()
+{
+    // Toolbar: Send, Add, Delete, Search, Help, Close.
+    if (auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBar1"))) {
+        QAction* helpAction = nullptr;
+        for (QAction* a : bar->actions())
+            if (bar->widgetForAction(a) && bar->widgetForAction(a)->objectName() == QLatin1String("HelpBtn"))
+                helpAction = a;
+        auto add = [&](const char* name) {
+            auto* b = new QToolButton(bar);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            bar->insertWidget(helpAction, b);
+            return b;
+        };
+        newBtn_ = add("NewBtn");
+        delBtn_ = add("DelBtn");
+        searchBtn_ = add("SearchBtn");
+    }
+    if (auto* close = findChild<QToolButton*>(QStringLiteral("CloseBtn"))) {
+        close->disconnect();
+        connect(close, &QToolButton::clicked, this, &TEditPluKelvForm::BitBtn30Click);
+    }
+
+    auto* outer = new QVBoxLayout(EditPane());
+    outer->setContentsMargins(0, 0, 0, 0);
+    pages_ = new QTabWidget(EditPane());
+    SetPageControl(pages_);
+    outer->addWidget(pages_, 1);
+    std::array<QFormLayout*, 9> forms{};
+    for (int i = 0; i < 9; ++i) {
+        sheets_[std::size_t(i)] = new QWidget;
+        sheets_[std::size_t(i)]->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
+        forms[std::size_t(i)] = new QFormLayout(sheets_[std::size_t(i)]);
+        pages_->addTab(sheets_[std::size_t(i)], QString());
+    }
+    auto named = [](QWidget* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    const orvik::CharMaps& chars = orvik::jobTables().Chars;
+    auto nameEdit = [&](const char* name) {
+        auto* e = new controls::TEcrNameEdit;
+        e->setObjectName(QString::fromLatin1(name));
+        e->Filter = [](std::string& t, int& caret) { return orvik::FilterEcrText(t, caret); };
+        e->KanjiMode = chars.KanjiMode;
+        e->DoubleWidthChar = chars.DoubleWidthChar;
+        return e;
+    };
+    auto spin = [&](const char* name, int max) {
+        auto* s = new QSpinBox;
+        s->setObjectName(QString::fromLatin1(name));
+        s->setRange(0, max);
+        return s;
+    };
+    auto combo = [&](const char* name) {
+        auto* c = new QComboBox;
+        c->setObjectName(QString::fromLatin1(name));
+        return c;
+    };
+    auto numeric = [&](const char* name, int decimals) {
+        auto* e = new controls::TVornNumericEdit;
+        e->setObjectName(QString::fromLatin1(name));
+        e->setDecimals(decimals);
+        return e;
+    };
+    auto checkList = [&](const char* name) {
+        auto* l = new QListWidget;
+        l->setObjectName(QString::fromLatin1(name));
+        for (char c = 'a'; c <= 'h'; ++c) {
+            auto* item = new QListWidgetItem(QString(QLatin1Char(c)) + QLatin1Char('.'), l);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+        return l;
+    };
+    const int decimals = orvik::jobTables().Decimals[0].Decimals;
+
+    nameEdt_ = nameEdit("PluNameEdt");
+    nameEdt2_ = nameEdit("PluNameEdt2");
+    groupCb_ = combo("GroupACb");
+    catCb_ = combo("CatCb");
+    haloEdt_ = spin("HALOEdt", 98);
+    mpwEdt_ = numeric("Mpwedt", 3);
+    pceCntEdt_ = spin("PceCntEdt", 9999);
+    for (auto [label, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
+             {"PluNameLb", nameEdt_}, {"PluNameLb2", nameEdt2_}, {"GroupLb", groupCb_}, {"CatLb", catCb_},
+             {"HALOLb", haloEdt_}, {"MpwLb", mpwEdt_}, {"PceCntLb", pceCntEdt_}})
+        forms[Setup]->addRow(named(new QLabel, label), w);
+
+    static const char* priceNames[9] = {"PriceEdt11", "PriceEdt12", "PriceEdt13", "PriceEdt21", "PriceEdt22",
+                                        "PriceEdt23", "PriceEdt31", "PriceEdt32", "PriceEdt33"};
+    for (int k = 0; k < 9; ++k) {
+        priceEdt_[std::size_t(k)] = numeric(priceNames[k], decimals);
+        priceLb_[std::size_t(k)] = new QLabel;
+        forms[Price]->addRow(priceLb_[std::size_t(k)], priceEdt_[std::size_t(k)]);
+    }
+
+    cookCb_ = combo("CookInstGrpCb");
+    forms[Cooking]->addRow(named(new QLabel, "CookInstGrpLb"), cookCb_);
+    for (int k = 0; k < 5; ++k) {
+        condiCb_[std::size_t(k)] = combo(("CondiGrp" + std::to_string(k + 1) + "Cb").c_str());
+        condiLim_[std::size_t(k)] = spin(("CondiLimEd" + std::to_string(k + 1)).c_str(), 99);
+        auto* row = new QWidget;
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(condiCb_[std::size_t(k)], 1);
+        h->addWidget(condiLim_[std::size_t(k)]);
+        forms[Cooking]->addRow(named(new QLabel(QStringLiteral("&%1").arg(k + 1)), ("CondiLb" + std::to_string(k + 1)).c_str()), row);
+    }
+
+    flagTabs_ = new QTabBar;
+    flagTabs_->setObjectName(QStringLiteral("TabControl1"));
+    pluFlag_ = checkList("PluFlag");
+    forms[Flag]->addRow(flagTabs_);
+    forms[Flag]->addRow(pluFlag_);
+
+    extPriceEdt_ = numeric("ExtPriceEdt", decimals);
+    mdisCb_ = combo("MDisCb");
+    kpFlag_ = checkList("KpFlagEdt");
+    forms[Others]->addRow(named(new QLabel, "ExtPriceLb"), extPriceEdt_);
+    forms[Others]->addRow(named(new QLabel, "MDisLb"), mdisCb_);
+    forms[Others]->addRow(named(new QLabel, "KpLb"), kpFlag_);
+
+    auto* memory = new QGroupBox;
+    memory->setObjectName(QStringLiteral("GroupBox1"));
+    auto* memLayout = new QVBoxLayout(memory);
+    for (int i = 0; i < 3; ++i) {
+        infoLb_[std::size_t(i)] = new QLabel;
+        infoLb_[std::size_t(i)]->setObjectName(QStringLiteral("InfoLb%1").arg(i + 1));
+        memLayout->addWidget(infoLb_[std::size_t(i)]);
+    }
+    memLayout->addWidget(named(new QLabel, "GaugeLb"));
+    gauge_ = new QProgressBar;
+    gauge_->setObjectName(QStringLiteral("Gauge1"));
+    memLayout->addWidget(gauge_);
+    forms[Information]->addRow(memory);
+
+    kdsCatEdt_ = spin("KDSCategoryEdt", 9999);
+    kdsTabs_ = new QTabBar;
+    kdsTabs_->setObjectName(QStringLiteral("TabControl2"));
+    for (const char* t : {"ID 25-32", "ID 17-24", "ID  9-16", "ID  1- 8"})
+        kdsTabs_->addTab(QString::fromLatin1(t));
+    kdsId_ = checkList("KDSIdEdt");
+    forms[Kds]->addRow(named(new QLabel, "KDSCategoryLb"), kdsCatEdt_);
+    forms[Kds]->addRow(kdsTabs_);
+    forms[Kds]->addRow(kdsId_);
+
+    stockRCb_ = combo("StockRCb");
+    stockEdit_ = new QLabel;
+    stockEdit_->setObjectName(QStringLiteral("StockEdit"));
+    stockAEdit_ = new QLabel;
+    stockAEdit_->setObjectName(QStringLiteral("StockAEdit"));
+    forms[Stock]->addRow(named(new QLabel, "StockRLb"), stockRCb_);
+    forms[Stock]->addRow(named(new QLabel, "StockLb"), stockEdit_);
+    forms[Stock]->addRow(named(new QLabel, "StockALb"), stockAEdit_);
+
+    gBtnEdt_ = spin("GBtnEBox", 360);
+    forms[GButton]->addRow(named(new QLabel, "GBtnLb"), gBtnEdt_);
+
+    // Panel5: the list filter box and the copy, import and export buttons.
+    auto* panel5 = new QWidget(EditPane());
+    panel5->setObjectName(QStringLiteral("Panel5"));
+    auto* p5 = new QHBoxLayout(panel5);
+    setCheckBox_ = new QCheckBox(panel5);
+    setCheckBox_->setObjectName(QStringLiteral("SetCheckBox"));
+    setCheckBox_->setEnabled(false);
+    p5->addWidget(setCheckBox_);
+    for (auto [ptr, name] : {std::pair{&pluCopyBtn_, "PluCopyBtn"}, std::pair{&importBtn_, "ImportBtn"},
+                             std::pair{&exportBtn_, "ExportBtn"}}) {
+        *ptr = new QToolButton(panel5);
+        (*ptr)->setObjectName(QString::fromLatin1(name));
+        (*ptr)->setEnabled(false);
+        p5->addWidget(*ptr);
+    }
+    outer->addWidget(panel5);
+
+    // Change handlers: each returns while the pane is being filled.
+    nameEdt_->OnChange = [this] { nameChanged(nameEdt_, 'N'); };
+    nameEdt2_->OnChange = [this] { nameChanged(nameEdt2_, 'n'); };
+    for (int k = 0; k < 9; ++k) {
+        priceEdt_[std::size_t(k)]->OnChange = [this, k] { priceChanged(k); };
+        priceEdt_[std::size_t(k)]->OnValidChange = [this, k] { priceChanged(k); };
+    }
+    connect(groupCb_, &QComboBox::activated, this, [this] { comboChanged(groupCb_, 'L'); });
+    connect(catCb_, &QComboBox::activated, this, [this] { comboChanged(catCb_, 'G'); });
+    connect(cookCb_, &QComboBox::activated, this, [this] { comboChanged(cookCb_, 'I'); });
+    connect(haloEdt_, &QSpinBox::valueChanged, this, [this](int v) { numberChanged('H', v); });
+    connect(flagTabs_, &QTabBar::currentChanged, this, [this](int) {
+        UpdatingScope scope(*this);
+        dispFlagData(flagTabs_->currentIndex() >= 0 ? flagTabs_->tabText(flagTabs_->currentIndex()).right(1).toInt() : 1);
+    });
+    connect(kdsTabs_, &QTabBar::currentChanged, this, [this](int i) {
+        UpdatingScope scope(*this);
+        dispKdsIdData(i + 1);
+    });
+    connect(pluFlag_, &QListWidget::itemChanged, this, [this] { checkListChanged(pluFlag_, 'F'); });
+    connect(kpFlag_, &QListWidget::itemChanged, this, [this] { checkListChanged(kpFlag_, 'K'); });
+    connect(kdsId_, &QListWidget::itemChanged, this, [this] { checkListChanged(kdsId_, 'J'); });
+}
+
+}  // namespace editors

@@ -1,0 +1,303 @@
+// The large-register PLU window on copies of sample 203, opened through Edit > PLU.
+#include "editorsfixture.h"
+
+#include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "common/ui/dialogservice.h"
+#include "controls/ecrnameedit.h"
+#include "controls/stringgridex.h"
+#include "editors/plu/plukelvform.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+using common::ui::DialogService;
+using namespace edtest;
+
+namespace {
+
+class PluKelvTest : public EditorsFixture {
+protected:
+    editors::TEditPluKelvForm* openPlu()
+    {
+        return qobject_cast<editors::TEditPluKelvForm*>(open(QStringLiteral("AEdit_PLU")));
+    }
+    int column(editors::TEditPluKelvForm* w, char letter) { return w->Table()->Context().ColumnOf(letter); }
+    std::string cell(editors::TEditPluKelvForm* w, char letter, int row, int k = 0)
+    {
+        return w->Grid()->CellBytes(column(w, letter) + k, row);
+    }
+    static std::string sampleLine(const std::string& prefix)
+    {
+        for (const std::string& l : sampleLines(203))
+            if (l.rfind(prefix, 0) == 0)
+                return l;
+        return {};
+    }
+};
+
+std::string replaced(std::string s, const std::string& from, const std::string& to)
+{
+    const auto at = s.find(from);
+    if (at != std::string::npos)
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+}  // namespace
+
+TEST(PluKelvRules, ImageSetsAndColumnSetting)
+{
+    struct Case { const char *o1213, *o1214; int max, w, h; };
+    for (const Case& c : {Case{"5", "1", 491, 64, 33}, Case{"1", "", 363, 104, 55}, Case{"1", "2", 559, 64, 58},
+                          Case{"", "1", 0, 0, 0}, Case{"1", "7", 0, 0, 0}}) {
+        const editors::GButtonImageSet s = editors::GButtonImageSetOf(c.o1213, c.o1214);
+        EXPECT_EQ(s.MaxImageNo, c.max) << c.o1213 << "/" << c.o1214;
+        EXPECT_EQ(s.Width, c.w) << c.o1213 << "/" << c.o1214;
+        EXPECT_EQ(s.Height, c.h) << c.o1213 << "/" << c.o1214;
+    }
+    EXPECT_EQ(editors::GButtonImageSetOf("1", "").PreviewWidth(), 156);
+    EXPECT_EQ(editors::GButtonImageSetOf("1", "").PreviewHeight(), 82);
+    EXPECT_EQ(editors::GButtonImageSetOf("3", "").Prefix, "Sarn_03_bmp");
+
+    EXPECT_EQ(editors::PluFieldOrder("RNnLGP", "PNx"), "PNRnLG");
+    EXPECT_EQ(editors::PluFieldOrder("RNnLGP", ""), "RNnLGP");
+    EXPECT_TRUE(editors::ColumnPartChosen("RNP1F2", 'P', 1));
+    EXPECT_FALSE(editors::ColumnPartChosen("RNP1F2", 'P', 2));
+    EXPECT_TRUE(editors::ColumnPartChosen("", 'F', 9));
+    EXPECT_FALSE(editors::ColumnChosen("RNP1F2", 'G'));
+}
+
+TEST_F(PluKelvTest, OpensTheSampleRowsPaneAndInformation)
+{
+    openSampleJob(203, sampleLines(203));
+    QSignalSpy option(jobs_.get(), &job::JobController::columnOptionEnabled);
+    editors::TEditPluKelvForm* w = openPlu();
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(option.isEmpty());
+    EXPECT_FALSE(option.last().at(0).toBool());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("PLU"));
+    ASSERT_EQ(w->Table()->PluCount(), 10);
+    EXPECT_EQ(cell(w, 'R', 2), "00000000000020");
+    EXPECT_EQ(cell(w, 'P', 2), "     0.00");
+    EXPECT_EQ(cell(w, 'S', 2), "");
+    EXPECT_EQ(cell(w, 'Q', 2), std::string("0") + w->Table()->Context().Separator + "000");
+    EXPECT_EQ(w->Grid()->ColWidths(0), -1);
+
+    w->Grid()->FocusCell(2, 2);
+    ASSERT_EQ(w->CurRow(), 2);
+    EXPECT_EQ(child<controls::TEcrNameEdit>(w, "PluNameEdt")->Bytes(), "PLU 2");
+    EXPECT_EQ(child<QLabel>(w, "TilNoLb")->text(), QStringLiteral("00000000000020"));
+    EXPECT_EQ(child<QLabel>(w, "InfoLb1")->text(), QStringLiteral("Total number of PLUs : 500 "));
+    EXPECT_EQ(child<QLabel>(w, "InfoLb2")->text(), QStringLiteral("Number of used PLUs : 10 "));
+    EXPECT_EQ(child<QLabel>(w, "InfoLb3")->text(), QStringLiteral("Number of rest PLUs : 490 "));
+    for (const char* name : {"DataGrid", "Panel1", "Panel3", "ToolBar1", "SendBtn", "NewBtn", "DelBtn", "SearchBtn",
+                             "HelpBtn", "CloseBtn", "PageControl1", "Panel5", "PluCopyBtn", "ImportBtn", "ExportBtn"})
+        EXPECT_NE(w->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(orvik::jobState().PluFieldPattern, "RNnLGPEHFKJACDITVSZYQg");
+
+    // Closing without a change asks nothing and writes nothing.
+    const std::string before = readFile(path(QStringLiteral("job.edf")));
+    w->BitBtn30Click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(windowCount(), 0);
+    EXPECT_EQ(questions(), 0);
+    EXPECT_TRUE(option.last().at(0).toBool());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("job.mod"))));
+    EXPECT_EQ(readFile(path(QStringLiteral("job.edf"))), before);
+}
+
+TEST_F(PluKelvTest, ColumnSettingHidesFieldsAndTabs)
+{
+    openSampleJob(203, sampleLines(203));
+    orvik::jobState().PluColumnList = "RNP1F2";
+    editors::TEditPluKelvForm* w = openPlu();
+    ASSERT_NE(w, nullptr);
+    std::vector<std::string> shown;
+    for (int c = 1; c < w->Grid()->ColCount(); ++c)
+        if (w->Grid()->ColWidths(c) >= 0)
+            shown.push_back(w->Grid()->CellBytes(c, 0));
+    EXPECT_EQ(shown, (std::vector<std::string>{"PLU Code", "PLU Name", "Std Prices 1", "Std Prices 2", "Std Prices 3", "F2"}));
+    auto* tabs = child<QTabBar>(w, "TabControl1");
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("PF-2"));
+    EXPECT_EQ(w->TitleList().back(), "");
+    EXPECT_EQ(orvik::jobState().PluCopyPattern.back(), '1');
+    EXPECT_EQ(orvik::jobState().PluFieldPattern.substr(0, 4), "RNPF");
+    orvik::jobState().PluColumnList.clear();
+}
+
+TEST_F(PluKelvTest, RenamedPluIsSavedAsItsOwnLine)
+{
+    const QString job = openSampleJob(203, sampleLines(203));
+    editors::TEditPluKelvForm* w = openPlu();
+    ASSERT_NE(w, nullptr);
+    w->Grid()->FocusCell(2, 2);
+    auto* name = child<controls::TEcrNameEdit>(w, "PluNameEdt");
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("LATTE"));
+    EXPECT_EQ(cell(w, 'N', 2), "LATTE");
+    EXPECT_EQ(w->Table()->Status(2), "81");   // option 1220 "3"
+    jobs_->File_Save();
+    EXPECT_EQ(errorBoxes(), 0);
+    EXPECT_EQ(w->Table()->Status(2), "0");
+    const std::vector<std::string> lines = linesOf(job, "9010:");
+    std::vector<std::string> expected;
+    for (const std::string& l : sampleLines(203))
+        if (l.rfind("9010:", 0) == 0)
+            expected.push_back(l);
+    std::string latte = replaced(expected[1], "\tNPLU 2\t", "\tNLATTE\t");
+    latte = replaced(replaced(latte, "\tS0000000000\t", "\tS\t"), "\tQ0\t", "\tQ0000\t");
+    expected[1] = latte;
+    EXPECT_EQ(lines, expected);
+    // The main form's lists follow the grid.
+    const auto& names = orvik::jobTables().Lists.PluNameList.items;
+    EXPECT_NE(std::find(names.begin(), names.end(), "LATTE"), names.end());
+}
+
+TEST_F(PluKelvTest, FlagTextsWithoutMeaningAndEachListsOwnGroup)
+{
+    useSample(203);
+    const QString pad = path(QStringLiteral("para/S203.PAD"));
+    std::string text = readFile(pad);
+    text = replaced(text, "PLU flag 2\r\na,", "PLU flag 2\r\nA,");
+    QFile f(pad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.data(), qint64(text.size()));
+    f.close();
+    const QString job = openSampleJob(203, sampleLines(203));
+    editors::TEditPluKelvForm* w = openPlu();
+    ASSERT_NE(w, nullptr);
+    w->Grid()->FocusCell(column(w, 'F') + 1, 2);
+    // Flag byte PF-2 with an item "a." that means nothing.
+    w->Grid()->setCellBytes(column(w, 'F') + 1, 2, "80");
+    auto* tabs = child<QTabBar>(w, "TabControl1");
+    tabs->setCurrentIndex(0);
+    tabs->setCurrentIndex(1);
+    auto* flags = child<QListWidget>(w, "PluFlag");
+    EXPECT_EQ(flags->item(0)->text(), QStringLiteral("a."));
+    EXPECT_EQ(flags->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(flags->item(1)->text(), QStringLiteral("b,Negative item"));
+    flags->item(1)->setCheckState(Qt::Checked);
+    EXPECT_EQ(cell(w, 'F', 2, 1), "40");
+    jobs_->File_Save();
+    const std::vector<std::string> lines = linesOf(job, "9010:R00000000000020");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\tF00/40/00/00/00/00/\t"), std::string::npos) << lines[0];
+
+    // KDS byte 2, then the kitchen printers: each list its own texts.
+    auto* kds = child<QTabBar>(w, "TabControl2");
+    kds->setCurrentIndex(1);
+    EXPECT_EQ(child<QListWidget>(w, "KDSIdEdt")->item(0)->text(), QStringLiteral("Display 17"));
+    w->Grid()->FocusCell(column(w, 'K'), 3);
+    EXPECT_EQ(child<QListWidget>(w, "KpFlagEdt")->item(0)->text(), QStringLiteral("Kitchen 1"));
+    EXPECT_EQ(child<QListWidget>(w, "KDSIdEdt")->item(0)->text(), QStringLiteral("Display 17"));
+}
+
+TEST_F(PluKelvTest, CellsAreFinishedWhenLeft)
+{
+    openSampleJob(203, sampleLines(203));
+    editors::TEditPluKelvForm* w = openPlu();
+    ASSERT_NE(w, nullptr);
+    const char sep = w->Table()->Context().Separator;
+    auto dot = [sep](std::string s) {
+        std::replace(s.begin(), s.end(), '.', sep);
+        return s;
+    };
+    struct Case { char letter; const char *typed, *cell; const char* status; };
+    int row = 0;
+    for (const Case& c : {Case{'S', "12.5", "12.500", "41"}, Case{'S', "-3", "-3.000", "41"}, Case{'S', "80000", "", "0"},
+                          Case{'Z', "90000", "0.000", "0"}, Case{'P', "1250", "    12.50", "1"},
+                          Case{'P', "12", "     0.12", "1"}, Case{'P', "12.5", "    12.50", "1"},
+                          Case{'P', "1.2.3", "     0.00", "0"}, Case{'E', "x", "     0.00", "0"}}) {
+        SCOPED_TRACE(std::string(1, c.letter) + " " + c.typed);
+        ++row;   // a fresh row of the sample each time
+        const int col = column(w, c.letter);
+        ASSERT_TRUE(w->Grid()->FocusCell(col, row));
+        w->Grid()->setCellBytes(col, row, dot(c.typed));
+        ASSERT_TRUE(w->Grid()->FocusCell(column(w, 'H'), row));
+        EXPECT_EQ(w->Grid()->CellBytes(col, row), dot(c.cell));
+        EXPECT_EQ(w->Table()->Status(row), c.status);
+    }
+}
+
+TEST_F(PluKelvTest, CloseQuestionAndAFailedWrite)
+{
+    const QString job = openSampleJob(203, sampleLines(203));
+    struct Case { QMessageBox::StandardButton answer; bool closed; std::size_t modLines; };
+    for (const Case& c : {Case{QMessageBox::Cancel, false, 0}, Case{QMessageBox::No, true, 0}}) {
+        editors::TEditPluKelvForm* w = openPlu();
+        ASSERT_NE(w, nullptr);
+        w->Grid()->FocusCell(2, 3);
+        child<controls::TEcrNameEdit>(w, "PluNameEdt")->setFocus();
+        QTest::keyClicks(child<controls::TEcrNameEdit>(w, "PluNameEdt"), QStringLiteral("X"));
+        DialogService::queueButton(c.answer);
+        w->close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(windowCount(), c.closed ? 0 : 1);
+        if (!c.closed) {
+            DialogService::queueButton(QMessageBox::No);
+            w->close();
+            QCoreApplication::processEvents();
+        }
+    }
+    EXPECT_TRUE(linesOf(path(QStringLiteral("job.mod")), "9010:").empty());
+
+    // A .mod that cannot be written keeps every mark and the window.
+    editors::TEditPluKelvForm* w = openPlu();
+    ASSERT_NE(w, nullptr);
+    w->Grid()->FocusCell(2, 3);
+    child<controls::TEcrNameEdit>(w, "PluNameEdt")->setFocus();
+    QTest::keyClicks(child<controls::TEcrNameEdit>(w, "PluNameEdt"), QStringLiteral("Y"));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("job.mod"))));
+    DialogService::queueButton(QMessageBox::Yes);
+    w->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(windowCount(), 1);
+    EXPECT_EQ(w->Table()->Status(3), "81");
+    EXPECT_GE(errorBoxes(), 1);
+    ASSERT_TRUE(QDir(path(QStringLiteral("job.mod"))).removeRecursively());
+    // Yes writes and merges.
+    DialogService::queueButton(QMessageBox::Yes);
+    w->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(windowCount(), 0);
+    const std::vector<std::string> merged = linesOf(job, "9010:R00000000000030");
+    ASSERT_EQ(merged.size(), 1u);
+    EXPECT_NE(merged[0].find("\tNPLU 3Y\t"), std::string::npos) << merged[0];
+}
+
+TEST_F(PluKelvTest, ActivationRefreshesGroupNamesAndAJobWithoutPlus)
+{
+    std::vector<std::string> lines;
+    for (const std::string& l : sampleLines(203))
+        if (l.rfind("9010:", 0) != 0)
+            lines.push_back(l);
+    openSampleJob(203, lines);
+    editors::TEditPluKelvForm* w = openPlu();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Table()->PluCount(), 0);
+    EXPECT_FALSE(w->Grid()->isEnabled());
+    EXPECT_FALSE(child<QWidget>(w, "DelBtn")->isEnabled());
+    auto& groups = orvik::jobTables().Lists.GroupANameList;
+    ASSERT_TRUE(groups.made);
+    ASSERT_GE(groups.items.size(), 2u);
+    groups.items[1] = "RENAMED GROUP";
+    auto* box = child<QComboBox>(w, "GroupACb");
+    box->setCurrentIndex(1);
+    w->FormActivate();
+    EXPECT_EQ(box->itemText(1), QStringLiteral("RENAMED GROUP"));
+    EXPECT_EQ(box->currentIndex(), 1);
+    w->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(questions(), 0);
+}
