@@ -36,7 +36,9 @@ struct BenchJob {
 
     explicit BenchJob(int plus, int model = 101)
     {
-        spec.paraPath = std::string(ORVIK_SOURCE_DIR) + (model == 101 ? "/data/para/ORV101.PAM" : "/data/para/ORVK203.PAM");
+        spec.paraPath = std::string(ORVIK_SOURCE_DIR) + (model == 101   ? "/data/para/ORV101.PAM"
+                                                       : model == 220 ? "/data/para/ORVK220.PAM"
+                                                                      : "/data/para/ORVK203.PAM");
         spec.model = model;
         spec.pluCount = plus;
         edf = QFile::encodeName(dir.path()).toStdString() + "/job.edf";
@@ -116,6 +118,37 @@ void BM_TablePlanWindow100k(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TablePlanWindow100k)->Unit(benchmark::kMillisecond);
+
+// The keyboard editor with its key-image window on 100,000-PLU jobs: the
+// classic flat keyboard and the large register's.
+void keyWindow(benchmark::State& state, const BenchJob& j)
+{
+    OpenJob job(j);
+    job::TActionA* e = job.entry("AEdit_FlatKey");
+    if (!e) {
+        state.SkipWithError(("no flat-key entry, open: " + std::to_string(job.result)).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        job.jobs->ExecuteEntry(e);
+        for (QMdiSubWindow* s : job.area->subWindowList())
+            if (s->widget() && s->widget()->objectName() != QLatin1String("TEditKeyImageForm"))
+                s->close();
+        QCoreApplication::processEvents();
+    }
+}
+void BM_ClassicKeyWindow100k(benchmark::State& state)
+{
+    static BenchJob j(100000, 101);
+    keyWindow(state, j);
+}
+BENCHMARK(BM_ClassicKeyWindow100k)->Unit(benchmark::kMillisecond);
+void BM_LargeKeyWindow100k(benchmark::State& state)
+{
+    static BenchJob j(100000, 220);
+    keyWindow(state, j);
+}
+BENCHMARK(BM_LargeKeyWindow100k)->Unit(benchmark::kMillisecond);
 
 // The baseline: the system's sort over the same job file.
 void BM_PlainSort100k(benchmark::State& state)
