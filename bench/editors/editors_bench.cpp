@@ -8,6 +8,7 @@
 #include "common/filelayer.h"
 #include "common/ui/dialogservice.h"
 #include "editors/editors.h"
+#include "editors/plu/plukelvform.h"
 #include "tools/edfgen.h"
 
 #include <QApplication>
@@ -149,6 +150,60 @@ void BM_LargeKeyWindow100k(benchmark::State& state)
     keyWindow(state, j);
 }
 BENCHMARK(BM_LargeKeyWindow100k)->Unit(benchmark::kMillisecond);
+
+// The large-register PLU window on 100,000 PLUs of model 203: opened and
+// closed, and File Save with one changed row and with every row changed
+// (the .mod written, before the merge).
+void BM_PluKelvWindow100k(benchmark::State& state)
+{
+    static BenchJob j(100000, 203);
+    OpenJob job(j);
+    job::TActionA* e = job.entry("AEdit_PLU");
+    if (!e) {
+        state.SkipWithError(("no PLU entry, open: " + std::to_string(job.result)).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        job.jobs->ExecuteEntry(e);
+        for (QMdiSubWindow* s : job.area->subWindowList())
+            s->close();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_PluKelvWindow100k)->Unit(benchmark::kMillisecond);
+
+void BM_PluKelvSave100k(benchmark::State& state)
+{
+    static BenchJob j(100000, 203);
+    OpenJob job(j);
+    job::TActionA* e = job.entry("AEdit_PLU");
+    if (!e) {
+        state.SkipWithError("no PLU entry");
+        return;
+    }
+    job.jobs->ExecuteEntry(e);
+    auto* w = qobject_cast<editors::TEditPluKelvForm*>(job.jobs->EditorWindows().empty() ? nullptr : job.jobs->EditorWindows().front());
+    if (!w) {
+        state.SkipWithError("no PLU window");
+        return;
+    }
+    const bool all = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(QString::fromStdString(j.edf).replace(QStringLiteral(".edf"), QStringLiteral(".mod")));
+        if (all)
+            for (int r = 1; r <= w->Table()->PluCount(); ++r)
+                w->Table()->SetEditStatus(r);
+        else
+            w->Table()->SetEditStatusName(5000);
+        state.ResumeTiming();
+        w->WriteModData();
+    }
+    state.counters["rows"] = all ? w->Table()->PluCount() : 1;
+    w->close();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_PluKelvSave100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The baseline: the system's sort over the same job file.
 void BM_PlainSort100k(benchmark::State& state)
