@@ -5,6 +5,8 @@
 #include "editors/plu/plukelvform.h"
 #include "editors/plu/plumodifierkelvform.h"
 #include "editors/plu/rpluform.h"
+#include "editors/tables/dispcolorform.h"
+#include "editors/tables/grphlogoform.h"
 #include "editors/tables/linkforms.h"
 #include "editors/tables/rateform.h"
 #include "editors/tables/settingforms.h"
@@ -28,6 +30,8 @@ void RegisterEditors()
     job::SetEditorFactory("TEditTaxGstForm", &TEditTaxGstForm::Create);
     job::SetEditorFactory("TEditChequeForm", &TEditChequeForm::Create);
     job::SetEditorFactory("TEditMediaLinkForm", &TEditMediaLinkForm::Create);
+    job::SetEditorFactory("TEditDispColorForm", &TEditDispColorForm::Create);
+    job::SetEditorFactory("TEditGrphLogoForm", &TEditGrphLogoForm::Create);
     job::SetEditorFactory("TEditTax1", &TEditTax1::Create);
     job::SetEditorFactory("TEditTax2", &TEditTax2::Create);
     job::SetEditorFactory("TEditTax3", &TEditTax3::Create);

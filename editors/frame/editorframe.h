@@ -177,6 +177,11 @@ protected:
     QToolButton* SendBtn() const { return sendBtn_; }
     // Registers the page control whose page the .ini keeps.
     void SetPageControl(QTabWidget* pages);
+    // An editor of two record codes in one window (the upper and the lower
+    // logo): reading and writing go to the code set here.
+    void SetRecordCode(int code) { settings_.RecordCode = code; }
+    // Drops pending edits the editor has discarded itself.
+    void ClearModified() { modified_ = false; }
 
     // Guard for filling controls: sets Updating for its scope.
     class UpdatingScope {
