@@ -410,8 +410,12 @@ void TEditKeyForm::DispControl()
     menuCb_->clear();
     menuList_->clear();
     if (f == FamilyId::Kelv) {
+        // The level names option 1322 points at; a level without one is numbered.
+        std::vector<std::string> texts;
+        orvik::ReadParaRecordList1322(texts);
         for (int m = 0; m < kb.menuLevels(); ++m)
-            menuCb_->addItem(QStringLiteral("%1").arg(m + 1));
+            menuCb_->addItem(std::size_t(m) < texts.size() ? decoded(texts[std::size_t(m)])
+                                                           : QString::number(m + 1));
     } else {
         for (int code : kb.MenuRecords) {
             const int item = code == 204 ? 19 : code == 205 ? 20 : 21;

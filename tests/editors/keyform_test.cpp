@@ -328,3 +328,41 @@ TEST_F(KeyEditor, TheCaptionNamesTheRegister)
     w->close();
     QApplication::processEvents();
 }
+
+TEST_F(KeyEditor, KelvEntriesOpenTheirKindsAndKeyboardTypeSixEdits217)
+{
+    struct Case {
+        const char *keyboardType;
+        const char *templ;
+        const char *className;
+        int recordCode;
+        const char *caption;
+    };
+    const Case cases[] = {
+        {"6", "AEdit_FlatKey", "TEditFlatKeyKelv", 217, "Flat Key Layout"},
+        {"6", "AEdit_StrokeKey", "TEditStrokeKeyKelv", 218, "Stroke Key Layout"},
+        {"2", "AEdit_FlatKeyPask", "TEditFlatKeyPask", 213, "Flat Key Layout"},
+        {"2", "AEdit_StrokeKeyPask", "TEditStrokeKeyPask", 213, "Stroke Key Layout"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.className);
+        openJob(250, {{213, 217, 218, 1150}, {{1220, c.keyboardType}}});
+        job::TActionA *e = entry(QString::fromLatin1(c.templ));
+        ASSERT_NE(e, nullptr);
+        jobs_->ExecuteEntry(e);
+        QApplication::processEvents();
+        TEditKeyForm *w = current(e);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->ClassName(), QString::fromLatin1(c.className));
+        EXPECT_EQ(w->Job().RecordCode, c.recordCode);
+        EXPECT_EQ(w->windowTitle(), QString::fromLatin1(c.caption));
+        ASSERT_NE(w->EditKeyImageForm(), nullptr);
+        EXPECT_EQ(w->EditKeyImageForm()->ImageOwner(), w);
+        // The character keys are not a Kelv mode on the large registers.
+        EXPECT_FALSE(w->findChild<QWidget *>(QStringLiteral("DispGrpItem2"))->isEnabled());
+        w->close();
+        QApplication::processEvents();
+        EXPECT_EQ(keyImageWindows(), 0);
+        jobs_->File_Close();
+    }
+}
