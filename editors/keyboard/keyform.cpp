@@ -460,20 +460,48 @@ void TEditKeyForm::DispControl()
 
 void TEditKeyForm::SetDataGrid()
 {
+    using controls::taCenter;
+    using controls::taLeftJustify;
     const SymbolData &sym = job_->Symbols;
+    const std::string &table = orvik::jobState().EcrCharTable;
+    auto tableChar = [&table](int code) -> int {
+        const int i = code - 32;
+        return i >= 0 && i < int(table.size()) ? int(static_cast<unsigned char>(table[std::size_t(i)])) : 0;
+    };
+    const QColor grey(128, 128, 128), navy(0, 0, 128);
     dataGrid_->setColCount(4);
     dataGrid_->setRowCount(SymbolData::kCodes + 1);
     dataGrid_->setFixedRows(1);
-    dataGrid_->setFixedCols(1);
     dataGrid_->setCells(0, 0, Text({10, 102, 57, "No."}));
     dataGrid_->setCells(1, 0, Text({10, 102, 58, "Char"}));
     dataGrid_->setCells(2, 0, Text({10, 102, 59, "Symbol"}));
     dataGrid_->setCells(3, 0, Text({10, 102, 60, "Font Name"}));
-    for (int code = 1; code <= SymbolData::kCodes; ++code) {
-        dataGrid_->setCells(0, code, QString::number(code));
-        dataGrid_->setCellBytes(1, code, std::string(1, char(code)));
-        dataGrid_->setCellBytes(2, code, sym.text(code));
-        dataGrid_->setCellBytes(3, code, sym.font(code));
+    const QFont base = orvik::toQFont(orvik::jobState().Font);
+    const int fontsBefore = dataGrid_->GetFontCount();
+    for (int r = 1; r <= SymbolData::kCodes; ++r) {
+        dataGrid_->setCells(0, r, QStringLiteral("%1").arg(r, 2, 16, QLatin1Char('0')).toUpper());
+        const int ch = tableChar(r);
+        dataGrid_->setCellBytes(1, r, r >= 32 && ch >= 32 ? std::string(1, char(ch)) : std::string());
+        // Control codes and the table's marked characters are grey or navy rows.
+        QColor cell = Qt::white, text = Qt::black;
+        if (r < 32 || r == 127 || ch == 2) {
+            cell = grey;
+            text = Qt::white;
+        } else if (ch == 1) {
+            cell = navy;
+            text = Qt::white;
+        }
+        for (int c = 0; c < 4; ++c) {
+            dataGrid_->SetCellColor(c, r, cell);
+            dataGrid_->SetCellFontColor(c, r, text);
+            dataGrid_->SetCellAlignment(c, r, c == 3 ? taLeftJustify : taCenter);
+        }
+        dataGrid_->setCellBytes(2, r, sym.text(r));
+        QFont f = SheetFont(sym.font(r), std::max(1, base.pixelSize() > 0 ? base.pixelSize() : 13));
+        f.setPointSizeF(base.pointSizeF() > 0 ? base.pointSizeF() : f.pointSizeF());
+        dataGrid_->AddFont(f);
+        dataGrid_->SetCellFont(2, r, fontsBefore + r - 1);
+        dataGrid_->setCellBytes(3, r, sym.font(r));
     }
 }
 

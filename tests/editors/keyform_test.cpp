@@ -7,6 +7,7 @@
 #include "app/core/jobstate.h"
 #include "app/job/jobcontroller.h"
 #include "common/ui/dialogservice.h"
+#include "controls/strcolgrid.h"
 #include "editors/keyboard/keyform.h"
 #include "editors/keyboard/keyimageform.h"
 
@@ -365,4 +366,32 @@ TEST_F(KeyEditor, KelvEntriesOpenTheirKindsAndKeyboardTypeSixEdits217)
         EXPECT_EQ(keyImageWindows(), 0);
         jobs_->File_Close();
     }
+}
+
+TEST_F(KeyEditor, TheCharacterGridShowsEveryCodeWithItsRowColour)
+{
+    TEditKeyForm *w = openKey(101, QStringLiteral("AEdit_FlatKey"));
+    ASSERT_NE(w, nullptr);
+    auto *grid = qobject_cast<controls::TStrColGrid *>(w->DataGrid());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->RowCount(), 256);
+    EXPECT_EQ(grid->Cells(0, 0), QStringLiteral("No."));
+    const std::string &table = orvik::jobState().EcrCharTable;
+    struct Case {
+        int row;
+        const char *hex;
+    };
+    for (const Case &c : {Case{1, "01"}, Case{31, "1F"}, Case{65, "41"}, Case{127, "7F"}, Case{255, "FF"}}) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(grid->Cells(0, c.row), QString::fromLatin1(c.hex));
+        const int ch = c.row >= 32 && c.row - 32 < int(table.size()) ? int(static_cast<unsigned char>(table[std::size_t(c.row - 32)])) : 0;
+        const bool greyRow = c.row < 32 || c.row == 127 || ch == 2;
+        const QColor expected = greyRow ? QColor(128, 128, 128) : ch == 1 ? QColor(0, 0, 128) : QColor(Qt::white);
+        EXPECT_EQ(grid->GetCellColor(0, c.row), expected);
+        EXPECT_EQ(grid->GetCellColor(3, c.row), expected);
+        EXPECT_EQ(grid->CellBytes(2, c.row), w->Job().Symbols.text(c.row));
+        EXPECT_EQ(grid->CellBytes(3, c.row), w->Job().Symbols.font(c.row));
+    }
+    w->close();
+    QApplication::processEvents();
 }
