@@ -23,17 +23,6 @@ int decimal(std::string_view s, int fallback)
     return v;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 std::string padded(std::string s, int n)
 {
     if (int(s.size()) < n)
@@ -97,7 +86,7 @@ ModifierPair ModifierOf(std::string_view data)
     if (!data.empty() && data[0] >= '0' && data[0] <= '9')
         m.Value = data[0] - '0';
     if (data.size() > 1)
-        m.Digits = std::max(hexDigit(data[1]), 0);
+        m.Digits = std::max(common::HexDigitValue(data[1]), 0);
     return m;
 }
 
@@ -164,7 +153,7 @@ std::string MediaLinkText(std::string_view data, bool hex)
         return std::string(data);
     unsigned long long v = 0;
     for (char c : data) {
-        const int d = hexDigit(c);
+        const int d = common::HexDigitValue(c);
         if (d < 0 || v > (1ull << 56)) {
             v = 0;
             break;

@@ -36,6 +36,18 @@ std::vector<LayoutEntry> parseLayout(const std::string& layout, int* result)
     return entries;
 }
 
+const std::vector<LayoutEntry>& LayoutCache::get(const ParaDat& dat, int* result)
+{
+    auto it = layouts_.find(&dat);
+    if (it == layouts_.end()) {
+        int parsed = ResultOk;
+        std::vector<LayoutEntry> entries = parseLayout(dat.layout, &parsed);
+        it = layouts_.emplace(&dat, std::make_pair(std::move(entries), parsed)).first;
+    }
+    *result = it->second.second;
+    return it->second.first;
+}
+
 bool isClassicModel(int model)
 {
     return (model >= 0 && model <= 199) || (model >= 800 && model <= 999);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace varrow::convert {
@@ -77,6 +78,16 @@ constexpr int NoDescriptor = 0xFFFF;
 // Parses a field-layout string; an item without "_" sets *result to 34 (when
 // it is still 0) and is kept with zero numbers.
 std::vector<LayoutEntry> parseLayout(const std::string& layout, int* result);
+
+// The layouts of a conversion's descriptors, each parsed once; the parse
+// result (0 or 34) is kept with it.
+class LayoutCache {
+public:
+    const std::vector<LayoutEntry>& get(const ParaDat& dat, int* result);
+
+private:
+    std::unordered_map<const ParaDat*, std::pair<std::vector<LayoutEntry>, int>> layouts_;
+};
 
 // Model families of jobs 1 and 2.
 bool isClassicModel(int model);

@@ -190,15 +190,11 @@ private:
     // The descriptor's layout, parsed once per conversion.
     const std::vector<LayoutEntry>& layout(const ParaDat& dat)
     {
-        auto it = layouts_.find(&dat);
-        if (it == layouts_.end()) {
-            int result = ResultOk;
-            std::vector<LayoutEntry> entries = parseLayout(dat.layout, &result);
-            it = layouts_.emplace(&dat, std::make_pair(std::move(entries), result)).first;
-        }
-        if (it->second.second != ResultOk)
-            cv_.fail(it->second.second);
-        return it->second.first;
+        int result = ResultOk;
+        const std::vector<LayoutEntry>& entries = layouts_.get(dat, &result);
+        if (result != ResultOk)
+            cv_.fail(result);
+        return entries;
     }
     void untagged(const ParaDat& dat, const PresetLine& rec, Converted& out);
     void hexPairs(const ParaDat& dat, const PresetLine& rec, Converted& out);
@@ -210,7 +206,7 @@ private:
 
     Converter& cv_;
     std::string paraText1213_;
-    std::unordered_map<const ParaDat*, std::pair<std::vector<LayoutEntry>, int>> layouts_;
+    LayoutCache layouts_;
     // Buffers kept from record to record.
     Fields fields_;
     std::string values_;

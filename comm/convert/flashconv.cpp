@@ -2,6 +2,7 @@
 #include "comm/convert/flashconv.h"
 
 #include "comm/convert/converter.h"
+#include "common/services.h"
 
 #include <cstdio>
 #include <fstream>
@@ -23,26 +24,15 @@ struct Record {
     bool checksumOk = false;
 };
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // The byte of the two hex digits at pos; false when they are missing or no hex digits.
 bool hexByte(const std::string &line, size_t pos, uint8_t &value)
 {
     if (pos + 1 >= line.size())
         return false;
-    const int hi = hexDigit(line[pos]), lo = hexDigit(line[pos + 1]);
-    if (hi < 0 || lo < 0)
+    const int v = common::HexPairValue(line[pos], line[pos + 1]);
+    if (v < 0)
         return false;
-    value = uint8_t(hi * 16 + lo);
+    value = uint8_t(v);
     return true;
 }
 

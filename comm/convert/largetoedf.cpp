@@ -157,18 +157,14 @@ private:
     // The descriptor's layout, parsed once per conversion.
     const std::vector<LayoutEntry>& layout(const ParaDat& dat)
     {
-        auto it = layouts_.find(&dat);
-        if (it == layouts_.end()) {
-            int result = ResultOk;
-            std::vector<LayoutEntry> entries = parseLayout(dat.layout, &result);
-            it = layouts_.emplace(&dat, std::make_pair(std::move(entries), result)).first;
-        }
-        if (it->second.second != ResultOk)
-            cv_.fail(it->second.second);
-        return it->second.first;
+        int result = ResultOk;
+        const std::vector<LayoutEntry>& entries = layouts_.get(dat, &result);
+        if (result != ResultOk)
+            cv_.fail(result);
+        return entries;
     }
 
-    std::unordered_map<const ParaDat*, std::pair<std::vector<LayoutEntry>, int>> layouts_;
+    LayoutCache layouts_;
     Converter& cv_;
     std::string& edf_;
     std::string paraText1213_;
