@@ -1,6 +1,10 @@
 // Small helpers of the data core tests: a scratch folder and byte files.
 #pragma once
 
+#include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "app/core/paratable.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -54,6 +58,31 @@ inline std::string edf(std::initializer_list<std::string> lines, int model = 101
         out += t;
     }
     return out;
+}
+
+// Binds the job state to a job file of model and its parameter file in the
+// scratch folder and builds what an open builds but the decimal table (small
+// fixture models have no option 1150).
+inline void openJobTables(const Scratch &scratch, int model, const std::string &paraPath, const std::string &edfPath)
+{
+    using namespace orvik;
+    ClearParaFileCache();
+    jobTables().Clear();
+    JobState &st = jobState();
+    st.ModelCode = model;
+    st.ParaPath = paraPath;
+    st.EdfPath = edfPath;
+    st.EcmPath.clear();
+    st.KcmPath = scratch.path("none.kcm");
+    st.ProgramDir = scratch.dir() + "/";
+    st.MultiSiteJob = false;
+    st.EdfList = {{edfPath, {}}};
+    st.KanjiMode = 0;
+    EXPECT_EQ(LoadJobParaTable(), 0);
+    LoadJobCharMaps();
+    MakeJobPluParaList();
+    st.PluGFieldUsed = GetParaText(1421) == "1";
+    MakeJobDataLists();
 }
 
 } // namespace coretest

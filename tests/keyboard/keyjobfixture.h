@@ -44,24 +44,8 @@ public:
         edfPath = scratch.write("JOB.EDF", body + trailer);
         iniPath = m.programIni.empty() ? scratch.path("none.ini") : scratch.write("orvik.ini", m.programIni);
 
-        using namespace orvik;
-        ClearParaFileCache();
-        jobTables().Clear();
-        JobState& st = jobState();
-        st.ModelCode = m.code;
-        st.ParaPath = paraPath;
-        st.EdfPath = edfPath;
-        st.EcmPath.clear();
-        st.KcmPath = scratch.path("none.kcm");
-        st.ProgramDir = scratch.dir() + "/";
-        st.ProgramIni = iniPath;
-        st.MultiSiteJob = false;
-        st.EdfList = {{edfPath, {}}};
-        st.KanjiMode = 0;
-        EXPECT_EQ(LoadJobParaTable(), 0);
-        LoadJobCharMaps();
-        MakeJobPluParaList();
-        MakeJobDataLists();
+        coretest::openJobTables(scratch, m.code, paraPath, edfPath);
+        orvik::jobState().ProgramIni = iniPath;
     }
 
     // The job of an editor class read as the opening sequence reads it.

@@ -73,24 +73,7 @@ public:
     }
     void open(int modelCode)
     {
-        using namespace orvik;
-        orvik::ClearParaFileCache();
-        jobTables().Clear();
-        JobState &st = jobState();
-        st.ModelCode = modelCode;
-        st.ParaPath = paraPath;
-        st.EdfPath = edfPath;
-        st.EcmPath.clear();
-        st.KcmPath = scratch.path("none.kcm");
-        st.ProgramDir = scratch.dir() + "/";
-        st.MultiSiteJob = false;
-        st.EdfList = {{edfPath, {}}};
-        st.KanjiMode = 0;
-        ASSERT_EQ(LoadJobParaTable(), 0);
-        LoadJobCharMaps();
-        MakeJobPluParaList();
-        st.PluGFieldUsed = GetParaText(1421) == "1";
-        MakeJobDataLists();
+        coretest::openJobTables(scratch, modelCode, paraPath, edfPath);
     }
     std::string edf() const { return coretest::read(edfPath); }
 
