@@ -10,6 +10,7 @@
 #include "controls/strcolgrid.h"
 #include "editors/keyboard/keyform.h"
 #include "editors/keyboard/keyimageform.h"
+#include "editors/keyboard/keysheetpainter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -392,6 +393,38 @@ TEST_F(KeyEditor, TheCharacterGridShowsEveryCodeWithItsRowColour)
         EXPECT_EQ(grid->CellBytes(2, c.row), w->Job().Symbols.text(c.row));
         EXPECT_EQ(grid->CellBytes(3, c.row), w->Job().Symbols.font(c.row));
     }
+    w->close();
+    QApplication::processEvents();
+}
+
+TEST_F(KeyEditor, TheKeyImageWindowShowsTheSheetSizedToIt)
+{
+    TEditKeyForm *w = openKey(101, QStringLiteral("AEdit_FlatKey"));
+    ASSERT_NE(w, nullptr);
+    keyboard::TEditKeyImageForm *img = w->EditKeyImageForm();
+    ASSERT_NE(img, nullptr);
+    const keyboard::KeySheet &sheet = w->Job().Sheet;
+    ASSERT_FALSE(sheet.empty());
+    const keyboard::SheetView v = w->View();
+    // The canvas is the sheet's cells, no more.
+    EXPECT_EQ(img->clientSize(), QSize(v.scale.cellSize * sheet.cols(), v.scale.cellSize * sheet.rows()));
+    // A key's face is drawn over the grey canvas; a cell that is no key position stays grey.
+    const QImage shot = img->KeyCav()->grab().toImage();
+    int keys = 0, outside = 0;
+    for (int r = 1; r <= sheet.rows(); ++r)
+        for (int c = 1; c <= sheet.cols(); ++c) {
+            const keyboard::TKeyCell &cell = sheet.at(c, r);
+            const QRect box = keyboard::KeyBox(c, r, cell.Shape == 99 ? 0 : cell.Shape, v.scale.cellSize);
+            const QColor centre = shot.pixelColor(box.left() + 2, box.top() + v.scale.cellSize / 2);
+            if (cell.Shape == 99) {
+                ++outside;
+                EXPECT_EQ(centre, keyboard::kSheetGrey) << c << "," << r;
+            } else if (cell.Shape != 0) {
+                ++keys;
+                EXPECT_NE(centre, keyboard::kSheetGrey) << c << "," << r;
+            }
+        }
+    EXPECT_GT(keys, 0);
     w->close();
     QApplication::processEvents();
 }
