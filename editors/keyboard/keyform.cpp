@@ -50,25 +50,29 @@ using orvik::corefiles::qpath;
 
 namespace {
 
-// A read-only view of one of the job's lists (its first item "----------"):
-// the combos over PLU codes and names share it instead of copying the items.
+// A read-only view of one of the job's lists with "----------" first (the
+// list's own first item when it is that already): the combos over PLU codes
+// and names share it instead of copying the items.
 class JobListModel : public QAbstractListModel {
 public:
     JobListModel(const orvik::NamedList &list, QObject *parent) : QAbstractListModel(parent), list_(list) {}
     int rowCount(const QModelIndex &parent) const override
     {
-        return parent.isValid() ? 0 : int(list_.items.size());
+        return parent.isValid() ? 0 : int(list_.items.size()) + (ownHeader() ? 0 : 1);
     }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (!index.isValid() || index.row() >= int(list_.items.size()))
+        if (!index.isValid() || index.row() >= rowCount({}))
             return {};
-        if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return common::DecodeText(list_.items[std::size_t(index.row())]);
-        return {};
+        if (role != Qt::DisplayRole && role != Qt::EditRole)
+            return {};
+        const int i = index.row() - (ownHeader() ? 0 : 1);
+        return i < 0 ? QString::fromLatin1(kNoItem) : common::DecodeText(list_.items[std::size_t(i)]);
     }
 
 private:
+    static constexpr const char *kNoItem = "----------";
+    bool ownHeader() const { return !list_.items.empty() && list_.items.front() == kNoItem; }
     const orvik::NamedList &list_;
 };
 
@@ -435,7 +439,7 @@ void TEditKeyForm::DispControl()
         if (cb->model() && cb->model()->parent() == this)
             cb->model()->deleteLater();
         cb->setModel(new JobListModel(list, this));
-        cb->setCurrentIndex(list.items.empty() ? -1 : 0);
+        cb->setCurrentIndex(0);
     };
     share(pluNoCb_, lists.PluCodeList);
     share(pluNameCb_, lists.PluNameList);

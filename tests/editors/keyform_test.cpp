@@ -428,3 +428,22 @@ TEST_F(KeyEditor, TheKeyImageWindowShowsTheSheetSizedToIt)
     w->close();
     QApplication::processEvents();
 }
+
+TEST_F(KeyEditor, TheListCombosStartWithNoItemAndViewTheJobsLists)
+{
+    TEditKeyForm *w = openKey(220, QStringLiteral("AEdit_FlatKey"));
+    ASSERT_NE(w, nullptr);
+    for (const char *name : {"PluNoCb", "PluNameCb", "ClerkNoCb", "ClerkNameCb"}) {
+        SCOPED_TRACE(name);
+        auto *cb = w->findChild<QComboBox *>(QString::fromLatin1(name));
+        ASSERT_NE(cb, nullptr);
+        ASSERT_GT(cb->count(), 0);
+        EXPECT_EQ(cb->itemText(0), QStringLiteral("----------"));
+        EXPECT_EQ(cb->currentIndex(), 0);
+    }
+    // Both PLU combos view the same number of entries.
+    EXPECT_EQ(w->findChild<QComboBox *>(QStringLiteral("PluNoCb"))->count(),
+              w->findChild<QComboBox *>(QStringLiteral("PluNameCb"))->count());
+    w->close();
+    QApplication::processEvents();
+}
