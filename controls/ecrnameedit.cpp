@@ -64,6 +64,14 @@ void TEcrNameEdit::edited()
         return;
     std::string t = common::EncodeText(text());
     int p = CaretByte();
+    if (DigitsOnly) {
+        for (size_t i = t.size(); i-- > 0;)
+            if (t[i] < '0' || t[i] > '9') {
+                t.erase(i, 1);
+                if (int(i) < p)
+                    --p;
+            }
+    }
     if (maxLength_ > 0 && int(t.size()) > maxLength_) {
         // Too long for the record: the edit keeps what it had.
         const int back = std::max(0, p - (int(t.size()) - int(bytes_.size())));
@@ -97,6 +105,12 @@ void TEcrNameEdit::keyPressEvent(QKeyEvent *event)
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && EnterMovesFocus) {
         focusNextChild();
+        event->accept();
+        return;
+    }
+    if (DigitsOnly && !event->text().isEmpty() && event->text().at(0).isPrint()
+        && !(event->text().at(0) >= QLatin1Char('0') && event->text().at(0) <= QLatin1Char('9'))
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         event->accept();
         return;
     }

@@ -44,6 +44,9 @@ public:
     char DoubleWidthChar = '_';
     // Enter moves the focus to the next control (and is dropped).
     bool EnterMovesFocus = false;
+    // Only the digits 0-9 are taken: other keys are refused, other
+    // characters of a paste dropped.
+    bool DigitsOnly = false;
 
     // The user changed the name (Bytes() is the accepted text).
     std::function<void()> OnChange;

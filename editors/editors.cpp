@@ -11,6 +11,7 @@
 #include "editors/tables/rateform.h"
 #include "editors/tables/settingforms.h"
 #include "editors/tables/taxform.h"
+#include "editors/tables/nameform.h"
 
 namespace editors {
 
@@ -43,6 +44,8 @@ void RegisterEditors()
     for (const char* name : {"TEditFlatKey", "TEditStrokeKey", "TEditFlatKeyVesh3", "TEditStrokeKeyVesh3",
                              "TEditFlatKeyKelv", "TEditStrokeKeyKelv", "TEditFlatKeyPask", "TEditStrokeKeyPask"})
         job::SetEditorFactory(name, &keyboard::TEditKeyForm::Create);
+    for (const NameTableClass& t : NameTableClasses())
+        job::SetEditorFactory(t.ClassName, &TEditNameForm::Create);
 }
 
 }  // namespace editors

@@ -853,6 +853,7 @@ def main():
             params[1214] = ""     # the 6 x 13 touch model
             params[1001] = "1"
             params[1240] = KANJI_PARAMS
+            params[1360] = "1"    # key/symbol names with a second column for display
         with open(os.path.join(para, base + ".PAM"), "w", newline="", encoding="latin-1") as f:
             f.write(pam_text(model, name, descriptors, params))
         sections = dict(PAD_COMMON)

@@ -289,6 +289,7 @@ void EditorFrame::setUp()
     } else {
         modified_ = false;
     }
+    DataRead();
     curRow_ = 1;
     if (grid_) {
         grid_->setFixedRows(1);

@@ -153,6 +153,9 @@ protected:
     // A line of RecordCode: grid editors fill row (already added, column 0
     // set); single-record editors get the count of lines so far as row.
     virtual void SetDataToGrid(const orvik::TPresetDat& data, int row) = 0;
+    // After the reading and the initial-data fallback, before the first row
+    // is shown (Updating set).
+    virtual void DataRead() {}
     // Loads the edit pane from a row (Updating is set around it).
     virtual void ShowRow(int row) { (void)row; }
     // The data text of a grid row (after "n/").
