@@ -12,6 +12,7 @@
 #include "editors/tables/settingforms.h"
 #include "editors/tables/taxform.h"
 #include "editors/tables/nameform.h"
+#include "editors/tables/lookupform.h"
 
 namespace editors {
 
@@ -46,6 +47,8 @@ void RegisterEditors()
         job::SetEditorFactory(name, &keyboard::TEditKeyForm::Create);
     for (const NameTableClass& t : NameTableClasses())
         job::SetEditorFactory(t.ClassName, &TEditNameForm::Create);
+    for (const LookUpTableClass& t : LookUpTableClasses())
+        job::SetEditorFactory(t.ClassName, &TEditLookUpForm::Create);
 }
 
 }  // namespace editors
