@@ -92,7 +92,7 @@ CLASSIC_MORE = [
     (212, 0x4720, 1, 2, 10, "M1_2:K1_2:", "hex"),
     (305, 0x4740, 1, 2, 10, "C2_4:", "hex"),
     (309, 0x0318, 0, 2, 1, "C2_4:", "hex"),
-    (411, 0x4800, 1, 64, 2, "B64_2:", "hex"),
+    (411, 0x4800, 1, 36, 144, "T1_1:", "hex"),
     (417, 0x0DE0, 0, 12, 10, "N12_12:", "chr"),
     (418, 0x0E60, 2, 24, 4, "N24_24:", "chr"),
     (419, 0x0EC0, 2, 24, 4, "N24_24:", "chr"),
@@ -106,6 +106,13 @@ CLASSIC_MORE = [
     (707, 0x1248, 1, 4, 4, "A4_8:", "hex"),
     (709, 0x1260, 1, 24, 4, "N24_24:", "chr"),
     (803, 0x1320, 1, 1, 4, "Q1_2:", "hex"),
+]
+
+# 8-bit display colours, one code a record; the number after the colon is the
+# first system flag the colours are mirrored to, clear of every flag an option
+# condition names.
+CLASSIC_COLOURS = [
+    (1001, 0x1380, 1, 1, 16, "H1_2:100", "hex"),
 ]
 
 # Key records: one key code byte a key position.
@@ -137,7 +144,7 @@ LARGE = [
     (406, 12, 0, 16, 1, "N16_16:", "chr"),
     (407, 13, 0, 16, 16, "N16_16:", "chr"),
     (410, 14, 0, 32, 8, "N32_32:", "chr"),
-    (411, 15, 0, 64, 4, "B64_2:", "hex"),
+    (411, 15, 0, 36, 144, "T1_1:", "hex"),
     (413, 16, 0, 16, 8, "N16_16:", "chr"),
     (414, 17, 0, 24, 30, "N24_24:", "chr"),
     (415, 18, 0, 16, 30, "N16_16:", "chr"),
@@ -178,7 +185,7 @@ LARGE = [
     (903, 53, 0, 2, 20, "P2_4:", "hex"),
     (1001, 54, 0, 2, 32, "H2_4:", "hex"),
     (308, 55, 0, 2, 10, "C2_4:", "hex"),
-    (426, 56, 0, 64, 4, "B64_2:", "hex"),
+    (426, 56, 0, 36, 144, "T1_1:", "hex"),
     (707, 57, 0, 4, 6, "A4_8:", "hex"),
     (5110, 84, 0, 8, 132, "H1_4:V1_4:I1_2:W1_2:D1_4:", "tag"),
     (5111, 85, 0, 8, 132, "H1_4:V1_4:I1_2:W1_2:D1_4:", "tag"),
@@ -670,6 +677,12 @@ def touch_lines(model, key_code):
 
 def initial_lines(descriptors, large, model=0):
     out = []
+    # system flags that mirror the 8-bit colours from the number after 1001's colon
+    mirror = {}
+    for d in descriptors:
+        if d[0] == 1001 and not large and d[5].split(":")[1]:
+            first = int(d[5].split(":")[1])
+            mirror = {first + i: COLOUR_CODES[i % len(COLOUR_CODES)] for i in range(d[4])}
     for code, _p2, _p3, nbytes, count, layout, kind in descriptors:
         if kind == "none":
             continue
@@ -682,7 +695,9 @@ def initial_lines(descriptors, large, model=0):
             continue
         if kind == "hex":
             for n in range(1, count + 1):
-                if code == 101:
+                if code == 101 and n in mirror:
+                    data = "%02X" % mirror[n]
+                elif code == 101:
                     data = FLAG_VALUES.get(n, "00")
                 elif code in (215, 216) and not large:
                     # companions: PLU key 10 ($10A), look-up key 5 ($205), then keys that are neither
@@ -701,7 +716,11 @@ def initial_lines(descriptors, large, model=0):
                 elif code == 701 and not large and n == 1:
                     # tax table 1: exemption 0.10, ranges of 0.14 (irregular), 0.15 and 0.14
                     data = "0001000301000024020029001014151400".ljust(2 * nbytes, "0")
-                elif large and code not in (411, 426):
+                elif code in (411, 426):
+                    data = logo_row(n - 1, 411 if code == 411 else 426)
+                elif code == 1001 and not large:
+                    data = "%02X" % COLOUR_CODES[(n - 1) % len(COLOUR_CODES)]
+                elif large:
                     data = "0" * nbytes
                 else:
                     data = "00" * nbytes
@@ -739,6 +758,58 @@ def initial_lines(descriptors, large, model=0):
     if not large:
         out.append("9901:1/0")
     return out
+
+
+# A few 8-bit colour codes (3 bits red, 3 green, 2 blue): black, white, red,
+# green, blue, yellow, cyan, magenta, greys and darker shades.
+COLOUR_CODES = [0x00, 0xFF, 0xE0, 0x1C, 0x03, 0xFC, 0x1F, 0xE3,
+                0x92, 0x49, 0x80, 0x10, 0x02, 0x90, 0x12, 0x82]
+
+# Capital letters of a 5 x 7 font, one row a string.
+LOGO_FONT = {
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "V": ["10001", "10001", "10001", "10001", "10001", "01010", "00100"],
+    "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
+    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
+    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
+    "W": ["10001", "10001", "10001", "10101", "10101", "10101", "01010"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    " ": ["00000"] * 7,
+}
+
+LOGO_WIDTH, LOGO_HEIGHT = 288, 144
+
+
+def logo_black(x, y, text):
+    """A pixel of the sample logo: a double frame and the text in letters six
+    pixels a dot, centred."""
+    if x < 3 or y < 3 or x >= LOGO_WIDTH - 3 or y >= LOGO_HEIGHT - 3:
+        return True
+    if 7 <= x < LOGO_WIDTH - 7 and 7 <= y < LOGO_HEIGHT - 7 and \
+            (x < 9 or y < 9 or x >= LOGO_WIDTH - 9 or y >= LOGO_HEIGHT - 9):
+        return True
+    dot = 6
+    left = (LOGO_WIDTH - (len(text) * 6 - 1) * dot) // 2
+    top = (LOGO_HEIGHT - 7 * dot) // 2
+    col, row = (x - left) // dot, (y - top) // dot
+    if x < left or y < top or row >= 7 or col >= len(text) * 6 - 1 or col % 6 == 5:
+        return False
+    return LOGO_FONT[text[col // 6]][row][col % 6] == "1"
+
+
+def logo_row(y, code):
+    """Pixel row y of a sample logo as hex pairs, bit 0 the leftmost pixel of
+    its byte, a set bit black."""
+    text = "ORVIK" if code == 411 else "WELL"
+    out = []
+    for byte in range(LOGO_WIDTH // 8):
+        value = 0
+        for bit in range(8):
+            if logo_black(byte * 8 + bit, y, text):
+                value |= 1 << bit
+        out.append("%02X" % value)
+    return "".join(out)
 
 
 def edf_text(lines, model):
@@ -812,7 +883,7 @@ LARGE_KEYBOARD = [
 MODELS = [
     (101, "ORV-100 Classic", "ORV101", placed(media_link_hex(rate_forms(CLASSIC_COMMON + CLASSIC_MORE + CLASSIC_KEYS, False))),
      False, False),
-    (150, "ORV-150 Classic V3", "ORV150", placed(rate_forms(CLASSIC_COMMON + CLASSIC_MORE + VESH3_KEYS, False)),
+    (150, "ORV-150 Classic V3", "ORV150", placed(rate_forms(CLASSIC_COMMON + CLASSIC_MORE + CLASSIC_COLOURS + VESH3_KEYS, False)),
      False, True),
     (203, "ORV-K203 Large", "ORVK203", as_text(rate_forms(LARGE, True)), True, False),
     (210, "ORV-K210 Kanji", "ORVK210", as_text(rate_forms(LARGE, True)), True, False),
