@@ -46,6 +46,25 @@ QString Text(const TextRef& ref)
     return QString::fromLatin1(ref.builtIn);
 }
 
+QMessageBox::StandardButton AskSaveChanges(QWidget* window, const QString& edfFile)
+{
+    const QString text = Text({10, 902, 1, "Save changes to \""}) + QFileInfo(edfFile).fileName()
+                         + Text({10, 902, 2, "\" ?"});
+    return DialogService::message(window, QMessageBox::Warning, window->windowTitle(), text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+}
+
+bool WriteModDataShowingError(job::EditorBase& editor)
+{
+    try {
+        editor.WriteModData();
+        return true;
+    } catch (const std::exception& ex) {
+        DialogService::error(&editor, QApplication::applicationName(), QString::fromLocal8Bit(ex.what()));
+        return false;
+    }
+}
+
 namespace {
 
 QString withExt(const QString& path, const char* ext)
@@ -473,18 +492,11 @@ bool EditorFrame::closeQuery()
 {
     if (!HasChanges())
         return true;
-    const QString text = Text({10, 902, 1, "Save changes to \""}) + QFileInfo(EdfFile()).fileName()
-                         + Text({10, 902, 2, "\" ?"});
-    const auto answer = DialogService::message(this, QMessageBox::Warning, windowTitle(), text,
-                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const auto answer = AskSaveChanges(this, EdfFile());
     if (answer == QMessageBox::Yes) {
-        try {
-            WriteModData();
-        } catch (const std::exception& ex) {
-            // The edits are still only here: the window stays open.
-            DialogService::error(this, QApplication::applicationName(), QString::fromLocal8Bit(ex.what()));
+        // A failed write keeps the edits, and the window stays open.
+        if (!WriteModDataShowingError(*this))
             return false;
-        }
         Host().BuildSendFiles();
         return true;
     }

@@ -37,6 +37,8 @@
 // it was read with.
 #pragma once
 
+#include <QMessageBox>
+
 #include "app/core/paratable.h"
 #include "app/core/presetline.h"
 #include "app/job/editorbase.h"
@@ -63,6 +65,13 @@ struct TextRef {
     const char* builtIn = "";
 };
 QString Text(const TextRef& ref);
+
+// The question every editor asks before its edits are dropped: Save changes
+// to "<the EDF's file name>" ? with Yes, No and Cancel.
+QMessageBox::StandardButton AskSaveChanges(QWidget* window, const QString& edfFile);
+// The editor's WriteModData with a failure shown in the error box (the edits
+// stay in the window); false when it failed.
+bool WriteModDataShowingError(job::EditorBase& editor);
 
 enum class LayoutParser { None, Plain, Merging };
 enum class ReadScope { Block, WholeFile };

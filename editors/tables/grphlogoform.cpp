@@ -227,15 +227,9 @@ void TEditGrphLogoForm::LogoTypRGBoxClick(int index)
         return;
     if (Modified()) {
         // Pending changes belong to the logo shown: asked as on closing.
-        const QString text = Text({10, 902, 1, "Save changes to \""}) + QFileInfo(EdfFile()).fileName()
-                             + Text({10, 902, 2, "\" ?"});
-        const auto answer = DialogService::message(this, QMessageBox::Warning, windowTitle(), text,
-                                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        const auto answer = AskSaveChanges(this, EdfFile());
         if (answer == QMessageBox::Yes) {
-            try {
-                WriteModData();
-            } catch (const std::exception& ex) {
-                DialogService::error(this, QApplication::applicationName(), QString::fromLocal8Bit(ex.what()));
+            if (!WriteModDataShowingError(*this)) {
                 typGroup_->button(logoIndex_)->setChecked(true);
                 return;
             }
