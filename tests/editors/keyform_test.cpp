@@ -5,6 +5,8 @@
 #include "editorsfixture.h"
 
 #include "app/core/jobstate.h"
+#include "app/helpsystem.h"
+#include "app/job/sendstep.h"
 #include "app/job/jobcontroller.h"
 #include "common/ui/dialogservice.h"
 #include "controls/strcolgrid.h"
@@ -12,6 +14,7 @@
 #include "editors/keyboard/keyimageform.h"
 #include "editors/keyboard/keysheetpainter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -264,18 +267,92 @@ TEST_F(KeyEditor, FileSaveWritesTheLayoutAndLeavesTheKeyRecordAlone)
     EXPECT_EQ(questions(), asked);
 }
 
-TEST_F(KeyEditor, SendWritesTheLayoutFirst)
+TEST_F(KeyEditor, SendWritesTheLayoutFirstThenSendsThePendingData)
 {
     TEditKeyForm *w = openKey(101, QStringLiteral("AEdit_StrokeKey"));
     ASSERT_NE(w, nullptr);
     const QString layout = QString::fromStdString(w->Job().LayoutPathOf(job_.toStdString()));
     QFile::remove(layout);
-    QFile::remove(sibling(".sed"));
+    // Edits of an earlier session wait in the job's send file.
+    const QString sed = sibling(".sed");
+    {
+        QFile f(sed);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0201:0001,00\r\n");
+    }
+    struct Sent {
+        int model;
+        QString file;
+        bool layoutThere;
+        std::string layoutText;
+    };
+    std::vector<Sent> sent;
+    const int errors = errorBoxes();
+    job::CommCalls calls = jobs_->commCalls();
+    calls.putPreset = [&](int, int model, const QString &file, const QString &, QWidget *) {
+        sent.push_back({model, file, QFile::exists(layout), readFile(layout)});
+        return 0;
+    };
+    jobs_->setCommCalls(calls);
     w->findChild<QCheckBox *>(QStringLiteral("PrSyChBx"))->click();
+    ASSERT_TRUE(w->Job().Modified);
     w->SendBtnClick();
     QApplication::processEvents();
-    EXPECT_TRUE(QFile::exists(layout));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].model, 101);
+    EXPECT_EQ(QFileInfo(sent[0].file).absoluteFilePath(), QFileInfo(sed).absoluteFilePath());
+    // The layout was on disk, with the ticked box, when the data went out.
+    EXPECT_TRUE(sent[0].layoutThere);
+    keyboard::LayoutBoxes boxes;
+    boxes.PrintSymbols = true;
+    EXPECT_EQ(sent[0].layoutText, w->Job().KeyLayoutText(boxes, 101));
+    EXPECT_FALSE(QFile::exists(sed));  // sent, so no longer pending
     EXPECT_FALSE(w->Job().Modified);
+    EXPECT_EQ(errorBoxes(), errors);
+
+    // A refused send keeps the pending data and says so.
+    {
+        QFile f(sed);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0201:0001,00\r\n");
+    }
+    calls.putPreset = [&](int, int, const QString &, const QString &, QWidget *) { return 5; };
+    jobs_->setCommCalls(calls);
+    w->SendBtnClick();
+    QApplication::processEvents();
+    EXPECT_TRUE(QFile::exists(sed));
+    EXPECT_EQ(errorBoxes(), errors + 1);
+    w->close();
+    QApplication::processEvents();
+}
+
+TEST_F(KeyEditor, HelpShowsThePageOfTheCurrentMode)
+{
+    const QString saved = orvik::HelpSystem::instance().helpFile();
+    orvik::HelpSystem::instance().setHelpFile(path(QStringLiteral("orvik.chm")));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("HELP/orvik"))));
+    for (const char *page : {"index.html", "73.html", "30.html", "5220021.html"}) {
+        QFile f(path(QStringLiteral("HELP/orvik/")) + QLatin1String(page));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html/>");
+    }
+    QStringList shown;
+    orvik::HelpSystem::instance().setViewer([&shown](const QString &file) {
+        shown << QFileInfo(file).fileName();
+        return true;
+    });
+    TEditKeyForm *w = openKey(101, QStringLiteral("AEdit_FlatKey"));
+    ASSERT_NE(w, nullptr);
+    auto *help = w->findChild<QAbstractButton *>(QStringLiteral("HelpBtn"));
+    ASSERT_NE(help, nullptr);
+    help->click();       // freshly opened
+    w->SetEditMode(2);   // characters
+    help->click();
+    w->SetEditMode(1);   // keys
+    help->click();
+    EXPECT_EQ(shown, (QStringList{"5220021.html", "30.html", "73.html"}));
+    orvik::HelpSystem::instance().setViewer(nullptr);
+    orvik::HelpSystem::instance().setHelpFile(saved);
     w->close();
     QApplication::processEvents();
 }
