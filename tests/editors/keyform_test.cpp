@@ -259,7 +259,23 @@ TEST_F(KeyEditor, FileSaveWritesTheLayoutAndLeavesTheKeyRecordAlone)
     keyboard::LayoutBoxes boxes;
     boxes.PrintSymbols = true;
     EXPECT_EQ(readFile(layout), w->Job().KeyLayoutText(boxes, 101));
+    {
+        const std::string text = readFile(layout);
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find("\r\n", at);
+            ASSERT_NE(end, std::string::npos) << "every line ends in CR LF";
+            lines.push_back(text.substr(at, end - at));
+            at = end + 2;
+        }
+        ASSERT_GT(lines.size(), 2u);
+        EXPECT_EQ(lines.front(), "MODEL:101");
+        EXPECT_EQ(lines.back(), "Z0");
+    }
     EXPECT_EQ(linesOf(job_, "0201:"), keyLines);
+    // The key records did not change: the job's change file is there, and empty.
+    EXPECT_TRUE(QFileInfo(sibling(".mod")).isFile());
+    EXPECT_EQ(QFileInfo(sibling(".mod")).size(), 0);
     // Unmodified again: it closes without asking.
     const int asked = questions();
     w->close();
