@@ -26,6 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
 using common::ui::DialogService;
 using keyboard::TEditKeyForm;
 
@@ -281,6 +285,67 @@ TEST_F(KeyEditor, FileSaveWritesTheLayoutAndLeavesTheKeyRecordAlone)
     w->close();
     QApplication::processEvents();
     EXPECT_EQ(questions(), asked);
+}
+
+TEST_F(KeyEditor, FileSaveOnASmallClassicJobWritesTheWholeLayoutFile)
+{
+    // Model 120: a 12 x 13 sheet, sixteen key names, four menu levels.
+    std::string pam = "#201,1,0,1,228,C1_2:\r\n#204,1,0,4,8,P1_4:\r\n"
+                      "%1000,Small classic\r\n%1150,SL:F5Pxxxxxx11,M1L\r\n"
+                      "%1220,0\r\n%1221,15\r\n%1230,0\r\n";
+    std::string pad = "#101\r\n";
+    for (int code = 0; code < 16; ++code) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%03d %s\r\n", code,
+                      code == 5 ? "A B C D" : code == 6 ? "TAX" : ("K" + std::to_string(code)).c_str());
+        pad += line;
+    }
+    pad += "#000\r\n";
+    for (const auto &[ext, text] : {std::pair<const char *, std::string>{".PAM", pam}, {".PAD", pad}}) {
+        QFile f(path(QStringLiteral("para/S120")) + QLatin1String(ext));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.data(), qint64(text.size()));
+    }
+    paraFiles_[120] = path(QStringLiteral("para/S120.PAM"));
+    job_ = writeEdf(QStringLiteral("job.edf"), {"0201:1/05", "0201:2/06", "0204:1/0"}, 120);
+    ASSERT_EQ(jobs_->OpenJob(job_), 0);
+    job::TActionA *e = entry(QStringLiteral("AEdit_FlatKey"));
+    ASSERT_NE(e, nullptr);
+    jobs_->ExecuteEntry(e);
+    QApplication::processEvents();
+    TEditKeyForm *w = current(e);
+    ASSERT_NE(w, nullptr);
+    const QString layout = QString::fromStdString(w->Job().LayoutPathOf(job_.toStdString()));
+    const QString backup = QString::fromStdString(w->Job().BackupPathOf(job_.toStdString()));
+    const auto keyLines = linesOf(job_, "0201:");
+    w->findChild<QCheckBox *>(QStringLiteral("PrSyChBx"))->click();
+    ASSERT_TRUE(jobs_->File_Save());
+    QApplication::processEvents();
+
+    const std::string text = readFile(layout);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "every line ends in CR LF";
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 271u);
+    EXPECT_EQ(lines[0], "MODEL:120");
+    EXPECT_EQ(lines[1], "S1110");
+    EXPECT_EQ(lines[2], "X1Y1T0N0");
+    EXPECT_EQ(lines[156], "X12Y12T10N6");
+    EXPECT_EQ(lines[157], "X12Y13T10N5");
+    for (const char *d : {"D5,1:0,,Arial,6,0,0,0,0,1,0,16777215", "D5,3:1,A,Arial,8,0,0,0,0,1,0,16777215",
+                          "D6,4:3,TAX,Arial,18,0,0,0,0,1,0,16777215"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), d), lines.end()) << d;
+    EXPECT_EQ(lines.back(), "Z0");
+    EXPECT_FALSE(QFile::exists(backup));
+    EXPECT_EQ(linesOf(job_, "0201:"), keyLines);
+    EXPECT_TRUE(QFileInfo(sibling(".mod")).isFile());
+    EXPECT_EQ(QFileInfo(sibling(".mod")).size(), 0);
+    w->close();
+    QApplication::processEvents();
 }
 
 TEST_F(KeyEditor, SendWritesTheLayoutFirstThenSendsThePendingData)
