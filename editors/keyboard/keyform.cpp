@@ -18,6 +18,7 @@
 #include "editors/frame/editorframe.h"
 #include "editors/keyboard/keysheetpainter.h"
 
+#include <algorithm>
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QButtonGroup>
@@ -294,6 +295,11 @@ void TEditKeyForm::BuildControls()
     pair(clerkNameLb_, "ClerkNameLb", clerkNameCb_, "ClerkNameCb");
     pair(mediaNoLb_, "MediaNoLb", mediaNoCb_, "MediaNoCb");
     pair(mediaNameLb_, "MediaNameLb", mediaNameCb_, "MediaNameCb");
+    for (auto [cb, name] : {std::pair{&groupACb_, "GroupACb"}, {&groupBCb_, "GroupBCb"}, {&groupCb_, "GroupCb"},
+                            {&categoryCb_, "CategoryCb"}, {&kpCb_, "KPCb"}}) {
+        *cb = combo(name, keyListPanel_);
+        right->addWidget(*cb);
+    }
     top->addWidget(keyListPanel_, 1);
 }
 
@@ -447,6 +453,30 @@ void TEditKeyForm::DispControl()
     share(clerkNameCb_, lists.ClerkNameList);
     share(mediaNoCb_, lists.MediaNameList);
     share(mediaNameCb_, lists.MediaNameList);
+
+    // The PLU list filters: the job's lists, then an entry for the PLUs linked to none.
+    auto filter = [](QComboBox *cb, const orvik::NamedList &list, int item, const char *none) {
+        cb->clear();
+        for (const std::string &s : list.items)
+            cb->addItem(decoded(s));
+        cb->setMaxVisibleItems(std::min(cb->count() + 1, 30));
+        cb->setCurrentIndex(std::min(item, cb->count() - 1));
+        if (none)
+            cb->addItem(QString::fromLatin1(none));
+    };
+    const bool kelv = kb.familyId() == FamilyId::Kelv;
+    for (QComboBox *cb : {groupACb_, groupBCb_})
+        cb->setVisible(!kelv);
+    for (QComboBox *cb : {groupCb_, categoryCb_, kpCb_})
+        cb->setVisible(kelv);
+    if (kelv) {
+        filter(groupCb_, lists.GroupAList2, 1, "No Linked To Group");
+        filter(categoryCb_, lists.CategoryNameList, 0, nullptr);
+        filter(kpCb_, lists.KpNameList, 1, "No Linked To KP");
+    } else {
+        filter(groupACb_, lists.GroupAList2, 1, "No Linked To Group A");
+        filter(groupBCb_, lists.GroupBList2, 1, "No Linked To Group B");
+    }
 
     // Shapes and sorting only on stroke sheets.
     const bool stroke = kb.stroke();

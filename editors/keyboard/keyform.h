@@ -126,6 +126,9 @@ private:
     QListWidget *keyTypeList_ = nullptr, *menuList_ = nullptr;
     QComboBox *pluNoCb_ = nullptr, *pluNameCb_ = nullptr, *clerkNoCb_ = nullptr, *clerkNameCb_ = nullptr,
               *mediaNoCb_ = nullptr, *mediaNameCb_ = nullptr;
+    // PLU list filters: group A/B (classic, Vesh3); group, category, kitchen printer (Kelv).
+    QComboBox *groupACb_ = nullptr, *groupBCb_ = nullptr, *groupCb_ = nullptr, *categoryCb_ = nullptr,
+              *kpCb_ = nullptr;
     QLabel *menuLb_ = nullptr, *pluNoLb_ = nullptr, *pluNameLb_ = nullptr, *clerkNoLb_ = nullptr,
            *clerkNameLb_ = nullptr, *mediaNoLb_ = nullptr, *mediaNameLb_ = nullptr;
     std::vector<QWidget *> shapeBtns_;

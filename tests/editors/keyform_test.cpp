@@ -5,6 +5,8 @@
 #include "editorsfixture.h"
 
 #include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "common/codepage.h"
 #include "app/helpsystem.h"
 #include "app/job/sendstep.h"
 #include "app/job/jobcontroller.h"
@@ -604,4 +606,59 @@ TEST_F(KeyEditor, TheListCombosStartWithNoItemAndViewTheJobsLists)
               w->findChild<QComboBox *>(QStringLiteral("PluNameCb"))->count());
     w->close();
     QApplication::processEvents();
+}
+
+TEST_F(KeyEditor, TheFilterCombosEndWithTheirNoLinkEntry)
+{
+    struct Filter {
+        const char *name;
+        const orvik::NamedList orvik::DataLists::*list;
+        int item;
+        const char *none;  // nullptr: no such entry
+    };
+    struct Case {
+        int model;
+        std::vector<Filter> shown;
+        std::vector<const char *> hidden;
+    };
+    using L = orvik::DataLists;
+    const Case cases[] = {
+        {101, {{"GroupACb", &L::GroupAList2, 1, "No Linked To Group A"}, {"GroupBCb", &L::GroupBList2, 1, "No Linked To Group B"}},
+         {"GroupCb", "CategoryCb", "KPCb"}},
+        {150, {{"GroupACb", &L::GroupAList2, 1, "No Linked To Group A"}, {"GroupBCb", &L::GroupBList2, 1, "No Linked To Group B"}},
+         {"GroupCb", "CategoryCb", "KPCb"}},
+        {220,
+         {{"GroupCb", &L::GroupAList2, 1, "No Linked To Group"}, {"CategoryCb", &L::CategoryNameList, 0, nullptr},
+          {"KPCb", &L::KpNameList, 1, "No Linked To KP"}},
+         {"GroupACb", "GroupBCb"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        TEditKeyForm *w = openKey(c.model, QStringLiteral("AEdit_FlatKey"));
+        ASSERT_NE(w, nullptr);
+        for (const Filter &f : c.shown) {
+            SCOPED_TRACE(f.name);
+            auto *cb = w->findChild<QComboBox *>(QString::fromLatin1(f.name));
+            ASSERT_NE(cb, nullptr);
+            EXPECT_TRUE(cb->isVisibleTo(w));
+            const std::vector<std::string> &items = (orvik::jobTables().Lists.*f.list).items;
+            ASSERT_GT(items.size(), 1u) << "the sample job names some";
+            const int extra = f.none ? 1 : 0;
+            ASSERT_EQ(cb->count(), int(items.size()) + extra);
+            for (std::size_t i = 0; i < items.size(); ++i)
+                EXPECT_EQ(cb->itemText(int(i)), common::DecodeText(items[i]));
+            if (f.none)
+                EXPECT_EQ(cb->itemText(cb->count() - 1), QString::fromLatin1(f.none));
+            EXPECT_EQ(cb->currentIndex(), f.item);
+            EXPECT_EQ(cb->maxVisibleItems(), std::min(int(items.size()) + 1, 30));
+        }
+        for (const char *name : c.hidden) {
+            auto *cb = w->findChild<QComboBox *>(QString::fromLatin1(name));
+            ASSERT_NE(cb, nullptr) << name;
+            EXPECT_FALSE(cb->isVisibleTo(w)) << name;
+        }
+        w->close();
+        QApplication::processEvents();
+        jobs_->File_Close();
+    }
 }
