@@ -149,4 +149,32 @@ TEST_F(RegisterLinkTest, GetEdfWritesTheRegistersDataAsAJobFile)
     EXPECT_EQ(orvik::jobState().ModelCode, kModel);
 }
 
+TEST_F(RegisterLinkTest, DateAndTimeAndTheRamImageOutAndBack)
+{
+    job::CommCommands commands(jobs_.get(), win_);
+    commands.AComm_SetTimeDateExecute();
+    EXPECT_EQ(errorBoxes(), 0) << shown().toStdString();
+    EXPECT_TRUE(sim_->storeFile(QStringLiteral("clock.txt")).startsWith("190,1,")) << "the job's register clock set";
+
+    QByteArray image;
+    for (int i = 0; i < 12; ++i)
+        image += ":10" + QByteArray::number(0x1000 + i * 16, 16).toUpper() + "00" + QByteArray(32, char('0' + i % 10)) + "5A\r\n";
+    sim_->putStoreFile(QStringLiteral("ram.txt"), image);
+    modelAnswers_ = {kModel};
+    DialogService::queueFileName(qpath("ram"));
+    commands.AComm_GetRAMExecute();
+    EXPECT_EQ(errorBoxes(), 0) << shown().toStdString();
+    const QByteArray got = readBytes(qpath("ram.hex"));
+    EXPECT_EQ(records(got), image);
+
+    // The file received goes back as it came, its model read from its trailer.
+    DialogService::queueFileName(qpath("ram.hex"));
+    commands.AComm_SendRAMExecute();
+    EXPECT_EQ(errorBoxes(), 0) << shown().toStdString();
+    EXPECT_EQ(modelQuestions_, 1) << "only the receive asked for the model";
+    const QByteArray back = sim_->storeFile(QStringLiteral("received.txt"));
+    // The image's records reach the register; the job file's trailer line goes after them.
+    EXPECT_EQ(records(back), image);
+}
+
 }  // namespace
