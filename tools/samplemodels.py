@@ -382,7 +382,7 @@ PAD_CLASSIC = {
              "$0006,Subtotal", "$0007,No sale", "$0008,Receipt"],
     "#102": ["$0101,Clerk 1", "$0102,Clerk 2"],
     "#150": ["Standard (1000 PLUs)", "Memory option 1 (2000 PLUs)", "Memory option 2 (5000 PLUs)"],
-    "#810": ["$01,Key 1", "$02,Key 2", "$03,Key 3"],
+    "#810": ["Sheet", "Void", "Text", "Price", "Cooking", "Correction", "Correction text", "Transaction", "Transaction text", "Cursor", "Cursor price", "Menu", "Total", "Mode", "Icons"],
 }
 
 PAD_LARGE = {
@@ -408,7 +408,8 @@ PAD_LARGE = {
     "#710": ["a,Discount", "b,Mix"],
     "#711": ["a,Combo"],
     "#712": ["a,Destination"],
-    "#810": ["$01,Key 1", "$02,Key 2", "$03,Key 3"],
+    "#810": ["Sheet", "Void", "Text", "Price", "Cooking", "Correction", "Correction text", "Transaction", "Transaction text", "Cursor", "Cursor price", "Menu", "Total", "Mode", "Icons"],
+    "#820": ["Screen tab 1", "Screen tab 2", "Screen tab 3", "Table vacant", "Table seated", "Table ordered", "Table bill", "Table paid"],
     # Kitchen printers: one byte, one nine-line group.
     "#211": ["Kitchen printers", "Kitchen 1", "Kitchen 2", "Kitchen 3", "Kitchen 4", "Bar 1", "Bar 2",
              "Slip", "Journal"],
