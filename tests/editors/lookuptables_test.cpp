@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <csignal>
 #include <sys/resource.h>
 
 #include <map>
@@ -247,4 +248,53 @@ TEST_F(LookUpTest, DeletingTheTableRemovesItsLinesFromTheJob)
     const std::string bytes = readFile(job);
     EXPECT_EQ(bytes.substr(bytes.size() - 5), std::string("\x1A") + "0101");
     EXPECT_TRUE(linesOf(job, "0101:").size() > 0);
+}
+
+TEST_F(LookUpTest, AFailedRewriteAfterTheTableDeletionLeavesBothFilesAsTheyWere)
+{
+    useSampleWith(101, {{"#7004,", "#7004,0,0,40,20,N16_16:F2_2:"}, {"%1105,", "%1105,NF"}});
+    const QString job = openSampleJob(101, withLines(101, "7004:", {"7004:1/NA\tF00/00/", "7004:2/NB\tF00/00/"}));
+    const QString sed = path(QStringLiteral("job.sed"));
+    const std::string sedBefore = "0101:1/00\r\n7004:1/NX\tF00/00/\r\n";
+    ASSERT_TRUE(common::ReplaceFileAtomic(sed, sedBefore));
+    const std::string edfBefore = readFile(job);
+    ASSERT_GT(edfBefore.size(), sedBefore.size() + 64);
+    TEditLookUpForm* w = openTable("AEdit_Lookup");
+    ASSERT_NE(w, nullptr);
+    DialogService::queueButton(QMessageBox::Yes);
+    click(w, "DeleteBtn");
+    ASSERT_TRUE(w->TableDeleted());
+
+    // Room for the .sed but not for the job file.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = rlim_t(sedBefore.size() + 32);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    jobs_->File_Save();
+    QCoreApplication::processEvents();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(errorBoxes(), 1);
+    EXPECT_EQ(readFile(job), edfBefore);
+    EXPECT_EQ(readFile(sed), sedBefore);
+}
+
+TEST_F(LookUpTest, AnEditedDiscountIsWrittenWithThePriceDecimals)
+{
+    useSampleWith(203, {{"#8010,", "#8010,0,0,40,20,N12_12:D5_5:"}, {"%1105,", "%1105,ND"}});
+    openSampleJob(203, withLines(203, "8010:", {"8010:1/NC\tD0025"}));
+    TEditLookUpForm* w = openTable("AEdit_Condiment");
+    ASSERT_NE(w, nullptr);
+    select(w, 1, 1);
+    auto* discount = child<controls::TVornNumericEdit>(w, "DiscountEdit");
+    EXPECT_EQ(discount->text(), QStringLiteral("0.25"));
+    discount->setFocus();
+    discount->selectAll();
+    QTest::keyClicks(discount, QStringLiteral("1.5"));
+    EXPECT_TRUE(w->Modified());
+    w->WriteModData();
+    EXPECT_EQ(linesOf(path(QStringLiteral("job.mod")), "8010:"), (std::vector<std::string>{"8010:1/NC\tD0150"}));
 }
