@@ -205,6 +205,57 @@ void BM_PluKelvSave100k(benchmark::State& state)
 }
 BENCHMARK(BM_PluKelvSave100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Moves the lines of a code from record number `from` on behind the last PLU
+// line of a generated job.
+bool moveBehindPlus(const std::string& edf, const QByteArray& prefix, int from)
+{
+    QFile f(QString::fromStdString(edf));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray all = f.readAll();
+    f.close();
+    QList<QByteArray> before, moved, after;
+    bool pluSeen = false;
+    for (const QByteArray& line : all.split('\n')) {
+        if (line.startsWith("9001:"))
+            pluSeen = true;
+        if (line.startsWith(prefix) && line.mid(prefix.size()).split('/').value(0).toInt() >= from)
+            moved << line;
+        else if (!after.isEmpty() || (pluSeen && !line.startsWith("9001:")))
+            after << line;
+        else
+            before << line;
+    }
+    if (moved.isEmpty() || !pluSeen || !f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write((before + moved + after).join('\n')) > 0;
+}
+
+// The supplementary-message table of a 100,000-PLU job whose lines stand
+// before and after the PLU block: the window reads the whole file.
+void BM_NameTableWindow100k(benchmark::State& state)
+{
+    static BenchJob j(100000);
+    static const bool split = moveBehindPlus(j.edf, "0405:", 3);
+    if (!split) {
+        state.SkipWithError("job file not rewritten");
+        return;
+    }
+    OpenJob job(j);
+    job::TActionA* e = job.entry("AEdit_SuppMess");
+    if (!e) {
+        state.SkipWithError(("no supplementary-message entry, open: " + std::to_string(job.result)).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        job.jobs->ExecuteEntry(e);
+        for (QMdiSubWindow* s : job.area->subWindowList())
+            s->close();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_NameTableWindow100k)->Unit(benchmark::kMillisecond);
+
 // The baseline: the system's sort over the same job file.
 void BM_PlainSort100k(benchmark::State& state)
 {

@@ -369,3 +369,21 @@ TEST_F(NameTableTest, UserNamesAndMaskedPasswords)
         EXPECT_EQ(linesOf(job, "0422:"), (std::vector<std::string>{"0422:1/NANN\tNP1", "0422:2/NBEN\tNP2Q"}));
     }
 }
+
+TEST_F(NameTableTest, HexModeNumberIsPaddedWhenTheSelectionLeavesItsRow)
+{
+    useSampleWith(101, {{"%1421,", "%1410,F20Pxxxxxxxx\r\n%1421,0"}});
+    const QString job = openSampleJob(101, withLines(101, "0425:", {"0425:1/00", "0425:2/3939"}));
+    TEditNameForm* w = openTable("AEdit_ClkIBtnBCode");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->HexMode());
+    select(w, 1, 1);
+    type(nameEdt(w), QStringLiteral("AB12"));
+    EXPECT_EQ(grid(w)->CellBytes(1, 1), "AB12");  // not padded while the row is being edited
+    select(w, 1, 2);
+    EXPECT_EQ(grid(w)->CellBytes(1, 1), "AB12000000000000");
+    EXPECT_EQ(grid(w)->CellBytes(1, 2), "3939");  // the row entered is left as it is
+    jobs_->File_Save();
+    // The untouched row keeps its bytes.
+    EXPECT_EQ(linesOf(job, "0425:"), (std::vector<std::string>{"0425:1/AB12000000000000", "0425:2/3939"}));
+}
