@@ -8,6 +8,7 @@
 #include "common/filelayer.h"
 #include "common/ui/dialogservice.h"
 #include "editors/editors.h"
+#include "editors/frame/editorframe.h"
 #include "editors/plu/plukelvform.h"
 #include "tools/edfgen.h"
 
@@ -247,12 +248,16 @@ void BM_NameTableWindow100k(benchmark::State& state)
         state.SkipWithError(("no supplementary-message entry, open: " + std::to_string(job.result)).c_str());
         return;
     }
+    int rows = 0;
     for (auto _ : state) {
         job.jobs->ExecuteEntry(e);
+        if (auto* w = qobject_cast<editors::EditorFrame*>(job.jobs->EditorWindows().value(0)))
+            rows = w->DataRowCount();
         for (QMdiSubWindow* s : job.area->subWindowList())
             s->close();
         QCoreApplication::processEvents();
     }
+    state.counters["rows"] = rows;
 }
 BENCHMARK(BM_NameTableWindow100k)->Unit(benchmark::kMillisecond);
 
