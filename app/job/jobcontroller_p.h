@@ -1,0 +1,313 @@
+// Private to the job controller's sources: the helpers and the state they share.
+#pragma once
+
+#include "app/job/jobcontroller.h"
+
+#include "app/core/corefiles.h"
+#include "app/core/edffile.h"
+#include "app/core/jobopen.h"
+#include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "app/core/merge.h"
+#include "app/job/editmenu.h"
+#include "app/job/genericeditor.h"
+#include "comm/varrow.h"
+#include "common/codepage.h"
+#include "common/filelayer.h"
+#include "common/inifile.h"
+#include "common/texttable.h"
+#include "common/ui/dialogservice.h"
+#include "common/ui/errorbox.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include <sys/stat.h>
+
+#include <array>
+#include <exception>
+#include <map>
+
+namespace job {
+
+namespace {
+
+using common::ui::DialogService;
+
+constexpr int kEntryRole = Qt::UserRole + 1;  // TActionA* of an entry node
+constexpr int kIconRole = Qt::UserRole + 2;   // icon index of the node
+
+constexpr int kResultEditorOpen = 901;
+constexpr int kResultNoModel = 904;
+constexpr int kResultCancelled = 902;
+constexpr int kErrorMissingCode = 34;
+constexpr int kResultFileError = 102;
+
+using orvik::corefiles::bytesPath;
+using orvik::corefiles::qpath;
+
+inline QString withExt(const QString& path, const char* ext)
+{
+    return qpath(orvik::ChangeFileExt(bytesPath(path), ext));
+}
+
+inline bool isLargeSeries(int model) { return model >= 200 && model <= 399; }
+
+// Text-table caption with the built-in text as fallback.
+inline QString tableText(int section, int form, int item, const char* fallback)
+{
+    if (item > 0) {
+        QString t = common::FormText(uint16_t(section), form, item);
+        if (!t.isEmpty())
+            return t;
+    }
+    return QString::fromLatin1(fallback);
+}
+
+inline int paraInt(int number)
+{
+    bool ok = false;
+    int v = QString::fromStdString(orvik::GetParaText(number)).trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+// The tree's image list: 1/2 EDF collapsed/expanded, 4/5 group collapsed/
+// expanded, 5 editor closed, 6 editor open (made once; icons are costly).
+inline const QIcon& treeIcon(int index)
+{
+    static const std::array<QIcon, 8> icons = [] {
+        QStyle* st = QApplication::style();
+        std::array<QIcon, 8> a;
+        a[0] = st->standardIcon(QStyle::SP_DirLinkIcon);
+        a[1] = st->standardIcon(QStyle::SP_DirClosedIcon);
+        a[2] = st->standardIcon(QStyle::SP_DirOpenIcon);
+        a[3] = st->standardIcon(QStyle::SP_DirLinkIcon);
+        a[4] = st->standardIcon(QStyle::SP_DirIcon);
+        a[5] = st->standardIcon(QStyle::SP_FileIcon);
+        a[6] = st->standardIcon(QStyle::SP_DialogApplyButton);
+        a[7] = a[0];
+        return a;
+    }();
+    return icons[size_t(index >= 0 && index < 8 ? index : 0)];
+}
+
+inline void setNodeIcon(QTreeWidgetItem* node, int index)
+{
+    if (node->data(0, kIconRole).toInt() == index && !node->icon(0).isNull())
+        return;
+    node->setData(0, kIconRole, index);
+    node->setIcon(0, treeIcon(index));
+}
+
+// The Windows filter text "desc|pattern|desc|pattern" as a Qt filter.
+inline QString qtFilter(const QString& windowsFilter)
+{
+    QStringList parts = windowsFilter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        out << parts[i] + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')');
+    return out.join(QStringLiteral(";;"));
+}
+
+inline QString fileFilter()
+{
+    return qtFilter(tableText(10, 2, 1,
+        "ECR Data File(*.EDF)|*.edf|Varnel ECR Preset Data File(*.LED)|*.led|Site Group File(*.SGP)|*.sgp"));
+}
+
+inline QString withDefaultExt(const QString& name)
+{
+    return QFileInfo(name).suffix().isEmpty() ? name + QStringLiteral(".edf") : name;
+}
+
+// A job's path as every part of the program keeps it: absolute and clean, so
+// the Edit entries, the window list, the job's .ini and the recent list all
+// see one spelling. A relative name is read against base (default: the
+// current folder).
+inline QString absoluteJobPath(const QString& name, const QString& base = QString())
+{
+    if (name.isEmpty())
+        return name;
+    const QString full = base.isEmpty() || QFileInfo(name).isAbsolute() ? QFileInfo(name).absoluteFilePath()
+                                                                          : QDir(base).absoluteFilePath(name);
+    return QDir::cleanPath(full);
+}
+
+inline bool sameFile(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    struct stat sa {}, sb {};
+    if (::stat(bytesPath(a).c_str(), &sa) == 0 && ::stat(bytesPath(b).c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+const char* const kTouchClasses[] = {
+    "TEditTouchTovelReg", "TEditTouchTovelXZ1Z2", "TEditTouchTovelSignOn",
+    "TEditTouchTovelCondiment", "TEditTouchTovelLookUp", "TEditTouchTovelReg2",
+    "TEditTouchTovelTablePlan", "TEditTouchTovelLookUp2", "TEditTouchColor"};
+// Touch editors searched when a button editor is busy.
+const char* const kTouchSearch[] = {
+    "TEditTouchTovelReg", "TEditTouchTovelSignOn", "TEditTouchTovelCondiment",
+    "TEditTouchTovelLookUp", "TEditTouchTovelReg2", "TEditTouchTovelLookUp2"};
+
+// The keyboard and touch families show a key-image window beside them.
+inline bool hasKeyImage(const EditorClass& cls)
+{
+    std::string_view f = cls.family;
+    return f == "TEditKeyForm" || f == "TEditKeyVesh3Form" || f == "TEditKeyKelvForm" ||
+           f == "TEditTouchTovelForm";
+}
+
+// Classes whose window takes the button-editor flag while open.
+inline bool setsButtonFlag(const EditorClass& cls, bool pluGFieldUsed)
+{
+    std::string_view n = cls.name;
+    if (n == "TEditPluKelvForm" || n == "TEditGraphicButtonForm")
+        return true;
+    if (std::string_view(cls.family) == "TEditTouchTovelForm" && pluGFieldUsed)
+        return cls.index == 0 || cls.index == 2 || cls.index == 3 || cls.index == 4 ||
+               cls.index == 5 || cls.index == 7;
+    return false;
+}
+
+// Template -> class name for the openers that follow the common rule.
+inline const std::map<std::string, std::string>& commonRule()
+{
+    static const std::map<std::string, std::string> m = [] {
+        std::map<std::string, std::string> r;
+        for (const EditorClass& c : EditorClasses())
+            if (c.templateAction[0])
+                r.emplace(c.templateAction, c.name);  // first class of a template wins
+        return r;
+    }();
+    return m;
+}
+
+}  // namespace
+
+struct JobController::Impl {
+    JobController* q = nullptr;
+    JobWidgets w;
+    QString programDir;
+    JobHooks hooks;
+    CommCalls calls = CommCalls::Exports();
+    std::map<std::string, QAction*> templates;  // template and group actions
+    QList<TActionA*> entries;
+    int waitCount = 0;
+    std::unique_ptr<QLockFile> instanceLock;
+    bool lockTried = false;
+    QString placementIni;  // the .ini the open job's windows were restored from
+    EditorBase* btnOwner = nullptr;             // the window that set BtnEditorOpen
+    std::map<EditorBase*, QPointer<QMdiSubWindow>> keyImages;  // editor -> its key-image window
+
+    QString caption(const char* templ) const
+    {
+        auto it = templates.find(templ);
+        return it == templates.end() ? QString() : it->second->text();
+    }
+    QMdiSubWindow* subOf(const EditorBase* e) const
+    {
+        for (QMdiSubWindow* s : w.mdiArea->subWindowList())
+            if (s->widget() == e)
+                return s;
+        return nullptr;
+    }
+    // MDI children, index 0 the front window.
+    QList<QMdiSubWindow*> children() const
+    {
+        QList<QMdiSubWindow*> list;
+        if (!w.mdiArea)
+            return list;
+        const QList<QMdiSubWindow*> stack = w.mdiArea->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+            list << *it;
+        return list;
+    }
+    static EditorBase* editorOf(QMdiSubWindow* s) { return s ? qobject_cast<EditorBase*>(s->widget()) : nullptr; }
+
+    int modelSelect()
+    {
+        if (hooks.modelSelect)
+            return hooks.modelSelect();
+        return ecr_ModelSelect(w.mainWindow ? intptr_t(w.mainWindow->winId()) : 0);
+    }
+    QString paraFile(int model)
+    {
+        if (hooks.paraFileName)
+            return hooks.paraFileName(model);
+        char buf[256] = {};
+        return ecr_Get_ParaFileName(model, buf, 255) == 0 ? QFile::decodeName(buf) : QString();
+    }
+    QString initDataFile(int model)
+    {
+        if (hooks.initDataFileName)
+            return hooks.initDataFileName(model);
+        char buf[256] = {};
+        return ecr_Get_InitDataFileName(model, buf, 255) == 0 ? QFile::decodeName(buf) : QString();
+    }
+    void progress(int pos, int max)
+    {
+        if (hooks.progress)
+            hooks.progress(pos, max);
+    }
+    // The status-bar progress bar as a range and a position.
+    orvik::MergeProgress progressBar()
+    {
+        orvik::MergeProgress bar;
+        if (!hooks.progress)
+            return bar;
+        auto maxv = std::make_shared<int>(0);
+        bar.setRange = [this, maxv](int, int max) { *maxv = max; progress(0, max); };
+        bar.setPosition = [this, maxv](int pos) { progress(pos, *maxv); };
+        return bar;
+    }
+};
+
+namespace {
+// Rewrites of a job's files that died left their temporary files: those that
+// no live writer holds go when the job opens.
+inline void removeStaleTemporaries(const std::vector<orvik::EdfListEntry>& list)
+{
+    for (const orvik::EdfListEntry& e : list) {
+        const QFileInfo edf(qpath(e.path));
+        QStringList names{edf.fileName()};
+        for (const char* ext : {".mod", ".sed", ".~ed", ".ini", ".pnt", ".ecm", ".kcm"})
+            names << QFileInfo(withExt(edf.filePath(), ext)).fileName();
+        common::RemoveStaleTempFiles(edf.absolutePath(), names);
+    }
+}
+
+// Once the job is open, a kanji map taken from the program folder's
+// "kanji.dat" is kept as the job's own .kcm.
+inline void keepKanjiMap(const QString& programDir)
+{
+    orvik::JobState& st = orvik::jobState();
+    if (st.KanjiMode != 1)
+        return;
+    const std::string& map = orvik::jobTables().Chars.KanjiTable();
+    const QString kcm = qpath(st.KcmPath);
+    if (!map.empty() && !QFile::exists(kcm) && QFile::exists(programDir + QStringLiteral("/kanji.dat"))) {
+        QFile out(kcm);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(map.data(), qint64(map.size()));
+    }
+}
+}  // namespace
+
+}  // namespace job

@@ -1,0 +1,508 @@
+// The job controller's editor windows: Edit-menu entries run, editors made
+// and closed, the MDI children listed, saved and restored, the move keys.
+#include "app/job/jobcontroller_p.h"
+
+namespace job {
+
+TActionA* JobController::SearchEditAction(const QString& edfName, const QString& templateName) const
+{
+    const QString caption = d->caption(templateName.toStdString().c_str());
+    for (TActionA* e : Entries())
+        if (e->EdfName.compare(edfName, Qt::CaseInsensitive) == 0 && e->text() == caption &&
+            e->SrcName == templateName)
+            return e;
+    return nullptr;
+}
+
+bool JobController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == d->w.editTree && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            QTreeWidgetItem* item = d->w.editTree->currentItem();
+            if (auto* e = item ? item->data(0, kEntryRole).value<TActionA*>() : nullptr)
+                if (e->isEnabled())
+                    ExecuteEntry(e);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// --- Openers -------------------------------------------------------------------
+
+int JobController::FindMDIChild(const QString& className) const
+{
+    QList<QMdiSubWindow*> kids = d->children();
+    for (int i = 0; i < kids.size(); ++i)
+        if (EditorBase* e = Impl::editorOf(kids[i]); e && e->ClassName() == className)
+            return i;
+    return -1;
+}
+
+void JobController::ShowMDIChild(TActionA* entry, const QString& className)
+{
+    if (!entry)
+        return;
+    QList<QMdiSubWindow*> kids = d->children();
+    // A key-image window that names its owner is the one of the entry's editor.
+    auto ownedElsewhere = [entry](EditorBase* e) {
+        EditorBase* owner = e->ImageOwner();
+        return owner && owner->Action() != entry;
+    };
+    for (int i = 0; i < kids.size(); ++i) {
+        EditorBase* e = Impl::editorOf(kids[i]);
+        if (e && e->ClassName() == className && GetEdfMDIChildren(i) == entry->EdfName && !ownedElsewhere(e)) {
+            if (kids[i]->isMinimized())
+                kids[i]->showNormal();
+            d->w.mdiArea->setActiveSubWindow(kids[i]);
+            kids[i]->raise();
+            return;
+        }
+    }
+}
+
+void JobController::ExecuteEntry(TActionA* entry)
+{
+    if (!entry || !JobOpen())
+        return;
+    try {
+        openEntry(entry);
+    } catch (const std::exception& ex) {
+        // An editor that fails while it is made shows its error; no exception
+        // leaves the handler.
+        DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), QString::fromLocal8Bit(ex.what()));
+    }
+}
+
+void JobController::openEntry(TActionA* entry)
+{
+    const std::string src = entry->SrcName.toStdString();
+    const int model = ModelCode();
+    const bool large = isLargeSeries(model);
+    orvik::JobState& st = orvik::jobState();
+    auto show = [&](const char* cls) { ShowMDIChild(entry, QString::fromLatin1(cls)); };
+    auto open = [&](const char* cls) { return CreateEditor(QString::fromLatin1(cls), entry); };
+    auto common = [&](const char* cls) {
+        if (entry->isChecked())
+            show(cls);
+        else
+            open(cls);
+    };
+    auto isOpen = [&](const char* cls) { return FindMDIChild(QString::fromLatin1(cls)) >= 0; };
+    auto showTouchSearch = [&]() {
+        show("TEditKeyImageForm");
+        for (const char* c : kTouchSearch)
+            if (isOpen(c)) {
+                show(c);
+                break;
+            }
+    };
+
+    static const char* const kKeyTemplates[] = {"AEdit_FlatKey", "AEdit_StrokeKey", "AEdit_FlatKeyPask",
+                                                "AEdit_StrokeKeyPask"};
+    for (int kind = 0; kind < 4; ++kind) {
+        if (src != kKeyTemplates[kind])
+            continue;
+        std::vector<const char*> family;
+        if (large) {
+            family = {"TEditFlatKeyKelv", "TEditStrokeKeyKelv", "TEditFlatKeyPask", "TEditStrokeKeyPask"};
+        } else {
+            int p = paraInt(1230);
+            if (kind > 1 || (p != 0 && p != 1))
+                return;
+            family = p == 0 ? std::vector<const char*>{"TEditFlatKey", "TEditStrokeKey"}
+                            : std::vector<const char*>{"TEditFlatKeyVesh3", "TEditStrokeKeyVesh3"};
+        }
+        bool busy = entry->isChecked();
+        for (const char* c : family)
+            busy = busy || isOpen(c);
+        if (busy) {
+            show("TEditKeyImageForm");
+            show(family[size_t(kind)]);
+        } else {
+            open(family[size_t(kind)]);
+        }
+        return;
+    }
+
+    static const char* const kTouchTemplates[] = {
+        "AEdit_TouchREG", "AEdit_TouchXZ1Z2", "AEdit_TouchSignOn", "AEdit_TouchCondiment", "AEdit_TouchLookup",
+        "AEdit_TouchREG2", "AEdit_TouchTablePlan", "AEdit_TouchLookup2", "AEdit_TouchColor"};
+    for (int kind = 0; kind < 9; ++kind) {
+        if (src != kTouchTemplates[kind])
+            continue;
+        if (!large)
+            return;
+        const char* cls = kTouchClasses[kind];
+        bool busy = entry->isChecked();
+        for (const char* c : kTouchClasses)
+            busy = busy || isOpen(c);
+        if (busy) {
+            show("TEditKeyImageForm");
+            show(cls);
+            return;
+        }
+        if (kind == 1 || kind == 6 || kind == 8) {
+            open(cls);
+            return;
+        }
+        if (st.PluGFieldUsed && st.BtnEditorOpen) {
+            if (isOpen("TEditGraphicButtonForm"))
+                show("TEditGraphicButtonForm");
+            else if (isOpen("TEditPluKelvForm"))
+                show("TEditPluKelvForm");
+            return;
+        }
+        if (kind == 3 && isOpen("TEditCondiment")) {
+            show("TEditCondiment");
+            return;
+        }
+        if (kind == 4 && isOpen("TEditLookUp")) {
+            show("TEditLookUp");
+            return;
+        }
+        open(cls);  // the window takes the button-editor flag itself when it must
+        return;
+    }
+
+    if (src == "AEdit_PLU") {
+        if (!large)
+            return common("TEditPluForm");
+        if (entry->isChecked())
+            show("TEditPluKelvForm");
+        else if (!st.BtnEditorOpen)
+            open("TEditPluKelvForm");
+        else if (isOpen("TEditGraphicButtonForm"))
+            show("TEditGraphicButtonForm");
+        else
+            showTouchSearch();
+        return;
+    }
+    if (src == "AEdit_GraphicButton") {
+        if (entry->isChecked())
+            show("TEditGraphicButtonForm");
+        else if (!st.BtnEditorOpen)
+            open("TEditGraphicButtonForm");
+        else if (isOpen("TEditPluKelvForm"))
+            show("TEditPluKelvForm");
+        else
+            showTouchSearch();
+        return;
+    }
+    if (src == "AEdit_Lookup" || src == "AEdit_Condiment") {
+        const bool lookup = src == "AEdit_Lookup";
+        const char* cls = lookup ? "TEditLookUp" : "TEditCondiment";
+        const char* touch = lookup ? "TEditTouchTovelLookUp" : "TEditTouchTovelCondiment";
+        if (entry->isChecked()) {
+            show(cls);
+        } else if (isOpen(touch)) {
+            show("TEditKeyImageForm");
+            show(touch);
+        } else {
+            open(cls);
+        }
+        return;
+    }
+    if (src == "AEdit_PcntRate")
+        return common(orvik::GetParaText(1214) == "1" ? "TEditPCnt7Rate" : "TEditPcntRate");
+    if (src.rfind("AEdit_Tax", 0) == 0 && src.size() == 10 && src[9] >= '1' && src[9] <= '4') {
+        std::string cls = (large ? "TEditTaxKelv" : "TEditTax") + src.substr(9);
+        return common(cls.c_str());
+    }
+    if (src == "AEdit_PluModifier")
+        return common(large ? "TEditPluModifierFormKelv" : "TEditPluModifierForm");
+    if (src == "AEdit_QtyDiscount" || src == "AEdit_MandM")
+        return common("TEditQtyDiscountForm");
+    auto it = commonRule().find(src);
+    if (it != commonRule().end())
+        common(it->second.c_str());
+}
+
+namespace {
+// The record code a class must find in the descriptor table (0: none).
+int requiredCode(const EditorClass& cls, const std::string& templ)
+{
+    std::string_view name = cls.name;
+    if (name == "TEditQtyDiscountForm")
+        return templ == "AEdit_MandM" ? 7007 : 7002;
+    if ((name == "TEditFlatKeyKelv" || name == "TEditStrokeKeyKelv") && paraInt(1220) == 6)
+        return name == "TEditFlatKeyKelv" ? 217 : 218;
+    return cls.codes.empty() ? 0 : cls.codes.front();
+}
+
+// Quantity discount and mix-and-match share one class: its record is 7002
+// or 7007, whichever the descriptor table holds first.
+std::string qtyDiscountTemplate()
+{
+    for (const orvik::TParaDat& p : orvik::jobTables().Para) {
+        if (p.Code == 7002)
+            return "AEdit_QtyDiscount";
+        if (p.Code == 7007)
+            return "AEdit_MandM";
+    }
+    return "AEdit_QtyDiscount";
+}
+}  // namespace
+
+EditorBase* JobController::CreateEditor(const QString& className, TActionA* entry)
+{
+    const EditorClass* cls = FindEditorClass(className.toStdString());
+    if (!cls || !d->w.mdiArea)
+        return nullptr;
+    orvik::JobState& st = orvik::jobState();
+    std::string templ = cls->templateAction;
+    if (std::string_view(cls->name) == "TEditQtyDiscountForm")
+        templ = entry ? entry->SrcName.toStdString() : qtyDiscountTemplate();
+    if (!entry && !templ.empty())
+        entry = SearchEditAction(qpath(st.EdfPath), QString::fromStdString(templ));
+    int code = requiredCode(*cls, templ);
+    if (!entry || (code != 0 && !HasRecordCode(code))) {
+        common::ui::ShowErrorCode(kErrorMissingCode, d->w.mainWindow);
+        return nullptr;
+    }
+    const bool takesFlag = setsButtonFlag(*cls, st.PluGFieldUsed);
+    EditorFactory factory = cls->factory ? cls->factory : &GenericRecordForm::Create;
+    struct CreatingFlag {
+        bool& flag;
+        explicit CreatingFlag(bool& f) : flag(f) { flag = true; }
+        ~CreatingFlag() { flag = false; }
+    };
+    EditorBase* editor = nullptr;
+    {
+        CreatingFlag creating(st.EditorCreating);
+        editor = factory(*this, *cls, entry);
+    }
+    if (!editor)
+        return nullptr;
+    SetEditorEntry(*editor, entry);
+    SetEditorEdf(*editor, entry->EdfName);
+    QString title = QString::fromStdString(StripAccelerators(entry->text().toStdString()));
+    if (!entry->EcrName.isEmpty())
+        title += QStringLiteral(" - ") + entry->EcrName;
+    editor->setWindowTitle(title);
+
+    // Keyboard and touch editors make their own key-image window; the stand-in
+    // record window gets one here so the openers find it the same way.
+    if (hasKeyImage(*cls) && !cls->factory) {
+        if (const EditorClass* img = FindEditorClass("TEditKeyImageForm")) {
+            auto* image = new GenericRecordForm(*this, *img, entry);
+            SetEditorEdf(*image, entry->EdfName);
+            image->setWindowTitle(tr("Keyboard Layout"));
+            QMdiSubWindow* isub = d->w.mdiArea->addSubWindow(image);
+            isub->setAttribute(Qt::WA_DeleteOnClose);
+            image->show();
+            d->keyImages[editor] = isub;
+        }
+    }
+    QMdiSubWindow* sub = d->w.mdiArea->addSubWindow(editor);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    editor->show();
+    d->w.mdiArea->setActiveSubWindow(sub);
+    if (takesFlag) {
+        st.BtnEditorOpen = true;
+        d->btnOwner = editor;
+    }
+    entry->setChecked(true);
+    OpenMDI();
+    editor->SetFont();
+    editor->EditorOpened();
+    return editor;
+}
+
+void JobController::EditorClosed(EditorBase& editor)
+{
+    if (std::string_view(editor.Class().name) == "TEditKeyImageForm")
+        return;
+    if (TActionA* e = editor.Action())
+        e->setChecked(false);
+    if (d->btnOwner == &editor)
+        SetBtnEditorOpen(false);
+    auto img = d->keyImages.find(&editor);
+    if (img != d->keyImages.end()) {
+        if (img->second)
+            img->second->close();
+        d->keyImages.erase(img);
+    }
+    // The closing window's own MDI frame goes when the event returns.
+    if (QMdiSubWindow* sub = d->subOf(&editor))
+        if (!sub->testAttribute(Qt::WA_DeleteOnClose) || sub->isVisible())
+            QMetaObject::invokeMethod(sub, "close", Qt::QueuedConnection);
+    CloseMDI();
+}
+
+void JobController::OpenMDI()
+{
+    emit editingCommandsEnabled(true);
+    MenuTreeRefresh();
+}
+
+void JobController::CloseMDI()
+{
+    // Editors still open besides the closing one (key-image windows do not count).
+    int open = 0;
+    for (TActionA* e : Entries())
+        open += e->isChecked() ? 1 : 0;
+    if (open == 0)
+        CloseMDIFalse();
+    MenuTreeRefresh();
+}
+
+void JobController::CloseMDIFalse() { emit editingCommandsEnabled(false); }
+
+// --- Window list in the job .ini -----------------------------------------------
+
+void JobController::SaveMDIChildren(const QString& iniPath)
+{
+    if (iniPath.isEmpty())
+        return;
+    common::IniDocument ini;
+    ini.load(iniPath);
+    ini.eraseSection("MDI Children");
+    std::vector<std::pair<std::string, std::string>> items;
+    QList<QMdiSubWindow*> kids = d->children();
+    for (int i = 0; i < kids.size(); ++i)
+        if (EditorBase* e = Impl::editorOf(kids[i]))
+            items.emplace_back(e->ClassName().toStdString(), bytesPath(QFileInfo(GetEdfMDIChildren(i)).fileName()));
+    if (!items.empty())
+        ini.setValue("MDI Children", "Count", std::to_string(items.size()));
+    for (size_t i = 0; i < items.size(); ++i) {
+        ini.setValue("MDI Children", "Item" + std::to_string(i), items[i].first);
+        ini.setValue("MDI Children", "ItemEdf" + std::to_string(i), items[i].second);
+    }
+    ini.save(iniPath);
+}
+
+void JobController::RestoreMDIChildren(const QString& iniPath)
+{
+    orvik::JobState& st = orvik::jobState();
+    StartWait();
+    struct Item { std::string className, edfFileName; };
+    std::vector<Item> list;
+    const int count = common::IniReadInt("MDI Children", "Count", 0, iniPath);
+    for (int i = 0; i < count && i < 1000; ++i) {
+        const std::string n = std::to_string(i);
+        list.push_back({common::IniRead("MDI Children", "Item" + n, "", iniPath),
+                        common::IniRead("MDI Children", "ItemEdf" + n, "", iniPath)});
+    }
+    const QString jobDir = QFileInfo(qpath(st.EdfPath)).absolutePath();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        const EditorClass* cls = FindEditorClass(it->className);
+        if (!cls || !cls->restorable)
+            continue;
+        QString edf = qpath(it->edfFileName);
+        QString path;
+        if (edf.isEmpty()) {
+            path = qpath(st.EdfPath);
+        } else {
+            // Only EDFs of the job's own folder are reopened.
+            QString name = edf;
+            name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            if (name.contains(QLatin1Char('/'))) {
+                if (QFileInfo(name).absolutePath() != jobDir)
+                    continue;
+                name = QFileInfo(name).fileName();
+            }
+            path = jobDir + QLatin1Char('/') + name;
+        }
+        std::string templ = cls->templateAction;
+        if (std::string_view(cls->name) == "TEditQtyDiscountForm")
+            templ = qtyDiscountTemplate();
+        TActionA* entry = templ.empty() ? nullptr : SearchEditAction(path, QString::fromStdString(templ));
+        if (entry && entry->isChecked())
+            continue;  // one window per entry
+        // The exclusivity rules hold for reopened windows as for chosen ones.
+        if (setsButtonFlag(*cls, st.PluGFieldUsed) && st.BtnEditorOpen)
+            continue;
+        if (hasKeyImage(*cls)) {
+            bool busy = false;
+            for (EditorBase* e : EditorWindows())
+                busy = busy || (hasKeyImage(e->Class()) &&
+                                (std::string_view(e->Class().family) == "TEditTouchTovelForm") ==
+                                    (std::string_view(cls->family) == "TEditTouchTovelForm"));
+            if (busy)
+                continue;
+        }
+        if (!entry) {
+            common::ui::ShowErrorCode(kErrorMissingCode, d->w.mainWindow);
+            continue;
+        }
+        CreateEditor(QString::fromLatin1(cls->name), entry);
+    }
+    StopWait();
+}
+
+// --- Dispatch ------------------------------------------------------------------
+
+QList<EditorBase*> JobController::EditorWindows() const
+{
+    QList<EditorBase*> out;
+    for (QMdiSubWindow* s : d->children())
+        if (EditorBase* e = Impl::editorOf(s))
+            out << e;
+    return out;
+}
+
+QString JobController::GetEdfMDIChildren(int index) const
+{
+    QList<QMdiSubWindow*> kids = d->children();
+    if (index < 0 || index >= kids.size())
+        return {};
+    EditorBase* e = Impl::editorOf(kids[index]);
+    if (!e || !(e->Class().tables & TblEdf))
+        return {};
+    return e->EdfFile();
+}
+
+void JobController::FontChange()
+{
+    if (!JobOpen())
+        return;
+    QList<QMdiSubWindow*> kids = d->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+        if (EditorBase* e = Impl::editorOf(*it); e && (e->Class().tables & TblFont))
+            e->SetFont();
+}
+
+namespace {
+void sendGridKey(QMdiArea* area, int key, Qt::KeyboardModifiers mods)
+{
+    QMdiSubWindow* sub = area ? area->activeSubWindow() : nullptr;
+    auto* e = sub ? qobject_cast<EditorBase*>(sub->widget()) : nullptr;
+    if (!e || !(e->Class().tables & TblKeys))
+        return;
+    QAbstractItemView* grid = e->DataGrid();
+    if (!grid)
+        return;
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QCoreApplication::sendEvent(grid, &press);
+}
+}  // namespace
+
+void JobController::Move_Next() { if (JobOpen()) sendGridKey(d->w.mdiArea, Qt::Key_Down, Qt::NoModifier); }
+void JobController::Move_Prev() { if (JobOpen()) sendGridKey(d->w.mdiArea, Qt::Key_Up, Qt::NoModifier); }
+void JobController::Move_PgUp() { if (JobOpen()) sendGridKey(d->w.mdiArea, Qt::Key_PageUp, Qt::NoModifier); }
+void JobController::Move_PgDn() { if (JobOpen()) sendGridKey(d->w.mdiArea, Qt::Key_PageDown, Qt::NoModifier); }
+void JobController::Move_HNext() { if (JobOpen()) sendGridKey(d->w.mdiArea, Qt::Key_Right, Qt::NoModifier); }
+void JobController::Move_HPrev() { if (JobOpen()) sendGridKey(d->w.mdiArea, Qt::Key_Left, Qt::NoModifier); }
+void JobController::Move_First() { if (JobOpen()) sendGridKey(d->w.mdiArea, Qt::Key_Home, Qt::ControlModifier); }
+void JobController::Move_Last() { if (JobOpen()) sendGridKey(d->w.mdiArea, Qt::Key_End, Qt::ControlModifier); }
+
+void JobController::AToolBar_DoubleCharExecute()
+{
+    if (!JobOpen())
+        return;
+    QList<QMdiSubWindow*> kids = d->children();
+    if (kids.isEmpty())
+        return;
+    QWidget* focus = kids.front()->focusWidget();
+    const QString ch = common::DecodeText(std::string(1, orvik::jobTables().Chars.DoubleWidthChar));
+    if (auto* line = qobject_cast<QLineEdit*>(focus))
+        line->insert(ch);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
+        plain->insertPlainText(ch);
+    else if (auto* text = qobject_cast<QTextEdit*>(focus))
+        text->insertPlainText(ch);
+}
+
+}  // namespace job
