@@ -164,7 +164,7 @@ LARGE = [
     (505, 32, 0, 4, 2, "A4_8:", "hex"),
     (601, 33, 0, 3, 6, "R3_4:", "hex"),
     (602, 34, 0, 3, 2, "R3_4:", "hex"),
-    (603, 35, 0, 20, 10, "N16_16:J3_4:F1_2:", "tag"),
+    (603, 35, 0, 20, 10, "N16_16:L1_6:F1_2:", "tag"),
     (604, 36, 0, 3, 2, "R3_4:", "hex"),
     (605, 37, 0, 3, 4, "R3_4:", "hex"),
     (606, 38, 0, 3, 2, "R3_4:", "hex"),
@@ -232,14 +232,14 @@ LARGE = [
     (7005, 95, 0, 24, 10, "N16_16:T4_4:", "tag"),
     (7006, 96, 0, 8, 4, "N16_16:J4_4:T4_4:F1_2:", "tag"),
     (7007, 97, 0, 24, 20, "N16_16:Q4_4:P4_8:", "tag"),
-    (7008, 98, 0, 40, 20, "N16_16:F1_2:P10_4:", "tag"),
+    (7008, 98, 0, 40, 20, "N16_16:F1_2:U10_14:", "tag"),
     (7009, 99, 0, 24, 10, "N16_16:F1_2:", "tag"),
     (7010, 100, 0, 24, 10, "N16_16:J4_4:", "tag"),
     (8001, 101, 0, 24, 50, "N16_16:F2_2:L2_2:Q4_4:Z3_6:", "tag"),
     (8002, 102, 0, 20, 20, "N16_16:F2_2:", "tag"),
     (8003, 103, 0, 20, 10, "N16_16:F1_2:", "tag"),
-    (8010, 104, 0, 20, 20, "N16_16:F1_2:", "tag"),
-    (8011, 105, 0, 20, 20, "N16_16:F1_2:", "tag"),
+    (8010, 104, 0, 20, 20, "N16_16:F1_2:U10_14:", "tag"),
+    (8011, 105, 0, 20, 20, "N16_16:F1_2:I10_4:", "tag"),
     (8012, 106, 0, 20, 10, "N16_16:F1_2:", "tag"),
     (9010, 110, 0, 96, 5000,
      "R14_14:N16_16:n16_16:L1_4:G1_4:P9_8:E1_8:H1_2:F6_2:K1_2:J4_2:A1_4:C5_4:D5_2:I1_4:T1_4:V1_4:S3_10:Z3_10:Y1_4:Q1_1:g1_4:",
@@ -329,7 +329,7 @@ def large_params(model, name):
         1208: "F30Pxxxxxxx1",
         1209: "F31Pxxxxxxx1",
         1210: "20",
-        1211: "40",
+        1211: "2048,20",
         1212: "F32Pxxxxxxx1",
         1213: "5",
         1214: "1",
@@ -397,10 +397,6 @@ PAD_LARGE = {
     "#108": ["1,Breakfast", "2,Lunch set", "3,Dinner set"],
     "#109": ["$0105,Cash tender", "$0109,Price shift", "$010A,Menu shift", "$0110,Look up screen"],
     "#122": ["Register screen", "Sign on screen"],
-    "#220": ["a,Single", "b,Multiple", "c,Preset", "d,Inactive"],
-    "#230": ["a,Condiment required", "b,Print"],
-    "#240": ["a,Combo", "b,Print"],
-    "#312": ["a,Destination", "b,Print"],
     "#311": ["a,Clock in", "b,Clock out"],
     "#330": ["a,Paid", "b,Unpaid"],
     "#331": ["a,Overtime"],
@@ -449,6 +445,15 @@ FLAG_SECTIONS = {
                                "Change allowed", "Inactive"]),
     "#611": ("Local currency flag", 4, ["Print receipt", "Print slip", "Validate", "EFT", "Tip",
                                         "Round", "Euro", "Local"]),
+    # Look-up family: a title and eight flag lines per flag byte; bits without
+    # a text after "x," show unchecked.
+    "#220": ("Look-up flag", 2, ["Single", "Multiple", "Preset", "Inactive", "Print", "Menu shift",
+                                 "Condiment", ""]),
+    "#230": ("Combo flag", 2, ["Condiment required", "Print", "Price shown", "Inactive"]),
+    "#240": ("Destination flag", 3, ["Eat in", "Take out", "Delivery", "Print", "Kitchen", "Bar",
+                                     "Inactive", "Tax exempt"]),
+    "#312": ("Percentage flag", 2, ["Discount", "Premium", "Taxable", "Print", "Open rate",
+                                    "Item only", "Subtotal", "Inactive"]),
     "#710": ("Discount flag", 1, ["Discount", "Mix"]),
     "#711": ("Combo flag", 1, ["Combo"]),
     "#712": ("Destination flag", 1, ["Destination"]),
@@ -522,14 +527,18 @@ def tagged_fields(layout, record_no, code, large):
             continue
         if letter == "A" and code == 6501:
             value = fit_name("ADDRESS %d" % len(fields), width, large, code)
-        elif letter == "U" and code == 7004:
-            # record 1 names the first three sample PLUs, record 2 the next two
-            codes = {1: [10, 20, 30], 2: [40, 50]}.get(record_no, [])
+        elif letter == "U" and code in (7004, 7008, 8010):
+            # look-up record 1 names the first three sample PLUs, record 2 the
+            # next two; combo 1 and condiment group 1 two of them
+            codes = {7004: {1: [10, 20, 30], 2: [40, 50]}, 7008: {1: [10, 20]},
+                     8010: {1: [30, 40]}}[code].get(record_no, [])
             value = "".join(str(c).zfill(width) + "/" for c in codes) + "00000000/" * (count - len(codes))
         elif letter in "NUn" or (letter == "O" and code == 5160):
             value = fit_name("%s %d" % (NAMES.get(code, "ITEM"), record_no), width, large, code)
         elif large and letter in MULTI_VALUE.get(code, ""):
             value = ("0" * max(1, min(width, 8)) + "/") * count
+        elif letter == "L" and code == 603 and large:
+            value = "0"                   # the register gives the rate without its leading zeros
         elif letter == "F" and large and code in KEY_RULES:
             value = "00" * count
         elif letter == "F" and code == 6501 and not large:
@@ -580,7 +589,7 @@ def fit_name(text, width, large, code=0):
 # Fields of the large-register records whose count is a number of values
 # (elsewhere the count is the field's size).
 MULTI_VALUE = {9010: "CDJLP", 9011: "CDJLP", 7001: "YPG", 7004: "PU", 7005: "T", 7006: "T",
-               7007: "P", 7008: "P", 5010: "V", 5201: "B", 5301: "T", 5302: "T", 5303: "T",
+               7007: "P", 7008: "PU", 8010: "U", 8011: "I", 5010: "V", 5201: "B", 5301: "T", 5302: "T", 5303: "T",
                5305: "T", 610: "W", 5121: "M", 5202: "V", 5304: "TY"}
 
 # Large-register records of the key rules: their values are single, F too.

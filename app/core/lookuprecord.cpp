@@ -40,7 +40,7 @@ bool LookUpField::Handled() const
 
 int LookUpField::Columns() const
 {
-    if (Letter == 'N' || Letter == 'L' || Letter == 'D')
+    if (Letter == 'N' || Letter == 'L')
         return 1;
     return Letter == 'F' ? std::min(Count, 9) : Count;
 }

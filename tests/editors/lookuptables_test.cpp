@@ -57,7 +57,8 @@ TEST(LookUpRecord, LinesReadAndWrittenBack)
         {"unhandled letter kept", 7009, "N12_12:Z1_4:F3_2:", "NZF", "NDEST\tZ1234\tF01/02/03/", {"DEST", "01", "02", "03"},
          "NDEST\tZ1234\tF01/02/03/"},
         {"lower-case tag skipped", 7009, "N12_12:F1_2:", "NF", "NA\tx99\tF01/", {"A", "01"}, "NA\tF01/"},
-        {"discount", 8010, "N12_12:D5_5:", "ND", "NC\tD0150", {"C", "1.50"}, "NC\tD0150"},
+        {"discount: Count columns, the first written", 8010, "N12_12:D3_5:", "ND", "NC\tD015", {"C", "0.15", "", ""},
+         "NC\tD015"},
         {"percentage rate", 603, "N12_12:L5_6:F2_2:", "NLF", "NP\tL000550\tF00/00/", {"P", "5.50", "00", "00"},
          "NP\tL000550\tF00/00/"},
     };
@@ -200,8 +201,11 @@ TEST_F(LookUpTest, FlagTextsFromTheParameterFileAndPlainBitsWithout)
     const QString pad = path(QStringLiteral("para/S101.PAD"));
     std::string text;
     common::ReadFileBytes(pad, text);
-    text += "#220\r\nLook-up flags 1\r\na,Single\r\nb,Multiple\r\n-\r\n-\r\n-\r\n-\r\n-\r\nh,Last\r\n"
-            "Look-up flags 2\r\n-\r\n-\r\n-\r\n-\r\n-\r\n-\r\n-\r\n-\r\n#000\r\n";
+    // In place of the sample's own section.
+    if (const size_t own = text.find("#220\r\n"); own != std::string::npos)
+        text.erase(own, text.find("#000\r\n", own) + 6 - own);
+    text.append("#220\r\nLook-up flags 1\r\na,Single\r\nb,Multiple\r\n-\r\n-\r\n-\r\n-\r\n-\r\nh,Last\r\n"
+                   "Look-up flags 2\r\n-\r\n-\r\n-\r\n-\r\n-\r\n-\r\n-\r\n-\r\n#000\r\n");
     ASSERT_TRUE(common::ReplaceFileAtomic(pad, text));
     const QString job = openSampleJob(101, withLines(101, "7004:", {"7004:1/NA\tFFF/00/"}));
     TEditLookUpForm* w = openTable("AEdit_Lookup");
@@ -297,4 +301,37 @@ TEST_F(LookUpTest, AnEditedDiscountIsWrittenWithThePriceDecimals)
     EXPECT_TRUE(w->Modified());
     w->WriteModData();
     EXPECT_EQ(linesOf(path(QStringLiteral("job.mod")), "8010:"), (std::vector<std::string>{"8010:1/NC\tD0150"}));
+}
+
+TEST_F(LookUpTest, TheClassicSampleTableShowsItsPluListAndWritesItBackUnchanged)
+{
+    const std::vector<std::string> sample = sampleLines(101);
+    std::vector<std::string> before;
+    for (const std::string& l : sample)
+        if (l.rfind("7004:", 0) == 0)
+            before.push_back(l);
+    ASSERT_FALSE(before.empty());
+    const QString job = openSampleJob(101, sample);
+    TEditLookUpForm* w = openTable("AEdit_Lookup");
+    ASSERT_NE(w, nullptr);
+    const orvik::LookUpField* b = w->Layout().Find('B');
+    ASSERT_NE(b, nullptr);
+    ASSERT_GE(b->Column, 1);
+    EXPECT_EQ(grid(w)->Cells(b->Column, 0), QStringLiteral("#1"));
+    EXPECT_EQ(grid(w)->CellBytes(b->Column + b->Count - 1, 1), "0");
+    EXPECT_EQ(w->DataRowCount(), int(before.size()));
+    // The sample's flag texts: a title and eight lines a tab.
+    select(w, 1, 1);
+    w->DispFlagData(1);
+    EXPECT_EQ(child<QListWidget>(w, "ClkFlag")->item(0)->text(), QStringLiteral("a,Single"));
+    EXPECT_EQ(child<QListWidget>(w, "ClkFlag")->item(7)->text(), QStringLiteral("h,"));
+    // The name's last blank taken and typed again: every line saved as it was read.
+    auto* name = child<controls::TEcrNameEdit>(w, "NameEdt");
+    name->setFocus();
+    name->end(false);
+    QTest::keyClick(name, Qt::Key_Backspace);
+    QTest::keyClicks(name, QStringLiteral(" "));
+    ASSERT_TRUE(w->Modified());
+    jobs_->File_Save();
+    EXPECT_EQ(linesOf(job, "7004:"), before);
 }
