@@ -1,0 +1,142 @@
+// CSV with standard quoting: fields split at commas, a field in double quotes
+// may hold commas, line breaks and doubled quotes; records end at CR LF, LF or
+// CR. The bytes are taken as they stand unless a UTF-8 byte-order mark says
+// the file is UTF-8.
+#include "common/sheet/sheetsink.h"
+
+#include <QFile>
+
+namespace sheet::detail {
+
+namespace {
+
+class CsvParser {
+public:
+    explicit CsvParser(CellSink& sink) : sink_(sink) {}
+
+    void setUtf8(bool utf8) { utf8_ = utf8; }
+    // False once the rows asked for are all read.
+    bool feed(const char* data, qint64 size);
+    void end();
+
+private:
+    enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted };
+    void endField();
+    void endRecord();
+
+    CellSink& sink_;
+    bool utf8_ = false;
+    State state_ = State::FieldStart;
+    bool afterCr_ = false;    // a CR ended the last record: a following LF belongs to it
+    bool recordOpen_ = false;  // something of the current record was read
+    int row_ = 0;
+    int column_ = 0;
+    std::string field_;
+};
+
+void CsvParser::endField()
+{
+    if (!field_.empty() && sink_.wantRow(row_)) {
+        if (sink_.wantColumn(column_))
+            sink_.cell(row_, column_, utf8_ ? FromUtf8(field_) : field_);
+        else
+            sink_.present(row_, column_);
+    }
+    field_.clear();
+    ++column_;
+    state_ = State::FieldStart;
+}
+
+void CsvParser::endRecord()
+{
+    endField();
+    ++row_;
+    column_ = 0;
+    recordOpen_ = false;
+}
+
+bool CsvParser::feed(const char* data, qint64 size)
+{
+    for (qint64 i = 0; i < size; ++i) {
+        const char c = data[i];
+        if (afterCr_) {
+            afterCr_ = false;
+            if (c == '\n')
+                continue;
+        }
+        if (state_ == State::Quoted) {
+            if (c == '"')
+                state_ = State::QuoteInQuoted;
+            else
+                field_ += c;
+            continue;
+        }
+        if (state_ == State::QuoteInQuoted) {
+            if (c == '"') {  // a doubled quote
+                field_ += '"';
+                state_ = State::Quoted;
+                continue;
+            }
+            state_ = State::Unquoted;  // text after the closing quote joins the field
+        }
+        if (c == ',') {
+            recordOpen_ = true;
+            endField();
+        } else if (c == '\r' || c == '\n') {
+            afterCr_ = c == '\r';
+            endRecord();
+            if (!sink_.wantRow(row_))
+                return false;
+        } else if (c == '"' && state_ == State::FieldStart) {
+            recordOpen_ = true;
+            state_ = State::Quoted;
+        } else {
+            recordOpen_ = true;
+            field_ += c;
+            state_ = State::Unquoted;
+        }
+    }
+    return true;
+}
+
+void CsvParser::end()
+{
+    if (recordOpen_ || state_ != State::FieldStart)
+        endRecord();
+}
+
+}  // namespace
+
+SheetStatus ReadCsv(const QString& path, CellSink& sink)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure(SheetError::Missing);
+    CsvParser parser(sink);
+    std::vector<char> buffer(1 << 16);
+    bool first = true;
+    for (;;) {
+        qint64 n = file.read(buffer.data(), qint64(buffer.size()));
+        if (n < 0)
+            return Failure(SheetError::Missing, file.errorString().toStdString());
+        if (n == 0)
+            break;
+        const char* data = buffer.data();
+        if (first) {
+            first = false;
+            // The mark may be cut by a short read only on files of under three bytes.
+            if (n >= 3 && static_cast<unsigned char>(data[0]) == 0xEF && static_cast<unsigned char>(data[1]) == 0xBB
+                && static_cast<unsigned char>(data[2]) == 0xBF) {
+                parser.setUtf8(true);
+                data += 3;
+                n -= 3;
+            }
+        }
+        if (!parser.feed(data, n))
+            return {};
+    }
+    parser.end();
+    return {};
+}
+
+}  // namespace sheet::detail

@@ -1,0 +1,93 @@
+// The spreadsheet layer: the first worksheet of an .xlsx, .xls or .csv file
+// read as text cells, and .xlsx files written with string cells. Cell text is
+// byte text in the program's code page on both sides.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sheet {
+
+enum class SheetError {
+    None = 0,
+    Missing,     // no such file, or it cannot be opened for reading
+    Damaged,     // a workbook of a known type that cannot be read
+    Protected,   // a password-protected workbook
+    Foreign,     // not a workbook of the type its name says
+    Unsupported, // a name ending in none of .xlsx, .xls, .csv
+    WriteFailed, // the workbook could not be written
+};
+
+struct SheetStatus {
+    SheetError error = SheetError::None;
+    std::string text;  // the reason, for the error box; empty on success
+    bool ok() const { return error == SheetError::None; }
+};
+
+// The cells read from a sheet, kept in one text buffer so that memory follows
+// the text, not the cell count. A row may hold fewer cells than columnCount():
+// the missing ones are empty.
+class SheetTable {
+public:
+    int rowCount() const { return int(rowStart_.size()) - 1; }
+    int columnCount() const { return columns_; }
+    std::string_view cell(int row, int column) const;
+
+    // Building (used by the readers).
+    void clear();
+    void setColumnCount(int columns) { columns_ = columns; }
+    void appendRow(const std::vector<std::string>& cells);  // trailing empty cells dropped
+    void appendEmptyRows(int count);
+
+private:
+    int columns_ = 0;
+    std::vector<std::uint32_t> rowStart_{0};    // first cell of each row, plus the end
+    std::vector<std::uint64_t> cellBounds_{0};  // cell i is text_[bounds[i], bounds[i+1])
+    std::string text_;
+};
+
+struct ReadRequest {
+    // 0-based sheet columns to keep, in the order wanted; empty keeps every
+    // column of the used range (from column 1).
+    std::vector<int> columns;
+    // At most this many rows from row 1 (-1: every row of the used range).
+    int maxRows = -1;
+};
+
+// Reads the first worksheet of path, chosen by the extension ignoring case.
+// The used range runs from cell (1, 1) to the last row and column holding a
+// value; table gets its rows (row 0 = sheet row 1), each cell as text: strings
+// as stored, numbers in their shortest exact form, empty cells empty. On an
+// error table is left empty.
+SheetStatus ReadSheet(const QString& path, const ReadRequest& request, SheetTable& table);
+
+// The shortest decimal text that reads back as value, without an exponent
+// between 1e-5 and 1e15 ("12", "12.5", "-0.001").
+std::string NumberText(double value);
+
+// Writes one worksheet of string cells into an .xlsx file, row by row, in
+// constant memory. The file appears under its name only when close succeeds.
+class SheetWriter {
+public:
+    SheetWriter();
+    ~SheetWriter();
+    SheetWriter(const SheetWriter&) = delete;
+    SheetWriter& operator=(const SheetWriter&) = delete;
+
+    SheetStatus open(const QString& path);
+    // The next row; empty cells are left out. Text in the code page.
+    void addRow(const std::vector<std::string>& cells);
+    // Sizes the columns to their longest text and writes the file.
+    SheetStatus close();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+}  // namespace sheet

@@ -1,0 +1,54 @@
+// The readers' common end: cells in row order in, the kept columns of the used
+// range out.
+#pragma once
+
+#include "common/sheet/sheet.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sheet::detail {
+
+class CellSink {
+public:
+    explicit CellSink(const ReadRequest& request);
+
+    // Whether the text of this cell is wanted at all (readers skip the work
+    // of converting others and report them through present()).
+    bool wantRow(int row) const { return row >= 0 && (maxRows_ < 0 || row < maxRows_); }
+    bool wantColumn(int column) const;
+    // A cell with a value. Rows come in ascending order, columns ascending
+    // within a row; false when the order is broken (a damaged file).
+    bool cell(int row, int column, std::string_view text);
+    // A cell with a value in a column not kept: it still widens the used range.
+    bool present(int row, int column);
+
+    // Ends the read and hands the rows to table.
+    void finish(SheetTable& table);
+
+private:
+    bool moveTo(int row);
+    void flush();
+
+    bool keepAll_ = true;
+    int maxRows_ = -1;
+    std::vector<std::vector<int>> columnMap_;  // sheet column -> output positions
+    int width_ = 0;                            // output columns
+    SheetTable table_;
+    int currentRow_ = -1;
+    bool currentHasValue_ = false;
+    int lastColumn_ = -1;
+    std::vector<std::string> cells_;
+};
+
+// Text of a cell given in UTF-8, in the code page.
+std::string FromUtf8(std::string_view utf8);
+
+SheetStatus Failure(SheetError error, const std::string& detail = {});
+
+SheetStatus ReadCsv(const QString& path, CellSink& sink);
+SheetStatus ReadXlsx(const QString& path, CellSink& sink);
+SheetStatus ReadXls(const QString& path, CellSink& sink);
+
+}  // namespace sheet::detail

@@ -1,0 +1,217 @@
+#include "common/codepage.h"
+#include "common/sheet/sheetsink.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace sheet {
+
+// ---- SheetTable ------------------------------------------------------------
+
+std::string_view SheetTable::cell(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0)
+        return {};
+    const std::uint32_t first = rowStart_[std::size_t(row)];
+    const std::uint32_t count = rowStart_[std::size_t(row) + 1] - first;
+    if (std::uint32_t(column) >= count)
+        return {};
+    const std::size_t i = first + std::uint32_t(column);
+    return std::string_view(text_).substr(cellBounds_[i], cellBounds_[i + 1] - cellBounds_[i]);
+}
+
+void SheetTable::clear()
+{
+    columns_ = 0;
+    rowStart_.assign(1, 0);
+    cellBounds_.assign(1, 0);
+    text_.clear();
+}
+
+void SheetTable::appendRow(const std::vector<std::string>& cells)
+{
+    std::size_t n = cells.size();
+    while (n > 0 && cells[n - 1].empty())
+        --n;
+    for (std::size_t i = 0; i < n; ++i) {
+        text_ += cells[i];
+        cellBounds_.push_back(text_.size());
+    }
+    rowStart_.push_back(std::uint32_t(cellBounds_.size() - 1));
+}
+
+void SheetTable::appendEmptyRows(int count)
+{
+    for (int i = 0; i < count; ++i)
+        rowStart_.push_back(rowStart_.back());
+}
+
+// ---- Numbers ---------------------------------------------------------------
+
+std::string NumberText(double value)
+{
+    if (!std::isfinite(value))
+        return value != value ? "NaN" : (value > 0 ? "INF" : "-INF");
+    if (value == 0)
+        return "0";
+    char buf[400];
+    const double a = std::fabs(value);
+    std::to_chars_result r;
+    if (a >= 1e-5 && a < 1e15)
+        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    else
+        r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+}
+
+namespace detail {
+
+// ---- Texts -----------------------------------------------------------------
+
+std::string FromUtf8(std::string_view utf8)
+{
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(utf8);
+    return common::EncodeText(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+}
+
+SheetStatus Failure(SheetError error, const std::string& detail)
+{
+    std::string text;
+    switch (error) {
+    case SheetError::None: return {};
+    case SheetError::Missing: text = "The file cannot be found or opened."; break;
+    case SheetError::Damaged: text = "The workbook is damaged and cannot be read."; break;
+    case SheetError::Protected: text = "The workbook is protected by a password."; break;
+    case SheetError::Foreign: text = "The file is not a workbook of the type its name says."; break;
+    case SheetError::Unsupported: text = "Only .xlsx, .xls and .csv files can be read."; break;
+    case SheetError::WriteFailed: text = "The workbook cannot be written."; break;
+    }
+    if (!detail.empty())
+        text += " (" + detail + ")";
+    return {error, text};
+}
+
+// ---- CellSink --------------------------------------------------------------
+
+CellSink::CellSink(const ReadRequest& request) : keepAll_(request.columns.empty()), maxRows_(request.maxRows)
+{
+    if (!keepAll_) {
+        width_ = int(request.columns.size());
+        for (int i = 0; i < width_; ++i) {
+            const int c = request.columns[std::size_t(i)];
+            if (c < 0)
+                continue;
+            if (std::size_t(c) >= columnMap_.size())
+                columnMap_.resize(std::size_t(c) + 1);
+            columnMap_[std::size_t(c)].push_back(i);
+        }
+        cells_.resize(std::size_t(width_));
+    }
+}
+
+bool CellSink::wantColumn(int column) const
+{
+    if (column < 0)
+        return false;
+    return keepAll_ || (std::size_t(column) < columnMap_.size() && !columnMap_[std::size_t(column)].empty());
+}
+
+void CellSink::flush()
+{
+    if (currentRow_ < 0 || !currentHasValue_)
+        return;
+    table_.appendEmptyRows(currentRow_ - table_.rowCount());
+    table_.appendRow(cells_);
+    if (keepAll_)
+        cells_.clear();
+    else
+        for (auto& c : cells_)
+            c.clear();
+    currentHasValue_ = false;
+}
+
+bool CellSink::moveTo(int row)
+{
+    if (row == currentRow_)
+        return true;
+    if (row < currentRow_)
+        return false;
+    flush();
+    currentRow_ = row;
+    lastColumn_ = -1;
+    return true;
+}
+
+bool CellSink::present(int row, int column)
+{
+    if (!wantRow(row))
+        return row >= 0;
+    if (!moveTo(row) || column <= lastColumn_)
+        return false;
+    lastColumn_ = column;
+    currentHasValue_ = true;
+    if (keepAll_)
+        width_ = std::max(width_, column + 1);
+    return true;
+}
+
+bool CellSink::cell(int row, int column, std::string_view text)
+{
+    if (text.empty())
+        return row >= 0 && column >= 0;
+    if (!present(row, column))
+        return false;
+    if (!wantRow(row))
+        return true;
+    if (keepAll_) {
+        if (cells_.size() <= std::size_t(column))
+            cells_.resize(std::size_t(column) + 1);
+        cells_[std::size_t(column)].assign(text);
+    } else if (wantColumn(column)) {
+        for (int i : columnMap_[std::size_t(column)])
+            cells_[std::size_t(i)].assign(text);
+    }
+    return true;
+}
+
+void CellSink::finish(SheetTable& table)
+{
+    flush();
+    table_.setColumnCount(width_);
+    table = std::move(table_);
+    table_.clear();
+}
+
+}  // namespace detail
+
+// ---- Reading -----------------------------------------------------------------
+
+SheetStatus ReadSheet(const QString& path, const ReadRequest& request, SheetTable& table)
+{
+    table.clear();
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext != QLatin1String("xlsx") && ext != QLatin1String("xls") && ext != QLatin1String("csv"))
+        return detail::Failure(SheetError::Unsupported);
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile() || !info.isReadable())
+        return detail::Failure(SheetError::Missing);
+
+    detail::CellSink sink(request);
+    SheetStatus status;
+    if (ext == QLatin1String("csv"))
+        status = detail::ReadCsv(path, sink);
+    else if (ext == QLatin1String("xlsx"))
+        status = detail::ReadXlsx(path, sink);
+    else
+        status = detail::ReadXls(path, sink);
+    if (!status.ok())
+        return status;
+    sink.finish(table);
+    return {};
+}
+
+}  // namespace sheet

@@ -1,0 +1,121 @@
+// .xlsx writing through libxlsxwriter in constant-memory mode: one worksheet,
+// every cell a string, written to a temporary file beside the target and
+// renamed over it when the workbook is complete.
+#include "common/codepage.h"
+#include "common/sheet/sheetsink.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace sheet {
+
+struct SheetWriter::Impl {
+    QString target;
+    QString temp;
+    lxw_workbook* book = nullptr;
+    lxw_worksheet* sheet = nullptr;
+    lxw_row_t row = 0;
+    std::vector<std::size_t> widths;  // characters per column
+    bool failed = false;
+
+    void discard()
+    {
+        if (book) {
+            // Closing is the only way to free the workbook; its output is dropped.
+            workbook_close(book);
+            book = nullptr;
+        }
+        if (!temp.isEmpty())
+            QFile::remove(temp);
+        temp.clear();
+    }
+};
+
+SheetWriter::SheetWriter() : d_(std::make_unique<Impl>()) {}
+
+SheetWriter::~SheetWriter()
+{
+    d_->discard();
+}
+
+SheetStatus SheetWriter::open(const QString& path)
+{
+    d_->discard();
+    d_->target = path;
+    d_->row = 0;
+    d_->widths.clear();
+    d_->failed = false;
+    const QFileInfo info(path);
+    QTemporaryFile reserve(info.absoluteDir().filePath(QStringLiteral("~sheetXXXXXX.tmp")));
+    reserve.setAutoRemove(false);
+    if (!reserve.open())
+        return detail::Failure(SheetError::WriteFailed, reserve.errorString().toStdString());
+    d_->temp = reserve.fileName();
+    reserve.close();
+
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray tmpDir = QFile::encodeName(QDir::tempPath());
+    options.tmpdir = const_cast<char*>(tmpDir.constData());
+    d_->book = workbook_new_opt(QFile::encodeName(d_->temp).constData(), &options);
+    if (d_->book)
+        d_->sheet = workbook_add_worksheet(d_->book, nullptr);
+    if (!d_->book || !d_->sheet) {
+        d_->discard();
+        return detail::Failure(SheetError::WriteFailed);
+    }
+    return {};
+}
+
+void SheetWriter::addRow(const std::vector<std::string>& cells)
+{
+    if (!d_->sheet || d_->failed)
+        return;
+    if (d_->widths.size() < cells.size())
+        d_->widths.resize(cells.size(), 0);
+    for (std::size_t c = 0; c < cells.size() && c <= LXW_COL_MAX; ++c) {
+        const std::string& text = cells[c];
+        if (text.empty())
+            continue;
+        const QString wide = common::DecodeText(text);
+        d_->widths[c] = std::max(d_->widths[c], std::size_t(wide.size()));
+        const QByteArray utf8 = wide.toUtf8();
+        if (worksheet_write_string(d_->sheet, d_->row, lxw_col_t(c), utf8.constData(), nullptr) != LXW_NO_ERROR)
+            d_->failed = true;
+    }
+    ++d_->row;
+}
+
+SheetStatus SheetWriter::close()
+{
+    if (!d_->book)
+        return detail::Failure(SheetError::WriteFailed);
+    for (std::size_t c = 0; c < d_->widths.size() && c <= LXW_COL_MAX; ++c)
+        if (d_->widths[c] > 0)
+            worksheet_set_column(d_->sheet, lxw_col_t(c), lxw_col_t(c), double(std::min<std::size_t>(d_->widths[c] + 1, 255)), nullptr);
+    const lxw_error result = workbook_close(d_->book);
+    d_->book = nullptr;
+    d_->sheet = nullptr;
+    if (result != LXW_NO_ERROR || d_->failed) {
+        const std::string reason = result != LXW_NO_ERROR ? lxw_strerror(result) : std::string();
+        d_->discard();
+        return detail::Failure(SheetError::WriteFailed, reason);
+    }
+    const QByteArray from = QFile::encodeName(d_->temp);
+    const QByteArray to = QFile::encodeName(d_->target);
+    if (std::rename(from.constData(), to.constData()) != 0) {
+        d_->discard();
+        return detail::Failure(SheetError::WriteFailed);
+    }
+    d_->temp.clear();
+    return {};
+}
+
+}  // namespace sheet

@@ -1,0 +1,96 @@
+// The first worksheet of an .xls workbook through libfreexl.
+#include "common/sheet/sheetsink.h"
+
+#include <QFile>
+
+#include <freexl.h>
+
+namespace sheet::detail {
+
+namespace {
+
+class XlsHandle {
+public:
+    ~XlsHandle()
+    {
+        if (handle)
+            freexl_close(handle);
+    }
+    const void* handle = nullptr;
+};
+
+SheetStatus openFailure(int code)
+{
+    switch (code) {
+    case FREEXL_FILE_NOT_FOUND:
+        return Failure(SheetError::Missing);
+    case FREEXL_INVALID_CFBF_HEADER:
+        return Failure(SheetError::Foreign);
+    case FREEXL_INSUFFICIENT_MEMORY:
+        return Failure(SheetError::Damaged, "out of memory");
+    default:
+        return Failure(SheetError::Damaged);
+    }
+}
+
+}  // namespace
+
+SheetStatus ReadXls(const QString& path, CellSink& sink)
+{
+    {
+        // Only a compound file can be an .xls workbook.
+        QFile probe(path);
+        if (!probe.open(QIODevice::ReadOnly))
+            return Failure(SheetError::Missing);
+        if (probe.read(8) != QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
+            return Failure(SheetError::Foreign);
+    }
+    XlsHandle xls;
+    const int opened = freexl_open(QFile::encodeName(path).constData(), &xls.handle);
+    if (opened != FREEXL_OK)
+        return openFailure(opened);
+    unsigned int info = 0;
+    if (freexl_get_info(xls.handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
+        return Failure(SheetError::Protected);
+    unsigned int sheets = 0;
+    if (freexl_get_info(xls.handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
+        return Failure(SheetError::Damaged, "no worksheet");
+    if (freexl_select_active_worksheet(xls.handle, 0) != FREEXL_OK)
+        return Failure(SheetError::Damaged, "no worksheet");
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_worksheet_dimensions(xls.handle, &rows, &columns) != FREEXL_OK)
+        return Failure(SheetError::Damaged);
+
+    for (unsigned int r = 0; r < rows && sink.wantRow(int(r)); ++r) {
+        for (unsigned short c = 0; c < columns; ++c) {
+            FreeXL_CellValue value;
+            if (freexl_get_cell_value(xls.handle, r, c, &value) != FREEXL_OK)
+                return Failure(SheetError::Damaged);
+            if (value.type == FREEXL_CELL_NULL)
+                continue;
+            const bool want = sink.wantColumn(c);
+            std::string text;
+            switch (value.type) {
+            case FREEXL_CELL_INT:
+                text = std::to_string(value.value.int_value);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                text = NumberText(value.value.double_value);
+                break;
+            default:  // strings, dates and times as freexl gives them (UTF-8)
+                if (value.value.text_value)
+                    text = want ? FromUtf8(value.value.text_value) : std::string(value.value.text_value);
+                break;
+            }
+            if (text.empty())
+                continue;
+            const bool fine = want ? sink.cell(int(r), c, text) : sink.present(int(r), c);
+            if (!fine)
+                return Failure(SheetError::Damaged);
+        }
+    }
+    return {};
+}
+
+}  // namespace sheet::detail

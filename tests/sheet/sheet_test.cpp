@@ -1,0 +1,247 @@
+#include "common/codepage.h"
+#include "common/sheet/sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using sheet::ReadRequest;
+using sheet::ReadSheet;
+using sheet::SheetError;
+using sheet::SheetTable;
+using Rows = std::vector<std::vector<std::string>>;
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(ORVIK_TEST_DATA "/") + QString::fromLatin1(name);
+}
+
+Rows rowsOf(const SheetTable& t)
+{
+    Rows rows;
+    for (int r = 0; r < t.rowCount(); ++r) {
+        std::vector<std::string> row;
+        for (int c = 0; c < t.columnCount(); ++c)
+            row.emplace_back(t.cell(r, c));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+Rows readAll(const QString& path, ReadRequest request = {})
+{
+    SheetTable t;
+    const auto status = ReadSheet(path, request, t);
+    EXPECT_TRUE(status.ok()) << path.toStdString() << ": " << status.text;
+    return rowsOf(t);
+}
+
+class SheetTest : public ::testing::Test {
+protected:
+    QString write(const QString& name, const std::string& bytes)
+    {
+        const QString path = dir_.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes.data(), qint64(bytes.size()));
+        return path;
+    }
+    QTemporaryDir dir_;
+};
+
+TEST(SheetNumberText, ShortestFormWithoutExponentInOrdinaryRanges)
+{
+    const std::vector<std::pair<double, std::string>> cases = {
+        {12, "12"},          {12.5, "12.5"},      {-0.001, "-0.001"},      {0.1, "0.1"},
+        {0, "0"},            {-0.0, "0"},         {1234567890123, "1234567890123"},
+        {1e-5, "0.00001"},   {1e20, "1e+20"},     {0.1 + 0.2, "0.30000000000000004"},
+        {99999999999999, "99999999999999"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(sheet::NumberText(value), text) << value;
+}
+
+TEST_F(SheetTest, CsvQuotingAndLineEnds)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Rows rows;
+    };
+    const std::vector<Case> cases = {
+        {"plain", "a,b,c\r\n1,2,3\r\n", {{"a", "b", "c"}, {"1", "2", "3"}}},
+        {"comma in quotes", "\"Tea, green\",5\n", {{"Tea, green", "5"}}},
+        {"doubled quotes", "\"say \"\"hi\"\"\",x\n", {{"say \"hi\"", "x"}}},
+        {"line break in quotes", "\"two\r\nlines\",x\r\ny,z\r\n", {{"two\r\nlines", "x"}, {"y", "z"}}},
+        {"LF ends", "a,b\nc,d\n", {{"a", "b"}, {"c", "d"}}},
+        {"CR ends", "a,b\rc,d\r", {{"a", "b"}, {"c", "d"}}},
+        {"no last line end", "a,b\r\nc,d", {{"a", "b"}, {"c", "d"}}},
+        {"short lines", "a,b,c\n1\n,,3\n", {{"a", "b", "c"}, {"1", "", ""}, {"", "", "3"}}},
+        {"empty lines kept inside, dropped at the end", "a\n\nb\n\n\n", {{"a"}, {""}, {"b"}}},
+        {"empty quoted field", "\"\",x\n", {{"", "x"}}},
+        {"quote inside an unquoted field", "5\"x,y\n", {{"5\"x", "y"}}},
+        {"code page bytes as they stand", "caf\xE9,1\n", {{"caf\xE9", "1"}}},
+        {"UTF-8 mark", "\xEF\xBB\xBF" "caf\xC3\xA9,\"\xE2\x82\xAC\"\n", {{"caf\xE9", "\x80"}}},
+        {"empty file", "", {}},
+    };
+    for (const auto& c : cases) {
+        const QString path = write(QStringLiteral("case.CSV"), c.bytes);
+        EXPECT_EQ(readAll(path), c.rows) << c.name;
+    }
+}
+
+TEST_F(SheetTest, KeptColumnsAndRowLimit)
+{
+    const QString path = write(QStringLiteral("k.csv"), "a,b,c,d\n1,2,3,4\n,,,x\n\n");
+    ReadRequest request;
+    request.columns = {2, 0, 7};
+    SheetTable t;
+    ASSERT_TRUE(ReadSheet(path, request, t).ok());
+    EXPECT_EQ(t.columnCount(), 3);
+    // The third row has a value only in a column not kept: it stays in the used range.
+    EXPECT_EQ(rowsOf(t), (Rows{{"c", "a", ""}, {"3", "1", ""}, {"", "", ""}}));
+
+    request = {};
+    request.maxRows = 1;
+    EXPECT_EQ(readAll(path, request), (Rows{{"a", "b", "c", "d"}}));
+
+    // The same through the workbook readers.
+    request.columns = {3, 0};
+    request.maxRows = -1;
+    EXPECT_EQ(readAll(fixture("plain.xlsx"), request),
+              (Rows{{"Price", "PLU Code"}, {"12.5", "0010"}, {"12", "20"}, {"", ""}, {"1234567890123", "30.25"}}));
+    EXPECT_EQ(readAll(fixture("plain.xls"), request),
+              (Rows{{"Price", "PLU Code"}, {"12.5", "0010"}, {"12", "20"}, {"", ""}, {"1234567890123", "30.25"}}));
+}
+
+TEST_F(SheetTest, WorkbookFixturesReadAsText)
+{
+    const Rows expected = {
+        {"PLU Code", "", "PLU Name", "Price", "", ""},
+        {"0010", "1", "Tea, green", "12.5", "", ""},
+        {"20", "", "Caf\xE9", "12", "", ""},
+        {"", "", "", "", "", ""},
+        {"30.25", "-0.001", "", "1234567890123", "", ""},
+    };
+    Rows xlsx = expected;
+    xlsx[1][5] = "TRUE";
+    EXPECT_EQ(readAll(fixture("plain.xlsx")), xlsx);
+    Rows xls = expected;
+    for (auto& row : xls)
+        row.resize(4);
+    // The reader is chosen by the extension ignoring case.
+    const QString upper = dir_.filePath(QStringLiteral("PLAIN.XLS"));
+    ASSERT_TRUE(QFile::copy(fixture("plain.xls"), upper));
+    EXPECT_EQ(readAll(upper), xls);
+
+    // Shared, rich and inline strings, a cached formula value, a boolean, the
+    // first sheet of the workbook's list rather than sheet1.xml, empty cells
+    // with a style only.
+    EXPECT_EQ(readAll(fixture("handmade.xlsx")),
+              (Rows{{"Code", "", "Rice & more", "", ""},
+                    {"00042", "2", "x<y", "TRUE", "inline \xFC"},
+                    {"", "", "", "", ""},
+                    {"0.0015", "0.1", "", "", ""}}));
+}
+
+TEST_F(SheetTest, BadFilesGiveAnErrorAndNoRows)
+{
+    const QString csvAsXlsx = write(QStringLiteral("csv.xlsx"), "a,b\n");
+    const QString empty = write(QStringLiteral("empty.xlsx"), "");
+    const QString text = write(QStringLiteral("note.txt"), "a,b\n");
+    const std::vector<std::pair<QString, SheetError>> cases = {
+        {fixture("damaged.xlsx"), SheetError::Damaged},
+        {fixture("protected.xlsx"), SheetError::Protected},
+        {fixture("protected.xls"), SheetError::Protected},
+        {fixture("text.xls"), SheetError::Foreign},
+        {csvAsXlsx, SheetError::Foreign},
+        {empty, SheetError::Foreign},
+        {dir_.filePath(QStringLiteral("gone.csv")), SheetError::Missing},
+        {dir_.filePath(QStringLiteral("gone.xlsx")), SheetError::Missing},
+        {text, SheetError::Unsupported},
+    };
+    for (const auto& [path, error] : cases) {
+        SheetTable t;
+        t.appendRow({"stale"});
+        const auto status = ReadSheet(path, {}, t);
+        EXPECT_EQ(status.error, error) << path.toStdString() << ": " << status.text;
+        EXPECT_FALSE(status.text.empty());
+        EXPECT_EQ(t.rowCount(), 0);
+    }
+}
+
+TEST_F(SheetTest, WrittenWorkbookReadsBackThroughLayerAndOpenpyxl)
+{
+    const Rows rows = {
+        {"PLU Code", "PLU Name", "", "Price"},
+        {"00000000000010", "Tea, green", "", "12.50"},
+        {"0020", "caf\xE9 \x80", "x", ""},
+        {},
+        {"30", "\"quoted\"", "", "-1"},
+    };
+    const QString path = dir_.filePath(QStringLiteral("out.xlsx"));
+    {
+        sheet::SheetWriter writer;
+        ASSERT_TRUE(writer.open(path).ok());
+        for (const auto& row : rows)
+            writer.addRow(row);
+        const auto status = writer.close();
+        ASSERT_TRUE(status.ok()) << status.text;
+    }
+    // Only the workbook is left in the folder.
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.xlsx")});
+
+    Rows expected = rows;
+    expected[3] = {"", "", "", ""};
+    EXPECT_EQ(readAll(path), expected);
+
+    if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "no python3";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, openpyxl\n"
+                                 "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                 "for row in ws.iter_rows():\n"
+                                 "    print('|'.join('' if c.value is None else '%s:%s' % (c.data_type, c.value) for c in row))\n"),
+                  path});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    if (python.exitCode() != 0 && python.readAllStandardError().contains("No module named"))
+        GTEST_SKIP() << "no python3-openpyxl";
+    ASSERT_EQ(python.exitCode(), 0);
+    const QString out = QString::fromUtf8(python.readAllStandardOutput());
+    EXPECT_EQ(out.toStdString(),
+              "s:PLU Code|s:PLU Name||s:Price\n"
+              "s:00000000000010|s:Tea, green||s:12.50\n"
+              "s:0020|s:caf\u00e9 \u20ac|s:x|\n"
+              "|||\n"
+              "s:30|s:\"quoted\"||s:-1\n");
+}
+
+TEST_F(SheetTest, FailedWriteLeavesTheOldFile)
+{
+    const QString path = write(QStringLiteral("keep.xlsx"), "old");
+    {
+        sheet::SheetWriter writer;
+        ASSERT_TRUE(writer.open(path).ok());
+        writer.addRow({"new"});
+        // Dropped without close: nothing replaces the file.
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old"));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).size(), 1);
+
+    sheet::SheetWriter writer;
+    EXPECT_EQ(writer.open(dir_.filePath(QStringLiteral("no/such/folder/x.xlsx"))).error, SheetError::WriteFailed);
+}
+
+}  // namespace
