@@ -2,6 +2,7 @@
 
 #include "app/job/editorbase.h"
 #include "editors/keyboard/keyform.h"
+#include "editors/masters/clerkform.h"
 #include "editors/plu/plukelvform.h"
 #include "editors/plu/plumodifierkelvform.h"
 #include "editors/plu/rpluform.h"
@@ -49,6 +50,7 @@ void RegisterEditors()
         job::SetEditorFactory(t.ClassName, &TEditNameForm::Create);
     for (const LookUpTableClass& t : LookUpTableClasses())
         job::SetEditorFactory(t.ClassName, &TEditLookUpForm::Create);
+    job::SetEditorFactory("TEditClerkForm", &TEditClerkForm::Create);
 }
 
 }  // namespace editors

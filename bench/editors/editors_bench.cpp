@@ -290,6 +290,79 @@ void BM_LookUpWindow100k(benchmark::State& state)
 }
 BENCHMARK(BM_LookUpWindow100k)->Unit(benchmark::kMillisecond);
 
+// The clerk editor on a 100,000-PLU job (the read stops after the 7001
+// block) and on a job of 1,000 clerks.
+bool replaceBlock(const std::string& edf, const QByteArray& prefix, const QList<QByteArray>& lines)
+{
+    QFile f(QString::fromStdString(edf));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray all = f.readAll();
+    f.close();
+    QList<QByteArray> out;
+    bool placed = false;
+    for (const QByteArray& line : all.split('\n')) {
+        if (line.startsWith(prefix)) {
+            if (!placed)
+                out << lines;
+            placed = true;
+            continue;
+        }
+        out << line;
+    }
+    if (!placed || !f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(out.join('\n')) > 0;
+}
+
+void masterWindow(benchmark::State& state, const BenchJob& j, const char* templ)
+{
+    OpenJob job(j);
+    job::TActionA* e = job.entry(templ);
+    if (!e) {
+        state.SkipWithError(("no entry, open: " + std::to_string(job.result)).c_str());
+        return;
+    }
+    int rows = 0;
+    for (auto _ : state) {
+        job.jobs->ExecuteEntry(e);
+        if (auto* w = qobject_cast<editors::EditorFrame*>(job.jobs->EditorWindows().value(0)))
+            rows = w->DataRowCount();
+        for (QMdiSubWindow* s : job.area->subWindowList())
+            s->close();
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = rows;
+}
+
+void BM_ClerkWindow100k(benchmark::State& state)
+{
+    static BenchJob j(100000);
+    masterWindow(state, j, "AEdit_Clerk");
+}
+BENCHMARK(BM_ClerkWindow100k)->Unit(benchmark::kMillisecond);
+
+void BM_ClerkWindow1000Clerks(benchmark::State& state)
+{
+    static BenchJob j(1000);
+    static const bool rewritten = [] {
+        QList<QByteArray> lines;
+        for (int n = 1; n <= 1000; ++n)
+            lines << QStringLiteral("7001:%1/NCLERK %2\tR%3\tK01\tJ0125\tF80/00/01/\r")
+                         .arg(n)
+                         .arg(n, 4, 10, QLatin1Char('0'))
+                         .arg(n % 10000, 4, 10, QLatin1Char('0'))
+                         .toLatin1();
+        return replaceBlock(j.edf, "7001:", lines);
+    }();
+    if (!rewritten) {
+        state.SkipWithError("job file not rewritten");
+        return;
+    }
+    masterWindow(state, j, "AEdit_Clerk");
+}
+BENCHMARK(BM_ClerkWindow1000Clerks)->Unit(benchmark::kMillisecond);
+
 // The baseline: the system's sort over the same job file.
 void BM_PlainSort100k(benchmark::State& state)
 {

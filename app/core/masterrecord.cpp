@@ -1,0 +1,336 @@
+#include "masterrecord.h"
+
+#include "jobtables.h"
+#include "common/services.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace orvik {
+
+namespace {
+
+bool isDigits(std::string_view s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::vector<std::string> splitSlash(std::string_view value)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < value.size()) {
+        const size_t slash = value.find('/', start);
+        if (slash == std::string_view::npos) {
+            out.emplace_back(value.substr(start));
+            break;
+        }
+        out.emplace_back(value.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return out;
+}
+
+std::vector<std::string_view> splitTab(std::string_view data)
+{
+    std::vector<std::string_view> out;
+    size_t start = 0;
+    while (start <= data.size()) {
+        const size_t tab = data.find('\t', start);
+        const size_t end = tab == std::string_view::npos ? data.size() : tab;
+        if (end > start)
+            out.push_back(data.substr(start, end - start));
+        if (tab == std::string_view::npos)
+            break;
+        start = tab + 1;
+    }
+    return out;
+}
+
+MasterLine emptyLine(const TPresetDat& data, const std::vector<ParaField>& fields)
+{
+    MasterLine line;
+    line.RecNo = data.RecNo;
+    line.Values.resize(fields.size());
+    line.Raw.resize(fields.size());
+    line.Present.assign(fields.size(), false);
+    for (size_t i = 0; i < fields.size(); ++i)
+        line.Values[i].assign(size_t(std::max(fields[i].Count, 1)), std::string());
+    return line;
+}
+
+// Fills field i of line from the text after a field's letter; next is the
+// first value not filled yet (a repeated letter goes on from there).
+void fillField(MasterLine& line, size_t i, const ParaField& f, const MasterLetter* spec, std::string_view value,
+               const MasterCodecContext& ctx, size_t& next)
+{
+    if (!line.Present[i])
+        line.Raw[i] = std::string(value);
+    line.Present[i] = true;
+    const MasterLetter plain{f.Letter};
+    const MasterLetter& s = spec ? *spec : plain;
+    std::vector<std::string> pieces;
+    if (s.Codec == MasterCodec::Name)
+        pieces.emplace_back(value);
+    else
+        pieces = splitSlash(value);
+    for (const std::string& p : pieces) {
+        if (next >= line.Values[i].size())
+            break;  // beyond the field's Count: dropped
+        line.Values[i][next++] = MasterCellFromValue(s, f.Width, p, ctx);
+    }
+}
+
+}  // namespace
+
+const MasterLetter* FindMasterLetter(const std::vector<MasterLetter>& letters, char letter)
+{
+    for (const MasterLetter& l : letters)
+        if (l.Letter == letter)
+            return &l;
+    return nullptr;
+}
+
+std::string MasterCellFromValue(const MasterLetter& spec, int width, std::string_view value,
+                                const MasterCodecContext& ctx)
+{
+    (void)width;
+    std::string text(value);
+    switch (spec.Codec) {
+    case MasterCodec::Name: return EcrToPcText(value);
+    case MasterCodec::Decimals: common::FormatDecimalText(text, spec.Decimals, ctx.Separator); return text;
+    case MasterCodec::Price: common::FormatPriceText(text, ctx.PriceWidth, ctx.PriceDecimals, ctx.Separator); return text;
+    case MasterCodec::FlagHex: return NormalizeFlagValue(value);
+    case MasterCodec::AsRead:
+    case MasterCodec::ZeroPad: break;
+    }
+    return text;
+}
+
+std::string MasterValueFromCell(const MasterLetter& spec, int width, std::string_view cell,
+                                const MasterCodecContext& ctx)
+{
+    std::string text(cell);
+    switch (spec.Codec) {
+    case MasterCodec::Name: {
+        std::string data = PcToEcrText(cell);
+        if (int(data.size()) < width)
+            data.append(size_t(width) - data.size(), ' ');
+        return data;
+    }
+    case MasterCodec::Decimals: common::RightAlignDigits(text, std::max(width + spec.WidthAdjust, 0)); return text;
+    case MasterCodec::Price: common::UnformatPriceText(text, ctx.PriceWidth, ctx.Separator); return text;
+    case MasterCodec::AsRead:
+    case MasterCodec::ZeroPad:
+    case MasterCodec::FlagHex: break;
+    }
+    return text;
+}
+
+std::string ZeroPadDigits(std::string_view text, int width)
+{
+    std::string s(text);
+    if (int(s.size()) < width)
+        s.insert(0, size_t(width) - s.size(), '0');
+    return s;
+}
+
+std::string NormalizeFlagValue(std::string_view value)
+{
+    if (value.empty() || !std::all_of(value.begin(), value.end(), [](char c) { return common::HexDigitValue(c) >= 0; }))
+        return "00";
+    std::string s(value);
+    for (char& c : s)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (s.size() < 2)
+        s.insert(0, 2 - s.size(), '0');
+    return s;
+}
+
+std::string ClampLevelText(std::string_view text, int maximum)
+{
+    if (isDigits(text)) {
+        size_t i = 0;
+        while (i + 1 < text.size() && text[i] == '0')
+            ++i;
+        if (text.size() - i > 2 || std::stoi(std::string(text.substr(i))) > maximum)
+            return std::to_string(maximum);
+    }
+    return std::string(text);
+}
+
+// ---- the column plan -----------------------------------------------------------
+
+std::vector<MasterColumn> MasterColumnPlan(std::vector<ParaField>& fields, std::string_view order,
+                                           const std::vector<MasterLetter>& letters)
+{
+    std::vector<MasterColumn> plan;
+    for (ParaField& f : fields)
+        f.Extra = -1;
+    for (char letter : order) {
+        const MasterLetter* spec = FindMasterLetter(letters, letter);
+        if (!spec)
+            continue;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            ParaField& f = fields[i];
+            if (f.Letter != letter)
+                continue;
+            if (f.Extra >= 0)
+                break;  // a letter named twice keeps its first columns
+            f.Extra = int(plan.size()) + 1;
+            const int count = std::max(f.Count, 1);
+            for (int v = 1; v <= count; ++v)
+                plan.push_back({int(i), letter, count > 1 ? v : 0, spec->HeadingItem, spec->Heading, spec->Align});
+            break;
+        }
+    }
+    return plan;
+}
+
+// ---- record lines --------------------------------------------------------------
+
+MasterLine ReadMasterLine(const TPresetDat& data, const std::vector<ParaField>& fields,
+                          const std::vector<MasterLetter>& letters, const MasterCodecContext& ctx)
+{
+    MasterLine line = emptyLine(data, fields);
+    std::vector<size_t> next(fields.size(), 0);
+    for (std::string_view field : splitTab(data.Data)) {
+        const char letter = field[0];
+        if (letter < 'A' || letter > 'Z')
+            continue;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (fields[i].Letter != letter)
+                continue;
+            fillField(line, i, fields[i], FindMasterLetter(letters, letter), field.substr(1), ctx, next[i]);
+            break;
+        }
+    }
+    return line;
+}
+
+MasterLine ReadMasterLineByPosition(const TPresetDat& data, const std::vector<ParaField>& fields,
+                                    const std::vector<MasterLetter>& letters, const MasterCodecContext& ctx)
+{
+    MasterLine line = emptyLine(data, fields);
+    const std::vector<std::string_view> parts = splitTab(data.Data);
+    for (size_t i = 0; i < fields.size() && i < parts.size(); ++i) {
+        size_t next = 0;
+        fillField(line, i, fields[i], FindMasterLetter(letters, fields[i].Letter), parts[i].substr(1), ctx, next);
+    }
+    return line;
+}
+
+std::string WriteMasterData(const std::vector<ParaField>& fields, const std::vector<MasterLetter>& letters,
+                            const MasterLine& line, const MasterCodecContext& ctx)
+{
+    std::string out;
+    bool first = true;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const ParaField& f = fields[i];
+        const MasterLetter* spec = FindMasterLetter(letters, f.Letter);
+        std::string text;
+        if (spec && f.Extra >= 0 && i < line.Values.size()) {
+            const std::vector<std::string>& values = line.Values[i];
+            if (spec->Codec == MasterCodec::Name) {
+                text = MasterValueFromCell(*spec, f.Width, values.empty() ? std::string() : values[0], ctx);
+            } else {
+                for (const std::string& v : values) {
+                    text += MasterValueFromCell(*spec, f.Width, v, ctx);
+                    if (spec->Slashed)
+                        text += '/';
+                }
+            }
+        } else if (i < line.Present.size() && line.Present[i]) {
+            text = line.Raw[i];
+        } else {
+            continue;
+        }
+        if (!first)
+            out += '\t';
+        first = false;
+        out += f.Letter;
+        out += text;
+    }
+    return out;
+}
+
+std::string MasterRecordLine(int code, int recNo, std::string_view data)
+{
+    return ZeroPadDigits(std::to_string(code), 4) + ":" + std::to_string(recNo) + "/" + std::string(data);
+}
+
+// ---- flags ---------------------------------------------------------------------
+
+FlagTexts MasterFlagTexts(const std::vector<std::string>& section, int tab, bool lowerFirst)
+{
+    FlagTexts t;
+    for (int k = 0; k < 8; ++k)
+        t.Items[size_t(k)] = std::string(1, char('a' + k)) + ".";
+    if (tab < 1)
+        return t;
+    const size_t first = size_t(tab - 1) * 9;
+    if (first >= section.size())
+        return t;
+    t.Found = true;
+    t.Title = StripComment(section[first]);
+    t.Hint = t.Title + "\r\n";
+    for (size_t k = 0; k < 8; ++k) {
+        std::string line = first + 1 + k < section.size() ? section[first + 1 + k] : std::string();
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\n' || line.back() == '\t'))
+            line.pop_back();
+        std::string item;
+        if (line.empty())
+            item = std::string(1, char('a' + k)) + ".";
+        else if (line[0] >= 'a' && line[0] <= 'h')
+            item = line;
+        else
+            item = std::string(1, char(std::tolower(static_cast<unsigned char>(line[0])))) + ".";
+        if (lowerFirst && !item.empty())
+            item[0] = char(std::tolower(static_cast<unsigned char>(item[0])));
+        t.Tickable[k] = item.size() > 2 && item.find_first_not_of(' ', 2) != std::string::npos;
+        t.Items[k] = item;
+        t.Hint += item + "\r\n";
+    }
+    return t;
+}
+
+uint8_t FlagByteOf(std::string_view cell)
+{
+    int v = 0;
+    for (char c : cell) {
+        const int d = common::HexDigitValue(c);
+        if (d < 0 || v > 0xFF)
+            return 0;
+        v = v * 16 + d;
+    }
+    return v > 0xFF ? 0 : uint8_t(v);
+}
+
+uint8_t RebuildFlagByte(uint8_t old, const std::array<bool, 8>& checked, const std::array<bool, 8>& tickable)
+{
+    uint8_t v = 0;
+    for (int k = 0; k < 8; ++k) {
+        const uint8_t bit = uint8_t(0x80 >> k);
+        const bool on = tickable[size_t(k)] ? checked[size_t(k)] : (old & bit) != 0;
+        if (on)
+            v |= bit;
+    }
+    return v;
+}
+
+// ---- name lists ------------------------------------------------------------------
+
+std::vector<std::string> NameListByRecord(const std::vector<std::pair<int, std::string>>& entries)
+{
+    std::vector<std::string> list{"----------"};
+    for (const auto& [no, name] : entries) {
+        if (no < 1 || no > 1000000)
+            continue;
+        if (list.size() <= size_t(no))
+            list.resize(size_t(no) + 1);
+        list[size_t(no)] = name;
+    }
+    return list;
+}
+
+} // namespace orvik

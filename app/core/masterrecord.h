@@ -1,0 +1,141 @@
+// The master record core: what every master record editor (clerks, media,
+// groups, grace periods, flags ...) does with its record lines without a
+// widget: the grid's column plan from the column-order option, a record
+// line taken apart into per-field values, a row written back as a line,
+// the per-letter value codecs, the flag texts of a ".PAD" section and the
+// flag byte rebuilt from its ticks, and the name lists a save hands over.
+#pragma once
+
+#include "paratable.h"
+#include "presetline.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orvik {
+
+// How a letter's values go between the record line and the grid cell.
+enum class MasterCodec {
+    AsRead,    // cell = value, value = cell
+    ZeroPad,   // as read; typed text zero-padded on the left to Width
+    Name,      // one value: register codes <-> PC text, blank-padded to Width
+    Decimals,  // implied decimals: "1250" <-> "12.50"; written right-aligned
+    Price,     // the job's price format; written as its digits
+    FlagHex,   // flag bytes: two upper-case hexadecimal digits ("00" when not hex)
+};
+
+// One letter an editor knows.
+struct MasterLetter {
+    char Letter = ' ';
+    MasterCodec Codec = MasterCodec::AsRead;
+    bool Slashed = false;   // every value is followed by "/"
+    int Decimals = 0;       // Decimals codec
+    int WidthAdjust = 0;    // Decimals codec: digits written = Width + WidthAdjust
+    int HeadingItem = 0;    // text-table item of the grid heading
+    const char* Heading = "";
+    int Align = 0;          // 0 left, 1 right, 2 centred
+};
+
+// Conversion context of the codecs (the job's separator and price format).
+struct MasterCodecContext {
+    char Separator = '.';
+    int PriceWidth = 0;      // digits of the PLU price field (0: none)
+    int PriceDecimals = 0;
+};
+
+const MasterLetter* FindMasterLetter(const std::vector<MasterLetter>& letters, char letter);
+
+// A value of the line as the grid shows it, and a cell as the line stores it.
+std::string MasterCellFromValue(const MasterLetter& spec, int width, std::string_view value,
+                                const MasterCodecContext& ctx);
+std::string MasterValueFromCell(const MasterLetter& spec, int width, std::string_view cell,
+                                const MasterCodecContext& ctx);
+// Typed digits as the cell keeps them: zero-padded on the left to width.
+std::string ZeroPadDigits(std::string_view text, int width);
+// A flag value as read: at least two upper-case hexadecimal digits; "00"
+// when empty or not hexadecimal.
+std::string NormalizeFlagValue(std::string_view value);
+// A security level typed: above 8 becomes "8".
+std::string ClampLevelText(std::string_view text, int maximum = 8);
+
+// ---- the column plan ---------------------------------------------------------
+
+// One grid column (column 0, the record number, is not in the plan).
+struct MasterColumn {
+    int Field = -1;       // index into the layout
+    char Letter = ' ';
+    int Value = 0;        // 1..Count for a multi-value field, 0 for one value
+    int HeadingItem = 0;  // heading: text-table item and built-in text,
+    std::string Heading;  //   followed by Value when it is not 0
+    int Align = 0;
+};
+
+// For each letter of order, the first layout field of that letter that the
+// editor knows takes the next columns (one per value); returns the columns
+// in order and sets every field's Extra to its first column (-1: none).
+std::vector<MasterColumn> MasterColumnPlan(std::vector<ParaField>& fields, std::string_view order,
+                                           const std::vector<MasterLetter>& letters);
+
+// ---- record lines --------------------------------------------------------------
+
+// A record line taken apart over the layout.
+struct MasterLine {
+    int RecNo = 0;
+    // Per layout field: its values as the grid shows them (Count entries,
+    // empty when missing), its text after the letter as read, and whether
+    // the line had it.
+    std::vector<std::vector<std::string>> Values;
+    std::vector<std::string> Raw;
+    std::vector<bool> Present;
+};
+
+// By letter: every TAB field whose letter is in the layout fills that
+// field (a repeated letter goes on with the next values); name letters
+// take the whole value, others split at "/"; values beyond Count dropped.
+MasterLine ReadMasterLine(const TPresetDat& data, const std::vector<ParaField>& fields,
+                          const std::vector<MasterLetter>& letters, const MasterCodecContext& ctx);
+// By position: the n-th TAB field fills the n-th layout field (its letter
+// dropped, not compared).
+MasterLine ReadMasterLineByPosition(const TPresetDat& data, const std::vector<ParaField>& fields,
+                                    const std::vector<MasterLetter>& letters, const MasterCodecContext& ctx);
+
+// The data of a row ("n/" not included): fields in layout order joined by
+// TAB. A field with a column (Extra >= 0) and a known letter is written
+// from values; any other field keeps its text as read (Raw) when the line
+// had it and is left out otherwise.
+std::string WriteMasterData(const std::vector<ParaField>& fields, const std::vector<MasterLetter>& letters,
+                            const MasterLine& line, const MasterCodecContext& ctx);
+// "CCCC:n/data".
+std::string MasterRecordLine(int code, int recNo, std::string_view data);
+
+// ---- flags ---------------------------------------------------------------------
+
+struct FlagTexts {
+    bool Found = false;               // the group was in the section
+    std::string Title;                // comment stripped
+    std::array<std::string, 8> Items; // "a." .. "h." when not found
+    std::array<bool, 8> Tickable{};   // text after the first two characters
+    std::string Hint;                 // the nine texts, each with CR LF
+};
+
+// Group tab (1-based) of a section's lines, nine lines a group. A bit line
+// starting with "a".."h" is the item; any other gives that character in
+// lower case and "." (an unused bit). lowerFirst lower-cases the first
+// character of every item (the system flags).
+FlagTexts MasterFlagTexts(const std::vector<std::string>& section, int tab, bool lowerFirst = false);
+// The byte as read (0 when not hexadecimal).
+uint8_t FlagByteOf(std::string_view cell);
+// The byte from the ticks: an item that cannot be ticked keeps its bit.
+uint8_t RebuildFlagByte(uint8_t old, const std::array<bool, 8>& checked, const std::array<bool, 8>& tickable);
+
+// ---- name lists ------------------------------------------------------------------
+
+// "----------" followed by entry n naming record n (an empty entry for a
+// number without a row).
+std::vector<std::string> NameListByRecord(const std::vector<std::pair<int, std::string>>& entries);
+
+} // namespace orvik
