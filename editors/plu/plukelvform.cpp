@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -321,6 +323,11 @@ void TEditPluKelvForm::DispControl()
     for (QSpinBox* s : condiLim_)
         s->setVisible(limitsShown_);
     show(Information);
+    option1311_ = orvik::GetParaText(1311);
+    option1312_ = orvik::GetParaText(1312);
+    option1314_ = orvik::GetParaText(1314);
+    option1315_ = orvik::GetParaText(1315);
+    option1313_ = orvik::IsParaOptionSet(1313);
     fillCombos();
 }
 
@@ -343,9 +350,8 @@ void TEditPluKelvForm::fillCombos()
         fill(mdisCb_, lists.QtyDiscNameList.items);
     if (lists.StockRateList.made)
         fill(stockRCb_, lists.StockRateList.items);
-    if (lists.CondGroupNameList.made)
-        for (QComboBox* c : condiCb_)
-            fill(c, lists.CondGroupNameList.items);
+    if (lists.StockRateNameList.made)
+        fill(stockUnitCb_, lists.StockRateNameList.items);
     const orvik::TParaDat* cooking = orvik::FindParaDat(tables.Para, 8010);
     const int count = cooking ? cooking->RecCount : 0;
     std::vector<std::string> items{"----------"};
@@ -496,6 +502,7 @@ void TEditPluKelvForm::SetData(const QString& fileName)
         throw;
     }
     Grid()->Changed();
+    SetLookUpPlu1List();
     SetInformation();
     showEmptyState(table_->PluCount() == 0);
 }
@@ -579,16 +586,8 @@ void TEditPluKelvForm::ShowRow(int row)
             break;
         case 'n': nameEdt2_->setBytes(at('n')); break;
         case 'A': kdsCatEdt_->setValue(numberOf(at('A'))); break;
-        case 'C':
-            for (int k = 0; k < 5; ++k)
-                select(condiCb_[std::size_t(k)], at('C', k));
-            break;
-        case 'D':
-            for (int k = 0; k < 5; ++k) {
-                const int v = numberOf(at('D', k));
-                condiLim_[std::size_t(k)]->setValue(v >= 100 ? 0 : v);
-            }
-            break;
+        case 'C': DispCondiment(row); break;
+        case 'D': DispCondimentLimit(row); break;
         case 'E': extPriceEdt_->setValue(amount(at('E'))); break;
         case 'F': dispFlagData(flagTabs_->currentIndex() >= 0 ? flagTabs_->tabText(flagTabs_->currentIndex()).right(1).toInt() : 1); break;
         case 'G': select(catCb_, at('G')); break;
@@ -604,9 +603,16 @@ void TEditPluKelvForm::ShowRow(int row)
         case 'Q': mpwEdt_->setValue(amount(at('Q'))); break;
         case 'S': stockEdit_->setText(fromBytes(at('S'))); break;
         case 'T': select(mdisCb_, at('T')); break;
-        case 'V': select(stockRCb_, at('V')); break;
+        case 'V': {
+            select(stockRCb_, at('V'));
+            stockUnitCb_->setCurrentIndex(std::min(stockRCb_->currentIndex(), stockUnitCb_->count() - 1));
+            const QString unit = stockRCb_->currentIndex() > 0 ? stockUnitCb_->currentText() : QString();
+            for (QLabel* l : stockUnitLb_)
+                l->setText(unit);
+            break;
+        }
         case 'Y': pceCntEdt_->setValue(numberOf(at('Y'))); break;
-        case 'Z': stockAEdit_->setText(fromBytes(at('Z'))); break;
+        case 'Z': stockAEdt_->setValue(amount(at('Z'))); break;
         case 'g': {
             const std::string g = padded(at('g'), e.Width);
             Grid()->setCellBytes(e.Column, row, g);
@@ -815,6 +821,7 @@ void TEditPluKelvForm::WriteModData()
         orvik::ReplaceJobList(lists.PluGFieldList, save.GFields);
     if (!deleted.empty())
         rewriteEdfWithout(deleted);
+    SetLookUpPlu1List();
     if (CurRow() >= 1)
         SetDataEdt(CurRow());
 }
@@ -852,7 +859,16 @@ void TEditPluKelvForm::rewriteEdfWithout(const std::vector<std::string>& deleted
         orvik::WriteEdfFile(path, kept, Host().ModelCode());
 }
 
-void TEditPluKelvForm::FormActivate() { fillCombos(); }
+void TEditPluKelvForm::FormActivate()
+{
+    if (Updating())
+        return;
+    fillCombos();
+    SetLookUpPlu1List();
+    option1313_ = orvik::IsParaOptionSet(1313);
+    if (table_ && CurRow() >= 1 && CurRow() <= table_->PluCount())
+        DispCondiment(CurRow());
+}
 
 void TEditPluKelvForm::FormClose() { Host().SetColumnOptionEnabled(true); }
 

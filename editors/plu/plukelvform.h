@@ -14,6 +14,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QSpinBox;
@@ -71,6 +72,14 @@ public:
     // The grid's selection moved: the cell left is finished, the new one remembered.
     void DataGridClick();
     void BitBtn30Click();
+    // Arranges the condiment page for a row (look-up condiments, topping, link key).
+    void DispCondiment(int row);
+    void DispCondimentLimit(int row);
+    // The PLUs of look-up PLU 1 ("----------" first), rebuilt from the job file.
+    void SetLookUpPlu1List();
+    const std::vector<std::string>& LookUpPlu1List() const { return lookUpPlu1_; }
+    int CheckTopping(int lookUpNo) const;
+    void SearchBtnClick();
 
 protected:
     void DispControl() override;
@@ -105,6 +114,16 @@ private:
     void dispKdsIdData(int n);
     void fillCombos();
     void rewriteEdfWithout(const std::vector<std::string>& deleted);
+    void buildStockPanel(QWidget* page);
+    void condiComboChanged(int k);
+    void condiLimitChanged(int k);
+    void amountChanged(controls::TVornNumericEdit* edit, char letter);
+    void mpwChanged();
+    void stockRateChanged();
+    void stockButton(char sign);
+    void showStockPanel(bool on);
+    void stockAlertChanged();
+    std::vector<std::string> flagBytes(int row) const;
 
     std::unique_ptr<plu::PluTable> table_;
     std::string columnList_;
@@ -117,6 +136,9 @@ private:
     int flagTextGroup_ = 0, kpTextGroup_ = 0, kdsTextGroup_ = 0;
     int editCol_ = 2, editRow_ = 1;
     std::string entered_;
+    std::vector<std::string> lookUpPlu1_{"----------"};
+    bool option1313_ = false;
+    std::string option1311_, option1312_, option1314_, option1315_;
 
     QTabWidget* pages_ = nullptr;
     std::array<QWidget*, 9> sheets_{};
@@ -132,6 +154,15 @@ private:
     QComboBox* stockRCb_ = nullptr;
     std::array<QComboBox*, 5> condiCb_{};
     std::array<QSpinBox*, 5> condiLim_{};
+    std::array<QLabel*, 5> condiLb_{};
+    QLabel* condiHeadLb_ = nullptr;
+    QLabel* linkLb_ = nullptr;
+    QLabel* toppingLb_ = nullptr;
+    QComboBox* stockUnitCb_ = nullptr;
+    std::array<QLabel*, 3> stockUnitLb_{};
+    QWidget* stockPanel_ = nullptr;
+    controls::TVornNumericEdit* stockEEdit_ = nullptr;
+    controls::TVornNumericEdit* stockAEdt_ = nullptr;
     QSpinBox* haloEdt_ = nullptr;
     QSpinBox* pceCntEdt_ = nullptr;
     QSpinBox* kdsCatEdt_ = nullptr;
@@ -140,8 +171,7 @@ private:
     controls::TVornNumericEdit* extPriceEdt_ = nullptr;
     std::array<controls::TVornNumericEdit*, 9> priceEdt_{};
     std::array<QLabel*, 9> priceLb_{};
-    QLabel* stockEdit_ = nullptr;
-    QLabel* stockAEdit_ = nullptr;
+    QLineEdit* stockEdit_ = nullptr;
     QTabBar* flagTabs_ = nullptr;
     QTabBar* kdsTabs_ = nullptr;
     QListWidget* pluFlag_ = nullptr;

@@ -126,15 +126,33 @@ void TEditPluKelvForm::buildPane()
 
     cookCb_ = combo("CookInstGrpCb");
     forms[Cooking]->addRow(named(new QLabel, "CookInstGrpLb"), cookCb_);
+    condiHeadLb_ = new QLabel;
+    condiHeadLb_->setObjectName(QStringLiteral("CondiLb"));
+    forms[Cooking]->addRow(condiHeadLb_);
+    toppingLb_ = new QLabel(QStringLiteral("[PF-5.g = Yes, Look Up PLU Flag-1.e = Yes]"));
+    toppingLb_->setObjectName(QStringLiteral("ToppingLb"));
+    toppingLb_->setVisible(false);
+    forms[Cooking]->addRow(toppingLb_);
     for (int k = 0; k < 5; ++k) {
+        if (k == 4) {
+            // The link key's label stands above the fifth combo when it is shown.
+            linkLb_ = new QLabel;
+            linkLb_->setObjectName(QStringLiteral("LinkLb"));
+            linkLb_->setVisible(false);
+            forms[Cooking]->addRow(linkLb_);
+        }
         condiCb_[std::size_t(k)] = combo(("CondiGrp" + std::to_string(k + 1) + "Cb").c_str());
         condiLim_[std::size_t(k)] = spin(("CondiLimEd" + std::to_string(k + 1)).c_str(), 99);
         auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("CondiRow%1").arg(k + 1));
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
         h->addWidget(condiCb_[std::size_t(k)], 1);
         h->addWidget(condiLim_[std::size_t(k)]);
-        forms[Cooking]->addRow(named(new QLabel(QStringLiteral("&%1").arg(k + 1)), ("CondiLb" + std::to_string(k + 1)).c_str()), row);
+        condiLb_[std::size_t(k)] = new QLabel(QStringLiteral("&%1").arg(k + 1));
+        condiLb_[std::size_t(k)]->setObjectName(QStringLiteral("CondiLb%1").arg(k + 1));
+        condiLb_[std::size_t(k)]->setBuddy(condiCb_[std::size_t(k)]);
+        forms[Cooking]->addRow(condiLb_[std::size_t(k)], row);
     }
 
     flagTabs_ = new QTabBar;
@@ -175,13 +193,8 @@ void TEditPluKelvForm::buildPane()
     forms[Kds]->addRow(kdsId_);
 
     stockRCb_ = combo("StockRCb");
-    stockEdit_ = new QLabel;
-    stockEdit_->setObjectName(QStringLiteral("StockEdit"));
-    stockAEdit_ = new QLabel;
-    stockAEdit_->setObjectName(QStringLiteral("StockAEdit"));
     forms[Stock]->addRow(named(new QLabel, "StockRLb"), stockRCb_);
-    forms[Stock]->addRow(named(new QLabel, "StockLb"), stockEdit_);
-    forms[Stock]->addRow(named(new QLabel, "StockALb"), stockAEdit_);
+    buildStockPanel(sheets_[Stock]);
 
     gBtnEdt_ = spin("GBtnEBox", 360);
     forms[GButton]->addRow(named(new QLabel, "GBtnLb"), gBtnEdt_);
@@ -225,6 +238,19 @@ void TEditPluKelvForm::buildPane()
     connect(pluFlag_, &QListWidget::itemChanged, this, [this] { checkListChanged(pluFlag_, 'F'); });
     connect(kpFlag_, &QListWidget::itemChanged, this, [this] { checkListChanged(kpFlag_, 'K'); });
     connect(kdsId_, &QListWidget::itemChanged, this, [this] { checkListChanged(kdsId_, 'J'); });
+    for (int k = 0; k < 5; ++k) {
+        connect(condiCb_[std::size_t(k)], &QComboBox::activated, this, [this, k] { condiComboChanged(k); });
+        connect(condiLim_[std::size_t(k)], &QSpinBox::valueChanged, this, [this, k] { condiLimitChanged(k); });
+    }
+    extPriceEdt_->OnChange = [this] { amountChanged(extPriceEdt_, 'E'); };
+    extPriceEdt_->OnValidChange = extPriceEdt_->OnChange;
+    mpwEdt_->OnChange = [this] { mpwChanged(); };
+    connect(pceCntEdt_, &QSpinBox::valueChanged, this, [this](int v) { numberChanged('Y', v); });
+    connect(kdsCatEdt_, &QSpinBox::valueChanged, this, [this](int v) { numberChanged('A', v); });
+    connect(mdisCb_, &QComboBox::activated, this, [this] { comboChanged(mdisCb_, 'T'); });
+    connect(stockRCb_, &QComboBox::activated, this, [this] { stockRateChanged(); });
+    if (searchBtn_)
+        connect(searchBtn_, &QToolButton::clicked, this, &TEditPluKelvForm::SearchBtnClick);
 }
 
 }  // namespace editors

@@ -4,7 +4,10 @@
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "common/ui/dialogservice.h"
+#include "common/codepage.h"
 #include "controls/ecrnameedit.h"
+#include "controls/numericedit.h"
+#include "editors/plu/core/plucondiment.h"
 #include "controls/stringgridex.h"
 #include "editors/plu/plukelvform.h"
 
@@ -13,6 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -43,6 +49,8 @@ protected:
         return {};
     }
 };
+
+int numberOfCell(const std::string& s) { return QString::fromStdString(s).trimmed().toInt(); }
 
 std::string replaced(std::string s, const std::string& from, const std::string& to)
 {
@@ -300,4 +308,149 @@ TEST_F(PluKelvTest, ActivationRefreshesGroupNamesAndAJobWithoutPlus)
     w->close();
     QCoreApplication::processEvents();
     EXPECT_EQ(questions(), 0);
+}
+
+TEST(PluKelvRules, CondimentFlagTestsToppingAndLookUpPlu1)
+{
+    const std::vector<std::string> flags{"00", "00", "00", "80", "01"};
+    struct Case { const char* option; int def; int result; };
+    for (const Case& c : {Case{"4P1xxxxxxx", 5, 1}, Case{"5P1xxxxxxx", 5, 0}, Case{"5Pxxxxxxx1", 5, 1},
+                          Case{"xP1xxxxxxx", 4, 1}, Case{"", 5, 0}, Case{"9P1xxxxxxx", 5, 0}, Case{"4", 5, 0}})
+        EXPECT_EQ(plu::CondimentFlagTest(c.option, c.def, flags), c.result) << c.option;
+
+    const std::vector<std::string> lookUpFlags{"00/", "02/80/"};
+    EXPECT_EQ(plu::CheckTopping("", lookUpFlags, 1), -1);
+    EXPECT_EQ(plu::CheckTopping("1P1xxxxxxx", lookUpFlags, 3), -1);
+    EXPECT_EQ(plu::CheckTopping("1P1xxxxxxx", lookUpFlags, 1), 0);
+    EXPECT_EQ(plu::CheckTopping("2P1xxxxxxx", lookUpFlags, 2), 1);
+    EXPECT_EQ(plu::CheckTopping("xPxxxxxx1x", lookUpFlags, 2), 1);
+    EXPECT_EQ(plu::CheckTopping("3P1xxxxxxx", lookUpFlags, 2), -1);
+
+    // Items 12 and 0 at code width 4; a code longer than an int still counts.
+    const std::vector<std::string> codes{"0011", "0012"}, names{"ELEVEN", "TWELVE"};
+    EXPECT_EQ(plu::LookUpPlu1Items("NLOOKUP 1\tF00/\tU12/0/", 4, codes, names),
+              (std::vector<std::string>{"----------", "TWELVE"}));
+    EXPECT_EQ(plu::LookUpPlu1Items("NX\tU0012/x/00000000000000/99999999999999", 4, {}, {}),
+              (std::vector<std::string>{"----------", "PLU Code - 0012", "PLU Code - 99999999999999"}));
+    EXPECT_EQ(plu::LookUpPlu1Items("", 4, codes, names), (std::vector<std::string>{"----------"}));
+}
+
+TEST_F(PluKelvTest, CondimentPageFollowsLookUpAndLinkFlags)
+{
+    bool without1313 = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        useSample(203, [&](std::string& l) {
+            if (l == "%1220,3")
+                l += "\r\n%1311,5P1xxxxxxx\r\n%1312,4P1xxxxxxx";
+            if (without1313 && l.rfind("%1313,", 0) == 0)
+                l = ";";
+        });
+        // System flag 33 bit 0 sets option 1313 (first pass).
+        std::vector<std::string> lines = sampleLines(203);
+        for (std::string& l : lines)
+            if (!without1313 && l == "0101:33/00")
+                l = "0101:33/01";
+        openSampleJob(203, lines);
+        editors::TEditPluKelvForm* w = openPlu();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->LookUpPlu1List(), (std::vector<std::string>{"----------", "PLU 1", "PLU 2", "PLU 3"}));
+        const int f = column(w, 'F'), c = column(w, 'C');
+        // PLU 20: PF-5 a. is the look-up condiment flag, condiment 1 is look-up PLU 2.
+        w->Grid()->setCellBytes(f + 4, 2, "80");
+        w->Grid()->setCellBytes(c, 2, "0002");
+        w->Grid()->FocusCell(2, 2);
+        auto* head = child<QLabel>(w, "CondiLb");
+        auto* combo1 = child<QComboBox>(w, "CondiGrp1Cb");
+        EXPECT_EQ(head->text(), QStringLiteral("&Look Up PLU"));
+        EXPECT_EQ(combo1->itemText(1), QStringLiteral("LOOKUP 1"));
+        EXPECT_EQ(combo1->currentIndex(), 2);
+        EXPECT_TRUE(child<QSpinBox>(w, "CondiLimEd1")->isHidden());
+        // PLU 30: PF-4 a. is the link key; the fifth combo lists look-up PLUs or look-up PLU 1.
+        w->Grid()->setCellBytes(f + 3, 3, "80");
+        w->Grid()->FocusCell(2, 3);
+        EXPECT_EQ(head->text(), QStringLiteral("&Condiment Group"));
+        auto* link = child<QLabel>(w, "LinkLb");
+        EXPECT_FALSE(link->isHidden());
+        EXPECT_TRUE(child<QLabel>(w, "CondiLb5")->isHidden());
+        auto* combo5 = child<QComboBox>(w, "CondiGrp5Cb");
+        if (!without1313) {
+            EXPECT_TRUE(link->text().startsWith(QStringLiteral("Look Up PLU key #")));
+            EXPECT_EQ(combo5->itemText(1), QStringLiteral("LOOKUP 1"));
+        } else {
+            EXPECT_TRUE(link->text().startsWith(QStringLiteral("Look Up PLU 1 [")));
+            EXPECT_EQ(combo5->itemText(2), QStringLiteral("PLU 2"));
+        }
+        EXPECT_EQ(combo1->itemText(1), common::DecodeText(orvik::jobTables().Lists.CondGroupNameList.items[1]));
+        // PLU 40: no flags, every combo a condiment group.
+        w->Grid()->FocusCell(2, 4);
+        EXPECT_TRUE(link->isHidden());
+        EXPECT_FALSE(child<QLabel>(w, "CondiLb5")->isHidden());
+        EXPECT_FALSE(child<QSpinBox>(w, "CondiLimEd1")->isHidden());
+        w->close();
+        DialogService::queueButton(QMessageBox::No);
+        QCoreApplication::processEvents();
+        without1313 = true;
+    }
+}
+
+TEST_F(PluKelvTest, FurtherPaneControlsWriteTheirCells)
+{
+    const QString job = openSampleJob(203, sampleLines(203));
+    editors::TEditPluKelvForm* w = openPlu();
+    ASSERT_NE(w, nullptr);
+    const char sep = w->Table()->Context().Separator;
+    w->Grid()->FocusCell(2, 4);
+    // A condiment limit spin edit showing 7 writes 07.
+    child<QSpinBox>(w, "CondiLimEd2")->setValue(7);
+    EXPECT_EQ(cell(w, 'D', 4, 1), "07");
+    EXPECT_EQ(w->Table()->Status(4), "1");
+    // A condiment group chosen in its combo, written to its width.
+    auto* combo3 = child<QComboBox>(w, "CondiGrp3Cb");
+    ASSERT_GE(combo3->count(), 3);
+    combo3->setCurrentIndex(2);
+    emit combo3->activated(2);
+    EXPECT_EQ(cell(w, 'C', 4, 2), std::string(std::size_t(w->Table()->Context().WidthOf('C')) - 1, '0') + "2");
+    child<QSpinBox>(w, "PceCntEdt")->setValue(12);
+    EXPECT_EQ(numberOfCell(cell(w, 'Y', 4)), 12);
+    child<QSpinBox>(w, "KDSCategoryEdt")->setValue(3);
+    EXPECT_EQ(numberOfCell(cell(w, 'A', 4)), 3);
+    auto* extra = child<controls::TVornNumericEdit>(w, "ExtPriceEdt");
+    extra->setFocus();
+    extra->selectAll();
+    QTest::keyClicks(extra, QStringLiteral("125"));
+    EXPECT_EQ(cell(w, 'E', 4), std::string("   125") + sep + "00");
+    auto* mpw = child<controls::TVornNumericEdit>(w, "Mpwedt");
+    mpw->setFocus();
+    mpw->selectAll();
+    QTest::keyClicks(mpw, QStringLiteral("2"));
+    EXPECT_EQ(cell(w, 'Q', 4).substr(0, 1), "2");
+    EXPECT_EQ(cell(w, 'Q', 4).substr(1), std::string(1, sep) + "000");
+
+    // Stock: a click opens the panel; 2.5 increased marks "41" and saves S+2500.
+    w->Grid()->FocusCell(2, 3);
+    auto* stock = child<QLineEdit>(w, "StockEdit");
+    auto* panel = child<QWidget>(w, "StockEditPanel");
+    EXPECT_FALSE(panel->isVisibleTo(w));
+    w->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentWidget(child<QWidget>(w, "TabSheet8"));
+    QTest::mouseClick(stock, Qt::LeftButton);
+    EXPECT_TRUE(panel->isVisibleTo(w));
+    EXPECT_FALSE(stock->isEnabled());
+    auto* amount = child<controls::TVornNumericEdit>(w, "StockEEdit");
+    amount->setFocus();
+    amount->selectAll();
+    QTest::keyClicks(amount, QStringLiteral("2.5"));
+    child<QPushButton>(w, "StockIncBtn")->click();
+    EXPECT_FALSE(panel->isVisibleTo(w));
+    EXPECT_TRUE(stock->isEnabled());
+    EXPECT_EQ(cell(w, 'S', 3), std::string("+2") + sep + "500");
+    EXPECT_EQ(w->Table()->Status(3), "41");
+    // Clear leaves the cell.
+    QTest::mouseClick(stock, Qt::LeftButton);
+    child<QPushButton>(w, "StockClrbtn")->click();
+    EXPECT_EQ(cell(w, 'S', 3), std::string("+2") + sep + "500");
+    jobs_->File_Save();
+    const std::vector<std::string> lines = linesOf(job, "9010:R00000000000030");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\tS+2500\t"), std::string::npos) << lines[0];
 }
