@@ -377,12 +377,17 @@ PAD_COMMON = {
     "#901": ["Daily total,1,0,1,", "Weekly total,2,0,2,"],
 }
 
+COLOUR_ITEMS = ["Item text", "Background", "Cursor", "Correction", "Transfer", "Cooking", "Seat and void",
+                "Table vacant", "Table seated", "Table ordered", "Table in bill", "Table paid", "Table reserved",
+                "Table locked", "Table served"]
+
 PAD_CLASSIC = {
     "#101": ["$0001,PLU", "$0002,Department", "$0003,Clear", "$0004,Void", "$0005,Cash",
              "$0006,Subtotal", "$0007,No sale", "$0008,Receipt"],
     "#102": ["$0101,Clerk 1", "$0102,Clerk 2"],
     "#150": ["Standard (1000 PLUs)", "Memory option 1 (2000 PLUs)", "Memory option 2 (5000 PLUs)"],
-    "#810": ["Sheet", "Void", "Text", "Price", "Cooking", "Correction", "Correction text", "Transaction", "Transaction text", "Cursor", "Cursor price", "Menu", "Total", "Mode", "Icons"],
+    # Display colour items 1-7 (register mode) and 8-15 (table-plan states).
+    "#810": COLOUR_ITEMS,
 }
 
 PAD_LARGE = {
@@ -404,8 +409,11 @@ PAD_LARGE = {
     "#710": ["a,Discount", "b,Mix"],
     "#711": ["a,Combo"],
     "#712": ["a,Destination"],
-    "#810": ["Sheet", "Void", "Text", "Price", "Cooking", "Correction", "Correction text", "Transaction", "Transaction text", "Cursor", "Cursor price", "Menu", "Total", "Mode", "Icons"],
-    "#820": ["Screen tab 1", "Screen tab 2", "Screen tab 3", "Table vacant", "Table seated", "Table ordered", "Table bill", "Table paid"],
+    # Display colour items 1-7 (register mode) and 8-15 (table-plan states).
+    "#810": COLOUR_ITEMS,
+    # Further register-mode colour items from 16 on: the first is the previous-item line.
+    "#820": ["Previous item", "Screen tab 1", "Screen tab 2", "Screen tab 3", "Prompt line", "Icons",
+             "Status line", "Status text"],
     # Kitchen printers: one byte, one nine-line group.
     "#211": ["Kitchen printers", "Kitchen 1", "Kitchen 2", "Kitchen 3", "Kitchen 4", "Bar 1", "Bar 2",
              "Slip", "Journal"],

@@ -10,8 +10,11 @@
 #include "editors/tables/dispcolorform.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QCoreApplication>
 #include <QFile>
+#include <QMdiSubWindow>
 #include <QLabel>
 #include <QTest>
 
@@ -289,4 +292,81 @@ TEST_F(DispColorTest, FewerRecordsThanItemsAndACancelledDialog)
     const std::vector<std::string> lines = linesOf(mod(), "1001:");
     EXPECT_EQ(lines.size(), 10u);
     EXPECT_EQ(lines.back(), "1001:10/1C");
+}
+
+namespace {
+
+// With ORVIK_SHOT_DIR set, the picture is kept there for a look.
+void keepShot(const QImage& image, const char* name)
+{
+    const QString dir = qEnvironmentVariable("ORVIK_SHOT_DIR");
+    if (!dir.isEmpty())
+        image.save(QDir(dir).filePath(QString::fromLatin1(name)));
+}
+
+// The window shown at a size of its own, laid out and painted.
+void showLarge(QWidget* f, int w, int h)
+{
+    f->window()->resize(w + 200, h + 200);
+    f->window()->show();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget()))
+        sub->resize(w, h);
+    else
+        f->resize(w, h);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+// The samples' own colours as painted: each swatch of the list shows the
+// colour of its code (8-bit sample 150 with its system-flag mirror; the
+// 16-bit sample 203 with the pattern defaults), in both views and in
+// monochrome.
+TEST_F(DispColorTest, TheSamplesAsPainted)
+{
+    openSampleJob(150, sampleLines(150));
+    TEditDispColorForm* f = openColours();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->Depth(), common::EcrColorDepth::Bits8);
+    showLarge(f, 960, 600);
+    controls::TStrColGrid* g = grid(f);
+    ASSERT_GT(f->ListedRows(), 0);
+    auto swatchesMatch = [&] {
+        const QImage shot = g->grab().toImage();
+        for (int row = 1; row <= f->ListedRows(); ++row) {
+            const QRect cell = g->CellRect(2, row);
+            ASSERT_TRUE(shot.rect().contains(cell.center())) << "row " << row;
+            const common::RgbColor c = common::EcrColorToRgb(g->Cells(1, row).toInt(nullptr, 16), common::EcrColorDepth::Bits8);
+            EXPECT_EQ(shot.pixelColor(cell.center()), QColor(c.r, c.g, c.b)) << "row " << row << " code "
+                                                                             << g->Cells(1, row).toStdString();
+        }
+    };
+    swatchesMatch();
+    keepShot(f->grab().toImage(), "dispcolor-8bit-colour.png");
+    f->SetColorRgIndex(1);
+    QCoreApplication::processEvents();
+    // Monochrome: the mock-up turns grey, the list keeps the codes' colours.
+    const QColor text = textOf(el(f, "TextCl"));
+    EXPECT_TRUE(text.red() == text.green() && text.green() == text.blue());
+    swatchesMatch();
+    keepShot(f->grab().toImage(), "dispcolor-8bit-mono.png");
+    f->SetColorRgIndex(0);
+    child<QComboBox>(f, "Sel_Text_Color")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    swatchesMatch();
+    keepShot(f->grab().toImage(), "dispcolor-8bit-tableplan.png");
+    jobs_->AFile_CloseExecute();
+
+    openSampleJob(203, sampleLines(203), QStringLiteral("large.edf"));
+    f = openColours();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->Depth(), common::EcrColorDepth::Bits16);
+    showLarge(f, 960, 600);
+    const QImage shot = grid(f)->grab().toImage();
+    // No pattern saved yet: item 1 shows the default blue.
+    EXPECT_EQ(shot.pixelColor(grid(f)->CellRect(2, 1).center()), QColor(0, 0, 255));
+    keepShot(f->grab().toImage(), "dispcolor-16bit.png");
+    child<QComboBox>(f, "Sel_Text_Color")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    keepShot(f->grab().toImage(), "dispcolor-16bit-tableplan.png");
 }

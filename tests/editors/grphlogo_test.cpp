@@ -11,7 +11,11 @@
 
 #include <QDir>
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFile>
+#include <QMdiSubWindow>
+#include <QImage>
+#include <QLabel>
 
 #include <algorithm>
 
@@ -385,4 +389,52 @@ TEST_F(GrphLogoTest, SwitchingLogosAsksForPendingChanges)
         jobs_->AFile_CloseExecute();
         openSampleJob(203, withLogo(withLogo(sampleLines(203), 411, upper), 426, lower));
     }
+}
+
+namespace {
+
+// The window shown at a size of its own, laid out and painted.
+void showLarge(QWidget* f, int w, int h)
+{
+    f->window()->resize(w + 200, h + 200);
+    f->window()->show();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget()))
+        sub->resize(w, h);
+    else
+        f->resize(w, h);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+// The sample's own upper logo as the window shows it: the picture's first
+// row follows the first 0411 line bit by bit (bit 0 leftmost, set = black).
+TEST_F(GrphLogoTest, TheSampleLogoAsPainted)
+{
+    const std::vector<std::string> sample = sampleLines(203);
+    std::string first;
+    for (const std::string& l : sample)
+        if (l.rfind("0411:1/", 0) == 0)
+            first = l.substr(7);
+    ASSERT_EQ(first.size(), 72u);
+    openSampleJob(203, sample);
+    TEditGrphLogoForm* f = openLogo();
+    ASSERT_NE(f, nullptr);
+    showLarge(f, 700, 420);
+    auto* image = child<QLabel>(f, "Image1");
+    ASSERT_NE(image, nullptr);
+    const QImage logo = image->pixmap().toImage();
+    ASSERT_EQ(logo.width(), 288);
+    ASSERT_EQ(logo.height(), 144);
+    int black = 0;
+    for (int x = 0; x < 288; ++x) {
+        const int byte = std::stoi(first.substr(size_t(x / 8) * 2, 2), nullptr, 16);
+        const bool set = (byte >> (x % 8)) & 1;
+        black += set;
+        EXPECT_EQ(logo.pixelColor(x, 0), set ? QColor(Qt::black) : QColor(Qt::white)) << x;
+    }
+    EXPECT_GT(black, 0);
+    const QString dir = qEnvironmentVariable("ORVIK_SHOT_DIR");
+    if (!dir.isEmpty())
+        f->grab().save(QDir(dir).filePath(QStringLiteral("grphlogo-203.png")));
 }
