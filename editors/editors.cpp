@@ -14,6 +14,7 @@
 #include "editors/tables/taxform.h"
 #include "editors/tables/nameform.h"
 #include "editors/tables/lookupform.h"
+#include "editors/touch/gbuttonform.h"
 
 namespace editors {
 
@@ -35,6 +36,7 @@ void RegisterEditors()
     job::SetEditorFactory("TEditMediaLinkForm", &TEditMediaLinkForm::Create);
     job::SetEditorFactory("TEditDispColorForm", &TEditDispColorForm::Create);
     job::SetEditorFactory("TEditGrphLogoForm", &TEditGrphLogoForm::Create);
+    job::SetEditorFactory("TEditGraphicButtonForm", &TEditGraphicButtonForm::Create);
     job::SetEditorFactory("TEditTax1", &TEditTax1::Create);
     job::SetEditorFactory("TEditTax2", &TEditTax2::Create);
     job::SetEditorFactory("TEditTax3", &TEditTax3::Create);
