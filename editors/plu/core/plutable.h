@@ -85,6 +85,10 @@ public:
     AddResult Add(std::string start, std::string end, bool withData, int sourceRow);
     // Deletes the PLUs of start..end in one pass; the number deleted.
     int Delete(std::string start, std::string end);
+    // Appends a PLU with initial values for each code (full width, none in
+    // the table, none all zeros) in one pass, past the capacity check of the
+    // caller; the row of the first.
+    int AddCodes(const std::vector<std::string> &codes);
     // Copies the columns marked "2" in pattern (pattern[i] is grid column
     // i + 1) from sourceRow onto every PLU of start..end, or with a block
     // start each PLU of the range onto the block's codes (large register:

@@ -1,0 +1,205 @@
+#include "editors/plu/core/pluexchange.h"
+
+#include "editors/plu/core/pluvalues.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace plu {
+
+namespace {
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool allDigits(std::string_view s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+// ---- export ----------------------------------------------------------------------------
+
+sheet::SheetStatus ExportPlus(const PluTable& table, const QString& path, const ExchangeProgress& progress)
+{
+    const controls::GridStore& store = table.Store();
+    const PluContext& ctx = table.Context();
+    const int stockCol = ctx.Large() ? ctx.ColumnOf('S') : -1;
+    sheet::SheetWriter writer;
+    if (sheet::SheetStatus s = writer.open(path); !s.ok())
+        return s;
+    const int rows = store.RowCount();
+    std::vector<std::string> cells(std::size_t(std::max(ctx.ColumnCount - 1, 0)));
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 1; c < ctx.ColumnCount; ++c)
+            cells[std::size_t(c - 1)] = r > 0 && c == stockCol ? std::string() : std::string(store.Cell(c, r));
+        writer.addRow(cells);
+        if (progress)
+            progress(std::size_t(r + 1), std::size_t(rows));
+    }
+    return writer.close();
+}
+
+// ---- import ----------------------------------------------------------------------------
+
+std::string ImportCode(std::string_view text, int width, CodeFault& fault)
+{
+    fault = CodeFault::None;
+    std::string_view code = trimmed(text);
+    if (!allDigits(code)) {
+        fault = CodeFault::Refused;
+        return {};
+    }
+    if (int(code.size()) > width)
+        while (code.size() > 1 && code.front() == '0')
+            code.remove_prefix(1);
+    if (int(code.size()) > width) {
+        fault = CodeFault::TooLong;
+        return {};
+    }
+    std::string out(std::size_t(width) - code.size(), '0');
+    out += code;
+    if (std::all_of(out.begin(), out.end(), [](char c) { return c == '0'; })) {
+        fault = CodeFault::Refused;
+        return {};
+    }
+    return out;
+}
+
+ImportReport ImportPlus(PluTable& table, const sheet::SheetTable& sheet, int codeSource,
+                        const std::vector<ImportPair>& pairs, const ExchangeProgress& progress)
+{
+    ImportReport report;
+    table.ClearFilter();
+    const PluContext& ctx = table.Context();
+    const int width = ctx.WidthOf('R') > 0 ? ctx.WidthOf('R') : 18;
+    const int rows = sheet.rowCount();
+    const std::size_t steps = std::size_t(std::max(rows - 1, 0)) * (pairs.size() + 1);
+    std::size_t done = 0;
+
+    // The codes, in sheet order; new ones collected and added in one pass.
+    struct Taken {
+        int sheetRow;
+        std::string code;
+    };
+    std::vector<Taken> taken;
+    std::vector<std::string> fresh;
+    std::unordered_map<std::string, bool> freshSeen;
+    bool full = false;
+    for (int r = 1; r < rows; ++r) {
+        if (progress)
+            progress(++done, steps);
+        const std::string_view text = trimmed(sheet.cell(r, codeSource));
+        if (text.empty())
+            continue;
+        if (full) {
+            ++report.LeftOutFull;
+            continue;
+        }
+        CodeFault fault = CodeFault::None;
+        std::string code = ImportCode(text, width, fault);
+        if (fault == CodeFault::TooLong) {
+            ++report.CodeTooLong;
+            continue;
+        }
+        if (fault == CodeFault::Refused) {
+            ++report.CodeRefused;
+            continue;
+        }
+        if (table.RowOfCode(code) < 0 && !freshSeen.count(code)) {
+            const long long held = (long long)table.PluCount() + (long long)fresh.size();
+            if (ctx.Capacity < 0 || held >= ctx.Capacity) {
+                full = true;
+                ++report.LeftOutFull;
+                continue;
+            }
+            freshSeen.emplace(code, true);
+            fresh.push_back(code);
+        }
+        taken.push_back({r, std::move(code)});
+    }
+    if (!fresh.empty()) {
+        table.AddCodes(fresh);
+        report.Added = int(fresh.size());
+    }
+    report.Rows.reserve(taken.size());
+    for (const Taken& t : taken)
+        report.Rows.push_back(table.RowOfCode(t.code));
+
+    // The paired values.
+    auto mark = [&](int row, int col, const CheckResult& check) {
+        const orvik::PluParaEntry* e = ctx.EntryAtColumn(col);
+        if (check.StockSet)
+            table.SetEditStatusStock(row);
+        if (e && (e->Letter == 'N' || e->Letter == 'n') && ctx.NameMarks)
+            table.SetEditStatusName(row);
+        else
+            table.SetEditStatus(row);
+    };
+    for (const ImportPair& pair : pairs) {
+        if (pair.Column < 1 || pair.Column >= ctx.ColumnCount)
+            continue;
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            if (progress)
+                progress(++done, steps);
+            const int row = report.Rows[i];
+            if (row < 1 || pair.Column == 1)
+                continue;
+            CheckResult check = CheckPluData(ctx, sheet.cell(taken[i].sheetRow, pair.Source), pair.Column);
+            if (check.Refused) {
+                ++report.ValuesRefused;
+                continue;
+            }
+            if (table.Store().Cell(pair.Column, row) != check.Value || check.StockSet) {
+                table.SetCell(pair.Column, row, check.Value);
+                mark(row, pair.Column, check);
+            }
+        }
+    }
+
+    // The unpaired columns of the imported rows back to their initial values.
+    if (!pairs.empty()) {
+        std::vector<bool> paired(std::size_t(ctx.ColumnCount), false);
+        for (const ImportPair& pair : pairs)
+            if (pair.Column >= 0 && pair.Column < ctx.ColumnCount)
+                paired[std::size_t(pair.Column)] = true;
+        for (int row : report.Rows) {
+            if (row < 1)
+                continue;
+            const std::string code(table.Code(row));
+            for (int c = 2; c < ctx.ColumnCount; ++c)
+                if (!paired[std::size_t(c)])
+                    table.SetCell(c, row, SetInitData(ctx, c, code));
+            table.SetEditStatus(row);
+        }
+    }
+    return report;
+}
+
+// ---- PluTable ------------------------------------------------------------------------------
+
+int PluTable::AddCodes(const std::vector<std::string>& codes)
+{
+    ClearFilter();
+    int row = appendRows(int(codes.size()));
+    const int first = row;
+    const std::string_view mark = ctx_.NameMarks ? status::Name : status::Changed;
+    for (const std::string& code : codes) {
+        std::erase(deleted_, code);
+        fillDefaults(row, code);
+        store_->SetCell(0, row, mark);
+        index_.emplace(code, row);
+        ++row;
+    }
+    takeFullCopy();
+    return first;
+}
+
+}  // namespace plu

@@ -1,0 +1,52 @@
+// The PLU grid out to a workbook and a sheet's rows back into the PLU table,
+// for both series. The sheet layout: row 1 the headings, one PLU per row,
+// column A the PLU code, the grid's columns in grid order.
+#pragma once
+
+#include "common/sheet/sheet.h"
+#include "editors/plu/core/plutable.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plu {
+
+using ExchangeProgress = std::function<void(std::size_t done, std::size_t total)>;
+
+// Every grid column but the status, hidden ones included; the large
+// register's stock cells are written empty below their heading (the sheet
+// carries no pending stock changes).
+sheet::SheetStatus ExportPlus(const PluTable& table, const QString& path, const ExchangeProgress& progress = {});
+
+// A sheet's code as the table keeps it: blanks dropped, padded with "0" to
+// width; a longer code counts by its value (leading zeros dropped).
+enum class CodeFault { None, TooLong, Refused };
+std::string ImportCode(std::string_view text, int width, CodeFault& fault);
+
+struct ImportPair {
+    int Column = 0;   // grid column taking the values
+    int Source = 0;   // column of the read table holding them
+};
+
+struct ImportReport {
+    std::vector<int> Rows;       // grid rows imported, in sheet order
+    int Added = 0;               // new PLUs
+    int LeftOutFull = 0;         // rows left out for a full PLU memory
+    int CodeTooLong = 0;         // rows whose code has more digits than the code width
+    int CodeRefused = 0;         // rows whose code is no PLU code
+    int ValuesRefused = 0;       // values the amount rule refused (the old value kept)
+    bool AnyLeftOut() const { return LeftOutFull + CodeTooLong + CodeRefused + ValuesRefused > 0; }
+};
+
+// Imports the rows of sheet from row 1 (row 0 holds the headings): column
+// codeSource the code, each pair's source its values. A row whose code the
+// table lacks adds a PLU with initial values while the capacity allows; from
+// the first row that finds the memory full on, every row is left out. With
+// at least one pair, the columns from 2 that no pair names are reset to
+// their initial values in every imported row.
+ImportReport ImportPlus(PluTable& table, const sheet::SheetTable& sheet, int codeSource,
+                        const std::vector<ImportPair>& pairs, const ExchangeProgress& progress = {});
+
+}  // namespace plu

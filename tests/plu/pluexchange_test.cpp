@@ -1,0 +1,214 @@
+// The PLU exchange with workbooks: export of the grid, import of sheet rows
+// into the PLU table of both series.
+
+#include "editors/plu/core/pluexchange.h"
+#include "editors/plu/core/plutable.h"
+#include "plutestutil.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace plutest;
+
+namespace {
+
+struct Job {
+    explicit Job(int model, int capacity = 1000) : table(store, makeContext(model, capacity))
+    {
+        EXPECT_TRUE(table.ReadEdf(sampleEdf(model)));
+    }
+    static plu::PluContext makeContext(int model, int capacity)
+    {
+        plu::PluContext ctx = sampleContext(model);
+        ctx.Capacity = capacity;
+        return ctx;
+    }
+    const plu::PluContext& ctx() const { return table.Context(); }
+    std::string code(int n) const
+    {
+        std::string s = std::to_string(n);
+        return std::string(std::size_t(ctx().WidthOf('R')) - s.size(), '0') + s;
+    }
+    int row(int n) const { return table.RowOfCode(code(n)); }
+    // The cell without the blanks that pad it.
+    std::string cell(char letter, int n, int k = 0) const
+    {
+        std::string_view s = table.Store().Cell(ctx().ColumnOf(letter) + k, row(n));
+        while (!s.empty() && s.front() == ' ')
+            s.remove_prefix(1);
+        while (!s.empty() && s.back() == ' ')
+            s.remove_suffix(1);
+        return std::string(s);
+    }
+    std::string rawCell(char letter, int n) const { return std::string(table.Store().Cell(ctx().ColumnOf(letter), row(n))); }
+    // The saved record line of PLU n.
+    std::string line(int n)
+    {
+        const auto save = table.BuildSave();
+        const std::string prefix = std::to_string(ctx().RecordCode()) + ":R" + code(n) + "\t";
+        for (const auto& l : save.Lines)
+            if (l.rfind(prefix, 0) == 0)
+                return l;
+        return {};
+    }
+    // Reads csv through the layer and imports it with the given pairs (grid
+    // column of letter + k, sheet column).
+    plu::ImportReport import(const std::string& csv, std::vector<std::tuple<char, int, int>> pairs)
+    {
+        const QString path = dir.filePath(QStringLiteral("in.csv"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(csv.data(), qint64(csv.size()));
+        f.close();
+        sheet::ReadRequest request;
+        request.columns.push_back(0);
+        std::vector<plu::ImportPair> p;
+        for (auto [letter, k, source] : pairs) {
+            p.push_back({ctx().ColumnOf(letter) + k, int(request.columns.size())});
+            request.columns.push_back(source);
+        }
+        sheet::SheetTable rows;
+        EXPECT_TRUE(sheet::ReadSheet(path, request, rows).ok());
+        return plu::ImportPlus(table, rows, 0, p);
+    }
+    controls::GridStore store;
+    plu::PluTable table;
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST(PluExchange, ImportCodeMatchesByValueAndRefusesWhatCannotBeACode)
+{
+    struct Case {
+        const char* text;
+        int width;
+        const char* code;
+        plu::CodeFault fault;
+    };
+    const std::vector<Case> cases = {
+        {"20", 6, "000020", plu::CodeFault::None},
+        {"0020", 6, "000020", plu::CodeFault::None},
+        {"00000000020", 6, "000020", plu::CodeFault::None},
+        {" 12 ", 4, "0012", plu::CodeFault::None},
+        {"123456789012345", 14, "", plu::CodeFault::TooLong},
+        {"1234567", 6, "", plu::CodeFault::TooLong},
+        {"0", 6, "", plu::CodeFault::Refused},
+        {"12a", 6, "", plu::CodeFault::Refused},
+        {"1.5", 6, "", plu::CodeFault::Refused},
+    };
+    for (const Case& c : cases) {
+        plu::CodeFault fault;
+        EXPECT_EQ(plu::ImportCode(c.text, c.width, fault), c.code) << c.text;
+        EXPECT_EQ(fault, c.fault) << c.text;
+    }
+}
+
+TEST(PluExchange, LargeStockImportAddsAndResetsUnpairedFields)
+{
+    Job job(203);
+    // Values the import must reset.
+    job.table.SetCell(job.ctx().ColumnOf('P'), job.row(20), "5.00");
+    const auto report = job.import("PLU Code,Stock\r\n20,12.5\r\n30,+3\r\n25,1.2.3\r\n", {{'S', 0, 1}});
+    EXPECT_EQ(report.Added, 1);
+    EXPECT_EQ(report.Rows.size(), 3u);
+    EXPECT_FALSE(report.AnyLeftOut());
+
+    const std::string l20 = job.line(20);
+    EXPECT_NE(l20.find("\tS12500\t"), std::string::npos) << l20;
+    EXPECT_EQ(job.cell('N', 20), job.code(20));   // reset to the code
+    EXPECT_EQ(job.cell('n', 20), job.code(20));
+    EXPECT_EQ(job.cell('P', 20), "0.00");
+    EXPECT_NE(job.line(30).find("\tS+3000\t"), std::string::npos) << job.line(30);
+    EXPECT_EQ(job.cell('S', 25), "");
+    EXPECT_NE(job.line(25).find("\tS\t"), std::string::npos) << job.line(25);
+    EXPECT_EQ(job.cell('N', 25), job.code(25));
+    // PLUs absent from the sheet keep their values.
+    EXPECT_EQ(job.cell('N', 10), "PLU 1");
+}
+
+TEST(PluExchange, QuotedNameLandsWhole)
+{
+    Job job(203);
+    job.import("PLU Code,PLU Name,Std Prices 1\n10,\"Tea, green\",3.5\n", {{'N', 0, 1}, {'P', 0, 2}});
+    EXPECT_EQ(job.cell('N', 10), "Tea, green");
+    EXPECT_EQ(job.cell('P', 10), "3.50");
+}
+
+TEST(PluExchange, FullMemoryLeavesOutTheRestAndCodesAreReported)
+{
+    Job job(203, 12);
+    const auto report = job.import("PLU Code,PLU Name\n51,A\n52,B\n53,C\n20,D\n", {{'N', 0, 1}});
+    EXPECT_EQ(report.Added, 2);
+    EXPECT_EQ(report.LeftOutFull, 2);
+    EXPECT_EQ(job.table.PluCount(), 12);
+    EXPECT_EQ(job.rawCell('N', 51), "A" + std::string(std::size_t(job.ctx().WidthOf('N')) - 1, ' '));
+    EXPECT_EQ(job.cell('N', 52), "B");
+    EXPECT_EQ(job.row(53), -1);
+    EXPECT_EQ(job.cell('N', 20), "PLU 2");
+
+    Job other(203);
+    const auto r2 = other.import("PLU Code,PLU Name\n000020,X\n123456789012345,Y\nabc,Z\n", {{'N', 0, 1}});
+    EXPECT_EQ(other.cell('N', 20), "X");
+    EXPECT_EQ(r2.CodeTooLong, 1);
+    EXPECT_EQ(r2.CodeRefused, 1);
+    EXPECT_EQ(r2.Added, 0);
+}
+
+TEST(PluExchange, ClassicPricesStockAndNames)
+{
+    Job job(101);
+    const auto report = job.import("PLU Code,1st Price\n20,12.5\n0030,12\n40,1a5\n", {{'P', 0, 1}});
+    EXPECT_EQ(report.ValuesRefused, 1);
+    EXPECT_EQ(job.cell('P', 20), "12.50");
+    EXPECT_NE(job.line(20).find("\tP001250/"), std::string::npos) << job.line(20);
+    EXPECT_EQ(job.cell('P', 30), "0.12");
+    // Unpaired columns of imported rows reset, others left alone.
+    EXPECT_EQ(job.cell('N', 20).substr(0, 6), job.code(20));
+    EXPECT_EQ(job.rawCell('N', 10), "PLU 1       ");
+
+    Job stock(101);
+    stock.import("PLU Code,Stock,Name\n10,-12.5,A much longer name than fits\n20,123.4567,Tea\n30,80000,B\n",
+                 {{'S', 0, 1}, {'N', 0, 2}});
+    EXPECT_EQ(stock.cell('S', 10), "-12.500");
+    EXPECT_EQ(stock.cell('S', 20), "");
+    EXPECT_EQ(stock.cell('S', 30), "");
+    const int nameWidth = stock.ctx().WidthOf('N');
+    EXPECT_EQ(stock.rawCell('N', 10), std::string("A much longer name than fits").substr(0, std::size_t(nameWidth)));
+    EXPECT_EQ(stock.rawCell('N', 20), "Tea" + std::string(std::size_t(nameWidth) - 3, ' '));
+}
+
+TEST(PluExchange, NoPairAddsButResetsNothing)
+{
+    Job job(203);
+    job.table.SetCell(job.ctx().ColumnOf('P'), job.row(20), "5.00");
+    const auto report = job.import("PLU Code\n20\n26\n", {});
+    EXPECT_EQ(report.Added, 1);
+    EXPECT_EQ(job.cell('P', 20), "5.00");
+}
+
+TEST(PluExchange, ExportReadsBackThroughTheLayer)
+{
+    Job job(203);
+    // Headings as the window gives them.
+    for (int c = 1; c < job.ctx().ColumnCount; ++c)
+        job.store.SetCell(c, 0, "H" + std::to_string(c));
+    job.table.SetCell(job.ctx().ColumnOf('S'), job.row(20), "+3.000");
+    const QString path = job.dir.filePath(QStringLiteral("out.xlsx"));
+    ASSERT_TRUE(plu::ExportPlus(job.table, path).ok());
+    sheet::SheetTable rows;
+    ASSERT_TRUE(sheet::ReadSheet(path, {}, rows).ok());
+    ASSERT_EQ(rows.rowCount(), job.table.PluCount() + 1);
+    EXPECT_EQ(rows.cell(0, 0), "H1");
+    EXPECT_EQ(rows.cell(1, 0), "00000000000010");
+    const int stock = job.ctx().ColumnOf('S') - 1;
+    EXPECT_EQ(rows.cell(0, stock), "H" + std::to_string(stock + 1));
+    for (int r = 1; r < rows.rowCount(); ++r) {
+        EXPECT_EQ(rows.cell(r, stock), "");
+        for (int c = 0; c + 1 < job.ctx().ColumnCount; ++c)
+            if (c != stock)
+                EXPECT_EQ(rows.cell(r, c), job.store.Cell(c + 1, r)) << r << "," << c;
+    }
+}
