@@ -16,6 +16,7 @@
 #include "controls/strcolgrid.h"
 #include "controls/stringgridex.h"
 #include "editors/frame/editorframe.h"
+#include "editors/keyboard/keylistmodel.h"
 #include "editors/keyboard/keysheetpainter.h"
 
 #include <algorithm>
@@ -29,7 +30,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
@@ -50,32 +53,6 @@ using orvik::corefiles::bytesPath;
 using orvik::corefiles::qpath;
 
 namespace {
-
-// A read-only view of one of the job's lists with "----------" first (the
-// list's own first item when it is that already): the combos over PLU codes
-// and names share it instead of copying the items.
-class JobListModel : public QAbstractListModel {
-public:
-    JobListModel(const orvik::NamedList &list, QObject *parent) : QAbstractListModel(parent), list_(list) {}
-    int rowCount(const QModelIndex &parent) const override
-    {
-        return parent.isValid() ? 0 : int(list_.items.size()) + (ownHeader() ? 0 : 1);
-    }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= rowCount({}))
-            return {};
-        if (role != Qt::DisplayRole && role != Qt::EditRole)
-            return {};
-        const int i = index.row() - (ownHeader() ? 0 : 1);
-        return i < 0 ? QString::fromLatin1(kNoItem) : common::DecodeText(list_.items[std::size_t(i)]);
-    }
-
-private:
-    static constexpr const char *kNoItem = "----------";
-    bool ownHeader() const { return !list_.items.empty() && list_.items.front() == kNoItem; }
-    const orvik::NamedList &list_;
-};
 
 QString decoded(const std::string &s) { return common::DecodeText(s); }
 
@@ -204,10 +181,19 @@ void TEditKeyForm::BuildControls()
                              "T42Btn", "T43Btn"}) {
         auto *b = new QToolButton(imagePanel_);
         b->setObjectName(QString::fromLatin1(name));
-        b->setText(QString::fromLatin1(name + 1, 2));
+        const int shape = std::atoi(name + 1);
+        b->setCheckable(true);
+        b->setIcon(ShapeGlyph(shape));
+        b->setIconSize(QSize(20, 20));
+        b->setFixedSize(24, 24);
+        connect(b, &QToolButton::clicked, this, [this, shape] { ShapeBtnClick(shape); });
         shapes->addWidget(b);
         shapeBtns_.push_back(b);
     }
+    dbBtn_ = new QToolButton(imagePanel_);
+    dbBtn_->setObjectName(QStringLiteral("DbBtn"));
+    dbBtn_->setEnabled(false);
+    shapes->addWidget(dbBtn_);
     img->addLayout(shapes);
     left->addWidget(imagePanel_);
 
@@ -275,31 +261,7 @@ void TEditKeyForm::BuildControls()
     keyNameGrid_ = new controls::TStringGridEx(keyListPanel_);
     keyNameGrid_->setObjectName(QStringLiteral("KeyNameGrid"));
     right->addWidget(keyNameGrid_, 1);
-    menuLb_ = label("MenuLb", keyListPanel_);
-    right->addWidget(menuLb_);
-    menuCb_ = combo("MenuCb", keyListPanel_);
-    right->addWidget(menuCb_);
-    menuList_ = new QListWidget(keyListPanel_);
-    menuList_->setObjectName(QStringLiteral("MenuList"));
-    menuList_->setMaximumHeight(60);
-    right->addWidget(menuList_);
-    auto pair = [&](QLabel *&lb, const char *lbName, QComboBox *&cb, const char *cbName) {
-        lb = label(lbName, keyListPanel_);
-        cb = combo(cbName, keyListPanel_);
-        right->addWidget(lb);
-        right->addWidget(cb);
-    };
-    pair(pluNoLb_, "PluNoLb", pluNoCb_, "PluNoCb");
-    pair(pluNameLb_, "PluNameLb", pluNameCb_, "PluNameCb");
-    pair(clerkNoLb_, "ClerkNoLb", clerkNoCb_, "ClerkNoCb");
-    pair(clerkNameLb_, "ClerkNameLb", clerkNameCb_, "ClerkNameCb");
-    pair(mediaNoLb_, "MediaNoLb", mediaNoCb_, "MediaNoCb");
-    pair(mediaNameLb_, "MediaNameLb", mediaNameCb_, "MediaNameCb");
-    for (auto [cb, name] : {std::pair{&groupACb_, "GroupACb"}, {&groupBCb_, "GroupBCb"}, {&groupCb_, "GroupCb"},
-                            {&categoryCb_, "CategoryCb"}, {&kpCb_, "KPCb"}}) {
-        *cb = combo(name, keyListPanel_);
-        right->addWidget(*cb);
-    }
+    BuildPages(keyListPanel_, right);
     top->addWidget(keyListPanel_, 1);
 }
 
@@ -343,7 +305,14 @@ void TEditKeyForm::EditorOpened()
         return;
     }
     restorePlacement();
+    selRect_ = CellRect{job_->FirstCell.col, job_->FirstCell.row, job_->FirstCell.col, job_->FirstCell.row};
+    if (QMdiArea *area = Host().MdiArea())
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+            if (sub && sub->widget() == this)
+                FormActivate();
+        });
     DispGrpClick();
+    SetComboBox(CurCol(), CurRow());
     helpContext_ = kOpeningHelpContext;
     SetCaption();
     opened_ = true;
@@ -441,42 +410,34 @@ void TEditKeyForm::DispControl()
     }
 
     // The job's lists, shared by view.
-    auto share = [this](QComboBox *cb, const orvik::NamedList &list) {
+    auto share = [this](QComboBox *cb, const orvik::NamedList &list, JobListModel::Mode mode) {
         if (cb->model() && cb->model()->parent() == this)
             cb->model()->deleteLater();
-        cb->setModel(new JobListModel(list, this));
+        cb->setModel(new JobListModel(list, mode, this));
         cb->setCurrentIndex(0);
     };
-    share(pluNoCb_, lists.PluCodeList);
-    share(pluNameCb_, lists.PluNameList);
-    share(clerkNoCb_, lists.ClerkCodeList);
-    share(clerkNameCb_, lists.ClerkNameList);
-    share(mediaNoCb_, lists.MediaNameList);
-    share(mediaNameCb_, lists.MediaNameList);
+    share(pluNoCb_, lists.PluCodeList, JobListModel::WithNoItem);
+    share(pluNameCb_, lists.PluNameList, JobListModel::WithNoItem);
+    share(clerkNoCb_, lists.ClerkNameList, JobListModel::Numbers);
+    share(clerkNameCb_, lists.ClerkNameList, JobListModel::WithoutFirst);
+    share(mediaNoCb_, lists.MediaNameList, JobListModel::Numbers);
+    share(mediaNameCb_, lists.MediaNameList, JobListModel::WithoutFirst);
 
-    // The PLU list filters: the job's lists, then an entry for the PLUs linked to none.
-    auto filter = [](QComboBox *cb, const orvik::NamedList &list, int item, const char *none) {
-        cb->clear();
-        for (const std::string &s : list.items)
-            cb->addItem(decoded(s));
-        cb->setMaxVisibleItems(std::min(cb->count() + 1, 30));
-        cb->setCurrentIndex(std::min(item, cb->count() - 1));
-        if (none)
-            cb->addItem(QString::fromLatin1(none));
-    };
+    // The PLU list filters.
     const bool kelv = kb.familyId() == FamilyId::Kelv;
     for (QComboBox *cb : {groupACb_, groupBCb_})
         cb->setVisible(!kelv);
     for (QComboBox *cb : {groupCb_, categoryCb_, kpCb_})
         cb->setVisible(kelv);
-    if (kelv) {
-        filter(groupCb_, lists.GroupAList2, 1, "No Linked To Group");
-        filter(categoryCb_, lists.CategoryNameList, 0, nullptr);
-        filter(kpCb_, lists.KpNameList, 1, "No Linked To KP");
-    } else {
-        filter(groupACb_, lists.GroupAList2, 1, "No Linked To Group A");
-        filter(groupBCb_, lists.GroupBList2, 1, "No Linked To Group B");
-    }
+    ReloadFilters(false);
+
+    // What each family offers besides: Kelv the key types, its assigned key
+    // and the key name pick-up; classic the page pick-ups; no media in Kelv.
+    for (QWidget *w : std::initializer_list<QWidget *>{keyPickUpBtn_, baseKeyNameLb_, baseKeyName_, fixKeyCh_})
+        w->setVisible(kelv);
+    for (QToolButton *w : {pluPickUpBtn_, clerkPickUpBtn_, mediaPickUpBtn_})
+        w->setVisible(f == FamilyId::Classic);
+    keyType_ = 0;
 
     // Shapes and sorting only on stroke sheets.
     const bool stroke = kb.stroke();
@@ -621,6 +582,22 @@ void TEditKeyForm::SetCaption()
     mediaNoLb_->setText(Text({10, 102, 24, "Media No."}));
     mediaNameLb_->setText(Text({10, 102, 25, "Media Name"}));
     imageLb_->setText(Text({10, 102, 28, " Key Top Image"}));
+    addBtn_->setText(Text({10, 102, 26, "&Add"}));
+    delBtn_->setText(Text({10, 102, 27, "&Del"}));
+    static const char *const hints[] = {"No Key", "Single Key", "Double Key (Left)", "Double Key (Right)",
+                                        "Double Key (Upper)", "Double Key (Lower)", "4 Key (Left & Upper)",
+                                        "4 Key (Right & Upper)", "4 Key (Left & Under)", "4 Key (Right & Under)"};
+    // The buttons stand T00, T10, T20, T21, T25, T26, T40..T43; their hints 29..38.
+    for (std::size_t i = 0; i < shapeBtns_.size() && i < 10; ++i)
+        shapeBtns_[i]->setToolTip(Text({10, 102, 29 + int(i), hints[i]}));
+    dbBtn_->setToolTip(QStringLiteral("Double Width Character"));
+    dbBtn_->setText(QStringLiteral("W"));
+    pluNameLb2_->setText(Text({10, 150, 17, "Assigned PLU"}));
+    fixKeyCh_->setText(Text({10, 102, 68, "Fix previous used key type"}));
+    baseKeyNameLb_->setText(Text({10, 102, 69, "Assigned Key"}));
+    for (QToolButton *b : {pluPickUpBtn_, clerkPickUpBtn_, mediaPickUpBtn_})
+        b->setText(Text({0, 1, 18, "&Pickup"}));
+    keyPickUpBtn_->setText(Text({0, 1, 19, "P&ickup"}));
     charLb_->setText(Text({10, 102, 50, " Key Layout for Setting Names"}));
 }
 
@@ -727,7 +704,13 @@ void TEditKeyForm::PaintKeyImage(QPainter &painter, const QRect &exposed)
         painter.fillRect(exposed, kSheetGrey);
         return;
     }
-    PaintSheet(painter, View(), job_->Sheet, exposed);
+    const SheetView view = View();
+    PaintSheet(painter, view, job_->Sheet, exposed);
+    if (dragging_) {
+        PaintSelection(painter, view, QRect(QPoint(dragRect_.Left, dragRect_.Top), QPoint(dragRect_.Right, dragRect_.Bottom)));
+    } else if (markShown_) {
+        PaintSelection(painter, view, QRect(QPoint(selRect_.Left, selRect_.Top), QPoint(selRect_.Right, selRect_.Bottom)));
+    }
 }
 
 void TEditKeyForm::DispKeyImg()

@@ -5,6 +5,7 @@
 // creates when it opens and releases when it closes.
 #pragma once
 
+#include "editors/keyboard/core/keysheet.h"
 #include "editors/keyboard/keyimageform.h"
 
 #include <QPointer>
@@ -16,10 +17,13 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QIcon;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QRadioButton;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 namespace controls {
 class TStrColGrid;
@@ -29,8 +33,12 @@ class TStringGridEx;
 namespace keyboard {
 
 class KeyboardJob;
+class KeyNameList;
 struct SheetView;
 struct LayoutBoxes;
+
+// The 20 x 20 glyph of a shape button: the cells its key covers.
+QIcon ShapeGlyph(int shape);
 
 class TEditKeyForm : public job::EditorBase, public KeyImageClient {
     Q_OBJECT
@@ -65,14 +73,48 @@ public:
 
     // ---- KeyImageClient ----
     void KeyImgReSize(int width, int height) override;
-    void KeyImageMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint) override {}
-    void KeyImageMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint) override {}
-    void KeyImageMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, QPoint) override {}
+    void KeyImageMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint at) override;
+    void KeyImageMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPoint at) override;
+    void KeyImageMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint at) override;
     void PaintKeyImage(QPainter &painter, const QRect &exposed) override;
     job::EditorBase *KeyImageEditor() override { return this; }
 
     // What the sheet is drawn with at the current canvas size and states.
     SheetView View() const;
+
+    // ---- selection, shapes and steps ----
+    CellRect SelRect() const { return selRect_; }
+    int CurCol() const { return selRect_.Left; }
+    int CurRow() const { return selRect_.Top; }
+    bool AddMode() const { return addMode_; }
+    // Selects a block as a release of the left button would (tests, Find).
+    void KeyImgMsDown(CellRect r, Qt::MouseButton button);
+    // A shape button: 0, 10, 20, 21, 25, 26, 40..43.
+    void ShapeBtnClick(int shape);
+    void AddBtnClick();
+    void DelBtnClick();
+    // A step added to the arrangement (macro) key the page shows.
+    void AddArrang(int code);
+
+    // ---- the assignment panel ----
+    void NameDispUpdate(int col, int row);
+    void FormActivate();
+    void PickUpExecute(int kind, const QString &row) override;
+    void PluPickUp();
+    void ClerkPickUp();
+    void MediaPickUp();
+    void KeyNamePickUp();
+    void KeyNameCbChange();
+    void PluNameCbChange();
+    void PluNoCbChange();
+    void ClerkNameCbChange();
+    void ClerkNoCbChange();
+    void MediaNameCbChange();
+    void MediaNoCbChange();
+    void MenuCbChange();
+    void MenuListClick();
+    void KeyTypeListClick();
+    void FixKeyChClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -85,7 +127,31 @@ private:
     void SetDataGrid();
     void DispGrpClick();
     void SetCaption();
-    void NameDispUpdate() {}
+    void NameDispUpdate() { NameDispUpdate(CurCol(), CurRow()); }
+    // ---- keyassign.cpp ----
+    void BuildPages(QWidget *parent, QVBoxLayout *layout);
+    void KeyListDisplay(int col, int row);
+    void KelvKeyListDisplay(int code);
+    void SetComboBox(int col, int row);
+    void DispKeyName();
+    void LoadKeyType(int type);
+    int KeyTypeOfCode(int code) const;
+    const KeyNameList *KeyTypeNames(int type) const;
+    void ShowPage(QWidget *page);
+    void FillSteps(int code);
+    void SvArgRgtLbx();
+    int ArrangeCodeShown() const;
+    void TXXBtnExit();
+    void ShowShape(int shape);
+    void ShapeEnding();
+    void ImgEdtUpdate(int, int) {}
+    void BringToFront();
+    int MenuLevel() const;
+    void SelectPlu(const std::string &code);
+    void ShowAssignedPlu();
+    void ResetPluKeyTop(int code, int level, const std::string &pluName);
+    void ReloadFilters(bool keepIndex);
+    bool isKeyCell(int col, int row) const;
     bool FormCloseQuery();
     void FormClose();
     void DisposeListData();
@@ -132,6 +198,27 @@ private:
     QLabel *menuLb_ = nullptr, *pluNoLb_ = nullptr, *pluNameLb_ = nullptr, *clerkNoLb_ = nullptr,
            *clerkNameLb_ = nullptr, *mediaNoLb_ = nullptr, *mediaNameLb_ = nullptr;
     std::vector<QWidget *> shapeBtns_;
+
+    // Selection and drag (cells), add mode, Kelv key type.
+    CellRect selRect_;
+    CellRect dragRect_;
+    QPoint dragStart_;
+    bool dragging_ = false;
+    bool markShown_ = true;
+    bool addMode_ = false;
+    bool updating_ = false;
+    bool fixKeyType_ = true;
+    int keyType_ = 0;
+    // The pages of the assignment panel and their controls.
+    QWidget *pluPanel_ = nullptr, *clerkPanel_ = nullptr, *mediaPanel_ = nullptr, *arrangePanel_ = nullptr;
+    QGroupBox *menuBox_ = nullptr;
+    QLabel *pluNameLb2_ = nullptr, *baseKeyNameLb_ = nullptr;
+    QLineEdit *pluCdNameEdt2_ = nullptr, *baseKeyName_ = nullptr;
+    QListWidget *argRgtLbx_ = nullptr;
+    QToolButton *addBtn_ = nullptr, *delBtn_ = nullptr, *dbBtn_ = nullptr;
+    QCheckBox *fixKeyCh_ = nullptr;
+    QToolButton *pluPickUpBtn_ = nullptr, *clerkPickUpBtn_ = nullptr, *mediaPickUpBtn_ = nullptr,
+                *keyPickUpBtn_ = nullptr;
 };
 
 } // namespace keyboard

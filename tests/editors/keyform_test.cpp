@@ -589,21 +589,30 @@ TEST_F(KeyEditor, TheKeyImageWindowShowsTheSheetSizedToIt)
     QApplication::processEvents();
 }
 
-TEST_F(KeyEditor, TheListCombosStartWithNoItemAndViewTheJobsLists)
+TEST_F(KeyEditor, TheListCombosViewTheJobsLists)
 {
     TEditKeyForm *w = openKey(220, QStringLiteral("AEdit_FlatKey"));
     ASSERT_NE(w, nullptr);
-    for (const char *name : {"PluNoCb", "PluNameCb", "ClerkNoCb", "ClerkNameCb"}) {
+    // The PLU combos: "----------" first, then every PLU.
+    for (const char *name : {"PluNoCb", "PluNameCb"}) {
         SCOPED_TRACE(name);
         auto *cb = w->findChild<QComboBox *>(QString::fromLatin1(name));
         ASSERT_NE(cb, nullptr);
         ASSERT_GT(cb->count(), 0);
         EXPECT_EQ(cb->itemText(0), QStringLiteral("----------"));
-        EXPECT_EQ(cb->currentIndex(), 0);
     }
-    // Both PLU combos view the same number of entries.
     EXPECT_EQ(w->findChild<QComboBox *>(QStringLiteral("PluNoCb"))->count(),
               w->findChild<QComboBox *>(QStringLiteral("PluNameCb"))->count());
+    // The clerk combos: clerk 1 first, numbered with the digits of the count.
+    const auto &clerks = orvik::jobTables().Lists.ClerkNameList.items;
+    ASSERT_GT(clerks.size(), 1u);
+    auto *names = w->findChild<QComboBox *>(QStringLiteral("ClerkNameCb"));
+    auto *numbers = w->findChild<QComboBox *>(QStringLiteral("ClerkNoCb"));
+    ASSERT_EQ(names->count(), int(clerks.size()) - 1);
+    EXPECT_EQ(numbers->count(), names->count());
+    EXPECT_EQ(names->itemText(0), common::DecodeText(clerks[1]));
+    const int digits = int(QString::number(names->count()).size());
+    EXPECT_EQ(numbers->itemText(0), QStringLiteral("1").rightJustified(digits, QLatin1Char('0')));
     w->close();
     QApplication::processEvents();
 }
@@ -640,7 +649,7 @@ TEST_F(KeyEditor, TheFilterCombosEndWithTheirNoLinkEntry)
             SCOPED_TRACE(f.name);
             auto *cb = w->findChild<QComboBox *>(QString::fromLatin1(f.name));
             ASSERT_NE(cb, nullptr);
-            EXPECT_TRUE(cb->isVisibleTo(w));
+            EXPECT_TRUE(cb->isVisibleTo(w->findChild<QWidget *>(QStringLiteral("MenuBox"))));
             const std::vector<std::string> &items = (orvik::jobTables().Lists.*f.list).items;
             ASSERT_GT(items.size(), 1u) << "the sample job names some";
             const int extra = f.none ? 1 : 0;
@@ -655,7 +664,7 @@ TEST_F(KeyEditor, TheFilterCombosEndWithTheirNoLinkEntry)
         for (const char *name : c.hidden) {
             auto *cb = w->findChild<QComboBox *>(QString::fromLatin1(name));
             ASSERT_NE(cb, nullptr) << name;
-            EXPECT_FALSE(cb->isVisibleTo(w)) << name;
+            EXPECT_FALSE(cb->isVisibleTo(w->findChild<QWidget *>(QStringLiteral("MenuBox")))) << name;
         }
         w->close();
         QApplication::processEvents();

@@ -420,6 +420,13 @@ std::string KeyboardJob::PluNameOf(const std::string& pluCode, bool& found) cons
     return found ? names[std::size_t(it->second)] : std::string();
 }
 
+int KeyboardJob::PluIndexOf(const std::string& pluCode) const
+{
+    makePluIndex();
+    const auto it = pluIndex_.find(pluCode);
+    return it == pluIndex_.end() ? -1 : it->second;
+}
+
 void KeyboardJob::ReadKeyFileDefaults()
 {
     const FamilyId f = familyId();

@@ -195,6 +195,10 @@ public:
     // The PLU name of a PLU code as the PLU lists hold it; found false when
     // the code is not among them.
     std::string PluNameOf(const std::string& pluCode, bool& found) const;
+    // Index of a PLU code in the job's PLU code list, -1 when absent;
+    // ForgetPluIndex after the list changed.
+    int PluIndexOf(const std::string& pluCode) const;
+    void ForgetPluIndex() { pluIndexMade_ = false; }
 
     // ---- key layout files ----
     // The file's bytes: model line, box line, cell lines, key-top blocks.

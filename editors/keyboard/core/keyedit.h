@@ -14,24 +14,11 @@
 
 namespace keyboard {
 
-// A block of cells: first and last column and row, counted from 1.
-struct CellRect {
-    int Left = 1, Top = 1, Right = 1, Bottom = 1;
-    bool single() const { return Left == Right && Top == Bottom; }
-    friend bool operator==(const CellRect&, const CellRect&) = default;
-};
-
 // The cells between two pixel points: ordered, coordinates below 1 count as
 // 1, the far corner clamped to the sheet.
 CellRect ModRectKeySel(int x1, int y1, int x2, int y2, int cellSize, int cols, int rows);
 // True when one of the four corner cells is outside the keyboard (or the sheet).
 bool CornerOutside(const KeySheet& sheet, const CellRect& r);
-
-struct Cell {
-    int col = 0;
-    int row = 0;
-    friend bool operator==(const Cell&, const Cell&) = default;
-};
 
 // Splits the key anchored at (col, row) into single keys; the cells made
 // single, anchor first (none for a single key or no key).

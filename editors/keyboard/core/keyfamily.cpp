@@ -286,6 +286,9 @@ KeyKind KindOfKeyCode(const KeyRanges& r, FamilyId family, int code)
 {
     if (inRange(code, r.PluKeyBase, r.PluKeyCount))
         return KeyKind::Plu;
+    // Vesh3 looks at its look-up keys before its arrangement keys.
+    if (family == F::Vesh3 && inRange(code, r.LookUpKeyBase, r.LookUpKeyCount))
+        return KeyKind::LookUp;
     if (inRange(code, r.ArrangeKeyBase, r.ArrangeCount))
         return KeyKind::Arrangement;
     if (inRange(code, r.ClerkKeyBase, r.ClerkKeyCount))

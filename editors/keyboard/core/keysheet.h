@@ -80,4 +80,17 @@ private:
     std::vector<TKeyCell> cells_;  // column by column
 };
 
+// A block of cells: first and last column and row, counted from 1.
+struct CellRect {
+    int Left = 1, Top = 1, Right = 1, Bottom = 1;
+    bool single() const { return Left == Right && Top == Bottom; }
+    friend bool operator==(const CellRect&, const CellRect&) = default;
+};
+
+struct Cell {
+    int col = 0;
+    int row = 0;
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+
 }  // namespace keyboard

@@ -1,0 +1,398 @@
+// The keyboard editor's key work: selection with the mouse on the key-image
+// window, the shape buttons, arrangement steps in add mode, and the
+// assignment panel's pages, change handlers, pick-ups and activation.
+#include "editors/keyboard/core/keyboardjob.h"
+
+#include "editorsfixture.h"
+
+#include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "app/job/jobcontroller.h"
+#include "common/codepage.h"
+#include "common/ui/dialogservice.h"
+#include "editors/keyboard/keyform.h"
+#include "editors/keyboard/keyimageform.h"
+#include "editors/keyboard/keysheetpainter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using common::ui::DialogService;
+using keyboard::CellRect;
+using keyboard::TEditKeyForm;
+
+namespace {
+
+class KeyAssign : public edtest::EditorsFixture {
+protected:
+    // The classic sample with a Morv60 keyboard (11 x 12 stroke sheet), PLU
+    // keys 10..14, arrangement keys 20 and 21 of three steps, clerk keys 30
+    // and 31, media keys 40 and 41, and "#101" names 000..049.
+    TEditKeyForm *openClassic(const char *templ, const std::vector<std::string> &extra = {})
+    {
+        useSample(101, [](std::string &l) {
+            if (l.rfind("%1200,", 0) == 0)
+                l = "%1200,10,5";
+            else if (l.rfind("%1201,", 0) == 0)
+                l = "%1201,20\r\n%1202,30,2\r\n%1203,40,2";
+            else if (l.rfind("%1220,", 0) == 0)
+                l = "%1220,0";
+            else if (l.rfind("#0207,", 0) == 0)
+                l = "#0207,17792,1,3,2,K3_4:";
+            else if (l.rfind("#0202,", 0) == 0)
+                l = "#0202,16640,1,1,222,K1_2:";
+        });
+        // Names 000..049 in "#101".
+        const QString pad = path(QStringLiteral("para/S101.PAD"));
+        std::string text = readFile(pad);
+        const std::size_t from = text.find("#101\r\n") + 6;
+        const std::size_t to = text.find("#000", from);
+        std::string names;
+        for (int code = 0; code < 50; ++code) {
+            char line[32];
+            std::snprintf(line, sizeof line, "%03d K%d\r\n", code, code);
+            names += line;
+        }
+        text.replace(from, to - from, names);
+        QFile f(pad);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.data(), qint64(text.size()));
+        f.close();
+
+        std::vector<std::string> lines = sampleLines(101);
+        std::vector<std::string> kept;
+        for (const std::string &l : lines)
+            if (l.rfind("0201:", 0) != 0 && l.rfind("0202:", 0) != 0 && l.rfind("0207:", 0) != 0)
+                kept.push_back(l);
+        for (int n = 1; n <= 222; ++n)
+            kept.push_back("0202:" + std::to_string(n) + "/01");
+        for (int n = 1; n <= 120; ++n)
+            kept.push_back("0201:" + std::to_string(n) + "/01");
+        // The extra lines replace the sample's lines of the same records.
+        for (const std::string &x : extra) {
+            const std::string record = x.substr(0, x.find('/') + 1);
+            std::erase_if(kept, [&record](const std::string &l) { return l.rfind(record, 0) == 0; });
+        }
+        kept.insert(kept.end(), extra.begin(), extra.end());
+        job_ = openSampleJob(101, kept);
+        return openEntry(templ);
+    }
+    TEditKeyForm *openEntry(const char *templ)
+    {
+        job::TActionA *e = entry(QString::fromLatin1(templ));
+        EXPECT_NE(e, nullptr);
+        if (!e)
+            return nullptr;
+        jobs_->ExecuteEntry(e);
+        QApplication::processEvents();
+        for (job::EditorBase *w : jobs_->EditorWindows())
+            if (w->Action() == e)
+                if (auto *k = qobject_cast<TEditKeyForm *>(w))
+                    return k;
+        return nullptr;
+    }
+    static QPoint at(TEditKeyForm *w, int col, int row)
+    {
+        const int cs = w->View().scale.cellSize;
+        return QPoint((col - 1) * cs + cs / 2, (row - 1) * cs + cs / 2);
+    }
+    static QWidget *canvas(TEditKeyForm *w) { return w->EditKeyImageForm()->KeyCav(); }
+    static void click(TEditKeyForm *w, int col, int row, Qt::MouseButton b = Qt::LeftButton)
+    {
+        QTest::mouseClick(canvas(w), b, {}, at(w, col, row));
+    }
+    static void drag(TEditKeyForm *w, QPoint from, QPoint to, Qt::MouseButton b = Qt::LeftButton)
+    {
+        QTest::mousePress(canvas(w), b, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(canvas(w)->mapToGlobal(to)), Qt::NoButton, b, {});
+        QApplication::sendEvent(canvas(w), &move);
+        QTest::mouseRelease(canvas(w), b, {}, to);
+    }
+    template <typename T> static T *find(TEditKeyForm *w, const char *name)
+    {
+        return w->findChild<T *>(QString::fromLatin1(name));
+    }
+    QString sibling(const char *ext) const
+    {
+        const QFileInfo fi(job_);
+        return fi.path() + QLatin1Char('/') + fi.completeBaseName() + QLatin1String(ext);
+    }
+    QString job_;
+};
+
+} // namespace
+
+TEST_F(KeyAssign, ShapeButtonsOnAClassicStrokeSheetReachTheLayoutFile)
+{
+    TEditKeyForm *w = openClassic("AEdit_StrokeKey");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->Job().stroke());
+    const QString layout = QString::fromStdString(w->Job().LayoutPathOf(job_.toStdString()));
+    QFile::remove(layout);
+    w->SetEditMode(1);
+    auto layoutHas = [&](const char *line) {
+        const std::string text = readFile(layout);
+        return text.find(std::string("\r\n") + line + "\r\n") != std::string::npos;
+    };
+
+    drag(w, at(w, 4, 5), at(w, 4, 5));
+    EXPECT_EQ(w->SelRect(), (CellRect{4, 5, 4, 5}));
+    EXPECT_TRUE(find<QAbstractButton>(w, "T21Btn")->isEnabled());
+    find<QAbstractButton>(w, "T21Btn")->click();
+    EXPECT_TRUE(find<QAbstractButton>(w, "T21Btn")->isChecked());
+    EXPECT_TRUE(w->Job().Modified);
+    ASSERT_TRUE(jobs_->File_Save());
+    EXPECT_TRUE(layoutHas("X4Y5T21N1")) << readFile(layout).substr(0, 1500);
+    EXPECT_TRUE(layoutHas("X5Y5T0N1"));
+
+    drag(w, at(w, 5, 5), at(w, 5, 5));
+    find<QAbstractButton>(w, "T10Btn")->click();
+    ASSERT_TRUE(jobs_->File_Save());
+    EXPECT_TRUE(layoutHas("X4Y5T10N1"));
+    EXPECT_TRUE(layoutHas("X5Y5T10N1"));
+
+    // A merge reaching the outer ring changes nothing and shows the current shape again.
+    drag(w, at(w, 2, 2), at(w, 2, 2));
+    ASSERT_EQ(w->SelRect(), (CellRect{2, 2, 2, 2}));
+    const auto before = w->Job().Sheet.at(2, 2);
+    w->Job().Modified = false;
+    find<QAbstractButton>(w, "T40Btn")->click();
+    EXPECT_EQ(w->Job().Sheet.at(2, 2), before);
+    EXPECT_EQ(w->Job().Sheet.at(1, 1).Shape, keyboard::ksOutside);
+    EXPECT_FALSE(find<QAbstractButton>(w, "T40Btn")->isChecked());
+    EXPECT_TRUE(find<QAbstractButton>(w, "T10Btn")->isChecked());
+    EXPECT_FALSE(w->Job().Modified);
+    w->close();
+    QApplication::processEvents();
+}
+
+TEST_F(KeyAssign, DragsClicksAndBlocks)
+{
+    TEditKeyForm *w = openClassic("AEdit_StrokeKey");
+    ASSERT_NE(w, nullptr);
+    w->SetEditMode(1);
+    // A block: pages hidden, shape buttons off, no double-width button.
+    drag(w, at(w, 3, 3), at(w, 5, 6));
+    EXPECT_EQ(w->SelRect(), (CellRect{3, 3, 5, 6}));
+    EXPECT_FALSE(find<QWidget>(w, "T10Btn")->isEnabled());
+    EXPECT_FALSE(find<QWidget>(w, "DbBtn")->isEnabled());
+    for (const char *page : {"PluPanel", "ClerkPanel", "MediaPanel", "ArrangePanel"})
+        EXPECT_FALSE(find<QWidget>(w, page)->isVisibleTo(w)) << page;
+    // Ending on the outer ring (beyond the sheet counts as its last cell): refused.
+    const QPoint beyond(w->View().scale.cellSize * 40, w->View().scale.cellSize * 40);
+    drag(w, at(w, 4, 4), beyond);
+    EXPECT_EQ(w->SelRect(), (CellRect{3, 3, 5, 6}));
+    // Number mode: a right click selects nothing, a left click selects on the press.
+    w->SetEditMode(0);
+    click(w, 6, 7, Qt::RightButton);
+    EXPECT_EQ(w->SelRect(), (CellRect{3, 3, 5, 6}));
+    QTest::mousePress(canvas(w), Qt::LeftButton, {}, at(w, 6, 7));
+    EXPECT_EQ(w->SelRect(), (CellRect{6, 7, 6, 7}));
+    QTest::mouseRelease(canvas(w), Qt::LeftButton, {}, at(w, 6, 7));
+    EXPECT_TRUE(find<QWidget>(w, "DbBtn")->isEnabled());
+    w->close();
+    QApplication::processEvents();
+}
+
+TEST_F(KeyAssign, AddModeStoresTheArrangementSteps)
+{
+    TEditKeyForm *w = openClassic("AEdit_FlatKey", {"0207:1/000000", "0207:2/000000"});
+    ASSERT_NE(w, nullptr);
+    keyboard::KeySheet &sheet = w->Job().Sheet;
+    // Key 21 (the second arrangement key) at (2, 2); keys 5, 6, 7, 8 and 20 beside it.
+    sheet.at(2, 2).KeyCode = 21;
+    sheet.at(3, 2).KeyCode = 5;
+    sheet.at(4, 2).KeyCode = 6;
+    sheet.at(5, 2).KeyCode = 7;
+    sheet.at(6, 2).KeyCode = 8;
+    sheet.at(7, 2).KeyCode = 20;
+    click(w, 2, 2);
+    ASSERT_TRUE(find<QWidget>(w, "ArrangePanel")->isVisibleTo(w));
+    auto *steps = find<QListWidget>(w, "ArgRgtLbx");
+    EXPECT_EQ(steps->count(), 0);
+    find<QAbstractButton>(w, "AddBtn")->click();
+    ASSERT_TRUE(w->AddMode());
+    DialogService::clearScript();
+    click(w, 3, 2);
+    click(w, 4, 2);
+    EXPECT_EQ(steps->count(), 2);
+    EXPECT_EQ(DialogService::beeps(), 0);
+    click(w, 7, 2);  // an arrangement key
+    EXPECT_EQ(DialogService::beeps(), 1);
+    click(w, 5, 2);
+    EXPECT_EQ(steps->count(), 3);
+    click(w, 6, 2);  // the list is full
+    EXPECT_EQ(DialogService::beeps(), 2);
+    EXPECT_EQ(steps->item(0)->text(), QStringLiteral("005 K5"));
+    EXPECT_EQ(steps->item(2)->text(), QStringLiteral("007 K7"));
+    // The page still shows key 21 while keys are added.
+    EXPECT_TRUE(find<QWidget>(w, "ArrangePanel")->isVisibleTo(w));
+
+    find<QAbstractButton>(w, "AddBtn")->click();
+    EXPECT_FALSE(w->AddMode());
+    // Del with nothing selected stores the steps again.
+    steps->setCurrentRow(0, QItemSelectionModel::Clear);
+    steps->clearSelection();
+    w->Job().Modified = false;
+    find<QAbstractButton>(w, "DelBtn")->click();
+    EXPECT_EQ(steps->count(), 3);
+    EXPECT_TRUE(w->Job().Modified);
+    ASSERT_TRUE(jobs_->File_Save());
+    QApplication::processEvents();
+    EXPECT_EQ(linesOf(job_, "0207:"), (std::vector<std::string>{"0207:1/000000", "0207:2/050607"}));
+    // Deleting the selected middle step.
+    steps->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
+    find<QAbstractButton>(w, "DelBtn")->click();
+    EXPECT_EQ(steps->count(), 2);
+    EXPECT_EQ(w->Job().Records.Rec207List.at(1), "050700");
+    w->Job().Modified = false;
+    w->close();
+    QApplication::processEvents();
+}
+
+TEST_F(KeyAssign, ThePagesFollowTheKeyAndTheChoicesAreStored)
+{
+    TEditKeyForm *w = openClassic("AEdit_FlatKey", {"0204:3/000030", "0205:3/000020", "0305:2/03", "0212:1/02"});
+    ASSERT_NE(w, nullptr);
+    keyboard::KeySheet &sheet = w->Job().Sheet;
+    sheet.at(2, 2).KeyCode = 12;  // PLU key 3
+    sheet.at(3, 2).KeyCode = 31;  // clerk key 2
+    sheet.at(4, 2).KeyCode = 40;  // media key 1
+    sheet.at(5, 2).KeyCode = 49;  // a function key
+    auto *pluNo = find<QComboBox>(w, "PluNoCb");
+    auto *menu = find<QComboBox>(w, "MenuCb");
+    click(w, 2, 2);
+    EXPECT_TRUE(find<QWidget>(w, "PluPanel")->isVisibleTo(w));
+    EXPECT_EQ(pluNo->currentText(), QStringLiteral("000030"));
+    EXPECT_EQ(find<QComboBox>(w, "PluNameCb")->currentText().trimmed(), QStringLiteral("PLU 3"));
+    EXPECT_EQ(find<QLineEdit>(w, "PluCdNameEdt2")->text().trimmed(), QStringLiteral("000030 PLU 3"));
+    // The second menu level shows its own PLU.
+    menu->setCurrentIndex(1);
+    emit menu->activated(1);
+    EXPECT_EQ(pluNo->currentText(), QStringLiteral("000020"));
+
+    // A PLU chosen on level 2 is stored for level 2; only level 2's key top is reset.
+    const keyboard::TKeyImgDat1 level1 = *w->Job().ClassicImages.at(12, 4, 0);
+    const int plu5 = pluNo->findText(QStringLiteral("000050"));
+    ASSERT_GT(plu5, 0);
+    pluNo->setCurrentIndex(plu5);
+    emit pluNo->activated(plu5);
+    EXPECT_EQ(w->Job().Records.Rec205List.at(2), "000050");
+    EXPECT_EQ(w->Job().Records.Rec204List.at(2), "000030");
+    EXPECT_EQ(*w->Job().ClassicImages.at(12, 4, 0), level1);
+    std::string texts;
+    for (int line = 1; line <= 7; ++line)
+        texts += w->Job().ClassicImages.at(12, line, 1)->Text + "|";
+    EXPECT_NE(texts.find("PLU"), std::string::npos) << texts;
+    EXPECT_TRUE(w->Job().Modified);
+
+    // Clerk key 2: number 3, the third clerk; a choice stored as hex.
+    click(w, 3, 2);
+    EXPECT_TRUE(find<QWidget>(w, "ClerkPanel")->isVisibleTo(w));
+    EXPECT_FALSE(find<QWidget>(w, "PluPanel")->isVisibleTo(w));
+    auto *clerkNo = find<QComboBox>(w, "ClerkNoCb");
+    EXPECT_EQ(clerkNo->currentIndex(), 2);
+    EXPECT_EQ(find<QComboBox>(w, "ClerkNameCb")->currentText().trimmed(), QStringLiteral("CLERK 3"));
+    w->PickUpExecute(3, QStringLiteral("\"5\",\"CLERK 5\""));
+    EXPECT_EQ(w->Job().Records.Rec305List.at(1), "0005");
+    // Media key 1: media 2.
+    click(w, 4, 2);
+    EXPECT_TRUE(find<QWidget>(w, "MediaPanel")->isVisibleTo(w));
+    EXPECT_EQ(find<QComboBox>(w, "MediaNameCb")->currentText().trimmed(), QStringLiteral("MEDIA 2"));
+    w->PickUpExecute(2, QStringLiteral("\"4\",\"MEDIA 4\""));
+    EXPECT_EQ(w->Job().Records.Rec212List.at(0), "04");
+    // A function key hides every page.
+    click(w, 5, 2);
+    for (const char *page : {"PluPanel", "ClerkPanel", "MediaPanel", "ArrangePanel"})
+        EXPECT_FALSE(find<QWidget>(w, page)->isVisibleTo(w)) << page;
+
+    // The PLU pick-up: a code that is not there beeps and stores nothing.
+    click(w, 2, 2);
+    DialogService::clearScript();
+    w->PickUpExecute(1, QStringLiteral("\"1\",\"999999\",\"X\""));
+    EXPECT_EQ(DialogService::beeps(), 1);
+    EXPECT_EQ(w->Job().Records.Rec205List.at(2), "000050");
+    w->PickUpExecute(1, QStringLiteral("\"2\",\"000010\",\"PLU 1\""));
+    EXPECT_EQ(w->Job().Records.Rec205List.at(2), "000010");
+
+    ASSERT_TRUE(jobs_->File_Save());
+    QApplication::processEvents();
+    const auto m205 = linesOf(job_, "0205:3/");
+    ASSERT_EQ(m205.size(), 1u);
+    EXPECT_EQ(m205[0], "0205:3/000010");
+    EXPECT_EQ(linesOf(job_, "0305:2/"), std::vector<std::string>{"0305:2/0005"});
+    w->close();
+    QApplication::processEvents();
+}
+
+TEST_F(KeyAssign, KelvPluKeysWithoutMenuLevelsAndActivationTakesNewNames)
+{
+    useSample(220, [](std::string &l) {
+        if (l.rfind("%1208,", 0) == 0)
+            l = "%1299,0";
+    });
+    // A PLU whose code is the number of PLU key 7.
+    std::vector<std::string> lines = sampleLines(220);
+    for (const std::string &l : sampleLines(220))
+        if (l.rfind("9010:R00000000000010\t", 0) == 0)
+            lines.push_back("9010:R00000000000007\tNSEVEN" + l.substr(l.find("\tnPLU")));
+    job_ = openSampleJob(220, lines);
+    TEditKeyForm *w = openEntry("AEdit_FlatKey");
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(w->Job().PluNamesOnKeys);
+    const int base = w->Job().Ranges.PluKeyBase;
+    // The first two key positions: PLU key 7 and a clerk key.
+    std::vector<keyboard::Cell> keys;
+    for (int row = 1; row <= w->Job().Sheet.rows() && keys.size() < 2; ++row)
+        for (int col = 1; col <= w->Job().Sheet.cols() && keys.size() < 2; ++col)
+            if (w->Job().Sheet.at(col, row).Shape == keyboard::ksSingle)
+                keys.push_back({col, row});
+    ASSERT_EQ(keys.size(), 2u);
+    w->Job().Sheet.at(keys[0].col, keys[0].row).KeyCode = base + 6;
+    w->Job().Sheet.at(keys[1].col, keys[1].row).KeyCode = w->Job().Ranges.ClerkKeyBase + 1;
+    int width = 0;
+    for (const auto &e : orvik::jobTables().PluParaList)
+        if (e.Letter == 'R') {
+            width = e.Width;
+            break;
+        }
+    ASSERT_GT(width, 1);
+    w->SetEditMode(0);
+    // Without a fixed key type the PLU key switches the list to PLU keys.
+    find<QAbstractButton>(w, "FixKeyCh")->click();
+    click(w, keys[0].col, keys[0].row);
+    auto *pluNo = find<QComboBox>(w, "PluNoCb");
+    EXPECT_TRUE(find<QWidget>(w, "PluPanel")->isVisibleTo(w));
+    EXPECT_FALSE(pluNo->isEnabled());
+    EXPECT_FALSE(find<QWidget>(w, "MenuList")->isVisibleTo(w));
+    EXPECT_EQ(pluNo->currentText().toStdString(), std::string(std::size_t(width) - 1, '0') + "7");
+    EXPECT_EQ(find<QComboBox>(w, "PluNameCb")->currentText(), QStringLiteral("SEVEN"));
+    EXPECT_EQ(find<QLineEdit>(w, "BaseKeyName")->text().isEmpty(), false);
+
+    // Clerks renamed and added elsewhere: the next activation shows them.
+    auto &clerks = orvik::jobTables().Lists.ClerkNameList.items;
+    const int before = find<QComboBox>(w, "ClerkNameCb")->count();
+    clerks[1] = "RENAMED";
+    clerks.push_back("ADDED");
+    QMdiArea *area = w->Host().MdiArea();
+    ASSERT_NE(area, nullptr);
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->EditKeyImageForm()->parentWidget()));
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+    QApplication::processEvents();
+    auto *names = find<QComboBox>(w, "ClerkNameCb");
+    EXPECT_EQ(names->count(), before + 1);
+    EXPECT_EQ(names->itemText(0), QStringLiteral("RENAMED"));
+    EXPECT_EQ(find<QComboBox>(w, "ClerkNoCb")->count(), names->count());
+    w->close();
+    QApplication::processEvents();
+}
