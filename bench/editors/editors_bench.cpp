@@ -10,9 +10,16 @@
 #include "editors/editors.h"
 #include "editors/frame/editorframe.h"
 #include "editors/plu/plukelvform.h"
+#include "editors/touch/gbuttonform.h"
+#include "controls/stringgridex.h"
 #include "tools/edfgen.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QRadioButton>
 #include <QCoreApplication>
 #include <QFile>
 #include <QMainWindow>
@@ -55,24 +62,25 @@ struct OpenJob {
     std::unique_ptr<job::JobController> jobs;
     int result = -1;
 
-    explicit OpenJob(const BenchJob& j)
+    explicit OpenJob(const BenchJob& j) : OpenJob(j.dir, j.spec, j.edf) {}
+    OpenJob(const QTemporaryDir& dir, const jobgen::EdfSpec& spec, const std::string& edf)
     {
         window.setCentralWidget(area);
         QMenu* menu = window.menuBar()->addMenu(QStringLiteral("&Edit"));
-        common::SetProgramFolder(j.dir.path());
-        orvik::jobState().PFormCreate(QFile::encodeName(j.dir.path()).toStdString());
+        common::SetProgramFolder(dir.path());
+        orvik::jobState().PFormCreate(QFile::encodeName(dir.path()).toStdString());
         job::JobWidgets w;
         w.mainWindow = &window;
         w.mdiArea = area;
         w.editMenu = menu;
         w.editTree = new QTreeWidget(&window);
-        jobs = std::make_unique<job::JobController>(w, j.dir.path());
+        jobs = std::make_unique<job::JobController>(w, dir.path());
         job::JobHooks hooks;
-        const QString para = QString::fromStdString(j.spec.paraPath);
+        const QString para = QString::fromStdString(spec.paraPath);
         hooks.paraFileName = [para](int) { return para; };
         hooks.initDataFileName = [](int) { return QString(); };
         jobs->setHooks(hooks);
-        result = jobs->OpenJob(QString::fromStdString(j.edf));
+        result = jobs->OpenJob(QString::fromStdString(edf));
     }
     job::TActionA* entry(const char* templ) const
     {
@@ -362,6 +370,154 @@ void BM_ClerkWindow1000Clerks(benchmark::State& state)
     masterWindow(state, j, "AEdit_Clerk");
 }
 BENCHMARK(BM_ClerkWindow1000Clerks)->Unit(benchmark::kMillisecond);
+
+// The graphic-button image editor on 100,000 PLUs of model 203 with the
+// 559-image set (1213 "1", 1214 "2"), a picture in every slot: the window
+// opened and closed, the group filter, File Save of 1,000 changed PLU links
+// (the .mod written, before the merge) and a screenful of the image grid.
+struct GButtonJob {
+    QTemporaryDir dir;
+    jobgen::EdfSpec spec;
+    std::string edf;
+
+    GButtonJob()
+    {
+        std::vector<std::string> lines;
+        common::ReadTextLines(QStringLiteral(ORVIK_SOURCE_DIR "/data/para/ORVK203.PAM"), lines);
+        std::string pam;
+        for (std::string& l : lines) {
+            if (l.rfind("%1213,", 0) == 0)
+                l = "%1213,1";
+            else if (l.rfind("%1214,", 0) == 0)
+                l = "%1214,2";
+            pam += l + "\r\n";
+        }
+        const QString para = dir.filePath(QStringLiteral("ORVK203.PAM"));
+        QFile f(para);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(pam.data(), qint64(pam.size()));
+        f.close();
+        spec.paraPath = QFile::encodeName(para).toStdString();
+        spec.model = 203;
+        spec.pluCount = 100000;
+        edf = QFile::encodeName(dir.path()).toStdString() + "/job.edf";
+        jobgen::GenerateEdf(edf, spec);
+        const QString folder = dir.filePath(QStringLiteral("Bmp/Graphic Button Image"));
+        QDir().mkpath(folder);
+        QImage img(64, 58, QImage::Format_Indexed8);
+        img.setColorCount(3);
+        img.setColor(0, qRgb(255, 0, 255));
+        img.setColor(1, qRgb(200, 30, 30));
+        img.setColor(2, qRgb(20, 20, 160));
+        for (int y = 0; y < 58; ++y)
+            for (int x = 0; x < 64; ++x)
+                img.setPixel(x, y, (x / 8 + y / 8) % 3);
+        for (int n = 1; n <= 559; ++n)
+            img.save(folder + QStringLiteral("/Yomb_10_bmp%1.bmp").arg(n, 4, 10, QLatin1Char('0')), "BMP");
+    }
+};
+
+editors::TEditGraphicButtonForm* openGButton(OpenJob& job, benchmark::State& state)
+{
+    job::TActionA* e = job.entry("AEdit_GraphicButton");
+    if (!e) {
+        state.SkipWithError(("no graphic-button entry, open: " + std::to_string(job.result)).c_str());
+        return nullptr;
+    }
+    job.jobs->ExecuteEntry(e);
+    auto* w = qobject_cast<editors::TEditGraphicButtonForm*>(
+        job.jobs->EditorWindows().empty() ? nullptr : job.jobs->EditorWindows().front());
+    if (!w)
+        state.SkipWithError("no graphic-button window");
+    return w;
+}
+
+void closeAll(OpenJob& job)
+{
+    common::ui::DialogService::queueButton(QMessageBox::No);
+    for (QMdiSubWindow* s : job.area->subWindowList())
+        s->close();
+    QCoreApplication::processEvents();
+}
+
+GButtonJob& gbuttonJob()
+{
+    static GButtonJob j;
+    return j;
+}
+
+void BM_GButtonWindow100k(benchmark::State& state)
+{
+    GButtonJob& j = gbuttonJob();
+    OpenJob job(j.dir, j.spec, j.edf);
+    for (auto _ : state) {
+        if (!openGButton(job, state))
+            return;
+        closeAll(job);
+    }
+}
+BENCHMARK(BM_GButtonWindow100k)->Unit(benchmark::kMillisecond);
+
+void BM_GButtonFilter100k(benchmark::State& state)
+{
+    GButtonJob& j = gbuttonJob();
+    OpenJob job(j.dir, j.spec, j.edf);
+    editors::TEditGraphicButtonForm* w = openGButton(job, state);
+    if (!w)
+        return;
+    w->findChild<QCheckBox*>(QStringLiteral("SetCheckBox"))->click();
+    auto* group = w->findChild<QComboBox*>(QStringLiteral("PluGroupCb"));
+    w->findChild<QRadioButton*>(QStringLiteral("PluGRoundBtn"))->click();
+    // "No Linked to Group": the 4-digit L values of the model read as group 0, so every PLU is listed.
+    group->setCurrentIndex(group->count() - 1);
+    for (auto _ : state)
+        w->ApplyFilter();
+    state.counters["rows"] = w->findChild<controls::TStringGridEx*>(QStringLiteral("LinkPluGrid"))->RowCount() - 1;
+    closeAll(job);
+}
+BENCHMARK(BM_GButtonFilter100k)->Unit(benchmark::kMillisecond);
+
+void BM_GButtonSave1000Links100k(benchmark::State& state)
+{
+    GButtonJob& j = gbuttonJob();
+    OpenJob job(j.dir, j.spec, j.edf);
+    editors::TEditGraphicButtonForm* w = openGButton(job, state);
+    if (!w)
+        return;
+    const QString mod = QString::fromStdString(j.edf).replace(QStringLiteral(".edf"), QStringLiteral(".mod"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(mod);
+        for (int i = 0; i < 1000; ++i)
+            w->Links().LinkPlu(i * 97, 1 + i % 559);
+        w->MarkModified();
+        state.ResumeTiming();
+        w->WriteModData();
+    }
+    state.counters["lines"] = common::CountFileLines(mod);
+    QFile::remove(mod);
+    closeAll(job);
+}
+BENCHMARK(BM_GButtonSave1000Links100k)->Unit(benchmark::kMillisecond);
+
+void BM_GButtonGridScreenful(benchmark::State& state)
+{
+    GButtonJob& j = gbuttonJob();
+    OpenJob job(j.dir, j.spec, j.edf);
+    editors::TEditGraphicButtonForm* w = openGButton(job, state);
+    if (!w)
+        return;
+    job.window.resize(1100, 800);
+    job.window.show();
+    w->parentWidget()->resize(1000, 700);
+    QCoreApplication::processEvents();
+    auto* grid = w->findChild<controls::TStringGridEx*>(QStringLiteral("GBtnImgGrid"));
+    for (auto _ : state)
+        grid->viewport()->repaint();
+    state.counters["cells"] = grid->VisibleRowCount() * grid->ColCount();
+    closeAll(job);
+}
+BENCHMARK(BM_GButtonGridScreenful)->Unit(benchmark::kMillisecond);
 
 // The baseline: the system's sort over the same job file.
 void BM_PlainSort100k(benchmark::State& state)
