@@ -165,7 +165,7 @@ QString argPath(const char *s) { return s ? QFile::decodeName(s) : QString(); }
 
 namespace varrow {
 
-QString filterIpText(const QString &text, int &caret)
+QString filterIpText(const QString &text, int &caret, bool pointAfterFourth)
 {
     QString kept;
     int removed = 0;
@@ -194,8 +194,11 @@ QString filterIpText(const QString &text, int &caret)
             break;
         }
         rest = rest.mid(dot + 1);
-        if (group == 3)
+        if (group == 3) {
+            if (pointAfterFourth)
+                out += QLatin1Char('.');
             break;  // text beyond the fourth group is dropped
+        }
         out += QLatin1Char('.');
     }
     return out;

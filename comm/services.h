@@ -57,7 +57,8 @@ namespace varrow {
 
 // The filter of the IP address edits: keeps "." and digits (the caret moves left by
 // the number of characters removed), at most 15 characters, at most 3 digits per
-// group and at most 4 groups.
-QString filterIpText(const QString &text, int &caret);
+// group and at most 4 groups. pointAfterFourth keeps the point typed after a fourth
+// group (the site editor's address edits); without it that point is dropped too.
+QString filterIpText(const QString &text, int &caret, bool pointAfterFourth = false);
 
 } // namespace varrow

@@ -2,6 +2,7 @@
 #include "comm/hooks.h"
 
 #include "comm/hostwindow.h"
+#include "comm/site/siteedit.h"
 #include "comm/site/sitequeue.h"
 #include "comm/site/siteselect.h"
 #include "comm/varrow.h"
@@ -10,6 +11,13 @@
 #include <QFileInfo>
 
 namespace varrow {
+
+int32_t siteControl(const QString &siteFile, intptr_t)
+{
+    site::TEdit_SiteForm window(nullptr, siteFile);
+    execOwned(window);
+    return 0;
+}
 
 QByteArray selectSiteItem(const QString &siteFile, int32_t kind, int32_t mode, intptr_t)
 {

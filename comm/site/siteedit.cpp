@@ -1,0 +1,1332 @@
+#include "comm/site/siteedit.h"
+
+#include "comm/dialogkit.h"
+#include "comm/selmod.h"
+#include "comm/services.h"
+#include "comm/site/siteeditrules.h"
+#include "comm/site/sitewidgets.h"
+#include "common/ui/dialogservice.h"
+#include "controls/multicolcombobox.h"
+#include "controls/strcolgrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace varrow::site {
+
+namespace {
+
+QString text8(int item) { return formText(1, 8, item); }
+QByteArray bytesOf(const QString &text) { return QByteArray::fromStdString(toBytes(text)); }
+QString textOf(const QByteArray &bytes) { return fromBytes(bytes.toStdString()); }
+
+QLabel *label(QWidget *parent, const char *name) { return named(new QLabel(parent), name); }
+QLineEdit *lineEdit(QWidget *parent, const char *name) { return named(new QLineEdit(parent), name); }
+QPushButton *button(QWidget *parent, const char *name) { return named(new QPushButton(parent), name); }
+QCheckBox *checkBox(QWidget *parent, const char *name) { return named(new QCheckBox(parent), name); }
+
+// The white title area of a page: a black band with the page's title and the node's name in bold.
+QWidget *titleArea(QWidget *page, const char *titleName, QLabel *&title, const char *labelName, QLabel *&name)
+{
+    auto *area = new QWidget(page);
+    area->setAutoFillBackground(true);
+    QPalette palette = area->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    area->setPalette(palette);
+    auto *layout = new QVBoxLayout(area);
+    title = label(area, titleName);
+    title->setAutoFillBackground(true);
+    QPalette band = title->palette();
+    band.setColor(QPalette::Window, Qt::black);
+    band.setColor(QPalette::WindowText, Qt::white);
+    title->setPalette(band);
+    name = label(area, labelName);
+    QFont bold = name->font();
+    bold.setBold(true);
+    name->setFont(bold);
+    layout->addWidget(title);
+    layout->addWidget(name);
+    return area;
+}
+
+QToolButton *toolButton(QToolBar *bar, const char *name, int image)
+{
+    auto *b = named(new QToolButton(bar), name);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setAutoRaise(true);
+    b->setFixedSize(57, 49);
+    b->setIcon(siteImage(image));
+    bar->addWidget(b);
+    return b;
+}
+
+QTreeWidgetItem *itemOf(QTreeWidget *view, const SiteNode *node)
+{
+    for (QTreeWidgetItemIterator it(view); *it; ++it)
+        if (nodeOf(*it) == node)
+            return *it;
+    return nullptr;
+}
+
+int32_t selectedLocationId(const QString &line) { return locationId(bytesOf(line)); }
+
+} // namespace
+
+TEdit_SiteForm::TEdit_SiteForm(QWidget *owner, const QString &siteFile) : QDialog(owner, Qt::Tool), SiteFile(siteFile)
+{
+    setObjectName(QStringLiteral("Edit_SiteForm"));
+    setSizeGripEnabled(true);
+    buildWindow();
+    resize(626, 657);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    FormCreate();
+}
+
+TEdit_SiteForm::~TEdit_SiteForm()
+{
+    qApp->removeEventFilter(this);
+    SiteTree->clear();
+    FreeSiteTree(tree_);
+}
+
+// ---- The window ----------------------------------------------------------------------
+
+void TEdit_SiteForm::buildWindow()
+{
+    auto *outer = new QVBoxLayout(this);
+    auto *splitter = named(new QSplitter(Qt::Horizontal, this), "Splitter1");
+    splitter->setHandleWidth(3);
+    SiteTree = named(new QTreeWidget(splitter), "SiteTree");
+    SiteTree->setHeaderHidden(true);
+    SiteTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SiteTree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SiteTree->setMouseTracking(true);
+    SiteTree->setIndentation(23);
+    SiteTree->setIconSize(QSize(20, 20));
+    Panel1 = named(new QWidget(splitter), "Panel1");
+    Panel1->setMinimumSize(349, 466);
+    Panel1->setMaximumWidth(500);
+    splitter->addWidget(SiteTree);
+    splitter->addWidget(Panel1);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    auto *panel = new QVBoxLayout(Panel1);
+    panel->setContentsMargins(0, 0, 0, 0);
+    ToolBar1 = named(new QToolBar(Panel1), "ToolBar1");
+    SiteAddBtn = toolButton(ToolBar1, "SiteAddBtn", ImgSite);
+    SiteDelBtn = toolButton(ToolBar1, "SiteDelBtn", ImgSite);
+    NetAddBtn = toolButton(ToolBar1, "NetAddBtn", ImgNet);
+    NetDelBtn = toolButton(ToolBar1, "NetDelBtn", ImgNet);
+    EcrAddBtn = toolButton(ToolBar1, "EcrAddBtn", ImgEcr);
+    EcrDelBtn = toolButton(ToolBar1, "EcrDelBtn", ImgEcr);
+    panel->addWidget(ToolBar1);
+    panel->addWidget(buildSitePage(), 1);
+    panel->addWidget(buildNetPage(), 1);
+    panel->addWidget(buildEcrPage(), 1);
+    outer->addWidget(splitter, 1);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    OkBtn = button(this, "OkBtn");
+    OkBtn->setDefault(true);
+    CanBtn = button(this, "CanBtn");
+    HlpBtn = button(this, "HlpBtn");
+    bottom->addWidget(OkBtn);
+    bottom->addWidget(CanBtn);
+    bottom->addWidget(HlpBtn);
+    outer->addLayout(bottom);
+    ApplicationEvents1 = named(new QObject(this), "ApplicationEvents1");
+
+    connect(SiteTree, &QTreeWidget::currentItemChanged, this, [this] {
+        refreshSiteImages(SiteTree);
+        SiteTreeChange();
+    });
+    connect(SiteAddBtn, &QToolButton::clicked, this, &TEdit_SiteForm::SiteAddBtnClick);
+    connect(SiteDelBtn, &QToolButton::clicked, this, &TEdit_SiteForm::SiteDelBtnClick);
+    connect(NetAddBtn, &QToolButton::clicked, this, &TEdit_SiteForm::NetAddBtnClick);
+    connect(NetDelBtn, &QToolButton::clicked, this, &TEdit_SiteForm::NetDelBtnClick);
+    connect(EcrAddBtn, &QToolButton::clicked, this, &TEdit_SiteForm::EcrAddBtnClick);
+    connect(EcrDelBtn, &QToolButton::clicked, this, &TEdit_SiteForm::EcrDelBtnClick);
+    connect(OkBtn, &QPushButton::clicked, this, &TEdit_SiteForm::OkBtnClick);
+    connect(CanBtn, &QPushButton::clicked, this, &TEdit_SiteForm::CanBtnClick);
+    connect(HlpBtn, &QPushButton::clicked, this, &TEdit_SiteForm::HlpBtnClick);
+}
+
+QWidget *TEdit_SiteForm::buildSitePage()
+{
+    Pnl_Site = named(new QWidget(Panel1), "Pnl_Site");
+    auto *layout = new QVBoxLayout(Pnl_Site);
+    layout->addWidget(titleArea(Pnl_Site, "Sit_Title", Sit_Title, "Sit_Label", Sit_Label));
+    auto *nameRow = new QHBoxLayout;
+    Sit_NameLb = label(Pnl_Site, "Sit_NameLb");
+    Sit_NameEdt = lineEdit(Pnl_Site, "Sit_NameEdt");
+    nameRow->addWidget(Sit_NameLb);
+    nameRow->addWidget(Sit_NameEdt, 1);
+    layout->addLayout(nameRow);
+    Sit_PageControl = named(new QTabWidget(Pnl_Site), "Sit_PageControl");
+    TabSheet5 = named(new QWidget, "TabSheet5");
+    auto *sheet = new QVBoxLayout(TabSheet5);
+    auto *buttons = new QHBoxLayout;
+    Sit_LocAddBtn = button(TabSheet5, "Sit_LocAddBtn");
+    Sit_LocDelBtn = button(TabSheet5, "Sit_LocDelBtn");
+    buttons->addWidget(Sit_LocAddBtn);
+    buttons->addWidget(Sit_LocDelBtn);
+    buttons->addStretch();
+    sheet->addLayout(buttons);
+    Sit_LocGrid = named(new controls::TStrColGrid(TabSheet5), "Sit_LocGrid");
+    sheet->addWidget(Sit_LocGrid, 1);
+    Sit_PageControl->addTab(TabSheet5, QString());
+    layout->addWidget(Sit_PageControl, 1);
+
+    connect(Sit_NameEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::Sit_NameEdtChange);
+    connect(Sit_LocAddBtn, &QPushButton::clicked, this, &TEdit_SiteForm::Sit_LocAddBtnClick);
+    connect(Sit_LocDelBtn, &QPushButton::clicked, this, &TEdit_SiteForm::Sit_LocDelBtnClick);
+    Sit_LocGrid->OnSetEditText = [this](int col, int row, const QString &text) { Sit_LocGridSetEditText(col, row, text); };
+    return Pnl_Site;
+}
+
+QWidget *TEdit_SiteForm::buildNetPage()
+{
+    Pnl_PoS = named(new QWidget(Panel1), "Pnl_PoS");
+    auto *layout = new QVBoxLayout(Pnl_PoS);
+    layout->addWidget(titleArea(Pnl_PoS, "Net_Title", Net_Title, "Net_Label", Net_Label));
+    auto *nameRow = new QHBoxLayout;
+    Net_NameLb = label(Pnl_PoS, "Net_NameLb");
+    Net_NameEdt = lineEdit(Pnl_PoS, "Net_NameEdt");
+    nameRow->addWidget(Net_NameLb);
+    nameRow->addWidget(Net_NameEdt, 1);
+    layout->addLayout(nameRow);
+    Net_PageControl1 = named(new QTabWidget(Pnl_PoS), "Net_PageControl1");
+    layout->addWidget(Net_PageControl1, 1);
+
+    // Setup.
+    Net_SetupTabSheet = named(new QWidget, "Net_SetupTabSheet");
+    auto *setup = new QGridLayout(Net_SetupTabSheet);
+    Net_ModelLb = label(Net_SetupTabSheet, "Net_ModelLb");
+    Net_ModelNameEdt = lineEdit(Net_SetupTabSheet, "Net_ModelNameEdt");
+    Net_ModelNameEdt->setReadOnly(true);
+    Net_SelECRBtn = button(Net_SetupTabSheet, "Net_SelECRBtn");
+    setup->addWidget(Net_ModelLb, 0, 0);
+    setup->addWidget(Net_ModelNameEdt, 0, 1);
+    setup->addWidget(Net_SelECRBtn, 0, 2);
+    Net_ConTypeGrp = named(new QGroupBox(Net_SetupTabSheet), "Net_ConTypeGrp");
+    auto *types = new QGridLayout(Net_ConTypeGrp);
+    QRadioButton **radios[] = {&Net_ConType0, &Net_ConType1, &Net_ConType2, &Net_ConType3};
+    const char *radioNames[] = {"Net_ConType0", "Net_ConType1", "Net_ConType2", "Net_ConType3"};
+    for (int t = 0; t < 4; ++t) {
+        *radios[t] = named(new QRadioButton(Net_ConTypeGrp), radioNames[t]);
+        (*radios[t])->setAutoExclusive(false);
+    }
+    Net_MasterECRLb = label(Net_ConTypeGrp, "Net_MasterECRLb");
+    Net_MasterECRCb = named(new QComboBox(Net_ConTypeGrp), "Net_MasterECRCb");
+    Net_HobrinIdLb = label(Net_ConTypeGrp, "Net_HobrinIdLb");
+    Net_HobrinIdEdt = named(new QSpinBox(Net_ConTypeGrp), "Net_HobrinIdEdt");
+    Net_HobrinIdEdt->setRange(1, 62);
+    Net_HobrinIdEdt->setEnabled(false);
+    types->addWidget(Net_ConType0, 0, 0, 1, 3);
+    types->addWidget(Net_ConType1, 1, 0, 1, 3);
+    types->addWidget(Net_MasterECRLb, 2, 1);
+    types->addWidget(Net_MasterECRCb, 2, 2);
+    types->addWidget(Net_ConType2, 3, 0, 1, 3);
+    types->addWidget(Net_HobrinIdLb, 4, 1);
+    types->addWidget(Net_HobrinIdEdt, 4, 2);
+    types->addWidget(Net_ConType3, 5, 0, 1, 3);
+    FtpSrvGrp = named(new QGroupBox(Net_ConTypeGrp), "FtpSrvGrp");
+    auto *ftp = new QGridLayout(FtpSrvGrp);
+    FtpComChk = checkBox(FtpSrvGrp, "FtpComChk");
+    PcSrvChk = checkBox(FtpSrvGrp, "PcSrvChk");
+    HostIPLb = label(FtpSrvGrp, "HostIPLb");
+    HostIPEdt = lineEdit(FtpSrvGrp, "HostIPEdt");
+    HostIPEdt->setText(QStringLiteral("0.0.0.0"));
+    BranchNoLb = label(FtpSrvGrp, "BranchNoLb");
+    BranchNoEdt = lineEdit(FtpSrvGrp, "BranchNoEdt");
+    UserNameLb = label(FtpSrvGrp, "UserNameLb");
+    UserNameEdt = lineEdit(FtpSrvGrp, "UserNameEdt");
+    PasswordLb = label(FtpSrvGrp, "PasswordLb");
+    PasswordEdt = lineEdit(FtpSrvGrp, "PasswordEdt");
+    PasswordEdt->setEchoMode(QLineEdit::Password);
+    ftp->addWidget(FtpComChk, 0, 0, 1, 2);
+    ftp->addWidget(PcSrvChk, 1, 0, 1, 2);
+    QLabel *labels[] = {HostIPLb, BranchNoLb, UserNameLb, PasswordLb};
+    QLineEdit *edits[] = {HostIPEdt, BranchNoEdt, UserNameEdt, PasswordEdt};
+    for (int r = 0; r < 4; ++r) {
+        ftp->addWidget(labels[r], r + 2, 0);
+        ftp->addWidget(edits[r], r + 2, 1);
+    }
+    types->addWidget(FtpSrvGrp, 6, 0, 1, 3);
+    setup->addWidget(Net_ConTypeGrp, 1, 0, 1, 3);
+    setup->setRowStretch(2, 1);
+    Net_PageControl1->addTab(Net_SetupTabSheet, QString());
+
+    // Modem.
+    Net_ModemTabSheet = named(new QWidget, "Net_ModemTabSheet");
+    auto *modem = new QGridLayout(Net_ModemTabSheet);
+    Net_UseModem = checkBox(Net_ModemTabSheet, "Net_UseModem");
+    Net_TelNoLb = label(Net_ModemTabSheet, "Net_TelNoLb");
+    Net_TelNoEdt = lineEdit(Net_ModemTabSheet, "Net_TelNoEdt");
+    Net_ModemInitLb = label(Net_ModemTabSheet, "Net_ModemInitLb");
+    Net_ModemInitEdt = lineEdit(Net_ModemTabSheet, "Net_ModemInitEdt");
+    Net_ModemSetupLb = label(Net_ModemTabSheet, "Net_ModemSetupLb");
+    Net_ModemSetupEdt = lineEdit(Net_ModemTabSheet, "Net_ModemSetupEdt");
+    Net_ModemSetBtn = button(Net_ModemTabSheet, "Net_ModemSetBtn");
+    modem->addWidget(Net_UseModem, 0, 0);
+    modem->addWidget(Net_TelNoLb, 1, 0);
+    modem->addWidget(Net_TelNoEdt, 2, 0);
+    modem->addWidget(Net_ModemInitLb, 3, 0);
+    modem->addWidget(Net_ModemInitEdt, 4, 0);
+    modem->addWidget(Net_ModemSetupLb, 5, 0);
+    modem->addWidget(Net_ModemSetupEdt, 6, 0);
+    modem->addWidget(Net_ModemSetBtn, 7, 0, Qt::AlignRight);
+    modem->setRowStretch(8, 1);
+    Net_PageControl1->addTab(Net_ModemTabSheet, QString());
+
+    // Port and the other link actions.
+    Net_OtherTabSheet = named(new QWidget, "Net_OtherTabSheet");
+    auto *other = new QVBoxLayout(Net_OtherTabSheet);
+    Net_CommBtn = button(Net_OtherTabSheet, "Net_CommBtn");
+    Net_NetOpBtn = button(Net_OtherTabSheet, "Net_NetOpBtn");
+    Net_StsChkBtn = button(Net_OtherTabSheet, "Net_StsChkBtn");
+    other->addWidget(Net_CommBtn);
+    other->addWidget(Net_NetOpBtn);
+    other->addWidget(Net_StsChkBtn);
+    other->addStretch();
+    Net_PageControl1->addTab(Net_OtherTabSheet, QString());
+
+    connect(Net_NameEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::Net_NameEdtChange);
+    connect(Net_SelECRBtn, &QPushButton::clicked, this, &TEdit_SiteForm::Net_SelECRBtnClick);
+    connect(Net_PageControl1, &QTabWidget::currentChanged, this, &TEdit_SiteForm::Net_PageControl1Change);
+    connect(Net_ConType0, &QRadioButton::toggled, this, &TEdit_SiteForm::Net_ConType0Click);
+    connect(Net_ConType1, &QRadioButton::toggled, this, &TEdit_SiteForm::Net_ConType1Click);
+    connect(Net_ConType2, &QRadioButton::toggled, this, &TEdit_SiteForm::Net_ConType2Click);
+    connect(Net_ConType3, &QRadioButton::toggled, this, &TEdit_SiteForm::Net_ConType3Click);
+    connect(Net_MasterECRCb, &QComboBox::currentTextChanged, this, &TEdit_SiteForm::Net_MasterECRCbChange);
+    connect(FtpComChk, &QCheckBox::toggled, this, &TEdit_SiteForm::FtpComChkClick);
+    connect(PcSrvChk, &QCheckBox::toggled, this, &TEdit_SiteForm::PCSrvChkClick);
+    connect(HostIPEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::HostIPEdtChange);
+    connect(BranchNoEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::BranchNoEdtChange);
+    connect(UserNameEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::UserNameEdtChange);
+    connect(PasswordEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::PasswordEdtChange);
+    connect(Net_UseModem, &QCheckBox::toggled, this, &TEdit_SiteForm::Net_UseModemClick);
+    connect(Net_TelNoEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::Net_TelNoEdtChange);
+    connect(Net_ModemInitEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::Net_ModemInitEdtChange);
+    connect(Net_ModemSetupEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::Net_ModemSetupEdtChange);
+    connect(Net_ModemSetBtn, &QPushButton::clicked, this, &TEdit_SiteForm::Net_ModemSetBtnClick);
+    connect(Net_CommBtn, &QPushButton::clicked, this, &TEdit_SiteForm::Net_CommBtnClick);
+    connect(Net_NetOpBtn, &QPushButton::clicked, this, &TEdit_SiteForm::Net_NetOpBtnClick);
+    connect(Net_StsChkBtn, &QPushButton::clicked, this, &TEdit_SiteForm::Net_StsChkBtnClick);
+    return Pnl_PoS;
+}
+
+QWidget *TEdit_SiteForm::buildEcrPage()
+{
+    Pnl_ECR = named(new QWidget(Panel1), "Pnl_ECR");
+    auto *layout = new QVBoxLayout(Pnl_ECR);
+    layout->addWidget(titleArea(Pnl_ECR, "ECR_Title", ECR_Title, "ECR_Label", ECR_Label));
+    auto *grid = new QGridLayout;
+    ECR_NameLb = label(Pnl_ECR, "ECR_NameLb");
+    ECR_NameEdt = lineEdit(Pnl_ECR, "ECR_NameEdt");
+    ECR_ModelLb = label(Pnl_ECR, "ECR_ModelLb");
+    ECR_ModelEdt = lineEdit(Pnl_ECR, "ECR_ModelEdt");
+    ECR_ModelEdt->setReadOnly(true);
+    ECR_LocationLb = label(Pnl_ECR, "ECR_LocationLb");
+    Ecr_LocationCb = named(new controls::TMultiColComboBox(Pnl_ECR), "Ecr_LocationCb");
+    Ecr_LocationCb->Columns().Add()->setWidth(40);
+    Ecr_LocationCb->Columns()[0]->setAlignment(controls::taCenter);
+    Ecr_LocationCb->Columns().Add()->setWidth(249);
+    Ecr_LocationCb->setTargetColumn(1);
+    Ecr_LocationCb->setDropDownCount(20);
+    Ecr_LocationCb->setCanEdit(false);
+    IpAddEdt = lineEdit(Pnl_ECR, "IpAddEdt");
+    Ecr_PortLb = label(Pnl_ECR, "Ecr_PortLb");
+    PortEdt = lineEdit(Pnl_ECR, "PortEdt");
+    PortEdt->setMaxLength(4);
+    PortEdt->setText(QStringLiteral("21"));
+    ECR_PortChk = checkBox(Pnl_ECR, "ECR_PortChk");
+    ECR_PASVLb = label(Pnl_ECR, "ECR_PASVLb");
+    ECR_PASVChk = checkBox(Pnl_ECR, "ECR_PASVChk");
+    grid->addWidget(ECR_NameLb, 0, 0);
+    grid->addWidget(ECR_NameEdt, 0, 1, 1, 2);
+    grid->addWidget(ECR_ModelLb, 1, 0);
+    grid->addWidget(ECR_ModelEdt, 1, 1, 1, 2);
+    grid->addWidget(ECR_LocationLb, 2, 0);
+    grid->addWidget(Ecr_LocationCb, 2, 1, 1, 2);
+    grid->addWidget(IpAddEdt, 3, 1, 1, 2);
+    grid->addWidget(Ecr_PortLb, 4, 0);
+    grid->addWidget(PortEdt, 4, 1);
+    grid->addWidget(ECR_PortChk, 4, 2);
+    grid->addWidget(ECR_PASVLb, 5, 0);
+    grid->addWidget(ECR_PASVChk, 5, 1);
+    layout->addLayout(grid);
+
+    ECR_TerminalAdrsGb = named(new QGroupBox(Pnl_ECR), "ECR_TerminalAdrsGb");
+    auto *terminal = new QGridLayout(ECR_TerminalAdrsGb);
+    ECR_ID1Lb = label(ECR_TerminalAdrsGb, "ECR_ID1Lb");
+    ECR_ID1Edt = lineEdit(ECR_TerminalAdrsGb, "ECR_ID1Edt");
+    ECR_ID1Edt->setMaxLength(1);
+    ECR_ID2Lb = label(ECR_TerminalAdrsGb, "ECR_ID2Lb");
+    ECR_ID2Edt = lineEdit(ECR_TerminalAdrsGb, "ECR_ID2Edt");
+    ECR_ID2Edt->setMaxLength(8);
+    for (QLineEdit *e : {ECR_ID1Edt, ECR_ID2Edt})
+        e->setAttribute(Qt::WA_InputMethodEnabled, false);
+    terminal->addWidget(ECR_ID1Lb, 0, 0);
+    terminal->addWidget(ECR_ID1Edt, 0, 1);
+    terminal->addWidget(ECR_ID2Lb, 1, 0);
+    terminal->addWidget(ECR_ID2Edt, 1, 1);
+    layout->addWidget(ECR_TerminalAdrsGb);
+    ECR_MNoGb = named(new QGroupBox(Pnl_ECR), "ECR_MNoGb");
+    auto *machine = new QHBoxLayout(ECR_MNoGb);
+    ECR_MNoLb = label(ECR_MNoGb, "ECR_MNoLb");
+    Ecr_EcrIDEdt = named(new QSpinBox(ECR_MNoGb), "Ecr_EcrIDEdt");
+    Ecr_EcrIDEdt->setMinimum(1);
+    machine->addWidget(ECR_MNoLb);
+    machine->addWidget(Ecr_EcrIDEdt, 1);
+    layout->addWidget(ECR_MNoGb);
+    layout->addStretch();
+
+    connect(ECR_NameEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::ECR_NameEdtChange);
+    Ecr_LocationCb->OnChange = [this] { Ecr_LocationCbChange(); };
+    connect(IpAddEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::IpAddEdtChange);
+    connect(PortEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::PortEdtChange);
+    connect(ECR_PortChk, &QCheckBox::toggled, this, &TEdit_SiteForm::ECR_PortChkClick);
+    connect(ECR_PASVChk, &QCheckBox::toggled, this, &TEdit_SiteForm::ECR_PASVChkClick);
+    connect(ECR_ID1Edt, &QLineEdit::textChanged, this, &TEdit_SiteForm::ECR_ID1EdtChange);
+    connect(ECR_ID2Edt, &QLineEdit::textChanged, this, &TEdit_SiteForm::ECR_ID2EdtChange);
+    connect(Ecr_EcrIDEdt, &QSpinBox::valueChanged, this, &TEdit_SiteForm::ECR_ECRIDEdtChange);
+    return Pnl_ECR;
+}
+
+// ---- Opening -------------------------------------------------------------------------
+
+void TEdit_SiteForm::FormCreate()
+{
+    SetFont();
+    SetCaption();
+    GridControl();
+    bool loaded = false;
+    if (QFileInfo(SiteFile).isFile()) {
+        loaded = LoadSiteTree(SiteFile, false, 3, tree_);
+        SiteCounter = int32_t(tree_.roots.size());
+    }
+    if (!loaded) {
+        FreeSiteTree(tree_);
+        SiteCounter = 0;
+        ++SiteCounter;
+        MakeSiteData(tree_);
+    }
+    {
+        const QSignalBlocker block(SiteTree);
+        showSiteTree(SiteTree, tree_);
+        SiteTree->expandAll();
+    }
+    if (SiteTree->topLevelItemCount() > 0)
+        SiteTree->setCurrentItem(SiteTree->topLevelItem(0));
+    Updating = false;
+    Modified = false;
+    qApp->installEventFilter(this);
+}
+
+void TEdit_SiteForm::SetFont()
+{
+    applyIniFont(this, hostIniPath(), 9);
+    for (QLabel *l : {Sit_Title, Net_Title, ECR_Title, Sit_Label, Net_Label, ECR_Label}) {
+        QFont f = l->font();
+        f.setFamily(font().family());
+        l->setFont(f);
+    }
+}
+
+void TEdit_SiteForm::SetCaption()
+{
+    HlpBtn->setEnabled(QFileInfo(hostFilePath(QStringLiteral("quorin2k.chm"))).isFile());
+    setWindowTitle(text8(1));
+    Sit_Title->setText(text8(2));
+    Net_Title->setText(text8(7));
+    ECR_Title->setText(text8(24));
+    Sit_NameLb->setText(text8(3));
+    Sit_LocAddBtn->setText(text8(4));
+    Sit_LocDelBtn->setText(text8(5));
+    Sit_PageControl->setTabText(0, text8(6));
+    Net_NameLb->setText(text8(8));
+    Net_PageControl1->setTabText(0, text8(9));
+    Net_PageControl1->setTabText(1, text8(15));
+    Net_PageControl1->setTabText(2, text8(21));
+    Net_ModelLb->setText(text8(10));
+    ECR_ModelLb->setText(text8(26));
+    Net_SelECRBtn->setText(text8(11));
+    Net_ConTypeGrp->setTitle(text8(12));
+    Net_ConType0->setText(text8(33));
+    Net_ConType1->setText(text8(34));
+    Net_ConType2->setText(text8(35));
+    Net_ConType3->setText(text8(67));
+    Net_MasterECRLb->setText(text8(13));
+    Net_HobrinIdLb->setText(text8(14));
+    FtpSrvGrp->setTitle(text8(70));
+    FtpComChk->setText(QStringLiteral("Use FTP Communication"));
+    PcSrvChk->setText(text8(72));
+    HostIPLb->setText(text8(73));
+    BranchNoLb->setText(text8(68));
+    UserNameLb->setText(text8(74));
+    PasswordLb->setText(text8(75));
+    Net_UseModem->setText(text8(16));
+    Net_TelNoLb->setText(text8(17));
+    Net_ModemInitLb->setText(text8(18));
+    Net_ModemSetupLb->setText(text8(19));
+    Net_ModemSetBtn->setText(text8(20));
+    Net_CommBtn->setText(text8(22));
+    Net_NetOpBtn->setText(text8(23));
+    Net_StsChkBtn->setText(text8(66));
+    ECR_NameLb->setText(text8(25));
+    ECR_LocationLb->setText(text8(27));
+    Ecr_PortLb->setText(text8(77));
+    ECR_PortChk->setText(text8(78));
+    ECR_PASVLb->setText(text8(79));
+    ECR_TerminalAdrsGb->setTitle(text8(28));
+    ECR_ID1Lb->setText(text8(29));
+    ECR_ID2Lb->setText(text8(30));
+    ECR_MNoGb->setTitle(text8(31));
+    ECR_MNoLb->setText(text8(32));
+    QToolButton *tools[] = {SiteAddBtn, SiteDelBtn, NetAddBtn, NetDelBtn, EcrAddBtn, EcrDelBtn};
+    for (int n = 0; n < 6; ++n) {
+        tools[n]->setText(text8(48 + 2 * n));
+        tools[n]->setToolTip(text8(49 + 2 * n));
+    }
+    OkBtn->setText(formText(0, 1, 1));
+    CanBtn->setText(formText(0, 1, 2));
+    HlpBtn->setText(formText(0, 1, 4));
+}
+
+void TEdit_SiteForm::GridControl()
+{
+    Sit_LocGrid->setColCount(2);
+    Sit_LocGrid->setRowCount(2);
+    Sit_LocGrid->setFixedCols(0);
+    Sit_LocGrid->setFixedRows(1);
+    Sit_LocGrid->setDefaultRowHeight(21);
+    Sit_LocGrid->setOptions(Sit_LocGrid->Options() | controls::goEditing);
+    Sit_LocGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Sit_LocGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Sit_LocGrid->setCells(0, 0, text8(41));
+    Sit_LocGrid->setCells(1, 0, text8(36));
+    Sit_LocGrid->setColWidths(0, 50);
+    Sit_LocGrid->setColWidths(1, std::max(60, Sit_LocGrid->viewport()->width() - 50));
+    Sit_LocGrid->setCells(0, 1, QString());
+    Sit_LocGrid->setCells(1, 1, QString());
+}
+
+// ---- Pages ---------------------------------------------------------------------------
+
+TSiteData *TEdit_SiteForm::currentSite() const
+{
+    return CurrentNode && CurrentNode->kind == NodeKind::Site ? CurrentNode->site.get() : nullptr;
+}
+TNetData *TEdit_SiteForm::currentNet() const
+{
+    return CurrentNode && CurrentNode->kind == NodeKind::Network ? CurrentNode->net.get() : nullptr;
+}
+TECRData *TEdit_SiteForm::currentEcr() const
+{
+    return CurrentNode && CurrentNode->kind == NodeKind::Register ? CurrentNode->ecr.get() : nullptr;
+}
+
+template <typename F>
+void TEdit_SiteForm::edit(F &&work, bool marks)
+{
+    if (Updating || !CurrentNode)
+        return;
+    Updating = true;
+    work();
+    Updating = false;
+    if (marks)
+        Modified = true;
+}
+
+QString TEdit_SiteForm::modelName(int32_t model) const
+{
+    return fromBytes(getParaTextFrom(QFile::decodeName(FindParaFile(model)), 1000).toStdString());
+}
+
+void TEdit_SiteForm::showPage(QWidget *page)
+{
+    for (QWidget *p : {Pnl_Site, Pnl_PoS, Pnl_ECR})
+        if (p != page)
+            p->hide();
+    page->show();
+}
+
+void TEdit_SiteForm::setEditColour(QWidget *edit, bool enabled)
+{
+    edit->setEnabled(enabled);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, enabled ? QApplication::palette().color(QPalette::Base)
+                                             : QApplication::palette().color(QPalette::Button));
+    edit->setPalette(palette);
+}
+
+void TEdit_SiteForm::SiteTreeChange()
+{
+    if (SiteNode *node = nodeOf(SiteTree->currentItem()))
+        SetDataDisplay(node);
+}
+
+void TEdit_SiteForm::SetDataDisplay(SiteNode *node)
+{
+    CurrentNode = node;
+    if (Updating || !node)
+        return;
+    Updating = true;
+    switch (node->level()) {
+    case 0: SetDisplay_Site(); break;
+    case 1: SetDisplay_Net(); break;
+    case 2: SetDisplay_ECR(); break;
+    default: break;
+    }
+    Updating = false;
+}
+
+void TEdit_SiteForm::SetDisplay_Site()
+{
+    const TSiteData &site = *CurrentNode->site;
+    showPage(Pnl_Site);
+    SiteDelBtn->setEnabled(CurrentNode->children.empty() && tree_.roots.size() >= 2);
+    NetDelBtn->setEnabled(false);
+    EcrAddBtn->setEnabled(false);
+    EcrDelBtn->setEnabled(false);
+    Sit_LocGrid->setRowCount(std::max<int>(2, int(site.Locations.size()) + 1));
+    Sit_LocGrid->setCells(0, 1, QString());
+    Sit_LocGrid->setCells(1, 1, QString());
+    for (int l = 0; l < site.Locations.size(); ++l) {
+        const ByteList fields = splitCommaText(site.Locations[l]);
+        Sit_LocGrid->setCells(0, l + 1, fields.size() > 0 ? textOf(fields[0]) : QString());
+        Sit_LocGrid->setCells(1, l + 1, fields.size() > 1 ? textOf(fields[1]) : QString());
+    }
+    Sit_LocGrid->setCol(1);
+    Sit_LocGrid->setRow(1);
+    Sit_NameEdt->setText(textOf(site.Name));
+    Sit_Label->setText(textOf(site.Name));
+    HelpContext = 19;
+}
+
+void TEdit_SiteForm::SetDisplay_Net()
+{
+    const bool modified = Modified;
+    TNetData &net = *CurrentNode->net;
+    showPage(Pnl_PoS);
+    SiteDelBtn->setEnabled(false);
+    NetDelBtn->setEnabled(CurrentNode->children.empty());
+    EcrAddBtn->setEnabled(true);
+    EcrDelBtn->setEnabled(false);
+    const bool hasRegisters = !CurrentNode->children.empty();
+    Net_SelECRBtn->setEnabled(!hasRegisters);
+    Net_StsChkBtn->setEnabled(hasRegisters);
+    Net_NameEdt->setText(textOf(net.Name));
+    Net_Label->setText(textOf(net.Name));
+    Net_ModelNameEdt->setText(modelName(net.Model));
+
+    QRadioButton *radios[] = {Net_ConType0, Net_ConType1, Net_ConType2, Net_ConType3};
+    for (QRadioButton *r : radios) {
+        const QSignalBlocker block(r);
+        r->setChecked(false);
+    }
+    const int32_t type = net.ConnectType;
+    if (type >= 0 && type <= 3)
+        radios[type]->setChecked(true);
+    const bool large = largeModel(net.Model);
+    Net_ConType1->setEnabled(large);
+    Net_ConType3->setEnabled(large);
+    Net_ConType2->setEnabled(!large);
+    Net_ConType0->setEnabled(true);
+    {
+        const QSignalBlocker block(Net_MasterECRCb);
+        Net_MasterECRCb->clear();
+    }
+    if (!large) {
+        if (net.ConnectType == 1)
+            Net_ConType2->setChecked(true);
+        Net_HobrinIdEdt->setValue(net.MasterID);
+    } else {
+        if (net.ConnectType == 2)
+            Net_ConType1->setChecked(true);
+        int selected = 0;
+        QStringList names;
+        for (size_t k = 0; k < CurrentNode->children.size(); ++k) {
+            const TECRData &ecr = *CurrentNode->children[k]->ecr;
+            names << textOf(ecr.Name);
+            if (ecr.ID == net.MasterID && selected == 0)
+                selected = int(k);
+        }
+        {
+            const QSignalBlocker block(Net_MasterECRCb);
+            Net_MasterECRCb->addItems(names);
+            Net_MasterECRCb->setCurrentIndex(-1);
+        }
+        if (!names.isEmpty())
+            Net_MasterECRCb->setCurrentIndex(selected);
+    }
+    BranchNoEdt->setText(textOf(net.Branch));
+    FtpComChk->setChecked(net.FTP == "1");
+    PcSrvChk->setChecked(net.PCServe);
+    HostIPEdt->setText(textOf(net.HOST));
+    UserNameEdt->setText(textOf(net.UserName));
+    PasswordEdt->setText(textOf(net.Password));
+    Net_ComTypeSet();
+    Net_UseModem->setChecked(net.UseModem);
+    Net_DispModemItems();
+    Net_TelNoEdt->setText(textOf(net.TelNo));
+    Net_ModemInitEdt->setText(textOf(net.InitModem));
+    Net_ModemSetupEdt->setText(textOf(net.SetupModem));
+    Net_PageControl1Change();
+    Modified = modified;
+}
+
+void TEdit_SiteForm::SetDisplay_ECR()
+{
+    TECRData &ecr = *CurrentNode->ecr;
+    const SiteNode *netNode = CurrentNode->parent;
+    const TNetData &net = *netNode->net;
+    const SiteNode *siteNode = netNode->parent;
+    showPage(Pnl_ECR);
+    SiteDelBtn->setEnabled(false);
+    NetDelBtn->setEnabled(false);
+    EcrAddBtn->setEnabled(true);
+    EcrDelBtn->setEnabled(true);
+    ECR_NameEdt->setText(textOf(ecr.Name));
+    ECR_Label->setText(textOf(ecr.Name));
+    ECR_ModelEdt->setText(modelName(net.Model));
+
+    Ecr_LocationCb->Items().Clear();
+    const ByteList &locations = siteNode->site->Locations;
+    for (const QByteArray &line : locations)
+        Ecr_LocationCb->Items().Add(textOf(line));
+    int selected = -1;
+    for (int l = int(locations.size()) - 1; l >= 0; --l)
+        if (locationId(locations[l]) == ecr.LocationID) {
+            selected = l;
+            break;
+        }
+    if (selected < 0) {
+        ecr.LocationID = locations.isEmpty() ? 1 : locationId(locations.front());
+        selected = 0;
+    }
+    Ecr_LocationCb->setItemIndex(locations.isEmpty() ? -1 : selected);
+
+    ECR_ID1Edt->setText(textOf(ecr.ID1));
+    ECR_ID2Edt->setText(textOf(ecr.ID2));
+    const int max = maxMachineNumber(net.Model);
+    Ecr_EcrIDEdt->setRange(1, max);
+    Ecr_EcrIDEdt->setValue(ecr.IRCID);
+    IpAddEdt->setText(textOf(ecr.IPAddress));
+    PortEdt->setText(textOf(ecr.PortNo));
+    ECR_PortChk->setChecked(ecr.DefPortNo);
+    ECR_PASVChk->setChecked(ecr.PASVMode);
+
+    const int32_t type = net.ConnectType;
+    const bool terminal = type == 0 || type == 3 || (type == 1 && ecr.ID == net.MasterID);
+    const bool machine = type != 0;
+    ECR_TerminalAdrsGb->setEnabled(terminal);
+    for (QWidget *w : {static_cast<QWidget *>(ECR_ID1Edt), static_cast<QWidget *>(ECR_ID2Edt)})
+        setEditColour(w, terminal);
+    ECR_ID1Lb->setEnabled(terminal);
+    ECR_ID2Lb->setEnabled(terminal);
+    ECR_MNoLb->setEnabled(machine);
+    setEditColour(Ecr_EcrIDEdt, machine);
+    const bool ftp = type == 3;
+    ECR_LocationLb->setText(text8(ftp ? 69 : 27));
+    Ecr_LocationCb->setVisible(!ftp);
+    for (QWidget *w : {static_cast<QWidget *>(IpAddEdt), static_cast<QWidget *>(Ecr_PortLb), static_cast<QWidget *>(PortEdt),
+                       static_cast<QWidget *>(ECR_PortChk), static_cast<QWidget *>(ECR_PASVLb), static_cast<QWidget *>(ECR_PASVChk)})
+        w->setVisible(ftp);
+    if (ftp)
+        setEditColour(PortEdt, !ECR_PortChk->isChecked() && IpAddEdt->isEnabled());
+    HelpContext = 21;
+}
+
+// ---- Connection types ----------------------------------------------------------------
+
+void TEdit_SiteForm::conTypeControls(int type, bool own)
+{
+    if (own) {
+        Net_MasterECRCb->setEnabled(type == 1);
+        Net_MasterECRLb->setEnabled(type == 1);
+        Net_HobrinIdLb->setEnabled(type == 2);
+        const bool ftp = type == 3;
+        FtpSrvGrp->setEnabled(ftp);
+        FtpComChk->setEnabled(ftp);
+        PcSrvChk->setEnabled(ftp);
+        const bool server = ftp && PcSrvChk->isChecked();
+        BranchNoLb->setEnabled(ftp && (FtpComChk->isChecked() || server));
+        setEditColour(BranchNoEdt, ftp && (FtpComChk->isChecked() || server));
+        for (QLabel *l : {HostIPLb, UserNameLb, PasswordLb})
+            l->setEnabled(server);
+        for (QLineEdit *e : {HostIPEdt, UserNameEdt, PasswordEdt})
+            setEditColour(e, server);
+        return;
+    }
+    if (type == 1) {
+        Net_MasterECRCb->setEnabled(false);
+        Net_MasterECRLb->setEnabled(false);
+    } else if (type == 2) {
+        Net_HobrinIdLb->setEnabled(false);
+    } else if (type == 3) {
+        FtpSrvGrp->setEnabled(false);
+        for (QWidget *w : std::initializer_list<QWidget *>{FtpComChk, PcSrvChk, HostIPLb, BranchNoLb, UserNameLb, PasswordLb})
+            w->setEnabled(false);
+        for (QLineEdit *e : {HostIPEdt, BranchNoEdt, UserNameEdt, PasswordEdt})
+            setEditColour(e, false);
+    }
+}
+
+void TEdit_SiteForm::conTypeClick(int type)
+{
+    QRadioButton *radios[] = {Net_ConType0, Net_ConType1, Net_ConType2, Net_ConType3};
+    const bool own = radios[type]->isChecked();
+    if (own) {
+        for (int t = 0; t < 4; ++t) {
+            if (t == type || !radios[t]->isChecked())
+                continue;
+            const QSignalBlocker block(radios[t]);
+            radios[t]->setChecked(false);
+            conTypeControls(t, false);
+        }
+        if (TNetData *net = currentNet())
+            net->ConnectType = type;
+    }
+    conTypeControls(type, own);
+    Net_ComTypeSet();
+    Modified = true;
+}
+
+void TEdit_SiteForm::Net_ConType0Click() { conTypeClick(0); }
+void TEdit_SiteForm::Net_ConType1Click() { conTypeClick(1); }
+void TEdit_SiteForm::Net_ConType2Click() { conTypeClick(2); }
+void TEdit_SiteForm::Net_ConType3Click() { conTypeClick(3); }
+
+void TEdit_SiteForm::Net_ComTypeSet()
+{
+    FtpSrvGrp->setEnabled(false);
+    PcSrvChk->setEnabled(false);
+    for (QLabel *l : {HostIPLb, UserNameLb, PasswordLb})
+        l->setEnabled(false);
+    for (QLineEdit *e : {HostIPEdt, UserNameEdt, PasswordEdt})
+        setEditColour(e, false);
+    const TNetData *net = currentNet();
+    const int32_t type = net ? net->ConnectType : 0;
+    if (type == 3) {
+        Net_UseModem->setEnabled(false);
+        Net_CommBtn->setEnabled(false);
+        FtpSrvGrp->setEnabled(true);
+        PcSrvChk->setEnabled(true);
+        if (PcSrvChk->isChecked()) {
+            for (QLabel *l : {HostIPLb, UserNameLb, PasswordLb})
+                l->setEnabled(true);
+            for (QLineEdit *e : {HostIPEdt, UserNameEdt, PasswordEdt})
+                setEditColour(e, true);
+        }
+        return;
+    }
+    if (type == 1) {
+        Net_MasterECRLb->show();
+        Net_MasterECRCb->show();
+    }
+    Net_UseModem->setEnabled(true);
+    Net_CommBtn->setEnabled(true);
+}
+
+void TEdit_SiteForm::FtpComChkClick()
+{
+    const bool on = FtpComChk->isChecked();
+    if (on) {
+        BranchNoLb->setEnabled(true);
+        setEditColour(BranchNoEdt, true);
+        setEditColour(IpAddEdt, true);
+        ECR_PortChk->setEnabled(true);
+        setEditColour(PortEdt, !ECR_PortChk->isChecked());
+        ECR_PASVChk->setEnabled(true);
+    } else {
+        setEditColour(IpAddEdt, false);
+        setEditColour(PortEdt, false);
+        ECR_PortChk->setEnabled(false);
+        ECR_PASVChk->setEnabled(false);
+        if (!PcSrvChk->isChecked()) {
+            BranchNoLb->setEnabled(false);
+            setEditColour(BranchNoEdt, false);
+        }
+    }
+    if (TNetData *net = currentNet())
+        net->FTP = on ? "1" : "0";
+    Modified = true;
+}
+
+void TEdit_SiteForm::PCSrvChkClick()
+{
+    const bool on = PcSrvChk->isChecked();
+    for (QLabel *l : {HostIPLb, UserNameLb, PasswordLb})
+        l->setEnabled(on);
+    for (QLineEdit *e : {HostIPEdt, UserNameEdt, PasswordEdt})
+        setEditColour(e, on);
+    const bool branch = on || FtpComChk->isChecked();
+    BranchNoLb->setEnabled(branch);
+    setEditColour(BranchNoEdt, branch);
+    if (TNetData *net = currentNet())
+        net->PCServe = on;
+    Modified = true;
+}
+
+void TEdit_SiteForm::Net_DispModemItems()
+{
+    const bool on = Net_UseModem->isChecked();
+    for (QLabel *l : {Net_TelNoLb, Net_ModemInitLb, Net_ModemSetupLb})
+        l->setEnabled(on);
+    for (QLineEdit *e : {Net_TelNoEdt, Net_ModemInitEdt, Net_ModemSetupEdt})
+        setEditColour(e, on);
+    Net_ModemSetBtn->setEnabled(on);
+    if (TNetData *net = currentNet())
+        net->UseModem = on;
+}
+
+void TEdit_SiteForm::Net_UseModemClick()
+{
+    if (Updating)
+        return;
+    Net_DispModemItems();
+    Modified = true;
+}
+
+void TEdit_SiteForm::Net_PageControl1Change()
+{
+    static const int kContexts[] = {20, 11, 12};
+    const int page = Net_PageControl1->currentIndex();
+    if (page >= 0 && page < 3 && Pnl_PoS->isVisibleTo(this))
+        HelpContext = kContexts[page];
+}
+
+// ---- Edits ---------------------------------------------------------------------------
+
+void TEdit_SiteForm::setNodeText(SiteNode *node, const QByteArray &text)
+{
+    node->text = text;
+    if (QTreeWidgetItem *item = itemOf(SiteTree, node))
+        item->setText(0, textOf(text));
+}
+
+void TEdit_SiteForm::Sit_NameEdtChange()
+{
+    edit([this] {
+        if (TSiteData *site = currentSite()) {
+            site->Name = bytesOf(Sit_NameEdt->text());
+            setNodeText(CurrentNode, site->Name);
+            Sit_Label->setText(Sit_NameEdt->text());
+        }
+    }, true);
+}
+
+void TEdit_SiteForm::Net_NameEdtChange()
+{
+    edit([this] {
+        if (TNetData *net = currentNet()) {
+            net->Name = bytesOf(Net_NameEdt->text());
+            setNodeText(CurrentNode, net->Name);
+            Net_Label->setText(Net_NameEdt->text());
+        }
+    }, true);
+}
+
+void TEdit_SiteForm::ECR_NameEdtChange()
+{
+    edit([this] {
+        if (TECRData *ecr = currentEcr()) {
+            ecr->Name = bytesOf(ECR_NameEdt->text());
+            setNodeText(CurrentNode, ecr->Name);
+            ECR_Label->setText(ECR_NameEdt->text());
+        }
+    }, true);
+}
+
+void TEdit_SiteForm::Sit_LocGridSetEditText(int col, int row, const QString &text)
+{
+    edit([&] {
+        TSiteData *site = currentSite();
+        if (!site || row < 1 || row > site->Locations.size())
+            return;
+        ByteList fields = {bytesOf(Sit_LocGrid->Cells(0, row)), bytesOf(Sit_LocGrid->Cells(1, row))};
+        if (col == 0 || col == 1)
+            fields[col] = bytesOf(text);
+        site->Locations[row - 1] = joinCommaText(fields);
+    }, false);
+}
+
+void TEdit_SiteForm::Ecr_LocationCbChange()
+{
+    edit([this] {
+        if (TECRData *ecr = currentEcr(); ecr && Ecr_LocationCb->ItemIndex() >= 0)
+            ecr->LocationID = selectedLocationId(Ecr_LocationCb->Items().Strings(Ecr_LocationCb->ItemIndex()));
+    }, true);
+}
+
+void TEdit_SiteForm::Net_MasterECRCbChange()
+{
+    if (!CurrentNode || !currentNet())
+        return;
+    const QByteArray name = bytesOf(Net_MasterECRCb->currentText());
+    for (const auto &child : CurrentNode->children)
+        if (child->ecr && child->ecr->Name == name) {
+            CurrentNode->net->MasterID = child->ecr->ID;
+            break;
+        }
+    Modified = true;
+}
+
+void TEdit_SiteForm::Net_TelNoEdtChange()
+{
+    edit([this] { currentNet() ? void(currentNet()->TelNo = bytesOf(Net_TelNoEdt->text())) : void(); }, true);
+}
+void TEdit_SiteForm::Net_ModemInitEdtChange()
+{
+    edit([this] { currentNet() ? void(currentNet()->InitModem = bytesOf(Net_ModemInitEdt->text())) : void(); }, true);
+}
+void TEdit_SiteForm::Net_ModemSetupEdtChange()
+{
+    edit([this] { currentNet() ? void(currentNet()->SetupModem = bytesOf(Net_ModemSetupEdt->text())) : void(); }, true);
+}
+void TEdit_SiteForm::BranchNoEdtChange()
+{
+    edit([this] { currentNet() ? void(currentNet()->Branch = bytesOf(BranchNoEdt->text())) : void(); }, true);
+}
+void TEdit_SiteForm::UserNameEdtChange()
+{
+    edit([this] { currentNet() ? void(currentNet()->UserName = bytesOf(UserNameEdt->text())) : void(); }, true);
+}
+void TEdit_SiteForm::PasswordEdtChange()
+{
+    edit([this] { currentNet() ? void(currentNet()->Password = bytesOf(PasswordEdt->text())) : void(); }, true);
+}
+
+void TEdit_SiteForm::cleanAddress(QLineEdit *edit, QByteArray &field)
+{
+    int caret = edit->cursorPosition();
+    const QString cleaned = filterIpText(edit->text(), caret, true);
+    field = bytesOf(cleaned);
+    if (cleaned != edit->text()) {
+        edit->setText(cleaned);
+        edit->setCursorPosition(std::min<int>(caret, int(cleaned.size())));
+    }
+}
+
+void TEdit_SiteForm::HostIPEdtChange()
+{
+    edit([this] {
+        if (TNetData *net = currentNet())
+            cleanAddress(HostIPEdt, net->HOST);
+    }, true);
+}
+
+void TEdit_SiteForm::IpAddEdtChange()
+{
+    edit([this] {
+        if (TECRData *ecr = currentEcr())
+            cleanAddress(IpAddEdt, ecr->IPAddress);
+    }, true);
+}
+
+void TEdit_SiteForm::PortEdtChange()
+{
+    edit([this] { currentEcr() ? void(currentEcr()->PortNo = bytesOf(PortEdt->text())) : void(); }, false);
+}
+
+void TEdit_SiteForm::ECR_PortChkClick()
+{
+    edit([this] {
+        TECRData *ecr = currentEcr();
+        if (!ecr)
+            return;
+        if (ECR_PortChk->isChecked()) {
+            PortEdt->setText(QStringLiteral("21"));
+            setEditColour(PortEdt, false);
+            ecr->PortNo = "21";
+        } else {
+            setEditColour(PortEdt, true);
+        }
+        ecr->DefPortNo = ECR_PortChk->isChecked();
+    }, false);
+}
+
+void TEdit_SiteForm::ECR_PASVChkClick()
+{
+    edit([this] { currentEcr() ? void(currentEcr()->PASVMode = ECR_PASVChk->isChecked()) : void(); }, false);
+}
+
+void TEdit_SiteForm::ECR_ID1EdtChange()
+{
+    edit([this] {
+        if (TECRData *ecr = currentEcr()) {
+            const QString id = filterId1(ECR_ID1Edt->text());
+            ecr->ID1 = bytesOf(id);
+            if (id != ECR_ID1Edt->text())
+                ECR_ID1Edt->setText(id);
+        }
+    }, true);
+}
+
+void TEdit_SiteForm::ECR_ID2EdtChange()
+{
+    edit([this] {
+        if (TECRData *ecr = currentEcr()) {
+            int caret = ECR_ID2Edt->cursorPosition();
+            const QString id = filterId2(ECR_ID2Edt->text(), caret);
+            ecr->ID2 = bytesOf(id);
+            if (id != ECR_ID2Edt->text()) {
+                ECR_ID2Edt->setText(id);
+                ECR_ID2Edt->setCursorPosition(caret);
+            }
+        }
+    }, true);
+}
+
+void TEdit_SiteForm::ECR_ECRIDEdtChange()
+{
+    edit([this] {
+        TECRData *ecr = currentEcr();
+        if (!ecr)
+            return;
+        const TNetData &net = *CurrentNode->parent->net;
+        const int value = Ecr_EcrIDEdt->value();
+        if (largeModel(net.Model))
+            ecr->IRCID = Ecr_EcrIDEdt->text().isEmpty() ? 0 : value;
+        else if (value == net.MasterID)
+            Ecr_EcrIDEdt->setValue(ecr->IRCID);
+        else
+            ecr->IRCID = value;
+    }, true);
+}
+
+// ---- Adding and deleting ---------------------------------------------------------------
+
+void TEdit_SiteForm::selectNode(SiteNode *node)
+{
+    {
+        const QSignalBlocker block(SiteTree);
+        showSiteTree(SiteTree, tree_);
+        SiteTree->expandAll();
+    }
+    if (QTreeWidgetItem *item = itemOf(SiteTree, node)) {
+        if (SiteTree->currentItem() == item)
+            SiteTreeChange();
+        else
+            SiteTree->setCurrentItem(item);
+    }
+}
+
+void TEdit_SiteForm::removeNode(SiteNode *node)
+{
+    SiteNode *select = nullptr;
+    if (node->parent) {
+        auto &siblings = node->parent->children;
+        const int at = node->indexInParent();
+        select = at > 0 ? siblings[size_t(at - 1)].get() : node->parent;
+        siblings.erase(siblings.begin() + at);
+    } else {
+        const auto it = std::find_if(tree_.roots.begin(), tree_.roots.end(), [node](const auto &r) { return r.get() == node; });
+        const int at = int(it - tree_.roots.begin());
+        tree_.roots.erase(it);
+        if (!tree_.roots.empty())
+            select = tree_.roots[size_t(std::max(0, at - 1))].get();
+    }
+    CurrentNode = nullptr;
+    selectNode(select);
+}
+
+void TEdit_SiteForm::SiteAddBtnClick()
+{
+    ++SiteCounter;
+    selectNode(MakeSiteData(tree_));
+    Modified = true;
+}
+
+void TEdit_SiteForm::SiteDelBtnClick()
+{
+    if (!CurrentNode || CurrentNode->kind != NodeKind::Site || !CurrentNode->children.empty() || tree_.roots.size() < 2)
+        return;
+    removeNode(CurrentNode);
+    --SiteCounter;
+    Modified = true;
+}
+
+void TEdit_SiteForm::NetAddBtnClick()
+{
+    SiteNode *siteNode = CurrentNode;
+    while (siteNode && siteNode->kind != NodeKind::Site)
+        siteNode = siteNode->parent;
+    if (!siteNode)
+        return;
+    SiteNode *netNode = MakeNetworkData(*siteNode);
+    selectNode(netNode);
+    if (Net_SelECRChange() == 0) {
+        NetDelBtnClick();
+    } else {
+        TNetData &net = *netNode->net;
+        const bool large = largeModel(net.Model);
+        net.ConnectType = large ? 1 : 2;
+        net.Separator = large ? "$2C" : "$2F";
+        (large ? Net_ConType1 : Net_ConType2)->setChecked(true);
+        if (QTreeWidgetItem *item = itemOf(SiteTree, siteNode))
+            item->setExpanded(true);
+    }
+    Modified = true;
+}
+
+void TEdit_SiteForm::NetDelBtnClick()
+{
+    if (!CurrentNode || CurrentNode->kind != NodeKind::Network || !CurrentNode->children.empty())
+        return;
+    removeNode(CurrentNode);
+    Modified = true;
+}
+
+void TEdit_SiteForm::EcrAddBtnClick()
+{
+    SiteNode *netNode = CurrentNode;
+    if (netNode && netNode->kind == NodeKind::Register)
+        netNode = netNode->parent;
+    if (!netNode || netNode->kind != NodeKind::Network)
+        return;
+    selectNode(MakeECRData(*netNode));
+    Modified = true;
+}
+
+void TEdit_SiteForm::EcrDelBtnClick()
+{
+    if (!CurrentNode || CurrentNode->kind != NodeKind::Register)
+        return;
+    if (isProtectedMaster(*CurrentNode)) {
+        common::ui::DialogService::error(this, windowTitle(), text8(45));
+        return;
+    }
+    removeNode(CurrentNode);
+    Modified = true;
+}
+
+void TEdit_SiteForm::Sit_LocAddBtnClick()
+{
+    TSiteData *site = currentSite();
+    if (!site)
+        return;
+    // The grid shows one empty row for a site without locations.
+    const int rows = site->Locations.isEmpty() ? 1 : Sit_LocGrid->RowCount();
+    const QByteArray line = newLocationLine(site->ID, Sit_LocGrid->Cells(0, rows - 1));
+    site->Locations.append(line);
+    Updating = true;
+    SetDisplay_Site();
+    Updating = false;
+    Sit_LocGrid->setRow(Sit_LocGrid->RowCount() - 1);
+    Modified = true;
+}
+
+void TEdit_SiteForm::Sit_LocDelBtnClick()
+{
+    TSiteData *site = currentSite();
+    const int row = Sit_LocGrid->Row();
+    if (!site || row < 2 || row > site->Locations.size())
+        return;
+    const int32_t id = numberOr(bytesOf(Sit_LocGrid->Cells(0, row)).trimmed(), 1);
+    if (LocationUsedCheck(*CurrentNode, id)) {
+        common::ui::DialogService::error(this, windowTitle(), text8(43) + Sit_LocGrid->Cells(1, row) + text8(44));
+        return;
+    }
+    site->Locations.removeAt(row - 1);
+    Updating = true;
+    SetDisplay_Site();
+    Updating = false;
+    Sit_LocGrid->setRow(std::min(row, Sit_LocGrid->RowCount() - 1));
+    Modified = true;
+}
+
+// ---- Model -----------------------------------------------------------------------------
+
+void TEdit_SiteForm::Net_SelECRBtnClick() { Net_SelECRChange(); }
+
+int TEdit_SiteForm::Net_SelECRChange()
+{
+    TNetData *net = currentNet();
+    if (!net)
+        return 0;
+    TSelMod dialog(this);
+    dialog.exec();
+    const int model = dialog.chosen().modelCode;
+    if (model > 0) {
+        net->Model = model;
+        Net_ModelNameEdt->setText(modelName(model));
+        SetDataDisplay(CurrentNode);
+    }
+    return model;
+}
+
+// ---- Closing ---------------------------------------------------------------------------
+
+void TEdit_SiteForm::OkBtnClick()
+{
+    const SiteCheck check = CheckSiteData(tree_);
+    if (check == SiteCheck::Passed) {
+        if (!SaveSiteTree(SiteFile, tree_)) {
+            common::ui::DialogService::error(this, windowTitle(), text8(90));
+            return;
+        }
+        accept();
+        return;
+    }
+    const QString text = text8(check == SiteCheck::FtpIncomplete ? 76 : 46) + QLatin1Char('\n') + text8(47);
+    if (common::ui::DialogService::message(this, QMessageBox::Warning, windowTitle(), text, QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes)
+        reject();
+}
+
+void TEdit_SiteForm::CanBtnClick()
+{
+    if (Modified
+        && common::ui::DialogService::message(this, QMessageBox::Warning, windowTitle(), text8(80),
+                                              QMessageBox::Yes | QMessageBox::No)
+            != QMessageBox::Yes)
+        return;
+    reject();
+}
+
+void TEdit_SiteForm::HlpBtnClick() { showHelpContext(HelpContext); }
+
+bool TEdit_SiteForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return QDialog::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if ((key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) || !(key->modifiers() & Qt::ControlModifier) || !widget
+        || widget->window() != this)
+        return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat()) {
+        QTreeWidgetItem *current = SiteTree->currentItem();
+        QTreeWidgetItem *next = !current ? nullptr
+            : key->key() == Qt::Key_Up   ? SiteTree->itemAbove(current)
+                                         : SiteTree->itemBelow(current);
+        if (next)
+            SiteTree->setCurrentItem(next);
+    }
+    return true;
+}
+
+} // namespace varrow::site

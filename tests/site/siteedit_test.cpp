@@ -1,0 +1,417 @@
+// The site configuration window driven through its objectNames: opening, the pages
+// of sites, networks and registers, adding and deleting with their refusals, the
+// address and terminal-address filters, OK and Cancel, and the link actions.
+#include "comm/hostwindow.h"
+#include "comm/jobs/comsteps.h"
+#include "comm/services.h"
+#include "comm/site/siteedit.h"
+#include "comm/site/siteeditrules.h"
+#include "comm/site/sitetree.h"
+#include "dialogdriver.h"
+#include "sitefixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "controls/strcolgrid.h"
+
+using common::ui::DialogService;
+using namespace varrow::site;
+
+namespace {
+
+class SiteEditTest : public st::SiteFileTest {
+protected:
+    void SetUp() override
+    {
+        st::SiteFileTest::SetUp();
+        ASSERT_TRUE(varrow::ensureApplication());
+        ASSERT_TRUE(lib.isValid());
+        vt::copyTree(QStringLiteral(ORVIK_SOURCE_DIR "/tests/varrow/data/lib"), lib.path());
+        varrow::setLibraryFolder(lib.path());
+        DialogService::setScripted(true);
+        DialogService::clearScript();
+        saved = varrow::jobs::jobTimings();
+        varrow::jobs::jobTimings().siteJobPause = 0;
+        varrow::jobs::jobTimings().siteDatePause = 0;
+        qputenv("VARROW_SERIAL_DEVICES", "Com1=/nonexistent/tty1");
+    }
+    void TearDown() override
+    {
+        QStringList left = QDir(lib.path()).entryList(QDir::Files);
+        EXPECT_EQ(left, QStringList()) << "no temporary file is left";
+        varrow::setLibraryFolder(QString());
+        varrow::jobs::jobTimings() = saved;
+        DialogService::clearScript();
+        qunsetenv("VARROW_SERIAL_DEVICES");
+    }
+
+    std::unique_ptr<TEdit_SiteForm> open(const char *file = "site.sgp")
+    {
+        auto form = std::make_unique<TEdit_SiteForm>(nullptr, path(file));
+        form->show();
+        return form;
+    }
+    static void select(TEdit_SiteForm &f, const char *text)
+    {
+        const QList<QTreeWidgetItem *> items = f.SiteTree->findItems(QLatin1String(text), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(items.size(), 1) << text;
+        f.SiteTree->setCurrentItem(items.front());
+    }
+    static QStringList messages()
+    {
+        QStringList out;
+        for (const auto &r : DialogService::requests())
+            out << r.text;
+        return out;
+    }
+
+    QTemporaryDir lib;
+    varrow::jobs::JobTimings saved;
+};
+
+// One site of one network of the model and link type whose registers have these IDs.
+QByteArray oneNetwork(int model, int connectType, const QList<int> &ids, int masterID = 62)
+{
+    QList<QByteArray> ecrs;
+    for (int id : ids)
+        ecrs << st::savedEcr(id, false, {});
+    QByteArray net = st::savedNetwork(1, 1, 1, 1, model, ecrs);
+    net.replace("ConnectType=0", "ConnectType=" + QByteArray::number(connectType));
+    net.replace("MasterID=62", "MasterID=" + QByteArray::number(masterID));
+    return st::crlf("[SiteGroup]\nSiteCount=1\n\n" + st::savedSite(1, 1, 1, {"1,\"Shop\"", "2,\"Bar\""}) + net);
+}
+
+TEST_F(SiteEditTest, AFileWithoutRegistersOpensAsANewSiteAndOkLeavesItUnsaved)
+{
+    for (const char *name : {"none.sgp", "site.sgp"}) {
+        SCOPED_TRACE(name);
+        site(st::crlf("[SiteGroup]\nSiteCount=1\n\n" + st::savedSite(1, 5, 1) + st::savedNetwork(1, 1, 5, 1, 150, {})));
+        const QByteArray before = siteBytes();
+        auto f = open(name);
+        ASSERT_EQ(f->Tree().roots.size(), 1u);
+        EXPECT_EQ(f->SiteTree->topLevelItem(0)->text(0), QStringLiteral("Site001"));
+        EXPECT_EQ(f->SiteTree->topLevelItem(0)->childCount(), 0);
+        EXPECT_EQ(f->Tree().roots[0]->site->Locations, ByteList{"001,\"Location-001-001\""});
+        EXPECT_TRUE(f->Pnl_Site->isVisible());
+        EXPECT_EQ(f->Sit_LocGrid->Cells(1, 1), QStringLiteral("Location-001-001"));
+        EXPECT_EQ(f->Sit_NameEdt->text(), QStringLiteral("Site001"));
+        EXPECT_FALSE(f->SiteDelBtn->isEnabled());
+        EXPECT_FALSE(f->Modified);
+
+        DialogService::clearScript();
+        DialogService::queueButton(QMessageBox::No);
+        f->OkBtn->click();
+        EXPECT_TRUE(f->isVisible()) << "No goes on editing";
+        DialogService::queueButton(QMessageBox::Yes);
+        f->OkBtn->click();
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(messages().last(), QStringLiteral("Setting is not completed. Do you want to quit?\nThen, additional data will be cancelled."));
+        EXPECT_EQ(QFileInfo::exists(path("none.sgp")), false);
+        EXPECT_EQ(siteBytes(), before);
+        EXPECT_FALSE(hasBackup());
+    }
+}
+
+TEST_F(SiteEditTest, ANewNetworkAndRegisterAreSavedWithTheirDefaults)
+{
+    auto f = open("new.sgp");
+    vt::whenShown(QStringLiteral("SelMod"), [](QWidget *w) {
+        auto *tree = vt::part<QTreeWidget>(w, "TreeView1");
+        const QList<QTreeWidgetItem *> hits = tree->findItems(QStringLiteral("Model 200"), Qt::MatchExactly | Qt::MatchRecursive);
+        if (hits.isEmpty()) {
+            ADD_FAILURE() << "no model 200";
+            vt::part<QPushButton>(w, "CanBtn")->click();
+            return;
+        }
+        tree->setCurrentItem(hits.front());
+        vt::part<QPushButton>(w, "OkBtn")->click();
+    });
+    f->NetAddBtn->click();
+    ASSERT_EQ(f->Tree().roots[0]->children.size(), 1u);
+    const TNetData &net = *f->Tree().roots[0]->children[0]->net;
+    EXPECT_EQ(net.Model, 200);
+    EXPECT_EQ(net.ConnectType, 1);
+    EXPECT_EQ(net.Separator, "$2C");
+    EXPECT_EQ(net.Name, "PoS Network 001-001");
+    EXPECT_TRUE(f->Net_ConType1->isChecked());
+    EXPECT_TRUE(f->Pnl_PoS->isVisible());
+    f->EcrAddBtn->click();
+    f->EcrAddBtn->click();
+    ASSERT_EQ(f->Tree().roots[0]->children[0]->children.size(), 2u);
+    EXPECT_EQ(f->ECR_NameEdt->text(), QStringLiteral("ECR 001-002"));
+    EXPECT_EQ(f->ECR_ID1Edt->text(), QStringLiteral("B"));
+    f->OkBtn->click();
+    EXPECT_FALSE(f->isVisible());
+    const QByteArray saved = st::readAll(path("new.sgp"));
+    EXPECT_TRUE(saved.contains("[SiteGroup]\r\nSiteCount=1\r\n")) << saved.constData();
+    EXPECT_TRUE(saved.contains("[PoSNetwork1-1]\r\nID=1\r\nName=PoS Network 001-001\r\nEcrCount=2\r\nModel=200\r\nConnectType=1\r\nMasterID=1\r\n"))
+        << "the master of a large-model network is its first register when none has its ID";
+    EXPECT_TRUE(saved.contains("InitModem=AT&F&K0X3E0H1\r\nSetupModem=AT&F&D0&K0S0=2E0Q1&W\r\n"));
+    EXPECT_TRUE(saved.contains("[ECR1-1-2]\r\nID=2\r\nName=ECR 001-002\r\nLocationID=1\r\nIRCID=2\r\nID1=B\r\n"));
+    EXPECT_TRUE(DialogService::requests().empty());
+}
+
+TEST_F(SiteEditTest, OkSavesTheEditsAndKeepsTheQueues)
+{
+    QByteArray original = oneNetwork(150, 0, {1, 2});
+    original.replace("ComJobCount=0\r\n[ECR1-1-2]", "ComJob1=T,0,\"\",\"\",-1,\"Date\",0,0\r\nComJobCount=1\r\n[ECR1-1-2]");
+    site(original);
+    auto f = open();
+    select(*f, "ECR2");
+    EXPECT_TRUE(f->Pnl_ECR->isVisible());
+    f->ECR_NameEdt->setText(QStringLiteral("Till 2"));
+    EXPECT_EQ(f->SiteTree->currentItem()->text(0), QStringLiteral("Till 2"));
+    EXPECT_EQ(f->ECR_Label->text(), QStringLiteral("Till 2"));
+    f->OkBtn->click();
+    EXPECT_FALSE(f->isVisible());
+    QByteArray expected = original;
+    expected.replace("Name=ECR2", "Name=Till 2");
+    EXPECT_EQ(siteBytes().toStdString(), expected.toStdString());
+    EXPECT_EQ(backupBytes(), original);
+}
+
+TEST_F(SiteEditTest, TheModelDecidesTheConnectionTypeShown)
+{
+    struct Case {
+        int model, saved, shown;
+    } cases[] = {{120, 1, 2}, {250, 2, 1}, {150, 0, 0}, {200, 3, 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        site(oneNetwork(c.model, c.saved, {1}));
+        auto f = open();
+        select(*f, "Net1");
+        QRadioButton *radios[] = {f->Net_ConType0, f->Net_ConType1, f->Net_ConType2, f->Net_ConType3};
+        for (int t = 0; t < 4; ++t)
+            EXPECT_EQ(radios[t]->isChecked(), t == c.shown) << t;
+        EXPECT_EQ(f->Tree().roots[0]->children[0]->net->ConnectType, c.shown);
+        EXPECT_EQ(f->Net_ConType1->isEnabled(), largeModel(c.model));
+        EXPECT_EQ(f->Net_ConType2->isEnabled(), !largeModel(c.model));
+        EXPECT_EQ(f->FtpSrvGrp->isEnabled(), c.shown == 3);
+        EXPECT_FALSE(f->Modified) << "filling the page changes nothing";
+    }
+}
+
+TEST_F(SiteEditTest, NewRegistersTakeTheNextMachineNumberAndLetter)
+{
+    QList<int> ids;
+    for (int id = 1; id <= 61; ++id)
+        ids << id;
+    site(oneNetwork(120, 2, ids));
+    auto f = open();
+    select(*f, "ECR61");
+    f->EcrAddBtn->click();
+    const TECRData &added = *f->Tree().roots[0]->children[0]->children.back()->ecr;
+    EXPECT_EQ(added.ID, 62);
+    EXPECT_EQ(added.IRCID, 1);
+    EXPECT_EQ(f->Ecr_EcrIDEdt->value(), 1);
+    EXPECT_EQ(f->Ecr_EcrIDEdt->maximum(), 61);
+
+    f->ECR_ID1Edt->setText(QStringLiteral("Z"));
+    f->EcrAddBtn->click();
+    EXPECT_EQ(f->Tree().roots[0]->children[0]->children.back()->ecr->ID1, "A");
+    EXPECT_TRUE(f->Modified);
+}
+
+TEST_F(SiteEditTest, TerminalAddressAndAddressEditsKeepOnlyWhatTheyMayHold)
+{
+    site(oneNetwork(200, 3, {1}));
+    auto f = open();
+    select(*f, "ECR1");
+    const TECRData &ecr = *f->Tree().roots[0]->children[0]->children[0]->ecr;
+    f->ECR_ID1Edt->selectAll();
+    QTest::keyClicks(f->ECR_ID1Edt, QStringLiteral("7"));
+    EXPECT_EQ(f->ECR_ID1Edt->text(), QString());
+    EXPECT_EQ(ecr.ID1, "");
+    QTest::keyClicks(f->ECR_ID1Edt, QStringLiteral("q"));
+    EXPECT_EQ(ecr.ID1, "Q");
+    QTest::keyClicks(f->ECR_ID2Edt, QStringLiteral("a-1"));
+    EXPECT_EQ(f->ECR_ID2Edt->text(), QStringLiteral("A1"));
+    EXPECT_EQ(ecr.ID2, "A1");
+
+    struct Case {
+        const char *typed, *kept;
+    } cases[] = {{"192.168.0.1234", "192.168.0.123"}, {"1.2.3.4.5", "1.2.3.4."}, {"1234567890123456", "123456789012345"},
+                 {"10.0.0.x7", "10.0.0.7"}};
+    for (const Case &c : cases) {
+        f->IpAddEdt->setText(QString());
+        f->IpAddEdt->setText(QLatin1String(c.typed));
+        EXPECT_EQ(f->IpAddEdt->text(), QLatin1String(c.kept)) << c.typed;
+        EXPECT_EQ(ecr.IPAddress, c.kept) << c.typed;
+    }
+    int caret = 9;
+    EXPECT_EQ(varrow::filterIpText(QStringLiteral("1.2.3.4.5"), caret), QStringLiteral("1.2.3.4")) << "the port dialog's filter as it was";
+}
+
+TEST_F(SiteEditTest, RefusedDeletionsChangeNothing)
+{
+    site(oneNetwork(200, 1, {1, 2}, 1));
+    auto f = open();
+    // A location in use, and the first location.
+    f->Tree().roots[0]->children[0]->children[1]->ecr->LocationID = 2;
+    select(*f, "Site1");
+    f->Sit_LocGrid->setRow(2);
+    f->Sit_LocDelBtn->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("\"Bar\" cannot be deleted while ECRs are associated.")});
+    EXPECT_EQ(f->Tree().roots[0]->site->Locations.size(), 2);
+    f->Sit_LocGrid->setRow(1);
+    f->Sit_LocDelBtn->click();
+    EXPECT_EQ(f->Tree().roots[0]->site->Locations.size(), 2);
+    f->Sit_LocAddBtn->click();
+    EXPECT_EQ(f->Tree().roots[0]->site->Locations.last(), "003,\"Location-001-003\"");
+    EXPECT_EQ(f->Sit_LocGrid->RowCount(), 4);
+    f->Sit_LocDelBtn->click();
+    EXPECT_EQ(f->Tree().roots[0]->site->Locations.size(), 2);
+    EXPECT_FALSE(f->SiteDelBtn->isEnabled());
+
+    // The master of a type-1 network, then another master.
+    DialogService::clearScript();
+    select(*f, "ECR1");
+    f->EcrDelBtn->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("This ECR is Master ECR. Please change Master ECR.")});
+    EXPECT_EQ(f->Tree().roots[0]->children[0]->children.size(), 2u);
+    select(*f, "Net1");
+    EXPECT_EQ(f->Net_MasterECRCb->currentText(), QStringLiteral("ECR1"));
+    EXPECT_FALSE(f->NetDelBtn->isEnabled());
+    f->Net_MasterECRCb->setCurrentIndex(1);
+    EXPECT_EQ(f->Tree().roots[0]->children[0]->net->MasterID, 2);
+    select(*f, "ECR1");
+    f->EcrDelBtn->click();
+    EXPECT_EQ(f->Tree().roots[0]->children[0]->children.size(), 1u);
+    EXPECT_EQ(messages().size(), 1);
+}
+
+TEST_F(SiteEditTest, OkAsksWhenAnFtpNetworkHasNeitherFtpNorAServer)
+{
+    QByteArray text = oneNetwork(250, 3, {1});
+    text.replace("FTP=\r\n", "FTP=0\r\n");
+    site(text);
+    auto f = open();
+    DialogService::queueButton(QMessageBox::No);
+    f->OkBtn->click();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("FTP comm. Setting is not completed. Do you want to quit?\nThen, additional data will be cancelled.")});
+    EXPECT_EQ(siteBytes(), text);
+    select(*f, "Net1");
+    f->FtpComChk->setChecked(true);
+    EXPECT_EQ(f->Tree().roots[0]->children[0]->net->FTP, "1");
+    f->OkBtn->click();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(siteBytes().contains("FTP=1\r\n"));
+}
+
+TEST_F(SiteEditTest, CancelAsksOnlyAfterMarkedChanges)
+{
+    site(oneNetwork(200, 3, {1}));
+    {
+        auto f = open();
+        select(*f, "ECR1");
+        f->ECR_PortChk->setChecked(false);
+        f->PortEdt->setText(QStringLiteral("2121"));
+        f->ECR_PASVChk->setChecked(true);
+        EXPECT_EQ(f->Tree().roots[0]->children[0]->children[0]->ecr->PortNo, "2121");
+        f->CanBtn->click();
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_TRUE(DialogService::requests().empty());
+    }
+    {
+        auto f = open();
+        select(*f, "Site1");
+        f->Sit_NameEdt->setText(QStringLiteral("Main"));
+        DialogService::queueButton(QMessageBox::No);
+        f->CanBtn->click();
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("Setting has been changed. Do you want to quit ?")});
+        DialogService::queueButton(QMessageBox::Yes);
+        f->CanBtn->click();
+        EXPECT_FALSE(f->isVisible());
+    }
+    EXPECT_EQ(siteBytes(), oneNetwork(200, 3, {1}));
+}
+
+TEST_F(SiteEditTest, CtrlUpAndDownMoveThroughTheTreeFromAnyControl)
+{
+    site(oneNetwork(150, 0, {1, 2}));
+    auto f = open();
+    select(*f, "ECR1");
+    f->activateWindow();
+    f->ECR_NameEdt->setFocus();
+    QTest::keyClick(f->ECR_NameEdt, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(f->SiteTree->currentItem()->text(0), QStringLiteral("ECR2"));
+    QTest::keyClick(f->ECR_NameEdt, Qt::Key_Up, Qt::ControlModifier);
+    QTest::keyClick(f->ECR_NameEdt, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(f->SiteTree->currentItem()->text(0), QStringLiteral("Net1"));
+    EXPECT_TRUE(f->Pnl_PoS->isVisible());
+    EXPECT_EQ(f->HelpContext, 20);
+}
+
+TEST_F(SiteEditTest, ThePortDialogChangesTheNetworkWithoutMarkingIt)
+{
+    site(oneNetwork(150, 0, {1}));
+    auto f = open();
+    select(*f, "Net1");
+    vt::whenShown(QStringLiteral("ComSet"), [](QWidget *w) {
+        vt::part<QComboBox>(w, "CbBps")->setCurrentIndex(2);
+        vt::part<QPushButton>(w, "OkBtn")->click();
+    });
+    f->Net_CommBtn->click();
+    EXPECT_EQ(f->Tree().roots[0]->children[0]->net->BaudRate, "br9600");
+    EXPECT_FALSE(f->Modified);
+    f->CanBtn->click();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(DialogService::requests().empty());
+
+    // The modem setup sends nothing for an FTP network.
+    site(oneNetwork(200, 3, {1}));
+    auto g = open();
+    select(*g, "Net1");
+    g->Net_ModemSetBtnClick();
+    EXPECT_TRUE(DialogService::requests().empty());
+}
+
+TEST_F(SiteEditTest, TheStatusCheckNamesEveryRegister)
+{
+    const QByteArray original = oneNetwork(150, 0, {1, 2});
+    site(original);
+    auto f = open();
+    select(*f, "Net1");
+    f->Tree().roots[0]->children[0]->children[1]->ecr->Name = "Back";
+    f->Net_StsChkBtn->click();
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests()[0].caption, QStringLiteral("ECR Status Check"));
+    EXPECT_EQ(DialogService::requests()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("ECR1 ..... No Check\nBack ..... No Check\n")})
+        << "the port does not open: no register was checked";
+    EXPECT_EQ(siteBytes(), original);
+    EXPECT_FALSE(hasBackup());
+
+    const SiteNode &net = *f->Tree().roots[0]->children[0];
+    const QList<QByteArray> lines = {"1,1,1,X,1,\"\",\"r.txt\",0,\"ECR Status Check\",1,1",
+                                     "1,1,2,X,1,\"\",\"r.txt\",3,\"ECR Status Check\",1,1",
+                                     "1,1,9,X,1,\"\",\"r.txt\",0,\"ECR Status Check\",1,1", "short,line"};
+    EXPECT_EQ(TEdit_SiteForm::statusCheckText(3, lines, net), QStringLiteral("ECR1 ..... OK\nBack ..... NG\n"));
+}
+
+TEST_F(SiteEditTest, SiteControlShowsTheWindowAndAnswersZero)
+{
+    site(oneNetwork(150, 0, {1}));
+    vt::whenShown(QStringLiteral("Edit_SiteForm"), [](QWidget *w) {
+        vt::part<QLineEdit>(w, "Sit_NameEdt")->setText(QStringLiteral("Renamed"));
+        DialogService::queueButton(QMessageBox::Yes);
+        vt::part<QPushButton>(w, "CanBtn")->click();
+    });
+    EXPECT_EQ(Site_Control(native("site.sgp"), 0), 0);
+    EXPECT_EQ(siteBytes(), oneNetwork(150, 0, {1}));
+}
+
+} // namespace
