@@ -8,6 +8,8 @@
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "app/job/jobcontroller.h"
+#include "app/dialogs/pickupform.h"
+#include "controls/stringgridex.h"
 #include "common/codepage.h"
 #include "common/ui/dialogservice.h"
 #include "editors/keyboard/keyform.h"
@@ -24,6 +26,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -393,6 +396,84 @@ TEST_F(KeyAssign, KelvPluKeysWithoutMenuLevelsAndActivationTakesNewNames)
     EXPECT_EQ(names->count(), before + 1);
     EXPECT_EQ(names->itemText(0), QStringLiteral("RENAMED"));
     EXPECT_EQ(find<QComboBox>(w, "ClerkNoCb")->count(), names->count());
+    w->close();
+    QApplication::processEvents();
+}
+
+TEST_F(KeyAssign, ThePluPickUpOpensOnTheKeysPluAndItsOkStoresTheRow)
+{
+    TEditKeyForm *w = openClassic("AEdit_FlatKey", {"0204:3/000030"});
+    ASSERT_NE(w, nullptr);
+    w->Job().Sheet.at(2, 2).KeyCode = 12;  // PLU key 3
+    click(w, 2, 2);
+    auto *pluNo = find<QComboBox>(w, "PluNoCb");
+    ASSERT_EQ(pluNo->currentText(), QStringLiteral("000030"));
+    int shownRow = -1;
+    QTimer::singleShot(0, [&] {
+        orvik::TPickupForm *f = orvik::PickupForm;
+        ASSERT_NE(f, nullptr);
+        auto *grid = f->findChild<controls::TStringGridEx *>();
+        ASSERT_NE(grid, nullptr);
+        shownRow = grid->Row();
+        // The row of PLU 000050 chosen: its OK stores it.
+        grid->FocusCell(1, pluNo->findText(QStringLiteral("000050")) + 1);
+        f->OkBtnClick();
+    });
+    w->PluPickUp();
+    EXPECT_EQ(shownRow, pluNo->findText(QStringLiteral("000030")) + 1);
+    EXPECT_EQ(pluNo->currentText(), QStringLiteral("000050"));
+    EXPECT_EQ(w->Job().Records.Rec204List.at(2), "000050");
+    w->close();
+    QApplication::processEvents();
+}
+
+TEST_F(KeyAssign, KelvMacroStepsAreStoredWithTheirCodes)
+{
+    useSample(220);
+    // "#108" names the functions a macro step can hold: two of the "#101" keys.
+    const QString pad = path(QStringLiteral("para/S220.PAD"));
+    std::string text = readFile(pad);
+    const std::size_t from = text.find("#108\r\n") + 6;
+    text.replace(from, text.find("#000", from) - from, "$0103,Clear\r\n$0104,Void\r\n");
+    // The macro key has a name of its own, by which the key name combo designates it.
+    text.insert(text.find("#101\r\n") + 6, "$0400,Macro 1\r\n");
+    {
+        QFile f(pad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.data(), qint64(text.size()));
+    }
+    job_ = openSampleJob(220, sampleLines(220));
+    TEditKeyForm *w = openEntry("AEdit_FlatKey");
+    ASSERT_NE(w, nullptr);
+    const keyboard::KeyRanges &r = w->Job().Ranges;
+    std::vector<keyboard::Cell> keys;
+    for (int row = 1; row <= w->Job().Sheet.rows() && keys.size() < 5; ++row)
+        for (int col = 1; col <= w->Job().Sheet.cols() && keys.size() < 5; ++col)
+            if (w->Job().Sheet.at(col, row).Shape == keyboard::ksSingle)
+                keys.push_back({col, row});
+    ASSERT_EQ(keys.size(), 5u);
+    const int codes[] = {r.ArrangeKeyBase, 0x0103, 0x0104, r.PluKeyBase, 0x4003};
+    for (std::size_t i = 0; i < 5; ++i)
+        w->Job().Sheet.at(keys[i].col, keys[i].row).KeyCode = codes[i];
+    click(w, keys[0].col, keys[0].row);
+    ASSERT_TRUE(find<QWidget>(w, "ArrangePanel")->isVisibleTo(w));
+    find<QAbstractButton>(w, "AddBtn")->click();
+    DialogService::clearScript();
+    click(w, keys[1].col, keys[1].row);
+    click(w, keys[2].col, keys[2].row);
+    click(w, keys[3].col, keys[3].row);  // a PLU key
+    click(w, keys[4].col, keys[4].row);  // the code 16387
+    EXPECT_EQ(DialogService::beeps(), 2);
+    auto *steps = find<QListWidget>(w, "ArgRgtLbx");
+    ASSERT_EQ(steps->count(), 2);
+    EXPECT_EQ(steps->item(0)->text(), QStringLiteral("Clear"));
+    find<QAbstractButton>(w, "AddBtn")->click();
+    ASSERT_TRUE(jobs_->File_Save());
+    QApplication::processEvents();
+    std::string want = "5121:1/M0301/0401/";
+    for (int s = 2; s < r.ArrangeSteps; ++s)
+        want += "0000/";
+    EXPECT_EQ(linesOf(job_, "5121:1/"), std::vector<std::string>{want});
     w->close();
     QApplication::processEvents();
 }
