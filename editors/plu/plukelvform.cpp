@@ -202,6 +202,13 @@ TEditPluKelvForm::TEditPluKelvForm(job::EditorHost& host, const job::EditorClass
             prev();
         DataGridClick();
     };
+    // A right click in the grid opens the copy dialog.
+    g->OnMouseDown = [this, prev = g->OnMouseDown](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        if (prev)
+            prev(b, m, x, y);
+        if (b == Qt::RightButton && table_ && Grid()->isEnabled())
+            QMetaObject::invokeMethod(this, [this] { PluCopyBtnClick(130); }, Qt::QueuedConnection);
+    };
     // A heading click reorders the rows under the table's code index.
     g->OnMouseUp = [this, prev = g->OnMouseUp](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
         if (table_)
@@ -515,6 +522,7 @@ void TEditPluKelvForm::showEmptyState(bool empty)
     pages_->setEnabled(!empty);
     pages_->setVisible(!empty);
     delBtn_->setEnabled(!empty);
+    pluCopyBtn_->setEnabled(!empty);
 }
 
 void TEditPluKelvForm::SetInformation()

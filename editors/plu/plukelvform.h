@@ -5,6 +5,7 @@
 
 #include "editors/frame/editorframe.h"
 #include "editors/plu/core/plutable.h"
+#include "editors/plu/pludialogs.h"
 
 #include <array>
 #include <memory>
@@ -18,6 +19,7 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QSpinBox;
+class QStringListModel;
 class QTabBar;
 class QTabWidget;
 class QToolButton;
@@ -49,7 +51,7 @@ bool ColumnPartChosen(const std::string& columnList, char letter, int k);
 // Option 1100's order with the letters of the column setting moved to the front.
 std::string PluFieldOrder(const std::string& option1100, const std::string& columnList);
 
-class TEditPluKelvForm : public EditorFrame {
+class TEditPluKelvForm : public EditorFrame, public PluRangeJobs {
     Q_OBJECT
 public:
     TEditPluKelvForm(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry);
@@ -80,6 +82,16 @@ public:
     const std::vector<std::string>& LookUpPlu1List() const { return lookUpPlu1_; }
     int CheckTopping(int lookUpNo) const;
     void SearchBtnClick();
+
+    // Adding, copying and deleting (the add, copy and delete dialogs).
+    void NewBtnClick();
+    void DelBtnClick();
+    // The copy dialog; widthPerPair 150 from the PLU Copy button, 130 from a right click.
+    void PluCopyBtnClick(int widthPerPair = 150);
+    void AddPluJob(const std::string& start, const std::string& end, bool withData) override;
+    void CopyPluJob(const std::string& start, const std::string& end, const std::string& blockStart) override;
+    void DeletePluJob(const std::string& start, const std::string& end) override;
+    void GoToLastRow();
 
 protected:
     void DispControl() override;
@@ -124,6 +136,8 @@ private:
     void showStockPanel(bool on);
     void stockAlertChanged();
     std::vector<std::string> flagBytes(int row) const;
+    QStringListModel* pluEntries(QObject* parent, int& currentIndex) const;
+    void rowsChanged();
 
     std::unique_ptr<plu::PluTable> table_;
     std::string columnList_;

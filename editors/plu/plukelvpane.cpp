@@ -211,7 +211,7 @@ void TEditPluKelvForm::buildPane()
                              std::pair{&exportBtn_, "ExportBtn"}}) {
         *ptr = new QToolButton(panel5);
         (*ptr)->setObjectName(QString::fromLatin1(name));
-        (*ptr)->setEnabled(false);
+        (*ptr)->setEnabled(ptr == &pluCopyBtn_);
         p5->addWidget(*ptr);
     }
     outer->addWidget(panel5);
@@ -251,6 +251,11 @@ void TEditPluKelvForm::buildPane()
     connect(stockRCb_, &QComboBox::activated, this, [this] { stockRateChanged(); });
     if (searchBtn_)
         connect(searchBtn_, &QToolButton::clicked, this, &TEditPluKelvForm::SearchBtnClick);
+    if (newBtn_)
+        connect(newBtn_, &QToolButton::clicked, this, &TEditPluKelvForm::NewBtnClick);
+    if (delBtn_)
+        connect(delBtn_, &QToolButton::clicked, this, &TEditPluKelvForm::DelBtnClick);
+    connect(pluCopyBtn_, &QToolButton::clicked, this, [this] { PluCopyBtnClick(150); });
 }
 
 }  // namespace editors

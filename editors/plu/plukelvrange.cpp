@@ -1,0 +1,157 @@
+// Adding, copying and deleting large-register PLUs: the Add, Delete and PLU
+// Copy buttons with their dialogs, and the jobs the dialogs run on the PLU
+// table's range engine.
+#include "editors/plu/plukelvform.h"
+
+#include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "common/ui/dialogservice.h"
+#include "controls/stringgridex.h"
+#include "editors/plu/core/plucopyrules.h"
+
+#include <QApplication>
+#include <QStringListModel>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <memory>
+
+namespace editors {
+
+using common::ui::DialogService;
+
+QStringListModel* TEditPluKelvForm::pluEntries(QObject* parent, int& currentIndex) const
+{
+    const controls::GridStore& store = Grid()->Store();
+    const plu::PluContext& ctx = table_->Context();
+    const int r = ctx.ColumnOf('R'), n = ctx.ColumnOf('N');
+    std::vector<std::string> codes, names;
+    codes.reserve(std::size_t(table_->PluCount()));
+    names.reserve(std::size_t(table_->PluCount()));
+    for (int row = 1; row <= table_->PluCount(); ++row) {
+        codes.emplace_back(store.Cell(r, row));
+        names.emplace_back(n > 0 ? std::string(store.Cell(n, row)) : std::string());
+    }
+    currentIndex = CurRow() - 1;
+    return PluEntryModel(parent, codes, names);
+}
+
+void TEditPluKelvForm::NewBtnClick()
+{
+    if (!table_)
+        return;
+    int err = 0;
+    const int capacity = orvik::GetRamOptionPluCount(err);
+    if (capacity < 0 || table_->PluCount() >= capacity) {
+        DialogService::error(this, windowTitle(), Text({10, 901, 105, "PLU memory is full."}));
+        return;
+    }
+    TEditPluAddForm form(this, *this, table_->Context().WidthOf('R'));
+    form.exec();
+}
+
+void TEditPluKelvForm::DelBtnClick()
+{
+    if (!table_ || !Grid()->isEnabled() || table_->PluCount() == 0)
+        return;
+    int index = 0;
+    QStringListModel* entries = pluEntries(nullptr, index);
+    std::unique_ptr<TEditPluCopyForm> form(
+        TEditPluCopyForm::CreateDelete(this, *this, entries, index, table_->Context().WidthOf('R')));
+    entries->setParent(form.get());
+    form->resize(370, form->height());
+    form->exec();
+}
+
+void TEditPluKelvForm::PluCopyBtnClick(int widthPerPair)
+{
+    if (!table_ || !Grid()->isEnabled() || table_->PluCount() == 0)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The current column starts ticked.
+    orvik::jobState().PluCopyPattern = plu::MarkCurrentColumn(orvik::jobState().PluCopyPattern, CurCol());
+    int index = 0;
+    QStringListModel* entries = pluEntries(nullptr, index);
+    std::unique_ptr<TEditPluCopyForm> form(TEditPluCopyForm::CreateCopy(this, *this, TitleList(), entries, index,
+                                                                         table_->Context().WidthOf('R')));
+    entries->setParent(form.get());
+    const int pairs = plu::CheckPairs(int(TitleList().size()));
+    form->resize(widthPerPair * pairs + 377, form->height());
+    QApplication::restoreOverrideCursor();
+    form->exec();
+}
+
+// After rows came or went: the grid, the empty state, the pane and the Information page.
+void TEditPluKelvForm::rowsChanged()
+{
+    Grid()->Changed();
+    const bool empty = table_->PluCount() == 0;
+    showEmptyState(empty);
+    if (!empty) {
+        applyColumns();
+        const int row = std::clamp(CurRow(), 1, table_->PluCount());
+        if (!Grid()->FocusCell(std::max(CurCol(), 1), row) || CurRow() == row)
+            SetDataEdt(row);
+    }
+    SetInformation();
+}
+
+void TEditPluKelvForm::AddPluJob(const std::string& start, const std::string& end, bool withData)
+{
+    if (!table_ || start.empty())
+        return;
+    plu::PluTable::AddResult result;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        result = table_->Add(start, end, withData, CurRow());
+        QApplication::restoreOverrideCursor();
+    }
+    switch (result.Error) {
+    case plu::PluTable::AddError::MemoryFull:
+        DialogService::error(this, windowTitle(), Text({10, 901, 105, "PLU memory is full."}));
+        return;
+    case plu::PluTable::AddError::Invalid:
+        DialogService::error(this, windowTitle(), Text({10, 901, 106, "Invalid PLU Code."}));
+        return;
+    case plu::PluTable::AddError::Duplicate:
+        DialogService::error(this, windowTitle(),
+                             Text({10, 901, 107, "Duplicate PLU Code. ["}) + QString::fromStdString(result.Code) +
+                                 Text({10, 901, 108, "]"}));
+        return;
+    case plu::PluTable::AddError::None:
+        break;
+    }
+    rowsChanged();
+    GoToLastRow();
+}
+
+void TEditPluKelvForm::GoToLastRow()
+{
+    const int last = table_ ? table_->PluCount() : 0;
+    if (last >= 1 && CurRow() < last)
+        Grid()->FocusCell(std::max(CurCol(), 1), last);
+}
+
+void TEditPluKelvForm::DeletePluJob(const std::string& start, const std::string& end)
+{
+    if (!table_)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    table_->Delete(start, end);
+    QApplication::restoreOverrideCursor();
+    rowsChanged();
+}
+
+void TEditPluKelvForm::CopyPluJob(const std::string& start, const std::string& end, const std::string& blockStart)
+{
+    if (!table_)
+        return;
+    std::string pattern = orvik::jobState().PluCopyPattern;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    table_->Copy(start, end, blockStart, pattern, CurRow());
+    QApplication::restoreOverrideCursor();
+    orvik::jobState().PluCopyPattern = pattern;
+    rowsChanged();
+}
+
+}  // namespace editors

@@ -1,0 +1,303 @@
+// Adding, copying and deleting large-register PLUs through the add dialog and
+// the copy and delete dialog, on copies of sample 203.
+#include "editorsfixture.h"
+
+#include "app/core/jobstate.h"
+#include "common/ui/dialogservice.h"
+#include "controls/stringgridex.h"
+#include "editors/plu/core/plucopyrules.h"
+#include "editors/plu/plukelvform.h"
+#include "editors/plu/pludialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using common::ui::DialogService;
+using namespace edtest;
+
+namespace {
+
+// Runs script on the modal dialog the next call opens.
+template <typename T> void onDialog(std::function<void(T*)> script)
+{
+    QTimer::singleShot(0, [script] {
+        T* d = qobject_cast<T*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        script(d);
+        if (d->isVisible())
+            d->reject();
+    });
+}
+
+class PluDialogsTest : public EditorsFixture {
+protected:
+    editors::TEditPluKelvForm* openPlu()
+    {
+        return qobject_cast<editors::TEditPluKelvForm*>(open(QStringLiteral("AEdit_PLU")));
+    }
+    void capacity(int n)
+    {
+        useSample(203, [n](std::string& l) {
+            if (l.rfind("%2000,", 0) == 0)
+                l = "%2000,0_" + std::to_string(n);
+        });
+    }
+    std::vector<QString> errors() const
+    {
+        std::vector<QString> out;
+        for (const auto& r : DialogService::requests())
+            if (r.kind == DialogService::Kind::Message && r.icon == QMessageBox::Critical)
+                out.push_back(r.text);
+        return out;
+    }
+    static std::string code(int n) { return std::string(14 - std::to_string(n).size(), '0') + std::to_string(n); }
+    int col(editors::TEditPluKelvForm* w, char letter) { return w->Table()->Context().ColumnOf(letter); }
+};
+
+}  // namespace
+
+TEST(PluCopyRules, PatternChecksAndBlockStart)
+{
+    EXPECT_EQ(plu::MarkCurrentColumn("1121311", 5), "1111211");
+    EXPECT_EQ(plu::MarkCurrentColumn("111", 1), "211");
+    // The field of the current column; hidden columns not counted.
+    EXPECT_EQ(plu::PreselectedField("1311211"), 3);
+    EXPECT_EQ(plu::PreselectedField("2111"), 0);
+    EXPECT_EQ(plu::PreselectedField("1111"), 0);
+    // Field 27 is the first of the third pair.
+    EXPECT_EQ(plu::CheckPlaceOf(27).Col, 4);
+    EXPECT_EQ(plu::CheckPlaceOf(27).Row, 1);
+    EXPECT_EQ(plu::CheckPlaceOf(13).Row, 13);
+    EXPECT_EQ(plu::CheckGridColumns(13), 4);
+    EXPECT_EQ(plu::CheckPairs(14), 2);
+    // Ticks back at their columns around the hidden ones.
+    EXPECT_EQ(plu::RebuildCopyPattern("1331121", {false, true, false, true}), "1331212");
+    std::vector<bool> many(27, false);
+    many[26] = true;
+    EXPECT_EQ(plu::RebuildCopyPattern(std::string(29, '1'), many)[27], '2');
+
+    struct Case { const char *start, *end, *block; bool inside; };
+    for (const Case& c : {Case{"10", "50", "30", true}, Case{"10", "50", "10", true}, Case{"10", "50", "50", true},
+                          Case{"50", "10", "30", true}, Case{"10", "50", "60", false}, Case{"50", "10", "9", false},
+                          Case{"00000000000010", "50", "0030", true},
+                          Case{"99999999999990", "99999999999999", "99999999999995", true},
+                          Case{"99999999999990", "99999999999999", "4294967296", false}})
+        EXPECT_EQ(plu::BlockStartInRange(c.start, c.end, c.block), c.inside) << c.start << " " << c.end << " " << c.block;
+    EXPECT_EQ(plu::TypedCode("200", 14), "00000000000200");
+    EXPECT_EQ(plu::TypedCode("2x", 14), "");
+    EXPECT_EQ(plu::EntryCode("00000000000010 PLU 1"), "00000000000010");
+}
+
+TEST_F(PluDialogsTest, AddDialogAddsASingleCodeAndStaysOpen)
+{
+    const QString job = openSampleJob(203, sampleLines(203));
+    editors::TEditPluKelvForm* w = openPlu();
+    ASSERT_NE(w, nullptr);
+    onDialog<editors::TEditPluAddForm>([](editors::TEditPluAddForm* d) {
+        auto* st = d->findChild<QLineEdit*>(QStringLiteral("PluCdSt"));
+        EXPECT_EQ(st->maxLength(), 14);
+        QTest::keyClicks(st, QStringLiteral("2a5"));
+        EXPECT_EQ(st->text(), QStringLiteral("25"));
+        d->findChild<QCheckBox*>(QStringLiteral("DefaultCh"))->setChecked(false);
+        d->findChild<QRadioButton*>(QStringLiteral("RngRadio"))->click();
+        d->findChild<QRadioButton*>(QStringLiteral("SngRadio"))->click();
+        d->findChild<QPushButton*>(QStringLiteral("OkBtn"))->click();
+        EXPECT_TRUE(st->text().isEmpty());
+        EXPECT_TRUE(d->findChild<QLineEdit*>(QStringLiteral("PluCdEd"))->text().isEmpty());
+        EXPECT_FALSE(d->findChild<QCheckBox*>(QStringLiteral("DefaultCh"))->isChecked());
+        EXPECT_TRUE(d->findChild<QRadioButton*>(QStringLiteral("SngRadio"))->isChecked());
+        EXPECT_TRUE(d->isVisible());
+    });
+    w->NewBtnClick();
+    ASSERT_EQ(w->Table()->PluCount(), 11);
+    const int row = w->Table()->RowOfCode(code(25));
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(w->Table()->Status(row), "81");
+    EXPECT_EQ(w->CurRow(), row);
+    jobs_->File_Save();
+    const std::vector<std::string> lines = linesOf(job, "9010:R" + code(25));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\tN" + code(25) + "\t"), std::string::npos) << lines[0];
+    EXPECT_EQ(child<QLabel>(w, "InfoLb2")->text(), QStringLiteral("Number of used PLUs : 11 "));
+}
+
+TEST_F(PluDialogsTest, AddRefusesFullMemoryDuplicatesAndZero)
+{
+    capacity(20);
+    openSampleJob(203, sampleLines(203));
+    editors::TEditPluKelvForm* w = openPlu();
+    ASSERT_NE(w, nullptr);
+    w->AddPluJob("11", "21", false);
+    w->AddPluJob("11", "13", false);
+    ASSERT_EQ(w->Table()->PluCount(), 13);
+    w->AddPluJob("14", "20", false);
+    w->AddPluJob("0", "", false);
+    EXPECT_EQ(w->Table()->PluCount(), 13);
+    EXPECT_EQ(errors(), (std::vector<QString>{QStringLiteral("PLU memory is full."),
+                                              QStringLiteral("Duplicate PLU Code. [00000000000020]"),
+                                              QStringLiteral("Invalid PLU Code.")}));
+    // At capacity the Add button reports a full memory without a dialog.
+    w->AddPluJob("14", "19", false);
+    ASSERT_EQ(w->Table()->PluCount(), 19);
+    w->AddPluJob("31", "", false);
+    ASSERT_EQ(w->Table()->PluCount(), 20);
+    w->NewBtnClick();
+    EXPECT_EQ(errors().back(), QStringLiteral("PLU memory is full."));
+}
+
+TEST_F(PluDialogsTest, DeleteWritesDeletionAndDropsCaptionLine)
+{
+    std::vector<std::string> lines = sampleLines(203);
+    lines.push_back("9011:R00000000000030\tVFC\tW00\tXCAPTION");
+    const QString job = openSampleJob(203, lines);
+    editors::TEditPluKelvForm* w = openPlu();
+    ASSERT_NE(w, nullptr);
+    w->Grid()->FocusCell(2, 3);
+    DialogService::queueButton(QMessageBox::Yes);
+    onDialog<editors::TEditPluCopyForm>([](editors::TEditPluCopyForm* d) {
+        EXPECT_EQ(d->Mode, 1);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Delete PLU"));
+        EXPECT_EQ(d->findChild<QComboBox*>(QStringLiteral("PluStCb"))->currentText(), QStringLiteral("00000000000030 PLU 3"));
+        d->findChild<QPushButton*>(QStringLiteral("OkBtn"))->click();
+        EXPECT_EQ(d->StartCode, "00000000000030");
+        EXPECT_EQ(d->EndCode, "00000000000030");
+    });
+    const std::string pattern = orvik::jobState().PluCopyPattern;
+    w->DelBtnClick();
+    EXPECT_EQ(orvik::jobState().PluCopyPattern, pattern);
+    EXPECT_EQ(w->Table()->PluCount(), 9);
+    EXPECT_EQ(w->Table()->RowOfCode(code(30)), -1);
+    jobs_->File_Save();
+    EXPECT_TRUE(linesOf(job, "9010:R" + code(30)).empty());
+    EXPECT_TRUE(linesOf(job, "9011:R" + code(30)).empty());
+    const std::string edf = readFile(job);
+    EXPECT_EQ(edf.substr(edf.size() - 5), std::string("\x1a") + "0203");
+    QString sed = job;
+    sed.replace(QStringLiteral(".edf"), QStringLiteral(".sed"));
+    EXPECT_NE(readFile(sed).find("9010:V" + code(30)), std::string::npos);
+
+    // Deleting every PLU leaves a disabled grid with its headings; the save writes the deletions.
+    w->DeletePluJob("1", "99999999999999");
+    EXPECT_EQ(w->Table()->PluCount(), 0);
+    EXPECT_FALSE(w->Grid()->isEnabled());
+    EXPECT_FALSE(child<QWidget>(w, "DelBtn")->isEnabled());
+    EXPECT_EQ(w->Grid()->Cells(col(w, 'N'), 0), QStringLiteral("PLU Name"));
+    jobs_->File_Save();
+    EXPECT_TRUE(linesOf(job, "9010:R").empty());
+    int deletions = 0;
+    for (const std::string& l : linesOf(sed, "9010:V"))
+        deletions += l.size() > 0;
+    EXPECT_EQ(deletions, 10);
+}
+
+TEST_F(PluDialogsTest, BlockCopyThroughTheDialog)
+{
+    const QString job = openSampleJob(203, sampleLines(203));
+    editors::TEditPluKelvForm* w = openPlu();
+    ASSERT_NE(w, nullptr);
+    w->Grid()->FocusCell(col(w, 'N'), 1);
+    onDialog<editors::TEditPluCopyForm>([&](editors::TEditPluCopyForm* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("PLU Contents Copy"));
+        // PLU Name, the current column, starts ticked.
+        EXPECT_TRUE(d->Ticked(1));
+        EXPECT_FALSE(d->Ticked(2));
+        d->findChild<QRadioButton*>(QStringLiteral("RngRadio"))->click();
+        d->findChild<QComboBox*>(QStringLiteral("PluStCb"))->setCurrentIndex(0);
+        d->findChild<QComboBox*>(QStringLiteral("PluEdCb"))->setCurrentIndex(2);
+        d->findChild<QCheckBox*>(QStringLiteral("BlockCopyCh"))->click();
+        EXPECT_FALSE(d->findChild<QRadioButton*>(QStringLiteral("SngRadio"))->isEnabled());
+        auto* start = d->findChild<QComboBox*>(QStringLiteral("CopyStCb"));
+        // Inside the range: the message, the dialog stays.
+        for (const char* typed : {"20", "10", "30"}) {
+            start->setEditText(QString::fromLatin1(typed));
+            d->findChild<QPushButton*>(QStringLiteral("OkBtn"))->click();
+            EXPECT_TRUE(d->isVisible()) << typed;
+        }
+        EXPECT_EQ(errors().size(), 3u);
+        start->setEditText(QStringLiteral("200"));
+        d->findChild<QPushButton*>(QStringLiteral("OkBtn"))->click();
+        EXPECT_EQ(d->BlockCopyStart, code(200));
+    });
+    w->PluCopyBtnClick();
+    EXPECT_EQ(w->Table()->PluCount(), 31);
+    jobs_->File_Save();
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<std::string> l = linesOf(job, "9010:R" + code(200 + i));
+        ASSERT_EQ(l.size(), 1u);
+        EXPECT_NE(l[0].find("\tNPLU " + std::to_string(i + 1) + "\t"), std::string::npos) << l[0];
+    }
+    const std::vector<std::string> l = linesOf(job, "9010:R" + code(203));
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_NE(l[0].find("\tN" + code(203) + "\t"), std::string::npos) << l[0];
+}
+
+TEST_F(PluDialogsTest, CopyDialogChecksAndPattern)
+{
+    openSampleJob(203, sampleLines(203));
+    editors::TEditPluKelvForm* w = openPlu();
+    ASSERT_NE(w, nullptr);
+    // Opened on Std Prices 2: exactly that price is ticked.
+    const int p2 = col(w, 'P') + 1;
+    w->Grid()->FocusCell(p2, 2);
+    onDialog<editors::TEditPluCopyForm>([&](editors::TEditPluCopyForm* d) {
+        for (int k = 1; k <= d->OfferedCount(); ++k)
+            EXPECT_EQ(d->Ticked(k), k == p2 - 1) << k;
+        EXPECT_GE(d->OfferedCount(), 27);
+        // The 27th offered field: first of the third pair; its tick marks grid column 28.
+        d->CheckGridClick(4, 1, 4, 1);
+        EXPECT_TRUE(d->Ticked(27));
+        d->CheckGridClick(p2 - 1 > 13 ? 2 : 0, (p2 - 2) % 13 + 1, p2 - 1 > 13 ? 2 : 0, (p2 - 2) % 13 + 1);
+        EXPECT_FALSE(d->Ticked(p2 - 1));
+        // Single PLU after Block Copy had been ticked.
+        d->findChild<QRadioButton*>(QStringLiteral("RngRadio"))->click();
+        d->findChild<QCheckBox*>(QStringLiteral("BlockCopyCh"))->click();
+        d->findChild<QCheckBox*>(QStringLiteral("BlockCopyCh"))->click();
+        d->findChild<QRadioButton*>(QStringLiteral("SngRadio"))->click();
+        d->findChild<QComboBox*>(QStringLiteral("PluStCb"))->setCurrentIndex(4);
+        d->findChild<QPushButton*>(QStringLiteral("OkBtn"))->click();
+        EXPECT_EQ(d->StartCode, code(50));
+        EXPECT_EQ(d->EndCode, code(50));
+        EXPECT_EQ(d->BlockCopyStart, "");
+    });
+    w->PluCopyBtnClick();
+    const std::string& pattern = orvik::jobState().PluCopyPattern;
+    ASSERT_GE(pattern.size(), 28u);
+    EXPECT_EQ(pattern[27], '1');   // copied, then back to "1"
+    EXPECT_EQ(w->Table()->Status(5), "1");
+
+    // The All box; hidden columns keep their "3".
+    orvik::jobState().PluColumnList = "RNP1";
+    editors::TEditPluKelvForm* w2 = nullptr;
+    DialogService::queueButton(QMessageBox::No);
+    w->close();
+    QCoreApplication::processEvents();
+    w2 = openPlu();
+    ASSERT_NE(w2, nullptr);
+    const std::string before = orvik::jobState().PluCopyPattern;
+    EXPECT_EQ(before.substr(0, 6), "111113");
+    w2->Grid()->FocusCell(2, 1);
+    onDialog<editors::TEditPluCopyForm>([&](editors::TEditPluCopyForm* d) {
+        EXPECT_EQ(d->OfferedCount(), 4);
+        d->CheckGridClick(0, 0, 0, 0);
+        for (int k = 1; k <= 4; ++k)
+            EXPECT_TRUE(d->Ticked(k));
+        d->findChild<QComboBox*>(QStringLiteral("PluStCb"))->setCurrentIndex(1);
+        d->findChild<QPushButton*>(QStringLiteral("OkBtn"))->click();
+    });
+    w2->PluCopyBtnClick();
+    const std::string after = orvik::jobState().PluCopyPattern;
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i] == '3', before[i] == '3') << i;
+    orvik::jobState().PluColumnList.clear();
+}
