@@ -3,6 +3,8 @@
 #include "app/job/editorbase.h"
 #include "editors/keyboard/keyform.h"
 #include "editors/masters/clerkform.h"
+#include "editors/masters/groupform.h"
+#include "editors/masters/mediaform.h"
 #include "editors/plu/plukelvform.h"
 #include "editors/plu/plumodifierkelvform.h"
 #include "editors/plu/rpluform.h"
@@ -53,6 +55,9 @@ void RegisterEditors()
     for (const LookUpTableClass& t : LookUpTableClasses())
         job::SetEditorFactory(t.ClassName, &TEditLookUpForm::Create);
     job::SetEditorFactory("TEditClerkForm", &TEditClerkForm::Create);
+    job::SetEditorFactory("TEditMediaForm", &TEditMediaForm::Create);
+    for (const GroupClass& g : GroupClasses())
+        job::SetEditorFactory(g.ClassName, &TEditGroupForm::Create);
 }
 
 }  // namespace editors

@@ -298,6 +298,8 @@ def classic_params(model, name, vesh3):
         # PLU and look-up keys from the bases the split key record reads back
         p[1200] = "257,120"
         p[1204] = "513,20"
+        # The media editor's exchange rate decimals
+        p[1301] = "4"
     return p
 
 def large_params(model, name):

@@ -59,6 +59,15 @@ MasterLine emptyLine(const TPresetDat& data, const std::vector<ParaField>& field
     return line;
 }
 
+void defaultFlags(MasterLine& line, const std::vector<ParaField>& fields, const std::vector<MasterLetter>& letters)
+{
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (const MasterLetter* s = FindMasterLetter(letters, fields[i].Letter); s && s->Codec == MasterCodec::FlagHex)
+            for (std::string& v : line.Values[i])
+                if (v.empty())
+                    v = "00";
+}
+
 // Fills field i of line from the text after a field's letter; next is the
 // first value not filled yet (a repeated letter goes on from there).
 void fillField(MasterLine& line, size_t i, const ParaField& f, const MasterLetter* spec, std::string_view value,
@@ -70,14 +79,14 @@ void fillField(MasterLine& line, size_t i, const ParaField& f, const MasterLette
     const MasterLetter plain{f.Letter};
     const MasterLetter& s = spec ? *spec : plain;
     std::vector<std::string> pieces;
-    if (s.Codec == MasterCodec::Name)
+    if (MasterSingleColumn(s, f) && !s.Slashed)
         pieces.emplace_back(value);
     else
         pieces = splitSlash(value);
     for (const std::string& p : pieces) {
         if (next >= line.Values[i].size())
             break;  // beyond the field's Count: dropped
-        line.Values[i][next++] = MasterCellFromValue(s, f.Width, p, ctx);
+        line.Values[i][next++] = MasterCellFromValue(s, f, p, ctx);
     }
 }
 
@@ -91,25 +100,41 @@ const MasterLetter* FindMasterLetter(const std::vector<MasterLetter>& letters, c
     return nullptr;
 }
 
-std::string MasterCellFromValue(const MasterLetter& spec, int width, std::string_view value,
+bool MasterSingleColumn(const MasterLetter& spec, const ParaField& field)
+{
+    return spec.Single || field.Count <= 1 || spec.Codec == MasterCodec::Name || spec.Codec == MasterCodec::NameBare
+           || spec.Codec == MasterCodec::CountDecimals;
+}
+
+std::string MasterCellFromValue(const MasterLetter& spec, const ParaField& field, std::string_view value,
                                 const MasterCodecContext& ctx)
 {
-    (void)width;
     std::string text(value);
     switch (spec.Codec) {
-    case MasterCodec::Name: return EcrToPcText(value);
+    case MasterCodec::Name:
+    case MasterCodec::NameBare: return EcrToPcText(value);
+    case MasterCodec::CountDecimals: {
+        if (const size_t sep = text.find(ctx.Separator); sep != std::string::npos)
+            text.erase(sep, 1);
+        else if (const size_t dot = text.find('.'); dot != std::string::npos)
+            text.erase(dot, 1);
+        common::FormatDecimalText(text, std::max(field.Count, 0), ctx.Separator);
+        return text;
+    }
     case MasterCodec::Decimals: common::FormatDecimalText(text, spec.Decimals, ctx.Separator); return text;
     case MasterCodec::Price: common::FormatPriceText(text, ctx.PriceWidth, ctx.PriceDecimals, ctx.Separator); return text;
     case MasterCodec::FlagHex: return NormalizeFlagValue(value);
     case MasterCodec::AsRead:
-    case MasterCodec::ZeroPad: break;
+    case MasterCodec::ZeroPad:
+    case MasterCodec::ZeroWhenEmpty: break;
     }
     return text;
 }
 
-std::string MasterValueFromCell(const MasterLetter& spec, int width, std::string_view cell,
+std::string MasterValueFromCell(const MasterLetter& spec, const ParaField& field, std::string_view cell,
                                 const MasterCodecContext& ctx)
 {
+    const int width = field.Width;
     std::string text(cell);
     switch (spec.Codec) {
     case MasterCodec::Name: {
@@ -118,8 +143,26 @@ std::string MasterValueFromCell(const MasterLetter& spec, int width, std::string
             data.append(size_t(width) - data.size(), ' ');
         return data;
     }
+    case MasterCodec::NameBare: return PcToEcrText(cell);
     case MasterCodec::Decimals: common::RightAlignDigits(text, std::max(width + spec.WidthAdjust, 0)); return text;
-    case MasterCodec::Price: common::UnformatPriceText(text, ctx.PriceWidth, ctx.Separator); return text;
+    case MasterCodec::CountDecimals: {
+        // The digits of the cell with Count decimals ("12.5" with 2: "1250").
+        std::string whole = text, fraction;
+        size_t sep = text.find(ctx.Separator);
+        if (sep == std::string::npos)
+            sep = text.find('.');
+        if (sep != std::string::npos) {
+            whole = text.substr(0, sep);
+            fraction = text.substr(sep + 1);
+        }
+        const size_t decimals = size_t(std::max(field.Count, 0));
+        fraction.resize(decimals, '0');
+        text = whole + fraction;
+        common::RightAlignDigits(text, std::max(width, 0));
+        return text;
+    }
+    case MasterCodec::Price: common::RightAlignDigits(text, std::max(width, 0)); return text;
+    case MasterCodec::ZeroWhenEmpty: return text.empty() ? std::string("0") : text;
     case MasterCodec::AsRead:
     case MasterCodec::ZeroPad:
     case MasterCodec::FlagHex: break;
@@ -178,9 +221,10 @@ std::vector<MasterColumn> MasterColumnPlan(std::vector<ParaField>& fields, std::
             if (f.Extra >= 0)
                 break;  // a letter named twice keeps its first columns
             f.Extra = int(plan.size()) + 1;
-            const int count = std::max(f.Count, 1);
+            const int count = MasterSingleColumn(*spec, f) ? 1 : std::max(f.Count, 1);
             for (int v = 1; v <= count; ++v)
-                plan.push_back({int(i), letter, count > 1 ? v : 0, spec->HeadingItem, spec->Heading, spec->Align});
+                plan.push_back({int(i), letter, count > 1 ? v : 0, spec->HeadingItem, spec->Heading, spec->Align,
+                                spec->HeadingForm});
             break;
         }
     }
@@ -205,6 +249,7 @@ MasterLine ReadMasterLine(const TPresetDat& data, const std::vector<ParaField>& 
             break;
         }
     }
+    defaultFlags(line, fields, letters);
     return line;
 }
 
@@ -217,25 +262,32 @@ MasterLine ReadMasterLineByPosition(const TPresetDat& data, const std::vector<Pa
         size_t next = 0;
         fillField(line, i, fields[i], FindMasterLetter(letters, fields[i].Letter), parts[i].substr(1), ctx, next);
     }
+    defaultFlags(line, fields, letters);
     return line;
 }
 
 std::string WriteMasterData(const std::vector<ParaField>& fields, const std::vector<MasterLetter>& letters,
-                            const MasterLine& line, const MasterCodecContext& ctx)
+                            const MasterLine& line, const MasterCodecContext& ctx,
+                            const std::vector<MasterFieldOverride>* overrides)
 {
     std::string out;
     bool first = true;
     for (size_t i = 0; i < fields.size(); ++i) {
         const ParaField& f = fields[i];
         const MasterLetter* spec = FindMasterLetter(letters, f.Letter);
+        const MasterFieldOverride* over = overrides && i < overrides->size() ? &(*overrides)[i] : nullptr;
         std::string text;
-        if (spec && f.Extra >= 0 && i < line.Values.size()) {
+        if (over && over->How == MasterFieldOverride::Omit) {
+            continue;
+        } else if (over && over->How == MasterFieldOverride::Text) {
+            text = over->Value;
+        } else if (spec && f.Extra >= 0 && i < line.Values.size()) {
             const std::vector<std::string>& values = line.Values[i];
-            if (spec->Codec == MasterCodec::Name) {
-                text = MasterValueFromCell(*spec, f.Width, values.empty() ? std::string() : values[0], ctx);
+            if (MasterSingleColumn(*spec, f) && !spec->Slashed) {
+                text = MasterValueFromCell(*spec, f, values.empty() ? std::string() : values[0], ctx);
             } else {
                 for (const std::string& v : values) {
-                    text += MasterValueFromCell(*spec, f.Width, v, ctx);
+                    text += MasterValueFromCell(*spec, f, v, ctx);
                     if (spec->Slashed)
                         text += '/';
                 }
@@ -315,6 +367,40 @@ uint8_t RebuildFlagByte(uint8_t old, const std::array<bool, 8>& checked, const s
         if (on)
             v |= bit;
     }
+    return v;
+}
+
+// ---- group stock ------------------------------------------------------------------
+
+std::string GroupStockValue(std::string_view cell, int count, bool largeSeries, char separator)
+{
+    std::string v(cell);
+    std::string t = v;
+    size_t sep = t.find(separator);
+    if (sep == std::string::npos && separator != '.')
+        sep = t.find('.');
+    if (sep != std::string::npos)
+        t.erase(sep, 1);
+    const std::optional<int> n = common::DecimalValue(t, true);
+    if (largeSeries) {
+        if (!n || *n == 0)
+            return v;
+        if (int(t.size()) < count)
+            t.insert(0, size_t(count) - t.size(), '0');
+        return t;
+    }
+    // The file always takes "." whatever the separator typed.
+    for (char& c : v)
+        if (c == separator)
+            c = '.';
+    if (!n || *n == 0)
+        return v;
+    if (!v.empty() && v[0] == '-')
+        v[0] = '+';
+    else if (!v.empty() && v[0] == '+')
+        v[0] = '-';
+    else
+        v.insert(0, 1, '-');
     return v;
 }
 

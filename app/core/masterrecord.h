@@ -25,7 +25,12 @@ enum class MasterCodec {
     Name,      // one value: register codes <-> PC text, blank-padded to Width
     Decimals,  // implied decimals: "1250" <-> "12.50"; written right-aligned
     Price,     // the job's price format; written as its digits
-    FlagHex,   // flag bytes: two upper-case hexadecimal digits ("00" when not hex)
+    FlagHex,   // flag bytes: two upper-case hexadecimal digits ("00" when not hex
+               //   or missing)
+    NameBare,  // as Name, not padded
+    ZeroWhenEmpty,  // as read; an empty cell is written "0"
+    CountDecimals,  // Count implied decimals (separator in the value dropped
+                    //   first); written right-aligned to Width
 };
 
 // One letter an editor knows.
@@ -38,6 +43,8 @@ struct MasterLetter {
     int HeadingItem = 0;    // text-table item of the grid heading
     const char* Heading = "";
     int Align = 0;          // 0 left, 1 right, 2 centred
+    bool Single = false;    // one column whatever the field's Count
+    int HeadingForm = 0;    // text-table form of the heading (0: the editor's)
 };
 
 // Conversion context of the codecs (the job's separator and price format).
@@ -50,10 +57,12 @@ struct MasterCodecContext {
 const MasterLetter* FindMasterLetter(const std::vector<MasterLetter>& letters, char letter);
 
 // A value of the line as the grid shows it, and a cell as the line stores it.
-std::string MasterCellFromValue(const MasterLetter& spec, int width, std::string_view value,
+std::string MasterCellFromValue(const MasterLetter& spec, const ParaField& field, std::string_view value,
                                 const MasterCodecContext& ctx);
-std::string MasterValueFromCell(const MasterLetter& spec, int width, std::string_view cell,
+std::string MasterValueFromCell(const MasterLetter& spec, const ParaField& field, std::string_view cell,
                                 const MasterCodecContext& ctx);
+// Whether a letter's field takes one column (names, single-value letters).
+bool MasterSingleColumn(const MasterLetter& spec, const ParaField& field);
 // Typed digits as the cell keeps them: zero-padded on the left to width.
 std::string ZeroPadDigits(std::string_view text, int width);
 // A flag value as read: at least two upper-case hexadecimal digits; "00"
@@ -72,6 +81,7 @@ struct MasterColumn {
     int HeadingItem = 0;  // heading: text-table item and built-in text,
     std::string Heading;  //   followed by Value when it is not 0
     int Align = 0;
+    int HeadingForm = 0;  // 0: the editor's form
 };
 
 // For each letter of order, the first layout field of that letter that the
@@ -103,12 +113,19 @@ MasterLine ReadMasterLine(const TPresetDat& data, const std::vector<ParaField>& 
 MasterLine ReadMasterLineByPosition(const TPresetDat& data, const std::vector<ParaField>& fields,
                                     const std::vector<MasterLetter>& letters, const MasterCodecContext& ctx);
 
+// What an editor writes for a field instead of the rule below.
+struct MasterFieldOverride {
+    enum Kind { Default, Text, Omit } How = Default;
+    std::string Value;   // Text: written after the letter
+};
+
 // The data of a row ("n/" not included): fields in layout order joined by
 // TAB. A field with a column (Extra >= 0) and a known letter is written
 // from values; any other field keeps its text as read (Raw) when the line
-// had it and is left out otherwise.
+// had it and is left out otherwise. overrides (by field index) replace it.
 std::string WriteMasterData(const std::vector<ParaField>& fields, const std::vector<MasterLetter>& letters,
-                            const MasterLine& line, const MasterCodecContext& ctx);
+                            const MasterLine& line, const MasterCodecContext& ctx,
+                            const std::vector<MasterFieldOverride>* overrides = nullptr);
 // "CCCC:n/data".
 std::string MasterRecordLine(int code, int recNo, std::string_view data);
 
@@ -131,6 +148,15 @@ FlagTexts MasterFlagTexts(const std::vector<std::string>& section, int tab, bool
 uint8_t FlagByteOf(std::string_view cell);
 // The byte from the ticks: an item that cannot be ticked keeps its bit.
 uint8_t RebuildFlagByte(uint8_t old, const std::array<bool, 8>& checked, const std::array<bool, 8>& tickable);
+
+// ---- group stock ------------------------------------------------------------------
+
+// The stock quantity entered ("+2.500", "-1.25", "3.000") as the register
+// takes it. Large registers: the first separator dropped and zeros put in
+// front up to count characters ("0+2500"); option-1180 models: the sign
+// inverted, the separator written as ".". A zero or non-numeric quantity is
+// written as entered (the separator as "." on option-1180 models).
+std::string GroupStockValue(std::string_view cell, int count, bool largeSeries, char separator);
 
 // ---- name lists ------------------------------------------------------------------
 

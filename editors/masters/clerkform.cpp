@@ -67,22 +67,6 @@ int cellNumber(const std::string& cell)
     return v.value_or(0);
 }
 
-controls::TVornNumericEdit* numericEdit(QWidget* parent, const char* name, int decimals, double maxValue)
-{
-    auto* e = new controls::TVornNumericEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDecimals(decimals);
-    e->setMaxValue(maxValue);
-    return e;
-}
-
-QLabel* label(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
 }  // namespace
 
 // ---- the secret code prompt ----------------------------------------------------
@@ -94,9 +78,9 @@ TEditScodeForm::TEditScodeForm(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("EditScodeForm"));
     setWindowTitle(QStringLiteral("Secret Clerk/Cashier Code"));
     auto* layout = new QVBoxLayout(this);
-    eslabel_ = label(this, "Eslabel");
+    eslabel_ = TMasterForm::MakeLabel(this, "Eslabel");
     eslabel_->setAlignment(Qt::AlignCenter);
-    scodeEnt_ = numericEdit(this, "ScodeEnt", 0, 9999);
+    scodeEnt_ = TMasterForm::MakeNumericEdit(this, "ScodeEnt", 0, 9999);
     scodeEnt_->setMaxLength(4);
     okbtn_ = new QPushButton(this);
     okbtn_->setObjectName(QStringLiteral("Okbtn"));
@@ -191,18 +175,18 @@ TEditClerkForm::TEditClerkForm(job::EditorHost& host, const job::EditorClass& cl
 
     // Setup.
     auto* s = new QVBoxLayout(setup_);
-    secretNoLb_ = label(setup_, "SecretNoLb");
-    secretNoEdt_ = numericEdit(setup_, "SecretNoEdt", 0, 9999);
+    secretNoLb_ = MakeLabel(setup_, "SecretNoLb");
+    secretNoEdt_ = MakeNumericEdit(setup_, "SecretNoEdt", 0, 9999);
     secretNoEdt_->installEventFilter(this);
-    clkNameLb_ = label(setup_, "ClkNameLb");
+    clkNameLb_ = MakeLabel(setup_, "ClkNameLb");
     clkNameEdt_ = MakeNameEdit('N', setup_, "ClkNameEdt", "DbBtn", &dbBtn_);
-    clkNameDpLb_ = label(setup_, "ClkNameDpLb");
+    clkNameDpLb_ = MakeLabel(setup_, "ClkNameDpLb");
     clkNameEdt2_ = MakeNameEdit('U', setup_, "ClkNameEdt2", "Db2Btn", &db2Btn_);
-    clkCrdLb_ = label(setup_, "ClkCrdLb");
+    clkCrdLb_ = MakeLabel(setup_, "ClkCrdLb");
     clkCrdEdt_ = new QLineEdit(setup_);
     clkCrdEdt_->setObjectName(QStringLiteral("ClkCrdEdt"));
-    clkKeyLb_ = label(setup_, "ClkKeyLb");
-    clkKeyEdt_ = numericEdit(setup_, "ClkKeyEdt", 0, 98);
+    clkKeyLb_ = MakeLabel(setup_, "ClkKeyLb");
+    clkKeyEdt_ = MakeNumericEdit(setup_, "ClkKeyEdt", 0, 98);
     auto row = [](QWidget* edit, QWidget* button) {
         auto* h = new QHBoxLayout;
         h->addWidget(edit, 1);
@@ -225,10 +209,10 @@ TEditClerkForm::TEditClerkForm(job::EditorHost& host, const job::EditorClass& cl
 
     // Security.
     auto* sec = new QVBoxLayout(security_);
-    repSecuLb_ = label(security_, "RepSecuLb");
-    repSecuEdt_ = numericEdit(security_, "RepSecuEdt", 0, 8);
-    prgSecuLb_ = label(security_, "PrgSecuLb");
-    prgSecuEdt_ = numericEdit(security_, "PrgSecuEdt", 0, 8);
+    repSecuLb_ = MakeLabel(security_, "RepSecuLb");
+    repSecuEdt_ = MakeNumericEdit(security_, "RepSecuEdt", 0, 8);
+    prgSecuLb_ = MakeLabel(security_, "PrgSecuLb");
+    prgSecuEdt_ = MakeNumericEdit(security_, "PrgSecuEdt", 0, 8);
     for (QWidget* w : {static_cast<QWidget*>(repSecuLb_), static_cast<QWidget*>(repSecuEdt_),
                        static_cast<QWidget*>(prgSecuLb_), static_cast<QWidget*>(prgSecuEdt_)})
         sec->addWidget(w);
@@ -238,7 +222,7 @@ TEditClerkForm::TEditClerkForm(job::EditorHost& host, const job::EditorClass& cl
         return c;
     };
     for (int i = 0; i < 4; ++i) {
-        jobCdLb_[size_t(i)] = label(security_, QStringLiteral("JobCd%1Lb").arg(i + 1).toLatin1().constData());
+        jobCdLb_[size_t(i)] = MakeLabel(security_, QStringLiteral("JobCd%1Lb").arg(i + 1).toLatin1().constData());
         jobCode_[size_t(i)] = combo(security_, QStringLiteral("JobCode%1").arg(i + 1));
         sec->addWidget(jobCdLb_[size_t(i)]);
         sec->addWidget(jobCode_[size_t(i)]);
@@ -247,18 +231,18 @@ TEditClerkForm::TEditClerkForm(job::EditorHost& host, const job::EditorClass& cl
 
     // Others.
     auto* oth = new QVBoxLayout(others_);
-    comRateLb_ = label(others_, "ComRateLb");
-    comRateEdt_ = numericEdit(others_, "ComRateEdt", 2, 1e12);
+    comRateLb_ = MakeLabel(others_, "ComRateLb");
+    comRateEdt_ = MakeNumericEdit(others_, "ComRateEdt", 2, 1e12);
     oth->addWidget(comRateLb_);
     oth->addWidget(comRateEdt_);
     for (int i = 0; i < 4; ++i) {
-        payRateLb_[size_t(i)] = label(others_, QStringLiteral("PayRate%1Lb").arg(i + 1).toLatin1().constData());
+        payRateLb_[size_t(i)] = MakeLabel(others_, QStringLiteral("PayRate%1Lb").arg(i + 1).toLatin1().constData());
         payRate_[size_t(i)] = combo(others_, QStringLiteral("PayRate%1").arg(i + 1));
         oth->addWidget(payRateLb_[size_t(i)]);
         oth->addWidget(payRate_[size_t(i)]);
     }
     for (int i = 0; i < 4; ++i) {
-        gracePLb_[size_t(i)] = label(others_, QStringLiteral("GraceP%1Lb").arg(i + 1).toLatin1().constData());
+        gracePLb_[size_t(i)] = MakeLabel(others_, QStringLiteral("GraceP%1Lb").arg(i + 1).toLatin1().constData());
         graceP_[size_t(i)] = combo(others_, QStringLiteral("GraceP%1").arg(i + 1));
         oth->addWidget(gracePLb_[size_t(i)]);
         oth->addWidget(graceP_[size_t(i)]);

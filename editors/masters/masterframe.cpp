@@ -5,6 +5,7 @@
 #include "common/codepage.h"
 #include "common/services.h"
 #include "controls/ecrnameedit.h"
+#include "controls/numericedit.h"
 #include "controls/stringgridex.h"
 
 #include <QFontMetrics>
@@ -59,6 +60,42 @@ const orvik::ParaField* TMasterForm::Field(char letter) const
 }
 
 std::string TMasterForm::key(int row) const { return Grid()->CellBytes(0, row); }
+
+int TMasterForm::ColumnsOf(const orvik::ParaField& f) const
+{
+    const orvik::MasterLetter* spec = orvik::FindMasterLetter(master_.Letters, f.Letter);
+    if (!spec || f.Extra < 0)
+        return 0;
+    return orvik::MasterSingleColumn(*spec, f) ? 1 : std::max(f.Count, 1);
+}
+
+QLabel* TMasterForm::MakeLabel(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+controls::TVornNumericEdit* TMasterForm::MakeNumericEdit(QWidget* parent, const char* name, int decimals,
+                                                         double maxValue)
+{
+    auto* e = new controls::TVornNumericEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setDecimals(decimals);
+    e->setMaxValue(maxValue);
+    return e;
+}
+
+double TMasterForm::CellValue(const std::string& cell) const
+{
+    std::string t = cell;
+    for (char& c : t)
+        if (c == ctx_.Separator)
+            c = '.';
+    bool ok = false;
+    const double v = QString::fromLatin1(t.c_str()).trimmed().toDouble(&ok);
+    return ok ? v : 0.0;
+}
 
 // ---- pages -------------------------------------------------------------------
 
@@ -163,6 +200,7 @@ void TMasterForm::DispControl()
 {
     UpdatingScope scope(*this);
     fields_ = ExParList();
+    AdjustFields(fields_);
     for (int i = 0; i < pages_->count(); ++i)
         pages_->setTabVisible(i, false);
     for (const orvik::ParaField& f : fields_) {
@@ -191,7 +229,7 @@ void TMasterForm::GridControl()
     g->setCells(0, 0, Text(master_.NumberHeading));
     for (size_t i = 0; i < plan_.size(); ++i) {
         const orvik::MasterColumn& c = plan_[i];
-        QString heading = FormItem(c.HeadingItem, c.Heading.c_str());
+        QString heading = Text({10, c.HeadingForm ? c.HeadingForm : master_.TextForm, c.HeadingItem, c.Heading.c_str()});
         if (c.Value > 0)
             heading += QString::number(c.Value);
         g->setCells(int(i) + 1, 0, heading);
@@ -251,7 +289,7 @@ std::string TMasterForm::Cell(char letter, int value, int row) const
         if (value < 1 || value > std::max(f.Count, 1))
             return {};
         if (f.Extra >= 0)
-            return Grid()->CellBytes(f.Extra + value - 1, row);
+            return value <= ColumnsOf(f) ? Grid()->CellBytes(f.Extra + value - 1, row) : std::string();
         const auto it = lines_.find(key(row));
         if (it == lines_.end() || i >= it->second.Values.size() || size_t(value) > it->second.Values[i].size())
             return {};
@@ -265,7 +303,7 @@ bool TMasterForm::SetCell(char letter, int value, const std::string& text, int r
     if (row < 0)
         row = CurRow();
     const orvik::ParaField* f = Field(letter);
-    if (!RowValid(row) || !f || f->Extra < 0 || value < 1 || value > std::max(f->Count, 1))
+    if (!RowValid(row) || !f || f->Extra < 0 || value < 1 || value > ColumnsOf(*f))
         return false;
     Grid()->setCellBytes(f->Extra + value - 1, row, text);
     return true;
@@ -285,10 +323,11 @@ std::string TMasterForm::RowData(int row) const
         if (f.Extra < 0)
             continue;
         line.Values[i].resize(size_t(std::max(f.Count, 1)));
-        for (int v = 0; v < std::max(f.Count, 1); ++v)
+        for (int v = 0; v < ColumnsOf(f); ++v)
             line.Values[i][size_t(v)] = Grid()->CellBytes(f.Extra + v, row);
     }
-    return orvik::WriteMasterData(fields_, master_.Letters, line, ctx_);
+    const std::vector<orvik::MasterFieldOverride> overrides = FieldOverrides(row);
+    return orvik::WriteMasterData(fields_, master_.Letters, line, ctx_, overrides.empty() ? nullptr : &overrides);
 }
 
 // ---- the panel -----------------------------------------------------------------

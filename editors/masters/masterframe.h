@@ -30,7 +30,10 @@ class QTabBar;
 class QTabWidget;
 class QToolButton;
 
-namespace controls { class TEcrNameEdit; }
+namespace controls {
+class TEcrNameEdit;
+class TVornNumericEdit;
+}
 namespace orvik { struct NamedList; }
 
 namespace editors {
@@ -62,6 +65,8 @@ public:
     const orvik::ParaField* Field(char letter) const;
     bool HasField(char letter) const { return Field(letter) != nullptr; }
     const std::vector<orvik::MasterColumn>& Columns() const { return plan_; }
+    // Grid columns of a field (0 without a column).
+    int ColumnsOf(const orvik::ParaField& field) const;
     const orvik::MasterCodecContext& CodecContext() const { return ctx_; }
 
     // Value (1-based) of a letter's field in a row: the grid cell, or the
@@ -84,6 +89,10 @@ public:
     void DbBtnClick();
     void Db2BtnClick();
 
+    static QLabel* MakeLabel(QWidget* parent, const char* name);
+    static controls::TVornNumericEdit* MakeNumericEdit(QWidget* parent, const char* name, int decimals,
+                                                       double maxValue);
+
     void WriteModData() override;
 
 protected:
@@ -98,6 +107,12 @@ protected:
     virtual void HandOverLists();
     // Before a save or a row change: commits an edit that checks its value.
     virtual void CommitEdits() {}
+    // Per field of the layout: what a row writes instead of its cells
+    // (empty: nothing replaced).
+    virtual std::vector<orvik::MasterFieldOverride> FieldOverrides(int row) const { (void)row; return {}; }
+    // The layout as parsed, before the frame shows its letters (an editor
+    // may stand in a field of its own).
+    virtual void AdjustFields(std::vector<orvik::ParaField>& fields) { (void)fields; }
 
     // ---- pieces for the editors ----
     QTabWidget* Pages() const { return pages_; }
@@ -109,6 +124,9 @@ protected:
     // The name edits: N (double-width rules, DbBtn) or U (Db2Btn).
     controls::TEcrNameEdit* MakeNameEdit(char letter, QWidget* parent, const char* name, const char* buttonName,
                                          QToolButton** button);
+    // A cell read as a number (the decimal separator or "."); 0 when it is
+    // not one.
+    double CellValue(const std::string& cell) const;
     // The text of an item of the editor's text form.
     QString FormItem(int item, const char* builtIn) const;
     // Hands a list over when it holds more than its first entry.

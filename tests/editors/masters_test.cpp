@@ -68,13 +68,14 @@ TEST(MasterCore, ColumnPlanFollowsTheOptionAndMergesRepeatedLetters)
 TEST(MasterCore, ClerkCodecs)
 {
     const orvik::MasterCodecContext ctx;
+    const orvik::ParaField w4{'J', 1, 4}, w8{'N', 1, 8};
     const orvik::MasterLetter& j = *orvik::FindMasterLetter(clerkLetters(), 'J');
     const orvik::MasterLetter& n = *orvik::FindMasterLetter(clerkLetters(), 'N');
-    EXPECT_EQ(orvik::MasterCellFromValue(j, 4, "1250", ctx), "12.50");
-    EXPECT_EQ(orvik::MasterValueFromCell(j, 4, "12.50", ctx), "1250");
-    EXPECT_EQ(orvik::MasterCellFromValue(j, 4, "0005", ctx), "0.05");
-    EXPECT_EQ(orvik::MasterValueFromCell(n, 8, "BOB", ctx), "BOB     ");
-    EXPECT_EQ(orvik::MasterCellFromValue(n, 8, "BOB     ", ctx), "BOB     ");
+    EXPECT_EQ(orvik::MasterCellFromValue(j, w4, "1250", ctx), "12.50");
+    EXPECT_EQ(orvik::MasterValueFromCell(j, w4, "12.50", ctx), "1250");
+    EXPECT_EQ(orvik::MasterCellFromValue(j, w4, "0005", ctx), "0.05");
+    EXPECT_EQ(orvik::MasterValueFromCell(n, w8, "BOB", ctx), "BOB     ");
+    EXPECT_EQ(orvik::MasterCellFromValue(n, w8, "BOB     ", ctx), "BOB     ");
     EXPECT_EQ(orvik::ZeroPadDigits("123", 6), "000123");
     EXPECT_EQ(orvik::ZeroPadDigits("1234567", 6), "1234567");
     struct Level {

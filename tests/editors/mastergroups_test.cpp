@@ -1,0 +1,337 @@
+// The media, group and location editors on copies of the sample models.
+#include "editorsfixture.h"
+
+#include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "app/core/masterrecord.h"
+#include "common/ui/dialogservice.h"
+#include "controls/ecrnameedit.h"
+#include "controls/numericedit.h"
+#include "controls/stringgridex.h"
+#include "editors/masters/groupform.h"
+#include "editors/masters/mediaform.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+using common::ui::DialogService;
+using editors::TEditGroupForm;
+using editors::TEditMediaForm;
+using namespace edtest;
+
+namespace {
+
+TEST(MasterCore, GroupStockValues)
+{
+    struct Case {
+        const char* cell;
+        int count;
+        bool large;
+        const char* written;
+    } cases[] = {
+        {"+2.500", 6, true, "0+2500"},
+        {"-1.250", 6, true, "0-1250"},
+        {"3.000", 6, true, "003000"},
+        {"+0.000", 6, true, "+0.000"},  // zero: as entered
+        {"+2.500", 6, false, "-2.500"},
+        {"-2.500", 6, false, "+2.500"},
+        {"2.500", 6, false, "-2.500"},
+        {"+0.000", 6, false, "+0.000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(orvik::GroupStockValue(c.cell, c.count, c.large, '.'), c.written) << c.cell << " " << c.large;
+    // A comma typed as the separator is written as ".".
+    EXPECT_EQ(orvik::GroupStockValue("+2,500", 6, false, ','), "-2.500");
+    EXPECT_EQ(orvik::GroupStockValue("+2,500", 6, true, ','), "0+2500");
+}
+
+class MasterGroupTest : public EditorsFixture {
+protected:
+    // A sample model with the descriptor of code replaced by layout (count
+    // records) and the column-order option set, the job holding lines as
+    // that code's block.
+    QString openWith(int model, int code, const std::string& layout, int option, const std::string& order,
+                     const std::vector<std::string>& lines, int count = 10,
+                     const QString& name = QStringLiteral("job.edf"))
+    {
+        const std::string descriptor = "#" + orvik::ZeroPadDigits(std::to_string(code), 4) + ",";
+        const std::string opt = "%" + std::to_string(option) + ",";
+        useSample(model, [&](std::string& l) {
+            if (l.rfind(descriptor, 0) == 0)
+                l = descriptor + "1,0,24," + std::to_string(count) + "," + layout;
+            else if (l.rfind(opt, 0) == 0)
+                l = opt + order;
+        });
+        const std::string prefix = orvik::ZeroPadDigits(std::to_string(code), 4) + ":";
+        std::vector<std::string> job;
+        bool placed = false;
+        for (const std::string& l : sampleLines(model)) {
+            if (l.rfind(prefix, 0) == 0) {
+                if (!placed)
+                    job.insert(job.end(), lines.begin(), lines.end());
+                placed = true;
+                continue;
+            }
+            job.push_back(l);
+        }
+        if (!placed)
+            job.insert(job.end(), lines.begin(), lines.end());
+        return openSampleJob(model, job, name);
+    }
+    template <typename T> T* openAs(const char* templ) { return qobject_cast<T*>(open(QString::fromLatin1(templ))); }
+    controls::TStringGridEx* grid(editors::EditorFrame* w) { return child<controls::TStringGridEx>(w, "DataGrid"); }
+    std::vector<std::string> row(editors::EditorFrame* w, int r)
+    {
+        std::vector<std::string> out;
+        for (int c = 1; c < grid(w)->ColCount(); ++c)
+            out.push_back(grid(w)->CellBytes(c, r));
+        return out;
+    }
+    void select(editors::EditorFrame* w, int r)
+    {
+        grid(w)->FocusCell(1, r);
+        grid(w)->OnClick();
+    }
+    void typeInto(QLineEdit* e, const QString& keys)
+    {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, keys);
+    }
+};
+
+// ---- media -----------------------------------------------------------------------
+
+TEST_F(MasterGroupTest, MediaFlagsAreNormalisedAndWrittenBackInFull)
+{
+    const QString job = openWith(101, 5001, "N1_8:F3_2:", 1103, "NF", {"5001:1/NCASH    \tFa"});
+    auto* w = openAs<TEditMediaForm>("AEdit_Media");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Media"));
+    EXPECT_EQ(row(w, 1), (std::vector<std::string>{"CASH    ", "0A", "00", "00"}));
+    EXPECT_EQ(child<QTabBar>(w, "MediaFlag")->count(), 3);
+    EXPECT_EQ(child<QTabBar>(w, "MediaFlag")->tabText(0), QStringLiteral("MF-1"));
+    typeInto(child<controls::TEcrNameEdit>(w, "MdaNameEdt"), QStringLiteral("CASH1"));
+    jobs_->File_Save();
+    EXPECT_EQ(linesOf(job, "5001:"), (std::vector<std::string>{"5001:1/NCASH1   \tF0A/00/00/"}));
+    EXPECT_EQ(orvik::jobTables().Lists.MediaNameList.items, (std::vector<std::string>{"----------", "CASH1"}));
+}
+
+TEST_F(MasterGroupTest, MediaExchangeRateTakesSixDecimalsWithoutTheOption)
+{
+    const QString job = openWith(101, 5001, "N1_8:J1_7:", 1103, "NJ", {"5001:1/NFC      \tJ1000000"});
+    ASSERT_TRUE(orvik::GetParaText(1301).empty());
+    auto* w = openAs<TEditMediaForm>("AEdit_Media");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->RateDecimals(), 6);
+    EXPECT_EQ(child<controls::TVornNumericEdit>(w, "MdaFcEdt")->text(), QStringLiteral("1.000000"));
+    EXPECT_EQ(grid(w)->Cells(2, 0), QStringLiteral("F.C. Rate"));
+    typeInto(child<controls::TEcrNameEdit>(w, "MdaNameEdt"), QStringLiteral("FC2"));
+    jobs_->File_Save();
+    EXPECT_EQ(linesOf(job, "5001:"), (std::vector<std::string>{"5001:1/NFC2     \tJ1000000"}));
+    // The sample model 150 sets the decimals.
+    jobs_->AFile_CloseExecute();
+    openSampleJob(150, sampleLines(150), QStringLiteral("m150.edf"));
+    EXPECT_EQ(TEditMediaForm::RateDecimalsOption(), 4);
+}
+
+TEST_F(MasterGroupTest, MediaSymbolDropsWhatTheRegisterLacks)
+{
+    const QString job = openWith(101, 5001, "N1_8:M1_4:", 1103, "NM", {"5001:1/NCASH    \t$   "});
+    auto* w = openAs<TEditMediaForm>("AEdit_Media");
+    ASSERT_NE(w, nullptr);
+    orvik::jobTables().Chars.EcrCharTable[size_t('#' - 32)] = orvik::kEcrCharNone;
+    auto* sym = child<controls::TEcrNameEdit>(w, "MdaSymEdt");
+    DialogService::clearScript();
+    typeInto(sym, QStringLiteral("E#"));
+    EXPECT_GE(DialogService::beeps(), 1);
+    EXPECT_EQ(grid(w)->CellBytes(2, 1), "E");
+    jobs_->File_Save();
+    EXPECT_EQ(linesOf(job, "5001:"), (std::vector<std::string>{"5001:1/NCASH    \tME   "}));
+}
+
+TEST_F(MasterGroupTest, LocalCurrencyMediaTakesItsOwnFlagTexts)
+{
+    openWith(101, 5001, "N1_8:F1_2:", 1103, "NF",
+             {"5001:1/NONE     \tF00/", "5001:2/NTWO     \tF00/", "5001:3/NTHREE   \tF00/"});
+    orvik::jobTables().LocalCurrencyMedia = 2;
+    auto* w = openAs<TEditMediaForm>("AEdit_Media");
+    ASSERT_NE(w, nullptr);
+    auto* flags = child<QListWidget>(w, "MdaFlag");
+    const QString other = flags->item(0)->text();
+    select(w, 2);
+    EXPECT_EQ(flags->item(0)->text(), QStringLiteral("a,Print receipt"));
+    EXPECT_NE(other, flags->item(0)->text());
+    select(w, 1);
+    EXPECT_EQ(flags->item(0)->text(), other);
+    // Between two other media nothing is read again.
+    flags->item(0)->setText(QStringLiteral("marker"));
+    select(w, 3);
+    EXPECT_EQ(flags->item(0)->text(), QStringLiteral("marker"));
+}
+
+// ---- groups --------------------------------------------------------------------
+
+TEST_F(MasterGroupTest, LargeRegisterStockIsSentOnce)
+{
+    const QString job = openWith(220, 8001, "N1_8:F1_2:L1_2:S6_6:", 1101, "NFLS", {"8001:1/NFOOD\tF00/\tL02\tS"});
+    auto* w = openAs<TEditGroupForm>("AEdit_GroupA");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->TakesStock());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Group-A / Group"));
+    auto* stock = child<QLineEdit>(w, "StockEdit");
+    EXPECT_TRUE(stock->text().isEmpty());
+    w->StockEditClick();
+    EXPECT_FALSE(child<QWidget>(w, "StockEditPanel")->isHidden());
+    child<controls::TVornNumericEdit>(w, "StockEEdit")->setText(QStringLiteral("2.5"));
+    child<QPushButton>(w, "StockIncBtn")->click();
+    EXPECT_TRUE(child<QWidget>(w, "StockEditPanel")->isHidden());
+    EXPECT_EQ(stock->text(), QStringLiteral("+2.500"));
+    EXPECT_EQ(w->Status(1), TEditGroupForm::RowStatus::StockEntered);
+    // The job file keeps no stock; the send file carries the change.
+    const QString sed = job.left(job.size() - 4) + QStringLiteral(".sed");
+    jobs_->File_Save();
+    EXPECT_EQ(linesOf(sed, "8001:").back(), "8001:1/NFOOD\tF00/\tL02\tS0+2500");
+    EXPECT_EQ(linesOf(job, "8001:"), (std::vector<std::string>{"8001:1/NFOOD\tF00/\tL02"}));
+    EXPECT_EQ(w->Status(1), TEditGroupForm::RowStatus::Unchanged);
+    typeInto(child<controls::TEcrNameEdit>(w, "GrpNameEdt"), QStringLiteral("FOOD2"));
+    EXPECT_EQ(w->Status(1), TEditGroupForm::RowStatus::Edited);
+    jobs_->File_Save();
+    EXPECT_EQ(linesOf(sed, "8001:").back(), "8001:1/NFOOD2\tF00/\tL02\tS");
+    const orvik::DataLists& lists = orvik::jobTables().Lists;
+    EXPECT_EQ(lists.GroupANameList.items, (std::vector<std::string>{"----------", "FOOD2"}));
+    EXPECT_EQ(lists.GroupAList2.items, lists.GroupANameList.items);
+}
+
+TEST_F(MasterGroupTest, StockAlertKeepsItsDecimals)
+{
+    const QString job = openWith(101, 8001, "N1_8:Z2_7:", 1101, "NZ", {"8001:1/NA\tZ0000000"});
+    auto* w = openAs<TEditGroupForm>("AEdit_GroupA");
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->TakesStock() && !orvik::IsParaOption1180());
+    auto* alert = child<controls::TVornNumericEdit>(w, "StockAEdit");
+    EXPECT_EQ(alert->Decimals(), 2);
+    typeInto(alert, QStringLiteral("12.5"));
+    jobs_->File_Save();
+    EXPECT_EQ(linesOf(job, "8001:"), (std::vector<std::string>{"8001:1/NA\tZ0001250"}));
+    w->close();
+    QCoreApplication::processEvents();
+    w = openAs<TEditGroupForm>("AEdit_GroupA");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(grid(w)->CellBytes(2, 1), "12.50");
+    alert = child<controls::TVornNumericEdit>(w, "StockAEdit");
+    alert->setValue(80000);
+    EXPECT_EQ(alert->Value(), 0.0);
+}
+
+TEST_F(MasterGroupTest, GroupBFlagsWithoutTextsStayAsRead)
+{
+    const QString job = openWith(101, 8002, "N1_8:F1_2:", 1101, "NF", {"8002:1/NDRINK\tF5A/"});
+    auto* w = openAs<TEditGroupForm>("AEdit_GroupB");
+    ASSERT_NE(w, nullptr);
+    auto* flags = child<QListWidget>(w, "ClkFlag");
+    EXPECT_EQ(flags->item(1)->text(), QStringLiteral("b."));
+    for (int k = 0; k < 8; ++k)
+        flags->item(k)->setCheckState(flags->item(k)->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    w->FlagClickCheck();
+    EXPECT_FALSE(w->Modified());
+    typeInto(child<controls::TEcrNameEdit>(w, "GrpNameEdt"), QStringLiteral("DRINKS"));
+    jobs_->File_Save();
+    EXPECT_EQ(linesOf(job, "8002:"), (std::vector<std::string>{"8002:1/NDRINKS\tF5A/"}));
+    // No stock field on a classic model.
+    EXPECT_EQ(orvik::jobTables().Lists.GroupBNameList.items, (std::vector<std::string>{"----------", "DRINKS"}));
+}
+
+TEST_F(MasterGroupTest, LocationsWithoutLayoutAreBareNames)
+{
+    const QString job = openWith(220, 416, "", 1101, "NFLQZ", {"0416:1/LOBBY", "0416:2/BAR"});
+    auto* w = openAs<TEditGroupForm>("AEdit_Locations");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(grid(w)->ColCount(), 2);
+    EXPECT_EQ(grid(w)->Cells(1, 0), QStringLiteral("Location Name"));
+    EXPECT_EQ(row(w, 2), (std::vector<std::string>{"BAR"}));
+    select(w, 2);
+    auto* name = child<controls::TEcrNameEdit>(w, "GrpNameEdt");
+    typeInto(name, QStringLiteral("TERRACE"));
+    QTest::keyClicks(name, QStringLiteral("0123456789X"));
+    EXPECT_EQ(name->Bytes(), "TERRACE012345678");
+    typeInto(name, QStringLiteral("TERRACE"));
+    jobs_->File_Save();
+    EXPECT_EQ(linesOf(job, "0416:"), (std::vector<std::string>{"0416:1/LOBBY", "0416:2/TERRACE"}));
+}
+
+TEST_F(MasterGroupTest, LargeMainGroupsCountFromZeroAndReachTheGroupALinks)
+{
+    const QString job = openWith(220, 8003, "N1_8:F1_2:", 1101, "NF", {"8003:1/NMEAT\tF00/", "8003:2/NFISH\tF00/"});
+    auto* main = openAs<TEditGroupForm>("AEdit_MainGroup");
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->MainFromZero());
+    EXPECT_EQ(grid(main)->CellBytes(0, 1), "00");
+    auto* groupA = openAs<TEditGroupForm>("AEdit_GroupA");
+    ASSERT_NE(groupA, nullptr);
+    auto* link = child<QComboBox>(groupA, "MainGrpLstCb");
+    ASSERT_FALSE(link->isHidden());
+
+    area_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(main->parentWidget()));
+    select(main, 2);
+    typeInto(child<controls::TEcrNameEdit>(main, "GrpNameEdt"), QStringLiteral("POULTRY"));
+    jobs_->File_Save();
+    EXPECT_EQ(linesOf(job, "8003:"), (std::vector<std::string>{"8003:1/NMEAT\tF00/", "8003:2/NPOULTRY\tF00/"}));
+    EXPECT_EQ(orvik::jobTables().Lists.MainGroupNameList.items, (std::vector<std::string>{"MEAT", "POULTRY"}));
+
+    area_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(groupA->parentWidget()));
+    QCoreApplication::processEvents();
+    ASSERT_GE(link->count(), 2);
+    EXPECT_EQ(link->itemText(1), QStringLiteral("POULTRY"));
+}
+
+TEST_F(MasterGroupTest, CustomerGroupsStartFromTheInitialData)
+{
+    const QString job = openWith(220, 8012, "N16_16:F1_2:", 1101, "NF", {});
+    auto* w = openAs<TEditGroupForm>("AEdit_CFileGroup");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Customer Group"));
+    EXPECT_EQ(w->DataRowCount(), 10);
+    EXPECT_TRUE(w->Modified());
+    DialogService::queueButton(QMessageBox::Yes);
+    w->CloseBtnClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(questions(), 1);
+    EXPECT_EQ(linesOf(job, "8012:").size(), 10u);
+    EXPECT_EQ(orvik::jobTables().Lists.CustGroupNameList.items.size(), 11u);
+}
+
+TEST_F(MasterGroupTest, BadInput)
+{
+    // A flag value that is not hexadecimal shows and writes 00; without
+    // the .PAD the items are "a." to "h.".
+    const QString job = openWith(101, 8001, "N1_8:F2_2:", 1101, "NF", {"8001:1/NA\tFZZ/81/"});
+    QFile::remove(QString::fromStdString(orvik::PadPathOf(orvik::jobState().ParaPath)));
+    auto* w = openAs<TEditGroupForm>("AEdit_GroupA");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(row(w, 1), (std::vector<std::string>{"A", "00", "81"}));
+    EXPECT_EQ(child<QListWidget>(w, "ClkFlag")->item(0)->text(), QStringLiteral("a."));
+    typeInto(child<controls::TEcrNameEdit>(w, "GrpNameEdt"), QStringLiteral("B"));
+    jobs_->File_Save();
+    EXPECT_EQ(linesOf(job, "8001:"), (std::vector<std::string>{"8001:1/NB\tF00/81/"}));
+    jobs_->AFile_CloseExecute();
+
+    // No initial-data file for customer groups: an empty editor that writes nothing.
+    const QString empty = openWith(220, 8012, "N16_16:F1_2:", 1101, "NF", {}, 10, QStringLiteral("empty.edf"));
+    initFiles_.clear();
+    w = openAs<TEditGroupForm>("AEdit_CFileGroup");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->DataRowCount(), 0);
+    const std::string before = readFile(empty);
+    jobs_->File_Save();
+    EXPECT_EQ(readFile(empty), before);
+}
+
+}  // namespace
