@@ -17,6 +17,8 @@
 #include "editors/tables/nameform.h"
 #include "editors/tables/lookupform.h"
 #include "editors/touch/gbuttonform.h"
+#include "editors/touch/touchform.h"
+#include "editors/touch/core/touchlayout.h"
 
 namespace editors {
 
@@ -50,6 +52,8 @@ void RegisterEditors()
     for (const char* name : {"TEditFlatKey", "TEditStrokeKey", "TEditFlatKeyVesh3", "TEditStrokeKeyVesh3",
                              "TEditFlatKeyKelv", "TEditStrokeKeyKelv", "TEditFlatKeyPask", "TEditStrokeKeyPask"})
         job::SetEditorFactory(name, &keyboard::TEditKeyForm::Create);
+    for (const touch::TouchVariant& v : touch::TouchVariants())
+        job::SetEditorFactory(v.className, &touch::TEditTouchTovelForm::Create);
     for (const NameTableClass& t : NameTableClasses())
         job::SetEditorFactory(t.ClassName, &TEditNameForm::Create);
     for (const LookUpTableClass& t : LookUpTableClasses())

@@ -1,5 +1,6 @@
 #include "common/ui/dialogservice.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -228,6 +229,7 @@ bool DialogService::print(QWidget* parent, QPrinter& printer, PrintRange& range)
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(a.pdfFile);
         }
+        printer.setCopyCount(std::max(1, a.copies));
         printer.setPrintRange(a.pageNumbers ? QPrinter::PageRange : QPrinter::AllPages);
         if (a.pageNumbers)
             printer.setFromTo(range.fromPage, range.toPage);

@@ -24,11 +24,12 @@ struct PrintRange {
 };
 
 // A scripted answer of the print dialog: the chosen range, and a PDF file
-// the printer writes to (empty: the printer as it is set up).
+// the printer writes to (empty: the printer as it is set up), and the copies.
 struct PrintAnswer {
     bool pageNumbers = false;
     int fromPage = 0, toPage = 0;
     QString pdfFile;
+    int copies = 1;
 };
 
 class DialogService {

@@ -82,7 +82,14 @@ TBtnData *TouchEditorState::NumToPKeyImgDatLookUp(int col, int row)
 
 TBtnData *TouchEditorState::NumToPKeyImgDat(int col, int row)
 {
-    if (ScreenTab >= 0 || col < 0 || row < 0 || col > Cols || row > Rows || KeyGrid.empty())
+    if (ScreenTab >= 0)
+        return nullptr;
+    return KeyDataOfCell(col, row);
+}
+
+TBtnData *TouchEditorState::KeyDataOfCell(int col, int row)
+{
+    if (col < 0 || row < 0 || col > Cols || row > Rows || KeyGrid.empty())
         return nullptr;
     const int key = Cell(col, row).KeyNo;
     switch (ScreenType) {

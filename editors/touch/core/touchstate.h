@@ -196,6 +196,8 @@ public:
 
     // ---- button data of a cell ----
     TBtnData *NumToPKeyImgDat(int col, int row);
+    // The button data a cell shows, whatever the selection (the canvas draws with it).
+    TBtnData *KeyDataOfCell(int col, int row);
     TBtnData *NumToPKeyImgDatScreen(int key);
     TBtnData *NumToPKeyImgDatLookUp(int col, int row);
     std::string NumToKeyName(int key) const;

@@ -1,0 +1,470 @@
+#include "editors/touch/touchform.h"
+
+#include "app/core/corefiles.h"
+#include "app/core/edffile.h"
+#include "app/core/jobstate.h"
+#include "app/core/merge.h"
+#include "app/helpsystem.h"
+#include "common/codepage.h"
+#include "common/inifile.h"
+#include "common/ui/dialogservice.h"
+#include "common/ui/errorbox.h"
+#include "editors/frame/editorframe.h"
+#include "editors/touch/touchpreview.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace touch {
+
+using common::ui::DialogService;
+using editors::Text;
+using orvik::corefiles::bytesPath;
+using orvik::corefiles::qpath;
+
+namespace {
+
+// Built-in texts of the window captions (10, form, item).
+const char *builtInCaption(int form, int item)
+{
+    struct Entry {
+        int form, item;
+        const char *text;
+    };
+    static const Entry entries[] = {
+        {150, 1, "Look Up PLU"},
+        {151, 1, "Condiment Group"},
+        {178, 1, "Touch Screen Layout (REG Mode)"},
+        {179, 1, "Touch Screen Layout (X, Z1, Z2 Mode)"},
+        {180, 1, "Touch Screen Layout (Sign On Screen)"},
+        {180, 2, "Touch Screen Layout"},
+        {185, 1, "Touch Screen Layout (Reg mode 2nd page)"},
+        {193, 1, "Table Plan"},
+        {193, 34, "Color"},
+        {200, 1, "REG Mode - Order Taker"},
+        {200, 2, "X, Z1, Z2 Mode - Order Taker"},
+        {200, 3, "Sign On Screen Mode - Order Taker"},
+        {200, 4, "REG Mode 2nd Page - Order Taker"},
+        {200, 5, "REG Mode - Cashier Station"},
+        {200, 6, "Sign On Screen Mode - Cashier Station"},
+        {200, 7, "REG Mode 2nd Page - Cashier Station"},
+        {200, 8, "Look Up Screen - Order Taker"},
+        {200, 9, "Look Up Screen - Cashier Station"},
+    };
+    for (const Entry &e : entries)
+        if (e.form == form && e.item == item)
+            return e.text;
+    return "Touch Screen Layout";
+}
+
+// The help topics of the variants (the window's context; the colour
+// screen's Help button opens a topic of its own).
+constexpr int kRegHelpContext = 128, kXZ1Z2HelpContext = 129, kSignOnHelpContext = 130,
+              kCondimentHelpContext = 111, kLookUpHelpContext = 114, kTablePlanHelpContext = 142,
+              kLookUp2HelpContext = 144;
+constexpr int kColourHelpContext = 147;
+
+int variantHelpContext(int screenType)
+{
+    switch (screenType) {
+    case XZ1Z2: return kXZ1Z2HelpContext;
+    case SignOn: return kSignOnHelpContext;
+    case Condiment: return kCondimentHelpContext;
+    case LookUp: return kLookUpHelpContext;
+    case TablePlan:
+    case TouchColor: return kTablePlanHelpContext;
+    case LookUp2: return kLookUp2HelpContext;
+    default: return kRegHelpContext;
+    }
+}
+
+QToolButton *toolButton(QToolBar *bar, const char *name)
+{
+    auto *b = new QToolButton(bar);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addWidget(b);
+    return b;
+}
+
+QString setupError(int code, const QString &edf)
+{
+    if (code == SetupNoRecord)
+        return Text({10, 901, 34, "PAM File Error"});
+    return Text({10, 901, 102, "EDF File Error"}) + QStringLiteral("\n") + edf;
+}
+
+} // namespace
+
+// ---- creation ------------------------------------------------------------------------
+
+job::EditorBase *TEditTouchTovelForm::Create(job::EditorHost &host, const job::EditorClass &cls,
+                                             job::TActionA *entry)
+{
+    const TouchVariant *v = VariantByClass(cls.name);
+    if (!v || !entry)
+        return nullptr;
+    auto *form = new TEditTouchTovelForm(host, cls, entry, v->screenType);
+    int result = SetupOk;
+    QString message;
+    try {
+        result = form->st_->Setup(bytesPath(entry->EdfName));
+    } catch (const std::exception &ex) {
+        result = SetupJobError;
+        message = QString::fromLocal8Bit(ex.what());
+    }
+    if (result != SetupOk) {
+        // Nothing of the window stays: no key-image window, nothing written.
+        if (message.isEmpty())
+            message = setupError(result, entry->EdfName);
+        if (result == SetupNoRecord)
+            common::ui::ShowErrorCode(34, host.MdiArea());
+        else
+            DialogService::error(host.MdiArea(), QApplication::applicationName(), message);
+        form->closed_ = true;
+        delete form;
+        return nullptr;
+    }
+    form->DispControl();
+    form->FinishSetup();
+    return form;
+}
+
+TEditTouchTovelForm::TEditTouchTovelForm(job::EditorHost &host, const job::EditorClass &cls, job::TActionA *entry,
+                                         int screenType)
+    : job::EditorBase(host, cls, entry), st_(std::make_unique<TouchEditorState>(screenType))
+{
+    setObjectName(QString::fromLatin1(cls.name));
+    BuildControls();
+}
+
+TEditTouchTovelForm::~TEditTouchTovelForm() { ReleaseImage(); }
+
+void TEditTouchTovelForm::BuildControls()
+{
+    auto *top = new QHBoxLayout(this);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(2);
+    panel1_ = new QWidget(this);
+    panel1_->setObjectName(QStringLiteral("Panel1"));
+    auto *left = new QVBoxLayout(panel1_);
+    left->setContentsMargins(2, 2, 2, 2);
+
+    auto *bar = new QToolBar(panel1_);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    sendBtn_ = toolButton(bar, "SendBtn");
+    printBtn_ = toolButton(bar, "PrintBtn");
+    helpBtn_ = toolButton(bar, "HelpBtn");
+    closeBtn_ = toolButton(bar, "CloseBtn");
+    connect(sendBtn_, &QToolButton::clicked, this, &TEditTouchTovelForm::SendBtnClick);
+    connect(printBtn_, &QToolButton::clicked, this, &TEditTouchTovelForm::PrintBtn);
+    connect(helpBtn_, &QToolButton::clicked, this, &TEditTouchTovelForm::HelpBtnClick);
+    connect(closeBtn_, &QToolButton::clicked, this, &TEditTouchTovelForm::CloseBtnClick);
+    left->addWidget(bar);
+
+    cvtBtn_ = new QPushButton(panel1_);
+    cvtBtn_->setObjectName(QStringLiteral("CvtBtn"));
+    cvtBtn_->hide();
+    left->addWidget(cvtBtn_);
+
+    lkPluCb2_ = new QComboBox(panel1_);
+    lkPluCb2_->setObjectName(QStringLiteral("LkPluCb2"));
+    lkPluCb2_->hide();
+    left->addWidget(lkPluCb2_);
+
+    preImg_ = new PreviewBox(*this, panel1_);
+    left->addWidget(preImg_, 0, Qt::AlignHCenter);
+
+    auto *imageRow = new QHBoxLayout;
+    gImgNameLb_ = new QLabel(panel1_);
+    gImgNameLb_->setObjectName(QStringLiteral("GImgNameLb"));
+    gBtnImgPBtn_ = new QPushButton(panel1_);
+    gBtnImgPBtn_->setObjectName(QStringLiteral("GBtnImgPBtn"));
+    gPosBtn_ = new QPushButton(panel1_);
+    gPosBtn_->setObjectName(QStringLiteral("GPosBtn"));
+    imageRow->addWidget(gImgNameLb_, 1);
+    imageRow->addWidget(gBtnImgPBtn_);
+    imageRow->addWidget(gPosBtn_);
+    left->addLayout(imageRow);
+    for (QWidget *w : {static_cast<QWidget *>(gImgNameLb_), static_cast<QWidget *>(gBtnImgPBtn_),
+                       static_cast<QWidget *>(gPosBtn_)})
+        w->hide();
+    left->addStretch(1);
+    top->addWidget(panel1_);
+}
+
+// The controls as the variant and model want them, and the key-image window.
+void TEditTouchTovelForm::DispControl()
+{
+    const TouchEditorState &st = *st_;
+    cvtBtn_->setVisible(st.ShowLayoutSwitch);
+    cvtBtn_->setText(st.CsChosen ? Text({10, 180, 39, "Edit Order Taker"}) : Text({10, 180, 40, "Edit Cashier Station"}));
+    const bool images = orvik::jobState().PluGFieldUsed;
+    for (QWidget *w : {static_cast<QWidget *>(gImgNameLb_), static_cast<QWidget *>(gBtnImgPBtn_),
+                       static_cast<QWidget *>(gPosBtn_)})
+        w->setVisible(images);
+    DispControlPanel();
+
+    // Look-up screen 2: the screens of the look-up PLU list.
+    if (st.ScreenType == LookUp2) {
+        lkPluCb2_->blockSignals(true);
+        lkPluCb2_->clear();
+        for (int i = 0; i < st.LookUpPluList.Count(); ++i)
+            if (const TLookUpPLUData *d = st.LookUpPluList.GetItem(i))
+                lkPluCb2_->addItem(common::DecodeText(d->Name));
+        lkPluCb2_->setCurrentIndex(lkPluCb2_->count() > 0 ? std::max(0, st.CurLkupScreen) : -1);
+        lkPluCb2_->setMaxVisibleItems(std::min(lkPluCb2_->count() + 1, 20));
+        lkPluCb2_->blockSignals(false);
+        lkPluCb2_->show();
+    }
+
+    if (!image_) {
+        if (job::TActionA *entry = Action())
+            image_ = keyboard::TEditKeyImageForm::Create(Host(), *this, entry, entry->EdfName,
+                                                         Text({10, 180, 2, "Touch Screen Layout"}));
+    }
+}
+
+// Steps 12 to 14 of the set-up: the selectors, the first picture, the flags.
+void TEditTouchTovelForm::FinishSetup()
+{
+    TouchEditorState &st = *st_;
+    updating_ = false;
+    SetComboBox(st.SelCol, st.SelRow);
+    SetCaptionTexts();
+    if (st.ScreenType == TablePlan)
+        DispNumberToEditBox();
+    ImgEdtUpdate(st.SelCol, st.SelRow);
+    st.ClearUsedMarks();
+    updating_ = false;
+    closing_ = false;
+    screenTab_ = 0;
+    st.ScreenTab = -1;
+    dragging_ = false;
+    tabStripHit_ = false;
+}
+
+void TEditTouchTovelForm::EditorOpened()
+{
+    SetCaption();
+    orvik::SetHelpContext(this, variantHelpContext(st_->ScreenType));
+    restorePlacement();
+    opened_ = true;
+    if (image_) {
+        image_->SetupFinished();
+        const QSize c = image_->clientSize();
+        KeyImgReSize(c.width(), c.height());
+    }
+}
+
+QString TEditTouchTovelForm::CaptionText() const
+{
+    const TouchEditorState &st = *st_;
+    if (st.CaptionForm == 0)
+        return Text({10, 180, 2, "Touch Screen Layout"});
+    return Text({10, st.CaptionForm, st.CaptionItem, builtInCaption(st.CaptionForm, st.CaptionItem)});
+}
+
+void TEditTouchTovelForm::SetCaption()
+{
+    QString caption = CaptionText();
+    if (job::TActionA *entry = Action())
+        if (!entry->EcrName.isEmpty())
+            caption += QStringLiteral(" - ") + entry->EcrName;
+    setWindowTitle(caption);
+}
+
+void TEditTouchTovelForm::SetFont()
+{
+    const orvik::JobState &js = orvik::jobState();
+    QFont f(common::DecodeText(js.Font.name));
+    f.setPointSize(std::max(1, js.Font.size));
+    setFont(f);
+    keyFontFace_ = common::DecodeText(js.FixedFont.name);
+    if (image_)
+        image_->updateCanvas();
+}
+
+// ---- rebuild ---------------------------------------------------------------------------
+
+bool TEditTouchTovelForm::Rebuild()
+{
+    ReleaseImage();
+    int result = SetupJobError;
+    QString message;
+    try {
+        result = st_->Rebuild();
+    } catch (const std::exception &ex) {
+        message = QString::fromLocal8Bit(ex.what());
+    }
+    if (result != SetupOk) {
+        DialogService::error(this, QApplication::applicationName(),
+                             message.isEmpty() ? setupError(result, EdfFile()) : message);
+        st_->Modified = false;
+        closed_ = true;
+        FormClose();
+        close();
+        return false;
+    }
+    DispControl();
+    FinishSetup();
+    // The caption the layout gives, without the register name.
+    setWindowTitle(CaptionText());
+    if (image_) {
+        image_->SetupFinished();
+        const QSize c = image_->clientSize();
+        KeyImgReSize(c.width(), c.height());
+    }
+    return true;
+}
+
+// ---- saving, sending, help -----------------------------------------------------------------
+
+void TEditTouchTovelForm::WriteModData()
+{
+    if (!opened_)
+        return;
+    st_->WriteModData();
+}
+
+void TEditTouchTovelForm::SendBtnClick()
+{
+    try {
+        WriteModData();
+    } catch (const std::exception &ex) {
+        DialogService::error(this, QApplication::applicationName(), QString::fromLocal8Bit(ex.what()));
+        return;
+    }
+    Host().SendEditedData(qpath(orvik::ChangeFileExt(bytesPath(EdfFile()), ".sed")));
+}
+
+void TEditTouchTovelForm::HelpBtnClick()
+{
+    if (st_->ScreenType == TouchColor)
+        orvik::ShowHelpContext(kColourHelpContext);
+    else
+        orvik::ShowHelpContext(variantHelpContext(st_->ScreenType));
+}
+
+void TEditTouchTovelForm::CloseBtnClick() { close(); }
+
+// ---- closing ----------------------------------------------------------------------------------
+
+bool TEditTouchTovelForm::FormCloseQuery()
+{
+    resizeBusy_ = true;
+    panelBusy_ = true;
+    auto keep = [this] {
+        resizeBusy_ = false;
+        panelBusy_ = false;
+    };
+    if (!st_->Modified)
+        return true;
+    const QString text = Text({10, 902, 1, "Save changes to \""}) + QFileInfo(EdfFile()).fileName()
+                         + Text({10, 902, 2, "\" ?"});
+    const auto answer = DialogService::message(this, QMessageBox::Warning, windowTitle(), text,
+                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes) {
+        try {
+            WriteModData();
+        } catch (const std::exception &ex) {
+            // The edits are only here: the window stays with them.
+            DialogService::error(this, QApplication::applicationName(), QString::fromLocal8Bit(ex.what()));
+            keep();
+            return false;
+        }
+        Host().BuildSendFiles();
+        return true;
+    }
+    if (answer == QMessageBox::No) {
+        st_->Modified = false;
+        return true;
+    }
+    keep();
+    if (image_)
+        image_->updateCanvas();
+    return false;
+}
+
+void TEditTouchTovelForm::ReleaseImage()
+{
+    if (image_) {
+        image_->Release();
+        image_ = nullptr;
+    }
+}
+
+void TEditTouchTovelForm::FormClose()
+{
+    closing_ = true;
+    if (opened_)
+        savePlacement();
+    ReleaseImage();
+}
+
+void TEditTouchTovelForm::closeEvent(QCloseEvent *event)
+{
+    if (!closed_) {
+        if (!FormCloseQuery()) {
+            event->ignore();
+            return;
+        }
+        closed_ = true;
+        FormClose();
+    }
+    EditorBase::closeEvent(event);
+}
+
+// ---- placement in the job's .ini ----------------------------------------------------------------
+
+void TEditTouchTovelForm::restorePlacement()
+{
+    const QString ini = QFile::decodeName(QByteArray::fromStdString(orvik::jobState().EdfIniPath));
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub || ini.isEmpty() || !QFile::exists(ini))
+        return;
+    common::IniDocument doc;
+    const std::string section = ClassName().toStdString();
+    if (!doc.load(ini) || !doc.hasSection(section))
+        return;
+    auto number = [&](const char *key) {
+        bool ok = false;
+        const int n = QString::fromStdString(doc.readString(section, key)).toInt(&ok);
+        return ok ? n : -1;
+    };
+    const int l = number("Left"), t = number("Top"), w = number("Width"), h = number("Height");
+    if (w > 0 && h > 0)
+        sub->setGeometry(std::max(l, 0), std::max(t, 0), w, h);
+}
+
+void TEditTouchTovelForm::savePlacement() const
+{
+    const QString ini = QFile::decodeName(QByteArray::fromStdString(orvik::jobState().EdfIniPath));
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub || ini.isEmpty())
+        return;
+    common::IniDocument doc;
+    doc.load(ini);
+    const std::string section = ClassName().toStdString();
+    const QRect g = sub->isMaximized() || sub->isMinimized() ? sub->normalGeometry() : sub->geometry();
+    doc.setValue(section, "Left", std::to_string(g.x()));
+    doc.setValue(section, "Top", std::to_string(g.y()));
+    doc.setValue(section, "Width", std::to_string(g.width()));
+    doc.setValue(section, "Height", std::to_string(g.height()));
+    doc.save(ini);
+}
+
+} // namespace touch
