@@ -3,6 +3,7 @@
 #include "app/job/editorbase.h"
 #include "editors/keyboard/keyform.h"
 #include "editors/masters/clerkform.h"
+#include "editors/masters/customerform.h"
 #include "editors/masters/groupform.h"
 #include "editors/masters/mediaform.h"
 #include "editors/plu/plukelvform.h"
@@ -62,6 +63,7 @@ void RegisterEditors()
     job::SetEditorFactory("TEditMediaForm", &TEditMediaForm::Create);
     for (const GroupClass& g : GroupClasses())
         job::SetEditorFactory(g.ClassName, &TEditGroupForm::Create);
+    job::SetEditorFactory("TEditCustomerFileForm", &TEditCustomerFileForm::Create);
 }
 
 }  // namespace editors

@@ -295,6 +295,9 @@ def classic_params(model, name, vesh3):
         2000: "0_1000:1_2000:2_5000",
     }
     if vesh3:
+        # Customer file type 1: inactive customers marked by the status byte's top bit
+        p[1340] = "1"
+        p[1341] = "F21P1xxxxxxx"
         # PLU and look-up keys from the bases the split key record reads back
         p[1200] = "257,120"
         p[1204] = "513,20"

@@ -1,0 +1,235 @@
+#include "editors/masters/customerfile.h"
+
+#include "app/core/jobtables.h"
+#include "app/core/masterrecord.h"
+#include "common/services.h"
+
+#include <algorithm>
+
+namespace editors::customer {
+
+bool KnownLetter(char letter) { return std::string_view("RNAGSF").find(letter) != std::string_view::npos; }
+
+int Plan::FirstItem(char letter) const
+{
+    for (std::size_t i = 0; i < Items.size(); ++i)
+        if (Items[i].Letter == letter)
+            return int(i);
+    return -1;
+}
+
+int Plan::AddressNo(int item) const
+{
+    if (item < 0 || std::size_t(item) >= Items.size() || Items[std::size_t(item)].Letter != 'A')
+        return 0;
+    int n = 0;
+    for (int i = 0; i <= item; ++i)
+        n += Items[std::size_t(i)].Letter == 'A' ? 1 : 0;
+    return n;
+}
+
+int Plan::Column(char letter, int value) const
+{
+    const int i = FirstItem(letter);
+    if (i < 0 || Items[std::size_t(i)].Extra < 0)
+        return -1;
+    return Items[std::size_t(i)].Extra + std::max(value, 1) - 1;
+}
+
+std::vector<int> Plan::AddressColumns() const
+{
+    std::vector<int> out;
+    for (const orvik::ParaField& f : Items)
+        if (f.Letter == 'A' && f.Extra >= 0)
+            out.push_back(f.Extra);
+    return out;
+}
+
+namespace {
+
+int cellsOf(const orvik::ParaField& f) { return f.Letter == 'F' ? std::max(f.Count, 1) : 1; }
+
+}  // namespace
+
+Plan MakePlan(const std::vector<orvik::ParaField>& layout, std::string_view order)
+{
+    Plan plan;
+    plan.Items = layout;
+    for (orvik::ParaField& f : plan.Items)
+        f.Extra = -1;
+    int next = 1;
+    auto place = [&](int item, int value) {
+        plan.ItemOfColumn.push_back(item);
+        plan.ValueOfColumn.push_back(value);
+        ++next;
+    };
+    plan.ItemOfColumn.push_back(-1);  // column 0
+    plan.ValueOfColumn.push_back(0);
+    for (char letter : order) {
+        if (!KnownLetter(letter))
+            continue;
+        const int first = plan.FirstItem(letter);
+        if (first < 0 || plan.Items[std::size_t(first)].Extra >= 0)
+            continue;
+        if (letter == 'A') {
+            for (std::size_t i = 0; i < plan.Items.size(); ++i)
+                if (plan.Items[i].Letter == 'A') {
+                    plan.Items[i].Extra = next;
+                    place(int(i), 0);
+                }
+            continue;
+        }
+        orvik::ParaField& f = plan.Items[std::size_t(first)];
+        f.Extra = next;
+        if (letter == 'S')
+            plan.StatusCol = next;
+        const int n = cellsOf(f);
+        for (int k = 0; k < n; ++k)
+            place(first, letter == 'F' ? k + 1 : 0);
+    }
+    plan.ColumnCount = next;
+    return plan;
+}
+
+void ReadLine(const Plan& plan, std::string_view data, std::vector<std::string>& cells, std::vector<std::string>& raw,
+              std::vector<bool>& present)
+{
+    cells.assign(std::size_t(plan.ColumnCount), std::string());
+    raw.assign(plan.Items.size(), std::string());
+    present.assign(plan.Items.size(), false);
+    int lastA = -1;  // the A item the previous field went to
+    bool previousA = false;
+    for (const std::string& field : common::SplitTabText(data)) {
+        if (field.empty())
+            continue;
+        const char letter = field[0];
+        const std::string_view value = std::string_view(field).substr(1);
+        if (letter < 'A' || letter > 'Z') {
+            previousA = false;
+            continue;
+        }
+        int item = plan.FirstItem(letter);
+        if (letter == 'A' && previousA) {
+            item = -1;
+            for (std::size_t i = std::size_t(lastA) + 1; i < plan.Items.size(); ++i)
+                if (plan.Items[i].Letter == 'A') {
+                    item = int(i);
+                    break;
+                }
+        }
+        previousA = letter == 'A';
+        if (item < 0)
+            continue;
+        if (letter == 'A')
+            lastA = item;
+        const orvik::ParaField& f = plan.Items[std::size_t(item)];
+        if (f.Extra < 0 || !KnownLetter(letter)) {
+            raw[std::size_t(item)] = std::string(value);
+            present[std::size_t(item)] = true;
+            continue;
+        }
+        present[std::size_t(item)] = true;
+        if (letter == 'F' || letter == 'S') {
+            std::vector<std::string_view> pieces;
+            std::size_t start = 0;
+            for (;;) {
+                const std::size_t slash = value.find('/', start);
+                pieces.push_back(value.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+                if (slash == std::string_view::npos)
+                    break;
+                start = slash + 1;
+            }
+            if (pieces.size() > 1 && pieces.back().empty())
+                pieces.pop_back();
+            const std::size_t n = std::min(pieces.size(), std::size_t(cellsOf(f)));
+            for (std::size_t k = 0; k < n; ++k)
+                cells[std::size_t(f.Extra) + k] = orvik::EcrToPcText(pieces[k]);
+        } else {
+            cells[std::size_t(f.Extra)] = orvik::EcrToPcText(value);
+        }
+    }
+}
+
+std::string WriteLine(const Plan& plan, const std::vector<std::string>& cells, const std::vector<std::string>& raw,
+                      const std::vector<bool>& present)
+{
+    std::string out = std::to_string(kRecordCode) + ":";
+    bool first = true;
+    auto cell = [&](int col) -> std::string {
+        return col >= 0 && std::size_t(col) < cells.size() ? cells[std::size_t(col)] : std::string();
+    };
+    for (std::size_t i = 0; i < plan.Items.size(); ++i) {
+        const orvik::ParaField& f = plan.Items[i];
+        std::string field(1, f.Letter);
+        if (f.Extra >= 0 && KnownLetter(f.Letter)) {
+            if (f.Letter == 'F') {
+                for (int k = 0; k < cellsOf(f); ++k)
+                    field += orvik::PcToEcrText(cell(f.Extra + k)) + "/";
+            } else {
+                field += orvik::PcToEcrText(cell(f.Extra));
+            }
+        } else if (i < present.size() && present[i]) {
+            field += raw[i];
+        } else {
+            continue;
+        }
+        if (!first)
+            out += '\t';
+        out += field;
+        first = false;
+    }
+    return out;
+}
+
+std::string NumberFiler(std::string_view number)
+{
+    std::string ecr = orvik::PcToEcrText(number);
+    static constexpr std::string_view dropped = " #$%&'*-./:<>?@\x7F";
+    std::erase_if(ecr, [](char c) { return dropped.find(c) != std::string_view::npos; });
+    return orvik::EcrToPcText(ecr);
+}
+
+bool Inactive(std::string_view status, int mask)
+{
+    return (orvik::FlagByteOf(status) & mask) != 0;
+}
+
+std::string ToggleInactive(std::string_view status, int mask)
+{
+    int v = orvik::FlagByteOf(status);
+    v = (v & mask) ? (v & ~mask) : (v | mask);
+    return common::ByteToHexText(std::uint8_t(v & 0xFF));
+}
+
+std::string PackRaw(const std::vector<std::string>& raw, const std::vector<bool>& present)
+{
+    std::string out;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (i > 0)
+            out += '\x1F';
+        if (!(i < present.size() && present[i]))
+            out += '\x1E';
+        else
+            out += raw[i];
+    }
+    return out;
+}
+
+void UnpackRaw(std::string_view packed, std::size_t items, std::vector<std::string>& raw, std::vector<bool>& present)
+{
+    raw.assign(items, std::string());
+    present.assign(items, false);
+    std::size_t i = 0, start = 0;
+    while (i < items && start <= packed.size()) {
+        const std::size_t end = std::min(packed.find('\x1F', start), packed.size());
+        const std::string_view piece = packed.substr(start, end - start);
+        if (piece != "\x1E") {
+            raw[i] = std::string(piece);
+            present[i] = true;
+        }
+        ++i;
+        start = end + 1;
+    }
+}
+
+}  // namespace editors::customer

@@ -1,0 +1,62 @@
+// The customer file (record 6501) without a widget: the grid's columns from
+// the layout and the column-order option, a record line into cells and back,
+// the comparison form of customer numbers, and the inactive bits.
+#pragma once
+
+#include "app/core/paratable.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace editors::customer {
+
+inline constexpr int kRecordCode = 6501;
+
+// The layout, every entry its own item (five A entries are five address
+// lines), each item's first grid column in Extra (-1: none). Grid column 0
+// is the change mark; the columns from 1 follow order: R, N, G and S one
+// column each, F its Count, and at the first A every A item in layout order.
+struct Plan {
+    std::vector<orvik::ParaField> Items;
+    int ColumnCount = 1;  // with column 0
+    int StatusCol = -1;
+    // Per column from 1: the item and, for F, the value (1..Count; 0 else).
+    std::vector<int> ItemOfColumn;
+    std::vector<int> ValueOfColumn;
+    int AddressNo(int item) const;  // 1.. for A items, 0 else
+    int FirstItem(char letter) const;
+    int Column(char letter, int value = 1) const;  // -1 without one
+    std::vector<int> AddressColumns() const;
+};
+Plan MakePlan(const std::vector<orvik::ParaField>& layout, std::string_view order);
+
+// The letters the customer editor shows.
+bool KnownLetter(char letter);
+
+// A line's data into cells (PC text) of columns 1..: R, N, G and A whole,
+// consecutive A fields to successive A items, S and F split at "/". The text
+// of items without a column (and of letters the editor does not know) is
+// kept in raw, per item, so that the line is written back as read.
+void ReadLine(const Plan& plan, std::string_view data, std::vector<std::string>& cells, std::vector<std::string>& raw,
+              std::vector<bool>& present);
+// "6501:" and the fields in layout order, TAB-joined, values not padded;
+// F values each followed by "/".
+std::string WriteLine(const Plan& plan, const std::vector<std::string>& cells, const std::vector<std::string>& raw,
+                      const std::vector<bool>& present);
+
+// The comparison form of a customer number: in register codes, blanks,
+// # $ % & ' * - . / : < > ? @ and code 127 dropped ("12-34" = "1234").
+std::string NumberFiler(std::string_view number);
+
+// The status byte (two hexadecimal digits) has a bit of mask.
+bool Inactive(std::string_view status, int mask);
+// The status byte with mask's bits cleared when any is set, set otherwise.
+std::string ToggleInactive(std::string_view status, int mask);
+
+// The raw fields of a row kept in one text (TAB-free values joined by 0x1F,
+// an absent field marked by a leading 0x1E).
+std::string PackRaw(const std::vector<std::string>& raw, const std::vector<bool>& present);
+void UnpackRaw(std::string_view packed, std::size_t items, std::vector<std::string>& raw, std::vector<bool>& present);
+
+}  // namespace editors::customer

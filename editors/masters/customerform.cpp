@@ -1,0 +1,944 @@
+#include "editors/masters/customerform.h"
+
+#include "app/core/corefiles.h"
+#include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "app/core/masterrecord.h"
+#include "app/core/merge.h"
+#include "app/formtext.h"
+#include "app/helpsystem.h"
+#include "common/codepage.h"
+#include "common/filelayer.h"
+#include "common/services.h"
+#include "common/ui/dialogservice.h"
+#include "common/ui/errorbox.h"
+#include "controls/ecrnameedit.h"
+#include "controls/stringgridex.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace editors {
+
+using common::ui::DialogService;
+
+namespace {
+
+constexpr int kForm = 137;
+constexpr int kHelp = 5;
+
+FrameSettings customerSettings()
+{
+    FrameSettings s;
+    s.RecordCode = customer::kRecordCode;
+    s.Title = {10, kForm, 1, "Customer File"};
+    s.HelpContext = kHelp;
+    s.Parser = LayoutParser::Plain;
+    s.Read = ReadScope::Block;
+    s.SortOnWrite = false;
+    s.NumberLabel = {10, kForm, 2, "Number:"};
+    return s;
+}
+
+QString item(int n, const char* builtIn) { return Text({10, kForm, n, builtIn}); }
+
+controls::TEcrNameEdit* ecrEdit(QWidget* parent, const char* name)
+{
+    auto* e = new controls::TEcrNameEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->Filter = [](std::string& t, int& caret) { return orvik::FilterEcrText(t, caret); };
+    e->EnterMovesFocus = true;
+    return e;
+}
+
+// The largest group number Width digits hold.
+int groupMaximum(int width) { return width >= 9 ? 999999999 : int(std::pow(10, std::max(width, 1))) - 1; }
+
+const orvik::NamedList& groupNames() { return orvik::jobTables().Lists.CustGroupNameList; }
+
+}  // namespace
+
+// ---- the add dialog --------------------------------------------------------------------
+
+std::function<void(TEditCustomerFileAddForm&)> TEditCustomerFileAddForm::ExecHook;
+
+TEditCustomerFileAddForm::TEditCustomerFileAddForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("EditCustomerFileAddForm"));
+    setFont(orvik::toQFont(orvik::jobState().Font));
+    std::vector<orvik::ParaField> layout;
+    const int index = orvik::FindParaIndex(orvik::jobTables().Para, customer::kRecordCode);
+    if (index < 0) {
+        common::ui::ShowErrorCode(34, parent);
+        return;
+    }
+    orvik::ParseFieldLayoutPlain(orvik::jobTables().Para[std::size_t(index)].Layout, layout);
+    ready_ = true;
+    auto* form = new QFormLayout(this);
+    auto label = [&](const char* name, const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    int addresses = 0;
+    QLabel* adrLb = nullptr;
+    for (const orvik::ParaField& f : layout) {
+        switch (f.Letter) {
+        case 'R':
+            numberEdt_ = ecrEdit(this, "NumberEdt");
+            numberEdt_->setMaxLength(f.Width);
+            form->insertRow(0, label("NumberLb", item(5, "N&umber:")), numberEdt_);
+            break;
+        case 'N':
+            nameEdt_ = ecrEdit(this, "NameEdt");
+            nameEdt_->setMaxLength(f.Width);
+            form->addRow(label("NameLb", item(3, "&Name:")), nameEdt_);
+            break;
+        case 'A':
+            if (addresses < 5) {
+                auto* e = ecrEdit(this, ("AdrEdt" + std::to_string(addresses + 1)).c_str());
+                e->setMaxLength(f.Width);
+                adrEdt_[std::size_t(addresses++)] = e;
+                if (!adrLb)
+                    form->addRow(adrLb = label("AdrLb", item(4, "&Address:")), e);
+                else
+                    form->addRow(QString(), e);
+            }
+            break;
+        case 'G':
+            if (groupNames().made) {
+                grpCb_ = new QComboBox(this);
+                grpCb_->setObjectName(QStringLiteral("CFGrpCb2"));
+                for (const std::string& s : groupNames().items)
+                    grpCb_->addItem(common::DecodeText(s));
+                grpCb_->setCurrentIndex(0);
+                form->addRow(label("GrpLb", item(9, "&Group:")), grpCb_);
+            } else {
+                grpEdt_ = new QSpinBox(this);
+                grpEdt_->setObjectName(QStringLiteral("GrpEdt"));
+                grpEdt_->setMaximum(groupMaximum(f.Width));
+                // Spin buttons only.
+                if (auto* line = grpEdt_->findChild<QLineEdit*>())
+                    line->setReadOnly(true);
+                form->addRow(label("GrpLb", item(9, "&Group:")), grpEdt_);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    auto* buttons = new QHBoxLayout;
+    auto button = [&](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        buttons->addWidget(b);
+        return b;
+    };
+    QPushButton* ok = button("OkBtn", Text({0, 1, 13, "&Create"}));
+    QPushButton* cancel = button("CanBtn", Text({0, 1, 2, "&Cancel"}));
+    QPushButton* help = button("HlpBtn", Text({0, 1, 4, "&Help"}));
+    ok->setDefault(false);
+    ok->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &TEditCustomerFileAddForm::OkBtnClick);
+    connect(cancel, &QPushButton::clicked, this, &TEditCustomerFileAddForm::CanBtnClick);
+    connect(help, &QPushButton::clicked, this, [] { orvik::ShowHelpContext(kHelp); });
+    form->addRow(buttons);
+    setWindowTitle(Text({10, 138, 1, "New Customer File Addition"}));
+    orvik::SetHelpContext(this, kHelp);
+}
+
+bool TEditCustomerFileAddForm::Run()
+{
+    accepted_ = false;
+    if (!ready_)
+        return false;
+    if (ExecHook)
+        ExecHook(*this);
+    else
+        exec();
+    return accepted_;
+}
+
+void TEditCustomerFileAddForm::OkBtnClick()
+{
+    accepted_ = true;
+    accept();
+}
+
+void TEditCustomerFileAddForm::CanBtnClick()
+{
+    accepted_ = false;
+    reject();
+}
+
+CustomerEntry TEditCustomerFileAddForm::Entry() const
+{
+    CustomerEntry e;
+    if (numberEdt_)
+        e.Number = numberEdt_->Bytes();
+    if (nameEdt_)
+        e.Name = nameEdt_->Bytes();
+    for (std::size_t k = 0; k < 5; ++k)
+        if (adrEdt_[k])
+            e.Address[k] = adrEdt_[k]->Bytes();
+    if (grpCb_)
+        e.Group = std::to_string(std::max(grpCb_->currentIndex(), 0));
+    else if (grpEdt_) {
+        // Two digits, as the editor's spin box stores them.
+        e.Group = std::to_string(grpEdt_->value());
+        if (e.Group.size() < 2)
+            e.Group.insert(0, 2 - e.Group.size(), '0');
+    }
+    return e;
+}
+
+// ---- the editor --------------------------------------------------------------------------
+
+TEditCustomerFileForm::TEditCustomerFileForm(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry)
+    : EditorFrame(host, cls, entry, customerSettings())
+{
+    TilNoLb()->setObjectName(QStringLiteral("TilNumberLb"));
+
+    // Add, Inactive and Delete after Send.
+    if (auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBar1"))) {
+        QAction* before = nullptr;
+        for (QAction* a : bar->actions())
+            if (bar->widgetForAction(a) && bar->widgetForAction(a)->objectName() == QLatin1String("HelpBtn"))
+                before = a;
+        auto button = [&](const char* name, void (TEditCustomerFileForm::*slot)()) {
+            auto* b = new QToolButton(bar);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            connect(b, &QToolButton::clicked, this, slot);
+            bar->insertWidget(before, b);
+            return b;
+        };
+        newBtn_ = button("NewBtn", &TEditCustomerFileForm::NewBtnClick);
+        inABtn_ = button("InABtn", &TEditCustomerFileForm::InABtnClick);
+        delBtn_ = button("DelBtn", &TEditCustomerFileForm::DelBtnClick);
+    }
+
+    auto* outer = new QVBoxLayout(EditPane());
+    outer->setContentsMargins(0, 0, 0, 0);
+    pages_ = new QTabWidget(EditPane());
+    pages_->setObjectName(QStringLiteral("PageControl1"));
+    outer->addWidget(pages_, 1);
+
+    setup_ = new QWidget;
+    setup_->setObjectName(QStringLiteral("Setup"));
+    auto* form = new QFormLayout(setup_);
+    auto label = [&](const char* name) {
+        auto* l = new QLabel(setup_);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    nameLb_ = label("NameLb");
+    nameEdt_ = ecrEdit(setup_, "NameEdt");
+    nameEdt_->KanjiMode = orvik::jobTables().Chars.KanjiMode;
+    nameEdt_->DoubleWidthChar = orvik::jobTables().Chars.DoubleWidthChar;
+    nameEdt_->OnChange = [this] {
+        if (Updating() || Empty())
+            return;
+        UpdatingScope scope(*this);
+        setRowCell(plan_.Column('N'), nameEdt_->Bytes());
+        TilNameLb()->setText(common::DecodeText(nameEdt_->Bytes()));
+    };
+    dbBtn_ = new QToolButton(setup_);
+    dbBtn_->setObjectName(QStringLiteral("DbBtn"));
+    dbBtn_->setText(QStringLiteral("W"));
+    dbBtn_->setToolTip(QStringLiteral("Double Width Character"));
+    connect(dbBtn_, &QToolButton::clicked, this, [this] { nameEdt_->InsertDoubleWidth(); });
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(nameEdt_, 1);
+    nameRow->addWidget(dbBtn_);
+    form->addRow(nameLb_, nameRow);
+
+    grpLb_ = label("GrpLb");
+    grpCb_ = new QComboBox(setup_);
+    grpCb_->setObjectName(QStringLiteral("CFGrpCb1"));
+    connect(grpCb_, &QComboBox::activated, this, [this](int index) {
+        if (Updating() || Empty())
+            return;
+        setRowCell(plan_.Column('G'), std::to_string(std::max(index, 0)));
+    });
+    grpEdt_ = new QSpinBox(setup_);
+    grpEdt_->setObjectName(QStringLiteral("GrpEdt"));
+    grpEdt_->setMaximum(99);
+    connect(grpEdt_, &QSpinBox::valueChanged, this, [this](int v) {
+        if (Updating() || Empty())
+            return;
+        std::string text = std::to_string(std::max(v, 0));
+        if (text.size() < 2)
+            text.insert(0, 2 - text.size(), '0');
+        setRowCell(plan_.Column('G'), text);
+    });
+    auto* grpRow = new QHBoxLayout;
+    grpRow->addWidget(grpCb_, 1);
+    grpRow->addWidget(grpEdt_, 1);
+    form->addRow(grpLb_, grpRow);
+
+    adrLb_ = label("AdrLb");
+    auto* adrBox = new QVBoxLayout;
+    for (int k = 0; k < 5; ++k) {
+        auto* e = ecrEdit(setup_, ("AdrEdt" + std::to_string(k + 1)).c_str());
+        e->OnChange = [this, k] {
+            if (Updating() || Empty())
+                return;
+            const std::vector<int> cols = plan_.AddressColumns();
+            if (std::size_t(k) < cols.size())
+                setRowCell(cols[std::size_t(k)], adrEdt_[std::size_t(k)]->Bytes());
+        };
+        adrEdt_[std::size_t(k)] = e;
+        adrBox->addWidget(e);
+    }
+    form->addRow(adrLb_, adrBox);
+
+    numberLb_ = label("NumberLb");
+    numberEdt_ = ecrEdit(setup_, "NumberEdt");
+    numberEdt_->OnChange = [this] {
+        if (Updating() || Empty())
+            return;
+        setRowCell(plan_.Column('R'), numberEdt_->Bytes());
+        TilNoLb()->setText(common::DecodeText(numberEdt_->Bytes()));
+        rebuildNumberIndex();
+    };
+    form->addRow(numberLb_, numberEdt_);
+    for (QWidget* w : std::initializer_list<QWidget*>{nameLb_, nameEdt_, dbBtn_, grpLb_, grpCb_, grpEdt_, adrLb_,
+                                                      adrEdt_[0], adrEdt_[1], adrEdt_[2], adrEdt_[3], adrEdt_[4],
+                                                      numberLb_, numberEdt_})
+        w->hide();
+    pages_->addTab(setup_, QString());
+
+    flagPage_ = new QWidget;
+    flagPage_->setObjectName(QStringLiteral("FlagPage"));
+    auto* flagLayout = new QVBoxLayout(flagPage_);
+    flagPanel_ = new QTabBar(flagPage_);
+    flagPanel_->setObjectName(QStringLiteral("FlagPanel"));
+    flagPanel_->setDrawBase(false);
+    flagPanel_->setExpanding(false);
+    clkFlag_ = new QListWidget(flagPage_);
+    clkFlag_->setObjectName(QStringLiteral("ClkFlag"));
+    for (int k = 0; k < 8; ++k) {
+        auto* it = new QListWidgetItem(QStringLiteral("%1.").arg(QChar('a' + k)), clkFlag_);
+        it->setFlags(Qt::ItemIsEnabled);
+        it->setCheckState(Qt::Unchecked);
+    }
+    flagLayout->addWidget(flagPanel_);
+    flagLayout->addWidget(clkFlag_, 1);
+    connect(flagPanel_, &QTabBar::currentChanged, this, [this](int index) {
+        if (!Updating())
+            DispFlagData(index + 1);
+    });
+    connect(clkFlag_, &QListWidget::itemChanged, this, [this] { flagClickCheck(); });
+    pages_->addTab(flagPage_, QString());
+
+    // The exchange with workbooks.
+    pluBox_ = new QGroupBox(EditPane());
+    pluBox_->setObjectName(QStringLiteral("PLU"));
+    auto* box = new QHBoxLayout(pluBox_);
+    importBtn_ = new QPushButton(pluBox_);
+    importBtn_->setObjectName(QStringLiteral("ImportBtn"));
+    exportBtn_ = new QPushButton(pluBox_);
+    exportBtn_->setObjectName(QStringLiteral("ExportBtn"));
+    box->addWidget(importBtn_);
+    box->addWidget(exportBtn_);
+    outer->addWidget(pluBox_);
+    importBtn_->setEnabled(false);
+    exportBtn_->setEnabled(false);
+    Panel1()->setMinimumWidth(280);
+}
+
+job::EditorBase* TEditCustomerFileForm::Create(job::EditorHost& host, const job::EditorClass& cls,
+                                               job::TActionA* entry)
+{
+    return new TEditCustomerFileForm(host, cls, entry);
+}
+
+// ---- set-up ------------------------------------------------------------------------------
+
+void TEditCustomerFileForm::DispControl()
+{
+    UpdatingScope scope(*this);
+    custFileType_ = 0;
+    inactiveMask_ = 0;
+    // A missing, non-numeric or unknown type is type 0.
+    if (const auto type = common::DecimalValue(orvik::GetParaText(1340), false); type && *type == 1)
+        custFileType_ = 1;
+    if (custFileType_ == 1)
+        inactiveMask_ = orvik::GetParaOptionMask(1341) & 0xFF;
+
+    pages_->setTabVisible(0, false);
+    pages_->setTabVisible(1, false);
+    int addresses = 0;
+    groupCombo_ = groupNames().made;
+    for (const orvik::ParaField& f : ExParList()) {
+        switch (f.Letter) {
+        case 'A':
+            pages_->setTabVisible(0, true);
+            if (addresses < 5) {
+                adrEdt_[std::size_t(addresses)]->show();
+                adrEdt_[std::size_t(addresses)]->setMaxLength(f.Width);
+                if (addresses == 0)
+                    adrLb_->show();
+                ++addresses;
+            }
+            break;
+        case 'F':
+            pages_->setTabVisible(1, true);
+            while (flagPanel_->count() > 0)
+                flagPanel_->removeTab(0);
+            for (int i = 1; i <= std::max(f.Count, 1); ++i)
+                flagPanel_->addTab(item(14, "CFF-") + QString::number(i));
+            break;
+        case 'G':
+            pages_->setTabVisible(0, true);
+            grpLb_->show();
+            if (groupCombo_) {
+                grpCb_->show();
+            } else {
+                grpEdt_->show();
+                grpEdt_->setMaximum(groupMaximum(f.Width));
+            }
+            break;
+        case 'N':
+            pages_->setTabVisible(0, true);
+            nameLb_->show();
+            nameEdt_->show();
+            dbBtn_->show();
+            nameEdt_->setMaxLength(f.Width);
+            break;
+        default:
+            break;
+        }
+    }
+    inABtn_->setEnabled(custFileType_ == 1);
+}
+
+void TEditCustomerFileForm::GridControl()
+{
+    controls::TStringGridEx* g = Grid();
+    plan_ = customer::MakePlan(ExParList(), orvik::GetParaText(1104));
+    rawCol_ = plan_.ColumnCount;
+    g->ResetColumns();
+    g->setColCount(plan_.ColumnCount + 1);
+    g->setRowCount(1);
+    g->setGridStyle(controls::gsStriped);
+    g->setStripeColor(QColor(0xFF, 0xFF, 0xC0));
+    g->setSortOps(controls::soBoth);
+    for (int c = 1; c < plan_.ColumnCount; ++c) {
+        const orvik::ParaField& f = plan_.Items[std::size_t(plan_.ItemOfColumn[std::size_t(c)])];
+        QString heading;
+        controls::TAlignment align = controls::taLeftJustify;
+        switch (f.Letter) {
+        case 'R': heading = item(6, "Number"); break;
+        case 'N': heading = item(7, " Customer Name"); break;
+        case 'A': heading = item(8, " Address ") + QString::number(plan_.AddressNo(plan_.ItemOfColumn[std::size_t(c)])); break;
+        case 'G': heading = item(10, "Group"); align = controls::taCenter; break;
+        case 'S': heading = item(15, "Status"); align = controls::taCenter; break;
+        case 'F': heading = item(13, "F") + QString::number(plan_.ValueOfColumn[std::size_t(c)]); align = controls::taCenter; break;
+        default: break;
+        }
+        g->setCells(c, 0, heading);
+        if (controls::TGridColumn* col = g->GridColumns()[c]) {
+            col->setAlignment(align);
+            col->setCanEdit(false);
+        }
+    }
+    // Inactive customers in red.
+    g->OnDrawCell = [this](QPainter& p, int col, int row, const QRect& rect, controls::TGridDrawState state) {
+        if (row < 1 || custFileType_ != 1 || plan_.StatusCol < 0 || Empty())
+            return;
+        if (!customer::Inactive(Grid()->CellBytes(plan_.StatusCol, row), inactiveMask_))
+            return;
+        const bool selected = state & controls::gdSelected;
+        if (!selected)
+            p.fillRect(rect, Grid()->GetCellColor(col, row));
+        p.setPen(QColor(255, 0, 0));
+        int flags = Qt::AlignVCenter;
+        const controls::TGridColumn* c = Grid()->GridColumns()[col];
+        const controls::TAlignment a = c ? c->Alignment() : controls::taLeftJustify;
+        flags |= a == controls::taCenter ? Qt::AlignHCenter : a == controls::taRightJustify ? Qt::AlignRight : Qt::AlignLeft;
+        if (!selected)
+            p.drawText(rect.adjusted(2, 0, -2, 0), flags, Grid()->Cells(col, row));
+    };
+}
+
+void TEditCustomerFileForm::SetCaption()
+{
+    nameLb_->setText(item(3, "&Name:"));
+    adrLb_->setText(item(4, "&Address:"));
+    numberLb_->setText(item(5, "N&umber:"));
+    grpLb_->setText(item(9, "&Group:"));
+    SendBtn()->setText(Text({0, 1, 7, "Send"}));
+    newBtn_->setText(Text({0, 1, 8, "Add"}));
+    delBtn_->setText(Text({0, 1, 9, "Delete"}));
+    inABtn_->setText(Text({0, 1, 17, "Inactive"}));
+    pages_->setTabText(0, Text({0, 0, 0, "Setup"}));
+    pages_->setTabText(1, Text({0, 0, 0, "Flag"}));
+    pluBox_->setTitle(QStringLiteral("PLU"));
+    importBtn_->setText(Text({10, 145, 43, "Excel Import"}));
+    exportBtn_->setText(Text({10, 145, 44, "Excel Export"}));
+}
+
+// ---- reading -------------------------------------------------------------------------------
+
+void TEditCustomerFileForm::SetDataToGrid(const orvik::TPresetDat& data, int row)
+{
+    std::vector<std::string> cells, raw;
+    std::vector<bool> present;
+    customer::ReadLine(plan_, data.Data, cells, raw, present);
+    controls::GridStore& store = Grid()->Store();
+    store.SetCell(0, row, "0");
+    for (int c = 1; c < plan_.ColumnCount; ++c)
+        store.SetCell(c, row, cells[std::size_t(c)]);
+    store.SetCell(rawCol_, row, customer::PackRaw(raw, present));
+}
+
+void TEditCustomerFileForm::DataRead()
+{
+    deleted_.clear();
+    rebuildNumberIndex();
+    Grid()->AutoSizeColumns();
+    Grid()->setColWidths(0, -1);
+    Grid()->setColWidths(rawCol_, -1);
+    showEmptyState(Empty());
+    SetDelBtnCondition();
+}
+
+void TEditCustomerFileForm::showEmptyState(bool empty)
+{
+    Grid()->setEnabled(!empty);
+    Grid()->setVisible(!empty);
+    for (QWidget* w : std::initializer_list<QWidget*>{nameLb_, nameEdt_, dbBtn_, grpLb_, grpCb_, grpEdt_, adrLb_,
+                                                      adrEdt_[0], adrEdt_[1], adrEdt_[2], adrEdt_[3], adrEdt_[4],
+                                                      numberLb_, numberEdt_})
+        w->setEnabled(!empty);
+    flagPage_->setEnabled(!empty);
+    delBtn_->setEnabled(!empty);
+    inABtn_->setEnabled(!empty && custFileType_ == 1);
+}
+
+void TEditCustomerFileForm::rebuildNumberIndex()
+{
+    numbers_.clear();
+    const int col = plan_.Column('R');
+    if (col < 0)
+        return;
+    for (int r = 1; r <= DataRowCount(); ++r)
+        ++numbers_[customer::NumberFiler(Grid()->CellBytes(col, r))];
+}
+
+std::string TEditCustomerFileForm::rowRaw(int row) const { return Grid()->CellBytes(rawCol_, row); }
+
+// ---- the panel -----------------------------------------------------------------------------
+
+void TEditCustomerFileForm::ShowRow(int row)
+{
+    if (row < 1 || row > DataRowCount()) {
+        TilNoLb()->clear();
+        TilNameLb()->clear();
+        return;
+    }
+    auto cell = [&](int col) { return col >= 0 ? Grid()->CellBytes(col, row) : std::string(); };
+    TilNoLb()->setText(common::DecodeText(cell(plan_.Column('R'))));
+    numberEdt_->setBytes(cell(plan_.Column('R')));
+    TilNameLb()->setText(common::DecodeText(cell(plan_.Column('N'))));
+    nameEdt_->setBytes(cell(plan_.Column('N')));
+    const std::vector<int> adr = plan_.AddressColumns();
+    for (std::size_t k = 0; k < 5; ++k)
+        adrEdt_[k]->setBytes(k < adr.size() ? cell(adr[k]) : std::string());
+    if (plan_.Column('G') >= 0) {
+        const std::string g = cell(plan_.Column('G'));
+        if (groupCombo_) {
+            groupList(false);
+            if (!g.empty())
+                grpCb_->setCurrentIndex(common::DecimalValue(g, false).value_or(0));
+        } else {
+            grpEdt_->setValue(common::DecimalValue(g, false).value_or(0));
+        }
+    }
+    if (plan_.Column('F') >= 0)
+        DispFlagData(std::max(flagPanel_->currentIndex(), 0) + 1);
+}
+
+void TEditCustomerFileForm::groupList(bool keepIndex)
+{
+    const int index = grpCb_->currentIndex();
+    grpCb_->clear();
+    for (const std::string& s : groupNames().items)
+        grpCb_->addItem(common::DecodeText(s));
+    if (keepIndex)
+        grpCb_->setCurrentIndex(index);
+}
+
+void TEditCustomerFileForm::FormActivate()
+{
+    if (groupNames().made && groupCombo_ && grpCb_->isVisible()) {
+        UpdatingScope scope(*this);
+        groupList(true);
+    }
+}
+
+void TEditCustomerFileForm::setRowCell(int col, const std::string& text)
+{
+    const int row = CurRow();
+    if (col < 0 || row < 1 || row > DataRowCount())
+        return;
+    Grid()->setCellBytes(col, row, text);
+    SetEditStatus(row);
+}
+
+void TEditCustomerFileForm::SetEditStatus(int row)
+{
+    if (row >= 1 && row <= DataRowCount())
+        Grid()->setCellBytes(0, row, "1");
+}
+
+void TEditCustomerFileForm::DispFlagData(int tab)
+{
+    const int col = plan_.Column('F', tab);
+    if (col < 0 || Empty())
+        return;
+    UpdatingScope scope(*this);
+    if (tab != flagTab_) {
+        const std::string pad = orvik::PadPathOf(orvik::jobState().ParaPath);
+        const orvik::FlagTexts texts = orvik::MasterFlagTexts(orvik::ReadPadSection(pad, "#330"), tab);
+        for (int k = 0; k < 8; ++k)
+            clkFlag_->item(k)->setText(common::DecodeText(texts.Items[std::size_t(k)]));
+        clkFlag_->setToolTip(texts.Found ? common::DecodeText(texts.Hint) : QString());
+        flagTickable_ = texts.Tickable;
+        flagTab_ = tab;
+    }
+    const std::uint8_t v = orvik::FlagByteOf(Grid()->CellBytes(col, CurRow()));
+    for (int k = 0; k < 8; ++k) {
+        QListWidgetItem* it = clkFlag_->item(k);
+        const bool tickable = flagTickable_[std::size_t(k)];
+        it->setFlags(tickable ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::ItemIsEnabled);
+        it->setCheckState(tickable && (v & (0x80 >> k)) ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void TEditCustomerFileForm::flagClickCheck()
+{
+    if (Updating() || Empty() || flagTab_ < 1)
+        return;
+    const int col = plan_.Column('F', flagTab_);
+    if (col < 0)
+        return;
+    const std::string old = Grid()->CellBytes(col, CurRow());
+    std::array<bool, 8> checked{};
+    for (int k = 0; k < 8; ++k)
+        checked[std::size_t(k)] = clkFlag_->item(k)->checkState() == Qt::Checked;
+    const std::string text = common::ByteToHexText(orvik::RebuildFlagByte(orvik::FlagByteOf(old), checked, flagTickable_));
+    if (text != old)
+        setRowCell(col, text);
+}
+
+// ---- adding --------------------------------------------------------------------------------
+
+bool TEditCustomerFileForm::memoryFull() const
+{
+    const orvik::TParaDat* para = ParaDat();
+    return para && DataRowCount() >= para->RecCount;
+}
+
+void TEditCustomerFileForm::NewBtnClick()
+{
+    if (memoryFull()) {
+        DialogService::error(this, windowTitle(), Text({10, 901, 117, "Customer file memory is full."}));
+        return;
+    }
+    TEditCustomerFileAddForm dialog(this);
+    if (!dialog.Run())
+        return;
+    const CustomerEntry entry = dialog.Entry();
+    if (entry.Number.empty())
+        return;
+    AddData(entry);
+}
+
+bool TEditCustomerFileForm::AddData(const CustomerEntry& entry)
+{
+    if (memoryFull()) {
+        DialogService::error(this, windowTitle(), Text({10, 901, 117, "Customer file memory is full."}));
+        return false;
+    }
+    const std::string key = customer::NumberFiler(entry.Number);
+    if (const auto it = numbers_.find(key); it != numbers_.end() && it->second > 0) {
+        DialogService::error(this, windowTitle(),
+                             Text({10, 901, 118, "Duplicate customer number. ["}) + common::DecodeText(entry.Number) +
+                                 Text({10, 901, 119, "]"}));
+        return false;
+    }
+    // Re-adding a deleted customer cancels its deletion.
+    std::erase_if(deleted_, [&](const std::string& d) {
+        const std::string number = custFileType_ == 1 ? common::GetCodeField(std::string_view(d).substr(d.find(':') + 1)) : d;
+        return customer::NumberFiler(number) == key;
+    });
+
+    const bool wasEmpty = Empty();
+    controls::GridStore& store = Grid()->Store();
+    const int row = store.RowCount();
+    store.SetRowCount(row + 1);
+    std::vector<std::string> cells(std::size_t(plan_.ColumnCount));
+    std::size_t address = 0;
+    for (const orvik::ParaField& f : plan_.Items) {
+        if (f.Extra < 0)
+            continue;
+        switch (f.Letter) {
+        case 'R': cells[std::size_t(f.Extra)] = entry.Number; break;
+        case 'N': cells[std::size_t(f.Extra)] = entry.Name; break;
+        case 'G': cells[std::size_t(f.Extra)] = entry.Group; break;
+        case 'A':
+            if (address < 5)
+                cells[std::size_t(f.Extra)] = entry.Address[address];
+            ++address;
+            break;
+        case 'S': cells[std::size_t(f.Extra)] = "00"; break;
+        case 'F':
+            for (int k = 0; k < std::max(f.Count, 1); ++k)
+                cells[std::size_t(f.Extra + k)] = "00";
+            break;
+        default: break;
+        }
+    }
+    store.SetCell(0, row, "1");
+    for (int c = 1; c < plan_.ColumnCount; ++c)
+        store.SetCell(c, row, cells[std::size_t(c)]);
+    store.SetCell(rawCol_, row, customer::PackRaw(std::vector<std::string>(plan_.Items.size()),
+                                                  std::vector<bool>(plan_.Items.size(), false)));
+    ++numbers_[key];
+    Grid()->Changed();
+    if (wasEmpty) {
+        showEmptyState(false);
+        Grid()->AutoSizeColumns();
+        Grid()->setColWidths(0, -1);
+        Grid()->setColWidths(rawCol_, -1);
+    }
+    SetDelBtnCondition();
+    Grid()->FocusCell(std::max(Grid()->Col(), 1), row);
+    DispUpdateEditValue();
+    return true;
+}
+
+// ---- deleting and inactive customers --------------------------------------------------------
+
+void TEditCustomerFileForm::DelBtnClick()
+{
+    if (Empty() || !Grid()->isEnabled())
+        return;
+    if (custFileType_ == 1)
+        type1Delete();
+    else
+        type0Delete();
+    SetDelBtnCondition();
+}
+
+void TEditCustomerFileForm::type0Delete()
+{
+    const int row = CurRow();
+    if (row < 1 || row > DataRowCount())
+        return;
+    const std::string number = plan_.Column('R') >= 0 ? Grid()->CellBytes(plan_.Column('R'), row) : std::string();
+    QString text = Text({10, 902, 7, "Do you delete ? ["}) + common::DecodeText(number);
+    if (plan_.Column('N') >= 0)
+        text += QStringLiteral(" : ") + common::DecodeText(Grid()->CellBytes(plan_.Column('N'), row));
+    text += Text({10, 902, 8, "]"});
+    if (DialogService::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    Grid()->Store().RemoveRows(row, 1);
+    Grid()->Changed();
+    deleted_.push_back(number);
+    rebuildNumberIndex();
+    if (Empty()) {
+        showEmptyState(true);
+        ShowRow(0);
+        return;
+    }
+    SetDataEdt(std::min(row, DataRowCount()));
+}
+
+void TEditCustomerFileForm::type1Delete()
+{
+    const QString text = Text({10, 902, 5, "Do you delete all inactivated customers?"}) + QStringLiteral("\n\n") +
+                         Text({10, 901, 114, "<<< Attention! >>>"}) + QStringLiteral("\n") +
+                         Text({10, 901, 115,
+                               "   In order to delete customers completely, take Z1-73, Z2-74 and Z2-86 reports."});
+    if (DialogService::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    controls::GridStore& store = Grid()->Store();
+    std::vector<std::string> removed;
+    for (int r = DataRowCount(); r >= 1; --r) {
+        if (plan_.StatusCol >= 0 && customer::Inactive(store.Cell(plan_.StatusCol, r), inactiveMask_)) {
+            removed.push_back(CvtSendData(r));
+            store.RemoveRows(r, 1);
+        }
+    }
+    deleted_.insert(deleted_.end(), removed.rbegin(), removed.rend());
+    Grid()->Changed();
+    rebuildNumberIndex();
+    if (Empty()) {
+        showEmptyState(true);
+        ShowRow(0);
+        return;
+    }
+    SetDataEdt(std::min(CurRow(), DataRowCount()));
+}
+
+void TEditCustomerFileForm::InABtnClick()
+{
+    if (custFileType_ != 1 || Empty() || plan_.StatusCol < 0)
+        return;
+    const int row = CurRow();
+    if (row < 1 || row > DataRowCount())
+        return;
+    Grid()->setCellBytes(plan_.StatusCol, row,
+                         customer::ToggleInactive(Grid()->CellBytes(plan_.StatusCol, row), inactiveMask_));
+    SetEditStatus(row);
+    Grid()->viewport()->update();
+    SetDelBtnCondition();
+}
+
+int TEditCustomerFileForm::CountInActiveDate() const
+{
+    if (plan_.StatusCol < 0)
+        return 0;
+    int n = 0;
+    for (int r = 1; r <= DataRowCount(); ++r)
+        n += customer::Inactive(Grid()->Store().Cell(plan_.StatusCol, r), inactiveMask_) ? 1 : 0;
+    return n;
+}
+
+void TEditCustomerFileForm::SetDelBtnCondition()
+{
+    if (custFileType_ == 1)
+        delBtn_->setEnabled(!Empty() && CountInActiveDate() > 0);
+    else
+        delBtn_->setEnabled(!Empty());
+}
+
+// ---- saving ----------------------------------------------------------------------------------
+
+std::string TEditCustomerFileForm::CvtSendData(int row) const
+{
+    std::vector<std::string> cells(std::size_t(plan_.ColumnCount));
+    for (int c = 1; c < plan_.ColumnCount; ++c)
+        cells[std::size_t(c)] = Grid()->CellBytes(c, row);
+    std::vector<std::string> raw;
+    std::vector<bool> present;
+    customer::UnpackRaw(rowRaw(row), plan_.Items.size(), raw, present);
+    return customer::WriteLine(plan_, cells, raw, present);
+}
+
+bool TEditCustomerFileForm::HasChanges() const
+{
+    if (!deleted_.empty())
+        return true;
+    for (int r = 1; r <= DataRowCount(); ++r)
+        if (Grid()->Store().Cell(0, r) == "1")
+            return true;
+    return false;
+}
+
+void TEditCustomerFileForm::writeChangedRows(bool withDeletions)
+{
+    common::LineWriter writer;
+    if (withDeletions) {
+        std::vector<std::string> numbers = deleted_;
+        std::sort(numbers.begin(), numbers.end());
+        for (const std::string& n : numbers)
+            writer.writeLine(std::to_string(customer::kRecordCode) + ":V" + orvik::PcToEcrText(n));
+    }
+    std::vector<int> rows;
+    for (int r = 1; r <= DataRowCount(); ++r)
+        if (Grid()->Store().Cell(0, r) == "1") {
+            writer.writeLine(CvtSendData(r));
+            rows.push_back(r);
+        }
+    if (!writer.data().empty()) {
+        QString error;
+        if (!common::AppendFileBytes(ModFile(), writer.data(), common::kModeShared, &error))
+            throw std::runtime_error(error.toLocal8Bit().toStdString());
+    }
+    for (int r : rows)
+        Grid()->Store().SetCell(0, r, "0");
+    if (withDeletions)
+        deleted_.clear();
+    Grid()->Changed();
+}
+
+void TEditCustomerFileForm::type1Save()
+{
+    if (deleted_.empty())
+        return;
+    std::vector<std::string> lines = deleted_;
+    std::sort(lines.begin(), lines.end());
+    const QString folder = QFileInfo(EdfFile()).absolutePath();
+    const QString mod = common::MakeTempFile(folder);
+    const QString send = common::MakeTempFile(folder);
+    struct Cleanup {
+        QString a, b;
+        ~Cleanup()
+        {
+            if (!a.isEmpty())
+                QFile::remove(a);
+            if (!b.isEmpty())
+                QFile::remove(b);
+        }
+    } cleanup{mod, send};
+    if (mod.isEmpty() || send.isEmpty())
+        throw std::runtime_error(common::ErrorCodeText(orvik::kMergeFailed));
+    common::LineWriter deletions;
+    for (const std::string& l : lines)
+        deletions.writeLine(std::to_string(customer::kRecordCode) + ":V" +
+                            common::GetCodeField(std::string_view(l).substr(l.find(':') + 1)));
+    QString error;
+    if (!common::AppendFileBytes(mod, deletions.data(), common::kModeShared, &error))
+        throw std::runtime_error(error.toLocal8Bit().toStdString());
+    // The customers leave the EDF first; only then do their records go to
+    // the send file, so a failed merge keeps them for the next save.
+    const int rc = orvik::MergeModIntoJob(orvik::corefiles::bytesPath(EdfFile()), orvik::corefiles::bytesPath(mod),
+                                          orvik::corefiles::bytesPath(send), orvik::jobState().ModelCode);
+    if (rc != 0)
+        throw std::runtime_error(common::ErrorCodeText(rc));
+    common::LineWriter records;
+    for (const std::string& l : lines)
+        records.writeLine(l);
+    if (!common::AppendFileBytes(SedFile(), records.data(), common::kModeShared, &error))
+        throw std::runtime_error(error.toLocal8Bit().toStdString());
+    deleted_.clear();
+}
+
+void TEditCustomerFileForm::WriteModData()
+{
+    if (custFileType_ == 1) {
+        type1Save();
+        writeChangedRows(false);
+    } else {
+        writeChangedRows(true);
+    }
+    rebuildNumberIndex();
+    if (!Empty())
+        SetDataEdt(std::min(std::max(CurRow(), 1), DataRowCount()));
+}
+
+}  // namespace editors

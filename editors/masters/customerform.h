@@ -1,0 +1,151 @@
+// TEditCustomerFileForm: the customer file editor (record 6501). Customers
+// are added (TEditCustomerFileAddForm) and deleted; only new or changed
+// rows (column 0 "1") and the deletions are written. Registers of type 0
+// (option 1340) get delete lines; on type 1 customers are first marked
+// inactive (the status bits of option 1341) and Delete takes every inactive
+// customer out of the job at the next save, their records going into the
+// send file.
+#pragma once
+
+#include "editors/frame/editorframe.h"
+#include "editors/masters/customerfile.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QTabBar;
+class QTabWidget;
+class QToolButton;
+
+namespace controls { class TEcrNameEdit; }
+
+namespace editors {
+
+// The data of a new customer.
+struct CustomerEntry {
+    std::string Number, Name, Group;
+    std::array<std::string, 5> Address;
+};
+
+class TEditCustomerFileAddForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TEditCustomerFileAddForm(QWidget* parent = nullptr);
+    // False when the record is not in the descriptor table (error 34 shown).
+    bool Ready() const { return ready_; }
+    // Shown modally; true on Create.
+    bool Run();
+    CustomerEntry Entry() const;
+    void OkBtnClick();
+    void CanBtnClick();
+
+    // Tests answer the dialog here instead of a modal loop.
+    static std::function<void(TEditCustomerFileAddForm&)> ExecHook;
+
+private:
+    bool ready_ = false;
+    bool accepted_ = false;
+    controls::TEcrNameEdit* numberEdt_ = nullptr;
+    controls::TEcrNameEdit* nameEdt_ = nullptr;
+    std::array<controls::TEcrNameEdit*, 5> adrEdt_{};
+    QComboBox* grpCb_ = nullptr;
+    QSpinBox* grpEdt_ = nullptr;
+};
+
+class TEditCustomerFileForm : public EditorFrame {
+    Q_OBJECT
+public:
+    TEditCustomerFileForm(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry);
+    static job::EditorBase* Create(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry);
+
+    const customer::Plan& Plan() const { return plan_; }
+    int CustFileType() const { return custFileType_; }
+    int InactiveMask() const { return inactiveMask_; }
+    const std::vector<std::string>& DeletedList() const { return deleted_; }
+    bool Empty() const { return DataRowCount() == 0; }
+
+    void NewBtnClick();
+    // Adds one customer; false (with its message) when the memory is full or
+    // the number is taken.
+    bool AddData(const CustomerEntry& entry);
+    void DelBtnClick();
+    void InABtnClick();
+    int CountInActiveDate() const;
+    void SetDelBtnCondition();
+    // The record line of a row.
+    std::string CvtSendData(int row) const;
+    void SetEditStatus(int row);
+    void DispFlagData(int tab);
+
+    bool HasChanges() const override;
+    void WriteModData() override;
+
+protected:
+    void DispControl() override;
+    void GridControl() override;
+    void SetCaption() override;
+    void SetDataToGrid(const orvik::TPresetDat& data, int row) override;
+    void DataRead() override;
+    void ShowRow(int row) override;
+    void FormActivate() override;
+
+private:
+    bool memoryFull() const;
+    void showEmptyState(bool empty);
+    void setRowCell(int col, const std::string& text);
+    void flagClickCheck();
+    void groupList(bool keepIndex);
+    void rebuildNumberIndex();
+    void type0Delete();
+    void type1Delete();
+    void writeChangedRows(bool withDeletions);
+    void type1Save();
+    std::string rowRaw(int row) const;
+
+    customer::Plan plan_;
+    int custFileType_ = 0;
+    int inactiveMask_ = 0;
+    int rawCol_ = 0;  // hidden column: fields written back as read
+    std::vector<std::string> deleted_;
+    // NumberFiler forms: of every row, and of the deleted list.
+    std::unordered_map<std::string, int> numbers_;
+    bool groupCombo_ = false;
+    int flagTab_ = 0;
+    std::array<std::string, 8> flagItems_;
+    std::array<bool, 8> flagTickable_{};
+
+    QTabWidget* pages_ = nullptr;
+    QWidget* setup_ = nullptr;
+    QWidget* flagPage_ = nullptr;
+    QTabBar* flagPanel_ = nullptr;
+    QListWidget* clkFlag_ = nullptr;
+    QLabel *nameLb_ = nullptr, *grpLb_ = nullptr, *adrLb_ = nullptr, *numberLb_ = nullptr;
+    controls::TEcrNameEdit* nameEdt_ = nullptr;
+    controls::TEcrNameEdit* numberEdt_ = nullptr;
+    std::array<controls::TEcrNameEdit*, 5> adrEdt_{};
+    QToolButton* dbBtn_ = nullptr;
+    QComboBox* grpCb_ = nullptr;
+    QSpinBox* grpEdt_ = nullptr;
+    QToolButton *newBtn_ = nullptr, *inABtn_ = nullptr, *delBtn_ = nullptr;
+    QGroupBox* pluBox_ = nullptr;
+
+public:
+    QPushButton* ImportBtn() const { return importBtn_; }
+    QPushButton* ExportBtn() const { return exportBtn_; }
+
+private:
+    QPushButton *importBtn_ = nullptr, *exportBtn_ = nullptr;
+};
+
+}  // namespace editors

@@ -1,0 +1,382 @@
+// The customer file: its record lines and customer numbers, and the editor
+// window on copies of a sample model with a small customer descriptor.
+#include "editorsfixture.h"
+
+#include "app/core/jobtables.h"
+#include "common/services.h"
+#include "common/ui/dialogservice.h"
+
+#include <unistd.h>
+#include "controls/ecrnameedit.h"
+#include "controls/stringgridex.h"
+#include "editors/masters/customerfile.h"
+#include "editors/masters/customerform.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+using common::ui::DialogService;
+using editors::CustomerEntry;
+using editors::TEditCustomerFileAddForm;
+using editors::TEditCustomerFileForm;
+using namespace edtest;
+namespace customer = editors::customer;
+
+namespace {
+
+TEST(CustomerCore, NumberFilerAndTheInactiveBits)
+{
+    for (const char* n : {"12-34", "12 34", "1234", "#12.34", "12/34:", "@1234?"})
+        EXPECT_EQ(customer::NumberFiler(n), "1234") << n;
+    EXPECT_NE(customer::NumberFiler("12A34"), "1234");
+    EXPECT_TRUE(customer::Inactive("80", 0x80));
+    EXPECT_FALSE(customer::Inactive("7F", 0x80));
+    EXPECT_EQ(customer::ToggleInactive("01", 0x80), "81");
+    EXPECT_EQ(customer::ToggleInactive("81", 0x80), "01");
+    EXPECT_EQ(customer::ToggleInactive("41", 0xC0), "01");
+    EXPECT_EQ(customer::ToggleInactive("01", 0xC0), "C1");
+}
+
+TEST(CustomerCore, LinesReadAndWrittenInLayoutOrder)
+{
+    std::vector<orvik::ParaField> layout;
+    orvik::ParseFieldLayoutPlain("R1_6:N1_8:A1_8:A1_8:X1_3:G1_2:S1_2:F2_2:", layout);
+    const customer::Plan plan = customer::MakePlan(layout, "RNAGSF");
+    // Column 0 the mark; R, N, two addresses, G, S, two flags.
+    ASSERT_EQ(plan.ColumnCount, 9);
+    EXPECT_EQ(plan.Column('R'), 1);
+    EXPECT_EQ(plan.AddressColumns(), (std::vector<int>{3, 4}));
+    EXPECT_EQ(plan.Column('G'), 5);
+    EXPECT_EQ(plan.StatusCol, 6);
+    EXPECT_EQ(plan.Column('F', 2), 8);
+
+    std::vector<std::string> cells, raw;
+    std::vector<bool> present;
+    customer::ReadLine(plan, "R5\tNBOB\tAStreet 1\tATown\tX9\tG01\tS80\tF01/02/", cells, raw, present);
+    EXPECT_EQ(cells, (std::vector<std::string>{"", "5", "BOB", "Street 1", "Town", "01", "80", "01", "02"}));
+    // The unknown letter is written back as read, in its place.
+    EXPECT_EQ(customer::WriteLine(plan, cells, raw, present),
+              "6501:R5\tNBOB\tAStreet 1\tATown\tX9\tG01\tS80\tF01/02/");
+    // Through the packed form a row keeps.
+    std::vector<std::string> raw2;
+    std::vector<bool> present2;
+    customer::UnpackRaw(customer::PackRaw(raw, present), plan.Items.size(), raw2, present2);
+    EXPECT_EQ(raw2, raw);
+    EXPECT_EQ(present2, present);
+
+    // Without the option's A, addresses have no column and keep their text.
+    const customer::Plan noAddress = customer::MakePlan(layout, "RNGSF");
+    customer::ReadLine(noAddress, "R5\tNBOB\tAStreet 1\tATown\tG01\tS80\tF01/", cells, raw, present);
+    EXPECT_EQ(customer::WriteLine(noAddress, cells, raw, present),
+              "6501:R5\tNBOB\tAStreet 1\tATown\tG01\tS80\tF01//");
+}
+
+class CustomerTest : public EditorsFixture {
+protected:
+    void TearDown() override
+    {
+        TEditCustomerFileAddForm::ExecHook = nullptr;
+        EditorsFixture::TearDown();
+    }
+    // Sample 101 with the customer descriptor given (count), option 1104
+    // RNGSF, options 1340 and 1341 when given; the job's customer block.
+    QString openCustomers(const std::vector<std::string>& lines, int count = 100, const char* type = nullptr,
+                          const char* mask = nullptr, const std::string& layout = "R1_6:N1_8:G1_2:S1_2:F1_2:")
+    {
+        useSample(101, [&](std::string& l) {
+            if (l.rfind("#6501,", 0) == 0)
+                l = "#6501,9216,1,64," + std::to_string(count) + "," + layout;
+            else if (l.rfind("%1104,", 0) == 0)
+                l = "%1104,RNGSF";
+            else if (l.rfind("%1341,", 0) == 0) {
+                if (mask)
+                    l = std::string("%1341,") + mask;
+                if (type)
+                    l += std::string("\r\n%1340,") + type;
+            }
+        });
+        std::vector<std::string> job;
+        bool placed = false;
+        for (const std::string& l : sampleLines(101)) {
+            if (l.rfind("6501:", 0) == 0) {
+                if (!placed)
+                    job.insert(job.end(), lines.begin(), lines.end());
+                placed = true;
+                continue;
+            }
+            job.push_back(l);
+        }
+        if (!placed)
+            job.insert(job.end(), lines.begin(), lines.end());
+        return openSampleJob(101, job);
+    }
+    TEditCustomerFileForm* openEditor()
+    {
+        return qobject_cast<TEditCustomerFileForm*>(open(QStringLiteral("AEdit_CustomerFile")));
+    }
+    controls::TStringGridEx* grid(TEditCustomerFileForm* w) { return child<controls::TStringGridEx>(w, "DataGrid"); }
+    std::vector<std::string> column(TEditCustomerFileForm* w, int col)
+    {
+        std::vector<std::string> out;
+        for (int r = 1; r < grid(w)->RowCount(); ++r)
+            out.push_back(grid(w)->CellBytes(col, r));
+        return out;
+    }
+    void select(TEditCustomerFileForm* w, int row)
+    {
+        grid(w)->FocusCell(1, row);
+        grid(w)->OnClick();
+    }
+    void typeInto(QLineEdit* e, const QString& keys)
+    {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, keys);
+    }
+    // The add dialog answered with number and name (Create), or cancelled.
+    void answerAdd(const std::string& number, const std::string& name = "NEW", bool create = true)
+    {
+        TEditCustomerFileAddForm::ExecHook = [=](TEditCustomerFileAddForm& f) {
+            if (auto* e = f.findChild<controls::TEcrNameEdit*>(QStringLiteral("NumberEdt")))
+                e->setBytes(number);
+            if (auto* e = f.findChild<controls::TEcrNameEdit*>(QStringLiteral("NameEdt")))
+                e->setBytes(name);
+            if (create)
+                f.OkBtnClick();
+            else
+                f.CanBtnClick();
+        };
+    }
+    int messages(const QString& text) const
+    {
+        int n = 0;
+        for (const auto& r : DialogService::requests())
+            n += r.kind == DialogService::Kind::Message && r.text == text ? 1 : 0;
+        return n;
+    }
+    static QString sibling(const QString& job, const char* ext) { return job.left(job.size() - 4) + QLatin1String(ext); }
+    std::vector<std::string> fileLines(const QString& path, const std::string& prefix)
+    {
+        return QFile::exists(path) ? linesOf(path, prefix) : std::vector<std::string>{};
+    }
+};
+
+TEST_F(CustomerTest, TypeZeroDeleteAndRenameWriteTheDeletionFirstAndOnlyTheChangedRow)
+{
+    const QString job = openCustomers({"6501:R5\tNBOB\tG01\tS00\tF00/", "6501:R77\tNZED\tG00\tS00\tF00/"});
+    TEditCustomerFileForm* w = openEditor();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Customer File"));
+    EXPECT_EQ(grid(w)->Cells(1, 0), QStringLiteral("Number"));
+    EXPECT_EQ(column(w, 0), (std::vector<std::string>{"0", "0"}));
+    EXPECT_EQ(column(w, 2), (std::vector<std::string>{"BOB", "ZED"}));
+    EXPECT_EQ(child<QLabel>(w, "TilNumberLb")->text(), QStringLiteral("5"));
+    EXPECT_FALSE(w->HasChanges());
+
+    select(w, 2);
+    DialogService::queueButton(QMessageBox::Yes);
+    w->DelBtnClick();
+    EXPECT_EQ(DialogService::requests().back().text, QStringLiteral("Do you delete ? [77 : ZED]"));
+    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"5"}));
+    EXPECT_TRUE(w->HasChanges());
+    select(w, 1);
+    typeInto(child<controls::TEcrNameEdit>(w, "NameEdt"), QStringLiteral("ROB"));
+    EXPECT_EQ(column(w, 0), (std::vector<std::string>{"1"}));
+
+    const std::vector<std::string> sedBefore = fileLines(sibling(job, ".sed"), "6501:");
+    jobs_->File_Save();
+    std::vector<std::string> sed = fileLines(sibling(job, ".sed"), "6501:");
+    sed.erase(sed.begin(), sed.begin() + std::ptrdiff_t(sedBefore.size()));
+    EXPECT_EQ(sed, (std::vector<std::string>{"6501:V77", "6501:R5\tNROB\tG01\tS00\tF00/"}));
+    EXPECT_EQ(linesOf(job, "6501:"), (std::vector<std::string>{"6501:R5\tNROB\tG01\tS00\tF00/"}));
+    EXPECT_FALSE(w->HasChanges());
+
+    // Nothing changed: nothing written.
+    const std::string sedNow = readFile(sibling(job, ".sed"));
+    jobs_->File_Save();
+    EXPECT_EQ(readFile(sibling(job, ".sed")), sedNow);
+}
+
+TEST_F(CustomerTest, DuplicateNumbersReAddingADeletedOneAndAFullMemory)
+{
+    const QString job = openCustomers({"6501:R1234\tNANN\tG00\tS00\tF00/"}, 2);
+    TEditCustomerFileForm* w = openEditor();
+    ASSERT_NE(w, nullptr);
+    answerAdd("12-34");
+    w->NewBtnClick();
+    EXPECT_EQ(messages(QStringLiteral("Duplicate customer number. [12-34]")), 1);
+    EXPECT_EQ(grid(w)->RowCount(), 2);
+
+    // Cancel and an empty number add nothing.
+    answerAdd("99", "X", false);
+    w->NewBtnClick();
+    answerAdd("", "X");
+    w->NewBtnClick();
+    EXPECT_EQ(grid(w)->RowCount(), 2);
+
+    DialogService::queueButton(QMessageBox::Yes);
+    w->DelBtnClick();
+    EXPECT_TRUE(w->Empty());
+    EXPECT_EQ(w->DeletedList(), (std::vector<std::string>{"1234"}));
+    answerAdd("1234", "BEN");
+    w->NewBtnClick();
+    EXPECT_TRUE(w->DeletedList().empty());
+    EXPECT_FALSE(w->Empty());
+    EXPECT_TRUE(grid(w)->isEnabled());
+    answerAdd("7", "CY");
+    w->NewBtnClick();
+    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"1234", "7"}));
+    answerAdd("8", "DI");
+    w->NewBtnClick();
+    EXPECT_EQ(messages(QStringLiteral("Customer file memory is full.")), 1);
+
+    jobs_->File_Save();
+    std::vector<std::string> lines = linesOf(job, "6501:");
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"6501:R1234\tNBEN\tG00\tS00\tF00/", "6501:R7\tNCY\tG00\tS00\tF00/"}));
+    for (const std::string& l : fileLines(sibling(job, ".sed"), "6501:V"))
+        ADD_FAILURE() << l;
+}
+
+TEST_F(CustomerTest, TypeOneDeletesInactiveCustomersFromTheJobAndSendsTheirRecords)
+{
+    const QString job = openCustomers({"6501:R1\tNA\tG00\tS00\tF00/", "6501:R2\tNB\tG00\tS80\tF00/",
+                                       "6501:R3\tNC\tG00\tS80\tF00/"},
+                                      100, "1", "F21P1xxxxxxx");
+    TEditCustomerFileForm* w = openEditor();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->CustFileType(), 1);
+    EXPECT_EQ(w->InactiveMask(), 0x80);
+    EXPECT_EQ(w->CountInActiveDate(), 2);
+    auto* del = child<QToolButton>(w, "DelBtn");
+    EXPECT_TRUE(del->isEnabled());
+
+    // Inactive twice restores the byte.
+    select(w, 1);
+    w->InABtnClick();
+    EXPECT_EQ(grid(w)->CellBytes(4, 1), "80");
+    EXPECT_EQ(w->CountInActiveDate(), 3);
+    w->InABtnClick();
+    EXPECT_EQ(grid(w)->CellBytes(4, 1), "00");
+
+    DialogService::queueButton(QMessageBox::Yes);
+    w->DelBtnClick();
+    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"1"}));
+    EXPECT_FALSE(del->isEnabled());
+
+    const std::vector<std::string> sedBefore = fileLines(sibling(job, ".sed"), "6501:");
+    jobs_->File_Save();
+    EXPECT_EQ(linesOf(job, "6501:"), (std::vector<std::string>{"6501:R1\tNA\tG00\tS00\tF00/"}));
+    std::vector<std::string> sed = fileLines(sibling(job, ".sed"), "6501:");
+    sed.erase(sed.begin(), sed.begin() + std::ptrdiff_t(sedBefore.size()));
+    EXPECT_EQ(sed, (std::vector<std::string>{"6501:R2\tNB\tG00\tS80\tF00/", "6501:R3\tNC\tG00\tS80\tF00/",
+                                             "6501:R1\tNA\tG00\tS00\tF00/"}));
+    for (const QString& f : {job, sibling(job, ".sed"), sibling(job, ".mod")})
+        for (const std::string& l : fileLines(f, "6501:V"))
+            ADD_FAILURE() << l;
+    EXPECT_TRUE(QDir(QFileInfo(job).absolutePath()).entryList({QStringLiteral("~zelm*")}).isEmpty());
+    EXPECT_TRUE(w->DeletedList().empty());
+}
+
+TEST_F(CustomerTest, AFailedTypeOneMergeKeepsTheJobAndTheDeletions)
+{
+    const QString job = openCustomers({"6501:R1\tNA\tG00\tS00\tF00/", "6501:R2\tNB\tG00\tS80\tF00/"}, 100, "1",
+                                      "F21P1xxxxxxx");
+    TEditCustomerFileForm* w = openEditor();
+    ASSERT_NE(w, nullptr);
+    DialogService::queueButton(QMessageBox::Yes);
+    w->DelBtnClick();
+    ASSERT_EQ(w->DeletedList().size(), 1u);
+    const std::string edf = readFile(job);
+    const std::string sed = QFile::exists(sibling(job, ".sed")) ? readFile(sibling(job, ".sed")) : std::string();
+    DialogService::clearScript();
+    // A folder where the merge keeps the job's old copy makes it fail.
+    ASSERT_TRUE(QDir().mkpath(sibling(job, ".~ed") + QStringLiteral("/x")));
+    EXPECT_FALSE(editors::WriteModDataShowingError(*w));
+    EXPECT_EQ(messages(QString::fromStdString(common::ErrorCodeText(102))), 1);
+    EXPECT_EQ(readFile(job), edf);
+    EXPECT_EQ(QFile::exists(sibling(job, ".sed")) ? readFile(sibling(job, ".sed")) : std::string(), sed);
+    EXPECT_EQ(w->DeletedList().size(), 1u);
+    EXPECT_TRUE(QDir(QFileInfo(job).absolutePath()).entryList({QStringLiteral("~zelm*")}).isEmpty());
+    // The next save, with the way clear, takes the customer out.
+    ASSERT_TRUE(QDir(sibling(job, ".~ed")).removeRecursively());
+    EXPECT_TRUE(editors::WriteModDataShowingError(*w));
+    EXPECT_EQ(linesOf(job, "6501:"), (std::vector<std::string>{"6501:R1\tNA\tG00\tS00\tF00/"}));
+}
+
+TEST_F(CustomerTest, EmptyJobAndAnUnknownTypeAndTheGroupAndFlagControls)
+{
+    const QString job = openCustomers({}, 100, "2", nullptr, "R1_6:N1_8:G1_2:S1_2:F2_2:");
+    TEditCustomerFileForm* w = openEditor();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->Empty());
+    EXPECT_FALSE(grid(w)->isEnabled());
+    EXPECT_FALSE(child<QToolButton>(w, "DelBtn")->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(w, "NewBtn")->isEnabled());
+    EXPECT_EQ(w->CustFileType(), 0);
+    answerAdd("42", "ZOE");
+    w->NewBtnClick();
+    EXPECT_EQ(grid(w)->RowCount(), 2);
+    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"42"}));
+
+    // Two flag tabs: a tick on the second changes the second byte only.
+    auto* tabs = child<QTabBar>(w, "FlagPanel");
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("CFF-2"));
+    tabs->setCurrentIndex(1);
+    auto* flags = child<QListWidget>(w, "ClkFlag");
+    int tickable = -1;
+    for (int k = 0; k < 8 && tickable < 0; ++k)
+        if (flags->item(k)->flags() & Qt::ItemIsUserCheckable)
+            tickable = k;
+    ASSERT_GE(tickable, 0) << "no flag text in #330";
+    flags->item(tickable)->setCheckState(Qt::Checked);
+    EXPECT_EQ(grid(w)->CellBytes(5, 1), "00");
+    EXPECT_EQ(grid(w)->CellBytes(6, 1), common::ByteToHexText(std::uint8_t(0x80 >> tickable)));
+
+    // Without a group name list the spin box stores two digits.
+    auto* spin = child<QSpinBox>(w, "GrpEdt");
+    ASSERT_FALSE(spin->isHidden());
+    spin->setValue(3);
+    EXPECT_EQ(grid(w)->CellBytes(3, 1), "03");
+
+    // Type 2 is saved as type 0.
+    jobs_->File_Save();
+    EXPECT_EQ(linesOf(job, "6501:").size(), 1u);
+    EXPECT_EQ(linesOf(job, "6501:")[0].substr(0, 18), "6501:R42\tNZOE\tG03\t");
+}
+
+TEST_F(CustomerTest, TheSampleModelsOpenBothTypes)
+{
+    openSampleJob(150, sampleLines(150));
+    TEditCustomerFileForm* w = openEditor();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->CustFileType(), 1);
+    EXPECT_EQ(w->InactiveMask(), 0x80);
+    EXPECT_EQ(w->Plan().AddressColumns().size(), 2u);
+    EXPECT_TRUE(child<QToolButton>(w, "InABtn")->isEnabled() || w->Empty());
+}
+
+TEST_F(CustomerTest, GroupComboStoresTheIndex)
+{
+    openCustomers({"6501:R5\tNBOB\tG01\tS00\tF00/"});
+    orvik::jobTables().Lists.CustGroupNameList.items = {"----------", "ONE", "TWO", "THREE"};
+    orvik::jobTables().Lists.CustGroupNameList.made = true;
+    TEditCustomerFileForm* w = openEditor();
+    ASSERT_NE(w, nullptr);
+    auto* combo = child<QComboBox>(w, "CFGrpCb1");
+    ASSERT_FALSE(combo->isHidden());
+    EXPECT_EQ(combo->currentIndex(), 1);
+    combo->setCurrentIndex(3);
+    emit combo->activated(3);
+    EXPECT_EQ(grid(w)->CellBytes(3, 1), "3");
+}
+
+}  // namespace
