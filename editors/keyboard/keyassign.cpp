@@ -646,7 +646,9 @@ void TEditKeyForm::KeyListDisplay(int col, int row)
         return;
     }
     const KeyRanges &r = kb.Ranges;
-    switch (KindOfKeyCode(r, kb.familyId(), code)) {
+    const KeyKind kind = KindOfKeyCode(r, kb.familyId(), code);
+    CloseListsFor(kind);
+    switch (kind) {
     case KeyKind::Plu: {
         ShowPage(pluPanel_);
         const RecordList *list = kb.menuList(MenuLevel());
@@ -762,21 +764,18 @@ void TEditKeyForm::LoadKeyType(int type)
 {
     keyType_ = type;
     keyNameCb_->clear();
-    const KeyNameList *list = KeyTypeNames(type);
-    const int n = list ? int(list->size()) : 0;
-    keyNameGrid_->setColCount(1);
-    keyNameGrid_->setRowCount(n + 1);
-    keyNameGrid_->setFixedRows(n > 0 ? 1 : 0);
-    const auto &types = job_->KeyTypeList;
-    keyNameGrid_->setCells(0, 0, std::size_t(type) < types.size() ? decoded(types[std::size_t(type)]) : QString());
-    for (int i = 0; i < n; ++i) {
-        const QString name = decoded((*list)[std::size_t(i)].name);
-        keyNameCb_->addItem(name);
-        keyNameGrid_->setCells(0, i + 1, name);
-    }
+    if (const KeyNameList *list = KeyTypeNames(type))
+        for (const KeyNameEntry &e : *list)
+            keyNameCb_->addItem(decoded(e.name));
     if (keyNameCb_->count() > 0)
         keyNameCb_->setCurrentIndex(0);
     keyTypeCb_->setCurrentIndex(std::min(type, keyTypeCb_->count() - 1));
+    // The grid shows the key list of the type; the PLU, clerk and macro lists end.
+    listMode_ = ListMode::Keys;
+    setBox_->setChecked(false);
+    UpdateListCaptions();
+    EnableFilters();
+    FillKeyList();
 }
 
 void TEditKeyForm::SetComboBox(int col, int row)

@@ -137,6 +137,8 @@ void TEditKeyForm::BuildControls()
     };
     sendBtn_ = tool("SendBtn", &TEditKeyForm::SendBtnClick);
     helpBtn_ = tool("HelpBtn", &TEditKeyForm::HelpBtnClick);
+    opnBtn_ = tool("OpnBtn", &TEditKeyForm::OpnBtnClick);
+    savBtn_ = tool("SavBtn", &TEditKeyForm::SavBtnClick);
     closeBtn_ = new QToolButton(bar);
     closeBtn_->setObjectName(QStringLiteral("CloseBtn"));
     closeBtn_->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -262,6 +264,7 @@ void TEditKeyForm::BuildControls()
     keyNameGrid_->setObjectName(QStringLiteral("KeyNameGrid"));
     right->addWidget(keyNameGrid_, 1);
     BuildPages(keyListPanel_, right);
+    BuildListControls();
     top->addWidget(keyListPanel_, 1);
 }
 
@@ -341,35 +344,19 @@ void TEditKeyForm::DispControl()
 
     // Key names and the key list.
     keyNameCb_->clear();
-    QStringList names;
     if (f == FamilyId::Classic) {
-        for (const std::string &line : kb.ClassicKeyNames) {
+        for (const std::string &line : kb.ClassicKeyNames)
             keyNameCb_->addItem(decoded(line));
-            names << decoded(line.size() > 4 ? line.substr(4) : std::string());
-        }
-    } else if (f == FamilyId::Vesh3) {
-        for (const KeyNameEntry &e : kb.KeyNames) {
-            keyNameCb_->addItem(decoded(e.name));
-            names << decoded(e.name);
-        }
     } else {
-        for (const KeyNameEntry &e : kb.FuncKeyList) {
+        for (const KeyNameEntry &e : f == FamilyId::Vesh3 ? kb.KeyNames : kb.FuncKeyList)
             keyNameCb_->addItem(decoded(e.name));
-            names << decoded(e.name);
-        }
     }
     if (keyNameCb_->count() > 0)
         keyNameCb_->setCurrentIndex(0);
     keyNameCb_->setEnabled(f == FamilyId::Kelv);
-    keyNameGrid_->setColCount(1);
-    keyNameGrid_->setRowCount(int(names.size()) + 1);
-    keyNameGrid_->setFixedRows(names.isEmpty() ? 0 : 1);
-    QString heading = Text({10, 102, 62, "Function Key"});
-    if (f == FamilyId::Kelv && !kb.KeyTypeList.empty())
-        heading = decoded(kb.KeyTypeList.front());
-    keyNameGrid_->setCells(0, 0, heading);
-    for (int i = 0; i < names.size(); ++i)
-        keyNameGrid_->setCells(0, i + 1, names[i]);
+    keyType_ = 0;
+    listMode_ = ListMode::Keys;
+    FillKeyList();
 
     // Kelv key types.
     keyTypeList_->clear();
@@ -598,6 +585,11 @@ void TEditKeyForm::SetCaption()
     for (QToolButton *b : {pluPickUpBtn_, clerkPickUpBtn_, mediaPickUpBtn_})
         b->setText(Text({0, 1, 18, "&Pickup"}));
     keyPickUpBtn_->setText(Text({0, 1, 19, "P&ickup"}));
+    opnBtn_->setText(Text({10, 102, 41, "&Open"}));
+    opnBtn_->setToolTip(Text({10, 102, 42, "Open"}));
+    savBtn_->setText(Text({10, 102, 43, "S&ave As"}));
+    savBtn_->setToolTip(Text({10, 102, 44, "Save As"}));
+    UpdateListCaptions();
     charLb_->setText(Text({10, 102, 50, " Key Layout for Setting Names"}));
 }
 

@@ -34,6 +34,7 @@ namespace keyboard {
 
 class KeyboardJob;
 class KeyNameList;
+enum class KeyKind;
 struct SheetView;
 struct LayoutBoxes;
 
@@ -116,6 +117,22 @@ public:
     void KeyTypeListClick();
     void FixKeyChClick();
 
+    // ---- the key name grid, its list buttons and the PLU filters ----
+    enum class ListMode { Keys, Plu, Clerk, Media, Macro };
+    ListMode GridListMode() const { return listMode_; }
+    void PluListBtnClick();
+    void ClerkListBtnClick();
+    void MediaListBtnClick();
+    void MacroListBtnClick();
+    // The current row of the grid assigned (a click, an arrow key, a search hit).
+    void KeyNameGridClick();
+    void SetBoxClick();
+    // A round button or a filter combo changed.
+    void FilterChange();
+    // ---- layout files ----
+    void OpnBtnClick();
+    void SavBtnClick();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -152,6 +169,16 @@ private:
     void ResetPluKeyTop(int code, int level, const std::string &pluName);
     void ReloadFilters(bool keepIndex);
     bool isKeyCell(int col, int row) const;
+    // ---- keynamegrid.cpp ----
+    void BuildListControls();
+    void FillKeyList();
+    void OpenList(ListMode mode);
+    void CloseList();
+    void CloseListsFor(KeyKind shown);
+    void ApplyFilter();
+    void EnableFilters();
+    void UpdateListCaptions();
+    bool KeyNameGridKeyDown(int key, Qt::KeyboardModifiers shift);
     bool FormCloseQuery();
     void FormClose();
     void DisposeListData();
@@ -217,6 +244,13 @@ private:
     QListWidget *argRgtLbx_ = nullptr;
     QToolButton *addBtn_ = nullptr, *delBtn_ = nullptr, *dbBtn_ = nullptr;
     QCheckBox *fixKeyCh_ = nullptr;
+    ListMode listMode_ = ListMode::Keys;
+    bool listBuilding_ = false;
+    QToolButton *pluListBtn_ = nullptr, *clerkListBtn_ = nullptr, *mediaListBtn_ = nullptr, *macroListBtn_ = nullptr;
+    QCheckBox *setBox_ = nullptr;
+    QRadioButton *gaRoundBtn_ = nullptr, *gbRoundBtn_ = nullptr, *gRoundBtn_ = nullptr, *cRoundBtn_ = nullptr,
+                 *kRoundBtn_ = nullptr;
+    QToolButton *opnBtn_ = nullptr, *savBtn_ = nullptr;
     QToolButton *pluPickUpBtn_ = nullptr, *clerkPickUpBtn_ = nullptr, *mediaPickUpBtn_ = nullptr,
                 *keyPickUpBtn_ = nullptr;
 };

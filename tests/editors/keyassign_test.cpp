@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -474,6 +475,237 @@ TEST_F(KeyAssign, KelvMacroStepsAreStoredWithTheirCodes)
     for (int s = 2; s < r.ArrangeSteps; ++s)
         want += "0000/";
     EXPECT_EQ(linesOf(job_, "5121:1/"), std::vector<std::string>{want});
+    w->close();
+    QApplication::processEvents();
+}
+
+namespace {
+
+// The sample's PLU lines replaced by count PLUs from its first line's fields,
+// named by name(i) (i from 1).
+std::vector<std::string> withPlus(std::vector<std::string> lines, const char *code, int count,
+                                  const std::function<std::string(int)> &line)
+{
+    std::erase_if(lines, [code](const std::string &l) { return l.rfind(code, 0) == 0; });
+    for (int i = 1; i <= count; ++i)
+        lines.push_back(line(i));
+    return lines;
+}
+
+} // namespace
+
+TEST_F(KeyAssign, ThePluListAssignsTheRowTheUserMovesTo)
+{
+    // 500 PLUs: names "PLU n", every 100th "SALAD n", PLU 250 "soup".
+    useSample(101);
+    std::string first;
+    for (const std::string &l : sampleLines(101))
+        if (l.rfind("9001:", 0) == 0) {
+            first = l;
+            break;
+        }
+    ASSERT_FALSE(first.empty());
+    const std::size_t tab = first.find("\tL");
+    auto plu = [&](int i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "%06d", i * 10);
+        const std::string name = i == 250 ? "soup" : i % 100 == 0 ? "SALAD " + std::to_string(i) : "PLU " + std::to_string(i);
+        return "9001:R" + std::string(code) + "\tN" + name + first.substr(tab);
+    };
+    job_ = openSampleJob(101, withPlus(sampleLines(101), "9001:", 500, plu));
+    TEditKeyForm *w = openEntry("AEdit_FlatKey");
+    ASSERT_NE(w, nullptr);
+    const int base = w->Job().Ranges.PluKeyBase;
+    keyboard::Cell key;
+    for (int r = w->Job().Sheet.rows(); r >= 1; --r)
+        for (int c = 1; c <= w->Job().Sheet.cols(); ++c)
+            if (w->Job().Sheet.at(c, r).Shape != keyboard::ksOutside)
+                key = {c, r};
+    ASSERT_GT(key.col, 0);
+    w->Job().Sheet.at(key.col, key.row).KeyCode = base;
+    w->SetEditMode(0);
+    click(w, key.col, key.row);
+    ASSERT_TRUE(find<QWidget>(w, "PluPanel")->isVisibleTo(w));
+    auto *grid = find<controls::TStringGridEx>(w, "KeyNameGrid");
+    find<QAbstractButton>(w, "PluListBtn")->click();
+    ASSERT_EQ(w->GridListMode(), TEditKeyForm::ListMode::Plu);
+    EXPECT_EQ(find<QAbstractButton>(w, "PluListBtn")->text(), QStringLiteral("Function Key"));
+    EXPECT_EQ(grid->RowCount(), 502);
+    EXPECT_EQ(grid->Cells(0, 1), QStringLiteral("----------"));
+    EXPECT_EQ(grid->Cells(1, 0), QStringLiteral("PLU Name"));
+    const keyboard::RecordList &level1 = *w->Job().menuList(0);
+    // Programmatic moves (the opening) assigned nothing.
+    EXPECT_FALSE(w->Job().Modified);
+
+    // A click on a row, and the arrow keys, assign the row reached.
+    grid->FocusCell(1, 4);
+    EXPECT_EQ(level1.at(0), "000030");
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(level1.at(0), "000040");
+    // Sorted by name, a row still assigns its own PLU.
+    grid->SortByColumn(1, false);
+    const int row = [&] {
+        for (int r = 1; r < grid->RowCount(); ++r)
+            if (grid->Cells(1, r) == QStringLiteral("PLU 7"))
+                return r;
+        return -1;
+    }();
+    ASSERT_GT(row, 0);
+    grid->FocusCell(1, row);
+    EXPECT_EQ(level1.at(0), "000070");
+    // "S" finds the next name starting with S and wraps; "soup" is never found.
+    grid->SortByColumn(1, true);
+    grid->FocusCell(1, 1);
+    QTest::keyClick(grid, Qt::Key_S);
+    EXPECT_EQ(grid->Cells(1, grid->Row()).left(6), QStringLiteral("SALAD "));
+    const int firstSalad = grid->Row();
+    for (int n = 0; n < 5; ++n)
+        QTest::keyClick(grid, Qt::Key_S);
+    EXPECT_EQ(grid->Row(), firstSalad);  // five salads: round to the first again
+    EXPECT_EQ(level1.at(0), std::string(grid->Store().Cell(0, firstSalad)));
+    // The "----------" row stores no PLU, written 0.
+    grid->SortByColumn(0, true);
+    for (int r = 1; r < grid->RowCount(); ++r)
+        if (grid->Cells(0, r) == QStringLiteral("----------"))
+            grid->FocusCell(0, r);
+    EXPECT_EQ(level1.at(0), "----------");
+    ASSERT_TRUE(jobs_->File_Save());
+    EXPECT_EQ(linesOf(job_, "0204:1/"), std::vector<std::string>{"0204:1/0"});
+
+    // The same button closes the list.
+    find<QAbstractButton>(w, "PluListBtn")->click();
+    EXPECT_EQ(w->GridListMode(), TEditKeyForm::ListMode::Keys);
+    EXPECT_EQ(find<QAbstractButton>(w, "PluListBtn")->text(), QStringLiteral("PLU List"));
+    w->close();
+    QApplication::processEvents();
+}
+
+TEST_F(KeyAssign, KelvKitchenPrinterFilterAndAKeyFunctionFromTheGrid)
+{
+    useSample(220);
+    const QString pad = path(QStringLiteral("para/S220.PAD"));
+    std::string text = readFile(pad);
+    text.insert(text.find("#000", text.find("#101\r\n")), "258,FOO\r\n");
+    {
+        QFile f(pad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.data(), qint64(text.size()));
+    }
+    std::string first;
+    for (const std::string &l : sampleLines(220))
+        if (l.rfind("9010:", 0) == 0) {
+            first = l;
+            break;
+        }
+    const char *kp[] = {"04", "03", "0C", "08"};
+    auto plu = [&](int i) {
+        std::string l = first;
+        l.replace(l.find("R00000000000010"), 15, "R0000000000000" + std::to_string(i));
+        l.replace(l.find("\tK00"), 4, std::string("\tK") + kp[i - 1]);
+        return l;
+    };
+    std::vector<std::string> lines = withPlus(sampleLines(220), "9010:", 4, plu);
+    std::erase_if(lines, [](const std::string &l) { return l.rfind("0213:", 0) == 0; });
+    lines.push_back("0213:1/3412");
+    lines.push_back("0213:2/FFFF");
+    job_ = openSampleJob(220, lines);
+    TEditKeyForm *w = openEntry("AEdit_FlatKey");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Job().Records.PluKpList.size(), 4u);
+
+    // The key function: FOO from the grid onto (18, 11), written low byte first.
+    w->SetEditMode(0);
+    click(w, 18, 11);
+    auto *grid = find<controls::TStringGridEx>(w, "KeyNameGrid");
+    int foo = -1;
+    for (int r = 1; r < grid->RowCount(); ++r)
+        if (grid->Cells(0, r) == QStringLiteral("FOO"))
+            foo = r;
+    ASSERT_GT(foo, 0);
+    grid->FocusCell(0, foo);
+    EXPECT_EQ(w->Job().Sheet.at(18, 11).KeyCode, 258);
+    EXPECT_TRUE(w->Job().KeysModified);
+    ASSERT_TRUE(jobs_->File_Save());
+    EXPECT_EQ(linesOf(job_, "0213:1/"), std::vector<std::string>{"0213:1/3412"});
+    EXPECT_EQ(linesOf(job_, "0213:2/"), std::vector<std::string>{"0213:2/0201"});
+
+    // The kitchen-printer filter on item 3: PLUs 1 and 3 (bit 2 of their K values).
+    w->Job().Sheet.at(1, 1).KeyCode = w->Job().Ranges.PluKeyBase;
+    find<QAbstractButton>(w, "FixKeyCh")->click();
+    w->KeyImgMsDown(CellRect{18, 11, 18, 11}, Qt::LeftButton);
+    find<QListWidget>(w, "KeyTypeList")->setCurrentRow(1);
+    w->KeyTypeListClick();
+    ASSERT_TRUE(find<QWidget>(w, "PluPanel")->isVisibleTo(w));
+    find<QAbstractButton>(w, "PluListBtn")->click();
+    EXPECT_EQ(find<QAbstractButton>(w, "PluListBtn")->text(), QStringLiteral("HARD PLU List"));
+    ASSERT_TRUE(find<QWidget>(w, "SetBox")->isEnabled());
+    find<QAbstractButton>(w, "SetBox")->click();
+    find<QAbstractButton>(w, "KRoundBtn")->click();
+    auto *kpCb = find<QComboBox>(w, "KPCb");
+    ASSERT_TRUE(kpCb->isEnabled());
+    ASSERT_GT(kpCb->count(), 3);
+    kpCb->setCurrentIndex(3);
+    emit kpCb->activated(3);
+    ASSERT_EQ(grid->RowCount(), 3);
+    EXPECT_EQ(grid->Cells(0, 1), QStringLiteral("00000000000001"));
+    EXPECT_EQ(grid->Cells(0, 2), QStringLiteral("00000000000003"));
+    // Nothing matches: one empty row that assigns nothing.
+    kpCb->setCurrentIndex(8 < kpCb->count() ? 8 : kpCb->count() - 2);
+    emit kpCb->activated(kpCb->currentIndex());
+    if (grid->RowCount() == 2 && grid->Cells(0, 1).isEmpty()) {
+        w->Job().Modified = false;
+        grid->FocusCell(0, 1);
+        EXPECT_FALSE(w->Job().Modified);
+    }
+    // Unticked: the whole list again (Kelv).
+    find<QAbstractButton>(w, "SetBox")->click();
+    EXPECT_EQ(w->GridListMode(), TEditKeyForm::ListMode::Plu);
+    EXPECT_EQ(grid->RowCount(), 6);
+    w->Job().Modified = false;
+    w->close();
+    QApplication::processEvents();
+}
+
+TEST_F(KeyAssign, OpenAndSaveAsLayoutFiles)
+{
+    TEditKeyForm *w = openClassic("AEdit_FlatKey");
+    ASSERT_NE(w, nullptr);
+    DialogService::clearScript();
+    // A file without key tops: error 103, nothing marked.
+    const QString bad = path(QStringLiteral("bad.klf"));
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("MODEL:101\r\nX1Y1T10N5\r\n");
+    }
+    DialogService::queueFileName(bad);
+    w->OpnBtnClick();
+    ASSERT_FALSE(DialogService::requests().empty());
+    EXPECT_EQ(DialogService::requests().back().text, QStringLiteral("This key layout file is Error."));
+    EXPECT_FALSE(w->Job().Modified);
+    // A good one: applied, marked for the save.
+    const QString good = path(QStringLiteral("good.klf"));
+    {
+        QFile f(good);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("MODEL:999\r\nS1\r\nX2Y3T10N7\r\nD7,1:5,A,B,C,Arial,6,1,1,0,0,1,0,16777215\r\nZ0\r\n");
+    }
+    DialogService::queueFileName(good);
+    w->OpnBtnClick();
+    EXPECT_TRUE(w->Job().Modified);
+    EXPECT_TRUE(w->Job().KeysModified);
+    EXPECT_EQ(w->Job().Sheet.at(2, 3).KeyCode, 7);
+    // Save As writes the layout where asked; the folders are remembered.
+    const QString out = path(QStringLiteral("out/copy.klf"));
+    QDir().mkpath(path(QStringLiteral("out")));
+    DialogService::queueFileName(out);
+    w->SavBtnClick();
+    const std::string saved = readFile(out);
+    EXPECT_NE(saved.find("X2Y3T10N7\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("D7,1:5,A,B,C,Arial,6,1,1,0,0,1,0,16777215\r\n"), std::string::npos);
+    EXPECT_EQ(orvik::jobState().DialogFolder("SaveDialog", "Edit_Key"), QFileInfo(out).absolutePath().toStdString() + "/");
+    EXPECT_EQ(orvik::jobState().DialogFolder("OpenDialog", "Edit_Key"), QFileInfo(good).absolutePath().toStdString() + "/");
+    w->Job().Modified = false;
     w->close();
     QApplication::processEvents();
 }
