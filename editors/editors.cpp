@@ -5,6 +5,7 @@
 #include "editors/masters/clerkform.h"
 #include "editors/masters/customerform.h"
 #include "editors/masters/groupform.h"
+#include "editors/masters/jobform.h"
 #include "editors/masters/mediaform.h"
 #include "editors/plu/plukelvform.h"
 #include "editors/plu/plumodifierkelvform.h"
@@ -64,6 +65,8 @@ void RegisterEditors()
     for (const GroupClass& g : GroupClasses())
         job::SetEditorFactory(g.ClassName, &TEditGroupForm::Create);
     job::SetEditorFactory("TEditCustomerFileForm", &TEditCustomerFileForm::Create);
+    for (const JobFormClass& c : JobFormClasses())
+        job::SetEditorFactory(c.ClassName, &TEditJobForm::Create);
 }
 
 }  // namespace editors

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace orvik {
 
@@ -113,6 +114,7 @@ std::string MasterCellFromValue(const MasterLetter& spec, const ParaField& field
     switch (spec.Codec) {
     case MasterCodec::Name:
     case MasterCodec::NameBare: return EcrToPcText(value);
+    case MasterCodec::Time: return TimeCellFromValue(value);
     case MasterCodec::CountDecimals: {
         if (const size_t sep = text.find(ctx.Separator); sep != std::string::npos)
             text.erase(sep, 1);
@@ -144,6 +146,7 @@ std::string MasterValueFromCell(const MasterLetter& spec, const ParaField& field
         return data;
     }
     case MasterCodec::NameBare: return PcToEcrText(cell);
+    case MasterCodec::Time: return TimeValueFromCell(cell);
     case MasterCodec::Decimals: common::RightAlignDigits(text, std::max(width + spec.WidthAdjust, 0)); return text;
     case MasterCodec::CountDecimals: {
         // The digits of the cell with Count decimals ("12.5" with 2: "1250").
@@ -222,9 +225,17 @@ std::vector<MasterColumn> MasterColumnPlan(std::vector<ParaField>& fields, std::
                 break;  // a letter named twice keeps its first columns
             f.Extra = int(plan.size()) + 1;
             const int count = MasterSingleColumn(*spec, f) ? 1 : std::max(f.Count, 1);
-            for (int v = 1; v <= count; ++v)
-                plan.push_back({int(i), letter, count > 1 ? v : 0, spec->HeadingItem, spec->Heading, spec->Align,
-                                spec->HeadingForm});
+            for (int v = 1; v <= count; ++v) {
+                MasterColumn c{int(i), letter, count > 1 ? v : 0, spec->HeadingItem, spec->Heading, spec->Align,
+                               spec->HeadingForm};
+                if (spec->Headings == MasterLetter::Numbering::ItemPerValue) {
+                    c.HeadingItem += v - 1;
+                    c.Numbered = false;
+                } else if (spec->Headings == MasterLetter::Numbering::None) {
+                    c.Numbered = false;
+                }
+                plan.push_back(c);
+            }
             break;
         }
     }
@@ -402,6 +413,82 @@ std::string GroupStockValue(std::string_view cell, int count, bool largeSeries, 
     else
         v.insert(0, 1, '-');
     return v;
+}
+
+// ---- times and attendance ---------------------------------------------------------
+
+void FixOverTimeText(std::string& text, int& caretPos)
+{
+    const size_t sep = text.find(':');
+    const int p = sep == std::string::npos ? 0 : int(sep) + 1;  // counted from 1
+    if (p > 0 && p < caretPos && sep >= 2) {
+        // Minutes typed: the hours stay as they are, whatever their value.
+        const std::string hours = text.substr(0, sep);
+        std::string rest = "00" + text.substr(sep);
+        int caret = caretPos - int(sep) + 2;
+        FixTimeText(rest, caret, ':');
+        text = hours + rest.substr(2);
+        caretPos = caret + int(sep) - 2;
+    } else if (p > 3) {
+        text.erase(sep - 1, 1);  // a third hour digit: overwrite typing
+    } else if (p == 2) {
+        text.insert(1, 1, '0');  // an hour digit deleted
+    }
+    caretPos = std::clamp(caretPos, 0, int(text.size()));
+    if (caretPos > 0 && text[size_t(caretPos - 1)] == ':')
+        ++caretPos;
+    caretPos = std::min(caretPos, int(text.size()));
+}
+
+std::string TimeCellFromValue(std::string_view value)
+{
+    if (value.size() < 4)
+        return std::string(value);
+    return std::string(value.substr(0, 2)) + ":" + std::string(value.substr(2, 2));
+}
+
+std::string TimeValueFromCell(std::string_view cell)
+{
+    std::string s(cell);
+    if (const size_t sep = s.find(':'); sep != std::string::npos)
+        s.erase(sep, 1);
+    return s + "00";
+}
+
+bool AttendDate(std::string_view v, int& year, int& month, int& day)
+{
+    if (v.size() != 6 || !isDigits(v))
+        return false;
+    const int yy = (v[0] - '0') * 10 + (v[1] - '0');
+    year = yy < 80 ? 2000 + yy : 1900 + yy;
+    month = (v[2] - '0') * 10 + (v[3] - '0');
+    day = (v[4] - '0') * 10 + (v[5] - '0');
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+bool AttendSpanValid(long long seconds)
+{
+    return seconds > 0 && seconds < (99LL * 60 + 59) * 60;
+}
+
+std::string AttendStatusEdited(std::string_view status)
+{
+    int v = 0;
+    bool hex = !status.empty();
+    for (char c : status) {
+        const int d = common::HexDigitValue(c);
+        if (d < 0 || v > 0xFFFFFF) {
+            hex = false;
+            break;
+        }
+        v = v * 16 + d;
+    }
+    if (!hex)
+        v = 0;
+    v |= 1;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02X", unsigned(v));
+    return buf;
 }
 
 // ---- name lists ------------------------------------------------------------------

@@ -31,6 +31,7 @@ enum class MasterCodec {
     ZeroWhenEmpty,  // as read; an empty cell is written "0"
     CountDecimals,  // Count implied decimals (separator in the value dropped
                     //   first); written right-aligned to Width
+    Time,      // hhmm.. <-> "hh:mm"; written hhmm00
 };
 
 // One letter an editor knows.
@@ -45,6 +46,10 @@ struct MasterLetter {
     int Align = 0;          // 0 left, 1 right, 2 centred
     bool Single = false;    // one column whatever the field's Count
     int HeadingForm = 0;    // text-table form of the heading (0: the editor's)
+    // Headings of a multi-value field: the caption and the value's number,
+    // the items HeadingItem, HeadingItem + 1 ... (no number), or the
+    // caption alone.
+    enum class Numbering { Append, ItemPerValue, None } Headings = Numbering::Append;
 };
 
 // Conversion context of the codecs (the job's separator and price format).
@@ -82,6 +87,7 @@ struct MasterColumn {
     std::string Heading;  //   followed by Value when it is not 0
     int Align = 0;
     int HeadingForm = 0;  // 0: the editor's form
+    bool Numbered = true; // Value appended to the heading
 };
 
 // For each letter of order, the first layout field of that letter that the
@@ -157,6 +163,23 @@ uint8_t RebuildFlagByte(uint8_t old, const std::array<bool, 8>& checked, const s
 // inverted, the separator written as ".". A zero or non-numeric quantity is
 // written as entered (the separator as "." on option-1180 models).
 std::string GroupStockValue(std::string_view cell, int count, bool largeSeries, char separator);
+
+// ---- times and attendance ---------------------------------------------------------
+
+// The overtime duration typed: hours up to 99, minutes through FixTimeText
+// (separator ':'; caret after the character typed).
+void FixOverTimeText(std::string& text, int& caretPos);
+// A time value's first four characters as "hh:mm" ("" when shorter).
+std::string TimeCellFromValue(std::string_view value);
+// "hh:mm" as hhmm00.
+std::string TimeValueFromCell(std::string_view cell);
+// yymmdd: years below 80 are 20yy; false when not a date.
+bool AttendDate(std::string_view yymmdd, int& year, int& month, int& day);
+// Seconds from login to logout pass the check: more than 0, less than
+// 99 hours 59 minutes.
+bool AttendSpanValid(long long seconds);
+// The status byte with bit 0 set, at least two upper-case digits.
+std::string AttendStatusEdited(std::string_view status);
 
 // ---- name lists ------------------------------------------------------------------
 

@@ -220,7 +220,7 @@ void TMasterForm::DispControl()
 void TMasterForm::GridControl()
 {
     controls::TStringGridEx* g = Grid();
-    plan_ = orvik::MasterColumnPlan(fields_, orvik::GetParaText(master_.ColumnOption), master_.Letters);
+    plan_ = orvik::MasterColumnPlan(fields_, ColumnOrder(), master_.Letters);
     g->ResetColumns();
     g->setColCount(int(plan_.size()) + 1);
     g->setGridStyle(controls::gsStriped);
@@ -230,7 +230,7 @@ void TMasterForm::GridControl()
     for (size_t i = 0; i < plan_.size(); ++i) {
         const orvik::MasterColumn& c = plan_[i];
         QString heading = Text({10, c.HeadingForm ? c.HeadingForm : master_.TextForm, c.HeadingItem, c.Heading.c_str()});
-        if (c.Value > 0)
+        if (c.Value > 0 && c.Numbered)
             heading += QString::number(c.Value);
         g->setCells(int(i) + 1, 0, heading);
         if (controls::TGridColumn* col = g->GridColumns()[int(i) + 1]) {
@@ -349,6 +349,8 @@ void TMasterForm::ShowRow(int row)
         DispFlagData(std::max(flagBar_->currentIndex(), 0) + 1);
 }
 
+std::string TMasterForm::ColumnOrder() const { return orvik::GetParaText(master_.ColumnOption); }
+
 std::string TMasterForm::FlagSection(int row) const
 {
     (void)row;
@@ -393,6 +395,8 @@ void TMasterForm::FlagClickCheck()
     const uint8_t v = orvik::RebuildFlagByte(orvik::FlagByteOf(old), checked, flagTexts_.Tickable);
     const std::string text = common::ByteToHexText(v);
     if (text != old && SetCell('F', flagTab_, text))
+        MarkModified();
+    else if (master_.FlagClickModifies)
         MarkModified();
 }
 

@@ -51,6 +51,7 @@ struct MasterSettings {
     const char* FlagListName = "ClkFlag";
     TextRef FlagTabPrefix{0, 0, 0, "CF-"};
     const char* FlagSection = "";
+    bool FlagClickModifies = false;  // every click counts as a change
 };
 
 class TMasterForm : public EditorFrame {
@@ -101,6 +102,8 @@ protected:
     virtual void ShowLetter(const orvik::ParaField& field) { (void)field; }
     // Loads the editor's own controls from a row (Updating set).
     virtual void ShowRecord(int row) { (void)row; }
+    // The letters in column order (default: the column-order option).
+    virtual std::string ColumnOrder() const;
     // Section of the flag texts for a row (default: the settings' one).
     virtual std::string FlagSection(int row) const;
     // The lists a save hands over; the default hands the N cells to NameList().

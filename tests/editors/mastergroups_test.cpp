@@ -9,9 +9,11 @@
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
 #include "editors/masters/groupform.h"
+#include "editors/masters/jobform.h"
 #include "editors/masters/mediaform.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -335,3 +337,124 @@ TEST_F(MasterGroupTest, BadInput)
 }
 
 }  // namespace
+
+// ---- grace periods, overtime, stock rates ------------------------------------------
+
+namespace {
+
+TEST(MasterCore, TimeTyping)
+{
+    struct Case {
+        const char* text;
+        int caret;
+        const char* fixed;
+        int caretAfter;
+    } grace[] = {
+        {"108:30", 1, "18:30", 1},   // typing over the first hour digit
+        {"208:30", 1, "24:00", 1},   // 28 is cut to 24
+        {"250:00", 2, "24:00", 3},   // 25 is cut to 24, which forces 00
+        {"12:605", 4, "12:59", 4},   // minutes at most 59
+        {"09:150", 5, "09:15", 4},
+    };
+    for (const Case& c : grace) {
+        std::string t = c.text;
+        int caret = c.caret;
+        orvik::FixTimeText(t, caret, ':');
+        EXPECT_EQ(t, c.fixed) << c.text;
+        EXPECT_EQ(caret, c.caretAfter) << c.text;
+    }
+    Case overtime[] = {
+        {"912:30", 1, "91:30", 1},   // a third hour digit: the one before ":" goes
+        {"99:30", 2, "99:30", 2},    // 99 hours stay
+        {"99:30", 3, "99:30", 4},    // the caret steps over ":"
+        {"2:30", 0, "20:30", 0},     // an hour digit deleted
+        {"99:605", 4, "99:59", 4},   // the minutes limited, the hours kept
+        {"48:150", 4, "48:10", 4},
+    };
+    for (const Case& c : overtime) {
+        std::string t = c.text;
+        int caret = c.caret;
+        orvik::FixOverTimeText(t, caret);
+        EXPECT_EQ(t, c.fixed) << c.text;
+        EXPECT_EQ(caret, c.caretAfter) << c.text;
+    }
+    EXPECT_EQ(orvik::TimeCellFromValue("083059"), "08:30");
+    EXPECT_EQ(orvik::TimeValueFromCell("08:30"), "083000");
+    EXPECT_EQ(orvik::TimeCellFromValue("08"), "08");
+}
+
+}  // namespace
+
+TEST_F(MasterGroupTest, GracePeriodTimesAreWrittenWithZeroSeconds)
+{
+    const QString job = openWith(220, 7005, "N1_8:T4_6:", 1101, "NFLQZ",
+                                 {"7005:1/NGP1\tT083000/120000/000000/240000/"});
+    auto* w = qobject_cast<editors::TEditJobForm*>(open(QStringLiteral("AEdit_GraceP")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Grace Period"));
+    EXPECT_EQ(row(w, 1), (std::vector<std::string>{"GP1", "08:30", "12:00", "00:00", "24:00"}));
+    EXPECT_EQ(grid(w)->Cells(2, 0), QStringLiteral("Time 1"));
+    EXPECT_EQ(grid(w)->Cells(5, 0), QStringLiteral("Time 4"));
+    auto* t1 = child<controls::TEcrNameEdit>(w, "JtimeEdt1");
+    auto* t2 = child<controls::TEcrNameEdit>(w, "JtimeEdt2");
+    EXPECT_EQ(t1->Bytes(), "08:30");
+    typeInto(t1, QStringLiteral("0915"));
+    typeInto(t2, QStringLiteral("2530"));
+    EXPECT_EQ(t1->Bytes(), "09:15");
+    EXPECT_EQ(t2->Bytes(), "24:00");
+    jobs_->File_Save();
+    EXPECT_EQ(linesOf(job, "7005:"), (std::vector<std::string>{"7005:1/NGP1\tT091500/240000/000000/240000/"}));
+    EXPECT_EQ(orvik::jobTables().Lists.GracePeriodNameList.items, (std::vector<std::string>{"----------", "GP1"}));
+}
+
+TEST_F(MasterGroupTest, StockRatesShowTheRateBeforeTheUnit)
+{
+    const QString job = openWith(220, 7010, "N1_4:J1_7:", 1101, "NFLQZ", {"7010:1/NKG\tJ001500"});
+    auto* w = qobject_cast<editors::TEditJobForm*>(open(QStringLiteral("AEdit_StockRate")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Stock Rate"));
+    EXPECT_EQ(row(w, 1), (std::vector<std::string>{"1.500", "KG"}));
+    EXPECT_EQ(child<QLabel>(w, "TilRateLb")->text(), QStringLiteral("1.500"));
+    typeInto(child<controls::TEcrNameEdit>(w, "UnitEdt"), QString());
+    child<controls::TEcrNameEdit>(w, "UnitEdt")->del();
+    EXPECT_EQ(grid(w)->CellBytes(2, 1), "");
+    EXPECT_TRUE(w->Modified());
+    jobs_->File_Save();
+    EXPECT_EQ(linesOf(job, "7010:"), (std::vector<std::string>{"7010:1/N \tJ001500\t"}));
+    EXPECT_EQ(orvik::jobTables().Lists.StockRateList.items, (std::vector<std::string>{"----------", "01 - 1.500 "}));
+}
+
+TEST_F(MasterGroupTest, GracePeriodsStartFromTheInitialData)
+{
+    const QString job = openWith(220, 7005, "N16_16:T4_4:", 1101, "NFLQZ", {});
+    auto* w = qobject_cast<editors::TEditJobForm*>(open(QStringLiteral("AEdit_GraceP")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->DataRowCount(), 10);
+    EXPECT_TRUE(w->Modified());
+    DialogService::queueButton(QMessageBox::Yes);
+    w->CloseBtnClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(questions(), 1);
+    EXPECT_EQ(linesOf(job, "7005:").size(), 10u);
+}
+
+TEST_F(MasterGroupTest, OvertimeFlagClicksCountAsChanges)
+{
+    const QString job = openWith(220, 7006, "N1_8:T1_6:F1_2:", 1101, "NFLQZ", {"7006:1/NOT\tT480000/\tF00/"});
+    auto* w = qobject_cast<editors::TEditJobForm*>(open(QStringLiteral("AEdit_OverTime")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(grid(w)->Cells(2, 0), QStringLiteral("Time"));
+    EXPECT_EQ(child<QTabBar>(w, "OverTimeFlag")->tabText(0), QStringLiteral("OF-1"));
+    auto* t1 = child<controls::TEcrNameEdit>(w, "JtimeEdt1");
+    EXPECT_EQ(t1->Bytes(), "48:00");
+    t1->setFocus();
+    t1->setCursorPosition(0);
+    QTest::keyClicks(t1, QStringLiteral("7"));
+    EXPECT_EQ(t1->Bytes(), "74:00");
+    w->FlagClickCheck();
+    EXPECT_TRUE(w->Modified());
+    jobs_->File_Save();
+    EXPECT_EQ(linesOf(job, "7006:"), (std::vector<std::string>{"7006:1/NOT\tT740000/\tF00/\t"}));
+    EXPECT_TRUE(orvik::jobTables().Lists.GracePeriodNameList.items.empty()
+                || orvik::jobTables().Lists.GracePeriodNameList.items.back() != "OT");
+}
