@@ -6,6 +6,7 @@
 #include "app/dialogs/directoryform.h"
 #include "app/dialogs/kanjitableform.h"
 #include "app/dialogs/newsetuplistform.h"
+#include "app/dialogs/plulistform.h"
 #include "app/dialogs/verinfoform.h"
 #include "app/formtext.h"
 #include "app/helpform.h"
@@ -19,6 +20,8 @@
 #include "common/ui/errorbox.h"
 #include "controls/cutesplitter.h"
 #include "controls/statusprogressbar.h"
+#include "controls/stringgridex.h"
+#include "common/texttable.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,6 +42,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <memory>
 #include <map>
 
 namespace orvik {
@@ -69,9 +73,6 @@ constexpr const char *kSingleSiteOnly[] = {
 constexpr const char *kJobOnly[] = {
     "AFile_Close", "AFile_Save", "AFile_SaveAs", "AOption_Ascii", "AOption_FixedFont", "AOption_PrintFont",
 };
-
-// The dialog behind this entry comes with its editor; until then the entry stays off.
-constexpr bool kPluColumnDialogAvailable = false;
 
 // Pale blue of the form and the tree (blue-green-red word $FFE1DC).
 const QColor kFormColour(0xDC, 0xE1, 0xFF);
@@ -220,7 +221,7 @@ void TMainForm::wireJobs()
     connect(jobs_, &job::JobController::editingCommandsEnabled, this, &TMainForm::setEditingCommandsEnabled);
     connect(jobs_, &job::JobController::bmpEntryEnabled, this, &TMainForm::setBmpEntryEnabled);
     connect(jobs_, &job::JobController::columnOptionEnabled, this, [this](bool on) {
-        action(QStringLiteral("AOption_Column"))->setEnabled(on && kPluColumnDialogAvailable);
+        action(QStringLiteral("AOption_Column"))->setEnabled(on);
     });
 }
 
@@ -253,7 +254,7 @@ void TMainForm::applyJobState(JobKind kind)
     menu(QStringLiteral("Menu_Search"))->menuAction()->setEnabled(job);
     for (const char *n : kJobOnly)
         action(QLatin1String(n))->setEnabled(job);
-    action(QStringLiteral("AOption_Column"))->setEnabled(job && kPluColumnDialogAvailable);
+    action(QStringLiteral("AOption_Column"))->setEnabled(job);
     action(QStringLiteral("AOption_BMP"))->setEnabled(true);
     action(QStringLiteral("AOption_Kanji"))->setEnabled(job && state().KanjiMode == 1);
     menu(QStringLiteral("Menu_Network"))->menuAction()->setEnabled(single);
@@ -402,6 +403,20 @@ void TMainForm::Option_DefaultDirectory()
         dlg.exec();
     }
     state().WriteDefaultDir();
+}
+
+void TMainForm::Option_PluList()
+{
+    if (!state().JobOpen)
+        return;
+    {
+        std::unique_ptr<TEditPluListForm> dlg(TEditPluListForm::CreateByKind(this, 1));
+        dlg->resize(dlg->width(), std::clamp(20 * dlg->PluDataGrid()->RowCount() + 100, 600, 800));
+        dlg->setWindowTitle(common::FormText(10, 202, 1));
+        dlg->exec();
+    }
+    // Kept in the job's .ini whether the dialog was confirmed or not.
+    state().WritePluColumnList();
 }
 
 void TMainForm::Option_BMP()

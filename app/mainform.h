@@ -85,6 +85,7 @@ public:
     // Options menu.
     void Option_AsciiTable();
     void Option_BMP();
+    void Option_PluList();
     void Option_KanjiTable();
     void Option_DisplayFont();
     void Option_FixedDisplayFont();

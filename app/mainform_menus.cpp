@@ -132,6 +132,7 @@ void TMainForm::createActions()
     on("AOption_PrintFont", [this] { Option_PrintDisplayFont(); });
     on("AOption_Directory", [this] { Option_DefaultDirectory(); });
     on("AOption_BMP", [this] { Option_BMP(); });
+    on("AOption_Column", [this] { Option_PluList(); });
     on("WindowCascade1", [this] { mdi_->cascadeSubWindows(); });
     on("WindowTileHorizontal1", [this] { tileHorizontally(); });
     on("WindowTileVertical1", [this] { tileVertically(); });

@@ -255,3 +255,59 @@ TEST_F(AppFixture, SplashShowsTheVersionAndTakesItsPictureFromTheProgramFolder)
 
 } // namespace
 } // namespace apptest
+
+#include "app/dialogs/plulistform.h"
+#include "app/job/jobcontroller.h"
+#include "controls/stringgridex.h"
+
+namespace apptest {
+namespace {
+
+// Option > PLU Column Setting on sample 101: the chosen fields go to the job's .ini, after OK and after Cancel.
+TEST_F(AppFixture, PluColumnSettingWritesTheJobsIni)
+{
+    const QString sample = QStringLiteral(ORVIK_BIN_DIR "/InitData/ORV101.EDF");
+    if (!QFileInfo::exists(sample))
+        GTEST_SKIP() << "no sample job in the program folder";
+    ASSERT_TRUE(QFile::copy(sample, path(QStringLiteral("a.edf"))));
+    orvik::TMainForm &f = startForm();
+    EXPECT_FALSE(f.action("AOption_Column")->isEnabled());
+    f.jobs()->OpenJob(path(QStringLiteral("a.edf")));
+    ASSERT_TRUE(f.state().JobOpen);
+    ASSERT_TRUE(f.action("AOption_Column")->isEnabled());
+    withDialog("EditPluListForm", [&] { f.action("AOption_Column")->trigger(); }, [](QDialog *d) {
+        auto *form = qobject_cast<orvik::TEditPluListForm *>(d);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("PLU COlumn Settings"));
+        EXPECT_GE(form->height(), 600);
+        EXPECT_LE(form->height(), 800);
+        controls::TStringGridEx *g = form->PluDataGrid();
+        EXPECT_EQ(g->Cells(0, 1), QStringLiteral("2"));   // PLU Code, always chosen
+        for (int r = 2; r < g->RowCount(); ++r) {
+            EXPECT_EQ(g->Cells(0, r), QStringLiteral("1")) << r;
+            if (g->Cells(2, r) == QLatin1String("N") || g->Cells(2, r) == QLatin1String("P1"))
+                form->PluDataGridClick(0, r, 0, r);
+        }
+        form->SelectBtnClick();
+        EXPECT_EQ(form->TitleGrid()->Cells(0, 3), QStringLiteral("1st Price"));
+        d->findChild<QPushButton *>(QStringLiteral("OkBtn"))->click();
+    });
+    EXPECT_EQ(common::IniRead("ColumnSetting", "ColumnList", "", path(QStringLiteral("a.ini"))), "RNP1");
+    // Cancel keeps the value and writes it again; the stored setting ticks its fields.
+    common::IniWriteString("ColumnSetting", "ColumnList", "X", path(QStringLiteral("a.ini")));
+    EXPECT_EQ(f.state().PluColumnList, "RNP1");
+    withDialog("EditPluListForm", [&] { f.action("AOption_Column")->trigger(); }, [](QDialog *d) {
+        controls::TStringGridEx *g = qobject_cast<orvik::TEditPluListForm *>(d)->PluDataGrid();
+        for (int r = 1; r < g->RowCount(); ++r) {
+            const QString code = g->Cells(2, r);
+            EXPECT_EQ(g->Cells(0, r) == QLatin1String("2"),
+                      code == QLatin1String("R") || code == QLatin1String("N") || code == QLatin1String("P1"))
+                << code.toStdString();
+        }
+        d->findChild<QPushButton *>(QStringLiteral("CancelBtn"))->click();
+    });
+    EXPECT_EQ(common::IniRead("ColumnSetting", "ColumnList", "", path(QStringLiteral("a.ini"))), "RNP1");
+}
+
+} // namespace
+} // namespace apptest

@@ -179,7 +179,7 @@ TEST_F(AppFixture, EnableRulesFollowTheJobState)
         {"AComm_PrbFlashRomUpdate", true, true, false}, {"AOption_Directory", true, true, false},
         {"AComm_SendSelectBmp", true, false, false},  // model 100 is not a large register
         {"AFile_New", true, true, true},        {"APrint_Setup", true, true, true},
-        {"AOption_Column", false, false, false}, {"AOption_BMP", true, true, true},
+        {"AOption_Column", false, true, true}, {"AOption_BMP", true, true, true},
     };
     f.state().ModelCode = 100;
     for (Kind kind : {Kind::None, Kind::Single, Kind::MultiSite, Kind::None}) {

@@ -3,6 +3,7 @@
 #include "editorsfixture.h"
 
 #include "app/core/jobstate.h"
+#include "app/dialogs/plulistform.h"
 #include "common/ui/dialogservice.h"
 #include "controls/stringgridex.h"
 #include "editors/plu/core/plucopyrules.h"
@@ -21,6 +22,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
+#include <memory>
 
 using common::ui::DialogService;
 using namespace edtest;
@@ -300,4 +303,168 @@ TEST_F(PluDialogsTest, CopyDialogChecksAndPattern)
     for (std::size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(after[i] == '3', before[i] == '3') << i;
     orvik::jobState().PluColumnList.clear();
+}
+
+// ---- the PLU column chooser and the import column matching ----------------------------------
+
+namespace {
+
+std::vector<orvik::PluListRow> rowsOf(std::initializer_list<const char*> codes)
+{
+    std::vector<orvik::PluListRow> rows;
+    for (const char* c : codes)
+        rows.push_back({c, c});
+    return rows;
+}
+
+std::string codesOf(const std::vector<orvik::PluListRow>& rows)
+{
+    std::string s;
+    for (const auto& r : rows)
+        s += r.Code + " ";
+    return s;
+}
+
+}  // namespace
+
+TEST(PluListRules, FieldRowsTicksAndDrag)
+{
+    const std::vector<orvik::PluParaEntry> classic{{'R', 1, 4, 0}, {'N', 1, 16, 0}, {'L', 2, 2, 0}, {'P', 2, 6, 0},
+                                                   {'F', 3, 2, 0}, {'X', 1, 1, 0}};
+    std::string codes;
+    for (const auto& r : orvik::PluListFieldRows(1, false, "RNLPFX", classic))
+        codes += r.Code + " ";
+    EXPECT_EQ(codes, "R N L1 L2 P1 P2 F1 F2 F3 ");
+    codes.clear();
+    for (const auto& r : orvik::PluListFieldRows(3, false, "RNLPFX", classic))
+        codes += r.Code + " ";
+    EXPECT_EQ(codes, "N L1 L2 P1 P2 F1 F2 F3 ");
+    const auto rows = orvik::PluListFieldRows(1, false, "RNLPFX", classic);
+    EXPECT_EQ(rows[2].Caption, "GA");
+
+    // Ticks: the first row always; a code of no row is dropped a character at a time.
+    auto ticked = [&](std::string_view list) {
+        std::string out;
+        const std::vector<bool> t = orvik::PluListTicks(rows, list);
+        for (std::size_t i = 0; i < t.size(); ++i)
+            if (t[i])
+                out += rows[i].Code + " ";
+        return out;
+    };
+    EXPECT_EQ(ticked(""), "R ");
+    EXPECT_EQ(ticked("RNP1F2"), "R N P1 F2 ");
+    EXPECT_EQ(ticked("QZ9F3"), "R F3 ");
+    EXPECT_EQ(ticked("F10"), "R F1 ");
+
+    // Drags: one row, a letter block, above, below, onto itself, outside.
+    struct Case { int from, to; bool moved; const char* order; };
+    for (const Case& c : {Case{0, 2, true, "N P1 P2 P3 R F1 F2 H "}, Case{2, 0, true, "P1 P2 P3 R N F1 F2 H "},
+                          Case{7, 3, true, "R N H P1 P2 P3 F1 F2 "}, Case{5, 1, true, "R F1 F2 N P1 P2 P3 H "},
+                          Case{1, 6, true, "R P1 P2 P3 F1 F2 N H "}, Case{3, 4, false, "R N P1 P2 P3 F1 F2 H "},
+                          Case{3, 8, false, "R N P1 P2 P3 F1 F2 H "}, Case{-1, 2, false, "R N P1 P2 P3 F1 F2 H "}}) {
+        auto r = rowsOf({"R", "N", "P1", "P2", "P3", "F1", "F2", "H"});
+        EXPECT_EQ(orvik::PluListDragRows(r, c.from, c.to), c.moved) << c.from << "->" << c.to;
+        EXPECT_EQ(codesOf(r), c.order) << c.from << "->" << c.to;
+    }
+}
+
+TEST(PluListRules, ImportMatching)
+{
+    const std::vector<orvik::PluParaEntry> large{{'R', 1, 14, 0}, {'N', 1, 16, 0}, {'P', 9, 6, 0}, {'C', 5, 4, 0}};
+    auto m = orvik::PluColumnMatch::ForPluImport(true, "RNPC", large, {"PLU Code", "PLU Name", "Foo", "PLU Name"});
+    ASSERT_EQ(m.Sources().size(), 3u);
+    EXPECT_EQ(m.Sources()[0].Number, 1);
+    EXPECT_EQ(m.Targets().front().Code, "N");
+    EXPECT_EQ(m.Targets().size(), 1u + 9u + 5u);
+    EXPECT_EQ(m.Targets()[10].Caption, "Cd1");
+    // "<<" pairs PLU Name only, both equal headings with one target, named once with the upper row.
+    m.AutoMatch();
+    EXPECT_TRUE(m.Sources()[0].Assigned);
+    EXPECT_FALSE(m.Sources()[1].Assigned);
+    EXPECT_TRUE(m.Sources()[2].Assigned);
+    EXPECT_EQ(m.Result(), "PLU Name/");
+    EXPECT_EQ(m.Result2(), "1/");
+    // Undo, then a double-click pairing: Foo as Std Prices 2.
+    EXPECT_EQ(m.Undo(0), 0);
+    EXPECT_EQ(m.Undo(0), -1);
+    // Undoing one of the two frees the target; the other keeps its mark until it is undone too.
+    EXPECT_FALSE(m.Assign(1, 2));   // the lower PLU Name is still assigned
+    EXPECT_TRUE(m.Assign(2, 1));    // Foo as Std Prices 2
+    EXPECT_FALSE(m.Assign(2, 0));   // taken
+    const auto pairs = m.Pairs();
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_EQ(pairs[0].Caption, "Std Prices 2");
+    EXPECT_EQ(pairs[0].Code, "P2");
+    EXPECT_EQ(pairs[0].Source, 2);
+    m.Reset();
+    EXPECT_EQ(m.Result(), "");
+
+    auto c = orvik::PluColumnMatch::ForImport({"Code", "Name"}, {"Name", "Code", "Zip"});
+    c.AutoMatch();
+    EXPECT_EQ(c.Result(), "Code/Name/");
+    EXPECT_EQ(c.Result2(), "2/1/");
+}
+
+TEST_F(PluDialogsTest, ColumnDialogModesOnSample203)
+{
+    openSampleJob(203, sampleLines(203));
+    // Mode 1: the authored captions of the large-register rows.
+    std::unique_ptr<orvik::TEditPluListForm> f(orvik::TEditPluListForm::CreateByKind(nullptr, 1));
+    controls::TStringGridEx* g = f->PluDataGrid();
+    std::map<std::string, QString> captions;
+    for (int r = 1; r < g->RowCount(); ++r)
+        captions[g->Cells(2, r).toStdString()] = g->Cells(1, r);
+    EXPECT_EQ(captions["P1"], QStringLiteral("Standard Prices"));
+    EXPECT_EQ(captions["P3"], QStringLiteral("Evening Prices"));
+    EXPECT_EQ(captions["C"], QStringLiteral("Condiment Groups"));
+    EXPECT_EQ(captions["G"], QStringLiteral("Category"));
+    EXPECT_EQ(captions["Y"], QStringLiteral("Piece Count"));
+    EXPECT_EQ(captions["L"], QStringLiteral("Grp"));
+    EXPECT_EQ(f->HelpContext(), 148);
+    // The heading box ticks every row; PLU Code stays ticked when it is cleared again.
+    f->PluDataGridClick(0, 0, 1, 3);
+    for (int r = 1; r < g->RowCount(); ++r)
+        EXPECT_EQ(g->Cells(0, r), QStringLiteral("2"));
+    f->PluDataGridClick(0, 0, 0, 0);
+    EXPECT_EQ(g->Cells(0, 1), QStringLiteral("2"));
+    EXPECT_EQ(g->Cells(0, 2), QStringLiteral("1"));
+    // A flag row shows the texts of its byte.
+    for (int r = 1; r < g->RowCount(); ++r)
+        if (g->Cells(2, r) == QLatin1String("F2"))
+            f->SetCurrentRows(r, 1);
+    EXPECT_TRUE(g->toolTip().startsWith(QStringLiteral("PLU flag 2"))) << g->toolTip().toStdString();
+
+    // Mode 3: PLU Name and Foo listed; "<<" pairs PLU Name; No gives "Cancel" and an empty second result.
+    orvik::jobState().PluListResult2 = "x";
+    f.reset(orvik::TEditPluListForm::CreatePluImportMap(nullptr, {"PLU Code", "PLU Name", "Foo"}));
+    EXPECT_EQ(f->HelpContext(), 154);
+    g = f->PluDataGrid();
+    ASSERT_EQ(g->RowCount(), 3);
+    EXPECT_EQ(g->Cells(1, 1), QStringLiteral("PLU Name"));
+    EXPECT_EQ(g->Cells(1, 2), QStringLiteral("Foo"));
+    f->AllBtnClick();
+    EXPECT_EQ(g->Cells(0, 1), QStringLiteral("2"));
+    EXPECT_EQ(g->Cells(0, 2), QStringLiteral("1"));
+    DialogService::queueButton(QMessageBox::No);
+    f->OkBtnClick();
+    EXPECT_EQ(orvik::jobState().PluListResult, "Cancel");
+    EXPECT_EQ(orvik::jobState().PluListResult2, "");
+    EXPECT_FALSE(f->Accepted());
+
+    // Mode 4: the caller's titles; a double click pairs the current rows; Yes returns the pairs.
+    f.reset(orvik::TEditPluListForm::CreateImportMap(nullptr, {"Code", "Name"}, {"Name", "Code"}));
+    f->SetCurrentRows(1, 2);
+    f->TitleGridDblClick();
+    EXPECT_EQ(f->PluDataGrid()->Cells(3, 1), QStringLiteral("Name"));
+    EXPECT_EQ(f->TitleGrid()->Cells(2, 2), QStringLiteral("2"));
+    DialogService::queueButton(QMessageBox::Cancel);
+    f->OkBtnClick();
+    EXPECT_FALSE(f->Accepted());
+    DialogService::queueButton(QMessageBox::Yes);
+    f->OkBtnClick();
+    ASSERT_TRUE(f->Accepted());
+    EXPECT_EQ(orvik::jobState().PluListResult, "Name/");
+    EXPECT_EQ(orvik::jobState().PluListResult2, "1/");
+    ASSERT_EQ(f->Pairs().size(), 1u);
+    EXPECT_EQ(f->Pairs()[0].Code, "Name");
 }
