@@ -429,12 +429,6 @@ void TEditTouchTovelForm::DspBtn(QPainter &p, int col, int row, const PixRect &r
 
 // ---- the preview ------------------------------------------------------------------------------------
 
-void TEditTouchTovelForm::ImgEdtUpdate(int col, int row)
-{
-    preImg_->show();
-    DspPreImg(col, row);
-}
-
 void TEditTouchTovelForm::DspPreImg(int col, int row)
 {
     TouchEditorState &st = *st_;

@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -158,7 +159,11 @@ void TEditTouchTovelForm::BuildControls()
     auto *top = new QHBoxLayout(this);
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(2);
-    panel1_ = new QWidget(this);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("PanelScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    panel1_ = new QWidget(scroll);
     panel1_->setObjectName(QStringLiteral("Panel1"));
     auto *left = new QVBoxLayout(panel1_);
     left->setContentsMargins(2, 2, 2, 2);
@@ -169,6 +174,10 @@ void TEditTouchTovelForm::BuildControls()
     printBtn_ = toolButton(bar, "PrintBtn");
     helpBtn_ = toolButton(bar, "HelpBtn");
     closeBtn_ = toolButton(bar, "CloseBtn");
+    opnBtn_ = toolButton(bar, "OpnBtn");
+    savBtn_ = toolButton(bar, "SavBtn");
+    connect(opnBtn_, &QToolButton::clicked, this, &TEditTouchTovelForm::OpnBtnClick);
+    connect(savBtn_, &QToolButton::clicked, this, &TEditTouchTovelForm::SavBtnClick);
     connect(sendBtn_, &QToolButton::clicked, this, &TEditTouchTovelForm::SendBtnClick);
     connect(printBtn_, &QToolButton::clicked, this, &TEditTouchTovelForm::PrintBtn);
     connect(helpBtn_, &QToolButton::clicked, this, &TEditTouchTovelForm::HelpBtnClick);
@@ -202,8 +211,10 @@ void TEditTouchTovelForm::BuildControls()
     for (QWidget *w : {static_cast<QWidget *>(gImgNameLb_), static_cast<QWidget *>(gBtnImgPBtn_),
                        static_cast<QWidget *>(gPosBtn_)})
         w->hide();
+    BuildPanel(left);
     left->addStretch(1);
-    top->addWidget(panel1_);
+    scroll->setWidget(panel1_);
+    top->addWidget(scroll);
 }
 
 // The controls as the variant and model want them, and the key-image window.

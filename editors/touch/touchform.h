@@ -16,10 +16,18 @@
 
 #include <QPointer>
 
+#include <QColor>
+
 #include <functional>
+#include <map>
 #include <memory>
 
+class QButtonGroup;
+class QCheckBox;
 class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QVBoxLayout;
 class QLabel;
 class QPainter;
 class QPrinter;
@@ -27,9 +35,13 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 
+namespace controls {
+class TEcrNameEdit;
+class TStringGridEx;
+}
+
 namespace touch {
 
-class TouchPainter;
 class PreviewBox;
 
 class TEditTouchTovelForm : public job::EditorBase, public keyboard::KeyImageClient, public keyboard::PrintAbortClient {
@@ -100,20 +112,51 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
 
-    // ---- hooks the key panel fills ----
-    virtual void SetComboBox(int col, int row) { (void)col; (void)row; }
-    virtual void NameDispUpdate(int col, int row) { (void)col; (void)row; }
-    virtual void ImgEdtUpdate(int col, int row);
-    virtual void DispNumberToEditBox() {}
-    virtual void BtnCapLargeFalse() {}
-    virtual void EnableSizeButtons(bool single) { (void)single; }
-    virtual void TablePlanRowsHit(const CellRange &r) { (void)r; }
-    virtual void SwitchOffListButtons(int keyNo) { (void)keyNo; }
-    virtual void AreaSelected() {}
-    virtual void AddMacro(int keyNo) { (void)keyNo; }
-    virtual void DispControlPanel() {}
-    virtual void SetCaptionTexts() {}
+    // ---- the selectors and the key panel ----
+    void SetComboBox(int col, int row);
+    void SetComboBoxScreen(int col, int row);
+    void SetComboBoxLookUp();
+    void NameDispUpdate(int col, int row);
+    void KeyListDisplay(int col, int row);
+    void ImgEdtUpdate(int col, int row);
+    void DispNumberToEditBox() {}
+    void BtnCapLargeFalse();
+    void EnableSizeButtons(bool single);
+    void TablePlanRowsHit(const CellRange &r) { (void)r; }
+    void SwitchOffListButtons(int keyNo) { (void)keyNo; }
+    void AreaSelected();
+    void AddMacro(int keyNo) { (void)keyNo; }
+    void DispControlPanel();
+    void DispControlLookUP();
+    void DispControlScreen();
+    void SetCaptionTexts();
 
+public:
+    void KeyTypeCbChange();
+    void KeyNameCbChange();
+    void PluNoCbChange();
+    void PluNameCbChange();
+    void ClerkNoCbChange();
+    void ClerkNameCbChange();
+    void MediaNoCbChange();
+    void MenuCbChange();
+    void AddBtnClick();
+    void DelBtnClick();
+    void StoreArgList();
+    void BtnCapEditChange();
+    void LargeBtnClick();
+    void FontClrBtnClick();
+    void BackClrBtnClick();
+    void SizeBtnClick(int w, int h);
+    void OpnBtnClick();
+    void SavBtnClick();
+    // The size button pressed (16 * w + h), 0 when none.
+    int PressedSize() const;
+    // The key type a key number belongs to: 0 function, 1 hard PLU, 2 look-up, 3 cooking.
+    int KeyTypeOf(int keyNo) const;
+    int HelpContextNow() const { return helpContextNow_; }
+
+protected:
 private:
     friend class PreviewBox;
     TEditTouchTovelForm(job::EditorHost &host, const job::EditorClass &cls, job::TActionA *entry, int screenType);
@@ -160,6 +203,42 @@ private:
     QLabel *gImgNameLb_ = nullptr;
     QComboBox *lkPluCb2_ = nullptr;
     PreviewBox *preImg_ = nullptr;
+
+    // The selectors and the key panel (objectNames as the form's components).
+    void BuildPanel(QVBoxLayout *left);
+    TBtnDataList *KeyTypeListOf(int type);
+    void FillKeyNames(int type);
+    void SelectSizeButton(int code);
+    void StepsToArgList(int keyNo);
+    int PluRowOf(const std::string &code) const;
+    QToolButton *opnBtn_ = nullptr, *savBtn_ = nullptr;
+    QComboBox *keyTypeCb_ = nullptr, *keyNameCb_ = nullptr, *menuCb_ = nullptr;
+    QListWidget *keyTypeList_ = nullptr, *menuList_ = nullptr, *argRgtLbx_ = nullptr;
+    QCheckBox *fixKeyCh_ = nullptr;
+    QLabel *baseKeyName_ = nullptr, *assKeyLb_ = nullptr;
+    controls::TStringGridEx *keyNameGrid_ = nullptr;
+    QPushButton *btnCbPickUpBtn_ = nullptr;
+    QWidget *btnSizePnl_ = nullptr;
+    QButtonGroup *sizeGroup_ = nullptr;
+    std::map<int, QToolButton *> sizeBtns_;
+    controls::TEcrNameEdit *btnCapEdit_ = nullptr;
+    QPushButton *largeBtn_ = nullptr, *dbBtn_ = nullptr, *fontClrBtn_ = nullptr, *backClrBtn_ = nullptr;
+    QWidget *pluPanel_ = nullptr, *clerkPanel_ = nullptr, *arrangePanel_ = nullptr, *mediaPanel_ = nullptr,
+            *lookUpPanel_ = nullptr, *menuBox_ = nullptr, *tablePanel_ = nullptr;
+    QLabel *pluNoLb_ = nullptr, *pluNameLb_ = nullptr, *menuLb_ = nullptr, *clerkNoLb_ = nullptr,
+           *clerkNameLb_ = nullptr, *pluNameLb2_ = nullptr, *lkPluLb_ = nullptr;
+    QComboBox *pluNoCb_ = nullptr, *pluNameCb_ = nullptr, *clerkNoCb_ = nullptr, *clerkNameCb_ = nullptr,
+              *mediaNoCb_ = nullptr, *mediaNameCb_ = nullptr, *lkPLUCb_ = nullptr, *lkPLUNoCb_ = nullptr,
+              *lkPLUNameCb_ = nullptr, *groupCb_ = nullptr, *categoryCb_ = nullptr, *kpCb_ = nullptr;
+    QLineEdit *pluCdNameEdt2_ = nullptr;
+    QPushButton *pluPickUpBtn_ = nullptr, *pluNameCopyBtn_ = nullptr, *clerkPickUpBtn_ = nullptr,
+                *pluListBtn_ = nullptr, *clerkListBtn_ = nullptr, *macroListBtn_ = nullptr, *addBtn_ = nullptr,
+                *delBtn_ = nullptr, *lkPLUPickUpBtn_ = nullptr, *lkupScrCopyBtn_ = nullptr;
+    QLabel *tableNumLb_ = nullptr, *seatNumLb_ = nullptr, *groupNumLb_ = nullptr;
+    QLineEdit *tableNumEdt_ = nullptr, *seatNumEdt_ = nullptr, *groupNumEdt_ = nullptr;
+    QColor fontDialogStart_, backDialogStart_;
+    int helpContextNow_ = 0;
+    bool fixKeyType_ = true;
 };
 
 } // namespace touch

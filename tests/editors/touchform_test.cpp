@@ -10,10 +10,15 @@
 #include "common/ui/dialogservice.h"
 #include "editors/keyboard/keyimageform.h"
 #include "editors/keyboard/keyprintabort.h"
+#include "controls/ecrnameedit.h"
 #include "editors/touch/touchform.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
 #include <QDir>
 #include <QPointer>
 #include <QTest>
@@ -456,8 +461,8 @@ TEST_F(TouchEditor, Screenshots)
     auto place = [&](TEditTouchTovelForm *f, QSize image) {
         auto *sub = qobject_cast<QMdiSubWindow *>(f->parentWidget());
         auto *isub = qobject_cast<QMdiSubWindow *>(f->EditKeyImageForm()->parentWidget());
-        sub->setGeometry(0, 0, 280, 560);
-        isub->move(285, 0);
+        sub->setGeometry(0, 0, 330, 830);
+        isub->move(335, 0);
         f->EditKeyImageForm()->setClientSize(image);
         QApplication::processEvents();
     };
@@ -554,4 +559,251 @@ TEST_F(TouchEditor, Screenshots)
     click(f, tab, tab);
     shoot(QStringLiteral("touch-cs-small.png"));
     f->close();
+}
+
+// ---- the selectors and the key panel --------------------------------------------------------------
+
+namespace {
+
+// A small touch model: REG screen of 6 x 13 cells of 68 x 37, two function keys.
+class TouchPanel : public TouchEditor {
+protected:
+    QString model250(const std::vector<std::string> &lines, const std::map<int, std::string> &extra = {},
+                     bool withPad = true)
+    {
+        std::string pam = "; touch test model\r\n"
+                          "#214,1,0,14,50,P1_14:\r\n#308,1,0,4,10,C1_4:\r\n#416,1,0,20,10,N16_16:\r\n"
+                          "#5101,1,0,8,228,O1_2:B1_2:C1_4:N16_16:\r\n#5103,1,0,8,228,O1_2:B1_2:C1_4:N16_16:\r\n"
+                          "#5105,1,0,8,616,T1_4:S1_4:G1_4:\r\n#5106,1,0,4,30,O1_2:B1_2:\r\n"
+                          "#5110,1,0,8,228,H1_4:V1_4:I1_2:W1_2:D1_4:\r\n#5112,1,0,8,228,H1_4:V1_4:I1_2:W1_2:D1_4:\r\n"
+                          "#5121,1,0,8,20,M8_4:\r\n#9010,1,0,96,5000,R14_14:N16_16:L1_4:G1_4:K1_2:g1_4:\r\n";
+        std::map<int, std::string> params{{1000, "Touch 250"}, {1150, "L2"},   {1200, "4096,20"}, {1201, "1024"},
+                                          {1202, "1280,4"},    {1204, "1536,20"}, {1205, "1792,20"}, {1206, "10"},
+                                          {1207, "16"},        {1213, "5"},    {1220, "3"}};
+        for (const auto &[k, v] : extra)
+            params[k] = v;
+        for (const auto &[k, v] : params)
+            if (!v.empty())
+                pam += "%" + std::to_string(k) + "," + v + "\r\n";
+        const QString file = path(QStringLiteral("para/M250.PAM"));
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pam.data(), qint64(pam.size()));
+        f.close();
+        paraFiles_[250] = file;
+        QFile::remove(path(QStringLiteral("para/M250.PAD")));
+        if (withPad) {
+            QFile pad(path(QStringLiteral("para/M250.PAD")));
+            EXPECT_TRUE(pad.open(QIODevice::WriteOnly));
+            pad.write("#101\r\n258,Func A\r\n259,Func B\r\n#000\r\n"
+                      "#105\r\nFunction Key\r\nHard PLU Key\r\nLook Up PLU Key\r\nCooking Message Key\r\n#000\r\n"
+                      "#107\r\n258,Func A\r\n259,Func B\r\n#000\r\n"
+                      "#120\r\nTable\r\nColour\r\n#000\r\n");
+        }
+        job_ = writeEdf(QStringLiteral("job.edf"), lines, 250);
+        EXPECT_EQ(jobs_->OpenJob(job_), 0);
+        return job_;
+    }
+    static std::string name(const std::string &caption, size_t pads, bool large)
+    {
+        return caption + std::string(pads, '\x60') + (large ? "\xFF" : "");
+    }
+    template <typename T> T *kid(TEditTouchTovelForm *f, const char *n) { return f->findChild<T *>(QString::fromLatin1(n)); }
+    void select(TEditTouchTovelForm *f, int col, int row) { click(f, centre(f, col, row), centre(f, col, row)); }
+};
+
+const std::string kKey1 = "5101:1/O92\tB00\tC0201\tNABC" + std::string(13, '\x60');
+const std::string kPos1 = "5110:1/HE900\tV0100\tI44\tW25\tD0000";
+
+} // namespace
+
+TEST_F(TouchPanel, SizeButtonWritesThePositionAndARefusedSizeKeepsTheButton)
+{
+    model250({kKey1, kPos1});
+    TEditTouchTovelForm *f = openTouch(QStringLiteral("AEdit_TouchREG"));
+    ASSERT_NE(f, nullptr);
+    f->KeyImgReSize(600, 600);
+    EXPECT_EQ(f->State().Cell(1, 13).KeyNo, 0x0102);
+    EXPECT_EQ(f->State().Cell(1, 13).SizeCode, 0x11);
+
+    // (1, 2): a 2 x 3 key does not fit above row 1.
+    select(f, 1, 2);
+    kid<QToolButton>(f, "T23Btn")->click();
+    EXPECT_EQ(f->PressedSize(), 0x11);
+    EXPECT_TRUE(kid<QToolButton>(f, "T11Btn")->isChecked());
+    EXPECT_FALSE(f->State().Modified);
+
+    select(f, 1, 13);
+    EXPECT_EQ(f->PressedSize(), 0x11);
+    kid<QToolButton>(f, "T23Btn")->click();
+    EXPECT_EQ(f->State().Cell(1, 13).SizeCode, 0x23);
+    EXPECT_EQ(f->PressedSize(), 0x23);
+    EXPECT_TRUE(f->State().Modified);
+    f->WriteModData();
+    const auto pos = linesOf(sibling(".mod"), "5110:");
+    ASSERT_EQ(pos.size(), 1u);
+    EXPECT_EQ(pos[0], "5110:1/HE900\tV0100\tI88\tW6F\tD0000");
+    const auto keys = linesOf(sibling(".mod"), "5101:");
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0], kKey1);
+}
+
+TEST_F(TouchPanel, CaptionLargeFontAndALayoutFileOfAnotherScreen)
+{
+    const std::string key2 = "5101:2/O92\tB00\tC0301\tN" + name("ABC", 12, true);
+    model250({kKey1, kPos1, key2, "5110:2/HE900\tV0100\tI44\tW25\tD0000"});
+    TEditTouchTovelForm *f = openTouch(QStringLiteral("AEdit_TouchREG"));
+    ASSERT_NE(f, nullptr);
+    f->KeyImgReSize(600, 600);
+    auto *cap = kid<controls::TEcrNameEdit>(f, "BtnCapEdit");
+    auto *large = kid<QPushButton>(f, "LargeBtn");
+    ASSERT_NE(cap, nullptr);
+    select(f, 1, 12);
+    EXPECT_EQ(f->State().Cell(1, 12).KeyNo, 0x0103);
+    EXPECT_EQ(cap->Bytes(), "ABC");
+    EXPECT_TRUE(large->isChecked());
+    select(f, 1, 13);
+    EXPECT_EQ(cap->Bytes(), "ABC");
+    EXPECT_FALSE(large->isChecked());
+
+    // "ABD" for key 258; 259 keeps its name and large mark.
+    cap->setFocus();
+    cap->selectAll();
+    QTest::keyClicks(cap, QStringLiteral("ABD"));
+    EXPECT_EQ(f->State().KeyDataOfCell(1, 13)->Caption, "ABD");
+    EXPECT_TRUE(f->State().Modified);
+    f->WriteModData();
+    const auto keys = linesOf(sibling(".mod"), "5101:");
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0], "5101:1/O92\tB00\tC0201\tN" + name("ABD", 13, false));
+    EXPECT_EQ(keys[1], key2);
+
+    // The large font button toggles the flag of the selected key.
+    large->click();
+    EXPECT_TRUE(f->State().KeyDataOfCell(1, 13)->Large);
+    f->State().Modified = false;
+    f->close();
+    QApplication::processEvents();
+
+    // The REG layout file opened in the sign-on editor: 48, then 116; nothing changes.
+    ASSERT_TRUE(QFile::exists(sibling(".tlr")));
+    TEditTouchTovelForm *s = openTouch(QStringLiteral("AEdit_TouchSignOn"));
+    ASSERT_NE(s, nullptr);
+    const auto before = s->State().KeyGrid;
+    DialogService::queueFileName(sibling(".tlr"));
+    const int boxes = errorBoxes();
+    kid<QToolButton>(s, "OpnBtn")->click();
+    EXPECT_EQ(errorBoxes(), boxes + 2);
+    const auto &req = DialogService::requests();
+    ASSERT_GE(req.size(), 2u);
+    EXPECT_TRUE(req[req.size() - 2].text.contains(QStringLiteral("48"))) << req[req.size() - 2].text.toStdString();
+    EXPECT_TRUE(req.back().text.contains(QStringLiteral("Touch Screen Layout File Error")))
+        << req.back().text.toStdString();
+    EXPECT_FALSE(s->State().Modified);
+    EXPECT_EQ(s->State().KeyGrid.size(), before.size());
+}
+
+TEST_F(TouchPanel, SizeButtonsPerModelAndScreen)
+{
+    struct Case {
+        const char *name;
+        std::map<int, std::string> params;
+        const char *templ;
+        std::vector<int> enabled;   // empty: every button disabled
+        bool hidden = false;
+    };
+    const std::vector<int> all = {0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x21, 0x22, 0x23,
+                                  0x24, 0x25, 0x26, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36};
+    const Case cases[] = {
+        {"default", {}, "AEdit_TouchREG", all},
+        {"big caption", {{1207, "26"}}, "AEdit_TouchREG", {0x11, 0x12, 0x13, 0x14, 0x21, 0x22, 0x23, 0x24}},
+        {"11 x 12", {{1214, "2"}}, "AEdit_TouchREG", {0x11, 0x12, 0x13, 0x21, 0x22, 0x31}},
+        {"two layouts", {{1214, "1"}}, "AEdit_TouchREG", {0x11, 0x12, 0x13, 0x21, 0x22, 0x31}},
+        {"table plan without 1215", {}, "AEdit_TouchTablePlan", {}},
+        {"colour screen", {{1214, "1"}}, "AEdit_TouchColor", {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        model250({kKey1, kPos1}, c.params);
+        TEditTouchTovelForm *f = openTouch(QString::fromLatin1(c.templ));
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(kid<QWidget>(f, "BtnSizePnl")->isVisibleTo(f), !c.hidden);
+        if (!c.hidden)
+            for (int code : all) {
+                const QString n = QStringLiteral("T%1%2Btn").arg(code / 16).arg(code % 16);
+                EXPECT_EQ(kid<QToolButton>(f, n.toLatin1().constData())->isEnabled(),
+                          std::find(c.enabled.begin(), c.enabled.end(), code) != c.enabled.end())
+                    << n.toStdString();
+            }
+        f->close();
+        QApplication::processEvents();
+        jobs_->AFile_CloseExecute();
+        QApplication::processEvents();
+    }
+    // Without ".PAD" the key-type boxes are empty.
+    model250({kKey1, kPos1}, {}, false);
+    TEditTouchTovelForm *f = openTouch(QStringLiteral("AEdit_TouchREG"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(kid<QComboBox>(f, "KeyTypeCb")->count(), 0);
+    EXPECT_EQ(kid<QListWidget>(f, "KeyTypeList")->count(), 0);
+}
+
+TEST_F(TouchPanel, KeyTypeFollowsTheCellUnlessFixedAndANameAssignsTheKey)
+{
+    // A hard PLU key (4096) at (2, 13).
+    model250({kKey1, kPos1, "5101:14/O92\tB00\tC0010\tNPLUKEY" + std::string(10, '\x60'),
+              "5110:14/HE900\tV0100\tI44\tW25\tD0000"});
+    TEditTouchTovelForm *f = openTouch(QStringLiteral("AEdit_TouchREG"));
+    ASSERT_NE(f, nullptr);
+    f->KeyImgReSize(600, 600);
+    auto *typeCb = kid<QComboBox>(f, "KeyTypeCb");
+    auto *nameCb = kid<QComboBox>(f, "KeyNameCb");
+    auto *fix = kid<QCheckBox>(f, "FixKeyCh");
+    ASSERT_EQ(typeCb->count(), 4);
+    EXPECT_TRUE(fix->isChecked());
+    const int row = [&] {
+        for (int r = 1; r <= 13; ++r)
+            if (f->State().Cell(2, r).KeyNo == 4096)
+                return r;
+        return 0;
+    }();
+    ASSERT_GT(row, 0);
+    select(f, 2, row);
+    EXPECT_EQ(typeCb->currentIndex(), 0);   // fixed: the type stays
+    fix->setChecked(false);
+    select(f, 2, row);
+    EXPECT_EQ(typeCb->currentIndex(), 1);
+    EXPECT_EQ(kid<QListWidget>(f, "KeyTypeList")->currentRow(), 1);
+    EXPECT_TRUE(kid<QWidget>(f, "PluPanel")->isVisibleTo(f));
+
+    // Choosing a function key's name writes its code into the cell.
+    select(f, 1, 13);
+    typeCb->setCurrentIndex(0);
+    f->KeyTypeCbChange();
+    const int item = nameCb->findText(QStringLiteral("Func B"));
+    ASSERT_GE(item, 0);
+    f->State().Modified = false;
+    nameCb->setCurrentIndex(item);
+    f->KeyNameCbChange();
+    EXPECT_EQ(f->State().Cell(1, 13).KeyNo, 259);
+    EXPECT_TRUE(f->State().Modified);
+    EXPECT_TRUE(f->State().ButtonsChanged);
+}
+
+TEST_F(TouchPanel, FontColourGoesThroughTheRegisterPalette)
+{
+    model250({kKey1, kPos1});
+    TEditTouchTovelForm *f = openTouch(QStringLiteral("AEdit_TouchREG"));
+    ASSERT_NE(f, nullptr);
+    f->KeyImgReSize(600, 600);
+    select(f, 1, 13);
+    DialogService::queueColor(QColor(250, 10, 130));
+    kid<QPushButton>(f, "FontClrBtn")->click();
+    touch::TouchEditorState &st = f->State();
+    const touch::ColorRef want = touch::EcrCodeToColor(
+        touch::ColorToEcrCode(0x820AFA, st.ColorDepth), st.ColorDepth);
+    EXPECT_EQ(st.KeyDataOfCell(1, 13)->FontColor, want);
+    EXPECT_NE(want, touch::ColorRef(0x820AFA));   // the 8-bit palette changes it
+    EXPECT_TRUE(st.Modified);
+    EXPECT_TRUE(st.ButtonsChanged);
 }
