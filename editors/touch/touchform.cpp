@@ -367,7 +367,7 @@ void TEditTouchTovelForm::HelpBtnClick()
     if (st_->ScreenType == TouchColor)
         orvik::ShowHelpContext(kColourHelpContext);
     else
-        orvik::ShowHelpContext(variantHelpContext(st_->ScreenType));
+        orvik::ShowHelpContext(HelpContextNow() > 0 ? HelpContextNow() : variantHelpContext(st_->ScreenType));
 }
 
 void TEditTouchTovelForm::CloseBtnClick() { close(); }

@@ -9,6 +9,7 @@
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "app/core/paratable.h"
+#include "app/helpsystem.h"
 #include "common/codepage.h"
 #include "common/ui/dialogservice.h"
 #include "common/ui/errorbox.h"
@@ -825,6 +826,10 @@ void TEditTouchTovelForm::KeyListDisplay(int col, int row)
     case LookUp2: helpContextNow_ = 144; break;
     default: helpContextNow_ = 142; break;
     }
+    struct SetContext {
+        TEditTouchTovelForm *f;
+        ~SetContext() { orvik::SetHelpContext(f, f->HelpContextNow()); }
+    } setContext{this};
     const bool inGrid = !st.KeyGrid.empty() && col >= 1 && row >= 1 && col <= st.Cols && row <= st.Rows;
     if (st.ScreenType == Condiment || st.ScreenType == LookUp) {
         const TLookUpPLUData *item = st.LookUpPluList.GetItem(st.LookUpItem);
