@@ -7,17 +7,23 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <climits>
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace common {
 
@@ -51,6 +57,58 @@ bool writeAll(int fd, std::string_view data)
 
 // ---- Reading ----------------------------------------------------------------
 
+void AdviseLargeBuffer(void* buffer, std::size_t size)
+{
+#if defined(MADV_HUGEPAGE)
+    // Whole 2 MiB pages inside the buffer: far fewer page faults on first touch.
+    constexpr std::uintptr_t huge = 2u << 20;
+    if (size < 2 * huge)
+        return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(buffer) + huge - 1) & ~(huge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(buffer) + size) & ~(huge - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)buffer;
+    (void)size;
+#endif
+}
+
+namespace {
+
+// The first CR or LF at or after from; size when there is none. Sixteen bytes
+// at a time where the processor has SSE2, eight at a time otherwise.
+std::size_t findLineEnd(const char* p, std::size_t from, std::size_t size)
+{
+    std::size_t i = from;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        if (mask != 0)
+            return i + std::size_t(__builtin_ctz(unsigned(mask)));
+    }
+#else
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, p + i, 8);
+        const std::uint64_t a = v ^ (ones * '\r'), b = v ^ (ones * '\n');
+        // The lowest flagged byte is exact (borrows only flag bytes above a match).
+        const std::uint64_t z = ((a - ones) & ~a & highs) | ((b - ones) & ~b & highs);
+        if (z != 0)
+            return i + std::size_t(__builtin_ctzll(z) >> 3);
+    }
+#endif
+    for (; i < size; ++i)
+        if (p[i] == '\r' || p[i] == '\n')
+            return i;
+    return size;
+}
+
+}  // namespace
+
 std::vector<std::string_view> SplitLineViews(std::string_view data, LineEnd stop)
 {
     if (stop == LineEnd::StopAtCtrlZ) {
@@ -60,18 +118,20 @@ std::vector<std::string_view> SplitLineViews(std::string_view data, LineEnd stop
     }
     std::vector<std::string_view> lines;
     lines.reserve(data.size() / 48 + 1);
+    const char* p = data.data();
+    const std::size_t size = data.size();
     std::size_t start = 0;
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        const char c = data[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        lines.emplace_back(data.substr(start, i - start));
-        if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n')
+    for (;;) {
+        std::size_t i = findLineEnd(p, start, size);
+        if (i == size)
+            break;
+        lines.emplace_back(p + start, i - start);
+        if (p[i] == '\r' && i + 1 < size && p[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
-    if (start < data.size())
-        lines.emplace_back(data.substr(start));
+    if (start < size)
+        lines.emplace_back(p + start, size - start);
     return lines;
 }
 
@@ -94,7 +154,10 @@ bool ReadFileBytes(const QString& path, std::string& data)
     }
     // Read straight into the string; a file that grows meanwhile is read to its end.
     std::size_t used = 0;
-    data.resize(st.st_size > 0 ? std::size_t(st.st_size) + 1 : 65536);
+    const std::size_t first = st.st_size > 0 ? std::size_t(st.st_size) + 1 : 65536;
+    data.reserve(first);
+    AdviseLargeBuffer(data.data(), first);
+    data.resize(first);
     for (;;) {
         if (used == data.size())
             data.resize(data.size() * 2);

@@ -33,6 +33,9 @@ std::vector<std::string_view> SplitLineViews(std::string_view data, LineEnd stop
 
 // Reads a whole file as bytes. False when it is missing or unreadable.
 bool ReadFileBytes(const QString& path, std::string& data);
+// A hint for a large buffer about to be filled: the whole 2 MiB pages inside
+// it may be backed by huge pages (fewer page faults). Does nothing for small ones.
+void AdviseLargeBuffer(void* buffer, std::size_t size);
 
 // Reads a text file into lines. False when the file is missing or unreadable
 // (lines is then empty).

@@ -9,6 +9,11 @@
 #include <cstdio>
 #include <map>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace orvik {
 
 namespace {
@@ -68,9 +73,66 @@ std::string EdfTrailer(int model)
     return buf;
 }
 
+namespace {
+
+// The model of a trailer whose end mark is at pos of bytes: 0, or 102.
+int trailerModel(std::string_view bytes, size_t pos, int &model)
+{
+    if (pos == std::string_view::npos || pos + 4 >= bytes.size())
+        return 102;
+    const std::string_view digits(bytes.data() + pos + 1, 4);
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + 4, value);
+    if (ec != std::errc() || ptr != digits.data() + 4)
+        return 102;
+    model = value;
+    return 0;
+}
+
+// The last kTailBytes of a file, when it is longer; empty otherwise or when
+// they cannot be read (the caller then reads the whole file).
+constexpr size_t kTailBytes = 65536;
+std::string readTail(const std::string &fileName)
+{
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    std::string tail;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) > kTailBytes) {
+        tail.resize(kTailBytes);
+        size_t got = 0;
+        while (got < kTailBytes) {
+            const ssize_t n = ::pread(fd, tail.data() + got, kTailBytes - got, st.st_size - off_t(kTailBytes) + off_t(got));
+            if (n <= 0) {
+                if (n < 0 && errno == EINTR)
+                    continue;
+                break;
+            }
+            got += size_t(n);
+        }
+        if (got != kTailBytes)
+            tail.clear();
+    }
+    ::close(fd);
+    return tail;
+}
+
+} // namespace
+
 int ReadEDFStatus(int &model, const std::string &fileName)
 {
     model = 0;
+    // The end mark is near the end: a long file is read from its tail first.
+    // The last mark found there is the last one of the whole file.
+    if (corefiles::exists(fileName)) {
+        const std::string tail = readTail(fileName);
+        if (!tail.empty()) {
+            const size_t pos = tail.rfind(kEdfEndMark, tail.size() - 4);
+            if (pos != std::string::npos)
+                return trailerModel(tail, pos, model);
+        }
+    }
     std::string bytes;
     try {
         if (!corefiles::readAll(fileName, bytes))
@@ -82,16 +144,7 @@ int ReadEDFStatus(int &model, const std::string &fileName)
     // bytes after it. A file that is only a trailer has its mark at 0.
     if (bytes.size() < 4)
         return 102;
-    const size_t pos = bytes.rfind(kEdfEndMark, bytes.size() - 4);
-    if (pos == std::string::npos || pos + 4 >= bytes.size())
-        return 102;
-    const std::string_view digits(bytes.data() + pos + 1, 4);
-    int value = 0;
-    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + 4, value);
-    if (ec != std::errc() || ptr != digits.data() + 4)
-        return 102;
-    model = value;
-    return 0;
+    return trailerModel(bytes, bytes.rfind(kEdfEndMark, bytes.size() - 4), model);
 }
 
 void WriteEdfFile(const std::string &path, const std::vector<std::string_view> &lines, int model)

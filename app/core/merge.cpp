@@ -27,6 +27,15 @@ bool isRecordLine(std::string_view line)
     return true;
 }
 
+// The code of a line that isRecordLine accepted (its four digits).
+int recordCode(std::string_view line)
+{
+    return (line[0] - '0') * 1000 + (line[1] - '0') * 100 + (line[2] - '0') * 10 + (line[3] - '0');
+}
+
+// LineCode without the number parser for record lines.
+int codeOf(std::string_view line) { return isRecordLine(line) ? recordCode(line) : LineCode(line); }
+
 bool isTaggedCode(int code)
 {
     return code == 6501 || code == 9001 || code == 9010 || code == 9011;
@@ -143,7 +152,7 @@ public:
                 continue;   // not a record: it only goes to the send file
             Held h;
             h.line = line;
-            h.code = LineCode(line);
+            h.code = recordCode(line);
             const bool tagged = isTaggedCode(h.code);
             h.deletion = tagged && line.find('\t') == std::string_view::npos;
             const uint32_t index = uint32_t(held_.size());
@@ -167,6 +176,17 @@ public:
                 group = &slot.groups.back();
             }
             group->members.push_back(index);
+        }
+        // A bit per hash of every key: most job lines are not in the .mod and
+        // are told so here, without walking the index's buckets.
+        size_t bits = 1024;
+        while (bits < index_.size() * 16)
+            bits *= 2;
+        filter_.assign(bits / 64, 0);
+        filterMask_ = bits - 1;
+        for (const auto &entry : index_) {
+            const size_t b = KeyRefHash()(entry.first) & filterMask_;
+            filter_[b / 64] |= uint64_t(1) << (b % 64);
         }
     }
 
@@ -210,8 +230,12 @@ private:
         out = line;
         if (!isRecordLine(line))
             return true;
-        const int code = LineCode(line);
-        auto it = index_.find(keyOf(code, line));
+        const int code = recordCode(line);
+        const KeyRef ref = keyOf(code, line);
+        const size_t b = KeyRefHash()(ref) & filterMask_;
+        if (!(filter_[b / 64] & (uint64_t(1) << (b % 64))))
+            return true;
+        auto it = index_.find(ref);
         if (it == index_.end())
             return true;
         Slot &slot = it->second;
@@ -276,6 +300,7 @@ private:
             total += line.size() + 2;
         std::string out;
         out.reserve(total + held_.size() * 64);
+        common::AdviseLargeBuffer(out.data(), out.capacity());
         auto flush = [&](Pending &p) {
             for (; p.next < p.records->size(); ++p.next)
                 AppendFinishedLine(out, (*p.records)[p.next].line);
@@ -283,7 +308,7 @@ private:
         int prevCode = -1;
         Pending *prev = nullptr;
         for (std::string_view line : copied) {
-            const int code = LineCode(line);
+            const int code = codeOf(line);
             if (code != prevCode) {
                 if (prev && prev->begun)
                     flush(*prev);
@@ -311,6 +336,8 @@ private:
     const MergeProgress &progress_;
     std::vector<Held> held_;
     std::unordered_map<KeyRef, Slot, KeyRefHash> index_;
+    std::vector<uint64_t> filter_;
+    size_t filterMask_ = 0;
 };
 
 // The file as it was: its old bytes again, or gone when there was none.

@@ -12,6 +12,10 @@
 #include <array>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace varrow::convert {
 
 namespace {
@@ -92,33 +96,31 @@ public:
         items.clear();
         next_.clear();
         tail_.clear();
-        for (size_t start = 0; start <= data.size();) {
-            size_t tab = data.find('\t', start);
-            size_t end = tab == std::string_view::npos ? data.size() : tab;
-            Field f;
-            const std::string_view text = data.substr(start, end - start);
-            f.empty = text.empty();
-            if (!f.empty) {
-                f.letter = text.front();
-                f.body = text.substr(1);
+        // The TABs are found sixteen bytes at a time; each ends a field.
+        const char* p = data.data();
+        const size_t size = data.size();
+        size_t start = 0;
+        size_t i = 0;
+#if defined(__SSE2__)
+        const __m128i tab = _mm_set1_epi8('\t');
+        for (; i + 16 <= size; i += 16) {
+            unsigned mask = unsigned(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), tab)));
+            while (mask != 0) {
+                const size_t end = i + size_t(__builtin_ctz(mask));
+                add(data.substr(start, end - start));
+                start = end + 1;
+                mask &= mask - 1;
             }
-            const int index = int(items.size());
-            items.push_back(f);
-            next_.push_back(-1);
-            if (!f.empty) {
-                const auto key = static_cast<unsigned char>(f.letter);
-                if (head_[key] < 0) {
-                    head_[key] = index;
-                    used_.push_back(f.letter);
-                    tail_.push_back(index);
-                    tailOf_[key] = int(tail_.size()) - 1;
-                } else {
-                    next_[size_t(tail_[size_t(tailOf_[key])])] = index;
-                    tail_[size_t(tailOf_[key])] = index;
-                }
-            }
-            start = end + 1;
         }
+#endif
+        for (; i < size; ++i) {
+            if (p[i] == '\t') {
+                add(data.substr(start, i - start));
+                start = i + 1;
+            }
+        }
+        add(data.substr(start));
     }
 
     // Calls fn(field) for every field that begins with letter now, in order.
@@ -142,6 +144,31 @@ public:
     std::vector<Field> items;
 
 private:
+    void add(std::string_view text)
+    {
+        Field f;
+        f.empty = text.empty();
+        if (!f.empty) {
+            f.letter = text.front();
+            f.body = text.substr(1);
+        }
+        const int index = int(items.size());
+        items.push_back(f);
+        next_.push_back(-1);
+        if (!f.empty) {
+            const auto key = static_cast<unsigned char>(f.letter);
+            if (head_[key] < 0) {
+                head_[key] = index;
+                used_.push_back(f.letter);
+                tail_.push_back(index);
+                tailOf_[key] = int(tail_.size()) - 1;
+            } else {
+                next_[size_t(tail_[size_t(tailOf_[key])])] = index;
+                tail_[size_t(tailOf_[key])] = index;
+            }
+        }
+    }
+
     std::vector<int> next_;
     std::vector<int> tail_;
     std::vector<char> used_;
@@ -230,7 +257,12 @@ void LargeWriter::takeValues(char letter, bool multi, int32_t count, std::string
         }
         std::string_view rest = field.body;
         for (int32_t k = 0; k < count; ++k) {
-            size_t slash = rest.find('/');
+            // Values are a few characters: a plain scan beats a library call.
+            size_t slash = 0;
+            while (slash < rest.size() && rest[slash] != '/')
+                ++slash;
+            if (slash == rest.size())
+                slash = std::string_view::npos;
             values += separator;
             values += rest.substr(0, slash);
             rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);

@@ -52,6 +52,40 @@ const std::vector<SplitCase>& splitCases()
 
 }  // namespace
 
+// The splitter scans many bytes at a time: on text with line ends at every
+// place of a 16-byte block (CR, LF, CR LF, LF CR, runs of them, bytes with the
+// high bit set) it gives the lines of the plain byte loop.
+TEST(LineReading, BlockScanGivesTheLinesOfTheByteLoop)
+{
+    auto reference = [](std::string_view data) {
+        Lines lines;
+        size_t start = 0;
+        for (size_t i = 0; i < data.size(); ++i) {
+            const char c = data[i];
+            if (c != '\r' && c != '\n')
+                continue;
+            lines.emplace_back(data.substr(start, i - start));
+            if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+        if (start < data.size())
+            lines.emplace_back(data.substr(start));
+        return lines;
+    };
+    const char alphabet[] = {'a', 'b', '\r', '\n', '\t', char(0x8D), char(0x8A), '\0', char(0xFF), '/'};
+    std::uint32_t seed = 12345;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 400; ++round) {
+        std::string data;
+        const size_t length = next() % 90;
+        const unsigned spread = 2 + next() % 40;   // rare to frequent line ends
+        for (size_t i = 0; i < length; ++i)
+            data += next() % spread < 2 ? alphabet[2 + next() % 2] : alphabet[next() % sizeof alphabet];
+        EXPECT_EQ(SplitLines(data, LineEnd::StopAtEof), reference(data)) << round;
+    }
+}
+
 TEST(LineReading, SplitAndStreamAgree)
 {
     TempProgramFolder folder;

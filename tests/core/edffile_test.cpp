@@ -27,6 +27,13 @@ TEST(EdfTrailer, ReadEDFStatus)
         {"four bytes", "\x1A" "020", 102, 0},
         {"empty", "", 102, 0},
         {"text after the trailer", "0101:1/00\r\n\x1A" "0203\r\n", 0, 203},
+        // Long files are read from their tail first; the answers stay those of the whole file.
+        {"long", std::string(200000, 'x') + "\x1A" "0210", 0, 210},
+        {"long, two marks", std::string(100000, 'x') + "\x1A" "0101" + std::string(100000, 'y') + "\x1A" "0203", 0, 203},
+        {"long, mark before the tail", std::string(100000, 'x') + "\x1A" "0150" + std::string(70000, 'y'), 0, 150},
+        {"long, bad digits in the tail", std::string(100000, 'x') + "\x1A" "0150" + std::string(70000, 'y') + "\x1A" "01z0", 102, 0},
+        {"long, mark in the last four bytes", std::string(100000, 'x') + "\x1A" "02\x1A" "1", 102, 0},
+        {"long, no mark", std::string(100000, 'x'), 102, 0},
     };
     Scratch s;
     for (const auto &c : cases) {
