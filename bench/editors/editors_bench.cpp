@@ -21,6 +21,8 @@
 #include <QImage>
 #include <QRadioButton>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QMessageBox>
 #include <QFile>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -29,6 +31,7 @@
 #include <QMenuBar>
 #include <QTreeWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -213,6 +216,96 @@ void BM_PluKelvSave100k(benchmark::State& state)
     QCoreApplication::processEvents();
 }
 BENCHMARK(BM_PluKelvSave100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The large-register PLU window on 100,000 PLUs of model 203 whose memory
+// holds 200,000: the copy dialog opened (its code lists over every PLU) and
+// closed; a 10,000-code range added; a range of 50,000 PLUs deleted.
+struct PluRangeBench {
+    QTemporaryDir dir;
+    jobgen::EdfSpec spec;
+    std::string edf;
+    std::unique_ptr<OpenJob> job;
+    editors::TEditPluKelvForm* w = nullptr;
+
+    PluRangeBench()
+    {
+        QFile pam(QStringLiteral(ORVIK_SOURCE_DIR "/data/para/ORVK203.PAM"));
+        pam.open(QIODevice::ReadOnly);
+        QByteArray text = pam.readAll();
+        text.replace("%2000,0_500", "%2000,0_200000");
+        const QString para = dir.path() + QStringLiteral("/S203.PAM");
+        QFile out(para);
+        out.open(QIODevice::WriteOnly);
+        out.write(text);
+        out.close();
+        spec.paraPath = QFile::encodeName(para).toStdString();
+        spec.model = 203;
+        spec.pluCount = 100000;
+        edf = QFile::encodeName(dir.path()).toStdString() + "/job.edf";
+        jobgen::GenerateEdf(edf, spec);
+    }
+    editors::TEditPluKelvForm* open()
+    {
+        job = std::make_unique<OpenJob>(dir, spec, edf);
+        if (job::TActionA* e = job->entry("AEdit_PLU"))
+            job->jobs->ExecuteEntry(e);
+        w = job->jobs->EditorWindows().empty() ? nullptr
+                                               : qobject_cast<editors::TEditPluKelvForm*>(job->jobs->EditorWindows().front());
+        return w;
+    }
+    void close()
+    {
+        if (w) {
+            common::ui::DialogService::queueButton(QMessageBox::No);
+            w->close();
+            QCoreApplication::processEvents();
+        }
+        w = nullptr;
+        job.reset();
+    }
+};
+
+void BM_PluKelvCopyDialog100k(benchmark::State& state)
+{
+    PluRangeBench b;
+    if (!b.open()) {
+        state.SkipWithError("no PLU window");
+        return;
+    }
+    for (auto _ : state) {
+        QTimer::singleShot(0, [] {
+            if (QWidget* d = QApplication::activeModalWidget())
+                static_cast<QDialog*>(d)->reject();
+        });
+        b.w->PluCopyBtnClick();
+    }
+    state.counters["plus"] = b.w->Table()->PluCount();
+    b.close();
+}
+BENCHMARK(BM_PluKelvCopyDialog100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PluKelvAddDelete100k(benchmark::State& state)
+{
+    PluRangeBench b;
+    const bool add = state.range(0) == 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!b.open()) {
+            state.SkipWithError("no PLU window");
+            return;
+        }
+        state.ResumeTiming();
+        if (add)
+            b.w->AddPluJob("1000001", "1010000", false);
+        else
+            b.w->DeletePluJob("10", "500000");
+        state.PauseTiming();
+        state.counters["plus after"] = b.w->Table()->PluCount();
+        b.close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PluKelvAddDelete100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Moves the lines of a code from record number `from` on behind the last PLU
 // line of a generated job.

@@ -183,6 +183,9 @@ TEditPluCopyForm::TEditPluCopyForm(QWidget* owner, PluRangeJobs& jobs, int mode,
         c->setModel(pluItems);
         c->setEditable(editable);
         c->setMaxVisibleItems(20);
+        // Sized by a fixed length, not by measuring every entry.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(30);
         return c;
     };
     lbSt_ = named(new QLabel(this), "PluLbSt");
