@@ -2,6 +2,7 @@
 
 #include "app/job/editorbase.h"
 #include "editors/keyboard/keyform.h"
+#include "editors/masters/attendform.h"
 #include "editors/masters/clerkform.h"
 #include "editors/masters/customerform.h"
 #include "editors/masters/groupform.h"
@@ -67,6 +68,7 @@ void RegisterEditors()
     job::SetEditorFactory("TEditCustomerFileForm", &TEditCustomerFileForm::Create);
     for (const JobFormClass& c : JobFormClasses())
         job::SetEditorFactory(c.ClassName, &TEditJobForm::Create);
+    job::SetEditorFactory("TEditTimeAttendForm", &TEditTimeAttendForm::Create);
 }
 
 }  // namespace editors

@@ -612,6 +612,28 @@ void BM_GButtonGridScreenful(benchmark::State& state)
 }
 BENCHMARK(BM_GButtonGridScreenful)->Unit(benchmark::kMillisecond);
 
+// The time and attendance editor on 10,000 records of a generated job.
+void BM_AttendanceWindow10000(benchmark::State& state)
+{
+    static BenchJob j(1000, 220);
+    static const bool rewritten = [] {
+        QList<QByteArray> lines;
+        for (int n = 1; n <= 10000; ++n)
+            lines << QStringLiteral("5304:%1/C%2\tD240115\tE240115\tT080000\tU173000\tY%3/\tS00\r")
+                         .arg(n)
+                         .arg(n % 30 + 1)
+                         .arg(n % 9 + 1)
+                         .toLatin1();
+        return replaceBlock(j.edf, "5304:", lines);
+    }();
+    if (!rewritten) {
+        state.SkipWithError("job file not rewritten");
+        return;
+    }
+    masterWindow(state, j, "AEdit_TimeAttend");
+}
+BENCHMARK(BM_AttendanceWindow10000)->Unit(benchmark::kMillisecond);
+
 // The baseline: the system's sort over the same job file.
 void BM_PlainSort100k(benchmark::State& state)
 {

@@ -309,6 +309,14 @@ bool TMasterForm::SetCell(char letter, int value, const std::string& text, int r
     return true;
 }
 
+const orvik::MasterLine* TMasterForm::LineOf(int row) const
+{
+    if (!RowValid(row))
+        return nullptr;
+    const auto it = lines_.find(key(row));
+    return it == lines_.end() ? nullptr : &it->second;
+}
+
 std::string TMasterForm::RowData(int row) const
 {
     orvik::MasterLine line;

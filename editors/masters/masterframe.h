@@ -134,6 +134,8 @@ protected:
     QString FormItem(int item, const char* builtIn) const;
     // Hands a list over when it holds more than its first entry.
     static void HandOver(orvik::NamedList& list, std::vector<std::string> items);
+    // The line a row was read from (nullptr when none).
+    const orvik::MasterLine* LineOf(int row) const;
     // Entries (record number, cell) of a letter over every row.
     std::vector<std::pair<int, std::string>> ColumnEntries(char letter) const;
     bool RowValid(int row) const { return row >= 1 && row <= DataRowCount(); }

@@ -8,11 +8,15 @@
 #include "controls/ecrnameedit.h"
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
+#include "editors/masters/attendform.h"
 #include "editors/masters/groupform.h"
 #include "editors/masters/jobform.h"
 #include "editors/masters/mediaform.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QSpinBox>
+#include <QTimeEdit>
 #include <QLabel>
 #include <QFile>
 #include <QLineEdit>
@@ -457,4 +461,96 @@ TEST_F(MasterGroupTest, OvertimeFlagClicksCountAsChanges)
     EXPECT_EQ(linesOf(job, "7006:"), (std::vector<std::string>{"7006:1/NOT\tT740000/\tF00/\t"}));
     EXPECT_TRUE(orvik::jobTables().Lists.GracePeriodNameList.items.empty()
                 || orvik::jobTables().Lists.GracePeriodNameList.items.back() != "OT");
+}
+
+// ---- time and attendance ---------------------------------------------------------
+
+TEST(MasterCore, AttendanceRules)
+{
+    EXPECT_TRUE(orvik::AttendSpanValid((17 * 60 + 30 - 8 * 60) * 60));  // 08:00 to 17:30
+    EXPECT_FALSE(orvik::AttendSpanValid(0));                            // equal
+    EXPECT_FALSE(orvik::AttendSpanValid(-60));
+    EXPECT_TRUE(orvik::AttendSpanValid(((4 * 24 + 3) * 60 + 58) * 60LL));   // 4 d 3 h 58 min
+    EXPECT_FALSE(orvik::AttendSpanValid(((4 * 24 + 3) * 60 + 59) * 60LL));  // 4 d 3 h 59 min
+    int y = 0, m = 0, d = 0;
+    ASSERT_TRUE(orvik::AttendDate("790101", y, m, d));
+    EXPECT_EQ(y, 2079);
+    ASSERT_TRUE(orvik::AttendDate("800101", y, m, d));
+    EXPECT_EQ(y, 1980);
+    EXPECT_FALSE(orvik::AttendDate("000000", y, m, d));
+    EXPECT_FALSE(orvik::AttendDate("ITEM 1", y, m, d));
+    struct Status {
+        const char* read;
+        const char* edited;
+    } statuses[] = {{"00", "01"}, {"1A", "1B"}, {"01", "01"}, {"", "01"}, {"zz", "01"}, {"1a", "1B"}};
+    for (const Status& s : statuses)
+        EXPECT_EQ(orvik::AttendStatusEdited(s.read), s.edited) << s.read;
+}
+
+TEST_F(MasterGroupTest, AttendanceCorrectionsKeepTheClerkNumber)
+{
+    const std::string layout = "C1_2:D1_6:T1_6:E1_6:U1_6:Y1_2:S1_2:";
+    const QString job = openWith(220, 5304, layout, 1108, "CDTEUY",
+                                 {"5304:1/C3\tD240115\tT080000\tE240115\tU173000\tY5/\tS00"}, 100);
+    orvik::NamedList& clerks = orvik::jobTables().Lists.ClerkNameList;
+    clerks.items = {"----------", "ANN", "BOB", "CAROL"};
+    clerks.made = true;
+    auto* w = qobject_cast<editors::TEditTimeAttendForm*>(open(QStringLiteral("AEdit_TimeAttend")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Clerk Time & Attendance"));
+    EXPECT_EQ(grid(w)->CellBytes(1, 1), "CAROL");
+    EXPECT_EQ(grid(w)->Cells(1, 0), QStringLiteral("  Clerk Name"));
+    auto* outDate = child<QDateEdit>(w, "OutDateEdt");
+    EXPECT_EQ(outDate->date(), QDate(2024, 1, 15));
+
+    // A logout four days later fails the check: a beep, and the picker back.
+    DialogService::clearScript();
+    outDate->setDate(QDate(2024, 1, 19));
+    EXPECT_EQ(DialogService::beeps(), 1);
+    EXPECT_EQ(outDate->date(), QDate(2024, 1, 15));
+    EXPECT_FALSE(w->Modified());
+
+    child<QSpinBox>(w, "JobCdEdt")->setValue(6);
+    EXPECT_TRUE(w->Modified());
+    jobs_->File_Save();
+    EXPECT_EQ(linesOf(job, "5304:"),
+              (std::vector<std::string>{"5304:1/C3\tD240115\tT080000\tE240115\tU173000\tY6/\tS01"}));
+
+    // Clerk 3 renamed in the clerk list: the record still carries C3.
+    clerks.items = {"----------", "ANN", "BOB", "CARLA"};
+    child<QTimeEdit>(w, "OutTimeEdt")->setTime(QTime(18, 0));
+    jobs_->File_Save();
+    EXPECT_EQ(linesOf(job, "5304:"),
+              (std::vector<std::string>{"5304:1/C3\tD240115\tT080000\tE240115\tU180000\tY6/\tS01"}));
+}
+
+TEST_F(MasterGroupTest, OpenAttendanceRecordsStayOpen)
+{
+    const QString job = openWith(220, 5304, "C1_2:D1_6:T1_6:E1_6:U1_6:Y1_2:S1_2:", 1108, "CDTEUY",
+                                 {"5304:1/C1\tD240115\tT080000\tE000000\tU000000\tY1/\tS00",
+                                  "5304:2/C2\tD240115\tT090000\tE240115\tU170000\tY2/\tS00"},
+                                 100);
+    auto* w = qobject_cast<editors::TEditTimeAttendForm*>(open(QStringLiteral("AEdit_TimeAttend")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->OutOpen(1));
+    EXPECT_EQ(grid(w)->CellBytes(4, 1), "");  // the open logout shows empty
+    select(w, 2);
+    child<QSpinBox>(w, "JobCdEdt")->setValue(3);
+    jobs_->File_Save();
+    EXPECT_EQ(linesOf(job, "5304:"),
+              (std::vector<std::string>{"5304:1/C1\tD240115\tT080000\tE000000\tU000000\tY1/\tS00",
+                                        "5304:2/C2\tD240115\tT090000\tE240115\tU170000\tY3/\tS01"}));
+}
+
+TEST_F(MasterGroupTest, AttendanceWithoutRecordsWritesNothing)
+{
+    const QString job = openWith(220, 5304, "C1_2:D1_6:T1_6:E1_6:U1_6:Y1_2:S1_2:", 1108, "CDTEUY", {}, 100);
+    auto* w = qobject_cast<editors::TEditTimeAttendForm*>(open(QStringLiteral("AEdit_TimeAttend")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(grid(w)->isHidden());
+    EXPECT_FALSE(child<QWidget>(w, "EditPane")->isEnabled());
+    EXPECT_FALSE(w->Modified());
+    const std::string before = readFile(job);
+    jobs_->File_Save();
+    EXPECT_EQ(readFile(job), before);
 }
