@@ -33,6 +33,9 @@ public:
     bool showContext(int context);
     // A programming manual: the file itself, through the desktop's handler.
     bool showManual(const QString &path);
+    // Any file of the program's making (an exported workbook) through the
+    // desktop's handler (the opener tests replace).
+    bool openDocument(const QString &path) { return open(path); }
     // The help engine is told to quit when the program closes.
     void quit();
     bool quitRequested() const { return quit_; }

@@ -201,6 +201,43 @@ std::string ToggleInactive(std::string_view status, int mask)
     return common::ByteToHexText(std::uint8_t(v & 0xFF));
 }
 
+std::string CheckCustomerFileData(std::string_view text, char letter, int width)
+{
+    std::string t(text);
+    for (char& c : t)
+        if (static_cast<unsigned char>(c) < 32)
+            c = '?';
+    const std::size_t w = std::size_t(std::max(width, 0));
+    switch (letter) {
+    case 'A':
+    case 'N':
+        t.resize(w, ' ');
+        break;
+    case 'R':
+        if (t.size() > w)
+            t.resize(w);
+        break;
+    case 'G':
+        if (t.size() > w)
+            t.resize(w);
+        for (char& c : t)
+            if (c < '0' || c > '9')
+                c = '0';
+        break;
+    case 'F':
+        if (t.size() < 2)
+            t.insert(0, 2 - t.size(), '0');
+        else
+            t.resize(2);
+        break;
+    default:
+        break;
+    }
+    return t;
+}
+
+std::string SetInitData(char letter) { return letter == 'G' || letter == 'F' ? "00" : std::string(); }
+
 std::string PackRaw(const std::vector<std::string>& raw, const std::vector<bool>& present)
 {
     std::string out;

@@ -54,6 +54,14 @@ bool Inactive(std::string_view status, int mask);
 // The status byte with mask's bits cleared when any is set, set otherwise.
 std::string ToggleInactive(std::string_view status, int mask);
 
+// An imported value in the form of its field (letter, width): A and N
+// filled with blanks or cut to the width, R cut, G cut with non-digits made
+// "0", F two characters ("5" gives "05", longer ones their first two). The
+// text is PC text; characters below 32 become "?".
+std::string CheckCustomerFileData(std::string_view text, char letter, int width);
+// The value a column no pair filled gets: "00" for the group and the flags.
+std::string SetInitData(char letter);
+
 // The raw fields of a row kept in one text (TAB-free values joined by 0x1F,
 // an absent field marked by a leading 0x1E).
 std::string PackRaw(const std::vector<std::string>& raw, const std::vector<bool>& present);

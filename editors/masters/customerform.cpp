@@ -14,6 +14,7 @@
 #include "common/ui/errorbox.h"
 #include "controls/ecrnameedit.h"
 #include "controls/stringgridex.h"
+#include "editors/frame/sheetexchange.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -362,8 +363,8 @@ TEditCustomerFileForm::TEditCustomerFileForm(job::EditorHost& host, const job::E
     box->addWidget(importBtn_);
     box->addWidget(exportBtn_);
     outer->addWidget(pluBox_);
-    importBtn_->setEnabled(false);
-    exportBtn_->setEnabled(false);
+    connect(importBtn_, &QPushButton::clicked, this, &TEditCustomerFileForm::ImportBtnClick);
+    connect(exportBtn_, &QPushButton::clicked, this, &TEditCustomerFileForm::ExportBtnClick);
     Panel1()->setMinimumWidth(280);
 }
 
@@ -535,6 +536,9 @@ void TEditCustomerFileForm::showEmptyState(bool empty)
     flagPage_->setEnabled(!empty);
     delBtn_->setEnabled(!empty);
     inABtn_->setEnabled(!empty && custFileType_ == 1);
+    // Usable in every state; the import while a column matching is there.
+    exportBtn_->setEnabled(true);
+    importBtn_->setEnabled(bool(ColumnMatcher()));
 }
 
 void TEditCustomerFileForm::rebuildNumberIndex()
@@ -678,66 +682,80 @@ void TEditCustomerFileForm::NewBtnClick()
 
 bool TEditCustomerFileForm::AddData(const CustomerEntry& entry)
 {
-    if (memoryFull()) {
+    switch (addCustomer(entry)) {
+    case AddResult::Full:
         DialogService::error(this, windowTitle(), Text({10, 901, 117, "Customer file memory is full."}));
         return false;
-    }
-    const std::string key = customer::NumberFiler(entry.Number);
-    if (const auto it = numbers_.find(key); it != numbers_.end() && it->second > 0) {
+    case AddResult::Duplicate:
         DialogService::error(this, windowTitle(),
                              Text({10, 901, 118, "Duplicate customer number. ["}) + common::DecodeText(entry.Number) +
                                  Text({10, 901, 119, "]"}));
         return false;
+    case AddResult::Added:
+        break;
     }
+    SetDelBtnCondition();
+    Grid()->FocusCell(std::max(Grid()->Col(), 1), DataRowCount());
+    DispUpdateEditValue();
+    return true;
+}
+
+TEditCustomerFileForm::AddResult TEditCustomerFileForm::addCustomer(const CustomerEntry& entry)
+{
+    if (memoryFull())
+        return AddResult::Full;
+    const std::string key = customer::NumberFiler(entry.Number);
+    if (const auto it = numbers_.find(key); it != numbers_.end() && it->second > 0)
+        return AddResult::Duplicate;
     // Re-adding a deleted customer cancels its deletion.
-    std::erase_if(deleted_, [&](const std::string& d) {
-        const std::string number = custFileType_ == 1 ? common::GetCodeField(std::string_view(d).substr(d.find(':') + 1)) : d;
-        return customer::NumberFiler(number) == key;
-    });
+    if (!deleted_.empty())
+        std::erase_if(deleted_, [&](const std::string& d) {
+            const std::string number =
+                custFileType_ == 1 ? common::GetCodeField(std::string_view(d).substr(d.find(':') + 1)) : d;
+            return customer::NumberFiler(number) == key;
+        });
 
     const bool wasEmpty = Empty();
     controls::GridStore& store = Grid()->Store();
     const int row = store.RowCount();
     store.SetRowCount(row + 1);
-    std::vector<std::string> cells(std::size_t(plan_.ColumnCount));
     std::size_t address = 0;
     for (const orvik::ParaField& f : plan_.Items) {
         if (f.Extra < 0)
             continue;
         switch (f.Letter) {
-        case 'R': cells[std::size_t(f.Extra)] = entry.Number; break;
-        case 'N': cells[std::size_t(f.Extra)] = entry.Name; break;
-        case 'G': cells[std::size_t(f.Extra)] = entry.Group; break;
+        case 'R': store.SetCell(f.Extra, row, entry.Number); break;
+        case 'N': store.SetCell(f.Extra, row, entry.Name); break;
+        case 'G': store.SetCell(f.Extra, row, entry.Group); break;
         case 'A':
             if (address < 5)
-                cells[std::size_t(f.Extra)] = entry.Address[address];
+                store.SetCell(f.Extra, row, entry.Address[address]);
             ++address;
             break;
-        case 'S': cells[std::size_t(f.Extra)] = "00"; break;
+        case 'S': store.SetCell(f.Extra, row, "00"); break;
         case 'F':
             for (int k = 0; k < std::max(f.Count, 1); ++k)
-                cells[std::size_t(f.Extra + k)] = "00";
+                store.SetCell(f.Extra + k, row, "00");
             break;
         default: break;
         }
     }
     store.SetCell(0, row, "1");
-    for (int c = 1; c < plan_.ColumnCount; ++c)
-        store.SetCell(c, row, cells[std::size_t(c)]);
     store.SetCell(rawCol_, row, customer::PackRaw(std::vector<std::string>(plan_.Items.size()),
                                                   std::vector<bool>(plan_.Items.size(), false)));
     ++numbers_[key];
     Grid()->Changed();
-    if (wasEmpty) {
-        showEmptyState(false);
-        Grid()->AutoSizeColumns();
-        Grid()->setColWidths(0, -1);
-        Grid()->setColWidths(rawCol_, -1);
-    }
-    SetDelBtnCondition();
-    Grid()->FocusCell(std::max(Grid()->Col(), 1), row);
-    DispUpdateEditValue();
-    return true;
+    if (wasEmpty)
+        leaveEmptyState();
+    return AddResult::Added;
+}
+
+void TEditCustomerFileForm::leaveEmptyState()
+{
+    showEmptyState(false);
+    Grid()->AutoSizeColumns();
+    Grid()->setColWidths(0, -1);
+    Grid()->setColWidths(rawCol_, -1);
 }
 
 // ---- deleting and inactive customers --------------------------------------------------------

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "editors/frame/editorframe.h"
+#include "common/sheet/sheet.h"
 #include "editors/masters/customerfile.h"
 
 #include <QDialog>
@@ -88,6 +89,18 @@ public:
     void SetEditStatus(int row);
     void DispFlagData(int tab);
 
+    // The workbook exchange (customerexchange.cpp).
+    void ExportBtnClick();
+    void ImportBtnClick();
+    // Exports the grid to path; the layer's status.
+    sheet::SheetStatus ExportTo(const QString& path) const;
+    // Rebuilds the customers from rows (row 0 the headings; column
+    // numberSource the customer numbers) with each pair's values (grid
+    // column, column of rows); refused file rows are reported after the run.
+    void ImportRows(const sheet::SheetTable& rows, int numberSource, const std::vector<std::pair<int, int>>& pairs);
+    // The import's targets: grid columns from 1 without the status.
+    std::vector<int> ImportTargets() const;
+
     bool HasChanges() const override;
     void WriteModData() override;
 
@@ -101,6 +114,11 @@ protected:
     void FormActivate() override;
 
 private:
+    enum class AddResult { Added, Full, Duplicate };
+    AddResult addCustomer(const CustomerEntry& entry);
+    void leaveEmptyState();
+    char letterOfColumn(int col) const;
+    int widthOfColumn(int col) const;
     bool memoryFull() const;
     void showEmptyState(bool empty);
     void setRowCell(int col, const std::string& text);

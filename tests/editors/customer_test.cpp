@@ -11,12 +11,16 @@
 #include "controls/stringgridex.h"
 #include "editors/masters/customerfile.h"
 #include "editors/masters/customerform.h"
+#include "editors/frame/sheetexchange.h"
+#include "app/helpsystem.h"
+#include "common/sheet/sheet.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
@@ -377,6 +381,247 @@ TEST_F(CustomerTest, GroupComboStoresTheIndex)
     combo->setCurrentIndex(3);
     emit combo->activated(3);
     EXPECT_EQ(grid(w)->CellBytes(3, 1), "3");
+}
+
+// ---- the exchange with workbooks ----------------------------------------------------------
+
+TEST(CustomerCore, ImportedValuesTakeTheFormOfTheirField)
+{
+    struct Case {
+        const char* text;
+        char letter;
+        int width;
+        const char* value;
+    };
+    const std::vector<Case> cases = {
+        {"A much longer name", 'N', 8, "A much l"}, {"BO", 'N', 8, "BO      "}, {"Road", 'A', 6, "Road  "},
+        {"1234567", 'R', 6, "123456"},            {"1A", 'G', 2, "10"},      {"123", 'G', 2, "12"},
+        {"5", 'F', 2, "05"},                       {"", 'F', 2, "00"},        {"ABC", 'F', 2, "AB"},
+        {"x\ty", 'N', 3, "x?y"},                   {"free", 'X', 2, "free"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(customer::CheckCustomerFileData(c.text, c.letter, c.width), c.value) << c.text << " " << c.letter;
+    EXPECT_EQ(customer::SetInitData('G'), "00");
+    EXPECT_EQ(customer::SetInitData('F'), "00");
+    EXPECT_EQ(customer::SetInitData('N'), "");
+    EXPECT_EQ(customer::SetInitData('A'), "");
+}
+
+class CustomerExchangeTest : public CustomerTest {
+protected:
+    void SetUp() override
+    {
+        CustomerTest::SetUp();
+        orvik::HelpSystem::instance().setOpener([this](const QUrl& url) {
+            opened_.push_back(url.toLocalFile().toStdString());
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        orvik::HelpSystem::instance().setOpener(nullptr);
+        editors::ColumnMatcher() = nullptr;
+        CustomerTest::TearDown();
+    }
+    // The matching answers pairs of (target heading, source heading), or cancels.
+    void answerMatching(std::vector<std::pair<std::string, std::string>> pairs, bool cancel = false)
+    {
+        editors::ColumnMatcher() = [=, this](QWidget*, const std::vector<std::string>& sources,
+                                             const std::vector<std::string>& targets, int mode,
+                                             const QString&) -> std::optional<std::vector<editors::ColumnPair>> {
+            ++matchings_;
+            EXPECT_EQ(mode, 4);
+            shownTargets_ = targets;
+            if (cancel)
+                return std::nullopt;
+            std::vector<editors::ColumnPair> out;
+            for (const auto& [t, src] : pairs) {
+                const auto ti = std::find(targets.begin(), targets.end(), t);
+                const auto si = std::find(sources.begin(), sources.end(), src);
+                EXPECT_TRUE(ti != targets.end() && si != sources.end()) << t << " " << src;
+                if (ti != targets.end() && si != sources.end())
+                    out.push_back({int(ti - targets.begin()), int(si - sources.begin())});
+            }
+            return out;
+        };
+    }
+    QString writeCsv(const QString& name, const std::string& bytes)
+    {
+        const QString file = path(QStringLiteral("in/") + name);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes.data(), qint64(bytes.size()));
+        return file;
+    }
+    // Import of file into a new editor of the R5 job; the editor.
+    TEditCustomerFileForm* importInto(const QString& file)
+    {
+        TEditCustomerFileForm* w = openEditor();
+        if (!w)
+            return nullptr;
+        EXPECT_TRUE(w->ImportBtn()->isEnabled());
+        DialogService::queueFileName(file);
+        w->ImportBtnClick();
+        return w;
+    }
+    std::vector<std::string> opened_;
+    std::vector<std::string> shownTargets_;
+    int matchings_ = 0;
+};
+
+const std::vector<std::string> kImported = {"6501:R5\tNBOB\tG01\tS00\tF00/", "6501:R7\tNBO      \tG00\tS00\tF00/",
+                                            "6501:R9\tNCY      \tG00\tS00\tF00/"};
+
+std::vector<std::string> sorted(std::vector<std::string> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+TEST_F(CustomerExchangeTest, CsvImportRebuildsTheCustomersAndWritesNothingBesideTheFile)
+{
+    const QString job = openCustomers({"6501:R5\tNBOB\tG01\tS00\tF00/"});
+    const QString csv = writeCsv(QStringLiteral("cust.csv"), "No,Name\r\n7,AL\r\n7,BO\r\n9,CY\r\n");
+    answerMatching({{"Number", "No"}, {" Customer Name", "Name"}});
+    TEditCustomerFileForm* w = importInto(csv);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(matchings_, 1);
+    EXPECT_EQ(shownTargets_, (std::vector<std::string>{"Number", " Customer Name", "Group", "F1"}));
+    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"7", "9"}));
+    EXPECT_EQ(column(w, 0), (std::vector<std::string>{"1", "1"}));
+    jobs_->File_Save();
+    EXPECT_EQ(sorted(linesOf(job, "6501:")), kImported);
+    EXPECT_EQ(QDir(QFileInfo(csv).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("cust.csv")});
+}
+
+TEST_F(CustomerExchangeTest, QuotedNamesRefusedRowsAndOnlyTheNamePaired)
+{
+    openCustomers({"6501:R5\tNBOB\tG01\tS00\tF00/"});
+    // The quoted name stays one field (the sample register has no comma, so
+    // its filter drops it as typing does) and the group after it keeps its place.
+    answerMatching({{"Number", "No"}, {" Customer Name", "Name"}, {"Group", "Grp"}});
+    TEditCustomerFileForm* w = importInto(writeCsv(QStringLiteral("q.csv"), "No,Name,Grp\n7,\"SMITH, J\",3\n"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(grid(w)->CellBytes(2, 1), "SMITH J ");
+    EXPECT_EQ(grid(w)->CellBytes(3, 1), "3");
+    w->close();
+
+    DialogService::clearScript();
+    answerMatching({{"Number", "No"}, {" Customer Name", "Name"}});
+    w = importInto(writeCsv(QStringLiteral("r.csv"), "No,Name\n12-34,AL\n1234,BO\n9,CY\n"));
+    ASSERT_NE(w, nullptr);
+    int warnings = 0;
+    for (const auto& r : DialogService::requests())
+        if (r.kind == DialogService::Kind::Message && r.text.contains(QStringLiteral("Duplicate customer number")))
+            ++warnings;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"12-34", "9"}));
+    EXPECT_EQ(column(w, 2), (std::vector<std::string>{"AL      ", "CY      "}));
+    w->close();
+
+    answerMatching({{" Customer Name", "Name"}});
+    w = importInto(writeCsv(QStringLiteral("n.csv"), "No,Name\n7,AL\n9,CY\n"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"7", "9"}));
+    EXPECT_EQ(column(w, 3), (std::vector<std::string>{"00", "00"}));
+}
+
+TEST_F(CustomerExchangeTest, CancelAndBadFilesLeaveTheCustomers)
+{
+    openCustomers({"6501:R5\tNBOB\tG01\tS00\tF00/"});
+    answerMatching({}, true);
+    TEditCustomerFileForm* w = importInto(writeCsv(QStringLiteral("c.csv"), "No,Name\n7,AL\n"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"5"}));
+    EXPECT_FALSE(w->HasChanges());
+
+    // Missing, damaged and binary files; a file without numbers.
+    const QString damaged = writeCsv(QStringLiteral("d.xlsx"), std::string("PK\x03\x04garbage", 13));
+    const QString binary = writeCsv(QStringLiteral("b.csv"), std::string("\0\x01\xff\r\n\0\"\x02", 9));
+    const QString noNumbers = writeCsv(QStringLiteral("e.csv"), "No,Name\n,AL\n");
+    DialogService::clearScript();
+    for (const QString& f : {path(QStringLiteral("in/gone.csv")), damaged, binary, noNumbers}) {
+        DialogService::queueFileName(f);
+        w->ImportBtnClick();
+        EXPECT_EQ(column(w, 1), (std::vector<std::string>{"5"})) << f.toStdString();
+    }
+    int errors = 0;
+    for (const auto& r : DialogService::requests())
+        errors += r.kind == DialogService::Kind::Message && r.text.startsWith(QStringLiteral("Excel Error")) ? 1 : 0;
+    EXPECT_EQ(errors, 2);
+    w->close();
+
+    // In the empty state Cancel keeps it.
+    openCustomers({});
+    answerMatching({}, true);
+    w = importInto(writeCsv(QStringLiteral("c2.csv"), "No,Name\n7,AL\n"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->Empty());
+    EXPECT_FALSE(grid(w)->isEnabled());
+}
+
+TEST_F(CustomerExchangeTest, WorkbookImportsGiveTheSameLines)
+{
+    for (const QString& kind : {QStringLiteral("xlsx"), QStringLiteral("xls")}) {
+        const QString job = openCustomers({"6501:R5\tNBOB\tG01\tS00\tF00/"});
+        QString file;
+        if (kind == QLatin1String("xls")) {
+            file = QStringLiteral(ORVIK_TEST_DATA "/customers.xls");
+        } else {
+            file = path(QStringLiteral("in/cust.xlsx"));
+            QDir().mkpath(path(QStringLiteral("in")));
+            sheet::SheetWriter writer;
+            ASSERT_TRUE(writer.open(file).ok());
+            for (const auto& row : std::vector<std::vector<std::string>>{{"No", "Name"}, {"7", "AL"}, {"7", "BO"}, {"9", "CY"}})
+                writer.addRow(row);
+            ASSERT_TRUE(writer.close().ok());
+        }
+        answerMatching({{"Number", "No"}, {" Customer Name", "Name"}});
+        TEditCustomerFileForm* w = importInto(file);
+        ASSERT_NE(w, nullptr);
+        jobs_->File_Save();
+        EXPECT_EQ(sorted(linesOf(job, "6501:")), kImported) << kind.toStdString();
+        w->close();
+        jobs_->File_Close();
+    }
+}
+
+TEST_F(CustomerExchangeTest, ExportWritesStringCellsAndOpensTheWorkbook)
+{
+    openCustomers({"6501:R0012\tNAMY\tG03\tS00\tF01/"});
+    TEditCustomerFileForm* w = openEditor();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->ExportBtn()->isEnabled());
+    const QString out = path(QStringLiteral("out.xlsx"));
+    DialogService::queueFileName(out);
+    w->ExportBtnClick();
+    ASSERT_EQ(opened_, (std::vector<std::string>{out.toStdString()}));
+    sheet::SheetTable t;
+    ASSERT_TRUE(sheet::ReadSheet(out, {}, t).ok());
+    ASSERT_EQ(t.rowCount(), 2);
+    const std::vector<std::string> heads = {"Number", " Customer Name", "Group", "", "F1"};
+    const std::vector<std::string> row = {"0012", "AMY", "03", "", "01"};
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_EQ(t.cell(0, c), heads[std::size_t(c)]);
+        EXPECT_EQ(t.cell(1, c), row[std::size_t(c)]);
+    }
+}
+
+TEST_F(CustomerExchangeTest, ExportedNamesImportBackByteForByte)
+{
+    const std::string line = "6501:R1\tN(SHOP   \tG00\tS00\tF00/";
+    const QString job = openCustomers({line});
+    TEditCustomerFileForm* w = openEditor();
+    ASSERT_NE(w, nullptr);
+    const QString out = path(QStringLiteral("back.xlsx"));
+    DialogService::queueFileName(out);
+    w->ExportBtnClick();
+    answerMatching({{"Number", "Number"}, {" Customer Name", " Customer Name"}, {"Group", "Group"}, {"F1", "F1"}});
+    DialogService::queueFileName(out);
+    w->ImportBtnClick();
+    jobs_->File_Save();
+    EXPECT_EQ(linesOf(job, "6501:"), (std::vector<std::string>{line}));
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+#include "editors/frame/sheetexchange.h"
+
+#include "app/core/corefiles.h"
+#include "app/core/jobstate.h"
+#include "app/helpsystem.h"
+#include "common/codepage.h"
+#include "common/ui/dialogservice.h"
+#include "editors/frame/editorframe.h"
+
+namespace editors {
+
+using common::ui::DialogService;
+
+std::vector<SheetHeading> SheetHeadings(const sheet::SheetTable& firstRow)
+{
+    std::vector<SheetHeading> out;
+    if (firstRow.rowCount() == 0)
+        return out;
+    for (int c = 0; c < firstRow.columnCount(); ++c) {
+        const std::string_view text = firstRow.cell(0, c);
+        if (!text.empty())
+            out.push_back({std::string(text), c});
+    }
+    return out;
+}
+
+ImportMatcher& ColumnMatcher()
+{
+    static ImportMatcher matcher;
+    return matcher;
+}
+
+QString ChooseImportFile(QWidget* parent, const char* key)
+{
+    const orvik::JobState& st = orvik::jobState();
+    const QString start = QString::fromLocal8Bit(st.DialogFolder("OpenDialog", key));
+    const QString filter = QStringLiteral("Excel File(*.xlsx;*.xls)|*.xlsx;*.xls|CSV File(*.csv)|*.csv");
+    const QString name = DialogService::openFileName(parent, QString(), start, DialogService::dialogFilter(filter));
+    if (!name.isEmpty())
+        st.StoreDialogFolder("OpenDialog", key, orvik::corefiles::bytesPath(name));
+    return name;
+}
+
+QString ChooseExportFile(QWidget* parent, const char* key)
+{
+    const orvik::JobState& st = orvik::jobState();
+    const QString start = QString::fromLocal8Bit(st.DialogFolder("SaveDialog", key));
+    QString name = DialogService::saveFileName(parent, QString(), start,
+                                               DialogService::dialogFilter(QStringLiteral("Excel File(*.xlsx)|*.xlsx")));
+    if (name.isEmpty())
+        return name;
+    if (!name.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        name += QStringLiteral(".xlsx");
+    st.StoreDialogFolder("SaveDialog", key, orvik::corefiles::bytesPath(name));
+    return name;
+}
+
+void ShowSheetError(QWidget* parent, const sheet::SheetStatus& status)
+{
+    DialogService::error(parent, Text({10, 240, 1, "Excel Error"}),
+                         Text({10, 240, 1, "Excel Error"}) + QStringLiteral("\n") + QString::fromStdString(status.text));
+}
+
+void OpenExportedFile(const QString& path) { orvik::HelpSystem::instance().openDocument(path); }
+
+void ReportLeftOut(QWidget* parent, const QString& caption, const std::vector<LeftOut>& reasons)
+{
+    QString text;
+    for (const LeftOut& r : reasons) {
+        if (r.Count <= 0)
+            continue;
+        if (!text.isEmpty())
+            text += QStringLiteral("\n");
+        text += r.Reason + QStringLiteral(": ") + QString::number(r.Count);
+        if (!r.Rows.empty()) {
+            QStringList rows;
+            for (std::size_t i = 0; i < r.Rows.size() && i < 20; ++i)
+                rows << QString::number(r.Rows[i]);
+            if (r.Rows.size() > 20)
+                rows << QStringLiteral("...");
+            text += QStringLiteral(" (") + Text({10, 240, 3, "rows"}) + QStringLiteral(" ") + rows.join(QStringLiteral(", ")) +
+                    QStringLiteral(")");
+        }
+    }
+    if (text.isEmpty())
+        return;
+    DialogService::warning(parent, caption, Text({10, 240, 2, "Some rows of the file were not imported."}) +
+                                                QStringLiteral("\n") + text);
+}
+
+}  // namespace editors

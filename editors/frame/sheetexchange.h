@@ -1,0 +1,65 @@
+// What the editors' workbook exchange shares: the file dialogs with their
+// remembered folders, the headings of a sheet, the column matching step and
+// the after-run report of rows left out. The reading and writing of the
+// files is the spreadsheet layer's (common/sheet).
+#pragma once
+
+#include "common/sheet/sheet.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace editors {
+
+// The headings of row 1: the non-empty cells, each with its own sheet
+// column (an empty cell before a heading does not move it).
+struct SheetHeading {
+    std::string Text;
+    int Column = 0;  // 0-based sheet column
+};
+std::vector<SheetHeading> SheetHeadings(const sheet::SheetTable& firstRow);
+
+// One pair of the column matching: a target (index into the targets given)
+// and a source (index into the headings given).
+struct ColumnPair {
+    int Target = 0;
+    int Source = 0;
+};
+
+// The column matching step: the file's headings, the editor's targets, the
+// dialog's mode (3: PLU, 4: customer file) and caption; the pairs in target
+// order, or nullopt when the user cancelled. The column matching dialog
+// installs itself here; while nothing is installed the editors offer no
+// import.
+using ImportMatcher = std::function<std::optional<std::vector<ColumnPair>>(
+    QWidget* parent, const std::vector<std::string>& sources, const std::vector<std::string>& targets, int mode,
+    const QString& caption)>;
+ImportMatcher& ColumnMatcher();
+
+// The open dialog for an import (start: the remembered folder of key in
+// [OpenDialog], else the default folder), filters for workbooks and CSV
+// files; the chosen file, empty when cancelled. The folder is stored at once.
+QString ChooseImportFile(QWidget* parent, const char* key);
+// The save dialog for an export (an .xlsx file; folder in [SaveDialog]).
+QString ChooseExportFile(QWidget* parent, const char* key);
+
+// "Excel Error" with the layer's reason.
+void ShowSheetError(QWidget* parent, const sheet::SheetStatus& status);
+// The exported workbook handed to the desktop's handler.
+void OpenExportedFile(const QString& path);
+
+// Rows left out or values refused, reported after the run in one message.
+struct LeftOut {
+    int Count = 0;
+    QString Reason;
+    std::vector<int> Rows;  // 1-based sheet rows (may be shortened)
+};
+void ReportLeftOut(QWidget* parent, const QString& caption, const std::vector<LeftOut>& reasons);
+
+}  // namespace editors

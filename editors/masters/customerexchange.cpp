@@ -1,0 +1,269 @@
+// The customer file editor's exchange with workbooks and CSV files: the grid
+// out to an .xlsx workbook, and the customers rebuilt from a sheet whose
+// columns the user pairs with the editor's fields.
+#include "editors/masters/customerform.h"
+
+#include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "common/codepage.h"
+#include "common/ui/dialogservice.h"
+#include "controls/stringgridex.h"
+#include "editors/frame/sheetexchange.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace editors {
+
+namespace {
+
+constexpr const char* kFolderKey = "Edit_Custom_Excel";
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+char TEditCustomerFileForm::letterOfColumn(int col) const
+{
+    if (col < 1 || col >= plan_.ColumnCount)
+        return ' ';
+    return plan_.Items[std::size_t(plan_.ItemOfColumn[std::size_t(col)])].Letter;
+}
+
+int TEditCustomerFileForm::widthOfColumn(int col) const
+{
+    const char letter = letterOfColumn(col);
+    // The first item of the letter gives the width, as for every A item.
+    const int item = plan_.FirstItem(letter);
+    return item < 0 ? 0 : plan_.Items[std::size_t(item)].Width;
+}
+
+std::vector<int> TEditCustomerFileForm::ImportTargets() const
+{
+    std::vector<int> out;
+    for (int c = 1; c < plan_.ColumnCount; ++c)
+        if (c != plan_.StatusCol)
+            out.push_back(c);
+    return out;
+}
+
+// ---- export ------------------------------------------------------------------------------
+
+sheet::SheetStatus TEditCustomerFileForm::ExportTo(const QString& path) const
+{
+    sheet::SheetWriter writer;
+    if (sheet::SheetStatus s = writer.open(path); !s.ok())
+        return s;
+    const controls::GridStore& store = Grid()->Store();
+    std::vector<std::string> cells(std::size_t(std::max(plan_.ColumnCount - 1, 0)));
+    const int rows = Empty() ? 1 : DataRowCount() + 1;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 1; c < plan_.ColumnCount; ++c)
+            cells[std::size_t(c - 1)] = c == plan_.StatusCol ? std::string() : std::string(store.Cell(c, r));
+        writer.addRow(cells);
+    }
+    return writer.close();
+}
+
+void TEditCustomerFileForm::ExportBtnClick()
+{
+    const QString path = ChooseExportFile(this, kFolderKey);
+    if (path.isEmpty())
+        return;
+    sheet::SheetStatus status;
+    {
+        WaitCursor wait;
+        status = ExportTo(path);
+    }
+    if (!status.ok()) {
+        ShowSheetError(this, status);
+        return;
+    }
+    OpenExportedFile(path);
+}
+
+// ---- import ------------------------------------------------------------------------------
+
+void TEditCustomerFileForm::ImportBtnClick()
+{
+    const ImportMatcher& matcher = ColumnMatcher();
+    if (!matcher)
+        return;
+    const QString path = ChooseImportFile(this, kFolderKey);
+    if (path.isEmpty())
+        return;
+    sheet::SheetTable first;
+    sheet::ReadRequest headingsOnly;
+    headingsOnly.maxRows = 1;
+    if (const sheet::SheetStatus s = sheet::ReadSheet(path, headingsOnly, first); !s.ok()) {
+        ShowSheetError(this, s);
+        return;
+    }
+    const std::vector<SheetHeading> headings = SheetHeadings(first);
+    if (headings.empty())
+        return;
+    std::vector<std::string> sources, targets;
+    for (const SheetHeading& h : headings)
+        sources.push_back(h.Text);
+    const std::vector<int> targetCols = ImportTargets();
+    for (int c : targetCols)
+        targets.push_back(Grid()->CellBytes(c, 0));
+    const auto pairs = matcher(this, sources, targets, 4,
+                               Text({10, 202, 3, "Excel Import - Customer File Column Matching"}));
+    if (!pairs) {
+        if (!Empty()) {
+            Grid()->SortByColumn(1, true);
+            SetDataEdt(1);
+        }
+        return;
+    }
+    // Only the number column and the paired ones are read.
+    sheet::ReadRequest request;
+    request.columns.push_back(0);
+    std::vector<std::pair<int, int>> cols;
+    for (const ColumnPair& p : *pairs) {
+        if (p.Target < 0 || p.Target >= int(targetCols.size()) || p.Source < 0 || p.Source >= int(headings.size()))
+            continue;
+        cols.emplace_back(targetCols[std::size_t(p.Target)], int(request.columns.size()));
+        request.columns.push_back(headings[std::size_t(p.Source)].Column);
+    }
+    sheet::SheetTable rows;
+    {
+        WaitCursor wait;
+        if (const sheet::SheetStatus s = sheet::ReadSheet(path, request, rows); !s.ok()) {
+            ShowSheetError(this, s);
+            return;
+        }
+    }
+    ImportRows(rows, 0, cols);
+}
+
+void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int numberSource,
+                                       const std::vector<std::pair<int, int>>& pairs)
+{
+    const int numberCol = plan_.Column('R');
+    if (numberCol < 0)
+        return;
+    bool anyNumber = false;
+    for (int r = 1; r < rows.rowCount() && !anyNumber; ++r)
+        anyNumber = !rows.cell(r, numberSource).empty();
+    if (!anyNumber)
+        return;
+
+    WaitCursor wait;
+    orvik::jobState().Progress.position(0);
+    // The grid loses its customers: those the file lacks stay in the job as they are.
+    Grid()->Store().SetRowCount(1);
+    numbers_.clear();
+    Grid()->Changed();
+
+    // The row list: one grid row per file row with a number (-1: refused).
+    std::vector<int> sheetRows, gridRows;
+    std::unordered_map<std::string, int> added;
+    LeftOut full{0, Text({10, 240, 8, "Customer file memory is full"}), {}};
+    LeftOut duplicate{0, Text({10, 240, 9, "Duplicate customer number"}), {}};
+    const int numberWidth = widthOfColumn(numberCol);
+    for (int r = 1; r < rows.rowCount(); ++r) {
+        const std::string_view raw = rows.cell(r, numberSource);
+        if (raw.empty())
+            continue;
+        std::string number = customer::CheckCustomerFileData(raw, ' ', 0);
+        int caret = 0;
+        orvik::FilterEcrText(number, caret);
+        number = customer::CheckCustomerFileData(number, 'R', numberWidth);
+        if (number.empty())
+            continue;
+        int row = -1;
+        if (const auto it = added.find(number); it != added.end()) {
+            row = it->second;
+        } else {
+            CustomerEntry entry;
+            entry.Number = number;
+            switch (addCustomer(entry)) {
+            case AddResult::Added:
+                row = DataRowCount();
+                added.emplace(number, row);
+                break;
+            case AddResult::Full:
+                ++full.Count;
+                full.Rows.push_back(r + 1);
+                break;
+            case AddResult::Duplicate:
+                ++duplicate.Count;
+                duplicate.Rows.push_back(r + 1);
+                break;
+            }
+        }
+        sheetRows.push_back(r);
+        gridRows.push_back(row);
+    }
+
+    // The paired values, each on its own file row's customer.
+    std::vector<bool> filled(std::size_t(plan_.ColumnCount), false);
+    filled[std::size_t(numberCol)] = true;  // the numbers of the row list stay
+    controls::GridStore& store = Grid()->Store();
+    const std::size_t total = std::max<std::size_t>(1, pairs.size() * gridRows.size());
+    std::size_t done = 0, next = 0;
+    orvik::jobState().Progress.range(0, int(std::min<std::size_t>(total, 1u << 30)));
+    for (const auto& [col, source] : pairs) {
+        if (col < 1 || col >= plan_.ColumnCount || col == plan_.StatusCol)
+            continue;
+        const char letter = letterOfColumn(col);
+        const int width = widthOfColumn(col);
+        for (std::size_t k = 0; k < gridRows.size(); ++k, ++done) {
+            if (done >= next) {
+                orvik::jobState().Progress.position(int(done));
+                next = done + std::max<std::size_t>(1, total / 100);
+            }
+            const int row = gridRows[k];
+            if (row < 1)
+                continue;
+            std::string value(rows.cell(sheetRows[k], source));
+            if (letter == 'N' || letter == 'A' || letter == 'R') {
+                // What the register cannot show is dropped first, as typing drops it.
+                value = customer::CheckCustomerFileData(value, ' ', 0);
+                int caret = 0;
+                orvik::FilterEcrText(value, caret);
+            }
+            value = customer::CheckCustomerFileData(value, letter, width);
+            if (col == numberCol && value.empty())
+                continue;
+            store.SetCell(col, row, value);
+            store.SetCell(0, row, "1");
+        }
+        filled[std::size_t(col)] = true;
+    }
+    // Unpaired columns (not the status) take their initial values.
+    for (int c = 1; c < plan_.ColumnCount; ++c) {
+        if (filled[std::size_t(c)] || c == plan_.StatusCol)
+            continue;
+        const std::string init = customer::SetInitData(letterOfColumn(c));
+        for (int r = 1; r <= DataRowCount(); ++r)
+            store.SetCell(c, r, init);
+    }
+    rebuildNumberIndex();
+    orvik::jobState().Progress.position(0);
+
+    // The end state.
+    Grid()->Changed();
+    if (!Empty()) {
+        leaveEmptyState();
+        Grid()->SortByColumn(1, true);
+        Grid()->FocusCell(1, 1);
+        SetDataEdt(1);
+        Grid()->AutoSizeColumns();
+        Grid()->setColWidths(0, -1);
+        Grid()->setColWidths(rawCol_, -1);
+    } else {
+        showEmptyState(true);
+    }
+    SetDelBtnCondition();
+    ReportLeftOut(this, windowTitle(), {full, duplicate});
+}
+
+}  // namespace editors
