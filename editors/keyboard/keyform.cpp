@@ -137,8 +137,6 @@ void TEditKeyForm::BuildControls()
     };
     sendBtn_ = tool("SendBtn", &TEditKeyForm::SendBtnClick);
     helpBtn_ = tool("HelpBtn", &TEditKeyForm::HelpBtnClick);
-    opnBtn_ = tool("OpnBtn", &TEditKeyForm::OpnBtnClick);
-    savBtn_ = tool("SavBtn", &TEditKeyForm::SavBtnClick);
     closeBtn_ = new QToolButton(bar);
     closeBtn_->setObjectName(QStringLiteral("CloseBtn"));
     closeBtn_->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -197,6 +195,7 @@ void TEditKeyForm::BuildControls()
     dbBtn_->setEnabled(false);
     shapes->addWidget(dbBtn_);
     img->addLayout(shapes);
+    BuildKeyTopPanel(img);
     left->addWidget(imagePanel_);
 
     // The character-key panels.
@@ -516,8 +515,10 @@ void TEditKeyForm::DispGrpClick()
         setClientSize(chars ? kClassicNarrowWidth : kClassicWideWidth, kClassicHeight);
     }
     editLock_ = 0;
-    if (opened_)
+    if (opened_) {
         DispKeyImg();
+        ImgEdtUpdate(CurCol(), CurRow());
+    }
 }
 
 void TEditKeyForm::setClientSize(int width, int height)
@@ -635,6 +636,7 @@ void TEditKeyForm::PrSyChBxClick()
 {
     if (image_)
         image_->updateCanvas();
+    ImgEdtUpdate(CurCol(), CurRow());
     job_->Modified = true;
 }
 

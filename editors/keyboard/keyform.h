@@ -17,7 +17,10 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QColor;
 class QIcon;
+class QImage;
+class QSpinBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -36,6 +39,7 @@ class KeyboardJob;
 class KeyNameList;
 enum class KeyKind;
 struct SheetView;
+struct TKeyImgDat1;
 struct LayoutBoxes;
 
 // The 20 x 20 glyph of a shape button: the cells its key covers.
@@ -133,6 +137,26 @@ public:
     void OpnBtnClick();
     void SavBtnClick();
 
+    // ---- the key-top image panel ----
+    void ImgEdtUpdate(int col, int row);
+    void DspPreImg();
+    void LineChange(int line);
+    void SizeEdited(int line);
+    void FntBtnClick();
+    void BGcBtnClick();
+    void LocateChange(int position);  // 0 left, 1 centre, 2 right
+    void ColorGridChange(const QColor &text, const QColor &back);
+    void DbBtnClick();
+    // Line selection, lines 1..7.
+    bool LineSelected(int line) const { return line >= 1 && line <= 7 && lineSelected_[line - 1]; }
+    void LineSel(int line, bool force);
+    void LineSelDel(bool force);
+    void LineShiftSel(int line);
+    int LineAnchor() const { return lineAnchor_; }
+    // The line box that holds the focus (0: none).
+    int ActiveLine() const { return activeLine_; }
+    QImage PreviewImage() const;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -161,7 +185,14 @@ private:
     void TXXBtnExit();
     void ShowShape(int shape);
     void ShapeEnding();
-    void ImgEdtUpdate(int, int) {}
+    // ---- keytoppanel.cpp ----
+    void BuildKeyTopPanel(QVBoxLayout *layout);
+    TKeyImgDat1 *KeyLine(int code, int line, int group);
+    int GroupOf(int code) const;
+    void ShowLineBox(int line);
+    template <typename F> void ForSelectedKeys(F &&f);
+    bool LineEvent(int line, QObject *watched, QEvent *event);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void BringToFront();
     int MenuLevel() const;
     void SelectPlu(const std::string &code);
@@ -251,6 +282,18 @@ private:
     QRadioButton *gaRoundBtn_ = nullptr, *gbRoundBtn_ = nullptr, *gRoundBtn_ = nullptr, *cRoundBtn_ = nullptr,
                  *kRoundBtn_ = nullptr;
     QToolButton *opnBtn_ = nullptr, *savBtn_ = nullptr;
+    // The key-top image panel.
+    QLineEdit *lineBox_[7] = {};
+    QLineEdit *sizeBox_[7] = {};
+    QSpinBox *upDown_[7] = {};
+    QToolButton *fntBtn_ = nullptr, *bgcBtn_ = nullptr, *lefBtn_ = nullptr, *cenBtn_ = nullptr, *rgtBtn_ = nullptr;
+    QLabel *preImg_ = nullptr, *imgTextLb_ = nullptr, *imgSizeLb_ = nullptr, *fgLabel_ = nullptr;
+    QWidget *colorGrid_ = nullptr;
+    bool lineSelected_[7] = {};
+    int lineAnchor_ = 0;
+    bool lineDragging_ = false;
+    int activeLine_ = 0;
+    int fillLock_ = 0;
     QToolButton *pluPickUpBtn_ = nullptr, *clerkPickUpBtn_ = nullptr, *mediaPickUpBtn_ = nullptr,
                 *keyPickUpBtn_ = nullptr;
 };

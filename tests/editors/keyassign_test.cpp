@@ -709,3 +709,152 @@ TEST_F(KeyAssign, OpenAndSaveAsLayoutFiles)
     w->close();
     QApplication::processEvents();
 }
+
+namespace {
+
+// Clicks on a key-top line box with the given modifiers.
+void clickLine(TEditKeyForm *w, int line, Qt::KeyboardModifiers mods = {})
+{
+    auto *box = w->findChild<QLineEdit *>(QStringLiteral("Line%1").arg(line));
+    QTest::mouseClick(box, Qt::LeftButton, mods, QPoint(5, 5));
+}
+
+} // namespace
+
+TEST_F(KeyAssign, KeyTopSizesFontsColoursAndAlignmentReachTheSelection)
+{
+    TEditKeyForm *w = openClassic("AEdit_FlatKey");
+    ASSERT_NE(w, nullptr);
+    keyboard::KeyboardJob &kb = w->Job();
+    // Key 5 on (2, 2) and a 2 x 2 block of keys 6 from (4, 4).
+    kb.Sheet.at(2, 2).KeyCode = 5;
+    for (int c = 4; c <= 5; ++c)
+        for (int r = 4; r <= 5; ++r)
+            kb.Sheet.at(c, r).KeyCode = 6 + (c - 4) * 2 + (r - 4);
+    for (int code : {5, 6, 7, 8, 9})
+        for (int k = 1; k <= 7; ++k) {
+            keyboard::TKeyImgDat1 &l = *kb.ClassicImages.at(code, k, 0);
+            l.Size = 6;
+            l.Text = k <= 2 ? "T" + std::to_string(k) : std::string();
+        }
+    w->SetEditMode(1);
+    drag(w, at(w, 2, 2), at(w, 2, 2));
+    ASSERT_EQ(w->SelRect(), (CellRect{2, 2, 2, 2}));
+    EXPECT_EQ(find<QLineEdit>(w, "Line1")->text(), QStringLiteral("T1"));
+    auto *size3 = find<QLineEdit>(w, "Size3");
+    EXPECT_EQ(size3->text(), QStringLiteral("6"));
+    // 10 in Size3: line 4 (the first empty line) gives 4.
+    size3->selectAll();
+    QTest::keyClicks(size3, QStringLiteral("10"));
+    std::vector<int> sizes;
+    for (int k = 1; k <= 7; ++k)
+        sizes.push_back(kb.ClassicImages.at(5, k, 0)->Size);
+    EXPECT_EQ(sizes, (std::vector<int>{6, 6, 10, 2, 6, 6, 6}));
+    EXPECT_EQ(find<QLineEdit>(w, "Size4")->text(), QStringLiteral("2"));
+    // Save As writes them.
+    const QString out = path(QStringLiteral("sizes.klf"));
+    DialogService::queueFileName(out);
+    w->SavBtnClick();
+    const std::string saved = readFile(out);
+    for (const char *d : {"D5,1:2,T1,Arial,6,", "D5,2:2,T2,Arial,6,", "D5,3:0,,Arial,10,", "D5,4:0,,Arial,2,"})
+        EXPECT_NE(saved.find(d), std::string::npos) << d << saved.substr(saved.find("\r\nD5,"), 300);
+    // 50 shows 42; letters are dropped.
+    auto *size1 = find<QLineEdit>(w, "Size1");
+    size1->selectAll();
+    QTest::keyClicks(size1, QStringLiteral("50"));
+    EXPECT_EQ(size1->text(), QStringLiteral("42"));
+    EXPECT_EQ(kb.ClassicImages.at(5, 1, 0)->Size, 42);
+    size1->selectAll();
+    QTest::keyClicks(size1, QStringLiteral("9x"));
+    EXPECT_EQ(size1->text(), QStringLiteral("9"));
+
+    // A text typed reaches the single key.
+    auto *line3 = find<QLineEdit>(w, "Line3");
+    line3->selectAll();
+    QTest::keyClicks(line3, QStringLiteral("NEW"));
+    EXPECT_EQ(kb.ClassicImages.at(5, 3, 0)->Text, "NEW");
+
+    // Line selection: a drag from Line2 past Line7 selects 2 to 7; Shift+Down in Line3 selects 3 and 4.
+    auto *line2 = find<QLineEdit>(w, "Line2");
+    QTest::mousePress(line2, Qt::LeftButton, {}, QPoint(5, 5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 200), QPointF(line2->mapToGlobal(QPoint(5, 200))), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(line2, &move);
+    QTest::mouseRelease(line2, Qt::LeftButton, {}, QPoint(5, 200));
+    for (int k = 1; k <= 7; ++k)
+        EXPECT_EQ(w->LineSelected(k), k >= 2) << k;
+    w->LineSelDel(true);
+    clickLine(w, 3);
+    QTest::keyClick(line3, Qt::Key_Down, Qt::ShiftModifier);
+    for (int k = 1; k <= 7; ++k)
+        EXPECT_EQ(w->LineSelected(k), k == 3 || k == 4) << k;
+    EXPECT_EQ(w->ActiveLine(), 4);
+
+    // The colour grid: no line focused changes nothing; line 3 focused with 1 and 5 selected colours 1, 3, 5.
+    w->LineSelDel(true);
+    clickLine(w, 1, Qt::ControlModifier);
+    clickLine(w, 5, Qt::ControlModifier);
+    clickLine(w, 3, Qt::ControlModifier);
+    clickLine(w, 3, Qt::ControlModifier);  // focused, not selected
+    ASSERT_EQ(w->ActiveLine(), 3);
+    ASSERT_TRUE(w->LineSelected(1) && w->LineSelected(5) && !w->LineSelected(3));
+    auto *grid = find<QWidget>(w, "ColorGrid");
+    QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(16 * 1 + 8, 16 * 2 + 8));   // red text
+    QTest::mouseClick(grid, Qt::RightButton, {}, QPoint(16 * 3 + 8, 16 * 2 + 8));  // yellow band
+    for (int k = 1; k <= 7; ++k) {
+        const bool coloured = k == 1 || k == 3 || k == 5;
+        EXPECT_EQ(kb.ClassicImages.at(5, k, 0)->BackColor, coloured ? 0x00FFFFu : 0xFFFFFFu) << k;
+    }
+    EXPECT_EQ(kb.ClassicImages.at(5, 1, 0)->Color, 0x0000FFu);
+
+    // A 2 x 2 block: font, background and alignment reach every key; texts do not.
+    drag(w, at(w, 4, 4), at(w, 5, 5));
+    ASSERT_EQ(w->SelRect(), (CellRect{4, 4, 5, 5}));
+    for (int k = 1; k <= 7; ++k)
+        EXPECT_TRUE(w->LineSelected(k));
+    EXPECT_FALSE(find<QWidget>(w, "PreImg")->isVisibleTo(w));
+    QFont times(QStringLiteral("Liberation Serif"));
+    times.setBold(true);
+    DialogService::queueFont(times);
+    w->FntBtnClick();
+    DialogService::queueColor(QColor(0, 0, 255));
+    w->BGcBtnClick();
+    find<QAbstractButton>(w, "RgtBtn")->click();
+    QTest::keyClicks(find<QLineEdit>(w, "Line1"), QStringLiteral("X"));
+    for (int code : {6, 7, 8, 9})
+        for (int k = 1; k <= 7; ++k) {
+            const keyboard::TKeyImgDat1 &l = *kb.ClassicImages.at(code, k, 0);
+            EXPECT_EQ(l.FontName, "Liberation Serif") << code << "/" << k;
+            EXPECT_EQ(l.Style, keyboard::fsBold);
+            EXPECT_EQ(l.BackColor, 0xFF0000u);
+            EXPECT_EQ(l.Alignment, keyboard::KeyAlignment::Right);
+            EXPECT_EQ(l.Text, k <= 2 ? "T" + std::to_string(k) : std::string());
+        }
+    EXPECT_EQ(kb.ClassicImages.at(5, 1, 0)->FontName, "Arial");
+    w->Job().Modified = false;
+    w->close();
+    QApplication::processEvents();
+}
+
+TEST_F(KeyAssign, DoubleWidthMarksTheSelectedText)
+{
+    TEditKeyForm *w = openClassic("AEdit_FlatKey");
+    ASSERT_NE(w, nullptr);
+    keyboard::KeyboardJob &kb = w->Job();
+    kb.Sheet.at(2, 2).KeyCode = 5;
+    kb.ClassicImages.at(5, 2, 0)->Text = "AB C";
+    orvik::jobState().DoubleWidthChar = '_';
+    w->SetEditMode(1);
+    drag(w, at(w, 2, 2), at(w, 2, 2));
+    ASSERT_TRUE(find<QWidget>(w, "DbBtn")->isEnabled());
+    auto *line2 = find<QLineEdit>(w, "Line2");
+    clickLine(w, 2);
+    line2->selectAll();
+    find<QAbstractButton>(w, "DbBtn")->click();
+    EXPECT_EQ(kb.ClassicImages.at(5, 2, 0)->Text, "A_B_ C_");
+    EXPECT_EQ(line2->text(), QStringLiteral("A_B_ C_"));
+    EXPECT_TRUE(kb.Modified);
+    kb.Modified = false;
+    w->close();
+    QApplication::processEvents();
+}

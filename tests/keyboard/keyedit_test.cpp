@@ -188,3 +188,47 @@ TEST(KeyEdit, ClerkAndNumberLookUps)
     EXPECT_EQ(PadLeft("7", 6), "000007");
     EXPECT_EQ(PadLeft("1234567", 6), "1234567");
 }
+
+TEST(KeyEdit, SizesRebalanceThroughTheLinesWithoutTextFirst)
+{
+    using Sizes = std::array<int, 7>;
+    using Empty = std::array<bool, 7>;
+    const Empty twoTexts{false, false, true, true, true, true, true};
+    const Empty none{true, true, true, true, true, true, true};
+    struct Case {
+        Sizes sizes;
+        Empty empty;
+        int line, size;
+        Sizes want;
+    };
+    const Case cases[] = {
+        {{6, 6, 6, 6, 6, 6, 6}, twoTexts, 3, 10, {6, 6, 10, 2, 6, 6, 6}},
+        {{6, 6, 6, 6, 6, 6, 6}, none, 1, 2, {2, 10, 6, 6, 6, 6, 6}},
+        {{6, 6, 6, 6, 6, 6, 6}, twoTexts, 1, 42, {42, 0, 0, 0, 0, 0, 0}},
+        {{6, 6, 6, 6, 6, 6, 6}, twoTexts, 4, 6, {6, 6, 6, 6, 6, 6, 6}},
+        // Sizes that do not add up to 42: the rebalancing stops cleanly.
+        {{0, 0, 0, 0, 0, 0, 0}, none, 1, 10, {10, 0, 0, 0, 0, 0, 0}},
+        {{42, 42, 42, 42, 42, 42, 42}, none, 2, 50 - 8, {42, 42, 42, 42, 42, 42, 42}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "line " << c.line << " to " << c.size);
+        Sizes s = c.sizes;
+        SizeChange(s, c.empty, c.line, c.size);
+        EXPECT_EQ(s, c.want);
+    }
+    // 42 typed into line 3 with texts in 1 and 2: lines without text give first, largest first.
+    Sizes s{10, 8, 6, 6, 6, 4, 2};
+    SizeChange(s, twoTexts, 3, 42);
+    EXPECT_EQ(s, (Sizes{0, 0, 42, 0, 0, 0, 0}));
+    EXPECT_EQ(ModSize({6, 6, 6, 6, 6, 6, 6}, none, true, 1), 2);
+    EXPECT_EQ(ModSize({0, 0, 0, 0, 0, 0, 0}, none, true, 1), -1);
+}
+
+TEST(KeyEdit, DoubleWidthMarks)
+{
+    EXPECT_EQ(MarkDoubleWidth("AB C", 0, 4, '#'), "A#B# C#");
+    EXPECT_EQ(MarkDoubleWidth("XAB C", 1, 2, '#'), "XA#B# C");
+    EXPECT_EQ(MarkDoubleWidth("ABCDEFGHIJKLMNOP", 0, 16, '#'), "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(MarkDoubleWidth("ABCDEFGHIJKLMN", 0, 3, '#'), "A#B#CDEFGHIJKLMN");
+    EXPECT_EQ(MarkDoubleWidth("", 3, 3, '#'), "");
+}

@@ -317,4 +317,68 @@ bool PluFilterUnlinked(KeyPluFilter kind, std::string_view value)
     return ec != std::errc() || end != value.data() + value.size() || bits == 0;
 }
 
+// ---- key-top sizes and double width ------------------------------------------------------
+
+int ModSize(const std::array<int, 7>& sizes, const std::array<bool, 7>& emptyText, bool largest, int excepted)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        int pick = -1;
+        for (int k = 1; k <= 7; ++k) {
+            if (k == excepted || (pass == 0 && !emptyText[std::size_t(k - 1)]))
+                continue;
+            const int s = sizes[std::size_t(k - 1)];
+            if (largest) {
+                if (s > 0 && (pick < 0 || s > sizes[std::size_t(pick - 1)]))
+                    pick = k;
+            } else if (s < 42 && (pick < 0 || s < sizes[std::size_t(pick - 1)])) {
+                pick = k;
+            }
+        }
+        if (pick > 0)
+            return pick;
+    }
+    return -1;
+}
+
+void SizeChange(std::array<int, 7>& sizes, const std::array<bool, 7>& emptyText, int c, int n)
+{
+    if (c < 1 || c > 7)
+        return;
+    int delta = sizes[std::size_t(c - 1)] - n;
+    while (delta != 0) {
+        const int l = ModSize(sizes, emptyText, delta < 0, c);
+        if (l < 0)
+            break;  // sizes that do not add up to 42: nothing left to move
+        const int s = sizes[std::size_t(l - 1)];
+        int t = s + delta;
+        if (t < 0) {
+            delta = s + delta;
+            t = 0;
+        } else {
+            delta = 0;
+        }
+        sizes[std::size_t(l - 1)] = t;
+    }
+    sizes[std::size_t(c - 1)] = n;
+}
+
+std::string MarkDoubleWidth(std::string_view text, int start, int length, char mark, std::size_t maxLength)
+{
+    std::string t(text);
+    start = std::clamp(start, 0, int(t.size()));
+    length = std::clamp(length, 0, int(t.size()) - start);
+    std::string s = t.substr(std::size_t(start), std::size_t(length));
+    while (!s.empty() && maxLength < t.size() + s.size())
+        s.pop_back();
+    t.erase(std::size_t(start), s.size());
+    std::string marked;
+    for (char ch : s) {
+        marked += ch;
+        if (ch != ' ')
+            marked += mark;
+    }
+    t.insert(std::size_t(start), marked);
+    return t;
+}
+
 }  // namespace keyboard

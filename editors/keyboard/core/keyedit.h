@@ -7,6 +7,7 @@
 #include "editors/keyboard/core/keyfamily.h"
 #include "editors/keyboard/core/keysheet.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,5 +70,18 @@ enum class KeyPluFilter { Group, Category, KitchenPrinter };
 bool PluFilterMatch(KeyPluFilter kind, std::string_view value, int item);
 // The "No Linked To ..." entry: a PLU linked to no group or kitchen printer.
 bool PluFilterUnlinked(KeyPluFilter kind, std::string_view value);
+
+// ---- key-top sizes and double width ----
+
+// The line (1..7) that gives (largest) or takes size, lines without text
+// first, the excepted line never; -1 when none qualifies.
+int ModSize(const std::array<int, 7>& sizes, const std::array<bool, 7>& emptyText, bool largest, int excepted);
+// Line c (1..7) set to size n: the difference moved to or from the other
+// lines as ModSize picks them (stopping when none qualifies).
+void SizeChange(std::array<int, 7>& sizes, const std::array<bool, 7>& emptyText, int c, int n);
+// The selected part of a line (from start, length chars) with the mark after
+// every non-blank character, the selection first shortened so that the line
+// keeps at most maxLength characters. Returns the new text.
+std::string MarkDoubleWidth(std::string_view text, int start, int length, char mark, std::size_t maxLength = 16);
 
 }  // namespace keyboard
