@@ -12,6 +12,7 @@
 #include "controls/ecrnameedit.h"
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
+#include "editors/frame/sheetexchange.h"
 #include "editors/plu/core/pluamount.h"
 #include "editors/plu/core/pluvalues.h"
 
@@ -523,6 +524,9 @@ void TEditPluKelvForm::showEmptyState(bool empty)
     pages_->setVisible(!empty);
     delBtn_->setEnabled(!empty);
     pluCopyBtn_->setEnabled(!empty);
+    exportBtn_->setEnabled(true);
+    // The import while a column matching is there.
+    importBtn_->setEnabled(bool(ColumnMatcher()));
 }
 
 void TEditPluKelvForm::SetInformation()

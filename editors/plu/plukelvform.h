@@ -74,6 +74,9 @@ public:
     // The grid's selection moved: the cell left is finished, the new one remembered.
     void DataGridClick();
     void BitBtn30Click();
+    // The exchange with workbooks (plukelvexchange.cpp).
+    void ExportBtnClick();
+    void ImportBtnClick();
     // Arranges the condiment page for a row (look-up condiments, topping, link key).
     void DispCondiment(int row);
     void DispCondimentLimit(int row);

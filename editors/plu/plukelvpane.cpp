@@ -256,6 +256,8 @@ void TEditPluKelvForm::buildPane()
     if (delBtn_)
         connect(delBtn_, &QToolButton::clicked, this, &TEditPluKelvForm::DelBtnClick);
     connect(pluCopyBtn_, &QToolButton::clicked, this, [this] { PluCopyBtnClick(150); });
+    connect(importBtn_, &QToolButton::clicked, this, &TEditPluKelvForm::ImportBtnClick);
+    connect(exportBtn_, &QToolButton::clicked, this, &TEditPluKelvForm::ExportBtnClick);
 }
 
 }  // namespace editors
