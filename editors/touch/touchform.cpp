@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolBar>
@@ -274,6 +275,12 @@ void TEditTouchTovelForm::EditorOpened()
     orvik::SetHelpContext(this, variantHelpContext(st_->ScreenType));
     restorePlacement();
     opened_ = true;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        if (QMdiArea *area = sub->mdiArea())
+            activation_ = connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow *w) {
+                if (w == sub)
+                    FormActivate();
+            });
     if (image_) {
         image_->SetupFinished();
         const QSize c = image_->clientSize();
@@ -421,6 +428,7 @@ void TEditTouchTovelForm::ReleaseImage()
 void TEditTouchTovelForm::FormClose()
 {
     closing_ = true;
+    disconnect(activation_);
     if (opened_)
         savePlacement();
     ReleaseImage();

@@ -27,6 +27,8 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QTabBar;
+class QTabWidget;
 class QVBoxLayout;
 class QLabel;
 class QPainter;
@@ -37,6 +39,7 @@ class QWidget;
 
 namespace controls {
 class TEcrNameEdit;
+class TVornNumericEdit;
 class TStringGridEx;
 }
 
@@ -119,13 +122,28 @@ protected:
     void NameDispUpdate(int col, int row);
     void KeyListDisplay(int col, int row);
     void ImgEdtUpdate(int col, int row);
-    void DispNumberToEditBox() {}
+    void DispNumberToEditBox();
     void BtnCapLargeFalse();
     void EnableSizeButtons(bool single);
     void TablePlanRowsHit(const CellRange &r) { (void)r; }
     void SwitchOffListButtons(int keyNo) { (void)keyNo; }
     void AreaSelected();
-    void AddMacro(int keyNo) { (void)keyNo; }
+public:
+    void AddMacro(int number);
+    void PickUpExecute(int kind, const QString &row) override;
+    void Plu_NameCopyBtnClick();
+    void LkPluNoCbChange();
+    void LkPluNameCbChange();
+    void LkPLUCbChange();
+    void CaptionEdtChange();
+    void DispFlagData(int page);
+    void ClkFlagClickCheck();
+    void FormActivate();
+    void TableNumEdtChange() { TableNumberChanged(0); }
+    void SeatNumEdtChange() { TableNumberChanged(1); }
+    void GroupNumEdtChange() { TableNumberChanged(2); }
+
+protected:
     void DispControlPanel();
     void DispControlLookUP();
     void DispControlScreen();
@@ -235,10 +253,24 @@ private:
                 *pluListBtn_ = nullptr, *clerkListBtn_ = nullptr, *macroListBtn_ = nullptr, *addBtn_ = nullptr,
                 *delBtn_ = nullptr, *lkPLUPickUpBtn_ = nullptr, *lkupScrCopyBtn_ = nullptr;
     QLabel *tableNumLb_ = nullptr, *seatNumLb_ = nullptr, *groupNumLb_ = nullptr;
-    QLineEdit *tableNumEdt_ = nullptr, *seatNumEdt_ = nullptr, *groupNumEdt_ = nullptr;
+    controls::TVornNumericEdit *tableNumEdt_ = nullptr, *seatNumEdt_ = nullptr, *groupNumEdt_ = nullptr;
+    // Pick-ups, look-up items and flags, table numbers, activation.
+    void BuildPickups(QVBoxLayout *left);
+    void OpenPickup(int kind);
+    void TableNumberChanged(int which);
+    QPushButton *pickUpBtn_ = nullptr, *lkPLUCbPickUp_ = nullptr;
+    QTabWidget *lkTabs_ = nullptr;
+    QWidget *setupPage_ = nullptr, *flagPage_ = nullptr;
+    QTabBar *flagPanel_ = nullptr;
+    QListWidget *clkFlag_ = nullptr;
+    controls::TEcrNameEdit *captionEdt_ = nullptr;
+    QLabel *captionLb_ = nullptr;
+    int flagPageShown_ = 0;
+    QMetaObject::Connection activation_;
     QColor fontDialogStart_, backDialogStart_;
     int helpContextNow_ = 0;
     bool fixKeyType_ = true;
+    bool gridLetterTyped_ = false;
 };
 
 } // namespace touch

@@ -14,6 +14,7 @@
 #include "common/ui/dialogservice.h"
 #include "common/ui/errorbox.h"
 #include "controls/ecrnameedit.h"
+#include "controls/numericedit.h"
 #include "controls/stringgridex.h"
 #include "editors/frame/editorframe.h"
 #include "editors/touch/touchpreview.h"
@@ -272,6 +273,11 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     lk->addWidget(lkPLUPickUpBtn_, 3, 0);
     lookUpPanel_->hide();
     left->addWidget(lookUpPanel_);
+    // The PLU boxes show the job's lists (up to 100,000 entries): no sizing over the items.
+    for (QComboBox *cb : {pluNoCb_, pluNameCb_, lkPLUNoCb_, lkPLUNameCb_, clerkNoCb_, clerkNameCb_}) {
+        cb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        cb->setMinimumContentsLength(12);
+    }
     connect(lkPLUCb_, &QComboBox::activated, this, [this](int i) {
         st_->LookUpItem = std::max(0, i);
         if (image_)
@@ -286,9 +292,9 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     tableNumLb_ = named<QLabel>(tablePanel_, "TableNumLb");
     seatNumLb_ = named<QLabel>(tablePanel_, "SeatNumLb");
     groupNumLb_ = named<QLabel>(tablePanel_, "GroupNumLb");
-    tableNumEdt_ = named<QLineEdit>(tablePanel_, "TableNumEdt");
-    seatNumEdt_ = named<QLineEdit>(tablePanel_, "SeatNumEdt");
-    groupNumEdt_ = named<QLineEdit>(tablePanel_, "GroupNumEdt");
+    tableNumEdt_ = named<controls::TVornNumericEdit>(tablePanel_, "TableNumEdt");
+    seatNumEdt_ = named<controls::TVornNumericEdit>(tablePanel_, "SeatNumEdt");
+    groupNumEdt_ = named<controls::TVornNumericEdit>(tablePanel_, "GroupNumEdt");
     tp->addWidget(tableNumLb_, 0, 0);
     tp->addWidget(tableNumEdt_, 0, 1);
     tp->addWidget(seatNumLb_, 1, 0);
@@ -314,6 +320,7 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     keyNameGrid_->setObjectName(QStringLiteral("KeyNameGrid"));
     keyNameGrid_->setMinimumHeight(120);
     left->addWidget(keyNameGrid_, 1);
+    BuildPickups(left);
 }
 
 // ---- arrangement per variant ------------------------------------------------------------------

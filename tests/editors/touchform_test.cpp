@@ -10,7 +10,12 @@
 #include "common/ui/dialogservice.h"
 #include "editors/keyboard/keyimageform.h"
 #include "editors/keyboard/keyprintabort.h"
+#include "app/core/jobtables.h"
+#include "common/codepage.h"
+#include "app/dialogs/pickupform.h"
 #include "controls/ecrnameedit.h"
+#include "controls/numericedit.h"
+#include "controls/stringgridex.h"
 #include "editors/touch/touchform.h"
 
 #include <QApplication>
@@ -18,6 +23,8 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QDir>
 #include <QPointer>
@@ -25,6 +32,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPrinter>
@@ -598,6 +606,7 @@ protected:
             pad.write("#101\r\n258,Func A\r\n259,Func B\r\n#000\r\n"
                       "#105\r\nFunction Key\r\nHard PLU Key\r\nLook Up PLU Key\r\nCooking Message Key\r\n#000\r\n"
                       "#107\r\n258,Func A\r\n259,Func B\r\n#000\r\n"
+                      "#108\r\n1,Macro one\r\n2,Macro two\r\n#000\r\n"
                       "#120\r\nTable\r\nColour\r\n#000\r\n");
         }
         job_ = writeEdf(QStringLiteral("job.edf"), lines, 250);
@@ -806,4 +815,197 @@ TEST_F(TouchPanel, FontColourGoesThroughTheRegisterPalette)
     EXPECT_NE(want, touch::ColorRef(0x820AFA));   // the 8-bit palette changes it
     EXPECT_TRUE(st.Modified);
     EXPECT_TRUE(st.ButtonsChanged);
+}
+
+// ---- pick-ups, look-up items, table-plan numbers, activation ----------------------------------------
+
+TEST_F(TouchPanel, TablePlanNumbersBuildTheCaptionAndTheSaveWritesEveryTable)
+{
+    model250({kKey1, kPos1});
+    TEditTouchTovelForm *f = openTouch(QStringLiteral("AEdit_TouchTablePlan"));
+    ASSERT_NE(f, nullptr);
+    f->KeyImgReSize(600, 600);
+    select(f, 1, 1);
+    auto *table = kid<controls::TVornNumericEdit>(f, "TableNumEdt");
+    auto *seat = kid<controls::TVornNumericEdit>(f, "SeatNumEdt");
+    auto *group = kid<controls::TVornNumericEdit>(f, "GroupNumEdt");
+    ASSERT_NE(table, nullptr);
+    auto caption = [&] { return f->State().NumToPKeyImgDat(1, 1)->Caption; };
+    table->setText(QStringLiteral("5"));
+    EXPECT_EQ(caption(), "C0    G0      T5");
+    seat->setText(QStringLiteral("12"));
+    group->setText(QStringLiteral("45"));
+    EXPECT_EQ(group->text(), QStringLiteral("31"));
+    table->setText(QStringLiteral("123"));
+    EXPECT_EQ(caption(), "C12  G31    T123");
+    EXPECT_TRUE(f->State().Modified);
+    EXPECT_TRUE(f->State().TablesChanged);
+    f->WriteModData();
+    const auto lines = linesOf(sibling(".mod"), "5105:");
+    ASSERT_EQ(lines.size(), 616u);
+    EXPECT_EQ(lines[0], "5105:1/T123\tS12\tG31");
+    for (size_t i = 1; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i], "5105:" + std::to_string(i + 1) + "/T0\tS0\tG0");
+    // The numbers come back into the edits for the selected cell.
+    select(f, 2, 1);
+    select(f, 1, 1);
+    EXPECT_EQ(std::tuple(table->text(), seat->text(), group->text()),
+              std::tuple(QStringLiteral("123"), QStringLiteral("12"), QStringLiteral("31")));
+    // Table 0: no table, seat and group back to 0.
+    table->setText(QStringLiteral("0"));
+    EXPECT_EQ(caption(), "");
+    EXPECT_EQ(std::pair(seat->text(), group->text()), std::pair(QStringLiteral("0"), QStringLiteral("0")));
+    // The page key's cell: every edit goes back to 0, no key changes.
+    const int cols = f->State().Cols, rows = f->State().Rows;
+    select(f, cols, rows);
+    const std::string before = f->State().NumToPKeyImgDat(cols, rows) ? f->State().NumToPKeyImgDat(cols, rows)->Caption
+                                                                      : std::string();
+    for (auto *e : {table, seat, group}) {
+        e->setText(QStringLiteral("7"));
+        EXPECT_EQ(e->text(), QStringLiteral("0"));
+    }
+    if (const touch::TBtnData *b = f->State().NumToPKeyImgDat(cols, rows))
+        EXPECT_EQ(b->Caption, before);
+}
+
+TEST_F(TouchPanel, PickUpsAddMacroStepsChooseKeysClerksAndRefuseUnknownPlus)
+{
+    // A macro key (1024) at (1, 13), a clerk key (1280) at (1, 12).
+    model250({"5101:1/O92\tB00\tC0004\tNMACRO" + std::string(11, '\x60'), kPos1,
+              "5101:2/O92\tB00\tC0005\tNCLERK" + std::string(11, '\x60'), "5110:2/HE900\tV0100\tI44\tW25\tD0000"});
+    TEditTouchTovelForm *f = openTouch(QStringLiteral("AEdit_TouchREG"));
+    ASSERT_NE(f, nullptr);
+    f->KeyImgReSize(600, 600);
+    ASSERT_EQ(f->State().Cell(1, 13).KeyNo, 1024);
+    select(f, 1, 13);
+    EXPECT_TRUE(kid<QWidget>(f, "ArrangePanel")->isVisibleTo(f));
+    auto *steps = kid<QListWidget>(f, "ArgRgtLbx");
+    const int beeps = DialogService::beeps();
+    // The same macro picked twice: two steps.
+    f->PickUpExecute(1, QStringLiteral("\"1\",\"0001\",\"Macro one\""));
+    f->PickUpExecute(1, QStringLiteral("\"1\",\"0001\",\"Macro one\""));
+    EXPECT_EQ(steps->count(), 2);
+    EXPECT_EQ(f->State().MacroKeyList.at(0).substr(0, 11), "M0100/0100/");
+    EXPECT_TRUE(f->State().MacroKeysChanged);
+    // Unknown numbers, 0 and 255 are refused with a beep.
+    f->PickUpExecute(1, QStringLiteral("\"9\",\"0009\",\"Nothing\""));
+    EXPECT_EQ(steps->count(), 2);
+    EXPECT_EQ(DialogService::beeps(), beeps + 1);
+    // A full macro refuses one more.
+    while (steps->count() < f->State().MacroSteps)
+        f->AddMacro(2);
+    f->AddMacro(1);
+    EXPECT_EQ(steps->count(), f->State().MacroSteps);
+    EXPECT_EQ(DialogService::beeps(), beeps + 2);
+    // Delete released on the list removes the selected steps.
+    steps->clearSelection();
+    steps->item(0)->setSelected(true);
+    QTest::keyRelease(steps, Qt::Key_Delete);
+    EXPECT_EQ(steps->count(), f->State().MacroSteps - 1);
+
+    // A key-name pick through the dialog: the entry is chosen and the dialog closes.
+    select(f, 1, 12);
+    f->State().Modified = false;
+    auto *names = kid<QComboBox>(f, "KeyNameCb");
+    QTimer::singleShot(0, [&] {
+        orvik::TPickupForm *p = orvik::PickupForm;
+        ASSERT_NE(p, nullptr);
+        auto *grid = p->findChild<controls::TStringGridEx *>();
+        grid->FocusCell(1, names->findText(QStringLiteral("Func B")) + 1);
+        p->OkBtnClick();
+    });
+    QStringList shown;
+    for (int i = 0; i < names->count(); ++i)
+        shown << names->itemText(i);
+    kid<QPushButton>(f, "BtnCb_PickUpBtn")->click();
+    EXPECT_EQ(orvik::PickupForm, nullptr);
+    EXPECT_EQ(names->currentText(), QStringLiteral("Func B")) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(f->State().Cell(1, 12).KeyNo, 259);
+    EXPECT_TRUE(f->State().Modified);
+
+    // A PLU code that is not in the list beeps and keeps the dialog open.
+    const int before = DialogService::beeps();
+    f->PickUpExecute(4, QStringLiteral("\"1\",\"99999\",\"Nobody\""));
+    EXPECT_EQ(DialogService::beeps(), before + 1);
+}
+
+TEST_F(TouchPanel, LookUpScreenItemsNamesAndFlags)
+{
+    openSample(210);
+    TEditTouchTovelForm *f = openTouch(QStringLiteral("AEdit_TouchLookup"));
+    ASSERT_NE(f, nullptr);
+    f->KeyImgReSize(600, 600);
+    touch::TouchEditorState &st = f->State();
+    const touch::TLookUpPLUData *item = st.LookUpPluList.GetItem(st.LookUpItem);
+    ASSERT_NE(item, nullptr);
+    auto *noCb = kid<QComboBox>(f, "LkPLUNoCb");
+    ASSERT_GT(noCb->count(), 2);
+    // Cells (1, 9) to (3, 13) of the A6 table hold no PLU: nothing is stored there.
+    if (!orvik::TestFlagCondition(st.LookUpCondition) && !st.LookUpPageSpec.empty())
+        GTEST_SKIP() << "the sample's look-up screen uses the B table";
+    const auto items = item->Items;
+    // (The canvas refuses such a selection; the panel is asked directly.)
+    st.SelCol = 2;
+    st.SelRow = 10;
+    noCb->setCurrentIndex(2);
+    f->LkPluNoCbChange();
+    EXPECT_EQ(item->Items, items);
+    // A cell with a place: the PLU is stored there.
+    select(f, 1, 1);
+    noCb->setCurrentIndex(2);
+    f->LkPluNoCbChange();
+    EXPECT_EQ(st.PadPluCode(item->Items.at(0)), st.PadPluCode(noCb->currentText().toStdString()));
+    EXPECT_TRUE(st.Modified);
+
+    // The flag byte round trip: box 1 is bit 7.
+    auto *flags = kid<QListWidget>(f, "ClkFlag");
+    auto *pages = kid<QTabBar>(f, "FlagPanel");
+    pages->setCurrentIndex(1);
+    for (int b = 0; b < 8; ++b)
+        flags->item(b)->setCheckState(b == 0 || b == 7 ? Qt::Checked : Qt::Unchecked);
+    EXPECT_EQ(item->Flags.at(1), 0x81);
+    pages->setCurrentIndex(0);
+    pages->setCurrentIndex(1);
+    EXPECT_EQ(flags->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(flags->item(1)->checkState(), Qt::Unchecked);
+
+    // A typed character the register lacks is dropped with a beep; the name is the filtered text.
+    auto *name = kid<controls::TEcrNameEdit>(f, "CaptionEdt");
+    const int beeps = DialogService::beeps();
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("AB"));
+    // A character the register lacks.
+    QString lacking;
+    for (int b = 0x21; b <= 0xFF && lacking.isEmpty(); ++b) {
+        std::string t(1, char(b));
+        int caret = 1;
+        if (!orvik::FilterEcrText(t, caret))
+            lacking = common::DecodeText(std::string(1, char(b)));
+    }
+    ASSERT_FALSE(lacking.isEmpty());
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, lacking);
+    QApplication::sendEvent(name, &key);
+    EXPECT_EQ(item->Name, "AB");
+    EXPECT_GE(DialogService::beeps(), beeps + 1);
+}
+
+TEST_F(TouchPanel, ActivationShowsListChangesKeepingTheSelectedPlu)
+{
+    model250({"5101:14/O92\tB00\tC0010\tNPLUKEY" + std::string(10, '\x60'), "5110:14/HE900\tV0100\tI44\tW25\tD0000",
+              "9010:R0000000000001\tNFIRST\tL01\tG01\tK00", "9010:R0000000000002\tNSECOND\tL01\tG01\tK00"},
+             {{1208, ""}});
+    TEditTouchTovelForm *f = openTouch(QStringLiteral("AEdit_TouchREG"));
+    ASSERT_NE(f, nullptr);
+    auto *names = kid<QComboBox>(f, "PluNameCb");
+    const int second = names->findText(QStringLiteral("SECOND"));
+    ASSERT_GT(second, 0);
+    names->setCurrentIndex(second);
+    auto &list = orvik::jobTables().Lists.PluNameList.items;
+    auto it = std::find(list.begin(), list.end(), std::string("SECOND"));
+    ASSERT_NE(it, list.end());
+    *it = "RENAMED";
+    f->FormActivate();
+    EXPECT_EQ(names->currentIndex(), second);
+    EXPECT_EQ(names->currentText(), QStringLiteral("RENAMED"));
 }

@@ -27,6 +27,8 @@ public:
     int AddFromLine(std::string_view data, int code);
     int Count() const { return int(items_.size()); }
     const TLookUpPLUData *GetItem(int index, const TLookUpPLUData *def = nullptr) const;
+    // The item itself for changing in place; nullptr when out of range.
+    TLookUpPLUData *ItemAt(int index) { return index >= 0 && index < Count() ? items_[size_t(index)].get() : nullptr; }
     // Each record's Name paired with its index.
     std::vector<std::pair<std::string, int>> FillStrings() const;
 
