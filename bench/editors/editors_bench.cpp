@@ -3,7 +3,11 @@
 // before the PLUs), the table plan (which reads the whole file), against a
 // plain sort of the same job file.
 
+// The key core comes first: its symbol lines have a member Qt's keywords hide.
+#include "editors/keyboard/core/keyboardjob.h"
+
 #include "app/core/jobstate.h"
+#include "editors/keyboard/keyform.h"
 #include "app/job/jobcontroller.h"
 #include "common/filelayer.h"
 #include "common/ui/dialogservice.h"
@@ -162,6 +166,44 @@ void BM_LargeKeyWindow100k(benchmark::State& state)
     keyWindow(state, j);
 }
 BENCHMARK(BM_LargeKeyWindow100k)->Unit(benchmark::kMillisecond);
+
+// The keyboard editor's key name grid on 100,000 PLUs: the PLU list opened
+// (and closed again), and a group filter applied to it.
+void BM_KeyPluList100k(benchmark::State& state)
+{
+    static BenchJob j(100000, 101);
+    OpenJob job(j);
+    job::TActionA* e = job.entry("AEdit_FlatKey");
+    if (!e) {
+        state.SkipWithError("no flat-key entry");
+        return;
+    }
+    job.jobs->ExecuteEntry(e);
+    keyboard::TEditKeyForm* w = nullptr;
+    for (QMdiSubWindow* s : job.area->subWindowList())
+        if (auto* k = qobject_cast<keyboard::TEditKeyForm*>(s->widget()))
+            w = k;
+    if (!w) {
+        state.SkipWithError("no keyboard editor");
+        return;
+    }
+    const bool filter = state.range(0) != 0;
+    int rows = 0;
+    for (auto _ : state) {
+        w->PluListBtnClick();
+        if (filter) {
+            w->findChild<QCheckBox*>(QStringLiteral("SetBox"))->setChecked(true);
+            w->SetBoxClick();
+        }
+        rows = w->findChild<controls::TStringGridEx*>(QStringLiteral("KeyNameGrid"))->RowCount();
+        w->PluListBtnClick();
+    }
+    state.counters["rows"] = rows;
+    w->Job().Modified = false;
+    w->close();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_KeyPluList100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The large-register PLU window on 100,000 PLUs of model 203: opened and
 // closed, and File Save with one changed row and with every row changed

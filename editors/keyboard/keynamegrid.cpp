@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -101,6 +102,15 @@ void TEditKeyForm::BuildListControls()
 
     keyNameGrid_->setOptions(keyNameGrid_->Options() & ~controls::goEditing);
     keyNameGrid_->OnClick = [this] { KeyNameGridClick(); };
+    // The wheel moves the grid's current row: that move assigns nothing. The
+    // guard ends with the wheel event, so a wheel at the end of the list
+    // does not swallow the user's next click.
+    auto wheel = [this](Qt::KeyboardModifiers, QPoint, bool &) {
+        wheelGuard_ = true;
+        QTimer::singleShot(0, this, [this] { wheelGuard_ = false; });
+    };
+    keyNameGrid_->OnMouseWheelDown = wheel;
+    keyNameGrid_->OnMouseWheelUp = wheel;
     keyNameGrid_->OnKeyDown = [this](int &key, Qt::KeyboardModifiers shift) {
         if (KeyNameGridKeyDown(key, shift))
             key = 0;
@@ -308,8 +318,10 @@ void TEditKeyForm::CloseListsFor(KeyKind shown)
 
 void TEditKeyForm::KeyNameGridClick()
 {
-    if (listBuilding_ || !opened_)
+    if (wheelGuard_ || listBuilding_ || !opened_) {
+        wheelGuard_ = false;
         return;
+    }
     KeyboardJob &kb = *job_;
     const FamilyId f = kb.familyId();
     const int row = keyNameGrid_->Row();

@@ -28,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -571,6 +572,19 @@ TEST_F(KeyAssign, ThePluListAssignsTheRowTheUserMovesTo)
     EXPECT_EQ(level1.at(0), "----------");
     ASSERT_TRUE(jobs_->File_Save());
     EXPECT_EQ(linesOf(job_, "0204:1/"), std::vector<std::string>{"0204:1/0"});
+
+    // The wheel scrolls without assigning.
+    grid->FocusCell(1, 3);
+    const std::string before = level1.at(0);
+    QWheelEvent wheel(QPointF(20, 40), grid->viewport()->mapToGlobal(QPointF(20, 40)), QPoint(), QPoint(0, -240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid->viewport(), &wheel);
+    EXPECT_EQ(level1.at(0), before);
+    // A letter typed in the grid leaves the next click on an edit mode working.
+    QTest::keyClick(grid, Qt::Key_N);
+    find<QAbstractButton>(w, "DispGrpItem1")->click();
+    EXPECT_EQ(w->EditMode(), 1);
+    w->SetEditMode(0);
 
     // The same button closes the list.
     find<QAbstractButton>(w, "PluListBtn")->click();
