@@ -122,7 +122,11 @@ QString fromBytes(std::string_view b) { return common::DecodeText(std::string(b)
 // Pages: Setup, Price, Cooking, Flag, Others, Information, Kitchen Display, Stock, Graphic Button.
 enum Page { Setup, Price, Cooking, Flag, Others, Information, Kds, Stock, GButton };
 
-int pageOf(char letter)
+}  // namespace
+
+// ---- rules without a window ---------------------------------------------------------
+
+int PluKelvPageOf(char letter)
 {
     switch (letter) {
     case 'A': case 'J': return Kds;
@@ -137,9 +141,6 @@ int pageOf(char letter)
     }
 }
 
-}  // namespace
-
-// ---- rules without a window ---------------------------------------------------------
 
 GButtonImageSet GButtonImageSetOf(const std::string& o1213, const std::string& o1214)
 {
@@ -203,6 +204,23 @@ TEditPluKelvForm::TEditPluKelvForm(job::EditorHost& host, const job::EditorClass
             prev();
         DataGridClick();
     };
+    // Typing: the key rules, the rule of the field on every change, the pick-ups.
+    g->OnKeyPress = [this, prev = g->OnKeyPress](QChar& key) {
+        if (prev)
+            prev(key);
+        if (!key.isNull() && !DataGridKeyPress(key))
+            key = QChar(0);
+    };
+    g->OnSetEditText = [this, prev = g->OnSetEditText](int col, int row, const QString& text) {
+        if (prev)
+            prev(col, row, text);
+        DataGridSetEditText(col, row);
+    };
+    g->OnDblClick = [this, prev = g->OnDblClick] {
+        if (prev)
+            prev();
+        DataGridDblClick();
+    };
     // A right click in the grid opens the copy dialog.
     g->OnMouseDown = [this, prev = g->OnMouseDown](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
         if (prev)
@@ -224,12 +242,15 @@ void TEditPluKelvForm::DataGridClick()
     if (!table_ || Updating())
         return;
     FinishCell(editCol_, editRow_);
+    if (editCol_ != CurCol() || editRow_ != CurRow())
+        lastEditCol_ = lastEditRow_ = -1;
+    fromPickUp_ = false;
     editCol_ = CurCol();
     editRow_ = CurRow();
     entered_ = Grid()->CellBytes(editCol_, editRow_);
     const orvik::PluParaEntry* e = table_->Context().EntryAtColumn(CurCol());
-    if (e && pageOf(e->Letter) >= 0)
-        pages_->setCurrentIndex(pageOf(e->Letter));
+    if (e && PluKelvPageOf(e->Letter) >= 0)
+        pages_->setCurrentIndex(PluKelvPageOf(e->Letter));
 }
 
 TEditPluKelvForm::~TEditPluKelvForm() = default;
@@ -533,7 +554,7 @@ void TEditPluKelvForm::SetInformation()
 {
     int err = 0;
     const int total = orvik::GetRamOptionPluCount(err);
-    const int used = table_ ? table_->PluCount() : 0;
+    const int used = table_ ? table_->AllRows().RowCount() - 1 : 0;
     const QString blank = Text({10, 149, 34, " "});
     infoLb_[0]->setText(Text({10, 149, 33, "Total number of PLUs : "}) + QString::number(total) + blank);
     infoLb_[1]->setText(Text({10, 149, 35, "Number of used PLUs : "}) + QString::number(used) + Text({10, 149, 36, " "}));
@@ -814,6 +835,7 @@ void TEditPluKelvForm::WriteModData()
 {
     if (!table_)
         return;
+    FilterOff();
     const plu::PluTable::SaveLines save = table_->BuildSave();
     if (!save.Lines.empty()) {
         common::LineWriter writer;
@@ -882,7 +904,11 @@ void TEditPluKelvForm::FormActivate()
         DispCondiment(CurRow());
 }
 
-void TEditPluKelvForm::FormClose() { Host().SetColumnOptionEnabled(true); }
+void TEditPluKelvForm::FormClose()
+{
+    FilterOff();
+    Host().SetColumnOptionEnabled(true);
+}
 
 void TEditPluKelvForm::BitBtn30Click()
 {

@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
+class QRadioButton;
 class QSpinBox;
 class QStringListModel;
 class QTabBar;
@@ -46,6 +47,9 @@ GButtonImageSet GButtonImageSetOf(const std::string& option1213, const std::stri
 // Chosen by the PLU column setting: every field when it is empty; a letter
 // when it occurs; a price level or flag byte k when the digit k follows the
 // letter somewhere.
+// The page of the edit pane that shows a field (-1 for none).
+int PluKelvPageOf(char letter);
+
 bool ColumnChosen(const std::string& columnList, char letter);
 bool ColumnPartChosen(const std::string& columnList, char letter, int k);
 // Option 1100's order with the letters of the column setting moved to the front.
@@ -96,6 +100,26 @@ public:
     void DeletePluJob(const std::string& start, const std::string& end) override;
     void GoToLastRow();
 
+    // Typing in the grid.
+    // The entry of the field whose columns hold col (nullptr when none or when
+    // the field pattern does not name it); sub: the value number of C, D, F, J.
+    const orvik::PluParaEntry* PamDatColFromACol(int col, int& sub) const;
+    // False refuses the key.
+    bool DataGridKeyPress(QChar key);
+    void DataGridSetEditText(int col, int row);
+    void DataGridDblClick();
+    // Pick-ups: kinds 1-3 (group, category, cooking group), 11-15 (condiment
+    // groups), 16 (mix and match), 17 (stock rate).
+    void PickUp(int kind);
+    void PickUpExecute(int kind, const QString& row) override;
+
+    // The list filter: 0 group, 1 category, 2 kitchen printer.
+    void SetCheckBoxClick();
+    void FilterChoose(int which);
+    void FilterChanged();
+    bool Filtered() const { return table_ && table_->Filtered(); }
+    void FilterOff();
+
 protected:
     void DispControl() override;
     void GridControl() override;
@@ -141,6 +165,9 @@ private:
     std::vector<std::string> flagBytes(int row) const;
     QStringListModel* pluEntries(QObject* parent, int& currentIndex) const;
     void rowsChanged();
+    QComboBox* pickUpCombo(int kind) const;
+    void comboPicked(int kind);
+    void buildFilter(QWidget* panel);
 
     std::unique_ptr<plu::PluTable> table_;
     std::string columnList_;
@@ -200,6 +227,10 @@ private:
     QToolButton* pluCopyBtn_ = nullptr;
     QToolButton* importBtn_ = nullptr;
     QToolButton* exportBtn_ = nullptr;
+    std::array<QRadioButton*, 3> filterRadio_{};
+    std::array<QComboBox*, 3> filterCb_{};
+    int lastEditCol_ = -1, lastEditRow_ = -1;
+    bool fromPickUp_ = false;
 };
 
 }  // namespace editors

@@ -214,6 +214,7 @@ void TEditPluKelvForm::buildPane()
         (*ptr)->setEnabled(ptr == &pluCopyBtn_);
         p5->addWidget(*ptr);
     }
+    buildFilter(panel5);
     outer->addWidget(panel5);
 
     // Change handlers: each returns while the pane is being filled.

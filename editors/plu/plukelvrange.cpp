@@ -100,6 +100,7 @@ void TEditPluKelvForm::AddPluJob(const std::string& start, const std::string& en
 {
     if (!table_ || start.empty())
         return;
+    FilterOff();
     plu::PluTable::AddResult result;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -136,6 +137,7 @@ void TEditPluKelvForm::DeletePluJob(const std::string& start, const std::string&
 {
     if (!table_)
         return;
+    FilterOff();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     table_->Delete(start, end);
     QApplication::restoreOverrideCursor();

@@ -1,0 +1,75 @@
+#include "editors/plu/core/plukeys.h"
+
+namespace plu {
+
+namespace {
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
+bool sign(char c) { return c == '+' || c == '-'; }
+
+bool stockKey(const orvik::PluParaEntry &e, std::string_view cell, char key, bool editing, char sep)
+{
+    if (!digit(key) && !sign(key) && key != sep)
+        return false;
+    const bool hasSign = cell.find_first_of("+-") != std::string_view::npos;
+    if (sign(key) && hasSign)
+        return false;
+    if (!editing)
+        return true;
+    const auto at = cell.find(sep);
+    if (at != std::string_view::npos) {
+        if (key == sep)
+            return false;
+        int d = e.Count;
+        const std::string_view after = cell.substr(at);
+        if (after.find('-') != std::string_view::npos || after.find('+') != std::string_view::npos)
+            ++d;
+        if (sign(key))
+            ++d;
+        // Places after the separator (the separator's own 1-based position counted as in the cell).
+        return int(cell.size()) - int(at + 1) < d;
+    }
+    if (key == sep)
+        return true;
+    int b = e.Width - e.Count;
+    if (!hasSign && !sign(key))
+        --b;
+    return int(cell.size()) < b;
+}
+
+bool alertKey(const orvik::PluParaEntry &e, std::string_view cell, char key, bool editing, char sep)
+{
+    if (!digit(key) && key != sep)
+        return false;
+    if (!editing)
+        return true;
+    const auto at = cell.find(sep);
+    if (at != std::string_view::npos)
+        return key != sep && int(cell.size()) - int(at + 1) < e.Count;
+    return key == sep || int(cell.size()) < e.Width - e.Count;
+}
+
+} // namespace
+
+bool AcceptLargeCellKey(const orvik::PluParaEntry &e, std::string_view cell, char key, bool editing, char separator)
+{
+    if (key == '\b')
+        return true;
+    const int len = int(cell.size());
+    switch (e.Letter) {
+    case 'A': case 'N': case 'Y': case 'n':
+        return !editing || len < e.Width;
+    case 'C': case 'D': case 'E': case 'P': case 'V': case 'g':
+        return digit(key) && (!editing || len < e.Width);
+    case 'F': case 'J': case 'K':
+        return !editing || len < 2;
+    case 'S':
+        return stockKey(e, cell, key, editing, separator);
+    case 'Z':
+        return alertKey(e, cell, key, editing, separator);
+    default:
+        return true;
+    }
+}
+
+} // namespace plu

@@ -1,0 +1,244 @@
+// Typing in the large-register PLU grid, pick-ups and the list filter, on copies of sample 203.
+#include "editorsfixture.h"
+
+#include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "app/dialogs/pickupform.h"
+#include "common/ui/dialogservice.h"
+#include "controls/ecrnameedit.h"
+#include "controls/numericedit.h"
+#include "controls/stringgridex.h"
+#include "editors/plu/core/plukeys.h"
+#include "editors/plu/plukelvform.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+using common::ui::DialogService;
+using namespace edtest;
+
+namespace {
+
+class PluKelvEditTest : public EditorsFixture {
+protected:
+    editors::TEditPluKelvForm* openPlu()
+    {
+        return qobject_cast<editors::TEditPluKelvForm*>(open(QStringLiteral("AEdit_PLU")));
+    }
+    int col(char letter) const { return w_->Table()->Context().ColumnOf(letter); }
+    std::string cell(char letter, int row, int k = 0) const { return w_->Grid()->CellBytes(col(letter) + k, row); }
+    // Types text into a cell as the in-place editor hands it over.
+    void type(char letter, int row, const std::string& text, int k = 0)
+    {
+        w_->Grid()->FocusCell(col(letter) + k, row);
+        w_->Grid()->setCellBytes(col(letter) + k, row, text);
+        w_->DataGridSetEditText(col(letter) + k, row);
+    }
+    std::string dot(std::string s) const
+    {
+        std::replace(s.begin(), s.end(), '.', w_->Table()->Context().Separator);
+        return s;
+    }
+    static int number(const std::string& s) { return QString::fromStdString(s).trimmed().toInt(); }
+    std::vector<std::string> shownCodes() const
+    {
+        std::vector<std::string> codes;
+        for (int r = 1; r <= w_->Table()->PluCount(); ++r)
+            codes.emplace_back(w_->Table()->Code(r));
+        return codes;
+    }
+    static std::string code(int n) { return std::string(14 - std::to_string(n).size(), '0') + std::to_string(n); }
+    editors::TEditPluKelvForm* w_ = nullptr;
+};
+
+}  // namespace
+
+TEST(PluKelvKeys, KeyRulesOfEachField)
+{
+    const orvik::PluParaEntry name{'N', 1, 4, 0}, condi{'C', 5, 4, 0}, flag{'F', 6, 2, 0};
+    const orvik::PluParaEntry stock{'S', 3, 10, 0}, alert{'Z', 3, 10, 0};
+    struct Case { const orvik::PluParaEntry* e; const char* cell; char key; bool editing; bool accepted; };
+    for (const Case& c : {
+             // A full cell unchanged since it was entered takes its first key; once changed, no more.
+             Case{&name, "ABCD", 'X', false, true}, Case{&name, "ABCD", 'X', true, false}, Case{&name, "ABC", 'X', true, true},
+             Case{&condi, "12", 'a', false, false}, Case{&condi, "12", '3', true, true}, Case{&condi, "1234", '\b', true, true},
+             Case{&flag, "8", 'F', true, true}, Case{&flag, "80", '1', true, false},
+             Case{&stock, "-5", '+', false, false}, Case{&stock, "5", '-', true, true}, Case{&stock, "1.234", '5', true, false},
+             Case{&stock, "1.23", '4', true, true}, Case{&stock, "1.2", '.', true, false}, Case{&stock, "1", 'x', true, false},
+             Case{&stock, "123456", '7', true, false}, Case{&stock, "-123456", '7', true, false}, Case{&stock, "-12345", '7', true, true},
+             Case{&alert, "7999999", '9', true, false}, Case{&alert, "799999", '9', true, true}, Case{&alert, "1.234", '1', true, false},
+             Case{&alert, "1", '+', true, false}, Case{&alert, "1", '.', true, true}})
+        EXPECT_EQ(plu::AcceptLargeCellKey(*c.e, c.cell, c.key, c.editing, '.'), c.accepted)
+            << c.e->Letter << " '" << c.cell << "' + '" << c.key << "' editing " << c.editing;
+}
+
+TEST_F(PluKelvEditTest, CellRulesAsTable)
+{
+    openSampleJob(203, sampleLines(203));
+    w_ = openPlu();
+    ASSERT_NE(w_, nullptr);
+    auto* groups = child<QComboBox>(w_, "GroupACb");
+    auto* cook = child<QComboBox>(w_, "CookInstGrpCb");
+    ASSERT_GE(groups->count(), 2);
+    // A group beyond the list becomes the last group; a cooking group beyond its list the one selected.
+    type('L', 1, "9999");
+    EXPECT_EQ(number(cell('L', 1)), groups->count() - 1);
+    EXPECT_EQ(groups->currentIndex(), groups->count() - 1);
+    w_->Grid()->FocusCell(col('N'), 1);
+    EXPECT_EQ(w_->Table()->Status(1), "1");
+    cook->setCurrentIndex(cook->count() > 1 ? 1 : 0);
+    type('I', 2, "9999");
+    EXPECT_EQ(number(cell('I', 2)), cook->currentIndex());
+    auto* condi2 = child<QComboBox>(w_, "CondiGrp2Cb");
+    type('C', 3, "0999", 1);
+    EXPECT_EQ(number(cell('C', 3, 1)), condi2->currentIndex());
+    // Stock 90000 and -90000 empty the cell; the alert edit follows 80000 and 79999.999.
+    type('S', 4, "90000");
+    EXPECT_EQ(cell('S', 4), "");
+    type('S', 4, "-90000");
+    EXPECT_EQ(cell('S', 4), "");
+    auto* alert = child<controls::TVornNumericEdit>(w_, "StockAEdit");
+    type('Z', 5, "80000");
+    EXPECT_EQ(cell('Z', 5), "");
+    EXPECT_EQ(alert->Value(), 0.0);
+    type('Z', 5, dot("79999.999"));
+    EXPECT_EQ(cell('Z', 5), dot("79999.999"));
+    EXPECT_DOUBLE_EQ(alert->Value(), 79999.999);
+    // HALO 99 stays in the cell.
+    type('H', 6, "99");
+    EXPECT_EQ(cell('H', 6), "99");
+    // A name into an unchanged row: "81"; after a stock change "C1".
+    type('N', 7, "NEW");
+    EXPECT_EQ(w_->Table()->Status(7), "81");
+    EXPECT_EQ(child<controls::TEcrNameEdit>(w_, "PluNameEdt")->Bytes(), "NEW");
+    type('S', 8, "5");
+    EXPECT_EQ(w_->Table()->Status(8), "41");
+    type('N', 8, "NEWER");
+    EXPECT_EQ(w_->Table()->Status(8), "C1");
+    // A pasted 12.5 in a price shows 12.50 once the cell is left.
+    type('P', 9, dot("12.5"));
+    w_->Grid()->FocusCell(col('N'), 9);
+    EXPECT_EQ(cell('P', 9), dot("    12.50"));
+    // Bad input: a group cell holding 1.5 reads 0, row and pane agree.
+    type('L', 10, dot("1.5"));
+    EXPECT_EQ(number(cell('L', 10)), 0);
+    EXPECT_EQ(groups->currentIndex(), 0);
+    w_->Grid()->FocusCell(col('N'), 1);
+    w_->Grid()->FocusCell(col('N'), 10);
+    EXPECT_EQ(groups->currentIndex(), number(cell('L', 10)));
+}
+
+TEST_F(PluKelvEditTest, NameMarksWithOption1220One)
+{
+    useSample(203, [](std::string& l) {
+        if (l == "%1220,3")
+            l = "%1220,1";
+    });
+    openSampleJob(203, sampleLines(203));
+    w_ = openPlu();
+    ASSERT_NE(w_, nullptr);
+    type('N', 2, "OTHER");
+    EXPECT_EQ(w_->Table()->Status(2), "1");
+}
+
+TEST_F(PluKelvEditTest, PickUpsWriteTheirCells)
+{
+    openSampleJob(203, sampleLines(203));
+    w_ = openPlu();
+    ASSERT_NE(w_, nullptr);
+    w_->Grid()->FocusCell(col('L'), 2);
+    w_->Grid()->setCellBytes(col('L'), 2, "0001");
+    // Row 1 of the pick-up list is item 0.
+    w_->PickUpExecute(1, QStringLiteral("\"1\",\"----------\""));
+    EXPECT_EQ(cell('L', 2), "0000");
+    // A first cell that is no number picks item 0 too.
+    w_->Grid()->setCellBytes(col('L'), 2, "0001");
+    w_->PickUpExecute(1, QStringLiteral("\"x\",\"A\""));
+    EXPECT_EQ(cell('L', 2), "0000");
+    // A double click on condiment column 2 opens that condiment's pick-up; the chosen row lands in the cell.
+    w_->Grid()->FocusCell(col('C') + 1, 3);
+    const int count = child<QComboBox>(w_, "CondiGrp2Cb")->count();
+    ASSERT_GE(count, 3);
+    int kind = 0;
+    QTimer::singleShot(0, [&kind] {
+        ASSERT_NE(orvik::PickupForm, nullptr);
+        kind = orvik::PickupForm->Kind();
+        orvik::PickupForm->SetCurrentCell(2, 1);
+        orvik::PickupForm->OkBtnClick();
+    });
+    w_->DataGridDblClick();
+    EXPECT_EQ(kind, 12);
+    EXPECT_EQ(cell('C', 3, 1), "0002");
+    EXPECT_EQ(w_->Table()->Status(3), "1");
+    EXPECT_EQ(child<QTabWidget>(w_, "PageControl1")->currentIndex(), 2);
+}
+
+TEST_F(PluKelvEditTest, ListFilterShowsMatchingPlusAndKeepsEdits)
+{
+    const QString job = openSampleJob(203, sampleLines(203));
+    w_ = openPlu();
+    ASSERT_NE(w_, nullptr);
+    const orvik::DataLists& lists = orvik::jobTables().Lists;
+    ASSERT_GE(lists.GroupAList2.items.size(), 4u);
+    ASSERT_GE(lists.CategoryNameList.items.size(), 3u);
+    ASSERT_GE(lists.KpNameList.items.size(), 2u);
+    for (int row : {2, 4}) {
+        w_->Grid()->setCellBytes(col('L'), row, "0003");
+        w_->Grid()->setCellBytes(col('G'), row, "0002");
+        w_->Grid()->setCellBytes(col('K'), row, "80");
+        w_->Table()->SetEditStatus(row);
+    }
+    const std::vector<std::string> all = shownCodes();
+    auto* box = child<QCheckBox>(w_, "SetCheckBox");
+    auto choose = [&](const char* radio, const char* combo, int item) {
+        child<QRadioButton>(w_, radio)->click();
+        auto* c = child<QComboBox>(w_, combo);
+        c->setCurrentIndex(item);
+        emit c->activated(item);
+    };
+    box->click();
+    ASSERT_TRUE(w_->Filtered());
+    EXPECT_EQ(w_->Grid()->SortOps(), controls::soNon);
+    EXPECT_FALSE(child<QWidget>(w_, "ExportBtn")->isEnabled());
+    const std::vector<std::string> twenty40{code(20), code(40)};
+    choose("PluGRoundBtn", "PluGroupCb", 3);
+    EXPECT_EQ(shownCodes(), twenty40);
+    choose("PluCRoundBtn", "PluCategoryCb", 2);
+    EXPECT_EQ(shownCodes(), twenty40);
+    choose("PluKRoundBtn", "PluKPCb", 1);
+    EXPECT_EQ(shownCodes(), twenty40);
+    choose("PluKRoundBtn", "PluKPCb", 0);
+    EXPECT_EQ(shownCodes().size(), 8u);
+    // A name changed while filtered; the main window's File Save writes every marked row.
+    choose("PluGRoundBtn", "PluGroupCb", 3);
+    w_->Grid()->FocusCell(col('N'), 2);
+    auto* name = child<controls::TEcrNameEdit>(w_, "PluNameEdt");
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("FORTY"));
+    EXPECT_EQ(w_->Table()->Code(2), code(40));
+    // A value no PLU has: one blank, disabled row.
+    choose("PluGRoundBtn", "PluGroupCb", 2);
+    EXPECT_EQ(w_->Grid()->RowCount(), 2);
+    EXPECT_EQ(w_->Grid()->Cells(1, 1), QStringLiteral(" "));
+    EXPECT_FALSE(w_->Grid()->isEnabled());
+    EXPECT_FALSE(child<QWidget>(w_, "PageControl1")->isVisibleTo(w_));
+    choose("PluGRoundBtn", "PluGroupCb", 3);
+    jobs_->File_Save();
+    EXPECT_FALSE(w_->Filtered());
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(linesOf(job, "9010:R" + code(20)).front().find("\tL0003/\t") != std::string::npos, true);
+    EXPECT_NE(linesOf(job, "9010:R" + code(40)).front().find("\tNFORTY\t"), std::string::npos);
+    // Unticked: every PLU in the order of the last full copy, the edit kept.
+    EXPECT_EQ(shownCodes(), all);
+    EXPECT_EQ(w_->Grid()->CellBytes(col('N'), 4), "FORTY");
+    EXPECT_EQ(w_->Grid()->SortOps(), controls::soBoth);
+    EXPECT_TRUE(w_->Grid()->isEnabled());
+}
