@@ -1,0 +1,43 @@
+// Pending edits merged into a job: the input is a job's lines, a line
+// "====", and the .mod (without that line the input is the .mod and the job
+// is a small fixed one). The merge ends with 0 or 102; after 0 the backup
+// holds the old job, the .mod is gone, the job has its trailer and the send
+// file ends with every line of the .mod.
+#include "fuzzcommon.h"
+
+#include "app/core/edffile.h"
+#include "app/core/merge.h"
+
+namespace {
+const char *const kJob = "0101:1/00\r\n0101:2/01\r\n5001:1/NCASH\tF00\r\n"
+                         "9001:R000010\tNITEM 1\tL01/00\tP000100/000101\tS0.000\r\n"
+                         "9001:R000020\tNITEM 2\tL02/00\tP000200/000201\tS0.000\r\n";
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
+{
+    std::string_view job, mod;
+    fuzz::split(std::string_view(reinterpret_cast<const char *>(bytes), size), job, mod);
+    if (mod.empty() && job.find("\n====\n") == std::string_view::npos) {
+        mod = job;
+        job = kJob;
+    }
+    const std::string edf = fuzz::path("job.edf"), modFile = fuzz::path("job.mod"), sed = fuzz::path("job.sed");
+    const std::string oldJob = std::string(job) + orvik::EdfTrailer(203);
+    fuzz::write(edf, oldJob);
+    fuzz::write(modFile, mod);
+    const int rc = orvik::MergeModIntoJob(edf, modFile, sed, 203);
+    fuzz::check(rc == 0 || rc == 102, "merge result");
+    if (rc == 0 && !mod.empty()) {
+        fuzz::check(fuzz::read(fuzz::path("job.~ed")) == oldJob, "the backup is the old job");
+        fuzz::check(!QFile::exists(QString::fromStdString(modFile)), "the .mod is merged");
+        int model = 0;
+        fuzz::check(orvik::ReadEDFStatus(model, edf) == 0 && model == 203, "the job has its trailer");
+        std::string expected;
+        for (std::string_view line : orvik::SplitLines(mod, false))
+            expected.append(line).append("\r\n");
+        fuzz::check(fuzz::read(sed) == expected, "the send file holds the .mod's lines");
+    }
+    fuzz::clear();
+    return 0;
+}

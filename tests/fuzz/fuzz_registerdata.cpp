@@ -1,0 +1,36 @@
+// Register data to a job file: the classic memory image in hex lines (first
+// byte "C") or the large-register value lines, with the converter's small
+// fixture models. The job ends with a result code and leaves no work file.
+#include "fuzzcommon.h"
+
+#include "app/core/edffile.h"
+#include "comm/convert/converter.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
+{
+    using namespace varrow::convert;
+    std::string_view data(reinterpret_cast<const char *>(bytes), size);
+    const bool classic = !data.empty() && data.front() == 'C';
+    if (!data.empty())
+        data.remove_prefix(1);
+    const std::string fixtures = ORVIK_SOURCE_DIR "/tests/convert/data/";
+    Converter cv;
+    cv.jobType = JobToEdf;
+    cv.modelCode = classic ? 42 : 250;
+    const std::string para = fixtures + (classic ? "classic.par" : "large.par");
+    cv.findParaFile = [para](int) { return para; };
+    cv.workDir = QFile::encodeName(fuzz::scratch().path()).toStdString();
+    cv.inPath = fuzz::path("data.txt");
+    fuzz::write(cv.inPath, data);
+    cv.outPath = fuzz::path("job.edf");
+    fuzz::write(cv.outPath, "0101:1/OLD\r\n");
+    cv.stJob();
+    if (std::getenv("FUZZ_SHOW_RESULT"))
+        std::fprintf(stderr, "result %d\n", cv.resultCode);
+    if (cv.resultCode == ResultOk)
+        (void)orvik::EdfLines(cv.outPath);   // what the job opener reads next
+    fuzz::check(QDir(fuzz::scratch().path()).entryList({QStringLiteral("~zelm*")}, QDir::Files).isEmpty(),
+                "no work file is left");
+    fuzz::clear();
+    return 0;
+}

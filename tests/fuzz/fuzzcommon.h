@@ -1,0 +1,70 @@
+// What every fuzz target shares: a scratch folder that lives as long as the
+// process (one per run, emptied between inputs by the target), and file
+// helpers. A target is an LLVMFuzzerTestOneInput over a real entry point; the
+// ordinary build links it with replay_main.cpp, the fuzz build with libFuzzer.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace fuzz {
+
+inline QTemporaryDir &scratch()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+inline std::string path(const char *name)
+{
+    return QFile::encodeName(scratch().filePath(QString::fromLatin1(name))).toStdString();
+}
+
+inline void write(const std::string &file, std::string_view bytes)
+{
+    QFile f(QFile::decodeName(QByteArray::fromStdString(file)));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::abort();
+    f.write(bytes.data(), qint64(bytes.size()));
+}
+
+inline std::string read(const std::string &file)
+{
+    QFile f(QFile::decodeName(QByteArray::fromStdString(file)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
+// Every file of the scratch folder removed (the folder stays).
+inline void clear()
+{
+    QDir dir(scratch().path());
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+        dir.remove(name);
+}
+
+// A failed invariant: the fuzzer (or the replay) reports it as a crash.
+inline void check(bool ok, const char *what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "invariant broken: %s\n", what);
+        std::abort();
+    }
+}
+
+// The input split at its first "\n====\n" into two parts (the second empty
+// when there is no such line), so that one input carries two files.
+inline void split(std::string_view data, std::string_view &first, std::string_view &second)
+{
+    const size_t at = data.find("\n====\n");
+    first = at == std::string_view::npos ? data : data.substr(0, at);
+    second = at == std::string_view::npos ? std::string_view() : data.substr(at + 6);
+}
+
+} // namespace fuzz
