@@ -1,0 +1,125 @@
+// The PLU exchange with workbooks on a generated large-register job of
+// 100,000 PLUs: export of the grid to an .xlsx workbook, import of 100,000
+// sheet rows with two paired columns into the job's PLUs and into an empty
+// table (every row a new PLU); beside the system's sort of the same job file.
+
+#include "app/core/charconv.h"
+#include "app/core/paratable.h"
+#include "common/sheet/sheet.h"
+#include "editors/plu/core/pluexchange.h"
+#include "editors/plu/core/plutable.h"
+#include "tools/edfgen.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr int kPlus = 100000;
+
+struct BenchJob {
+    QTemporaryDir dir;
+    jobgen::EdfSpec spec;
+    std::string edf;
+    orvik::CharMaps chars;
+    plu::PluContext ctx;
+
+    BenchJob()
+    {
+        spec.paraPath = std::string(ORVIK_SOURCE_DIR) + "/data/para/ORVK203.PAM";
+        spec.model = 203;
+        spec.pluCount = kPlus;
+        spec.recordsPerCode = 2;
+        edf = QFile::encodeName(dir.path()).toStdString() + "/job.edf";
+        jobgen::GenerateEdf(edf, spec);
+        chars.ReadEcrCharFile("", 203);
+        orvik::ParaTable table{};
+        orvik::LoadParaTable(spec.paraPath, table);
+        orvik::MakePluParaList(table, ctx.Fields);
+        ctx.series = plu::Series::Large;
+        ctx.Chars = &chars;
+        ctx.Capacity = 1000000;
+        ctx.NameMarks = true;
+        plu::AssignColumns(ctx, {});
+    }
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+BenchJob& job()
+{
+    static BenchJob j;
+    return j;
+}
+
+struct Loaded {
+    controls::GridStore store;
+    plu::PluTable table;
+    explicit Loaded(bool read = true) : table(store, job().ctx)
+    {
+        if (read)
+            table.ReadEdf(job().edf);
+        for (int c = 1; c < job().ctx.ColumnCount; ++c)
+            store.SetCell(c, 0, "Heading " + std::to_string(c));
+    }
+};
+
+void BM_ExportLarge(benchmark::State& state)
+{
+    Loaded l;
+    for (auto _ : state) {
+        const sheet::SheetStatus s = plu::ExportPlus(l.table, job().path("export.xlsx"));
+        if (!s.ok())
+            state.SkipWithError(s.text.c_str());
+    }
+    state.counters["plus"] = l.table.PluCount();
+}
+BENCHMARK(BM_ExportLarge)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The export read back with the code, the name and the first price paired.
+void importBench(benchmark::State& state, bool intoJob)
+{
+    const QString file = job().path("export.xlsx");
+    if (!QFile::exists(file)) {
+        Loaded l;
+        plu::ExportPlus(l.table, file);
+    }
+    const plu::PluContext& ctx = job().ctx;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Loaded l(intoJob);
+        state.ResumeTiming();
+        sheet::ReadRequest request;
+        request.columns = {ctx.ColumnOf('R') - 1, ctx.ColumnOf('N') - 1, ctx.ColumnOf('P') - 1};
+        sheet::SheetTable rows;
+        if (!sheet::ReadSheet(file, request, rows).ok())
+            state.SkipWithError("read failed");
+        const plu::ImportReport r =
+            plu::ImportPlus(l.table, rows, 0, {{ctx.ColumnOf('N'), 1}, {ctx.ColumnOf('P'), 2}});
+        state.counters["rows"] = double(r.Rows.size());
+        state.counters["added"] = r.Added;
+    }
+}
+
+void BM_ImportIntoJob(benchmark::State& state) { importBench(state, true); }
+BENCHMARK(BM_ImportIntoJob)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ImportAllNew(benchmark::State& state) { importBench(state, false); }
+BENCHMARK(BM_ImportAllNew)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The baseline: the system's sort over the same job file.
+void BM_PlainSort(benchmark::State& state)
+{
+    const std::string command = "LC_ALL=C sort '" + job().edf + "' > /dev/null";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::system(command.c_str()));
+}
+BENCHMARK(BM_PlainSort)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
