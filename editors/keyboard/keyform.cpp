@@ -16,6 +16,7 @@
 #include "controls/strcolgrid.h"
 #include "controls/stringgridex.h"
 #include "editors/frame/editorframe.h"
+#include "editors/keyboard/core/keyedit.h"
 #include "editors/keyboard/keylistmodel.h"
 #include "editors/keyboard/keysheetpainter.h"
 
@@ -264,6 +265,7 @@ void TEditKeyForm::BuildControls()
     right->addWidget(keyNameGrid_, 1);
     BuildPages(keyListPanel_, right);
     BuildListControls();
+    BuildCharControls(static_cast<QVBoxLayout *>(charPanel1_->layout()));
     top->addWidget(keyListPanel_, 1);
 }
 
@@ -315,6 +317,11 @@ void TEditKeyForm::EditorOpened()
         });
     DispGrpClick();
     SetComboBox(CurCol(), CurRow());
+    if (job_->family().characterKeys()) {
+        charRow_ = 1;
+        SetDataEdt(charRow_);
+        job_->Modified = false;
+    }
     helpContext_ = kOpeningHelpContext;
     SetCaption();
     opened_ = true;
@@ -459,16 +466,18 @@ void TEditKeyForm::SetDataGrid()
     dataGrid_->setCells(3, 0, Text({10, 102, 60, "Font Name"}));
     const QFont base = orvik::toQFont(orvik::jobState().Font);
     const int fontsBefore = dataGrid_->GetFontCount();
+    charFontBase_ = fontsBefore;
     for (int r = 1; r <= SymbolData::kCodes; ++r) {
         dataGrid_->setCells(0, r, QStringLiteral("%1").arg(r, 2, 16, QLatin1Char('0')).toUpper());
         const int ch = tableChar(r);
         dataGrid_->setCellBytes(1, r, r >= 32 && ch >= 32 ? std::string(1, char(ch)) : std::string());
         // Control codes and the table's marked characters are grey or navy rows.
         QColor cell = Qt::white, text = Qt::black;
-        if (r < 32 || r == 127 || ch == 2) {
+        const CharRowKind kind = CharRowKindOf(r, table);
+        if (kind == CharRowKind::Grey) {
             cell = grey;
             text = Qt::white;
-        } else if (ch == 1) {
+        } else if (kind == CharRowKind::Marked) {
             cell = navy;
             text = Qt::white;
         }

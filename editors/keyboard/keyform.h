@@ -18,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QColor;
+class QFontComboBox;
 class QIcon;
 class QImage;
 class QSpinBox;
@@ -137,6 +138,14 @@ public:
     void OpnBtnClick();
     void SavBtnClick();
 
+    // ---- character keys ----
+    void SetDataEdt(int row);
+    void DataGridClick();
+    void ChrSymEditChange();
+    void CharFontCbChange();
+    void UpRdBtnClick();
+    int CharRow() const { return charRow_; }
+
     // ---- the key-top image panel ----
     void ImgEdtUpdate(int col, int row);
     void DspPreImg();
@@ -185,6 +194,8 @@ private:
     void TXXBtnExit();
     void ShowShape(int shape);
     void ShapeEnding();
+    // ---- charkeys.cpp ----
+    void BuildCharControls(QVBoxLayout *layout);
     // ---- keytoppanel.cpp ----
     void BuildKeyTopPanel(QVBoxLayout *layout);
     TKeyImgDat1 *KeyLine(int code, int line, int group);
@@ -295,6 +306,12 @@ private:
     bool lineDragging_ = false;
     int activeLine_ = 0;
     int fillLock_ = 0;
+    // Character keys.
+    int charRow_ = 1;
+    int charFontBase_ = 0;
+    bool charUpdating_ = false;
+    QLineEdit *chrAscEdit_ = nullptr, *chrSymEdit_ = nullptr;
+    QFontComboBox *charFontCb_ = nullptr;
     QToolButton *pluPickUpBtn_ = nullptr, *clerkPickUpBtn_ = nullptr, *mediaPickUpBtn_ = nullptr,
                 *keyPickUpBtn_ = nullptr;
 };

@@ -195,8 +195,14 @@ void TEditKeyForm::KeyImgMsDown(CellRect r, Qt::MouseButton button)
     if (EditMode() == 2) {
         // The character grid follows the key's character of the chosen slot.
         const int v = int(upRdBtn_->isChecked() ? cell->symbol(3) : cell->symbol(4));
-        if (v != 0 && v != kEmptySymbol)
-            dataGrid_->setCurrentIndex(dataGrid_->model()->index(v, 0));
+        if (v != 0 && v != kEmptySymbol) {
+            charUpdating_ = true;
+            dataGrid_->FocusCell(dataGrid_->Col(), v);
+            charUpdating_ = false;
+            charRow_ = v;
+            if (kb.family().characterKeys())
+                SetDataEdt(v);
+        }
         return;
     }
     if (r.single()) {

@@ -10,6 +10,7 @@
 #include "app/job/jobcontroller.h"
 #include "app/dialogs/pickupform.h"
 #include "controls/stringgridex.h"
+#include "controls/strcolgrid.h"
 #include "common/codepage.h"
 #include "common/ui/dialogservice.h"
 #include "editors/keyboard/keyform.h"
@@ -56,6 +57,8 @@ protected:
                 l = "#0207,17792,1,3,2,K3_4:";
             else if (l.rfind("#0202,", 0) == 0)
                 l = "#0202,16640,1,1,222,K1_2:";
+            else if (l.rfind("#0210,", 0) == 0)
+                l = "#0210,18048,1,1,47,K1_2:";
         });
         // Names 000..049 in "#101".
         const QString pad = path(QStringLiteral("para/S101.PAD"));
@@ -77,7 +80,8 @@ protected:
         std::vector<std::string> lines = sampleLines(101);
         std::vector<std::string> kept;
         for (const std::string &l : lines)
-            if (l.rfind("0201:", 0) != 0 && l.rfind("0202:", 0) != 0 && l.rfind("0207:", 0) != 0)
+            if (l.rfind("0201:", 0) != 0 && l.rfind("0202:", 0) != 0 && l.rfind("0207:", 0) != 0
+                && l.rfind("0210:", 0) != 0 && l.rfind("0211:", 0) != 0)
                 kept.push_back(l);
         for (int n = 1; n <= 222; ++n)
             kept.push_back("0202:" + std::to_string(n) + "/01");
@@ -869,6 +873,81 @@ TEST_F(KeyAssign, DoubleWidthMarksTheSelectedText)
     EXPECT_EQ(line2->text(), QStringLiteral("A_B_ C_"));
     EXPECT_TRUE(kb.Modified);
     kb.Modified = false;
+    w->close();
+    QApplication::processEvents();
+}
+
+TEST_F(KeyAssign, CharacterKeysFromTheCharacterGrid)
+{
+    std::vector<std::string> chars;
+    for (int n = 1; n <= 47; ++n)
+        chars.push_back("0210:" + std::to_string(n) + "/41");
+    TEditKeyForm *w = openClassic("AEdit_FlatKey", chars);
+    ASSERT_NE(w, nullptr);
+    keyboard::KeyboardJob &kb = w->Job();
+    ASSERT_EQ(kb.Sheet.at(12, 7).symbol(3), 0x41);
+    QFile::remove(QString::fromStdString(orvik::jobState().EcmPath));
+    w->SetEditMode(2);
+    click(w, 12, 7);
+    auto *grid = find<controls::TStrColGrid>(w, "DataGrid");
+    EXPECT_EQ(grid->Row(), 0x41);
+    EXPECT_EQ(w->CharRow(), 0x41);
+    kb.Modified = false;
+    // A grey row takes no character.
+    grid->FocusCell(1, 0x1F);
+    EXPECT_EQ(kb.Sheet.at(12, 7).symbol(3), 0x41);
+    EXPECT_FALSE(kb.Modified);
+    grid->FocusCell(1, 0x5A);
+    EXPECT_EQ(kb.Sheet.at(12, 7).symbol(3), 0x5A);
+    EXPECT_EQ(find<QLineEdit>(w, "ChrAscEdit")->text(), QStringLiteral("Z"));
+    EXPECT_TRUE(kb.Modified);
+    ASSERT_TRUE(jobs_->File_Save());
+    const auto lines = linesOf(job_, "0210:");
+    ASSERT_EQ(lines.size(), 47u);
+    EXPECT_EQ(lines[0], "0210:1/5A");
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], "0210:" + std::to_string(i + 1) + "/41");
+    EXPECT_TRUE(linesOf(job_, "0211:").empty());
+
+    // A symbol typed for row 41 goes to the character table file; then a font for it.
+    grid->FocusCell(1, 0x41);
+    auto *symbol = find<QLineEdit>(w, "ChrSymEdit");
+    symbol->selectAll();
+    QTest::keyClicks(symbol, QStringLiteral("AB"));
+    EXPECT_EQ(kb.Symbols.text(0x41), "AB");
+    EXPECT_EQ(grid->Cells(2, 0x41), QStringLiteral("AB"));
+    ASSERT_TRUE(jobs_->File_Save());
+    const QString ecm = QString::fromStdString(orvik::jobState().EcmPath);
+    ASSERT_TRUE(QFile::exists(ecm));
+    keyboard::SymbolData back;
+    back.load(orvik::jobState().EcmPath, orvik::jobState().EcrCharTable, kb.family());
+    EXPECT_EQ(back.text(0x41), "AB");
+    auto *font = find<QComboBox>(w, "CharFontCb");
+    font->setEditText(QStringLiteral("Courier New"));
+    emit font->textActivated(font->currentText());
+    EXPECT_EQ(grid->Cells(3, 0x41), QStringLiteral("Courier New"));
+    ASSERT_TRUE(jobs_->File_Save());
+    back.load(orvik::jobState().EcmPath, orvik::jobState().EcrCharTable, kb.family());
+    EXPECT_EQ(back.font(0x41), "Courier New");
+    w->close();
+    QApplication::processEvents();
+}
+
+TEST_F(KeyAssign, WithoutCharacterKeyLinesNoKeyTakesACharacter)
+{
+    TEditKeyForm *w = openClassic("AEdit_FlatKey");
+    ASSERT_NE(w, nullptr);
+    keyboard::KeyboardJob &kb = w->Job();
+    w->SetEditMode(2);
+    click(w, 12, 7);
+    auto *grid = find<controls::TStrColGrid>(w, "DataGrid");
+    grid->FocusCell(1, 0x5A);
+    EXPECT_NE(kb.Sheet.at(12, 7).symbol(3), 0x5A);
+    EXPECT_FALSE(kb.Modified);
+    kb.Modified = true;
+    ASSERT_TRUE(jobs_->File_Save());
+    EXPECT_TRUE(linesOf(job_, "0210:").empty());
+    EXPECT_TRUE(linesOf(job_, "0211:").empty());
     w->close();
     QApplication::processEvents();
 }

@@ -381,4 +381,15 @@ std::string MarkDoubleWidth(std::string_view text, int start, int length, char m
     return t;
 }
 
+// ---- the character grid ----------------------------------------------------------------
+
+CharRowKind CharRowKindOf(int code, const std::string& table)
+{
+    const int i = code - 32;
+    const int ch = i >= 0 && i < int(table.size()) ? int(static_cast<unsigned char>(table[std::size_t(i)])) : 0;
+    if (code < 32 || code == 127 || ch == 2)
+        return CharRowKind::Grey;
+    return ch == 1 ? CharRowKind::Marked : CharRowKind::Plain;
+}
+
 }  // namespace keyboard

@@ -71,6 +71,13 @@ bool PluFilterMatch(KeyPluFilter kind, std::string_view value, int item);
 // The "No Linked To ..." entry: a PLU linked to no group or kitchen printer.
 bool PluFilterUnlinked(KeyPluFilter kind, std::string_view value);
 
+// ---- the character grid ----
+
+enum class CharRowKind { Plain, Marked, Grey };
+// The colour class of a character grid row: grey for control codes, 127 and
+// the table's code 2 characters (they take no character), navy for code 1.
+CharRowKind CharRowKindOf(int code, const std::string& charTable);
+
 // ---- key-top sizes and double width ----
 
 // The line (1..7) that gives (largest) or takes size, lines without text
