@@ -6,6 +6,8 @@
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QLineEdit>
+#include <QListView>
+#include <QStandardItemModel>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -13,7 +15,7 @@ namespace controls {
 
 namespace {
 
-constexpr int LineRole = Qt::UserRole + 1;
+constexpr int LineRole = TMultiColComboBox::LineRole;
 
 } // namespace
 
@@ -200,6 +202,8 @@ void TMultiColComboBox::setTargetColumn(int value)
 
 void TMultiColComboBox::fieldsChanged()
 {
+    if (shared_)
+        return;   // the shared model gives its own display texts
     for (int i = 0; i < count(); ++i)
         setItemText(i, SplitCommaText(items_.Strings(i)).value(targetColumn_));
 }
@@ -243,6 +247,27 @@ int TMultiColComboBox::ListWidth() const
     for (int i = 0; i < columns_.Count(); ++i)
         w += columns_[i]->Width();
     return w;
+}
+
+void TMultiColComboBox::SetSharedModel(QAbstractItemModel *model)
+{
+    if (model && model == this->model())
+        return;
+    const QString text = currentText();
+    // (QComboBox deletes a model of its own when it is replaced.)
+    shared_ = model != nullptr;
+    if (shared_) {
+        // Long lists: no pass over every item for the box's width or the
+        // list's row heights.
+        setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        if (auto *list = qobject_cast<QListView *>(view()))
+            list->setUniformItemSizes(true);
+        setModel(model);
+    } else {
+        setModel(new QStandardItemModel(0, 1, this));
+    }
+    if (isEditable() && currentIndex() < 0)
+        setEditText(text);
 }
 
 void TMultiColComboBox::showPopup()

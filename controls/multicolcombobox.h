@@ -108,6 +108,15 @@ public:
 
     void showPopup() override;
 
+    // The comma line of an item ("code,name", fields as in CommaText).
+    static constexpr int LineRole = Qt::UserRole + 1;
+    // Items from a model shared with other boxes instead of the box's own:
+    // each row gives its comma line under LineRole and the target column's
+    // text as its display text. The box does not own the model and never
+    // changes it; nullptr gives the box an empty list of its own again.
+    void SetSharedModel(QAbstractItemModel *model);
+    bool HasSharedModel() const { return shared_; }
+
 private:
     friend class TMultiColItems;
     friend class TCBColumn;
@@ -122,6 +131,7 @@ private:
     int indent_ = 2;
     int itemHeight_ = 15;
     QColor color_;
+    bool shared_ = false;
 };
 
 } // namespace controls

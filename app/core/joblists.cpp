@@ -334,8 +334,15 @@ std::vector<NamedList *> DataLists::all()
             &PluGFieldList};
 }
 
+namespace {
+std::uint64_t listChanges = 0;
+} // namespace
+
+std::uint64_t JobListChanges() { return listChanges; }
+
 void DataLists::Free()
 {
+    ++listChanges;
     for (NamedList *list : all())
         list->reset();
     padRead = false;
@@ -397,6 +404,7 @@ std::vector<ListSpec> listsOfCode(DataLists &l, int code, int model, bool pluGFi
 
 void ReplaceJobList(NamedList &list, std::vector<std::string> items)
 {
+    ++listChanges;
     list.items = std::move(items);
     list.made = true;
 }
@@ -497,6 +505,7 @@ void buildButtonLists(DataLists &l, const std::vector<std::string> &kept, const 
 void DataList_Make(DataLists &l, const ParaTable &table, const std::string &edfPath,
                    const std::string &padPath, const CharMaps &chars, const DataListOptions &opt)
 {
+    ++listChanges;
     bool has5161 = false;
     for (const auto &entry : table) {
         if (entry.Code == 0)

@@ -74,6 +74,9 @@ struct DataLists {
 // A save replaces a list the job opened with: every editor that writes a list
 // of the main form goes through here.
 void ReplaceJobList(NamedList &list, std::vector<std::string> items);
+// Raised by every replace, by DataList_Make and by Free: a view of the lists
+// built at count n is stale once this differs from n.
+std::uint64_t JobListChanges();
 
 struct DataListOptions {
     int model = 0;

@@ -10,6 +10,7 @@
 #include "common/services.h"
 #include "common/ui/dialogservice.h"
 #include "controls/ecrnameedit.h"
+#include "controls/multicolcombobox.h"
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
 
@@ -201,11 +202,13 @@ void TEditLookUpForm::DispControl()
     if (l)
         rateEdit_->setMaxLength(numbers_.RateDecimals > 0 ? l->Count + 1 : l->Count);
     auto* rateLb = new QLabel(Text({10, 120, 5, "&Rate"}));
-    rateLb->setObjectName(QStringLiteral("PluNameLb"));
+    // The rate stands where a list's choice box would (a table has one of them).
+    rateLb->setObjectName(l ? QStringLiteral("PluNameLb") : QStringLiteral("RateLb"));
     rateLb->setBuddy(rateEdit_);
     form->addRow(rateLb, rateEdit_);
     form->setRowVisible(form->rowCount() - 1, l != nullptr);
-    if (n || d || l)
+    makeContents(form);
+    if (n || d || l || ListField())
         pages_->addTab(setup, Text({10, 150, 3, "Setup"}));
     else
         setup->setParent(this), setup->hide();
@@ -363,6 +366,7 @@ void TEditLookUpForm::ShowRow(int row)
     if (row < 1 || row > DataRowCount()) {
         nameEdt_->setBytes({});
         TilNameLb()->clear();
+        contentEdt_->clear();
         return;
     }
     TilNameLb()->clear();
@@ -376,6 +380,7 @@ void TEditLookUpForm::ShowRow(int row)
         rateEdit_->setValue(cellValue(cell('L', 0, row), numbers_.Separator));
     if (layout_.Find('F'))
         DispFlagData(flagPanel_->currentIndex() + 1);
+    DispListData();
 }
 
 void TEditLookUpForm::DispFlagData(int tab)
@@ -498,6 +503,9 @@ void TEditLookUpForm::DeleteBtnClick()
         nameEdt_->setBytes({});
         for (int k = 0; k < kFlagItems; ++k)
             clkFlag_->item(k)->setCheckState(Qt::Unchecked);
+        contentEdt_->clear();
+        if (pluNameCb_->count() > 0)
+            pluNameCb_->setCurrentIndex(0);
     }
     enableTable(false);
     tableDeleted_ = true;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class QFormLayout;
+class QLabel;
 class QListWidget;
 class QTabBar;
 class QTabWidget;
@@ -19,10 +21,13 @@ class QToolButton;
 
 namespace controls {
 class TEcrNameEdit;
+class TMultiColComboBox;
 class TVornNumericEdit;
 }
 
 namespace editors {
+
+class ChoiceWithLead;
 
 struct LookUpTableClass {
     const char* ClassName = "";
@@ -50,6 +55,23 @@ public:
 
     void WriteModData() override;
 
+    // ---- the contents of a row: the first B, U or I field ----
+    const orvik::LookUpField* ListField() const;
+    // The contents list shown from the row's cells, and written back.
+    void DispListData();
+    void ContentUpdate(int row);
+    void AddBtnClick();
+    void DelBtnClick();
+    void UpBtnClick();
+    void DownBtnClick();
+    void PickUpBtnClick();
+    void PickUpExecute(int kind, const QString& row) override;
+    // Combo: the range keypad, then the search of its pattern.
+    void RangeBtnClick();
+    void RangeUpdata(const std::string& pattern);
+    // The PLU code width (the R entry of the PLU field table).
+    int PluCodeWidth() const { return codeWidth_; }
+
 protected:
     void DispControl() override;
     void GridControl() override;
@@ -58,6 +80,8 @@ protected:
     void DataRead() override;
     void ShowRow(int row) override;
     std::string RowData(int row) const override;
+    void FormActivate() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     orvik::LookUpRow rowOf(int row) const;
@@ -67,6 +91,9 @@ private:
     void removeTableLines();
     void replaceLists();
     void enableTable(bool on);
+    void makeContents(QFormLayout* form);
+    void insertEntry(const QString& text, const std::string& value, const std::string& pattern);
+    void contentChanged();
 
     LookUpTableClass table_;
     orvik::LookUpLayout layout_;
@@ -85,6 +112,19 @@ private:
     QListWidget* clkFlag_ = nullptr;
     QToolButton* addBtn2_ = nullptr;
     QToolButton* deleteBtn_ = nullptr;
+
+    // the contents
+    int codeWidth_ = 0;
+    ChoiceWithLead* choice_ = nullptr;
+    QLabel* pluNameLb_ = nullptr;
+    controls::TMultiColComboBox* pluNameCb_ = nullptr;
+    QToolButton* pickUpBtn_ = nullptr;
+    QToolButton* addBtn_ = nullptr;
+    QToolButton* rangeBtn_ = nullptr;
+    QListWidget* contentEdt_ = nullptr;
+    QToolButton* upBtn_ = nullptr;
+    QToolButton* downBtn_ = nullptr;
+    QToolButton* delBtn_ = nullptr;
 };
 
 }  // namespace editors
