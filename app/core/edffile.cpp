@@ -81,6 +81,10 @@ int trailerModel(std::string_view bytes, size_t pos, int &model)
     if (pos == std::string_view::npos || pos + 4 >= bytes.size())
         return 102;
     const std::string_view digits(bytes.data() + pos + 1, 4);
+    // Four ASCII digits: a sign ("-020") is no model code.
+    for (char c : digits)
+        if (c < '0' || c > '9')
+            return 102;
     int value = 0;
     auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + 4, value);
     if (ec != std::errc() || ptr != digits.data() + 4)

@@ -188,6 +188,13 @@ void convertEdfToClassic(Converter& cv, const std::string& edf)
     }
     std::FILE* linkFile = std::fopen(linkPath.c_str(), "wb");
     std::FILE* lookFile = std::fopen(lookPath.c_str(), "wb");
+    // A work file that cannot be made or written ends the job: its lines
+    // would be missing from the send data.
+    bool workOk = linkFile && lookFile;
+    auto put = [&workOk](std::FILE* f, const std::string& bytes) {
+        if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size())
+            workOk = false;
+    };
 
     std::string send;
     std::string list;
@@ -250,13 +257,12 @@ void convertEdfToClassic(Converter& cv, const std::string& edf)
             } else {
                 links.clear();
                 line = scanner.pluLine(rec.data, line, &links);
-                if (!links.empty() && linkFile)
-                    std::fwrite(links.data(), 1, links.size(), linkFile);
+                if (!links.empty())
+                    put(linkFile, links);
             }
             if (rec.code == 7004) {
                 line += "\r\n";
-                if (lookFile)
-                    std::fwrite(line.data(), 1, line.size(), lookFile);
+                put(lookFile, line);
             } else if (rec.code == 9001) {
                 plus.push_back(std::move(line));
             } else {
@@ -301,17 +307,25 @@ void convertEdfToClassic(Converter& cv, const std::string& edf)
         list += line;
         list += "\r\n";
     }
-    if (linkFile)
-        std::fclose(linkFile);
-    if (lookFile)
-        std::fclose(lookFile);
+    if (linkFile && std::fclose(linkFile) != 0)
+        workOk = false;
+    if (lookFile && std::fclose(lookFile) != 0)
+        workOk = false;
     std::string work;
-    if (readFileBytes(linkPath, work))
+    if (workOk && readFileBytes(linkPath, work))
         list += work;
-    if (readFileBytes(lookPath, work))
+    else
+        workOk = false;
+    if (workOk && readFileBytes(lookPath, work))
         list += work;
+    else
+        workOk = false;
     std::remove(linkPath.c_str());
     std::remove(lookPath.c_str());
+    if (!workOk) {
+        cv.fail(ResultNotFinished);
+        return;
+    }
 
     if (!appendFileBytes(cv.outPath, send) || !appendFileBytes(cv.outPath2, list))
         cv.fail(ResultNotFinished);

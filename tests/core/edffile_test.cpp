@@ -23,6 +23,7 @@ TEST(EdfTrailer, ReadEDFStatus)
         {"short digits", "0101:1/00\r\n\x1A" "12", 102, 0},
         {"three digits", "0101:1/00\r\n\x1A" "012", 102, 0},
         {"not a number", "0101:1/00\r\n\x1A" "02x3", 102, 0},
+        {"a sign is no digit", "0101:1/00\r\n\x1A" "-020", 102, 0},
         {"no trailer", "0101:1/00\r\n", 102, 0},
         {"four bytes", "\x1A" "020", 102, 0},
         {"empty", "", 102, 0},
