@@ -12,7 +12,7 @@ if [ "${1:-}" = "--merge" ]; then merge=1; shift; fi
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(edf mod senddata registerdata)
+[ ${#targets[@]} -eq 0 ] && targets=(edf mod senddata registerdata parameter)
 
 if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
     sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
