@@ -11,6 +11,7 @@
 #include "editors/plu/plukelvform.h"
 #include "editors/plu/plumodifierkelvform.h"
 #include "editors/plu/rpluform.h"
+#include "editors/tables/assignform.h"
 #include "editors/tables/dispcolorform.h"
 #include "editors/tables/grphlogoform.h"
 #include "editors/tables/linkforms.h"
@@ -61,6 +62,8 @@ void RegisterEditors()
         job::SetEditorFactory(t.ClassName, &TEditNameForm::Create);
     for (const LookUpTableClass& t : LookUpTableClasses())
         job::SetEditorFactory(t.ClassName, &TEditLookUpForm::Create);
+    job::SetEditorFactory("TEditPluAssign", &TEditAssignForm::Create);
+    job::SetEditorFactory("TEditLargeAssign", &TEditAssignForm::Create);
     job::SetEditorFactory("TEditClerkForm", &TEditClerkForm::Create);
     job::SetEditorFactory("TEditMediaForm", &TEditMediaForm::Create);
     for (const GroupClass& g : GroupClasses())

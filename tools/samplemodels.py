@@ -543,7 +543,8 @@ def tagged_fields(layout, record_no, code, large):
         elif letter == "U" and code in (7004, 7008, 8010):
             # look-up record 1 names the first three sample PLUs, record 2 the
             # next two; combo 1 and condiment group 1 two of them
-            codes = {7004: {1: [10, 20, 30], 2: [40, 50]}, 7008: {1: [10, 20]},
+            # (combo 2 a code pattern: "?" a wildcard digit, codes 20 to 29)
+            codes = {7004: {1: [10, 20, 30], 2: [40, 50]}, 7008: {1: [10, 20], 2: ["2?"]},
                      8010: {1: [30, 40]}}[code].get(record_no, [])
             value = "".join(str(c).zfill(width) + "/" for c in codes) + "00000000/" * (count - len(codes))
         elif letter in "NUn" or (letter == "O" and code == 5160):

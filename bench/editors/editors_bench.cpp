@@ -16,6 +16,11 @@
 #include "editors/masters/customerform.h"
 #include "common/sheet/sheet.h"
 #include "editors/plu/plukelvform.h"
+#include "editors/tables/lookupform.h"
+#include "app/core/combopattern.h"
+#include "app/core/joblists.h"
+#include "app/core/jobtables.h"
+#include "app/dialogs/pickupform.h"
 #include "editors/touch/gbuttonform.h"
 #include "controls/stringgridex.h"
 #include "tools/edfgen.h"
@@ -37,6 +42,7 @@
 #include <QMenuBar>
 #include <QTreeWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -677,6 +683,88 @@ void BM_AttendanceWindow10000(benchmark::State& state)
     masterWindow(state, j, "AEdit_TimeAttend");
 }
 BENCHMARK(BM_AttendanceWindow10000)->Unit(benchmark::kMillisecond);
+
+// The shared PLU choice on a 100,000-PLU classic job: the look-up table and
+// the large-PLU assignment window activated in turn (choice boxes and
+// contents refreshed), with the job's PLU list replaced before each round
+// (Arg 1: the models rebuilt with their code index) or not (Arg 0).
+void BM_ChoiceActivate100k(benchmark::State& state)
+{
+    static BenchJob j(100000);
+    OpenJob job(j);
+    job::TActionA* lookUp = job.entry("AEdit_Lookup");
+    job::TActionA* assign = job.entry("AEdit_LargeAssign");
+    if (!lookUp || !assign) {
+        state.SkipWithError("no look-up or assignment entry");
+        return;
+    }
+    job.jobs->ExecuteEntry(lookUp);
+    job.jobs->ExecuteEntry(assign);
+    const QList<QMdiSubWindow*> subs = job.area->subWindowList();
+    if (subs.size() != 2) {
+        state.SkipWithError("windows not open");
+        return;
+    }
+    const bool replace = state.range(0) != 0;
+    orvik::DataLists& lists = orvik::jobTables().Lists;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (replace)
+            orvik::ReplaceJobList(lists.PluNameList, lists.PluNameList.items);
+        state.ResumeTiming();
+        job.area->setActiveSubWindow(subs[0]);
+        job.area->setActiveSubWindow(subs[1]);
+    }
+    state.counters["plus"] = double(lists.PluCodeList.items.size());
+    for (QMdiSubWindow* s : subs)
+        s->close();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_ChoiceActivate100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A range of a hundred codes of which none is a PLU: every step tried
+// against the code index of 100,000 PLUs.
+void BM_RangeSearch100Steps(benchmark::State& state)
+{
+    std::vector<std::string> codes;
+    for (int n = 1; n <= 100000; ++n)
+        codes.push_back(std::to_string(1000000 + n * 10));
+    orvik::PluCodeIndex index;
+    index.Build(codes);
+    for (auto _ : state) {
+        const orvik::PatternMatch m = orvik::SearchPattern("5xx", 7, index);
+        benchmark::DoNotOptimize(m);
+    }
+}
+BENCHMARK(BM_RangeSearch100Steps)->Unit(benchmark::kMicrosecond);
+
+// The pick-up dialog of the look-up table filled with 100,000 PLUs and shown.
+void BM_PickupFill100k(benchmark::State& state)
+{
+    static BenchJob j(100000);
+    OpenJob job(j);
+    job::TActionA* lookUp = job.entry("AEdit_Lookup");
+    if (!lookUp) {
+        state.SkipWithError("no look-up entry");
+        return;
+    }
+    job.jobs->ExecuteEntry(lookUp);
+    auto* w = qobject_cast<editors::TEditLookUpForm*>(job.jobs->EditorWindows().value(0));
+    if (!w) {
+        state.SkipWithError("no look-up window");
+        return;
+    }
+    for (auto _ : state) {
+        QTimer::singleShot(0, [] {
+            if (orvik::PickupForm)
+                orvik::PickupForm->reject();
+        });
+        w->PickUpBtnClick();
+    }
+    w->close();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_PickupFill100k)->Unit(benchmark::kMillisecond);
 
 // The baseline: the system's sort over the same job file.
 void BM_PlainSort100k(benchmark::State& state)

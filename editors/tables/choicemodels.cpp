@@ -117,7 +117,12 @@ ChoiceWithLead::ChoiceWithLead(JobChoiceModel& source, bool lead, QString leadCo
 
 QString ChoiceWithLead::CodeText(int row) const
 {
-    return lead_ && row == 0 ? leadCode_ : common::DecodeText(source_.Code(SourceRow(row)));
+    if (lead_ && row == 0)
+        return leadCode_;
+    QString code = common::DecodeText(source_.Code(SourceRow(row)));
+    if (code.size() < codeWidth_)
+        code = code.rightJustified(codeWidth_, QLatin1Char('0'));
+    return code;
 }
 
 QString ChoiceWithLead::NameText(int row) const

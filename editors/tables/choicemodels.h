@@ -68,6 +68,8 @@ public:
     int SourceRow(int row) const { return lead_ ? row - 1 : row; }
     QString CodeText(int row) const;
     QString NameText(int row) const;
+    // Codes left-filled with "0" to this width (the group numbers of a box).
+    void SetCodeWidth(int width) { codeWidth_ = width; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -77,6 +79,7 @@ private:
     JobChoiceModel& source_;
     bool lead_;
     QString leadCode_, leadName_;
+    int codeWidth_ = 0;
 };
 
 }  // namespace editors
