@@ -139,6 +139,10 @@ public:
     void DispFlagData(int page);
     void ClkFlagClickCheck();
     void FormActivate();
+    void LkPluCb2Change();
+    void LkupScrCopyBtnClick();
+    // The copy dialog while it is shown.
+    class TEditLkupScrCopyForm *CopyForm() const { return copyForm_; }
     void TableNumEdtChange() { TableNumberChanged(0); }
     void SeatNumEdtChange() { TableNumberChanged(1); }
     void GroupNumEdtChange() { TableNumberChanged(2); }
@@ -267,6 +271,7 @@ private:
     QLabel *captionLb_ = nullptr;
     int flagPageShown_ = 0;
     QMetaObject::Connection activation_;
+    class TEditLkupScrCopyForm *copyForm_ = nullptr;
     QColor fontDialogStart_, backDialogStart_;
     int helpContextNow_ = 0;
     bool fixKeyType_ = true;

@@ -89,6 +89,9 @@ void TEditTouchTovelForm::BuildPickups(QVBoxLayout *left)
     connect(clerkPickUpBtn_, &QPushButton::clicked, this, [this] { OpenPickup(6); });
     connect(lkPLUPickUpBtn_, &QPushButton::clicked, this, [this] { OpenPickup(7); });
     connect(lkPLUCbPickUp_, &QPushButton::clicked, this, [this] { OpenPickup(8); });
+    connect(lkPluCb2_, &QComboBox::activated, this, [this] { LkPluCb2Change(); });
+    connect(lkupScrCopyBtn_, &QPushButton::clicked, this, [this] { LkupScrCopyBtnClick(); });
+    lkupScrCopyBtn_->setText(QStringLiteral("Copy"));
     connect(pluNameCopyBtn_, &QPushButton::clicked, this, [this] { Plu_NameCopyBtnClick(); });
     connect(lkPLUNoCb_, &QComboBox::activated, this, [this] { LkPluNoCbChange(); });
     connect(lkPLUNameCb_, &QComboBox::activated, this, [this] { LkPluNameCbChange(); });

@@ -16,6 +16,7 @@
 #include "controls/ecrnameedit.h"
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
+#include "editors/touch/lkupscrcopyform.h"
 #include "editors/touch/touchform.h"
 
 #include <QApplication>
@@ -1008,4 +1009,92 @@ TEST_F(TouchPanel, ActivationShowsListChangesKeepingTheSelectedPlu)
     f->FormActivate();
     EXPECT_EQ(names->currentIndex(), second);
     EXPECT_EQ(names->currentText(), QStringLiteral("RENAMED"));
+}
+
+TEST_F(TouchPanel, LookUpScreenTwoSwitchesScreensAndCopiesTheShownOne)
+{
+    openSample(210);
+    TEditTouchTovelForm *f = openTouch(QStringLiteral("AEdit_TouchLookup2"));
+    ASSERT_NE(f, nullptr);
+    f->KeyImgReSize(600, 600);
+    auto *screens = kid<QComboBox>(f, "LkPluCb2");
+    ASSERT_GE(screens->count(), 3);
+    touch::TouchEditorState &st = f->State();
+    const size_t n = size_t(st.ScreenKeysPerScreen());
+
+    // Switching: the shown screen is stored (when changed), the chosen one loaded.
+    screens->setCurrentIndex(1);
+    f->LkPluCb2Change();
+    EXPECT_EQ(st.CurLkupScreen, 1);
+    EXPECT_EQ(st.LkupPluKeyList.BtnDataCount(), 2);   // look-up 2 names two PLUs of the job
+
+    // Screen 2 (index 1) shown: an item key and a function key in its first two slots.
+    if (st.ScreenKeyLines.size() < 3 * n) {
+        st.ScreenKeyLines.resize(3 * n);
+        st.ScreenPosLines.resize(3 * n);
+        st.ScreenChangeMarks.resize(3 * n, "0");
+    }
+    const std::string item = "O0C\tB00\tC0510\tN" + name("ITEM", 12, false);
+    const std::string keep = "O1C\tBFF\tC0301\tN" + name("KEEP", 12, true);
+    st.ScreenKeyLines[n] = item;
+    st.ScreenKeyLines[n + 1] = keep;
+    st.ScreenPosLines[n] = "HE900\tV0100\tI44\tW25\tD0000";
+    st.ScreenPosLines[n + 1] = "HE900\tV2500\tI44\tW25\tD0000";
+    st.ButtonsChanged = false;
+    bool dialogSeen = false;
+    QTimer::singleShot(0, [&] {
+        touch::TEditLkupScrCopyForm *d = f->CopyForm();
+        ASSERT_NE(d, nullptr);
+        dialogSeen = true;
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Look Up Screen Copy"));
+        auto *from = d->findChild<QComboBox *>(QStringLiteral("StLkupCb"));
+        auto *to = d->findChild<QComboBox *>(QStringLiteral("EdLkUpCb"));
+        ASSERT_GE(from->count(), 3);
+        EXPECT_EQ(from->itemText(0), QStringLiteral("LOOKUP 1"));
+        from->setCurrentIndex(2);   // screen 3 ...
+        to->setCurrentIndex(0);     // ... to screen 1
+        d->findChild<QPushButton *>(QStringLiteral("OkBtn"))->click();
+    });
+    kid<QPushButton>(f, "LkupScrCopyBtn")->click();
+    EXPECT_TRUE(dialogSeen);
+    const std::string blank = "O92\tB00\tC1D00\tN" + std::string(16, '\x60');
+    for (size_t t : {size_t(0), size_t(2)}) {
+        EXPECT_EQ(st.ScreenKeyLines[t * n], blank) << t;
+        EXPECT_EQ(st.ScreenKeyLines[t * n + 1], keep) << t;
+        EXPECT_EQ(st.ScreenPosLines[t * n + 1], "HE900\tV2500\tI44\tW25\tD0000") << t;
+        EXPECT_EQ(st.ScreenChangeMarks[t * n], "1");
+    }
+    EXPECT_EQ(st.ScreenKeyLines[n], item);   // the shown screen is never overwritten
+    EXPECT_TRUE(st.Modified);
+
+    // File Save writes the copied slots.
+    st.ButtonsChanged = false;   // the shown screen's own keys stay as they are
+    f->WriteModData();
+    const auto lines = linesOf(sibling(".mod"), "5107:");
+    auto has = [&](const std::string &l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
+    EXPECT_TRUE(has("5107:1/" + blank));
+    EXPECT_TRUE(has("5107:" + std::to_string(2 * n + 2) + "/" + keep));
+}
+
+TEST_F(TouchPanel, LookUpScreenTwoOfKindCashierStationOpensOnThatLayout)
+{
+    openSample(203);
+    TEditTouchTovelForm *f = openTouch(QStringLiteral("AEdit_TouchLookup2"));
+    ASSERT_NE(f, nullptr);
+    touch::TouchEditorState &st = f->State();
+    ASSERT_TRUE(st.TwoLayoutModel);
+    EXPECT_FALSE(st.CsChosen);
+    auto *screens = kid<QComboBox>(f, "LkPluCb2");
+    ASSERT_GE(screens->count(), 2);
+    if (st.ScreenKindList.size() < 2)
+        st.ScreenKindList.resize(2, "00");
+    st.ScreenKindList[1] = "01";
+    screens->setCurrentIndex(1);
+    f->LkPluCb2Change();
+    EXPECT_TRUE(f->State().CsChosen);
+    EXPECT_EQ(f->State().Rows, 9);
+    EXPECT_EQ(f->State().CurLkupScreen, 1);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Look Up Screen - Cashier Station"));
+    EXPECT_EQ(kid<QComboBox>(f, "LkPluCb2")->currentIndex(), 1);
+    EXPECT_EQ(keyImageWindows(), 1);
 }

@@ -738,6 +738,70 @@ void TouchEditorState::DispNumberToEditBox(std::string &table, std::string &seat
 
 // --------------------------------------------------------- look-up screen 2 ----
 
+void TouchEditorState::LoadLkupScreen(int screen)
+{
+    if (screen < 0 || !LayoutTablePtr)
+        return;
+    const int r = ScreenKeysPerScreen();
+    LkupScrBtnList.BtnDataClear();
+    GetKeyMemory();
+    const LayoutTable &table = *LayoutTablePtr;
+    for (int k = 0; k < MaxKeys && k < kLayoutEntries; ++k) {
+        const size_t slot = size_t(screen) * size_t(r) + size_t(k);
+        if (slot >= ScreenKeyLines.size())
+            break;
+        ReadLkupScreenList(ScreenKeyLines[slot]);
+        LayoutCell lc = table[size_t(k)];
+        if (lc.col > Cols || lc.row > Rows)
+            lc = {0, 0};
+        const std::string pos = slot < ScreenPosLines.size() ? ScreenPosLines[slot] : std::string();
+        Cell(lc.col, lc.row).SizeCode = uint8_t(SizeDataToBtnType(pos, CellWidth, CellHeight));
+        const int key = BtnDataToBtnNum(ScreenKeyLines[slot]);
+        Cell(lc.col, lc.row).KeyNo = key <= 255 ? 0 : key;
+    }
+    ReadLkPluLinkList(screen);
+}
+
+void TouchEditorState::CopyLkupScreenJob(int start, int end)
+{
+    const bool big = BigCaptionModel && !Model11x12 && !TwoLayoutModel;
+    const int blankCode = big ? 0x28 : 0x1D;
+    const std::string blankCaption = "N" + std::string(big ? 26 : 16, kNamePad);
+    if (end < start)
+        std::swap(start, end);
+    const int shown = CurLkupScreen;
+    for (int t = std::max(start, 0); t <= end; ++t) {
+        if (t == shown)
+            continue;
+        if (Model11x12)
+            MaxKeys = 132;
+        if (TwoLayoutModel) {
+            if (ScreenKindList.size() <= size_t(std::max(t, shown)))
+                ScreenKindList.resize(size_t(std::max(t, shown)) + 1, "00");
+            ScreenKindList[size_t(t)] = ScreenKindList[size_t(shown)];
+            MaxKeys = 132;
+        }
+        const size_t n = size_t(MaxKeys);
+        for (size_t k = 0; k < n; ++k) {
+            const size_t src = size_t(shown) * n + k, dst = size_t(t) * n + k;
+            std::string text = src < ScreenKeyLines.size() ? ScreenKeyLines[src] : std::string();
+            const std::string pos = src < ScreenPosLines.size() ? ScreenPosLines[src] : std::string();
+            const size_t c = text.find("\tC");
+            if (c != std::string::npos && text.size() >= c + 6 && text.compare(c + 4, 2, "10") == 0)
+                text = "O92\tB00\tC" + Sw4(blankCode) + "\t" + blankCaption;
+            if (ScreenKeyLines.size() <= dst) {
+                ScreenKeyLines.resize(dst + 1);
+                ScreenPosLines.resize(dst + 1);
+                ScreenChangeMarks.resize(dst + 1, "0");
+            }
+            ScreenKeyLines[dst] = text;
+            ScreenPosLines[dst] = pos;
+            ScreenChangeMarks[dst] = "1";
+        }
+        Modified = ButtonsChanged = true;
+    }
+}
+
 void TouchEditorState::SaveLkUpScreenList(int screen)
 {
     if (!ButtonsChanged || screen < 0)

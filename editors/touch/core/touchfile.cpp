@@ -240,25 +240,8 @@ int TouchEditorState::OpenBtnFile(const std::string &fileName)
             }
         }
         // The shown screen is loaded again from its slots.
-        if (n > 0) {
-            const int r = ScreenKeysPerScreen();
-            LkupScrBtnList.BtnDataClear();
-            GetKeyMemory();
-            const LayoutTable &table = *LayoutTablePtr;
-            for (int k = 0; k < MaxKeys && k < kLayoutEntries; ++k) {
-                const size_t slot = size_t(CurLkupScreen) * size_t(r) + size_t(k);
-                if (slot >= ScreenKeyLines.size())
-                    break;
-                ReadLkupScreenList(ScreenKeyLines[slot]);
-                LayoutCell lc = table[size_t(k)];
-                if (lc.col > Cols || lc.row > Rows)
-                    lc = {0, 0};
-                Cell(lc.col, lc.row).SizeCode = uint8_t(SizeDataToBtnType(ScreenPosLines[slot], CellWidth, CellHeight));
-                const int key = BtnDataToBtnNum(ScreenKeyLines[slot]);
-                Cell(lc.col, lc.row).KeyNo = key <= 255 ? 0 : key;
-            }
-            ReadLkPluLinkList(CurLkupScreen);
-        }
+        if (n > 0)
+            LoadLkupScreen(CurLkupScreen);
         return 0;
     }
 

@@ -204,6 +204,13 @@ public:
     int LookUpXYToCnt(int col, int row) const;
     // Stores the shown look-up screen into its slots (only when ButtonsChanged).
     void SaveLkUpScreenList(int screen);
+    // Loads look-up screen s from its slots into the grid and the screen's
+    // key lists (the look-up PLU item keys too).
+    void LoadLkupScreen(int screen);
+    // Copies the shown screen (CurLkupScreen) to the screens start..end (either
+    // order), the shown one left out: item keys (code 10xx hex) become blank
+    // keys, every other key is kept with its colours, caption and position.
+    void CopyLkupScreenJob(int start, int end);
 
     // ---- saving ----
     // Appends the screen's records to the .mod in one write (and the 9011
