@@ -5,6 +5,7 @@
 #include "editors/masters/attendform.h"
 #include "editors/masters/clerkform.h"
 #include "editors/masters/customerform.h"
+#include "editors/masters/flagform.h"
 #include "editors/masters/groupform.h"
 #include "editors/masters/jobform.h"
 #include "editors/masters/mediaform.h"
@@ -72,6 +73,8 @@ void RegisterEditors()
     for (const JobFormClass& c : JobFormClasses())
         job::SetEditorFactory(c.ClassName, &TEditJobForm::Create);
     job::SetEditorFactory("TEditTimeAttendForm", &TEditTimeAttendForm::Create);
+    for (const FlagFormClass& c : FlagFormClasses())
+        job::SetEditorFactory(c.ClassName, &TEditFlagForm::Create);
 }
 
 }  // namespace editors

@@ -381,6 +381,106 @@ uint8_t RebuildFlagByte(uint8_t old, const std::array<bool, 8>& checked, const s
     return v;
 }
 
+// ---- flag tables -----------------------------------------------------------------
+
+namespace {
+
+std::string rtrimmed(std::string s)
+{
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\n' || s.back() == '\t'))
+        s.pop_back();
+    return s;
+}
+
+bool validBitLine(const std::string& line)
+{
+    const std::string t = rtrimmed(line);
+    return !t.empty() && t[0] >= 'a' && t[0] <= 'h' && t.size() > 2;
+}
+
+std::string lowered(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
+std::vector<FlagRow> FlagTableRows(const std::vector<std::string>& section, bool hideInvalid)
+{
+    std::vector<FlagRow> rows;
+    int n = 0;
+    for (size_t first = 0; first < section.size(); first += 9) {
+        ++n;
+        bool shown = !hideInvalid;
+        for (size_t k = 1; k <= 8 && !shown && first + k < section.size(); ++k)
+            shown = validBitLine(section[first + k]);
+        if (shown)
+            rows.push_back({n, StripComment(section[first])});
+    }
+    return rows;
+}
+
+FlagTexts FlagTableTexts(const std::vector<std::string>& section, int n, bool lowerFirst)
+{
+    FlagTexts t;
+    t.Items.fill(std::string());
+    const size_t first = n >= 1 ? size_t(n - 1) * 9 : section.size();
+    if (first + 8 >= section.size())
+        return t;  // a short group: eight empty items
+    t.Found = true;
+    t.Title = StripComment(section[first]);
+    t.Hint = t.Title;
+    for (size_t k = 0; k < 8; ++k) {
+        std::string item = section[first + 1 + k];
+        if (lowerFirst && !item.empty())
+            item[0] = char(std::tolower(static_cast<unsigned char>(item[0])));
+        const std::string trimmed = rtrimmed(item);
+        t.Tickable[k] = trimmed.size() > 2;
+        t.Items[k] = item;
+        t.Hint += "\r\n" + item;
+    }
+    return t;
+}
+
+bool FlagTableFind(const std::vector<std::string>& section, const std::vector<int>& rows, int current, int item,
+                   std::string_view text, bool matchCase, bool forward, int& hitRow, int& hitPos)
+{
+    if (text.empty() || rows.empty() || current < 0 || current >= int(rows.size()))
+        return false;
+    const std::string wanted = matchCase ? std::string(text) : lowered(text);
+    auto matches = [&](int row, int pos) {
+        const int n = rows[size_t(row)];
+        if (n < 1 || pos < 0 || pos > 8)
+            return false;
+        const size_t line = size_t(n - 1) * 9 + size_t(pos);
+        if (line >= section.size())
+            return false;
+        const std::string& l = section[line];
+        return (matchCase ? l : lowered(l)).find(wanted) != std::string::npos;
+    };
+    if (forward) {
+        for (int row = current; row < int(rows.size()); ++row)
+            for (int pos = row == current ? item + 2 : 0; pos <= 8; ++pos)
+                if (matches(row, pos)) {
+                    hitRow = row;
+                    hitPos = pos;
+                    return true;
+                }
+    } else {
+        for (int row = current; row >= 0; --row)
+            for (int pos = row == current ? item : 8; pos >= 0; --pos)
+                if (matches(row, pos)) {
+                    hitRow = row;
+                    hitPos = pos;
+                    return true;
+                }
+    }
+    return false;
+}
+
 // ---- group stock ------------------------------------------------------------------
 
 std::string GroupStockValue(std::string_view cell, int count, bool largeSeries, char separator)

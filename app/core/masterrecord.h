@@ -155,6 +155,29 @@ uint8_t FlagByteOf(std::string_view cell);
 // The byte from the ticks: an item that cannot be ticked keeps its bit.
 uint8_t RebuildFlagByte(uint8_t old, const std::array<bool, 8>& checked, const std::array<bool, 8>& tickable);
 
+// ---- flag tables (system, ESF, report and program security flags) -------------------
+
+// A shown flag: its number (the group's place, from 1) and its title.
+struct FlagRow {
+    int Number = 0;
+    std::string Title;
+};
+// The flags of a section's lines (nine a group). hideInvalid (system and
+// ESF flags): a flag none of whose bit lines is valid (a letter "a".."h"
+// and text after the first two characters) gets no row but keeps its number.
+std::vector<FlagRow> FlagTableRows(const std::vector<std::string>& section, bool hideInvalid);
+// The panel of flag n: items as written (lowerFirst: first character in
+// lower case), tickable when text follows the first two characters; a
+// group shorter than nine lines gives eight empty items. The hint is the
+// title and each item, joined by CR LF.
+FlagTexts FlagTableTexts(const std::vector<std::string>& section, int n, bool lowerFirst);
+// The search over the section's lines: rows (flag numbers in displayed
+// order), the current row's index and selected item (-1 none). Forward from
+// position item + 2 of the current row, backward from position item; no
+// wrap-around. On a hit: row index and position (0 title, 1..8 bits a..h).
+bool FlagTableFind(const std::vector<std::string>& section, const std::vector<int>& rows, int current, int item,
+                   std::string_view text, bool matchCase, bool forward, int& hitRow, int& hitPos);
+
 // ---- group stock ------------------------------------------------------------------
 
 // The stock quantity entered ("+2.500", "-1.25", "3.000") as the register

@@ -766,6 +766,14 @@ void BM_PickupFill100k(benchmark::State& state)
 }
 BENCHMARK(BM_PickupFill100k)->Unit(benchmark::kMillisecond);
 
+// The system flag editor on a 100,000-PLU job: the EDF is read whole.
+void BM_SysFlagWindow100k(benchmark::State& state)
+{
+    static BenchJob j(100000);
+    masterWindow(state, j, "AEdit_Flag");
+}
+BENCHMARK(BM_SysFlagWindow100k)->Unit(benchmark::kMillisecond);
+
 // The baseline: the system's sort over the same job file.
 void BM_PlainSort100k(benchmark::State& state)
 {
