@@ -357,6 +357,35 @@ void BM_PluKelvAddDelete100k(benchmark::State& state)
 }
 BENCHMARK(BM_PluKelvAddDelete100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The list filter over 100,000 PLUs: group 0 shown (every PLU of the
+// generated job matches) and every PLU shown again.
+void BM_PluKelvFilter100k(benchmark::State& state)
+{
+    PluRangeBench b;
+    if (!b.open()) {
+        state.SkipWithError("no PLU window");
+        return;
+    }
+    auto* box = b.w->findChild<QCheckBox*>(QStringLiteral("SetCheckBox"));
+    const bool on = state.range(0) == 0;
+    for (auto _ : state) {
+        if (!on) {
+            state.PauseTiming();
+            box->click();
+            state.ResumeTiming();
+        }
+        box->click();
+        if (on) {
+            state.PauseTiming();
+            box->click();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["shown"] = b.w->Table()->PluCount();
+    b.close();
+}
+BENCHMARK(BM_PluKelvFilter100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Moves the lines of a code from record number `from` on behind the last PLU
 // line of a generated job.
 bool moveBehindPlus(const std::string& edf, const QByteArray& prefix, int from)

@@ -225,6 +225,13 @@ TEditPluKelvForm::TEditPluKelvForm(job::EditorHost& host, const job::EditorClass
     g->OnMouseDown = [this, prev = g->OnMouseDown](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
         if (prev)
             prev(b, m, x, y);
+        int col = -1, row = -1;
+        Grid()->MouseToCell(x, y, col, row);
+        if (row == 0) {
+            // A press on the headings gives the page back to the grid's field.
+            pageLocked_ = false;
+            DataGridClick();
+        }
         if (b == Qt::RightButton && table_ && Grid()->isEnabled())
             QMetaObject::invokeMethod(this, [this] { PluCopyBtnClick(130); }, Qt::QueuedConnection);
     };
@@ -249,8 +256,11 @@ void TEditPluKelvForm::DataGridClick()
     editRow_ = CurRow();
     entered_ = Grid()->CellBytes(editCol_, editRow_);
     const orvik::PluParaEntry* e = table_->Context().EntryAtColumn(CurCol());
-    if (e && PluKelvPageOf(e->Letter) >= 0)
+    if (!pageLocked_ && e && PluKelvPageOf(e->Letter) >= 0) {
+        pageSwitching_ = true;
         pages_->setCurrentIndex(PluKelvPageOf(e->Letter));
+        pageSwitching_ = false;
+    }
 }
 
 TEditPluKelvForm::~TEditPluKelvForm() = default;
@@ -891,6 +901,16 @@ void TEditPluKelvForm::rewriteEdfWithout(const std::vector<std::string>& deleted
     }
     if (changed)
         orvik::WriteEdfFile(path, kept, Host().ModelCode());
+}
+
+void TEditPluKelvForm::PageControl1Change()
+{
+    if (pageSwitching_ || Updating() || !table_)
+        return;
+    if (CurRow() >= 1 && CurRow() <= table_->PluCount())
+        DispCondiment(CurRow());
+    pageLocked_ = true;
+    DataGridClick();
 }
 
 void TEditPluKelvForm::FormActivate()

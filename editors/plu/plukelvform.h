@@ -119,6 +119,8 @@ public:
     void FilterChanged();
     bool Filtered() const { return table_ && table_->Filtered(); }
     void FilterOff();
+    // The user chose a page: it stays in front while cells are selected.
+    void PageControl1Change();
 
 protected:
     void DispControl() override;
@@ -231,6 +233,8 @@ private:
     std::array<QComboBox*, 3> filterCb_{};
     int lastEditCol_ = -1, lastEditRow_ = -1;
     bool fromPickUp_ = false;
+    bool pageLocked_ = false;     // the user's page stays while cells are selected
+    bool pageSwitching_ = false;  // the program brings a page to the front
 };
 
 }  // namespace editors

@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace editors {
 
 namespace {
@@ -73,6 +75,7 @@ void TEditPluKelvForm::buildPane()
         e->Filter = [](std::string& t, int& caret) { return orvik::FilterEcrText(t, caret); };
         e->KanjiMode = chars.KanjiMode;
         e->DoubleWidthChar = chars.DoubleWidthChar;
+        e->EnterMovesFocus = true;
         return e;
     };
     auto spin = [&](const char* name, int max) {
@@ -111,8 +114,30 @@ void TEditPluKelvForm::buildPane()
     haloEdt_ = spin("HALOEdt", 98);
     mpwEdt_ = numeric("Mpwedt", 3);
     pceCntEdt_ = spin("PceCntEdt", 9999);
+    // A control with its button on the right (pick-up or double width).
+    auto withButton = [&](QWidget* w, const char* name, const QString& text, const QString& hint,
+                          std::function<void()> click) {
+        auto* row = new QWidget;
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(w, 1);
+        auto* b = new QToolButton(row);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setToolTip(hint);
+        connect(b, &QToolButton::clicked, this, std::move(click));
+        h->addWidget(b);
+        return row;
+    };
+    const QString pickHint = Text({0, 1, 19, "P&ickup"});
+    auto pickUp = [&](QWidget* w, const char* name, int kind) {
+        return withButton(w, name, QStringLiteral("..."), pickHint, [this, kind] { PickUp(kind); });
+    };
+    const QString dbHint = QStringLiteral("Double Width Character");
     for (auto [label, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
-             {"PluNameLb", nameEdt_}, {"PluNameLb2", nameEdt2_}, {"GroupLb", groupCb_}, {"CatLb", catCb_},
+             {"PluNameLb", withButton(nameEdt_, "DbBtn", QStringLiteral("W"), dbHint, [this] { nameEdt_->InsertDoubleWidth(); })},
+             {"PluNameLb2", withButton(nameEdt2_, "DbBtn2", QStringLiteral("W"), dbHint, [this] { nameEdt2_->InsertDoubleWidth(); })},
+             {"GroupLb", pickUp(groupCb_, "Group_PickUpBtn", 1)}, {"CatLb", pickUp(catCb_, "Category_PickUpBtn", 2)},
              {"HALOLb", haloEdt_}, {"MpwLb", mpwEdt_}, {"PceCntLb", pceCntEdt_}})
         forms[Setup]->addRow(named(new QLabel, label), w);
 
@@ -125,7 +150,7 @@ void TEditPluKelvForm::buildPane()
     }
 
     cookCb_ = combo("CookInstGrpCb");
-    forms[Cooking]->addRow(named(new QLabel, "CookInstGrpLb"), cookCb_);
+    forms[Cooking]->addRow(named(new QLabel, "CookInstGrpLb"), pickUp(cookCb_, "CookInst_PickUpBtn", 3));
     condiHeadLb_ = new QLabel;
     condiHeadLb_->setObjectName(QStringLiteral("CondiLb"));
     forms[Cooking]->addRow(condiHeadLb_);
@@ -148,6 +173,12 @@ void TEditPluKelvForm::buildPane()
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
         h->addWidget(condiCb_[std::size_t(k)], 1);
+        auto* pick = new QToolButton(row);
+        pick->setObjectName(QStringLiteral("CondiGrp%1_PickUpBtn").arg(k + 1));
+        pick->setText(QStringLiteral("..."));
+        pick->setToolTip(pickHint);
+        connect(pick, &QToolButton::clicked, this, [this, k] { PickUp(11 + k); });
+        h->addWidget(pick);
         h->addWidget(condiLim_[std::size_t(k)]);
         condiLb_[std::size_t(k)] = new QLabel(QStringLiteral("&%1").arg(k + 1));
         condiLb_[std::size_t(k)]->setObjectName(QStringLiteral("CondiLb%1").arg(k + 1));
@@ -165,7 +196,7 @@ void TEditPluKelvForm::buildPane()
     mdisCb_ = combo("MDisCb");
     kpFlag_ = checkList("KpFlagEdt");
     forms[Others]->addRow(named(new QLabel, "ExtPriceLb"), extPriceEdt_);
-    forms[Others]->addRow(named(new QLabel, "MDisLb"), mdisCb_);
+    forms[Others]->addRow(named(new QLabel, "MDisLb"), pickUp(mdisCb_, "MDis_PickUpBtn", 16));
     forms[Others]->addRow(named(new QLabel, "KpLb"), kpFlag_);
 
     auto* memory = new QGroupBox;
@@ -193,7 +224,7 @@ void TEditPluKelvForm::buildPane()
     forms[Kds]->addRow(kdsId_);
 
     stockRCb_ = combo("StockRCb");
-    forms[Stock]->addRow(named(new QLabel, "StockRLb"), stockRCb_);
+    forms[Stock]->addRow(named(new QLabel, "StockRLb"), pickUp(stockRCb_, "Stock_PickupBtn", 17));
     buildStockPanel(sheets_[Stock]);
 
     gBtnEdt_ = spin("GBtnEBox", 360);
@@ -228,6 +259,7 @@ void TEditPluKelvForm::buildPane()
     connect(catCb_, &QComboBox::activated, this, [this] { comboChanged(catCb_, 'G'); });
     connect(cookCb_, &QComboBox::activated, this, [this] { comboChanged(cookCb_, 'I'); });
     connect(haloEdt_, &QSpinBox::valueChanged, this, [this](int v) { numberChanged('H', v); });
+    connect(pages_, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
     connect(flagTabs_, &QTabBar::currentChanged, this, [this](int) {
         UpdatingScope scope(*this);
         dispFlagData(flagTabs_->currentIndex() >= 0 ? flagTabs_->tabText(flagTabs_->currentIndex()).right(1).toInt() : 1);

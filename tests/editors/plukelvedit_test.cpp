@@ -14,12 +14,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
+
+#include <tuple>
 
 using common::ui::DialogService;
 using namespace edtest;
@@ -178,6 +182,20 @@ TEST_F(PluKelvEditTest, PickUpsWriteTheirCells)
     EXPECT_EQ(cell('C', 3, 1), "0002");
     EXPECT_EQ(w_->Table()->Status(3), "1");
     EXPECT_EQ(child<QTabWidget>(w_, "PageControl1")->currentIndex(), 2);
+
+    // The group's pick-up button: the chosen row's item lands in the cell.
+    QTimer::singleShot(0, [] {
+        ASSERT_NE(orvik::PickupForm, nullptr);
+        orvik::PickupForm->SetCurrentCell(1, 1);
+        orvik::PickupForm->OkBtnClick();
+    });
+    child<QToolButton>(w_, "Group_PickUpBtn")->click();
+    EXPECT_EQ(cell('L', 3), "0001");
+
+    // A page the user chose stays in front while cells are selected.
+    child<QTabWidget>(w_, "PageControl1")->setCurrentIndex(7);
+    w_->Grid()->FocusCell(col('N'), 4);
+    EXPECT_EQ(child<QTabWidget>(w_, "PageControl1")->currentIndex(), 7);
 }
 
 TEST_F(PluKelvEditTest, ListFilterShowsMatchingPlusAndKeepsEdits)
@@ -241,4 +259,29 @@ TEST_F(PluKelvEditTest, ListFilterShowsMatchingPlusAndKeepsEdits)
     EXPECT_EQ(w_->Grid()->CellBytes(col('N'), 4), "FORTY");
     EXPECT_EQ(w_->Grid()->SortOps(), controls::soBoth);
     EXPECT_TRUE(w_->Grid()->isEnabled());
+}
+
+TEST_F(PluKelvEditTest, FilterFindsItsColumnUnderTranslatedHeadings)
+{
+    QFile itext(path(QStringLiteral("itext.txt")));
+    ASSERT_TRUE(itext.open(QIODevice::WriteOnly));
+    itext.write("#10:149:42:Gruppe\r\n#10:149:55:Kategorie\r\n#10:149:54:Drucker\r\n");
+    itext.close();
+    openSampleJob(203, sampleLines(203));
+    w_ = openPlu();
+    ASSERT_NE(w_, nullptr);
+    EXPECT_EQ(w_->Grid()->Cells(col('L'), 0), QStringLiteral("Gruppe"));
+    for (int row : {2, 4}) {
+        w_->Grid()->setCellBytes(col('L'), row, "0003");
+        w_->Grid()->setCellBytes(col('K'), row, "80");
+    }
+    child<QCheckBox>(w_, "SetCheckBox")->click();
+    for (auto [radio, combo, item] : {std::tuple{"PluGRoundBtn", "PluGroupCb", 3}, std::tuple{"PluKRoundBtn", "PluKPCb", 1}}) {
+        child<QRadioButton>(w_, radio)->click();
+        auto* c = child<QComboBox>(w_, combo);
+        c->setCurrentIndex(item);
+        emit c->activated(item);
+        EXPECT_EQ(shownCodes(), (std::vector<std::string>{code(20), code(40)})) << radio;
+    }
+    itext.remove();
 }
