@@ -229,12 +229,12 @@ LARGE = [
     (7002, 92, 0, 24, 20, "N16_16:Q4_4:P4_8:", "tag"),
     (7003, 93, 0, 24, 20, "N16_16:P4_8:L2_4:", "tag"),
     (7004, 94, 0, 56, 40, "N16_16:F1_2:U20_14:", "tag"),
-    (7005, 95, 0, 24, 10, "N16_16:T4_4:", "tag"),
-    (7006, 96, 0, 8, 4, "N16_16:J4_4:T4_4:F1_2:", "tag"),
+    (7005, 95, 0, 24, 10, "N16_16:T4_6:", "tag"),
+    (7006, 96, 0, 8, 4, "N16_16:J4_4:T4_6:F1_2:", "tag"),
     (7007, 97, 0, 24, 20, "N16_16:Q4_4:P4_8:", "tag"),
     (7008, 98, 0, 40, 20, "N16_16:F1_2:U10_14:", "tag"),
     (7009, 99, 0, 24, 10, "N16_16:F1_2:", "tag"),
-    (7010, 100, 0, 24, 10, "N16_16:J4_4:", "tag"),
+    (7010, 100, 0, 24, 10, "N16_16:J1_7:", "tag"),
     (8001, 101, 0, 24, 50, "N16_16:F2_2:L2_2:Q4_4:Z3_6:", "tag"),
     (8002, 102, 0, 20, 20, "N16_16:F2_2:", "tag"),
     (8003, 103, 0, 20, 10, "N16_16:F1_2:", "tag"),
@@ -547,6 +547,10 @@ def tagged_fields(layout, record_no, code, large):
             codes = {7004: {1: [10, 20, 30], 2: [40, 50]}, 7008: {1: [10, 20], 2: ["2?"]},
                      8010: {1: [30, 40]}}[code].get(record_no, [])
             value = "".join(str(c).zfill(width) + "/" for c in codes) + "00000000/" * (count - len(codes))
+        elif letter == "U" and code == 5304:
+            value = "0" * width           # the logout time, hhmmss
+        elif letter == "J" and code == 7010 and large:
+            value = "0" * max(1, width - 1)   # the rate in Width - 1 digits, as the editor writes it
         elif letter in "NUn" or (letter == "O" and code == 5160):
             value = fit_name("%s %d" % (NAMES.get(code, "ITEM"), record_no), width, large, code)
         elif large and letter in MULTI_VALUE.get(code, ""):
