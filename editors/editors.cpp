@@ -3,6 +3,7 @@
 #include "app/job/editorbase.h"
 #include "editors/keyboard/keyform.h"
 #include "editors/masters/attendform.h"
+#include "editors/frame/sheetexchange.h"
 #include "editors/masters/clerkform.h"
 #include "editors/masters/customerform.h"
 #include "editors/masters/flagform.h"
@@ -29,6 +30,8 @@ namespace editors {
 
 void RegisterEditors()
 {
+    // The workbook imports pair their columns through the column matching dialog.
+    ColumnMatcher() = &RunColumnMatchingDialog;
     // One line per class: the exact class name and its factory.
     job::SetEditorFactory("TEditRPluForm", &TEditRPluForm::Create);
     job::SetEditorFactory("TEditPluModifierFormKelv", &TEditPluModifierFormKelv::Create);

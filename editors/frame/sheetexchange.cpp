@@ -2,10 +2,15 @@
 
 #include "app/core/corefiles.h"
 #include "app/core/jobstate.h"
+#include "app/dialogs/plulistform.h"
 #include "app/helpsystem.h"
 #include "common/codepage.h"
 #include "common/ui/dialogservice.h"
+#include "controls/stringgridex.h"
 #include "editors/frame/editorframe.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace editors {
 
@@ -28,6 +33,39 @@ ImportMatcher& ColumnMatcher()
 {
     static ImportMatcher matcher;
     return matcher;
+}
+
+std::optional<std::vector<ColumnPair>> RunColumnMatchingDialog(QWidget* parent, const std::vector<std::string>& sources,
+                                                               const std::vector<std::string>& targets, int mode,
+                                                               const QString& caption)
+{
+    std::unique_ptr<orvik::TEditPluListForm> dlg;
+    if (mode == 3) {
+        // The dialog offers the headings from the second on: the code column's
+        // heading (left out of sources) goes first.
+        std::vector<std::string> headings{std::string()};
+        headings.insert(headings.end(), sources.begin(), sources.end());
+        dlg.reset(orvik::TEditPluListForm::CreatePluImportMap(parent, headings));
+    } else {
+        dlg.reset(orvik::TEditPluListForm::CreateImportMap(parent, targets, sources));
+    }
+    const int rows = std::max(dlg->PluDataGrid()->RowCount(), dlg->TitleGrid()->RowCount());
+    dlg->resize(dlg->width(), std::max(20 * rows + 100, 600));
+    dlg->setWindowTitle(caption);
+    dlg->exec();
+    if (!dlg->Accepted())
+        return std::nullopt;
+    std::vector<ColumnPair> out;
+    for (const orvik::PluColumnMatch::Pair& p : dlg->Pairs()) {
+        const auto t = std::find(targets.begin(), targets.end(), p.Code);
+        // Mode 3 numbers the sources from 0 in the list given (the code heading
+        // first), mode 4 from 1.
+        const int source = p.Source - 1;
+        if (t == targets.end() || source < 0 || source >= int(sources.size()))
+            continue;
+        out.push_back({int(t - targets.begin()), source});
+    }
+    return out;
 }
 
 QString ChooseImportFile(QWidget* parent, const char* key)

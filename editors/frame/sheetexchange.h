@@ -33,14 +33,20 @@ struct ColumnPair {
 };
 
 // The column matching step: the file's headings, the editor's targets, the
-// dialog's mode (3: PLU, 4: customer file) and caption; the pairs in target
-// order, or nullopt when the user cancelled. The column matching dialog
-// installs itself here; while nothing is installed the editors offer no
-// import.
+// dialog's mode and caption; the pairs in target order, or nullopt when the
+// user cancelled. Mode 3 (PLU): the targets are field codes ("N", "P1" ...),
+// the sources the headings after the code column's; mode 4 (customer file):
+// the targets are the grid headings. RegisterEditors installs the column
+// matching dialog here (tests put a script in its place); while nothing is
+// installed the editors offer no import.
 using ImportMatcher = std::function<std::optional<std::vector<ColumnPair>>(
     QWidget* parent, const std::vector<std::string>& sources, const std::vector<std::string>& targets, int mode,
     const QString& caption)>;
 ImportMatcher& ColumnMatcher();
+// The column matching dialog (TEditPluListForm) run modally.
+std::optional<std::vector<ColumnPair>> RunColumnMatchingDialog(QWidget* parent, const std::vector<std::string>& sources,
+                                                               const std::vector<std::string>& targets, int mode,
+                                                               const QString& caption);
 
 // The open dialog for an import (start: the remembered folder of key in
 // [OpenDialog], else the default folder), filters for workbooks and CSV

@@ -95,10 +95,11 @@ void TEditPluKelvForm::ImportBtnClick()
         sources.push_back(h.Text);
     const plu::PluContext& ctx = table_->Context();
     std::vector<int> targetCols;
+    // Targets by field code, so that the matching never depends on heading texts.
     for (int c = 2; c < ctx.ColumnCount; ++c)
-        if (ctx.EntryAtColumn(c)) {
+        if (const std::string code = plu::FieldCodeOfColumn(ctx, c); !code.empty()) {
             targetCols.push_back(c);
-            targets.push_back(Grid()->CellBytes(c, 0));
+            targets.push_back(code);
         }
     const auto pairs = matcher(this, sources, targets, 3, Text({10, 202, 2, "Excel Import - PLU Column Matching"}));
     if (!pairs)

@@ -12,6 +12,7 @@
 #include "editors/masters/customerfile.h"
 #include "editors/masters/customerform.h"
 #include "editors/frame/sheetexchange.h"
+#include "app/dialogs/plulistform.h"
 #include "app/helpsystem.h"
 #include "common/sheet/sheet.h"
 
@@ -23,7 +24,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using common::ui::DialogService;
@@ -622,6 +625,31 @@ TEST_F(CustomerExchangeTest, ExportedNamesImportBackByteForByte)
     w->ImportBtnClick();
     jobs_->File_Save();
     EXPECT_EQ(linesOf(job, "6501:"), (std::vector<std::string>{line}));
+}
+
+TEST_F(CustomerExchangeTest, TheColumnMatchingDialogPairsTheImport)
+{
+    const QString job = openCustomers({"6501:R5\tNBOB\tG01\tS00\tF00/"});
+    // RegisterEditors installed the dialog (mode 4): "<<" pairs the equal captions, Yes confirms.
+    TEditCustomerFileForm* w = openEditor();
+    ASSERT_NE(w, nullptr);
+    QString caption;
+    QTimer::singleShot(0, [&caption] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<orvik::TEditPluListForm*>(top)) {
+                caption = f->windowTitle();
+                f->AllBtnClick();
+                DialogService::queueButton(QMessageBox::Yes);
+                f->OkBtnClick();
+                return;
+            }
+    });
+    DialogService::queueFileName(writeCsv(QStringLiteral("m.csv"), "Other,Number, Customer Name\r\nx,7,AL\r\n"));
+    w->ImportBtnClick();
+    EXPECT_EQ(caption, QStringLiteral("Excel Import - Customer File Column Matching"));
+    // The rows come from the sheet's first column; the paired Number column then takes its values.
+    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"7"}));
+    EXPECT_EQ(column(w, 2), (std::vector<std::string>{"AL      "}));
 }
 
 }  // namespace

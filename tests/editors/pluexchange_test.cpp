@@ -3,6 +3,7 @@
 #include "editorsfixture.h"
 
 #include "app/core/jobstate.h"
+#include "app/dialogs/plulistform.h"
 #include "app/helpsystem.h"
 #include "common/inifile.h"
 #include "common/sheet/sheet.h"
@@ -13,7 +14,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 #include <QToolButton>
+#include <QApplication>
 
 using common::ui::DialogService;
 using namespace edtest;
@@ -40,7 +43,7 @@ protected:
     {
         return qobject_cast<editors::TEditPluKelvForm*>(open(QStringLiteral("AEdit_PLU")));
     }
-    // The matching answers pairs of (target heading, source heading), or cancels.
+    // The matching answers pairs of (target field code, source heading), or cancels.
     void answerMatching(std::vector<std::pair<std::string, std::string>> pairs, bool cancel = false)
     {
         editors::ColumnMatcher() = [=, this](QWidget*, const std::vector<std::string>& sources,
@@ -108,7 +111,7 @@ TEST_F(PluExchangeTest, StockImportFromCsvAddsResetsAndClearsTheColumnSetting)
     EXPECT_FALSE(w->HasChanges());
     EXPECT_EQ(columnList(), "RNP1");
 
-    answerMatching({{"Stock", "Stock"}});
+    answerMatching({{"S", "Stock"}});
     EXPECT_TRUE(import->isEnabled());
     DialogService::queueFileName(csv);
     w->ImportBtnClick();
@@ -158,4 +161,30 @@ TEST_F(PluExchangeTest, ExportWritesTheGridAndOpensTheWorkbook)
     EXPECT_EQ(opened_.size(), 1u);
     ASSERT_FALSE(DialogService::requests().empty());
     EXPECT_TRUE(DialogService::requests().back().text.startsWith(QStringLiteral("Excel Error")));
+}
+
+TEST_F(PluExchangeTest, TheColumnMatchingDialogPairsTheImport)
+{
+    const QString job = openSampleJob(203, sampleLines(203));
+    editors::TEditPluKelvForm* w = openPlu();
+    ASSERT_NE(w, nullptr);
+    // RegisterEditors installed the dialog: "<<" pairs the equal captions, Yes confirms.
+    QString caption;
+    QTimer::singleShot(0, [&caption] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<orvik::TEditPluListForm*>(top)) {
+                caption = f->windowTitle();
+                f->AllBtnClick();
+                DialogService::queueButton(QMessageBox::Yes);
+                f->OkBtnClick();
+                return;
+            }
+    });
+    DialogService::queueFileName(writeFile(QStringLiteral("s.csv"), "PLU Code,Stock,PLU Name\r\n20,12.5,TEA\r\n"));
+    w->ImportBtnClick();
+    EXPECT_EQ(caption, QStringLiteral("Excel Import - PLU Column Matching"));
+    jobs_->File_Save();
+    const std::string l20 = lineOf(linesOf(job, "9010:"), "00000000000020");
+    EXPECT_NE(l20.find("\tS12500\t"), std::string::npos) << l20;
+    EXPECT_NE(l20.find("\tNTEA"), std::string::npos) << l20;
 }

@@ -106,6 +106,23 @@ TEST(PluExchange, ImportCodeMatchesByValueAndRefusesWhatCannotBeACode)
     }
 }
 
+TEST(PluExchange, FieldCodesOfTheGridColumns)
+{
+    Job large(203);
+    const plu::PluContext& l = large.ctx();
+    EXPECT_EQ(plu::FieldCodeOfColumn(l, 0), "");
+    EXPECT_EQ(plu::FieldCodeOfColumn(l, l.ColumnOf('R')), "R");
+    EXPECT_EQ(plu::FieldCodeOfColumn(l, l.ColumnOf('N')), "N");
+    EXPECT_EQ(plu::FieldCodeOfColumn(l, l.ColumnOf('P')), "P1");
+    EXPECT_EQ(plu::FieldCodeOfColumn(l, l.ColumnOf('P') + 8), "P9");
+    EXPECT_EQ(plu::FieldCodeOfColumn(l, l.ColumnOf('F') + 1), "F2");
+    EXPECT_EQ(plu::FieldCodeOfColumn(l, l.ColumnOf('L')), "L");
+    EXPECT_EQ(plu::FieldCodeOfColumn(l, l.ColumnOf('S')), "S");
+    Job classic(101);
+    EXPECT_EQ(plu::FieldCodeOfColumn(classic.ctx(), classic.ctx().ColumnOf('L') + 1), "L2");
+    EXPECT_EQ(plu::FieldCodeOfColumn(classic.ctx(), classic.ctx().ColumnOf('P') + 1), "P2");
+}
+
 TEST(PluExchange, LargeStockImportAddsAndResetsUnpairedFields)
 {
     Job job(203);

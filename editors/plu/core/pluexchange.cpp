@@ -49,6 +49,19 @@ sheet::SheetStatus ExportPlus(const PluTable& table, const QString& path, const 
 
 // ---- import ----------------------------------------------------------------------------
 
+std::string FieldCodeOfColumn(const PluContext& ctx, int col)
+{
+    const orvik::PluParaEntry* e = ctx.EntryAtColumn(col);
+    if (!e)
+        return {};
+    const char L = e->Letter;
+    const bool numbered = std::string_view("PFJCD").find(L) != std::string_view::npos || (L == 'L' && !ctx.Large());
+    std::string code(1, L);
+    if (numbered)
+        code += std::to_string(col - e->Column + 1);
+    return code;
+}
+
 std::string ImportCode(std::string_view text, int width, CodeFault& fault)
 {
     fault = CodeFault::None;

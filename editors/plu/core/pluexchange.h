@@ -20,6 +20,12 @@ using ExchangeProgress = std::function<void(std::size_t done, std::size_t total)
 // carries no pending stock changes).
 sheet::SheetStatus ExportPlus(const PluTable& table, const QString& path, const ExchangeProgress& progress = {});
 
+// The field code of a grid column as the column matching names its targets:
+// the letter, with the value number for prices, flags, kitchen IDs,
+// condiments, their limits and the classic groups ("P3", "F1", "N"); empty
+// for the status and columns without a field.
+std::string FieldCodeOfColumn(const PluContext& ctx, int col);
+
 // A sheet's code as the table keeps it: blanks dropped, padded with "0" to
 // width; a longer code counts by its value (leading zeros dropped).
 enum class CodeFault { None, TooLong, Refused };
