@@ -141,6 +141,7 @@ public:
     void FormActivate();
     void LkPluCb2Change();
     void LkupScrCopyBtnClick();
+    void CvtBtnClick();
     // The copy dialog while it is shown.
     class TEditLkupScrCopyForm *CopyForm() const { return copyForm_; }
     void TableNumEdtChange() { TableNumberChanged(0); }

@@ -3,6 +3,7 @@
 #include "editors/touch/lkupscrcopyform.h"
 #include "editors/touch/touchform.h"
 
+#include "common/ui/dialogservice.h"
 #include "editors/frame/editorframe.h"
 
 #include <QComboBox>
@@ -47,6 +48,61 @@ void TEditTouchTovelForm::LkPluCb2Change()
     DispKeyImg();
     NameDispUpdate(st.SelCol, st.SelRow);
     ImgEdtUpdate(st.SelCol, st.SelRow);
+}
+
+void TEditTouchTovelForm::CvtBtnClick()
+{
+    TouchEditorState &st = *st_;
+    if (!st.TwoLayoutModel)
+        return;
+    const bool lookUp2 = st.ScreenType == LookUp2;
+    if (lookUp2) {
+        if (!st.CsChosen) {
+            QString text = Text({10, 902, 13, "Top 3 lines of Order Takers layout will be lost on Cashier Station."});
+            text += QStringLiteral("\r\r");
+            text += QString(std::max(0, int(text.size()) / 2 - 2), QLatin1Char(' '));
+            text += Text({10, 902, 12, "Are you sure ?"});
+            if (common::ui::DialogService::message(this, QMessageBox::Warning, windowTitle(), text,
+                                                   QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+                return;
+        }
+        st.SaveLkUpScreenList(st.CurLkupScreen);
+    } else if (st.Modified) {
+        const auto answer = editors::AskSaveChanges(this, EdfFile());
+        if (answer == QMessageBox::Cancel)
+            return;
+        if (answer == QMessageBox::Yes) {
+            if (!editors::WriteModDataShowingError(*this))
+                return;
+            Host().BuildSendFiles();
+        }
+        st.Modified = false;
+    }
+    st.CsChosen = !st.CsChosen;
+    cvtBtn_->setText(st.CsChosen ? Text({10, 180, 39, "Edit Order Taker"}) : Text({10, 180, 40, "Edit Cashier Station"}));
+    const int s = st.CurLkupScreen;
+    if (lookUp2 && s >= 0) {
+        const std::string want = st.CsChosen ? "01" : "00";
+        if (st.ScreenKindList.size() <= size_t(s))
+            st.ScreenKindList.resize(size_t(s) + 1, "00");
+        if (st.ScreenKindList[size_t(s)] != want) {
+            st.ConvertLkupScreen(s, st.CsChosen);
+            st.ScreenKindList[size_t(s)] = want;
+        }
+        const size_t last = size_t(s) * 132 + 131;
+        if (st.ScreenChangeMarks.size() <= last)
+            st.ScreenChangeMarks.resize(last + 1, "0");
+        st.ScreenChangeMarks[last] = "1";
+    }
+    if (!Rebuild())
+        return;
+    if (lookUp2) {
+        st.LoadLkupScreen(s);
+        st.CurLkupScreen = s;
+        st.Modified = st.ButtonsChanged = true;
+        if (image_)
+            image_->updateCanvas();
+    }
 }
 
 void TEditTouchTovelForm::LkupScrCopyBtnClick()

@@ -90,6 +90,7 @@ void TEditTouchTovelForm::BuildPickups(QVBoxLayout *left)
     connect(lkPLUPickUpBtn_, &QPushButton::clicked, this, [this] { OpenPickup(7); });
     connect(lkPLUCbPickUp_, &QPushButton::clicked, this, [this] { OpenPickup(8); });
     connect(lkPluCb2_, &QComboBox::activated, this, [this] { LkPluCb2Change(); });
+    connect(cvtBtn_, &QPushButton::clicked, this, [this] { CvtBtnClick(); });
     connect(lkupScrCopyBtn_, &QPushButton::clicked, this, [this] { LkupScrCopyBtnClick(); });
     lkupScrCopyBtn_->setText(QStringLiteral("Copy"));
     connect(pluNameCopyBtn_, &QPushButton::clicked, this, [this] { Plu_NameCopyBtnClick(); });

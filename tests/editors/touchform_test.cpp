@@ -1098,3 +1098,127 @@ TEST_F(TouchPanel, LookUpScreenTwoOfKindCashierStationOpensOnThatLayout)
     EXPECT_EQ(kid<QComboBox>(f, "LkPluCb2")->currentIndex(), 1);
     EXPECT_EQ(keyImageWindows(), 1);
 }
+
+// ---- the layout switch ------------------------------------------------------------------------------
+
+TEST_F(TouchPanel, LayoutSwitchOfLookUpScreenTwoConvertsTheShownScreen)
+{
+    openSample(203);
+    TEditTouchTovelForm *f = openTouch(QStringLiteral("AEdit_TouchLookup2"));
+    ASSERT_NE(f, nullptr);
+    touch::TouchEditorState &st = f->State();
+    ASSERT_TRUE(st.TwoLayoutModel);
+    ASSERT_FALSE(st.CsChosen);
+    EXPECT_TRUE(kid<QPushButton>(f, "CvtBtn")->isVisibleTo(f));
+    // Screen 1: column c, slot j (from the bottom) holds key 0x0100 + 16 c + j, 62 high; one key 64 high.
+    const int s = st.CurLkupScreen;
+    const size_t base = size_t(s) * 132;
+    if (st.ScreenKeyLines.size() < base + 132) {
+        st.ScreenKeyLines.resize(base + 132);
+        st.ScreenPosLines.resize(base + 132);
+        st.ScreenChangeMarks.resize(base + 132, "0");
+    }
+    auto keyText = [](int col, int j) {
+        return "O1C\tB00\tC" + touch::Sw4(0x0100 + 16 * col + j) + "\tN" + std::string(16, '\x60');
+    };
+    for (int col = 0; col < 11; ++col)
+        for (int j = 0; j < 12; ++j) {
+            st.ScreenKeyLines[base + size_t(col * 12 + j)] = keyText(col, j);
+            st.ScreenPosLines[base + size_t(col * 12 + j)] = "H1501\tV1900\tI44\tW3E\tD0000";
+        }
+    st.ScreenPosLines[base + 1] = "H1501\tV1900\tI44\tW40\tD0000";
+    st.ButtonsChanged = false;
+
+    // To the cashier station: the warning with OK and Cancel; Cancel changes nothing.
+    DialogService::queueButton(QMessageBox::Cancel);
+    kid<QPushButton>(f, "CvtBtn")->click();
+    EXPECT_FALSE(f->State().CsChosen);
+    EXPECT_EQ(st.ScreenKeyLines[base + 11], keyText(0, 11));
+    DialogService::queueButton(QMessageBox::Ok);
+    kid<QPushButton>(f, "CvtBtn")->click();
+    QApplication::processEvents();
+    touch::TouchEditorState &cs = f->State();
+    EXPECT_TRUE(cs.CsChosen);
+    EXPECT_TRUE(DialogService::requests().back().text.contains(QStringLiteral("Are you sure ?")));
+    for (int col = 0; col < 11; ++col)
+        for (int j = 0; j < 9; ++j)
+            ASSERT_EQ(cs.ScreenKeyLines[base + size_t(col * 9 + j)], keyText(col, j)) << col << " " << j;
+    EXPECT_EQ(cs.ScreenPosLines[base], "H1501\tV1900\tI44\tW29\tD0000");   // 62 -> 41
+    EXPECT_EQ(cs.ScreenPosLines[base + 1], "H1501\tV1900\tI44\tW29\tD0000");   // 64 rounded down first
+    EXPECT_EQ(cs.ScreenKindList.at(size_t(s)), "01");
+    EXPECT_EQ(cs.ScreenChangeMarks[base + 131], "1");
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Look Up Screen - Cashier Station"));
+    EXPECT_EQ(kid<QPushButton>(f, "CvtBtn")->text(), QStringLiteral("Edit Order Taker"));
+
+    // And back: each column gets its nine keys and three blank keys on top.
+    const int questionsBefore = questions();
+    kid<QPushButton>(f, "CvtBtn")->click();
+    QApplication::processEvents();
+    touch::TouchEditorState &ot = f->State();
+    EXPECT_FALSE(ot.CsChosen);
+    EXPECT_EQ(questions(), questionsBefore);   // no question this way
+    for (int col = 0; col < 11; ++col) {
+        for (int j = 0; j < 9; ++j)
+            ASSERT_EQ(ot.ScreenKeyLines[base + size_t(col * 12 + j)], keyText(col, j)) << col << " " << j;
+        for (int j = 9; j < 12; ++j) {
+            const std::string &k = ot.ScreenKeyLines[base + size_t(col * 12 + j)];
+            EXPECT_NE(k.find("\tC2800\tN" + std::string(26, '\x60')), std::string::npos) << k;
+            EXPECT_EQ(ot.ScreenPosLines[base + size_t(col * 12 + j)],
+                      "H" + touch::Sw4(277 + 68 * col) + "\tV" + touch::Sw4(25 + 62 * j) + "\tI44\tW3E\tD0000");
+        }
+    }
+    // (The shown screen was stored from the grid before converting back: its places are the grid's now.)
+    EXPECT_NE(ot.ScreenPosLines[base].find("\tW3E\t"), std::string::npos) << ot.ScreenPosLines[base];   // 41 -> 62
+    EXPECT_TRUE(ot.Modified);
+    // The save writes the converted slots.
+    ot.ButtonsChanged = false;
+    f->WriteModData();
+    const auto lines = linesOf(sibling(".mod"), "5114:");
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "5114:" + std::to_string(base + 10) + "/H" + touch::Sw4(277) + "\tV" + touch::Sw4(25 + 62 * 9) +
+                            "\tI44\tW3E\tD0000"),
+              lines.end());
+}
+
+TEST_F(TouchPanel, LayoutSwitchOfAModifiedRegScreenAsksTheSaveQuestion)
+{
+    openSample(203);
+    const std::string before = readFile(job_);
+    TEditTouchTovelForm *f = openTouch(QStringLiteral("AEdit_TouchREG"));
+    ASSERT_NE(f, nullptr);
+    auto modify = [&] {
+        auto [c, r] = someKey(f);
+        if (c == 0) {   // the sample keeps no cashier-station keys: place one
+            touch::TouchEditorState &st = f->State();
+            ASSERT_GT(st.FuncBtnList.BtnDataCount(), 0);
+            st.Cell(1, 1) = {st.FuncBtnList.BtnDataItem(0)->Code, 0x11};
+            c = r = 1;
+        }
+        f->State().KeyDataOfCell(c, r)->Caption = "SWITCHED";
+        f->State().KeyDataOfCell(c, r)->Used = true;
+        f->State().Modified = f->State().ButtonsChanged = true;
+    };
+    modify();
+    DialogService::queueButton(QMessageBox::Cancel);
+    kid<QPushButton>(f, "CvtBtn")->click();
+    EXPECT_FALSE(f->State().CsChosen);
+    EXPECT_TRUE(f->State().Modified);
+    EXPECT_EQ(readFile(job_), before);
+
+    DialogService::queueButton(QMessageBox::No);
+    kid<QPushButton>(f, "CvtBtn")->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(f->State().CsChosen);
+    EXPECT_EQ(f->State().KeyRecord, 5131);
+    EXPECT_EQ(f->State().PosRecord, 5141);
+    EXPECT_FALSE(f->State().Modified);
+    EXPECT_EQ(readFile(job_), before);
+
+    modify();
+    DialogService::queueButton(QMessageBox::Yes);
+    kid<QPushButton>(f, "CvtBtn")->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(f->State().CsChosen);
+    EXPECT_EQ(f->State().KeyRecord, 5101);
+    EXPECT_NE(readFile(job_).find("SWITCHED"), std::string::npos);
+}

@@ -802,6 +802,82 @@ void TouchEditorState::CopyLkupScreenJob(int start, int end)
     }
 }
 
+namespace {
+
+// A position text with its height (the W field) taken from cells of height
+// `from` to cells of height `to`: (h div from) x to; the rest kept.
+std::string convertHeight(const std::string &pos, int from, int to)
+{
+    std::string out;
+    size_t start = 0;
+    while (start <= pos.size()) {
+        size_t tab = pos.find('\t', start);
+        if (tab == std::string::npos)
+            tab = pos.size();
+        std::string field = pos.substr(start, tab - start);
+        if (!field.empty() && field[0] == 'W') {
+            const int h = HexValue(std::string_view(field).substr(1), 0);
+            field = "W" + Hex2(h / from * to);
+        }
+        out += field;
+        if (tab < pos.size())
+            out += '\t';
+        start = tab + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+void TouchEditorState::ConvertLkupScreen(int screen, bool toCashier)
+{
+    if (screen < 0)
+        return;
+    const size_t base = size_t(screen) * 132;
+    if (ScreenKeyLines.size() < base + 132) {
+        ScreenKeyLines.resize(base + 132);
+        ScreenPosLines.resize(base + 132);
+        ScreenChangeMarks.resize(base + 132, "0");
+    }
+    std::vector<std::string> keys, pos;
+    if (toCashier) {
+        // Of every column (12 slots from its bottom row up) the lower nine stay.
+        for (size_t col = 0; col < 11; ++col)
+            for (size_t j = 0; j < 9; ++j) {
+                const size_t slot = base + col * 12 + j;
+                keys.push_back(ScreenKeyLines[slot]);
+                pos.push_back(convertHeight(ScreenPosLines[slot], 62, 41));
+            }
+    } else {
+        std::string prefix = "O92\tB00\tC";
+        for (int i = 0; i < LkupScrBtnList.BtnDataCount(); ++i)
+            if (const TBtnData *b = LkupScrBtnList.BtnDataItem(i); b && b->Code == 0) {
+                char hex[16];
+                std::snprintf(hex, sizeof hex, "%2.2x", ColorToEcrCode(b->BackColor, ColorDepth));
+                prefix = std::string("O") + hex + "\tB00\tC";
+                break;
+            }
+        const std::string blank = prefix + Sw4(40) + "\tN" + std::string(26, kNamePad);
+        for (size_t col = 0; col < 11; ++col) {
+            for (size_t j = 0; j < 9; ++j) {
+                const size_t slot = base + col * 9 + j;
+                keys.push_back(ScreenKeyLines[slot]);
+                pos.push_back(convertHeight(ScreenPosLines[slot], 41, 62));
+            }
+            for (int row = 10; row <= 12; ++row) {
+                keys.push_back(blank);
+                pos.push_back("H" + Sw4(277 + 68 * int(col)) + "\tV" + Sw4(25 + 62 * (row - 1)) + "\tI" + Hex2(68) +
+                              "\tW" + Hex2(62) + "\tD0000");
+            }
+        }
+    }
+    for (size_t i = 0; i < keys.size(); ++i) {
+        ScreenKeyLines[base + i] = keys[i];
+        ScreenPosLines[base + i] = pos[i];
+        ScreenChangeMarks[base + i] = "1";
+    }
+}
+
 void TouchEditorState::SaveLkUpScreenList(int screen)
 {
     if (!ButtonsChanged || screen < 0)

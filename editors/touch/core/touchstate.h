@@ -211,6 +211,11 @@ public:
     // order), the shown one left out: item keys (code 10xx hex) become blank
     // keys, every other key is kept with its colours, caption and position.
     void CopyLkupScreenJob(int start, int end);
+    // Converts the slots of look-up screen s (132 a screen) between the two
+    // layouts of a two-layout model: to the cashier station each column keeps
+    // its lower nine keys (heights (h div 62) x 41); back, each column gets its
+    // nine keys (heights (h div 41) x 62) and three blank keys on top.
+    void ConvertLkupScreen(int screen, bool toCashier);
 
     // ---- saving ----
     // Appends the screen's records to the .mod in one write (and the 9011
