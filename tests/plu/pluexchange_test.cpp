@@ -229,3 +229,38 @@ TEST(PluExchange, ExportReadsBackThroughTheLayer)
                 EXPECT_EQ(rows.cell(r, c), job.store.Cell(c + 1, r)) << r << "," << c;
     }
 }
+
+TEST(PluExchange, ExportImportedAgainGivesEveryValueBack)
+{
+    Job job(203);
+    for (int c = 1; c < job.ctx().ColumnCount; ++c)
+        job.store.SetCell(c, 0, "H" + std::to_string(c));
+    // Values of our own in a few fields.
+    job.table.SetCell(job.ctx().ColumnOf('P') + 1, job.row(20), "12.50");
+    job.table.SetCell(job.ctx().ColumnOf('F') + 2, job.row(30), "81");
+    const controls::GridStore before = job.store;
+    const QString path = job.dir.filePath(QStringLiteral("round.xlsx"));
+    ASSERT_TRUE(plu::ExportPlus(job.table, path).ok());
+
+    sheet::SheetTable rows;
+    ASSERT_TRUE(sheet::ReadSheet(path, {}, rows).ok());
+    std::vector<plu::ImportPair> pairs;
+    const int stock = job.ctx().ColumnOf('S');
+    for (int c = 2; c < job.ctx().ColumnCount; ++c)
+        if (c != stock)
+            pairs.push_back({c, c - 1});
+    const plu::ImportReport report = plu::ImportPlus(job.table, rows, 0, pairs);
+    EXPECT_FALSE(report.AnyLeftOut());
+    EXPECT_EQ(report.Added, 0);
+    auto trim = [](std::string_view s) {
+        while (!s.empty() && s.back() == ' ')
+            s.remove_suffix(1);
+        while (!s.empty() && s.front() == ' ')
+            s.remove_prefix(1);
+        return std::string(s);
+    };
+    for (int r = 1; r < before.RowCount(); ++r)
+        for (int c = 1; c < job.ctx().ColumnCount; ++c)
+            if (c != stock)
+                EXPECT_EQ(trim(job.store.Cell(c, r)), trim(before.Cell(c, r))) << "row " << r << " col " << c;
+}
