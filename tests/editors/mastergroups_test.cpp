@@ -554,3 +554,31 @@ TEST_F(MasterGroupTest, AttendanceWithoutRecordsWritesNothing)
     jobs_->File_Save();
     EXPECT_EQ(readFile(job), before);
 }
+
+TEST_F(MasterGroupTest, Option1180ModelsInvertTheStockSign)
+{
+    const QString job = openWith(101, 8001, "N1_8:S6_6:", 1101, "NS", {"8001:1/NFOOD\tS", "8001:2/NDRINK\tS"});
+    // System flag 12 with bit g set makes option 1180 hold.
+    orvik::NamedList& flags = orvik::jobTables().Lists.SysFlagList;
+    flags.items.resize(std::max<size_t>(flags.items.size(), 12), "00");
+    flags.items[11] = "02";
+    flags.made = true;
+    ASSERT_TRUE(orvik::IsParaOption1180());
+    auto* w = openAs<TEditGroupForm>("AEdit_GroupA");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->TakesStock());
+    w->StockEditClick();
+    child<controls::TVornNumericEdit>(w, "StockEEdit")->setText(QStringLiteral("2.5"));
+    w->StockIncBtnClick();
+    select(w, 2);
+    w->StockEditClick();
+    child<controls::TVornNumericEdit>(w, "StockEEdit")->setText(QStringLiteral("2.5"));
+    w->StockDecBtnClick();
+    const QString sed = job.left(job.size() - 4) + QStringLiteral(".sed");
+    jobs_->File_Save();
+    EXPECT_EQ(linesOf(sed, "8001:"), (std::vector<std::string>{"8001:1/NFOOD\tS-2.500", "8001:2/NDRINK\tS+2.500"}));
+    // Not stock-entered any more: no stock field on this model.
+    typeInto(child<controls::TEcrNameEdit>(w, "GrpNameEdt"), QStringLiteral("DRINKS"));
+    jobs_->File_Save();
+    EXPECT_EQ(linesOf(sed, "8001:").back(), "8001:2/NDRINKS");
+}
