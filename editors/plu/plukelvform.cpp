@@ -353,7 +353,7 @@ void TEditPluKelvForm::DispControl()
         case 'g':
             if (chosen) show(GButton);
             images_ = GButtonImageSetOf(orvik::GetParaText(1213), orvik::GetParaText(1214));
-            gBtnEdt_->setMaximum(std::max(images_.MaxImageNo, 0));
+
             break;
         default:
             break;
@@ -660,6 +660,7 @@ void TEditPluKelvForm::ShowRow(int row)
             const std::string g = padded(at('g'), e.Width);
             Grid()->setCellBytes(e.Column, row, g);
             gBtnEdt_->setValue(std::min(numberOf(g), gBtnEdt_->maximum()));
+            UploadBmp(numberOf(g) <= images_.MaxImageNo ? numberOf(g) : 0);
             break;
         }
         default: break;

@@ -119,6 +119,11 @@ public:
     void FilterChanged();
     bool Filtered() const { return table_ && table_->Filtered(); }
     void FilterOff();
+    // The graphic-button page: the image number written to the g cell (a
+    // number above the model's highest gives 0), the preview, the picker.
+    void GBtnEBoxChange();
+    void GBtnImgPBtnClick();
+    void UploadBmp(int number);
     // The user chose a page: it stays in front while cells are selected.
     void PageControl1Change();
 
@@ -135,6 +140,7 @@ public:
 
 protected:
     void FormClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildPane();
@@ -233,6 +239,8 @@ private:
     std::array<QComboBox*, 3> filterCb_{};
     int lastEditCol_ = -1, lastEditRow_ = -1;
     bool fromPickUp_ = false;
+    QLabel* preGBtnImg_ = nullptr;
+    QLabel* imgNameLb_ = nullptr;
     bool pageLocked_ = false;     // the user's page stays while cells are selected
     bool pageSwitching_ = false;  // the program brings a page to the front
 };

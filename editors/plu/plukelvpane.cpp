@@ -227,8 +227,17 @@ void TEditPluKelvForm::buildPane()
     forms[Stock]->addRow(named(new QLabel, "StockRLb"), pickUp(stockRCb_, "Stock_PickupBtn", 17));
     buildStockPanel(sheets_[Stock]);
 
-    gBtnEdt_ = spin("GBtnEBox", 360);
-    forms[GButton]->addRow(named(new QLabel, "GBtnLb"), gBtnEdt_);
+    gBtnEdt_ = spin("GBtnEBox", 9999);
+    forms[GButton]->addRow(named(new QLabel, "GBtnLb"),
+                           withButton(gBtnEdt_, "GBtnImgPBtn", QStringLiteral("..."), pickHint,
+                                      [this] { GBtnImgPBtnClick(); }));
+    imgNameLb_ = new QLabel;
+    imgNameLb_->setObjectName(QStringLiteral("ImgNameLb"));
+    forms[GButton]->addRow(imgNameLb_);
+    preGBtnImg_ = new QLabel;
+    preGBtnImg_->setObjectName(QStringLiteral("PreGBtnImg"));
+    preGBtnImg_->installEventFilter(this);
+    forms[GButton]->addRow(preGBtnImg_);
 
     // Panel5: the list filter box and the copy, import and export buttons.
     auto* panel5 = new QWidget(EditPane());
@@ -280,6 +289,7 @@ void TEditPluKelvForm::buildPane()
     mpwEdt_->OnChange = [this] { mpwChanged(); };
     connect(pceCntEdt_, &QSpinBox::valueChanged, this, [this](int v) { numberChanged('Y', v); });
     connect(kdsCatEdt_, &QSpinBox::valueChanged, this, [this](int v) { numberChanged('A', v); });
+    connect(gBtnEdt_, &QSpinBox::valueChanged, this, [this] { GBtnEBoxChange(); });
     connect(mdisCb_, &QComboBox::activated, this, [this] { comboChanged(mdisCb_, 'T'); });
     connect(stockRCb_, &QComboBox::activated, this, [this] { stockRateChanged(); });
     if (searchBtn_)

@@ -10,8 +10,11 @@
 #include "controls/stringgridex.h"
 #include "editors/plu/core/plukeys.h"
 #include "editors/plu/plukelvform.h"
+#include "editors/touch/btnimageform.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -284,4 +287,43 @@ TEST_F(PluKelvEditTest, FilterFindsItsColumnUnderTranslatedHeadings)
         EXPECT_EQ(shownCodes(), (std::vector<std::string>{code(20), code(40)})) << radio;
     }
     itext.remove();
+}
+
+TEST_F(PluKelvEditTest, GraphicButtonNumberAndPicker)
+{
+    openSampleJob(203, sampleLines(203));
+    w_ = openPlu();
+    ASSERT_NE(w_, nullptr);
+    ASSERT_EQ(w_->ImageSet().MaxImageNo, 491);
+    w_->Grid()->FocusCell(col('N'), 2);
+    auto* number = child<QSpinBox>(w_, "GBtnEBox");
+    auto* name = child<QLabel>(w_, "ImgNameLb");
+    number->setValue(1);
+    EXPECT_EQ(cell('g', 2), "0001");
+    EXPECT_EQ(w_->Table()->Status(2), "1");
+    EXPECT_EQ(name->text(), QStringLiteral("Image 0001"));
+    // Above the model's highest image: 0000; image 0 blanks the preview's name.
+    number->setValue(999);
+    EXPECT_EQ(number->value(), 0);
+    EXPECT_EQ(cell('g', 2), "0000");
+    EXPECT_TRUE(name->text().isEmpty());
+    // The picker (caller 2): a picked image lands in the g cell; No Link gives 0.
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<editors::TEditBtnImageForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->Caller, 2);
+        d->GBtnImgGridMouseDown(2 % d->Columns(), 2 / d->Columns());
+        d->LinkBtnClick();
+    });
+    w_->Grid()->FocusCell(col('N'), 3);
+    w_->GBtnImgPBtnClick();
+    EXPECT_EQ(cell('g', 3), "0002");
+    EXPECT_EQ(w_->Table()->Status(3), "1");
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<editors::TEditBtnImageForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->NoLinkBtnClick();
+    });
+    w_->GBtnImgPBtnClick();
+    EXPECT_EQ(cell('g', 3), "0000");
 }

@@ -1,0 +1,117 @@
+// The graphic-button page of the large-register PLU window: the image number
+// of the g field, its preview and the image picker.
+#include "editors/plu/plukelvform.h"
+
+#include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "common/filelayer.h"
+#include "common/services.h"
+#include "controls/stringgridex.h"
+#include "editors/touch/btnimageform.h"
+#include "editors/touch/core/gbutton.h"
+#include "editors/touch/core/touchcodec.h"
+#include "editors/touch/core/touchlayout.h"
+#include "editors/touch/gbuttonpaint.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QSpinBox>
+
+namespace editors {
+
+namespace {
+
+QColor toQColor(touch::ColorRef c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+std::string padded(std::string s, int width)
+{
+    if (int(s.size()) < width)
+        s.insert(0, std::size_t(width) - s.size(), '0');
+    return s;
+}
+
+}  // namespace
+
+void TEditPluKelvForm::UploadBmp(int number)
+{
+    if (!preGBtnImg_)
+        return;
+    const int width = table_ ? std::max(table_->Context().WidthOf('g'), 1) : 4;
+    const std::string text = padded(std::to_string(number), width);
+    if (number <= 0 || images_.Width <= 0) {
+        imgNameLb_->clear();
+        QPixmap blank(std::max(images_.PreviewWidth(), 1), std::max(images_.PreviewHeight(), 1));
+        blank.fill(palette().button().color());
+        preGBtnImg_->setPixmap(blank);
+        return;
+    }
+    imgNameLb_->setText(QStringLiteral("Image ") + QString::fromStdString(text));
+    const orvik::DataLists& lists = orvik::jobTables().Lists;
+    const auto depth = common::EcrColorDepthFromParam(orvik::GetParaText(1213));
+    const std::size_t i = std::size_t(number - 1);
+    const std::string colour = i < lists.GButtonOList.items.size() ? lists.GButtonOList.items[i] : std::string();
+    const std::string align = i < lists.GButtonFList.items.size() ? lists.GButtonFList.items[i] : std::string();
+    // The button: its background colour (146 when the code is no hexadecimal), the picture over it.
+    QImage button(images_.Width, images_.Height, QImage::Format_RGB32);
+    button.fill(toQColor(touch::EcrHexToColor(colour, touch::EcrCodeToColor(146, depth), depth)));
+    static SlotImageCache pictures;
+    const std::string file = touch::ImageFileName(common::ProgramFolder().toStdString(), images_.Prefix, number);
+    if (const QImage* picture = pictures.Picture(QFile::decodeName(QByteArray::fromStdString(file)))) {
+        const bool full = picture->width() >= images_.Width && picture->height() >= images_.Height;
+        const int x = full || align == "00" ? 0 : (images_.Width - picture->width()) / 2;
+        QPainter p(&button);
+        p.drawImage(x, 0, *picture);
+    }
+    preGBtnImg_->setPixmap(QPixmap::fromImage(
+        button.scaled(images_.PreviewWidth(), images_.PreviewHeight(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
+void TEditPluKelvForm::GBtnEBoxChange()
+{
+    if (Updating() || !table_ || CurRow() < 1 || CurRow() > table_->PluCount())
+        return;
+    UpdatingScope scope(*this);
+    int n = gBtnEdt_->value();
+    if (n > images_.MaxImageNo) {
+        n = 0;
+        gBtnEdt_->setValue(0);
+    }
+    UploadBmp(n);
+    const std::string text = padded(std::to_string(n), table_->Context().WidthOf('g'));
+    if (cell('g') == text)
+        return;
+    setCell('g', 0, text);
+    markRow();
+}
+
+void TEditPluKelvForm::GBtnImgPBtnClick()
+{
+    if (!table_ || CurRow() < 1 || CurRow() > table_->PluCount())
+        return;
+    orvik::DataLists& lists = orvik::jobTables().Lists;
+    // The picker draws the images with the colours and alignments of the job.
+    orvik::ReplaceJobList(lists.GButtonList3, lists.GButtonOList.items);
+    orvik::ReplaceJobList(lists.GButtonList4, lists.GButtonFList.items);
+    int n = 0;
+    if (table_->Context().ColumnOf('g') > 0) {
+        const auto v = common::DecimalValue(cell('g'), false);
+        n = v ? *v : 1;
+    }
+    TEditBtnImageForm::Execute(this, 2, n);
+    gBtnEdt_->setValue(orvik::jobState().BtnImageNo);
+    GBtnEBoxChange();
+}
+
+bool TEditPluKelvForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == preGBtnImg_ && event->type() == QEvent::MouseButtonDblClick) {
+        GBtnImgPBtnClick();
+        return true;
+    }
+    return EditorFrame::eventFilter(watched, event);
+}
+
+}  // namespace editors
