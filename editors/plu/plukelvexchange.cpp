@@ -149,10 +149,10 @@ void TEditPluKelvForm::ImportBtnClick()
         SetDataEdt(1);
     }
     ReportLeftOut(this, windowTitle(),
-                  {{report.LeftOutFull, Text({10, 240, 4, "PLU memory is full"}), {}},
-                   {report.CodeTooLong, Text({10, 240, 5, "PLU code longer than the code field"}), {}},
-                   {report.CodeRefused, Text({10, 240, 6, "No PLU code"}), {}},
-                   {report.ValuesRefused, Text({10, 240, 7, "Value refused"}), {}}});
+                  {{report.LeftOutFull, Text({10, 240, 4, "PLU memory is full"}), report.FullRows},
+                   {report.CodeTooLong, Text({10, 240, 5, "PLU code longer than the code field"}), report.TooLongRows},
+                   {report.CodeRefused, Text({10, 240, 6, "No PLU code"}), report.RefusedRows},
+                   {report.ValuesRefused, Text({10, 240, 7, "Value refused"}), report.ValueRows}});
 }
 
 }  // namespace editors

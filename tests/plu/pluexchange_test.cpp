@@ -160,6 +160,7 @@ TEST(PluExchange, FullMemoryLeavesOutTheRestAndCodesAreReported)
     const auto report = job.import("PLU Code,PLU Name\n51,A\n52,B\n53,C\n20,D\n", {{'N', 0, 1}});
     EXPECT_EQ(report.Added, 2);
     EXPECT_EQ(report.LeftOutFull, 2);
+    EXPECT_EQ(report.FullRows, (std::vector<int>{4, 5}));
     EXPECT_EQ(job.table.PluCount(), 12);
     EXPECT_EQ(job.rawCell('N', 51), "A" + std::string(std::size_t(job.ctx().WidthOf('N')) - 1, ' '));
     EXPECT_EQ(job.cell('N', 52), "B");
@@ -171,6 +172,8 @@ TEST(PluExchange, FullMemoryLeavesOutTheRestAndCodesAreReported)
     EXPECT_EQ(other.cell('N', 20), "X");
     EXPECT_EQ(r2.CodeTooLong, 1);
     EXPECT_EQ(r2.CodeRefused, 1);
+    EXPECT_EQ(r2.TooLongRows, (std::vector<int>{3}));
+    EXPECT_EQ(r2.RefusedRows, (std::vector<int>{4}));
     EXPECT_EQ(r2.Added, 0);
 }
 
@@ -179,6 +182,7 @@ TEST(PluExchange, ClassicPricesStockAndNames)
     Job job(101);
     const auto report = job.import("PLU Code,1st Price\n20,12.5\n0030,12\n40,1a5\n", {{'P', 0, 1}});
     EXPECT_EQ(report.ValuesRefused, 1);
+    EXPECT_EQ(report.ValueRows, (std::vector<int>{4}));
     EXPECT_EQ(job.cell('P', 20), "12.50");
     EXPECT_NE(job.line(20).find("\tP001250/"), std::string::npos) << job.line(20);
     EXPECT_EQ(job.cell('P', 30), "0.12");

@@ -114,16 +114,19 @@ ImportReport ImportPlus(PluTable& table, const sheet::SheetTable& sheet, int cod
             continue;
         if (full) {
             ++report.LeftOutFull;
+            report.FullRows.push_back(r + 1);
             continue;
         }
         CodeFault fault = CodeFault::None;
         std::string code = ImportCode(text, width, fault);
         if (fault == CodeFault::TooLong) {
             ++report.CodeTooLong;
+            report.TooLongRows.push_back(r + 1);
             continue;
         }
         if (fault == CodeFault::Refused) {
             ++report.CodeRefused;
+            report.RefusedRows.push_back(r + 1);
             continue;
         }
         if (table.RowOfCode(code) < 0 && !freshSeen.count(code)) {
@@ -131,6 +134,7 @@ ImportReport ImportPlus(PluTable& table, const sheet::SheetTable& sheet, int cod
             if (ctx.Capacity < 0 || held >= ctx.Capacity) {
                 full = true;
                 ++report.LeftOutFull;
+                report.FullRows.push_back(r + 1);
                 continue;
             }
             freshSeen.emplace(code, true);
@@ -168,6 +172,7 @@ ImportReport ImportPlus(PluTable& table, const sheet::SheetTable& sheet, int cod
             CheckResult check = CheckPluData(ctx, sheet.cell(taken[i].sheetRow, pair.Source), pair.Column);
             if (check.Refused) {
                 ++report.ValuesRefused;
+                report.ValueRows.push_back(taken[i].sheetRow + 1);
                 continue;
             }
             if (table.Store().Cell(pair.Column, row) != check.Value || check.StockSet) {

@@ -43,6 +43,8 @@ struct ImportReport {
     int CodeTooLong = 0;         // rows whose code has more digits than the code width
     int CodeRefused = 0;         // rows whose code is no PLU code
     int ValuesRefused = 0;       // values the amount rule refused (the old value kept)
+    // 1-based sheet rows of each kind, in sheet order.
+    std::vector<int> FullRows, TooLongRows, RefusedRows, ValueRows;
     bool AnyLeftOut() const { return LeftOutFull + CodeTooLong + CodeRefused + ValuesRefused > 0; }
 };
 
