@@ -821,6 +821,13 @@ void TEditKeyForm::FormClose()
 
 void TEditKeyForm::closeEvent(QCloseEvent *event)
 {
+    if (printing_) {
+        // A close while printing aborts the print first; the window closes when it has stopped.
+        AbortPrint();
+        closeAfterPrint_ = true;
+        event->ignore();
+        return;
+    }
     if (!closed_) {
         if (!FormCloseQuery()) {
             event->ignore();

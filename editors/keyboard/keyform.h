@@ -7,9 +7,11 @@
 
 #include "editors/keyboard/core/keysheet.h"
 #include "editors/keyboard/keyimageform.h"
+#include "editors/keyboard/keyprintabort.h"
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QAbstractItemView;
@@ -20,6 +22,7 @@ class QGroupBox;
 class QColor;
 class QFontComboBox;
 class QIcon;
+class QPrinter;
 class QImage;
 class QSpinBox;
 class QLabel;
@@ -46,7 +49,7 @@ struct LayoutBoxes;
 // The 20 x 20 glyph of a shape button: the cells its key covers.
 QIcon ShapeGlyph(int shape);
 
-class TEditKeyForm : public job::EditorBase, public KeyImageClient {
+class TEditKeyForm : public job::EditorBase, public KeyImageClient, public PrintAbortClient {
     Q_OBJECT
 public:
     static job::EditorBase *Create(job::EditorHost &host, const job::EditorClass &cls, job::TActionA *entry);
@@ -137,6 +140,16 @@ public:
     // ---- layout files ----
     void OpnBtnClick();
     void SavBtnClick();
+
+    // ---- printing ----
+    // File Print: orientation, the print dialog, then MakePrintData.
+    void PrintKey() override;
+    // The print run on printer; false when the paper check stopped it.
+    bool MakePrintData(QPrinter &printer, int copies);
+    void AbortPrint() override { printAborted_ = true; }
+    bool Printing() const { return printing_; }
+    // Waits between keys (the event loop runs); tests replace it.
+    static std::function<void(unsigned)> &PrintWait();
 
     // ---- character keys ----
     void SetDataEdt(int row);
@@ -306,6 +319,10 @@ private:
     bool lineDragging_ = false;
     int activeLine_ = 0;
     int fillLock_ = 0;
+    // Printing.
+    bool printing_ = false;
+    bool printAborted_ = false;
+    bool closeAfterPrint_ = false;
     // Character keys.
     int charRow_ = 1;
     int charFontBase_ = 0;
