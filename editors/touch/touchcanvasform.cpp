@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -108,6 +109,8 @@ void PreviewBox::paintEvent(QPaintEvent *)
     QPainter p(this);
     form_.PaintPreview(p, width(), height());
 }
+
+void PreviewBox::mouseDoubleClickEvent(QMouseEvent *) { form_.PreImgDblClick(); }
 
 // ---- model switches -----------------------------------------------------------------------
 

@@ -142,6 +142,9 @@ public:
     void LkPluCb2Change();
     void LkupScrCopyBtnClick();
     void CvtBtnClick();
+    void GBtnImgPBtnClick();
+    void PreImgDblClick();
+    void GPosBtnClick();
     // The copy dialog while it is shown.
     class TEditLkupScrCopyForm *CopyForm() const { return copyForm_; }
     void TableNumEdtChange() { TableNumberChanged(0); }

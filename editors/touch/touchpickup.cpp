@@ -18,6 +18,7 @@
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
 #include "editors/frame/editorframe.h"
+#include "editors/touch/btnimageform.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -90,6 +91,8 @@ void TEditTouchTovelForm::BuildPickups(QVBoxLayout *left)
     connect(lkPLUPickUpBtn_, &QPushButton::clicked, this, [this] { OpenPickup(7); });
     connect(lkPLUCbPickUp_, &QPushButton::clicked, this, [this] { OpenPickup(8); });
     connect(lkPluCb2_, &QComboBox::activated, this, [this] { LkPluCb2Change(); });
+    connect(gBtnImgPBtn_, &QPushButton::clicked, this, [this] { GBtnImgPBtnClick(); });
+    connect(gPosBtn_, &QPushButton::clicked, this, [this] { GPosBtnClick(); });
     connect(cvtBtn_, &QPushButton::clicked, this, [this] { CvtBtnClick(); });
     connect(lkupScrCopyBtn_, &QPushButton::clicked, this, [this] { LkupScrCopyBtnClick(); });
     lkupScrCopyBtn_->setText(QStringLiteral("Copy"));
@@ -510,6 +513,40 @@ void TEditTouchTovelForm::DispNumberToEditBox()
     seatNumEdt_->setText(QString::fromStdString(seat));
     groupNumEdt_->setText(QString::fromStdString(group));
     updating_ = was;
+}
+
+// ---- image links -------------------------------------------------------------------------------------------
+
+void TEditTouchTovelForm::GBtnImgPBtnClick()
+{
+    TouchEditorState &st = *st_;
+    const TBtnData *b = st.NumToPKeyImgDat(st.SelCol, st.SelRow);
+    if (!b)
+        return;
+    updating_ = true;
+    auto &lists = orvik::jobTables().Lists;
+    lists.GButtonList3.items = st.ImageBackList;
+    lists.GButtonList4.items = st.ImageAlignList;
+    editors::TEditBtnImageForm::Execute(this, 1, b->ImageNo);
+    st.LinkImage(st.SelCol, st.SelRow, orvik::jobState().BtnImageNo2);
+    updating_ = false;
+    DspPreImg(st.SelCol, st.SelRow);
+    if (image_)
+        image_->updateCanvas();
+}
+
+void TEditTouchTovelForm::PreImgDblClick()
+{
+    if (gBtnImgPBtn_->isVisible() && gBtnImgPBtn_->isEnabled())
+        GBtnImgPBtnClick();
+}
+
+void TEditTouchTovelForm::GPosBtnClick()
+{
+    st_->ToggleImageAlign();
+    DspPreImg(st_->SelCol, st_->SelRow);
+    if (image_)
+        image_->updateCanvas();
 }
 
 // ---- activation --------------------------------------------------------------------------------------------

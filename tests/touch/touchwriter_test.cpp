@@ -548,3 +548,38 @@ TEST(TouchWriter, DoubleByteCaptionsKeepTheEightByteBoundary)
     orvik::jobState().KanjiMode = 0;
     orvik::jobTables().Chars.KanjiMode = 0;
 }
+
+// The image link of a key: the PLU's image goes to its place in the PLU list
+// (found by code), whatever the codes look like; a function key's by its code.
+TEST(TouchWriter, ImageLinkOfAPluKeyFindsThePluByItsCode)
+{
+    Model m = model250();
+    m.params[1421] = "1";
+    m.extraDescriptors = "#5161,1,0,6,40,C1_4:E1_4:\r\n#5160,1,0,8,600,O1_2:B1_2:F1_2:\r\n";
+    TouchJob job(m, {kKey1, "9010:R00000000000030\tNSOUP", "9010:R00000000000010\tNWATER\tg0001"}, 250);
+    TouchEditorState st(Reg);
+    ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+    auto &lists = orvik::jobTables().Lists;
+    lists.GButtonFuncList5.items = {"100", "258"};
+    // A function key (258 at (1, 13)).
+    st.SelectCells(1, 13, 1, 13);
+    st.LinkImage(1, 13, 12);
+    ASSERT_GE(st.FuncImageList.size(), 2u);
+    EXPECT_EQ(st.FuncImageList[1], "0012");
+    EXPECT_EQ(st.ChangedFuncImages, std::vector<std::string>{"1"});
+    EXPECT_EQ(st.KeyDataOfCell(1, 13)->ImageNo, 12);
+    // The hard PLU key of PLU 10 (key 10 of the range): its PLU stands second in the job.
+    st.Cell(2, 13) = {st.HardPluBase + 9, 0x11};
+    st.SelectCells(2, 13, 2, 13);
+    st.LinkImage(2, 13, 7);
+    const auto &codes = lists.PluCodeList.items;
+    const size_t place = size_t(std::find(codes.begin(), codes.end(), "00000000000010") - codes.begin());
+    ASSERT_LT(place, codes.size());
+    EXPECT_EQ(st.PluImageList.at(place), "0007");
+    EXPECT_EQ(st.ChangedPlus, std::vector<std::string>{"00000000000010"});
+    st.WriteModData();
+    const std::string mod = modOf(job);
+    EXPECT_NE(mod.find("9010:R00000000000010\tNWATER\tg0007\r\n"), std::string::npos) << mod;
+    EXPECT_EQ(mod.find("NSOUP"), std::string::npos);
+    EXPECT_NE(mod.find("5161:2/C0201\tE0C00\r\n"), std::string::npos) << mod;
+}

@@ -878,6 +878,92 @@ void TouchEditorState::ConvertLkupScreen(int screen, bool toCashier)
     }
 }
 
+void TouchEditorState::LinkImage(int col, int row, int image)
+{
+    TBtnData *b = NumToPKeyImgDat(col, row);
+    if (!b)
+        return;
+    b->ImageNo = image;
+    b->Used = true;
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%04d", std::max(image, 0));
+    const std::string text = digits;
+    auto setAt = [&text](std::vector<std::string> &list, int i) {
+        if (i < 0)
+            return;
+        if (list.size() <= size_t(i))
+            list.resize(size_t(i) + 1, "0000");
+        list[size_t(i)] = text;
+    };
+    auto mark = [](std::vector<std::string> &changed, const std::string &entry) {
+        if (std::find(changed.begin(), changed.end(), entry) == changed.end())
+            changed.push_back(entry);
+    };
+    const int code = Cell(col, row).KeyNo;
+    if (ScreenType == TablePlan && TablePlanImages) {
+        const int bc = b->Code;
+        if (KeyTypeIndex == 0) {
+            const int cells = std::max(1, Cols * Rows);
+            setAt(TableImageList, bc - bc / cells - 1);
+            mark(ChangedTableImages, std::to_string(bc));
+            TableImagesChanged = true;
+        } else {
+            const int lc = std::max(1, Layout.cols), lr = std::max(1, Layout.rows), c = lc * lr;
+            const int i = (bc / c) * ColourCount + (lc * (lr - 1) - bc % c + 1) / lc;
+            setAt(ColourImageList, i);
+            mark(ChangedColourImages, std::to_string(i + 1));
+            ColourImagesChanged = true;
+        }
+    } else if (InRange(code, LookUpKeyBase, LookUpKeyCount)) {
+        setAt(LookUpImageList, code - LookUpKeyBase);
+        mark(ChangedLookUpImages, std::to_string(code - LookUpKeyBase));
+        LookUpImagesChanged = true;
+    } else if (InRange(code, CookingKeyBase, CookingKeyCount)) {
+        setAt(CookingImageList, code - CookingKeyBase);
+        mark(ChangedCookingImages, std::to_string(code - CookingKeyBase));
+        CookingImagesChanged = true;
+    } else if (!InRange(code, HardPluBase, HardPluCount)) {
+        const auto &funcs = jobTables().Lists.GButtonFuncList5.items;
+        for (size_t i = 0; i < funcs.size(); ++i)
+            if (DecValue(funcs[i], -1) == code) {
+                setAt(FuncImageList, int(i));
+                mark(ChangedFuncImages, std::to_string(i));
+                FuncImagesChanged = true;
+                break;
+            }
+    }
+    // A PLU key: the image goes to the PLU's own place in the PLU list, found by its code.
+    std::string plu = b->SKey;
+    if (plu.empty() && ScreenType == LookUp2)
+        if (const TBtnData *k = LkupPluKeyList.BtnDataItem(LkupPluKeyList.IndexOfCode(code)))
+            plu = k->SKey;
+    if (!plu.empty()) {
+        const auto &codes = jobTables().Lists.PluCodeList.items;
+        const auto at = std::find(codes.begin(), codes.end(), plu);
+        if (at != codes.end()) {
+            setAt(PluImageList, int(at - codes.begin()));
+            mark(ChangedPlus, plu);
+            PluImagesChanged = true;
+        }
+    }
+    Modified = ButtonsChanged = true;
+}
+
+void TouchEditorState::ToggleImageAlign()
+{
+    const int n = PreviewImageNo;
+    if (n <= 0)
+        return;
+    if (ImageAlignList.size() < size_t(n))
+        ImageAlignList.resize(size_t(n), "00");
+    std::string &a = ImageAlignList[size_t(n - 1)];
+    a = a == "00" ? "01" : "00";
+    const std::string idx = std::to_string(n - 1);
+    if (std::find(ChangedImageStyles.begin(), ChangedImageStyles.end(), idx) == ChangedImageStyles.end())
+        ChangedImageStyles.push_back(idx);
+    Modified = ImageStyleChanged = true;
+}
+
 void TouchEditorState::SaveLkUpScreenList(int screen)
 {
     if (!ButtonsChanged || screen < 0)

@@ -216,6 +216,12 @@ public:
     // its lower nine keys (heights (h div 62) x 41); back, each column gets its
     // nine keys (heights (h div 41) x 62) and three blank keys on top.
     void ConvertLkupScreen(int screen, bool toCashier);
+    // The image picked for the key of a cell: the key's ImageNo and the image
+    // link list of its kind (function, look-up, cooking, table, colour), and
+    // for a PLU key the PLU's entry at its place in the PLU list (by code).
+    void LinkImage(int col, int row, int image);
+    // The Image Align button: the previewed image's alignment "00" <-> "01".
+    void ToggleImageAlign();
 
     // ---- saving ----
     // Appends the screen's records to the .mod in one write (and the 9011
