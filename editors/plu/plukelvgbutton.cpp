@@ -111,6 +111,11 @@ bool TEditPluKelvForm::eventFilter(QObject* watched, QEvent* event)
         GBtnImgPBtnClick();
         return true;
     }
+    // The grid taking the focus gives the page back to its field.
+    if (watched == Grid() && event->type() == QEvent::FocusIn && table_ && !Updating()) {
+        pageLocked_ = false;
+        DataGridClick();
+    }
     return EditorFrame::eventFilter(watched, event);
 }
 
