@@ -36,6 +36,7 @@
 #include <QMessageBox>
 #include <QFile>
 #include <QMainWindow>
+#include <QPrinter>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -212,6 +213,46 @@ void BM_KeyPluList100k(benchmark::State& state)
     QCoreApplication::processEvents();
 }
 BENCHMARK(BM_KeyPluList100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The large register's 19 x 11 flat key sheet with its key tops and symbols
+// spooled to a PDF (the waits between keys left out).
+void BM_KeySheetPrintPdf(benchmark::State& state)
+{
+    static BenchJob j(1000, 220);
+    OpenJob job(j);
+    job::TActionA* e = job.entry("AEdit_FlatKey");
+    if (!e) {
+        state.SkipWithError("no flat-key entry");
+        return;
+    }
+    job.jobs->ExecuteEntry(e);
+    keyboard::TEditKeyForm* w = nullptr;
+    for (QMdiSubWindow* s : job.area->subWindowList())
+        if (auto* k = qobject_cast<keyboard::TEditKeyForm*>(s->widget()))
+            w = k;
+    if (!w) {
+        state.SkipWithError("no keyboard editor");
+        return;
+    }
+    w->findChild<QCheckBox*>(QStringLiteral("PrSyChBx"))->setChecked(true);
+    static int waits = 0;
+    keyboard::TEditKeyForm::PrintWait() = [](unsigned) { ++waits; };
+    const QString pdf = j.dir.path() + QStringLiteral("/keys.pdf");
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A3));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        w->MakePrintData(printer, 1);
+    }
+    state.counters["bytes"] = double(QFile(pdf).size());
+    state.counters["keys"] = double(waits) / double(state.iterations());
+    w->Job().Modified = false;
+    w->close();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_KeySheetPrintPdf)->Unit(benchmark::kMillisecond);
 
 // The large-register PLU window on 100,000 PLUs of model 203: opened and
 // closed, and File Save with one changed row and with every row changed
