@@ -43,6 +43,10 @@ class TVornNumericEdit;
 class TStringGridEx;
 }
 
+namespace editors {
+class TColorGrid16;
+}
+
 namespace touch {
 
 class PreviewBox;
@@ -174,6 +178,9 @@ public:
     void FontClrBtnClick();
     void BackClrBtnClick();
     void SizeBtnClick(int w, int h);
+    // A colour chosen in a dialog or the colour grid, applied to the selection.
+    void ApplyFontColour(const QColor &c);
+    void ApplyBackColour(const QColor &c);
     void OpnBtnClick();
     void SavBtnClick();
     // The size button pressed (16 * w + h), 0 when none.
@@ -277,6 +284,8 @@ private:
     QMetaObject::Connection activation_;
     class TEditLkupScrCopyForm *copyForm_ = nullptr;
     QColor fontDialogStart_, backDialogStart_;
+    editors::TColorGrid16 *colorGrid_ = nullptr;
+    Qt::MouseButton colourButton_ = Qt::LeftButton;
     int helpContextNow_ = 0;
     bool fixKeyType_ = true;
     bool gridLetterTyped_ = false;

@@ -17,6 +17,7 @@
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
 #include "editors/frame/editorframe.h"
+#include "editors/touch/gbuttonpaint.h"
 #include "editors/touch/touchpreview.h"
 
 #include <QApplication>
@@ -135,6 +136,19 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     cap->addWidget(fontClrBtn_, 1, 1, 1, 2);
     cap->addWidget(backClrBtn_, 2, 0, 1, 3);
     left->addLayout(cap);
+    colorGrid_ = new editors::TColorGrid16(p);
+    colorGrid_->setObjectName(QStringLiteral("ColorGrid"));
+    left->addWidget(colorGrid_);
+    // Left click: the font colour; right click: the background colour.
+    colorGrid_->OnMouseDown = [this](Qt::MouseButton button) { colourButton_ = button; };
+    colorGrid_->OnChange = [this] {
+        if (!colorGrid_->isEnabled())
+            return;
+        if (colourButton_ == Qt::RightButton)
+            ApplyBackColour(colorGrid_->BackgroundColor());
+        else
+            ApplyFontColour(colorGrid_->ForegroundColor());
+    };
     btnCapEdit_->Filter = [](std::string &text, int &caret) { return orvik::FilterEcrText(text, caret); };
     btnCapEdit_->OnChange = [this] { BtnCapEditChange(); };
     connect(largeBtn_, &QPushButton::clicked, this, [this] { LargeBtnClick(); });
@@ -409,6 +423,7 @@ void TEditTouchTovelForm::DispControlScreen()
     if (tablePlan) {
         baseKeyName_->hide();
         assKeyLb_->hide();
+        colorGrid_->setEnabled(false);
         const bool images = st.TablePlanImages && orvik::jobState().PluGFieldUsed && keyTypeListIndex_ != 2;
         for (QWidget *w : {static_cast<QWidget *>(gImgNameLb_), static_cast<QWidget *>(gBtnImgPBtn_),
                            static_cast<QWidget *>(gPosBtn_)})
@@ -1189,6 +1204,12 @@ void TEditTouchTovelForm::BtnCapEditChange()
 void TEditTouchTovelForm::LargeBtnClick()
 {
     TouchEditorState &st = *st_;
+    if (gridLetterTyped_) {
+        gridLetterTyped_ = false;
+        largeBtn_->setChecked(!largeBtn_->isChecked());
+        keyNameGrid_->setFocus();
+        return;
+    }
     st.LargeBtnClick();
     const TBtnData *b = st.NumToPKeyImgDat(st.SelCol, st.SelRow);
     largeBtn_->setChecked(b && b->Large);
@@ -1198,9 +1219,19 @@ void TEditTouchTovelForm::LargeBtnClick()
 
 void TEditTouchTovelForm::FontClrBtnClick()
 {
+    if (gridLetterTyped_) {
+        gridLetterTyped_ = false;
+        keyNameGrid_->setFocus();
+        return;
+    }
     QColor c = fontDialogStart_.isValid() ? fontDialogStart_ : QColor(Qt::black);
     if (!DialogService::color(this, fontClrBtn_->text(), c))
         return;
+    ApplyFontColour(c);
+}
+
+void TEditTouchTovelForm::ApplyFontColour(const QColor &c)
+{
     TouchEditorState &st = *st_;
     st.FontColorChosen(colorRef(c));
     fontDialogStart_ = c;
@@ -1217,6 +1248,11 @@ void TEditTouchTovelForm::FontClrBtnClick()
 
 void TEditTouchTovelForm::BackClrBtnClick()
 {
+    if (gridLetterTyped_) {
+        gridLetterTyped_ = false;
+        keyNameGrid_->setFocus();
+        return;
+    }
     TouchEditorState &st = *st_;
     QColor c = backDialogStart_.isValid() ? backDialogStart_ : QColor(192, 192, 192);
     const bool imageControls = gPosBtn_->isVisible() && gPosBtn_->isEnabled();
@@ -1227,6 +1263,13 @@ void TEditTouchTovelForm::BackClrBtnClick()
     }
     if (!DialogService::color(this, backClrBtn_->text(), c))
         return;
+    ApplyBackColour(c);
+}
+
+void TEditTouchTovelForm::ApplyBackColour(const QColor &c)
+{
+    TouchEditorState &st = *st_;
+    const bool imageControls = gPosBtn_->isVisible() && gPosBtn_->isEnabled();
     st.BackColorChosen(colorRef(c));
     backDialogStart_ = c;
     const bool tab = st.CsLayout && st.ScreenTab >= 1;

@@ -16,6 +16,7 @@
 #include "controls/ecrnameedit.h"
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
+#include "editors/touch/gbuttonpaint.h"
 #include "editors/touch/lkupscrcopyform.h"
 #include "editors/touch/touchform.h"
 
@@ -1221,4 +1222,27 @@ TEST_F(TouchPanel, LayoutSwitchOfAModifiedRegScreenAsksTheSaveQuestion)
     EXPECT_FALSE(f->State().CsChosen);
     EXPECT_EQ(f->State().KeyRecord, 5101);
     EXPECT_NE(readFile(job_).find("SWITCHED"), std::string::npos);
+}
+
+TEST_F(TouchPanel, ColourGridLeftClickFontRightClickBackground)
+{
+    model250({kKey1, kPos1});
+    TEditTouchTovelForm *f = openTouch(QStringLiteral("AEdit_TouchREG"));
+    ASSERT_NE(f, nullptr);
+    f->KeyImgReSize(600, 600);
+    select(f, 1, 13);
+    auto *grid = kid<editors::TColorGrid16>(f, "ColorGrid");
+    ASSERT_NE(grid, nullptr);
+    touch::TouchEditorState &st = f->State();
+    auto palette = [&](const QColor &c) {
+        const touch::ColorRef r = touch::ColorRef(c.red()) | touch::ColorRef(c.green()) << 8 | touch::ColorRef(c.blue()) << 16;
+        return touch::EcrCodeToColor(touch::ColorToEcrCode(r, st.ColorDepth), st.ColorDepth);
+    };
+    const QSize cell(grid->width() / 8, grid->height() / 2);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(cell.width() * 2 + 2, 2));
+    EXPECT_EQ(st.KeyDataOfCell(1, 13)->FontColor, palette(grid->ForegroundColor()));
+    QTest::mouseClick(grid, Qt::RightButton, {}, QPoint(cell.width() * 4 + 2, cell.height() + 2));
+    EXPECT_EQ(st.KeyDataOfCell(1, 13)->BackColor, palette(grid->BackgroundColor()));
+    EXPECT_TRUE(st.Modified);
+    EXPECT_TRUE(st.ButtonsChanged);
 }
