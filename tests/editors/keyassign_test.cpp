@@ -951,3 +951,84 @@ TEST_F(KeyAssign, WithoutCharacterKeyLinesNoKeyTakesACharacter)
     w->close();
     QApplication::processEvents();
 }
+
+TEST_F(KeyAssign, Vesh3KeysWithCompanionCodesAndAKeyFunctionFromTheGrid)
+{
+    const std::string pam = "#217,1,0,1,228,C1_2:\r\n#215,1,0,1,228,C1_2:\r\n#204,1,0,4,8,P1_4:\r\n"
+                            "%1000,Small Vesh3\r\n%1150,SL:F5Pxxxxxx11,M1L\r\n%1200,257,200\r\n%1204,513,50\r\n"
+                            "%1220,0\r\n%1221,1000\r\n%1230,1\r\n";
+    const std::string pad = "#101\r\n31,XYZ\r\n#000\r\n#102\r\nPLU\r\n#000\r\n#103\r\nLU\r\n#000\r\n";
+    for (const auto &[ext, text] : {std::pair<const char *, std::string>{".PAM", pam}, {".PAD", pad}}) {
+        QFile f(path(QStringLiteral("para/S120")) + QLatin1String(ext));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.data(), qint64(text.size()));
+    }
+    paraFiles_[120] = path(QStringLiteral("para/S120.PAM"));
+    job_ = writeEdf(QStringLiteral("job.edf"),
+                    {"0217:1/1F", "0217:2/00", "0217:3/01", "0217:4/02", "0215:1/FF", "0215:2/FF", "0215:3/0A",
+                     "0215:4/05"},
+                    120);
+    ASSERT_EQ(jobs_->OpenJob(job_), 0);
+    TEditKeyForm *w = openEntry("AEdit_FlatKey");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Job().familyId(), keyboard::FamilyId::Vesh3);
+    const keyboard::KeySheet &sheet = w->Job().Sheet;
+    EXPECT_EQ(sheet.at(12, 13).KeyCode, 31);
+    EXPECT_EQ(sheet.at(12, 12).KeyCode, 0);
+    EXPECT_EQ(sheet.at(12, 11).KeyCode, 266);
+    EXPECT_EQ(sheet.at(12, 10).KeyCode, 517);
+    EXPECT_EQ(keyboard::KeyCodeText(keyboard::SheetFamily::Vesh3, 31), QStringLiteral("031"));
+
+    w->SetEditMode(0);
+    click(w, 12, 12);
+    auto *grid = find<controls::TStringGridEx>(w, "KeyNameGrid");
+    int xyz = -1;
+    for (int r = 1; r < grid->RowCount(); ++r)
+        if (grid->Cells(0, r) == QStringLiteral("XYZ"))
+            xyz = r;
+    ASSERT_GT(xyz, 0);
+    if (grid->Row() == xyz)
+        grid->FocusCell(0, xyz == 1 ? 2 : 1);
+    grid->FocusCell(0, xyz);
+    EXPECT_EQ(sheet.at(12, 12).KeyCode, 31);
+    ASSERT_TRUE(jobs_->File_Save());
+    EXPECT_EQ(linesOf(job_, "0217:"), (std::vector<std::string>{"0217:1/1F", "0217:2/1F", "0217:3/01", "0217:4/02"}));
+    EXPECT_EQ(linesOf(job_, "0215:"), (std::vector<std::string>{"0215:1/FF", "0215:2/FF", "0215:3/0A", "0215:4/05"}));
+    w->close();
+    QApplication::processEvents();
+}
+
+TEST_F(KeyAssign, KelvLayoutFileOpenedGivesTheKeyRecordsOfItsCells)
+{
+    useSample(220);
+    const QString pad = path(QStringLiteral("para/S220.PAD"));
+    std::string text = readFile(pad);
+    text.insert(text.find("#000", text.find("#101\r\n")), "258,FOO\r\n");
+    {
+        QFile f(pad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.data(), qint64(text.size()));
+    }
+    std::vector<std::string> lines = sampleLines(220);
+    std::erase_if(lines, [](const std::string &l) { return l.rfind("0213:", 0) == 0; });
+    lines.push_back("0213:1/3412");
+    lines.push_back("0213:2/FFFF");
+    job_ = openSampleJob(220, lines);
+    TEditKeyForm *w = openEntry("AEdit_FlatKey");
+    ASSERT_NE(w, nullptr);
+    const QString file = path(QStringLiteral("foo.klf"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("MODEL:250\r\nS0\r\nX18Y11T10N258\r\nD258,1:3,FOO,Arial,6,0,0,0,0,1,0,16777215\r\nZ0\r\n");
+    }
+    DialogService::queueFileName(file);
+    w->OpnBtnClick();
+    EXPECT_EQ(w->Job().Sheet.at(18, 11).KeyCode, 258);
+    EXPECT_TRUE(w->Job().KeysModified);
+    ASSERT_TRUE(jobs_->File_Save());
+    EXPECT_EQ(linesOf(job_, "0213:1/"), std::vector<std::string>{"0213:1/3412"});
+    EXPECT_EQ(linesOf(job_, "0213:2/"), std::vector<std::string>{"0213:2/0201"});
+    w->close();
+    QApplication::processEvents();
+}
