@@ -14,6 +14,7 @@
 #include "controls/stringgridex.h"
 #include "editors/frame/sheetexchange.h"
 #include "editors/plu/core/pluamount.h"
+#include "editors/plu/core/plucaption.h"
 #include "editors/plu/core/pluvalues.h"
 
 #include <QApplication>
@@ -849,9 +850,19 @@ void TEditPluKelvForm::WriteModData()
         return;
     FilterOff();
     const plu::PluTable::SaveLines save = table_->BuildSave();
+    // With renamed PLUs marked by name (option 1220 "3"), their key captions follow in the same write.
+    std::vector<std::string> captions;
+    if (table_->Context().NameMarks && !save.NameChanged.empty()) {
+        const orvik::EdfLines edf(orvik::corefiles::bytesPath(EdfFile()));
+        const auto w = common::DecimalValue(orvik::GetParaText(1207), false);
+        captions = plu::CaptionLines(table_->Context(), save.NameChanged, edf.lines(), w && *w > 0 ? *w : 16,
+                                     orvik::jobTables().Chars.KanjiMode);
+    }
     if (!save.Lines.empty()) {
         common::LineWriter writer;
         for (const std::string& line : save.Lines)
+            writer.writeLine(line);
+        for (const std::string& line : captions)
             writer.writeLine(line);
         QString error;
         // Nothing is cleared unless the pending edits are written.

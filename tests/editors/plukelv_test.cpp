@@ -454,3 +454,29 @@ TEST_F(PluKelvTest, FurtherPaneControlsWriteTheirCells)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("\tS+2500\t"), std::string::npos) << lines[0];
 }
+
+TEST_F(PluKelvTest, RenamedPlusGetTheirKeyCaptions)
+{
+    const QString job = openSampleJob(203, sampleLines(203));
+    editors::TEditPluKelvForm* w = openPlu();
+    ASSERT_NE(w, nullptr);
+    const std::string before = sampleLine("9011:R00000000000010");
+    ASSERT_FALSE(before.empty());
+    for (auto [row, name] : {std::pair{1, "TEA2"}, std::pair{5, "MOCHA"}}) {
+        w->Grid()->FocusCell(2, row);
+        auto* edit = child<controls::TEcrNameEdit>(w, "PluNameEdt");
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(name));
+    }
+    jobs_->File_Save();
+    EXPECT_EQ(errorBoxes(), 0);
+    const std::vector<std::string> ten = linesOf(job, "9011:R00000000000010");
+    ASSERT_EQ(ten.size(), 1u);
+    EXPECT_EQ(ten[0], before.substr(0, before.find("\tX")) + "\tXTEA2" + std::string(12, '`'));
+    const std::vector<std::string> fifty = linesOf(job, "9011:R00000000000050");
+    ASSERT_EQ(fifty.size(), 1u);
+    EXPECT_EQ(fifty[0], "9011:R00000000000050\tVFC\tW00\tXMOCHA" + std::string(11, '`'));
+    // Caption lines of PLUs not renamed are left alone.
+    EXPECT_EQ(linesOf(job, "9011:R00000000000020"), (std::vector<std::string>{sampleLine("9011:R00000000000020")}));
+}
