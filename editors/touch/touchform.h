@@ -178,6 +178,7 @@ public:
     void FontClrBtnClick();
     void BackClrBtnClick();
     void SizeBtnClick(int w, int h);
+    void KeyNameGridClick();
     // A colour chosen in a dialog or the colour grid, applied to the selection.
     void ApplyFontColour(const QColor &c);
     void ApplyBackColour(const QColor &c);
@@ -289,6 +290,7 @@ private:
     int helpContextNow_ = 0;
     bool fixKeyType_ = true;
     bool gridLetterTyped_ = false;
+    bool skipGridClick_ = false;
 };
 
 } // namespace touch

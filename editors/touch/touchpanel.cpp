@@ -334,6 +334,10 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     keyNameGrid_->setObjectName(QStringLiteral("KeyNameGrid"));
     keyNameGrid_->setMinimumHeight(120);
     left->addWidget(keyNameGrid_, 1);
+    keyNameGrid_->OnClick = [this] { KeyNameGridClick(); };
+    // A wheel scroll moves the current row: the click it causes assigns nothing.
+    keyNameGrid_->OnMouseWheelDown = [this](Qt::KeyboardModifiers, QPoint, bool &) { skipGridClick_ = true; };
+    keyNameGrid_->OnMouseWheelUp = [this](Qt::KeyboardModifiers, QPoint, bool &) { skipGridClick_ = true; };
     BuildPickups(left);
 }
 
@@ -788,6 +792,31 @@ void TEditTouchTovelForm::KeyNameCbChange()
     updating_ = false;
     st.AddMode = false;
     addBtn_->setChecked(false);
+}
+
+void TEditTouchTovelForm::KeyNameGridClick()
+{
+    if (skipGridClick_) {
+        skipGridClick_ = false;
+        return;
+    }
+    if (updating_)
+        return;
+    const int row = keyNameGrid_->Row();
+    if (row < 1)
+        return;   // the heading row
+    TouchEditorState &st = *st_;
+    if (st.ScreenType == Condiment || st.ScreenType == LookUp) {
+        if (row - 1 < lkPLUNoCb_->count()) {
+            lkPLUNoCb_->setCurrentIndex(row - 1);
+            LkPluNoCbChange();
+        }
+        return;
+    }
+    if (row - 1 >= keyNameCb_->count())
+        return;   // the empty row of an empty list
+    keyNameCb_->setCurrentIndex(row - 1);
+    KeyNameCbChange();
 }
 
 void TEditTouchTovelForm::NameDispUpdate(int col, int row)

@@ -35,6 +35,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPrinter>
@@ -1245,4 +1246,26 @@ TEST_F(TouchPanel, ColourGridLeftClickFontRightClickBackground)
     EXPECT_EQ(st.KeyDataOfCell(1, 13)->BackColor, palette(grid->BackgroundColor()));
     EXPECT_TRUE(st.Modified);
     EXPECT_TRUE(st.ButtonsChanged);
+}
+
+TEST_F(TouchPanel, KeyNameGridClickAssignsTheKeyButNotFromTheHeadingOrAWheel)
+{
+    model250({kKey1, kPos1});
+    TEditTouchTovelForm *f = openTouch(QStringLiteral("AEdit_TouchREG"));
+    ASSERT_NE(f, nullptr);
+    f->KeyImgReSize(600, 600);
+    select(f, 1, 13);
+    auto *grid = kid<controls::TStringGridEx>(f, "KeyNameGrid");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->Cells(0, 2), QStringLiteral("Func B"));
+    f->State().Modified = false;
+    grid->FocusCell(0, 2);
+    EXPECT_EQ(f->State().Cell(1, 13).KeyNo, 259);
+    EXPECT_TRUE(f->State().Modified);
+    // A wheel scroll: the row moves, nothing is assigned.
+    QWheelEvent wheel(QPointF(5, 30), grid->mapToGlobal(QPointF(5, 30)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid->viewport(), &wheel);
+    grid->FocusCell(0, 1);
+    EXPECT_EQ(f->State().Cell(1, 13).KeyNo, 259);
 }
