@@ -291,10 +291,15 @@ void BM_PluKelvSave100k(benchmark::State& state)
         return;
     }
     const bool all = state.range(0) != 0;
+    // Arg 2: every PLU renamed, so that each gets its 9011 caption line too.
+    const bool renamed = state.range(0) == 2;
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(QString::fromStdString(j.edf).replace(QStringLiteral(".edf"), QStringLiteral(".mod")));
-        if (all)
+        if (renamed)
+            for (int r = 1; r <= w->Table()->PluCount(); ++r)
+                w->Table()->SetEditStatusName(r);
+        else if (all)
             for (int r = 1; r <= w->Table()->PluCount(); ++r)
                 w->Table()->SetEditStatus(r);
         else
@@ -306,7 +311,7 @@ void BM_PluKelvSave100k(benchmark::State& state)
     w->close();
     QCoreApplication::processEvents();
 }
-BENCHMARK(BM_PluKelvSave100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PluKelvSave100k)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The large-register PLU window on 100,000 PLUs of model 203 whose memory
 // holds 200,000: the copy dialog opened (its code lists over every PLU) and
