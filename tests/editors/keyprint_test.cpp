@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -224,4 +225,23 @@ TEST_F(KeyPrintRun, PaperSizeErrorCancelRetryAndAbort)
     EXPECT_EQ(keys, 3);
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_TRUE(jobs_->EditorWindows().empty() || !jobs_->EditorWindows().contains(w));
+}
+
+TEST_F(KeyPrintRun, TwoCopiesOnOnePage)
+{
+    TEditKeyForm *w = openFlat();
+    ASSERT_NE(w, nullptr);
+    TEditKeyForm::PrintWait() = [](unsigned) {};
+    const QString pdf = path(QStringLiteral("copies.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A3));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    ASSERT_TRUE(w->MakePrintData(printer, 2));
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes.count("/Type /Page\n"), 1);
+    EXPECT_TRUE(DialogService::requests().empty() || DialogService::requests().back().text != QStringLiteral("Paper Size Error"));
 }
