@@ -16,9 +16,9 @@ namespace orvik {
 
 // One EDF of the open job (the library has its own record of the same name).
 struct TEcrData {
-    uint8_t SiteId = 0;
-    uint8_t NetworkId = 0;
-    uint8_t EcrNo = 0;   // 0 for a single EDF and a multi-site job's network EDF
+    int32_t SiteId = 0;     // kept whole: IDs above 255 address their own registers
+    int32_t NetworkId = 0;
+    int32_t EcrNo = 0;   // 0 for a single EDF and a multi-site job's network EDF
     std::string Name;    // single EDF: its path; multi-site: the display name
 };
 

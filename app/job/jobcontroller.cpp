@@ -78,9 +78,9 @@ bool JobController::refuseSiteFile(const QString& fileName)
 {
     if (QFileInfo(fileName).suffix().toLower() != QLatin1String("sgp"))
         return false;
-    // Site files open as multi-site jobs, which this version does not offer.
+    // A job's EDF written over a site file would destroy the site.
     DialogService::information(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
-                               tr("Multi-site jobs are not available yet."));
+                               tr("A job cannot be saved as a site file."));
     return true;
 }
 
@@ -157,16 +157,29 @@ int JobController::OpenJob(const QString& name)
         if (st.JobOpen)
             return kResultEditorOpen;
     }
-    if (refuseSiteFile(fileName))
-        return kResultCancelled;
-    st.MultiSiteJob = false;
-    st.PerEcrContents.clear();
+    const bool siteJob = QFileInfo(fileName).suffix().toLower() == QLatin1String("sgp");
+    std::vector<orvik::EdfListEntry> list;
     orvik::EdfListEntry item;
-    item.path = bytesPath(fileName);
-    item.data.Name = item.path;
-    std::vector<orvik::EdfListEntry> list{item};
-
     int r = 0;
+    if (!siteJob) {
+        st.MultiSiteJob = false;
+        st.PerEcrContents.clear();
+        item.path = bytesPath(fileName);
+        item.data.Name = item.path;
+        list.push_back(item);
+    } else {
+        r = SelectEditContents(fileName, list, st.PerEcrContents);
+        st.MultiSiteJob = true;
+        st.SgpPath = bytesPath(fileName);
+        if (r != 0) {
+            st.MultiSiteJob = false;
+            st.SgpPath.clear();
+            common::ui::ShowErrorCode(r, d->w.mainWindow);
+            return r;
+        }
+        item = list.front();
+    }
+
     try {
         // A job file that is there but cannot be read opens nothing.
         orvik::corefiles::checkReadable(item.path);
@@ -177,21 +190,25 @@ int JobController::OpenJob(const QString& name)
             StopWait();
         st.ClearJobFields();
         st.JobOpen = false;
+        st.MultiSiteJob = false;
         orvik::jobTables().Clear();
         DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), QString::fromLocal8Bit(ex.what()));
         return kResultFileError;
     }
     if (r != 0) {
+        st.MultiSiteJob = false;
         common::ui::ShowErrorCode(r, d->w.mainWindow);
         return r;
     }
+    if (siteJob)
+        st.SgpPath = bytesPath(fileName);
     // The job's side files are made only now that it is open: a failed or
     // cancelled open leaves nothing beside the chosen file.
-    const QString pnt = withExt(fileName, ".pnt");
-    if (!QFile::exists(pnt) && QFile::exists(qpath(st.ProgramIni)))
+    const QString pnt = withExt(qpath(item.path), ".pnt");
+    if (!siteJob && !QFile::exists(pnt) && QFile::exists(qpath(st.ProgramIni)))
         orvik::JobState::CopyCommPortSetting(st.ProgramIni, bytesPath(pnt));
     int model = 0;
-    if (orvik::ReadEDFStatus(model, item.path) == 0 && model < 200 && QFile::exists(pnt)) {
+    if (!siteJob && orvik::ReadEDFStatus(model, item.path) == 0 && model < 200 && QFile::exists(pnt)) {
         // FTP and the PC server serve the large-register series only.
         common::IniWriteString("Ports", "FTP", "0", pnt);
         common::IniWriteString("Ports", "PCServer", "0", pnt);

@@ -45,6 +45,8 @@ struct JobHooks {
     std::function<int()> modelSelect;                   // 0 when cancelled
     std::function<QString(int model)> paraFileName;     // empty when none
     std::function<QString(int model)> initDataFileName;
+    // The section of the register network the user picks in a site file (empty: none).
+    std::function<QString(const QString& sgpFile)> siteNetworkSection;
 };
 
 class JobController : public QObject, public EditorHost {
@@ -172,6 +174,10 @@ protected:
 private:
     // A site file names a multi-site job: says so and returns true.
     bool refuseSiteFile(const QString& fileName);
+    // The EDF list of a multi-site job from a site file: 0, 902 (no network chosen,
+    // dialog cancelled or the network cannot make a job) or 104.
+    int SelectEditContents(const QString& sgpFile, std::vector<orvik::EdfListEntry>& list,
+                           std::vector<std::string>& contents);
     void openEntry(TActionA* entry);
 
     struct Impl;

@@ -58,6 +58,7 @@ void JobFixture::SetUp()
     hooks.paraFileName = [this](int model) { return paraFiles_.count(model) ? paraFiles_[model] : QString(); };
     hooks.initDataFileName = [this](int model) { return initFiles_.count(model) ? initFiles_[model] : QString(); };
     hooks.progress = [this](int pos, int max) { progress_.emplace_back(pos, max); };
+    hooks.siteNetworkSection = [this](const QString&) { return siteSection_; };
     jobs_->setHooks(hooks);
     QObject::connect(jobs_.get(), &job::JobController::editingCommandsEnabled, [this](bool on) { editingEnabled_ = on; });
     win_->show();

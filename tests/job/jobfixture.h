@@ -57,6 +57,7 @@ protected:
     int modelQuestions_ = 0;
     std::map<int, QString> paraFiles_, initFiles_;
     bool editingEnabled_ = false;
+    QString siteSection_;  // the network section a site file's open picks (empty: none)
     std::vector<std::pair<int, int>> progress_;  // (position, max) the status-bar bar was given
 };
 

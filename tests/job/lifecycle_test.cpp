@@ -128,17 +128,16 @@ TEST_F(JobFixture, BadJobShowsTheErrorAndLeavesNoJobOpen)
     EXPECT_FALSE(orvik::jobState().JobOpen);
 }
 
-TEST_F(JobFixture, SiteFilesAreRefusedOnEveryRoute)
+TEST_F(JobFixture, ASiteFileWithoutAChosenNetworkOpensNothingAndIsNeverSavedOver)
 {
     QString sgp = writeEdf(QStringLiteral("site.sgp"), {"[Site1]"}, -1);
-    EXPECT_NE(jobs_->OpenJob(sgp), 0);
+    EXPECT_EQ(jobs_->OpenJob(sgp), 902);
     EXPECT_FALSE(orvik::jobState().JobOpen);
-    ASSERT_EQ(DialogService::requests().size(), 1u);
-    EXPECT_EQ(DialogService::requests()[0].icon, QMessageBox::Information);
+    EXPECT_FALSE(orvik::jobState().MultiSiteJob);
+    EXPECT_TRUE(DialogService::requests().empty());
     // The command line takes the same route.
-    DialogService::clearScript();
     jobs_->StartUpOpen({sgp});
-    EXPECT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_TRUE(DialogService::requests().empty());
     EXPECT_FALSE(orvik::jobState().JobOpen);
     // Save As onto a site file name copies nothing and keeps the job open.
     QString edf = openJob(150, kClassic);

@@ -1,0 +1,201 @@
+#include "app/core/siteedf.h"
+
+#include "app/core/edffile.h"
+#include "app/core/presetline.h"
+#include "common/filelayer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <set>
+
+namespace orvik {
+
+namespace {
+
+QString qp(const std::string &path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string bp(const QString &path) { return QFile::encodeName(path).toStdString(); }
+
+// A decimal number, or def.
+int number(const std::string &text, int def)
+{
+    bool ok = false;
+    const int value = QByteArray::fromStdString(text).trimmed().toInt(&ok);
+    return ok ? value : def;
+}
+
+EdfListEntry entryFor(const SiteNetwork &net, int ecr, const std::string &name, const std::string &allEcrName)
+{
+    EdfListEntry e;
+    e.path = name;
+    e.data.SiteId = net.siteId;
+    e.data.NetworkId = net.netId;
+    e.data.EcrNo = ecr;
+    e.data.Name = ecr == 0 ? allEcrName : (size_t(ecr) <= net.ecrNames.size() ? net.ecrNames[size_t(ecr - 1)] : std::string());
+    return e;
+}
+
+} // namespace
+
+bool ReadSiteNetwork(const common::IniDocument &ini, const std::string &section, SiteNetwork &net)
+{
+    net = SiteNetwork();
+    net.section = section;
+    const QByteArray sec = QByteArray::fromStdString(section);
+    if (!sec.toLower().startsWith("posnetwork"))
+        return false;
+    const QByteArray rest = sec.mid(10);
+    const qsizetype dash = rest.indexOf('-');
+    bool okS = false, okN = false;
+    net.s = dash < 0 ? 0 : rest.left(dash).toInt(&okS);
+    net.n = dash < 0 ? 0 : rest.mid(dash + 1).toInt(&okN);
+    if (!okS || !okN)
+        return false;
+    const std::string site = "Site" + std::to_string(net.s);
+    net.siteId = number(ini.readString(site, "ID"), 0);
+    net.netId = number(ini.readString(section, "ID"), 0);
+    net.model = number(ini.readString(section, "Model"), 0);
+    net.ecrCount = std::max(0, number(ini.readString(section, "EcrCount"), 0));
+    net.edfFiles = ini.readString(section, "EdfFiles");
+    net.perEcrContents = ini.readString(section, "PerECREditContents");
+    for (int r = 1; r <= net.ecrCount; ++r)
+        net.ecrNames.push_back(
+            ini.readString("ECR" + std::to_string(net.s) + "-" + std::to_string(net.n) + "-" + std::to_string(r), "Name"));
+    return true;
+}
+
+bool SiteNetworkUsable(const SiteNetwork &net) { return net.siteId > 0 && net.netId > 0 && net.ecrCount > 0; }
+
+std::string SiteJobFolder(const std::string &sgpPath)
+{
+    const QFileInfo info(qp(sgpPath));
+    return bp(info.absolutePath() + QLatin1Char('/') + info.completeBaseName());
+}
+
+std::string SiteEdfName(int siteId, int netId, int ecr)
+{
+    char name[64];
+    if (ecr == 0)
+        std::snprintf(name, sizeof name, "S%3.3dP%3.3d.EDF", siteId, netId);
+    else
+        std::snprintf(name, sizeof name, "S%3.3dP%3.3dE%3.3d.EDF", siteId, netId, ecr);
+    return name;
+}
+
+bool BareEdfName(const std::string &name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    return name.find_first_of("/\\:\", \t") == std::string::npos;
+}
+
+std::vector<EdfListEntry> BuildSiteEdfList(const SiteNetwork &net, const std::string &allEcrName)
+{
+    std::vector<EdfListEntry> list;
+    if (net.siteId <= 0 || net.netId <= 0)
+        return list;
+    for (int r = 0; r <= net.ecrCount; ++r)
+        list.push_back(entryFor(net, r, SiteEdfName(net.siteId, net.netId, r), allEcrName));
+    return list;
+}
+
+std::vector<EdfListEntry> ReadSiteEdfList(const SiteNetwork &net, const std::string &allEcrName)
+{
+    if (net.siteId <= 0 || net.netId <= 0)
+        return {};
+    const std::vector<std::string> names = SplitCommaList(net.edfFiles);
+    std::vector<EdfListEntry> list;
+    for (int r = 0; r <= net.ecrCount; ++r) {
+        const bool stored = size_t(r) < names.size() && BareEdfName(names[size_t(r)]);
+        list.push_back(entryFor(net, r, stored ? names[size_t(r)] : SiteEdfName(net.siteId, net.netId, r), allEcrName));
+    }
+    return list;
+}
+
+std::vector<std::string> SplitCommaList(const std::string &text)
+{
+    std::vector<std::string> out;
+    for (const QByteArray &part : QByteArray::fromStdString(text).split(',')) {
+        QByteArray item = part.trimmed();
+        if (item.size() >= 2 && item.startsWith('"') && item.endsWith('"'))
+            item = item.mid(1, item.size() - 2);
+        if (!item.isEmpty())
+            out.push_back(item.toStdString());
+    }
+    return out;
+}
+
+std::string JoinCommaList(const std::vector<std::string> &items)
+{
+    std::string out;
+    for (size_t i = 0; i < items.size(); ++i)
+        out += (i ? "," : "") + items[i];
+    return out;
+}
+
+std::string EdfFilesValue(const std::vector<EdfListEntry> &list)
+{
+    std::vector<std::string> names;
+    for (const EdfListEntry &e : list)
+        names.push_back(bp(QFileInfo(qp(e.path)).fileName()));
+    return JoinCommaList(names);
+}
+
+void PrefixJobFolder(const std::string &sgpPath, std::vector<EdfListEntry> &list)
+{
+    const std::string folder = SiteJobFolder(sgpPath);
+    for (EdfListEntry &e : list)
+        e.path = folder + "/" + e.path;
+}
+
+void CheckRegisterEdfs(const std::vector<EdfListEntry> &list, int model,
+                       const std::function<void(const std::string &ecr, const std::string &first)> &notice)
+{
+    for (size_t r = 2; r < list.size(); ++r) {
+        const QString path = qp(list[r].path);
+        if (QFileInfo::exists(path)) {
+            int found = 0;
+            ReadEDFStatus(found, list[r].path);
+            if (found == model)
+                continue;
+            // A damaged trailer does not cost the register its edits: the file is kept aside.
+            const QString aside = path + QStringLiteral(".bak");
+            QFile::remove(aside);
+            if (!QFile::rename(path, aside))
+                QFile::remove(path);
+        }
+        if (notice)
+            notice(list[r].data.Name, list[1].data.Name);
+        common::CopyFileIfExists(qp(list[1].path), path);
+    }
+}
+
+void SplitEdfFiles(const std::string &sgpPath, const std::string &sourceEdf, int model,
+                   const std::vector<std::string> &perEcrCodes, const std::vector<EdfListEntry> &list)
+{
+    if (list.empty())
+        return;
+    QDir().mkpath(qp(SiteJobFolder(sgpPath)));
+    const std::set<std::string> codes(perEcrCodes.begin(), perEcrCodes.end());
+    const EdfLines source(sourceEdf);
+    std::vector<std::string> network, first;
+    for (std::string_view line : source) {
+        char code[16];
+        std::snprintf(code, sizeof code, "%4.4d", ParsePresetLine(line).FileCode);
+        (codes.count(code) ? first : network).push_back(FinishEdfLine(line));
+    }
+    const auto write = [model](const std::string &path, const std::vector<std::string> &lines) {
+        WriteEdfFile(path, std::vector<std::string_view>(lines.begin(), lines.end()), model);
+    };
+    write(list[0].path, network);
+    if (list.size() < 2)
+        return;
+    write(list[1].path, first);
+    for (size_t r = 2; r < list.size(); ++r)
+        if (!common::CopyFileIfExists(qp(list[1].path), qp(list[r].path)))
+            throw EdfIoError("cannot write " + list[r].path);
+}
+
+} // namespace orvik

@@ -1,0 +1,71 @@
+// The EDF files of a multi-site job: one register network of a site file gives one
+// EDF for the network and one per register, in the job folder beside the site file
+// (the site file's path without its extension). The names are kept in the network's
+// section ("EdfFiles"), with the record codes kept per register ("PerECREditContents").
+// No widget: the caller shows the notices and the contents dialog.
+#pragma once
+
+#include "app/core/jobstate.h"
+
+#include "common/inifile.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orvik {
+
+// The picked network's section and what the job needs of it.
+struct SiteNetwork {
+    std::string section;      // "PoSNetwork<s>-<n>"
+    int s = 0, n = 0;         // the section numbers of the site and of the network
+    int siteId = 0, netId = 0;
+    int model = 0;
+    int ecrCount = 0;
+    std::string edfFiles;     // "EdfFiles" as stored
+    std::string perEcrContents;
+    std::vector<std::string> ecrNames;  // "Name" of register 1 .. ecrCount
+};
+
+// Reads the section and its site's and registers' keys. False when the section name
+// is not "PoSNetwork<s>-<n>".
+bool ReadSiteNetwork(const common::IniDocument &ini, const std::string &section, SiteNetwork &net);
+// True when the network can make a job: site and network ID above 0 and at least one register.
+bool SiteNetworkUsable(const SiteNetwork &net);
+
+// The job folder of a site file: its path without the extension.
+std::string SiteJobFolder(const std::string &sgpPath);
+// "S%3.3dP%3.3d.EDF" for register 0 (the network), else "S%3.3dP%3.3dE%3.3d.EDF".
+std::string SiteEdfName(int siteId, int netId, int ecr);
+// A name from "EdfFiles" that may be used: a bare file name without folder part,
+// blanks, quotes or commas, and not "." or "..".
+bool BareEdfName(const std::string &name);
+
+// The standard names, with their display data (allEcrName for the network).
+std::vector<EdfListEntry> BuildSiteEdfList(const SiteNetwork &net, const std::string &allEcrName);
+// The names of "EdfFiles", one per register (the standard name where a name is
+// missing or not a bare name); names beyond the register count are dropped.
+std::vector<EdfListEntry> ReadSiteEdfList(const SiteNetwork &net, const std::string &allEcrName);
+// The list's names as the value of "EdfFiles".
+std::string EdfFilesValue(const std::vector<EdfListEntry> &list);
+// Splits a comma list ("EdfFiles", "PerECREditContents"): blanks and outer quotes dropped.
+std::vector<std::string> SplitCommaList(const std::string &text);
+std::string JoinCommaList(const std::vector<std::string> &items);
+
+// Turns the bare names into paths in the job folder.
+void PrefixJobFolder(const std::string &sgpPath, std::vector<EdfListEntry> &list);
+
+// Register EDFs (entries 2..) that are missing or of another model become copies of
+// the first register's; a foreign one is first renamed aside (".bak" added). notice
+// gets the register's and the first register's display names before each copy.
+void CheckRegisterEdfs(const std::vector<EdfListEntry> &list, int model,
+                       const std::function<void(const std::string &ecr, const std::string &first)> &notice);
+
+// Splits the source EDF: lines whose record code is one of perEcrCodes go to the
+// first register's EDF, the others to the network's; both finished for the model;
+// every further register's EDF a copy of the first register's. Creates the job
+// folder. Raises EdfIoError when a file cannot be written.
+void SplitEdfFiles(const std::string &sgpPath, const std::string &sourceEdf, int model,
+                   const std::vector<std::string> &perEcrCodes, const std::vector<EdfListEntry> &list);
+
+} // namespace orvik

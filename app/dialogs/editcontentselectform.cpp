@@ -1,0 +1,207 @@
+#include "app/dialogs/editcontentselectform.h"
+
+#include "app/core/jobstate.h"
+#include "app/helpsystem.h"
+#include "common/texttable.h"
+#include "common/ui/dialogservice.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+
+namespace orvik {
+
+namespace {
+
+QString text177(int item, const char *fallback)
+{
+    const QString t = common::FormText(10, 177, item);
+    return t.isEmpty() ? QString::fromLatin1(fallback) : t;
+}
+
+constexpr int kCodeRole = Qt::UserRole + 1;
+
+QListWidget *makeList(QWidget *parent, const char *name)
+{
+    auto *list = new QListWidget(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setSortingEnabled(true);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    return list;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name)
+{
+    auto *b = new QPushButton(parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+// Moves the selected items of one list to the other, from the last to the first;
+// refuse returns true for an item that stays.
+void moveSelected(QListWidget *from, QListWidget *to, const std::function<bool(QListWidgetItem *)> &refuse)
+{
+    for (int row = from->count() - 1; row >= 0; --row) {
+        QListWidgetItem *item = from->item(row);
+        if (!item->isSelected() || (refuse && refuse(item)))
+            continue;
+        to->addItem(from->takeItem(row));
+    }
+}
+
+} // namespace
+
+bool TEditContentSelectFrom::NetworkOnlyCode(const QString &codeText)
+{
+    static const QStringList kCodes = {
+        QStringLiteral("0401"), QStringLiteral("0405"), QStringLiteral("0417"), QStringLiteral("8001"), QStringLiteral("8002"),
+        QStringLiteral("8003"), QStringLiteral("5001"), QStringLiteral("7001"), QStringLiteral("7002"), QStringLiteral("7003"),
+        QStringLiteral("9001"), QStringLiteral("9010"), QStringLiteral("8010"), QStringLiteral("0414"), QStringLiteral("0415"),
+        QStringLiteral("7004"), QStringLiteral("0101"), QStringLiteral("0708"), QStringLiteral("6501")};
+    return kCodes.contains(codeText);
+}
+
+TEditContentSelectFrom::TEditContentSelectFrom(const QStringList &captions, const QStringList &codes, QWidget *parent)
+    : QDialog(parent, Qt::Tool)
+{
+    setObjectName(QStringLiteral("EditContentSelectFrom"));
+    setSizeGripEnabled(true);
+    auto *grid = new QGridLayout(this);
+    PerPoSPnl = new QLabel(this);
+    PerPoSPnl->setObjectName(QStringLiteral("PerPoSPnl"));
+    PerECRPnl = new QLabel(this);
+    PerECRPnl->setObjectName(QStringLiteral("PerECRPnl"));
+    NetList = makeList(this, "NetList");
+    EcrList = makeList(this, "EcrList");
+    MoveBtn = makeButton(this, "MoveBtn");
+    RemoveBtn = makeButton(this, "RemoveBtn");
+    NewBtn = makeButton(this, "NewBtn");
+    OpenBtn = makeButton(this, "OpenBtn");
+    CanBtn = makeButton(this, "CanBtn");
+    HlpBtn = makeButton(this, "HlpBtn");
+    auto *middle = new QVBoxLayout;
+    middle->addStretch();
+    middle->addWidget(MoveBtn);
+    middle->addWidget(RemoveBtn);
+    middle->addStretch();
+    grid->addWidget(PerPoSPnl, 0, 0);
+    grid->addWidget(PerECRPnl, 0, 2);
+    grid->addWidget(NetList, 1, 0);
+    grid->addLayout(middle, 1, 1);
+    grid->addWidget(EcrList, 1, 2);
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    for (QPushButton *b : {NewBtn, OpenBtn, CanBtn, HlpBtn})
+        bottom->addWidget(b);
+    grid->addLayout(bottom, 2, 0, 1, 3);
+    setFixedWidth(616);
+    resize(616, 420);
+    setFont(QApplication::font());
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    for (int i = 0; i < captions.size() && i < codes.size(); ++i) {
+        auto *item = new QListWidgetItem(captions[i]);
+        item->setData(kCodeRole, codes[i]);
+        NetList->addItem(item);
+    }
+    SetCaption();
+    for (QListWidget *list : {NetList, EcrList})
+        list->installEventFilter(this);
+    connect(MoveBtn, &QPushButton::clicked, this, &TEditContentSelectFrom::NetListDblClick);
+    connect(RemoveBtn, &QPushButton::clicked, this, &TEditContentSelectFrom::EcrListDblClick);
+    connect(NetList, &QListWidget::itemDoubleClicked, this, &TEditContentSelectFrom::NetListDblClick);
+    connect(EcrList, &QListWidget::itemDoubleClicked, this, &TEditContentSelectFrom::EcrListDblClick);
+    connect(NewBtn, &QPushButton::clicked, this, &TEditContentSelectFrom::NewBtnClick);
+    connect(OpenBtn, &QPushButton::clicked, this, &TEditContentSelectFrom::OpenBtnClick);
+    connect(CanBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HlpBtn, &QPushButton::clicked, this, &TEditContentSelectFrom::HlpBtnClick);
+}
+
+void TEditContentSelectFrom::SetCaption()
+{
+    setWindowTitle(text177(1, "Select Edit Contents"));
+    PerPoSPnl->setText(text177(2, "Per PoS Network Edit Contents:"));
+    PerECRPnl->setText(text177(3, "Per ECR Edit Contents:"));
+    MoveBtn->setText(text177(4, "&Move ->"));
+    RemoveBtn->setText(text177(5, "<- &Remove"));
+    NewBtn->setText(text177(6, "&File New"));
+    NewBtn->setToolTip(text177(7, "EDF is made from auto preset EDF in [InitData]."));
+    OpenBtn->setText(text177(8, "&Use EDF"));
+    OpenBtn->setToolTip(text177(9, "EDF is made from specified EDF."));
+    const QString help = common::FormText(0, 1, 11);
+    HlpBtn->setText(help.isEmpty() ? QStringLiteral("Help") : help);
+    const QString cancel = common::FormText(0, 1, 2);
+    CanBtn->setText(cancel.isEmpty() ? QStringLiteral("&Cancel") : cancel);
+}
+
+void TEditContentSelectFrom::NetListDblClick()
+{
+    moveSelected(NetList, EcrList, [this](QListWidgetItem *item) {
+        const QString code = item->data(kCodeRole).toString();
+        if (code.contains(QLatin1Char(',')) || !NetworkOnlyCode(code))
+            return false;
+        common::ui::DialogService::error(this, windowTitle(),
+                                         text177(14, "\"") + item->text() + text177(15, "\" is only for PoS network edit only."));
+        return true;
+    });
+}
+
+void TEditContentSelectFrom::EcrListDblClick() { moveSelected(EcrList, NetList, nullptr); }
+
+void TEditContentSelectFrom::OkClose()
+{
+    QStringList codes;
+    for (int row = 0; row < EcrList->count(); ++row)
+        codes << EcrList->item(row)->data(kCodeRole).toString();
+    Result.clear();
+    for (const QString &code : codes.join(QLatin1Char(',')).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        Result.push_back(code.trimmed().toStdString());
+}
+
+void TEditContentSelectFrom::NewBtnClick()
+{
+    SourceEdf = InitDataFile ? QFile::encodeName(InitDataFile()).toStdString() : std::string();
+    OkClose();
+    accept();
+}
+
+void TEditContentSelectFrom::OpenBtnClick()
+{
+    JobState &st = jobState();
+    const QString start = QFile::decodeName(QByteArray::fromStdString(st.DialogFolder("OpenDialog", "Edit_Contents_Sel")));
+    const QString name = common::ui::DialogService::openFileName(this, QString(), start,
+                                                                 QStringLiteral("ECR Data File(*.EDF)|*.edf"));
+    if (name.isEmpty() || !QFile::exists(name))
+        return;
+    SourceEdf = QFile::encodeName(name).toStdString();
+    OkClose();
+    st.StoreDialogFolder("OpenDialog", "Edit_Contents_Sel", SourceEdf);
+    accept();
+}
+
+void TEditContentSelectFrom::HlpBtnClick() { ShowHelpContext(kHelpContext); }
+
+bool TEditContentSelectFrom::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            if (watched == NetList)
+                NetListDblClick();
+            else if (watched == EcrList)
+                EcrListDblClick();
+            else
+                return QDialog::eventFilter(watched, event);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace orvik

@@ -1,0 +1,93 @@
+// Opening a register network of a site file as a multi-site job: the job's EDF list
+// from the site file, or the contents dialog and the split of a source EDF.
+#include "app/core/paratable.h"
+#include "app/core/siteedf.h"
+#include "app/dialogs/editcontentselectform.h"
+#include "app/job/jobcontroller_p.h"
+
+namespace job {
+
+namespace {
+
+QString siteSectionFromLibrary(const QString& sgpFile, QWidget* window)
+{
+    char buf[256] = {};
+    const QByteArray name = QFile::encodeName(sgpFile);
+    if (Site_Select_Section(name.constData(), 1, buf, 255, window ? intptr_t(window->winId()) : 0) != 0)
+        return QString();
+    return QString::fromLatin1(buf);
+}
+
+}  // namespace
+
+int JobController::SelectEditContents(const QString& sgpFile, std::vector<orvik::EdfListEntry>& list,
+                                      std::vector<std::string>& contents)
+{
+    const QString section = d->hooks.siteNetworkSection ? d->hooks.siteNetworkSection(sgpFile)
+                                                        : siteSectionFromLibrary(sgpFile, d->w.mainWindow);
+    if (section.isEmpty())
+        return kResultCancelled;
+    common::IniDocument ini;
+    ini.load(sgpFile);
+    orvik::SiteNetwork net;
+    if (!orvik::ReadSiteNetwork(ini, section.toStdString(), net) || !orvik::SiteNetworkUsable(net)) {
+        // Without its IDs or registers the network names no files: nothing is made or rewritten.
+        DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                             tableText(10, 177, 20, "This PoS network cannot be opened as a job."));
+        return kResultCancelled;
+    }
+    const std::string sgp = bytesPath(sgpFile);
+    const std::string allEcr = tableText(10, 177, 16, "All ECR").toStdString();
+    orvik::LoadParaTable(bytesPath(d->paraFile(net.model)), orvik::jobTables().Para);
+
+    if (!net.edfFiles.empty()) {
+        list = orvik::ReadSiteEdfList(net, allEcr);
+        // The key follows the register count.
+        ini.setValue(net.section, "EdfFiles", orvik::EdfFilesValue(list));
+        ini.save(sgpFile);
+        orvik::PrefixJobFolder(sgp, list);
+        contents = orvik::SplitCommaList(net.perEcrContents);
+        int model = 0;
+        orvik::ReadEDFStatus(model, list[0].path);
+        int first = 0;
+        if (list.size() > 1)
+            orvik::ReadEDFStatus(first, list[1].path);
+        const bool ready = model == net.model && (net.perEcrContents.empty() || (list.size() > 1 && first == net.model));
+        if (ready) {
+            if (!net.perEcrContents.empty())
+                orvik::CheckRegisterEdfs(list, net.model, [this](const std::string& ecr, const std::string& firstEcr) {
+                    DialogService::information(
+                        d->w.mainWindow, QString::fromStdString(orvik::jobState().BaseCaption),
+                        tableText(10, 177, 10, "\"") + QString::fromLocal8Bit(ecr) + tableText(10, 177, 11, "\" data is not found.")
+                            + QStringLiteral("\r\n") + tableText(10, 177, 12, "EDF is copied from EDF of \"")
+                            + QString::fromLocal8Bit(firstEcr) + tableText(10, 177, 13, "\"."));
+                });
+            return 0;
+        }
+    }
+
+    list = orvik::BuildSiteEdfList(net, allEcr);
+    if (list.empty())
+        return 104;
+    QStringList captions, codes;
+    EditContents(captions, codes);
+    orvik::TEditContentSelectFrom dialog(captions, codes, d->w.mainWindow);
+    dialog.ModelCode = net.model;
+    dialog.InitDataFile = [this, model = net.model] { return d->initDataFile(model); };
+    if (dialog.exec() != QDialog::Accepted)
+        return kResultCancelled;
+    contents = dialog.Result;
+    ini.setValue(net.section, "EdfFiles", orvik::EdfFilesValue(list));
+    ini.setValue(net.section, "PerECREditContents", orvik::JoinCommaList(contents));
+    ini.save(sgpFile);
+    orvik::PrefixJobFolder(sgp, list);
+    try {
+        orvik::SplitEdfFiles(sgp, dialog.SourceEdf, net.model, contents, list);
+    } catch (const std::exception& ex) {
+        DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), QString::fromLocal8Bit(ex.what()));
+        return kResultCancelled;
+    }
+    return 0;
+}
+
+}  // namespace job

@@ -1,0 +1,229 @@
+// A register network of a site file opened as a multi-site job: the contents
+// dialog driven by objectName, the split into the network's and the registers'
+// EDFs, opening again without the dialog, and the site files that name no job.
+#include "jobfixture.h"
+
+#include "app/core/jobstate.h"
+#include "app/core/siteedf.h"
+#include "common/inifile.h"
+#include "common/ui/dialogservice.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace jobtest {
+namespace {
+
+using common::ui::DialogService;
+
+// Runs act on the visible window named name once it shows (fails the test when it never does).
+void whenShown(const QString& name, std::function<void(QWidget*)> act, int tries = 200)
+{
+    QTimer::singleShot(tries == 200 ? 0 : 10, [=] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == name && w->isVisible()) {
+                act(w);
+                return;
+            }
+        if (tries > 0)
+            whenShown(name, act, tries - 1);
+        else
+            ADD_FAILURE() << "no window " << name.toStdString();
+    });
+}
+
+// Selects the items of a list whose code text starts with one of the codes.
+void selectCodes(QListWidget* list, const QStringList& codes)
+{
+    list->clearSelection();
+    for (int i = 0; i < list->count(); ++i)
+        for (const QString& code : codes)
+            if (list->item(i)->data(Qt::UserRole + 1).toString().startsWith(code))
+                list->item(i)->setSelected(true);
+}
+
+const ModelParams kModel{{101, 201, 202, 401, 406, 9001}, {}};
+
+class SiteJobTest : public JobFixture {
+protected:
+    void SetUp() override
+    {
+        JobFixture::SetUp();
+        addModel(150, kModel);
+        siteSection_ = QStringLiteral("PoSNetwork1-1");
+    }
+    QString site(const QByteArray& siteId = "3", const QByteArray& netId = "12", int ecrs = 3, const QByteArray& extra = {})
+    {
+        QByteArray text = "[SiteGroup]\r\nSiteCount=1\r\n\r\n[Site1]\r\nID=" + siteId + "\r\nName=Shop\r\nPoSNetworkCount=1\r\n\r\n"
+                          "[PoSNetwork1-1]\r\nID=" + netId + "\r\nName=Net\r\nEcrCount=" + QByteArray::number(ecrs)
+            + "\r\nModel=150\r\n" + extra + "\r\n";
+        const char* names[] = {"Front", "Back", "Bar"};
+        for (int r = 1; r <= ecrs; ++r)
+            text += "[ECR1-1-" + QByteArray::number(r) + "]\r\nID=" + QByteArray::number(r) + "\r\nName=" + names[(r - 1) % 3] + "\r\n\r\n";
+        QFile f(path(QStringLiteral("shop.sgp")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path(QStringLiteral("shop.sgp"));
+    }
+    std::string key(const char* name) const
+    {
+        return common::IniRead("PoSNetwork1-1", name, "<none>", path(QStringLiteral("shop.sgp")));
+    }
+    QString job(const char* name) const { return path(QStringLiteral("shop/") + QLatin1String(name)); }
+    QStringList treeRoots() const
+    {
+        QStringList out;
+        for (int i = 0; i < tree_->topLevelItemCount(); ++i)
+            out << tree_->topLevelItem(i)->text(0);
+        return out;
+    }
+};
+
+const std::vector<std::string> kSource = {"0101:1/00", "0201:1/K1", "0401:1/KEY", "0202:1/K2", "0406:1/TILL", "9001:1/PLU"};
+
+TEST_F(SiteJobTest, TheContentsDialogSplitsTheChosenEdfAndTheJobOpensWithoutItAgain)
+{
+    const QString sgp = site();
+    const QString source = writeEdf(QStringLiteral("source.edf"), kSource, 150);
+    DialogService::queueFileName(source);
+    whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget* w) {
+        auto* net = w->findChild<QListWidget*>(QStringLiteral("NetList"));
+        auto* ecr = w->findChild<QListWidget*>(QStringLiteral("EcrList"));
+        selectCodes(net, {QStringLiteral("0101")});
+        w->findChild<QPushButton*>(QStringLiteral("MoveBtn"))->click();
+        EXPECT_EQ(ecr->count(), 0) << "a network-only kind stays";
+        selectCodes(net, {QStringLiteral("0201"), QStringLiteral("0406")});
+        w->findChild<QPushButton*>(QStringLiteral("MoveBtn"))->click();
+        EXPECT_EQ(ecr->count(), 2) << "a kind with companions and a plain kind move";
+        w->findChild<QPushButton*>(QStringLiteral("OpenBtn"))->click();
+    });
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    ASSERT_EQ(DialogService::requests().size(), 2u);
+    EXPECT_EQ(DialogService::requests()[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(DialogService::requests()[0].text.endsWith(QStringLiteral("\" is only for PoS network edit only.")));
+
+    EXPECT_EQ(readFile(job("S003P012.EDF")), "0101:1/00\r\n0401:1/KEY\r\n9001:1/PLU\r\n\x1A" "0150");
+    const std::string first = "0201:1/K1\r\n0202:1/K2\r\n0406:1/TILL\r\n\x1A" "0150";
+    EXPECT_EQ(readFile(job("S003P012E001.EDF")), first);
+    EXPECT_EQ(readFile(job("S003P012E002.EDF")), first);
+    EXPECT_EQ(readFile(job("S003P012E003.EDF")), first);
+    EXPECT_EQ(key("EdfFiles"), "S003P012.EDF,S003P012E001.EDF,S003P012E002.EDF,S003P012E003.EDF");
+    const std::string contents = key("PerECREditContents");
+    EXPECT_TRUE(contents.find("0201,0202,0308") != std::string::npos && contents.find("0406") != std::string::npos) << contents;
+
+    orvik::JobState& st = orvik::jobState();
+    EXPECT_TRUE(st.JobOpen);
+    EXPECT_TRUE(st.MultiSiteJob);
+    EXPECT_EQ(QFile::decodeName(QByteArray::fromStdString(st.SgpPath)), sgp);
+    ASSERT_EQ(st.EdfList.size(), 4u);
+    EXPECT_EQ(st.EdfList[0].data.Name, "All ECR");
+    EXPECT_EQ(st.EdfList[2].data.Name, "Back");
+    EXPECT_EQ(st.EdfList[2].data.EcrNo, 2);
+    EXPECT_EQ(st.EdfList[2].data.SiteId, 3);
+    EXPECT_EQ(st.EdfList[2].data.NetworkId, 12);
+    EXPECT_EQ(treeRoots(), (QStringList{QStringLiteral("All ECR"), QStringLiteral("Front"), QStringLiteral("Back"), QStringLiteral("Bar")}));
+
+    // Again: no dialog; a deleted register file comes back from the first register's.
+    jobs_->AFile_CloseExecute();
+    ASSERT_TRUE(QFile::remove(job("S003P012E003.EDF")));
+    DialogService::clearScript();
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests()[0].icon, QMessageBox::Information);
+    EXPECT_EQ(DialogService::requests()[0].text,
+              QStringLiteral("\"Bar\" data is not found.\r\nEDF is copied from EDF of \"Front\"."));
+    EXPECT_EQ(readFile(job("S003P012E003.EDF")), first);
+
+    // A register file of another model is kept aside before it is replaced.
+    jobs_->AFile_CloseExecute();
+    writeEdf(QStringLiteral("shop/S003P012E002.EDF"), {"0201:1/MINE"}, 151);
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    EXPECT_EQ(readFile(job("S003P012E002.EDF")), first);
+    EXPECT_EQ(readFile(job("S003P012E002.EDF.bak")), std::string("0201:1/MINE\r\n\x1A" "0151"));
+}
+
+TEST_F(SiteJobTest, ANetworkEdfOfAnotherModelBringsTheDialogBackAndFileNewRewritesEveryFile)
+{
+    const QString sgp = site("3", "12", 2, "EdfFiles=S003P012.EDF,S003P012E001.EDF,S003P012E002.EDF\r\nPerECREditContents=\r\n");
+    QDir().mkpath(path(QStringLiteral("shop")));
+    writeEdf(QStringLiteral("shop/S003P012.EDF"), {"0101:1/OLD"}, 151);
+    initFiles_[150] = writeEdf(QStringLiteral("init150.edf"), kSource, 150);
+    whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget* w) {
+        w->findChild<QPushButton*>(QStringLiteral("NewBtn"))->click();
+    });
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    std::string all;
+    for (const std::string& l : kSource)
+        all += l + "\r\n";
+    EXPECT_EQ(readFile(job("S003P012.EDF")), all + "\x1A" "0150");
+    EXPECT_EQ(readFile(job("S003P012E002.EDF")), std::string("\x1A" "0150"));
+    EXPECT_EQ(key("PerECREditContents"), "");
+    jobs_->AFile_CloseExecute();
+
+    // A cancelled dialog opens nothing.
+    writeEdf(QStringLiteral("shop/S003P012.EDF"), {"0101:1/OLD"}, 151);
+    whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget* w) {
+        w->findChild<QPushButton*>(QStringLiteral("CanBtn"))->click();
+    });
+    DialogService::clearScript();
+    EXPECT_EQ(jobs_->OpenJob(sgp), 902);
+    EXPECT_FALSE(orvik::jobState().JobOpen);
+    EXPECT_TRUE(DialogService::requests().empty());
+}
+
+TEST_F(SiteJobTest, StoredNamesAreBareNamesInTheJobFolderAndFollowTheRegisterCount)
+{
+    // A name with a folder part or an absolute path is replaced by its standard name;
+    // names beyond the register count are dropped, missing ones added.
+    const QString outside = path(QStringLiteral("outside.edf"));
+    writeEdf(QStringLiteral("outside.edf"), {"0101:1/KEEP"}, 150);
+    const QByteArray names = "EdfFiles=NET.EDF,../outside.edf," + QFile::encodeName(outside) + "\r\nPerECREditContents=0406\r\n";
+    const QString sgp = site("3", "12", 3, names);
+    QDir().mkpath(path(QStringLiteral("shop")));
+    writeEdf(QStringLiteral("shop/NET.EDF"), {"0101:1/00"}, 150);
+    writeEdf(QStringLiteral("shop/S003P012E001.EDF"), {"0406:1/A"}, 150);
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    EXPECT_EQ(key("EdfFiles"), "NET.EDF,S003P012E001.EDF,S003P012E002.EDF,S003P012E003.EDF");
+    EXPECT_EQ(readFile(outside), std::string("0101:1/KEEP\r\n\x1A" "0150"));
+    EXPECT_EQ(readFile(job("S003P012E003.EDF")), std::string("0406:1/A\r\n\x1A" "0150"));
+    EXPECT_EQ(DialogService::requests().size(), 2u) << "one notice per register copied";
+}
+
+TEST_F(SiteJobTest, NetworksWithoutIdsOrRegistersOpenNothingAndIDsAbove255StayWhole)
+{
+    struct Case {
+        QByteArray siteId, netId;
+        int ecrs;
+    } cases[] = {{"", "12", 2}, {"3", "0", 2}, {"3", "12", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.siteId.toStdString() + "/" + c.netId.toStdString() + "/" + std::to_string(c.ecrs));
+        const QString sgp = site(c.siteId, c.netId, c.ecrs, "EdfFiles=KEEP.EDF\r\n");
+        DialogService::clearScript();
+        EXPECT_EQ(jobs_->OpenJob(sgp), 902);
+        EXPECT_FALSE(orvik::jobState().JobOpen);
+        ASSERT_EQ(DialogService::requests().size(), 1u);
+        EXPECT_EQ(DialogService::requests()[0].icon, QMessageBox::Critical);
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("shop"))));
+        EXPECT_EQ(key("EdfFiles"), "KEEP.EDF");
+    }
+
+    const QString sgp = site("300", "12", 1);
+    initFiles_[150] = writeEdf(QStringLiteral("init150.edf"), kSource, 150);
+    whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget* w) {
+        w->findChild<QPushButton*>(QStringLiteral("NewBtn"))->click();
+    });
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    EXPECT_TRUE(QFileInfo::exists(job("S300P012.EDF")));
+    EXPECT_TRUE(QFileInfo::exists(job("S300P012E001.EDF")));
+    EXPECT_EQ(orvik::jobState().EdfList[1].data.SiteId, 300);
+}
+
+}  // namespace
+}  // namespace jobtest
