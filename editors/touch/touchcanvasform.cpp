@@ -565,6 +565,7 @@ void TEditTouchTovelForm::KeyImageMouseUp(Qt::MouseButton button, Qt::KeyboardMo
             TablePlanRowsHit(r);
         KeyImgMsDown(r, button);
         bringForward();
+        SwitchOffHiddenMacroList();
     } else {
         const MouseCells m = ModRectKeySel(scale_, at.x(), at.y(), at.x(), at.y(), false);
         int row = m.cells.top;
@@ -576,7 +577,14 @@ void TEditTouchTovelForm::KeyImageMouseUp(Qt::MouseButton button, Qt::KeyboardMo
         if (code == 0 || code == 99)
             return;
         bringForward();
+        SwitchOffHiddenMacroList();
     }
+}
+
+void TEditTouchTovelForm::SwitchOffHiddenMacroList()
+{
+    if (macroListBtnOn_ && !arrangePanel_->isVisibleTo(this))
+        MacroListBtnClick();
 }
 
 void TEditTouchTovelForm::KeyImgMsDown(CellRange r, Qt::MouseButton button)

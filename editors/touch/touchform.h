@@ -179,6 +179,8 @@ public:
     void BackClrBtnClick();
     void SizeBtnClick(int w, int h);
     void KeyNameGridClick();
+    void MacroListBtnClick();
+    bool MacroListMode() const { return macroListMode_; }
     // A colour chosen in a dialog or the colour grid, applied to the selection.
     void ApplyFontColour(const QColor &c);
     void ApplyBackColour(const QColor &c);
@@ -291,6 +293,9 @@ private:
     bool fixKeyType_ = true;
     bool gridLetterTyped_ = false;
     bool skipGridClick_ = false;
+    bool macroListBtnOn_ = false, macroListMode_ = false;
+    void ShowKeyKindInGrid();
+    void SwitchOffHiddenMacroList();
 };
 
 } // namespace touch

@@ -258,6 +258,7 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     arrange->addWidget(delBtn_, 2, 1);
     left->addWidget(arrangePanel_);
     connect(addBtn_, &QPushButton::clicked, this, [this] { AddBtnClick(); });
+    connect(macroListBtn_, &QPushButton::clicked, this, [this] { MacroListBtnClick(); });
     connect(delBtn_, &QPushButton::clicked, this, [this] { DelBtnClick(); });
 
     // The media panel (kept as the form has it: never shown).
@@ -571,6 +572,9 @@ void TEditTouchTovelForm::DispControlScreen()
     if (type == XZ1Z2 || type == SignOn || tablePlan || colour)
         pluNameCopyBtn_->hide();
 
+    addBtn_->setEnabled(false);
+    delBtn_->setEnabled(false);
+    macroListBtnOn_ = macroListMode_ = false;
     btnCapEdit_->setMaxLength(st.CaptionLength);
     btnCapEdit_->KanjiMode = orvik::jobState().KanjiMode;
     btnCapEdit_->DoubleWidthChar = orvik::jobState().DoubleWidthChar;
@@ -806,6 +810,16 @@ void TEditTouchTovelForm::KeyNameGridClick()
     if (row < 1)
         return;   // the heading row
     TouchEditorState &st = *st_;
+    if (macroListMode_) {
+        const std::string text = common::EncodeText(keyNameGrid_->Cells(0, row));
+        for (const auto &[t, number] : st.MacroNameList)
+            if (t == text) {
+                if (st.AddMode)
+                    AddMacro(number);
+                break;
+            }
+        return;
+    }
     if (st.ScreenType == Condiment || st.ScreenType == LookUp) {
         if (row - 1 < lkPLUNoCb_->count()) {
             lkPLUNoCb_->setCurrentIndex(row - 1);
@@ -1182,8 +1196,62 @@ void TEditTouchTovelForm::MenuCbChange()
 void TEditTouchTovelForm::AddBtnClick()
 {
     TouchEditorState &st = *st_;
-    st.AddMode = !st.AddMode;
-    addBtn_->setChecked(st.AddMode);
+    if (st.AddMode) {
+        st.AddMode = false;
+        addBtn_->setChecked(false);
+        return;
+    }
+    st.AddMode = true;
+    addBtn_->setChecked(true);
+    if (!macroListMode_)
+        MacroListBtnClick();
+}
+
+void TEditTouchTovelForm::ShowKeyKindInGrid()
+{
+    const int type = std::max(0, keyTypeCb_->currentIndex());
+    TBtnDataList *list = KeyTypeListOf(type);
+    const auto names = list->BtnDataFillStrings();
+    const bool was = updating_;
+    updating_ = true;
+    keyNameGrid_->setColCount(1);
+    keyNameGrid_->setRowCount(std::max<int>(int(names.size()), 1) + 1);
+    keyNameGrid_->setFixedRows(1);
+    keyNameGrid_->setCells(0, 0, type < keyTypeList_->count() ? keyTypeList_->item(type)->text() : QString());
+    keyNameGrid_->setCells(0, 1, QString());
+    for (size_t i = 0; i < names.size(); ++i)
+        keyNameGrid_->setCells(0, int(i) + 1, decoded(names[i].first));
+    keyNameGrid_->AutoSizeColumns();
+    updating_ = was;
+}
+
+void TEditTouchTovelForm::MacroListBtnClick()
+{
+    const TouchEditorState &st = *st_;
+    const bool was = updating_;
+    if (!macroListBtnOn_) {
+        macroListBtnOn_ = macroListMode_ = true;
+        macroListBtn_->setText(Text({10, 180, 42, "Function Button"}));
+        addBtn_->setEnabled(true);
+        delBtn_->setEnabled(true);
+        updating_ = true;
+        keyNameGrid_->setColCount(1);
+        keyNameGrid_->setRowCount(std::max<int>(int(st.MacroNameList.size()), 1) + 1);
+        keyNameGrid_->setFixedRows(1);
+        keyNameGrid_->setCells(0, 0, Text({10, 180, 46, "Macro List"}));
+        keyNameGrid_->setCells(0, 1, QString());
+        for (size_t i = 0; i < st.MacroNameList.size(); ++i)
+            keyNameGrid_->setCells(0, int(i) + 1, decoded(st.MacroNameList[i].first));
+        keyNameGrid_->AutoSizeColumns();
+        keyNameGrid_->FocusCell(0, 1);
+        updating_ = was;
+        return;
+    }
+    macroListBtnOn_ = macroListMode_ = false;
+    ShowKeyKindInGrid();
+    macroListBtn_->setText(Text({10, 180, 46, "Macro List"}));
+    addBtn_->setEnabled(false);
+    delBtn_->setEnabled(false);
 }
 
 void TEditTouchTovelForm::StoreArgList()

@@ -1269,3 +1269,37 @@ TEST_F(TouchPanel, KeyNameGridClickAssignsTheKeyButNotFromTheHeadingOrAWheel)
     grid->FocusCell(0, 1);
     EXPECT_EQ(f->State().Cell(1, 13).KeyNo, 259);
 }
+
+TEST_F(TouchPanel, AddModeShowsTheMacroListAndItsRowsBecomeSteps)
+{
+    model250({"5101:1/O92\tB00\tC0004\tNMACRO" + std::string(11, '\x60'), kPos1, kKey1.substr(0, 5) + "2" +
+              kKey1.substr(6), "5110:2/HE900\tV0100\tI44\tW25\tD0000"});
+    TEditTouchTovelForm *f = openTouch(QStringLiteral("AEdit_TouchREG"));
+    ASSERT_NE(f, nullptr);
+    f->KeyImgReSize(600, 600);
+    select(f, 1, 13);
+    auto *grid = kid<controls::TStringGridEx>(f, "KeyNameGrid");
+    auto *add = kid<QPushButton>(f, "AddBtn");
+    auto *list = kid<QPushButton>(f, "MacroListBtn");
+    auto *steps = kid<QListWidget>(f, "ArgRgtLbx");
+    EXPECT_FALSE(add->isEnabled());
+    list->click();
+    EXPECT_TRUE(f->MacroListMode());
+    EXPECT_EQ(list->text(), QStringLiteral("Function Button"));
+    EXPECT_EQ(grid->Cells(0, 0), QStringLiteral("Macro List"));
+    EXPECT_EQ(grid->Cells(0, 2), QStringLiteral("Macro two"));
+    // Without Add mode a row adds nothing; with it, each click one step.
+    grid->FocusCell(0, 2);
+    EXPECT_EQ(steps->count(), 0);
+    add->click();
+    EXPECT_TRUE(f->State().AddMode);
+    grid->FocusCell(0, 1);
+    grid->FocusCell(0, 2);
+    EXPECT_EQ(steps->count(), 2);
+    EXPECT_EQ(steps->item(1)->text(), QStringLiteral("Macro two"));
+    // A key without the arrangement panel switches the macro list off.
+    click(f, centre(f, 1, 12), centre(f, 1, 12));
+    EXPECT_FALSE(f->MacroListMode());
+    EXPECT_EQ(list->text(), QStringLiteral("Macro List"));
+    EXPECT_EQ(grid->Cells(0, 0), QStringLiteral("Function Key"));
+}
