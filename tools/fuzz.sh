@@ -40,7 +40,7 @@ run() {
         -artifact_prefix="build-fuzz/findings/$t-" -print_final_stats=1 \
         >"build-fuzz/$t.log" 2>&1 || true
     local execs corpus
-    execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/$t.log" | grep -o '[0-9]*$' || echo 0)
+    execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/$t.log" | grep -o '[0-9]*$' | tail -1 || echo 0)
     corpus=$(ls "build-fuzz/corpus/$t" | wc -l)
     echo "$t: $execs executions, corpus $corpus, findings $(ls build-fuzz/findings | grep -c "^$t-" || true)"
 }

@@ -34,16 +34,18 @@ int64_t toIntDef(std::string_view text, int64_t def)
         base = 16;
         text.remove_prefix(2);
     }
-    if (text.empty() || text.size() > 18)
+    // At most 18 decimal or 16 hexadecimal digits: the value fits 64 bits
+    // (sixteen hex digits keep their two's-complement meaning, "$FF..FF" is -1).
+    if (text.empty() || text.size() > (base == 16 ? 16u : 18u))
         return def;
-    int64_t value = 0;
+    uint64_t value = 0;
     for (unsigned char c : text) {
         int digit = base == 16 ? hexNibble(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
         if (digit < 0)
             return def;
-        value = value * base + digit;
+        value = value * uint64_t(base) + uint64_t(digit);
     }
-    return negative ? -value : value;
+    return int64_t(negative ? uint64_t(0) - value : value);
 }
 
 void appendDecimal(std::string& out, uint64_t n, int minDigits)

@@ -80,6 +80,24 @@ SendRun toSend(const std::string& para, const std::string& edf, int model, const
 
 // ---- parameter file and layouts ---------------------------------------------
 
+// Numbers of outside text: decimal or "$"/"0x" hexadecimal with a sign; too
+// many digits give the default instead of an overflow (found by fuzzing:
+// eighteen hex digits overflowed).
+TEST(NumberText, DigitsThatDoNotFitGiveTheDefault)
+{
+    EXPECT_EQ(toIntDef(" 42 ", 7), 42);
+    EXPECT_EQ(toIntDef("-$1F", 7), -31);
+    EXPECT_EQ(toIntDef("0x10", 7), 16);
+    EXPECT_EQ(toIntDef("999999999999999999", 7), 999999999999999999);
+    EXPECT_EQ(toIntDef("9999999999999999999", 7), 7);
+    EXPECT_EQ(toIntDef("$7FFFFFFFFFFFFFFF", 7), INT64_MAX);
+    EXPECT_EQ(toIntDef("$FFFFFFFFFFFFFFFF", 7), -1);
+    EXPECT_EQ(toIntDef("$655555555555555123", 7), 7);
+    EXPECT_EQ(toIntDef("-$8000000000000000", 7), INT64_MIN);
+    EXPECT_EQ(toIntDef("$", 7), 7);
+    EXPECT_EQ(toIntDef("12a", 7), 7);
+}
+
 TEST(ParaReader, ReadsDescriptorsAndDropsNonDescriptors)
 {
     Scratch s;
