@@ -585,6 +585,8 @@ void TEditTouchTovelForm::SwitchOffHiddenMacroList()
 {
     if (macroListBtnOn_ && !arrangePanel_->isVisibleTo(this))
         MacroListBtnClick();
+    if (clerkListBtnOn_ && !clerkPanel_->isVisibleTo(this))
+        ClerkListBtnClick();
 }
 
 void TEditTouchTovelForm::KeyImgMsDown(CellRange r, Qt::MouseButton button)

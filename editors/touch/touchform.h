@@ -180,6 +180,8 @@ public:
     void SizeBtnClick(int w, int h);
     void KeyNameGridClick();
     void MacroListBtnClick();
+    void ClerkListBtnClick();
+    bool ClerkListMode() const { return clerkListMode_; }
     bool MacroListMode() const { return macroListMode_; }
     // A colour chosen in a dialog or the colour grid, applied to the selection.
     void ApplyFontColour(const QColor &c);
@@ -293,7 +295,7 @@ private:
     bool fixKeyType_ = true;
     bool gridLetterTyped_ = false;
     bool skipGridClick_ = false;
-    bool macroListBtnOn_ = false, macroListMode_ = false;
+    bool macroListBtnOn_ = false, macroListMode_ = false, clerkListBtnOn_ = false, clerkListMode_ = false;
     void ShowKeyKindInGrid();
     void SwitchOffHiddenMacroList();
 };

@@ -259,6 +259,7 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     left->addWidget(arrangePanel_);
     connect(addBtn_, &QPushButton::clicked, this, [this] { AddBtnClick(); });
     connect(macroListBtn_, &QPushButton::clicked, this, [this] { MacroListBtnClick(); });
+    connect(clerkListBtn_, &QPushButton::clicked, this, [this] { ClerkListBtnClick(); });
     connect(delBtn_, &QPushButton::clicked, this, [this] { DelBtnClick(); });
 
     // The media panel (kept as the form has it: never shown).
@@ -574,7 +575,7 @@ void TEditTouchTovelForm::DispControlScreen()
 
     addBtn_->setEnabled(false);
     delBtn_->setEnabled(false);
-    macroListBtnOn_ = macroListMode_ = false;
+    macroListBtnOn_ = macroListMode_ = clerkListBtnOn_ = clerkListMode_ = false;
     btnCapEdit_->setMaxLength(st.CaptionLength);
     btnCapEdit_->KanjiMode = orvik::jobState().KanjiMode;
     btnCapEdit_->DoubleWidthChar = orvik::jobState().DoubleWidthChar;
@@ -810,6 +811,15 @@ void TEditTouchTovelForm::KeyNameGridClick()
     if (row < 1)
         return;   // the heading row
     TouchEditorState &st = *st_;
+    if (clerkListMode_) {
+        const int i = clerkNameCb_->findText(keyNameGrid_->Cells(1, row), Qt::MatchExactly);
+        if (i >= 0) {
+            clerkNoCb_->setCurrentIndex(i);
+            clerkNameCb_->setCurrentIndex(i);
+            ClerkNameCbChange();
+        }
+        return;
+    }
     if (macroListMode_) {
         const std::string text = common::EncodeText(keyNameGrid_->Cells(0, row));
         for (const auto &[t, number] : st.MacroNameList)
@@ -1217,6 +1227,7 @@ void TEditTouchTovelForm::ShowKeyKindInGrid()
     keyNameGrid_->setColCount(1);
     keyNameGrid_->setRowCount(std::max<int>(int(names.size()), 1) + 1);
     keyNameGrid_->setFixedRows(1);
+    keyNameGrid_->setColWidths(0, 250);
     keyNameGrid_->setCells(0, 0, type < keyTypeList_->count() ? keyTypeList_->item(type)->text() : QString());
     keyNameGrid_->setCells(0, 1, QString());
     for (size_t i = 0; i < names.size(); ++i)
@@ -1225,12 +1236,42 @@ void TEditTouchTovelForm::ShowKeyKindInGrid()
     updating_ = was;
 }
 
+void TEditTouchTovelForm::ClerkListBtnClick()
+{
+    const bool was = updating_;
+    if (!clerkListBtnOn_) {
+        clerkListBtnOn_ = clerkListMode_ = true;
+        macroListMode_ = false;
+        clerkListBtn_->setText(Text({10, 180, 42, "Function Button"}));
+        updating_ = true;
+        const int n = clerkNameCb_->count();
+        keyNameGrid_->setColCount(2);
+        keyNameGrid_->setRowCount(std::max(n, 1) + 1);
+        keyNameGrid_->setFixedRows(1);
+        keyNameGrid_->setCells(0, 0, Text({10, 141, 9, "No."}));
+        keyNameGrid_->setCells(1, 0, Text({10, 141, 10, "Clerk/Cashier Name"}));
+        keyNameGrid_->setCells(0, 1, QString());
+        keyNameGrid_->setCells(1, 1, QString());
+        for (int i = 0; i < n; ++i) {
+            keyNameGrid_->setCells(0, i + 1, i < clerkNoCb_->count() ? clerkNoCb_->itemText(i) : QString());
+            keyNameGrid_->setCells(1, i + 1, clerkNameCb_->itemText(i));
+        }
+        keyNameGrid_->AutoSizeColumns();
+        updating_ = was;
+        return;
+    }
+    clerkListBtnOn_ = clerkListMode_ = false;
+    ShowKeyKindInGrid();
+    clerkListBtn_->setText(Text({10, 180, 45, "Clerk List"}));
+}
+
 void TEditTouchTovelForm::MacroListBtnClick()
 {
     const TouchEditorState &st = *st_;
     const bool was = updating_;
     if (!macroListBtnOn_) {
         macroListBtnOn_ = macroListMode_ = true;
+        clerkListMode_ = false;
         macroListBtn_->setText(Text({10, 180, 42, "Function Button"}));
         addBtn_->setEnabled(true);
         delBtn_->setEnabled(true);

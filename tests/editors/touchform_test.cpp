@@ -1303,3 +1303,31 @@ TEST_F(TouchPanel, AddModeShowsTheMacroListAndItsRowsBecomeSteps)
     EXPECT_EQ(list->text(), QStringLiteral("Macro List"));
     EXPECT_EQ(grid->Cells(0, 0), QStringLiteral("Function Key"));
 }
+
+TEST_F(TouchPanel, ClerkListModeChoosesTheClerkOfAClerkKey)
+{
+    openSample(210);
+    TEditTouchTovelForm *f = openTouch(QStringLiteral("AEdit_TouchREG"));
+    ASSERT_NE(f, nullptr);
+    f->KeyImgReSize(600, 600);
+    touch::TouchEditorState &st = f->State();
+    if (st.ClerkKeyCount < 1 || kid<QComboBox>(f, "ClerkNameCb")->count() < 2)
+        GTEST_SKIP() << "the sample has no clerk keys";
+    st.Cell(1, 1) = {st.ClerkKeyBase, 0x11};
+    select(f, 1, 1);
+    EXPECT_TRUE(kid<QWidget>(f, "ClerkPanel")->isVisibleTo(f));
+    auto *btn = kid<QPushButton>(f, "ClerkListBtn");
+    auto *grid = kid<controls::TStringGridEx>(f, "KeyNameGrid");
+    btn->click();
+    EXPECT_TRUE(f->ClerkListMode());
+    EXPECT_EQ(btn->text(), QStringLiteral("Function Button"));
+    EXPECT_EQ(grid->Cells(1, 0), QStringLiteral("Clerk/Cashier Name"));
+    st.ClerkKeysChanged = false;
+    grid->FocusCell(1, 2);
+    EXPECT_EQ(kid<QComboBox>(f, "ClerkNameCb")->currentIndex(), 1);
+    EXPECT_TRUE(st.ClerkKeysChanged);
+    EXPECT_TRUE(st.Modified);
+    btn->click();
+    EXPECT_FALSE(f->ClerkListMode());
+    EXPECT_EQ(btn->text(), QStringLiteral("Clerk List"));
+}
