@@ -11,6 +11,7 @@
 #include "editors/masters/jobform.h"
 #include "editors/masters/mediaform.h"
 #include "editors/plu/plukelvform.h"
+#include "editors/plu/pluclassicform.h"
 #include "editors/plu/plumodifierkelvform.h"
 #include "editors/plu/rpluform.h"
 #include "editors/tables/assignform.h"
@@ -36,6 +37,7 @@ void RegisterEditors()
     job::SetEditorFactory("TEditRPluForm", &TEditRPluForm::Create);
     job::SetEditorFactory("TEditPluModifierFormKelv", &TEditPluModifierFormKelv::Create);
     job::SetEditorFactory("TEditPluKelvForm", &TEditPluKelvForm::Create);
+    job::SetEditorFactory("TEditPluForm", &TEditPluForm::Create);
     for (const RateTableRow& row : RateTableRows())
         job::SetEditorFactory(row.ClassName, &TEditRateForm::Create);
     job::SetEditorFactory("TEditPriceLevel", &TEditLevelForm::Create);

@@ -29,6 +29,8 @@ public:
     PluTable(controls::GridStore &store, PluContext ctx);
 
     const PluContext &Context() const { return ctx_; }
+    // The PLUs the register holds (the classic editor's RAM option can change it).
+    void SetCapacity(int capacity) { ctx_.Capacity = capacity; }
     controls::GridStore &Store() { return *store_; }
     const controls::GridStore &Store() const { return *store_; }
 

@@ -1,0 +1,1217 @@
+// The classic PLU window: set-up, the edit pane, the information page with
+// the ECR RAM option, saving, and the add, copy and delete jobs on the PLU
+// table's range engine.
+#include "editors/plu/pluclassicform.h"
+
+#include "app/core/corefiles.h"
+#include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "app/core/paratable.h"
+#include "app/core/presetline.h"
+#include "common/codepage.h"
+#include "common/filelayer.h"
+#include "common/services.h"
+#include "common/ui/dialogservice.h"
+#include "controls/ecrnameedit.h"
+#include "controls/numericedit.h"
+#include "controls/stringgridex.h"
+#include "editors/plu/core/pluamount.h"
+#include "editors/plu/core/plucopyrules.h"
+#include "editors/plu/core/pluvalues.h"
+#include "editors/plu/plukelvform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QStringListModel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace editors {
+
+using common::ui::DialogService;
+
+namespace {
+
+enum Page { Setup, Price, Flag, Other, Information };
+
+FrameSettings classicSettings()
+{
+    FrameSettings s;
+    s.RecordCode = 9001;
+    s.Title = {10, 145, 1, "PLU"};
+    s.HelpContext = 46;
+    s.Parser = LayoutParser::None;
+    s.Read = ReadScope::WholeFile;
+    s.InitDataFallback = false;
+    s.NumberLabel = {10, 145, 2, "PLU#-"};
+    return s;
+}
+
+std::vector<TextRef> headingsOf(char letter)
+{
+    switch (letter) {
+    case 'R': return {{10, 145, 26, "PLU Code"}};
+    case 'N': return {{10, 145, 27, "PLU Name"}};
+    case 'U': return {{10, 145, 28, "PLU Name for Display"}};
+    case 'L': return {{10, 145, 29, "GA"}, {10, 145, 30, "GB"}};
+    case 'M': return {{10, 145, 31, "LM"}};
+    case 'P': return {{10, 145, 32, "1st Price"}, {10, 145, 33, "2nd Price"}};
+    case 'H': return {{10, 145, 34, "HL"}};
+    case 'F': return {{10, 145, 35, "F"}};
+    case 'O': return {{10, 145, 36, "RP"}};
+    case 'T': return {{10, 145, 37, "QD"}};
+    case 'B': return {{10, 145, 38, "L.PLU"}};
+    case 'S': return {{10, 145, 39, "Stock"}};
+    default: return {};
+    }
+}
+
+int pageOf(char letter)
+{
+    switch (letter) {
+    case 'L': case 'M': case 'N': case 'U': return Setup;
+    case 'H': case 'P': case 'S': return Price;
+    case 'F': return Flag;
+    case 'B': case 'O': case 'T': return Other;
+    default: return -1;
+    }
+}
+
+int numberOf(std::string_view text)
+{
+    std::string t(text);
+    t.erase(0, t.find_first_not_of(' '));
+    while (!t.empty() && t.back() == ' ')
+        t.pop_back();
+    const auto v = common::DecimalValue(t, false);
+    return v ? *v : 0;
+}
+
+std::string padded(std::string s, int width)
+{
+    if (int(s.size()) < width)
+        s.insert(0, std::size_t(width) - s.size(), '0');
+    return s;
+}
+
+QString fromBytes(std::string_view b) { return common::DecodeText(std::string(b)); }
+
+// The characters that follow each occurrence of letter in the column setting.
+std::string selectionOf(const std::string& columnList, char letter)
+{
+    std::string s;
+    for (std::size_t i = 0; i + 1 < columnList.size(); ++i)
+        if (columnList[i] == letter)
+            s += columnList[i + 1];
+    return s;
+}
+
+}  // namespace
+
+// ---- rules without a window ---------------------------------------------------------
+
+std::vector<EcrRamOption> EcrRamOptions(const std::vector<std::string>& padLines, const std::string& option2000)
+{
+    std::vector<EcrRamOption> out;
+    for (const std::string& l : padLines)
+        out.push_back({orvik::StripComment(l), 0});
+    std::string rest = orvik::StripComment(option2000);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto underscore = rest.find('_');
+        if (underscore == std::string::npos)
+            break;
+        rest.erase(0, underscore + 1);
+        const auto colon = rest.find(':');
+        const std::string digits = rest.substr(0, colon);
+        const auto v = common::DecimalValue(digits, false);
+        out[i].Count = v ? *v : -1;
+        rest.erase(0, colon == std::string::npos ? rest.size() : colon + 1);
+    }
+    return out;
+}
+
+int EcrRamOptionFor(const std::vector<EcrRamOption>& options, int picked, int plus)
+{
+    for (int i = std::max(picked, 0); i < int(options.size()); ++i)
+        if (options[std::size_t(i)].Count >= plus)
+            return i;
+    return -1;
+}
+
+int ClassicColumnWidth(int len) { return len < 3 ? 20 * len : len <= 10 ? 13 * len : 10 * len; }
+
+// ---- the window ------------------------------------------------------------------------
+
+TEditPluForm::TEditPluForm(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry)
+    : EditorFrame(host, cls, entry, classicSettings())
+{
+    resize(756, 530);
+    setMinimumSize(361, 530);
+    Host().SetColumnOptionEnabled(false);
+    const std::string ram = orvik::ReadEdfRecord(9901, 1);
+    const auto v = common::DecimalValue(ram, false);
+    ramOption_ = v ? *v : 0;
+    buildPane();
+    controls::TStringGridEx* g = Grid();
+    g->OnClick = [this, prev = g->OnClick] {
+        if (prev)
+            prev();
+        DataGridClick();
+    };
+    g->OnKeyPress = [this, prev = g->OnKeyPress](QChar& key) {
+        if (prev)
+            prev(key);
+        if (!key.isNull() && !DataGridKeyPress(key))
+            key = QChar(0);
+    };
+    g->OnSetEditText = [this, prev = g->OnSetEditText](int col, int row, const QString& text) {
+        if (prev)
+            prev(col, row, text);
+        DataGridSetEditText(col, row);
+    };
+    g->OnMouseDown = [this, prev = g->OnMouseDown](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        if (prev)
+            prev(b, m, x, y);
+        int col = -1, row = -1;
+        Grid()->MouseToCell(x, y, col, row);
+        if (row == 0) {
+            pageLocked_ = false;
+            DataGridClick();
+        }
+        if (b == Qt::RightButton && table_ && Grid()->isEnabled())
+            QMetaObject::invokeMethod(this, [this] { PluCopyBtnClick(); }, Qt::QueuedConnection);
+    };
+    g->OnMouseUp = [this, prev = g->OnMouseUp](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        if (table_)
+            table_->Reindex();
+        if (prev)
+            prev(b, m, x, y);
+    };
+}
+
+TEditPluForm::~TEditPluForm() = default;
+
+job::EditorBase* TEditPluForm::Create(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry)
+{
+    return new TEditPluForm(host, cls, entry);
+}
+
+void TEditPluForm::buildPane()
+{
+    if (auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBar1"))) {
+        QAction* helpAction = nullptr;
+        for (QAction* a : bar->actions())
+            if (bar->widgetForAction(a) && bar->widgetForAction(a)->objectName() == QLatin1String("HelpBtn"))
+                helpAction = a;
+        auto add = [&](const char* name) {
+            auto* b = new QToolButton(bar);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            bar->insertWidget(helpAction, b);
+            return b;
+        };
+        newBtn_ = add("NewBtn");
+        delBtn_ = add("DelBtn");
+        searchBtn_ = add("SearchBtn");
+        connect(newBtn_, &QToolButton::clicked, this, &TEditPluForm::NewBtnClick);
+        connect(delBtn_, &QToolButton::clicked, this, &TEditPluForm::DelBtnClick);
+    }
+    if (auto* close = findChild<QToolButton*>(QStringLiteral("CloseBtn"))) {
+        close->disconnect();
+        connect(close, &QToolButton::clicked, this, &TEditPluForm::BitBtn30Click);
+    }
+    auto* outer = new QVBoxLayout(EditPane());
+    outer->setContentsMargins(0, 0, 0, 0);
+    pages_ = new QTabWidget(EditPane());
+    pages_->setObjectName(QStringLiteral("PageControl1"));
+    SetPageControl(pages_);
+    outer->addWidget(pages_, 1);
+    std::array<QFormLayout*, 5> forms{};
+    for (int i = 0; i < 5; ++i) {
+        auto* sheet = new QWidget;
+        sheet->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
+        forms[std::size_t(i)] = new QFormLayout(sheet);
+        pages_->addTab(sheet, QString());
+    }
+    connect(pages_, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+    const orvik::CharMaps& chars = orvik::jobTables().Chars;
+    auto nameEdit = [&](const char* name) {
+        auto* e = new controls::TEcrNameEdit;
+        e->setObjectName(QString::fromLatin1(name));
+        e->Filter = [](std::string& t, int& caret) { return orvik::FilterEcrText(t, caret); };
+        e->KanjiMode = chars.KanjiMode;
+        e->DoubleWidthChar = chars.DoubleWidthChar;
+        e->EnterMovesFocus = true;
+        return e;
+    };
+    auto combo = [&](const char* name) {
+        auto* c = new QComboBox;
+        c->setObjectName(QString::fromLatin1(name));
+        return c;
+    };
+    auto label = [&](const char* name) {
+        auto* l = new QLabel;
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    auto withButton = [&](QWidget* w, const char* name, const QString& text, std::function<void()> click) {
+        auto* row = new QWidget;
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(w, 1);
+        auto* b = new QToolButton(row);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        connect(b, &QToolButton::clicked, this, std::move(click));
+        h->addWidget(b);
+        return row;
+    };
+    nameEdt_ = nameEdit("PluNameEdt");
+    nameEdt2_ = nameEdit("PluNameEdt2");
+    groupACb_ = combo("GroupACb");
+    groupBCb_ = combo("GroupBCb");
+    linkMesCb_ = combo("LinkMesCb");
+    rPluCb_ = combo("RPluCb");
+    qDisCb_ = combo("QDisCb");
+    forms[Setup]->addRow(label("PluNameLb"),
+                         withButton(nameEdt_, "DbBtn", QStringLiteral("W"), [this] { nameEdt_->InsertDoubleWidth(); }));
+    forms[Setup]->addRow(label("PluNameDpLb"),
+                         withButton(nameEdt2_, "Db2Btn", QStringLiteral("W"), [this] { nameEdt2_->InsertDoubleWidth(); }));
+    forms[Setup]->addRow(label("GroupALb"), groupACb_);
+    forms[Setup]->addRow(label("GroupBLb"), groupBCb_);
+    forms[Setup]->addRow(label("LinkMesLb"), linkMesCb_);
+    for (int k = 0; k < 2; ++k) {
+        auto* e = new controls::TVornNumericEdit;
+        e->setObjectName(QStringLiteral("Price%1Edt").arg(k + 1));
+        priceEdt_[std::size_t(k)] = e;
+        forms[Price]->addRow(label(k == 0 ? "Price1Lb" : "Price2Lb"), e);
+        e->OnChange = [this, k] { priceChanged(k); };
+    }
+    haloEdt_ = new QSpinBox;
+    haloEdt_->setObjectName(QStringLiteral("HALOEdt"));
+    haloEdt_->setRange(0, 99);
+    forms[Price]->addRow(label("HALOLb"), haloEdt_);
+    stockEdt_ = new QLineEdit;
+    stockEdt_->setObjectName(QStringLiteral("StockEdt"));
+    stockEdt_->setReadOnly(true);
+    forms[Price]->addRow(label("StockLb"), stockEdt_);
+    auto* flagBox = new QWidget;
+    auto* fv = new QVBoxLayout(flagBox);
+    fv->setContentsMargins(0, 0, 0, 0);
+    flagTabs_ = new QTabBar;
+    flagTabs_->setObjectName(QStringLiteral("TabControl1"));
+    pluFlag_ = new QListWidget;
+    pluFlag_->setObjectName(QStringLiteral("PluFlagList"));
+    for (char c = 'a'; c <= 'h'; ++c) {
+        auto* item = new QListWidgetItem(QString(QLatin1Char(c)) + QLatin1Char('.'), pluFlag_);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    fv->addWidget(flagTabs_);
+    fv->addWidget(pluFlag_, 1);
+    forms[Flag]->addRow(flagBox);
+    connect(flagTabs_, &QTabBar::currentChanged, this, [this] {
+        if (!Updating())
+            showFlagByte();
+    });
+    connect(pluFlag_, &QListWidget::itemChanged, this, [this] { flagChanged(); });
+    forms[Other]->addRow(label("RPluLb"), rPluCb_);
+    forms[Other]->addRow(label("QDisLb"), qDisCb_);
+    lkPluNoEdt_ = new QLineEdit;
+    lkPluNoEdt_->setObjectName(QStringLiteral("LkPluNoEdt"));
+    forms[Other]->addRow(label("LkPluNoLb"), lkPluNoEdt_);
+
+    auto* memory = new QGroupBox;
+    memory->setObjectName(QStringLiteral("PluMemoryGb"));
+    auto* mv = new QVBoxLayout(memory);
+    for (int i = 0; i < 3; ++i) {
+        static const char* names[3] = {"MaxPluLb", "UsePluLb", "FreePluLb"};
+        infoLb_[std::size_t(i)] = label(names[i]);
+        infoLb_[std::size_t(i)]->setAlignment(Qt::AlignRight);
+        mv->addWidget(infoLb_[std::size_t(i)]);
+    }
+    mv->addWidget(label("PluGaugeLb"));
+    gauge_ = new QProgressBar;
+    gauge_->setObjectName(QStringLiteral("PluGauge"));
+    mv->addWidget(gauge_);
+    forms[Information]->addRow(memory);
+    ecrRamLb_ = label("EcrRAMLb");
+    ecrRamLb_->setText(QStringLiteral("ECR RA&M"));
+    ecrRamCb_ = combo("EcrRAMCb");
+    forms[Information]->addRow(ecrRamLb_, ecrRamCb_);
+    ecrRamLb_->setVisible(false);
+    ecrRamCb_->setVisible(false);
+    connect(ecrRamCb_, &QComboBox::activated, this, &TEditPluForm::EcrRAMCbChange);
+
+    nameEdt_->OnChange = [this] {
+        if (Updating() || CurRow() < 1)
+            return;
+        UpdatingScope scope(*this);
+        setCell('N', 0, nameEdt_->Bytes());
+        TilNameLb()->setText(nameEdt_->text());
+        markRow();
+    };
+    nameEdt2_->OnChange = [this] {
+        if (Updating() || CurRow() < 1)
+            return;
+        UpdatingScope scope(*this);
+        setCell('U', 0, nameEdt2_->Bytes());
+        markRow();
+    };
+    connect(groupACb_, &QComboBox::activated, this, [this] { comboChanged(groupACb_, 'L', 0); });
+    connect(groupBCb_, &QComboBox::activated, this, [this] { comboChanged(groupBCb_, 'L', 1); });
+    connect(linkMesCb_, &QComboBox::activated, this, [this] { comboChanged(linkMesCb_, 'M', 0); });
+    connect(rPluCb_, &QComboBox::activated, this, [this] { comboChanged(rPluCb_, 'O', 0); });
+    connect(qDisCb_, &QComboBox::activated, this, [this] { comboChanged(qDisCb_, 'T', 0); });
+    connect(haloEdt_, &QSpinBox::valueChanged, this, [this](int v) {
+        if (Updating() || CurRow() < 1 || !table_)
+            return;
+        UpdatingScope scope(*this);
+        setCell('H', 0, padded(std::to_string(v), table_->Context().WidthOf('H')));
+        markRow();
+    });
+    connect(lkPluNoEdt_, &QLineEdit::textEdited, this, [this] {
+        if (Updating() || CurRow() < 1 || !table_)
+            return;
+        UpdatingScope scope(*this);
+        setCell('B', 0, padded(common::EncodeText(lkPluNoEdt_->text()), table_->Context().WidthOf('B')));
+        markRow();
+    });
+
+    // Panel5: the group filter and the PLU buttons.
+    auto* panel5 = new QWidget(Panel1());
+    panel5->setObjectName(QStringLiteral("Panel5"));
+    auto* p5 = new QVBoxLayout(panel5);
+    auto* menuBox = new QGroupBox(panel5);
+    menuBox->setObjectName(QStringLiteral("MenuBox"));
+    auto* mb = new QVBoxLayout(menuBox);
+    setCheckBox_ = new QCheckBox(menuBox);
+    setCheckBox_->setObjectName(QStringLiteral("SetCheckBox"));
+    setCheckBox_->setEnabled(false);
+    mb->addWidget(setCheckBox_);
+    p5->addWidget(menuBox);
+    auto* pluBox = new QGroupBox(panel5);
+    pluBox->setObjectName(QStringLiteral("PLU"));
+    auto* pb = new QHBoxLayout(pluBox);
+    auto button = [&](const char* name) {
+        auto* b = new QToolButton(pluBox);
+        b->setObjectName(QString::fromLatin1(name));
+        pb->addWidget(b);
+        return b;
+    };
+    pluCopyBtn_ = button("PluCopyBtn");
+    importBtn_ = button("ImportBtn");
+    exportBtn_ = button("ExportBtn");
+    importBtn_->setEnabled(false);
+    exportBtn_->setEnabled(false);
+    connect(pluCopyBtn_, &QToolButton::clicked, this, &TEditPluForm::PluCopyBtnClick);
+    p5->addWidget(pluBox);
+    if (auto* l = qobject_cast<QVBoxLayout*>(Panel1()->layout()))
+        l->addWidget(panel5);
+}
+
+// ---- set-up --------------------------------------------------------------------------------
+
+void TEditPluForm::DispControl()
+{
+    UpdatingScope scope(*this);
+    columnList_ = orvik::jobState().PluColumnList;
+    for (int i = 0; i < 5; ++i)
+        pages_->setTabVisible(i, false);
+    auto show = [&](int page) { pages_->setTabVisible(page, true); };
+    auto showRow = [&](QWidget* field, bool on) {
+        if (auto* form = qobject_cast<QFormLayout*>(field->parentWidget() ? field->parentWidget()->layout() : nullptr))
+            form->setRowVisible(field->parentWidget() == nullptr ? nullptr : field, on);
+        field->setVisible(on);
+    };
+    (void)showRow;
+    const orvik::JobTables& tables = orvik::jobTables();
+    const int decimals = tables.Decimals[0].Decimals;
+    const bool all = columnList_.empty();
+    for (const orvik::PluParaEntry& e : tables.PluParaList) {
+        const bool chosen = all || columnList_.find(e.Letter) != std::string::npos;
+        const std::string sel = selectionOf(columnList_, e.Letter);
+        switch (e.Letter) {
+        case 'N': nameEdt_->setMaxLength(e.Width); if (chosen) show(Setup); break;
+        case 'U': nameEdt2_->setMaxLength(e.Width); if (chosen) show(Setup); break;
+        case 'L': case 'M': if (chosen) show(Setup); break;
+        case 'P':
+            for (int k = 0; k < 2; ++k) {
+                auto* edit = priceEdt_[std::size_t(k)];
+                edit->setDecimals(decimals);
+                edit->setMaxLength(decimals > 0 ? e.Width + 1 : e.Width);
+                const bool on = all || (chosen && sel.find(char('1' + k)) != std::string::npos);
+                if (auto* form = qobject_cast<QFormLayout*>(pages_->widget(Price)->layout()))
+                    form->setRowVisible(edit, on);
+                if (on) show(Price);
+            }
+            break;
+        case 'H': haloEdt_->setMaximum(e.Width >= 2 ? 99 : 9); if (chosen) show(Price); break;
+        case 'S': show(Price); break;
+        case 'F': {
+            while (flagTabs_->count() > 0)
+                flagTabs_->removeTab(0);
+            if (!sel.empty()) {
+                for (char c : sel)
+                    flagTabs_->addTab(QStringLiteral("PF-") + QLatin1Char(c));
+            } else {
+                for (int k = 1; k <= std::min(e.Count, 9); ++k)
+                    flagTabs_->addTab(QStringLiteral("PF-%1").arg(k));
+            }
+            if (chosen) show(Flag);
+            break;
+        }
+        case 'B': lkPluNoEdt_->setMaxLength(e.Width); if (chosen) show(Other); break;
+        case 'O': case 'T': if (chosen) show(Other); break;
+        default: break;
+        }
+    }
+    show(Information);
+    fillCombos();
+    makeEcrRamList();
+}
+
+void TEditPluForm::fillCombos()
+{
+    const orvik::DataLists& lists = orvik::jobTables().Lists;
+    auto fill = [](QComboBox* box, const orvik::NamedList& list) {
+        if (!list.made)
+            return;
+        const int keep = box->currentIndex();
+        box->clear();
+        for (const std::string& s : list.items)
+            box->addItem(fromBytes(s));
+        box->setCurrentIndex(std::min(keep, box->count() - 1));
+    };
+    fill(groupACb_, lists.GroupANameList);
+    fill(groupBCb_, lists.GroupBNameList);
+    fill(linkMesCb_, lists.SuppMessList);
+    fill(rPluCb_, lists.RPluNameList);
+    fill(qDisCb_, lists.QtyDiscNameList);
+}
+
+void TEditPluForm::makeEcrRamList()
+{
+    const std::vector<std::string> lines =
+        orvik::ReadPadSection(orvik::PadPathOf(orvik::jobState().ParaPath), "#150");
+    ramOptions_ = EcrRamOptions(lines, orvik::GetParaText(2000));
+    if (ramOptions_.empty())
+        return;
+    ecrRamLb_->setVisible(true);
+    ecrRamCb_->setVisible(true);
+    ecrRamCb_->clear();
+    for (const EcrRamOption& o : ramOptions_)
+        ecrRamCb_->addItem(fromBytes(o.Text));
+    ecrRamCb_->setCurrentIndex(std::clamp(ramOption_, 0, int(ramOptions_.size()) - 1));
+}
+
+int TEditPluForm::Capacity() const
+{
+    if (ramOption_ < 0 || ramOption_ >= int(ramOptions_.size()))
+        return 0;
+    return std::max(ramOptions_[std::size_t(ramOption_)].Count, 0);
+}
+
+void TEditPluForm::EcrRAMCbChange(int index)
+{
+    const int used = table_ ? int(table_->AllRows().RowCount()) - 1 : 0;
+    const int found = EcrRamOptionFor(ramOptions_, index, used);
+    if (found < 0) {
+        // No option holds the PLUs: the current one stays.
+        ecrRamCb_->setCurrentIndex(ramOption_);
+        return;
+    }
+    ecrRamCb_->setCurrentIndex(found);
+    ecrRamCb_->setToolTip(ecrRamCb_->currentText());
+    if (found != ramOption_ || index != found) {
+        ramOption_ = found;
+        ramOptionChanged_ = true;
+    }
+    if (table_)
+        table_->SetCapacity(Capacity());
+    SetInformation();
+}
+
+void TEditPluForm::GridControl()
+{
+    controls::TStringGridEx* g = Grid();
+    const std::string order = PluFieldOrder(orvik::GetParaText(1100), columnList_);
+    orvik::jobState().PluFieldPattern = order;
+    plu::PluContext ctx = plu::JobPluContext(order, false);
+    g->setColCount(ctx.ColumnCount);
+    g->setRowCount(1);
+    titleList_.clear();
+    hiddenTitles_.clear();
+    columnWidths_.assign(std::size_t(ctx.ColumnCount), 0);
+    const bool all = columnList_.empty();
+    for (const orvik::PluParaEntry& e : ctx.Fields) {
+        if (e.Column <= 0 || ctx.Entry(e.Letter) != &e)
+            continue;
+        const int n = plu::CellCount(ctx.series, e);
+        const std::vector<TextRef> heads = headingsOf(e.Letter);
+        const std::string sel = selectionOf(columnList_, e.Letter);
+        for (int k = 0; k < n && !heads.empty(); ++k) {
+            const int col = e.Column + k;
+            QString head = Text(heads.size() > 1 ? heads[std::size_t(std::min<int>(k, int(heads.size()) - 1))] : heads[0]);
+            if (e.Letter == 'F')
+                head += QString::number(k + 1);
+            g->setCells(col, 0, head);
+            if (controls::TGridColumn* c = g->GridColumns().GetItem(col)) {
+                c->setAlignment(e.Letter == 'R' || e.Letter == 'N' || e.Letter == 'U' ? controls::taLeftJustify
+                                : e.Letter == 'P' || e.Letter == 'S'                   ? controls::taRightJustify
+                                                                                       : controls::taCenter);
+                c->setDataType(std::string_view("LMPHOTB").find(e.Letter) != std::string_view::npos
+                                   ? controls::dtInteger
+                                   : controls::dtString);
+            }
+            bool shown = all || columnList_.find(e.Letter) != std::string::npos;
+            if (!all && (e.Letter == 'L' || e.Letter == 'P' || e.Letter == 'F'))
+                shown = shown && sel.find(char('1' + k)) != std::string::npos;
+            if (e.Letter == 'S')
+                shown = true;
+            if (!shown)
+                hiddenTitles_ += g->CellBytes(col, 0) + "/";
+            columnWidths_[std::size_t(col)] = !shown ? -1 : col == 1 ? 120 : ClassicColumnWidth(int(head.size()));
+        }
+    }
+    std::string copyPattern;
+    for (int col = 1; col < ctx.ColumnCount; ++col) {
+        const bool shown = columnWidths_[std::size_t(col)] >= 0;
+        copyPattern += shown ? '1' : '3';
+        if (shown)
+            titleList_.push_back(g->CellBytes(col, 0));
+    }
+    titleList_.emplace_back();
+    copyPattern += '1';
+    orvik::jobState().PluCopyPattern = copyPattern;
+    table_ = std::make_unique<plu::PluTable>(g->Store(), std::move(ctx));
+    table_->SetCapacity(Capacity());
+    columnsPending_ = true;
+}
+
+void TEditPluForm::applyColumns()
+{
+    controls::TStringGridEx* g = Grid();
+    for (int col = 1; col < int(columnWidths_.size()); ++col)
+        g->setColWidths(col, columnWidths_[std::size_t(col)]);
+    g->setColWidths(0, -1);
+    g->setFixedCols(std::min(2, g->ColCount()));
+}
+
+void TEditPluForm::SetCaption()
+{
+    static const TextRef pageTexts[5] = {{10, 145, 3, "Setup"}, {10, 145, 4, "Price"}, {10, 145, 5, "Flag"},
+                                         {10, 145, 6, "Other"}, {10, 145, 7, "Information"}};
+    for (int i = 0; i < 5; ++i)
+        pages_->setTabText(i, Text(pageTexts[i]));
+    auto label = [&](const char* name, const TextRef& ref) {
+        if (auto* l = findChild<QLabel*>(QString::fromLatin1(name)))
+            l->setText(Text(ref));
+    };
+    label("PluNameLb", {10, 145, 8, "PLU &Name"});
+    label("PluNameDpLb", {10, 145, 9, "PLU Name for &Display"});
+    label("GroupALb", {10, 145, 10, "Link To Group-&A"});
+    label("GroupBLb", {10, 145, 11, "Link To Group-&B"});
+    label("LinkMesLb", {10, 145, 12, "&Link Message"});
+    label("Price1Lb", {10, 145, 13, "&1st Price"});
+    label("Price2Lb", {10, 145, 14, "&2nd Price"});
+    label("HALOLb", {10, 145, 15, "&HALO"});
+    label("StockLb", {10, 145, 16, "&Stock"});
+    label("RPluLb", {10, 145, 17, "&Recyclable PLU"});
+    label("QDisLb", {10, 145, 18, "Quantity &Discount"});
+    label("LkPluNoLb", {10, 145, 19, "&Link PLU Code"});
+    label("PluGaugeLb", {10, 145, 41, "Percentage of used PLU memory"});
+    if (auto* box = findChild<QGroupBox*>(QStringLiteral("PluMemoryGb")))
+        box->setTitle(Text({10, 145, 40, "PLU Memory"}));
+    newBtn_->setText(Text({0, 1, 8, "Add"}));
+    delBtn_->setText(Text({0, 1, 9, "Delete"}));
+    searchBtn_->setText(Text({0, 1, 10, "Search"}));
+    pluCopyBtn_->setText(Text({10, 145, 42, "PLU Copy"}));
+    importBtn_->setText(Text({10, 145, 43, "Excel Import"}));
+    exportBtn_->setText(Text({10, 145, 44, "Excel Export"}));
+    setCheckBox_->setText(Text({10, 145, 45, "Show PLUs with"}));
+}
+
+// ---- reading -------------------------------------------------------------------------------
+
+void TEditPluForm::SetData(const QString& fileName)
+{
+    if (!table_)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        ~Restore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    try {
+        table_->ReadEdf(orvik::corefiles::bytesPath(fileName));
+    } catch (...) {
+        Grid()->Changed();
+        throw;
+    }
+    Grid()->Changed();
+    SetInformation();
+    showEmptyState(table_->PluCount() == 0);
+}
+
+void TEditPluForm::SetDataToGrid(const orvik::TPresetDat&, int) {}
+
+void TEditPluForm::showEmptyState(bool empty)
+{
+    Grid()->setEnabled(!empty);
+    pages_->setEnabled(!empty);
+    pages_->setVisible(!empty);
+    delBtn_->setEnabled(!empty);
+    pluCopyBtn_->setEnabled(!empty);
+}
+
+void TEditPluForm::SetInformation()
+{
+    const int total = Capacity();
+    const int used = table_ ? int(table_->AllRows().RowCount()) - 1 : 0;
+    infoLb_[0]->setText(Text({10, 145, 20, "Total number of PLUs : "}) + QString::number(total) +
+                        Text({10, 145, 21, " "}));
+    infoLb_[1]->setText(Text({10, 145, 22, "Number of used PLUs : "}) + QString::number(used) +
+                        Text({10, 145, 23, " "}));
+    infoLb_[2]->setText(Text({10, 145, 24, "Number of rest PLUs : "}) + QString::number(total - used) +
+                        Text({10, 145, 25, " "}));
+    gauge_->setRange(0, std::max(total, 0));
+    gauge_->setValue(std::clamp(used, 0, std::max(total, 0)));
+}
+
+// ---- the pane --------------------------------------------------------------------------------
+
+std::string TEditPluForm::cell(char letter, int k) const
+{
+    const int col = table_ ? table_->Context().ColumnOf(letter) : -1;
+    return col > 0 ? Grid()->CellBytes(col + k, CurRow()) : std::string();
+}
+
+void TEditPluForm::setCell(char letter, int k, const std::string& bytes)
+{
+    const int col = table_ ? table_->Context().ColumnOf(letter) : -1;
+    if (col > 0)
+        table_->SetCell(col + k, CurRow(), bytes);
+}
+
+void TEditPluForm::markRow() { table_->SetEditStatus(CurRow()); }
+
+void TEditPluForm::ShowRow(int row)
+{
+    if (columnsPending_) {
+        applyColumns();
+        columnsPending_ = false;
+    }
+    if (!table_ || table_->PluCount() == 0 || row < 1 || row > table_->PluCount())
+        return;
+    const plu::PluContext& ctx = table_->Context();
+    auto at = [&](char letter, int k = 0) {
+        const int col = ctx.ColumnOf(letter);
+        return col > 0 ? Grid()->CellBytes(col + k, row) : std::string();
+    };
+    auto select = [](QComboBox* box, std::string_view text) {
+        const int n = numberOf(text);
+        box->setCurrentIndex(n >= 0 && n < box->count() ? n : 0);
+    };
+    auto amount = [&](std::string_view text) {
+        QString t = fromBytes(text).trimmed();
+        t.replace(QLatin1Char(ctx.Separator), QLatin1Char('.'));
+        bool ok = false;
+        const double v = t.toDouble(&ok);
+        return ok ? v : 0.0;
+    };
+    for (const orvik::PluParaEntry& e : ctx.Fields) {
+        if (e.Column <= 0)
+            continue;
+        switch (e.Letter) {
+        case 'R': TilNoLb()->setText(fromBytes(at('R'))); break;
+        case 'N':
+            TilNameLb()->setText(fromBytes(at('N')));
+            nameEdt_->setBytes(at('N'));
+            break;
+        case 'U': nameEdt2_->setBytes(at('U')); break;
+        case 'L':
+            select(groupACb_, at('L', 0));
+            select(groupBCb_, at('L', 1));
+            break;
+        case 'M': select(linkMesCb_, at('M')); break;
+        case 'O': select(rPluCb_, at('O')); break;
+        case 'T': select(qDisCb_, at('T')); break;
+        case 'P':
+            for (int k = 0; k < 2; ++k)
+                priceEdt_[std::size_t(k)]->setValue(amount(at('P', k)));
+            break;
+        case 'H': haloEdt_->setValue(std::min(numberOf(at('H')), haloEdt_->maximum())); break;
+        case 'S': stockEdt_->setText(fromBytes(at('S'))); break;
+        case 'B': lkPluNoEdt_->setText(fromBytes(at('B'))); break;
+        case 'F': showFlagByte(); break;
+        default: break;
+        }
+    }
+}
+
+void TEditPluForm::comboChanged(QComboBox* box, char letter, int k)
+{
+    if (Updating() || CurRow() < 1 || box->currentIndex() < 0 || !table_)
+        return;
+    UpdatingScope scope(*this);
+    setCell(letter, k, padded(std::to_string(box->currentIndex()), table_->Context().WidthOf(letter)));
+    markRow();
+}
+
+void TEditPluForm::priceChanged(int k)
+{
+    if (Updating() || CurRow() < 1 || !table_)
+        return;
+    UpdatingScope scope(*this);
+    const plu::PluContext& ctx = table_->Context();
+    std::string text = common::EncodeText(priceEdt_[std::size_t(k)]->text());
+    std::replace(text.begin(), text.end(), '.', ctx.Separator);
+    const auto a = plu::ReadAmount(text, ctx.WidthOf('P'), ctx.PriceDecimals, ctx.Separator, true);
+    if (!a)
+        return;
+    setCell('P', k, a->Cell);
+    markRow();
+}
+
+int TEditPluForm::flagByte() const
+{
+    const int i = flagTabs_->currentIndex();
+    return i >= 0 ? flagTabs_->tabText(i).right(1).toInt() : 1;
+}
+
+// The flag texts of #210, nine lines a byte; a line that does not start with
+// a flag letter shows the bare letter and cannot be set.
+void TEditPluForm::showFlagByte()
+{
+    const int n = std::max(flagByte(), 1);
+    const bool was = Updating();
+    UpdatingScope scope(*this);
+    (void)was;
+    if (flagTextGroup_ != n) {
+        const std::vector<std::string> lines =
+            orvik::ReadPadSection(orvik::PadPathOf(orvik::jobState().ParaPath), "#210");
+        const std::size_t first = std::size_t(9 * (n - 1));
+        if (lines.size() >= first + 1) {
+            pluFlag_->setToolTip(fromBytes(lines[first]));
+            for (int i = 0; i < 8; ++i) {
+                const std::size_t at = first + 1 + std::size_t(i);
+                std::string text = at < lines.size() ? orvik::StripComment(lines[at]) : std::string();
+                if (text.empty() || text[0] < 'a' || text[0] > 'h')
+                    text = std::string(1, char('a' + i)) + ".";
+                pluFlag_->item(i)->setText(fromBytes(text));
+            }
+        }
+        flagTextGroup_ = n;
+    }
+    const std::string byte = cell('F', n - 1);
+    const int value = byte.size() >= 2 ? common::HexPairValue(byte[0], byte[1]) : 0;
+    for (int i = 0; i < 8; ++i)
+        pluFlag_->item(i)->setCheckState(value > 0 && (value & (0x80 >> i)) ? Qt::Checked : Qt::Unchecked);
+}
+
+void TEditPluForm::flagChanged()
+{
+    if (Updating() || CurRow() < 1 || !table_)
+        return;
+    UpdatingScope scope(*this);
+    int value = 0;
+    for (int i = 0; i < 8; ++i) {
+        QListWidgetItem* item = pluFlag_->item(i);
+        if (item->text().size() <= 2)
+            item->setCheckState(Qt::Unchecked);
+        else if (item->checkState() == Qt::Checked)
+            value |= 0x80 >> i;
+    }
+    const std::string bytes = common::ByteToHexText(std::uint8_t(value));
+    const int k = flagByte() - 1;
+    if (cell('F', k) == bytes)
+        return;
+    setCell('F', k, bytes);
+    markRow();
+}
+
+// ---- cell editing ----------------------------------------------------------------------------
+
+const orvik::PluParaEntry* TEditPluForm::PamDatColFromACol(int col, int& sub) const
+{
+    sub = 0;
+    if (!table_)
+        return nullptr;
+    const orvik::PluParaEntry* e = table_->Context().EntryAtColumn(col);
+    if (!e)
+        return nullptr;
+    sub = col - e->Column;
+    const std::string& pattern = orvik::jobState().PluFieldPattern;
+    return pattern.find(e->Letter) == std::string::npos ? nullptr : e;
+}
+
+bool TEditPluForm::DataGridKeyPress(QChar key)
+{
+    if (key == QChar(8))
+        return true;
+    int sub = 0;
+    const orvik::PluParaEntry* e = PamDatColFromACol(CurCol(), sub);
+    if (!e)
+        return true;
+    const bool editing = CurCol() == editCol_ && CurRow() == editRow_;
+    const std::string text = Grid()->CellBytes(CurCol(), CurRow());
+    const char sep = table_->Context().Separator;
+    switch (e->Letter) {
+    case 'R': return false;
+    case 'B': case 'H': case 'N': case 'U': return !(editing && int(text.size()) >= e->Width);
+    case 'P': return key.isDigit() && !(editing && int(text.size()) >= e->Width);
+    case 'F': return !(editing && text.size() >= 2);
+    case 'S': {
+        const char c = char(key.toLatin1());
+        const bool sign = c == '-' || c == '+';
+        if (!key.isDigit() && !sign && c != sep)
+            return false;
+        if (c == '+' && !table_->Context().StockOption1180)
+            return false;
+        if (text.empty())
+            return true;
+        const bool hasSign = text.find_first_of("+-") != std::string::npos;
+        if (sign)
+            return !hasSign;
+        if (!editing)
+            return true;
+        const auto point = text.find(sep);
+        if (point != std::string::npos)
+            return c != sep && text.size() - point - 1 < 3;
+        int limit = e->Width - e->Count;
+        if (!hasSign)
+            limit -= 1;
+        return c == sep || int(text.size()) < limit;
+    }
+    default: return true;
+    }
+}
+
+void TEditPluForm::DataGridSetEditText(int col, int row)
+{
+    if (!table_ || row < 1 || row > table_->PluCount())
+        return;
+    int sub = 0;
+    const orvik::PluParaEntry* e = PamDatColFromACol(col, sub);
+    if (!e)
+        return;
+    UpdatingScope scope(*this);
+    editCol_ = col;
+    editRow_ = row;
+    std::string v = Grid()->CellBytes(col, row);
+    auto list = [&](QComboBox* box, bool capAtLast) {
+        if (v.size() > std::size_t(e->Width)) {
+            v.resize(std::size_t(e->Width));
+            Grid()->setCellBytes(col, row, v);
+        }
+        if (!v.empty()) {
+            if (numberOf(v) > box->count() - 1) {
+                v = std::to_string(capAtLast ? box->count() - 1 : box->currentIndex());
+                Grid()->setCellBytes(col, row, v);
+            }
+            box->setCurrentIndex(numberOf(v));
+        }
+        if (Grid()->CellBytes(col, row) != padded(v, e->Width) || padded(v, e->Width) != entered_)
+            table_->SetEditStatus(row);
+    };
+    switch (e->Letter) {
+    case 'L': list(sub == 0 ? groupACb_ : groupBCb_, true); break;
+    case 'M': list(linkMesCb_, false); break;
+    case 'O': list(rPluCb_, false); break;
+    case 'T': list(qDisCb_, false); break;
+    case 'H':
+        if (int(v.size()) > e->Width) {
+            Grid()->setCellBytes(col, row, std::to_string(haloEdt_->value()));
+            break;
+        }
+        if (numberOf(v) != haloEdt_->value()) {
+            haloEdt_->setValue(numberOf(v));
+            table_->SetEditStatus(row);
+        }
+        break;
+    case 'N': case 'U': {
+        std::string t = v;
+        int caret = int(t.size());
+        controls::TEcrNameEdit* edit = e->Letter == 'N' ? nameEdt_ : nameEdt2_;
+        if (!orvik::FilterEcrText(t, caret)) {
+            Grid()->setCellBytes(col, row, edit->Bytes());
+            break;
+        }
+        if (edit->Bytes() != v) {
+            edit->setBytes(v);
+            if (e->Letter == 'N')
+                TilNameLb()->setText(fromBytes(v));
+            table_->SetEditStatus(row);
+        }
+        break;
+    }
+    case 'B':
+        if (!v.empty() && common::EncodeText(lkPluNoEdt_->text()) != v) {
+            lkPluNoEdt_->setText(fromBytes(v));
+            table_->SetEditStatus(row);
+        }
+        break;
+    case 'S': {
+        const std::string s = v.empty() ? std::string("0") + table_->Context().Separator + "000" : v;
+        if (s != entered_)
+            table_->SetEditStatus(row);
+        break;
+    }
+    default: break;
+    }
+}
+
+void TEditPluForm::finishCell(int col, int row)
+{
+    if (!table_ || row < 1 || row > table_->PluCount())
+        return;
+    const std::string entered = entered_;
+    int sub = 0;
+    const orvik::PluParaEntry* e = PamDatColFromACol(col, sub);
+    if (!e)
+        return;
+    const plu::PluContext& ctx = table_->Context();
+    const std::string text = Grid()->CellBytes(col, row);
+    std::string out = text;
+    switch (e->Letter) {
+    case 'B': case 'H': case 'L': case 'M': case 'O': case 'T':
+        out = padded(text.empty() ? "0" : text, e->Width);
+        break;
+    case 'F': out = padded(text, 2); break;
+    case 'P': {
+        const auto a = plu::ReadAmount(text, e->Width, ctx.PriceDecimals, ctx.Separator, true);
+        if (!a) {
+            Grid()->setCellBytes(col, row, entered);
+            return;
+        }
+        out = a->Cell;
+        break;
+    }
+    case 'S':
+        if (text.empty())
+            return;
+        out = plu::FinishClassicStockCell(text, ctx.Separator);
+        break;
+    default: return;
+    }
+    if (out != text)
+        table_->SetCell(col, row, out);
+    if (out != entered)
+        table_->SetEditStatus(row);
+}
+
+void TEditPluForm::DataGridClick()
+{
+    if (!table_ || Updating())
+        return;
+    finishCell(editCol_, editRow_);
+    const int edited = editRow_;
+    editCol_ = CurCol();
+    editRow_ = CurRow();
+    entered_ = Grid()->CellBytes(editCol_, editRow_);
+    int sub = 0;
+    const orvik::PluParaEntry* e = PamDatColFromACol(CurCol(), sub);
+    if (!pageLocked_ && e && pageOf(e->Letter) >= 0) {
+        pageSwitching_ = true;
+        pages_->setCurrentIndex(pageOf(e->Letter));
+        if (e->Letter == 'F') {
+            for (int i = 0; i < flagTabs_->count(); ++i)
+                if (flagTabs_->tabText(i).right(1).toInt() == sub + 1)
+                    flagTabs_->setCurrentIndex(i);
+        }
+        pageSwitching_ = false;
+    }
+    if (edited >= 1 && edited <= table_->PluCount() && CurRow() >= 1)
+        SetDataEdt(CurRow());
+}
+
+void TEditPluForm::PageControl1Change()
+{
+    if (pageSwitching_ || Updating() || !table_)
+        return;
+    pageLocked_ = true;
+    DataGridClick();
+}
+
+// ---- saving --------------------------------------------------------------------------------
+
+bool TEditPluForm::HasChanges() const { return (table_ && table_->HasChanges()) || ramOptionChanged_; }
+
+void TEditPluForm::WriteModData()
+{
+    if (!table_)
+        return;
+    finishCell(editCol_, editRow_);
+    entered_ = Grid()->CellBytes(editCol_, editRow_);
+    const plu::PluTable::SaveLines save = table_->BuildSave(ramOptionChanged_ ? ramOption_ : -1);
+    if (!save.Lines.empty()) {
+        common::LineWriter writer;
+        for (const std::string& line : save.Lines)
+            writer.writeLine(line);
+        QString error;
+        // Marks, deletions and the RAM change stay until the lines are written.
+        if (!common::AppendFileBytes(ModFile(), writer.data(), common::kModeShared, &error))
+            throw std::runtime_error(error.toLocal8Bit().toStdString());
+    }
+    table_->CommitSave(save);
+    ramOptionChanged_ = false;
+    orvik::DataLists& lists = orvik::jobTables().Lists;
+    orvik::ReplaceJobList(lists.PluCodeList, save.Codes);
+    orvik::ReplaceJobList(lists.PluNameList, save.Names);
+    if (CurRow() > 1)
+        SetDataEdt(CurRow());
+}
+
+void TEditPluForm::FormActivate()
+{
+    if (!Updating())
+        fillCombos();
+}
+
+void TEditPluForm::FormClose() { Host().SetColumnOptionEnabled(true); }
+
+void TEditPluForm::BitBtn30Click()
+{
+    pages_->setCurrentIndex(Setup);
+    close();
+}
+
+// ---- adding, copying, deleting ----------------------------------------------------------------
+
+void TEditPluForm::NewBtnClick()
+{
+    if (!table_)
+        return;
+    if (table_->PluCount() >= Capacity()) {
+        DialogService::error(this, windowTitle(), Text({10, 901, 105, "PLU memory is full."}));
+        return;
+    }
+    TEditPluAddForm form(this, *this, table_->Context().WidthOf('R'));
+    form.exec();
+}
+
+namespace {
+QStringListModel* entriesOf(const plu::PluTable& table, const controls::GridStore& store)
+{
+    const plu::PluContext& ctx = table.Context();
+    const int r = ctx.ColumnOf('R'), n = ctx.ColumnOf('N');
+    std::vector<std::string> codes, names;
+    for (int row = 1; row <= table.PluCount(); ++row) {
+        codes.emplace_back(store.Cell(r, row));
+        names.emplace_back(n > 0 ? std::string(store.Cell(n, row)) : std::string());
+    }
+    return PluEntryModel(nullptr, codes, names);
+}
+}  // namespace
+
+void TEditPluForm::DelBtnClick()
+{
+    if (!table_ || !Grid()->isEnabled() || table_->PluCount() == 0)
+        return;
+    QStringListModel* entries = entriesOf(*table_, Grid()->Store());
+    std::unique_ptr<TEditPluCopyForm> form(
+        TEditPluCopyForm::CreateDelete(this, *this, entries, CurRow() - 1, table_->Context().WidthOf('R')));
+    entries->setParent(form.get());
+    form->resize(370, form->height());
+    form->exec();
+}
+
+void TEditPluForm::PluCopyBtnClick()
+{
+    if (!table_ || !Grid()->isEnabled() || table_->PluCount() == 0)
+        return;
+    orvik::jobState().PluCopyPattern = plu::MarkCurrentColumn(orvik::jobState().PluCopyPattern, CurCol());
+    QStringListModel* entries = entriesOf(*table_, Grid()->Store());
+    std::unique_ptr<TEditPluCopyForm> form(TEditPluCopyForm::CreateCopy(
+        this, *this, TitleList(), entries, CurRow() - 1, table_->Context().WidthOf('R')));
+    entries->setParent(form.get());
+    form->resize(150 * plu::CheckPairs(int(TitleList().size())) + 377, form->height());
+    form->exec();
+}
+
+void TEditPluForm::rowsChanged()
+{
+    Grid()->Changed();
+    const bool empty = table_->PluCount() == 0;
+    showEmptyState(empty);
+    if (!empty) {
+        applyColumns();
+        const int row = std::clamp(CurRow(), 1, table_->PluCount());
+        if (!Grid()->FocusCell(std::max(CurCol(), 1), row) || CurRow() == row)
+            SetDataEdt(row);
+    }
+    SetInformation();
+}
+
+void TEditPluForm::AddPluJob(const std::string& start, const std::string& end, bool withData)
+{
+    if (!table_ || start.empty())
+        return;
+    table_->SetCapacity(Capacity());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const plu::PluTable::AddResult result = table_->Add(start, end, withData, CurRow());
+    QApplication::restoreOverrideCursor();
+    switch (result.Error) {
+    case plu::PluTable::AddError::MemoryFull:
+        DialogService::error(this, windowTitle(), Text({10, 901, 105, "PLU memory is full."}));
+        return;
+    case plu::PluTable::AddError::Invalid:
+        DialogService::error(this, windowTitle(), Text({10, 901, 106, "Invalid PLU Code."}));
+        return;
+    case plu::PluTable::AddError::Duplicate:
+        DialogService::error(this, windowTitle(),
+                             Text({10, 901, 107, "Duplicate PLU Code. ["}) + QString::fromStdString(result.Code) +
+                                 Text({10, 901, 108, "]"}));
+        return;
+    case plu::PluTable::AddError::None:
+        break;
+    }
+    rowsChanged();
+    ShowLastRow();
+}
+
+void TEditPluForm::ShowLastRow()
+{
+    const int last = table_ ? table_->PluCount() : 0;
+    if (last >= 1 && CurRow() < last)
+        Grid()->FocusCell(std::max(CurCol(), 1), last);
+}
+
+void TEditPluForm::DeletePluJob(const std::string& start, const std::string& end)
+{
+    if (!table_)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    table_->Delete(start, end);
+    QApplication::restoreOverrideCursor();
+    rowsChanged();
+}
+
+void TEditPluForm::CopyPluJob(const std::string& start, const std::string& end, const std::string& blockStart)
+{
+    if (!table_)
+        return;
+    table_->SetCapacity(Capacity());
+    std::string pattern = orvik::jobState().PluCopyPattern;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    table_->Copy(start, end, blockStart, pattern, CurRow());
+    QApplication::restoreOverrideCursor();
+    orvik::jobState().PluCopyPattern = pattern;
+    rowsChanged();
+}
+
+}  // namespace editors

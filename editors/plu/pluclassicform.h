@@ -1,0 +1,153 @@
+// TEditPluForm: the PLUs (record 9001) of one EDF of a classic-series job,
+// on the editor frame, over the PLU table of the data core with the classic
+// series policy. The information page carries the ECR RAM option, whose
+// index the save writes as record 9901.
+#pragma once
+
+#include "editors/frame/editorframe.h"
+#include "editors/plu/core/plutable.h"
+#include "editors/plu/pludialogs.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QSpinBox;
+class QTabBar;
+class QTabWidget;
+class QToolButton;
+
+namespace controls {
+class TEcrNameEdit;
+class TVornNumericEdit;
+}
+
+namespace editors {
+
+// One option of the ".PAD" #150 list with the PLU count option 2000 gives it.
+struct EcrRamOption {
+    std::string Text;
+    int Count = 0;
+};
+// The #150 lines paired in order with the counts of option 2000 ("n_count:...");
+// pairs beyond the list are ignored, a count that is no number reads -1.
+std::vector<EcrRamOption> EcrRamOptions(const std::vector<std::string>& padLines, const std::string& option2000);
+// From the picked option on, the first that holds plus PLUs; -1 when none.
+int EcrRamOptionFor(const std::vector<EcrRamOption>& options, int picked, int plus);
+// Grid column width of a heading: 20, 13 or 10 per character by its length.
+int ClassicColumnWidth(int headingLength);
+
+class TEditPluForm : public EditorFrame, public PluRangeJobs {
+    Q_OBJECT
+public:
+    TEditPluForm(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry);
+    ~TEditPluForm() override;
+    static job::EditorBase* Create(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry);
+
+    plu::PluTable* Table() const { return table_.get(); }
+    const std::vector<std::string>& TitleList() const { return titleList_; }
+    const std::string& HiddenTitles() const { return hiddenTitles_; }
+    int RamOption() const { return ramOption_; }
+    bool RamOptionChanged() const { return ramOptionChanged_; }
+    int Capacity() const;
+
+    void SetData(const QString& fileName) override;
+    bool HasChanges() const override;
+    void WriteModData() override;
+    void SetInformation();
+    void EcrRAMCbChange(int index);
+    void SetPluDataEdt(int row) { SetDataEdt(row); }
+
+    // Adding, copying and deleting through the PLU dialogs.
+    void NewBtnClick();
+    void DelBtnClick();
+    void PluCopyBtnClick();
+    void AddPluJob(const std::string& start, const std::string& end, bool withData) override;
+    void CopyPluJob(const std::string& start, const std::string& end, const std::string& blockStart) override;
+    void DeletePluJob(const std::string& start, const std::string& end) override;
+    void ShowLastRow();
+
+    // Cell editing: the field of a column (sub: the second value of L and P,
+    // the byte of F); false from the key press refuses the key.
+    const orvik::PluParaEntry* PamDatColFromACol(int col, int& sub) const;
+    bool DataGridKeyPress(QChar key);
+    void DataGridSetEditText(int col, int row);
+    void DataGridClick();
+    void PageControl1Change();
+    void BitBtn30Click();
+
+protected:
+    void DispControl() override;
+    void GridControl() override;
+    void SetCaption() override;
+    void SetDataToGrid(const orvik::TPresetDat& data, int row) override;
+    void ShowRow(int row) override;
+    void FormActivate() override;
+    void FormClose() override;
+
+private:
+    void buildPane();
+    void makeEcrRamList();
+    void fillCombos();
+    void applyColumns();
+    void showEmptyState(bool empty);
+    void rowsChanged();
+    std::string cell(char letter, int k = 0) const;
+    void setCell(char letter, int k, const std::string& bytes);
+    void markRow();
+    void finishCell(int col, int row);
+    void comboChanged(QComboBox* box, char letter, int k);
+    void priceChanged(int k);
+    void showFlagByte();
+    void flagChanged();
+    int flagByte() const;
+
+    std::unique_ptr<plu::PluTable> table_;
+    std::string columnList_;
+    std::vector<std::string> titleList_;
+    std::string hiddenTitles_;
+    std::vector<int> columnWidths_;
+    bool columnsPending_ = false;
+    std::vector<EcrRamOption> ramOptions_;
+    int ramOption_ = 0;
+    bool ramOptionChanged_ = false;
+    int flagTextGroup_ = 0;
+    int editCol_ = 2, editRow_ = 1;
+    std::string entered_;
+    bool pageLocked_ = false, pageSwitching_ = false;
+
+    QTabWidget* pages_ = nullptr;
+    QToolButton* newBtn_ = nullptr;
+    QToolButton* delBtn_ = nullptr;
+    QToolButton* searchBtn_ = nullptr;
+    QToolButton* pluCopyBtn_ = nullptr;
+    QToolButton* importBtn_ = nullptr;
+    QToolButton* exportBtn_ = nullptr;
+    QCheckBox* setCheckBox_ = nullptr;
+    controls::TEcrNameEdit* nameEdt_ = nullptr;
+    controls::TEcrNameEdit* nameEdt2_ = nullptr;
+    QComboBox* groupACb_ = nullptr;
+    QComboBox* groupBCb_ = nullptr;
+    QComboBox* linkMesCb_ = nullptr;
+    QComboBox* rPluCb_ = nullptr;
+    QComboBox* qDisCb_ = nullptr;
+    std::array<controls::TVornNumericEdit*, 2> priceEdt_{};
+    QSpinBox* haloEdt_ = nullptr;
+    QLineEdit* stockEdt_ = nullptr;
+    QLineEdit* lkPluNoEdt_ = nullptr;
+    QTabBar* flagTabs_ = nullptr;
+    QListWidget* pluFlag_ = nullptr;
+    std::array<QLabel*, 3> infoLb_{};
+    QProgressBar* gauge_ = nullptr;
+    QLabel* ecrRamLb_ = nullptr;
+    QComboBox* ecrRamCb_ = nullptr;
+};
+
+}  // namespace editors

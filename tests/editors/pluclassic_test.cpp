@@ -1,0 +1,216 @@
+// The classic PLU window on copies of sample 101, opened through Edit > PLU.
+#include "editorsfixture.h"
+
+#include "app/core/jobstate.h"
+#include "common/ui/dialogservice.h"
+#include "controls/ecrnameedit.h"
+#include "controls/stringgridex.h"
+#include "editors/plu/pluclassicform.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+#include <algorithm>
+
+using common::ui::DialogService;
+using namespace edtest;
+
+namespace {
+
+class PluClassicTest : public EditorsFixture {
+protected:
+    editors::TEditPluForm* openPlu()
+    {
+        w_ = qobject_cast<editors::TEditPluForm*>(open(QStringLiteral("AEdit_PLU")));
+        return w_;
+    }
+    int col(char letter) const { return w_->Table()->Context().ColumnOf(letter); }
+    std::string cell(char letter, int row, int k = 0) const { return w_->Grid()->CellBytes(col(letter) + k, row); }
+    void type(char letter, int row, const std::string& text, int k = 0)
+    {
+        w_->Grid()->FocusCell(col(letter) + k, row);
+        w_->Grid()->setCellBytes(col(letter) + k, row, text);
+        w_->DataGridSetEditText(col(letter) + k, row);
+    }
+    // Leaves the edited cell for the code cell of row 1.
+    void leave()
+    {
+        w_->Grid()->FocusCell(1, 1);
+        w_->DataGridClick();
+    }
+    std::string dot(std::string s) const
+    {
+        std::replace(s.begin(), s.end(), '.', w_->Table()->Context().Separator);
+        return s;
+    }
+    std::vector<std::string> mod(const std::string& prefix) const { return linesOf(path(QStringLiteral("job.mod")), prefix); }
+    std::string modLine(const std::string& prefix) const
+    {
+        const auto lines = mod(prefix);
+        return lines.empty() ? std::string() : lines.back();
+    }
+    editors::TEditPluForm* w_ = nullptr;
+};
+
+}  // namespace
+
+TEST(PluClassicRules, RamOptionsAndColumnWidths)
+{
+    const std::vector<std::string> pad{"Standard ; small", "Option 1", "Option 2"};
+    auto counts = [](const std::vector<editors::EcrRamOption>& o) {
+        std::vector<int> c;
+        for (const auto& x : o)
+            c.push_back(x.Count);
+        return c;
+    };
+    EXPECT_EQ(counts(editors::EcrRamOptions(pad, "0_752:1_3643:2_5570")), (std::vector<int>{752, 3643, 5570}));
+    EXPECT_EQ(editors::EcrRamOptions(pad, "0_752:1_3643:2_5570")[0].Text, "Standard");
+    // Pairs beyond the list are ignored; a count that is no number reads -1; missing counts stay 0.
+    EXPECT_EQ(counts(editors::EcrRamOptions(pad, "0_1:1_x:2_3:3_4")), (std::vector<int>{1, -1, 3}));
+    EXPECT_EQ(counts(editors::EcrRamOptions(pad, "0_10")), (std::vector<int>{10, 0, 0}));
+    const auto opts = editors::EcrRamOptions(pad, "0_1000:1_5:2_5000");
+    EXPECT_EQ(editors::EcrRamOptionFor(opts, 1, 10), 2);
+    EXPECT_EQ(editors::EcrRamOptionFor(opts, 0, 10), 0);
+    EXPECT_EQ(editors::EcrRamOptionFor(opts, 2, 6000), -1);
+    EXPECT_EQ(editors::ClassicColumnWidth(2), 40);
+    EXPECT_EQ(editors::ClassicColumnWidth(9), 117);
+    EXPECT_EQ(editors::ClassicColumnWidth(20), 200);
+}
+
+TEST_F(PluClassicTest, InformationAndTheRamOption)
+{
+    openSampleJob(101, sampleLines(101));
+    ASSERT_NE(openPlu(), nullptr);
+    EXPECT_EQ(w_->windowTitle(), QStringLiteral("PLU"));
+    ASSERT_EQ(w_->Table()->PluCount(), 10);
+    EXPECT_EQ(child<QLabel>(w_, "MaxPluLb")->text(), QStringLiteral("Total number of PLUs : 1000 "));
+    EXPECT_EQ(child<QLabel>(w_, "UsePluLb")->text(), QStringLiteral("Number of used PLUs : 10 "));
+    EXPECT_EQ(child<QLabel>(w_, "FreePluLb")->text(), QStringLiteral("Number of rest PLUs : 990 "));
+    auto* ram = child<QComboBox>(w_, "EcrRAMCb");
+    ASSERT_EQ(ram->count(), 3);
+    EXPECT_EQ(ram->currentIndex(), 0);
+    EXPECT_EQ(orvik::jobState().PluFieldPattern, "RNLMPFHOTBS");
+    EXPECT_EQ(w_->Grid()->ColWidths(1), 120);
+    for (const char* name : {"DataGrid", "Panel1", "Panel3", "ToolBar1", "SendBtn", "NewBtn", "DelBtn", "SearchBtn",
+                             "HelpBtn", "CloseBtn", "PageControl1", "Panel5", "PluCopyBtn", "ImportBtn", "ExportBtn",
+                             "TabSheet5", "PluGauge", "EcrRAMLb"})
+        EXPECT_NE(w_->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+
+    // Only the RAM option changed: closing asks, and Yes writes its line.
+    w_->EcrRAMCbChange(2);
+    EXPECT_EQ(child<QLabel>(w_, "MaxPluLb")->text(), QStringLiteral("Total number of PLUs : 5000 "));
+    EXPECT_TRUE(w_->HasChanges());
+    DialogService::queueButton(QMessageBox::Yes);
+    w_->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(questions(), 1);
+    EXPECT_EQ(linesOf(path(QStringLiteral("job.edf")), "9901:"), (std::vector<std::string>{"9901:1/2"}));
+}
+
+TEST_F(PluClassicTest, RamOptionTooSmallPicksTheNextOne)
+{
+    useSample(101, [](std::string& line) {
+        if (line.rfind("%2000,", 0) == 0)
+            line = "%2000,0_1000:1_5:2_5000";
+    });
+    openSampleJob(101, sampleLines(101));
+    ASSERT_NE(openPlu(), nullptr);
+    w_->EcrRAMCbChange(1);
+    EXPECT_EQ(w_->RamOption(), 2);
+    EXPECT_EQ(child<QComboBox>(w_, "EcrRAMCb")->currentIndex(), 2);
+}
+
+TEST_F(PluClassicTest, PaneAndCellsWriteTheirLines)
+{
+    openSampleJob(101, sampleLines(101));
+    ASSERT_NE(openPlu(), nullptr);
+    // HALO of 000010 from the pane.
+    w_->Grid()->FocusCell(2, 1);
+    child<QSpinBox>(w_, "HALOEdt")->setValue(51);
+    EXPECT_EQ(cell('H', 1), "51");
+    // Stock typed into 000020's cell: three decimals when left; "+" refused without option 1180.
+    type('S', 2, "5");
+    leave();
+    EXPECT_EQ(cell('S', 2), dot("5.000"));
+    w_->Grid()->FocusCell(col('S'), 2);
+    EXPECT_FALSE(w_->DataGridKeyPress(QLatin1Char('+')));
+    EXPECT_FALSE(w_->DataGridKeyPress(QLatin1Char('x')));
+    // The code column refuses every key.
+    w_->Grid()->FocusCell(col('R'), 2);
+    EXPECT_FALSE(w_->DataGridKeyPress(QLatin1Char('1')));
+    // GA typed 5 becomes 05 on leaving; a price edited to 1.5 writes 000150.
+    type('L', 3, "5");
+    leave();
+    EXPECT_EQ(cell('L', 3), "05");
+    type('P', 4, dot("1.5"));
+    leave();
+    EXPECT_EQ(cell('P', 4), dot("1.50").insert(0, cell('P', 4).size() - 4, ' '));
+    w_->WriteModData();
+    const std::string l10 = modLine("9001:R000010");
+    EXPECT_NE(l10.find("\tH51\t"), std::string::npos) << l10;
+    EXPECT_NE(l10.find("\tS0.000"), std::string::npos) << l10;
+    EXPECT_NE(modLine("9001:R000020").find("\tS-5.000"), std::string::npos) << modLine("9001:R000020");
+    EXPECT_NE(modLine("9001:R000030").find("\tL05/00\t"), std::string::npos) << modLine("9001:R000030");
+    EXPECT_NE(modLine("9001:R000040").find("\tP000150/000000\t"), std::string::npos) << modLine("9001:R000040");
+    EXPECT_FALSE(w_->HasChanges());
+}
+
+TEST_F(PluClassicTest, DeleteAddAndCapacity)
+{
+    openSampleJob(101, sampleLines(101));
+    ASSERT_NE(openPlu(), nullptr);
+    w_->DeletePluJob("000030", "000030");
+    EXPECT_EQ(w_->Table()->PluCount(), 9);
+    w_->AddPluJob("000030", "", false);
+    w_->AddPluJob("000105", "000104", false);
+    EXPECT_EQ(w_->Table()->PluCount(), 12);
+    EXPECT_EQ(child<QLabel>(w_, "UsePluLb")->text(), QStringLiteral("Number of used PLUs : 12 "));
+    w_->WriteModData();
+    EXPECT_TRUE(mod("9001:V").empty());
+    EXPECT_EQ(modLine("9001:R000030"),
+              "9001:R000030\tN000030\tL00/00\tM000\tP000000/000000\tF00/00/00/00/\tH00\tO000\tT000\tB000000");
+    EXPECT_EQ(modLine("9001:R000104"),
+              "9001:R000104\tN000104\tL00/00\tM000\tP000000/000000\tF00/00/00/00/\tH00\tO000\tT000\tB000000");
+    EXPECT_FALSE(modLine("9001:R000105").empty());
+}
+
+TEST_F(PluClassicTest, CapacityElevenTakesOneCode)
+{
+    useSample(101, [](std::string& line) {
+        if (line.rfind("%2000,", 0) == 0)
+            line = "%2000,0_11:1_2000:2_5000";
+    });
+    openSampleJob(101, sampleLines(101));
+    ASSERT_NE(openPlu(), nullptr);
+    w_->AddPluJob("000104", "000105", false);
+    EXPECT_EQ(w_->Table()->PluCount(), 10);
+    EXPECT_GE(errorBoxes(), 1);
+    w_->AddPluJob("000104", "", false);
+    EXPECT_EQ(w_->Table()->PluCount(), 11);
+}
+
+TEST_F(PluClassicTest, AFailedWriteKeepsMarksDeletionsAndTheRamChange)
+{
+    openSampleJob(101, sampleLines(101));
+    ASSERT_NE(openPlu(), nullptr);
+    w_->Grid()->FocusCell(2, 1);
+    child<QSpinBox>(w_, "HALOEdt")->setValue(7);
+    w_->DeletePluJob("000050", "000050");
+    w_->EcrRAMCbChange(1);
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("job.mod"))));
+    EXPECT_ANY_THROW(w_->WriteModData());
+    EXPECT_TRUE(w_->RamOptionChanged());
+    EXPECT_EQ(w_->Table()->Status(1), "1");
+    EXPECT_EQ(w_->Table()->DeletedCodes().size(), 1u);
+    ASSERT_TRUE(QDir().rmdir(path(QStringLiteral("job.mod"))));
+    w_->WriteModData();
+    EXPECT_EQ(mod("9901:"), (std::vector<std::string>{"9901:1/1"}));
+    EXPECT_EQ(mod("9001:V"), (std::vector<std::string>{"9001:V000050"}));
+    EXPECT_NE(modLine("9001:R000010").find("\tH07\t"), std::string::npos);
+}
