@@ -16,6 +16,7 @@
 #include "editors/plu/core/pluamount.h"
 #include "editors/plu/core/plucaption.h"
 #include "editors/plu/core/pluvalues.h"
+#include "editors/touch/core/touchlayout.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -145,17 +146,16 @@ int PluKelvPageOf(char letter)
 
 GButtonImageSet GButtonImageSetOf(const std::string& o1213, const std::string& o1214)
 {
+    // One rule for every window that shows button images: the touch core's.
+    const touch::ImageSet set = touch::ImageSetForParams(o1213, o1214);
     GButtonImageSet s;
-    if (o1213.empty())
+    if (!set.valid())
         return s;
-    if (o1213 == "1") {
-        if (o1214.empty())
-            s = {363, 104, 55, "Yomb_03_bmp", ".bmp"};
-        else if (o1214 == "2")
-            s = {559, 64, 58, "Yomb_10_bmp", ".bmp"};
-        return s;
-    }
-    s = {491, 64, 33, o1213 == "2" ? "Volq_03_bmp" : o1213 == "3" ? "Sarn_03_bmp" : "", ".bmp"};
+    s.MaxImageNo = set.count;
+    s.Width = set.width;
+    s.Height = set.height;
+    s.Prefix = set.prefix;
+    s.Ext = ".bmp";
     return s;
 }
 
