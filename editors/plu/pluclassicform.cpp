@@ -64,18 +64,18 @@ FrameSettings classicSettings()
 std::vector<TextRef> headingsOf(char letter)
 {
     switch (letter) {
-    case 'R': return {{10, 145, 26, "PLU Code"}};
-    case 'N': return {{10, 145, 27, "PLU Name"}};
-    case 'U': return {{10, 145, 28, "PLU Name for Display"}};
+    case 'R': return {{10, 145, 27, "PLU Code"}};
+    case 'N': return {{10, 145, 28, "PLU Name"}};
+    case 'U': return {{10, 145, 46, "PLU Name for Display"}};
     case 'L': return {{10, 145, 29, "GA"}, {10, 145, 30, "GB"}};
-    case 'M': return {{10, 145, 31, "LM"}};
-    case 'P': return {{10, 145, 32, "1st Price"}, {10, 145, 33, "2nd Price"}};
-    case 'H': return {{10, 145, 34, "HL"}};
-    case 'F': return {{10, 145, 35, "F"}};
-    case 'O': return {{10, 145, 36, "RP"}};
-    case 'T': return {{10, 145, 37, "QD"}};
-    case 'B': return {{10, 145, 38, "L.PLU"}};
-    case 'S': return {{10, 145, 39, "Stock"}};
+    case 'M': return {{10, 145, 47, "LM"}};
+    case 'P': return {{10, 145, 48, "1st Price"}, {10, 145, 49, "2nd Price"}};
+    case 'H': return {{10, 145, 50, "HL"}};
+    case 'F': return {{10, 145, 51, "F"}};
+    case 'O': return {{10, 145, 52, "RP"}};
+    case 'T': return {{10, 145, 53, "QD"}};
+    case 'B': return {{10, 145, 54, "L.PLU"}};
+    case 'S': return {{10, 145, 55, "Stock"}};
     default: return {};
     }
 }
