@@ -714,9 +714,9 @@ void TEditKeyForm::PluPickUp()
     if (job_->familyId() != FamilyId::Classic)
         return;
     std::unique_ptr<orvik::TPickupForm> form(orvik::TPickupForm::CreatePickup(this, EdfFile(), ClassName(), 1));
-    form->SetColumnNumbers(1, controls::taCenter);
     form->SetColumnItems(2, itemsOf(pluNoCb_), controls::taCenter);
     form->SetColumnItems(3, itemsOf(pluNameCb_), controls::taLeftJustify);
+    form->SetColumnNumbers(1, controls::taCenter);
     form->SetColumnTitle(1, Text({10, 181, 3, "No"}));
     form->SetColumnTitle(2, Text({10, 181, 4, "Code"}));
     form->SetColumnTitle(3, Text({10, 181, 5, "Name"}));
@@ -730,8 +730,8 @@ void TEditKeyForm::ClerkPickUp()
     if (job_->familyId() != FamilyId::Classic)
         return;
     std::unique_ptr<orvik::TPickupForm> form(orvik::TPickupForm::CreatePickup(this, EdfFile(), ClassName(), 3));
-    form->SetColumnNumbers(1, controls::taCenter);
     form->SetColumnItems(2, itemsOf(clerkNameCb_), controls::taLeftJustify);
+    form->SetColumnNumbers(1, controls::taCenter);
     form->SetColumnTitle(1, Text({10, 181, 3, "No"}));
     form->SetColumnTitle(2, Text({10, 181, 5, "Name"}));
     form->SetCurrentCell(clerkNameCb_->currentIndex(), 2);
@@ -744,8 +744,8 @@ void TEditKeyForm::MediaPickUp()
     if (job_->familyId() != FamilyId::Classic)
         return;
     std::unique_ptr<orvik::TPickupForm> form(orvik::TPickupForm::CreatePickup(this, EdfFile(), ClassName(), 2));
-    form->SetColumnNumbers(1, controls::taCenter);
     form->SetColumnItems(2, itemsOf(mediaNameCb_), controls::taLeftJustify);
+    form->SetColumnNumbers(1, controls::taCenter);
     form->SetColumnTitle(1, Text({10, 181, 3, "No"}));
     form->SetColumnTitle(2, Text({10, 181, 5, "Name"}));
     form->SetCurrentCell(mediaNameCb_->currentIndex(), 2);
@@ -758,8 +758,8 @@ void TEditKeyForm::KeyNamePickUp()
     if (job_->familyId() != FamilyId::Kelv)
         return;
     std::unique_ptr<orvik::TPickupForm> form(orvik::TPickupForm::CreatePickup(this, EdfFile(), ClassName(), 3));
-    form->SetColumnNumbers(1, controls::taCenter);
     form->SetColumnItems(2, itemsOf(keyNameCb_), controls::taLeftJustify);
+    form->SetColumnNumbers(1, controls::taCenter);
     form->SetColumnTitle(1, Text({10, 181, 3, "No"}));
     form->SetColumnTitle(2, Text({10, 181, 5, "Name"}));
     form->SetCurrentCell(keyNameCb_->currentIndex(), 2);

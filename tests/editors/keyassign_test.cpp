@@ -433,6 +433,35 @@ TEST_F(KeyAssign, ThePluPickUpOpensOnTheKeysPluAndItsOkStoresTheRow)
     QApplication::processEvents();
 }
 
+TEST_F(KeyAssign, ClerkAndMediaPickUpsStoreTheNumberOfTheChosenRow)
+{
+    TEditKeyForm *w = openClassic("AEdit_FlatKey", {"0305:2/03", "0212:1/02"});
+    ASSERT_NE(w, nullptr);
+    w->Job().Sheet.at(3, 2).KeyCode = 31;  // clerk key 2
+    w->Job().Sheet.at(4, 2).KeyCode = 40;  // media key 1
+    struct Case { int col, row; void (TEditKeyForm::*pickUp)(); const char *stored; };
+    for (const Case& c : {Case{3, 2, &TEditKeyForm::ClerkPickUp, "0004"}, Case{4, 2, &TEditKeyForm::MediaPickUp, "03"}}) {
+        click(w, c.col, c.row);
+        QString numberShown;
+        QTimer::singleShot(0, [&] {
+            orvik::TPickupForm *f = orvik::PickupForm;
+            ASSERT_NE(f, nullptr);
+            auto *grid = f->findChild<controls::TStringGridEx *>();
+            ASSERT_NE(grid, nullptr);
+            const int row = c.col == 3 ? 4 : 3;
+            numberShown = grid->Cells(0, row);
+            grid->FocusCell(1, row);
+            f->OkBtnClick();
+        });
+        (w->*c.pickUp)();
+        EXPECT_EQ(numberShown.toInt(), c.col == 3 ? 4 : 3) << c.stored;
+    }
+    EXPECT_EQ(w->Job().Records.Rec305List.at(1), "0004");
+    EXPECT_EQ(w->Job().Records.Rec212List.at(0), "03");
+    w->close();
+    QApplication::processEvents();
+}
+
 TEST_F(KeyAssign, KelvMacroStepsAreStoredWithTheirCodes)
 {
     useSample(220);
