@@ -202,6 +202,15 @@ char SystemDecimalSeparator()
     return '.';
 }
 
+char SystemTimeSeparator()
+{
+    const QString format = QLocale::system().timeFormat(QLocale::ShortFormat);
+    for (QChar c : format)
+        if (!c.isLetter() && !c.isSpace() && c.unicode() < 128)
+            return char(c.unicode());
+    return ':';
+}
+
 void FormatPriceText(std::string& text, int priceWidth, int decimals, char separator)
 {
     if (priceWidth <= 0)

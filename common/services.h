@@ -61,6 +61,8 @@ std::optional<int> DecimalValue(std::string_view text, bool plusSign = true);
 
 // The decimal separator of the system's locale (one byte).
 char SystemDecimalSeparator();
+// The time separator of the system's locale (one byte; ":" when it has none).
+char SystemTimeSeparator();
 
 // Stored price digits to display form; priceWidth is the digit count of the
 // PLU field table's P entry (<= 0: no P entry, text unchanged).

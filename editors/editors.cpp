@@ -21,6 +21,7 @@
 #include "editors/tables/rateform.h"
 #include "editors/tables/settingforms.h"
 #include "editors/tables/taxform.h"
+#include "editors/tables/timeform.h"
 #include "editors/tables/nameform.h"
 #include "editors/tables/lookupform.h"
 #include "editors/touch/gbuttonform.h"
@@ -70,6 +71,8 @@ void RegisterEditors()
         job::SetEditorFactory(t.ClassName, &TEditLookUpForm::Create);
     job::SetEditorFactory("TEditPluAssign", &TEditAssignForm::Create);
     job::SetEditorFactory("TEditLargeAssign", &TEditAssignForm::Create);
+    for (const char* name : {"TEditTimePrice", "TEditTimeMenu", "TEditEodRep"})
+        job::SetEditorFactory(name, &TEditTimeForm::Create);
     job::SetEditorFactory("TEditClerkForm", &TEditClerkForm::Create);
     job::SetEditorFactory("TEditMediaForm", &TEditMediaForm::Create);
     for (const GroupClass& g : GroupClasses())

@@ -4,6 +4,7 @@
 #include "app/core/jobtables.h"
 #include "app/core/namerecords.h"
 #include "common/codepage.h"
+#include "common/services.h"
 #include "controls/ecrnameedit.h"
 #include "controls/stringgridex.h"
 
@@ -36,15 +37,6 @@ const TextRef kClerkLabel{10, 204, 4, "Clerk"};
 std::string maskOf(const std::string& password) { return std::string(password.size(), '*'); }
 
 // The separator of the system's short time format.
-char systemTimeSeparator()
-{
-    const QString format = QLocale::system().timeFormat(QLocale::ShortFormat);
-    for (QChar c : format)
-        if (!c.isLetter() && !c.isSpace() && c.unicode() < 128)
-            return char(c.unicode());
-    return ':';
-}
-
 FrameSettings nameSettings(const NameTableClass& t)
 {
     FrameSettings s;
@@ -126,7 +118,7 @@ TEditNameForm::TEditNameForm(job::EditorHost& host, const job::EditorClass& cls,
         break;
     }
     hexMode_ = table.Record == 425 && orvik::IsParaOptionSet(1410);
-    timeSep_ = systemTimeSeparator();
+    timeSep_ = common::SystemTimeSeparator();
 }
 
 job::EditorBase* TEditNameForm::Create(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry)
