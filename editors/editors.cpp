@@ -23,6 +23,7 @@
 #include "editors/tables/taxform.h"
 #include "editors/tables/timeform.h"
 #include "editors/tables/nameform.h"
+#include "editors/tables/qtydiscform.h"
 #include "editors/tables/lookupform.h"
 #include "editors/touch/gbuttonform.h"
 #include "editors/touch/touchform.h"
@@ -73,6 +74,7 @@ void RegisterEditors()
     job::SetEditorFactory("TEditLargeAssign", &TEditAssignForm::Create);
     for (const char* name : {"TEditTimePrice", "TEditTimeMenu", "TEditEodRep"})
         job::SetEditorFactory(name, &TEditTimeForm::Create);
+    job::SetEditorFactory("TEditQtyDiscountForm", &TEditQtyDiscountForm::Create);
     job::SetEditorFactory("TEditClerkForm", &TEditClerkForm::Create);
     job::SetEditorFactory("TEditMediaForm", &TEditMediaForm::Create);
     for (const GroupClass& g : GroupClasses())

@@ -1,0 +1,182 @@
+// The quantity discount and mix-and-match tables: the record codec without a
+// window, then the window on copies of the classic sample.
+#include "editorsfixture.h"
+
+#include "app/core/charconv.h"
+#include "app/core/jobtables.h"
+#include "app/core/qtydisccodec.h"
+#include "common/services.h"
+#include "common/ui/dialogservice.h"
+#include "controls/ecrnameedit.h"
+#include "controls/numericedit.h"
+#include "controls/stringgridex.h"
+#include "editors/tables/qtydiscform.h"
+
+#include <QTest>
+#include <QToolButton>
+
+#include <map>
+
+using common::ui::DialogService;
+using editors::TEditQtyDiscountForm;
+using namespace edtest;
+
+namespace {
+
+orvik::QtyDiscLayout layoutOf(const std::string& layout, const std::string& order)
+{
+    std::vector<orvik::ParaField> items;
+    orvik::ParseFieldLayout(layout, items);
+    return orvik::QtyDiscLayout::Make(items, order);
+}
+
+}  // namespace
+
+TEST(QtyDiscRecord, LinesReadAndWrittenBack)
+{
+    const orvik::CharMaps chars;
+    struct Case {
+        const char* name;
+        std::string layout, order, data;
+        int decimals;
+        std::vector<std::string> cells;
+        std::string written;
+    } cases[] = {
+        {"name right-filled", "N8_8:K1_2:", "NK", "NAB\tK3", 2, {"AB", "3"}, "NAB      \tK3"},
+        {"flag value of three digits keeps its last two", "F3_3:", "F", "F100/2/A5/", 2, {"00", "2", "A5"},
+         "F00/2/A5/"},
+        {"amount left-filled to Width", "D8_8:", "D", "D150", 2, {"1.50"}, "D00000150"},
+        {"price decimals 3", "D4_4:", "D", "D1500", 3, {"1.500"}, "D1500"},
+        {"type and quantity unchanged", "K1_2:Q4_4:", "KQ", "K3\tQ0004", 2, {"3", "0004"}, "K3\tQ0004"},
+        {"column order by the option", "N4_4:Q4_4:", "QN", "NXY\tQ12", 2, {"12", "XY"}, "NXY  \tQ12"},
+        {"a letter without column kept", "N4_4:Z1_2:Q4_4:", "NQ", "NAB\tZ77\tQ1", 2, {"AB", "1"}, "NAB  \tZ77\tQ1"},
+    };
+    for (const Case& c : cases) {
+        const orvik::QtyDiscLayout layout = layoutOf(c.layout, c.order);
+        const orvik::QtyDiscRow row = orvik::ReadQtyDiscData(layout, c.data, c.decimals, '.', chars);
+        EXPECT_EQ(std::vector<std::string>(row.Cells.begin() + 1, row.Cells.end()), c.cells) << c.name;
+        EXPECT_EQ(orvik::WriteQtyDiscData(layout, row, '.', chars), c.written) << c.name;
+    }
+}
+
+TEST(QtyDiscRecord, PercentageAndTypeLimit)
+{
+    for (const auto& [byte, percent] : std::vector<std::pair<const char*, bool>>{
+             {"60", true}, {"E0", true}, {"20", false}, {"70", false}, {"6", false}})
+        EXPECT_EQ(orvik::IsPercentageFlag(byte), percent) << byte;
+    EXPECT_EQ(orvik::PercentageText("5.00", '.'), "0.500");
+    EXPECT_EQ(orvik::PercentageText("12.50", '.'), "1.250");
+    EXPECT_EQ(orvik::PercentageText("0.05", '.'), "0.005");
+    EXPECT_EQ(orvik::PercentageText("500", '.'), "500");   // no separator: as it is
+    EXPECT_EQ(orvik::LimitedType("12", 2, "11"), "11");
+    EXPECT_EQ(orvik::LimitedType("7", 1, "6"), "6");
+    EXPECT_EQ(orvik::LimitedType("3", 2, "6"), "03");
+    EXPECT_EQ(orvik::LimitedType("9", 1, ""), "9");       // no limit given
+    EXPECT_TRUE(layoutOf("N8_8:F3_3:D8_8:", "NFD").FlagsBeforeAmount());
+    EXPECT_FALSE(layoutOf("N8_8:D8_8:F3_3:", "NFD").FlagsBeforeAmount());
+}
+
+namespace {
+
+class QtyDiscTest : public EditorsFixture {
+protected:
+    void SetUp() override
+    {
+        EditorsFixture::SetUp();
+        DialogService::clearScript();
+    }
+    void classicWith(std::map<std::string, std::string> lines, const std::string& extra = {})
+    {
+        useSample(101, [lines, extra](std::string& l) {
+            for (const auto& [key, value] : lines)
+                if (l.rfind(key, 0) == 0)
+                    l = value;
+            if (!extra.empty() && l.rfind("%1000,", 0) == 0)
+                l = extra + "\r\n" + l;
+        });
+    }
+    static std::vector<std::string> lines(const std::vector<std::string>& drop, const std::vector<std::string>& add)
+    {
+        std::vector<std::string> out;
+        for (const std::string& l : sampleLines(101)) {
+            bool dropped = false;
+            for (const std::string& d : drop)
+                dropped = dropped || l.rfind(d, 0) == 0;
+            if (!dropped)
+                out.push_back(l);
+        }
+        out.insert(out.end(), add.begin(), add.end());
+        return out;
+    }
+    TEditQtyDiscountForm* openTable(const char* templ)
+    {
+        return qobject_cast<TEditQtyDiscountForm*>(open(QString::fromLatin1(templ)));
+    }
+    void select(TEditQtyDiscountForm* w, int row)
+    {
+        auto* g = child<controls::TStringGridEx>(w, "DataGrid");
+        g->FocusCell(1, row);
+        g->OnClick();
+    }
+    QString mod() const { return path(QStringLiteral("job.mod")); }
+};
+
+}  // namespace
+
+TEST_F(QtyDiscTest, PercentageFormAndRowsUnderTheirNumbers)
+{
+    classicWith({{"#7002,", "#7002,13056,1,24,10,N8_8:F3_3:D8_8:"}, {"%1106,", "%1106,NFD"}});
+    openSampleJob(101, lines({"7002:"}, {"7002:1/NPCT\tF00/00/60/\tD00000500", "7002:2/NAMT\tF00/00/20/\tD00000500",
+                                          "7002:4/NBIG\tF00/00/00/\tD00000100"}));
+    TEditQtyDiscountForm* w = openTable("AEdit_QtyDiscount");
+    ASSERT_NE(w, nullptr);
+    const char sep = common::SystemDecimalSeparator();
+    select(w, 1);
+    EXPECT_TRUE(w->PercentShown());
+    EXPECT_EQ(child<controls::TVornNumericEdit>(w, "Price1Edt")->text(), QStringLiteral("0") + QChar(sep) + QStringLiteral("500"));
+    auto* name = child<controls::TEcrNameEdit>(w, "NameEdt");
+    name->setFocus();
+    name->end(false);
+    QTest::keyClicks(name, QStringLiteral("X"));
+    select(w, 2);
+    EXPECT_FALSE(w->PercentShown());
+    EXPECT_EQ(child<controls::TVornNumericEdit>(w, "Price1Edt")->text(), QStringLiteral("5") + QChar(sep) + QStringLiteral("00"));
+    // Sorted by the name first: every row under its own number.
+    w->Grid()->SortByColumn(1, true);
+    w->WriteModData();
+    EXPECT_EQ(linesOf(mod(), "7002:"),
+              (std::vector<std::string>{"7002:1/NPCTX    \tF00/00/60/\tD00000500", "7002:2/NAMT     \tF00/00/20/\tD00000500",
+                                        "7002:4/NBIG     \tF00/00/00/\tD00000100"}));
+    EXPECT_EQ(orvik::jobTables().Lists.QtyDiscNameList.items,
+              (std::vector<std::string>{"----------", "PCTX", "AMT", "BIG"}));
+}
+
+TEST_F(QtyDiscTest, MixAndMatchTypeLimitAndAdd)
+{
+    classicWith({{"#7002,", "#7007,13056,1,24,10,N12_12:K1_2:Q2_4:D3_6:F3_9:"}, {"%1109,", "%1109,NKQDF"},
+                 {"%1210,", "%1210,10"}},
+                "+8040");
+    openSampleJob(101, lines({"7002:"}, {"7007:9/NSET 9\tK1\tQ0001\tD000100\tF00/00/00/"}));
+    TEditQtyDiscountForm* w = openTable("AEdit_MandM");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->TypeLimit11());
+    select(w, 1);
+    auto* type = child<controls::TVornNumericEdit>(w, "TypeEdt");
+    type->setFocus();
+    type->selectAll();
+    QTest::keyClicks(type, QStringLiteral("12"));
+    EXPECT_EQ(type->text(), QStringLiteral("11"));
+    child<QToolButton>(w, "AddBtn")->click();
+    ASSERT_EQ(w->DataRowCount(), 2);
+    controls::TStringGridEx* g = w->Grid();
+    EXPECT_EQ(g->Cells(0, 2), QStringLiteral("10"));
+    EXPECT_EQ(g->Cells(1, 2), QStringLiteral("MULTISAVE 10"));
+    EXPECT_EQ(g->Cells(5, 2), QStringLiteral("00"));
+    child<QToolButton>(w, "AddBtn")->click();   // 11 is beyond option 1210
+    EXPECT_EQ(errorBoxes(), 1);
+    w->WriteModData();
+    const std::vector<std::string> saved = linesOf(mod(), "7007:");
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0], "7007:9/NSET 9       \tK11\tQ0001\tD000100\tF00/00/00/");
+    EXPECT_EQ(saved[1], "7007:10/NMULTISAVE 10\tK0\tQ0000\tD000000\tF00/00/00/");
+}
