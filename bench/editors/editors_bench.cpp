@@ -849,6 +849,35 @@ void BM_SysFlagWindow100k(benchmark::State& state)
 }
 BENCHMARK(BM_SysFlagWindow100k)->Unit(benchmark::kMillisecond);
 
+// The quantity discount table of a 100,000-PLU classic job whose 7002 lines
+// stand before and after the PLU block: the window reads the whole file.
+void BM_QtyDiscWindow100k(benchmark::State& state)
+{
+    static BenchJob j(100000);
+    static const bool split = moveBehindPlus(j.edf, "7002:", 3);
+    if (!split) {
+        state.SkipWithError("job file not rewritten");
+        return;
+    }
+    OpenJob job(j);
+    job::TActionA* e = job.entry("AEdit_QtyDiscount");
+    if (!e) {
+        state.SkipWithError(("no quantity discount entry, open: " + std::to_string(job.result)).c_str());
+        return;
+    }
+    int rows = 0;
+    for (auto _ : state) {
+        job.jobs->ExecuteEntry(e);
+        if (auto* w = qobject_cast<editors::EditorFrame*>(job.jobs->EditorWindows().value(0)))
+            rows = w->DataRowCount();
+        for (QMdiSubWindow* s : job.area->subWindowList())
+            s->close();
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_QtyDiscWindow100k)->Unit(benchmark::kMillisecond);
+
 // The baseline: the system's sort over the same job file.
 void BM_PlainSort100k(benchmark::State& state)
 {
