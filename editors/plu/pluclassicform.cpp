@@ -195,6 +195,11 @@ TEditPluForm::TEditPluForm(job::EditorHost& host, const job::EditorClass& cls, j
         if (b == Qt::RightButton && table_ && Grid()->isEnabled())
             QMetaObject::invokeMethod(this, [this] { PluCopyBtnClick(); }, Qt::QueuedConnection);
     };
+    g->OnDblClick = [this, prev = g->OnDblClick] {
+        if (prev)
+            prev();
+        DataGridDblClick();
+    };
     g->OnMouseUp = [this, prev = g->OnMouseUp](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
         if (table_)
             table_->Reindex();
@@ -291,9 +296,12 @@ void TEditPluForm::buildPane()
                          withButton(nameEdt_, "DbBtn", QStringLiteral("W"), [this] { nameEdt_->InsertDoubleWidth(); }));
     forms[Setup]->addRow(label("PluNameDpLb"),
                          withButton(nameEdt2_, "Db2Btn", QStringLiteral("W"), [this] { nameEdt2_->InsertDoubleWidth(); }));
-    forms[Setup]->addRow(label("GroupALb"), groupACb_);
-    forms[Setup]->addRow(label("GroupBLb"), groupBCb_);
-    forms[Setup]->addRow(label("LinkMesLb"), linkMesCb_);
+    auto pickUp = [&](QWidget* w, const char* name, int kind) {
+        return withButton(w, name, QStringLiteral("..."), [this, kind] { PickUp(kind); });
+    };
+    forms[Setup]->addRow(label("GroupALb"), pickUp(groupACb_, "GroupA_PickUpBtn", 1));
+    forms[Setup]->addRow(label("GroupBLb"), pickUp(groupBCb_, "GroupB_PickUpBtn", 2));
+    forms[Setup]->addRow(label("LinkMesLb"), pickUp(linkMesCb_, "LinkMes_PickUpBtn", 3));
     for (int k = 0; k < 2; ++k) {
         auto* e = new controls::TVornNumericEdit;
         e->setObjectName(QStringLiteral("Price%1Edt").arg(k + 1));
@@ -329,8 +337,8 @@ void TEditPluForm::buildPane()
             showFlagByte();
     });
     connect(pluFlag_, &QListWidget::itemChanged, this, [this] { flagChanged(); });
-    forms[Other]->addRow(label("RPluLb"), rPluCb_);
-    forms[Other]->addRow(label("QDisLb"), qDisCb_);
+    forms[Other]->addRow(label("RPluLb"), pickUp(rPluCb_, "RPlu_PickUpBtn", 4));
+    forms[Other]->addRow(label("QDisLb"), pickUp(qDisCb_, "QDis_PickUpBtn", 5));
     lkPluNoEdt_ = new QLineEdit;
     lkPluNoEdt_->setObjectName(QStringLiteral("LkPluNoEdt"));
     forms[Other]->addRow(label("LkPluNoLb"), lkPluNoEdt_);
@@ -401,8 +409,8 @@ void TEditPluForm::buildPane()
     auto* mb = new QVBoxLayout(menuBox);
     setCheckBox_ = new QCheckBox(menuBox);
     setCheckBox_->setObjectName(QStringLiteral("SetCheckBox"));
-    setCheckBox_->setEnabled(false);
     mb->addWidget(setCheckBox_);
+    buildFilter(menuBox);
     p5->addWidget(menuBox);
     auto* pluBox = new QGroupBox(panel5);
     pluBox->setObjectName(QStringLiteral("PLU"));
@@ -914,6 +922,10 @@ void TEditPluForm::DataGridSetEditText(int col, int row)
     editRow_ = row;
     std::string v = Grid()->CellBytes(col, row);
     auto list = [&](QComboBox* box, bool capAtLast) {
+        if (fromPickUp_) {
+            v = std::to_string(std::max(box->currentIndex(), 0));
+            Grid()->setCellBytes(col, row, v);
+        }
         if (v.size() > std::size_t(e->Width)) {
             v.resize(std::size_t(e->Width));
             Grid()->setCellBytes(col, row, v);
@@ -1020,6 +1032,7 @@ void TEditPluForm::DataGridClick()
         return;
     finishCell(editCol_, editRow_);
     const int edited = editRow_;
+    fromPickUp_ = false;
     editCol_ = CurCol();
     editRow_ = CurRow();
     entered_ = Grid()->CellBytes(editCol_, editRow_);
@@ -1055,6 +1068,7 @@ void TEditPluForm::WriteModData()
 {
     if (!table_)
         return;
+    FilterOff();
     finishCell(editCol_, editRow_);
     entered_ = Grid()->CellBytes(editCol_, editRow_);
     const plu::PluTable::SaveLines save = table_->BuildSave(ramOptionChanged_ ? ramOption_ : -1);
@@ -1082,7 +1096,11 @@ void TEditPluForm::FormActivate()
         fillCombos();
 }
 
-void TEditPluForm::FormClose() { Host().SetColumnOptionEnabled(true); }
+void TEditPluForm::FormClose()
+{
+    FilterOff();
+    Host().SetColumnOptionEnabled(true);
+}
 
 void TEditPluForm::BitBtn30Click()
 {
@@ -1161,6 +1179,7 @@ void TEditPluForm::AddPluJob(const std::string& start, const std::string& end, b
 {
     if (!table_ || start.empty())
         return;
+    FilterOff();
     table_->SetCapacity(Capacity());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const plu::PluTable::AddResult result = table_->Add(start, end, withData, CurRow());
@@ -1195,6 +1214,7 @@ void TEditPluForm::DeletePluJob(const std::string& start, const std::string& end
 {
     if (!table_)
         return;
+    FilterOff();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     table_->Delete(start, end);
     QApplication::restoreOverrideCursor();
@@ -1205,6 +1225,7 @@ void TEditPluForm::CopyPluJob(const std::string& start, const std::string& end, 
 {
     if (!table_)
         return;
+    FilterOff();
     table_->SetCapacity(Capacity());
     std::string pattern = orvik::jobState().PluCopyPattern;
     QApplication::setOverrideCursor(Qt::WaitCursor);

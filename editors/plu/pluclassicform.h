@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
+class QRadioButton;
 class QSpinBox;
 class QTabBar;
 class QTabWidget;
@@ -83,6 +84,18 @@ public:
     void PageControl1Change();
     void BitBtn30Click();
 
+    // Pick-ups of kinds 1-6 (group A, group B, message, recyclable PLU,
+    // quantity discount, look-up PLU) and the double click on a list cell.
+    void PickUp(int kind);
+    void PickUpExecute(int kind, const QString& row) override;
+    void DataGridDblClick();
+    // The group filter ("Show PLUs with"): 0 group A, 1 group B.
+    void SetCheckBoxClick();
+    void FilterChoose(int which);
+    void FilterChanged();
+    void FilterOff();
+    bool Filtered() const { return table_ && table_->Filtered(); }
+
 protected:
     void DispControl() override;
     void GridControl() override;
@@ -108,6 +121,8 @@ private:
     void showFlagByte();
     void flagChanged();
     int flagByte() const;
+    QComboBox* pickUpCombo(int kind) const;
+    void buildFilter(QWidget* box);
 
     std::unique_ptr<plu::PluTable> table_;
     std::string columnList_;
@@ -148,6 +163,9 @@ private:
     QProgressBar* gauge_ = nullptr;
     QLabel* ecrRamLb_ = nullptr;
     QComboBox* ecrRamCb_ = nullptr;
+    std::array<QRadioButton*, 2> filterRadio_{};
+    std::array<QComboBox*, 2> filterCb_{};
+    bool fromPickUp_ = false;
 };
 
 }  // namespace editors

@@ -7,6 +7,7 @@
 #include "controls/stringgridex.h"
 #include "editors/plu/pluclassicform.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -213,4 +214,43 @@ TEST_F(PluClassicTest, AFailedWriteKeepsMarksDeletionsAndTheRamChange)
     EXPECT_EQ(mod("9901:"), (std::vector<std::string>{"9901:1/1"}));
     EXPECT_EQ(mod("9001:V"), (std::vector<std::string>{"9001:V000050"}));
     EXPECT_NE(modLine("9001:R000010").find("\tH07\t"), std::string::npos);
+}
+
+TEST_F(PluClassicTest, PickUpAndGroupFilter)
+{
+    openSampleJob(101, sampleLines(101));
+    ASSERT_NE(openPlu(), nullptr);
+    // Row 4 of the group A pick-up writes 03 into GA of the shown row.
+    w_->Grid()->FocusCell(2, 2);
+    w_->PickUpExecute(1, QStringLiteral("\"4\",\"Group 3\""));
+    EXPECT_EQ(cell('L', 2), "03");
+    EXPECT_EQ(w_->Table()->Status(2), "1");
+    w_->Grid()->FocusCell(2, 4);
+    w_->PickUpExecute(1, QStringLiteral("\"4\",\"Group 3\""));
+    ASSERT_EQ(cell('L', 4), "03");
+
+    if (child<QComboBox>(w_, "GroupACb")->count() < 4)
+        GTEST_SKIP() << "the sample's group A list is short";
+    auto* box = child<QCheckBox>(w_, "SetCheckBox");
+    box->setChecked(true);
+    w_->SetCheckBoxClick();
+    auto* filter = child<QComboBox>(w_, "PluGroupACb");
+    ASSERT_GE(filter->count(), 4);
+    filter->setCurrentIndex(3);
+    w_->FilterChanged();
+    ASSERT_EQ(w_->Table()->PluCount(), 2);
+    EXPECT_EQ(w_->Table()->Code(1), "000020");
+    EXPECT_EQ(w_->Table()->Code(2), "000040");
+    EXPECT_EQ(w_->Grid()->SortOps(), controls::soNon);
+    // A name changed while filtered is still changed after unticking.
+    w_->Grid()->FocusCell(2, 1);
+    type('N', 1, "NEW");
+    filter->setCurrentIndex(0);
+    w_->FilterChanged();
+    EXPECT_EQ(w_->Table()->PluCount(), 8);
+    box->setChecked(false);
+    w_->SetCheckBoxClick();
+    ASSERT_EQ(w_->Table()->PluCount(), 10);
+    EXPECT_EQ(w_->Grid()->CellBytes(col('N'), w_->Table()->RowOfCode("000020")), "NEW");
+    EXPECT_EQ(w_->Grid()->SortOps(), controls::soBoth);
 }
