@@ -112,6 +112,8 @@ void JobState::ClearJobFields()
     ParaPath.clear();
     EdfPath.clear();
     SgpPath.clear();
+    SiteSectionNo = 0;
+    NetSectionNo = 0;
     EdfList.clear();
     EdfIniPath.clear();
     SedPath.clear();

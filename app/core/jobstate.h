@@ -57,6 +57,8 @@ public:
     std::string EdfPath;        // first EDF of the job; kept after close
     std::string PntPath;        // current settings file: the job's .pnt, else ProgramIni
     std::string SgpPath;        // site file of a multi-site job
+    int SiteSectionNo = 0;      // its network's section "PoSNetwork<site>-<net>" by position
+    int NetSectionNo = 0;
     std::string EdfIniPath;     // the job's .ini
     std::string EcmPath;
     std::string KcmPath;

@@ -200,8 +200,11 @@ int JobController::OpenJob(const QString& name)
         common::ui::ShowErrorCode(r, d->w.mainWindow);
         return r;
     }
-    if (siteJob)
+    if (siteJob) {
         st.SgpPath = bytesPath(fileName);
+        st.SiteSectionNo = d->siteSectionNo;
+        st.NetSectionNo = d->netSectionNo;
+    }
     // The job's side files are made only now that it is open: a failed or
     // cancelled open leaves nothing beside the chosen file.
     const QString pnt = withExt(qpath(item.path), ".pnt");

@@ -213,6 +213,7 @@ struct JobController::Impl {
     std::unique_ptr<QLockFile> instanceLock;
     bool lockTried = false;
     QString placementIni;  // the .ini the open job's windows were restored from
+    int siteSectionNo = 0, netSectionNo = 0;  // the network a site file's open picked
     EditorBase* btnOwner = nullptr;             // the window that set BtnEditorOpen
     std::map<EditorBase*, QPointer<QMdiSubWindow>> keyImages;  // editor -> its key-image window
 

@@ -3,6 +3,7 @@
 #include "app/core/corefiles.h"
 #include "app/core/jobstate.h"
 #include "app/core/merge.h"
+#include "app/core/sitesend.h"
 #include "comm/varrow.h"
 #include "common/codepage.h"
 #include "common/filelayer.h"
@@ -66,6 +67,9 @@ CommCalls CommCalls::Exports()
     c.setID = [](const QString& settings, QWidget* host) { SetID(local(settings).constData(), handle(host)); };
     c.setModem = [](const QString& settings, QWidget* host) { SetModem(local(settings).constData(), handle(host)); };
     c.setOption = [](const QString& settings, QWidget* host) { SetOption(local(settings).constData(), handle(host)); };
+    c.siteJobFile = [](const QString& siteFile, const QString& jobFile, QWidget* host) {
+        return int(Site_Communication_JobFile(local(siteFile).constData(), local(jobFile).constData(), handle(host)));
+    };
     return c;
 }
 
@@ -82,20 +86,31 @@ void SendStep::SendPendingData()
 {
     const orvik::JobState& st = orvik::jobState();
     SendBmpToPcServer(qpath(orvik::ChangeFileExt(st.EdfPath, ".seb")));
-    SendPresetToEcr();
+    if (st.MultiSiteJob)
+        SendJobToSites();
+    else
+        SendPresetToEcr();
 }
 
 void SendStep::SendBmpToPcServer(const QString& sebFile)
 {
     if (sebFile.isEmpty() || !QFile::exists(sebFile))
         return;
-    const QString settings = qpath(orvik::jobState().PntPath);
-    if (common::IniReadInt("Ports", "PCServer", 0, settings) == 0) {
+    const orvik::JobState& st = orvik::jobState();
+    // A site's network is named by the position of its section, the numbers the library
+    // reads the PC server settings by.
+    const int site = st.MultiSiteJob ? st.SiteSectionNo : 0;
+    const int network = st.MultiSiteJob ? st.NetSectionNo : 0;
+    const QString settings = qpath(st.MultiSiteJob ? st.SgpPath : st.PntPath);
+    const bool server = st.MultiSiteJob
+        ? common::IniReadInt("PosNetwork" + std::to_string(site) + "-" + std::to_string(network), "PCServe", 0, settings) != 0
+        : common::IniReadInt("Ports", "PCServer", 0, settings) != 0;
+    if (!server) {
         QFile::remove(sebFile);
         return;
     }
     for (;;) {
-        const int r = calls_.putBmpFile(sebFile, settings, 0, 0, main_);
+        const int r = calls_.putBmpFile(sebFile, settings, site, network, main_);
         if (r == 0) {
             QFile::remove(sebFile);
             return;
@@ -118,6 +133,39 @@ int SendStep::SendPresetToEcr()
     else
         common::ui::ShowErrorCode(r, main_);
     return r;
+}
+
+void SendStep::SendJobToSites()
+{
+    const orvik::JobState& st = orvik::jobState();
+    const QString siteFile = qpath(st.SgpPath);
+    const QString first = common::MakeTempFile();
+    if (first.isEmpty())
+        return;
+    const std::string a = QFile::encodeName(first).toStdString();
+    const std::set<std::string> written = orvik::WriteSendList(st.EdfList, a, false);
+    while (common::FileHasData(first)) {
+        int r = calls_.siteJobFile(siteFile, first, main_);
+        orvik::CleanJobFile(a, written);
+        if (r == 4 && orvik::ModelListHas(orvik::GetParaIdxText(st.ProgramDir, 1), st.ModelCode)) {
+            const QString second = common::MakeTempFile();
+            if (!second.isEmpty()) {
+                const std::string b = QFile::encodeName(second).toStdString();
+                const std::set<std::string> again = orvik::WriteSendList(st.EdfList, b, true);
+                if (common::FileHasData(second)) {
+                    r = calls_.siteJobFile(siteFile, second, main_);
+                    orvik::CleanJobFile(b, again);
+                }
+                QFile::remove(second);
+            }
+        }
+        if (r == 0)
+            break;
+        common::ui::ShowErrorCode(r, main_);
+        if (!AskRetry(main_))
+            break;
+    }
+    QFile::remove(first);
 }
 
 }  // namespace job

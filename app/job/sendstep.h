@@ -28,12 +28,13 @@ struct CommCalls {
     std::function<void(const QString& settings, QWidget* host)> setID;
     std::function<void(const QString& settings, QWidget* host)> setModem;
     std::function<void(const QString& settings, QWidget* host)> setOption;
+    std::function<int(const QString& siteFile, const QString& jobFile, QWidget* host)> siteJobFile;
 
     // The library's exports.
     static CommCalls Exports();
 };
 
-// The send step of the open single-register job.
+// The send step of the open job (one register, or the registers of a site's network).
 class SendStep {
 public:
     SendStep(const CommCalls& calls, QWidget* mainWindow) : calls_(calls), main_(mainWindow) {}
@@ -45,6 +46,9 @@ public:
     void SendBmpToPcServer(const QString& sebFile);
     // The job's ".sed" to the register; deleted when sent. 0 or the result.
     int SendPresetToEcr();
+    // A multi-site job's pending data to every register of its network through a
+    // site job file; the ".sed" of a register that finished is deleted.
+    void SendJobToSites();
 
 private:
     const CommCalls& calls_;

@@ -36,6 +36,8 @@ int JobController::SelectEditContents(const QString& sgpFile, std::vector<orvik:
                              tableText(10, 177, 20, "This PoS network cannot be opened as a job."));
         return kResultCancelled;
     }
+    d->siteSectionNo = net.s;
+    d->netSectionNo = net.n;
     const std::string sgp = bytesPath(sgpFile);
     const std::string allEcr = tableText(10, 177, 16, "All ECR").toStdString();
     orvik::LoadParaTable(bytesPath(d->paraFile(net.model)), orvik::jobTables().Para);

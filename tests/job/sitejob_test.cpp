@@ -5,6 +5,7 @@
 
 #include "app/core/jobstate.h"
 #include "app/core/siteedf.h"
+#include "app/core/sitesend.h"
 #include "common/inifile.h"
 #include "common/ui/dialogservice.h"
 
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -223,6 +225,112 @@ TEST_F(SiteJobTest, NetworksWithoutIdsOrRegistersOpenNothingAndIDsAbove255StayWh
     EXPECT_TRUE(QFileInfo::exists(job("S300P012.EDF")));
     EXPECT_TRUE(QFileInfo::exists(job("S300P012E001.EDF")));
     EXPECT_EQ(orvik::jobState().EdfList[1].data.SiteId, 300);
+}
+
+}  // namespace
+}  // namespace jobtest
+
+namespace jobtest {
+namespace {
+
+TEST_F(SiteJobTest, SendingGivesEveryRegisterTheNetworksLinesAndRetriesOnlyTheFailedOnes)
+{
+    const QString sgp = site("3", "12", 3, "PCServe=0\r\n");
+    initFiles_[150] = writeEdf(QStringLiteral("init150.edf"), kSource, 150);
+    whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget* w) {
+        w->findChild<QPushButton*>(QStringLiteral("NewBtn"))->click();
+    });
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    writeEdf(QStringLiteral("shop/S003P012.sed"), {"0401:1/NEW"}, -1);
+    writeEdf(QStringLiteral("shop/S003P012E002.sed"), {"0406:1/R2"}, -1);
+    writeEdf(QStringLiteral("shop/S003P012.seb"), {"pic.bmp"}, -1);
+
+    // The site run: every line is seen; the second register fails the first time.
+    std::vector<std::vector<std::string>> runs;
+    int failures = 1;
+    job::CommCalls calls = jobs_->commCalls();
+    calls.siteJobFile = [&](const QString& siteFile, const QString& jobFile, QWidget*) {
+        EXPECT_EQ(siteFile, sgp);
+        std::vector<std::string> lines;
+        std::string out;
+        for (const QByteArray& line : QByteArray::fromStdString(readFile(jobFile)).split('\n')) {
+            if (line.trimmed().isEmpty())
+                continue;
+            lines.push_back(line.trimmed().toStdString());
+            QByteArray done = line.trimmed();
+            const bool fail = done.startsWith("3,12,2,") && failures-- > 0;
+            done.replace(",-1,\"Send Preset Data\"", fail ? ",5,\"Send Preset Data\"" : ",0,\"Send Preset Data\"");
+            out += done.toStdString() + "\r\n";
+        }
+        QFile f(jobFile);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(out.data(), qint64(out.size()));
+        runs.push_back(lines);
+        return failures < 0 ? 0 : (lines.size() > 1 ? 5 : 0);
+    };
+    jobs_->setCommCalls(calls);
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::No);
+    jobs_->SendEditedData(QString());
+
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].size(), 3u);
+    EXPECT_EQ(runs[0][0], "3,12,1,V,0,\"\",\"" + QFile::encodeName(job("S003P012E001.sed")).toStdString()
+                              + "\",-1,\"Send Preset Data\",0,0");
+    EXPECT_FALSE(QFileInfo::exists(job("S003P012.sed")));
+    EXPECT_FALSE(QFileInfo::exists(job("S003P012E001.sed")));
+    EXPECT_FALSE(QFileInfo::exists(job("S003P012E003.sed")));
+    EXPECT_EQ(readFile(job("S003P012E002.sed")), "0406:1/R2\r\n0401:1/NEW\r\n");
+    EXPECT_FALSE(QFileInfo::exists(job("S003P012.seb"))) << "no PC server: the bitmap list goes";
+    ASSERT_EQ(DialogService::requests().size(), 2u) << "the error and the retry question";
+    EXPECT_EQ(DialogService::requests()[1].icon, QMessageBox::Question);
+
+    // Sending again retries the register that failed, and only it.
+    failures = 0;
+    DialogService::clearScript();
+    jobs_->SendEditedData(QString());
+    ASSERT_EQ(runs.size(), 2u);
+    ASSERT_EQ(runs[1].size(), 1u);
+    EXPECT_TRUE(runs[1][0].rfind("3,12,2,V,", 0) == 0) << runs[1][0];
+    EXPECT_FALSE(QFileInfo::exists(job("S003P012E002.sed")));
+    EXPECT_TRUE(DialogService::requests().empty());
+    EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("~zelm*")}, QDir::Files).isEmpty()) << "no job file is left";
+}
+
+TEST(SiteSendParts, JobLinesQuotePathsAndCleanDeletesOnlyWhatWasWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    orvik::EdfListEntry e;
+    e.data.SiteId = 300;
+    e.data.NetworkId = 12;
+    e.data.EcrNo = 2;
+    EXPECT_EQ(orvik::SiteSendLine(e, "/a \"b\",c.sed", 'G'), "300,12,2,G,0,\"\",\"/a \"\"b\"\",c.sed\",-1,\"Send Preset Data\",0,0");
+
+    const std::string mine = QFile::encodeName(dir.filePath(QStringLiteral("mine.sed"))).toStdString();
+    const std::string other = QFile::encodeName(dir.filePath(QStringLiteral("other.sed"))).toStdString();
+    const std::string jobFile = QFile::encodeName(dir.filePath(QStringLiteral("job.txt"))).toStdString();
+    for (const std::string& p : {mine, other}) {
+        QFile f(QString::fromStdString(p));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x\r\n");
+    }
+    const std::string kept = "1,1,3,V,0,\"\",\"" + mine + "\",5,\"Send Preset Data\",0,0";
+    {
+        QFile f(QString::fromStdString(jobFile));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const std::string text = "1,1,1,V,0,\"\",\"" + mine + "\",0,\"Send Preset Data\",0,0\r\n1,1,2,V,0,\"\",\"" + other
+            + "\",0,\"Send Preset Data\",0,0\r\n" + kept + "\r\n";
+        f.write(text.data(), qint64(text.size()));
+    }
+    EXPECT_TRUE(orvik::CleanJobFile(jobFile, {QFileInfo(QString::fromStdString(mine)).canonicalFilePath().toStdString()}));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(mine)));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(other))) << "a file the job file names but orvik did not write stays";
+    QFile back(QString::fromStdString(jobFile));
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll().toStdString(), kept + "\r\n");
+    EXPECT_TRUE(orvik::ModelListHas("150, 200", 200));
+    EXPECT_FALSE(orvik::ModelListHas("abc,150x, 20", 200)) << "items that are no number are skipped";
 }
 
 }  // namespace

@@ -1,0 +1,164 @@
+#include "app/core/sitesend.h"
+
+#include "app/core/merge.h"
+#include "app/core/presetline.h"
+#include "common/filelayer.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace orvik {
+
+namespace {
+
+QString qp(const std::string &path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+std::string canonical(const std::string &path)
+{
+    const QString c = QFileInfo(qp(path)).canonicalFilePath();
+    return c.isEmpty() ? std::string() : QFile::encodeName(c).toStdString();
+}
+
+std::string quotedField(const std::string &value)
+{
+    std::string out = "\"";
+    for (char c : value) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + '"';
+}
+
+// Comma text: fields split at commas outside double quotes; a quoted field reads two quotes as one.
+std::vector<std::string> splitFields(const std::string &line)
+{
+    std::vector<std::string> fields;
+    std::string field;
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            fields.push_back(field);
+            field.clear();
+        } else if (c != '\r' && c != '\n') {
+            field += c;
+        }
+    }
+    fields.push_back(field);
+    return fields;
+}
+
+std::vector<std::string> readLines(const std::string &path)
+{
+    std::string bytes;
+    common::ReadFileBytes(qp(path), bytes);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+std::string SiteSendLine(const EdfListEntry &e, const std::string &sedPath, char command)
+{
+    return std::to_string(e.data.SiteId) + "," + std::to_string(e.data.NetworkId) + "," + std::to_string(e.data.EcrNo) + ","
+        + command + ",0,\"\"," + quotedField(sedPath) + ",-1,\"Send Preset Data\",0,0";
+}
+
+std::set<std::string> WriteSendList(const std::vector<EdfListEntry> &edfList, const std::string &jobFile, bool second)
+{
+    std::set<std::string> written;
+    std::string out;
+    for (size_t i = 0; i < edfList.size(); ++i) {
+        const QString sed = qp(ChangeFileExt(edfList[i].path, ".sed"));
+        if (!common::FileHasData(sed))
+            continue;
+        if (i == 0) {
+            for (size_t r = 1; r < edfList.size(); ++r)
+                common::AppendTextFile(qp(ChangeFileExt(edfList[r].path, ".sed")), sed);
+            QFile::remove(sed);
+            continue;
+        }
+        const std::string path = ChangeFileExt(edfList[i].path, ".sed");
+        out += SiteSendLine(edfList[i], path, second ? 'G' : 'V') + "\r\n";
+        written.insert(canonical(path));
+    }
+    QFile f(qp(jobFile));
+    if (f.open(QIODevice::Append))
+        f.write(out.data(), qint64(out.size()));
+    return written;
+}
+
+bool CleanJobFile(const std::string &jobFile, const std::set<std::string> &written)
+{
+    std::string out;
+    for (const std::string &line : readLines(jobFile)) {
+        const std::vector<std::string> f = splitFields(line);
+        bool ok = false;
+        const int status = f.size() >= 8 ? QByteArray::fromStdString(f[7]).trimmed().toInt(&ok) : -1;
+        if (!ok || status != 0) {
+            out += line + "\r\n";
+            continue;
+        }
+        const std::string c = f.size() >= 7 ? canonical(f[6]) : std::string();
+        if (!c.empty() && written.count(c))
+            QFile::remove(qp(f[6]));
+    }
+    common::ReplaceFileAtomic(qp(jobFile), out, common::kModePrivate);
+    return !out.empty();
+}
+
+std::string GetParaIdxText(const std::string &programDir, int number)
+{
+    std::vector<std::string> lines;
+    common::ReadTextLines(common::ResolvePathNoCase(qp(programDir), QStringLiteral("para/para.idx")), lines);
+    const std::string head = "T" + std::to_string(number) + ":";
+    for (const std::string &line : lines) {
+        if (line.empty() || line[0] != 'T')
+            continue;
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        bool ok = false;
+        const int n = QByteArray::fromStdString(line.substr(1, colon - 1)).trimmed().toInt(&ok);
+        if (ok && n == number)
+            return StripComment(std::string_view(line).substr(colon + 1));
+    }
+    return {};
+}
+
+bool ModelListHas(const std::string &list, int model)
+{
+    for (const QByteArray &item : QByteArray::fromStdString(list).split(',')) {
+        bool ok = false;
+        const int code = item.trimmed().toInt(&ok);
+        if (ok && code == model)
+            return true;
+    }
+    return false;
+}
+
+} // namespace orvik

@@ -1,0 +1,34 @@
+// The send of a multi-site job: the site job file of the registers' pending data
+// (one line per register whose ".sed" has data), its clean-up after a site run,
+// and the model lists of the model index. No widget.
+#pragma once
+
+#include "app/core/jobstate.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace orvik {
+
+// One line of a site job file for register entry e: eleven comma fields, the ".sed"
+// path as comma text (inner double quotes doubled).
+std::string SiteSendLine(const EdfListEntry &e, const std::string &sedPath, char command);
+
+// Appends the job's send lines to jobFile (V, or G for the second run). The network
+// EDF's ".sed" (entry 0) is first appended to every register's ".sed" and deleted.
+// Returns the ".sed" paths written, as canonical paths.
+std::set<std::string> WriteSendList(const std::vector<EdfListEntry> &edfList, const std::string &jobFile, bool second);
+
+// Rewrites the job file after a site run: lines with status 0 are dropped and their
+// ".sed" deleted when it is one of the files written (compared as canonical paths);
+// other lines stay. True when a line is left.
+bool CleanJobFile(const std::string &jobFile, const std::set<std::string> &written);
+
+// The text of "T<number>:" in the model index ("para/para.idx" of the program folder),
+// comment stripped; empty when none.
+std::string GetParaIdxText(const std::string &programDir, int number);
+// True when the comma list of model codes holds the model (items that are no number skipped).
+bool ModelListHas(const std::string &list, int model);
+
+} // namespace orvik
