@@ -591,8 +591,6 @@ void TEditPluForm::GridControl()
                 shown = shown && sel.find(char('1' + k)) != std::string::npos;
             if (e.Letter == 'S')
                 shown = true;
-            if (!shown)
-                hiddenTitles_ += g->CellBytes(col, 0) + "/";
             columnWidths_[std::size_t(col)] = !shown ? -1 : col == 1 ? 120 : ClassicColumnWidth(int(head.size()));
         }
     }
@@ -602,6 +600,8 @@ void TEditPluForm::GridControl()
         copyPattern += shown ? '1' : '3';
         if (shown)
             titleList_.push_back(g->CellBytes(col, 0));
+        else
+            hiddenTitles_ += g->CellBytes(col, 0) + "/";
     }
     titleList_.emplace_back();
     copyPattern += '1';

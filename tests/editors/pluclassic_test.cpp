@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -253,4 +254,24 @@ TEST_F(PluClassicTest, PickUpAndGroupFilter)
     ASSERT_EQ(w_->Table()->PluCount(), 10);
     EXPECT_EQ(w_->Grid()->CellBytes(col('N'), w_->Table()->RowOfCode("000020")), "NEW");
     EXPECT_EQ(w_->Grid()->SortOps(), controls::soBoth);
+}
+
+TEST_F(PluClassicTest, ColumnSettingOrdersAndHidesColumns)
+{
+    openSampleJob(101, sampleLines(101));
+    orvik::jobState().PluColumnList = "RNP1F1F3S";
+    ASSERT_NE(openPlu(), nullptr);
+    EXPECT_EQ(orvik::jobState().PluFieldPattern, "RNPFSLMHOTB");
+    // Letters outside the setting are hidden too.
+    EXPECT_EQ(w_->HiddenTitles(), "2nd Price/F2/F4/GA/GB/LM/HL/RP/QD/L.PLU/");
+    EXPECT_EQ(w_->Grid()->ColWidths(col('P') + 1), -1);
+    EXPECT_EQ(w_->Grid()->ColWidths(col('F') + 1), -1);
+    EXPECT_EQ(w_->Grid()->ColWidths(col('F')), 40);
+    EXPECT_EQ(w_->Grid()->ColWidths(col('P')), 117);
+    auto* tabs = child<QTabBar>(w_, "TabControl1");
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("PF-1"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("PF-3"));
+    EXPECT_EQ(w_->TitleList().front(), "PLU Code");
+    EXPECT_TRUE(w_->TitleList().back().empty());
 }
