@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -274,4 +275,40 @@ TEST_F(PluClassicTest, ColumnSettingOrdersAndHidesColumns)
     EXPECT_EQ(tabs->tabText(1), QStringLiteral("PF-3"));
     EXPECT_EQ(w_->TitleList().front(), "PLU Code");
     EXPECT_TRUE(w_->TitleList().back().empty());
+}
+
+TEST_F(PluClassicTest, CellRulesTable)
+{
+    openSampleJob(101, sampleLines(101));
+    ASSERT_NE(openPlu(), nullptr);
+    auto* groupA = child<QComboBox>(w_, "GroupACb");
+    // L cells select their item; a number beyond the list becomes the last one.
+    ASSERT_GE(groupA->count(), 4);
+    {
+        type('L', 1, "03");
+        EXPECT_EQ(groupA->currentIndex(), 3);
+        type('L', 1, "01");
+        EXPECT_EQ(groupA->currentIndex(), 1);
+        type('L', 1, "99");
+        EXPECT_EQ(cell('L', 1), std::to_string(groupA->count() - 1));
+    }
+    // Stock cells left: three decimals.
+    struct Case { const char* typed; const char* shown; };
+    for (const Case& c : {Case{"3", "3.000"}, Case{"3.5", "3.500"}, Case{"3.", "3.000"}, Case{"-2", "-2.000"}}) {
+        type('S', 5, dot(c.typed));
+        leave();
+        EXPECT_EQ(cell('S', 5), dot(c.shown)) << c.typed;
+    }
+    // Flag byte 82 checks a and g when their texts are meaningful; unchecking writes the byte back.
+    type('F', 6, "82");
+    leave();
+    w_->Grid()->FocusCell(col('F'), 6);
+    w_->DataGridClick();
+    auto* flags = child<QListWidget>(w_, "PluFlagList");
+    if (flags->item(0)->text().size() > 2 && flags->item(6)->text().size() > 2) {
+        EXPECT_EQ(flags->item(0)->checkState(), Qt::Checked);
+        EXPECT_EQ(flags->item(6)->checkState(), Qt::Checked);
+        flags->item(6)->setCheckState(Qt::Unchecked);
+        EXPECT_EQ(cell('F', 6), "80");
+    }
 }
