@@ -1,4 +1,5 @@
 #include "editors/frame/editorframe.h"
+#include "editors/frame/placement.h"
 
 #include "app/core/corefiles.h"
 #include "app/core/edffile.h"
@@ -539,11 +540,7 @@ void EditorFrame::restorePlacement()
         const int n = QString::fromStdString(v).toInt(&ok);
         return ok ? n : -1;
     };
-    if (QWidget* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        const int l = number("Left"), t = number("Top"), w = number("Width"), h = number("Height");
-        if (w > 0 && h > 0)
-            sub->setGeometry(std::max(l, 0), std::max(t, 0), w, h);
-    }
+    ApplyChildGeometry(ini, section, qobject_cast<QMdiSubWindow*>(parentWidget()));
     if (layout())
         layout()->activate();
     const int panel = number("Panel1.Width");
@@ -562,13 +559,7 @@ void EditorFrame::savePlacement()
     ini.load(iniFile_);
     const std::string section = ClassName().toStdString();
     auto put = [&](const char* key, int v) { ini.setValue(section, key, std::to_string(v)); };
-    if (QWidget* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        const QRect g = sub->isMaximized() || sub->isMinimized() ? sub->normalGeometry() : sub->geometry();
-        put("Left", g.x());
-        put("Top", g.y());
-        put("Width", g.width());
-        put("Height", g.height());
-    }
+    PutChildGeometry(ini, section, qobject_cast<QMdiSubWindow*>(parentWidget()));
     put("Panel1.Width", panel1_->width());
     if (settings_.StoresActivePage && pageControl_ && pageControl_->currentWidget())
         ini.setValue(section, "PageControl1.ActivePage", pageControl_->currentWidget()->objectName().toStdString());

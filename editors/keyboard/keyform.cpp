@@ -1,5 +1,6 @@
 // The key core comes first: its symbol lines have a member Qt's keywords hide.
 #include "editors/keyboard/core/keyboardjob.h"
+#include "editors/frame/placement.h"
 
 #include "editors/keyboard/keyform.h"
 
@@ -843,39 +844,14 @@ void TEditKeyForm::closeEvent(QCloseEvent *event)
 
 void TEditKeyForm::restorePlacement()
 {
-    const QString ini = QFile::decodeName(QByteArray::fromStdString(orvik::jobState().EdfIniPath));
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (!sub || ini.isEmpty() || !QFile::exists(ini))
-        return;
-    common::IniDocument doc;
-    const std::string section = ClassName().toStdString();
-    if (!doc.load(ini) || !doc.hasSection(section))
-        return;
-    auto number = [&](const char *key) {
-        bool ok = false;
-        const int n = QString::fromStdString(doc.readString(section, key)).toInt(&ok);
-        return ok ? n : -1;
-    };
-    const int l = number("Left"), t = number("Top"), w = number("Width"), h = number("Height");
-    if (w > 0 && h > 0)
-        sub->setGeometry(std::max(l, 0), std::max(t, 0), w, h);
+    editors::RestoreChildGeometry(QFile::decodeName(QByteArray::fromStdString(orvik::jobState().EdfIniPath)),
+                                  ClassName().toStdString(), qobject_cast<QMdiSubWindow *>(parentWidget()));
 }
 
 void TEditKeyForm::savePlacement() const
 {
-    const QString ini = QFile::decodeName(QByteArray::fromStdString(orvik::jobState().EdfIniPath));
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (!sub || ini.isEmpty())
-        return;
-    common::IniDocument doc;
-    doc.load(ini);
-    const std::string section = ClassName().toStdString();
-    const QRect g = sub->isMaximized() || sub->isMinimized() ? sub->normalGeometry() : sub->geometry();
-    doc.setValue(section, "Left", std::to_string(g.x()));
-    doc.setValue(section, "Top", std::to_string(g.y()));
-    doc.setValue(section, "Width", std::to_string(g.width()));
-    doc.setValue(section, "Height", std::to_string(g.height()));
-    doc.save(ini);
+    editors::SaveChildGeometry(QFile::decodeName(QByteArray::fromStdString(orvik::jobState().EdfIniPath)),
+                               ClassName().toStdString(), qobject_cast<QMdiSubWindow *>(parentWidget()));
 }
 
 } // namespace keyboard

@@ -1184,21 +1184,8 @@ void TEditPluForm::AddPluJob(const std::string& start, const std::string& end, b
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const plu::PluTable::AddResult result = table_->Add(start, end, withData, CurRow());
     QApplication::restoreOverrideCursor();
-    switch (result.Error) {
-    case plu::PluTable::AddError::MemoryFull:
-        DialogService::error(this, windowTitle(), Text({10, 901, 105, "PLU memory is full."}));
+    if (!AddSucceeded(this, result))
         return;
-    case plu::PluTable::AddError::Invalid:
-        DialogService::error(this, windowTitle(), Text({10, 901, 106, "Invalid PLU Code."}));
-        return;
-    case plu::PluTable::AddError::Duplicate:
-        DialogService::error(this, windowTitle(),
-                             Text({10, 901, 107, "Duplicate PLU Code. ["}) + QString::fromStdString(result.Code) +
-                                 Text({10, 901, 108, "]"}));
-        return;
-    case plu::PluTable::AddError::None:
-        break;
-    }
     rowsChanged();
     ShowLastRow();
 }

@@ -30,6 +30,27 @@ namespace editors {
 
 using common::ui::DialogService;
 
+bool PluRangeJobs::AddSucceeded(QWidget* owner, const plu::PluTable::AddResult& result)
+{
+    const QString title = owner->windowTitle();
+    switch (result.Error) {
+    case plu::PluTable::AddError::MemoryFull:
+        DialogService::error(owner, title, Text({10, 901, 105, "PLU memory is full."}));
+        return false;
+    case plu::PluTable::AddError::Invalid:
+        DialogService::error(owner, title, Text({10, 901, 106, "Invalid PLU Code."}));
+        return false;
+    case plu::PluTable::AddError::Duplicate:
+        DialogService::error(owner, title,
+                             Text({10, 901, 107, "Duplicate PLU Code. ["}) + QString::fromStdString(result.Code) +
+                                 Text({10, 901, 108, "]"}));
+        return false;
+    case plu::PluTable::AddError::None:
+        break;
+    }
+    return true;
+}
+
 namespace {
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text)

@@ -3,6 +3,8 @@
 // PluRangeJobs.
 #pragma once
 
+#include "editors/plu/core/plutable.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -31,6 +33,10 @@ public:
     // The columns marked "2" in jobState().PluCopyPattern.
     virtual void CopyPluJob(const std::string& start, const std::string& end, const std::string& blockStart) = 0;
     virtual void DeletePluJob(const std::string& start, const std::string& end) = 0;
+
+protected:
+    // Says why an addition was refused; true when it went through.
+    static bool AddSucceeded(QWidget* owner, const plu::PluTable::AddResult& result);
 };
 
 class TEditPluAddForm : public QDialog {

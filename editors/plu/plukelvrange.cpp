@@ -107,21 +107,8 @@ void TEditPluKelvForm::AddPluJob(const std::string& start, const std::string& en
         result = table_->Add(start, end, withData, CurRow());
         QApplication::restoreOverrideCursor();
     }
-    switch (result.Error) {
-    case plu::PluTable::AddError::MemoryFull:
-        DialogService::error(this, windowTitle(), Text({10, 901, 105, "PLU memory is full."}));
+    if (!AddSucceeded(this, result))
         return;
-    case plu::PluTable::AddError::Invalid:
-        DialogService::error(this, windowTitle(), Text({10, 901, 106, "Invalid PLU Code."}));
-        return;
-    case plu::PluTable::AddError::Duplicate:
-        DialogService::error(this, windowTitle(),
-                             Text({10, 901, 107, "Duplicate PLU Code. ["}) + QString::fromStdString(result.Code) +
-                                 Text({10, 901, 108, "]"}));
-        return;
-    case plu::PluTable::AddError::None:
-        break;
-    }
     rowsChanged();
     GoToLastRow();
 }
