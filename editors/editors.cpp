@@ -15,6 +15,7 @@
 #include "editors/plu/plumodifierkelvform.h"
 #include "editors/plu/rpluform.h"
 #include "editors/tables/assignform.h"
+#include "editors/tables/assreportform.h"
 #include "editors/tables/dispcolorform.h"
 #include "editors/tables/grphlogoform.h"
 #include "editors/tables/linkforms.h"
@@ -75,6 +76,7 @@ void RegisterEditors()
     for (const char* name : {"TEditTimePrice", "TEditTimeMenu", "TEditEodRep"})
         job::SetEditorFactory(name, &TEditTimeForm::Create);
     job::SetEditorFactory("TEditQtyDiscountForm", &TEditQtyDiscountForm::Create);
+    job::SetEditorFactory("TEditAssReportForm", &TEditAssReportForm::Create);
     job::SetEditorFactory("TEditClerkForm", &TEditClerkForm::Create);
     job::SetEditorFactory("TEditMediaForm", &TEditMediaForm::Create);
     for (const GroupClass& g : GroupClasses())

@@ -1,6 +1,17 @@
 // The assorted report records: the codec, the row-type rules and the report
-// name lists without a window.
+// name lists without a window, then the window on a copy of a sample.
+#include "editorsfixture.h"
+
 #include "app/core/assreportcodec.h"
+#include "common/ui/dialogservice.h"
+#include "controls/stringgridex.h"
+#include "editors/tables/assreportform.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -39,7 +50,7 @@ TEST(AssReportCodec, LinesReadAndWrittenBack)
         EXPECT_EQ(std::vector<std::string>(row.Cells.begin() + 1, row.Cells.end()), c.cells) << c.data;
         EXPECT_EQ(orvik::WriteAssData(layout, row), c.written) << c.data;
     }
-    // Columns follow the option: W before Z puts the slots first.
+    // Columns follow the option: W before Z puts the cells first.
     const orvik::AssLayout wz = layoutOf("W4_2:X4_2:Z1_2:", "WXZ");
     EXPECT_EQ(wz.SlotColumn(), 1);
     EXPECT_EQ(wz.ModeColumn(), 5);
@@ -57,7 +68,7 @@ TEST(AssReportCodec, MovingASlotSavesTheNewOrder)
 TEST(AssReportCodec, RowTypeAndModeRules)
 {
     struct Case {
-        std::vector<std::string> slots;
+        std::vector<std::string> cells;
         const char* type;
     } cases[] = {
         {{"X-12", "Z1-05"}, "Z1"},
@@ -68,7 +79,7 @@ TEST(AssReportCodec, RowTypeAndModeRules)
         {{"Z2-8801", "X-8802"}, "Z2"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(orvik::AssRowType(c.slots), c.type);
+        EXPECT_EQ(orvik::AssRowType(c.cells), c.type);
     EXPECT_EQ(orvik::AssConvertSlot("Z1-05", true), "Z1-8805");
     EXPECT_EQ(orvik::AssConvertSlot("Z1-8805", false), "Z1-05");
     EXPECT_EQ(orvik::AssConvertSlot("-", true), "-");
@@ -79,4 +90,123 @@ TEST(AssReportCodec, RowTypeAndModeRules)
     EXPECT_EQ(orvik::AssNameOfSlot(names, "Z2-01"), "");
     EXPECT_EQ(orvik::AssReportNames({"DAILY,0,1,2,Z1-05:DAILY", "OFF,3,0,0,Z1-06:OFF", "NET,8,0,0,X-12:NET"}),
               (std::vector<std::string>{"Z1-05:DAILY", "X-12:NET"}));
+}
+
+// ---- the window on a copy of a sample model ----------------------------------------
+
+namespace {
+
+using editors::TEditAssReportForm;
+
+class AssReportTest : public edtest::EditorsFixture {
+protected:
+    void SetUp() override
+    {
+        EditorsFixture::SetUp();
+        common::ui::DialogService::clearScript();
+        useSample(203, [](std::string& l) {
+            if (l.rfind("#5401,", 0) == 0)
+                l = "#5401,83,0,4,40,N8_8:W4_2:X4_2:Z1_2:";
+            else if (l.rfind("%1107,", 0) == 0)
+                l = "%1107,ZXW";
+        });
+        // The report lists in the form "type-number:name" in place of the sample's.
+        QFile pad(path(QStringLiteral("para/S203.PAD")));
+        ASSERT_TRUE(pad.open(QIODevice::ReadOnly));
+        QByteArray text = pad.readAll();
+        pad.close();
+        ASSERT_GE(text.indexOf("#900\r\n"), 0);
+        text.truncate(text.indexOf("#900\r\n"));
+        ASSERT_TRUE(pad.open(QIODevice::WriteOnly));
+        pad.write(text);
+        pad.write("#900\r\nDAILY,0,0,0,Z1-05:DAILY\r\nHOURLY,0,0,0,X-12:HOURLY\r\nOFF,3,0,0,Z2-09:OFF\r\n"
+                  "WEEKLY,8,0,0,Z2-07:WEEKLY\r\n#000\r\n#901\r\nNET,0,0,0,Z1-8805:NET DAILY\r\n#000\r\n");
+    }
+    TEditAssReportForm* openWith(const std::vector<std::string>& records)
+    {
+        std::vector<std::string> out;
+        for (const std::string& l : sampleLines(203))
+            if (l.rfind("5401:", 0) != 0)
+                out.push_back(l);
+        out.insert(out.end(), records.begin(), records.end());
+        openSampleJob(203, out);
+        return qobject_cast<TEditAssReportForm*>(open(QStringLiteral("AEdit_AssortedReport")));
+    }
+    void select(TEditAssReportForm* w, int row)
+    {
+        auto* g = child<controls::TStringGridEx>(w, "DataGrid");
+        g->FocusCell(1, row);
+        g->OnClick();
+    }
+    QStringList contents(TEditAssReportForm* w)
+    {
+        QStringList out;
+        auto* l = child<QListWidget>(w, "ContentEdt");
+        for (int i = 0; i < l->count(); ++i)
+            out << l->item(i)->text();
+        return out;
+    }
+    QString mod() const { return path(QStringLiteral("job.mod")); }
+};
+
+}  // namespace
+
+TEST_F(AssReportTest, SlotsShownMovedAndSavedUnderTheirNumbers)
+{
+    TEditAssReportForm* w = openWith({"5401:1/W0/0/0/0/\tX0/0/0/0/\tZ00", "5401:3/W05/12/0/0/\tX01/02/0/0/\tZ01",
+                                      "5401:4/NKEEP\tW3/0/0/0/\tX10/0/0/0/\tZ02"});
+    ASSERT_NE(w, nullptr);
+    controls::TStringGridEx* g = w->Grid();
+    EXPECT_EQ(g->Cells(0, 0), QStringLiteral("No."));
+    EXPECT_EQ(g->Cells(1, 0), QStringLiteral("Mode"));
+    EXPECT_EQ(g->Cells(3, 0), QStringLiteral("#1"));
+    EXPECT_EQ(g->Cells(1, 2), QStringLiteral("Local"));
+    EXPECT_EQ(g->Cells(2, 2), QStringLiteral("Z1"));
+    EXPECT_EQ(g->Cells(3, 2), QStringLiteral("Z1-05"));
+    EXPECT_EQ(g->Cells(4, 2), QStringLiteral("X-12"));
+    select(w, 2);
+    EXPECT_EQ(contents(w), (QStringList{QStringLiteral("Z1-05:DAILY"), QStringLiteral("X-12:HOURLY")}));
+    EXPECT_FALSE(child<QGroupBox>(w, "ReportGp")->isEnabled());
+    // The drop-down list: the local names whose first number is 0 or 8, sorted.
+    auto* cb = child<QComboBox>(w, "ItemCb");
+    ASSERT_EQ(cb->count(), 3);
+    EXPECT_EQ(cb->itemText(0), QStringLiteral("X-12:HOURLY"));
+    // X-12 up, then Z2-07 added at the end: the row becomes Z2.
+    child<QListWidget>(w, "ContentEdt")->setCurrentRow(1);
+    w->UpBtnClick();
+    EXPECT_EQ(g->Cells(2, 2), QStringLiteral("Z1"));
+    child<QListWidget>(w, "ContentEdt")->clearSelection();
+    cb->setCurrentIndex(cb->findText(QStringLiteral("Z2-07:WEEKLY")));
+    w->AddBtnClick();
+    EXPECT_EQ(g->Cells(2, 2), QStringLiteral("Z2"));
+    g->SortByColumn(2, true);
+    w->WriteModData();
+    EXPECT_EQ(linesOf(mod(), "5401:"),
+              (std::vector<std::string>{"5401:1/W0/0/0/0/\tX0/0/0/0/\tZ00", "5401:3/W12/05/07/0/\tX02/01/04/0/\tZ04",
+                                        "5401:4/NKEEP\tW03/0/0/0/\tX10/0/0/0/\tZ02"}));
+}
+
+TEST_F(AssReportTest, ModeSwitchAndDeletingTheLastIrcEntry)
+{
+    TEditAssReportForm* w = openWith({"5401:1/W0/0/0/0/\tX0/0/0/0/\tZ00", "5401:2/W8805/0/0/0/\tX81/0/0/0/\tZ81"});
+    ASSERT_NE(w, nullptr);
+    controls::TStringGridEx* g = w->Grid();
+    // An empty row switched to IRC: the IRC names, no edit by itself.
+    select(w, 1);
+    EXPECT_TRUE(child<QGroupBox>(w, "ReportGp")->isEnabled());
+    child<QRadioButton>(w, "IrcRb")->setChecked(true);
+    EXPECT_EQ(g->Cells(1, 1), QStringLiteral("IRC"));
+    EXPECT_FALSE(w->Modified());
+    EXPECT_EQ(child<QComboBox>(w, "ItemCb")->itemText(0), QStringLiteral("Z1-8805:NET DAILY"));
+    // The IRC row: its last entry deleted makes it local.
+    select(w, 2);
+    EXPECT_EQ(contents(w), QStringList{QStringLiteral("Z1-8805:NET DAILY")});
+    child<QListWidget>(w, "ContentEdt")->setCurrentRow(0);
+    w->DelBtnClick();
+    EXPECT_EQ(g->Cells(1, 2), QStringLiteral("Local"));
+    EXPECT_EQ(g->Cells(2, 2), QStringLiteral("-"));
+    EXPECT_TRUE(w->Modified());
+    w->WriteModData();
+    EXPECT_EQ(linesOf(mod(), "5401:"),
+              (std::vector<std::string>{"5401:1/W0/0/0/0/\tX0/0/0/0/\tZ80", "5401:2/W0/0/0/0/\tX0/0/0/0/\tZ00"}));
 }
