@@ -223,7 +223,7 @@ LARGE = [
     (5303, 80, 0, 4, 8, "T4_4:", "tag"),
     (5304, 81, 0, 24, 100, "C1_2:D1_6:E1_6:T1_6:U1_6:Y1_2:S1_2:", "tag"),
     (5305, 82, 0, 4, 7, "T1_4:", "tag"),      # a report time a day
-    (5401, 83, 0, 4, 40, "R2_2:S2_2:", "tag"),
+    (5401, 83, 0, 40, 40, "W4_2:X4_2:Z1_2:", "tag"),   # four report slots, their types, mode and type
     (6501, 90, 0, 80, 200, "R8_8:N24_24:A24_24:A24_24:G1_2:S1_2:F2_2:", "key"),
     (7001, 91, 0, 48, 30, "N16_16:R1_4:C1_8:K1_2:E1_1:O1_1:Y4_2:J1_4:P4_2:G4_2:F4_2:", "tag"),
     (7002, 92, 0, 24, 20, "N16_16:Q4_4:P4_8:", "tag"),
@@ -266,7 +266,7 @@ def classic_params(model, name, vesh3):
         1104: "RNAGSF",
         1105: "NPLFDBUI",
         1106: "NKQDF",
-        1107: "RS",
+        1107: "ZXW",
         1108: "CDETUYS",
         1109: "NKQDF",
         1150: "SL:F5Pxxxxxx11,M1L",
@@ -316,7 +316,7 @@ def large_params(model, name):
         1104: "RNAGSF",
         1105: "NPLFDBUI",
         1106: "NQPT",
-        1107: "RS",
+        1107: "ZXW",
         1108: "CDETUYS",
         1109: "NQP",
         1150: "SL:F5Pxxxxxx11,E:F6A1xxxxxxx:F6Pxxxxx1xx,M1L",
@@ -377,9 +377,10 @@ PAD_COMMON = {
              "g,Change allowed", "h,Inactive"],
     "#611": ["a,Print receipt", "b,Print slip", "c,Validate", "d,EFT", "e,Tip", "f,Round",
              "g,Euro", "h,Local"],
-    "#900": ["Financial report,1,0,1,", "Clerk report,2,0,2,", "PLU report,3,1,3,",
-             "Group report,4,0,4,", "Hourly report,5,0,5,"],
-    "#901": ["Daily total,1,0,1,", "Weekly total,2,0,2,"],
+    "#900": ["Financial report,0,0,1,Z1-01:FINANCIAL", "Clerk report,0,0,2,Z1-02:CLERK",
+             "PLU report,0,1,3,Z1-05:PLU", "Hourly report,0,0,5,X-12:HOURLY",
+             "Weekly report,8,0,4,Z2-07:WEEKLY", "Group report,3,0,4,Z2-09:GROUP"],
+    "#901": ["Network financial,0,0,1,Z1-8801:NET FINANCIAL", "Network clerk,0,0,2,Z1-8802:NET CLERK"],
 }
 
 COLOUR_ITEMS = ["Item text", "Background", "Cursor", "Correction", "Transfer", "Cooking", "Seat and void",
@@ -571,6 +572,13 @@ def tagged_fields(layout, record_no, code, large):
             value = " " * width
         elif letter == "R":
             value = str(record_no * 10 if code in (9001, 9010, 9011) else record_no).zfill(width)
+        elif letter in "WXZ" and code == 5401:
+            # assorted report 1: PLU (Z1-05) and hourly, local, type Z1; the others empty
+            first = {"W": ["05", "12"], "X": ["01", "02"], "Z": []}[letter] if record_no == 1 else []
+            if letter == "Z":
+                value = "01" if record_no == 1 else "00"
+            else:
+                value = "".join(v + "/" for v in first) + "0/" * (count - len(first))
         elif letter in "VW" and code == 9011:
             value = {"V": ["F800", "07E0", "001F"], "W": ["FFFF", "0000", "FFFF"]}[letter][(record_no - 1) % 3]
         elif letter == "X" and code == 9011:

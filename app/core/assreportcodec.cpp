@@ -117,7 +117,7 @@ AssRow ReadAssData(const AssLayout& layout, std::string_view data)
             const std::vector<std::string_view> v = values(text);
             for (int i = 0; i < slots && i < int(v.size()); ++i) {
                 std::string n(v[size_t(i)]);
-                if (n == "0" || n.empty())
+                if (n.find_first_not_of('0') == std::string::npos)   // 0 in any width: an empty slot
                     n.clear();
                 else if (n.size() < 2)
                     n.insert(0, 2 - n.size(), '0');

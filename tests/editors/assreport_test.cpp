@@ -41,6 +41,8 @@ TEST(AssReportCodec, LinesReadAndWrittenBack)
         // a slot of an unknown type keeps its code; a field of another letter is kept
         {"N8_8:W2_2:X2_2:Z1_2:", "NSALES\tW3/4/\tX10/02/\tZ02",
          {"Local", "X", "-03", "X-04"}, "NSALES\tW03/04/\tX10/02/\tZ02"},
+        // a slot of number 0 in any width is empty
+        {"W2_2:X2_2:Z1_2:", "W00/00/\tX00/00/\tZ00", {"Local", "-", "-", "-"}, "W0/0/\tX0/0/\tZ00"},
         // an unreadable X value counts as Z1
         {"W1_2:X1_2:Z1_2:", "W9/\tXq/\tZ0", {"Local", "-", "Z1-09"}, "W09/\tX01/\tZ00"},
     };
@@ -209,4 +211,23 @@ TEST_F(AssReportTest, ModeSwitchAndDeletingTheLastIrcEntry)
     w->WriteModData();
     EXPECT_EQ(linesOf(mod(), "5401:"),
               (std::vector<std::string>{"5401:1/W0/0/0/0/\tX0/0/0/0/\tZ80", "5401:2/W0/0/0/0/\tX0/0/0/0/\tZ00"}));
+}
+
+class AssReportSampleTest : public edtest::EditorsFixture {};
+
+TEST_F(AssReportSampleTest, TheSampleOpensWithItsReportNames)
+{
+    useSample(203);
+    openSampleJob(203, sampleLines(203));
+    auto* w = qobject_cast<TEditAssReportForm*>(open(QStringLiteral("AEdit_AssortedReport")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Grid()->Cells(3, 1), QStringLiteral("Z1-05"));
+    EXPECT_EQ(w->Grid()->Cells(4, 1), QStringLiteral("X-12"));
+    auto* l = w->findChild<QListWidget*>(QStringLiteral("ContentEdt"));
+    ASSERT_EQ(l->count(), 2);
+    EXPECT_EQ(l->item(0)->text(), QStringLiteral("Z1-05:PLU"));
+    // Five local names (a first number of 0 or 8), sorted.
+    auto* cb = w->findChild<QComboBox*>(QStringLiteral("ItemCb"));
+    EXPECT_EQ(cb->count(), 5);
+    EXPECT_EQ(cb->itemText(0), QStringLiteral("X-12:HOURLY"));
 }
