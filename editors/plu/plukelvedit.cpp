@@ -305,9 +305,12 @@ void TEditPluKelvForm::DataGridSetEditText(int col, int row)
         UploadBmp(n <= images_.MaxImageNo ? n : 0);
         if (n > images_.MaxImageNo) {
             setCellText(padded(std::to_string(gBtnEdt_->value()), width));
-        } else if (n != gBtnEdt_->value()) {
-            gBtnEdt_->setValue(n);
-            mark();
+        } else {
+            if (n != gBtnEdt_->value()) {
+                gBtnEdt_->setValue(n);
+                mark();
+            }
+            markImage(n);
         }
         break;
     }

@@ -355,6 +355,8 @@ void TEditPluKelvForm::DispControl()
         case 'g':
             if (chosen) show(GButton);
             images_ = GButtonImageSetOf(orvik::GetParaText(1213), orvik::GetParaText(1214));
+            imageAttrs_.ImageColors = orvik::jobTables().Lists.GButtonOList.items;
+            imageAttrs_.ImageAligns = orvik::jobTables().Lists.GButtonFList.items;
 
             break;
         default:
@@ -842,7 +844,7 @@ void TEditPluKelvForm::FinishCell(int col, int row)
 
 // ---- saving --------------------------------------------------------------------------------
 
-bool TEditPluKelvForm::HasChanges() const { return table_ && table_->HasChanges(); }
+bool TEditPluKelvForm::HasChanges() const { return table_ && (table_->HasChanges() || imageAttrs_.AttrDirty); }
 
 void TEditPluKelvForm::WriteModData()
 {
@@ -858,16 +860,26 @@ void TEditPluKelvForm::WriteModData()
         captions = plu::CaptionLines(table_->Context(), save.NameChanged, edf.lines(), w && *w > 0 ? *w : 16,
                                      orvik::jobTables().Chars.KanjiMode);
     }
-    if (!save.Lines.empty()) {
+    // The 5160 lines of the images whose colour or position changed or that a PLU took.
+    const std::string imageLines = imageAttrs_.AttrDirty ? imageAttrs_.ModText(nullptr) : std::string();
+    if (!save.Lines.empty() || !imageLines.empty()) {
         common::LineWriter writer;
         for (const std::string& line : save.Lines)
             writer.writeLine(line);
         for (const std::string& line : captions)
             writer.writeLine(line);
+        std::string data = writer.data();
+        data += imageLines;
         QString error;
         // Nothing is cleared unless the pending edits are written.
-        if (!common::AppendFileBytes(ModFile(), writer.data(), common::kModeShared, &error))
+        if (!common::AppendFileBytes(ModFile(), data, common::kModeShared, &error))
             throw std::runtime_error(error.toLocal8Bit().toStdString());
+    }
+    if (imageAttrs_.AttrDirty) {
+        orvik::DataLists& l = orvik::jobTables().Lists;
+        orvik::ReplaceJobList(l.GButtonOList, imageAttrs_.ImageColors);
+        orvik::ReplaceJobList(l.GButtonFList, imageAttrs_.ImageAligns);
+        imageAttrs_.ClearChanges();
     }
     const std::vector<std::string> deleted = table_->DeletedCodes();
     table_->CommitSave(save);

@@ -6,6 +6,7 @@
 #include "editors/frame/editorframe.h"
 #include "editors/plu/core/plutable.h"
 #include "editors/plu/pludialogs.h"
+#include "editors/touch/core/gbutton.h"
 
 #include <array>
 #include <memory>
@@ -64,6 +65,9 @@ public:
 
     plu::PluTable* Table() const { return table_.get(); }
     const GButtonImageSet& ImageSet() const { return images_; }
+    // The background colours and positions of the graphic-button images (record 5160)
+    // and the images whose line the next save writes.
+    const touch::GButtonLinks& ImageAttrs() const { return imageAttrs_; }
     const std::vector<std::string>& TitleList() const { return titleList_; }
 
     void SetData(const QString& fileName) override;
@@ -123,6 +127,8 @@ public:
     // number above the model's highest gives 0), the preview, the picker.
     void GBtnEBoxChange();
     void GBtnImgPBtnClick();
+    void PositionBtnClick();
+    void BtnColorGridChange();
     void UploadBmp(int number);
     // The user chose a page: it stays in front while cells are selected.
     void PageControl1Change();
@@ -184,6 +190,8 @@ private:
     std::vector<int> columnWidths_;
     bool columnsPending_ = false;
     GButtonImageSet images_;
+    touch::GButtonLinks imageAttrs_;
+    void markImage(int number);
     bool limitsShown_ = false;
     int flagTextGroup_ = 0, kpTextGroup_ = 0, kdsTextGroup_ = 0;
     int editCol_ = 2, editRow_ = 1;
@@ -241,6 +249,7 @@ private:
     bool fromPickUp_ = false;
     QLabel* preGBtnImg_ = nullptr;
     QLabel* imgNameLb_ = nullptr;
+    class TColorGrid16* btnColorGrid_ = nullptr;
     bool pageLocked_ = false;     // the user's page stays while cells are selected
     bool pageSwitching_ = false;  // the program brings a page to the front
 };

@@ -49,11 +49,12 @@ void TEditPluKelvForm::UploadBmp(int number)
         return;
     }
     imgNameLb_->setText(QStringLiteral("Image ") + QString::fromStdString(text));
-    const orvik::DataLists& lists = orvik::jobTables().Lists;
     const auto depth = common::EcrColorDepthFromParam(orvik::GetParaText(1213));
     const std::size_t i = std::size_t(number - 1);
-    const std::string colour = i < lists.GButtonOList.items.size() ? lists.GButtonOList.items[i] : std::string();
-    const std::string align = i < lists.GButtonFList.items.size() ? lists.GButtonFList.items[i] : std::string();
+    const auto& colours = imageAttrs_.ImageColors;
+    const auto& aligns = imageAttrs_.ImageAligns;
+    const std::string colour = i < colours.size() ? colours[i] : std::string();
+    const std::string align = i < aligns.size() ? aligns[i] : std::string();
     // The button: its background colour (146 when the code is no hexadecimal), the picture over it.
     QImage button(images_.Width, images_.Height, QImage::Format_RGB32);
     button.fill(toQColor(touch::EcrHexToColor(colour, touch::EcrCodeToColor(146, depth), depth)));
@@ -85,6 +86,39 @@ void TEditPluKelvForm::GBtnEBoxChange()
         return;
     setCell('g', 0, text);
     markRow();
+    markImage(n);
+}
+
+// An image a PLU takes, or whose colour or position changed, has its 5160
+// line written by the next save.
+void TEditPluKelvForm::markImage(int number)
+{
+    if (number >= 1)
+        imageAttrs_.SetImageColor(number, imageAttrs_.ImageColor(number));
+}
+
+void TEditPluKelvForm::PositionBtnClick()
+{
+    const int n = gBtnEdt_ ? gBtnEdt_->value() : 0;
+    if (n <= 0 || !table_ || CurRow() < 1 || CurRow() > table_->PluCount())
+        return;
+    imageAttrs_.TogglePosition(n);
+    markRow();
+    UploadBmp(n);
+}
+
+void TEditPluKelvForm::BtnColorGridChange()
+{
+    const int n = gBtnEdt_ ? gBtnEdt_->value() : 0;
+    if (n <= 0 || !btnColorGrid_ || !table_ || CurRow() < 1 || CurRow() > table_->PluCount())
+        return;
+    const QColor c = btnColorGrid_->BackgroundColor();
+    const touch::ColorRef ref = touch::ColorRef(c.red()) | (touch::ColorRef(c.green()) << 8) |
+                                (touch::ColorRef(c.blue()) << 16);
+    const auto depth = common::EcrColorDepthFromParam(orvik::GetParaText(1213));
+    imageAttrs_.SetImageColor(n, touch::ColorToEcrHex(ref, depth));
+    markRow();
+    UploadBmp(n);
 }
 
 void TEditPluKelvForm::GBtnImgPBtnClick()
@@ -93,8 +127,8 @@ void TEditPluKelvForm::GBtnImgPBtnClick()
         return;
     orvik::DataLists& lists = orvik::jobTables().Lists;
     // The picker draws the images with the colours and alignments of the job.
-    orvik::ReplaceJobList(lists.GButtonList3, lists.GButtonOList.items);
-    orvik::ReplaceJobList(lists.GButtonList4, lists.GButtonFList.items);
+    orvik::ReplaceJobList(lists.GButtonList3, imageAttrs_.ImageColors);
+    orvik::ReplaceJobList(lists.GButtonList4, imageAttrs_.ImageAligns);
     int n = 0;
     if (table_->Context().ColumnOf('g') > 0) {
         const auto v = common::DecimalValue(cell('g'), false);

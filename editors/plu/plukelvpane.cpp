@@ -1,6 +1,7 @@
 // The controls of the large-register PLU window: toolbar additions, the
 // nine pages of the edit pane, Panel5, and the change handlers' wiring.
 #include "editors/plu/plukelvform.h"
+#include "editors/touch/gbuttonpaint.h"
 
 #include "app/core/jobtables.h"
 #include "controls/ecrnameedit.h"
@@ -11,6 +12,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QSpinBox>
@@ -21,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 
 namespace editors {
 
@@ -238,6 +241,22 @@ void TEditPluKelvForm::buildPane()
     preGBtnImg_->setObjectName(QStringLiteral("PreGBtnImg"));
     preGBtnImg_->installEventFilter(this);
     forms[GButton]->addRow(preGBtnImg_);
+    auto* positionBtn = new QPushButton(QStringLiteral("Image Align"));
+    positionBtn->setObjectName(QStringLiteral("PositionBtn"));
+    connect(positionBtn, &QPushButton::clicked, this, [this] { PositionBtnClick(); });
+    forms[GButton]->addRow(positionBtn);
+    btnColorGrid_ = new TColorGrid16;
+    btnColorGrid_->setObjectName(QStringLiteral("BtnColorGrid"));
+    // Only the background colour is chosen here (right mouse button).
+    auto rightPress = std::make_shared<bool>(false);
+    btnColorGrid_->OnMouseDown = [rightPress](Qt::MouseButton button) { *rightPress = button == Qt::RightButton; };
+    btnColorGrid_->OnChange = [this, rightPress] {
+        if (*rightPress)
+            BtnColorGridChange();
+    };
+    auto* colorLb = new QLabel(QStringLiteral("Right click for BG Color (BG)"));
+    colorLb->setObjectName(QStringLiteral("BtnColorLb"));
+    forms[GButton]->addRow(btnColorGrid_, colorLb);
 
     // Panel5: the list filter box and the copy, import and export buttons.
     auto* panel5 = new QWidget(EditPane());

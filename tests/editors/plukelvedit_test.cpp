@@ -11,10 +11,13 @@
 #include "editors/plu/core/plukeys.h"
 #include "editors/plu/plukelvform.h"
 #include "editors/touch/btnimageform.h"
+#include "editors/touch/core/touchcodec.h"
+#include "editors/touch/gbuttonpaint.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -326,4 +329,49 @@ TEST_F(PluKelvEditTest, GraphicButtonNumberAndPicker)
     });
     w_->GBtnImgPBtnClick();
     EXPECT_EQ(cell('g', 3), "0000");
+}
+
+TEST_F(PluKelvEditTest, ImageColourAndPositionReachTheSave)
+{
+    const QString job = openSampleJob(203, sampleLines(203));
+    w_ = openPlu();
+    ASSERT_NE(w_, nullptr);
+    auto* number = child<QSpinBox>(w_, "GBtnEBox");
+    // A PLU taking image 3 writes that image's line with the colour and position it has.
+    w_->Grid()->FocusCell(col('N'), 2);
+    number->setValue(3);
+    // Image 1: its position switched three times is "01"; image 2: the background
+    // colour of the grid's right click (a left click chooses nothing here).
+    w_->Grid()->FocusCell(col('N'), 3);
+    number->setValue(1);
+    auto* align = child<QPushButton>(w_, "PositionBtn");
+    align->click();
+    align->click();
+    align->click();
+    number->setValue(2);
+    auto* grid = child<editors::TColorGrid16>(w_, "BtnColorGrid");
+    const std::string before = w_->ImageAttrs().ImageColor(2);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(grid->width() * 7 / 16, grid->height() / 4));
+    EXPECT_EQ(w_->ImageAttrs().ImageColor(2), before);
+    QTest::mouseClick(grid, Qt::RightButton, {}, QPoint(grid->width() * 9 / 16, grid->height() * 3 / 4));
+    ASSERT_EQ(grid->BackgroundIndex(), 12);
+    const QColor c = editors::TColorGrid16::ColorAt(12);
+    const touch::ColorRef ref = touch::ColorRef(c.red()) | (touch::ColorRef(c.green()) << 8) |
+                                (touch::ColorRef(c.blue()) << 16);
+    const std::string hex =
+        touch::ColorToEcrHex(ref, common::EcrColorDepthFromParam(orvik::GetParaText(1213)));
+    EXPECT_EQ(w_->ImageAttrs().ImageColor(2), hex);
+    EXPECT_TRUE(w_->HasChanges());
+    jobs_->File_Save();
+    EXPECT_FALSE(w_->HasChanges());
+    const std::string o1 = orvik::jobTables().Lists.GButtonOList.items.at(0);
+    const std::string o3 = orvik::jobTables().Lists.GButtonOList.items.at(2);
+    EXPECT_EQ(linesOf(job, "5160:1/"), std::vector<std::string>{"5160:1/O" + o1 + "\tB00\tF01"});
+    EXPECT_EQ(linesOf(job, "5160:2/").front().substr(0, 9 + hex.size()), "5160:2/O" + hex + "\t");
+    EXPECT_EQ(linesOf(job, "5160:3/"), std::vector<std::string>{"5160:3/O" + o3 + "\tB00\tF00"});
+    EXPECT_EQ(orvik::jobTables().Lists.GButtonFList.items.at(0), "01");
+    EXPECT_EQ(orvik::jobTables().Lists.GButtonOList.items.at(1), hex);
+    // A change of the image only (the row already saved) still asks for a save.
+    align->click();
+    EXPECT_TRUE(w_->HasChanges());
 }
