@@ -16,6 +16,7 @@
 #include "common/ui/dialogservice.h"
 #include "controls/stringgridex.h"
 #include "editors/frame/editorframe.h"
+#include "editors/frame/gridletter.h"
 #include "editors/keyboard/keylistmodel.h"
 
 #include <QApplication>
@@ -441,23 +442,7 @@ bool TEditKeyForm::KeyNameGridKeyDown(int key, Qt::KeyboardModifiers shift)
         return false;
     if (key < 0x21 || key > 0x7E)
         return false;
-    // Qt's letter keys carry the upper-case code already.
-    const char c = char(QChar(char16_t(key)).toUpper().unicode());
-    const controls::GridStore &store = keyNameGrid_->Store();
-    const int last = store.ColCount() - 1;
-    const int rows = keyNameGrid_->RowCount();
-    const int current = keyNameGrid_->Row();
-    auto hit = [&](int row) {
-        const std::string_view cell = store.Cell(last, row);
-        return !cell.empty() && cell.front() == c;
-    };
-    int found = -1;
-    for (int row = current + 1; row < rows && found < 0; ++row)
-        if (hit(row))
-            found = row;
-    for (int row = 1; row <= current && row < rows && found < 0; ++row)
-        if (hit(row))
-            found = row;
+    const int found = editors::LetterSearchRow(*keyNameGrid_, key, 1);
     if (found > 0)
         keyNameGrid_->FocusCell(keyNameGrid_->Col(), found);
     return true;

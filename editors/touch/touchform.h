@@ -95,6 +95,8 @@ public:
     CellRange RubberRect() const { return rubber_; }
     // The key-type list's selected index (the table plan's image list is 2).
     int KeyTypeListIndex() const { return keyTypeListIndex_; }
+    // Set by a plain letter typed in the key-name grid (the letter search).
+    bool GridLetterTyped() const { return gridLetterTyped_; }
 
     // ---- printing ----
     void MakePrintData(QPrinter &printer, int copies);
@@ -179,6 +181,7 @@ public:
     void BackClrBtnClick();
     void SizeBtnClick(int w, int h);
     void KeyNameGridClick();
+    bool KeyNameGridKeyDown(int key, Qt::KeyboardModifiers shift);
     void MacroListBtnClick();
     void ClerkListBtnClick();
     bool ClerkListMode() const { return clerkListMode_; }

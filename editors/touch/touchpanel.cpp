@@ -315,6 +315,10 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     // A wheel scroll moves the current row: the click it causes assigns nothing.
     keyNameGrid_->OnMouseWheelDown = [this](Qt::KeyboardModifiers, QPoint, bool &) { skipGridClick_ = true; };
     keyNameGrid_->OnMouseWheelUp = [this](Qt::KeyboardModifiers, QPoint, bool &) { skipGridClick_ = true; };
+    keyNameGrid_->OnKeyDown = [this](int &key, Qt::KeyboardModifiers shift) {
+        if (KeyNameGridKeyDown(key, shift))
+            key = 0;
+    };
     BuildPickups(left);
 }
 

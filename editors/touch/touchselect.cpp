@@ -16,6 +16,7 @@
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
 #include "editors/frame/editorframe.h"
+#include "editors/frame/gridletter.h"
 #include "editors/touch/gbuttonpaint.h"
 #include "editors/touch/touchpreview.h"
 
@@ -256,6 +257,27 @@ void TEditTouchTovelForm::KeyNameGridClick()
         return;   // the empty row of an empty list
     keyNameCb_->setCurrentIndex(row - 1);
     KeyNameCbChange();
+}
+
+// A letter typed in the grid moves it to the next row whose name begins with
+// that letter (which assigns the row like a click). The mark it leaves keeps
+// the panel's accelerator buttons from firing on the same letter; a key with
+// Shift, Alt or Ctrl clears it so that the accelerators work.
+bool TEditTouchTovelForm::KeyNameGridKeyDown(int key, Qt::KeyboardModifiers shift)
+{
+    if (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        gridLetterTyped_ = false;
+        return false;
+    }
+    gridLetterTyped_ = true;
+    if (key < 0x21 || key > 0x7E)
+        return false;   // arrows and the like move the grid themselves
+    // The heading row takes part in the search but cannot be selected: a
+    // match there leaves the grid where it is.
+    const int found = editors::LetterSearchRow(*keyNameGrid_, key, 0);
+    if (found >= 1)
+        keyNameGrid_->FocusCell(keyNameGrid_->Col(), found);
+    return true;
 }
 
 void TEditTouchTovelForm::NameDispUpdate(int col, int row)

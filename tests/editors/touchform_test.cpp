@@ -1270,6 +1270,51 @@ TEST_F(TouchPanel, KeyNameGridClickAssignsTheKeyButNotFromTheHeadingOrAWheel)
     EXPECT_EQ(f->State().Cell(1, 13).KeyNo, 259);
 }
 
+TEST_F(TouchPanel, LetterSearchMovesToTheNextNameAndMarksTheGridForTheAccelerators)
+{
+    model250({kKey1, kPos1});
+    TEditTouchTovelForm *f = openTouch(QStringLiteral("AEdit_TouchREG"));
+    ASSERT_NE(f, nullptr);
+    f->KeyImgReSize(600, 600);
+    select(f, 1, 13);
+    auto *grid = kid<controls::TStringGridEx>(f, "KeyNameGrid");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->RowCount(), 3);
+    ASSERT_EQ(grid->Cells(0, 0), QStringLiteral("Function Key"));
+    ASSERT_EQ(grid->Cells(0, 2), QStringLiteral("Func B"));
+    grid->setFocus();
+    grid->FocusCell(0, 1);
+    const int keyBefore = f->State().Cell(1, 13).KeyNo;
+    // Alt held: no search and no mark, so the accelerators work.
+    QTest::keyClick(grid, Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_FALSE(f->GridLetterTyped());
+    EXPECT_EQ(f->State().Cell(1, 13).KeyNo, keyBefore);
+    // A plain letter moves to the next row below that begins with it, which assigns it.
+    f->State().Modified = false;
+    QTest::keyClick(grid, Qt::Key_F);
+    EXPECT_TRUE(f->GridLetterTyped());
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(f->State().Cell(1, 13).KeyNo, 259);
+    EXPECT_TRUE(f->State().Modified);
+    // Nothing below: the search starts again at the heading, which matches but is
+    // no row to select; the grid stays.
+    QTest::keyClick(grid, Qt::Key_F);
+    EXPECT_EQ(grid->Row(), 2);
+    // A letter no name begins with leaves the grid where it is.
+    QTest::keyClick(grid, Qt::Key_Q);
+    EXPECT_EQ(grid->Row(), 2);
+    // The mark swallows the next run of an accelerator button, then is gone.
+    auto *large = kid<QPushButton>(f, "LargeBtn");
+    ASSERT_NE(large, nullptr);
+    if (large->isEnabled()) {
+        const auto size = f->State().Cell(1, 13).SizeCode;
+        large->click();
+        EXPECT_EQ(f->State().Cell(1, 13).SizeCode, size);
+    }
+    EXPECT_TRUE(!large->isEnabled() || !f->GridLetterTyped());
+}
+
 TEST_F(TouchPanel, AddModeShowsTheMacroListAndItsRowsBecomeSteps)
 {
     model250({"5101:1/O92\tB00\tC0004\tNMACRO" + std::string(11, '\x60'), kPos1, kKey1.substr(0, 5) + "2" +
