@@ -15,6 +15,7 @@
 #include "controls/ecrnameedit.h"
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
+#include "editors/frame/sheetexchange.h"
 #include "editors/plu/core/pluamount.h"
 #include "editors/plu/core/plucopyrules.h"
 #include "editors/plu/core/pluvalues.h"
@@ -424,9 +425,9 @@ void TEditPluForm::buildPane()
     pluCopyBtn_ = button("PluCopyBtn");
     importBtn_ = button("ImportBtn");
     exportBtn_ = button("ExportBtn");
-    importBtn_->setEnabled(false);
-    exportBtn_->setEnabled(false);
     connect(pluCopyBtn_, &QToolButton::clicked, this, &TEditPluForm::PluCopyBtnClick);
+    connect(importBtn_, &QToolButton::clicked, this, &TEditPluForm::ImportBtnClick);
+    connect(exportBtn_, &QToolButton::clicked, this, &TEditPluForm::ExportBtnClick);
     p5->addWidget(pluBox);
     if (auto* l = qobject_cast<QVBoxLayout*>(Panel1()->layout()))
         l->addWidget(panel5);
@@ -684,6 +685,9 @@ void TEditPluForm::showEmptyState(bool empty)
     pages_->setVisible(!empty);
     delBtn_->setEnabled(!empty);
     pluCopyBtn_->setEnabled(!empty);
+    exportBtn_->setEnabled(true);
+    // The import while a column matching is there.
+    importBtn_->setEnabled(bool(ColumnMatcher()));
 }
 
 void TEditPluForm::SetInformation()

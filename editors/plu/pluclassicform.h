@@ -70,6 +70,8 @@ public:
     void NewBtnClick();
     void DelBtnClick();
     void PluCopyBtnClick();
+    void ExportBtnClick();
+    void ImportBtnClick();
     void AddPluJob(const std::string& start, const std::string& end, bool withData) override;
     void CopyPluJob(const std::string& start, const std::string& end, const std::string& blockStart) override;
     void DeletePluJob(const std::string& start, const std::string& end) override;

@@ -2,157 +2,39 @@
 // an .xlsx workbook, and a workbook's or CSV file's rows into the PLUs.
 #include "editors/plu/plukelvform.h"
 
-#include "app/core/jobstate.h"
 #include "controls/stringgridex.h"
-#include "editors/frame/sheetexchange.h"
-#include "editors/plu/core/pluexchange.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
-
-#include <algorithm>
+#include "editors/plu/pluworkbook.h"
 
 namespace editors {
 
-namespace {
-
-constexpr const char* kFolderKey = "Edit_Plu_Excel";
-
-// The main window's progress bar, moved at most every 1 % or 50 ms.
-class Progress {
-public:
-    void operator()(std::size_t done, std::size_t total)
-    {
-        if (!started_) {
-            orvik::jobState().Progress.range(0, int(std::min<std::size_t>(total, 1u << 30)));
-            timer_.start();
-            started_ = true;
-        }
-        if (done >= next_ || timer_.elapsed() >= 50) {
-            orvik::jobState().Progress.position(int(std::min<std::size_t>(done, 1u << 30)));
-            next_ = done + std::max<std::size_t>(1, total / 100);
-            timer_.restart();
-        }
-    }
-    ~Progress() { orvik::jobState().Progress.position(0); }
-
-private:
-    bool started_ = false;
-    std::size_t next_ = 0;
-    QElapsedTimer timer_;
-};
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-}  // namespace
-
 void TEditPluKelvForm::ExportBtnClick()
 {
-    if (!table_ || table_->Filtered())
-        return;
-    const QString path = ChooseExportFile(this, kFolderKey);
-    if (path.isEmpty())
-        return;
-    sheet::SheetStatus status;
-    {
-        WaitCursor wait;
-        Progress progress;
-        status = plu::ExportPlus(*table_, path, std::ref(progress));
-    }
-    if (!status.ok()) {
-        ShowSheetError(this, status);
-        return;
-    }
-    OpenExportedFile(path);
+    if (table_)
+        ExportPluWorkbook(this, *table_);
 }
 
 void TEditPluKelvForm::ImportBtnClick()
 {
-    const ImportMatcher& matcher = ColumnMatcher();
-    if (!matcher || !table_ || table_->Filtered())
+    if (!table_)
         return;
-    const QString path = ChooseImportFile(this, kFolderKey);
-    if (path.isEmpty())
-        return;
-    sheet::SheetTable first;
-    sheet::ReadRequest headingsOnly;
-    headingsOnly.maxRows = 1;
-    if (const sheet::SheetStatus s = sheet::ReadSheet(path, headingsOnly, first); !s.ok()) {
-        ShowSheetError(this, s);
-        return;
-    }
-    // The first heading is the code column's; the others are offered.
-    std::vector<SheetHeading> headings = SheetHeadings(first);
-    if (headings.empty())
-        return;
-    if (headings.front().Column == 0)
-        headings.erase(headings.begin());
-    std::vector<std::string> sources, targets;
-    for (const SheetHeading& h : headings)
-        sources.push_back(h.Text);
-    const plu::PluContext& ctx = table_->Context();
-    std::vector<int> targetCols;
-    // Targets by field code, so that the matching never depends on heading texts.
-    for (int c = 2; c < ctx.ColumnCount; ++c)
-        if (const std::string code = plu::FieldCodeOfColumn(ctx, c); !code.empty()) {
-            targetCols.push_back(c);
-            targets.push_back(code);
+    PluImportSteps steps;
+    steps.DropColumnSetting = [this] {
+        columnList_.clear();
+        for (int c = 1; c < int(columnWidths_.size()); ++c)
+            if (columnWidths_[std::size_t(c)] < 0) {
+                const int len = int(Grid()->Cells(c, 0).size());
+                columnWidths_[std::size_t(c)] = len <= 2 ? 10 * len : len <= 10 ? 8 * len : 6 * len;
+            }
+    };
+    steps.ReadFailed = [this] { applyColumns(); };
+    steps.Imported = [this] {
+        rowsChanged();
+        if (table_->PluCount() > 0) {
+            Grid()->FocusCell(2, 1);
+            SetDataEdt(1);
         }
-    const auto pairs = matcher(this, sources, targets, 3, Text({10, 202, 2, "Excel Import - PLU Column Matching"}));
-    if (!pairs)
-        return;
-
-    // The column setting is given up: every column shown.
-    orvik::jobState().PluColumnList.clear();
-    columnList_.clear();
-    orvik::jobState().WritePluColumnList();
-    for (int c = 1; c < int(columnWidths_.size()); ++c)
-        if (columnWidths_[std::size_t(c)] < 0) {
-            const int len = int(Grid()->Cells(c, 0).size());
-            columnWidths_[std::size_t(c)] = len <= 2 ? 10 * len : len <= 10 ? 8 * len : 6 * len;
-        }
-
-    sheet::ReadRequest request;
-    request.columns.push_back(0);
-    std::vector<plu::ImportPair> cols;
-    for (const ColumnPair& p : *pairs) {
-        if (p.Target < 0 || p.Target >= int(targetCols.size()) || p.Source < 0 || p.Source >= int(headings.size()))
-            continue;
-        cols.push_back({targetCols[std::size_t(p.Target)], int(request.columns.size())});
-        request.columns.push_back(headings[std::size_t(p.Source)].Column);
-    }
-    sheet::SheetTable rows;
-    sheet::SheetStatus read;
-    {
-        WaitCursor wait;
-        read = sheet::ReadSheet(path, request, rows);
-    }
-    if (!read.ok()) {
-        // A file gone or spoilt since its headings were read: nothing changes
-        // but the column setting given up above.
-        applyColumns();
-        ShowSheetError(this, read);
-        return;
-    }
-    plu::ImportReport report;
-    {
-        WaitCursor wait;
-        Progress progress;
-        report = plu::ImportPlus(*table_, rows, 0, cols, std::ref(progress));
-    }
-    rowsChanged();
-    if (table_->PluCount() > 0) {
-        Grid()->FocusCell(2, 1);
-        SetDataEdt(1);
-    }
-    ReportLeftOut(this, windowTitle(),
-                  {{report.LeftOutFull, Text({10, 240, 4, "PLU memory is full"}), report.FullRows},
-                   {report.CodeTooLong, Text({10, 240, 5, "PLU code longer than the code field"}), report.TooLongRows},
-                   {report.CodeRefused, Text({10, 240, 6, "No PLU code"}), report.RefusedRows},
-                   {report.ValuesRefused, Text({10, 240, 7, "Value refused"}), report.ValueRows}});
+    };
+    ImportPluWorkbook(this, *table_, windowTitle(), steps);
 }
 
 }  // namespace editors

@@ -1,5 +1,6 @@
-// The large-register PLU window's exchange with workbooks: export to an
-// .xlsx workbook and import of a CSV file through the column matching step.
+// The PLU windows' exchange with workbooks (large-register and classic):
+// export to an .xlsx workbook and import of a CSV file or workbook through
+// the column matching step.
 #include "editorsfixture.h"
 
 #include "app/core/jobstate.h"
@@ -10,6 +11,8 @@
 #include "common/ui/dialogservice.h"
 #include "controls/stringgridex.h"
 #include "editors/frame/sheetexchange.h"
+#include "editors/plu/core/pluexchange.h"
+#include "editors/plu/pluclassicform.h"
 #include "editors/plu/plukelvform.h"
 
 #include <QDir>
@@ -187,4 +190,76 @@ TEST_F(PluExchangeTest, TheColumnMatchingDialogPairsTheImport)
     const std::string l20 = lineOf(linesOf(job, "9010:"), "00000000000020");
     EXPECT_NE(l20.find("\tS12500\t"), std::string::npos) << l20;
     EXPECT_NE(l20.find("\tNTEA"), std::string::npos) << l20;
+}
+
+TEST_F(PluExchangeTest, ClassicExportReadsBackUnchanged)
+{
+    openSampleJob(101, sampleLines(101));
+    auto* w = qobject_cast<editors::TEditPluForm*>(open(QStringLiteral("AEdit_PLU")));
+    ASSERT_NE(w, nullptr);
+    auto* exportBtn = w->findChild<QToolButton*>(QStringLiteral("ExportBtn"));
+    ASSERT_NE(exportBtn, nullptr);
+    EXPECT_TRUE(exportBtn->isEnabled());
+    const plu::PluContext& ctx = w->Table()->Context();
+    const int rows = w->Table()->PluCount();
+    ASSERT_GT(rows, 0);
+    std::vector<std::string> before;
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 1; c < ctx.ColumnCount; ++c)
+            before.push_back(w->Grid()->CellBytes(c, r));
+
+    const QString out = path(QStringLiteral("plu101.xlsx"));
+    DialogService::queueFileName(out);
+    exportBtn->click();
+    ASSERT_EQ(opened_, (std::vector<std::string>{out.toStdString()}));
+    sheet::SheetTable t;
+    ASSERT_TRUE(sheet::ReadSheet(out, {}, t).ok());
+    ASSERT_EQ(t.rowCount(), rows + 1);
+    EXPECT_EQ(t.cell(1, 0), w->Grid()->CellBytes(1, 1));
+
+    // Every column of the file paired with its own field: grid column c is
+    // sheet column c - 1, the headings offered start at sheet column 1.
+    editors::ColumnMatcher() = [&ctx](QWidget*, const std::vector<std::string>& sources,
+                                      const std::vector<std::string>& targets, int,
+                                      const QString&) -> std::optional<std::vector<editors::ColumnPair>> {
+        std::vector<editors::ColumnPair> out;
+        int t = 0;
+        for (int c = 2; c < ctx.ColumnCount; ++c)
+            if (!plu::FieldCodeOfColumn(ctx, c).empty()) {
+                EXPECT_LT(c - 2, int(sources.size()));
+                out.push_back({t++, c - 2});
+            }
+        EXPECT_EQ(t, int(targets.size()));
+        return out;
+    };
+    DialogService::clearScript();
+    DialogService::queueFileName(out);
+    w->ImportBtnClick();
+    EXPECT_TRUE(DialogService::requests().empty() ||
+                !DialogService::requests().back().text.contains(QStringLiteral("not imported")));
+    ASSERT_EQ(w->Table()->PluCount(), rows);
+    std::vector<std::string> after;
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 1; c < ctx.ColumnCount; ++c)
+            after.push_back(w->Grid()->CellBytes(c, r));
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(PluExchangeTest, ClassicImportReportsARefusedValue)
+{
+    openSampleJob(101, sampleLines(101));
+    auto* w = qobject_cast<editors::TEditPluForm*>(open(QStringLiteral("AEdit_PLU")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->findChild<QToolButton*>(QStringLiteral("ImportBtn"))->isEnabled());
+    const int price = w->Table()->Context().ColumnOf('P');
+    const std::string price20 = w->Grid()->CellBytes(price, 2);
+    answerMatching({{"P1", "Price"}});
+    DialogService::queueFileName(writeFile(QStringLiteral("p.csv"), "PLU Code,Price\r\n10,12.5\r\n20,1a5\r\n"));
+    w->ImportBtnClick();
+    ASSERT_FALSE(DialogService::requests().empty());
+    const QString text = DialogService::requests().back().text;
+    EXPECT_TRUE(text.contains(QStringLiteral("Value refused: 1 (rows 3)"))) << text.toStdString();
+    EXPECT_EQ(w->Grid()->CellBytes(price, 2), price20);
+    EXPECT_NE(w->Grid()->CellBytes(price, 1).find("12"), std::string::npos) << w->Grid()->CellBytes(price, 1);
+    EXPECT_TRUE(w->HasChanges());
 }
