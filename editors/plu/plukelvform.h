@@ -14,6 +14,7 @@
 #include <vector>
 
 class QCheckBox;
+class QColor;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -129,6 +130,7 @@ public:
     void GBtnImgPBtnClick();
     void PositionBtnClick();
     void BtnColorGridChange();
+    void ColorBtnClick();
     void UploadBmp(int number);
     // The user chose a page: it stays in front while cells are selected.
     void PageControl1Change();
@@ -192,6 +194,7 @@ private:
     GButtonImageSet images_;
     touch::GButtonLinks imageAttrs_;
     void markImage(int number);
+    void setImageColor(const QColor& colour);
     bool limitsShown_ = false;
     int flagTextGroup_ = 0, kpTextGroup_ = 0, kdsTextGroup_ = 0;
     int editCol_ = 2, editRow_ = 1;

@@ -6,6 +6,7 @@
 #include "app/core/jobtables.h"
 #include "common/filelayer.h"
 #include "common/services.h"
+#include "common/ui/dialogservice.h"
 #include "controls/stringgridex.h"
 #include "editors/touch/btnimageform.h"
 #include "editors/touch/core/gbutton.h"
@@ -109,10 +110,29 @@ void TEditPluKelvForm::PositionBtnClick()
 
 void TEditPluKelvForm::BtnColorGridChange()
 {
+    if (btnColorGrid_)
+        setImageColor(btnColorGrid_->BackgroundColor());
+}
+
+void TEditPluKelvForm::ColorBtnClick()
+{
     const int n = gBtnEdt_ ? gBtnEdt_->value() : 0;
-    if (n <= 0 || !btnColorGrid_ || !table_ || CurRow() < 1 || CurRow() > table_->PluCount())
+    if (n <= 0 || !table_ || CurRow() < 1 || CurRow() > table_->PluCount())
         return;
-    const QColor c = btnColorGrid_->BackgroundColor();
+    const auto depth = common::EcrColorDepthFromParam(orvik::GetParaText(1213));
+    const std::size_t i = std::size_t(n - 1);
+    const std::string code = i < imageAttrs_.ImageColors.size() ? imageAttrs_.ImageColors[i] : std::string();
+    QColor value = toQColor(touch::EcrHexToColor(code, touch::EcrCodeToColor(146, depth), depth));
+    if (common::ui::DialogService::color(this, QString(), value))
+        setImageColor(value);
+}
+
+// The background colour of the shown image as the register's colour code.
+void TEditPluKelvForm::setImageColor(const QColor& c)
+{
+    const int n = gBtnEdt_ ? gBtnEdt_->value() : 0;
+    if (n <= 0 || !table_ || CurRow() < 1 || CurRow() > table_->PluCount())
+        return;
     const touch::ColorRef ref = touch::ColorRef(c.red()) | (touch::ColorRef(c.green()) << 8) |
                                 (touch::ColorRef(c.blue()) << 16);
     const auto depth = common::EcrColorDepthFromParam(orvik::GetParaText(1213));

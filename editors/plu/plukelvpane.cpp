@@ -244,7 +244,10 @@ void TEditPluKelvForm::buildPane()
     auto* positionBtn = new QPushButton(QStringLiteral("Image Align"));
     positionBtn->setObjectName(QStringLiteral("PositionBtn"));
     connect(positionBtn, &QPushButton::clicked, this, [this] { PositionBtnClick(); });
-    forms[GButton]->addRow(positionBtn);
+    auto* colorBtn = new QPushButton(QStringLiteral("Background Color"));
+    colorBtn->setObjectName(QStringLiteral("ColorBtn"));
+    connect(colorBtn, &QPushButton::clicked, this, [this] { ColorBtnClick(); });
+    forms[GButton]->addRow(colorBtn, positionBtn);
     btnColorGrid_ = new TColorGrid16;
     btnColorGrid_->setObjectName(QStringLiteral("BtnColorGrid"));
     // Only the background colour is chosen here (right mouse button).

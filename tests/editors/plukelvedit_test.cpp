@@ -374,4 +374,14 @@ TEST_F(PluKelvEditTest, ImageColourAndPositionReachTheSave)
     // A change of the image only (the row already saved) still asks for a save.
     align->click();
     EXPECT_TRUE(w_->HasChanges());
+    // Background Color: the dialog's colour as a code; a cancelled dialog changes nothing.
+    common::ui::DialogService::queueColor(c);
+    number->setValue(5);
+    child<QPushButton>(w_, "ColorBtn")->click();
+    EXPECT_EQ(w_->ImageAttrs().ImageColor(5), hex);
+    number->setValue(4);
+    const std::string four = w_->ImageAttrs().ImageColor(4);
+    common::ui::DialogService::queueColor(std::nullopt);
+    child<QPushButton>(w_, "ColorBtn")->click();
+    EXPECT_EQ(w_->ImageAttrs().ImageColor(4), four);
 }
