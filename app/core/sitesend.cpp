@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace orvik {
 
 namespace {
@@ -80,12 +82,108 @@ std::vector<std::string> readLines(const std::string &path)
     return lines;
 }
 
+std::string jobLine(const EdfListEntry &e, char command, const std::string &file, const char *caption)
+{
+    return std::to_string(e.data.SiteId) + "," + std::to_string(e.data.NetworkId) + "," + std::to_string(e.data.EcrNo) + ","
+        + command + ",0,\"\"," + quotedField(file) + ",-1,\"" + caption + "\",0,0";
+}
+
+void appendTo(const std::string &jobFile, const std::string &text)
+{
+    QFile f(qp(jobFile));
+    if (f.open(QIODevice::Append))
+        f.write(text.data(), qint64(text.size()));
+}
+
 } // namespace
 
 std::string SiteSendLine(const EdfListEntry &e, const std::string &sedPath, char command)
 {
-    return std::to_string(e.data.SiteId) + "," + std::to_string(e.data.NetworkId) + "," + std::to_string(e.data.EcrNo) + ","
-        + command + ",0,\"\"," + quotedField(sedPath) + ",-1,\"Send Preset Data\",0,0";
+    return jobLine(e, command, sedPath, "Send Preset Data");
+}
+
+std::vector<std::string> SendSkipCodes(const std::string &value)
+{
+    std::vector<std::string> codes;
+    size_t start = 0;
+    while (start < value.size()) {
+        size_t end = value.find(',', start);
+        if (end == std::string::npos)
+            end = value.size();
+        const std::string entry = value.substr(start, end - start);
+        const std::string code = entry.substr(0, entry.find('_'));
+        if (!code.empty())
+            codes.push_back(code);
+        start = end + 1;
+    }
+    return codes;
+}
+
+void AppendEdfToTmpFile(const std::string &target, const std::string &source, const std::vector<std::string> &skip)
+{
+    std::string bytes;
+    common::ReadFileBytes(qp(source), bytes);
+    const size_t mark = bytes.find('\x1a');
+    if (mark != std::string::npos)
+        bytes.resize(mark);
+    std::string out;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t colon = line.find(':');
+        if (colon != std::string::npos && std::find(skip.begin(), skip.end(), line.substr(0, colon)) != skip.end())
+            continue;
+        out += line + "\r\n";
+    }
+    appendTo(target, out);
+}
+
+std::set<std::string> WriteEdfAllList(const std::vector<EdfListEntry> &edfList, const std::vector<std::string> &skip,
+                                      const std::string &jobFile)
+{
+    std::vector<QString> copies;
+    for (const EdfListEntry &e : edfList) {
+        const QString copy = common::MakeTempFile();
+        if (!copy.isEmpty())
+            AppendEdfToTmpFile(QFile::encodeName(copy).toStdString(), e.path, skip);
+        copies.push_back(copy);
+    }
+    std::set<std::string> written;
+    std::string out;
+    for (size_t i = 0; i < copies.size(); ++i) {
+        if (copies[i].isEmpty())
+            continue;
+        if (!common::FileHasData(copies[i])) {
+            QFile::remove(copies[i]); // named by no line
+            continue;
+        }
+        if (i == 0) {
+            for (size_t r = 1; r < copies.size(); ++r)
+                if (!copies[r].isEmpty())
+                    common::AppendTextFile(copies[r], copies[0]);
+            QFile::remove(copies[0]);
+            continue;
+        }
+        const std::string path = QFile::encodeName(copies[i]).toStdString();
+        out += SiteSendLine(edfList[i], path, 'V') + "\r\n";
+        written.insert(canonical(path));
+    }
+    appendTo(jobFile, out);
+    return written;
+}
+
+void WriteTimeList(const std::vector<EdfListEntry> &edfList, const std::string &jobFile)
+{
+    std::string out;
+    for (size_t i = 1; i < edfList.size(); ++i)
+        out += jobLine(edfList[i], 'T', std::string(), "Send Time & Date Data") + "\r\n";
+    appendTo(jobFile, out);
 }
 
 std::set<std::string> WriteSendList(const std::vector<EdfListEntry> &edfList, const std::string &jobFile, bool second)
@@ -106,9 +204,7 @@ std::set<std::string> WriteSendList(const std::vector<EdfListEntry> &edfList, co
         out += SiteSendLine(edfList[i], path, second ? 'G' : 'V') + "\r\n";
         written.insert(canonical(path));
     }
-    QFile f(qp(jobFile));
-    if (f.open(QIODevice::Append))
-        f.write(out.data(), qint64(out.size()));
+    appendTo(jobFile, out);
     return written;
 }
 

@@ -25,6 +25,21 @@ std::set<std::string> WriteSendList(const std::vector<EdfListEntry> &edfList, co
 // other lines stay. True when a line is left.
 bool CleanJobFile(const std::string &jobFile, const std::set<std::string> &written);
 
+// The record codes a site's Send EDF All leaves out, from the value of parameter 1320:
+// entries separated by ",", each a code, "_" and a name (an entry without "_" is a code
+// as a whole).
+std::vector<std::string> SendSkipCodes(const std::string &value);
+// Appends the record lines of an EDF (up to its end mark) to target with CR LF, leaving
+// out the lines whose code (the text before the first ":") is one of skip.
+void AppendEdfToTmpFile(const std::string &target, const std::string &source, const std::vector<std::string> &skip);
+// Send EDF All of a site: a temporary copy of every EDF without the skipped codes, the
+// network's copy appended to every register's and deleted, one V line per register copy
+// with data appended to jobFile. Returns the copies named by the job file (canonical).
+std::set<std::string> WriteEdfAllList(const std::vector<EdfListEntry> &edfList, const std::vector<std::string> &skip,
+                                      const std::string &jobFile);
+// Date and time of a site: one T line per register appended to jobFile.
+void WriteTimeList(const std::vector<EdfListEntry> &edfList, const std::string &jobFile);
+
 // The text of "T<number>:" in the model index ("para/para.idx" of the program folder),
 // comment stripped; empty when none.
 std::string GetParaIdxText(const std::string &programDir, int number);

@@ -4,7 +4,9 @@
 #include "app/core/edffile.h"
 #include "app/core/jobstate.h"
 #include "app/core/merge.h"
+#include "app/core/jobtables.h"
 #include "app/core/paratable.h"
+#include "app/core/sitesend.h"
 #include "app/core/updateedf.h"
 #include "app/dialogs/sendedfcustomizeform.h"
 #include "app/job/jobcontroller.h"
@@ -172,8 +174,10 @@ void CommCommands::AComm_GetEDFExecute()
 void CommCommands::AComm_SendEDFAllExecute()
 {
     const orvik::JobState& st = orvik::jobState();
-    if (st.JobOpen && st.MultiSiteJob)
-        return;  // a site job goes through the site runner
+    if (st.JobOpen && st.MultiSiteJob) {
+        SendStep(calls(), main_).SendEdfAllToSites(orvik::SendSkipCodes(orvik::GetParaText(1320)));
+        return;
+    }
     const QString file = DialogService::openFileName(main_, QString(), startFolder("OpenDialog", "Comm_Send_Edf"),
                                                      edfFilter());
     if (file.isEmpty())
@@ -255,8 +259,17 @@ void CommCommands::AComm_CvtRamToEdfExecute()
 bool CommCommands::CheckUsePcSrver()
 {
     const orvik::JobState& st = orvik::jobState();
-    const QString file = st.JobOpen ? qpath(orvik::ChangeFileExt(st.EdfIniPath, ".pnt")) : qpath(st.ProgramIni);
-    if (common::IniReadInt("Ports", "PCServer", 0, file) == 1)
+    int value = 0;
+    if (st.JobOpen && st.MultiSiteJob) {
+        // The network the job was opened from, by the position of its section.
+        const std::string section =
+            "PosNetwork" + std::to_string(st.SiteSectionNo) + "-" + std::to_string(st.NetSectionNo);
+        value = common::IniReadInt(section, "PCServe", 0, qpath(st.SgpPath));
+    } else {
+        const QString file = st.JobOpen ? qpath(orvik::ChangeFileExt(st.EdfIniPath, ".pnt")) : qpath(st.ProgramIni);
+        value = common::IniReadInt("Ports", "PCServer", 0, file);
+    }
+    if (value == 1)
         return true;
     DialogService::message(main_, QMessageBox::Warning, QStringLiteral("WARNING"),
                            text(10, 901, 51,
@@ -300,8 +313,10 @@ void CommCommands::AComm_SendSelectBmpExecute()
 void CommCommands::AComm_SetTimeDateExecute()
 {
     const orvik::JobState& st = orvik::jobState();
-    if (st.JobOpen && st.MultiSiteJob)
-        return;  // a site job goes through the site runner
+    if (st.JobOpen && st.MultiSiteJob) {
+        SendStep(calls(), main_).SetDateTimeOfSites();
+        return;
+    }
     int model = st.JobOpen ? st.ModelCode : 0;
     if (model == 0 && common::IniRead("Ports", "FTP", "0", settings()) == "1")
         model = 200;

@@ -135,37 +135,68 @@ int SendStep::SendPresetToEcr()
     return r;
 }
 
-void SendStep::SendJobToSites()
+void SendStep::runSiteJob(const QString& jobFile, const std::set<std::string>& written,
+                          const std::function<int(int)>& afterRun)
 {
-    const orvik::JobState& st = orvik::jobState();
-    const QString siteFile = qpath(st.SgpPath);
-    const QString first = common::MakeTempFile();
-    if (first.isEmpty())
-        return;
-    const std::string a = QFile::encodeName(first).toStdString();
-    const std::set<std::string> written = orvik::WriteSendList(st.EdfList, a, false);
-    while (common::FileHasData(first)) {
-        int r = calls_.siteJobFile(siteFile, first, main_);
+    const QString siteFile = qpath(orvik::jobState().SgpPath);
+    const std::string a = QFile::encodeName(jobFile).toStdString();
+    while (common::FileHasData(jobFile)) {
+        int r = calls_.siteJobFile(siteFile, jobFile, main_);
         orvik::CleanJobFile(a, written);
-        if (r == 4 && orvik::ModelListHas(orvik::GetParaIdxText(st.ProgramDir, 1), st.ModelCode)) {
-            const QString second = common::MakeTempFile();
-            if (!second.isEmpty()) {
-                const std::string b = QFile::encodeName(second).toStdString();
-                const std::set<std::string> again = orvik::WriteSendList(st.EdfList, b, true);
-                if (common::FileHasData(second)) {
-                    r = calls_.siteJobFile(siteFile, second, main_);
-                    orvik::CleanJobFile(b, again);
-                }
-                QFile::remove(second);
-            }
-        }
+        if (afterRun)
+            r = afterRun(r);
         if (r == 0)
             break;
         common::ui::ShowErrorCode(r, main_);
         if (!AskRetry(main_))
             break;
     }
-    QFile::remove(first);
+    QFile::remove(jobFile);
+}
+
+void SendStep::SendJobToSites()
+{
+    const orvik::JobState& st = orvik::jobState();
+    const QString first = common::MakeTempFile();
+    if (first.isEmpty())
+        return;
+    const std::set<std::string> written =
+        orvik::WriteSendList(st.EdfList, QFile::encodeName(first).toStdString(), false);
+    runSiteJob(first, written, [&](int r) {
+        if (r != 4 || !orvik::ModelListHas(orvik::GetParaIdxText(st.ProgramDir, 1), st.ModelCode))
+            return r;
+        const QString second = common::MakeTempFile();
+        if (second.isEmpty())
+            return r;
+        const std::string b = QFile::encodeName(second).toStdString();
+        const std::set<std::string> again = orvik::WriteSendList(st.EdfList, b, true);
+        if (common::FileHasData(second)) {
+            r = calls_.siteJobFile(qpath(st.SgpPath), second, main_);
+            orvik::CleanJobFile(b, again);
+        }
+        QFile::remove(second);
+        return r;
+    });
+}
+
+void SendStep::SendEdfAllToSites(const std::vector<std::string>& skipCodes)
+{
+    SendJobToSites();
+    const QString jobFile = common::MakeTempFile();
+    if (jobFile.isEmpty())
+        return;
+    const std::set<std::string> written =
+        orvik::WriteEdfAllList(orvik::jobState().EdfList, skipCodes, QFile::encodeName(jobFile).toStdString());
+    runSiteJob(jobFile, written);
+}
+
+void SendStep::SetDateTimeOfSites()
+{
+    const QString jobFile = common::MakeTempFile();
+    if (jobFile.isEmpty())
+        return;
+    orvik::WriteTimeList(orvik::jobState().EdfList, QFile::encodeName(jobFile).toStdString());
+    runSiteJob(jobFile, {});
 }
 
 }  // namespace job

@@ -6,6 +6,9 @@
 #include <QString>
 
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -49,8 +52,19 @@ public:
     // A multi-site job's pending data to every register of its network through a
     // site job file; the ".sed" of a register that finished is deleted.
     void SendJobToSites();
+    // Send EDF All of a site: the pending data first, then a copy of every EDF without
+    // the lines of the skip codes (the network's lines in every register's copy).
+    void SendEdfAllToSites(const std::vector<std::string>& skipCodes);
+    // Date and time to every register of the site's network.
+    void SetDateTimeOfSites();
 
 private:
+    // Runs the site job file until it is empty, the run succeeds or the retry is refused;
+    // the finished lines and the files of written go after every run. afterRun may run
+    // more and return the result to judge. The job file is deleted.
+    void runSiteJob(const QString& jobFile, const std::set<std::string>& written,
+                    const std::function<int(int)>& afterRun = {});
+
     const CommCalls& calls_;
     QWidget* main_;
 };

@@ -6,6 +6,7 @@
 #include "app/core/jobstate.h"
 #include "app/core/siteedf.h"
 #include "app/core/sitesend.h"
+#include "app/job/commcommands.h"
 #include "common/inifile.h"
 #include "common/ui/dialogservice.h"
 
@@ -295,6 +296,119 @@ TEST_F(SiteJobTest, SendingGivesEveryRegisterTheNetworksLinesAndRetriesOnlyTheFa
     EXPECT_FALSE(QFileInfo::exists(job("S003P012E002.sed")));
     EXPECT_TRUE(DialogService::requests().empty());
     EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("~zelm*")}, QDir::Files).isEmpty()) << "no job file is left";
+}
+
+TEST_F(SiteJobTest, SendEdfAllLeavesOutTheSkipCodesAndDateAndTimeGivesEveryRegisterATLine)
+{
+    ModelParams mp = kModel;
+    mp.params[1320] = "0101_Flag,9001_Plu";
+    addModel(150, mp);
+    const QString sgp = site("3", "12", 3, "PCServe=1\r\n");
+    initFiles_[150] = writeEdf(QStringLiteral("init150.edf"), kSource, 150);
+    whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget* w) {
+        w->findChild<QPushButton*>(QStringLiteral("NewBtn"))->click();
+    });
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    writeEdf(QStringLiteral("shop/S003P012E002.sed"), {"0406:1/R2"}, -1);
+
+    // Every run is recorded with the data of the files its lines name; register 3
+    // fails until the last run.
+    struct Run { std::vector<std::string> lines; std::vector<std::string> data; };
+    std::vector<Run> runs;
+    bool failThird = true;
+    job::CommCalls calls = jobs_->commCalls();
+    calls.siteJobFile = [&](const QString& siteFile, const QString& jobFile, QWidget*) {
+        EXPECT_EQ(siteFile, sgp);
+        Run run;
+        std::string out;
+        int r = 0;
+        for (const QByteArray& raw : QByteArray::fromStdString(readFile(jobFile)).split('\n')) {
+            const QByteArray line = raw.trimmed();
+            if (line.isEmpty())
+                continue;
+            run.lines.push_back(line.toStdString());
+            const QList<QByteArray> f = line.split(',');
+            const QByteArray file = f.size() > 6 ? f[6].mid(1, f[6].size() - 2) : QByteArray();
+            run.data.push_back(file.isEmpty() ? std::string() : readFile(QFile::decodeName(file)));
+            const bool fail = line.startsWith("3,12,3,") && failThird;
+            QByteArray done = line;
+            done.replace(",-1,", fail ? ",5," : ",0,");
+            out += done.toStdString() + "\r\n";
+            if (fail)
+                r = 5;
+        }
+        QFile f(jobFile);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(out.data(), qint64(out.size()));
+        runs.push_back(run);
+        return r;
+    };
+    jobs_->setCommCalls(calls);
+    job::CommCommands commands(jobs_.get(), win_);
+
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::Ok);
+    DialogService::queueButton(QMessageBox::No);
+    commands.AComm_SendEDFAllExecute();
+    // The pending data goes first (register 3 fails, No), then the whole EDFs.
+    ASSERT_EQ(runs.size(), 2u);
+    ASSERT_EQ(runs[0].lines.size(), 1u);
+    EXPECT_TRUE(runs[0].lines[0].rfind("3,12,2,V,", 0) == 0) << runs[0].lines[0];
+    EXPECT_FALSE(QFileInfo::exists(job("S003P012E002.sed")));
+    const Run& all = runs[1];
+    ASSERT_EQ(all.lines.size(), 3u);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_TRUE(all.lines[size_t(r)].rfind("3,12," + std::to_string(r + 1) + ",V,0,\"\",\"", 0) == 0);
+        EXPECT_NE(all.lines[size_t(r)].find("\",-1,\"Send Preset Data\",0,0"), std::string::npos);
+        const std::string& data = all.data[size_t(r)];
+        EXPECT_EQ(data.find("0101:"), std::string::npos) << "skip code 0101: " << data;
+        EXPECT_EQ(data.find("9001:"), std::string::npos) << "skip code 9001: " << data;
+        EXPECT_EQ(data.find('\x1a'), std::string::npos) << "no trailer";
+        EXPECT_NE(data.find("0201:1/K1"), std::string::npos) << "the register's own lines: " << data;
+        EXPECT_NE(data.find("0401:1/KEY"), std::string::npos) << "the network's lines: " << data;
+    }
+    ASSERT_EQ(DialogService::requests().size(), 2u) << "the error and the retry question";
+    // The failed register's copy stays for the next start; the finished ones are gone.
+    const QString kept = QFile::decodeName(QByteArray::fromStdString(all.lines[2]).split(',')[6].mid(1).chopped(1));
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(all.lines[0]).split(',')[6].mid(1).chopped(1))));
+    QFile::remove(kept);
+
+    // Date and time: one T line per register; Yes retries only the failed one.
+    runs.clear();
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::Ok);
+    DialogService::queueButton(QMessageBox::Yes);
+    failThird = true;
+    calls.siteJobFile = [&, inner = calls.siteJobFile](const QString& s, const QString& j, QWidget* w) {
+        const int r = inner(s, j, w);
+        failThird = false;
+        return r;
+    };
+    jobs_->setCommCalls(calls);
+    commands.AComm_SetTimeDateExecute();
+    ASSERT_EQ(runs.size(), 2u);
+    ASSERT_EQ(runs[0].lines.size(), 3u);
+    EXPECT_EQ(runs[0].lines[1], "3,12,2,T,0,\"\",\"\",-1,\"Send Time & Date Data\",0,0");
+    ASSERT_EQ(runs[1].lines.size(), 1u);
+    EXPECT_TRUE(runs[1].lines[0].rfind("3,12,3,T,", 0) == 0) << runs[1].lines[0];
+    EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("~zelm*")}, QDir::Files).isEmpty()) << "no job file is left";
+
+    // The PC server switch of a site is the network's "PCServe".
+    DialogService::clearScript();
+    EXPECT_TRUE(commands.CheckUsePcSrver());
+    common::IniWriteString("PoSNetwork1-1", "PCServe", "0", sgp);
+    EXPECT_FALSE(commands.CheckUsePcSrver());
+    EXPECT_EQ(DialogService::requests().size(), 1u) << "the warning";
+}
+
+TEST(SiteSendParts, SkipCodesAreTheTextBeforeTheUnderscoreOfEveryEntry)
+{
+    using V = std::vector<std::string>;
+    EXPECT_EQ(orvik::SendSkipCodes(""), V{});
+    EXPECT_EQ(orvik::SendSkipCodes("0101_Flag,5001_Tax name"), (V{"0101", "5001"}));
+    EXPECT_EQ(orvik::SendSkipCodes("0101,5001_X"), (V{"0101", "5001"})) << "an entry without underscore is a code";
+    EXPECT_EQ(orvik::SendSkipCodes("0101_A_B,,6001_"), (V{"0101", "6001"}));
 }
 
 TEST(SiteSendParts, JobLinesQuotePathsAndCleanDeletesOnlyWhatWasWritten)
