@@ -1,4 +1,5 @@
 #include "app/core/assreportcodec.h"
+#include "app/core/presetline.h"
 
 #include "common/services.h"
 
@@ -12,18 +13,7 @@ const char* const kAssIrc = "IRC";
 
 namespace {
 
-std::vector<std::string_view> values(std::string_view text)
-{
-    std::vector<std::string_view> out;
-    while (!text.empty()) {
-        const size_t slash = text.find('/');
-        out.push_back(text.substr(0, slash));
-        if (slash == std::string_view::npos)
-            break;
-        text.remove_prefix(slash + 1);
-    }
-    return out;
-}
+std::vector<std::string_view> values(std::string_view text) { return SplitFieldValues(text); }
 
 bool hexValue(std::string_view s, int& v)
 {

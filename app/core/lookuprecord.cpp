@@ -1,4 +1,5 @@
 #include "app/core/lookuprecord.h"
+#include "app/core/presetline.h"
 
 #include "app/core/charconv.h"
 #include "app/core/joblists.h"
@@ -11,18 +12,7 @@ namespace {
 
 bool isList(char letter) { return letter == 'B' || letter == 'U' || letter == 'I'; }
 
-std::vector<std::string_view> values(std::string_view text)
-{
-    std::vector<std::string_view> out;
-    while (!text.empty()) {
-        const size_t slash = text.find('/');
-        out.push_back(text.substr(0, slash));
-        if (slash == std::string_view::npos)
-            break;
-        text.remove_prefix(slash + 1);
-    }
-    return out;
-}
+std::vector<std::string_view> values(std::string_view text) { return SplitFieldValues(text); }
 
 std::string replaced(std::string_view text, char from, char to)
 {

@@ -80,4 +80,17 @@ std::string StripComment(std::string_view line)
     return common::StripComment(line);
 }
 
+std::vector<std::string_view> SplitFieldValues(std::string_view text)
+{
+    std::vector<std::string_view> out;
+    while (!text.empty()) {
+        const size_t slash = text.find('/');
+        out.push_back(text.substr(0, slash));
+        if (slash == std::string_view::npos)
+            break;
+        text.remove_prefix(slash + 1);
+    }
+    return out;
+}
+
 } // namespace orvik

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvik {
 
@@ -41,5 +42,9 @@ inline std::string GetFlagField(std::string_view data) { return GetFieldByLetter
 // Leading blanks and control characters dropped, the text cut before its first
 // ';', trailing blanks and control characters dropped.
 std::string StripComment(std::string_view line);
+
+// The values of one field body, split at '/': "a/b/" gives "a", "b"; an
+// empty body gives none.
+std::vector<std::string_view> SplitFieldValues(std::string_view text);
 
 } // namespace orvik

@@ -1,4 +1,5 @@
 #include "app/core/qtydisccodec.h"
+#include "app/core/presetline.h"
 
 #include "app/core/charconv.h"
 #include "app/core/joblists.h"
@@ -12,18 +13,7 @@ namespace {
 
 bool handled(char c) { return c == 'N' || c == 'K' || c == 'Q' || c == 'D' || c == 'F'; }
 
-std::vector<std::string_view> values(std::string_view text)
-{
-    std::vector<std::string_view> out;
-    while (!text.empty()) {
-        const size_t slash = text.find('/');
-        out.push_back(text.substr(0, slash));
-        if (slash == std::string_view::npos)
-            break;
-        text.remove_prefix(slash + 1);
-    }
-    return out;
-}
+std::vector<std::string_view> values(std::string_view text) { return SplitFieldValues(text); }
 
 long long numberOf(std::string_view s)
 {

@@ -1,21 +1,11 @@
 #include "app/core/timecodec.h"
+#include "app/core/presetline.h"
 
 namespace orvik {
 
 namespace {
 
-std::vector<std::string_view> values(std::string_view text)
-{
-    std::vector<std::string_view> out;
-    while (!text.empty()) {
-        const size_t slash = text.find('/');
-        out.push_back(text.substr(0, slash));
-        if (slash == std::string_view::npos)
-            break;
-        text.remove_prefix(slash + 1);
-    }
-    return out;
-}
+std::vector<std::string_view> values(std::string_view text) { return SplitFieldValues(text); }
 
 const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
