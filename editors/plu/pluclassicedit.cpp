@@ -1,0 +1,420 @@
+// The classic PLU window's cell editing, saving, and the add, copy and delete
+// jobs on the PLU table's range engine.
+#include "editors/plu/pluclassicform.h"
+
+#include "app/core/corefiles.h"
+#include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "app/core/paratable.h"
+#include "app/core/presetline.h"
+#include "common/codepage.h"
+#include "common/filelayer.h"
+#include "common/services.h"
+#include "common/ui/dialogservice.h"
+#include "controls/ecrnameedit.h"
+#include "controls/numericedit.h"
+#include "controls/stringgridex.h"
+#include "editors/frame/sheetexchange.h"
+#include "editors/plu/core/pluamount.h"
+#include "editors/plu/core/plucopyrules.h"
+#include "editors/plu/core/pluvalues.h"
+#include "editors/plu/plukelvform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QStringListModel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "editors/plu/pluclassic_p.h"
+
+namespace editors {
+
+using common::ui::DialogService;
+using namespace classic_detail;
+
+// ---- cell editing ----------------------------------------------------------------------------
+
+const orvik::PluParaEntry* TEditPluForm::PamDatColFromACol(int col, int& sub) const
+{
+    sub = 0;
+    if (!table_)
+        return nullptr;
+    const orvik::PluParaEntry* e = table_->Context().EntryAtColumn(col);
+    if (!e)
+        return nullptr;
+    sub = col - e->Column;
+    const std::string& pattern = orvik::jobState().PluFieldPattern;
+    return pattern.find(e->Letter) == std::string::npos ? nullptr : e;
+}
+
+bool TEditPluForm::DataGridKeyPress(QChar key)
+{
+    if (key == QChar(8))
+        return true;
+    int sub = 0;
+    const orvik::PluParaEntry* e = PamDatColFromACol(CurCol(), sub);
+    if (!e)
+        return true;
+    const bool editing = CurCol() == editCol_ && CurRow() == editRow_;
+    const std::string text = Grid()->CellBytes(CurCol(), CurRow());
+    const char sep = table_->Context().Separator;
+    switch (e->Letter) {
+    case 'R': return false;
+    case 'B': case 'H': case 'N': case 'U': return !(editing && int(text.size()) >= e->Width);
+    case 'P': return key.isDigit() && !(editing && int(text.size()) >= e->Width);
+    case 'F': return !(editing && text.size() >= 2);
+    case 'S': {
+        const char c = char(key.toLatin1());
+        const bool sign = c == '-' || c == '+';
+        if (!key.isDigit() && !sign && c != sep)
+            return false;
+        if (c == '+' && !table_->Context().StockOption1180)
+            return false;
+        if (text.empty())
+            return true;
+        const bool hasSign = text.find_first_of("+-") != std::string::npos;
+        if (sign)
+            return !hasSign;
+        if (!editing)
+            return true;
+        const auto point = text.find(sep);
+        if (point != std::string::npos)
+            return c != sep && text.size() - point - 1 < 3;
+        int limit = e->Width - e->Count;
+        if (!hasSign)
+            limit -= 1;
+        return c == sep || int(text.size()) < limit;
+    }
+    default: return true;
+    }
+}
+
+void TEditPluForm::DataGridSetEditText(int col, int row)
+{
+    if (!table_ || row < 1 || row > table_->PluCount())
+        return;
+    int sub = 0;
+    const orvik::PluParaEntry* e = PamDatColFromACol(col, sub);
+    if (!e)
+        return;
+    UpdatingScope scope(*this);
+    editCol_ = col;
+    editRow_ = row;
+    std::string v = Grid()->CellBytes(col, row);
+    auto list = [&](QComboBox* box, bool capAtLast) {
+        if (fromPickUp_) {
+            v = std::to_string(std::max(box->currentIndex(), 0));
+            Grid()->setCellBytes(col, row, v);
+        }
+        if (v.size() > std::size_t(e->Width)) {
+            v.resize(std::size_t(e->Width));
+            Grid()->setCellBytes(col, row, v);
+        }
+        if (!v.empty()) {
+            if (numberOf(v) > box->count() - 1) {
+                v = std::to_string(capAtLast ? box->count() - 1 : box->currentIndex());
+                Grid()->setCellBytes(col, row, v);
+            }
+            box->setCurrentIndex(numberOf(v));
+        }
+        if (Grid()->CellBytes(col, row) != padded(v, e->Width) || padded(v, e->Width) != entered_)
+            table_->SetEditStatus(row);
+    };
+    switch (e->Letter) {
+    case 'L': list(sub == 0 ? groupACb_ : groupBCb_, true); break;
+    case 'M': list(linkMesCb_, false); break;
+    case 'O': list(rPluCb_, false); break;
+    case 'T': list(qDisCb_, false); break;
+    case 'H':
+        if (int(v.size()) > e->Width) {
+            Grid()->setCellBytes(col, row, std::to_string(haloEdt_->value()));
+            break;
+        }
+        if (numberOf(v) != haloEdt_->value()) {
+            haloEdt_->setValue(numberOf(v));
+            table_->SetEditStatus(row);
+        }
+        break;
+    case 'N': case 'U': {
+        std::string t = v;
+        int caret = int(t.size());
+        controls::TEcrNameEdit* edit = e->Letter == 'N' ? nameEdt_ : nameEdt2_;
+        if (!orvik::FilterEcrText(t, caret)) {
+            Grid()->setCellBytes(col, row, edit->Bytes());
+            break;
+        }
+        if (edit->Bytes() != v) {
+            edit->setBytes(v);
+            if (e->Letter == 'N')
+                TilNameLb()->setText(fromBytes(v));
+            table_->SetEditStatus(row);
+        }
+        break;
+    }
+    case 'B':
+        if (!v.empty() && common::EncodeText(lkPluNoEdt_->text()) != v) {
+            lkPluNoEdt_->setText(fromBytes(v));
+            table_->SetEditStatus(row);
+        }
+        break;
+    case 'S': {
+        const std::string s = v.empty() ? std::string("0") + table_->Context().Separator + "000" : v;
+        if (s != entered_)
+            table_->SetEditStatus(row);
+        break;
+    }
+    default: break;
+    }
+}
+
+void TEditPluForm::finishCell(int col, int row)
+{
+    if (!table_ || row < 1 || row > table_->PluCount())
+        return;
+    const std::string entered = entered_;
+    int sub = 0;
+    const orvik::PluParaEntry* e = PamDatColFromACol(col, sub);
+    if (!e)
+        return;
+    const plu::PluContext& ctx = table_->Context();
+    const std::string text = Grid()->CellBytes(col, row);
+    std::string out = text;
+    switch (e->Letter) {
+    case 'B': case 'H': case 'L': case 'M': case 'O': case 'T':
+        out = padded(text.empty() ? "0" : text, e->Width);
+        break;
+    case 'F': out = padded(text, 2); break;
+    case 'P': {
+        const auto a = plu::ReadAmount(text, e->Width, ctx.PriceDecimals, ctx.Separator, true);
+        if (!a) {
+            Grid()->setCellBytes(col, row, entered);
+            return;
+        }
+        out = a->Cell;
+        break;
+    }
+    case 'S':
+        if (text.empty())
+            return;
+        out = plu::FinishClassicStockCell(text, ctx.Separator);
+        break;
+    default: return;
+    }
+    if (out != text)
+        table_->SetCell(col, row, out);
+    if (out != entered)
+        table_->SetEditStatus(row);
+}
+
+void TEditPluForm::DataGridClick()
+{
+    if (!table_ || Updating())
+        return;
+    finishCell(editCol_, editRow_);
+    const int edited = editRow_;
+    fromPickUp_ = false;
+    editCol_ = CurCol();
+    editRow_ = CurRow();
+    entered_ = Grid()->CellBytes(editCol_, editRow_);
+    int sub = 0;
+    const orvik::PluParaEntry* e = PamDatColFromACol(CurCol(), sub);
+    if (!pageLocked_ && e && pageOf(e->Letter) >= 0) {
+        pageSwitching_ = true;
+        pages_->setCurrentIndex(pageOf(e->Letter));
+        if (e->Letter == 'F') {
+            for (int i = 0; i < flagTabs_->count(); ++i)
+                if (flagTabs_->tabText(i).right(1).toInt() == sub + 1)
+                    flagTabs_->setCurrentIndex(i);
+        }
+        pageSwitching_ = false;
+    }
+    if (edited >= 1 && edited <= table_->PluCount() && CurRow() >= 1)
+        SetDataEdt(CurRow());
+}
+
+void TEditPluForm::PageControl1Change()
+{
+    if (pageSwitching_ || Updating() || !table_)
+        return;
+    pageLocked_ = true;
+    DataGridClick();
+}
+
+// ---- saving --------------------------------------------------------------------------------
+
+bool TEditPluForm::HasChanges() const { return (table_ && table_->HasChanges()) || ramOptionChanged_; }
+
+void TEditPluForm::WriteModData()
+{
+    if (!table_)
+        return;
+    FilterOff();
+    finishCell(editCol_, editRow_);
+    entered_ = Grid()->CellBytes(editCol_, editRow_);
+    const plu::PluTable::SaveLines save = table_->BuildSave(ramOptionChanged_ ? ramOption_ : -1);
+    if (!save.Lines.empty()) {
+        common::LineWriter writer;
+        for (const std::string& line : save.Lines)
+            writer.writeLine(line);
+        QString error;
+        // Marks, deletions and the RAM change stay until the lines are written.
+        if (!common::AppendFileBytes(ModFile(), writer.data(), common::kModeShared, &error))
+            throw std::runtime_error(error.toLocal8Bit().toStdString());
+    }
+    table_->CommitSave(save);
+    ramOptionChanged_ = false;
+    orvik::DataLists& lists = orvik::jobTables().Lists;
+    orvik::ReplaceJobList(lists.PluCodeList, save.Codes);
+    orvik::ReplaceJobList(lists.PluNameList, save.Names);
+    if (CurRow() > 1)
+        SetDataEdt(CurRow());
+}
+
+void TEditPluForm::FormActivate()
+{
+    if (!Updating())
+        fillCombos();
+}
+
+void TEditPluForm::FormClose()
+{
+    FilterOff();
+    Host().SetColumnOptionEnabled(true);
+}
+
+void TEditPluForm::BitBtn30Click()
+{
+    pages_->setCurrentIndex(Setup);
+    close();
+}
+
+// ---- adding, copying, deleting ----------------------------------------------------------------
+
+void TEditPluForm::NewBtnClick()
+{
+    if (!table_)
+        return;
+    if (table_->PluCount() >= Capacity()) {
+        DialogService::error(this, windowTitle(), Text({10, 901, 105, "PLU memory is full."}));
+        return;
+    }
+    TEditPluAddForm form(this, *this, table_->Context().WidthOf('R'));
+    form.exec();
+}
+
+namespace {
+QStringListModel* entriesOf(const plu::PluTable& table, const controls::GridStore& store)
+{
+    const plu::PluContext& ctx = table.Context();
+    const int r = ctx.ColumnOf('R'), n = ctx.ColumnOf('N');
+    std::vector<std::string> codes, names;
+    for (int row = 1; row <= table.PluCount(); ++row) {
+        codes.emplace_back(store.Cell(r, row));
+        names.emplace_back(n > 0 ? std::string(store.Cell(n, row)) : std::string());
+    }
+    return PluEntryModel(nullptr, codes, names);
+}
+}  // namespace
+
+void TEditPluForm::DelBtnClick()
+{
+    if (!table_ || !Grid()->isEnabled() || table_->PluCount() == 0)
+        return;
+    QStringListModel* entries = entriesOf(*table_, Grid()->Store());
+    std::unique_ptr<TEditPluCopyForm> form(
+        TEditPluCopyForm::CreateDelete(this, *this, entries, CurRow() - 1, table_->Context().WidthOf('R')));
+    entries->setParent(form.get());
+    form->resize(370, form->height());
+    form->exec();
+}
+
+void TEditPluForm::PluCopyBtnClick()
+{
+    if (!table_ || !Grid()->isEnabled() || table_->PluCount() == 0)
+        return;
+    orvik::jobState().PluCopyPattern = plu::MarkCurrentColumn(orvik::jobState().PluCopyPattern, CurCol());
+    QStringListModel* entries = entriesOf(*table_, Grid()->Store());
+    std::unique_ptr<TEditPluCopyForm> form(TEditPluCopyForm::CreateCopy(
+        this, *this, TitleList(), entries, CurRow() - 1, table_->Context().WidthOf('R')));
+    entries->setParent(form.get());
+    form->resize(150 * plu::CheckPairs(int(TitleList().size())) + 377, form->height());
+    form->exec();
+}
+
+void TEditPluForm::rowsChanged()
+{
+    Grid()->Changed();
+    const bool empty = table_->PluCount() == 0;
+    showEmptyState(empty);
+    if (!empty) {
+        applyColumns();
+        const int row = std::clamp(CurRow(), 1, table_->PluCount());
+        if (!Grid()->FocusCell(std::max(CurCol(), 1), row) || CurRow() == row)
+            SetDataEdt(row);
+    }
+    SetInformation();
+}
+
+void TEditPluForm::AddPluJob(const std::string& start, const std::string& end, bool withData)
+{
+    if (!table_ || start.empty())
+        return;
+    FilterOff();
+    table_->SetCapacity(Capacity());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const plu::PluTable::AddResult result = table_->Add(start, end, withData, CurRow());
+    QApplication::restoreOverrideCursor();
+    if (!AddSucceeded(this, result))
+        return;
+    rowsChanged();
+    ShowLastRow();
+}
+
+void TEditPluForm::ShowLastRow()
+{
+    const int last = table_ ? table_->PluCount() : 0;
+    if (last >= 1 && CurRow() < last)
+        Grid()->FocusCell(std::max(CurCol(), 1), last);
+}
+
+void TEditPluForm::DeletePluJob(const std::string& start, const std::string& end)
+{
+    if (!table_)
+        return;
+    FilterOff();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    table_->Delete(start, end);
+    QApplication::restoreOverrideCursor();
+    rowsChanged();
+}
+
+void TEditPluForm::CopyPluJob(const std::string& start, const std::string& end, const std::string& blockStart)
+{
+    if (!table_)
+        return;
+    FilterOff();
+    table_->SetCapacity(Capacity());
+    std::string pattern = orvik::jobState().PluCopyPattern;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    table_->Copy(start, end, blockStart, pattern, CurRow());
+    QApplication::restoreOverrideCursor();
+    orvik::jobState().PluCopyPattern = pattern;
+    rowsChanged();
+}
+
+}  // namespace editors
