@@ -210,7 +210,7 @@ LARGE = [
     (5106, 67, 0, 4, 30, "O1_4:B1_4:", "tag"),
     (5107, 68, 0, 8, 2640, "O1_4:B1_4:C1_4:N16_16:F1_2:", "tag"),
     (5123, 69, 0, 8, 100, "K2_4:C2_4:X1_2:Y1_2:W1_2:H1_2:", "tag"),
-    (5160, 70, 0, 24, 50, "O16_16:F1_2:G4_4:", "tag"),
+    (5160, 70, 0, 3, 50, "O1_2:B1_2:F1_2:", "tag"),
     (5161, 71, 0, 6, 40, "C2_4:E2_4:", "tag"),
     (5162, 72, 0, 6, 20, "C2_4:E2_4:", "tag"),
     (5163, 73, 0, 6, 20, "C2_4:E2_4:", "tag"),
@@ -552,7 +552,9 @@ def tagged_fields(layout, record_no, code, large):
             value = "0" * width           # the logout time, hhmmss
         elif letter == "J" and code == 7010 and large:
             value = "0" * max(1, width - 1)   # the rate in Width - 1 digits, as the editor writes it
-        elif letter in "NUn" or (letter == "O" and code == 5160):
+        elif code == 5160:
+            value = "92" if letter == "O" else "00"   # background colour code, B, alignment
+        elif letter in "NUn":
             value = fit_name("%s %d" % (NAMES.get(code, "ITEM"), record_no), width, large, code)
         elif large and letter in MULTI_VALUE.get(code, ""):
             value = ("0" * max(1, min(width, 8)) + "/") * count
