@@ -52,60 +52,13 @@
 #include <memory>
 #include <string>
 
+#include "benchjob.h"
+
 namespace {
 
-struct BenchJob {
-    QTemporaryDir dir;
-    jobgen::EdfSpec spec;
-    std::string edf;
-
-    explicit BenchJob(int plus, int model = 101)
-    {
-        spec.paraPath = std::string(ORVIK_SOURCE_DIR) + (model == 101   ? "/data/para/ORV101.PAM"
-                                                       : model == 220 ? "/data/para/ORVK220.PAM"
-                                                                      : "/data/para/ORVK203.PAM");
-        spec.model = model;
-        spec.pluCount = plus;
-        edf = QFile::encodeName(dir.path()).toStdString() + "/job.edf";
-        jobgen::GenerateEdf(edf, spec);
-    }
-};
-
-// A main window stand-in with the job open.
-struct OpenJob {
-    QMainWindow window;
-    QMdiArea* area = new QMdiArea;
-    std::unique_ptr<job::JobController> jobs;
-    int result = -1;
-
-    explicit OpenJob(const BenchJob& j) : OpenJob(j.dir, j.spec, j.edf) {}
-    OpenJob(const QTemporaryDir& dir, const jobgen::EdfSpec& spec, const std::string& edf)
-    {
-        window.setCentralWidget(area);
-        QMenu* menu = window.menuBar()->addMenu(QStringLiteral("&Edit"));
-        common::SetProgramFolder(dir.path());
-        orvik::jobState().PFormCreate(QFile::encodeName(dir.path()).toStdString());
-        job::JobWidgets w;
-        w.mainWindow = &window;
-        w.mdiArea = area;
-        w.editMenu = menu;
-        w.editTree = new QTreeWidget(&window);
-        jobs = std::make_unique<job::JobController>(w, dir.path());
-        job::JobHooks hooks;
-        const QString para = QString::fromStdString(spec.paraPath);
-        hooks.paraFileName = [para](int) { return para; };
-        hooks.initDataFileName = [](int) { return QString(); };
-        jobs->setHooks(hooks);
-        result = jobs->OpenJob(QString::fromStdString(edf));
-    }
-    job::TActionA* entry(const char* templ) const
-    {
-        for (job::TActionA* e : jobs->Entries())
-            if (e->SrcName == QLatin1String(templ))
-                return e;
-        return nullptr;
-    }
-};
+using benchjob::BenchJob;
+using benchjob::OpenJob;
+using benchjob::closeAll;
 
 void BM_RPluWindow100k(benchmark::State& state)
 {
@@ -458,20 +411,18 @@ bool moveBehindPlus(const std::string& edf, const QByteArray& prefix, int from)
     return f.write((before + moved + after).join('\n')) > 0;
 }
 
-// The supplementary-message table of a 100,000-PLU job whose lines stand
-// before and after the PLU block: the window reads the whole file.
-void BM_NameTableWindow100k(benchmark::State& state)
+// A table window on a job whose lines of one record stand before and after
+// the PLU block, opened and closed per iteration.
+void splitTableWindow(benchmark::State& state, const BenchJob& j, bool split, const char* templ, const char* what)
 {
-    static BenchJob j(100000);
-    static const bool split = moveBehindPlus(j.edf, "0405:", 3);
     if (!split) {
         state.SkipWithError("job file not rewritten");
         return;
     }
     OpenJob job(j);
-    job::TActionA* e = job.entry("AEdit_SuppMess");
+    job::TActionA* e = job.entry(templ);
     if (!e) {
-        state.SkipWithError(("no supplementary-message entry, open: " + std::to_string(job.result)).c_str());
+        state.SkipWithError((std::string("no ") + what + " entry, open: " + std::to_string(job.result)).c_str());
         return;
     }
     int rows = 0;
@@ -485,6 +436,15 @@ void BM_NameTableWindow100k(benchmark::State& state)
     }
     state.counters["rows"] = rows;
 }
+
+// The supplementary-message table of a 100,000-PLU job whose lines stand
+// before and after the PLU block: the window reads the whole file.
+void BM_NameTableWindow100k(benchmark::State& state)
+{
+    static BenchJob j(100000);
+    static const bool split = moveBehindPlus(j.edf, "0405:", 3);
+    splitTableWindow(state, j, split, "AEdit_SuppMess", "supplementary-message");
+}
 BENCHMARK(BM_NameTableWindow100k)->Unit(benchmark::kMillisecond);
 
 // The look-up PLU table of a 100,000-PLU classic job whose 7004 lines stand
@@ -493,26 +453,7 @@ void BM_LookUpWindow100k(benchmark::State& state)
 {
     static BenchJob j(100000);
     static const bool split = moveBehindPlus(j.edf, "7004:", 3);
-    if (!split) {
-        state.SkipWithError("job file not rewritten");
-        return;
-    }
-    OpenJob job(j);
-    job::TActionA* e = job.entry("AEdit_Lookup");
-    if (!e) {
-        state.SkipWithError(("no look-up entry, open: " + std::to_string(job.result)).c_str());
-        return;
-    }
-    int rows = 0;
-    for (auto _ : state) {
-        job.jobs->ExecuteEntry(e);
-        if (auto* w = qobject_cast<editors::EditorFrame*>(job.jobs->EditorWindows().value(0)))
-            rows = w->DataRowCount();
-        for (QMdiSubWindow* s : job.area->subWindowList())
-            s->close();
-        QCoreApplication::processEvents();
-    }
-    state.counters["rows"] = rows;
+    splitTableWindow(state, j, split, "AEdit_Lookup", "look-up");
 }
 BENCHMARK(BM_LookUpWindow100k)->Unit(benchmark::kMillisecond);
 
@@ -648,14 +589,6 @@ editors::TEditGraphicButtonForm* openGButton(OpenJob& job, benchmark::State& sta
     if (!w)
         state.SkipWithError("no graphic-button window");
     return w;
-}
-
-void closeAll(OpenJob& job)
-{
-    common::ui::DialogService::queueButton(QMessageBox::No);
-    for (QMdiSubWindow* s : job.area->subWindowList())
-        s->close();
-    QCoreApplication::processEvents();
 }
 
 GButtonJob& gbuttonJob()
@@ -855,26 +788,7 @@ void BM_QtyDiscWindow100k(benchmark::State& state)
 {
     static BenchJob j(100000);
     static const bool split = moveBehindPlus(j.edf, "7002:", 3);
-    if (!split) {
-        state.SkipWithError("job file not rewritten");
-        return;
-    }
-    OpenJob job(j);
-    job::TActionA* e = job.entry("AEdit_QtyDiscount");
-    if (!e) {
-        state.SkipWithError(("no quantity discount entry, open: " + std::to_string(job.result)).c_str());
-        return;
-    }
-    int rows = 0;
-    for (auto _ : state) {
-        job.jobs->ExecuteEntry(e);
-        if (auto* w = qobject_cast<editors::EditorFrame*>(job.jobs->EditorWindows().value(0)))
-            rows = w->DataRowCount();
-        for (QMdiSubWindow* s : job.area->subWindowList())
-            s->close();
-        QCoreApplication::processEvents();
-    }
-    state.counters["rows"] = rows;
+    splitTableWindow(state, j, split, "AEdit_QtyDiscount", "quantity discount");
 }
 BENCHMARK(BM_QtyDiscWindow100k)->Unit(benchmark::kMillisecond);
 
@@ -888,174 +802,8 @@ void BM_PlainSort100k(benchmark::State& state)
 }
 BENCHMARK(BM_PlainSort100k)->Unit(benchmark::kMillisecond);
 
-// The customer file on model 101 with room for 200,000 customers and 100,000
-// in the job: the window opened, 1,000 customers added through AddData and
-// written; the export of 100,000 customers; and the import of 100,000 rows
-// from a CSV file and from an .xlsx workbook into an empty customer file.
-constexpr int kCustomers = 100000;
-
-BenchJob& customerJob()
-{
-    static BenchJob j(1000);
-    static const bool ready = [] {
-        std::vector<std::string> para;
-        common::ReadTextLines(QString::fromStdString(j.spec.paraPath), para);
-        std::string text;
-        for (std::string& l : para) {
-            if (l.rfind("#6501,", 0) == 0)
-                l = "#6501,9216,1,64,200000,R1_8:N1_24:A1_24:A1_24:G1_2:S1_2:F1_2:";
-            text += l + "\r\n";
-        }
-        const QString copy = j.dir.filePath(QStringLiteral("CUST.PAM"));
-        QFile f(copy);
-        if (!f.open(QIODevice::WriteOnly))
-            return false;
-        f.write(text.data(), qint64(text.size()));
-        f.close();
-        j.spec.paraPath = copy.toStdString();
-        QList<QByteArray> lines;
-        for (int n = 1; n <= kCustomers; ++n)
-            lines << QStringLiteral("6501:R%1\tNCUSTOMER %1\tASTREET %1\tATOWN\tG01\tS00\tF00/\r")
-                         .arg(n, 8, 10, QLatin1Char('0'))
-                         .toLatin1();
-        // The block goes where its code belongs, before the first higher code.
-        QFile edf(QString::fromStdString(j.edf));
-        if (!edf.open(QIODevice::ReadOnly))
-            return false;
-        QList<QByteArray> out;
-        bool placed = false;
-        for (const QByteArray& line : edf.readAll().split('\n')) {
-            if (line.startsWith("6501:"))
-                continue;
-            const bool record = line.size() >= 5 && line[4] == ':';
-            if (!placed && ((record && line.left(4).toInt() > 6501) || line.startsWith('\x1A'))) {
-                out << lines;
-                placed = true;
-            }
-            out << line;
-        }
-        edf.close();
-        if (!placed)
-            out << lines;
-        return edf.open(QIODevice::WriteOnly | QIODevice::Truncate) && edf.write(out.join('\n')) > 0;
-    }();
-    (void)ready;
-    return j;
-}
-
-editors::TEditCustomerFileForm* openCustomers(OpenJob& job)
-{
-    job::TActionA* e = job.entry("AEdit_CustomerFile");
-    if (!e)
-        return nullptr;
-    job.jobs->ExecuteEntry(e);
-    return qobject_cast<editors::TEditCustomerFileForm*>(job.jobs->EditorWindows().value(0));
-}
-
-void BM_CustomerOpenAdd1000Save(benchmark::State& state)
-{
-    OpenJob job(customerJob());
-    common::ui::DialogService::setScripted(true);
-    int rows = 0;
-    for (auto _ : state) {
-        editors::TEditCustomerFileForm* w = openCustomers(job);
-        if (!w) {
-            state.SkipWithError("no customer window");
-            return;
-        }
-        for (int n = 0; n < 1000; ++n) {
-            editors::CustomerEntry e;
-            e.Number = "N" + std::to_string(n);
-            e.Name = "NEW";
-            w->AddData(e);
-        }
-        w->WriteModData();
-        rows = w->DataRowCount();
-        state.PauseTiming();
-        QFile::remove(w->ModFile());
-        closeAll(job);
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = rows;
-}
-BENCHMARK(BM_CustomerOpenAdd1000Save)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-void BM_CustomerExport100k(benchmark::State& state)
-{
-    OpenJob job(customerJob());
-    editors::TEditCustomerFileForm* w = openCustomers(job);
-    if (!w) {
-        state.SkipWithError("no customer window");
-        return;
-    }
-    const QString out = customerJob().dir.filePath(QStringLiteral("customers.xlsx"));
-    for (auto _ : state)
-        if (!w->ExportTo(out).ok())
-            state.SkipWithError("export failed");
-    state.counters["rows"] = w->DataRowCount();
-    closeAll(job);
-}
-BENCHMARK(BM_CustomerExport100k)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-void customerImport(benchmark::State& state, const char* name)
-{
-    OpenJob job(customerJob());
-    common::ui::DialogService::setScripted(true);
-    const QString file = customerJob().dir.filePath(QString::fromLatin1(name));
-    if (!QFile::exists(file)) {
-        if (file.endsWith(QLatin1String(".csv"))) {
-            QFile f(file);
-            f.open(QIODevice::WriteOnly);
-            f.write("No,Name,Street\r\n");
-            for (int n = 1; n <= kCustomers; ++n)
-                f.write(QStringLiteral("%1,NAME %1,\"STREET %1, TOWN\"\r\n").arg(n).toLatin1());
-        } else {
-            sheet::SheetWriter writer;
-            writer.open(file);
-            writer.addRow({"No", "Name", "Street"});
-            for (int n = 1; n <= kCustomers; ++n)
-                writer.addRow({std::to_string(n), "NAME " + std::to_string(n), "STREET " + std::to_string(n)});
-            writer.close();
-        }
-    }
-    int rows = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        editors::TEditCustomerFileForm* w = openCustomers(job);
-        if (!w) {
-            state.SkipWithError("no customer window");
-            return;
-        }
-        state.ResumeTiming();
-        sheet::SheetTable table;
-        if (!sheet::ReadSheet(file, {}, table).ok())
-            state.SkipWithError("read failed");
-        const std::vector<int> targets = w->ImportTargets();
-        // Number, name and the first address line.
-        w->ImportRows(table, 0, {{targets[0], 0}, {targets[1], 1}, {targets[2], 2}});
-        rows = w->DataRowCount();
-        state.PauseTiming();
-        closeAll(job);
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = rows;
-}
-
-void BM_CustomerImportCsv100k(benchmark::State& state) { customerImport(state, "customers.csv"); }
-BENCHMARK(BM_CustomerImportCsv100k)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-void BM_CustomerImportXlsx100k(benchmark::State& state) { customerImport(state, "import.xlsx"); }
-BENCHMARK(BM_CustomerImportXlsx100k)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-void BM_CustomerPlainSort(benchmark::State& state)
-{
-    const std::string command = "LC_ALL=C sort '" + customerJob().edf + "' > /dev/null";
-    for (auto _ : state)
-        benchmark::DoNotOptimize(std::system(command.c_str()));
-}
-BENCHMARK(BM_CustomerPlainSort)->Unit(benchmark::kMillisecond);
-
 }  // namespace
+
 
 int main(int argc, char** argv)
 {

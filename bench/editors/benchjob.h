@@ -1,0 +1,89 @@
+// The generated jobs the editor benchmarks open, and a main window stand-in
+// with such a job open.
+#pragma once
+
+#include "app/core/jobstate.h"
+#include "app/job/jobcontroller.h"
+#include "common/filelayer.h"
+#include "common/ui/dialogservice.h"
+#include "tools/edfgen.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <memory>
+#include <string>
+
+namespace benchjob {
+
+struct BenchJob {
+    QTemporaryDir dir;
+    jobgen::EdfSpec spec;
+    std::string edf;
+
+    explicit BenchJob(int plus, int model = 101)
+    {
+        spec.paraPath = std::string(ORVIK_SOURCE_DIR) + (model == 101   ? "/data/para/ORV101.PAM"
+                                                       : model == 220 ? "/data/para/ORVK220.PAM"
+                                                                      : "/data/para/ORVK203.PAM");
+        spec.model = model;
+        spec.pluCount = plus;
+        edf = QFile::encodeName(dir.path()).toStdString() + "/job.edf";
+        jobgen::GenerateEdf(edf, spec);
+    }
+};
+
+// A main window stand-in with the job open.
+struct OpenJob {
+    QMainWindow window;
+    QMdiArea* area = new QMdiArea;
+    std::unique_ptr<job::JobController> jobs;
+    int result = -1;
+
+    explicit OpenJob(const BenchJob& j) : OpenJob(j.dir, j.spec, j.edf) {}
+    OpenJob(const QTemporaryDir& dir, const jobgen::EdfSpec& spec, const std::string& edf)
+    {
+        window.setCentralWidget(area);
+        QMenu* menu = window.menuBar()->addMenu(QStringLiteral("&Edit"));
+        common::SetProgramFolder(dir.path());
+        orvik::jobState().PFormCreate(QFile::encodeName(dir.path()).toStdString());
+        job::JobWidgets w;
+        w.mainWindow = &window;
+        w.mdiArea = area;
+        w.editMenu = menu;
+        w.editTree = new QTreeWidget(&window);
+        jobs = std::make_unique<job::JobController>(w, dir.path());
+        job::JobHooks hooks;
+        const QString para = QString::fromStdString(spec.paraPath);
+        hooks.paraFileName = [para](int) { return para; };
+        hooks.initDataFileName = [](int) { return QString(); };
+        jobs->setHooks(hooks);
+        result = jobs->OpenJob(QString::fromStdString(edf));
+    }
+    job::TActionA* entry(const char* templ) const
+    {
+        for (job::TActionA* e : jobs->Entries())
+            if (e->SrcName == QLatin1String(templ))
+                return e;
+        return nullptr;
+    }
+};
+
+// Closes every editor window, answering No to a save question.
+inline void closeAll(OpenJob& job)
+{
+    common::ui::DialogService::queueButton(QMessageBox::No);
+    for (QMdiSubWindow* s : job.area->subWindowList())
+        s->close();
+    QCoreApplication::processEvents();
+}
+
+} // namespace benchjob
