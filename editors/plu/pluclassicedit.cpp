@@ -19,6 +19,7 @@
 #include "editors/plu/core/plucopyrules.h"
 #include "editors/plu/core/pluvalues.h"
 #include "editors/plu/plukelvform.h"
+#include "editors/plu/pluwindowparts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -317,25 +318,11 @@ void TEditPluForm::NewBtnClick()
     form.exec();
 }
 
-namespace {
-QStringListModel* entriesOf(const plu::PluTable& table, const controls::GridStore& store)
-{
-    const plu::PluContext& ctx = table.Context();
-    const int r = ctx.ColumnOf('R'), n = ctx.ColumnOf('N');
-    std::vector<std::string> codes, names;
-    for (int row = 1; row <= table.PluCount(); ++row) {
-        codes.emplace_back(store.Cell(r, row));
-        names.emplace_back(n > 0 ? std::string(store.Cell(n, row)) : std::string());
-    }
-    return PluEntryModel(nullptr, codes, names);
-}
-}  // namespace
-
 void TEditPluForm::DelBtnClick()
 {
     if (!table_ || !Grid()->isEnabled() || table_->PluCount() == 0)
         return;
-    QStringListModel* entries = entriesOf(*table_, Grid()->Store());
+    QStringListModel* entries = pluparts::PluEntries(*table_, *Grid(), nullptr);
     std::unique_ptr<TEditPluCopyForm> form(
         TEditPluCopyForm::CreateDelete(this, *this, entries, CurRow() - 1, table_->Context().WidthOf('R')));
     entries->setParent(form.get());
@@ -348,7 +335,7 @@ void TEditPluForm::PluCopyBtnClick()
     if (!table_ || !Grid()->isEnabled() || table_->PluCount() == 0)
         return;
     orvik::jobState().PluCopyPattern = plu::MarkCurrentColumn(orvik::jobState().PluCopyPattern, CurCol());
-    QStringListModel* entries = entriesOf(*table_, Grid()->Store());
+    QStringListModel* entries = pluparts::PluEntries(*table_, *Grid(), nullptr);
     std::unique_ptr<TEditPluCopyForm> form(TEditPluCopyForm::CreateCopy(
         this, *this, TitleList(), entries, CurRow() - 1, table_->Context().WidthOf('R')));
     entries->setParent(form.get());
@@ -376,9 +363,7 @@ void TEditPluForm::AddPluJob(const std::string& start, const std::string& end, b
         return;
     FilterOff();
     table_->SetCapacity(Capacity());
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const plu::PluTable::AddResult result = table_->Add(start, end, withData, CurRow());
-    QApplication::restoreOverrideCursor();
+    const plu::PluTable::AddResult result = pluparts::AddRange(*table_, start, end, withData, CurRow());
     if (!AddSucceeded(this, result))
         return;
     rowsChanged();
@@ -397,9 +382,7 @@ void TEditPluForm::DeletePluJob(const std::string& start, const std::string& end
     if (!table_)
         return;
     FilterOff();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    table_->Delete(start, end);
-    QApplication::restoreOverrideCursor();
+    pluparts::DeleteRange(*table_, start, end);
     rowsChanged();
 }
 
@@ -409,11 +392,7 @@ void TEditPluForm::CopyPluJob(const std::string& start, const std::string& end, 
         return;
     FilterOff();
     table_->SetCapacity(Capacity());
-    std::string pattern = orvik::jobState().PluCopyPattern;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    table_->Copy(start, end, blockStart, pattern, CurRow());
-    QApplication::restoreOverrideCursor();
-    orvik::jobState().PluCopyPattern = pattern;
+    pluparts::CopyRange(*table_, start, end, blockStart, CurRow());
     rowsChanged();
 }
 

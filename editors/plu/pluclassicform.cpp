@@ -2,6 +2,7 @@
 // the ECR RAM option, saving, and the add, copy and delete jobs on the PLU
 // table's range engine.
 #include "editors/plu/pluclassicform.h"
+#include "editors/plu/pluwindowparts.h"
 
 #include "app/core/corefiles.h"
 #include "app/core/jobstate.h"
@@ -707,17 +708,8 @@ void TEditPluForm::ShowRow(int row)
         const int col = ctx.ColumnOf(letter);
         return col > 0 ? Grid()->CellBytes(col + k, row) : std::string();
     };
-    auto select = [](QComboBox* box, std::string_view text) {
-        const int n = numberOf(text);
-        box->setCurrentIndex(n >= 0 && n < box->count() ? n : 0);
-    };
-    auto amount = [&](std::string_view text) {
-        QString t = fromBytes(text).trimmed();
-        t.replace(QLatin1Char(ctx.Separator), QLatin1Char('.'));
-        bool ok = false;
-        const double v = t.toDouble(&ok);
-        return ok ? v : 0.0;
-    };
+    using pluparts::SelectNumbered;
+    auto amount = [&](std::string_view text) { return pluparts::CellAmount(text, ctx.Separator); };
     for (const orvik::PluParaEntry& e : ctx.Fields) {
         if (e.Column <= 0)
             continue;
@@ -729,12 +721,12 @@ void TEditPluForm::ShowRow(int row)
             break;
         case 'U': nameEdt2_->setBytes(at('U')); break;
         case 'L':
-            select(groupACb_, at('L', 0));
-            select(groupBCb_, at('L', 1));
+            SelectNumbered(groupACb_, at('L', 0));
+            SelectNumbered(groupBCb_, at('L', 1));
             break;
-        case 'M': select(linkMesCb_, at('M')); break;
-        case 'O': select(rPluCb_, at('O')); break;
-        case 'T': select(qDisCb_, at('T')); break;
+        case 'M': SelectNumbered(linkMesCb_, at('M')); break;
+        case 'O': SelectNumbered(rPluCb_, at('O')); break;
+        case 'T': SelectNumbered(qDisCb_, at('T')); break;
         case 'P':
             for (int k = 0; k < 2; ++k)
                 priceEdt_[std::size_t(k)]->setValue(amount(at('P', k)));

@@ -1,5 +1,6 @@
 // The classic PLU window's pick-ups and its group filter ("Show PLUs with").
 #include "editors/plu/pluclassicform.h"
+#include "editors/plu/pluwindowparts.h"
 
 #include "app/core/jobtables.h"
 #include "app/dialogs/pickupform.h"
@@ -209,23 +210,10 @@ void TEditPluForm::FilterChanged()
     table_->ApplyFilter([c, item](const controls::GridStore& s, int r) { return numberOf(s.Cell(c, r)) == item; });
     editCol_ = 2;
     editRow_ = 2;
-    Grid()->setEnabled(true);
-    if (table_->PluCount() > 0) {
-        Grid()->Changed();
-        pages_->setVisible(true);
-        pages_->setEnabled(true);
+    pluparts::ShowFilterResult(*table_, *Grid(), *pages_, [this] {
         if (!Grid()->FocusCell(2, 1) || CurRow() == 1)
             SetDataEdt(1);
-        return;
-    }
-    // Nothing matches: one blank row, the grid disabled and the pane hidden.
-    controls::GridStore& store = Grid()->Store();
-    store.SetRowCount(2);
-    for (int k = 1; k < store.ColCount(); ++k)
-        store.SetCell(k, 1, " ");
-    Grid()->Changed();
-    pages_->setVisible(false);
-    Grid()->setEnabled(false);
+    });
 }
 
 }  // namespace editors

@@ -2,6 +2,7 @@
 // on every change of a cell), the pick-ups of the coded fields, and the list
 // filter ("Show PLUs with" group, category or kitchen printer).
 #include "editors/plu/plukelvform.h"
+#include "editors/plu/pluwindowparts.h"
 
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
@@ -521,23 +522,10 @@ void TEditPluKelvForm::FilterChanged()
     }
     table_->ApplyFilter(match);
     lastEditCol_ = lastEditRow_ = -1;
-    Grid()->setEnabled(true);
-    if (table_->PluCount() > 0) {
-        Grid()->Changed();
-        pages_->setVisible(true);
-        pages_->setEnabled(true);
+    pluparts::ShowFilterResult(*table_, *Grid(), *pages_, [this] {
         if (!Grid()->FocusCell(2, 1) || CurRow() == 1)
             SetDataEdt(1);
-        return;
-    }
-    // Nothing matches: one blank row, the grid disabled and the pane hidden.
-    controls::GridStore& store = Grid()->Store();
-    store.SetRowCount(2);
-    for (int c = 1; c < store.ColCount(); ++c)
-        store.SetCell(c, 1, " ");
-    Grid()->Changed();
-    pages_->setVisible(false);
-    Grid()->setEnabled(false);
+    });
 }
 
 }  // namespace editors

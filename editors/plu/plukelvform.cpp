@@ -1,4 +1,5 @@
 #include "editors/plu/plukelvform.h"
+#include "editors/plu/pluwindowparts.h"
 
 #include "app/core/corefiles.h"
 #include "app/core/edffile.h"
@@ -611,17 +612,8 @@ void TEditPluKelvForm::ShowRow(int row)
         const int col = ctx.ColumnOf(letter);
         return col > 0 ? Grid()->CellBytes(col + k, row) : std::string();
     };
-    auto select = [](QComboBox* box, std::string_view text) {
-        const int n = numberOf(text);
-        box->setCurrentIndex(n >= 0 && n < box->count() ? n : 0);
-    };
-    auto amount = [&](std::string_view text) {
-        QString t = fromBytes(text).trimmed();
-        t.replace(QLatin1Char(ctx.Separator), QLatin1Char('.'));
-        bool ok = false;
-        const double v = t.toDouble(&ok);
-        return ok ? v : 0.0;
-    };
+    using pluparts::SelectNumbered;
+    auto amount = [&](std::string_view text) { return pluparts::CellAmount(text, ctx.Separator); };
     for (const orvik::PluParaEntry& e : ctx.Fields) {
         if (e.Column <= 0)
             continue;
@@ -637,21 +629,21 @@ void TEditPluKelvForm::ShowRow(int row)
         case 'D': DispCondimentLimit(row); break;
         case 'E': extPriceEdt_->setValue(amount(at('E'))); break;
         case 'F': dispFlagData(flagTabs_->currentIndex() >= 0 ? flagTabs_->tabText(flagTabs_->currentIndex()).right(1).toInt() : 1); break;
-        case 'G': select(catCb_, at('G')); break;
+        case 'G': SelectNumbered(catCb_, at('G')); break;
         case 'H': haloEdt_->setValue(std::min(numberOf(at('H')), 98)); break;
-        case 'I': select(cookCb_, at('I')); break;
+        case 'I': SelectNumbered(cookCb_, at('I')); break;
         case 'J': dispKdsIdData(kdsTabs_->currentIndex() + 1); break;
         case 'K': dispKpFlagData(); break;
-        case 'L': select(groupCb_, at('L')); break;
+        case 'L': SelectNumbered(groupCb_, at('L')); break;
         case 'P':
             for (int k = 0; k < 9; ++k)
                 priceEdt_[std::size_t(k)]->setValue(amount(at('P', k)));
             break;
         case 'Q': mpwEdt_->setValue(amount(at('Q'))); break;
         case 'S': stockEdit_->setText(fromBytes(at('S'))); break;
-        case 'T': select(mdisCb_, at('T')); break;
+        case 'T': SelectNumbered(mdisCb_, at('T')); break;
         case 'V': {
-            select(stockRCb_, at('V'));
+            SelectNumbered(stockRCb_, at('V'));
             stockUnitCb_->setCurrentIndex(std::min(stockRCb_->currentIndex(), stockUnitCb_->count() - 1));
             const QString unit = stockRCb_->currentIndex() > 0 ? stockUnitCb_->currentText() : QString();
             for (QLabel* l : stockUnitLb_)

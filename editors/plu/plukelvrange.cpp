@@ -2,6 +2,7 @@
 // Copy buttons with their dialogs, and the jobs the dialogs run on the PLU
 // table's range engine.
 #include "editors/plu/plukelvform.h"
+#include "editors/plu/pluwindowparts.h"
 
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
@@ -22,18 +23,8 @@ using common::ui::DialogService;
 
 QStringListModel* TEditPluKelvForm::pluEntries(QObject* parent, int& currentIndex) const
 {
-    const controls::GridStore& store = Grid()->Store();
-    const plu::PluContext& ctx = table_->Context();
-    const int r = ctx.ColumnOf('R'), n = ctx.ColumnOf('N');
-    std::vector<std::string> codes, names;
-    codes.reserve(std::size_t(table_->PluCount()));
-    names.reserve(std::size_t(table_->PluCount()));
-    for (int row = 1; row <= table_->PluCount(); ++row) {
-        codes.emplace_back(store.Cell(r, row));
-        names.emplace_back(n > 0 ? std::string(store.Cell(n, row)) : std::string());
-    }
     currentIndex = CurRow() - 1;
-    return PluEntryModel(parent, codes, names);
+    return pluparts::PluEntries(*table_, *Grid(), parent);
 }
 
 void TEditPluKelvForm::NewBtnClick()
@@ -101,12 +92,7 @@ void TEditPluKelvForm::AddPluJob(const std::string& start, const std::string& en
     if (!table_ || start.empty())
         return;
     FilterOff();
-    plu::PluTable::AddResult result;
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        result = table_->Add(start, end, withData, CurRow());
-        QApplication::restoreOverrideCursor();
-    }
+    const plu::PluTable::AddResult result = pluparts::AddRange(*table_, start, end, withData, CurRow());
     if (!AddSucceeded(this, result))
         return;
     rowsChanged();
@@ -125,9 +111,7 @@ void TEditPluKelvForm::DeletePluJob(const std::string& start, const std::string&
     if (!table_)
         return;
     FilterOff();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    table_->Delete(start, end);
-    QApplication::restoreOverrideCursor();
+    pluparts::DeleteRange(*table_, start, end);
     rowsChanged();
 }
 
@@ -135,11 +119,7 @@ void TEditPluKelvForm::CopyPluJob(const std::string& start, const std::string& e
 {
     if (!table_)
         return;
-    std::string pattern = orvik::jobState().PluCopyPattern;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    table_->Copy(start, end, blockStart, pattern, CurRow());
-    QApplication::restoreOverrideCursor();
-    orvik::jobState().PluCopyPattern = pattern;
+    pluparts::CopyRange(*table_, start, end, blockStart, CurRow());
     rowsChanged();
 }
 

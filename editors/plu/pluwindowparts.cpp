@@ -1,0 +1,109 @@
+#include "editors/plu/pluwindowparts.h"
+
+#include "app/core/jobstate.h"
+#include "common/codepage.h"
+#include "common/services.h"
+#include "controls/stringgridex.h"
+#include "editors/plu/pludialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QStringListModel>
+
+namespace editors::pluparts {
+
+namespace {
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+int numberOr(std::string_view text, int fallback)
+{
+    std::string t(text);
+    t.erase(0, t.find_first_not_of(' '));
+    t.erase(t.find_last_not_of(' ') + 1);
+    const auto v = common::DecimalValue(t, false);
+    return v ? *v : fallback;
+}
+
+}  // namespace
+
+void SelectNumbered(QComboBox* box, std::string_view cell)
+{
+    const int n = numberOr(cell, 0);
+    box->setCurrentIndex(n >= 0 && n < box->count() ? n : 0);
+}
+
+double CellAmount(std::string_view cell, char separator)
+{
+    QString t = common::DecodeText(std::string(cell)).trimmed();
+    t.replace(QLatin1Char(separator), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+QStringListModel* PluEntries(const plu::PluTable& table, const controls::TStringGridEx& grid, QObject* parent)
+{
+    const controls::GridStore& store = grid.Store();
+    const plu::PluContext& ctx = table.Context();
+    const int r = ctx.ColumnOf('R'), n = ctx.ColumnOf('N');
+    std::vector<std::string> codes, names;
+    codes.reserve(std::size_t(table.PluCount()));
+    names.reserve(std::size_t(table.PluCount()));
+    for (int row = 1; row <= table.PluCount(); ++row) {
+        codes.emplace_back(store.Cell(r, row));
+        names.emplace_back(n > 0 ? std::string(store.Cell(n, row)) : std::string());
+    }
+    return PluEntryModel(parent, codes, names);
+}
+
+plu::PluTable::AddResult AddRange(plu::PluTable& table, const std::string& start, const std::string& end,
+                                  bool withData, int currentRow)
+{
+    WaitCursor wait;
+    return table.Add(start, end, withData, currentRow);
+}
+
+void DeleteRange(plu::PluTable& table, const std::string& start, const std::string& end)
+{
+    WaitCursor wait;
+    table.Delete(start, end);
+}
+
+void CopyRange(plu::PluTable& table, const std::string& start, const std::string& end, const std::string& blockStart,
+               int currentRow)
+{
+    std::string pattern = orvik::jobState().PluCopyPattern;
+    {
+        WaitCursor wait;
+        table.Copy(start, end, blockStart, pattern, currentRow);
+    }
+    orvik::jobState().PluCopyPattern = pattern;
+}
+
+void ShowFilterResult(const plu::PluTable& table, controls::TStringGridEx& grid, QWidget& pages,
+                      const std::function<void()>& showFirst)
+{
+    grid.setEnabled(true);
+    if (table.PluCount() > 0) {
+        grid.Changed();
+        pages.setVisible(true);
+        pages.setEnabled(true);
+        showFirst();
+        return;
+    }
+    controls::GridStore& store = grid.Store();
+    store.SetRowCount(2);
+    for (int c = 1; c < store.ColCount(); ++c)
+        store.SetCell(c, 1, " ");
+    grid.Changed();
+    pages.setVisible(false);
+    grid.setEnabled(false);
+}
+
+}  // namespace editors::pluparts

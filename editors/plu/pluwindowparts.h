@@ -1,0 +1,45 @@
+// Pieces both PLU windows (classic and large-register) run the same way:
+// showing a row's numbers and amounts in the pane, the PLU list of the copy
+// and delete dialog, the range jobs on the PLU table under the wait cursor,
+// and what the grid shows after the group filter chose its rows.
+#pragma once
+
+#include "editors/plu/core/plutable.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QComboBox;
+class QObject;
+class QStringListModel;
+class QWidget;
+
+namespace controls {
+class TStringGridEx;
+}
+
+namespace editors::pluparts {
+
+// The item numbered by the cell; item 0 when the list has no such item.
+void SelectNumbered(QComboBox* box, std::string_view cell);
+// A price or amount cell as a number (blanks trimmed, the separator read); 0 when none.
+double CellAmount(std::string_view cell, char separator);
+// Every PLU of the table in grid order as "code name" entries for the copy and delete dialog.
+QStringListModel* PluEntries(const plu::PluTable& table, const controls::TStringGridEx& grid, QObject* parent);
+
+// The range engine's add, delete and copy under the wait cursor; the copy
+// reads and gives back the shared copy pattern.
+plu::PluTable::AddResult AddRange(plu::PluTable& table, const std::string& start, const std::string& end,
+                                  bool withData, int currentRow);
+void DeleteRange(plu::PluTable& table, const std::string& start, const std::string& end);
+void CopyRange(plu::PluTable& table, const std::string& start, const std::string& end, const std::string& blockStart,
+               int currentRow);
+
+// After the filter chose its rows: the first of them shown (showFirst when
+// the grid's selection does not show it), or one disabled row of blanks and
+// the pages hidden when nothing matches.
+void ShowFilterResult(const plu::PluTable& table, controls::TStringGridEx& grid, QWidget& pages,
+                      const std::function<void()>& showFirst);
+
+}  // namespace editors::pluparts
