@@ -168,8 +168,21 @@ void TEditPluForm::DataGridSetEditText(int col, int row)
         break;
     }
     case 'B':
+        if (lookUpShown_) {
+            list(lkLookUpPluCb_, false);
+            break;
+        }
         if (!v.empty() && common::EncodeText(lkPluNoEdt_->text()) != v) {
             lkPluNoEdt_->setText(fromBytes(v));
+            table_->SetEditStatus(row);
+        }
+        break;
+    case 'F':
+        if (v.size() == 2 && v != entered_) {
+            for (int i = 0; i < flagTabs_->count(); ++i)
+                if (flagTabs_->tabText(i).right(1).toInt() == sub + 1)
+                    flagTabs_->setCurrentIndex(i);
+            showFlagByte();
             table_->SetEditStatus(row);
         }
         break;

@@ -140,6 +140,15 @@ TEditPluForm::TEditPluForm(job::EditorHost& host, const job::EditorClass& cls, j
     const std::string ram = orvik::ReadEdfRecord(9901, 1);
     const auto v = common::DecimalValue(ram, false);
     ramOption_ = v ? *v : 0;
+    // The look-up link: option 1311 names the flag byte by its first character
+    // ("5Pxxxx1xxx"); one whose first character is no digit gives no link.
+    if (orvik::jobTables().Lists.LookUpPluNameList.made) {
+        const std::string opt = orvik::GetParaText(1311);
+        if (!opt.empty() && opt.find('P') != std::string::npos && opt[0] >= '1' && opt[0] <= '9') {
+            option1311_ = opt;
+            lookUpFlagNo_ = opt[0] - '0';
+        }
+    }
     buildPane();
     controls::TStringGridEx* g = Grid();
     g->OnClick = [this, prev = g->OnClick] {
@@ -288,10 +297,7 @@ void TEditPluForm::buildPane()
     haloEdt_->setObjectName(QStringLiteral("HALOEdt"));
     haloEdt_->setRange(0, 99);
     forms[Price]->addRow(label("HALOLb"), haloEdt_);
-    stockEdt_ = new QLineEdit;
-    stockEdt_->setObjectName(QStringLiteral("StockEdt"));
-    stockEdt_->setReadOnly(true);
-    forms[Price]->addRow(label("StockLb"), stockEdt_);
+    buildStockControls(forms[Price], label("StockLb"));
     auto* flagBox = new QWidget;
     auto* fv = new QVBoxLayout(flagBox);
     fv->setContentsMargins(0, 0, 0, 0);
@@ -316,7 +322,17 @@ void TEditPluForm::buildPane()
     forms[Other]->addRow(label("QDisLb"), pickUp(qDisCb_, "QDis_PickUpBtn", 5));
     lkPluNoEdt_ = new QLineEdit;
     lkPluNoEdt_->setObjectName(QStringLiteral("LkPluNoEdt"));
-    forms[Other]->addRow(label("LkPluNoLb"), lkPluNoEdt_);
+    lkLookUpPluCb_ = combo("LkLookUpPluCb");
+    lkLookUpRow_ = pickUp(lkLookUpPluCb_, "LPLU_PickupBtn", 6);
+    lkLookUpRow_->setVisible(false);
+    auto* linkRow = new QWidget;
+    auto* lh = new QHBoxLayout(linkRow);
+    lh->setContentsMargins(0, 0, 0, 0);
+    lh->addWidget(lkPluNoEdt_, 1);
+    lh->addWidget(lkLookUpRow_, 1);
+    lkPluNoLb_ = label("LkPluNoLb");
+    forms[Other]->addRow(lkPluNoLb_, linkRow);
+    connect(lkLookUpPluCb_, &QComboBox::activated, this, [this] { comboChanged(lkLookUpPluCb_, 'B', 0); });
 
     auto* memory = new QGroupBox;
     memory->setObjectName(QStringLiteral("PluMemoryGb"));
@@ -444,7 +460,11 @@ void TEditPluForm::DispControl()
             }
             break;
         case 'H': haloEdt_->setMaximum(e.Width >= 2 ? 99 : 9); if (chosen) show(Price); break;
-        case 'S': show(Price); break;
+        case 'S':
+            stockEdt_->setDecimals(3);
+            stockEdt_->setMaxLength(e.Width);
+            show(Price);
+            break;
         case 'F': {
             while (flagTabs_->count() > 0)
                 flagTabs_->removeTab(0);
@@ -485,6 +505,7 @@ void TEditPluForm::fillCombos()
     fill(linkMesCb_, lists.SuppMessList);
     fill(rPluCb_, lists.RPluNameList);
     fill(qDisCb_, lists.QtyDiscNameList);
+    fill(lkLookUpPluCb_, lists.LookUpPluNameList);
 }
 
 void TEditPluForm::makeEcrRamList()
@@ -581,6 +602,10 @@ void TEditPluForm::GridControl()
     titleList_.emplace_back();
     copyPattern += '1';
     orvik::jobState().PluCopyPattern = copyPattern;
+    lookUpFlagCol_ = 0;
+    if (const orvik::PluParaEntry* f = ctx.Entry('F'); f && f->Column > 0 && lookUpFlagNo_ >= 1 &&
+                                                       lookUpFlagNo_ <= plu::CellCount(ctx.series, *f))
+        lookUpFlagCol_ = f->Column + lookUpFlagNo_ - 1;
     table_ = std::make_unique<plu::PluTable>(g->Store(), std::move(ctx));
     table_->SetCapacity(Capacity());
     columnsPending_ = true;
@@ -617,7 +642,7 @@ void TEditPluForm::SetCaption()
     label("RPluLb", {10, 145, 17, "&Recyclable PLU"});
     label("QDisLb", {10, 145, 18, "Quantity &Discount"});
     label("LkPluNoLb", {10, 145, 19, "&Link PLU Code"});
-    label("PluGaugeLb", {10, 145, 41, "Percentage of used PLU memory"});
+    label("PluGaugeLb", {10, 145, 56, "Percentage of used PLU memory"});
     if (auto* box = findChild<QGroupBox*>(QStringLiteral("PluMemoryGb")))
         box->setTitle(Text({10, 145, 40, "PLU Memory"}));
     newBtn_->setText(Text({0, 1, 8, "Add"}));
@@ -732,12 +757,17 @@ void TEditPluForm::ShowRow(int row)
                 priceEdt_[std::size_t(k)]->setValue(amount(at('P', k)));
             break;
         case 'H': haloEdt_->setValue(std::min(numberOf(at('H')), haloEdt_->maximum())); break;
-        case 'S': stockEdt_->setText(fromBytes(at('S'))); break;
+        case 'S': {
+            const std::string s = at('S');
+            stockEdt_->setText(fromBytes(s.empty() ? std::string("0") + ctx.Separator + "000" : s));
+            break;
+        }
         case 'B': lkPluNoEdt_->setText(fromBytes(at('B'))); break;
         case 'F': showFlagByte(); break;
         default: break;
         }
     }
+    SetLinkPluMode();
 }
 
 void TEditPluForm::comboChanged(QComboBox* box, char letter, int k)
@@ -745,7 +775,14 @@ void TEditPluForm::comboChanged(QComboBox* box, char letter, int k)
     if (Updating() || CurRow() < 1 || box->currentIndex() < 0 || !table_)
         return;
     UpdatingScope scope(*this);
-    setCell(letter, k, padded(std::to_string(box->currentIndex()), table_->Context().WidthOf(letter)));
+    std::string text = std::to_string(box->currentIndex());
+    if (letter == 'O')
+        text = padded(text, 3).substr(text.size() > 3 ? text.size() - 3 : 0);   // always three digits
+    else if (letter == 'L' && k == 1)
+        text = padded(text, 2);                                                 // group B: "0" before one digit
+    else
+        text = padded(text, table_->Context().WidthOf(letter));
+    setCell(letter, k, text);
     markRow();
 }
 
@@ -819,6 +856,8 @@ void TEditPluForm::flagChanged()
         return;
     setCell('F', k, bytes);
     markRow();
+    if (k + 1 == lookUpFlagNo_)
+        SetLinkPluMode();
 }
 
 }  // namespace editors

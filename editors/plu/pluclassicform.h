@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -86,6 +87,19 @@ public:
     void PageControl1Change();
     void BitBtn30Click();
 
+    // The Link PLU field: a PLU whose look-up flag (option 1311) is set links
+    // to a look-up PLU from the list instead of a PLU code.
+    bool IsLookUpLink() const;
+    void SetLinkPluMode();
+    bool LookUpLinkShown() const { return lookUpShown_; }
+    int LookUpFlagNo() const { return lookUpFlagNo_; }
+    int LookUpFlagCol() const { return lookUpFlagCol_; }
+    // The stock edit panel of option 1180 models: Increase '+', Reduce '-',
+    // Override '=' write the panel's value into the stock; Clear 'c' closes it.
+    bool JudgeStockDsp() const;
+    void StockEdtClick();
+    void StockButtonClick(char sign);
+
     // Pick-ups of kinds 1-6 (group A, group B, message, recyclable PLU,
     // quantity discount, look-up PLU) and the double click on a list cell.
     void PickUp(int kind);
@@ -125,6 +139,7 @@ private:
     int flagByte() const;
     QComboBox* pickUpCombo(int kind) const;
     void buildFilter(QWidget* box);
+    void buildStockControls(QFormLayout* form, QLabel* label);
 
     std::unique_ptr<plu::PluTable> table_;
     std::string columnList_;
@@ -157,8 +172,16 @@ private:
     QComboBox* qDisCb_ = nullptr;
     std::array<controls::TVornNumericEdit*, 2> priceEdt_{};
     QSpinBox* haloEdt_ = nullptr;
-    QLineEdit* stockEdt_ = nullptr;
+    controls::TVornNumericEdit* stockEdt_ = nullptr;
+    QWidget* stockPanel_ = nullptr;
+    controls::TVornNumericEdit* stockEEdit_ = nullptr;
+    QLabel* lkPluNoLb_ = nullptr;
     QLineEdit* lkPluNoEdt_ = nullptr;
+    QComboBox* lkLookUpPluCb_ = nullptr;
+    QWidget* lkLookUpRow_ = nullptr;
+    std::string option1311_;
+    int lookUpFlagNo_ = 0, lookUpFlagCol_ = 0;
+    bool lookUpShown_ = false;
     QTabBar* flagTabs_ = nullptr;
     QListWidget* pluFlag_ = nullptr;
     std::array<QLabel*, 3> infoLb_{};

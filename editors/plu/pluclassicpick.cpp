@@ -42,6 +42,7 @@ QComboBox* TEditPluForm::pickUpCombo(int kind) const
     case 3: return linkMesCb_;
     case 4: return rPluCb_;
     case 5: return qDisCb_;
+    case 6: return lkLookUpPluCb_;
     default: return nullptr;
     }
 }
@@ -81,6 +82,7 @@ void TEditPluForm::PickUpExecute(int kind, const QString& row)
     case 3: comboChanged(linkMesCb_, 'M', 0); break;
     case 4: comboChanged(rPluCb_, 'O', 0); break;
     case 5: comboChanged(qDisCb_, 'T', 0); break;
+    case 6: comboChanged(lkLookUpPluCb_, 'B', 0); break;
     default: break;
     }
     if (orvik::PickupForm)
@@ -99,7 +101,7 @@ void TEditPluForm::DataGridDblClick()
     case 'M': kind = 3; page = 0; break;
     case 'O': kind = 4; page = 3; break;
     case 'T': kind = 5; page = 3; break;
-    case 'B': page = 3; break;   // the look-up PLU list is not built: nothing to pick
+    case 'B': kind = lookUpShown_ ? 6 : 0; page = 3; break;   // a link PLU code has nothing to pick
     default: return;
     }
     pages_->setCurrentIndex(page);

@@ -2,6 +2,8 @@
 #include "editorsfixture.h"
 
 #include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "controls/numericedit.h"
 #include "common/ui/dialogservice.h"
 #include "controls/ecrnameedit.h"
 #include "controls/stringgridex.h"
@@ -12,8 +14,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QFormLayout>
+#include <QLineEdit>
 #include <QListWidget>
-#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QApplication>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -57,6 +64,15 @@ protected:
     {
         const auto lines = mod(prefix);
         return lines.empty() ? std::string() : lines.back();
+    }
+    // Sample 101 with system flag 12 set to value.
+    static std::vector<std::string> withSysFlag12(const std::string& value)
+    {
+        std::vector<std::string> lines = sampleLines(101);
+        for (std::string& l : lines)
+            if (l.rfind("0101:12/", 0) == 0)
+                l = "0101:12/" + value;
+        return lines;
     }
     editors::TEditPluForm* w_ = nullptr;
 };
@@ -311,4 +327,302 @@ TEST_F(PluClassicTest, CellRulesTable)
         flags->item(6)->setCheckState(Qt::Unchecked);
         EXPECT_EQ(cell('F', 6), "80");
     }
+}
+
+namespace {
+
+bool shown(QWidget* w) { return w && !w->isHidden(); }
+
+}  // namespace
+
+TEST_F(PluClassicTest, StockSignsFollowOption1180)
+{
+    // System flag 12 = 02 sets option 1180: the stock is edited by increase, reduce and override.
+    openSampleJob(101, withSysFlag12("02"));
+    ASSERT_NE(openPlu(), nullptr);
+    ASSERT_TRUE(w_->JudgeStockDsp());
+    w_->Grid()->FocusCell(col('S'), 1);
+    EXPECT_TRUE(w_->DataGridKeyPress(QLatin1Char('+')));
+    type('S', 1, "+5");
+    leave();
+    EXPECT_EQ(cell('S', 1), dot("+5.000"));
+    type('S', 2, "5");
+    leave();
+    type('S', 3, "-5");
+    leave();
+    // The stock edit panel: Increase with 5.000 puts +5.000 into the stock; the panel takes no sign.
+    w_->Grid()->FocusCell(2, 4);
+    auto* panel = child<QWidget>(w_, "StockEditPanel");
+    auto* stock = child<controls::TVornNumericEdit>(w_, "StockEdt");
+    auto* value = child<controls::TVornNumericEdit>(w_, "StockEEdit");
+    w_->StockEdtClick();
+    EXPECT_TRUE(shown(panel));
+    EXPECT_FALSE(stock->isEnabled());
+    value->TypeChar(QLatin1Char('-'));
+    value->TypeChar(QLatin1Char('+'));
+    EXPECT_FALSE(value->text().contains(QLatin1Char('-')));
+    EXPECT_FALSE(value->text().contains(QLatin1Char('+')));
+    value->setValue(5);
+    child<QPushButton>(w_, "StockIncBtn")->click();
+    EXPECT_FALSE(shown(panel));
+    EXPECT_TRUE(stock->isEnabled());
+    EXPECT_EQ(cell('S', 4), dot("+5.000"));
+    EXPECT_EQ(w_->Table()->Status(4), "1");
+    // Clear closes the panel and changes nothing.
+    w_->Grid()->FocusCell(2, 5);
+    w_->StockEdtClick();
+    value->setValue(7);
+    child<QPushButton>(w_, "StockClrbtn")->click();
+    EXPECT_FALSE(shown(panel));
+    EXPECT_EQ(w_->Table()->Status(5), "0");
+    w_->WriteModData();
+    EXPECT_NE(modLine("9001:R000010").find("\tS-5.000"), std::string::npos) << modLine("9001:R000010");
+    EXPECT_NE(modLine("9001:R000020").find("\tS5.000"), std::string::npos) << modLine("9001:R000020");
+    EXPECT_NE(modLine("9001:R000030").find("\tS+5.000"), std::string::npos) << modLine("9001:R000030");
+    EXPECT_NE(modLine("9001:R000040").find("\tS-5.000"), std::string::npos) << modLine("9001:R000040");
+    EXPECT_TRUE(mod("9001:R000050").empty());
+}
+
+TEST_F(PluClassicTest, StockEditWithoutOption1180)
+{
+    openSampleJob(101, sampleLines(101));
+    ASSERT_NE(openPlu(), nullptr);
+    ASSERT_FALSE(w_->JudgeStockDsp());
+    w_->Grid()->FocusCell(2, 2);
+    EXPECT_EQ(child<QLineEdit>(w_, "StockEdt")->text(), QString::fromStdString(dot("0.000")));
+    w_->StockEdtClick();
+    EXPECT_FALSE(shown(child<QWidget>(w_, "StockEditPanel")));
+    // Typing into the stock edit writes the stock cell; nine characters, ten with a minus.
+    auto* stock = child<controls::TVornNumericEdit>(w_, "StockEdt");
+    stock->setText(QString());
+    stock->TypeChar(QLatin1Char('7'));
+    EXPECT_EQ(stock->MaxLength(), 9);
+    EXPECT_EQ(w_->Table()->Status(2), "1");
+    EXPECT_EQ(QString::fromStdString(cell('S', 2)), stock->text());
+    stock->setText(QStringLiteral("-7"));
+    stock->TypeChar(QLatin1Char('1'));
+    EXPECT_EQ(stock->MaxLength(), 10);
+    // A stock cell takes five digits before the separator and three after, with or without a sign.
+    const char sep = w_->Table()->Context().Separator;
+    struct Case { const char* text; char key; bool taken; };
+    for (const Case& c : {Case{"1234", '5', true}, Case{"12345", '6', false}, Case{"12345", '.', true},
+                          Case{"-12345", '6', false}, Case{"-1234", '5', true}, Case{"1.234", '5', false},
+                          Case{"1.23", '4', true}, Case{"1.2", '.', false}, Case{"12", '-', true},
+                          Case{"-12", '-', false}}) {
+        type('S', 3, dot(c.text));
+        const QChar key = c.key == '.' ? QLatin1Char(sep) : QLatin1Char(c.key);
+        EXPECT_EQ(w_->DataGridKeyPress(key), c.taken) << c.text << " " << c.key;
+    }
+}
+
+TEST_F(PluClassicTest, LookUpLinkFollowsTheFlag)
+{
+    // Option 1311 names PF-4 flag e as the look-up link.
+    useSample(101, [](std::string& line) {
+        if (line.rfind("%1180,", 0) == 0)
+            line += "\r\n%1311,4Pxxxx1xxx";
+    });
+    openSampleJob(101, sampleLines(101));
+    ASSERT_NE(openPlu(), nullptr);
+    ASSERT_EQ(w_->LookUpFlagNo(), 4);
+    EXPECT_EQ(w_->LookUpFlagCol(), col('F') + 3);
+    auto* edit = child<QLineEdit>(w_, "LkPluNoEdt");
+    auto* list = child<QComboBox>(w_, "LkLookUpPluCb");
+    auto* label = child<QLabel>(w_, "LkPluNoLb");
+    ASSERT_GE(list->count(), 4);
+    w_->Grid()->FocusCell(2, 2);
+    EXPECT_FALSE(w_->LookUpLinkShown());
+    EXPECT_TRUE(shown(edit));
+    EXPECT_EQ(label->text(), QStringLiteral("&Link PLU Code"));
+    // A double click on L.PLU without the look-up link opens nothing.
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            modal = true;
+            m->close();
+        }
+    });
+    w_->Grid()->FocusCell(col('B'), 2);
+    w_->DataGridDblClick();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(modal);
+    w_->DataGridClick();
+
+    // Setting flag e of PF-4 swaps the edit for the look-up list; clearing it swaps back.
+    auto* tabs = child<QTabBar>(w_, "TabControl1");
+    auto* flags = child<QListWidget>(w_, "PluFlagList");
+    tabs->setCurrentIndex(3);
+    flags->item(4)->setCheckState(Qt::Checked);
+    EXPECT_EQ(cell('F', 2, 3), "08");
+    EXPECT_TRUE(w_->LookUpLinkShown());
+    EXPECT_FALSE(shown(edit));
+    EXPECT_TRUE(shown(child<QWidget>(w_, "LPLU_PickupBtn")->parentWidget()));
+    EXPECT_EQ(label->text(), QStringLiteral("Look Up PLU key #  [PF-5.e=1]"));
+    EXPECT_EQ(list->currentIndex(), 0);   // B000000
+    // Row 3 of the look-up pick-up writes look-up PLU 2; a cell beyond the list keeps the current one.
+    w_->PickUpExecute(6, QStringLiteral("\"3\",\"LOOKUP 2\""));
+    EXPECT_EQ(cell('B', 2), "000002");
+    EXPECT_EQ(list->currentIndex(), 2);
+    type('B', 2, "999");
+    EXPECT_EQ(cell('B', 2), "2");
+    leave();
+    EXPECT_EQ(cell('B', 2), "000002");
+    // Another row without the flag shows the code edit again; back on the flagged row, the list.
+    w_->Grid()->FocusCell(2, 3);
+    w_->DataGridClick();
+    EXPECT_FALSE(w_->LookUpLinkShown());
+    w_->Grid()->FocusCell(2, 2);
+    w_->DataGridClick();
+    EXPECT_TRUE(w_->LookUpLinkShown());
+    flags->item(4)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(w_->LookUpLinkShown());
+    EXPECT_TRUE(shown(edit));
+    EXPECT_EQ(edit->text(), QStringLiteral("000002"));
+}
+
+TEST_F(PluClassicTest, LookUpLinkNeedsADigitInOption1311)
+{
+    useSample(101, [](std::string& line) {
+        if (line.rfind("%1180,", 0) == 0)
+            line += "\r\n%1311,PPxxxx1xxx";
+    });
+    openSampleJob(101, sampleLines(101));
+    ASSERT_NE(openPlu(), nullptr);
+    EXPECT_EQ(w_->LookUpFlagNo(), 0);
+    w_->Grid()->FocusCell(col('F') + 3, 1);
+    type('F', 1, "FF", 3);
+    leave();
+    EXPECT_FALSE(w_->LookUpLinkShown());
+}
+
+TEST_F(PluClassicTest, PaneListsNamesAndPages)
+{
+    openSampleJob(101, sampleLines(101));
+    ASSERT_NE(openPlu(), nullptr);
+    auto* groupA = child<QComboBox>(w_, "GroupACb");
+    auto* groupB = child<QComboBox>(w_, "GroupBCb");
+    auto* rplu = child<QComboBox>(w_, "RPluCb");
+    ASSERT_EQ(groupA->count(), 31);
+    ASSERT_GE(groupB->count(), 6);
+    ASSERT_GE(rplu->count(), 8);
+    ASSERT_LT(rplu->count(), 13);
+    w_->Grid()->FocusCell(2, 1);
+    // The sixth GB item writes 05; recyclable PLU 7 writes 007.
+    groupB->setCurrentIndex(5);
+    emit groupB->activated(5);
+    EXPECT_EQ(cell('L', 1, 1), "05");
+    rplu->setCurrentIndex(7);
+    emit rplu->activated(7);
+    EXPECT_EQ(cell('O', 1), "007");
+    // GA typed 99 becomes 30, the last group; RP typed 12, beyond the list, becomes the current index.
+    type('L', 2, "99");
+    EXPECT_EQ(cell('L', 2), "30");
+    leave();
+    w_->Grid()->FocusCell(2, 3);
+    w_->DataGridClick();
+    rplu->setCurrentIndex(4);
+    emit rplu->activated(4);
+    EXPECT_EQ(cell('O', 3), "004");
+    type('O', 3, "12");
+    EXPECT_EQ(cell('O', 3), "4");
+    leave();
+    EXPECT_EQ(cell('O', 3), "004");
+
+    // Double width on AB in a 12-byte name holding 11 gives A, the mark, B.
+    w_->Grid()->FocusCell(2, 4);
+    auto* name = child<controls::TEcrNameEdit>(w_, "PluNameEdt");
+    ASSERT_EQ(name->MaxLength(), 12);
+    name->setText(QStringLiteral("AB123456789"));
+    name->setSelection(0, 2);
+    child<QToolButton>(w_, "DbBtn")->click();
+    const char mark = orvik::jobTables().Chars.DoubleWidthChar;
+    EXPECT_EQ(cell('N', 4), std::string("A") + mark + "B123456789");
+    EXPECT_EQ(w_->Table()->Status(4), "1");
+
+    // A click in HL shows the Price page unless the page was chosen by hand since the last heading click.
+    auto* pages = child<QTabWidget>(w_, "PageControl1");
+    pages->setCurrentIndex(0);
+    w_->Grid()->FocusCell(col('H'), 5);
+    w_->DataGridClick();
+    EXPECT_EQ(pages->currentIndex(), 1);
+    pages->setCurrentIndex(3);   // by hand
+    w_->Grid()->FocusCell(col('N'), 5);
+    w_->DataGridClick();
+    w_->Grid()->FocusCell(col('H'), 6);
+    w_->DataGridClick();
+    EXPECT_EQ(pages->currentIndex(), 3);
+    ASSERT_TRUE(w_->Grid()->OnMouseDown);
+    w_->Grid()->OnMouseDown(Qt::LeftButton, Qt::NoModifier, 5, 2);   // the heading row
+    w_->Grid()->FocusCell(col('H'), 7);
+    w_->DataGridClick();
+    EXPECT_EQ(pages->currentIndex(), 1);
+}
+
+TEST_F(PluClassicTest, FilterValueNoPluHas)
+{
+    openSampleJob(101, sampleLines(101));
+    ASSERT_NE(openPlu(), nullptr);
+    for (int row : {2, 4}) {
+        w_->Grid()->FocusCell(2, row);
+        w_->PickUpExecute(1, QStringLiteral("\"4\",\"Group 3\""));
+    }
+    auto* box = child<QCheckBox>(w_, "SetCheckBox");
+    box->setChecked(true);
+    w_->SetCheckBoxClick();
+    auto* filter = child<QComboBox>(w_, "PluGroupACb");
+    // "----------" shows the other eight.
+    filter->setCurrentIndex(0);
+    w_->FilterChanged();
+    EXPECT_EQ(w_->Table()->PluCount(), 8);
+    filter->setCurrentIndex(7);
+    w_->FilterChanged();
+    EXPECT_EQ(w_->Grid()->RowCount(), 2);
+    EXPECT_EQ(w_->Grid()->CellBytes(col('R'), 1), " ");
+    EXPECT_FALSE(w_->Grid()->isEnabled());
+    EXPECT_FALSE(shown(child<QWidget>(w_, "PageControl1")));
+    box->setChecked(false);
+    w_->SetCheckBoxClick();
+    EXPECT_EQ(w_->Table()->PluCount(), 10);
+    EXPECT_TRUE(w_->Grid()->isEnabled());
+    EXPECT_EQ(cell('L', w_->Table()->RowOfCode("000040")), "03");
+}
+
+TEST_F(PluClassicTest, ChosenColumnsAndTheirPages)
+{
+    // PLU Name and 1st Price chosen in the column setting.
+    openSampleJob(101, sampleLines(101));
+    orvik::jobState().PluColumnList = "RNP1";
+    ASSERT_NE(openPlu(), nullptr);
+    std::vector<std::string> shownHeads;
+    for (int c = 1; c < w_->Grid()->ColCount(); ++c)
+        if (w_->Grid()->ColWidths(c) >= 0)
+            shownHeads.push_back(w_->Grid()->CellBytes(c, 0));
+    EXPECT_EQ(shownHeads, (std::vector<std::string>{"PLU Code", "PLU Name", "1st Price", "Stock"}));
+    auto* form = qobject_cast<QFormLayout*>(child<QWidget>(w_, "TabSheet2")->layout());
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isRowVisible(child<QWidget>(w_, "Price1Edt")));
+    EXPECT_FALSE(form->isRowVisible(child<QWidget>(w_, "Price2Edt")));
+    orvik::jobState().PluColumnList.clear();
+}
+
+TEST_F(PluClassicTest, CopyPatternOfALayoutOfRNLS)
+{
+    // A model whose PLU layout is R, N, L (with its "/" entry) and S alone.
+    useSample(101, [](std::string& line) {
+        if (line.rfind("#9001,", 0) == 0)
+            line = "#9001,0,2,38,1000,R3_6:N12_12:L1_2:/1_2:S4_10:";
+        else if (line.rfind("%1100,", 0) == 0)
+            line = "%1100,RNLS";
+    });
+    openSampleJob(101, sampleLines(101));
+    orvik::jobState().PluColumnList = "RNL1S";
+    ASSERT_NE(openPlu(), nullptr);
+    EXPECT_EQ(orvik::jobState().PluCopyPattern, "111311");
+    EXPECT_EQ(w_->TitleList(), (std::vector<std::string>{"PLU Code", "PLU Name", "GA", "Stock", ""}));
+    EXPECT_EQ(w_->HiddenTitles(), "GB/");
+    EXPECT_EQ(w_->Grid()->ColWidths(1), 120);
+    EXPECT_EQ(w_->Grid()->ColWidths(col('N')), 13 * 8);
+    EXPECT_EQ(w_->Grid()->ColWidths(col('L')), 40);
+    EXPECT_EQ(w_->Grid()->ColWidths(col('S')), 13 * 5);
+    orvik::jobState().PluColumnList.clear();
 }

@@ -1,0 +1,174 @@
+// The classic PLU window's Link PLU field, which turns into the look-up PLU
+// list for a PLU whose look-up flag is set, and its stock controls with the
+// stock edit panel of the models that edit stock by increase, reduce and
+// override (option 1180).
+#include "editors/plu/pluclassicform.h"
+
+#include "app/core/jobtables.h"
+#include "common/codepage.h"
+#include "common/services.h"
+#include "controls/numericedit.h"
+#include "controls/stringgridex.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "editors/plu/pluclassic_p.h"
+
+namespace editors {
+
+using namespace classic_detail;
+
+namespace {
+
+// The stock edit; a press opens the stock edit panel where the model has one.
+class ClassicStockEdit : public controls::TVornNumericEdit {
+public:
+    std::function<void()> OnPress;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        controls::TVornNumericEdit::mousePressEvent(e);
+        if (OnPress && isEnabled())
+            OnPress();
+    }
+};
+
+}  // namespace
+
+// ---- the Link PLU field ---------------------------------------------------------------------
+
+bool TEditPluForm::IsLookUpLink() const
+{
+    if (option1311_.empty() || lookUpFlagCol_ <= 0 || CurRow() < 1 || CurRow() >= Grid()->RowCount())
+        return false;
+    const std::string mask = option1311_.size() > 2 ? option1311_.substr(2, 8) : std::string();
+    return common::MaskFlagBits(Grid()->CellBytes(lookUpFlagCol_, CurRow()), mask) == 1;
+}
+
+void TEditPluForm::SetLinkPluMode()
+{
+    if (!orvik::jobTables().Lists.LookUpPluNameList.made || !table_ || table_->Context().ColumnOf('B') <= 0)
+        return;
+    const std::string b = CurRow() >= 1 && CurRow() < Grid()->RowCount() ? cell('B') : std::string();
+    UpdatingScope scope(*this);
+    lookUpShown_ = IsLookUpLink();
+    if (lookUpShown_) {
+        lkPluNoLb_->setText(Text({10, 145, 41, "Look Up PLU key #  [PF-5.e=1]"}));
+        lkPluNoEdt_->setVisible(false);
+        lkLookUpRow_->setVisible(true);
+        const int n = b.empty() ? -1 : numberOf(b);
+        lkLookUpPluCb_->setCurrentIndex(n >= 0 && n < lkLookUpPluCb_->count() ? n : -1);
+    } else {
+        lkPluNoLb_->setText(Text({10, 145, 19, "&Link PLU Code"}));
+        lkPluNoEdt_->setVisible(true);
+        lkLookUpRow_->setVisible(false);
+        if (!b.empty())
+            lkPluNoEdt_->setText(fromBytes(b));
+    }
+}
+
+// ---- the stock controls -------------------------------------------------------------------------
+
+void TEditPluForm::buildStockControls(QFormLayout* form, QLabel* label)
+{
+    auto* stock = new ClassicStockEdit;
+    stock->setObjectName(QStringLiteral("StockEdt"));
+    stock->setMinValue(-79999.999);
+    stock->setMaxValue(79999.999);
+    stock->setDecimals(3);
+    stock->OnPress = [this] { StockEdtClick(); };
+    stockEdt_ = stock;
+    form->addRow(label, stockEdt_);
+    // Any key but Backspace: room for ten characters with a minus, else nine.
+    stockEdt_->OnKeyPress = [this](QChar& key) {
+        if (key != QChar(8))
+            stockEdt_->setMaxLength(stockEdt_->text().contains(QLatin1Char('-')) ? 10 : 9);
+    };
+    stockEdt_->OnChange = [this] {
+        if (Updating() || CurRow() < 1 || !table_ || table_->PluCount() == 0)
+            return;
+        UpdatingScope scope(*this);
+        std::string text = common::EncodeText(stockEdt_->text().trimmed());
+        std::replace(text.begin(), text.end(), '.', table_->Context().Separator);
+        setCell('S', 0, text);
+        markRow();
+    };
+
+    stockPanel_ = new QWidget;
+    stockPanel_->setObjectName(QStringLiteral("StockEditPanel"));
+    auto* pv = new QVBoxLayout(stockPanel_);
+    pv->setContentsMargins(0, 0, 0, 0);
+    auto* box = new QGroupBox(QStringLiteral(" Stock Edit "));
+    box->setObjectName(QStringLiteral("StockGBox"));
+    pv->addWidget(box);
+    auto* bv = new QVBoxLayout(box);
+    stockEEdit_ = new controls::TVornNumericEdit;
+    stockEEdit_->setObjectName(QStringLiteral("StockEEdit"));
+    stockEEdit_->setDecimals(3);
+    stockEEdit_->setMinValue(0);
+    stockEEdit_->setMaxValue(79999.999);
+    stockEEdit_->setMaxLength(9);
+    // The panel's value has no sign: the button gives it.
+    stockEEdit_->OnKeyPress = [](QChar& key) {
+        if (key == QLatin1Char('-') || key == QLatin1Char('+'))
+            key = QChar();
+    };
+    bv->addWidget(stockEEdit_);
+    auto* buttons = new QHBoxLayout;
+    struct Btn { const char* name; const char* text; char sign; };
+    for (const Btn& btn : {Btn{"StockIncBtn", "Increase", '+'}, Btn{"StockDecBtn", "Reduce", '-'},
+                           Btn{"StockOverBtn", "Override", '='}, Btn{"StockClrbtn", "Clear", 'c'}}) {
+        auto* b = new QPushButton(QString::fromLatin1(btn.text));
+        b->setObjectName(QString::fromLatin1(btn.name));
+        buttons->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, s = btn.sign] { StockButtonClick(s); });
+    }
+    bv->addLayout(buttons);
+    stockPanel_->setVisible(false);
+    form->addRow(stockPanel_);
+}
+
+bool TEditPluForm::JudgeStockDsp() const { return table_ && table_->Context().StockOption1180; }
+
+void TEditPluForm::StockEdtClick()
+{
+    if (!JudgeStockDsp())
+        return;
+    {
+        UpdatingScope scope(*this);
+        stockEEdit_->setValue(0);
+    }
+    stockPanel_->setVisible(true);
+    stockEdt_->setEnabled(false);
+    stockEEdit_->setFocus();
+}
+
+void TEditPluForm::StockButtonClick(char sign)
+{
+    if (Updating())
+        return;
+    if (sign != 'c' && table_ && CurRow() >= 1 && CurRow() <= table_->PluCount()) {
+        UpdatingScope scope(*this);
+        std::string value = common::EncodeText(stockEEdit_->text().trimmed());
+        std::replace(value.begin(), value.end(), '.', table_->Context().Separator);
+        const std::string text = sign == '=' ? value : std::string(1, sign) + value;
+        stockEdt_->setText(fromBytes(text));
+        setCell('S', 0, text);
+        markRow();
+        if (editRow_ == CurRow() && editCol_ == table_->Context().ColumnOf('S'))
+            entered_ = text;
+    }
+    stockPanel_->setVisible(false);
+    stockEdt_->setEnabled(true);
+}
+
+}  // namespace editors
