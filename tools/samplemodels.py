@@ -226,12 +226,13 @@ LARGE = [
     (5401, 83, 0, 40, 40, "W4_2:X4_2:Z1_2:", "tag"),   # four report slots, their types, mode and type
     (6501, 90, 0, 80, 200, "R8_8:N24_24:A24_24:A24_24:G1_2:S1_2:F2_2:", "key"),
     (7001, 91, 0, 48, 30, "N16_16:R1_4:C1_8:K1_2:E1_1:O1_1:Y4_2:J1_4:P4_2:G4_2:F4_2:", "tag"),
-    (7002, 92, 0, 24, 20, "N16_16:Q4_4:P4_8:", "tag"),
     (7003, 93, 0, 24, 20, "N16_16:P4_8:L2_4:", "tag"),
     (7004, 94, 0, 56, 40, "N16_16:F1_2:U20_14:", "tag"),
     (7005, 95, 0, 24, 10, "N16_16:T4_6:", "tag"),
     (7006, 96, 0, 8, 4, "N16_16:J4_4:T4_6:F1_2:", "tag"),
-    (7007, 97, 0, 24, 20, "N16_16:Q4_4:P4_8:", "tag"),
+    # mix and match (the large series has no quantity discount table): name,
+    # type, factor, discount amount, three flag bytes
+    (7007, 97, 0, 24, 20, "N16_16:K1_2:Q2_4:D4_8:F3_9:", "tag"),
     (7008, 98, 0, 40, 20, "N16_16:F1_2:U10_14:", "tag"),
     (7009, 99, 0, 24, 10, "N16_16:F1_2:", "tag"),
     (7010, 100, 0, 24, 10, "N16_16:J1_7:", "tag"),
@@ -315,10 +316,10 @@ def large_params(model, name):
         1103: "NUMJHLPF",
         1104: "RNAGSF",
         1105: "NPLFDBUI",
-        1106: "NQPT",
+        1106: "NKQDFT",
         1107: "ZXW",
         1108: "CDETUYS",
-        1109: "NQP",
+        1109: "NKQDF",
         1150: "SL:F5Pxxxxxx11,E:F6A1xxxxxxx:F6Pxxxxx1xx,M1L",
         1160: "F10P1xxxxxxx",
         1170: "F11Pxxxxxxx1",
@@ -353,6 +354,7 @@ def large_params(model, name):
         1351: "1",
         1360: "0",
         1361: "0",
+        1380: "6",           # the highest mix-and-match table type
         1390: "F34Pxxxxxxx1",
         1410: "F35Pxxxxxxx1",
         1420: "F36Pxxxxxxxx",
@@ -381,6 +383,15 @@ PAD_COMMON = {
              "PLU report,0,1,3,Z1-05:PLU", "Hourly report,0,0,5,X-12:HOURLY",
              "Weekly report,8,0,4,Z2-07:WEEKLY", "Group report,3,0,4,Z2-09:GROUP"],
     "#901": ["Network financial,0,0,1,Z1-8801:NET FINANCIAL", "Network clerk,0,0,2,Z1-8802:NET CLERK"],
+    # Quantity discount / mix-and-match flag bytes: a title and eight bit lines
+    # per byte. Bits 6-4 of the third byte give the discount form (110: a
+    # percentage).
+    "#510": ["QDF-1 Tax status", "a,Tax 1", "b,Tax 2", "c,Tax 3", "d,Tax 4", "e,Tax on net amount",
+             "f,Non-add", "g,Hash", "h,Single item",
+             "QDF-2 Print", "a,Print on receipt", "b,Print on journal", "c,Print on slip", "d,Report",
+             "e,Kitchen print", "f,Validation", "g,Open price", "h,Inactive",
+             "QDF-3 Discount form", "a,Repeat in sale", "b,Discount form 4", "c,Discount form 2",
+             "d,Discount form 1", "e,Round down", "f,Round up", "g,Per item", "h,Best price"],
 }
 
 COLOUR_ITEMS = ["Item text", "Background", "Cursor", "Correction", "Transfer", "Cooking", "Seat and void",
@@ -411,7 +422,6 @@ PAD_LARGE = {
     "#311": ["a,Clock in", "b,Clock out"],
     "#330": ["a,Paid", "b,Unpaid"],
     "#331": ["a,Overtime"],
-    "#510": ["a,Inactive"],
     "#710": ["a,Discount", "b,Mix"],
     "#711": ["a,Combo"],
     "#712": ["a,Destination"],
@@ -454,7 +464,6 @@ FLAG_SECTIONS = {
     "#331": ("Customer status", 1, ["Active"]),
     "#410": ("Group flag", 2, ["Tax 1", "Tax 2", "Tax 3", "Tax 4", "Discount", "Report", "Hash",
                                "Inactive"]),
-    "#510": ("R.PLU flag", 1, ["Inactive"]),
     "#610": ("Media flag", 4, ["Cash", "Cheque", "Charge", "Foreign", "Drawer open", "Amount entry",
                                "Change allowed", "Inactive"]),
     "#611": ("Local currency flag", 4, ["Print receipt", "Print slip", "Validate", "EFT", "Tip",
@@ -474,7 +483,7 @@ FLAG_SECTIONS = {
 }
 
 
-def pam_text(model, name, descriptors, params):
+def pam_text(model, name, descriptors, params, functions=()):
     lines = [";" + " Parameter file of model %d (%s)" % (model, name), ";"]
     lines.append("; record descriptors: #code,address/file,bank,bytes,count,layout")
     for code, p2, p3, nbytes, count, layout, _kind in descriptors:
@@ -483,6 +492,10 @@ def pam_text(model, name, descriptors, params):
     lines.append("; numbered parameters")
     for number in sorted(params):
         lines.append("%%%d,%s" % (number, params[number]))
+    if functions:
+        lines.append(";")
+        lines.append("; register functions")
+        lines.extend(functions)
     return CRLF.join(lines) + CRLF
 
 
@@ -617,7 +630,7 @@ def fit_name(text, width, large, code=0):
 # Fields of the large-register records whose count is a number of values
 # (elsewhere the count is the field's size).
 MULTI_VALUE = {9010: "CDJLP", 9011: "CDJLP", 7001: "YPG", 7004: "PU", 7005: "T", 7006: "T",
-               7007: "P", 7008: "PU", 8010: "U", 8011: "I", 5010: "V", 5201: "B", 5301: "T", 5302: "T", 5303: "T",
+               7008: "PU", 8010: "U", 8011: "I", 5010: "V", 5201: "B", 5301: "T", 5302: "T", 5303: "T",
                5305: "T", 610: "W", 5121: "M", 5202: "V", 5304: "TY"}
 
 # Large-register records of the key rules: their values are single, F too.
@@ -963,8 +976,13 @@ def main():
             params[1001] = "1"
             params[1240] = KANJI_PARAMS
             params[1360] = "1"    # key/symbol names with a second column for display
+            # mix-and-match table types up to 11, which the "+8040" line allows
+            del params[1380]
+            functions = ["+8040"]
+        else:
+            functions = []
         with open(os.path.join(para, base + ".PAM"), "w", newline="", encoding="latin-1") as f:
-            f.write(pam_text(model, name, descriptors, params))
+            f.write(pam_text(model, name, descriptors, params, functions))
         sections = dict(PAD_COMMON)
         sections.update(PAD_LARGE if large else PAD_CLASSIC)
         for header, (title, count, bits) in FLAG_SECTIONS.items():

@@ -72,9 +72,9 @@ const std::set<int> kClassicNotCarried = {103, 104, 309, 414, 415, 417, 418, 419
 // - 411 and 426, sent as hex pairs, likewise;
 // - 5107 and 5114, sent as key-text blocks under their block heads, which are
 //   not the file numbers their receive looks for;
-// - 5123, 7002, 7003 and 8002 have a rule in neither direction.
+// - 5123, 7003 and 8002 have a rule in neither direction.
 const std::set<int> kLargeNotCarried = {303, 402, 405, 421, 423, 503, 602, 605, 606, 608, 609, 702, 703, 804,
-                                        411, 426, 5107, 5114, 5123, 7002, 7003, 8002};
+                                        411, 426, 5107, 5114, 5123, 7003, 8002};
 
 // A change of one field of one record line: the line's start, the field text
 // and its new text.
@@ -336,6 +336,9 @@ TEST_F(SampleModels, LargeSendDataReadsBackAsValueLines)
         {"6501:R00000002", "F00/00/", "F80/01/"},
         {"7001:1/", "NCLERK 1", "NMANAGER 1"},
         {"7001:1/", "Y00/00/00/00/", "Y01/02/03/04/"},
+        {"7007:2/", "K00", "K11"},
+        {"7007:2/", "D00000000", "D00000500"},
+        {"7007:2/", "F00/00/00/", "F80/01/60/"},
         {"8001:3/", "L00", "L07"},
         {"9010:R00000000000010", "NPLU 1", "NCOFFEE"},
         {"9010:R00000000000010", "P00000000/00000000/", "P00000150/00000099/"},
