@@ -179,10 +179,10 @@ std::string PercentageText(std::string_view shown, char separator)
 std::string LimitedType(std::string_view typed, int width, std::string_view limit)
 {
     std::string type(typed);
-    if (limit.empty())
-        return type;   // no limit given: the type as typed
     if (int(type.size()) < width)
         type.insert(0, size_t(width) - type.size(), '0');
+    if (limit.empty())
+        return type;   // no limit given: the type as typed
     // Numbers compare by value ("6" caps "07" but not "03"); other texts by
     // length, then value.
     const long long l = numberOf(limit), t = numberOf(type);

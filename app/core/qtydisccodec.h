@@ -49,7 +49,8 @@ std::string WriteQtyDiscData(const QtyDiscLayout& layout, const QtyDiscRow& row,
 bool IsPercentageFlag(std::string_view flagByte);
 // A shown amount in the percentage form: three decimals ("5.00" -> "0.500").
 std::string PercentageText(std::string_view shown, char separator);
-// The type typed, left-filled with "0" to width, capped by the limit text.
+// The type typed, left-filled with "0" to width, capped by the limit text
+// (none: not capped).
 std::string LimitedType(std::string_view typed, int width, std::string_view limit);
 
 } // namespace orvik

@@ -355,8 +355,10 @@ void TEditQtyDiscountForm::typeChanged()
     const std::string limit = typeLimit11_ ? std::string("11") : orvik::GetParaText(1380);
     const std::string typed = common::EncodeText(typeEdt_->text());
     const std::string type = orvik::LimitedType(typed, k ? k->Width : 0, limit);
+    // Above the limit: the limit at once. A type within it stays as typed in
+    // the edit (only the cell is left-filled), so a second digit can follow.
     if (type != orvik::LimitedType(typed, k ? k->Width : 0, {}))
-        typeEdt_->setText(common::DecodeText(type));   // above the limit: the limit at once
+        typeEdt_->setText(common::DecodeText(type));
     setCell('K', 0, type);
     MarkModified();
 }

@@ -12,6 +12,8 @@
 #include "controls/stringgridex.h"
 #include "editors/tables/qtydiscform.h"
 
+#include <QListWidget>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -72,6 +74,7 @@ TEST(QtyDiscRecord, PercentageAndTypeLimit)
     EXPECT_EQ(orvik::LimitedType("7", 1, "6"), "6");
     EXPECT_EQ(orvik::LimitedType("3", 2, "6"), "03");
     EXPECT_EQ(orvik::LimitedType("9", 1, ""), "9");       // no limit given
+    EXPECT_EQ(orvik::LimitedType("9", 2, ""), "09");      // still left-filled
     EXPECT_TRUE(layoutOf("N8_8:F3_3:D8_8:", "NFD").FlagsBeforeAmount());
     EXPECT_FALSE(layoutOf("N8_8:D8_8:F3_3:", "NFD").FlagsBeforeAmount());
 }
@@ -179,4 +182,118 @@ TEST_F(QtyDiscTest, MixAndMatchTypeLimitAndAdd)
     ASSERT_EQ(saved.size(), 2u);
     EXPECT_EQ(saved[0], "7007:9/NSET 9       \tK11\tQ0001\tD000100\tF00/00/00/");
     EXPECT_EQ(saved[1], "7007:10/NMULTISAVE 10\tK0\tQ0000\tD000000\tF00/00/00/");
+}
+
+// The large samples have the mix-and-match table only: 210 with its "+8040"
+// line (types up to 11), 203 with the type limit of option 1380; the flag
+// tabs take the groups of ".PAD" #510.
+TEST_F(QtyDiscTest, TheLargeSamplesOpenTheMixAndMatchTable)
+{
+    openSampleJob(210, sampleLines(210), QStringLiteral("k210.edf"));
+    EXPECT_EQ(entry(QStringLiteral("AEdit_QtyDiscount")), nullptr);
+    TEditQtyDiscountForm* w = openTable("AEdit_MandM");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->TypeLimit11());
+    ASSERT_EQ(w->DataRowCount(), 20);
+    controls::TStringGridEx* g = w->Grid();
+    QStringList headings;
+    for (int c = 0; c < g->ColCount(); ++c)
+        headings << g->Cells(c, 0);
+    EXPECT_EQ(headings, (QStringList{"No.", "Table Name", "Table Type", "Factor", "Discount Amount", "F1", "F2", "F3"}));
+
+    select(w, 2);
+    auto* type = child<controls::TVornNumericEdit>(w, "TypeEdt");
+    type->setFocus();
+    type->selectAll();
+    QTest::keyClicks(type, QStringLiteral("1"));
+    EXPECT_EQ(type->text(), QStringLiteral("1"));   // a second digit can follow
+    EXPECT_EQ(g->Cells(2, 2), QStringLiteral("01"));
+    QTest::keyClicks(type, QStringLiteral("2"));
+    EXPECT_EQ(type->text(), QStringLiteral("11"));
+
+    // One group of eight bit lines per tab.
+    auto* tabs = child<QTabBar>(w, "ClerkFlag");
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("QDF-3"));
+    auto* flags = child<QListWidget>(w, "ClkFlag");
+    EXPECT_EQ(flags->item(0)->text(), QStringLiteral("a,Tax 1"));
+    EXPECT_EQ(flags->item(7)->text(), QStringLiteral("h,Single item"));
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(flags->item(7)->text(), QStringLiteral("h,Inactive"));
+    tabs->setCurrentIndex(2);
+    EXPECT_EQ(flags->item(1)->text(), QStringLiteral("b,Discount form 4"));
+    flags->item(1)->setCheckState(Qt::Checked);
+    flags->item(2)->setCheckState(Qt::Checked);
+    EXPECT_EQ(g->Cells(7, 2), QStringLiteral("60"));
+    EXPECT_FALSE(w->PercentShown());   // the percentage form is the quantity discount's
+    w->WriteModData();
+    const std::vector<std::string> saved = linesOf(path(QStringLiteral("k210.mod")), "7007:");
+    ASSERT_EQ(saved.size(), 20u);
+    EXPECT_EQ(saved[0], "7007:1/NMIX 1           \tK00\tQ0000\tD00000000\tF00/00/00/");
+    EXPECT_EQ(saved[1], "7007:2/NMIX 2           \tK11\tQ0000\tD00000000\tF00/00/60/");
+    jobs_->AFile_CloseExecute();
+
+    openSampleJob(203, sampleLines(203), QStringLiteral("k203.edf"));
+    w = openTable("AEdit_MandM");
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->TypeLimit11());
+    select(w, 1);
+    type = child<controls::TVornNumericEdit>(w, "TypeEdt");
+    type->setFocus();
+    type->selectAll();
+    QTest::keyClicks(type, QStringLiteral("9"));
+    EXPECT_EQ(type->text(), QStringLiteral("6"));
+    EXPECT_EQ(w->Grid()->Cells(2, 1), QStringLiteral("6"));
+}
+
+// Option 1109 orders the columns; the line keeps the layout's order.
+TEST_F(QtyDiscTest, MixAndMatchColumnsFollowOption1109)
+{
+    useSample(220, [](std::string& l) {
+        if (l.rfind("%1109,", 0) == 0)
+            l = "%1109,FDQKN";
+    });
+    openSampleJob(220, sampleLines(220));
+    TEditQtyDiscountForm* w = openTable("AEdit_MandM");
+    ASSERT_NE(w, nullptr);
+    controls::TStringGridEx* g = w->Grid();
+    QStringList headings;
+    for (int c = 0; c < g->ColCount(); ++c)
+        headings << g->Cells(c, 0);
+    EXPECT_EQ(headings, (QStringList{"No.", "F1", "F2", "F3", "Discount Amount", "Factor", "Table Type", "Table Name"}));
+    EXPECT_EQ(g->Cells(7, 3), QStringLiteral("MIX 3"));
+    select(w, 3);
+    auto* qty = child<controls::TVornNumericEdit>(w, "Qty1Edt");
+    qty->setFocus();
+    qty->selectAll();
+    QTest::keyClicks(qty, QStringLiteral("12"));
+    EXPECT_EQ(g->Cells(5, 3), QStringLiteral("0012"));
+    w->WriteModData();
+    const std::vector<std::string> saved = linesOf(mod(), "7007:3/");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0], "7007:3/NMIX 3           \tK00\tQ0012\tD00000000\tF00/00/00/");
+}
+
+// With price decimals 3 (system flag 5) an edited amount keeps them.
+TEST_F(QtyDiscTest, AnEditedPriceKeepsThePriceDecimals)
+{
+    std::vector<std::string> job = lines({}, {});
+    for (std::string& l : job)
+        if (l.rfind("0101:5/", 0) == 0)
+            l = "0101:5/03";
+    openSampleJob(101, job);
+    TEditQtyDiscountForm* w = openTable("AEdit_QtyDiscount");
+    ASSERT_NE(w, nullptr);
+    const QChar sep = QChar(common::SystemDecimalSeparator());
+    select(w, 1);
+    auto* price = child<controls::TVornNumericEdit>(w, "Price1Edt");
+    EXPECT_EQ(price->text(), QStringLiteral("0") + sep + QStringLiteral("000"));
+    price->setFocus();
+    price->selectAll();
+    QTest::keyClicks(price, QStringLiteral("1") + sep + QStringLiteral("500"));
+    EXPECT_EQ(w->Grid()->Cells(4, 1), QStringLiteral("1") + sep + QStringLiteral("500"));
+    w->WriteModData();
+    const std::vector<std::string> saved = linesOf(mod(), "7002:1/");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0], "7002:1/NQTY DISC 1  \tK00\tQ0000\tD001500\tF00/00/00/");
 }
