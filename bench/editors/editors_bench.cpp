@@ -396,12 +396,14 @@ bool moveBehindPlus(const std::string& edf, const QByteArray& prefix, int from)
     f.close();
     QList<QByteArray> before, moved, after;
     bool pluSeen = false;
+    // PLU lines of either series
+    auto isPlu = [](const QByteArray& line) { return line.startsWith("9001:") || line.startsWith("9010:"); };
     for (const QByteArray& line : all.split('\n')) {
-        if (line.startsWith("9001:"))
+        if (isPlu(line))
             pluSeen = true;
         if (line.startsWith(prefix) && line.mid(prefix.size()).split('/').value(0).toInt() >= from)
             moved << line;
-        else if (!after.isEmpty() || (pluSeen && !line.startsWith("9001:")))
+        else if (!after.isEmpty() || (pluSeen && !isPlu(line)))
             after << line;
         else
             before << line;
@@ -791,6 +793,16 @@ void BM_QtyDiscWindow100k(benchmark::State& state)
     splitTableWindow(state, j, split, "AEdit_QtyDiscount", "quantity discount");
 }
 BENCHMARK(BM_QtyDiscWindow100k)->Unit(benchmark::kMillisecond);
+
+// The mix-and-match table of a 100,000-PLU large-register job (model 203,
+// 7007 only) whose lines stand before and after the PLU block.
+void BM_MixMatchWindow100k(benchmark::State& state)
+{
+    static BenchJob j(100000, 203);
+    static const bool split = moveBehindPlus(j.edf, "7007:", 3);
+    splitTableWindow(state, j, split, "AEdit_MandM", "mix-and-match");
+}
+BENCHMARK(BM_MixMatchWindow100k)->Unit(benchmark::kMillisecond);
 
 // The baseline: the system's sort over the same job file.
 void BM_PlainSort100k(benchmark::State& state)
