@@ -17,6 +17,8 @@
 #include "controls/stringgridex.h"
 #include "editors/frame/editorframe.h"
 #include "editors/frame/gridletter.h"
+#include "editors/frame/plulistrows.h"
+#include "controls/gridstoremodel.h"
 #include "editors/keyboard/keylistmodel.h"
 
 #include <QApplication>
@@ -192,25 +194,12 @@ void TEditKeyForm::OpenList(ListMode mode)
     switch (mode) {
     case ListMode::Plu: {
         // "----------" and every PLU, straight from the job's lists.
-        const auto &codes = lists.PluCodeList.items;
-        const auto &names = lists.PluNameList.items;
-        const bool own = !codes.empty() && codes.front() == JobListModel::kNoItem;
-        const std::size_t n = codes.size() + (own ? 0 : 1);
         keyNameGrid_->setColCount(2);
-        keyNameGrid_->setRowCount(int(n) + 1);
+        editors::FillPluList(store, editors::PluListSource(lists.PluCodeList.items, lists.PluNameList.items),
+                             common::EncodeText(Text({10, 145, 27, "PLU Code"})),
+                             common::EncodeText(Text({10, 145, 28, "PLU Name"})));
+        keyNameGrid_->Model()->Reset();
         keyNameGrid_->setFixedRows(1);
-        store.SetCell(0, 0, common::EncodeText(Text({10, 145, 27, "PLU Code"})));
-        store.SetCell(1, 0, common::EncodeText(Text({10, 145, 28, "PLU Name"})));
-        int row = 1;
-        if (!own) {
-            store.SetCell(0, row, JobListModel::kNoItem);
-            store.SetCell(1, row, JobListModel::kNoItem);
-            ++row;
-        }
-        for (std::size_t i = 0; i < codes.size(); ++i, ++row) {
-            store.SetCell(0, row, codes[i]);
-            store.SetCell(1, row, i < names.size() ? names[i] : std::string());
-        }
         break;
     }
     case ListMode::Clerk:
@@ -514,30 +503,14 @@ void TEditKeyForm::ApplyFilter()
     const int v = cb->currentIndex();
     const bool unlinked = hasUnlinked && v == cb->count() - 1 && v > 0;
     const auto &lists = orvik::jobTables().Lists;
-    const auto &codes = lists.PluCodeList.items;
-    const auto &names = lists.PluNameList.items;
-    const bool own = !codes.empty() && codes.front() == JobListModel::kNoItem;
-
-    controls::GridStore &store = keyNameGrid_->Store();
     keyNameGrid_->setColCount(2);
-    store.SetRowCount(1);
-    store.SetCell(0, 0, common::EncodeText(Text({10, 149, 40, "PLU Code"})));
-    store.SetCell(1, 0, common::EncodeText(Text({10, 149, 41, "PLU Name"})));
-    int row = 1;
-    for (std::size_t i = 0; i < values->size(); ++i) {
-        const std::string &value = (*values)[i];
-        const bool match = unlinked ? PluFilterUnlinked(kind, value) : PluFilterMatch(kind, value, v);
-        const std::size_t plu = i + (own ? 1 : 0);
-        if (!match || plu >= codes.size())
-            continue;
-        store.SetRowCount(row + 1);
-        store.SetCell(0, row, codes[plu]);
-        store.SetCell(1, row, plu < names.size() ? names[plu] : std::string());
-        ++row;
-    }
-    if (row == 1)
-        store.SetRowCount(2);  // one empty row: nothing matched
-    keyNameGrid_->setRowCount(store.RowCount());
+    editors::FillFilteredPluList(
+        keyNameGrid_->Store(), editors::PluListSource(lists.PluCodeList.items, lists.PluNameList.items),
+        common::EncodeText(Text({10, 149, 40, "PLU Code"})), common::EncodeText(Text({10, 149, 41, "PLU Name"})),
+        *values, [&](std::string_view value) {
+            return unlinked ? PluFilterUnlinked(kind, value) : PluFilterMatch(kind, value, v);
+        });
+    keyNameGrid_->Model()->Reset();
     keyNameGrid_->setFixedRows(1);
     keyNameGrid_->Changed();
     keyNameGrid_->FocusCell(1, 1);

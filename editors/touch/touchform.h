@@ -34,10 +34,12 @@ class QLabel;
 class QPainter;
 class QPrinter;
 class QPushButton;
+class QRadioButton;
 class QToolButton;
 class QWidget;
 
 namespace controls {
+class GridStore;
 class TEcrNameEdit;
 class TVornNumericEdit;
 class TStringGridEx;
@@ -132,7 +134,8 @@ protected:
     void BtnCapLargeFalse();
     void EnableSizeButtons(bool single);
     void TablePlanRowsHit(const CellRange &r) { (void)r; }
-    void SwitchOffListButtons(int keyNo) { (void)keyNo; }
+    // A key selected on the canvas switches off the PLU and clerk lists it does not belong to.
+    void SwitchOffListButtons(int keyNo);
     void AreaSelected();
 public:
     void AddMacro(int number);
@@ -180,12 +183,31 @@ public:
     void FontClrBtnClick();
     void BackClrBtnClick();
     void SizeBtnClick(int w, int h);
+    // ---- the key-name grid and its lists ----
+    void KeyTypeListClick();
     void KeyNameGridClick();
+    void KeyNameGridMouseDown(int x, int y);
     bool KeyNameGridKeyDown(int key, Qt::KeyboardModifiers shift);
+    void PluListBtnClick();
     void MacroListBtnClick();
     void ClerkListBtnClick();
+    void SetBoxClick();
+    void GRoundBtnClick();
+    void CRoundBtnClick();
+    void KRoundBtnClick();
+    void GroupCbChange();
+    void CategoryCbChange();
+    void KPCbChange();
+    void MenuListClick();
+    void FixKeyChClick();
+    void DbBtnClick();
+    bool PluListMode() const { return pluListMode_; }
     bool ClerkListMode() const { return clerkListMode_; }
     bool MacroListMode() const { return macroListMode_; }
+    bool PluListBtnOn() const { return pluListBtnOn_; }
+    bool ClerkListBtnOn() const { return clerkListBtnOn_; }
+    bool MacroListBtnOn() const { return macroListBtnOn_; }
+    int GridMouseRow() const { return gridMouseRow_; }
     // A colour chosen in a dialog or the colour grid, applied to the selection.
     void ApplyFontColour(const QColor &c);
     void ApplyBackColour(const QColor &c);
@@ -299,7 +321,19 @@ private:
     bool gridLetterTyped_ = false;
     bool skipGridClick_ = false;
     bool macroListBtnOn_ = false, macroListMode_ = false, clerkListBtnOn_ = false, clerkListMode_ = false;
-    void ShowKeyKindInGrid();
+    bool pluListBtnOn_ = false, pluListMode_ = false;
+    int gridMouseRow_ = -1;
+    QCheckBox *setBox_ = nullptr;
+    QRadioButton *gRoundBtn_ = nullptr, *cRoundBtn_ = nullptr, *kRoundBtn_ = nullptr;
+    // The grid's rows anew: cols columns written by fill into the row store
+    // (heading row 0), one fixed row, the columns sized to their texts.
+    void RebuildGrid(int cols, const std::function<void(controls::GridStore &)> &fill);
+    // The keys of the chosen kind in the grid (key-kind mode).
+    void ShowKeyKindInGrid(int type);
+    void ShowPluListInGrid();
+    void EnableFilters(bool on);
+    void ApplyPluFilter();
+    void TablePlanKindChosen(int kind);
     void SwitchOffHiddenMacroList();
 };
 

@@ -41,7 +41,7 @@ void TEditTouchTovelForm::LkPluCb2Change()
     st.CurLkupScreen = s;
     // The key kind is applied again; the change flag stays as it was.
     const bool changed = st.ButtonsChanged;
-    FillKeyNames(std::max(0, keyTypeCb_->currentIndex()));
+    KeyTypeListClick();
     st.ButtonsChanged = changed;
     updating_ = false;
     SetComboBox(st.SelCol, st.SelRow);

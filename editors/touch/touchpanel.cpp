@@ -12,6 +12,7 @@
 #include "common/ui/errorbox.h"
 #include "controls/ecrnameedit.h"
 #include "controls/numericedit.h"
+#include "controls/gridstore.h"
 #include "controls/stringgridex.h"
 #include "editors/frame/editorframe.h"
 #include "editors/touch/gbuttonpaint.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -90,10 +92,9 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
         keyTypeListIndex_ = row;
         if (updating_ || row < 0 || row >= keyTypeCb_->count())
             return;
-        keyTypeCb_->setCurrentIndex(row);
-        KeyTypeCbChange();
+        KeyTypeListClick();
     });
-    connect(fixKeyCh_, &QCheckBox::toggled, this, [this](bool on) { fixKeyType_ = on; });
+    connect(fixKeyCh_, &QCheckBox::toggled, this, [this] { FixKeyChClick(); });
 
     // Caption, large font, double width, colours.
     auto *cap = new QGridLayout;
@@ -129,7 +130,7 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     connect(largeBtn_, &QPushButton::clicked, this, [this] { LargeBtnClick(); });
     connect(fontClrBtn_, &QPushButton::clicked, this, [this] { FontClrBtnClick(); });
     connect(backClrBtn_, &QPushButton::clicked, this, [this] { BackClrBtnClick(); });
-    connect(dbBtn_, &QPushButton::clicked, this, [this] { btnCapEdit_->InsertDoubleWidth(); });
+    connect(dbBtn_, &QPushButton::clicked, this, [this] { DbBtnClick(); });
 
     // The eighteen size buttons: one exclusive group.
     btnSizePnl_ = named<QWidget>(p, "BtnSizePnl");
@@ -189,11 +190,9 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     connect(pluNoCb_, &QComboBox::activated, this, [this] { PluNoCbChange(); });
     connect(pluNameCb_, &QComboBox::activated, this, [this] { PluNameCbChange(); });
     connect(menuCb_, &QComboBox::activated, this, [this] { MenuCbChange(); });
-    connect(menuList_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (updating_ || row < 0)
-            return;
-        menuCb_->setCurrentIndex(row);
-        MenuCbChange();
+    connect(menuList_, &QListWidget::currentRowChanged, this, [this] {
+        if (!updating_)
+            MenuListClick();
     });
 
     // The clerk panel.
@@ -295,15 +294,33 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     tablePanel_->hide();
     left->addWidget(tablePanel_);
 
-    // PLU filters and the key-name grid.
-    auto *filters = new QHBoxLayout;
+    // PLU filters ("Show PLUs with" a group, category or kitchen printer) and the key-name grid.
+    setBox_ = named<QCheckBox>(p, "SetBox");
+    left->addWidget(setBox_);
+    auto *filters = new QGridLayout;
+    gRoundBtn_ = named<QRadioButton>(p, "GRoundBtn");
+    cRoundBtn_ = named<QRadioButton>(p, "CRoundBtn");
+    kRoundBtn_ = named<QRadioButton>(p, "KRoundBtn");
+    gRoundBtn_->setChecked(true);
     groupCb_ = named<QComboBox>(p, "GroupCb");
     categoryCb_ = named<QComboBox>(p, "CategoryCb");
     kpCb_ = named<QComboBox>(p, "KPCb");
-    filters->addWidget(groupCb_);
-    filters->addWidget(categoryCb_);
-    filters->addWidget(kpCb_);
+    filters->addWidget(gRoundBtn_, 0, 0);
+    filters->addWidget(groupCb_, 0, 1);
+    filters->addWidget(cRoundBtn_, 1, 0);
+    filters->addWidget(categoryCb_, 1, 1);
+    filters->addWidget(kRoundBtn_, 2, 0);
+    filters->addWidget(kpCb_, 2, 1);
+    filters->setColumnStretch(1, 1);
     left->addLayout(filters);
+    connect(setBox_, &QCheckBox::clicked, this, [this] { SetBoxClick(); });
+    connect(gRoundBtn_, &QRadioButton::clicked, this, [this] { GRoundBtnClick(); });
+    connect(cRoundBtn_, &QRadioButton::clicked, this, [this] { CRoundBtnClick(); });
+    connect(kRoundBtn_, &QRadioButton::clicked, this, [this] { KRoundBtnClick(); });
+    connect(groupCb_, &QComboBox::activated, this, [this] { GroupCbChange(); });
+    connect(categoryCb_, &QComboBox::activated, this, [this] { CategoryCbChange(); });
+    connect(kpCb_, &QComboBox::activated, this, [this] { KPCbChange(); });
+    connect(pluListBtn_, &QPushButton::clicked, this, [this] { PluListBtnClick(); });
     lkupScrCopyBtn_ = named<QPushButton>(p, "LkupScrCopyBtn");
     lkupScrCopyBtn_->hide();
     left->addWidget(lkupScrCopyBtn_);
@@ -312,6 +329,9 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     keyNameGrid_->setMinimumHeight(120);
     left->addWidget(keyNameGrid_, 1);
     keyNameGrid_->OnClick = [this] { KeyNameGridClick(); };
+    keyNameGrid_->OnMouseDown = [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+        KeyNameGridMouseDown(x, y);
+    };
     // A wheel scroll moves the current row: the click it causes assigns nothing.
     keyNameGrid_->OnMouseWheelDown = [this](Qt::KeyboardModifiers, QPoint, bool &) { skipGridClick_ = true; };
     keyNameGrid_->OnMouseWheelUp = [this](Qt::KeyboardModifiers, QPoint, bool &) { skipGridClick_ = true; };
@@ -361,19 +381,7 @@ void TEditTouchTovelForm::DispControlLookUP()
     lkPLUNameCb_->setToolTip(lkPLUNameCb_->currentText());
 
     // The grid: PLU codes and names side by side.
-    const int rows = lkPLUNoCb_->count();
-    keyNameGrid_->setColCount(2);
-    keyNameGrid_->setRowCount(rows + 1);
-    keyNameGrid_->setFixedRows(1);
-    keyNameGrid_->setCells(0, 0, Text({10, 149, 40, "PLU Code"}));
-    keyNameGrid_->setCells(1, 0, Text({10, 149, 41, "PLU Name"}));
-    const JobListModel *codes = static_cast<const JobListModel *>(lkPLUNoCb_->model());
-    const JobListModel *names = static_cast<const JobListModel *>(lkPLUNameCb_->model());
-    for (int r = 0; r < rows; ++r) {
-        keyNameGrid_->setCells(0, r + 1, codes->data(codes->index(r), Qt::DisplayRole).toString());
-        keyNameGrid_->setCells(1, r + 1, names->data(names->index(r), Qt::DisplayRole).toString());
-    }
-    keyNameGrid_->AutoSizeColumns();
+    ShowPluListInGrid();
 }
 
 void TEditTouchTovelForm::DispControlScreen()
@@ -431,26 +439,23 @@ void TEditTouchTovelForm::DispControlScreen()
             w->hide();
     }
 
-    // Key names and the grid.
+    // Key names and the grid (on the table plan its locations).
     keyNameCb_->clear();
-    QStringList names;
     if (!tablePlan && !colour) {
-        for (const auto &[name, index] : st.FuncBtnList.BtnDataFillStrings()) {
-            keyNameCb_->addItem(decoded(name), index);
-            names << decoded(name);
-        }
+        FillKeyNames(0);
+        ShowKeyKindInGrid(0);
     } else if (tablePlan) {
         for (size_t i = 0; i < st.LocationNames.size(); ++i)
             keyNameCb_->addItem(decoded(st.LocationNames[i]), int(i));
+        const std::string heading = common::EncodeText(
+            st.TablePlanImages ? QStringLiteral("Location") : (types.isEmpty() ? QString() : types.front()));
+        RebuildGrid(1, [&](controls::GridStore &store) {
+            store.Resize(1, int(st.LocationNames.size()) + 1);
+            store.SetCell(0, 0, heading);
+            for (size_t i = 0; i < st.LocationNames.size(); ++i)
+                store.SetCell(0, int(i) + 1, st.LocationNames[i]);
+        });
     }
-    keyNameGrid_->setColCount(1);
-    keyNameGrid_->setRowCount(std::max<int>(int(names.size()), 1) + 1);
-    keyNameGrid_->setFixedRows(1);
-    keyNameGrid_->setCells(0, 0, tablePlan && st.TablePlanImages ? QStringLiteral("Location")
-                                                                 : (types.isEmpty() ? QString() : types.front()));
-    for (int i = 0; i < names.size(); ++i)
-        keyNameGrid_->setCells(0, i + 1, names[i]);
-    keyNameGrid_->AutoSizeColumns();
     if (keyNameCb_->count() > 0)
         keyNameCb_->setCurrentIndex(0);
 
@@ -554,7 +559,12 @@ void TEditTouchTovelForm::DispControlScreen()
 
     addBtn_->setEnabled(false);
     delBtn_->setEnabled(false);
-    macroListBtnOn_ = macroListMode_ = clerkListBtnOn_ = clerkListMode_ = false;
+    macroListBtnOn_ = macroListMode_ = clerkListBtnOn_ = clerkListMode_ = pluListBtnOn_ = pluListMode_ = false;
+    pluListBtn_->setEnabled(true);
+    clerkListBtn_->setEnabled(true);
+    setBox_->setChecked(false);
+    setBox_->setEnabled(false);
+    EnableFilters(false);
     btnCapEdit_->setMaxLength(st.CaptionLength);
     btnCapEdit_->KanjiMode = orvik::jobState().KanjiMode;
     btnCapEdit_->DoubleWidthChar = orvik::jobState().DoubleWidthChar;
@@ -601,6 +611,10 @@ void TEditTouchTovelForm::SetCaptionTexts()
     groupNumLb_->setText(Text({10, 193, 4, "GROUP :"}));
     fixKeyCh_->setText(Text({10, 180, 47, "Fix previous used key type"}));
     pluListBtn_->setText(Text({10, 180, 43, "PLU List"}));
+    setBox_->setText(Text({10, 145, 45, "Show PLUs with"}));
+    gRoundBtn_->setText(QStringLiteral("Group"));
+    cRoundBtn_->setText(QStringLiteral("Category"));
+    kRoundBtn_->setText(QStringLiteral("Kitchen Printer"));
     clerkListBtn_->setText(Text({10, 180, 45, "Clerk List"}));
     macroListBtn_->setText(Text({10, 180, 46, "Macro List"}));
     assKeyLb_->setText(Text({10, 180, 48, "Assigned Key"}));

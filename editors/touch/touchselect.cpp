@@ -16,7 +16,6 @@
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
 #include "editors/frame/editorframe.h"
-#include "editors/frame/gridletter.h"
 #include "editors/touch/gbuttonpaint.h"
 #include "editors/touch/touchpreview.h"
 
@@ -103,18 +102,24 @@ void TEditTouchTovelForm::SetComboBoxScreen(int col, int row)
         if (fixKeyType_) {
             TBtnData b;
             baseKeyName_->setText(KeyTypeListOf(t)->BtnDataFindCode(key, b) ? decoded(b.ListName) : QString());
+            if (t != 1 && pluListMode_) {
+                // The PLU list gives way to the hard PLU keys.
+                pluListMode_ = false;
+                ShowKeyKindInGrid(1);
+                setBox_->setChecked(false);
+                setBox_->setEnabled(false);
+                EnableFilters(false);
+                pluListBtn_->setEnabled(true);
+            }
         } else if (t < keyTypeCb_->count() || keyTypeCb_->count() == 0) {
             FillKeyNames(t);
-            keyNameGrid_->setColCount(1);
-            keyNameGrid_->setRowCount(std::max(keyNameCb_->count(), 1) + 1);
-            keyNameGrid_->setCells(0, 0, t < keyTypeList_->count() ? keyTypeList_->item(t)->text() : QString());
-            for (int i = 0; i < keyNameCb_->count(); ++i)
-                keyNameGrid_->setCells(0, i + 1, keyNameCb_->itemText(i));
-            keyNameGrid_->setColWidths(0, 250);
             if (t < keyTypeList_->count()) {
                 keyTypeList_->setCurrentRow(t);
-                keyTypeListIndex_ = t;
+                KeyTypeListClick();
+            } else {
+                ShowKeyKindInGrid(t);
             }
+            keyNameGrid_->FocusCell(0, 1);
             keyNameCb_->setCurrentIndex(keyNameCb_->count() > 0 ? 0 : -1);
             if (t < keyTypeCb_->count())
                 keyTypeCb_->setCurrentIndex(t);
@@ -213,71 +218,6 @@ void TEditTouchTovelForm::KeyNameCbChange()
     updating_ = false;
     st.AddMode = false;
     addBtn_->setChecked(false);
-}
-
-void TEditTouchTovelForm::KeyNameGridClick()
-{
-    if (skipGridClick_) {
-        skipGridClick_ = false;
-        return;
-    }
-    if (updating_)
-        return;
-    const int row = keyNameGrid_->Row();
-    if (row < 1)
-        return;   // the heading row
-    TouchEditorState &st = *st_;
-    if (clerkListMode_) {
-        const int i = clerkNameCb_->findText(keyNameGrid_->Cells(1, row), Qt::MatchExactly);
-        if (i >= 0) {
-            clerkNoCb_->setCurrentIndex(i);
-            clerkNameCb_->setCurrentIndex(i);
-            ClerkNameCbChange();
-        }
-        return;
-    }
-    if (macroListMode_) {
-        const std::string text = common::EncodeText(keyNameGrid_->Cells(0, row));
-        for (const auto &[t, number] : st.MacroNameList)
-            if (t == text) {
-                if (st.AddMode)
-                    AddMacro(number);
-                break;
-            }
-        return;
-    }
-    if (st.ScreenType == Condiment || st.ScreenType == LookUp) {
-        if (row - 1 < lkPLUNoCb_->count()) {
-            lkPLUNoCb_->setCurrentIndex(row - 1);
-            LkPluNoCbChange();
-        }
-        return;
-    }
-    if (row - 1 >= keyNameCb_->count())
-        return;   // the empty row of an empty list
-    keyNameCb_->setCurrentIndex(row - 1);
-    KeyNameCbChange();
-}
-
-// A letter typed in the grid moves it to the next row whose name begins with
-// that letter (which assigns the row like a click). The mark it leaves keeps
-// the panel's accelerator buttons from firing on the same letter; a key with
-// Shift, Alt or Ctrl clears it so that the accelerators work.
-bool TEditTouchTovelForm::KeyNameGridKeyDown(int key, Qt::KeyboardModifiers shift)
-{
-    if (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
-        gridLetterTyped_ = false;
-        return false;
-    }
-    gridLetterTyped_ = true;
-    if (key < 0x21 || key > 0x7E)
-        return false;   // arrows and the like move the grid themselves
-    // The heading row takes part in the search but cannot be selected: a
-    // match there leaves the grid where it is.
-    const int found = editors::LetterSearchRow(*keyNameGrid_, key, 0);
-    if (found >= 1)
-        keyNameGrid_->FocusCell(keyNameGrid_->Col(), found);
-    return true;
 }
 
 void TEditTouchTovelForm::NameDispUpdate(int col, int row)
@@ -652,84 +592,6 @@ void TEditTouchTovelForm::AddBtnClick()
     addBtn_->setChecked(true);
     if (!macroListMode_)
         MacroListBtnClick();
-}
-
-void TEditTouchTovelForm::ShowKeyKindInGrid()
-{
-    const int type = std::max(0, keyTypeCb_->currentIndex());
-    TBtnDataList *list = KeyTypeListOf(type);
-    const auto names = list->BtnDataFillStrings();
-    const bool was = updating_;
-    updating_ = true;
-    keyNameGrid_->setColCount(1);
-    keyNameGrid_->setRowCount(std::max<int>(int(names.size()), 1) + 1);
-    keyNameGrid_->setFixedRows(1);
-    keyNameGrid_->setColWidths(0, 250);
-    keyNameGrid_->setCells(0, 0, type < keyTypeList_->count() ? keyTypeList_->item(type)->text() : QString());
-    keyNameGrid_->setCells(0, 1, QString());
-    for (size_t i = 0; i < names.size(); ++i)
-        keyNameGrid_->setCells(0, int(i) + 1, decoded(names[i].first));
-    keyNameGrid_->AutoSizeColumns();
-    updating_ = was;
-}
-
-void TEditTouchTovelForm::ClerkListBtnClick()
-{
-    const bool was = updating_;
-    if (!clerkListBtnOn_) {
-        clerkListBtnOn_ = clerkListMode_ = true;
-        macroListMode_ = false;
-        clerkListBtn_->setText(Text({10, 180, 42, "Function Button"}));
-        updating_ = true;
-        const int n = clerkNameCb_->count();
-        keyNameGrid_->setColCount(2);
-        keyNameGrid_->setRowCount(std::max(n, 1) + 1);
-        keyNameGrid_->setFixedRows(1);
-        keyNameGrid_->setCells(0, 0, Text({10, 141, 9, "No."}));
-        keyNameGrid_->setCells(1, 0, Text({10, 141, 10, "Clerk/Cashier Name"}));
-        keyNameGrid_->setCells(0, 1, QString());
-        keyNameGrid_->setCells(1, 1, QString());
-        for (int i = 0; i < n; ++i) {
-            keyNameGrid_->setCells(0, i + 1, i < clerkNoCb_->count() ? clerkNoCb_->itemText(i) : QString());
-            keyNameGrid_->setCells(1, i + 1, clerkNameCb_->itemText(i));
-        }
-        keyNameGrid_->AutoSizeColumns();
-        updating_ = was;
-        return;
-    }
-    clerkListBtnOn_ = clerkListMode_ = false;
-    ShowKeyKindInGrid();
-    clerkListBtn_->setText(Text({10, 180, 45, "Clerk List"}));
-}
-
-void TEditTouchTovelForm::MacroListBtnClick()
-{
-    const TouchEditorState &st = *st_;
-    const bool was = updating_;
-    if (!macroListBtnOn_) {
-        macroListBtnOn_ = macroListMode_ = true;
-        clerkListMode_ = false;
-        macroListBtn_->setText(Text({10, 180, 42, "Function Button"}));
-        addBtn_->setEnabled(true);
-        delBtn_->setEnabled(true);
-        updating_ = true;
-        keyNameGrid_->setColCount(1);
-        keyNameGrid_->setRowCount(std::max<int>(int(st.MacroNameList.size()), 1) + 1);
-        keyNameGrid_->setFixedRows(1);
-        keyNameGrid_->setCells(0, 0, Text({10, 180, 46, "Macro List"}));
-        keyNameGrid_->setCells(0, 1, QString());
-        for (size_t i = 0; i < st.MacroNameList.size(); ++i)
-            keyNameGrid_->setCells(0, int(i) + 1, decoded(st.MacroNameList[i].first));
-        keyNameGrid_->AutoSizeColumns();
-        keyNameGrid_->FocusCell(0, 1);
-        updating_ = was;
-        return;
-    }
-    macroListBtnOn_ = macroListMode_ = false;
-    ShowKeyKindInGrid();
-    macroListBtn_->setText(Text({10, 180, 46, "Macro List"}));
-    addBtn_->setEnabled(false);
-    delBtn_->setEnabled(false);
 }
 
 void TEditTouchTovelForm::StoreArgList()

@@ -255,6 +255,36 @@ int TouchEditorState::TableSizeIndex(int c, int r, int page) const
     return page * (Layout.cols * Layout.rows - 1) + (r - 1) * Layout.cols + c - 1;
 }
 
+void TouchEditorState::LoadTablePlanSizes(int location, bool tables)
+{
+    if (!LayoutTablePtr || KeyGrid.empty())
+        return;
+    const int cells = Cols * Rows;
+    auto cellOf = [&](int p) -> TTouchCell * {
+        if (p < 1 || p > int(LayoutTablePtr->size()))
+            return nullptr;
+        const LayoutCell lc = (*LayoutTablePtr)[size_t(p - 1)];
+        if (lc.col < 1 || lc.row < 1 || lc.col > Cols || lc.row > Rows)
+            return nullptr;
+        return &Cell(lc.col, lc.row);
+    };
+    for (int p = 1; p < cells; ++p) {
+        TTouchCell *c = cellOf(p);
+        if (!c)
+            continue;
+        int size = 0x11;
+        if (tables) {
+            // A location's entries follow each other, its last (CLEAR) cell left out.
+            const size_t at = size_t(std::max(location, 0)) * size_t(cells - 1) + size_t(p - 1);
+            if (at < TableSizeList.size())
+                size = DecValue(TableSizeList[at], 0x11);
+        }
+        c->SizeCode = uint8_t(size);
+    }
+    if (TTouchCell *last = cellOf(cells))
+        last->SizeCode = 0x11;
+}
+
 void TouchEditorState::ResKeyTyp(int col, int row)
 {
     const int code = Cell(col, row).SizeCode;

@@ -171,6 +171,10 @@ public:
     void ResKeyTyp(int col, int row);
     void ResSelKeyTyp(int col, int row);
     void T11BtnClick();
+    // Table plan with images: the cells of the default layout take the sizes
+    // of location `location` from TableSizeList (tables), or all 1 x 1 (the
+    // colour kinds); the last cell is always 1 x 1.
+    void LoadTablePlanSizes(int location, bool tables);
     // Index of cell (c, r) of page p in TableSizeList.
     int TableSizeIndex(int c, int r, int page) const;
     // The caption edit's new text with the caret (bytes before it); returns the
