@@ -583,10 +583,12 @@ void TEditTouchTovelForm::KeyImageMouseUp(Qt::MouseButton button, Qt::KeyboardMo
 
 void TEditTouchTovelForm::SwitchOffHiddenMacroList()
 {
+    const bool was = std::exchange(updating_, true);
     if (macroListBtnOn_ && !arrangePanel_->isVisibleTo(this))
         MacroListBtnClick();
     if (clerkListBtnOn_ && !clerkPanel_->isVisibleTo(this))
         ClerkListBtnClick();
+    updating_ = was;
 }
 
 void TEditTouchTovelForm::KeyImgMsDown(CellRange r, Qt::MouseButton button)

@@ -323,6 +323,7 @@ private:
     bool macroListBtnOn_ = false, macroListMode_ = false, clerkListBtnOn_ = false, clerkListMode_ = false;
     bool pluListBtnOn_ = false, pluListMode_ = false;
     int gridMouseRow_ = -1;
+    bool keyKindSkip_ = false;
     QCheckBox *setBox_ = nullptr;
     QRadioButton *gRoundBtn_ = nullptr, *cRoundBtn_ = nullptr, *kRoundBtn_ = nullptr;
     // The grid's rows anew: cols columns written by fill into the row store

@@ -110,8 +110,8 @@ void TEditTouchTovelForm::KeyTypeListClick()
     // 1. The list modes end; the move to row 1 below assigns nothing after the
     //    clerk list, nor while the key type is fixed.
     pluListMode_ = macroListMode_ = false;
-    if (clerkListMode_ || (fixKeyType_ && st.ScreenType != TablePlan))
-        skipGridClick_ = true;
+    const bool skip = keyKindSkip_ || clerkListMode_ || (fixKeyType_ && st.ScreenType != TablePlan);
+    skipGridClick_ = skipGridClick_ || skip;
     clerkListMode_ = false;
     // 2. The list buttons on offer again, the filters off, the panels hidden.
     pluListBtn_->setEnabled(true);
@@ -120,13 +120,20 @@ void TEditTouchTovelForm::KeyTypeListClick()
     setBox_->setEnabled(false);
     for (QWidget *w : {pluPanel_, arrangePanel_, clerkPanel_})
         w->hide();
-    // 3. A list button still on is switched off by its own handler (which comes back here).
-    if (pluListBtnOn_)
-        PluListBtnClick();
-    if (clerkListBtnOn_)
-        ClerkListBtnClick();
-    if (macroListBtnOn_)
-        MacroListBtnClick();
+    // 3. A list button still on is switched off by its own handler, which
+    //    runs all of this again: that run shows the kind and the panel, and
+    //    its move to row 1 is skipped as this one's would be.
+    if (pluListBtnOn_ || clerkListBtnOn_ || macroListBtnOn_) {
+        const bool was = std::exchange(keyKindSkip_, skip);
+        if (pluListBtnOn_)
+            PluListBtnClick();
+        if (clerkListBtnOn_)
+            ClerkListBtnClick();
+        if (macroListBtnOn_)
+            MacroListBtnClick();
+        keyKindSkip_ = was;
+        return;
+    }
     // 4.
     if (kind < keyTypeCb_->count()) {
         const bool was = updating_;
@@ -155,12 +162,16 @@ void TEditTouchTovelForm::KeyTypeListClick()
         else if (st.MacroCount > 0 && st.InRange(kn, st.MacroBase, st.MacroCount))
             arrangePanel_->show();
     }
-    if (pluListBtnOn_ && !pluPanel_->isVisibleTo(this))
-        PluListBtnClick();
-    if (clerkListBtnOn_ && !clerkPanel_->isVisibleTo(this))
-        ClerkListBtnClick();
-    if (macroListBtnOn_ && !arrangePanel_->isVisibleTo(this))
-        MacroListBtnClick();
+    {
+        const bool was = std::exchange(updating_, true);
+        if (pluListBtnOn_ && !pluPanel_->isVisibleTo(this))
+            PluListBtnClick();
+        if (clerkListBtnOn_ && !clerkPanel_->isVisibleTo(this))
+            ClerkListBtnClick();
+        if (macroListBtnOn_ && !arrangePanel_->isVisibleTo(this))
+            MacroListBtnClick();
+        updating_ = was;
+    }
     skipGridClick_ = false;
 }
 
@@ -381,6 +392,9 @@ void TEditTouchTovelForm::MacroListBtnClick()
 void TEditTouchTovelForm::SwitchOffListButtons(int kn)
 {
     const TouchEditorState &st = *st_;
+    // The key just selected stays as it is: showing the kind again assigns nothing.
+    const bool was = updating_;
+    updating_ = true;
     // Both ends of the ranges count here.
     if (pluListBtnOn_ && (kn < st.HardPluBase || kn > st.HardPluBase + st.HardPluCount)) {
         setBox_->setChecked(false);
@@ -391,6 +405,7 @@ void TEditTouchTovelForm::SwitchOffListButtons(int kn)
         KeyTypeListClick();
         clerkListBtn_->setText(Text({10, 180, 45, "Clerk List"}));
     }
+    updating_ = was;
 }
 
 // ---- PLU filters ------------------------------------------------------------------------------------------

@@ -103,4 +103,56 @@ protected:
     QString job_;
 };
 
+// A small touch model: REG screen of 6 x 13 cells of 68 x 37, two function keys.
+class TouchPanel : public TouchEditor {
+protected:
+    QString model250(const std::vector<std::string> &lines, const std::map<int, std::string> &extra = {},
+                     bool withPad = true)
+    {
+        std::string pam = "; touch test model\r\n"
+                          "#214,1,0,14,50,P1_14:\r\n#308,1,0,4,10,C1_4:\r\n#416,1,0,20,10,N16_16:\r\n"
+                          "#5101,1,0,8,228,O1_2:B1_2:C1_4:N16_16:\r\n#5103,1,0,8,228,O1_2:B1_2:C1_4:N16_16:\r\n"
+                          "#5105,1,0,8,616,T1_4:S1_4:G1_4:\r\n#5106,1,0,4,30,O1_2:B1_2:\r\n"
+                          "#5110,1,0,8,228,H1_4:V1_4:I1_2:W1_2:D1_4:\r\n#5112,1,0,8,228,H1_4:V1_4:I1_2:W1_2:D1_4:\r\n"
+                          "#5121,1,0,8,20,M8_4:\r\n#9010,1,0,96,5000,R14_14:N16_16:L1_4:G1_4:K1_2:g1_4:\r\n";
+        std::map<int, std::string> params{{1000, "Touch 250"}, {1150, "L2"},   {1200, "4096,20"}, {1201, "1024"},
+                                          {1202, "1280,4"},    {1204, "1536,20"}, {1205, "1792,20"}, {1206, "10"},
+                                          {1207, "16"},        {1213, "5"},    {1220, "3"}};
+        for (const auto &[k, v] : extra)
+            params[k] = v;
+        for (const auto &[k, v] : params)
+            if (!v.empty())
+                pam += "%" + std::to_string(k) + "," + v + "\r\n";
+        const QString file = path(QStringLiteral("para/M250.PAM"));
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pam.data(), qint64(pam.size()));
+        f.close();
+        paraFiles_[250] = file;
+        QFile::remove(path(QStringLiteral("para/M250.PAD")));
+        if (withPad) {
+            QFile pad(path(QStringLiteral("para/M250.PAD")));
+            EXPECT_TRUE(pad.open(QIODevice::WriteOnly));
+            pad.write("#101\r\n258,Func A\r\n259,Func B\r\n#000\r\n"
+                      "#105\r\nFunction Key\r\nHard PLU Key\r\nLook Up PLU Key\r\nCooking Message Key\r\n#000\r\n"
+                      "#107\r\n258,Func A\r\n259,Func B\r\n#000\r\n"
+                      "#108\r\n1,Macro one\r\n2,Macro two\r\n#000\r\n"
+                      "#120\r\nTable\r\nColour\r\n#000\r\n");
+        }
+        job_ = writeEdf(QStringLiteral("job.edf"), lines, 250);
+        EXPECT_EQ(jobs_->OpenJob(job_), 0);
+        return job_;
+    }
+    static std::string name(const std::string &caption, size_t pads, bool large)
+    {
+        return caption + std::string(pads, '\x60') + (large ? "\xFF" : "");
+    }
+    template <typename T> T *kid(TEditTouchTovelForm *f, const char *n) { return f->findChild<T *>(QString::fromLatin1(n)); }
+    void select(TEditTouchTovelForm *f, int col, int row) { click(f, centre(f, col, row), centre(f, col, row)); }
+};
+
+inline const std::string kKey1 = "5101:1/O92\tB00\tC0201\tNABC" + std::string(13, '\x60');
+inline const std::string kPos1 = "5110:1/HE900\tV0100\tI44\tW25\tD0000";
+
+
 } // namespace touchtest
