@@ -459,7 +459,7 @@ void TEditPluForm::DispControl()
                 if (on) show(Price);
             }
             break;
-        case 'H': haloEdt_->setMaximum(e.Width >= 2 ? 99 : 9); if (chosen) show(Price); break;
+        case 'H': haloEdt_->setMaximum(e.Width >= 2 ? 98 : 9); if (chosen) show(Price); break;
         case 'S':
             stockEdt_->setDecimals(3);
             stockEdt_->setMaxLength(e.Width);

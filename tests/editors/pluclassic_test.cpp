@@ -291,6 +291,7 @@ TEST_F(PluClassicTest, ColumnSettingOrdersAndHidesColumns)
     EXPECT_EQ(tabs->tabText(1), QStringLiteral("PF-3"));
     EXPECT_EQ(w_->TitleList().front(), "PLU Code");
     EXPECT_TRUE(w_->TitleList().back().empty());
+    orvik::jobState().PluColumnList.clear();
 }
 
 TEST_F(PluClassicTest, CellRulesTable)
@@ -321,12 +322,16 @@ TEST_F(PluClassicTest, CellRulesTable)
     w_->Grid()->FocusCell(col('F'), 6);
     w_->DataGridClick();
     auto* flags = child<QListWidget>(w_, "PluFlagList");
-    if (flags->item(0)->text().size() > 2 && flags->item(6)->text().size() > 2) {
-        EXPECT_EQ(flags->item(0)->checkState(), Qt::Checked);
-        EXPECT_EQ(flags->item(6)->checkState(), Qt::Checked);
-        flags->item(6)->setCheckState(Qt::Unchecked);
-        EXPECT_EQ(cell('F', 6), "80");
-    }
+    ASSERT_GT(flags->item(0)->text().size(), 2);
+    ASSERT_GT(flags->item(6)->text().size(), 2);
+    EXPECT_EQ(flags->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(flags->item(6)->checkState(), Qt::Checked);
+    EXPECT_EQ(flags->item(1)->checkState(), Qt::Unchecked);
+    w_->WriteModData();
+    EXPECT_EQ(w_->Table()->Status(6), "0");
+    flags->item(6)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(cell('F', 6), "80");
+    EXPECT_EQ(w_->Table()->Status(6), "1");
 }
 
 namespace {

@@ -1,0 +1,95 @@
+// The classic PLU window on generated jobs of model 101 with 10,000 and
+// 100,000 PLUs: opened and closed, and File Save with every row changed
+// (the .mod written, before the merge), beside the system's sort of the
+// same job files.
+
+#include "app/job/jobcontroller.h"
+#include "editors/plu/pluclassicform.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "benchjob.h"
+
+namespace {
+
+using benchjob::BenchJob;
+using benchjob::OpenJob;
+
+const BenchJob& classicJob(int plus)
+{
+    static BenchJob small(10000);
+    static BenchJob large(100000);
+    return plus == 10000 ? small : large;
+}
+
+void BM_PluClassicWindow(benchmark::State& state)
+{
+    const BenchJob& j = classicJob(int(state.range(0)));
+    OpenJob job(j);
+    job::TActionA* e = job.entry("AEdit_PLU");
+    if (!e) {
+        state.SkipWithError(("no PLU entry, open: " + std::to_string(job.result)).c_str());
+        return;
+    }
+    int rows = 0;
+    for (auto _ : state) {
+        job.jobs->ExecuteEntry(e);
+        if (auto* w = qobject_cast<editors::TEditPluForm*>(job.jobs->EditorWindows().value(0)))
+            rows = w->Table()->PluCount();
+        for (QMdiSubWindow* s : job.area->subWindowList())
+            s->close();
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_PluClassicWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_PluClassicSaveAllRows(benchmark::State& state)
+{
+    const BenchJob& j = classicJob(int(state.range(0)));
+    OpenJob job(j);
+    job::TActionA* e = job.entry("AEdit_PLU");
+    if (!e) {
+        state.SkipWithError("no PLU entry");
+        return;
+    }
+    job.jobs->ExecuteEntry(e);
+    auto* w = qobject_cast<editors::TEditPluForm*>(job.jobs->EditorWindows().value(0));
+    if (!w) {
+        state.SkipWithError("no PLU window");
+        return;
+    }
+    const QString mod = QString::fromStdString(j.edf).replace(QStringLiteral(".edf"), QStringLiteral(".mod"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(mod);
+        for (int r = 1; r <= w->Table()->PluCount(); ++r)
+            w->Table()->SetEditStatus(r);
+        state.ResumeTiming();
+        w->WriteModData();
+    }
+    state.counters["rows"] = w->Table()->PluCount();
+    state.counters["modBytes"] = double(QFile(mod).size());
+    QFile::remove(mod);
+    w->close();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_PluClassicSaveAllRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_PluClassicPlainSort(benchmark::State& state)
+{
+    const std::string command = "LC_ALL=C sort '" + classicJob(int(state.range(0))).edf + "' > /dev/null";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::system(command.c_str()));
+}
+BENCHMARK(BM_PluClassicPlainSort)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
