@@ -303,8 +303,8 @@ void TEditPluKelvForm::DataGridSetEditText(int col, int row)
         if (v.empty())
             break;
         const int n = numberOf(v);
-        UploadBmp(n <= images_.MaxImageNo ? n : 0);
-        if (n > images_.MaxImageNo) {
+        UploadBmp(n <= images_.count ? n : 0);
+        if (n > images_.count) {
             setCellText(padded(std::to_string(gBtnEdt_->value()), width));
         } else {
             if (n != gBtnEdt_->value()) {

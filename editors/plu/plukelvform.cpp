@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace editors {
@@ -144,21 +145,6 @@ int PluKelvPageOf(char letter)
     }
 }
 
-
-GButtonImageSet GButtonImageSetOf(const std::string& o1213, const std::string& o1214)
-{
-    // One rule for every window that shows button images: the touch core's.
-    const touch::ImageSet set = touch::ImageSetForParams(o1213, o1214);
-    GButtonImageSet s;
-    if (!set.valid())
-        return s;
-    s.MaxImageNo = set.count;
-    s.Width = set.width;
-    s.Height = set.height;
-    s.Prefix = set.prefix;
-    s.Ext = ".bmp";
-    return s;
-}
 
 bool ColumnChosen(const std::string& columnList, char letter)
 {
@@ -355,7 +341,7 @@ void TEditPluKelvForm::DispControl()
             break;
         case 'g':
             if (chosen) show(GButton);
-            images_ = GButtonImageSetOf(orvik::GetParaText(1213), orvik::GetParaText(1214));
+            images_ = touch::ImageSetForParams(orvik::GetParaText(1213), orvik::GetParaText(1214));
             imageAttrs_.ImageColors = orvik::jobTables().Lists.GButtonOList.items;
             imageAttrs_.ImageAligns = orvik::jobTables().Lists.GButtonFList.items;
 
@@ -656,7 +642,7 @@ void TEditPluKelvForm::ShowRow(int row)
             const std::string g = padded(at('g'), e.Width);
             Grid()->setCellBytes(e.Column, row, g);
             gBtnEdt_->setValue(std::min(numberOf(g), gBtnEdt_->maximum()));
-            UploadBmp(numberOf(g) <= images_.MaxImageNo ? numberOf(g) : 0);
+            UploadBmp(numberOf(g) <= images_.count ? numberOf(g) : 0);
             break;
         }
         default: break;
@@ -848,9 +834,22 @@ void TEditPluKelvForm::WriteModData()
     std::vector<std::string> captions;
     if (table_->Context().NameMarks && !save.NameChanged.empty()) {
         const orvik::EdfLines edf(orvik::corefiles::bytesPath(EdfFile()));
-        const auto w = common::DecimalValue(orvik::GetParaText(1207), false);
-        captions = plu::CaptionLines(table_->Context(), save.NameChanged, edf.lines(), w && *w > 0 ? *w : 16,
-                                     orvik::jobTables().Chars.KanjiMode);
+        // A look-up key shows the name as the cells hold it; the caption line the code for no name.
+        std::unordered_map<std::string_view, std::size_t> at;
+        at.reserve(save.NameChanged.size());
+        for (std::size_t i = 0; i < save.NameChanged.size(); ++i)
+            at.emplace(save.NameChanged[i].first, i);
+        std::vector<plu::RenamedPlu> renamed(save.NameChanged.size());
+        for (std::size_t i = 0; i < save.NameChanged.size(); ++i)
+            renamed[i] = {save.NameChanged[i].first, save.NameChanged[i].second, save.NameChanged[i].second};
+        for (std::size_t r = 0; r < save.Codes.size() && r < save.Names.size(); ++r)
+            if (const auto it = at.find(save.Codes[r]); it != at.end())
+                renamed[it->second].KeyName = save.Names[r];
+        plu::CaptionOptions opt;
+        opt.Width = plu::CaptionWidth(orvik::GetParaText(1207));
+        opt.KanjiMode = orvik::jobTables().Chars.KanjiMode;
+        opt.KeysPerScreen = plu::TouchKeysPerScreen(orvik::GetParaText(1204), orvik::GetParaText(1214));
+        captions = plu::CaptionLines(table_->Context(), renamed, edf.lines(), opt);
     }
     // The 5160 lines of the images whose colour or position changed or that a PLU took.
     const std::string imageLines = imageAttrs_.AttrDirty ? imageAttrs_.ModText(nullptr) : std::string();

@@ -7,6 +7,7 @@
 #include "editors/plu/core/plutable.h"
 #include "editors/plu/pludialogs.h"
 #include "editors/touch/core/gbutton.h"
+#include "editors/touch/core/touchlayout.h"
 
 #include <array>
 #include <memory>
@@ -35,17 +36,6 @@ class TVornNumericEdit;
 
 namespace editors {
 
-// The graphic-button image set of options 1213 and 1214.
-struct GButtonImageSet {
-    int MaxImageNo = 0;
-    int Width = 0, Height = 0;
-    std::string Prefix;
-    std::string Ext;
-    int PreviewWidth() const { return Width * 3 / 2; }
-    int PreviewHeight() const { return Height * 3 / 2; }
-};
-GButtonImageSet GButtonImageSetOf(const std::string& option1213, const std::string& option1214);
-
 // Chosen by the PLU column setting: every field when it is empty; a letter
 // when it occurs; a price level or flag byte k when the digit k follows the
 // letter somewhere.
@@ -65,7 +55,8 @@ public:
     static job::EditorBase* Create(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry);
 
     plu::PluTable* Table() const { return table_.get(); }
-    const GButtonImageSet& ImageSet() const { return images_; }
+    // The graphic-button image set of options 1213 and 1214 (the picker's).
+    const touch::ImageSet& ImageSet() const { return images_; }
     // The background colours and positions of the graphic-button images (record 5160)
     // and the images whose line the next save writes.
     const touch::GButtonLinks& ImageAttrs() const { return imageAttrs_; }
@@ -191,7 +182,7 @@ private:
     std::vector<std::string> titleList_;
     std::vector<int> columnWidths_;
     bool columnsPending_ = false;
-    GButtonImageSet images_;
+    touch::ImageSet images_;
     touch::GButtonLinks imageAttrs_;
     void markImage(int number);
     void setImageColor(const QColor& colour);

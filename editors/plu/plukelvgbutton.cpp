@@ -34,6 +34,10 @@ std::string padded(std::string s, int width)
     return s;
 }
 
+// The preview is one and a half times the button.
+int previewWidth(const touch::ImageSet& set) { return set.width * 3 / 2; }
+int previewHeight(const touch::ImageSet& set) { return set.height * 3 / 2; }
+
 }  // namespace
 
 void TEditPluKelvForm::UploadBmp(int number)
@@ -42,9 +46,9 @@ void TEditPluKelvForm::UploadBmp(int number)
         return;
     const int width = table_ ? std::max(table_->Context().WidthOf('g'), 1) : 4;
     const std::string text = padded(std::to_string(number), width);
-    if (number <= 0 || images_.Width <= 0) {
+    if (number <= 0 || images_.width <= 0) {
         imgNameLb_->clear();
-        QPixmap blank(std::max(images_.PreviewWidth(), 1), std::max(images_.PreviewHeight(), 1));
+        QPixmap blank(std::max(previewWidth(images_), 1), std::max(previewHeight(images_), 1));
         blank.fill(palette().button().color());
         preGBtnImg_->setPixmap(blank);
         return;
@@ -57,18 +61,18 @@ void TEditPluKelvForm::UploadBmp(int number)
     const std::string colour = i < colours.size() ? colours[i] : std::string();
     const std::string align = i < aligns.size() ? aligns[i] : std::string();
     // The button: its background colour (146 when the code is no hexadecimal), the picture over it.
-    QImage button(images_.Width, images_.Height, QImage::Format_RGB32);
+    QImage button(images_.width, images_.height, QImage::Format_RGB32);
     button.fill(toQColor(touch::EcrHexToColor(colour, touch::EcrCodeToColor(146, depth), depth)));
     static SlotImageCache pictures;
-    const std::string file = touch::ImageFileName(common::ProgramFolder().toStdString(), images_.Prefix, number);
+    const std::string file = touch::ImageFileName(common::ProgramFolder().toStdString(), images_.prefix, number);
     if (const QImage* picture = pictures.Picture(QFile::decodeName(QByteArray::fromStdString(file)))) {
-        const bool full = picture->width() >= images_.Width && picture->height() >= images_.Height;
-        const int x = full || align == "00" ? 0 : (images_.Width - picture->width()) / 2;
+        const bool full = picture->width() >= images_.width && picture->height() >= images_.height;
+        const int x = full || align == "00" ? 0 : (images_.width - picture->width()) / 2;
         QPainter p(&button);
         p.drawImage(x, 0, *picture);
     }
     preGBtnImg_->setPixmap(QPixmap::fromImage(
-        button.scaled(images_.PreviewWidth(), images_.PreviewHeight(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        button.scaled(previewWidth(images_), previewHeight(images_), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TEditPluKelvForm::GBtnEBoxChange()
@@ -77,7 +81,7 @@ void TEditPluKelvForm::GBtnEBoxChange()
         return;
     UpdatingScope scope(*this);
     int n = gBtnEdt_->value();
-    if (n > images_.MaxImageNo) {
+    if (n > images_.count) {
         n = 0;
         gBtnEdt_->setValue(0);
     }

@@ -62,20 +62,8 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
 
 }  // namespace
 
-TEST(PluKelvRules, ImageSetsAndColumnSetting)
+TEST(PluKelvRules, ColumnSetting)
 {
-    struct Case { const char *o1213, *o1214; int max, w, h; };
-    for (const Case& c : {Case{"5", "1", 491, 64, 33}, Case{"1", "", 363, 104, 55}, Case{"1", "2", 559, 64, 58},
-                          Case{"", "1", 0, 0, 0}, Case{"1", "7", 0, 0, 0}}) {
-        const editors::GButtonImageSet s = editors::GButtonImageSetOf(c.o1213, c.o1214);
-        EXPECT_EQ(s.MaxImageNo, c.max) << c.o1213 << "/" << c.o1214;
-        EXPECT_EQ(s.Width, c.w) << c.o1213 << "/" << c.o1214;
-        EXPECT_EQ(s.Height, c.h) << c.o1213 << "/" << c.o1214;
-    }
-    EXPECT_EQ(editors::GButtonImageSetOf("1", "").PreviewWidth(), 156);
-    EXPECT_EQ(editors::GButtonImageSetOf("1", "").PreviewHeight(), 82);
-    EXPECT_EQ(editors::GButtonImageSetOf("3", "").Prefix, "Sarn_03_bmp");
-
     EXPECT_EQ(editors::PluFieldOrder("RNnLGP", "PNx"), "PNRnLG");
     EXPECT_EQ(editors::PluFieldOrder("RNnLGP", ""), "RNnLGP");
     EXPECT_TRUE(editors::ColumnPartChosen("RNP1F2", 'P', 1));

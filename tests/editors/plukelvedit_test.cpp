@@ -297,7 +297,7 @@ TEST_F(PluKelvEditTest, GraphicButtonNumberAndPicker)
     openSampleJob(203, sampleLines(203));
     w_ = openPlu();
     ASSERT_NE(w_, nullptr);
-    ASSERT_EQ(w_->ImageSet().MaxImageNo, 491);
+    ASSERT_EQ(w_->ImageSet().count, 491);
     w_->Grid()->FocusCell(col('N'), 2);
     auto* number = child<QSpinBox>(w_, "GBtnEBox");
     auto* name = child<QLabel>(w_, "ImgNameLb");

@@ -158,14 +158,19 @@ TEST(TouchLayouts, DefaultTablesAndImageSets)
         const char *p1213, *p1214;
         int count;
         const char *prefix;
+        int width, height;
     };
-    const Case sets[] = {{"", "1", 0, ""},          {"1", "", 363, "Yomb_03_bmp"}, {"1", "2", 559, "Yomb_10_bmp"},
-                         {"1", "1", 0, ""},         {"2", "", 491, "Volq_03_bmp"}, {"3", "1", 491, "Sarn_03_bmp"},
-                         {"5", "1", 491, ""}};
+    // The one rule of the graphic-button editor, the picker and the PLU window.
+    const Case sets[] = {{"", "1", 0, "", 0, 0},          {"1", "", 363, "Yomb_03_bmp", 104, 55},
+                         {"1", "2", 559, "Yomb_10_bmp", 64, 58}, {"1", "1", 0, "", 0, 0},
+                         {"2", "", 491, "Volq_03_bmp", 64, 33}, {"3", "1", 491, "Sarn_03_bmp", 64, 33},
+                         {"5", "1", 491, "", 64, 33},     {"1", "7", 0, "", 0, 0}};
     for (const auto &c : sets) {
         const ImageSet s = ImageSetForParams(c.p1213, c.p1214);
         EXPECT_EQ(s.count, c.count) << c.p1213 << "/" << c.p1214;
         EXPECT_EQ(s.prefix, c.prefix);
+        EXPECT_EQ(s.width, c.width) << c.p1213 << "/" << c.p1214;
+        EXPECT_EQ(s.height, c.height) << c.p1213 << "/" << c.p1214;
     }
     coretest::Scratch dir;
     QDir().mkpath(QString::fromStdString(dir.path("BMP/graphic button image")));
