@@ -129,6 +129,9 @@ VESH3_KEYS = [
     (218, 0x4200, 1, 1, 144, "K1_2:", "hex"),
 ]
 
+# File numbers of the large-register records; 46, 47, 48, 98, 99 and 856 are
+# the heads of the look-up screens' key-text blocks (records 5107 and 5114)
+# and name no record.
 LARGE = [
     (101, 1, 0, 1, 160, "F1_2:", "hex"),
     (102, 2, 0, 2, 40, "E2_2:", "hex"),
@@ -175,9 +178,9 @@ LARGE = [
     (612, 43, 0, 3, 616, "T1_2:S1_2:G1_2:", "tag"),
     (702, 44, 0, 40, 1, "C40_2:", "hex"),
     (703, 45, 0, 2, 4, "Y2_2:", "hex"),
-    (706, 46, 0, 1, 6, "X1_2:", "hex"),
-    (708, 47, 0, 2, 24, "H1_2:M1_2:", "hex"),
-    (709, 48, 0, 32, 4, "N32_32:", "chr"),
+    (706, 58, 0, 1, 6, "X1_2:", "hex"),
+    (708, 59, 0, 2, 24, "H1_2:M1_2:", "hex"),
+    (709, 119, 0, 32, 4, "N32_32:", "chr"),
     (803, 49, 0, 1, 4, "Q1_2:", "hex"),
     (804, 50, 0, 1, 1, "H1_2:", "hex"),
     (901, 51, 0, 2, 8, "T1_2:L1_2:", "hex"),
@@ -233,8 +236,8 @@ LARGE = [
     # mix and match (the large series has no quantity discount table): name,
     # type, factor, discount amount, three flag bytes
     (7007, 97, 0, 24, 20, "N16_16:K1_2:Q2_4:D4_8:F3_9:", "tag"),
-    (7008, 98, 0, 40, 20, "N16_16:F1_2:U10_14:", "tag"),
-    (7009, 99, 0, 24, 10, "N16_16:F1_2:", "tag"),
+    (7008, 117, 0, 40, 20, "N16_16:F1_2:U10_14:", "tag"),
+    (7009, 118, 0, 24, 10, "N16_16:F1_2:", "tag"),
     (7010, 100, 0, 24, 10, "N16_16:J1_7:", "tag"),
     (8001, 101, 0, 24, 50, "N16_16:F2_2:L2_2:Q4_4:Z3_6:", "tag"),
     (8002, 102, 0, 20, 20, "N16_16:F2_2:", "tag"),
@@ -726,6 +729,32 @@ def touch_lines(model, key_code):
     return empty_screen(model, cols * rows)
 
 
+# Look-up screen 2: one screen per look-up PLU (7004 record s + 1 for screen
+# s), each key's position line (5114) followed by its key line (5107). The
+# first keys of a screen show its look-up PLU's items (code 1000 hex plus the
+# item's index); the sample writes the screens of the two records with items.
+LOOKUP_SCREEN_ITEMS = [[10, 20, 30], [40, 50]]
+
+
+def lookup_screens(model):
+    cols, rows = TOUCH_GRIDS[model][:2]
+    keys_per_screen = 132 if model == 203 else cols * rows   # 203: the two-layout model
+    _keys, positions = empty_screen(model, keys_per_screen)
+    out = []
+    for s, items in enumerate(LOOKUP_SCREEN_ITEMS):
+        for k in range(keys_per_screen):
+            n = s * keys_per_screen + k + 1
+            if k < len(items):
+                key = "OFFE0\tB0000\tC%s\tN%s" % (sw4(0x1000 + k), button_name("PLU %d" % (items[k] // 10)))
+            else:
+                key = "O0000\tB0000\tC0000\tN" + button_name("")
+            if model == 203 and k == keys_per_screen - 1:
+                key += "\tF00"     # the screen's layout: order taker
+            out.append("5114:%d/%s" % (n, positions[k]))
+            out.append("5107:%d/%s" % (n, key))
+    return out
+
+
 def initial_lines(descriptors, large, model=0):
     out = []
     # system flags that mirror the 8-bit colours from the number after 1001's colon
@@ -743,6 +772,11 @@ def initial_lines(descriptors, large, model=0):
             out += ["%04d:%d/%s" % (TOUCH_KEY_RECORDS[code], n, d) for n, d in enumerate(positions, 1)]
             continue
         if large and code in TOUCH_KEY_RECORDS.values() and model in TOUCH_GRIDS:
+            continue
+        if large and code == 5114 and model in TOUCH_GRIDS:
+            out += lookup_screens(model)
+            continue
+        if large and code == 5107 and model in TOUCH_GRIDS:
             continue
         if kind == "hex":
             for n in range(1, count + 1):
