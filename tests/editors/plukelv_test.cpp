@@ -468,3 +468,143 @@ TEST_F(PluKelvTest, RenamedPlusGetTheirKeyCaptions)
     // Caption lines of PLUs not renamed are left alone.
     EXPECT_EQ(linesOf(job, "9011:R00000000000020"), (std::vector<std::string>{sampleLine("9011:R00000000000020")}));
 }
+
+// ---- look-up keys of the touch screens ------------------------------------------------------
+
+namespace {
+
+std::string keyName(const std::string& name) { return "N" + name + std::string(16 - name.size(), '`'); }
+
+// The sample line with that prefix in lines.
+std::string lineOf(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    for (const std::string& l : lines)
+        if (l.rfind(prefix, 0) == 0)
+            return l;
+    return {};
+}
+
+}  // namespace
+
+class PluKelvKeyTest : public PluKelvTest {
+protected:
+    void rename(editors::TEditPluKelvForm* w, int row, const std::string& bytes)
+    {
+        w->Grid()->FocusCell(2, row);
+        auto* edit = child<controls::TEcrNameEdit>(w, "PluNameEdt");
+        edit->setBytes(bytes);
+        edit->OnChange();
+    }
+    // The look-up screens' lines of a file, in its order.
+    static std::vector<std::string> touchLines(const QString& file)
+    {
+        std::vector<std::string> out;
+        for (const std::string& l : linesOf(file, "51"))
+            if (l.rfind("5114:", 0) == 0 || l.rfind("5107:", 0) == 0)
+                out.push_back(l);
+        return out;
+    }
+};
+
+TEST_F(PluKelvKeyTest, ScreenOfARenamedPluIsWrittenWholeAndOnce)
+{
+    // Option 1214 empty: 20 keys a screen (option 1204 "1536,20").
+    useSample(203, [](std::string& l) {
+        if (l.rfind("%1214,", 0) == 0)
+            l = "%1214,";
+    });
+    std::vector<std::string> lines = sampleLines(203);
+    // Look-up PLU 1 names its first item without the leading zeros: still PLU 10.
+    for (std::string& l : lines)
+        if (l.rfind("7004:1/", 0) == 0)
+            l = replaced(l, "U00000000000010/", "U10/");
+    const QString job = openSampleJob(203, lines);
+    editors::TEditPluKelvForm* w = openPlu();
+    ASSERT_NE(w, nullptr);
+    const QString sed = path(QStringLiteral("job.sed"));
+
+    // PLU 10, item 0 of look-up PLU 1: the first screen, keys 1 to 20, each position line and its key line.
+    rename(w, 1, "TEA2");
+    jobs_->File_Save();
+    EXPECT_EQ(errorBoxes(), 0);
+    std::vector<std::string> sent = touchLines(sed);
+    ASSERT_EQ(sent.size(), 40u);
+    for (std::size_t k = 1; k <= 20; ++k) {
+        const std::string n = std::to_string(k);
+        EXPECT_EQ(sent[2 * k - 2], lineOf(lines, "5114:" + n + "/"));
+        const std::string key = lineOf(lines, "5107:" + n + "/");
+        EXPECT_EQ(sent[2 * k - 1], k == 1 ? replaced(key, keyName("PLU 1"), keyName("TEA2")) : key) << k;
+    }
+    EXPECT_EQ(linesOf(job, "5107:1/")[0], sent[1]);
+    // The second screen (keys 21 to 40) is not written.
+    EXPECT_EQ(linesOf(job, "5107:21/")[0], lineOf(lines, "5107:21/"));
+
+    // Two PLUs of the same screen: it is written once, with both captions.
+    rename(w, 2, "MILK");
+    rename(w, 3, "SODA WATER");
+    jobs_->File_Save();
+    sent = touchLines(sed);
+    ASSERT_EQ(sent.size(), 80u);
+    EXPECT_EQ(sent[43], replaced(lineOf(lines, "5107:2/"), keyName("PLU 2"), keyName("MILK")));
+    EXPECT_EQ(sent[45], replaced(lineOf(lines, "5107:3/"), keyName("PLU 3"), keyName("SODA WATER")));
+    EXPECT_EQ(sent[41], linesOf(job, "5107:1/")[0]);   // TEA2 as the job holds it now
+    EXPECT_EQ(linesOf(job, "5107:3/")[0], sent[45]);
+}
+
+TEST_F(PluKelvKeyTest, BadKeyLinesAndAJobEndingAfterAPositionLine)
+{
+    // Option 1214 "1": 132 keys a screen; look-up PLU 2 (PLUs 40, 50) from key 133.
+    std::vector<std::string> lines = sampleLines(203);
+    for (std::string& l : lines) {
+        if (l.rfind("5107:2/", 0) == 0)
+            l = replaced(l, "C0110", "C01Z0");   // no hexadecimal: code 0, no look-up key
+        if (l.rfind("5107:3/", 0) == 0)
+            l = replaced(l, "\tC0210", "");      // no code at all: left out
+        if (l.rfind("5107:134/", 0) == 0)
+            l += "\tF01";                         // a field after the caption stays
+    }
+    lines.push_back("5114:265/H0000\tV0000\tI44\tW3E\tD0000");
+    const QString job = openSampleJob(203, lines);
+    editors::TEditPluKelvForm* w = openPlu();
+    ASSERT_NE(w, nullptr);
+    rename(w, 1, "TEA2");
+    rename(w, 2, "MILK");
+    rename(w, 3, "JUICE");
+    rename(w, 5, "MOCHA");
+    jobs_->File_Save();
+    EXPECT_EQ(errorBoxes(), 0);
+    const std::vector<std::string> sent = touchLines(path(QStringLiteral("job.sed")));
+    // Both screens, without key 3's line and without the lone position line at the end.
+    EXPECT_EQ(linesOf(path(QStringLiteral("job.sed")), "5114:").size(), 264u);
+    EXPECT_EQ(linesOf(path(QStringLiteral("job.sed")), "5107:").size(), 263u);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), lineOf(lines, "5114:265/")), 0);
+    EXPECT_EQ(linesOf(job, "5107:1/")[0], replaced(lineOf(lines, "5107:1/"), keyName("PLU 1"), keyName("TEA2")));
+    EXPECT_EQ(linesOf(job, "5107:2/")[0], lineOf(lines, "5107:2/"));
+    EXPECT_EQ(linesOf(job, "5107:3/")[0], lineOf(lines, "5107:3/"));
+    EXPECT_EQ(linesOf(job, "5107:134/")[0],
+              replaced(lineOf(lines, "5107:134/"), keyName("PLU 5"), keyName("MOCHA")));
+    EXPECT_EQ(linesOf(job, "5107:134/")[0].substr(linesOf(job, "5107:134/")[0].size() - 4), "\tF01");
+    // The job keeps its last line.
+    EXPECT_EQ(linesOf(job, "5114:265/"), (std::vector<std::string>{lineOf(lines, "5114:265/")}));
+    EXPECT_EQ(linesOf(job, "9011:R00000000000020").size(), 1u);
+}
+
+TEST_F(PluKelvKeyTest, DoubleByteCaptionsInKanjiMode99)
+{
+    useSample(203, [](std::string& l) {
+        if (l.rfind("%1001,", 0) == 0)
+            l = "%1001,99";
+    });
+    const QString job = openSampleJob(203, sampleLines(203));
+    editors::TEditPluKelvForm* w = openPlu();
+    ASSERT_NE(w, nullptr);
+    // Seven single-byte characters, then a double-byte one: a blank before it keeps it off bytes 8 and 9.
+    rename(w, 1, "ABCDEFG\xB0\xA1");
+    jobs_->File_Save();
+    EXPECT_EQ(errorBoxes(), 0);
+    const std::string caption = "ABCDEFG \xB0\xA1" + std::string(7, '`');
+    const std::vector<std::string> ten = linesOf(job, "9011:R00000000000010");
+    ASSERT_EQ(ten.size(), 1u);
+    EXPECT_EQ(ten[0].substr(ten[0].find("\tX")), "\tX" + caption);
+    EXPECT_EQ(linesOf(job, "5107:1/")[0], "5107:1/OFFE0\tB0000\tC0010\tN" + caption);
+}
