@@ -1,6 +1,7 @@
 // The touch-screen editor window on a generated large-register job of
 // 100,000 PLUs: the REG window opened with its key-image window and closed,
-// and a full redraw of its 11 x 12 canvas.
+// a full redraw of its 11 x 12 canvas, and its key-name grid's PLU list, a
+// group filter and a letter search from the top to the last row.
 
 #include "app/core/jobstate.h"
 #include "app/job/jobcontroller.h"
@@ -9,9 +10,12 @@
 #include "editors/editors.h"
 #include "editors/keyboard/keyimageform.h"
 #include "editors/touch/touchform.h"
+#include "app/core/jobtables.h"
+#include "controls/stringgridex.h"
 #include "tools/edfgen.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QImage>
 #include <QMainWindow>
@@ -161,6 +165,106 @@ void BM_TouchCanvasRedraw11x12(benchmark::State &state)
     f->close();
 }
 BENCHMARK(BM_TouchCanvasRedraw11x12)->Unit(benchmark::kMillisecond);
+
+// The REG window of the 100,000-PLU job with its PLU list on the key-name
+// grid; the last PLU's name begins with "Z" (every other one with "I").
+struct PluListWindow {
+    OpenJob job;
+    touch::TEditTouchTovelForm *f = nullptr;
+    controls::TStringGridEx *grid = nullptr;
+
+    explicit PluListWindow(const BenchJob &j) : job(j)
+    {
+        auto &names = orvik::jobTables().Lists.PluNameList.items;
+        if (!names.empty())
+            names.back() = "ZUCCHINI";
+        if (job::TActionA *e = job.entry("AEdit_TouchREG"))
+            job.jobs->ExecuteEntry(e);
+        f = job.touchWindow();
+        if (f)
+            grid = f->findChild<controls::TStringGridEx *>(QStringLiteral("KeyNameGrid"));
+    }
+    ~PluListWindow()
+    {
+        if (f)
+            f->close();
+    }
+};
+
+// The PLU list switched on: every PLU of the job written into the grid's row
+// store, the view reset, the columns sized; then one paint of the grid.
+void BM_TouchPluList100k(benchmark::State &state)
+{
+    static BenchJob j(100000);
+    PluListWindow w(j);
+    if (!w.grid) {
+        state.SkipWithError("no REG window");
+        return;
+    }
+    for (auto _ : state) {
+        w.f->PluListBtnClick();
+        w.grid->repaint();
+        state.PauseTiming();
+        state.counters["rows"] = w.grid->RowCount() - 1;
+        w.f->PluListBtnClick();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TouchPluList100k)->Unit(benchmark::kMillisecond);
+
+// "Show PLUs with" group 1 (10,000 of the 100,000 PLUs) applied to the PLU list.
+void BM_TouchPluGroupFilter100k(benchmark::State &state)
+{
+    static BenchJob j(100000);
+    PluListWindow w(j);
+    if (!w.grid) {
+        state.SkipWithError("no REG window");
+        return;
+    }
+    // The generator writes group n mod 10 in a 4-digit field, which the job
+    // reader's two-character rule reads as 0: the groups are set as written.
+    auto &groups = w.f->State().PluGroupList;
+    for (size_t i = 0; i < groups.size(); ++i)
+        groups[i] = std::to_string((i + 1) % 10);
+    w.f->PluListBtnClick();
+    auto *setBox = w.f->findChild<QCheckBox *>(QStringLiteral("SetBox"));
+    setBox->setChecked(true);
+    w.f->SetBoxClick();
+    for (auto _ : state) {
+        w.f->GroupCbChange();
+        w.grid->repaint();
+    }
+    state.counters["rows"] = w.grid->RowCount() - 1;
+}
+BENCHMARK(BM_TouchPluGroupFilter100k)->Unit(benchmark::kMillisecond);
+
+// A letter typed on the first row of the full PLU list finds the only name
+// beginning with it in the last row (a pass over all 100,000 rows), moves the
+// grid there and scrolls it into view.
+void BM_TouchPluLetterSearch100k(benchmark::State &state)
+{
+    static BenchJob j(100000);
+    PluListWindow w(j);
+    if (!w.grid) {
+        state.SkipWithError("no REG window");
+        return;
+    }
+    w.f->PluListBtnClick();
+    const int last = w.grid->RowCount() - 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.grid->FocusCell(0, 1);
+        state.ResumeTiming();
+        w.f->KeyNameGridKeyDown(Qt::Key_Z, Qt::NoModifier);
+        w.grid->repaint();
+        if (w.grid->Row() != last) {
+            state.SkipWithError("the search did not reach the last row");
+            return;
+        }
+    }
+    state.counters["rows"] = last;
+}
+BENCHMARK(BM_TouchPluLetterSearch100k)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,6 +3,9 @@
 // the preview and printing.
 #include "touchfixture.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 using touchtest::TouchEditor;
 
 
@@ -470,6 +473,35 @@ TEST_F(TouchEditor, Screenshots)
     const QPoint tab(f->Scale().tabW * 3 / 2, f->Scale().strip / 2);
     click(f, tab, tab);
     shoot(QStringLiteral("touch-cs-small.png"));
+    f->close();
+    QApplication::processEvents();
+    jobs_->AFile_CloseExecute();
+
+    // The PLU list on the key-name grid of a hard PLU key, whole and by group.
+    openSample(210);
+    f = openTouch(QStringLiteral("AEdit_TouchREG"));
+    ASSERT_NE(f, nullptr);
+    touch::TouchEditorState &reg = f->State();
+    reg.Cell(1, 1) = {reg.HardPluBase, 0x11};
+    place(f, QSize(600, 700));
+    f->KeyImgReSize(600, 700);
+    click(f, centre(f, 1, 1), centre(f, 1, 1));
+    f->PluListBtnClick();
+    // The panel scrolled to its foot, where the filters and the grid are.
+    auto toFoot = [&] {
+        QApplication::processEvents();
+        for (QScrollArea *a : f->findChildren<QScrollArea *>())
+            a->verticalScrollBar()->setValue(a->verticalScrollBar()->maximum());
+    };
+    toFoot();
+    shoot(QStringLiteral("touch-plu-list.png"));
+    f->findChild<QCheckBox *>(QStringLiteral("SetBox"))->setChecked(true);
+    f->SetBoxClick();
+    auto *groups = f->findChild<QComboBox *>(QStringLiteral("GroupCb"));
+    groups->setCurrentIndex(groups->count() - 1);   // "No Linked to Group"
+    f->GroupCbChange();
+    toFoot();
+    shoot(QStringLiteral("touch-plu-list-group.png"));
     f->close();
 }
 

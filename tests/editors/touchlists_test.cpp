@@ -228,6 +228,22 @@ TEST_F(TouchLists, ListButtonsKeepTheirOwnStateAndEmptyListsShowOneEmptyRow)
     EXPECT_EQ(kid<QComboBox>(f, "KeyTypeCb")->currentIndex(), 3);
 }
 
+TEST_F(TouchLists, AJobWithoutPlusListsOnlyTheNoPluRow)
+{
+    model250({kKey1, kPos1});
+    TEditTouchTovelForm *f = openTouch(QStringLiteral("AEdit_TouchREG"));
+    ASSERT_NE(f, nullptr);
+    auto *grid = kid<controls::TStringGridEx>(f, "KeyNameGrid");
+    f->PluListBtnClick();
+    EXPECT_EQ(grid->RowCount(), 2);
+    EXPECT_EQ(grid->Cells(0, 1), QStringLiteral("----------"));
+    // Filtered: one empty row.
+    kid<QCheckBox>(f, "SetBox")->click();
+    EXPECT_EQ(grid->RowCount(), 2);
+    EXPECT_EQ(grid->Cells(0, 1), QString());
+    EXPECT_EQ(grid->Cells(0, 0), QStringLiteral("PLU Code"));
+}
+
 TEST_F(TouchLists, KeyKindClickShowsItsKeysAndThePanelOfTheCurrentKeyButAssignsNothingWhileFixed)
 {
     model250(kPluJob);
