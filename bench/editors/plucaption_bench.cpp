@@ -1,0 +1,166 @@
+// File Save of the large-register PLU window with every PLU renamed, on a
+// generated 100,000-PLU job of model 203 that holds a caption line (9011) for
+// every PLU and 40 look-up screens of 132 keys whose first 20 keys show the
+// items of their look-up PLU: the pending edits alone, the whole save with
+// the merge, and the system's sort of the same job file.
+#include "app/job/jobcontroller.h"
+#include "common/filelayer.h"
+#include "editors/plu/plukelvform.h"
+#include "tools/edfgen.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "benchjob.h"
+
+namespace {
+
+using benchjob::BenchJob;
+using benchjob::OpenJob;
+
+constexpr int kScreens = 40, kKeysPerScreen = 132, kItems = 20;
+
+std::string sw4(int v)
+{
+    char s[8];
+    std::snprintf(s, sizeof s, "%02X%02X", v & 0xFF, (v >> 8) & 0xFF);
+    return s;
+}
+
+std::string caption(const std::string& name) { return name + std::string(16 - std::min<std::size_t>(16, name.size()), '`'); }
+
+struct CaptionJob {
+    BenchJob job{100000, 203};
+    bool ok = false;
+
+    CaptionJob()
+    {
+        std::vector<std::string> lines;
+        if (!common::ReadTextLines(QFile::decodeName(QByteArray::fromStdString(job.edf)), lines, common::LineEnd::StopAtCtrlZ))
+            return;
+        std::ofstream out(job.edf, std::ios::binary | std::ios::trunc);
+        bool lookUps = false, screens = false;
+        for (const std::string& l : lines) {
+            const std::string code = l.substr(0, 4);
+            if (code == "7004") {
+                if (!lookUps)
+                    for (int s = 1; s <= kScreens; ++s) {
+                        out << "7004:" << s << "/NLOOKUP " << s << "\tF00/\tU";
+                        for (int k = 0; k < kItems; ++k)
+                            out << jobgen::PluCode(job.spec, (s - 1) * kItems + k + 1) << '/';
+                        out << "\r\n";
+                    }
+                lookUps = true;
+                continue;
+            }
+            if (code == "5114" || code == "5107") {
+                if (!screens)
+                    for (int n = 1; n <= kScreens * kKeysPerScreen; ++n) {
+                        const int k = (n - 1) % kKeysPerScreen;
+                        out << "5114:" << n << "/H0000\tV0000\tI44\tW3E\tD0000\r\n";
+                        out << "5107:" << n << '/'
+                            << (k < kItems ? "OFFE0\tB0000\tC" + sw4(0x1000 + k) + "\tN" + caption("ITEM " + std::to_string(k))
+                                           : "O0000\tB0000\tC0000\tN" + caption(""))
+                            << (k == kKeysPerScreen - 1 ? "\tF00" : "") << "\r\n";
+                    }
+                screens = true;
+                continue;
+            }
+            out << l << "\r\n";
+        }
+        for (long n = 1; n <= job.spec.pluCount; ++n)
+            out << "9011:R" << jobgen::PluCode(job.spec, n) << "\tVF800\tWFFFF\tX" << caption("PLU") << "\r\n";
+        out << "\x1A" << "0203";
+        ok = bool(out) && lookUps && screens;
+    }
+};
+
+CaptionJob& captionJob()
+{
+    static CaptionJob j;
+    return j;
+}
+
+// Arg 0: the pending edits (.mod) alone; Arg 1: File Save, the merge into the
+// job file and the send file included.
+void BM_PluKelvCaptionSave100k(benchmark::State& state)
+{
+    CaptionJob& c = captionJob();
+    if (!c.ok) {
+        state.SkipWithError("no job");
+        return;
+    }
+    OpenJob job(c.job);
+    job::TActionA* e = job.entry("AEdit_PLU");
+    if (!e) {
+        state.SkipWithError("no PLU entry");
+        return;
+    }
+    job.jobs->ExecuteEntry(e);
+    auto* w = qobject_cast<editors::TEditPluKelvForm*>(job.jobs->EditorWindows().empty() ? nullptr
+                                                                                         : job.jobs->EditorWindows().front());
+    if (!w) {
+        state.SkipWithError("no PLU window");
+        return;
+    }
+    const bool merge = state.range(0) != 0;
+    const QString edf = QString::fromStdString(c.job.edf);
+    const QString mod = QString(edf).replace(QStringLiteral(".edf"), QStringLiteral(".mod"));
+    const QString sed = QString(edf).replace(QStringLiteral(".edf"), QStringLiteral(".sed"));
+    qint64 modBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(mod);
+        QFile::remove(sed);
+        for (int r = 1; r <= w->Table()->PluCount(); ++r)
+            w->Table()->SetEditStatusName(r);
+        state.ResumeTiming();
+        if (merge) {
+            job.jobs->File_Save();
+        } else {
+            w->WriteModData();
+            state.PauseTiming();
+            modBytes = QFile(mod).size();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["rows"] = w->Table()->PluCount();
+    if (!merge) {
+        state.counters["modMB"] = double(modBytes) / 1e6;
+        // The look-up keys written: every screen whole, once.
+        std::vector<std::string> lines;
+        common::ReadTextLines(mod, lines, common::LineEnd::StopAtCtrlZ);
+        long keys = 0, captions = 0;
+        for (const std::string& l : lines) {
+            keys += l.rfind("5107:", 0) == 0;
+            captions += l.rfind("9011:", 0) == 0;
+        }
+        state.counters["keyLines"] = double(keys);
+        state.counters["captionLines"] = double(captions);
+    }
+    QFile::remove(mod);
+    w->close();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_PluKelvCaptionSave100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The baseline: the system's sort over the same job file.
+void BM_PluKelvCaptionSort100k(benchmark::State& state)
+{
+    CaptionJob& c = captionJob();
+    const std::string command = "LC_ALL=C sort '" + c.job.edf + "' > /dev/null";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::system(command.c_str()));
+    state.counters["MB"] = double(QFile(QString::fromStdString(c.job.edf)).size()) / 1e6;
+}
+BENCHMARK(BM_PluKelvCaptionSort100k)->Unit(benchmark::kMillisecond);
+
+}  // namespace
