@@ -60,6 +60,15 @@ struct SkipRange {
     uint32_t last = 0;
 };
 
+// How a conversion may spread its work: at most `threads` pieces (0: one per
+// processor, at most eight), none smaller than minPieceBytes.
+struct PieceLimits {
+    int threads = 0;
+    size_t minPieceBytes = size_t(1) << 19;
+
+    size_t pieceCount(size_t bytes) const;
+};
+
 // Where a conversion reports its progress; the dialog repaints from it.
 class ProgressSink {
 public:
@@ -112,6 +121,8 @@ public:
     // Folder of the work files ("~zelm" N ".tmp").
     std::string workDir;
     ProgressSink* progress = nullptr;
+    // How far a large job is spread over threads (EDF to large-register data).
+    PieceLimits pieceLimits;
     // A job that is not a conversion (the report link), handed in by the
     // window's creator; its result becomes resultCode.
     std::function<int()> otherJob;

@@ -2,6 +2,7 @@
 // deletions of its "d" companion.
 #include "comm/convert/converter.h"
 #include "comm/convert/convutil.h"
+#include "comm/convert/pieces.h"
 #include "comm/convert/presetline.h"
 
 #include "common/filelayer.h"
@@ -10,7 +11,7 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
+#include <atomic>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -186,23 +187,39 @@ private:
 struct Converted {
     std::string line;
     bool deletion = false;
+    // A key-text record: its line depends on the key texts before it. When
+    // pieces are converted at once it is made later (keyTextLater), in job
+    // order, once every piece is converted.
+    bool keyText = false;
+    bool keyTextLater = false;
 };
 
+// Converts records one after the other. Its first failure is its own: the
+// pieces of a job each have a writer, and the job's first failure is the
+// first in job order.
 class LargeWriter {
 public:
-    explicit LargeWriter(Converter& cv)
-        : cv_(cv), paraText1213_(paraTextFrom(cv.paraPath, 1213))
+    LargeWriter(const Converter& cv, const std::string& paraText1213, int result = ResultOk)
+        : cv_(cv), paraText1213_(paraText1213), result_(result)
     {
     }
     // The record's value line into out (out.line empty: nothing to write).
-    void convert(const ParaDat& dat, const PresetLine& rec, Converted& out);
-    bool blocksUsed() const { return blocksUsed_; }
+    // Key-text records only say so (out.keyTextLater) unless keyTextsNow.
+    void convert(const ParaDat& dat, const PresetLine& rec, Converted& out, bool keyTextsNow);
+    void keyText(const ParaDat& dat, const PresetLine& rec, Converted& out);
+    int result() const { return result_; }
 
 private:
     void lead(std::string& line, const ParaDat& dat) const
     {
         appendDecimal(line, uint32_t(dat.param2 < 0 ? 0 : dat.param2));
     }
+    void fail(int code)
+    {
+        if (result_ == ResultOk)
+            result_ = code;
+    }
+    bool ok() const { return result_ == ResultOk; }
     void leadNumber(std::string& line, const ParaDat& dat, int recNo) const
     {
         lead(line, dat);
@@ -220,7 +237,7 @@ private:
         int result = ResultOk;
         const std::vector<LayoutEntry>& entries = layouts_.get(dat, &result);
         if (result != ResultOk)
-            cv_.fail(result);
+            fail(result);
         return entries;
     }
     void untagged(const ParaDat& dat, const PresetLine& rec, Converted& out);
@@ -229,10 +246,10 @@ private:
     void plu(const ParaDat& dat, const PresetLine& rec, Converted& out);
     void pluLink(const ParaDat& dat, const PresetLine& rec, Converted& out);
     void lookUp(const ParaDat& dat, const PresetLine& rec, Converted& out);
-    void keyText(const ParaDat& dat, const PresetLine& rec, Converted& out);
 
-    Converter& cv_;
-    std::string paraText1213_;
+    const Converter& cv_;
+    const std::string& paraText1213_;
+    int result_;
     LayoutCache layouts_;
     // Buffers kept from record to record.
     Fields fields_;
@@ -242,7 +259,6 @@ private:
     int blockPosition_ = 1;
     int64_t groupNumber_ = 0;
     std::string blockLine_;
-    bool blocksUsed_ = false;
 };
 
 void LargeWriter::takeValues(char letter, bool multi, int32_t count, std::string& values)
@@ -312,7 +328,7 @@ void LargeWriter::tagged(const ParaDat& dat, const PresetLine& rec, Kind kind, C
             continue;
         takeValues(entry.letter, isMultiValued(kind, entry.letter), entry.count, values_);
     }
-    if (!cv_.ok())
+    if (!ok())
         return;
     leadNumber(out.line, dat, rec.recNo);
     out.line += values_;
@@ -355,7 +371,7 @@ void LargeWriter::plu(const ParaDat& dat, const PresetLine& rec, Converted& out)
         }
         takeValues(letter, isMultiValued(Kind::Plu, letter), entry.count, values_);
     }
-    if (!cv_.ok())
+    if (!ok())
         return;
     lead(out.line, dat);
     out.line += cv_.separator;
@@ -385,7 +401,7 @@ void LargeWriter::pluLink(const ParaDat& dat, const PresetLine& rec, Converted& 
         }
         takeValues(entry.letter, isMultiValued(Kind::PluLink, entry.letter), entry.count, values_);
     }
-    if (!cv_.ok())
+    if (!ok())
         return;
     lead(out.line, dat);
     out.line += cv_.separator;
@@ -420,7 +436,7 @@ void LargeWriter::lookUp(const ParaDat& dat, const PresetLine& rec, Converted& o
         }
         takeValues(letter, isMultiValued(Kind::LookUp, letter), entry.count, values_);
     }
-    if (!cv_.ok())
+    if (!ok())
         return;
     lead(out.line, dat);
     out.line += cv_.separator;
@@ -430,7 +446,6 @@ void LargeWriter::lookUp(const ParaDat& dat, const PresetLine& rec, Converted& o
 void LargeWriter::keyText(const ParaDat& dat, const PresetLine& rec, Converted& out)
 {
     static const char* const kBlockHeads[] = {"856", "98", "99", "46", "47", "48"};
-    blocksUsed_ = true;
     const int keysPerGroup = cv_.flag1214 ? 132 : 78;
     const std::vector<LayoutEntry>& entries = layout(dat);
     fields_.split(rec.data);
@@ -464,10 +479,12 @@ void LargeWriter::keyText(const ParaDat& dat, const PresetLine& rec, Converted& 
         blockPosition_ = 1;
 }
 
-void LargeWriter::convert(const ParaDat& dat, const PresetLine& rec, Converted& out)
+void LargeWriter::convert(const ParaDat& dat, const PresetLine& rec, Converted& out, bool keyTextsNow)
 {
     out.line.clear();
     out.deletion = false;
+    out.keyText = false;
+    out.keyTextLater = false;
     Kind kind = kindOf(rec.code);
     if (kind == Kind::ListOrUntagged)
         kind = rec.data.find('\t') != std::string_view::npos ? Kind::List : Kind::Untagged;
@@ -476,7 +493,14 @@ void LargeWriter::convert(const ParaDat& dat, const PresetLine& rec, Converted& 
     case Kind::HexPairs: return hexPairs(dat, rec, out);
     case Kind::Media: case Kind::Table: case Kind::List: case Kind::Key:
         return tagged(dat, rec, kind, out);
-    case Kind::KeyText: return keyText(dat, rec, out);
+    case Kind::KeyText:
+        out.keyText = true;
+        if (keyTextsNow)
+            return keyText(dat, rec, out);
+        // Its layout is read here all the same: a failure of it counts in job order.
+        layout(dat);
+        out.keyTextLater = true;
+        return;
     case Kind::Plu: return plu(dat, rec, out);
     case Kind::PluLink: return pluLink(dat, rec, out);
     case Kind::LookUp: return lookUp(dat, rec, out);
@@ -484,54 +508,39 @@ void LargeWriter::convert(const ParaDat& dat, const PresetLine& rec, Converted& 
     }
 }
 
-// Output lines, each with its CR LF, kept in one buffer; appended to a file
-// sorted or in their order, straight from the buffer.
+// Output lines, each with its CR LF, kept in one buffer.
 class LineList {
 public:
     void reserve(size_t bytes, size_t lines)
     {
         text_.reserve(bytes);
-        spans_.reserve(lines);
+        ends_.reserve(lines);
     }
     void add(std::string_view line)
     {
-        spans_.push_back(Span{uint32_t(text_.size()), uint32_t(line.size())});
         text_ += line;
         text_ += "\r\n";
+        ends_.push_back(text_.size());
     }
-    bool empty() const { return spans_.empty(); }
-
-    // Sorted: ignoring letter case; lines that compare equal keep their order
-    // (the keys are folded once, see FoldedKey).
-    bool appendTo(const std::string& path, bool sorted)
+    // A large buffer is offered huge pages: fewer page faults on first touch.
+    void adviseLarge() { common::AdviseLargeBuffer(text_.data(), text_.capacity()); }
+    void clear()
     {
-        std::vector<uint32_t> order(spans_.size());
-        for (uint32_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        if (sorted) {
-            std::vector<FoldedKey> keys(spans_.size());
-            for (uint32_t i = 0; i < keys.size(); ++i)
-                keys[i] = FoldedKey(line(i));
-            std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-                return FoldedKey::less(keys[a], line(a), keys[b], line(b));
-            });
-        }
-        std::vector<std::string_view> pieces;
-        pieces.reserve(order.size());
-        for (uint32_t i : order)
-            pieces.emplace_back(text_.data() + spans_[i].start, spans_[i].length + 2);
-        return common::AppendFilePieces(QString::fromLocal8Bit(path.c_str()), pieces);
+        text_.clear();
+        ends_.clear();
+    }
+    size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.empty(); }
+    // Line i with its CR LF.
+    std::string_view at(size_t i) const
+    {
+        const size_t start = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(text_.data() + start, ends_[i] - start);
     }
 
 private:
-    struct Span {
-        uint32_t start = 0;
-        uint32_t length = 0;   // without the CR LF
-    };
-    std::string_view line(uint32_t i) const { return std::string_view(text_.data() + spans_[i].start, spans_[i].length); }
-
     std::string text_;
-    std::vector<Span> spans_;
+    std::vector<size_t> ends_;
 };
 
 // Connection kind 3 (FTP or the PC server) wraps the deletions.
@@ -543,66 +552,217 @@ int connectionKind(const std::string& settings)
     return int(toIntDef(iniReadString(settings, "Connect", "Type", "0", 255), 0));
 }
 
-} // namespace
+// One piece of a job: whole lines of it, converted on their own.
+struct Piece {
+    std::string_view bytes;
+    std::vector<std::string_view> lines;
+    LineList main;
+    LineList deletions;
+    // The key-text records of the piece, in order: the record line, its
+    // descriptor and where its line, if it gives one, goes in main.
+    struct KeyText {
+        std::string_view text;
+        int descriptor = NoDescriptor;
+        size_t at = 0;
+        int line = -1;   // index in the job's key-text lines, -1: none
+    };
+    std::vector<KeyText> keyTexts;
+    int result = ResultOk;   // the first failure up to the piece's end
+    bool ended = false;      // the text ends in this piece
+    bool blocksUsed = false; // the piece has key-text records
+};
 
-void convertEdfToLarge(Converter& cv, std::string_view edf)
+// What every piece reads and nothing changes while they run.
+struct JobShared {
+    const Converter& cv;
+    std::string paraText1213;
+    int connection = 0;
+    std::vector<int> descriptorOf;   // by record code below 10000
+
+    explicit JobShared(const Converter& converter)
+        : cv(converter), paraText1213(paraTextFrom(converter.paraPath, 1213)),
+          connection(connectionKind(converter.settingsPath)), descriptorOf(10000, NoDescriptor)
+    {
+        // The first descriptor of a code, as findDescriptor finds it.
+        for (int i = 0; i < ParaTableSize && cv.paraTable[size_t(i)].code != 0; ++i) {
+            const uint32_t code = cv.paraTable[size_t(i)].code;
+            if (code < descriptorOf.size() && descriptorOf[code] == NoDescriptor)
+                descriptorOf[code] = i;
+        }
+    }
+    int descriptor(int code) const
+    {
+        return code < int(descriptorOf.size()) ? descriptorOf[size_t(code)] : cv.findDescriptor(uint32_t(code));
+    }
+};
+
+// Converts the piece's lines; a piece after a failure starts with it
+// (startResult), as the records after a failure see it. The only piece of a
+// job makes its key-text lines at once (keyTextsNow). Every 256 lines are
+// counted in done; report (the calling thread only) is told the count.
+void convertPiece(const JobShared& job, Piece& piece, int startResult, bool keyTextsNow, std::atomic<int64_t>& done,
+                  const std::function<void(int64_t)>& report)
 {
-    const std::vector<std::string_view> lines = common::SplitLineViews(edf, common::LineEnd::StopAtCtrlZ);
-    cv.range(int64_t(lines.size()));
-    const int kind = connectionKind(cv.settingsPath);
-    LargeWriter writer(cv);
-    LineList mainList;
-    mainList.reserve(edf.size() + 2 * lines.size(), lines.size());
-    LineList deleteList;
+    const Converter& cv = job.cv;
+    piece.main.clear();
+    piece.deletions.clear();
+    piece.keyTexts.clear();
+    piece.blocksUsed = false;
+    piece.main.reserve(piece.bytes.size() + 2 * piece.lines.size(), piece.lines.size());
+    piece.main.adviseLarge();
+    LargeWriter writer(cv, job.paraText1213, startResult);
     Converted out;
     std::string wrapped;
-    constexpr int kNotLookedUp = -1;
-    std::vector<int> descriptorOf(10000, kNotLookedUp);
-    int64_t done = 0;
-    for (std::string_view text : lines) {
-        if ((++done & 255) == 0)
-            cv.position(done);
+    size_t count = 0;
+    for (std::string_view text : piece.lines) {
+        if ((++count & 255) == 0) {
+            const int64_t now = done.fetch_add(256, std::memory_order_relaxed) + 256;
+            if (report)
+                report(now);
+        }
         PresetLine rec = parsePresetLine(text);
         if (rec.code <= 0)
             continue;
-        // Record codes have four digits: the descriptor of each is looked up once.
-        int index = NoDescriptor;
-        if (rec.code < int(descriptorOf.size())) {
-            int& known = descriptorOf[size_t(rec.code)];
-            if (known == kNotLookedUp)
-                known = cv.findDescriptor(uint32_t(rec.code));
-            index = known;
-        } else {
-            index = cv.findDescriptor(uint32_t(rec.code));
-        }
+        const int index = job.descriptor(rec.code);
         if (index == NoDescriptor)
             continue;
-        writer.convert(cv.paraTable[size_t(index)], rec, out);
+        writer.convert(cv.paraTable[size_t(index)], rec, out, keyTextsNow);
+        piece.blocksUsed = piece.blocksUsed || out.keyText;
+        if (out.keyTextLater) {
+            piece.keyTexts.push_back({text, index, piece.main.size(), -1});
+            continue;
+        }
         if (out.line.empty())
             continue;
         if (!out.deletion) {
-            mainList.add(out.line);
-        } else if (kind == 3) {
+            piece.main.add(out.line);
+        } else if (job.connection == 3) {
             wrapped.assign("116");
             wrapped += cv.separator;
             wrapped += out.line;
             wrapped += cv.separator;
             wrapped += '1';
-            deleteList.add(wrapped);
+            piece.deletions.add(wrapped);
         } else {
-            deleteList.add(out.line);
+            piece.deletions.add(out.line);
         }
     }
-    if (!mainList.appendTo(cv.outPath2, !writer.blocksUsed()))
+    piece.result = writer.result();
+}
+
+// The lines of every piece's list sorted as one list (ignoring letter case,
+// equal lines in job order), as pieces to write.
+std::vector<std::string_view> sortedPieces(std::vector<Piece>& pieces, LineList Piece::*list)
+{
+    std::vector<SortLine> lines = sortRuns(pieces.size(), [&](size_t i, std::vector<SortLine>& run) {
+        const LineList& from = pieces[i].*list;
+        run.reserve(from.size());
+        for (size_t k = 0; k < from.size(); ++k)
+            run.emplace_back(from.at(k));
+    });
+    std::vector<std::string_view> out;
+    for (const SortLine& line : lines)
+        addJoined(out, line.line);
+    return out;
+}
+
+} // namespace
+
+void convertEdfToLarge(Converter& cv, std::string_view edf)
+{
+    // Pieces of whole lines are split and converted at once, each on a thread
+    // of its own. The text ends at the first trailer mark: the piece that has
+    // it ends there, the pieces after it are dropped.
+    const std::vector<std::string_view> cuts = cutAtLines(edf, cv.pieceLimits.pieceCount(edf.size()));
+    std::vector<Piece> pieces(cuts.size());
+    runPieces(pieces.size(), [&](size_t i) {
+        Piece& piece = pieces[i];
+        piece.bytes = cuts[i];
+        const size_t mark = piece.bytes.find('\x1a');
+        piece.ended = mark != std::string_view::npos;
+        if (piece.ended)
+            piece.bytes = piece.bytes.substr(0, mark);
+        piece.lines = common::SplitLineViews(piece.bytes, common::LineEnd::StopAtEof);
+    });
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].ended) {
+            pieces.resize(i + 1);
+            break;
+        }
+    }
+    int64_t total = 0;
+    for (const Piece& piece : pieces)
+        total += int64_t(piece.lines.size());
+    cv.range(total);
+
+    const JobShared job(cv);
+    std::atomic<int64_t> done{0};
+    const bool onePiece = pieces.size() == 1;
+    const std::function<void(int64_t)> report = [&cv](int64_t now) { cv.position(now); };
+    auto convertFrom = [&](size_t first, int startResult) {
+        runPieces(pieces.size() - first,
+                  [&](size_t i) { convertPiece(job, pieces[first + i], startResult, onePiece, done, onePiece ? report : nullptr); },
+                  [&] { cv.position(done.load(std::memory_order_relaxed)); });
+    };
+    convertFrom(0, ResultOk);
+    // The first failure in job order holds from its record on: the pieces
+    // after the first failed one are converted again as they see it.
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].result == ResultOk)
+            continue;
+        cv.fail(pieces[i].result);
+        if (i + 1 < pieces.size())
+            convertFrom(i + 1, pieces[i].result);
+        break;
+    }
+
+    // Key-text lines follow from the key texts before them: made in job order.
+    LineList keyTextLines;
+    bool blocksUsed = false;
+    LargeWriter keyWriter(cv, job.paraText1213);
+    Converted out;
+    for (Piece& piece : pieces) {
+        blocksUsed = blocksUsed || piece.blocksUsed;
+        for (Piece::KeyText& record : piece.keyTexts) {
+            out.line.clear();
+            keyWriter.keyText(cv.paraTable[size_t(record.descriptor)], parsePresetLine(record.text), out);
+            if (out.line.empty())
+                continue;
+            record.line = int(keyTextLines.size());
+            keyTextLines.add(out.line);
+        }
+    }
+
+    // With key-text blocks the list keeps job order; else it is sorted.
+    std::vector<std::string_view> mainOut;
+    if (blocksUsed) {
+        for (const Piece& piece : pieces) {
+            auto record = piece.keyTexts.begin();
+            for (size_t k = 0; k <= piece.main.size(); ++k) {
+                for (; record != piece.keyTexts.end() && record->at == k; ++record) {
+                    if (record->line >= 0)
+                        addJoined(mainOut, keyTextLines.at(size_t(record->line)));
+                }
+                if (k < piece.main.size())
+                    addJoined(mainOut, piece.main.at(k));
+            }
+        }
+    } else {
+        mainOut = sortedPieces(pieces, &Piece::main);
+    }
+    if (!common::AppendFilePieces(QString::fromLocal8Bit(cv.outPath2.c_str()), mainOut))
         cv.fail(ResultNotFinished);
-    std::string companion = companionPath(cv.outPath2);
-    if (!deleteList.empty()) {
-        if (!deleteList.appendTo(companion, true))
+    const std::string companion = companionPath(cv.outPath2);
+    bool anyDeletion = false;
+    for (const Piece& piece : pieces)
+        anyDeletion = anyDeletion || !piece.deletions.empty();
+    if (anyDeletion) {
+        if (!common::AppendFilePieces(QString::fromLocal8Bit(companion.c_str()), sortedPieces(pieces, &Piece::deletions)))
             cv.fail(ResultNotFinished);
     } else if (!appendFileBytes(companion, std::string())) {
         cv.fail(ResultNotFinished);
     }
-    cv.position(int64_t(lines.size()));
+    cv.position(total);
 }
 
 } // namespace varrow::convert

@@ -1,7 +1,12 @@
 // The converter's rules, case by case, on small inline fixtures.
+#include "comm/convert/pieces.h"
 #include "comm/convert/presetline.h"
 #include "comm/convert/valuetext.h"
 #include "testutil.h"
+
+#include "common/filelayer.h"
+
+#include <algorithm>
 
 using namespace varrow::convert;
 using namespace convtest;
@@ -64,11 +69,13 @@ struct SendRun {
     std::string deletions;
 };
 
-SendRun toSend(const std::string& para, const std::string& edf, int model, const std::string& settings = "")
+SendRun toSend(const std::string& para, const std::string& edf, int model, const std::string& settings = "",
+               PieceLimits limits = PieceLimits())
 {
     Scratch s;
     std::string settingsPath = settings.empty() ? std::string() : s.write("job.pnt", settings);
     Converter cv(settingsPath);
+    cv.pieceLimits = limits;
     setUp(cv, JobToSendData, model, s.write("model.par", para), s.dir.path().toStdString());
     cv.inPath = s.write("job.edf", edf + "\x1a" "0042");
     cv.outPath = s.write("send.tmp", "");
@@ -530,6 +537,98 @@ TEST(EdfToLarge, KeyTextBlocksKeepEdfOrder)
     EXPECT_EQ(lines[3].substr(0, 10), "99,1,53,t5");
     EXPECT_EQ(lines[3].substr(lines[3].size() - 6), "78,t78");
     EXPECT_EQ(lines[4], "1,2,AA");
+}
+
+// A large job is converted in pieces at once. Whatever the pieces, result and
+// files are those of the job converted as one piece: the sorted list with
+// lines equal but for letter case spread over the pieces, key-text blocks in
+// job order, deletions (wrapped or not), a failure in the middle that drops
+// the tagged records after it, and lines after the trailer mark.
+TEST(EdfToLarge, PiecesGiveTheFilesOfOnePiece)
+{
+    const std::string para = crlf({"#9010,90,0,0,9,R1_6:N1_4:P3_2:", "#9011,91,0,0,9,R1_6:M2_2:", "#6501,65,0,0,9,R1_4:C2_4:",
+                                   "#7001,33,0,0,9,B2_2:N1_4:", "#0101,1,0,4,9,", "#5114,856,0,0,300,K1_4:",
+                                   "#5107,857,0,0,300,T1_4:", "#5001,9,0,0,9,A1_4:X1:"});
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    auto record = [&](bool keyTexts, int& key) {
+        switch (next(keyTexts ? 8 : 6)) {
+        case 0: return "9010:V" + std::to_string(100000 + next(50));
+        case 1: {
+            std::string name = next(2) ? "Item" : "ITEM";
+            return "9010:R" + std::to_string(100000 + next(20)) + "\tN" + name + "\tP" + std::to_string(next(9)) + "/1/";
+        }
+        case 2: return "9011:R" + std::to_string(100000 + next(20)) + "\tM1/" + std::to_string(next(5)) + "/";
+        case 3: return next(4) == 0 ? "6501:V" + std::to_string(next(99)) : "6501:R" + std::to_string(next(99)) + "\tC1/2/";
+        case 4: return "7001:" + std::to_string(next(30)) + "/B1/2/\tN" + (next(2) ? "x" : "X");
+        case 5: return "0101:" + std::to_string(next(9)) + "/A" + std::to_string(next(3));
+        default: {
+            key = key % 150 + 1;
+            return "5114:" + std::to_string(key) + "/K" + std::to_string(key) + "\r\n5107:" + std::to_string(key) + "/Tt"
+                + std::to_string(key);
+        }
+        }
+    };
+    struct Job {
+        const char* what;
+        bool keyTexts;
+        bool failure;
+        const char* settings;
+    };
+    for (const Job& job : {Job{"sorted", false, false, ""}, Job{"key texts", true, false, ""},
+                           Job{"failure", false, true, "[Connect]\r\nType=3\r\n"}, Job{"both", true, true, ""}}) {
+        SCOPED_TRACE(job.what);
+        std::string edf;
+        int key = 0;
+        for (int i = 0; i < 1500; ++i) {
+            if (job.failure && i == 700)
+                edf += "5001:1/A1\tXq\r\n";
+            edf += record(job.keyTexts, key) + "\r\n";
+        }
+        // Lines after a trailer mark in the middle of the file are no part of the job.
+        edf += "0101:1/AA\r\n\x1a" "0042\r\n9010:V123456\r\n0101:2/BB\r\n";
+        const SendRun one = toSend(para, edf, 250, job.settings, PieceLimits{1, 1});
+        EXPECT_EQ(one.result, job.failure ? 34 : 0);
+        EXPECT_GT(std::count(one.list.begin(), one.list.end(), '\n'), 300);
+        EXPECT_GT(std::count(one.deletions.begin(), one.deletions.end(), '\n'), 30);
+        EXPECT_EQ(one.list.find("BB"), std::string::npos);
+        EXPECT_EQ(one.list.find("856,") != std::string::npos, job.keyTexts);
+        for (int threads : {2, 3, 7}) {
+            SCOPED_TRACE(threads);
+            const SendRun many = toSend(para, edf, 250, job.settings, PieceLimits{threads, 1});
+            EXPECT_EQ(many.result, one.result);
+            EXPECT_EQ(many.list, one.list);
+            EXPECT_EQ(many.deletions, one.deletions);
+            EXPECT_EQ(many.send, one.send);
+        }
+    }
+}
+
+// Pieces are cut after line feeds only, so their lines are the text's lines.
+TEST(EdfToLarge, PiecesAreCutAfterLineFeeds)
+{
+    const std::string text = "a\r\nbb\rc\n\n\rdd\r\ne";
+    for (size_t count = 1; count <= 12; ++count) {
+        std::vector<std::string_view> pieces = cutAtLines(text, count);
+        ASSERT_FALSE(pieces.empty());
+        ASSERT_LE(pieces.size(), count);
+        std::string joined;
+        std::vector<std::string_view> lines;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (i + 1 < pieces.size())
+                EXPECT_EQ(pieces[i].back(), '\n');
+            joined += pieces[i];
+            for (std::string_view line : common::SplitLineViews(pieces[i]))
+                lines.push_back(line);
+        }
+        EXPECT_EQ(joined, text);
+        EXPECT_EQ(lines, common::SplitLineViews(text));
+    }
+    EXPECT_EQ(cutAtLines("", 4).size(), 1u);
+    EXPECT_EQ(cutAtLines("no line feed", 4).size(), 1u);
 }
 
 TEST(EdfToLarge, TaggedValuesLeaveTheirSurplusForLaterEntries)
