@@ -178,6 +178,52 @@ std::set<std::string> WriteEdfAllList(const std::vector<EdfListEntry> &edfList, 
     return written;
 }
 
+namespace {
+
+// The record lines of an EDF up to its end mark, the last one ended.
+std::string recordText(const std::string &path)
+{
+    std::string bytes;
+    common::ReadFileBytes(qp(path), bytes);
+    const size_t mark = bytes.find('\x1a');
+    if (mark != std::string::npos)
+        bytes.resize(mark);
+    if (!bytes.empty() && bytes.back() != '\n')
+        bytes += "\r\n";
+    return bytes;
+}
+
+} // namespace
+
+std::set<std::string> WritePartialSendList(const std::vector<EdfListEntry> &edfList, const SendSelection &selection,
+                                           const std::string &jobFile)
+{
+    std::set<std::string> written;
+    if (edfList.empty() || selection.empty())
+        return written;
+    // Every register takes the network's lines after its own, so each selection is
+    // made from the register's whole content.
+    const std::string network = recordText(edfList[0].path);
+    std::string out;
+    for (size_t i = 1; i < edfList.size(); ++i) {
+        const std::string data = MakeSendEdfData(recordText(edfList[i].path) + network, selection);
+        if (data.empty())
+            continue;
+        const QString file = common::MakeTempFile();
+        if (file.isEmpty())
+            continue;
+        if (!common::ReplaceFileAtomic(file, data, common::kModePrivate)) {
+            QFile::remove(file);
+            continue;
+        }
+        const std::string path = QFile::encodeName(file).toStdString();
+        out += SiteSendLine(edfList[i], path, 'V') + "\r\n";
+        written.insert(canonical(path));
+    }
+    appendTo(jobFile, out);
+    return written;
+}
+
 void WriteTimeList(const std::vector<EdfListEntry> &edfList, const std::string &jobFile)
 {
     std::string out;

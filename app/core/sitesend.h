@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/core/jobstate.h"
+#include "app/core/sendselect.h"
 
 #include <set>
 #include <string>
@@ -37,6 +38,12 @@ void AppendEdfToTmpFile(const std::string &target, const std::string &source, co
 // with data appended to jobFile. Returns the copies named by the job file (canonical).
 std::set<std::string> WriteEdfAllList(const std::vector<EdfListEntry> &edfList, const std::vector<std::string> &skip,
                                       const std::string &jobFile);
+// Partial send of a site: for every register, the selection from its EDF's record lines
+// followed by the network EDF's, in a temporary file of its own; one V line per register
+// whose selection has data appended to jobFile. Returns the files named by the job file
+// (canonical).
+std::set<std::string> WritePartialSendList(const std::vector<EdfListEntry> &edfList, const SendSelection &selection,
+                                           const std::string &jobFile);
 // Date and time of a site: one T line per register appended to jobFile.
 void WriteTimeList(const std::vector<EdfListEntry> &edfList, const std::string &jobFile);
 

@@ -386,7 +386,9 @@ void CommCommands::AComm_SendEdfRateExecute()
 void CommCommands::SendSelectEdfData()
 {
     const orvik::JobState& st = orvik::jobState();
-    if (!selection_.empty() && !(st.JobOpen && st.MultiSiteJob)) {
+    if (!selection_.empty() && st.JobOpen && st.MultiSiteJob) {
+        SendStep(calls(), main_).SendSelectionToSites(selection_);
+    } else if (!selection_.empty()) {
         const QString file =
             DialogService::openFileName(main_, QString(), startFolder("OpenDialog", "Send_Sel_Edf"), edfFilter());
         if (!file.isEmpty()) {
@@ -400,8 +402,12 @@ void CommCommands::SendSelectEdfData()
 void CommCommands::AComm_SendEdfCustomizeExecute()
 {
     const orvik::JobState& st = orvik::jobState();
-    if (st.JobOpen && st.MultiSiteJob)
-        return;  // a site job goes through the site runner
+    if (st.JobOpen && st.MultiSiteJob) {
+        // The network's EDF gives the model and the categories for every register.
+        if (!st.EdfList.empty())
+            Comm_SendEdfCustomize(qpath(st.EdfList[0].path));
+        return;
+    }
     const QString file = DialogService::openFileName(main_, QString(),
                                                      startFolder("OpenDialog", "Comm_SendEdfCustomize"), edfFilter());
     if (file.isEmpty())
@@ -429,6 +435,13 @@ void CommCommands::Comm_SendEdfCustomize(const QString& edfFile)
 
 void CommCommands::SendEdfListData(const QString& edfFile)
 {
+    const orvik::JobState& st = orvik::jobState();
+    if (st.JobOpen && st.MultiSiteJob) {
+        // Every register of the network, whichever file the selection was made for.
+        if (!selection_.empty())
+            SendStep(calls(), main_).SendSelectionToSites(selection_);
+        return;
+    }
     int model = 0;
     int r = orvik::ReadEDFStatus(model, bytes(edfFile));
     if (r == kNoTrailer) {

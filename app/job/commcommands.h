@@ -50,7 +50,8 @@ public:
     void SendSelectEdfData();
     // The customize dialog for an EDF; on OK its categories are sent.
     void Comm_SendEdfCustomize(const QString& edfFile);
-    // The selected lines of an EDF to the register.
+    // The selected lines of an EDF to the register (of a site job: every register
+    // its own selection, whichever EDF was named).
     void SendEdfListData(const QString& edfFile);
     const orvik::SendSelection& Selection() const { return selection_; }
 

@@ -190,6 +190,19 @@ void SendStep::SendEdfAllToSites(const std::vector<std::string>& skipCodes)
     runSiteJob(jobFile, written);
 }
 
+void SendStep::SendSelectionToSites(const orvik::SendSelection& selection)
+{
+    const QString jobFile = common::MakeTempFile();
+    if (jobFile.isEmpty())
+        return;
+    const std::set<std::string> written =
+        orvik::WritePartialSendList(orvik::jobState().EdfList, selection, QFile::encodeName(jobFile).toStdString());
+    runSiteJob(jobFile, written);
+    // With the job file gone no line names the files of registers that failed.
+    for (const std::string& file : written)
+        QFile::remove(qpath(file));
+}
+
 void SendStep::SetDateTimeOfSites()
 {
     const QString jobFile = common::MakeTempFile();

@@ -3,6 +3,8 @@
 // the PC server, then the pending preset data to the register.
 #pragma once
 
+#include "app/core/sendselect.h"
+
 #include <QString>
 
 #include <functional>
@@ -55,6 +57,9 @@ public:
     // Send EDF All of a site: the pending data first, then a copy of every EDF without
     // the lines of the skip codes (the network's lines in every register's copy).
     void SendEdfAllToSites(const std::vector<std::string>& skipCodes);
+    // Partial send of a site: the selected lines of every register's EDF, with the
+    // network's, to that register; the files are deleted when the run ends.
+    void SendSelectionToSites(const orvik::SendSelection& selection);
     // Date and time to every register of the site's network.
     void SetDateTimeOfSites();
 

@@ -402,6 +402,261 @@ TEST_F(SiteJobTest, SendEdfAllLeavesOutTheSkipCodesAndDateAndTimeGivesEveryRegis
     EXPECT_EQ(DialogService::requests().size(), 1u) << "the warning";
 }
 
+std::string fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
+// A site run recorded with the data of the files its lines name; failing(line) gives the
+// status a line ends with (0 done); the result is the last failing status.
+struct SiteRun {
+    std::vector<std::string> lines;
+    std::vector<std::string> data;
+};
+std::function<int(const QString&, const QString&, QWidget*)> recordingRun(std::vector<SiteRun>& runs,
+                                                                          std::function<int(const QByteArray&)> failing)
+{
+    return [&runs, failing](const QString&, const QString& jobFile, QWidget*) {
+        SiteRun run;
+        std::string out;
+        int r = 0;
+        for (const QByteArray& raw : QByteArray::fromStdString(fileBytes(jobFile)).split('\n')) {
+            const QByteArray line = raw.trimmed();
+            if (line.isEmpty())
+                continue;
+            run.lines.push_back(line.toStdString());
+            const QList<QByteArray> f = line.split(',');
+            const QByteArray file = f.size() > 6 ? f[6].mid(1, f[6].size() - 2) : QByteArray();
+            run.data.push_back(file.isEmpty() ? std::string() : fileBytes(QFile::decodeName(file)));
+            const int status = failing(line);
+            QByteArray done = line;
+            done.replace(",-1,", "," + QByteArray::number(status) + ",");
+            out += done.toStdString() + "\r\n";
+            if (status != 0)
+                r = status;
+        }
+        QFile f(jobFile);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(out.data(), qint64(out.size()));
+        runs.push_back(run);
+        return r;
+    };
+}
+
+TEST_F(SiteJobTest, PartialSendGivesEveryRegisterItsOwnSelectionWithTheNetworksLines)
+{
+    const QString sgp = site("3", "12", 3, "PCServe=0\r\n");
+    initFiles_[150] = writeEdf(QStringLiteral("init150.edf"), kSource, 150);
+    whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget* w) {
+        w->findChild<QPushButton*>(QStringLiteral("NewBtn"))->click();
+    });
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    writeEdf(QStringLiteral("shop/S003P012.EDF"), {"0101:1/00", "9001:Pnet\tNET", "0601:1/R1", "6001:1/X"}, 150);
+    writeEdf(QStringLiteral("shop/S003P012E001.EDF"), {"9001:pb\tB", "0611:1/R2", "0406:1/T1"}, 150);
+    writeEdf(QStringLiteral("shop/S003P012E002.EDF"), {"0406:1/T2", "7001:1/ANNA"}, 150);
+    writeEdf(QStringLiteral("shop/S003P012E003.EDF"), {"9001:Pa\tA"}, 150);
+    const std::string pending = "0406:1/NOT SENT\r\n";
+    writeEdf(QStringLiteral("shop/S003P012E001.sed"), {"0406:1/NOT SENT"}, -1);
+
+    std::vector<SiteRun> runs;
+    int failFor = 3;  // the register whose line fails once
+    job::CommCalls calls = jobs_->commCalls();
+    calls.siteJobFile = recordingRun(runs, [&](const QByteArray& line) {
+        if (failFor && line.startsWith("3,12," + QByteArray::number(failFor) + ",")) {
+            failFor = 0;
+            return 5;
+        }
+        return 0;
+    });
+    jobs_->setCommCalls(calls);
+    job::CommCommands commands(jobs_.get(), win_);
+    auto noTempFiles = [&] { return QDir(dir_.path()).entryList({QStringLiteral("~zelm*")}, QDir::Files).isEmpty(); };
+
+    // PLUs: every register its own and the network's, sorted; register 3 fails, Yes sends it alone.
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::Ok);
+    DialogService::queueButton(QMessageBox::Yes);
+    commands.AComm_SendEdfPLUExecute();
+    ASSERT_EQ(runs.size(), 2u);
+    ASSERT_EQ(runs[0].lines.size(), 3u);
+    const std::vector<std::string> plus = {"9001:pb\tB\r\n9001:Pnet\tNET\r\n", "9001:Pnet\tNET\r\n",
+                                           "9001:Pa\tA\r\n9001:Pnet\tNET\r\n"};
+    for (size_t r = 0; r < 3; ++r) {
+        EXPECT_TRUE(runs[0].lines[r].rfind("3,12," + std::to_string(r + 1) + ",V,0,\"\",\"", 0) == 0) << runs[0].lines[r];
+        EXPECT_NE(runs[0].lines[r].find("\",-1,\"Send Preset Data\",0,0"), std::string::npos);
+        EXPECT_EQ(runs[0].data[r], plus[r]) << "register " << r + 1;
+    }
+    ASSERT_EQ(runs[1].lines.size(), 1u);
+    EXPECT_TRUE(runs[1].lines[0].rfind("3,12,3,V,", 0) == 0) << runs[1].lines[0];
+    EXPECT_EQ(runs[1].data[0], plus[2]);
+    EXPECT_EQ(DialogService::requests().size(), 2u) << "the error and the retry question";
+    EXPECT_TRUE(commands.Selection().empty());
+    EXPECT_TRUE(noTempFiles());
+    EXPECT_EQ(readFile(job("S003P012E001.sed")), pending) << "a partial send leaves the pending data alone";
+
+    // Clerks next: only the register that has one gets a line.
+    runs.clear();
+    DialogService::clearScript();
+    commands.AComm_SendEdfClerkExecute();
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].lines.size(), 1u);
+    EXPECT_TRUE(runs[0].lines[0].rfind("3,12,2,V,", 0) == 0) << runs[0].lines[0];
+    EXPECT_EQ(runs[0].data[0], "7001:1/ANNA\r\n");
+
+    // Rates are 0600-0699 only; register 2 fails and No drops its file as well.
+    runs.clear();
+    failFor = 2;
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::Ok);
+    DialogService::queueButton(QMessageBox::No);
+    commands.AComm_SendEdfRateExecute();
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].data.size(), 3u);
+    EXPECT_EQ(runs[0].data[0], "0611:1/R2\r\n0601:1/R1\r\n");
+    EXPECT_EQ(runs[0].data[1], "0601:1/R1\r\n");
+    EXPECT_TRUE(noTempFiles());
+
+    // The customize dialog offers the categories of the network EDF's model and sends
+    // the ticked one to every register.
+    runs.clear();
+    DialogService::clearScript();
+    int offered = 0;
+    whenShown(QStringLiteral("SendEdfCustomizeForm"), [&](QWidget* w) {
+        auto* list = w->findChild<QListWidget*>(QStringLiteral("CheckListBox1"));
+        offered = list->count();
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text() == QStringLiteral("PLU"))
+                list->item(i)->setCheckState(Qt::Checked);
+        w->findChild<QPushButton*>(QStringLiteral("OkBtn"))->click();
+    });
+    commands.AComm_SendEdfCustomizeExecute();
+    EXPECT_GT(offered, 1);
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].data.size(), 3u);
+    EXPECT_EQ(runs[0].data[2], plus[2]);
+
+    // A network EDF without record lines: the registers still send their own.
+    runs.clear();
+    writeEdf(QStringLiteral("shop/S003P012.EDF"), {}, 150);
+    commands.AComm_SendEdfPLUExecute();
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].lines.size(), 2u);
+    EXPECT_EQ(runs[0].data[0], "9001:pb\tB\r\n");
+    EXPECT_EQ(runs[0].data[1], "9001:Pa\tA\r\n");
+    EXPECT_TRUE(runs[0].lines[1].rfind("3,12,3,V,", 0) == 0) << runs[0].lines[1];
+    EXPECT_TRUE(noTempFiles());
+}
+
+TEST_F(SiteJobTest, ResultFourRunsTheStillPendingRegistersAgainAsGLinesForAModelOfTheList)
+{
+    struct Case {
+        const char* name;
+        const char* index;  // para.idx
+        size_t runs;        // site runs
+        size_t boxes;       // error box and question
+    };
+    const Case cases[] = {
+        {"model in the list", "T1: 120, x, 150 ; large registers\r\n", 2, 0},
+        {"model not in the list", "T1:120,160\r\n", 1, 2},
+    };
+    const QString sgp = site("3", "12", 3, "PCServe=0\r\n");
+    initFiles_[150] = writeEdf(QStringLiteral("init150.edf"), kSource, 150);
+    whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget* w) {
+        w->findChild<QPushButton*>(QStringLiteral("NewBtn"))->click();
+    });
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    std::vector<SiteRun> runs;
+    job::CommCalls calls = jobs_->commCalls();
+    // The first run leaves register 2 at 4; the G line of the second run finishes.
+    calls.siteJobFile = recordingRun(runs, [](const QByteArray& line) {
+        return line.startsWith("3,12,2,V,") ? 4 : 0;
+    });
+    jobs_->setCommCalls(calls);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile idx(path(QStringLiteral("para/para.idx")));
+        ASSERT_TRUE(idx.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        idx.write(QByteArray("T0:101\r\n") + c.index);
+        idx.close();
+        writeEdf(QStringLiteral("shop/S003P012.sed"), {"0401:1/NEW"}, -1);
+        writeEdf(QStringLiteral("shop/S003P012E002.sed"), {"0406:1/R2"}, -1);
+        runs.clear();
+        DialogService::clearScript();
+        DialogService::queueButton(QMessageBox::Ok);
+        DialogService::queueButton(QMessageBox::No);
+        jobs_->SendEditedData(QString());
+        ASSERT_EQ(runs.size(), c.runs);
+        EXPECT_EQ(runs[0].lines.size(), 3u);
+        EXPECT_EQ(DialogService::requests().size(), c.boxes);
+        if (c.runs == 2) {
+            ASSERT_EQ(runs[1].lines.size(), 1u);
+            EXPECT_EQ(runs[1].lines[0], "3,12,2,G,0,\"\",\"" + QFile::encodeName(job("S003P012E002.sed")).toStdString()
+                                            + "\",-1,\"Send Preset Data\",0,0");
+            EXPECT_EQ(runs[1].data[0], "0406:1/R2\r\n0401:1/NEW\r\n");
+            EXPECT_FALSE(QFileInfo::exists(job("S003P012E002.sed")));
+        } else {
+            EXPECT_EQ(readFile(job("S003P012E002.sed")), "0406:1/R2\r\n0401:1/NEW\r\n") << "kept for the next send";
+        }
+        EXPECT_FALSE(QFileInfo::exists(job("S003P012E001.sed")));
+        EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("~zelm*")}, QDir::Files).isEmpty());
+    }
+}
+
+TEST_F(SiteJobTest, BitmapsGoToTheNetworksPcServerByTheSectionNumbers)
+{
+    const QString sgp = site("3", "12", 2, "PCServe=1\r\n");
+    initFiles_[150] = writeEdf(QStringLiteral("init150.edf"), kSource, 150);
+    whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget* w) {
+        w->findChild<QPushButton*>(QStringLiteral("NewBtn"))->click();
+    });
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    struct Call {
+        QString list, settings;
+        int site, network;
+    };
+    std::vector<Call> sent;
+    std::vector<int> results;
+    job::CommCalls calls = jobs_->commCalls();
+    calls.putBmpFile = [&](const QString& list, const QString& settings, int s, int n, QWidget*) {
+        sent.push_back({list, settings, s, n});
+        const int r = results.empty() ? 0 : results.front();
+        if (!results.empty())
+            results.erase(results.begin());
+        return r;
+    };
+    int siteRuns = 0;
+    calls.siteJobFile = [&](const QString&, const QString&, QWidget*) { return ++siteRuns, 0; };
+    jobs_->setCommCalls(calls);
+    const QString seb = job("S003P012.seb");
+
+    // A failure, Yes, then done: the list is sent twice and then deleted; no preset data, no site run.
+    writeEdf(QStringLiteral("shop/S003P012.seb"), {"pic.bmp"}, -1);
+    results = {5, 0};
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::Ok);
+    DialogService::queueButton(QMessageBox::Yes);
+    jobs_->SendEditedData(QString());
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].list, seb);
+    EXPECT_EQ(sent[0].settings, sgp);
+    EXPECT_EQ(sent[0].site, 1) << "the section's position, not the site ID 3";
+    EXPECT_EQ(sent[0].network, 1) << "the section's position, not the network ID 12";
+    EXPECT_FALSE(QFileInfo::exists(seb));
+    EXPECT_EQ(siteRuns, 0);
+
+    // Result 2 is shown without the question and keeps the list.
+    sent.clear();
+    writeEdf(QStringLiteral("shop/S003P012.seb"), {"pic.bmp"}, -1);
+    results = {2};
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::Ok);
+    jobs_->SendEditedData(QString());
+    EXPECT_EQ(sent.size(), 1u);
+    EXPECT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_TRUE(QFileInfo::exists(seb));
+}
+
 TEST(SiteSendParts, SkipCodesAreTheTextBeforeTheUnderscoreOfEveryEntry)
 {
     using V = std::vector<std::string>;
