@@ -348,7 +348,9 @@ def large_params(model, name):
         1221: "255",
         1230: "0",
         1313: "F33Pxxxxxxx1",
-        1320: "0101,0102,0103_0104,0401_0425,7001,8001_8003,9010",
+        # Send EDF All of a site leaves these out: entries of a code, "_" and a name.
+        1320: ("0101_System Function Flag,0102_ESF Data Selection,0103_Report Security,0104_Program Security,"
+               "0401_Key Name,0425_Clerk iButton,7001_Clerk,8001_Group,8003_Main Group,9010_PLU"),
         1321: LEVEL_NAMES,
         1322: LEVEL_NAMES,
         1330: "F20Pxxxxxx1x",

@@ -80,6 +80,15 @@ TEST_F(JobFixture, FileNewOnEachSampleModel)
         }
         for (job::TActionA* e : jobs_->Entries())
             actual.insert(e->SrcName.toStdString());
+        // What a site's Send EDF All leaves out: entries of a record code of the model, "_" and a name.
+        const std::string skip = orvik::GetParaText(1320);
+        for (const QByteArray& entry : QByteArray::fromStdString(skip).split(',')) {
+            if (skip.empty())
+                break;
+            const QList<QByteArray> parts = entry.split('_');
+            EXPECT_TRUE(parts.size() >= 2 && parts[0].size() == 4 && codes.count(parts[0].toInt()) && !parts[1].isEmpty())
+                << entry.toStdString();
+        }
         EXPECT_EQ(actual, expected);
         EXPECT_FALSE(actual.empty());
 
