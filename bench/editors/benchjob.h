@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <benchmark/benchmark.h>
+
 #include <memory>
 #include <string>
 
@@ -84,6 +86,39 @@ inline void closeAll(OpenJob& job)
     for (QMdiSubWindow* s : job.area->subWindowList())
         s->close();
     QCoreApplication::processEvents();
+}
+
+// Opens and closes the window of the entry templ once per iteration; the
+// benchmark is skipped when the job has no such entry.
+inline void openAndClose(benchmark::State& state, OpenJob& job, const char* templ)
+{
+    job::TActionA* e = job.entry(templ);
+    if (!e) {
+        state.SkipWithError((std::string("no entry ") + templ + ", open: " + std::to_string(job.result)).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        job.jobs->ExecuteEntry(e);
+        for (QMdiSubWindow* s : job.area->subWindowList())
+            s->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The window the entry templ opens, as W; nullptr with the benchmark skipped
+// when there is no such entry or window.
+template <typename W> W* openWindow(benchmark::State& state, OpenJob& job, const char* templ)
+{
+    job::TActionA* e = job.entry(templ);
+    if (!e) {
+        state.SkipWithError((std::string("no entry ") + templ).c_str());
+        return nullptr;
+    }
+    job.jobs->ExecuteEntry(e);
+    auto* w = qobject_cast<W*>(job.jobs->EditorWindows().value(0));
+    if (!w)
+        state.SkipWithError((std::string("no window of ") + templ).c_str());
+    return w;
 }
 
 } // namespace benchjob

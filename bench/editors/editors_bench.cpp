@@ -64,17 +64,7 @@ void BM_RPluWindow100k(benchmark::State& state)
 {
     static BenchJob j(100000);
     OpenJob job(j);
-    job::TActionA* e = job.entry("AEdit_RPlu");
-    if (!e) {
-        state.SkipWithError(("no recyclable-PLU entry, open: " + std::to_string(job.result)).c_str());
-        return;
-    }
-    for (auto _ : state) {
-        job.jobs->ExecuteEntry(e);
-        for (QMdiSubWindow* s : job.area->subWindowList())
-            s->close();
-        QCoreApplication::processEvents();
-    }
+    benchjob::openAndClose(state, job, "AEdit_RPlu");
 }
 BENCHMARK(BM_RPluWindow100k)->Unit(benchmark::kMillisecond);
 
@@ -84,17 +74,7 @@ void BM_TablePlanWindow100k(benchmark::State& state)
 {
     static BenchJob j(100000, 203);
     OpenJob job(j);
-    job::TActionA* e = job.entry("AEdit_TablePlan");
-    if (!e) {
-        state.SkipWithError(("no table-plan entry, open: " + std::to_string(job.result)).c_str());
-        return;
-    }
-    for (auto _ : state) {
-        job.jobs->ExecuteEntry(e);
-        for (QMdiSubWindow* s : job.area->subWindowList())
-            s->close();
-        QCoreApplication::processEvents();
-    }
+    benchjob::openAndClose(state, job, "AEdit_TablePlan");
 }
 BENCHMARK(BM_TablePlanWindow100k)->Unit(benchmark::kMillisecond);
 
@@ -214,17 +194,7 @@ void BM_PluKelvWindow100k(benchmark::State& state)
 {
     static BenchJob j(100000, 203);
     OpenJob job(j);
-    job::TActionA* e = job.entry("AEdit_PLU");
-    if (!e) {
-        state.SkipWithError(("no PLU entry, open: " + std::to_string(job.result)).c_str());
-        return;
-    }
-    for (auto _ : state) {
-        job.jobs->ExecuteEntry(e);
-        for (QMdiSubWindow* s : job.area->subWindowList())
-            s->close();
-        QCoreApplication::processEvents();
-    }
+    benchjob::openAndClose(state, job, "AEdit_PLU");
 }
 BENCHMARK(BM_PluKelvWindow100k)->Unit(benchmark::kMillisecond);
 
@@ -232,17 +202,9 @@ void BM_PluKelvSave100k(benchmark::State& state)
 {
     static BenchJob j(100000, 203);
     OpenJob job(j);
-    job::TActionA* e = job.entry("AEdit_PLU");
-    if (!e) {
-        state.SkipWithError("no PLU entry");
+    auto* w = benchjob::openWindow<editors::TEditPluKelvForm>(state, job, "AEdit_PLU");
+    if (!w)
         return;
-    }
-    job.jobs->ExecuteEntry(e);
-    auto* w = qobject_cast<editors::TEditPluKelvForm*>(job.jobs->EditorWindows().empty() ? nullptr : job.jobs->EditorWindows().front());
-    if (!w) {
-        state.SkipWithError("no PLU window");
-        return;
-    }
     const bool all = state.range(0) != 0;
     // Arg 2: every PLU renamed, so that each gets its 9011 caption line too.
     const bool renamed = state.range(0) == 2;
@@ -753,17 +715,9 @@ void BM_PickupFill100k(benchmark::State& state)
 {
     static BenchJob j(100000);
     OpenJob job(j);
-    job::TActionA* lookUp = job.entry("AEdit_Lookup");
-    if (!lookUp) {
-        state.SkipWithError("no look-up entry");
+    auto* w = benchjob::openWindow<editors::TEditLookUpForm>(state, job, "AEdit_Lookup");
+    if (!w)
         return;
-    }
-    job.jobs->ExecuteEntry(lookUp);
-    auto* w = qobject_cast<editors::TEditLookUpForm*>(job.jobs->EditorWindows().value(0));
-    if (!w) {
-        state.SkipWithError("no look-up window");
-        return;
-    }
     for (auto _ : state) {
         QTimer::singleShot(0, [] {
             if (orvik::PickupForm)

@@ -34,21 +34,7 @@ void BM_PluClassicWindow(benchmark::State& state)
 {
     const BenchJob& j = classicJob(int(state.range(0)));
     OpenJob job(j);
-    job::TActionA* e = job.entry("AEdit_PLU");
-    if (!e) {
-        state.SkipWithError(("no PLU entry, open: " + std::to_string(job.result)).c_str());
-        return;
-    }
-    int rows = 0;
-    for (auto _ : state) {
-        job.jobs->ExecuteEntry(e);
-        if (auto* w = qobject_cast<editors::TEditPluForm*>(job.jobs->EditorWindows().value(0)))
-            rows = w->Table()->PluCount();
-        for (QMdiSubWindow* s : job.area->subWindowList())
-            s->close();
-        QCoreApplication::processEvents();
-    }
-    state.counters["rows"] = rows;
+    benchjob::openAndClose(state, job, "AEdit_PLU");
 }
 BENCHMARK(BM_PluClassicWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -56,17 +42,9 @@ void BM_PluClassicSaveAllRows(benchmark::State& state)
 {
     const BenchJob& j = classicJob(int(state.range(0)));
     OpenJob job(j);
-    job::TActionA* e = job.entry("AEdit_PLU");
-    if (!e) {
-        state.SkipWithError("no PLU entry");
+    auto* w = benchjob::openWindow<editors::TEditPluForm>(state, job, "AEdit_PLU");
+    if (!w)
         return;
-    }
-    job.jobs->ExecuteEntry(e);
-    auto* w = qobject_cast<editors::TEditPluForm*>(job.jobs->EditorWindows().value(0));
-    if (!w) {
-        state.SkipWithError("no PLU window");
-        return;
-    }
     const QString mod = QString::fromStdString(j.edf).replace(QStringLiteral(".edf"), QStringLiteral(".mod"));
     for (auto _ : state) {
         state.PauseTiming();

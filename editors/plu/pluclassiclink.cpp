@@ -3,6 +3,7 @@
 // stock edit panel of the models that edit stock by increase, reduce and
 // override (option 1180).
 #include "editors/plu/pluclassicform.h"
+#include "editors/plu/pluwindowparts.h"
 
 #include "app/core/jobtables.h"
 #include "common/codepage.h"
@@ -12,13 +13,9 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include "editors/plu/pluclassic_p.h"
 
@@ -103,37 +100,15 @@ void TEditPluForm::buildStockControls(QFormLayout* form, QLabel* label)
         markRow();
     };
 
-    stockPanel_ = new QWidget;
-    stockPanel_->setObjectName(QStringLiteral("StockEditPanel"));
-    auto* pv = new QVBoxLayout(stockPanel_);
-    pv->setContentsMargins(0, 0, 0, 0);
-    auto* box = new QGroupBox(QStringLiteral(" Stock Edit "));
-    box->setObjectName(QStringLiteral("StockGBox"));
-    pv->addWidget(box);
-    auto* bv = new QVBoxLayout(box);
     stockEEdit_ = new controls::TVornNumericEdit;
-    stockEEdit_->setObjectName(QStringLiteral("StockEEdit"));
-    stockEEdit_->setDecimals(3);
+    stockPanel_ = pluparts::StockEditPanel(stockEEdit_, stockEEdit_, [this](char sign) { StockButtonClick(sign); });
     stockEEdit_->setMinValue(0);
-    stockEEdit_->setMaxValue(79999.999);
     stockEEdit_->setMaxLength(9);
     // The panel's value has no sign: the button gives it.
     stockEEdit_->OnKeyPress = [](QChar& key) {
         if (key == QLatin1Char('-') || key == QLatin1Char('+'))
             key = QChar();
     };
-    bv->addWidget(stockEEdit_);
-    auto* buttons = new QHBoxLayout;
-    struct Btn { const char* name; const char* text; char sign; };
-    for (const Btn& btn : {Btn{"StockIncBtn", "Increase", '+'}, Btn{"StockDecBtn", "Reduce", '-'},
-                           Btn{"StockOverBtn", "Override", '='}, Btn{"StockClrbtn", "Clear", 'c'}}) {
-        auto* b = new QPushButton(QString::fromLatin1(btn.text));
-        b->setObjectName(QString::fromLatin1(btn.name));
-        buttons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, s = btn.sign] { StockButtonClick(s); });
-    }
-    bv->addLayout(buttons);
-    stockPanel_->setVisible(false);
     form->addRow(stockPanel_);
 }
 

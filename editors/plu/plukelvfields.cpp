@@ -2,6 +2,7 @@
 // (look-up condiments, topping, link key), the controls written back besides
 // those of the main pane, the stock page with its edit panel, and Search.
 #include "editors/plu/plukelvform.h"
+#include "editors/plu/pluwindowparts.h"
 
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
@@ -293,35 +294,13 @@ void TEditPluKelvForm::buildStockPanel(QWidget* page)
     stockLb->setObjectName(QStringLiteral("StockLb"));
     form->addRow(stockLb, unitRow(stockEdit_, "StockUnitLb", 0));
 
-    stockPanel_ = new QWidget;
-    stockPanel_->setObjectName(QStringLiteral("StockEditPanel"));
-    auto* pv = new QVBoxLayout(stockPanel_);
-    pv->setContentsMargins(0, 0, 0, 0);
-    auto* box = new QGroupBox(QStringLiteral(" Stock Edit "));
-    box->setObjectName(QStringLiteral("StockGBox"));
-    pv->addWidget(box);
-    auto* bv = new QVBoxLayout(box);
     stockEEdit_ = new controls::TVornNumericEdit;
-    stockEEdit_->setObjectName(QStringLiteral("StockEEdit"));
-    stockEEdit_->setDecimals(3);
-    stockEEdit_->setMaxValue(79999.999);
-    bv->addWidget(unitRow(stockEEdit_, "StockEUnitLb", 1));
-    auto* buttons = new QHBoxLayout;
-    struct Btn { const char* name; const char* text; char sign; };
-    for (const Btn& btn : {Btn{"StockIncBtn", "Increase", '+'}, Btn{"StockDecBtn", "Reduce", '-'},
-                           Btn{"StockOverBtn", "Override", '='}, Btn{"StockClrbtn", "Clear", 'c'}}) {
-        const char* name = btn.name;
-        const char sign = btn.sign;
-        auto* b = new QPushButton(QString::fromLatin1(btn.text));
-        b->setObjectName(QString::fromLatin1(name));
-        buttons->addWidget(b);
+    stockPanel_ = pluparts::StockEditPanel(stockEEdit_, unitRow(stockEEdit_, "StockEUnitLb", 1), [this](char sign) {
         if (sign == 'c')
-            connect(b, &QPushButton::clicked, this, [this] { showStockPanel(false); });
+            showStockPanel(false);
         else
-            connect(b, &QPushButton::clicked, this, [this, s = sign] { stockButton(s); });
-    }
-    bv->addLayout(buttons);
-    stockPanel_->setVisible(false);
+            stockButton(sign);
+    });
     form->addRow(stockPanel_);
 
     stockAEdt_ = new controls::TVornNumericEdit;

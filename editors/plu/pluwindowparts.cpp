@@ -6,9 +6,15 @@
 #include "controls/stringgridex.h"
 #include "editors/plu/pludialogs.h"
 
+#include "controls/numericedit.h"
+
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QStringListModel>
+#include <QVBoxLayout>
 
 namespace editors::pluparts {
 
@@ -104,6 +110,34 @@ void ShowFilterResult(const plu::PluTable& table, controls::TStringGridEx& grid,
     grid.Changed();
     pages.setVisible(false);
     grid.setEnabled(false);
+}
+
+QWidget* StockEditPanel(controls::TVornNumericEdit* value, QWidget* valueRow, const std::function<void(char)>& button)
+{
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("StockEditPanel"));
+    auto* pv = new QVBoxLayout(panel);
+    pv->setContentsMargins(0, 0, 0, 0);
+    auto* box = new QGroupBox(QStringLiteral(" Stock Edit "));
+    box->setObjectName(QStringLiteral("StockGBox"));
+    pv->addWidget(box);
+    auto* bv = new QVBoxLayout(box);
+    value->setObjectName(QStringLiteral("StockEEdit"));
+    value->setDecimals(3);
+    value->setMaxValue(79999.999);
+    bv->addWidget(valueRow);
+    auto* buttons = new QHBoxLayout;
+    struct Btn { const char* name; const char* text; char sign; };
+    for (const Btn& btn : {Btn{"StockIncBtn", "Increase", '+'}, Btn{"StockDecBtn", "Reduce", '-'},
+                           Btn{"StockOverBtn", "Override", '='}, Btn{"StockClrbtn", "Clear", 'c'}}) {
+        auto* b = new QPushButton(QString::fromLatin1(btn.text));
+        b->setObjectName(QString::fromLatin1(btn.name));
+        buttons->addWidget(b);
+        QObject::connect(b, &QPushButton::clicked, panel, [button, s = btn.sign] { button(s); });
+    }
+    bv->addLayout(buttons);
+    panel->setVisible(false);
+    return panel;
 }
 
 }  // namespace editors::pluparts

@@ -17,6 +17,7 @@ class QWidget;
 
 namespace controls {
 class TStringGridEx;
+class TVornNumericEdit;
 }
 
 namespace editors::pluparts {
@@ -41,5 +42,10 @@ void CopyRange(plu::PluTable& table, const std::string& start, const std::string
 // the pages hidden when nothing matches.
 void ShowFilterResult(const plu::PluTable& table, controls::TStringGridEx& grid, QWidget& pages,
                       const std::function<void()>& showFirst);
+
+// The hidden " Stock Edit " panel ("StockEditPanel"): value (made "StockEEdit",
+// three decimals, 0 to 79999.999) shown through valueRow, and the buttons
+// Increase '+', Reduce '-', Override '=' and Clear 'c' that call button.
+QWidget* StockEditPanel(controls::TVornNumericEdit* value, QWidget* valueRow, const std::function<void(char)>& button);
 
 }  // namespace editors::pluparts
