@@ -6,6 +6,8 @@
 #include "common/ui/dialogservice.h"
 #include "controls/stringgridex.h"
 #include "editors/frame/editorframe.h"
+#include "editors/frame/plulistrows.h"
+#include "controls/gridstore.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -314,4 +316,45 @@ TEST_F(FrameTest, ReadingStopsAfterTheBlockUnlessTheWholeFileIsRead)
         w->CloseBtnClick();
         QCoreApplication::processEvents();
     }
+}
+
+// The PLU list rows of the key-name grids, with and without the lists' own
+// "----------" item, whole and filtered.
+TEST(PluListRows, WholeAndFilteredWithOrWithoutTheListsOwnNoItem)
+{
+    const std::vector<std::string> names = {"APPLE", "BREAD", "CAKE"};
+    const std::vector<std::string> codes = {"10", "20", "30"};
+    std::vector<std::string> ownCodes = {"----------", "10", "20", "30"};
+    std::vector<std::string> ownNames = {"----------", "APPLE", "BREAD", "CAKE"};
+    auto rows = [](const controls::GridStore &s) {
+        std::vector<std::string> out;
+        for (int r = 0; r < s.RowCount(); ++r)
+            out.push_back(std::string(s.Cell(0, r)) + "|" + std::string(s.Cell(1, r)));
+        return out;
+    };
+    for (const bool own : {false, true}) {
+        const editors::PluListSource plus(own ? ownCodes : codes, own ? ownNames : names);
+        EXPECT_EQ(plus.Count(), 3u);
+        controls::GridStore store(1, 7);   // whatever the grid held before
+        store.SetCell(0, 5, "old");
+        editors::FillPluList(store, plus, "Code", "Name");
+        EXPECT_EQ(rows(store), (std::vector<std::string>{"Code|Name", "----------|----------", "10|APPLE", "20|BREAD",
+                                                         "30|CAKE"}))
+            << own;
+        // Values beyond the last PLU are ignored; nothing matching leaves one empty row.
+        const std::vector<std::string> groups = {"1", "2", "1", "1"};
+        EXPECT_EQ(editors::FillFilteredPluList(store, plus, "Code", "Name", groups,
+                                               [](std::string_view v) { return v == "1"; }),
+                  2);
+        EXPECT_EQ(rows(store), (std::vector<std::string>{"Code|Name", "10|APPLE", "30|CAKE"})) << own;
+        EXPECT_EQ(editors::FillFilteredPluList(store, plus, "Code", "Name", groups,
+                                               [](std::string_view v) { return v == "9"; }),
+                  0);
+        EXPECT_EQ(rows(store), (std::vector<std::string>{"Code|Name", "|"})) << own;
+    }
+    // Fewer names than codes: the name is empty.
+    const std::vector<std::string> short_ = {"APPLE"};
+    controls::GridStore store;
+    editors::FillPluList(store, editors::PluListSource(codes, short_), "C", "N");
+    EXPECT_EQ(store.Cell(1, 3), "");
 }
