@@ -333,6 +333,7 @@ private:
     void ShowKeyKindInGrid(int type);
     void ShowPluListInGrid();
     void EnableFilters(bool on);
+    void FillFilterCombos(bool activation);
     void ApplyPluFilter();
     void TablePlanKindChosen(int kind);
     void SwitchOffHiddenMacroList();

@@ -419,6 +419,32 @@ void TEditTouchTovelForm::EnableFilters(bool on)
     kpCb_->setEnabled(on && kRoundBtn_->isChecked());
 }
 
+// Group names and kitchen printers without the lists' first entry and with
+// "No Linked to ..." last, the category names as they are. On activation only
+// the lists the job has made are taken again, each combo keeping its item.
+void TEditTouchTovelForm::FillFilterCombos(bool activation)
+{
+    const auto &lists = orvik::jobTables().Lists;
+    auto fill = [&](QComboBox *cb, const orvik::NamedList &list, const char *unlinked) {
+        if (activation && !list.made)
+            return;
+        const int keep = activation ? cb->currentIndex() : 0;
+        cb->clear();
+        for (const std::string &s : list.items)
+            cb->addItem(decoded(s));
+        cb->setMaxVisibleItems(std::min(cb->count() + 1, 30));
+        if (unlinked) {
+            if (cb->count() > 0)
+                cb->removeItem(0);
+            cb->addItem(QString::fromLatin1(unlinked));
+        }
+        cb->setCurrentIndex(cb->count() == 0 ? -1 : std::clamp(keep, 0, cb->count() - 1));
+    };
+    fill(groupCb_, lists.GroupAList2, "No Linked to Group");
+    fill(categoryCb_, lists.CategoryNameList, nullptr);
+    fill(kpCb_, lists.KpNameList, "No Linked to KP");
+}
+
 void TEditTouchTovelForm::SetBoxClick()
 {
     if (setBox_->isChecked()) {

@@ -489,22 +489,7 @@ void TEditTouchTovelForm::DispControlScreen()
     st.MenuPage = 0;
 
     // PLU filters.
-    auto fill = [](QComboBox *cb, const orvik::NamedList &list) {
-        cb->clear();
-        for (const std::string &s : list.items)
-            cb->addItem(decoded(s));
-        cb->setCurrentIndex(cb->count() > 0 ? 0 : -1);
-        cb->setMaxVisibleItems(std::min(cb->count() + 1, 30));
-    };
-    fill(groupCb_, lists.GroupAList2);
-    fill(categoryCb_, lists.CategoryNameList);
-    fill(kpCb_, lists.KpNameList);
-    if (groupCb_->count() > 0)
-        groupCb_->removeItem(0);
-    groupCb_->addItem(QStringLiteral("No Linked to Group"));
-    if (kpCb_->count() > 0)
-        kpCb_->removeItem(0);
-    kpCb_->addItem(QStringLiteral("No Linked to KP"));
+    FillFilterCombos(false);
 
     // Size buttons, in the order of the rules.
     auto set = [this](std::initializer_list<int> codes, bool on) {

@@ -184,6 +184,21 @@ TEST_F(TouchLists, FiltersListThePlusOfAGroupCategoryOrKitchenPrinter)
     EXPECT_EQ(names().size(), 5);
     EXPECT_FALSE(k->isEnabled());
     EXPECT_FALSE(kid<QComboBox>(f, "KPCb")->isEnabled());
+
+    // Activation takes the group names again (without the list's first entry),
+    // keeping the item chosen; lists the job has not made stay as they are.
+    auto &lists = orvik::jobTables().Lists;
+    lists.GroupAList2.items = {"", "MEAT", "FISH"};
+    lists.GroupAList2.made = true;
+    lists.KpNameList.made = false;
+    choose(f, "GroupCb", 1);
+    f->FormActivate();
+    auto *groups = kid<QComboBox>(f, "GroupCb");
+    EXPECT_EQ(groups->count(), 3);
+    EXPECT_EQ(groups->itemText(0), QStringLiteral("MEAT"));
+    EXPECT_EQ(groups->itemText(2), QStringLiteral("No Linked to Group"));
+    EXPECT_EQ(groups->currentIndex(), 1);
+    EXPECT_EQ(kid<QComboBox>(f, "KPCb")->count(), 9);
 }
 
 TEST_F(TouchLists, ListButtonsKeepTheirOwnStateAndEmptyListsShowOneEmptyRow)
