@@ -218,6 +218,7 @@ void TEditPluForm::buildPane()
         searchBtn_ = add("SearchBtn");
         connect(newBtn_, &QToolButton::clicked, this, &TEditPluForm::NewBtnClick);
         connect(delBtn_, &QToolButton::clicked, this, &TEditPluForm::DelBtnClick);
+        connect(searchBtn_, &QToolButton::clicked, this, [this] { pluparts::FindInMainWindow(this); });
     }
     if (auto* close = findChild<QToolButton*>(QStringLiteral("CloseBtn"))) {
         close->disconnect();
@@ -280,8 +281,11 @@ void TEditPluForm::buildPane()
                          withButton(nameEdt_, "DbBtn", QStringLiteral("W"), [this] { nameEdt_->InsertDoubleWidth(); }));
     forms[Setup]->addRow(label("PluNameDpLb"),
                          withButton(nameEdt2_, "Db2Btn", QStringLiteral("W"), [this] { nameEdt2_->InsertDoubleWidth(); }));
+    const QString pickHint = Text({0, 1, 19, "P&ickup"});
     auto pickUp = [&](QWidget* w, const char* name, int kind) {
-        return withButton(w, name, QStringLiteral("..."), [this, kind] { PickUp(kind); });
+        QWidget* row = withButton(w, name, QStringLiteral("..."), [this, kind] { PickUp(kind); });
+        row->findChild<QToolButton*>(QString::fromLatin1(name))->setToolTip(pickHint);
+        return row;
     };
     forms[Setup]->addRow(label("GroupALb"), pickUp(groupACb_, "GroupA_PickUpBtn", 1));
     forms[Setup]->addRow(label("GroupBLb"), pickUp(groupBCb_, "GroupB_PickUpBtn", 2));

@@ -369,10 +369,7 @@ void TEditPluKelvForm::stockAlertChanged()
 
 void TEditPluKelvForm::SearchBtnClick()
 {
-    // The main window's Search > Find over this window's grid.
-    if (QWidget* top = window())
-        if (auto* find = top->findChild<QAction*>(QStringLiteral("ASearch_FindNew")))
-            find->trigger();
+    pluparts::FindInMainWindow(this);
 }
 
 }  // namespace editors

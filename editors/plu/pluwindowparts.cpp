@@ -8,6 +8,7 @@
 
 #include "controls/numericedit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -110,6 +111,13 @@ void ShowFilterResult(const plu::PluTable& table, controls::TStringGridEx& grid,
     grid.Changed();
     pages.setVisible(false);
     grid.setEnabled(false);
+}
+
+void FindInMainWindow(QWidget* w)
+{
+    if (QWidget* top = w->window())
+        if (auto* find = top->findChild<QAction*>(QStringLiteral("ASearch_FindNew")))
+            find->trigger();
 }
 
 QWidget* StockEditPanel(controls::TVornNumericEdit* value, QWidget* valueRow, const std::function<void(char)>& button)

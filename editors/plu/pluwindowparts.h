@@ -43,6 +43,9 @@ void CopyRange(plu::PluTable& table, const std::string& start, const std::string
 void ShowFilterResult(const plu::PluTable& table, controls::TStringGridEx& grid, QWidget& pages,
                       const std::function<void()>& showFirst);
 
+// The main window's Search > Find over the grid of the window w.
+void FindInMainWindow(QWidget* w);
+
 // The hidden " Stock Edit " panel ("StockEditPanel"): value (made "StockEEdit",
 // three decimals, 0 to 79999.999) shown through valueRow, and the buttons
 // Increase '+', Reduce '-', Override '=' and Clear 'c' that call button.

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QAction>
 #include <QApplication>
 #include <QSpinBox>
 #include <QTabBar>
@@ -399,13 +400,17 @@ TEST_F(PluClassicTest, StockEditWithoutOption1180)
     EXPECT_FALSE(shown(child<QWidget>(w_, "StockEditPanel")));
     // Typing into the stock edit writes the stock cell; nine characters, ten with a minus.
     auto* stock = child<controls::TVornNumericEdit>(w_, "StockEdt");
-    stock->setText(QString());
+    stock->selectAll();
     stock->TypeChar(QLatin1Char('7'));
     EXPECT_EQ(stock->MaxLength(), 9);
     EXPECT_EQ(w_->Table()->Status(2), "1");
-    EXPECT_EQ(QString::fromStdString(cell('S', 2)), stock->text());
-    stock->setText(QStringLiteral("-7"));
-    stock->TypeChar(QLatin1Char('1'));
+    EXPECT_EQ(cell('S', 2), dot("7.000"));
+    {
+        const QString keep = stock->text();
+        stock->setText(QStringLiteral("-7"));
+        stock->TypeChar(QLatin1Char('1'));
+        stock->setText(keep);
+    }
     EXPECT_EQ(stock->MaxLength(), 10);
     // A stock cell takes five digits before the separator and three after, with or without a sign.
     const char sep = w_->Table()->Context().Separator;
@@ -418,6 +423,9 @@ TEST_F(PluClassicTest, StockEditWithoutOption1180)
         const QChar key = c.key == '.' ? QLatin1Char(sep) : QLatin1Char(c.key);
         EXPECT_EQ(w_->DataGridKeyPress(key), c.taken) << c.text << " " << c.key;
     }
+    leave();
+    w_->WriteModData();
+    EXPECT_NE(modLine("9001:R000020").find("\tS-7.000"), std::string::npos) << modLine("9001:R000020");
 }
 
 TEST_F(PluClassicTest, LookUpLinkFollowsTheFlag)
@@ -630,4 +638,16 @@ TEST_F(PluClassicTest, CopyPatternOfALayoutOfRNLS)
     EXPECT_EQ(w_->Grid()->ColWidths(col('L')), 40);
     EXPECT_EQ(w_->Grid()->ColWidths(col('S')), 13 * 5);
     orvik::jobState().PluColumnList.clear();
+}
+
+TEST_F(PluClassicTest, SearchButtonOpensTheMainWindowsFind)
+{
+    openSampleJob(101, sampleLines(101));
+    int finds = 0;
+    auto* find = new QAction(win_);
+    find->setObjectName(QStringLiteral("ASearch_FindNew"));
+    QObject::connect(find, &QAction::triggered, [&finds] { ++finds; });
+    ASSERT_NE(openPlu(), nullptr);
+    child<QToolButton>(w_, "SearchBtn")->click();
+    EXPECT_EQ(finds, 1);
 }
