@@ -118,6 +118,7 @@ public:
     // The graphic-button page: the image number written to the g cell (a
     // number above the model's highest gives 0), the preview, the picker.
     void GBtnEBoxChange();
+    void GBtnEBoxKeyDown();
     void GBtnImgPBtnClick();
     void PositionBtnClick();
     void BtnColorGridChange();
@@ -242,6 +243,8 @@ private:
     int lastEditCol_ = -1, lastEditRow_ = -1;
     bool fromPickUp_ = false;
     QLabel* preGBtnImg_ = nullptr;
+    QPushButton* colorBtn_ = nullptr;
+    QPushButton* positionBtn_ = nullptr;
     QLabel* imgNameLb_ = nullptr;
     class TColorGrid16* btnColorGrid_ = nullptr;
     bool pageLocked_ = false;     // the user's page stays while cells are selected

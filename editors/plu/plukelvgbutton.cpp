@@ -15,6 +15,8 @@
 #include "editors/touch/gbuttonpaint.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
@@ -46,6 +48,11 @@ void TEditPluKelvForm::UploadBmp(int number)
         return;
     const int width = table_ ? std::max(table_->Context().WidthOf('g'), 1) : 4;
     const std::string text = padded(std::to_string(number), width);
+    // The colour and position controls serve a shown image only.
+    for (QWidget* control : {static_cast<QWidget*>(colorBtn_), static_cast<QWidget*>(positionBtn_),
+                             static_cast<QWidget*>(btnColorGrid_)})
+        if (control)
+            control->setEnabled(number > 0 && images_.width > 0);
     if (number <= 0 || images_.width <= 0) {
         imgNameLb_->clear();
         QPixmap blank(std::max(previewWidth(images_), 1), std::max(previewHeight(images_), 1));
@@ -163,8 +170,20 @@ void TEditPluKelvForm::GBtnImgPBtnClick()
     GBtnEBoxChange();
 }
 
+// The key "0" on the image number gives image 0.
+void TEditPluKelvForm::GBtnEBoxKeyDown()
+{
+    gBtnEdt_->setValue(0);
+    GBtnEBoxChange();
+}
+
 bool TEditPluKelvForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == gBtnEdt_ && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_0) {
+        GBtnEBoxKeyDown();
+        return true;
+    }
     if (watched == preGBtnImg_ && event->type() == QEvent::MouseButtonDblClick) {
         GBtnImgPBtnClick();
         return true;

@@ -241,13 +241,14 @@ void TEditPluKelvForm::buildPane()
     preGBtnImg_->setObjectName(QStringLiteral("PreGBtnImg"));
     preGBtnImg_->installEventFilter(this);
     forms[GButton]->addRow(preGBtnImg_);
-    auto* positionBtn = new QPushButton(QStringLiteral("Image Align"));
-    positionBtn->setObjectName(QStringLiteral("PositionBtn"));
-    connect(positionBtn, &QPushButton::clicked, this, [this] { PositionBtnClick(); });
-    auto* colorBtn = new QPushButton(QStringLiteral("Background Color"));
-    colorBtn->setObjectName(QStringLiteral("ColorBtn"));
-    connect(colorBtn, &QPushButton::clicked, this, [this] { ColorBtnClick(); });
-    forms[GButton]->addRow(colorBtn, positionBtn);
+    gBtnEdt_->installEventFilter(this);
+    positionBtn_ = new QPushButton(QStringLiteral("Image Align"));
+    positionBtn_->setObjectName(QStringLiteral("PositionBtn"));
+    connect(positionBtn_, &QPushButton::clicked, this, [this] { PositionBtnClick(); });
+    colorBtn_ = new QPushButton(QStringLiteral("Background Color"));
+    colorBtn_->setObjectName(QStringLiteral("ColorBtn"));
+    connect(colorBtn_, &QPushButton::clicked, this, [this] { ColorBtnClick(); });
+    forms[GButton]->addRow(colorBtn_, positionBtn_);
     btnColorGrid_ = new TColorGrid16;
     btnColorGrid_->setObjectName(QStringLiteral("BtnColorGrid"));
     // Only the background colour is chosen here (right mouse button).

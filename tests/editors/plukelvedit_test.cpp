@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <map>
 #include <tuple>
 
 using common::ui::DialogService;
@@ -384,4 +385,68 @@ TEST_F(PluKelvEditTest, ImageColourAndPositionReachTheSave)
     common::ui::DialogService::queueColor(std::nullopt);
     child<QPushButton>(w_, "ColorBtn")->click();
     EXPECT_EQ(w_->ImageAttrs().ImageColor(4), four);
+}
+
+TEST_F(PluKelvEditTest, PreviewColoursAndTheColourControls)
+{
+    // Image 2 holds a 16-bit colour code (option 1213 "5"), image 3 one that is no hexadecimal.
+    std::vector<std::string> lines = sampleLines(203);
+    for (std::string& l : lines) {
+        if (l.rfind("5160:2/", 0) == 0)
+            l = "5160:2/O8410\tB00\tF00";
+        if (l.rfind("5160:3/", 0) == 0)
+            l = "5160:3/OXYZ\tB00\tF00";
+    }
+    openSampleJob(203, lines);
+    w_ = openPlu();
+    ASSERT_NE(w_, nullptr);
+    auto* number = child<QSpinBox>(w_, "GBtnEBox");
+    auto* preview = child<QLabel>(w_, "PreGBtnImg");
+    auto* colorBtn = child<QPushButton>(w_, "ColorBtn");
+    const std::vector<QWidget*> controls = {colorBtn, child<QWidget>(w_, "PositionBtn"), child<QWidget>(w_, "BtnColorGrid")};
+    auto centre = [&] {
+        const QImage img = preview->pixmap().toImage();
+        return img.pixelColor(img.width() / 2, img.height() / 2);
+    };
+    w_->Grid()->FocusCell(col('N'), 2);
+
+    // No picture files: each preview is the button's background alone; a code that is no
+    // hexadecimal is drawn as colour 146.
+    std::map<int, QColor> drawn;
+    for (int n : {1, 2, 3}) {
+        number->setValue(n);
+        drawn[n] = centre();
+        for (QWidget* c : controls)
+            EXPECT_TRUE(c->isEnabled()) << n;
+    }
+    const auto depth = common::EcrColorDepthFromParam(orvik::GetParaText(1213));
+    const touch::ColorRef c146 = touch::EcrCodeToColor(146, depth);
+    EXPECT_EQ(drawn[3], QColor(int(c146 & 0xFF), int((c146 >> 8) & 0xFF), int((c146 >> 16) & 0xFF)));
+    EXPECT_NE(drawn[2], drawn[1]);
+
+    // Background Color answered with the colour it starts from keeps the code as it was.
+    for (int n : {1, 2}) {
+        number->setValue(n);
+        colorBtn->click();   // cancelled: the request shows the starting colour
+        ASSERT_EQ(DialogService::requests().back().kind, DialogService::Kind::Color);
+        DialogService::queueColor(QColor(DialogService::requests().back().text));
+        colorBtn->click();
+        EXPECT_EQ(w_->ImageAttrs().ImageColor(n), n == 1 ? "92" : "8410");
+    }
+
+    // Image 0: the colour controls are off and the preview shows the button face.
+    number->setValue(0);
+    for (QWidget* c : controls)
+        EXPECT_FALSE(c->isEnabled());
+    EXPECT_TRUE(child<QLabel>(w_, "ImgNameLb")->text().isEmpty());
+    EXPECT_EQ(centre(), preview->palette().button().color());
+
+    // The key 0 on the number gives image 0 whatever was there.
+    number->setValue(2);
+    EXPECT_TRUE(colorBtn->isEnabled());
+    number->setFocus();
+    QTest::keyClick(number, Qt::Key_0);
+    EXPECT_EQ(number->value(), 0);
+    EXPECT_EQ(cell('g', 2), "0000");
+    EXPECT_FALSE(colorBtn->isEnabled());
 }
