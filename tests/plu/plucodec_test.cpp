@@ -1,6 +1,7 @@
 // PLU records of both series: lines read into cells and written back.
 
 #include "editors/plu/core/pluamount.h"
+#include "editors/plu/core/plucaption.h"
 #include "editors/plu/core/plucodec.h"
 #include "plutestutil.h"
 
@@ -164,6 +165,15 @@ TEST(PluCodec, DeletionRamOptionAndCaptionLines)
                           Case{"ABCDE\xB0\xA1\x7F`", "ABCDE   \xB0\xA1\x7F "},
                           Case{"AB\xB0", "AB\xB0"}})
         EXPECT_EQ(plu::CvtKoreanFormat(c.in), c.out) << c.in;
+
+    // Keys of a touch screen (options 1204, 1214) and the caption width (1207).
+    struct Keys { const char *o1204, *o1214; int keys; };
+    for (const Keys &k : {Keys{"", "1", 78}, Keys{"1536,20", "1", 132}, Keys{"1536,20", "", 20}, Keys{"1,20", "2", 20},
+                          Keys{"20", "", 0}, Keys{"1536,x", "", 0}, Keys{"1536,0", "", 0}})
+        EXPECT_EQ(plu::TouchKeysPerScreen(k.o1204, k.o1214), k.keys) << k.o1204 << " " << k.o1214;
+    for (const auto &[o1207, width] : {std::pair{"16", 16}, std::pair{"12", 12}, std::pair{"1,20", 16},
+                                       std::pair{"0", 16}, std::pair{"", 16}})
+        EXPECT_EQ(plu::CaptionWidth(o1207), width) << o1207;
 }
 
 TEST(PluAmount, OneTextOneAmount)
