@@ -338,6 +338,23 @@ void TEditPluForm::buildPane()
     forms[Other]->addRow(lkPluNoLb_, linkRow);
     connect(lkLookUpPluCb_, &QComboBox::activated, this, [this] { comboChanged(lkLookUpPluCb_, 'B', 0); });
 
+    // Each label's mnemonic reaches the first control of its row.
+    for (QFormLayout* form : forms)
+        for (int r = 0; r < form->rowCount(); ++r) {
+            QLayoutItem* l = form->itemAt(r, QFormLayout::LabelRole);
+            QLayoutItem* f = form->itemAt(r, QFormLayout::FieldRole);
+            auto* lb = l ? qobject_cast<QLabel*>(l->widget()) : nullptr;
+            QWidget* buddy = f ? f->widget() : nullptr;
+            if (!lb || !buddy)
+                continue;
+            if (buddy->focusPolicy() == Qt::NoFocus)
+                for (QWidget* c : buddy->findChildren<QWidget*>())
+                    if (c->focusPolicy() != Qt::NoFocus) {
+                        buddy = c;
+                        break;
+                    }
+            lb->setBuddy(buddy);
+        }
     auto* memory = new QGroupBox;
     memory->setObjectName(QStringLiteral("PluMemoryGb"));
     auto* mv = new QVBoxLayout(memory);

@@ -426,6 +426,11 @@ TEST_F(PluClassicTest, StockEditWithoutOption1180)
     leave();
     w_->WriteModData();
     EXPECT_NE(modLine("9001:R000020").find("\tS-7.000"), std::string::npos) << modLine("9001:R000020");
+    // An added PLU has no stock: the edit shows 0.000 and the line no S field.
+    w_->AddPluJob("000105", "", false);
+    ASSERT_EQ(w_->CurRow(), 11);
+    EXPECT_TRUE(cell('S', 11).empty());
+    EXPECT_EQ(stock->text(), QString::fromStdString(dot("0.000")));
 }
 
 TEST_F(PluClassicTest, LookUpLinkFollowsTheFlag)
