@@ -48,10 +48,21 @@ std::string_view tabKey(std::string_view line)
     return tab == std::string_view::npos ? std::string_view() : line.substr(0, tab + 1);
 }
 
+// The first c at or after from, npos when none. The keys sought are a few
+// bytes from the start of a line: a plain scan beats a library call.
+size_t findNear(std::string_view line, char c, size_t from = 0)
+{
+    for (size_t i = from; i < line.size(); ++i) {
+        if (line[i] == c)
+            return i;
+    }
+    return std::string_view::npos;
+}
+
 // The line up to and including its first "/"; empty without one.
 std::string_view slashKey(std::string_view line)
 {
-    const size_t slash = line.find('/');
+    const size_t slash = findNear(line, '/');
     return slash == std::string_view::npos ? std::string_view() : line.substr(0, slash + 1);
 }
 
@@ -59,11 +70,12 @@ std::string_view slashKey(std::string_view line)
 // to the first TAB (a deletion line has no TAB: up to the end).
 std::string_view numberKey(std::string_view line)
 {
-    const size_t colon = line.find(':');
+    // A record line's first colon follows its four digits.
+    const size_t colon = isRecordLine(line) ? 4 : line.find(':');
     if (colon == std::string_view::npos || colon + 2 > line.size())
         return {};
     const size_t start = colon + 2;
-    const size_t tab = line.find('\t', start);
+    const size_t tab = findNear(line, '\t', start);
     return line.substr(start, (tab == std::string_view::npos ? line.size() : tab) - start);
 }
 

@@ -24,7 +24,9 @@
 #include <map>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char **environ;
@@ -63,6 +65,9 @@ std::string checksum(const std::string &path)
     return out;
 }
 
+// Processor seconds (user and system) of the last process runProcess ran.
+double lastCpuSeconds = 0;
+
 // Runs a program to its end; the whole process's seconds (-1 on failure).
 double runProcess(const std::vector<std::string> &args, const std::string &stdoutFile = "/dev/null")
 {
@@ -80,7 +85,10 @@ double runProcess(const std::vector<std::string> &args, const std::string &stdou
     if (rc != 0)
         return -1;
     int status = 0;
-    waitpid(pid, &status, 0);
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    lastCpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
@@ -154,6 +162,7 @@ void sortCase(benchmark::State &state, const std::string &file)
         if (s < 0)
             state.SkipWithError("sort failed");
         state.SetIterationTime(s);
+        state.counters["cpu_ms"] = lastCpuSeconds * 1e3;
     }
 }
 
@@ -169,6 +178,7 @@ void mergeCase(benchmark::State &state, const std::string &edf, const std::strin
         if (s < 0)
             state.SkipWithError("merge failed");
         state.SetIterationTime(s);
+        state.counters["cpu_ms"] = lastCpuSeconds * 1e3;
     }
     checksums()[name + ".edf"] = checksum(job);
     checksums()[name + ".sed"] = checksum(sed);
@@ -189,6 +199,7 @@ void convertCase(benchmark::State &state, const std::string &host, const std::st
             break;
         }
         state.SetIterationTime(std::atof(readAll(out).substr(readAll(out).find(' ') + 1).c_str()));
+        state.counters["cpu_ms"] = lastCpuSeconds * 1e3;
     }
     checksums()[name + ".lst"] = checksum(sub);
     checksums()[name + "d.lst"] = checksum(d.path(name + "d.lst"));
@@ -221,14 +232,19 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name
-                        + (run.run_name.args.empty() ? std::string() : "/" + run.run_name.args)]
-                    = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                const std::string name = run.run_name.function_name
+                    + (run.run_name.args.empty() ? std::string() : "/" + run.run_name.args);
+                medians[name] = run.GetAdjustedRealTime();
+                const auto cpu = run.counters.find("cpu_ms");
+                if (cpu != run.counters.end())
+                    cpuMedians[name] = cpu->second.value;
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> medians;
+    std::map<std::string, double> cpuMedians;   // whole process, user and system
 };
 
 void printRatio(const MedianReporter &r, const char *what, const std::string &a, const std::string &b, double limit)
@@ -239,6 +255,10 @@ void printRatio(const MedianReporter &r, const char *what, const std::string &a,
     const double ratio = ia->second / ib->second;
     std::printf("%-44s %8.1f ms / %8.1f ms = %5.2f  (at most %.1f: %s)\n", what, ia->second, ib->second, ratio, limit,
                 ratio <= limit ? "yes" : "NO");
+    const auto ca = r.cpuMedians.find(a), cb = r.cpuMedians.find(b);
+    if (ca != r.cpuMedians.end() && cb != r.cpuMedians.end() && cb->second > 0)
+        std::printf("%-44s %8.1f ms / %8.1f ms = %5.2f  (processor time of the whole processes)\n", "", ca->second,
+                    cb->second, ca->second / cb->second);
 }
 
 } // namespace
@@ -251,6 +271,12 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // A loaded machine stretches wall-clock times; the processor times beside
+    // them change less.
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3)
+        std::printf("\nLoad average at the end: %.1f %.1f %.1f (%ld processors)\n", load[0], load[1], load[2],
+                    sysconf(_SC_NPROCESSORS_ONLN));
     std::printf("\nMedians against LC_ALL=C sort of the same file:\n");
     printRatio(reporter, "jobtool merge / sort (classic job)", "BM_MergeProcess", "BM_SortClassic", 2.0);
     printRatio(reporter, "export, plain host / sort (large job)", "BM_ConvertPlainHost", "BM_SortLarge", 3.0);
