@@ -192,7 +192,8 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
     section = trim(section);
     key = trim(key);
     if (section.empty() || key.empty() || hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value)
-        || key.find('=') != std::string_view::npos || section.find(']') != std::string_view::npos)
+        || key.find('=') != std::string_view::npos || section.find(']') != std::string_view::npos
+        || key.front() == '[' || key.front() == ';')  // such a line would read as a section or a comment
         return false;
     const auto lines = splitIni(bytes_);
     std::size_t header = 0, end = 0;

@@ -4,7 +4,7 @@
 # 60), as many at once as there are cores, each input with a time-out (a hang
 # is a finding) and a memory cap. New inputs go to build-fuzz/corpus/TARGET;
 # --merge folds new coverage into the committed seed corpus (tests/fuzz/corpus).
-#   tools/fuzz.sh [--merge] [SECONDS] [TARGET ...]
+#   [JOBS=N] tools/fuzz.sh [--merge] [SECONDS] [TARGET ...]   (N: runs at once, default the cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 merge=0
@@ -12,7 +12,8 @@ if [ "${1:-}" = "--merge" ]; then merge=1; shift; fi
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(edf mod senddata registerdata parameter)
+[ ${#targets[@]} -eq 0 ] && targets=(edf mod senddata registerdata parameter modelindex ini itext charmaps hexlines frames
+    settings site report planner)
 
 if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
     sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
@@ -24,13 +25,13 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_FUZZ
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}")
+cmake --build build-fuzz -j"${JOBS:-$(nproc)}" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p build-fuzz/findings
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 # 8 runs at 2.5 GiB each stay well inside 24 GiB.
 run() {
     local t=$1

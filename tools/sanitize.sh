@@ -3,18 +3,19 @@
 # UndefinedBehaviorSanitizer (every finding fatal) in build-asan/ and runs the
 # whole ctest suite under them. tools/asan.supp may name third-party libraries
 # only, each line with its reason.
-#   tools/sanitize.sh [ctest arguments ...]
+#   [JOBS=N] tools/sanitize.sh [ctest arguments ...]   (N: build and test jobs, default the cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs=${JOBS:-$(nproc)}
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build build-asan -j"$(nproc)"
+cmake --build build-asan -j"$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_odr_violation=1"
 [ -f tools/asan.supp ] && export LSAN_OPTIONS="suppressions=$PWD/tools/asan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 cd build-asan
-ctest -j"$(nproc)" --output-on-failure "$@"
+ctest -j"$jobs" --output-on-failure "$@"

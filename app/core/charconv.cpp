@@ -85,7 +85,9 @@ void CharMaps::SetKanjiParams(std::string_view param1240)
     KanjiLeadMax = values[1];
     KanjiTrailMin = values[2];
     KanjiTrailMax = values[3];
-    KanjiCount = std::max(0, values[4]);
+    // No more entries than there are two-byte codes: a larger count from the
+    // parameter file would only allocate blanks nothing can address.
+    KanjiCount = std::clamp(values[4], 0, kMaxKanjiCount);
     kanjiIndexValid_ = false;
 }
 

@@ -19,6 +19,9 @@ using common::kEcrCharNone;
 // The built-in table of a model's series (224 characters and a closing 0).
 using common::BuiltInEcrCharTable;
 
+// Every two-byte code: the most entries a kanji table can have.
+constexpr int kMaxKanjiCount = 256 * 256;
+
 class CharMaps {
 public:
     // Parameter 1001: 1 kanji table, 99 double-byte text kept, other single byte.

@@ -4,10 +4,20 @@
 
 #include "comm/jobs/comsteps.h"
 
+namespace common {
+class IniDocument;
+}
+
 namespace varrow::jobs {
 
 // Job numbers of the command letters; 0 for a letter that starts no job.
 int JobNumberOf(char letter);
+
+// The link settings of a settings file's [Ports] section: the PC server, branch,
+// machine and whether the job goes by FTP; ReadFtpSettings adds the register's FTP
+// address, port, mode and login ([TerminalAddress]).
+void ReadPortsSettings(link::TComDiag &job, const common::IniDocument &ini);
+void ReadFtpSettings(link::TComDiag &job, const common::IniDocument &ini);
 
 class TComIF : public TComSteps {
     Q_OBJECT

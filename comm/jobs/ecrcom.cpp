@@ -29,29 +29,6 @@ int machineNumber(const common::IniDocument &ini)
     return ok ? value : 1;
 }
 
-// The link settings of the settings file's [Ports] section.
-void readPorts(jobs::TComIF &job, const common::IniDocument &ini)
-{
-    job.UsePcServer = ini.readString("Ports", "PCServer", "0") == "1";
-    job.PcHost = text(ini, "Ports", "HOST", "0.0.0.0");
-    job.PcUserName = text(ini, "Ports", "UserName", "");
-    job.PcPassword = text(ini, "Ports", "Password", "");
-    job.BranchNo = text(ini, "Ports", "BranchNo", "1");
-    job.MachineNo = machineNumber(ini);
-    job.UseFtp = ini.readString("Ports", "FTP", "0") == "1";
-}
-
-void readFtp(jobs::TComIF &job, const common::IniDocument &ini)
-{
-    job.PortNo = text(ini, "Ports", "PortNo", "21");
-    job.Passive = ini.readString("Ports", "PASV Mode", "0") == "1";
-    job.IPAddress = text(ini, "Ports", "IPAddress", "0.0.0.0");
-    job.BranchNo = text(ini, "Ports", "BranchNo", "1");
-    job.MachineNo = machineNumber(ini);
-    job.ID1 = QByteArray::fromStdString(ini.readString("TerminalAddress", "ID1", "A"));
-    job.ID2 = QByteArray::fromStdString(ini.readString("TerminalAddress", "ID2", ""));
-}
-
 // Shows the link window modally; the job runs once it is visible. An exception of
 // the job stops at the event loop; the job then counts as not finished.
 void showJobWindow(jobs::TComIF &job)
@@ -73,6 +50,32 @@ void showJobWindow(jobs::TComIF &job)
 }
 
 } // namespace
+
+namespace jobs {
+
+void ReadPortsSettings(link::TComDiag &job, const common::IniDocument &ini)
+{
+    job.UsePcServer = ini.readString("Ports", "PCServer", "0") == "1";
+    job.PcHost = text(ini, "Ports", "HOST", "0.0.0.0");
+    job.PcUserName = text(ini, "Ports", "UserName", "");
+    job.PcPassword = text(ini, "Ports", "Password", "");
+    job.BranchNo = text(ini, "Ports", "BranchNo", "1");
+    job.MachineNo = machineNumber(ini);
+    job.UseFtp = ini.readString("Ports", "FTP", "0") == "1";
+}
+
+void ReadFtpSettings(link::TComDiag &job, const common::IniDocument &ini)
+{
+    job.PortNo = text(ini, "Ports", "PortNo", "21");
+    job.Passive = ini.readString("Ports", "PASV Mode", "0") == "1";
+    job.IPAddress = text(ini, "Ports", "IPAddress", "0.0.0.0");
+    job.BranchNo = text(ini, "Ports", "BranchNo", "1");
+    job.MachineNo = machineNumber(ini);
+    job.ID1 = QByteArray::fromStdString(ini.readString("TerminalAddress", "ID1", "A"));
+    job.ID2 = QByteArray::fromStdString(ini.readString("TerminalAddress", "ID2", ""));
+}
+
+} // namespace jobs
 
 int32_t runEcrCommand(int32_t port, int32_t model, int32_t command, int32_t sub, const QString &dataFile,
                       const QString &settingsFile, intptr_t host)
@@ -108,7 +111,7 @@ int32_t runEcrCommand(int32_t port, int32_t model, int32_t command, int32_t sub,
 
     common::IniDocument ini;
     ini.load(settings);
-    readPorts(job, ini);
+    jobs::ReadPortsSettings(job, ini);
 
     if ((!job.UseFtp && !job.UsePcServer) || !link::IsLargeRegister(model)) {
         if (!job.PortOpen())
@@ -119,7 +122,7 @@ int32_t runEcrCommand(int32_t port, int32_t model, int32_t command, int32_t sub,
         } closePort{job};
         showJobWindow(job);
     } else {
-        readFtp(job, ini);
+        jobs::ReadFtpSettings(job, ini);
         showJobWindow(job);
     }
     return job.Status;

@@ -143,6 +143,9 @@ TEST(IniWrite, RefusesLineBreaksAndEmptyNames)
     EXPECT_FALSE(doc.setValue("A", "", "v"));
     EXPECT_FALSE(doc.setValue("", "k", "v"));
     EXPECT_FALSE(doc.setValue("A", "k=x", "v"));
+    // A key line that would read as a section or a comment could never be read back.
+    EXPECT_FALSE(doc.setValue("A", "[k]", "v"));
+    EXPECT_FALSE(doc.setValue("A", " ;k", "v"));
     EXPECT_EQ(doc.bytes(), "[A]\r\nk=1\r\n");
 }
 

@@ -126,6 +126,14 @@ TEST(CharConversion, KanjiFilesAndFallback)
     EXPECT_EQ(maps.PcToEcrText("\x82\x50"), "\xB1\xA2");   // the index follows edits
     maps.FreeKanjiTable();
     EXPECT_EQ(maps.KanjiEntry(0), "  ");
+
+    // A count past every two-byte code (a damaged parameter 1240) allocates no more.
+    maps.SetKanjiParams("176,177,161,163,2000000000");
+    EXPECT_EQ(maps.KanjiCount, kMaxKanjiCount);
+    maps.LoadKanjiTable(s.path("missing.kcm"), s.dir());
+    EXPECT_EQ(maps.KanjiTable().size(), size_t(kMaxKanjiCount) * 2);
+    maps.SetKanjiParams("176,177,161,163,-5");
+    EXPECT_EQ(maps.KanjiCount, 0);
 }
 
 TEST(CharConversion, DoubleByteTextKept)

@@ -4,6 +4,7 @@
 // ordinary build links it with replay_main.cpp, the fuzz build with libFuzzer.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fuzz {
 
@@ -66,5 +68,36 @@ inline void split(std::string_view data, std::string_view &first, std::string_vi
     first = at == std::string_view::npos ? data : data.substr(0, at);
     second = at == std::string_view::npos ? std::string_view() : data.substr(at + 6);
 }
+
+// The input cut at every "\n====\n" into at most n parts (the last keeps the
+// rest; missing parts are empty), so that one input carries several files.
+inline std::vector<std::string_view> parts(std::string_view data, size_t n)
+{
+    std::vector<std::string_view> out;
+    while (out.size() + 1 < n) {
+        const size_t at = data.find("\n====\n");
+        if (at == std::string_view::npos)
+            break;
+        out.push_back(data.substr(0, at));
+        data.remove_prefix(at + 6);
+    }
+    out.push_back(data);
+    out.resize(n);
+    return out;
+}
+
+// The application object the link's event loops and timers need, made once.
+inline void application()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+}
+
+// Bytes of a string_view as a QByteArray.
+inline QByteArray bytes(std::string_view s) { return QByteArray(s.data(), qsizetype(s.size())); }
 
 } // namespace fuzz
