@@ -261,6 +261,53 @@ private:
     std::string blockLine_;
 };
 
+// Where the n-th "/" (n >= 1) of text is, npos when text has fewer; seen gets
+// how many it has seen. Sixteen bytes at a time where the processor has SSE2.
+size_t nthSlash(std::string_view text, int32_t n, int32_t& seen)
+{
+    seen = 0;
+    const char* p = text.data();
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i slash = _mm_set1_epi8('/');
+    for (; i + 16 <= text.size(); i += 16) {
+        unsigned mask = unsigned(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), slash)));
+        while (mask != 0) {
+            if (++seen == n)
+                return i + size_t(__builtin_ctz(mask));
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i < text.size(); ++i) {
+        if (p[i] == '/' && ++seen == n)
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+// Every "/" of the text becomes the separator, sixteen bytes at a time where
+// the processor has SSE2.
+void slashesToSeparator(char* text, size_t size, char separator)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i slash = _mm_set1_epi8('/');
+    const __m128i sep = _mm_set1_epi8(separator);
+    for (; i + 16 <= size; i += 16) {
+        __m128i* at = reinterpret_cast<__m128i*>(text + i);
+        const __m128i bytes = _mm_loadu_si128(at);
+        const __m128i hit = _mm_cmpeq_epi8(bytes, slash);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(hit, sep), _mm_andnot_si128(hit, bytes)));
+    }
+#endif
+    for (; i < size; ++i) {
+        if (text[i] == '/')
+            text[i] = separator;
+    }
+}
+
 void LargeWriter::takeValues(char letter, bool multi, int32_t count, std::string& values)
 {
     const char separator = cv_.separator;
@@ -272,15 +319,20 @@ void LargeWriter::takeValues(char letter, bool multi, int32_t count, std::string
             return;
         }
         std::string_view rest = field.body;
-        for (int32_t k = 0; k < count; ++k) {
-            // Values are a few characters: a plain scan beats a library call.
-            size_t slash = 0;
-            while (slash < rest.size() && rest[slash] != '/')
-                ++slash;
-            if (slash == rest.size())
-                slash = std::string_view::npos;
+        if (count > 0) {
+            // The first `count` values ("/" between them), each after a
+            // separator: copied at once, their "/" made separators. Values
+            // the field lacks are empty.
+            int32_t seen = 0;
+            const size_t slash = nthSlash(rest, count, seen);
+            const size_t end = slash == std::string_view::npos ? rest.size() : slash;
+            const int32_t taken = slash == std::string_view::npos ? seen + 1 : count;
+            const size_t at = values.size() + 1;
             values += separator;
-            values += rest.substr(0, slash);
+            values += rest.substr(0, end);
+            if (separator != '/')
+                slashesToSeparator(values.data() + at, end, separator);
+            values.append(size_t(count - taken), separator);
             rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
         }
         if (rest.empty())
@@ -343,10 +395,10 @@ void LargeWriter::plu(const ParaDat& dat, const PresetLine& rec, Converted& out)
     }
     const std::vector<LayoutEntry>& entries = layout(dat);
     fields_.split(rec.data);
-    for (Field& field : fields_.items) {
-        if (!field.empty && field.letter == 'L' && !field.body.empty() && field.body.back() == '/')
+    fields_.forEach('L', [](Field& field) {
+        if (!field.body.empty() && field.body.back() == '/')
             field.body.remove_suffix(1);
-    }
+    });
     values_.clear();
     std::string_view code;
     for (const LayoutEntry& entry : entries) {
@@ -354,9 +406,7 @@ void LargeWriter::plu(const ParaDat& dat, const PresetLine& rec, Converted& out)
         if (letter == '/')
             continue;
         if (letter == 'R' || letter == 'Q') {
-            for (Field& field : fields_.items) {
-                if (field.empty || field.letter != letter)
-                    continue;
+            fields_.forEach(letter, [&](Field& field) {
                 if (letter == 'R') {
                     code = field.body;
                 } else {
@@ -366,7 +416,7 @@ void LargeWriter::plu(const ParaDat& dat, const PresetLine& rec, Converted& out)
                         values_ += '0';
                 }
                 field.use();
-            }
+            });
             continue;
         }
         takeValues(letter, isMultiValued(Kind::Plu, letter), entry.count, values_);

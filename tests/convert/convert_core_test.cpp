@@ -634,9 +634,12 @@ TEST(EdfToLarge, PiecesAreCutAfterLineFeeds)
 TEST(EdfToLarge, TaggedValuesLeaveTheirSurplusForLaterEntries)
 {
     const std::string para = crlf({"#7001,33,0,0,9,B2_2:N1_4:B1_2:", "#5001,9,0,0,9,A1_4:X1_2:"});
-    SendRun run = toSend(para, crlf({"7001:4/B1/2/3/\tNname", "5001:1/A\tXq", "5001:2/Aok"}), 250);
+    // A field with fewer values than the entry takes gives empty ones; an
+    // empty value between two "/" is a value.
+    SendRun run = toSend(para, crlf({"7001:4/B1/2/3/\tNname", "5001:1/A\tXq", "5001:2/Aok", "7001:5/B1\tNn",
+                                     "7001:6/B1//3/\tNm"}), 250);
     EXPECT_EQ(run.result, 0);
-    EXPECT_EQ(run.list, crlf({"33,4,1,2,name,3", "9,1,,q", "9,2,ok"}));
+    EXPECT_EQ(run.list, crlf({"33,4,1,2,name,3", "33,5,1,,n", "33,6,1,,m,3", "9,1,,q", "9,2,ok"}));
 }
 
 } // namespace
