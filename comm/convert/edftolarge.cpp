@@ -388,7 +388,7 @@ void LargeWriter::tagged(const ParaDat& dat, const PresetLine& rec, Kind kind, C
 
 void LargeWriter::plu(const ParaDat& dat, const PresetLine& rec, Converted& out)
 {
-    if (rec.data.find('\t') == std::string_view::npos && !rec.data.empty() && rec.data.front() == 'V') {
+    if (!rec.data.empty() && rec.data.front() == 'V' && rec.data.find('\t') == std::string_view::npos) {
         out.line.assign(rec.data.substr(1));
         out.deletion = true;
         return;

@@ -4,15 +4,28 @@
 
 namespace varrow::convert {
 
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
 PresetLine parsePresetLine(std::string_view line)
 {
     PresetLine rec;
-    size_t colon = line.find(':');
+    // A record line begins with four digits and its colon: read at once.
+    const bool fourDigits = line.size() >= 5 && line[4] == ':' && isDigit(line[0]) && isDigit(line[1])
+        && isDigit(line[2]) && isDigit(line[3]);
+    size_t colon = fourDigits ? 4 : line.find(':');
     if (colon == std::string_view::npos) {
         rec.data = line;
         return rec;
     }
-    rec.code = int(toIntDef(line.substr(0, colon), 0));
+    rec.code = fourDigits ? (line[0] - '0') * 1000 + (line[1] - '0') * 100 + (line[2] - '0') * 10 + (line[3] - '0')
+                          : int(toIntDef(line.substr(0, colon), 0));
     if (rec.code > 9000 || (rec.code >= 6500 && rec.code <= 6999)) {
         rec.data = line.substr(colon + 1);
         return rec;
