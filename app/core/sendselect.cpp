@@ -30,15 +30,14 @@ bool contains(const std::vector<int>& list, int value)
 
 }  // namespace
 
-std::string MakeSendEdfData(std::string_view edf, const SendSelection& selection)
+SelectedEdfData SelectSendEdfData(std::string_view edf, const SendSelection& selection)
 {
     // A 5107 category stands for the look-up layout records and their positions.
     std::vector<int> codes = selection.codes;
     std::replace(codes.begin(), codes.end(), kLookUpPositions, kLookUpLayout);
 
     const std::vector<std::string_view> lines = SplitLines(edf, true);
-    std::string out;
-    std::vector<std::string> plus;
+    SelectedEdfData out;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
         const int code = ParsePresetLine(line).FileCode;
@@ -46,21 +45,42 @@ std::string MakeSendEdfData(std::string_view edf, const SendSelection& selection
         if (!byCode && !contains(selection.groups, code / 100))
             continue;
         if (code / 100 == kPluGroup) {
-            plus.emplace_back(line);  // written last, sorted
+            out.plus.emplace_back(line);  // written last, sorted
             continue;
         }
-        out.append(line).append("\r\n");
+        out.lines.append(line).append("\r\n");
         // The positions line that follows a selected layout line goes with it.
         if (byCode && code == kLookUpLayout && i + 1 < lines.size() &&
             ParsePresetLine(lines[i + 1]).FileCode == kLookUpPositions) {
             ++i;
-            out.append(lines[i]).append("\r\n");
+            out.lines.append(lines[i]).append("\r\n");
         }
     }
-    std::stable_sort(plus.begin(), plus.end(), lessNoCase);
-    for (const std::string& line : plus)
-        out.append(line).append("\r\n");
+    std::stable_sort(out.plus.begin(), out.plus.end(), lessNoCase);
     return out;
+}
+
+std::string JoinSendEdfData(const SelectedEdfData& first, const SelectedEdfData& second)
+{
+    size_t size = first.lines.size() + second.lines.size();
+    for (const auto* list : {&first.plus, &second.plus})
+        for (const std::string& line : *list)
+            size += line.size() + 2;
+    std::string out;
+    out.reserve(size);
+    out.append(first.lines).append(second.lines);
+    auto a = first.plus.begin();
+    auto b = second.plus.begin();
+    while (a != first.plus.end() || b != second.plus.end()) {
+        const bool takeB = a == first.plus.end() || (b != second.plus.end() && lessNoCase(*b, *a));
+        out.append(takeB ? *b++ : *a++).append("\r\n");
+    }
+    return out;
+}
+
+std::string MakeSendEdfData(std::string_view edf, const SendSelection& selection)
+{
+    return JoinSendEdfData(SelectSendEdfData(edf, selection), {});
 }
 
 std::vector<SendCategory> SendEdfCategories()

@@ -21,6 +21,18 @@ struct SendSelection {
 // the 5107 line right after it along.
 std::string MakeSendEdfData(std::string_view edf, const SendSelection& selection);
 
+// The selected lines of an EDF in two parts: the lines in EDF order (each ended by
+// CR LF) and the PLU lines, sorted.
+struct SelectedEdfData {
+    std::string lines;
+    std::vector<std::string> plus;
+};
+SelectedEdfData SelectSendEdfData(std::string_view edf, const SendSelection& selection);
+// The send data of two EDFs' lines one after the other, as MakeSendEdfData makes it
+// of their joined lines: the lines of first, those of second, then both PLU lists
+// merged (first's line before an equal one of second).
+std::string JoinSendEdfData(const SelectedEdfData& first, const SelectedEdfData& second);
+
 // One category of the customize dialog.
 struct SendCategory {
     int code;

@@ -201,12 +201,12 @@ std::set<std::string> WritePartialSendList(const std::vector<EdfListEntry> &edfL
     std::set<std::string> written;
     if (edfList.empty() || selection.empty())
         return written;
-    // Every register takes the network's lines after its own, so each selection is
-    // made from the register's whole content.
-    const std::string network = recordText(edfList[0].path);
+    // Every register takes the network's lines after its own: its selection is made of
+    // the register's selected lines and the network's, selected once.
+    const SelectedEdfData network = SelectSendEdfData(recordText(edfList[0].path), selection);
     std::string out;
     for (size_t i = 1; i < edfList.size(); ++i) {
-        const std::string data = MakeSendEdfData(recordText(edfList[i].path) + network, selection);
+        const std::string data = JoinSendEdfData(SelectSendEdfData(recordText(edfList[i].path), selection), network);
         if (data.empty())
             continue;
         const QString file = common::MakeTempFile();

@@ -51,6 +51,20 @@ TEST(SendSelect, LinesByGroupAndCode)
         EXPECT_EQ(MakeSendEdfData(edf, c.selection), c.expected) << c.name;
 }
 
+TEST(SendSelect, TwoEdfsJoinedAsTheirJoinedLinesWouldBe)
+{
+    // A register's lines and the network's: equal PLU texts (case aside) keep the register's first.
+    const std::string reg = "9001:Pb\tNx\r\n0601:1/5\r\n9001:pa\tNreg\r\n\x1a" "0150";
+    const std::string net = "9001:PA\tNnet\r\n0611:2/7\r\n9001:Pc\tNnet\r\n9001:PB\tNX\r\n";
+    for (const SendSelection& s : {SendSelection{{90}, {}}, SendSelection{{6, 90}, {}}, SendSelection{{}, {7001}}}) {
+        const std::string joined = "9001:Pb\tNx\r\n0601:1/5\r\n9001:pa\tNreg\r\n" + net;
+        EXPECT_EQ(orvik::JoinSendEdfData(orvik::SelectSendEdfData(reg, s), orvik::SelectSendEdfData(net, s)),
+                  MakeSendEdfData(joined, s));
+    }
+    EXPECT_EQ(orvik::JoinSendEdfData(orvik::SelectSendEdfData(reg, {{6, 90}, {}}), orvik::SelectSendEdfData(net, {{6, 90}, {}})),
+              "0601:1/5\r\n0611:2/7\r\n9001:PA\tNnet\r\n9001:pa\tNreg\r\n9001:Pb\tNx\r\n9001:PB\tNX\r\n9001:Pc\tNnet\r\n");
+}
+
 TEST(SendSelect, CategoriesOfAModel)
 {
     const std::vector<SendCategory> table = {
