@@ -548,6 +548,43 @@ TEST_F(SiteJobTest, PartialSendGivesEveryRegisterItsOwnSelectionWithTheNetworksL
     EXPECT_TRUE(noTempFiles());
 }
 
+TEST_F(SiteJobTest, EditsOfTheNetworkAndOfOneRegisterGoIntoTheirEdfsAndReachTheRegisters)
+{
+    const QString sgp = site("3", "12", 3, "PCServe=0\r\n");
+    initFiles_[150] = writeEdf(QStringLiteral("init150.edf"), kSource, 150);
+    whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget* w) {
+        w->findChild<QPushButton*>(QStringLiteral("NewBtn"))->click();
+    });
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    // What an editor leaves pending on the network's EDF and on register 2's.
+    writeEdf(QStringLiteral("shop/S003P012.mod"), {"0401:1/NEWKEY"}, -1);
+    writeEdf(QStringLiteral("shop/S003P012E002.mod"), {"0406:1/R2"}, -1);
+
+    std::vector<SiteRun> runs;
+    job::CommCalls calls = jobs_->commCalls();
+    calls.siteJobFile = recordingRun(runs, [](const QByteArray&) { return 0; });
+    jobs_->setCommCalls(calls);
+    DialogService::clearScript();
+    EXPECT_EQ(jobs_->SendEditedData(QString()), 0);
+
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].lines.size(), 3u);
+    const std::vector<std::string> expected = {"0401:1/NEWKEY\r\n", "0406:1/R2\r\n0401:1/NEWKEY\r\n", "0401:1/NEWKEY\r\n"};
+    for (size_t r = 0; r < 3; ++r) {
+        EXPECT_EQ(runs[0].lines[r], "3,12," + std::to_string(r + 1) + ",V,0,\"\",\""
+                                        + QFile::encodeName(job(QStringLiteral("S003P012E%1.sed").arg(r + 1, 3, 10, QLatin1Char('0')).toLatin1().constData())).toStdString()
+                                        + "\",-1,\"Send Preset Data\",0,0");
+        EXPECT_EQ(runs[0].data[r], expected[r]) << "register " << r + 1;
+    }
+    EXPECT_NE(readFile(job("S003P012.EDF")).find("0401:1/NEWKEY\r\n"), std::string::npos);
+    EXPECT_NE(readFile(job("S003P012E002.EDF")).find("0406:1/R2\r\n"), std::string::npos);
+    EXPECT_EQ(readFile(job("S003P012E001.EDF")).find("0406:1/R2"), std::string::npos) << "register 1 keeps its own";
+    EXPECT_TRUE(DialogService::requests().empty());
+    for (const char* name : {"S003P012.sed", "S003P012E001.sed", "S003P012E002.sed", "S003P012E003.sed", "S003P012.mod",
+                             "S003P012E002.mod"})
+        EXPECT_FALSE(QFileInfo::exists(job(name))) << name;
+}
+
 TEST_F(SiteJobTest, ResultFourRunsTheStillPendingRegistersAgainAsGLinesForAModelOfTheList)
 {
     struct Case {
