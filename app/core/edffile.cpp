@@ -11,6 +11,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,6 +172,30 @@ void WriteEdfFile(const std::string &path, const std::vector<std::string_view> &
 
 namespace {
 
+// The first TAB followed by "S", npos when none: sixteen bytes at a time
+// where the processor has SSE2 (a PLU line has a dozen TABs before its S).
+size_t findTabS(std::string_view line)
+{
+    const char *p = line.data();
+    const size_t size = line.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi8('\t'), s = _mm_set1_epi8('S');
+    for (; i + 17 <= size; i += 16) {
+        const __m128i tabs = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)), tab);
+        const __m128i next = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 1)), s);
+        const unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(tabs, next)));
+        if (mask != 0)
+            return i + size_t(__builtin_ctz(mask));
+    }
+#endif
+    for (; i + 1 < size; ++i) {
+        if (p[i] == '\t' && p[i + 1] == 'S')
+            return i;
+    }
+    return std::string_view::npos;
+}
+
 // Where the S field of a 9001 or 8001 line starts and ends; false for other lines.
 bool findSField(std::string_view line, size_t &from, size_t &to)
 {
@@ -177,7 +204,7 @@ bool findSField(std::string_view line, size_t &from, size_t &to)
     const std::string_view code = line.substr(0, 4);
     if (code != "9001" && code != "8001")
         return false;
-    from = line.find("\tS");
+    from = findTabS(line);
     if (from == std::string_view::npos)
         return false;
     to = line.find('\t', from + 1);

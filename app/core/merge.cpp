@@ -329,10 +329,13 @@ private:
                 prevCode = code;
             }
             if (prev) {
-                const std::string_view key = orderKey(code, line);
+                // The line's key only while new records of its code wait.
                 auto &records = *prev->records;
-                while (prev->next < records.size() && !keyLess(key, records[prev->next].order))
-                    AppendFinishedLine(out, records[prev->next++].line);
+                if (prev->next < records.size()) {
+                    const std::string_view key = orderKey(code, line);
+                    while (prev->next < records.size() && !keyLess(key, records[prev->next].order))
+                        AppendFinishedLine(out, records[prev->next++].line);
+                }
                 prev->begun = true;
             }
             AppendFinishedLine(out, line);

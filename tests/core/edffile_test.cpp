@@ -71,6 +71,34 @@ TEST(EdfFile, FinishDropsTheSFieldAndWritesTheTrailer)
     EXPECT_FALSE(coretest::exists(s.path("missing.edf")));
 }
 
+// The S field is found wherever it stands in a line, also across the blocks
+// the search reads at once, next to other TABs and S letters.
+TEST(EdfFile, FinishFindsTheSFieldAtEveryPlace)
+{
+    auto plain = [](const std::string &line) {
+        const size_t from = line.find("\tS");
+        if (from == std::string::npos)
+            return line;
+        const size_t to = line.find('\t', from + 1);
+        return line.substr(0, from) + (to == std::string::npos ? std::string() : line.substr(to));
+    };
+    for (const char *code : {"9001:", "8001:"}) {
+        for (size_t at = 0; at < 50; ++at) {
+            for (const std::string &field : {std::string("\tS12"), std::string("\tS"), std::string("\tS1\tSx")}) {
+                // TABs and S letters before the field, never a TAB and an S together.
+                std::string line = code;
+                for (size_t k = 0; k < at; ++k)
+                    line += "\taS"[k % 3];
+                for (const std::string &tail : {std::string(), std::string("\tT1"), std::string(20, 'y')}) {
+                    const std::string whole = line + field + tail;
+                    EXPECT_EQ(FinishEdfLine(whole), plain(whole)) << whole;
+                }
+                EXPECT_EQ(FinishEdfLine(line + "\t"), plain(line + "\t"));
+            }
+        }
+    }
+}
+
 namespace {
 
 std::vector<std::string> planNumbersAndOthers(const std::string &path, int &others)
