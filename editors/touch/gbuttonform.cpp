@@ -5,6 +5,7 @@
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "app/core/merge.h"
+#include "app/core/plufilterfields.h"
 #include "app/core/presetline.h"
 #include "app/helpsystem.h"
 #include "common/filelayer.h"
@@ -304,6 +305,7 @@ void TEditGraphicButtonForm::ReadEdf(const QString& edfFile)
     links_.PluGroupNos.clear();
     links_.PluCategoryNos.clear();
     links_.PluKpNos.clear();
+    const orvik::PluFilterFields fields(orvik::jobTables().PluParaList);
     for (size_t i = 0; i < lines.size(); ++i) {
         if ((i & 1023) == 0)
             progress.position(int(i));
@@ -313,9 +315,9 @@ void TEditGraphicButtonForm::ReadEdf(const QString& edfFile)
         // Every 9010 line gives one entry, empty where the field is missing,
         // so that entry i stays the i-th PLU's.
         const std::string_view data = line.substr(5);
-        links_.PluGroupNos.push_back(touch::PluFilterValue(data, 'L'));
-        links_.PluCategoryNos.push_back(touch::PluFilterValue(data, 'G'));
-        links_.PluKpNos.push_back(touch::PluFilterValue(data, 'K'));
+        links_.PluGroupNos.push_back(fields.Value(data, 'L').value_or(std::string()));
+        links_.PluCategoryNos.push_back(fields.Value(data, 'G').value_or(std::string()));
+        links_.PluKpNos.push_back(fields.Value(data, 'K').value_or(std::string()));
     }
     progress.position(0);
     QApplication::restoreOverrideCursor();

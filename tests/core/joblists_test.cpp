@@ -1,11 +1,13 @@
 #include "app/core/charconv.h"
 #include "app/core/joblists.h"
+#include "app/core/plufilterfields.h"
 
 #include "coretestutil.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 using namespace orvik;
 using coretest::Scratch;
@@ -81,6 +83,44 @@ protected:
             table, localMedia);
     }
 };
+
+// The PLU filters' values at the layout's widths: four-digit groups and
+// categories of the large models, two-digit A/B groups of the classic ones,
+// and lines the layout does not describe read up to their "/".
+TEST(PluFilterFields, ValuesAtTheLayoutsWidths)
+{
+    std::vector<PluParaEntry> large, classic;
+    ASSERT_EQ(MakePluParaList(tableOf({{9010, "R14_14:N16_16:L1_4:G1_4:K1_2:"}}), large), 0);
+    ASSERT_EQ(MakePluParaList(tableOf({{9001, "R3_6:N12_12:L1_2:/1_2:M1_3:"}}), classic), 0);
+    const PluFilterFields l(large), c(classic), none({});
+    struct Case {
+        const PluFilterFields &fields;
+        const char *data;
+        char letter;
+        int index;
+        std::optional<std::string> value;
+    };
+    const Case cases[] = {
+        {l, "R00000000000010\tNPLU 1\tL0012/\tG0003\tK0A", 'L', 0, "0012"},
+        {l, "R00000000000010\tNPLU 1\tL0012/\tG0003\tK0A", 'G', 0, "0003"},
+        {l, "R00000000000010\tNPLU 1\tL0012/\tG0003\tK0A", 'K', 0, "0A"},
+        {l, "R10\tL5/0\tG3", 'L', 0, "5"},            // shorter than the width
+        {l, "R10\tL12/3\tG45", 'G', 0, "45"},
+        {l, "R10\tL001234/\tK0A0B", 'L', 0, "0012"},  // cut to the width
+        {l, "R10\tL001234/\tK0A0B", 'K', 0, "0A"},
+        {l, "R10\tNLG\tK00", 'L', 0, std::nullopt},    // a name holding the letter is no field
+        {l, "R10\tN", 'K', 0, std::nullopt},
+        {l, "R10\tL\tG", 'G', 0, ""},
+        {c, "R000010\tNPLU 1\tL03/12\tM000", 'L', 0, "03"},
+        {c, "R000010\tNPLU 1\tL03/12\tM000", 'L', 1, "12"},
+        {c, "R5\tNAPPLE\tL1/12", 'L', 1, "12"},
+        {c, "R5\tNAPPLE\tL12", 'L', 1, ""},
+        {none, "R10\tL12345/6\tK0A", 'L', 0, "12345"},
+        {none, "R10\tL12345/6\tK0A", 'L', 1, "6"},
+    };
+    for (const Case &t : cases)
+        EXPECT_EQ(t.fields.Value(t.data, t.letter, t.index), t.value) << t.data << " " << t.letter << t.index;
+}
 
 TEST_F(Punctuation, LocalCurrencyAndMedia)
 {

@@ -72,7 +72,7 @@ protected:
             if (l.rfind("9010:", 0) == 0) {
                 // Groups 0, 1, 2, 0, ...; kitchen printers "0A" on the second PLU.
                 const std::string g = std::to_string(plu % 3);
-                l.replace(l.find("\tL0000/"), 7, "\tL0" + g + "00/");
+                l.replace(l.find("\tL0000/"), 7, "\tL000" + g + "/");
                 if (plu == 1)
                     l.replace(l.find("\tK00"), 4, "\tK0A");
                 ++plu;

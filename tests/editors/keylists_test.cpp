@@ -204,6 +204,92 @@ TEST_F(KeyAssign, KelvKitchenPrinterFilterAndAKeyFunctionFromTheGrid)
     QApplication::processEvents();
 }
 
+// The group filters read the PLU fields at the model's widths: four digits on
+// a large sample ("L0012/", "G0003"), A/B groups of two on the classic one.
+TEST_F(KeyAssign, GroupAndCategoryFiltersOfTheLargeAndTheClassicSample)
+{
+    struct Sample {
+        int model;
+        const char *record;
+        const char *from;
+        const char *to;   // PLUs 2 and 4
+        const char *radio;
+        const char *combo;
+        int item;
+        const char *other;   // the category (large) or group B (classic) filter of PLUs 2 and 4
+        const char *otherCombo;
+        int otherItem;
+        int keyCol, keyRow;
+    };
+    const Sample samples[] = {
+        {220, "9010:", "\tL0000/\tG0000", "\tL0012/\tG0003", "GRoundBtn", "GroupCb", 12, "CRoundBtn",
+         "CategoryCb", 3, 18, 11},
+        {101, "9001:", "\tL00/00", "\tL12/03", "GARoundBtn", "GroupACb", 12, "GBRoundBtn", "GroupBCb", 3, 0, 0},
+    };
+    for (const Sample &t : samples) {
+        SCOPED_TRACE(t.model);
+        useSample(t.model);
+        std::vector<std::string> lines;
+        int plu = 0;
+        for (std::string l : sampleLines(t.model)) {
+            if (l.rfind(t.record, 0) == 0 && (++plu == 2 || plu == 4)) {
+                const std::size_t at = l.find(t.from);
+                ASSERT_NE(at, std::string::npos) << l;
+                l.replace(at, std::strlen(t.from), t.to);
+            }
+            lines.push_back(l);
+        }
+        job_ = openSampleJob(t.model, lines);
+        TEditKeyForm *w = openEntry("AEdit_FlatKey");
+        ASSERT_NE(w, nullptr);
+        w->SetEditMode(0);
+        if (t.keyCol) {
+            // A PLU key chosen through the key kind list, unfixed.
+            find<QAbstractButton>(w, "FixKeyCh")->click();
+            w->KeyImgMsDown(CellRect{t.keyCol, t.keyRow, t.keyCol, t.keyRow}, Qt::LeftButton);
+            find<QListWidget>(w, "KeyTypeList")->setCurrentRow(1);
+            w->KeyTypeListClick();
+        } else {
+            // The last key of the sheet made a PLU key.
+            keyboard::Cell key;
+            for (int r = w->Job().Sheet.rows(); r >= 1 && !key.col; --r)
+                for (int c = 1; c <= w->Job().Sheet.cols() && !key.col; ++c)
+                    if (w->Job().Sheet.at(c, r).Shape != keyboard::ksOutside)
+                        key = {c, r};
+            ASSERT_GT(key.col, 0);
+            w->Job().Sheet.at(key.col, key.row).KeyCode = w->Job().Ranges.PluKeyBase;
+            click(w, key.col, key.row);
+        }
+        ASSERT_TRUE(find<QWidget>(w, "PluPanel")->isVisibleTo(w));
+        find<QAbstractButton>(w, "PluListBtn")->click();
+        ASSERT_EQ(w->GridListMode(), TEditKeyForm::ListMode::Plu);
+        auto *grid = find<controls::TStringGridEx>(w, "KeyNameGrid");
+        auto names = [&] {
+            QStringList out;
+            for (int r = 1; r < grid->RowCount(); ++r)
+                out << grid->Cells(1, r).trimmed();   // classic names are blank-padded
+            return out;
+        };
+        auto choose = [&](const char *radio, const char *combo, int item) {
+            find<QAbstractButton>(w, radio)->click();
+            auto *cb = find<QComboBox>(w, combo);
+            ASSERT_GT(cb->count(), item);
+            cb->setCurrentIndex(item);
+            emit cb->activated(item);
+        };
+        find<QAbstractButton>(w, "SetBox")->click();
+        choose(t.radio, t.combo, t.item);
+        EXPECT_EQ(names(), (QStringList{"PLU 2", "PLU 4"}));
+        choose(t.radio, t.combo, 0);   // "----------": the PLUs of no group
+        EXPECT_EQ(names().size(), plu - 2);
+        choose(t.other, t.otherCombo, t.otherItem);
+        EXPECT_EQ(names(), (QStringList{"PLU 2", "PLU 4"}));
+        w->Job().Modified = false;
+        w->close();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(KeyAssign, OpenAndSaveAsLayoutFiles)
 {
     TEditKeyForm *w = openClassic("AEdit_FlatKey");

@@ -201,6 +201,47 @@ TEST_F(TouchLists, FiltersListThePlusOfAGroupCategoryOrKitchenPrinter)
     EXPECT_EQ(kid<QComboBox>(f, "KPCb")->count(), 9);
 }
 
+TEST_F(TouchLists, FiltersReadTheFourDigitGroupsAndCategoriesOfTheLargeSample)
+{
+    // Sample 203 writes groups and categories with four digits: PLUs 2 and 4
+    // in group 12 and category 3, PLU 5 in group 1.
+    std::vector<std::string> lines;
+    int plu = 0;
+    for (std::string l : sampleLines(203)) {
+        if (l.rfind("9010:", 0) == 0) {
+            ++plu;
+            if (plu == 2 || plu == 4) {
+                l.replace(l.find("\tL0000/"), 7, "\tL0012/");
+                l.replace(l.find("\tG0000"), 6, "\tG0003");
+            } else if (plu == 5) {
+                l.replace(l.find("\tL0000/"), 7, "\tL0001/");
+            }
+        }
+        lines.push_back(l);
+    }
+    ASSERT_GE(plu, 5);
+    job_ = openSampleJob(203, lines);
+    TEditTouchTovelForm *f = openTouch(QStringLiteral("AEdit_TouchREG"));
+    ASSERT_NE(f, nullptr);
+    f->KeyImgReSize(900, 900);
+    auto *grid = kid<controls::TStringGridEx>(f, "KeyNameGrid");
+    f->PluListBtnClick();
+    kid<QCheckBox>(f, "SetBox")->click();
+    kid<QRadioButton>(f, "GRoundBtn")->click();
+    ASSERT_GT(kid<QComboBox>(f, "GroupCb")->count(), 12);
+    choose(f, "GroupCb", 11);   // group 12
+    EXPECT_EQ(column(grid, 1), (QStringList{"PLU 2", "PLU 4"}));
+    choose(f, "GroupCb", 0);    // group 1
+    EXPECT_EQ(column(grid, 1), (QStringList{"PLU 5"}));
+    choose(f, "GroupCb", kid<QComboBox>(f, "GroupCb")->count() - 1);   // no group
+    EXPECT_EQ(column(grid, 1).size(), plu - 3);
+    kid<QRadioButton>(f, "CRoundBtn")->click();
+    ASSERT_GT(kid<QComboBox>(f, "CategoryCb")->count(), 3);
+    choose(f, "CategoryCb", 3);
+    EXPECT_EQ(column(grid, 1), (QStringList{"PLU 2", "PLU 4"}));
+    f->State().Modified = false;
+}
+
 TEST_F(TouchLists, ListButtonsKeepTheirOwnStateAndEmptyListsShowOneEmptyRow)
 {
     model250(kPluJob);

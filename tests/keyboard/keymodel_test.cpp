@@ -103,7 +103,7 @@ TEST(KeyImage, AlignmentAtEachEdge)
     EXPECT_EQ(AlignmentFromButton(7), KeyAlignment::Left);
 }
 
-TEST(KeyRecords, ListsAndFilterValues)
+TEST(KeyRecords, Lists)
 {
     RecordList list;
     list.load({});
@@ -111,23 +111,4 @@ TEST(KeyRecords, ListsAndFilterValues)
     list.load({"0A", "0B"});
     EXPECT_TRUE(list.Loaded);
     EXPECT_FALSE(list.Modified);
-
-    struct Case {
-        std::string data;
-        char letter, sep;
-        std::optional<std::string> value;
-    };
-    const Case cases[] = {
-        {"R000010\tL1/2\tNA", 'L', '/', "1"},
-        {"R000010\tL12/3", 'L', '/', "12"},
-        {"R000010\tG5\tK12", 'G', '\t', "5"},
-        {"R000010\tG5\tK12", 'K', '\t', "12"},
-        {"R000010\tK7", 'K', '\t', "7"},
-        {"R000010\tNA", 'L', '/', std::nullopt},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(PluFilterValue(c.data, c.letter, c.sep), c.value) << c.data;
-    EXPECT_EQ(PluGroupValues("R1\tL1/12\tN"), (std::pair<std::string, std::string> {"1", "12"}));
-    EXPECT_EQ(PluGroupValues("R1\tL12/3"), (std::pair<std::string, std::string> {"12", "3"}));
-    EXPECT_EQ(PluGroupValues("R1\tN"), std::nullopt);
 }

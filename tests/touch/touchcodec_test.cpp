@@ -29,26 +29,8 @@ TEST(TouchCodec, SwappedHexAndSizes)
     EXPECT_EQ(SizeDataToBtnType("Ixx\tW6F", 68, 37), 0);
 }
 
-TEST(TouchCodec, PluLineFields)
+TEST(TouchCodec, PluGField)
 {
-    struct Case {
-        const char *data;
-        char letter;
-        const char *value;
-        bool found;
-    };
-    const Case cases[] = {
-        {"R10\tL5/0\tG3\tK0A", 'L', "5", true},
-        {"R10\tL12/3\tG3\tK0A", 'L', "12", true},
-        {"R10\tL12/3\tG3\tK0A", 'G', "3", true},
-        {"R10\tL12/3\tG3\tK0A", 'K', "0A", true},
-        {"R10\tN", 'K', "", false},
-    };
-    for (const auto &c : cases) {
-        bool found = false;
-        EXPECT_EQ(PluFilterValue(c.data, c.letter, &found), c.value) << c.data << " " << c.letter;
-        EXPECT_EQ(found, c.found);
-    }
     EXPECT_EQ(SetPluGField("R10\tNA\tg0003\tZ1", 12), "R10\tNA\tg0012\tZ1");
     EXPECT_EQ(SetPluGField("R10\tNA", 7), "R10\tNA\tg0007");
 }

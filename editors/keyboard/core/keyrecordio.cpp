@@ -5,6 +5,8 @@
 
 #include "app/core/edffile.h"
 #include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "app/core/plufilterfields.h"
 #include "app/core/presetline.h"
 #include "common/filelayer.h"
 
@@ -197,6 +199,7 @@ bool KeyboardJob::ReadEdf(const std::string& edfPath)
     const int companion = family_->companionRecord(kind_);
     const bool classicLike = f != FamilyId::Kelv;
     const int pageSize = Ranges.MenuPageSize;
+    const orvik::PluFilterFields filterFields(orvik::jobTables().PluParaList);
     Progress progress(file->size());
     orvik::TPresetDat rec;
     for (std::size_t i = 0; i < file->size(); ++i) {
@@ -226,19 +229,19 @@ bool KeyboardJob::ReadEdf(const std::string& edfPath)
             continue;
         }
         if (code == 9001 && classicLike) {
-            if (auto v = PluGroupValues(data)) {
-                Records.PluGroupAList.push_back(v->first);
-                Records.PluGroupBList.push_back(v->second);
+            if (auto a = filterFields.Value(data, 'L')) {
+                Records.PluGroupAList.push_back(std::move(*a));
+                Records.PluGroupBList.push_back(*filterFields.Value(data, 'L', 1));
             }
             continue;
         }
         if (code == 9010 && !classicLike) {
-            if (auto l = PluFilterValue(data, 'L', '/'))
-                Records.PluGroupList.push_back(*l);
-            if (auto g = PluFilterValue(data, 'G', '\t'))
-                Records.PluCategoryList.push_back(*g);
-            if (auto k = PluFilterValue(data, 'K', '\t'))
-                Records.PluKpList.push_back(*k);
+            if (auto l = filterFields.Value(data, 'L'))
+                Records.PluGroupList.push_back(std::move(*l));
+            if (auto g = filterFields.Value(data, 'G'))
+                Records.PluCategoryList.push_back(std::move(*g));
+            if (auto k = filterFields.Value(data, 'K'))
+                Records.PluKpList.push_back(std::move(*k));
             continue;
         }
         if (n < 1 || n > kMaxRecordNumber)

@@ -85,12 +85,4 @@ struct KeyboardRecords {
     bool CharTableModified = false;
 };
 
-// A filter value of a PLU line's data: the field is the first TAB followed by
-// letter; its value has 2 characters unless the second is sep (then 1).
-// nullopt when the line has no such field.
-std::optional<std::string> PluFilterValue(std::string_view data, char letter, char sep);
-// The two values of a 9001 L field ("L1/12"): the second starts after the
-// first value's "/". nullopt without an L field.
-std::optional<std::pair<std::string, std::string>> PluGroupValues(std::string_view data);
-
 }  // namespace keyboard

@@ -148,21 +148,6 @@ int SizeDataToBtnType(std::string_view line, double cellWidth, double cellHeight
     return 16 * (w / cw) + h / ch;
 }
 
-std::string PluFilterValue(std::string_view data, char letter, bool *found)
-{
-    const char tag[2] = {'\t', letter};
-    const size_t at = data.find(std::string_view(tag, 2));
-    if (found)
-        *found = at != std::string_view::npos;
-    if (at == std::string_view::npos)
-        return {};
-    std::string_view v = data.substr(at + 2, 2);
-    const char stop = letter == 'L' ? '/' : '\t';
-    if (v.size() == 2 && v[1] == stop)
-        v = v.substr(0, 1);
-    return std::string(v);
-}
-
 std::string SetPluGField(std::string_view data, int imageNo)
 {
     char digits[8];

@@ -80,11 +80,6 @@ std::string BtnCaptionToEdfName(std::string_view caption, bool large, int captio
 // either is 0. Cell sizes are rounded first.
 int SizeDataToBtnType(std::string_view line, double cellWidth, double cellHeight);
 
-// The first value of the L, G or K field of a 9010 line: the two characters
-// after the tag, or only the first when the second is "/" (L) or a TAB (G, K).
-// found is false when the line has no such field.
-std::string PluFilterValue(std::string_view data, char letter, bool *found = nullptr);
-
 // The 9010 data with its g field set to the image number as four decimal
 // digits; appended as TAB "g" digits when the line has none.
 std::string SetPluGField(std::string_view data, int imageNo);

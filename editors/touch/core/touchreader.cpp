@@ -7,6 +7,7 @@
 #include "app/core/edffile.h"
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
+#include "app/core/plufilterfields.h"
 #include "app/core/presetline.h"
 
 #include <algorithm>
@@ -103,6 +104,7 @@ int TouchEditorState::ReadEdf()
         const bool tableScreen = ScreenType == TablePlan || ScreenType == TouchColor;
         const bool regLike = ScreenType == Reg || ScreenType == Reg2 || ScreenType == LookUp2;
         const int s = CurLkupScreen;
+        const orvik::PluFilterFields filterFields(jobTables().PluParaList);
         bool firstKindSeen = false;
         int screenLineCount = 0;
         ProgressStep progress(lines.size());
@@ -210,16 +212,12 @@ int TouchEditorState::ReadEdf()
                 PLUBtnDataSet(data);
             }
             if (code == 9010) {
-                bool found = false;
-                std::string v = PluFilterValue(data, 'L', &found);
-                if (found)
-                    PluGroupList.push_back(std::move(v));
-                v = PluFilterValue(data, 'G', &found);
-                if (found)
-                    PluCategoryList.push_back(std::move(v));
-                v = PluFilterValue(data, 'K', &found);
-                if (found)
-                    PluKpList.push_back(std::move(v));
+                if (auto v = filterFields.Value(data, 'L'))
+                    PluGroupList.push_back(std::move(*v));
+                if (auto v = filterFields.Value(data, 'G'))
+                    PluCategoryList.push_back(std::move(*v));
+                if (auto v = filterFields.Value(data, 'K'))
+                    PluKpList.push_back(std::move(*v));
             }
         }
 
