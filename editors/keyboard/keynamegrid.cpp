@@ -5,6 +5,7 @@
 // The key core comes first: its symbol lines have a member Qt's keywords hide.
 #include "editors/keyboard/core/keyboardjob.h"
 #include "editors/keyboard/core/keyedit.h"
+#include "editors/touch/core/touchstate.h"
 
 #include "editors/keyboard/keyform.h"
 
@@ -480,17 +481,18 @@ void TEditKeyForm::FilterChange()
 
 void TEditKeyForm::ApplyFilter()
 {
+    using touch::PluFilterKind;
     Building building(listBuilding_);
     const KeyboardRecords &r = job_->Records;
     const std::vector<std::string> *values = nullptr;
     QComboBox *cb = nullptr;
-    KeyPluFilter kind = KeyPluFilter::Group;
+    PluFilterKind kind = PluFilterKind::Group;
     bool hasUnlinked = true;
     if (job_->familyId() == FamilyId::Kelv) {
         if (kRoundBtn_->isChecked()) {
-            values = &r.PluKpList, cb = kpCb_, kind = KeyPluFilter::KitchenPrinter;
+            values = &r.PluKpList, cb = kpCb_, kind = PluFilterKind::KitchenPrinter;
         } else if (cRoundBtn_->isChecked()) {
-            values = &r.PluCategoryList, cb = categoryCb_, kind = KeyPluFilter::Category;
+            values = &r.PluCategoryList, cb = categoryCb_, kind = PluFilterKind::Category;
             hasUnlinked = false;
         } else {
             values = &r.PluGroupList, cb = groupCb_;
@@ -500,16 +502,19 @@ void TEditKeyForm::ApplyFilter()
     } else {
         values = &r.PluGroupAList, cb = groupACb_;
     }
+    // Item v is group, category or kitchen printer v; "No Linked To ..." (the
+    // last item) is 0; the kitchen printers' "----------" (item 0) lists every
+    // PLU. The match itself is the rule every editor's PLU filter follows.
     const int v = cb->currentIndex();
     const bool unlinked = hasUnlinked && v == cb->count() - 1 && v > 0;
+    const bool every = kind == PluFilterKind::KitchenPrinter && v == 0;
+    const int target = unlinked ? 0 : v;
     const auto &lists = orvik::jobTables().Lists;
     keyNameGrid_->setColCount(2);
     editors::FillFilteredPluList(
         keyNameGrid_->Store(), editors::PluListSource(lists.PluCodeList.items, lists.PluNameList.items),
         common::EncodeText(Text({10, 149, 40, "PLU Code"})), common::EncodeText(Text({10, 149, 41, "PLU Name"})),
-        *values, [&](std::string_view value) {
-            return unlinked ? PluFilterUnlinked(kind, value) : PluFilterMatch(kind, value, v);
-        });
+        *values, [&](std::string_view value) { return every || touch::PluFilterMatches(kind, value, target); });
     keyNameGrid_->Model()->Reset();
     keyNameGrid_->setFixedRows(1);
     keyNameGrid_->Changed();

@@ -135,7 +135,7 @@ TEST_F(KeyAssign, KelvKitchenPrinterFilterAndAKeyFunctionFromTheGrid)
             first = l;
             break;
         }
-    const char *kp[] = {"04", "03", "0C", "08"};
+    const char *kp[] = {"20", "03", "2A", "80"};
     auto plu = [&](int i) {
         std::string l = first;
         l.replace(l.find("R00000000000010"), 15, "R0000000000000" + std::to_string(i));
@@ -167,7 +167,9 @@ TEST_F(KeyAssign, KelvKitchenPrinterFilterAndAKeyFunctionFromTheGrid)
     EXPECT_EQ(linesOf(job_, "0213:1/"), std::vector<std::string>{"0213:1/3412"});
     EXPECT_EQ(linesOf(job_, "0213:2/"), std::vector<std::string>{"0213:2/0201"});
 
-    // The kitchen-printer filter on item 3: PLUs 1 and 3 (bit 2 of their K values).
+    // The kitchen-printer filter in the record's own bit order, printer t
+    // bit 8 - t ("0A" is printers 5 and 7): item t is printer t, item 0
+    // ("----------") every PLU.
     w->Job().Sheet.at(1, 1).KeyCode = w->Job().Ranges.PluKeyBase;
     find<QAbstractButton>(w, "FixKeyCh")->click();
     w->KeyImgMsDown(CellRect{18, 11, 18, 11}, Qt::LeftButton);
@@ -181,20 +183,28 @@ TEST_F(KeyAssign, KelvKitchenPrinterFilterAndAKeyFunctionFromTheGrid)
     find<QAbstractButton>(w, "KRoundBtn")->click();
     auto *kpCb = find<QComboBox>(w, "KPCb");
     ASSERT_TRUE(kpCb->isEnabled());
-    ASSERT_GT(kpCb->count(), 3);
-    kpCb->setCurrentIndex(3);
-    emit kpCb->activated(3);
-    ASSERT_EQ(grid->RowCount(), 3);
-    EXPECT_EQ(grid->Cells(0, 1), QStringLiteral("00000000000001"));
-    EXPECT_EQ(grid->Cells(0, 2), QStringLiteral("00000000000003"));
-    // Nothing matches: one empty row that assigns nothing.
-    kpCb->setCurrentIndex(8 < kpCb->count() ? 8 : kpCb->count() - 2);
-    emit kpCb->activated(kpCb->currentIndex());
-    if (grid->RowCount() == 2 && grid->Cells(0, 1).isEmpty()) {
-        w->Job().Modified = false;
-        grid->FocusCell(0, 1);
-        EXPECT_FALSE(w->Job().Modified);
+    ASSERT_GT(kpCb->count(), 9);
+    auto codes = [&] {
+        QStringList out;
+        for (int r = 1; r < grid->RowCount(); ++r)
+            out << grid->Cells(0, r).right(1);
+        return out;
+    };
+    const std::pair<int, QStringList> printers[] = {
+        {0, {"1", "2", "3", "4"}}, {1, {"4"}}, {3, {"1", "3"}}, {5, {"3"}}, {7, {"2", "3"}}, {8, {"2"}}};
+    for (const auto &[item, expected] : printers) {
+        kpCb->setCurrentIndex(item);
+        emit kpCb->activated(item);
+        EXPECT_EQ(codes(), expected) << item;
     }
+    // "No Linked To KP" (mask 0): nothing matches, one empty row that assigns nothing.
+    kpCb->setCurrentIndex(kpCb->count() - 1);
+    emit kpCb->activated(kpCb->currentIndex());
+    ASSERT_EQ(grid->RowCount(), 2);
+    EXPECT_TRUE(grid->Cells(0, 1).isEmpty());
+    w->Job().Modified = false;
+    grid->FocusCell(0, 1);
+    EXPECT_FALSE(w->Job().Modified);
     // Unticked: the whole list again (Kelv).
     find<QAbstractButton>(w, "SetBox")->click();
     EXPECT_EQ(w->GridListMode(), TEditKeyForm::ListMode::Plu);

@@ -282,41 +282,6 @@ std::string HexNumber(int n, int bytes)
     return hex(unsigned(std::max(n, 0)), 2 * std::max(bytes, 1));
 }
 
-// ---- PLU filters -------------------------------------------------------------------------
-
-namespace {
-
-long long decimalOrZero(std::string_view text)
-{
-    long long v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, 10);
-    return ec == std::errc() && end == text.data() + text.size() ? v : 0;
-}
-
-}  // namespace
-
-bool PluFilterMatch(KeyPluFilter kind, std::string_view value, int item)
-{
-    if (kind != KeyPluFilter::KitchenPrinter)
-        return decimalOrZero(value) == item;
-    const unsigned long long m = item <= 1 ? (unsigned long long)std::max(item, 0)
-                                           : (item - 1 < 63 ? 1ULL << (item - 1) : 0ULL);
-    if (m == 0)
-        return true;
-    unsigned long long bits = 0;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), bits, 16);
-    return ec == std::errc() && end == value.data() + value.size() && (bits & m) != 0;
-}
-
-bool PluFilterUnlinked(KeyPluFilter kind, std::string_view value)
-{
-    if (kind != KeyPluFilter::KitchenPrinter)
-        return decimalOrZero(value) == 0;
-    unsigned long long bits = 0;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), bits, 16);
-    return ec != std::errc() || end != value.data() + value.size() || bits == 0;
-}
-
 // ---- key-top sizes and double width ------------------------------------------------------
 
 int ModSize(const std::array<int, 7>& sizes, const std::array<bool, 7>& emptyText, bool largest, int excepted)

@@ -60,17 +60,6 @@ int HexNumberItem(std::string_view hex, int comboCount);
 // Hexadecimal text of n with 2 digits a byte (2 digits for bytes < 1).
 std::string HexNumber(int n, int bytes);
 
-// ---- PLU filters of the key name grid ----
-
-enum class KeyPluFilter { Group, Category, KitchenPrinter };
-// Whether a PLU's filter value matches the filter combo's item: groups and
-// categories by decimal value (a value that does not read counts as 0);
-// kitchen printers by the mask m (item 0 or 1: m = item, else bit item - 1),
-// matching every PLU when m is 0, else a hexadecimal value with a bit of m.
-bool PluFilterMatch(KeyPluFilter kind, std::string_view value, int item);
-// The "No Linked To ..." entry: a PLU linked to no group or kitchen printer.
-bool PluFilterUnlinked(KeyPluFilter kind, std::string_view value);
-
 // ---- the character grid ----
 
 enum class CharRowKind { Plain, Marked, Grey };
