@@ -979,7 +979,11 @@ MODELS = [
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else "data"
+    args = sys.argv[1:]
+    if len(args) > 1 or (args and args[0].startswith("-")):
+        sys.stderr.write("usage: samplemodels.py [OUTPUT-FOLDER]   (default: data)\n")
+        sys.exit(0 if args and args[0] in ("-h", "--help") else 2)
+    root = args[0] if args else "data"
     para = os.path.join(root, "para")
     init = os.path.join(root, "InitData")
     os.makedirs(para, exist_ok=True)
