@@ -19,6 +19,7 @@ struct TEcrData {
     int32_t SiteId = 0;     // kept whole: IDs above 255 address their own registers
     int32_t NetworkId = 0;
     int32_t EcrNo = 0;   // 0 for a single EDF and a multi-site job's network EDF
+    int32_t EcrId = 0;   // multi-site: the register's "ID", by which site job lines address it
     std::string Name;    // single EDF: its path; multi-site: the display name
 };
 

@@ -33,6 +33,8 @@ EdfListEntry entryFor(const SiteNetwork &net, int ecr, const std::string &name, 
     e.data.SiteId = net.siteId;
     e.data.NetworkId = net.netId;
     e.data.EcrNo = ecr;
+    // Files are named by the register's position, job lines address it by its ID.
+    e.data.EcrId = ecr == 0 ? 0 : (size_t(ecr) <= net.ecrIds.size() ? net.ecrIds[size_t(ecr - 1)] : ecr);
     e.data.Name = ecr == 0 ? allEcrName : (size_t(ecr) <= net.ecrNames.size() ? net.ecrNames[size_t(ecr - 1)] : std::string());
     return e;
 }
@@ -60,9 +62,11 @@ bool ReadSiteNetwork(const common::IniDocument &ini, const std::string &section,
     net.ecrCount = std::max(0, number(ini.readString(section, "EcrCount"), 0));
     net.edfFiles = ini.readString(section, "EdfFiles");
     net.perEcrContents = ini.readString(section, "PerECREditContents");
-    for (int r = 1; r <= net.ecrCount; ++r)
-        net.ecrNames.push_back(
-            ini.readString("ECR" + std::to_string(net.s) + "-" + std::to_string(net.n) + "-" + std::to_string(r), "Name"));
+    for (int r = 1; r <= net.ecrCount; ++r) {
+        const std::string ecr = "ECR" + std::to_string(net.s) + "-" + std::to_string(net.n) + "-" + std::to_string(r);
+        net.ecrNames.push_back(ini.readString(ecr, "Name"));
+        net.ecrIds.push_back(number(ini.readString(ecr, "ID"), 1));
+    }
     return true;
 }
 

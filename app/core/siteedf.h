@@ -25,6 +25,7 @@ struct SiteNetwork {
     std::string edfFiles;     // "EdfFiles" as stored
     std::string perEcrContents;
     std::vector<std::string> ecrNames;  // "Name" of register 1 .. ecrCount
+    std::vector<int> ecrIds;            // "ID" of register 1 .. ecrCount (1 when missing)
 };
 
 // Reads the section and its site's and registers' keys. False when the section name

@@ -84,7 +84,7 @@ std::vector<std::string> readLines(const std::string &path)
 
 std::string jobLine(const EdfListEntry &e, char command, const std::string &file, const char *caption)
 {
-    return std::to_string(e.data.SiteId) + "," + std::to_string(e.data.NetworkId) + "," + std::to_string(e.data.EcrNo) + ","
+    return std::to_string(e.data.SiteId) + "," + std::to_string(e.data.NetworkId) + "," + std::to_string(e.data.EcrId) + ","
         + command + ",0,\"\"," + quotedField(file) + ",-1,\"" + caption + "\",0,0";
 }
 

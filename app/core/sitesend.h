@@ -12,8 +12,9 @@
 
 namespace orvik {
 
-// One line of a site job file for register entry e: eleven comma fields, the ".sed"
-// path as comma text (inner double quotes doubled).
+// One line of a site job file for register entry e: eleven comma fields, the register
+// addressed by its site, network and register ID, the ".sed" path as comma text (inner
+// double quotes doubled).
 std::string SiteSendLine(const EdfListEntry &e, const std::string &sedPath, char command);
 
 // Appends the job's send lines to jobFile (V, or G for the second run). The network

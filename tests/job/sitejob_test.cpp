@@ -550,7 +550,10 @@ TEST_F(SiteJobTest, PartialSendGivesEveryRegisterItsOwnSelectionWithTheNetworksL
 
 TEST_F(SiteJobTest, EditsOfTheNetworkAndOfOneRegisterGoIntoTheirEdfsAndReachTheRegisters)
 {
+    // Registers whose IDs are not their positions: files by position, job lines by ID.
     const QString sgp = site("3", "12", 3, "PCServe=0\r\n");
+    for (int r = 1; r <= 3; ++r)
+        common::IniWriteString("ECR1-1-" + std::to_string(r), "ID", std::to_string(20 + r), sgp);
     initFiles_[150] = writeEdf(QStringLiteral("init150.edf"), kSource, 150);
     whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget* w) {
         w->findChild<QPushButton*>(QStringLiteral("NewBtn"))->click();
@@ -571,7 +574,7 @@ TEST_F(SiteJobTest, EditsOfTheNetworkAndOfOneRegisterGoIntoTheirEdfsAndReachTheR
     ASSERT_EQ(runs[0].lines.size(), 3u);
     const std::vector<std::string> expected = {"0401:1/NEWKEY\r\n", "0406:1/R2\r\n0401:1/NEWKEY\r\n", "0401:1/NEWKEY\r\n"};
     for (size_t r = 0; r < 3; ++r) {
-        EXPECT_EQ(runs[0].lines[r], "3,12," + std::to_string(r + 1) + ",V,0,\"\",\""
+        EXPECT_EQ(runs[0].lines[r], "3,12," + std::to_string(r + 21) + ",V,0,\"\",\""
                                         + QFile::encodeName(job(QStringLiteral("S003P012E%1.sed").arg(r + 1, 3, 10, QLatin1Char('0')).toLatin1().constData())).toStdString()
                                         + "\",-1,\"Send Preset Data\",0,0");
         EXPECT_EQ(runs[0].data[r], expected[r]) << "register " << r + 1;
@@ -710,7 +713,8 @@ TEST(SiteSendParts, JobLinesQuotePathsAndCleanDeletesOnlyWhatWasWritten)
     orvik::EdfListEntry e;
     e.data.SiteId = 300;
     e.data.NetworkId = 12;
-    e.data.EcrNo = 2;
+    e.data.EcrNo = 1;
+    e.data.EcrId = 2;
     EXPECT_EQ(orvik::SiteSendLine(e, "/a \"b\",c.sed", 'G'), "300,12,2,G,0,\"\",\"/a \"\"b\"\",c.sed\",-1,\"Send Preset Data\",0,0");
 
     const std::string mine = QFile::encodeName(dir.filePath(QStringLiteral("mine.sed"))).toStdString();
