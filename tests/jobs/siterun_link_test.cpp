@@ -1,5 +1,8 @@
 // The site run against the simulated register: a classic network on the serial link
 // and networks behind a network adapter.
+#include "app/core/merge.h"
+#include "app/core/siteedf.h"
+#include "app/core/sitesend.h"
 #include "comm/jobs/comsteps.h"
 #include "comm/link/comdiag.h"
 #include "comm/link/linkwindow.h"
@@ -169,6 +172,57 @@ TEST_F(SiteRunLink, AnEdfSendBecomesItsSendFilesAndAbortStopsTheWalk)
     expected.replace("-1,\"Report\"", "2,\"Report\"");
     EXPECT_EQ(readAll(path("site.sgp")), expected);
     EXPECT_FALSE(QFile::exists(path("x.rep")));
+    EXPECT_FALSE(tempFilesLeft());
+}
+
+TEST_F(SiteRunLink, TheMainProgramsSendFilesReachEveryRegisterByItsId)
+{
+    // The classic sample's setting records, shared out as pending data of the network and
+    // of two registers whose IDs (11, 12) are not their positions.
+    const QByteArray data = readAll(QFile::decodeName(initData(101)));
+    QList<QByteArray> lines;
+    for (const QByteArray &line : data.left(data.indexOf('\x1a')).split('\n'))
+        if (line.size() > 4 && line.left(4).toInt() < 6500)
+            lines << line.trimmed();
+    ASSERT_GE(lines.size(), 7);
+    const QByteArray network = lines[0] + "\r\n" + lines[1] + "\r\n" + lines[2] + "\r\n";
+    const QByteArray own[2] = {lines[3] + "\r\n" + lines[4] + "\r\n", lines[5] + "\r\n" + lines[6] + "\r\n"};
+
+    // What each register takes from a send of its own lines and the network's.
+    startRegister({"--family", "morv"});
+    QByteArray expected;
+    for (const QByteArray &mine : own) {
+        writeAll(path("alone.edf"), mine + network);
+        ASSERT_EQ(ecr_Put_Preset(1, 101, arg("alone.edf"), settings(), 0), VARROW_OK);
+        expected += sim->storeFile("received.txt");
+        QFile::remove(sim->storeDir() + "/received.txt");
+    }
+    ASSERT_FALSE(expected.isEmpty());
+
+    const QByteArray site = siteText(0, 62, {{}, {}}, 101);
+    writeAll(path("shop.sgp"), site);
+    common::IniDocument ini;
+    ASSERT_TRUE(ini.load(path("shop.sgp")));
+    orvik::SiteNetwork net;
+    ASSERT_TRUE(orvik::ReadSiteNetwork(ini, "PoSNetwork1-1", net));
+    std::vector<orvik::EdfListEntry> list = orvik::BuildSiteEdfList(net, "All ECR");
+    orvik::PrefixJobFolder(arg("shop.sgp").toStdString(), list);
+    ASSERT_EQ(list.size(), 3u);
+    QDir().mkpath(path("shop"));
+    auto sed = [&](size_t i) { return QFile::decodeName(QByteArray::fromStdString(orvik::ChangeFileExt(list[i].path, ".sed"))); };
+    writeAll(sed(0), network);
+    writeAll(sed(1), own[0]);
+    writeAll(sed(2), own[1]);
+
+    const std::set<std::string> written = orvik::WriteSendList(list, arg("jobs.txt").toStdString(), false);
+    EXPECT_TRUE(readAll(path("jobs.txt")).startsWith("1,4,11,V,0,\"\",\"" + QFile::encodeName(sed(1)) + "\",-1,"))
+        << readAll(path("jobs.txt")).constData();
+    EXPECT_EQ(Site_Communication_JobFile(arg("shop.sgp"), arg("jobs.txt"), 0), VARROW_OK);
+    EXPECT_EQ(sim->storeFile("received.txt"), expected);
+    EXPECT_FALSE(orvik::CleanJobFile(arg("jobs.txt").toStdString(), written)) << "every line finished";
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_FALSE(QFile::exists(sed(i))) << i;
+    EXPECT_EQ(readAll(path("shop.sgp")), site);
     EXPECT_FALSE(tempFilesLeft());
 }
 
