@@ -37,15 +37,22 @@ void FillPluList(controls::GridStore &store, const PluListSource &plus, std::str
     }
 }
 
+std::vector<std::size_t> FilteredPluRows(const std::vector<std::string> &values, std::size_t count,
+                                         const std::function<bool(std::string_view)> &match)
+{
+    std::vector<std::size_t> hits;
+    const std::size_t n = std::min(values.size(), count);
+    for (std::size_t i = 0; i < n; ++i)
+        if (match(values[i]))
+            hits.push_back(i);
+    return hits;
+}
+
 int FillFilteredPluList(controls::GridStore &store, const PluListSource &plus, std::string_view codeHeading,
                         std::string_view nameHeading, const std::vector<std::string> &values,
                         const std::function<bool(std::string_view)> &match)
 {
-    std::vector<std::size_t> hits;
-    const std::size_t n = std::min(values.size(), plus.Count());
-    for (std::size_t i = 0; i < n; ++i)
-        if (match(values[i]))
-            hits.push_back(i);
+    const std::vector<std::size_t> hits = FilteredPluRows(values, plus.Count(), match);
     heading(store, int(std::max<std::size_t>(hits.size(), 1)) + 1, codeHeading, nameHeading);
     for (std::size_t r = 0; r < hits.size(); ++r) {
         store.SetCell(0, int(r) + 1, plus.Code(hits[r]));

@@ -45,6 +45,11 @@ private:
 void FillPluList(controls::GridStore &store, const PluListSource &plus, std::string_view codeHeading,
                  std::string_view nameHeading);
 
+// The PLUs i (0-based, in PLU order) among the first `count` whose filter
+// value values[i] passes `match`; values past the last PLU are ignored.
+std::vector<std::size_t> FilteredPluRows(const std::vector<std::string> &values, std::size_t count,
+                                         const std::function<bool(std::string_view)> &match);
+
 // Two columns under the two headings: every PLU i whose filter value values[i]
 // passes `match`, in PLU order; one empty row when none does. Values past the
 // last PLU are ignored. Returns the number of PLUs listed.

@@ -13,8 +13,10 @@
 #include "common/ui/dialogservice.h"
 #include "controls/gridstoremodel.h"
 #include "controls/stringgridex.h"
+#include "editors/frame/plulistrows.h"
 #include "editors/touch/core/touchcodec.h"
 #include "editors/touch/core/touchlayout.h"
+#include "editors/touch/core/touchstate.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -672,6 +674,13 @@ void TEditGraphicButtonForm::FilterRadioClick(int kind)
     ApplyFilter();
 }
 
+std::vector<std::size_t> GButtonFilterRows(const touch::GButtonLinks &links, char kind, int target)
+{
+    const touch::PluFilterKind k = touch::PluFilterKindOf(kind);
+    return FilteredPluRows(links.FilterValues(kind), links.Plu.Names.size(),
+                           [&](std::string_view v) { return touch::PluFilterMatches(k, v, target); });
+}
+
 void TEditGraphicButtonForm::ApplyFilter()
 {
     int kind = -1;
@@ -682,13 +691,13 @@ void TEditGraphicButtonForm::ApplyFilter()
         return;
     const char letter = "LGK"[kind];
     const int target = touch::FilterTarget(letter, combo_[kind]->currentIndex(), combo_[kind]->count());
-    const std::vector<int> rows = links_.FilteredPlus(letter, target);
+    const std::vector<std::size_t> rows = GButtonFilterRows(links_, letter, target);
     controls::GridStore& store = linkPluGrid_->Store();
     store.SetRowCount(std::max<int>(int(rows.size()), 1) + 1);
     store.SetCell(0, 1, "");
     store.SetCell(1, 1, "");
     for (size_t r = 0; r < rows.size(); ++r) {
-        const size_t i = size_t(rows[r]);
+        const size_t i = rows[r];
         store.SetCell(0, int(r) + 1, links_.Plu.Names[i]);
         store.SetCell(1, int(r) + 1, i < links_.Plu.Images.size() ? links_.Plu.Images[i] : "0000");
     }

@@ -19,6 +19,10 @@ class QTabWidget;
 
 namespace editors {
 
+// The PLU rows (indexes into links.Plu) the graphic-button editor's filter
+// lists for kind 'L', 'G' or 'K' and a target (touch::FilterTarget).
+std::vector<std::size_t> GButtonFilterRows(const touch::GButtonLinks &links, char kind, int target);
+
 class TEditGraphicButtonForm : public EditorFrame {
     Q_OBJECT
 public:

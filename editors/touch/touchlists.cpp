@@ -494,9 +494,7 @@ void TEditTouchTovelForm::ApplyPluFilter()
     else if (kRoundBtn_->isChecked())
         kind = 'K', cb = kpCb_, values = &st.PluKpList;
     const int target = FilterTarget(kind, std::max(0, cb->currentIndex()), cb->count());
-    const PluFilterKind k = kind == 'L' ? PluFilterKind::Group
-                            : kind == 'G' ? PluFilterKind::Category
-                                          : PluFilterKind::KitchenPrinter;
+    const PluFilterKind k = PluFilterKindOf(kind);
     const auto &lists = orvik::jobTables().Lists;
     RebuildGrid(2, [&](controls::GridStore &store) {
         editors::FillFilteredPluList(

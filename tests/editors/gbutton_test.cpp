@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <algorithm>
+
 using common::ui::DialogService;
 using editors::TEditBtnImageForm;
 using editors::TEditGraphicButtonForm;
@@ -274,6 +276,33 @@ TEST_F(GButtonTest, PluFilter)
     QCoreApplication::processEvents();
     EXPECT_EQ(windowCount(), 0);
     EXPECT_FALSE(QFile::exists(mod()));
+}
+
+TEST(GButtonFilter, RowsOfTheSharedPluFilter)
+{
+    touch::GButtonLinks l;
+    l.Plu.Names = {"a", "b", "c", "d", "e"};
+    l.PluGroupNos = {"0", "01", "2", "", "00"};
+    l.PluCategoryNos = {"0", "1", "0", "x", "3"};
+    l.PluKpNos = {"0A", "00", "80", "", "FF"};
+    using Rows = std::vector<std::size_t>;
+    auto rows = [&](char kind, int target) { return editors::GButtonFilterRows(l, kind, target); };
+    // Group: "No Linked to Group" (the last of 4 entries) is group 0.
+    EXPECT_EQ(rows('L', touch::FilterTarget('L', 3, 4)), (Rows{0, 4}));
+    EXPECT_EQ(rows('L', touch::FilterTarget('L', 0, 4)), (Rows{1}));
+    // Category by its index: the first name is category 0.
+    EXPECT_EQ(rows('G', touch::FilterTarget('G', 0, 4)), (Rows{0, 2}));
+    // Kitchen printers in the record's bit order: "0A" under printers 5 and 7.
+    for (int t = 1; t <= 8; ++t) {
+        const Rows r = rows('K', t);
+        EXPECT_EQ(std::count(r.begin(), r.end(), 0u), (t == 5 || t == 7) ? 1 : 0) << t;
+    }
+    EXPECT_EQ(rows('K', touch::FilterTarget('K', 8, 9)), (Rows{1}));   // mask 0
+    EXPECT_TRUE(rows('L', 7).empty());
+    // Values past the last PLU are not listed.
+    l.Plu.Names.resize(2);
+    EXPECT_EQ(rows('K', 1), (Rows{}));
+    EXPECT_EQ(rows('L', 1), (Rows{1}));
 }
 
 TEST_F(GButtonTest, PicturesLoadedIntoSlots)

@@ -1,6 +1,6 @@
 // Graphic-button images without a window: cell placement and grid shape,
-// the picture checks, the lines a save appends, the PLU filters and the
-// replaced pictures kept safe until saved or dropped.
+// the picture checks, the lines a save appends and the replaced pictures
+// kept safe until saved or dropped.
 #include "editors/touch/core/gbutton.h"
 
 #include <QDir>
@@ -148,27 +148,6 @@ TEST(GButtonCore, SaveLinesInOrder)
     l.ClearChanges();
     EXPECT_FALSE(l.Dirty());
     EXPECT_EQ(l.ModText(nullptr), "");
-}
-
-TEST(GButtonCore, PluFilters)
-{
-    GButtonLinks l;
-    l.Plu.Names = {"a", "b", "c", "d", "e"};
-    l.PluGroupNos = {"0", "01", "2", "", "00"};
-    l.PluCategoryNos = {"0", "1", "0", "x", "3"};
-    l.PluKpNos = {"0A", "00", "80", "", "FF"};
-    // Group: "No Linked to Group" (the last of 4 entries) is group 0.
-    EXPECT_EQ(l.FilteredPlus('L', FilterTarget('L', 3, 4)), (std::vector<int>{0, 4}));
-    EXPECT_EQ(l.FilteredPlus('L', FilterTarget('L', 0, 4)), (std::vector<int>{1}));
-    // Category by its index: the first name is category 0.
-    EXPECT_EQ(l.FilteredPlus('G', FilterTarget('G', 0, 4)), (std::vector<int>{0, 2}));
-    // Kitchen printers in the record's bit order: "0A" under printers 5 and 7.
-    for (int t = 1; t <= 8; ++t) {
-        const std::vector<int> rows = l.FilteredPlus('K', t);
-        EXPECT_EQ(std::count(rows.begin(), rows.end(), 0), (t == 5 || t == 7) ? 1 : 0) << t;
-    }
-    EXPECT_EQ(l.FilteredPlus('K', FilterTarget('K', 8, 9)), (std::vector<int>{1}));   // mask 0
-    EXPECT_TRUE(l.FilteredPlus('L', 7).empty());
 }
 
 TEST(GButtonCore, ReplacedPicturesKeptSafe)

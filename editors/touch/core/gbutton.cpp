@@ -348,20 +348,6 @@ void GButtonLinks::ClearChanges()
     pluChangedSet_.clear();
 }
 
-std::vector<int> GButtonLinks::FilteredPlus(char kind, int target) const
-{
-    const std::vector<std::string> &values = kind == 'L' ? PluGroupNos : kind == 'G' ? PluCategoryNos : PluKpNos;
-    const PluFilterKind k = kind == 'L' ? PluFilterKind::Group
-                            : kind == 'G' ? PluFilterKind::Category
-                                          : PluFilterKind::KitchenPrinter;
-    std::vector<int> rows;
-    const size_t n = std::min(values.size(), Plu.Names.size());
-    for (size_t i = 0; i < n; ++i)
-        if (PluFilterMatches(k, values[i], target))
-            rows.push_back(int(i));
-    return rows;
-}
-
 int FilterTarget(char kind, int index, int itemCount)
 {
     if (kind == 'G')

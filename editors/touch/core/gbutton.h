@@ -132,9 +132,11 @@ public:
     // After a successful save: the changed-lists emptied, the flags cleared.
     void ClearChanges();
 
-    // The PLU rows whose filter value matches: kind 'L' group, 'G' category,
-    // 'K' kitchen printer, through the filter rule of the PLU lists.
-    std::vector<int> FilteredPlus(char kind, int target) const;
+    // The filter values of a kind: 'L' groups, 'G' categories, 'K' kitchen printers.
+    const std::vector<std::string> &FilterValues(char kind) const
+    {
+        return kind == 'L' ? PluGroupNos : kind == 'G' ? PluCategoryNos : PluKpNos;
+    }
 
 private:
     std::unordered_set<int> attrSet_;

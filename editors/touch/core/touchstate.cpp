@@ -638,6 +638,11 @@ std::array<bool, 9> GButtonOptionsOf(bool pluGFieldUsed)
     return o;
 }
 
+PluFilterKind PluFilterKindOf(char letter)
+{
+    return letter == 'L' ? PluFilterKind::Group : letter == 'G' ? PluFilterKind::Category : PluFilterKind::KitchenPrinter;
+}
+
 bool PluFilterMatches(PluFilterKind kind, std::string_view value, int target)
 {
     if (kind == PluFilterKind::KitchenPrinter) {

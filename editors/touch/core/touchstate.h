@@ -287,5 +287,7 @@ enum class PluFilterKind { Group, Category, KitchenPrinter };
 // mask (the record's own bit order), t = 0 by a mask of 0. A value that does
 // not read matches nothing.
 bool PluFilterMatches(PluFilterKind kind, std::string_view value, int target);
+// The filter of a PLU field letter: 'L' group, 'G' category, 'K' kitchen printer.
+PluFilterKind PluFilterKindOf(char letter);
 
 } // namespace touch
