@@ -273,6 +273,19 @@ bool CleanJobFile(const std::string &jobFile, const std::set<std::string> &writt
     return !out.empty();
 }
 
+bool DropSentLines(const std::string &jobFile)
+{
+    std::string out;
+    for (const std::string &line : readLines(jobFile)) {
+        const std::vector<std::string> f = splitFields(line);
+        if (f.size() >= 7 && !f[6].empty() && !QFileInfo::exists(qp(f[6])))
+            continue;
+        out += line + "\r\n";
+    }
+    common::ReplaceFileAtomic(qp(jobFile), out, common::kModePrivate);
+    return !out.empty();
+}
+
 std::string GetParaIdxText(const std::string &programDir, int number)
 {
     std::vector<std::string> lines;

@@ -27,6 +27,10 @@ std::set<std::string> WriteSendList(const std::vector<EdfListEntry> &edfList, co
 // other lines stay. True when a line is left.
 bool CleanJobFile(const std::string &jobFile, const std::set<std::string> &written);
 
+// Drops the lines of a job file whose file (field 7) is no longer there: a second run
+// has sent and deleted it, so running the line again would fail. True when a line is left.
+bool DropSentLines(const std::string &jobFile);
+
 // The record codes a site's Send EDF All leaves out, from the value of parameter 1320:
 // entries separated by ",", each a code, "_" and a name (an entry without "_" is a code
 // as a whole).

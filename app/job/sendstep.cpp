@@ -173,6 +173,8 @@ void SendStep::SendJobToSites()
         if (common::FileHasData(second)) {
             r = calls_.siteJobFile(qpath(st.SgpPath), second, main_);
             orvik::CleanJobFile(b, again);
+            // A retry runs the first file again: without the lines the second run has sent.
+            orvik::DropSentLines(QFile::encodeName(first).toStdString());
         }
         QFile::remove(second);
         return r;

@@ -430,9 +430,10 @@ std::function<int(const QString&, const QString&, QWidget*)> recordingRun(std::v
             const QByteArray file = f.size() > 6 ? f[6].mid(1, f[6].size() - 2) : QByteArray();
             run.data.push_back(file.isEmpty() ? std::string() : fileBytes(QFile::decodeName(file)));
             const int status = failing(line);
-            QByteArray done = line;
-            done.replace(",-1,", "," + QByteArray::number(status) + ",");
-            out += done.toStdString() + "\r\n";
+            QList<QByteArray> done = f;  // the status field rewritten, as the site run does
+            if (done.size() > 7)
+                done[7] = QByteArray::number(status);
+            out += done.join(',').toStdString() + "\r\n";
             if (status != 0)
                 r = status;
         }
@@ -609,9 +610,10 @@ TEST_F(SiteJobTest, ResultFourRunsTheStillPendingRegistersAgainAsGLinesForAModel
     std::vector<SiteRun> runs;
     job::CommCalls calls = jobs_->commCalls();
     // The first run leaves register 2 at 4; the G line of the second run finishes.
-    calls.siteJobFile = recordingRun(runs, [](const QByteArray& line) {
+    std::function<int(const QByteArray&)> status = [](const QByteArray& line) {
         return line.startsWith("3,12,2,V,") ? 4 : 0;
-    });
+    };
+    calls.siteJobFile = recordingRun(runs, [&](const QByteArray& line) { return status(line); });
     jobs_->setCommCalls(calls);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -641,6 +643,35 @@ TEST_F(SiteJobTest, ResultFourRunsTheStillPendingRegistersAgainAsGLinesForAModel
         EXPECT_FALSE(QFileInfo::exists(job("S003P012E001.sed")));
         EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("~zelm*")}, QDir::Files).isEmpty());
     }
+
+    // Registers 2 and 3 at 4; the G run finishes 2 and fails 3: Yes runs only register 3's V line again.
+    QFile idx(path(QStringLiteral("para/para.idx")));
+    ASSERT_TRUE(idx.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    idx.write("T1:150\r\n");
+    idx.close();
+    writeEdf(QStringLiteral("shop/S003P012E002.sed"), {"0406:1/R2"}, -1);
+    writeEdf(QStringLiteral("shop/S003P012E003.sed"), {"0406:1/R3"}, -1);
+    bool gFailed = false;
+    status = [&](const QByteArray& line) {
+        if (line.startsWith("3,12,3,G,")) {
+            gFailed = true;
+            return 5;
+        }
+        return (line.startsWith("3,12,2,V,") || line.startsWith("3,12,3,V,")) && !gFailed ? 4 : 0;
+    };
+    runs.clear();
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::Ok);
+    DialogService::queueButton(QMessageBox::Yes);
+    jobs_->SendEditedData(QString());
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].lines.size(), 2u);
+    EXPECT_EQ(runs[1].lines.size(), 2u) << "the G lines";
+    ASSERT_EQ(runs[2].lines.size(), 1u) << "register 2's V line went with its sent file";
+    EXPECT_TRUE(runs[2].lines[0].rfind("3,12,3,V,", 0) == 0) << runs[2].lines[0];
+    EXPECT_EQ(runs[2].data[0], "0406:1/R3\r\n");
+    EXPECT_FALSE(QFileInfo::exists(job("S003P012E003.sed")));
+    EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("~zelm*")}, QDir::Files).isEmpty());
 }
 
 TEST_F(SiteJobTest, BitmapsGoToTheNetworksPcServerByTheSectionNumbers)
