@@ -126,20 +126,23 @@ void AppendEdfToTmpFile(const std::string &target, const std::string &source, co
     const size_t mark = bytes.find('\x1a');
     if (mark != std::string::npos)
         bytes.resize(mark);
+    const std::string_view all(bytes);
     std::string out;
+    out.reserve(bytes.size() + bytes.size() / 16);
     size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string::npos)
-            end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
+    while (start < all.size()) {
+        size_t end = all.find('\n', start);
+        if (end == std::string_view::npos)
+            end = all.size();
+        std::string_view line = all.substr(start, end - start);
         start = end + 1;
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+            line.remove_suffix(1);
         const size_t colon = line.find(':');
-        if (colon != std::string::npos && std::find(skip.begin(), skip.end(), line.substr(0, colon)) != skip.end())
+        if (colon != std::string_view::npos
+            && std::find(skip.begin(), skip.end(), line.substr(0, colon)) != skip.end())
             continue;
-        out += line + "\r\n";
+        out.append(line).append("\r\n");
     }
     appendTo(target, out);
 }
@@ -164,9 +167,12 @@ std::set<std::string> WriteEdfAllList(const std::vector<EdfListEntry> &edfList, 
             continue;
         }
         if (i == 0) {
+            // The copy is already lines ended by CR LF: its bytes go to every register's copy.
+            std::string network;
+            common::ReadFileBytes(copies[0], network);
             for (size_t r = 1; r < copies.size(); ++r)
                 if (!copies[r].isEmpty())
-                    common::AppendTextFile(copies[r], copies[0]);
+                    common::AppendFileBytes(copies[r], network);
             QFile::remove(copies[0]);
             continue;
         }
