@@ -133,7 +133,8 @@ protected:
     void DispNumberToEditBox();
     void BtnCapLargeFalse();
     void EnableSizeButtons(bool single);
-    void TablePlanRowsHit(const CellRange &r) { (void)r; }
+    // A table-plan selection outside the table rows offers no location and no table numbers.
+    void TablePlanRowsHit(const CellRange &r);
     // A key selected on the canvas switches off the PLU and clerk lists it does not belong to.
     void SwitchOffListButtons(int keyNo);
     void AreaSelected();

@@ -501,6 +501,18 @@ void TEditTouchTovelForm::EnableSizeButtons(bool)
     }
 }
 
+// The size buttons are left to the selection that follows (KeyImgMsDown),
+// which offers them by the one size rule, the last cell of a page included.
+void TEditTouchTovelForm::TablePlanRowsHit(const CellRange &r)
+{
+    const bool tableRows = st_->TableRowsHit(r.top);
+    const bool tables = tableRows && keyTypeList_->currentRow() == 0;
+    keyNameCb_->setEnabled(tableRows);
+    for (QWidget *w : {static_cast<QWidget *>(tableNumEdt_), static_cast<QWidget *>(seatNumEdt_),
+                       static_cast<QWidget *>(groupNumEdt_)})
+        w->setEnabled(tables);
+}
+
 void TEditTouchTovelForm::AreaSelected()
 {
     TouchEditorState &st = *st_;

@@ -398,6 +398,36 @@ TEST_F(TouchLists, TablePlanLocationsReloadTheirSizesAndColourKindsHideTheGrid)
     EXPECT_TRUE(kid<QWidget>(f, "TableNumEdt")->isEnabled());
 }
 
+TEST_F(TouchLists, TablePlanSelectionBelowTheTableRowsOffersNoLocationOrNumbers)
+{
+    // Two layouts, the order-taker one shown: tables on rows 1 to 7.
+    model250({kKey1, kPos1, "416:1/NMAIN HALL", "416:2/NTERRACE"}, {{1214, "1"}});
+    TEditTouchTovelForm *f = openTouch(QStringLiteral("AEdit_TouchTablePlan"));
+    ASSERT_NE(f, nullptr);
+    f->KeyImgReSize(900, 900);
+    touch::TouchEditorState &st = f->State();
+    ASSERT_TRUE(st.OtLayout);
+    ASSERT_GE(st.Rows, 8);
+    auto enabled = [&] {
+        std::vector<bool> on;
+        for (const char *name : {"KeyNameCb", "TableNumEdt", "SeatNumEdt", "GroupNumEdt"})
+            on.push_back(kid<QWidget>(f, name)->isEnabled());
+        return on;
+    };
+    using On = std::vector<bool>;
+    select(f, 1, 8);
+    EXPECT_EQ(enabled(), (On{false, false, false, false}));
+    select(f, 2, 7);
+    EXPECT_EQ(enabled(), (On{true, true, true, true}));
+    click(f, centre(f, 1, 9), centre(f, 2, 10));
+    EXPECT_EQ(enabled(), (On{false, false, false, false}));
+    // A colour kind: the location stays, the numbers are off.
+    kid<QListWidget>(f, "KeyTypeList")->setCurrentRow(1);
+    select(f, 3, 2);
+    EXPECT_EQ(enabled(), (On{true, false, false, false}));
+    st.Modified = false;
+}
+
 TEST_F(TouchLists, DoubleWidthOfASelectionThatWouldOverflowMarksOnlyWhatFits)
 {
     model250({kKey1, kPos1});

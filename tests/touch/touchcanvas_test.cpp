@@ -81,6 +81,27 @@ TEST(TouchCanvas, MouseCellsOrderedClampedAndTabs)
     EXPECT_EQ(std::pair(drag.cells.top, drag.cells.bottom), std::pair(1, 4));
 }
 
+// A table-plan selection's top row: on a two-layout model tables sit on grid
+// rows 1 to 7 only, under the cashier-station layout's strip canvas rows 9 to 15.
+TEST(TouchCanvas, TablePlanTableRows)
+{
+    TouchEditorState st(TablePlan);
+    struct Case {
+        bool ot, cs;
+        int top;
+        bool tables;
+    };
+    const Case cases[] = {{false, false, 1, true},  {false, false, 13, true}, {true, false, 1, true},
+                          {true, false, 7, true},   {true, false, 8, false},  {true, false, 12, false},
+                          {false, true, 1, false},  {false, true, 8, false},  {false, true, 9, true},
+                          {false, true, 15, true},  {false, true, 16, false}};
+    for (const Case &c : cases) {
+        st.OtLayout = c.ot;
+        st.CsLayout = c.cs;
+        EXPECT_EQ(st.TableRowsHit(c.top), c.tables) << c.ot << c.cs << " " << c.top;
+    }
+}
+
 TEST(TouchCanvas, CaptionLayoutOfAOneCellKey)
 {
     const PixRect key{0, 0, 68, 37};

@@ -203,6 +203,15 @@ bool TouchEditorState::AssignKey(int code)
 
 // ------------------------------------------------------------------ sizes ----
 
+bool TouchEditorState::TableRowsHit(int top) const
+{
+    if (CsLayout)
+        return top >= 9 && top <= 15;
+    if (OtLayout)
+        return top >= 1 && top <= 7;
+    return true;
+}
+
 std::vector<int> TouchEditorState::SizesOffered() const
 {
     auto sizes = [](std::initializer_list<int> l) { return std::vector<int>(l); };

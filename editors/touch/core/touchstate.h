@@ -165,6 +165,11 @@ public:
     bool AssignKey(int code);
     // The sizes (16 * w + h) the size buttons offer for the selection.
     std::vector<int> SizesOffered() const;
+    // Whether a table-plan selection whose top is canvas row `top` starts on
+    // the table rows: on both layouts of a two-layout model only grid rows 1
+    // to 7 hold tables (canvas rows 9 to 15 under the cashier-station
+    // layout's screen tabs); on other models every row does.
+    bool TableRowsHit(int top) const;
     // A size button: false when refused (size not offered, not fitting, a locked cell).
     bool SizeButton(int w, int h);
     bool BtnSizeChange(int w, int h);
