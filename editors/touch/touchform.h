@@ -335,6 +335,7 @@ private:
     void ShowPluListInGrid();
     void EnableFilters(bool on);
     void FillFilterCombos(bool activation);
+    void FillMenuNames(bool activation);
     void ApplyPluFilter();
     void TablePlanKindChosen(int kind);
     void SwitchOffHiddenMacroList();

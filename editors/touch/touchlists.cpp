@@ -422,6 +422,26 @@ void TEditTouchTovelForm::EnableFilters(bool on)
 // Group names and kitchen printers without the lists' first entry and with
 // "No Linked to ..." last, the category names as they are. On activation only
 // the lists the job has made are taken again, each combo keeping its item.
+// The menu page names of parameter 1322 in the menu box and its list: the
+// first chosen at set-up, the chosen one kept on activation.
+void TEditTouchTovelForm::FillMenuNames(bool activation)
+{
+    const int keep = activation ? std::max(0, menuCb_->currentIndex()) : 0;
+    std::vector<std::string> menus;
+    orvik::ReadParaRecordList1322(menus);
+    menuCb_->clear();
+    menuList_->clear();
+    for (const std::string &m : menus) {
+        menuCb_->addItem(decoded(m));
+        menuList_->addItem(decoded(m));
+    }
+    if (menuCb_->count() > 0) {
+        const int at = std::min(keep, menuCb_->count() - 1);
+        menuCb_->setCurrentIndex(at);
+        menuList_->setCurrentRow(at);
+    }
+}
+
 void TEditTouchTovelForm::FillFilterCombos(bool activation)
 {
     const auto &lists = orvik::jobTables().Lists;

@@ -474,18 +474,7 @@ void TEditTouchTovelForm::DispControlScreen()
         mediaNameCb_->setModel(new JobListModel(lists.MediaNameList, JobListModel::WithoutFirst, mediaNameCb_));
         mediaNoCb_->setModel(new JobListModel(lists.MediaNameList, JobListModel::Numbers, mediaNoCb_));
     }
-    std::vector<std::string> menus;
-    orvik::ReadParaRecordList1322(menus);
-    menuCb_->clear();
-    menuList_->clear();
-    for (const std::string &m : menus) {
-        menuCb_->addItem(decoded(m));
-        menuList_->addItem(decoded(m));
-    }
-    if (menuCb_->count() > 0) {
-        menuCb_->setCurrentIndex(0);
-        menuList_->setCurrentRow(0);
-    }
+    FillMenuNames(false);
     st.MenuPage = 0;
 
     // PLU filters.

@@ -582,6 +582,7 @@ void TEditTouchTovelForm::FormActivate()
                 if (at < lists.CookingList.items.size())
                     b->ListName = lists.CookingList.items[at];
             }
+        FillMenuNames(true);
         FillFilterCombos(true);
         const int type = keyTypeCb_->currentIndex();
         if (type == 2 || type == 3) {

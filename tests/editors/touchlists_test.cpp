@@ -471,6 +471,42 @@ TEST_F(TouchLists, MenuListChoosesTheMenuPage)
     EXPECT_EQ(f->State().MenuPage, 0);
 }
 
+TEST_F(TouchLists, ActivationTakesTheMenuNamesAgainKeepingThePageChosen)
+{
+    openSample(210);
+    TEditTouchTovelForm *f = openTouch(QStringLiteral("AEdit_TouchREG"));
+    ASSERT_NE(f, nullptr);
+    auto *menus = kid<QListWidget>(f, "MenuList");
+    auto *menuCb = kid<QComboBox>(f, "MenuCb");
+    if (menus->count() < 2)
+        GTEST_SKIP() << "the sample has no menu pages";
+    menus->setCurrentRow(1);
+    ASSERT_EQ(f->State().MenuPage, 1);
+    // Another window renames menu page 2 in the job.
+    const std::string edf = orvik::jobState().EdfPath;
+    std::string text;
+    {
+        QFile in(QString::fromStdString(edf));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        text = in.readAll().toStdString();
+    }
+    const std::size_t at = text.find("0417:2/");
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t end = text.find("\r\n", at);
+    text.replace(at, end - at, "0417:2/DRINKS");
+    {
+        QFile out(QString::fromStdString(edf));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(text.data(), qint64(text.size()));
+    }
+    f->FormActivate();
+    EXPECT_EQ(menuCb->itemText(1), QStringLiteral("DRINKS"));
+    EXPECT_EQ(menus->item(1)->text(), QStringLiteral("DRINKS"));
+    EXPECT_EQ(menuCb->currentIndex(), 1);
+    EXPECT_EQ(menus->currentRow(), 1);
+    EXPECT_EQ(f->State().MenuPage, 1);
+}
+
 TEST_F(TouchLists, ImageButtonOpensThePickerWithTheKeysImageAndLinksTheChosenOne)
 {
     openSample(203);
