@@ -14,6 +14,7 @@
 #include "controls/stringgridex.h"
 #include "tools/edfgen.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -221,11 +222,12 @@ void BM_TouchPluGroupFilter100k(benchmark::State &state)
         state.SkipWithError("no REG window");
         return;
     }
-    // The generator writes group n mod 10 in a 4-digit field, which the job
-    // reader's two-character rule reads as 0: the groups are set as written.
-    auto &groups = w.f->State().PluGroupList;
-    for (size_t i = 0; i < groups.size(); ++i)
-        groups[i] = std::to_string((i + 1) % 10);
+    // The generator writes group n mod 10 in a 4-digit field, read at its width.
+    const auto &groups = w.f->State().PluGroupList;
+    if (std::count(groups.begin(), groups.end(), "0001") != 10000) {
+        state.SkipWithError("the job's groups are not read as the generator wrote them");
+        return;
+    }
     w.f->PluListBtnClick();
     auto *setBox = w.f->findChild<QCheckBox *>(QStringLiteral("SetBox"));
     setBox->setChecked(true);
