@@ -218,10 +218,14 @@ std::set<std::string> WritePartialSendList(const std::vector<EdfListEntry> &edfL
         const QString file = common::MakeTempFile();
         if (file.isEmpty())
             continue;
-        if (!common::ReplaceFileAtomic(file, data, common::kModePrivate)) {
+        // A temporary file of its own (made empty, mode 0600): no atomic replace needed.
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(data.data(), qint64(data.size())) != qint64(data.size())) {
+            f.close();
             QFile::remove(file);
             continue;
         }
+        f.close();
         const std::string path = QFile::encodeName(file).toStdString();
         out += SiteSendLine(edfList[i], path, 'V') + "\r\n";
         written.insert(canonical(path));
