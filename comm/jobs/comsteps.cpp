@@ -204,7 +204,7 @@ void TComSteps::SendDataFileKelv()
 void TComSteps::sendBlocks(bool kelv, bool hobrin)
 {
     std::vector<std::string> lines;
-    if (!common::ReadTextLines(DataPath, lines))
+    if (!common::ReadTextLines(DataPath, lines, sendTextEnd()))
         return;
     const bool mac = kelv && Command == 'M';
     const int limit = kelv ? kKelvBlockLimit : kMorvBlockLimit;
@@ -253,6 +253,11 @@ void TComSteps::sendBlocks(bool kelv, bool hobrin)
             Finished = true;
         }
     }
+}
+
+common::LineEnd TComSteps::sendTextEnd() const
+{
+    return Command == 'S' && SubCode == 99 ? common::LineEnd::StopAtCtrlZ : common::LineEnd::StopAtEof;
 }
 
 // Behind a network adapter: a header frame with the sub-command first (also for an

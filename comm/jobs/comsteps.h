@@ -12,6 +12,7 @@
 #pragma once
 
 #include "comm/link/commod.h"
+#include "common/filelayer.h"
 
 #include <QByteArray>
 #include <QString>
@@ -114,6 +115,10 @@ private:
     int saveFrameMorv(const QByteArray &frame, QByteArray &text);
     int saveFrameKelv(const QByteArray &frame, QByteArray &text);
     void sendBlocks(bool kelv, bool hobrin = false);
+    // Where the text of the data file ends for a send: the final send ('S' 99:
+    // a RAM image or the send file) is text that ends at a job file's trailer
+    // mark, so an image received and finished as a job file goes back without it.
+    common::LineEnd sendTextEnd() const;
 };
 
 } // namespace varrow::jobs

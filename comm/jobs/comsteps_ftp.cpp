@@ -42,12 +42,17 @@ bool writeBytes(const QString &path, const std::string &bytes)
 }
 
 // A copy of source in a new temporary file of the library's folder; empty when
-// it could not be made.
-QString temporaryCopy(const QString &source)
+// it could not be made. With StopAtCtrlZ the copy ends before a trailer mark.
+QString temporaryCopy(const QString &source, common::LineEnd stop)
 {
     std::string bytes;
     if (!common::ReadFileBytes(source, bytes))
         return QString();
+    if (stop == common::LineEnd::StopAtCtrlZ) {
+        const size_t mark = bytes.find('\x1a');
+        if (mark != std::string::npos)
+            bytes.resize(mark);
+    }
     const QString copy = makeTempFile();
     if (copy.isEmpty())
         return copy;
@@ -111,7 +116,7 @@ void TComSteps::SendDataFileKelvFtp()
 // "UPD" and the data file's name, first with the long user, then with ID1 alone.
 void TComSteps::sendToRegisterFtp()
 {
-    const QString copy = temporaryCopy(DataPath);
+    const QString copy = temporaryCopy(DataPath, sendTextEnd());
     if (copy.isEmpty()) {
         Status = VARROW_RECEIVE_FILE_MISSING;
         return;
@@ -147,7 +152,7 @@ void TComSteps::sendThroughPcServer()
         && merged.back() != '\r')
         merged += "\r\n";
     std::vector<std::string> lines;
-    common::ReadTextLines(DataPath, lines);
+    common::ReadTextLines(DataPath, lines, sendTextEnd());
     for (const std::string &line : lines)
         appendLine(merged, line);
     if (!writeBytes(work, merged)) {

@@ -173,8 +173,8 @@ TEST_F(RegisterLinkTest, DateAndTimeAndTheRamImageOutAndBack)
     EXPECT_EQ(errorBoxes(), 0) << shown().toStdString();
     EXPECT_EQ(modelQuestions_, 1) << "only the receive asked for the model";
     const QByteArray back = sim_->storeFile(QStringLiteral("received.txt"));
-    // The image's records reach the register; the job file's trailer line goes after them.
-    EXPECT_EQ(records(back), image);
+    // The image's records reach the register, and nothing after them.
+    EXPECT_EQ(back, image);
 }
 
 }  // namespace

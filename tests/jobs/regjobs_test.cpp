@@ -129,6 +129,12 @@ TEST_F(RegisterJobs, RamImageOutAndBack)
         EXPECT_EQ(sim->storeFile("received.txt"), image);
         const QByteArray head = s.classic ? "\x01M-C" : "\x01M-L";
         EXPECT_TRUE(sim->received().last(sim->received().size() - 1).join().contains(head));
+
+        // The image as the main program keeps it, finished with a job file's
+        // trailer: the register gets the image's lines and nothing after them.
+        writeAll(path("ram.hex"), image + "\x1a" + QByteArray::number(s.model).rightJustified(4, '0'));
+        EXPECT_EQ(ecr_Put_RamData(1, s.model, arg("ram.hex"), settings(), 0), VARROW_OK);
+        EXPECT_EQ(sim->storeFile("received.txt"), image + image) << "the register appends what it is sent";
     }
 }
 
