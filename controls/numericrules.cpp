@@ -136,8 +136,41 @@ void NumericEditRules::DeleteChar(NumericEditState &s, bool forward) const
     }
 }
 
+bool NumericEditRules::HasNumberShape(const QString &text) const
+{
+    int i = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const int len = int(text.size());
+    const int intEnd = decimals > 0 ? len - decimals - 1 : len;
+    if (intEnd <= i)
+        return false;
+    for (int k = i; k < intEnd; ++k)
+        if (!isDigit(text[k]))
+            return false;
+    if (decimals == 0)
+        return true;
+    if (text[intEnd] != separator)
+        return false;
+    for (int k = intEnd + 1; k < len; ++k)
+        if (!isDigit(text[k]))
+            return false;
+    return true;
+}
+
 void NumericEditRules::DeleteSelection(NumericEditState &s) const
 {
+    if (s.selLength > 0 && !HasNumberShape(s.text)) {
+        // The slot rules need the number's shape. A text without it (set
+        // directly, never typed) loses the selected characters as they are;
+        // when what is left is no number either, the box starts again from 0.
+        s.text.remove(s.selStart, s.selLength);
+        s.caret = s.selStart;
+        s.selLength = 0;
+        if (!HasNumberShape(s.text)) {
+            s.text = Format(0);
+            s.caret = 1;
+        }
+        return;
+    }
     const int count = s.selLength;
     s.caret = s.selStart + s.selLength;
     s.selLength = 0;

@@ -31,6 +31,11 @@ public:
     // Removes the selection one character at a time by the Backspace rule.
     void DeleteSelection(NumericEditState &state) const;
 
+    // True when text is a number as the box shows one: an optional '-', at
+    // least one integer digit and, with decimals, the separator and exactly
+    // that many digits.
+    bool HasNumberShape(const QString &text) const;
+
     // "0", or "0." and decimals zeros, as a number is shown.
     QString Format(double value) const;
     // The text as a number; false when it is not one (value 0).

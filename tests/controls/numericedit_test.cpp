@@ -54,6 +54,13 @@ TEST(TVornNumericEdit, TypingThroughTheWidget)
     e.selectAll();
     QTest::keyClick(&e, Qt::Key_Delete);
     EXPECT_EQ(e.text(), QStringLiteral("0.00"));
+
+    // A text that is no number, selected and typed over, gives the typed amount.
+    e.setText(QStringLiteral("12A4"));
+    e.selectAll();
+    QTest::keyClicks(&e, QStringLiteral("5"));
+    EXPECT_EQ(e.text(), QStringLiteral("5.00"));
+    EXPECT_DOUBLE_EQ(e.Value(), 5);
 }
 
 TEST(TVornNumericEdit, MinusOnlyWithANegativeMinimumAndMaxLength)

@@ -92,6 +92,50 @@ TEST(NumericEditRules, DeletingASelectionKeepsTheShape)
     EXPECT_EQ(u.text, QStringLiteral("1"));
 }
 
+TEST(NumericEditRules, TypingOverASelectionReplacesIt)
+{
+    // The typed key takes the place of the selection, whatever text was selected:
+    // a text that is no number (set directly, as a record's field may hold one)
+    // gives the same result as a number would.
+    struct Case {
+        const char *name;
+        int decimals;
+        const char *text;
+        int selStart, selLength;
+        const char *keys;
+        const char *expectText;
+        int expectCaret;
+    } cases[] = {
+        {"all of a number, two decimals", 2, "12.50", 0, 5, "5", "5.00", 1},
+        {"all of a number, no decimals", 0, "123", 0, 3, "5", "5", 1},
+        {"all of a text that is no number, two decimals", 2, "12A4", 0, 4, "5", "5.00", 1},
+        {"all of a text that is no number, no decimals", 0, "12A4", 0, 4, "5", "5", 1},
+        {"then more digits", 2, "12A4", 0, 4, "53.7", "53.70", 4},
+        {"the letter alone, no decimals", 0, "12A4", 2, 1, "5", "1254", 3},
+        {"the letter alone, two decimals: what is left is no number", 2, "12A4", 2, 1, "5", "5.00", 1},
+        {"a letter left unselected", 2, "12A4", 0, 3, "7", "7.00", 1},
+        {"Backspace over the whole of it", 2, "12A4", 0, 4, "\b", "0.00", 1},
+        {"Delete over the whole of it", 0, "abc", 0, 3, "D", "0", 1},
+        {"an empty text", 2, "", 0, 0, "", "", 0},
+    };
+    for (const Case &c : cases) {
+        NumericEditRules rules;
+        rules.decimals = c.decimals;
+        NumericEditState s{QString::fromLatin1(c.text), c.selStart + c.selLength, c.selStart, c.selLength};
+        for (const char *k = c.keys; *k; ++k) {
+            if (*k == 'D')
+                rules.DeleteKey(s);
+            else
+                rules.KeyPress(s, QLatin1Char(*k));
+        }
+        EXPECT_EQ(s.text.toStdString(), c.expectText) << c.name;
+        EXPECT_EQ(s.caret, c.expectCaret) << c.name;
+        double value = 0;
+        if (*c.expectText)
+            EXPECT_TRUE(rules.Parse(s.text, value)) << c.name;
+    }
+}
+
 TEST(NumericEditRules, FormatAndParse)
 {
     NumericEditRules rules;
