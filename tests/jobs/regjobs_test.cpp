@@ -573,3 +573,47 @@ TEST_F(RegisterJobs, FlashRomCancelSendsNothing)
     EXPECT_TRUE(sim->received().isEmpty());
     EXPECT_FALSE(tempFilesLeft());
 }
+
+TEST_F(RegisterJobs, KeyTextBlocksLongerThanAFrameGoWholeAndComeBackAsAnError)
+{
+    // The sample's first look-up screen (132 keys) with every key text at its full
+    // length: each block line of 26 keys is longer than the link's receive buffer.
+    const QByteArray init = readAll(QFile::decodeName(initData(203)));
+    const qsizetype end = init.indexOf('\x1a');
+    QByteArray edfText;
+    for (const QByteArray &line : init.left(end).split('\n')) {
+        QByteArray l = line.trimmed();
+        if (l.startsWith("5107:")) {
+            const qsizetype slash = l.indexOf('/');
+            const int n = l.mid(5, slash - 5).toInt();
+            if (n <= 132)
+                l = l.left(slash + 1) + "OFFE0\tB0000\tC0010\tN" + QByteArray(256, 'A') + (n == 132 ? "\tF00" : "");
+        }
+        if (!l.isEmpty())
+            edfText += l + "\r\n";
+    }
+    writeAll(path("full.edf"), edfText + init.mid(end));
+    writeAll(path("conv.tmp"), {});
+    writeAll(path("conv.snd"), {});
+    ASSERT_EQ(ecr_Convert_Preset_SendData(203, arg("full.edf"), arg("conv.snd"), arg("conv.tmp"), settings(), 0),
+              VARROW_OK);
+    const QByteArray values = readAll(path("conv.tmp"));
+    qsizetype longest = 0;
+    for (const QByteArray &line : values.split('\n'))
+        longest = std::max(longest, line.size());
+    ASSERT_GT(longest, 4096);
+
+    // Sent: every line reaches the register whole, none is cut.
+    startRegister({"--family", "kelv"});
+    EXPECT_EQ(ecr_Put_Preset(1, 203, arg("full.edf"), settings(), 0), VARROW_OK);
+    EXPECT_TRUE(sim->storeFile("received.txt").startsWith(crlfLines(values)));
+
+    // Received: a frame longer than the buffer fails the job with the
+    // communication error; no job file is left half made.
+    startRegister({"--family", "kelv"});
+    sim->putStoreFile("data.txt", values);
+    writeAll(path("got.edf"), "old");
+    EXPECT_EQ(ecr_Get_Preset(1, 203, 9999, arg("got.edf"), settings(), 0), VARROW_COMM_ERROR);
+    EXPECT_EQ(readAll(path("got.edf")), "old") << "the earlier file stays as it was";
+    EXPECT_FALSE(tempFilesLeft());
+}
