@@ -758,7 +758,7 @@ bool AppendTextFile(const QString& target, const QString& source)
     return AppendFileBytes(target, out.data());
 }
 
-bool CopyFileIfExists(const QString& source, const QString& dest)
+bool CopyFileIfExists(const QString& source, const QString& dest, QString* error)
 {
     struct stat from {};
     if (::stat(nativePath(source).constData(), &from) != 0 || S_ISDIR(from.st_mode))
@@ -767,9 +767,12 @@ bool CopyFileIfExists(const QString& source, const QString& dest)
     if (::stat(nativePath(dest).constData(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino)
         return true;  // the same file: nothing to do
     std::string data;
-    if (!ReadFileBytes(source, data))
+    if (!ReadFileBytes(source, data)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(source, errnoText(errno));
         return false;
-    return ReplaceFileAtomic(dest, data, from.st_mode & 07777);
+    }
+    return ReplaceFileAtomic(dest, data, from.st_mode & 07777, error);
 }
 
 }  // namespace common

@@ -150,7 +150,8 @@ bool FileHasData(const QString& path);            // exists and size > 0
 // write fails.
 bool AppendTextFile(const QString& target, const QString& source);
 // Copies source over dest when source exists; a copy onto itself does nothing.
-// False only when source exists and the copy failed.
-bool CopyFileIfExists(const QString& source, const QString& dest);
+// False only when source exists and the copy failed (error, when given, gets
+// the reason).
+bool CopyFileIfExists(const QString& source, const QString& dest, QString* error = nullptr);
 
 }  // namespace common

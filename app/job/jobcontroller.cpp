@@ -398,13 +398,22 @@ bool JobController::File_SaveAs(const QString& fileName)
         return false;
     if (sameFile(current, fileName))
         return true;
+    // A copy that fails shows its file error and the current job stays open:
+    // the target may be an older job the user would go on editing unaware.
     StartWait();
-    common::CopyFileIfExists(current, fileName);
-    st.EdfPath = bytesPath(fileName);
-    for (const char* ext : {".pnt", ".ecm", ".kcm"})
-        common::CopyFileIfExists(withExt(current, ext), withExt(fileName, ext));
-    st.EdfIniPath = bytesPath(withExt(fileName, ".ini"));
+    QString error;
+    bool copied = common::CopyFileIfExists(current, fileName, &error);
+    for (const char* ext : {".pnt", ".ecm", ".kcm"}) {
+        if (copied)
+            copied = common::CopyFileIfExists(withExt(current, ext), withExt(fileName, ext), &error);
+    }
     StopWait();
+    if (!copied) {
+        DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), error);
+        return false;
+    }
+    st.EdfPath = bytesPath(fileName);
+    st.EdfIniPath = bytesPath(withExt(fileName, ".ini"));
     return true;
 }
 

@@ -532,6 +532,39 @@ TEST_F(JobFixture, SaveAsStopsWhenTheSaveFails)
     EXPECT_NE(readFile(path(QStringLiteral("copy.edf"))).find("0405:1/PENDING"), std::string::npos);
 }
 
+TEST_F(JobFixture, SaveAsKeepsTheJobOpenWhenTheCopyFails)
+{
+    // The target is an older job that cannot be replaced (read-only), or the
+    // copy of the job's settings file fails: the file's error shows, the
+    // current job stays open and the older job is not opened in its place.
+    struct Case {
+        const char* name;
+        const char* readOnly;  // the file of the target that refuses the copy
+    } cases[] = {{"the job file", "older.edf"}, {"the settings file", "older.pnt"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString older = writeEdf(QStringLiteral("older.edf"), {"0101:1/00", "0405:1/OLDER"}, 150);
+        QFile pnt(path(QStringLiteral("older.pnt")));
+        ASSERT_TRUE(pnt.open(QIODevice::WriteOnly));
+        pnt.write("[Font]\r\nSize=9\r\n");
+        pnt.close();
+        const QString edf = openJob(150, kClassic);
+        const QString locked = path(QString::fromLatin1(c.readOnly));
+        const std::string lockedBefore = readFile(locked);
+        ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        DialogService::clearScript();
+        EXPECT_EQ(jobs_->SaveJobAs(older), 102);
+        ASSERT_EQ(errorBoxes(), 1);
+        EXPECT_TRUE(DialogService::requests().back().text.contains(locked)) << DialogService::requests().back().text.toStdString();
+        EXPECT_TRUE(orvik::jobState().JobOpen);
+        EXPECT_EQ(QFile::decodeName(orvik::jobState().EdfPath.c_str()), edf);
+        EXPECT_EQ(QFile::decodeName(orvik::jobState().EdfIniPath.c_str()), path(QStringLiteral("job.ini")));
+        EXPECT_EQ(readFile(locked), lockedBefore);
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        jobs_->File_Close();
+    }
+}
+
 TEST_F(JobFixture, SaveRunsTheProgressBarOverTheMerge)
 {
     std::vector<std::string> lines{"0101:1/00"};
