@@ -115,6 +115,21 @@ void CharMaps::ReadKanjiFile(const std::string &fileName)
     kanjiIndexValid_ = false;
 }
 
+bool CharMaps::KeepKanjiFile(const std::string &kcmPath, const std::string &programDir, std::string *error) const
+{
+    if (kanji_.empty() || kcmPath.empty() || corefiles::exists(kcmPath))
+        return true;
+    QString found;
+    if (!common::FindPathNoCase(corefiles::qpath(programDir), QStringLiteral("kanji.dat"), found))
+        return true;
+    QString why;
+    if (common::ReplaceFileAtomic(corefiles::qpath(kcmPath), kanji_, common::kModeShared, &why))
+        return true;
+    if (error)
+        *error = why.toStdString();
+    return false;
+}
+
 void CharMaps::FreeKanjiTable()
 {
     kanji_.clear();

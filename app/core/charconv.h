@@ -44,6 +44,12 @@ public:
     // Pairs of fileName over the table (at most KanjiCount).
     void ReadKanjiFile(const std::string &fileName);
     void FreeKanjiTable();
+    // Keeps the table as the job's own kcmPath when the job has none and
+    // programDir holds "kanji.dat": replaced whole through a temporary file, so
+    // a failed write leaves no file (the job keeps the table it read). False
+    // (error gets the reason) when the write failed.
+    bool KeepKanjiFile(const std::string &kcmPath, const std::string &programDir,
+                       std::string *error = nullptr) const;
 
     const std::string &KanjiTable() const { return kanji_; }
     // Entry k as two bytes (blanks beyond the table).

@@ -295,19 +295,14 @@ inline void removeStaleTemporaries(const std::vector<orvik::EdfListEntry>& list)
 }
 
 // Once the job is open, a kanji map taken from the program folder's
-// "kanji.dat" is kept as the job's own .kcm.
+// "kanji.dat" is kept as the job's own .kcm. A failed write leaves no file;
+// the job goes on with the table it read.
 inline void keepKanjiMap(const QString& programDir)
 {
     orvik::JobState& st = orvik::jobState();
     if (st.KanjiMode != 1)
         return;
-    const std::string& map = orvik::jobTables().Chars.KanjiTable();
-    const QString kcm = qpath(st.KcmPath);
-    if (!map.empty() && !QFile::exists(kcm) && QFile::exists(programDir + QStringLiteral("/kanji.dat"))) {
-        QFile out(kcm);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(map.data(), qint64(map.size()));
-    }
+    orvik::jobTables().Chars.KeepKanjiFile(st.KcmPath, bytesPath(programDir));
 }
 }  // namespace
 
