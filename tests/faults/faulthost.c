@@ -1,0 +1,43 @@
+/* A third-party host as plain C: loads the copy of the library it is given and
+ * calls one conversion export once; prints the result.
+ *   faulthost LIBRARY to-edf MODEL DATA EDF SETTINGS
+ *   faulthost LIBRARY to-send MODEL EDF SEND SUB SETTINGS
+ * Exit status 0 when the export gave 0, 1 for another result, 2 for bad use. */
+#include <dlfcn.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+typedef int32_t (*ToEdf)(int32_t, const char *, const char *, const char *, intptr_t);
+typedef int32_t (*ToSend)(int32_t, const char *, const char *, const char *, const char *, intptr_t);
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        fprintf(stderr, "usage: faulthost LIBRARY to-edf|to-send ...\n");
+        return 2;
+    }
+    void *lib = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        fprintf(stderr, "%s\n", dlerror());
+        return 2;
+    }
+    int32_t rc;
+    if (!strcmp(argv[2], "to-edf") && argc == 7) {
+        ToEdf call = (ToEdf)dlsym(lib, "ecr_Convert_Hex_Preset");
+        if (!call)
+            return 2;
+        rc = call(atoi(argv[3]), argv[4], argv[5], argv[6], 0);
+    } else if (!strcmp(argv[2], "to-send") && argc == 8) {
+        ToSend call = (ToSend)dlsym(lib, "ecr_Convert_Preset_SendData");
+        if (!call)
+            return 2;
+        rc = call(atoi(argv[3]), argv[4], argv[5], argv[6], argv[7], 0);
+    } else {
+        fprintf(stderr, "usage: faulthost LIBRARY to-edf|to-send ...\n");
+        return 2;
+    }
+    printf("%d\n", (int)rc);
+    return rc == 0 ? 0 : 1;
+}

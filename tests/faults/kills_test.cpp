@@ -1,0 +1,277 @@
+// Kills during a save: the process dies (SIGKILL) at each file call in turn of
+// jobtool's merge of a generated job, of the library's conversion to an EDF
+// (through a plain host) and of a site-file save. Afterwards the job opens,
+// the EDF holds the old or the merged bytes whole, the pending edits are in
+// the .mod or merged, and a second save gives what an undisturbed one gives.
+//
+// ORVIK_KILL_PLUS / ORVIK_KILL_MOD size the generated job (by hand: 100000 and
+// 10000); ORVIK_KILL_REAL=N adds N real SIGKILLs spread over the merge's time.
+#include "faultfixture.h"
+
+#include "app/core/edffile.h"
+#include "app/core/merge.h"
+#include "comm/site/sitetree.h"
+#include "common/filelayer.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+
+using namespace faults;
+
+namespace {
+
+int envNumber(const char* name, int def)
+{
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : def;
+}
+
+struct Outcome {
+    bool killed = false;
+    int exitCode = -1;
+    qint64 ms = 0;
+};
+
+// Runs a program with a fault spec (empty: none); killAfterMs >= 0 sends a
+// real SIGKILL after that time.
+Outcome runTool(const QString& program, const QStringList& args, const std::string& spec, int killAfterUs = -1)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FILEFAULT_PATH));
+    if (!spec.empty())
+        env.insert(QStringLiteral("FILEFAULT"), QString::fromStdString(spec));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    p.start(program, args);
+    Outcome o;
+    if (!p.waitForStarted())
+        return o;
+    if (killAfterUs >= 0) {
+        const struct timespec t{killAfterUs / 1000000, (killAfterUs % 1000000) * 1000L};
+        nanosleep(&t, nullptr);
+        ::kill(pid_t(p.processId()), SIGKILL);
+    }
+    p.waitForFinished(-1);
+    o.ms = timer.elapsed();
+    o.killed = p.exitStatus() == QProcess::CrashExit;
+    o.exitCode = p.exitCode();
+    return o;
+}
+
+// What a .sed gives the register when sent: per record (code and key) the last line.
+std::map<std::string, std::string> sentRecords(const std::string& sed)
+{
+    std::map<std::string, std::string> records;
+    for (const std::string& line : common::SplitLines(sed)) {
+        const int code = line.size() >= 4 ? std::atoi(line.substr(0, 4).c_str()) : 0;
+        records[std::to_string(code) + "|" + orvik::PendingKey(code, line)] = line;
+    }
+    return records;
+}
+
+int temporariesIn(const QString& folder)
+{
+    int n = 0;
+    for (const auto& [name, bytes] : snapshot(folder))
+        n += isTemporary(name) ? 1 : 0;
+    return n;
+}
+
+class KillDuringSave : public ::testing::Test {
+protected:
+    QString file(const char* name) const { return folder_ + QLatin1Char('/') + QLatin1String(name); }
+    std::string native(const char* name) const { return QFile::encodeName(file(name)).toStdString(); }
+
+    QTemporaryDir dir_;
+    QString folder_ = nativeFolder(dir_);
+};
+
+}  // namespace
+
+TEST_F(KillDuringSave, JobtoolMerge)
+{
+    const int plus = envNumber("ORVIK_KILL_PLUS", 3000);
+    const int modLines = envNumber("ORVIK_KILL_MOD", 300);
+    const int realKills = envNumber("ORVIK_KILL_REAL", 0);
+    const QString jobtool = QStringLiteral(JOBTOOL_PATH);
+    QDir(folder_).mkdir(QStringLiteral("base"));
+    const QString base = folder_ + QStringLiteral("/base");
+    ASSERT_EQ(runTool(jobtool, {QStringLiteral("generate"), QStringLiteral(ORVIK_SOURCE_DIR "/data/para/ORV101.PAM"),
+                                QStringLiteral("101"), QString::number(plus), base + QStringLiteral("/job.edf"),
+                                base + QStringLiteral("/job.mod"), QString::number(modLines)},
+                      {})
+                  .exitCode,
+              0);
+    writeBytes(base + QStringLiteral("/job.sed"), "0101:1/00\r\n");
+    const std::string oldEdf = readBytes(base + QStringLiteral("/job.edf"));
+    const std::string oldMod = readBytes(base + QStringLiteral("/job.mod"));
+    const std::string oldSed = readBytes(base + QStringLiteral("/job.sed"));
+    const QString work = folder_ + QStringLiteral("/job");
+    QDir(folder_).mkdir(QStringLiteral("job"));
+    auto fresh = [&] {
+        emptyFolder(work);
+        writeBytes(work + QStringLiteral("/job.edf"), oldEdf);
+        writeBytes(work + QStringLiteral("/job.mod"), oldMod);
+        writeBytes(work + QStringLiteral("/job.sed"), oldSed);
+    };
+    const QStringList merge{QStringLiteral("merge"), work + QStringLiteral("/job.edf"), work + QStringLiteral("/job.mod"),
+                            work + QStringLiteral("/job.sed")};
+    fresh();
+    const Outcome undisturbed = runTool(jobtool, merge, {});
+    ASSERT_EQ(undisturbed.exitCode, 0);
+    const std::string goodEdf = readBytes(work + QStringLiteral("/job.edf"));
+    const auto goodRecords = sentRecords(readBytes(work + QStringLiteral("/job.sed")));
+    ASSERT_NE(goodEdf, oldEdf);
+
+    std::map<std::string, int> states;  // what the kills left, counted
+    auto check = [&](const std::string& what) {
+        SCOPED_TRACE(what);
+        const std::string edf = readBytes(work + QStringLiteral("/job.edf"));
+        const bool modLeft = QFile::exists(work + QStringLiteral("/job.mod"));
+        EXPECT_TRUE(edf == oldEdf || edf == goodEdf) << "the EDF is neither old nor merged";
+        int model = 0;
+        EXPECT_EQ(orvik::ReadEDFStatus(model, QFile::encodeName(work + QStringLiteral("/job.edf")).toStdString()), 0);
+        EXPECT_EQ(model, 101);
+        if (modLeft)
+            EXPECT_EQ(readBytes(work + QStringLiteral("/job.mod")), oldMod) << "the .mod is cut";
+        else
+            EXPECT_EQ(edf, goodEdf) << "the .mod is gone but not merged";
+        ++states[std::string(edf == oldEdf ? "old EDF" : "merged EDF") + (modLeft ? ", .mod kept" : ", .mod gone")
+                 + (temporariesIn(work) ? ", temporary left" : "")];
+        // The second save finishes the job as an undisturbed one.
+        if (modLeft)
+            EXPECT_EQ(runTool(jobtool, merge, {}).exitCode, 0);
+        EXPECT_EQ(readBytes(work + QStringLiteral("/job.edf")), goodEdf);
+        EXPECT_FALSE(QFile::exists(work + QStringLiteral("/job.mod")));
+        EXPECT_EQ(sentRecords(readBytes(work + QStringLiteral("/job.sed"))), goodRecords);
+        if (modLeft)
+            EXPECT_EQ(temporariesIn(work), 0) << "the second save clears what the kill left";
+    };
+
+    const std::string calls = ",path=" + work.toStdString() + "/*";
+    int kills = 0;
+    for (int nth = 1;; ++nth) {
+        fresh();
+        const Outcome o = runTool(jobtool, merge, "step=any,do=kill,nth=" + std::to_string(nth) + calls);
+        if (!o.killed) {
+            EXPECT_EQ(o.exitCode, 0);
+            EXPECT_EQ(readBytes(work + QStringLiteral("/job.edf")), goodEdf);
+            break;
+        }
+        ++kills;
+        check("killed at file call " + std::to_string(nth));
+        ASSERT_LT(nth, 100) << "the merge makes far fewer file calls";
+    }
+    EXPECT_GE(kills, 8);
+    for (int i = 0; i < realKills; ++i) {
+        fresh();
+        const int at = int(undisturbed.ms * 1000 * (i + 1) / (realKills + 1));
+        const Outcome o = runTool(jobtool, merge, {}, at);
+        check("real SIGKILL after " + std::to_string(at) + " us" + (o.killed ? "" : " (finished first)"));
+    }
+    std::string summary = std::to_string(plus) + " PLUs, " + std::to_string(modLines) + " .mod lines, undisturbed merge "
+        + std::to_string(undisturbed.ms) + " ms, " + std::to_string(kills) + " kill points;";
+    for (const auto& [state, n] : states)
+        summary += " " + state + ": " + std::to_string(n) + ";";
+    RecordProperty("outcome", summary);
+    std::printf("%s\n", summary.c_str());
+}
+
+TEST_F(KillDuringSave, ConversionWritingAnEdf)
+{
+    // The host loads a copy of the library with the converter's model index.
+    QDir(folder_).mkpath(QStringLiteral("lib/para"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVIK_BIN_DIR "/libvarrow.so"), file("lib/libvarrow.so")));
+    for (const char* name : {"para.idx", "classic.par"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ORVIK_TEST_DATA "/") + QLatin1String(name),
+                                folder_ + QStringLiteral("/lib/para/") + QLatin1String(name)));
+    QDir(folder_).mkdir(QStringLiteral("job"));
+    const std::string oldEdf = "0101:1/OLD\r\n";
+    writeBytes(file("job/job.pnt"), "[Font]\r\nSize=9\r\n");
+    const QStringList convert{file("lib/libvarrow.so"), QStringLiteral("to-edf"), QStringLiteral("42"),
+                              QStringLiteral(ORVIK_TEST_DATA "/classic.hex"), file("job/conv.edf"), file("job/job.pnt")};
+    writeBytes(file("job/conv.edf"), oldEdf);
+    ASSERT_EQ(runTool(QStringLiteral(FAULTHOST_PATH), convert, {}).exitCode, 0);
+    const std::string goodEdf = readBytes(file("job/conv.edf"));
+    ASSERT_NE(goodEdf, oldEdf);
+    int kills = 0;
+    for (int nth = 1;; ++nth) {
+        writeBytes(file("job/conv.edf"), oldEdf);
+        const Outcome o = runTool(QStringLiteral(FAULTHOST_PATH), convert,
+                                  "step=any,do=kill,nth=" + std::to_string(nth) + ",path=" + folder_.toStdString() + "/job/*");
+        const std::string edf = readBytes(file("job/conv.edf"));
+        if (!o.killed) {
+            EXPECT_EQ(edf, goodEdf);
+            break;
+        }
+        ++kills;
+        EXPECT_TRUE(edf == oldEdf || edf == goodEdf) << "killed at call " << nth;
+        ASSERT_LT(nth, 100);
+    }
+    EXPECT_GE(kills, 4);
+}
+
+TEST_F(KillDuringSave, SiteFileSave)
+{
+    const std::string oldSite =
+        "[SiteGroup]\r\nSiteCount=1\r\n[Site1]\r\nID=4\r\nPoSNetworkCount=1\r\n"
+        "[PoSNetwork1-1]\r\nEcrCount=1\r\nModel=120\r\nConnectType=0\r\n"
+        "[ECR1-1-1]\r\nComJobCount=1\r\nComJob1=T,0,\"\",\"\",-1,\"Date\",0,0\r\n";
+    const std::string oldBackup = "an older backup\r\n";
+    auto save = [&] {
+        varrow::site::SiteTree tree;
+        if (!varrow::site::LoadSiteTree(file("site.sgp"), true, 3, tree))
+            return false;
+        tree.roots[0]->site->Name = "Harbour";
+        return varrow::site::SaveSiteTree(file("site.sgp"), tree);
+    };
+    writeBytes(file("site.sgp"), oldSite);
+    writeBytes(file("site.~sg"), oldBackup);
+    ASSERT_TRUE(save());
+    const std::string goodSite = readBytes(file("site.sgp"));
+    ASSERT_NE(goodSite, oldSite);
+    int kills = 0;
+    for (int nth = 1;; ++nth) {
+        writeBytes(file("site.sgp"), oldSite);
+        writeBytes(file("site.~sg"), oldBackup);
+        const std::string spec = "step=any,do=kill,nth=" + std::to_string(nth) + ",path=" + folder_.toStdString() + "/*";
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            filefault_arm(spec.c_str());
+            ::_exit(save() ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::string site = readBytes(file("site.sgp"));
+        const std::string backup = readBytes(file("site.~sg"));
+        if (!WIFSIGNALED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_EQ(site, goodSite);
+            break;
+        }
+        ++kills;
+        SCOPED_TRACE("killed at call " + std::to_string(nth));
+        EXPECT_TRUE(site == oldSite || site == goodSite);
+        EXPECT_TRUE(backup == oldBackup || backup == oldSite);
+        varrow::site::SiteTree tree;
+        EXPECT_TRUE(varrow::site::LoadSiteTree(file("site.sgp"), true, 3, tree));
+        // The next save clears a temporary the kill left.
+        EXPECT_TRUE(save());
+        EXPECT_EQ(readBytes(file("site.sgp")), goodSite);
+        EXPECT_EQ(temporariesIn(folder_), 0);
+        ASSERT_LT(nth, 100);
+    }
+    EXPECT_GE(kills, 4);
+}
