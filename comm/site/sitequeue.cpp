@@ -182,8 +182,7 @@ int32_t AddJobFileToSite(const QString &siteFile, const QString &jobFile)
         if (SiteNode *ecr = findRegister(tree, line.siteID, line.netID, line.ecrID))
             ecr->ecr->Jobs.append(FormatComJobLine(line.job));
     }
-    SaveSiteTree(siteFile, tree);
-    return VARROW_OK;
+    return SaveSiteTree(siteFile, tree) ? VARROW_OK : VARROW_SGP_FILE;
 }
 
 int32_t UpdateJobFileFromSite(const QString &siteFile, const QString &jobFile)
@@ -214,9 +213,11 @@ int32_t UpdateJobFileFromSite(const QString &siteFile, const QString &jobFile)
         }
         out.push_back(written);
     }
-    SaveSiteTree(siteFile, tree);
+    if (!SaveSiteTree(siteFile, tree))
+        return VARROW_SGP_FILE;
     const QByteArray text = joinLines(out);
-    common::ReplaceFileAtomic(jobFile, std::string_view(text.constData(), size_t(text.size())));
+    if (!common::ReplaceFileAtomic(jobFile, std::string_view(text.constData(), size_t(text.size()))))
+        return VARROW_SGP_FILE;
     return VARROW_OK;
 }
 

@@ -36,10 +36,12 @@ int32_t ComJobDataClear(const QString &siteFile);
 // The number of items of the kind; 0 without the site file or without registers.
 int32_t ItemCount(const QString &siteFile, int kind);
 
-// Queues the jobs of a job file on their registers and saves the site file. 0.
+// Queues the jobs of a job file on their registers and saves the site file. 0, or
+// 202 when the site file could not be written (it is then as it was).
 int32_t AddJobFileToSite(const QString &siteFile, const QString &jobFile);
 // Rewrites the job file with the state of each job as the site file holds it; a line
-// that matches no queued job comes back as it was. 0.
+// that matches no queued job comes back as it was. 0, or 202 when the site file or
+// the job file could not be written (the job file is then as it was).
 int32_t UpdateJobFileFromSite(const QString &siteFile, const QString &jobFile);
 
 // A register node found by site, network and register ID (nullptr when none).

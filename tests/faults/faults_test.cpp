@@ -7,9 +7,11 @@
 #include "app/core/edffile.h"
 #include "app/core/jobstate.h"
 #include "app/core/merge.h"
+#include "comm/site/sitequeue.h"
 #include "comm/site/sitetree.h"
 #include "common/filelayer.h"
 #include "common/inifile.h"
+#include "tests/site/sitefixture.h"
 
 #include <dlfcn.h>
 
@@ -164,6 +166,31 @@ std::vector<Rewrite> rewrites()
                         return varrow::site::SaveSiteTree(file(d, "site.sgp"), tree) ? std::string() : std::string("not saved");
                     },
                     {"site.sgp"}, {{"site.~sg", "site.sgp"}}});
+    const QByteArray queuedSite = st::crlf("[SiteGroup]\nSiteCount=1\n\n" + st::savedSite(1, 1, 1)
+                                           + st::savedNetwork(1, 1, 1, 3, 150, {st::savedEcr(11, false, {})}));
+    const std::string jobLine = "1,3,11,V,0,\"\",\"/tmp/a.sed\",-1,\"Send Preset Data\",0,0\r\n";
+    list.push_back(Rewrite{"the site's job queue from a job file",
+                           [=](const QString& d) {
+                               writeBytes(file(d, "site.sgp"), queuedSite.toStdString());
+                               writeBytes(file(d, "jobs.txt"), jobLine);
+                           },
+                           [=](const QString& d) {
+                               const int rc = varrow::site::AddJobFileToSite(file(d, "site.sgp"), file(d, "jobs.txt"));
+                               return rc == 0 ? std::string() : "code " + std::to_string(rc);
+                           },
+                           {"site.sgp", "jobs.txt"}, {{"site.~sg", "site.sgp"}}});
+    list.push_back(Rewrite{"the site job file with the states of the run",
+                           [=](const QString& d) {
+                               QByteArray ran = queuedSite;
+                               ran.replace("ComJobCount=0", "ComJob1=V,0,\"\",\"/tmp/a.sed\",0,\"Send Preset Data\",0,0\r\nComJobCount=1");
+                               writeBytes(file(d, "site.sgp"), ran.toStdString());
+                               writeBytes(file(d, "jobs.txt"), jobLine);
+                           },
+                           [=](const QString& d) {
+                               const int rc = varrow::site::UpdateJobFileFromSite(file(d, "site.sgp"), file(d, "jobs.txt"));
+                               return rc == 0 ? std::string() : "code " + std::to_string(rc);
+                           },
+                           {"site.sgp", "jobs.txt"}, {{"site.~sg", "site.sgp"}}});
     list.push_back(Rewrite{"the job's .pnt (port settings)",
                     [=](const QString& d) {
                         writeBytes(file(d, "orvik.ini"), "[Ports]\r\nPort1=/dev/ttyS1\r\n[TerminalAddress]\r\nA=1\r\n");
