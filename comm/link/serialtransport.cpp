@@ -138,6 +138,11 @@ void SerialTransport::onError(QSerialPort::SerialPortError error)
         return;
     default:
         qCDebug(lcSerial) << "line error" << error;
+        // A device that went away (the line hung up, the adapter unplugged)
+        // would signal again at once, over and over: it is closed, and what the
+        // job still waits for ends with its time-out.
+        if (error == QSerialPort::ResourceError)
+            port_.close();
         emit lineError();
         return;
     }
