@@ -181,6 +181,7 @@ TEST_F(LinkFaults, EachLineFaultEndsWithAStatusAndNoPartialFile)
             }
         }
         // A frame sent twice: the large register's sequence numbers show it.
+        SCOPED_TRACE("repeat@4");
         expectClean(run(f, {"--fault", "repeat@4"}, receiveJob), true, f, &o);
         if (!f.classic) {
             EXPECT_TRUE(o.exact);
@@ -188,12 +189,15 @@ TEST_F(LinkFaults, EachLineFaultEndsWithAStatusAndNoPartialFile)
             std::printf("classic repeat@4: the repeated frame was kept twice (frames carry no sequence number)\n");
         }
         // A frame cut off, then nothing: the receive times out and keeps the old EDF.
+        SCOPED_TRACE("cut@4");
         expectClean(run(f, {"--fault", "cut@4"}, receiveJob), true, f, &o);
         EXPECT_NE(o.status, VARROW_OK);
         // The register hangs up mid-frame.
+        SCOPED_TRACE("hangup@4");
         expectClean(run(f, {"--fault", "hangup@4"}, receiveJob), true, f, &o);
         EXPECT_NE(o.status, VARROW_OK);
         // Silence in the middle of a send.
+        SCOPED_TRACE("silence@4-");
         expectClean(run(f, {"--fault", "silence@4-"}, sendJob), false, f, &o);
         EXPECT_EQ(o.status, VARROW_TIMEOUT);
     }
