@@ -1,6 +1,9 @@
 // Every whole-file rewrite failed at each of its file calls in turn (create,
 // write, a short write, fsync, naming, rename, close; ENOSPC and EIO): the
 // caller sees the error, the old files stay whole and no temporary is left.
+// The keyboard core first: its symbol lines have a member named like Qt's slots macro.
+#include "editors/keyboard/core/keyboardjob.h"
+
 #include "faultfixture.h"
 
 #include "app/core/charconv.h"
@@ -212,6 +215,17 @@ std::vector<Rewrite> rewrites()
                         return std::string();
                     },
                     {"orvik.ini"}, {}, true});
+    list.push_back(Rewrite{"the keyboard editor's .ecm (character symbols)",
+                           [=](const QString& d) { writeBytes(file(d, "job.ecm"), std::string(225, 'x') + "old records"); },
+                           [=](const QString& d) {
+                               const std::string ecm = bytesPath(file(d, "job.ecm"));
+                               keyboard::SymbolData symbols;
+                               symbols.load(ecm, std::string(225, ' '), keyboard::Family::of(keyboard::FamilyId::Classic));
+                               symbols.setText(41, "AB");
+                               std::string error;
+                               return symbols.write(ecm, &error) ? std::string() : "failed: " + error;
+                           },
+                           {"job.ecm"}});
     list.push_back(Rewrite{"the job's .kcm from kanji.dat",
                     [=](const QString& d) { writeBytes(file(d, "kanji.dat"), "\x88\x9f\x88\xa0\x88\xa1"); },
                     [=](const QString& d) {
