@@ -3,6 +3,8 @@
 #include "common/filelayer.h"
 #include "common/services.h"
 
+#include <algorithm>
+
 namespace varrow::site {
 
 namespace {
@@ -151,10 +153,13 @@ void SiteIni::deleteKey(const QByteArray &section, const QByteArray &key)
     if (s < 0)
         return;
     Section &sec = sections_[size_t(s)];
-    const int i = sec.index.value(lowered(key), -1);
-    if (i < 0)
+    const QByteArray name = lowered(key);
+    if (!sec.index.contains(name))
         return;
-    sec.lines.erase(sec.lines.begin() + i);
+    // Every line of the key: a later duplicate would else come to light as its value.
+    sec.lines.erase(std::remove_if(sec.lines.begin(), sec.lines.end(),
+                                   [&name](const Line &line) { return lowered(line.key) == name; }),
+                    sec.lines.end());
     sec.reindex();
 }
 

@@ -52,7 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
         SiteTree again;
         LoadSiteTree(site, true, 3, again);
         fuzz::check(dump(again) == first, "a saved tree reads back the same");
-        fuzz::check(SaveSiteTree(site, again) && fuzz::read(siteFile) == saved, "a second save gives the same bytes");
+        fuzz::check(SaveSiteTree(site, again), "the site file is saved again");
+        if (std::getenv("FUZZ_SHOW") && fuzz::read(siteFile) != saved)
+            std::fprintf(stderr, "first save:\n%s\nsecond save:\n%s\n", saved.c_str(), fuzz::read(siteFile).c_str());
+        fuzz::check(fuzz::read(siteFile) == saved, "a second save gives the same bytes");
     }
     if (!p[1].empty()) {
         const std::string jobFile = fuzz::path("jobs.txt");

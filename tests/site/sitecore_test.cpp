@@ -89,6 +89,16 @@ TEST(SiteIniText, MemoryIniRules)
     EXPECT_EQ(ini.text(), QByteArray("[One]\r\nA=-4\r\nb=\r\nNEW=n\r\n\r\n[two]\r\nx=y=z\r\nbare\r\n\r\n[Three]\r\nk=v\r\n\r\n"));
 }
 
+TEST(SiteIniText, DeletingAKeyLeavesNoOlderDuplicate)
+{
+    // A section given twice reads as one; the second one's Location1 must not come
+    // back as the value once the first is deleted (a save would else differ from the next).
+    SiteIni ini("[Site1]\nLocationCount=0\nLocation1=1,\"Shop\"\n[Other]\nk=1\n[site1]\nLocation1=2,\"Old\"\nlocation1=3\n");
+    ini.deleteKey("SITE1", "Location1");
+    EXPECT_FALSE(ini.hasKey("Site1", "Location1"));
+    EXPECT_EQ(ini.text(), QByteArray("[Site1]\r\nLocationCount=0\r\n\r\n[Other]\r\nk=1\r\n\r\n"));
+}
+
 class SiteTreeTest : public st::SiteFileTest {};
 
 TEST_F(SiteTreeTest, LoadGivesTheTablesDefaults)
