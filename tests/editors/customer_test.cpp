@@ -540,7 +540,7 @@ TEST_F(CustomerExchangeTest, CancelAndBadFilesLeaveTheCustomers)
     EXPECT_FALSE(w->HasChanges());
 
     // Missing, damaged and binary files; a file without numbers.
-    const QString damaged = writeCsv(QStringLiteral("d.xlsx"), std::string("PK\x03\x04garbage", 13));
+    const QString damaged = writeCsv(QStringLiteral("d.xlsx"), std::string("PK\x03\x04garbage", 11));
     const QString binary = writeCsv(QStringLiteral("b.csv"), std::string("\0\x01\xff\r\n\0\"\x02", 9));
     const QString noNumbers = writeCsv(QStringLiteral("e.csv"), "No,Name\n,AL\n");
     DialogService::clearScript();

@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTreeWidget>
 
 namespace jobtest {
@@ -68,6 +69,13 @@ void JobFixture::TearDown()
 {
     if (jobs_)
         jobs_->AFile_CloseExecute();
+    // Windows a test left open go while the controller they report their close to
+    // is still there (a touch editor closes its key image window as it goes).
+    QList<QPointer<QMdiSubWindow>> open;
+    for (QMdiSubWindow* sub : area_->subWindowList())
+        open.append(sub);
+    for (const QPointer<QMdiSubWindow>& sub : open)
+        delete sub.data();
     jobs_.reset();
     delete win_;
     win_ = nullptr;
