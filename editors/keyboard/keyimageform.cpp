@@ -148,7 +148,9 @@ void TEditKeyImageForm::Release()
 bool TEditKeyImageForm::eventFilter(QObject *watched, QEvent *event)
 {
     // A close request from the frame minimises the window; only its owner closes it.
-    if (watched == sub_ && event->type() == QEvent::Close && !releasing_) {
+    // (The event type first: the frame's own destruction sends events while it is no
+    // longer a QMdiSubWindow, and the pointer may not be looked at then.)
+    if (event->type() == QEvent::Close && !releasing_ && watched == sub_) {
         event->ignore();
         sub_->showMinimized();
         return true;

@@ -34,7 +34,7 @@ std::string bmp(int w, int h, int bits, char fill = 'x')
 {
     auto put = [](std::string& b, unsigned v, int n) {
         for (int i = 0; i < n; ++i)
-            b += char((v >> (8 * i)) & 0xFF);
+            b += char(i < 4 ? (v >> (8 * i)) & 0xFF : 0);   // wider fields are zero-filled
     };
     const unsigned stride = unsigned(((w * bits) + 31) / 32) * 4;
     const unsigned palette = bits <= 8 ? (4u << bits) : 0;
