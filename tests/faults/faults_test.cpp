@@ -61,8 +61,9 @@ private:
 
 LibraryCopy& library()
 {
-    static LibraryCopy* copy = new LibraryCopy;  // its folder goes when the program ends
-    return *copy;
+    // The library stays loaded; its folder goes when the program ends.
+    static LibraryCopy copy;
+    return copy;
 }
 
 // One whole-file rewrite: its old files, the call, the files it replaces.
