@@ -88,14 +88,4 @@ bool ContainsBytes(std::string_view haystack, std::string_view needle, bool fold
     return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(), eq) != haystack.end();
 }
 
-QColor ColorFromTColor(std::uint32_t value)
-{
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
-
-std::uint32_t TColorFromColor(const QColor &color)
-{
-    return std::uint32_t(color.red()) | (std::uint32_t(color.green()) << 8) | (std::uint32_t(color.blue()) << 16);
-}
-
 } // namespace controls
