@@ -168,19 +168,9 @@ void putPrbFlashJob(TForm1 &form)
         form.JobResult = VARROW_OK;
         return;
     }
-    const QString work = makeTempFile();
-    if (work.isEmpty()) {
-        form.JobResult = VARROW_RECEIVE_FILE_MISSING;
-        return;
-    }
-    int32_t rc = MakePrbFile(form, form.Port, form.DataPath, work);
-    if (rc == VARROW_OK) {
-        QFile::remove(target);
-        if (!QFile::rename(work, target))
-            rc = VARROW_RECEIVE_FILE_MISSING;
-    }
-    QFile::remove(work);
-    form.JobResult = rc;
+    // The conversion replaces the target whole, so a failed one leaves an
+    // existing ".prb" as it was.
+    form.JobResult = MakePrbFile(form, form.Port, form.DataPath, target);
 }
 
 } // namespace varrow

@@ -2,6 +2,7 @@
 #include "comm/convert/flashconv.h"
 
 #include "comm/convert/converter.h"
+#include "comm/convert/convutil.h"
 #include "common/services.h"
 
 #include <cstdio>
@@ -102,7 +103,7 @@ int64_t countLines(const std::string &path)
     return n;
 }
 
-bool fileExists(const std::string &path)
+bool readable(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
     return in.is_open();
@@ -152,7 +153,7 @@ void appendPrbByte(std::string &out, uint8_t b)
 
 int convertS24ToImage(const std::string &inPath, const std::string &outPath, ProgressSink *progress)
 {
-    if (!fileExists(inPath))
+    if (!readable(inPath))
         return FlashInputMissing;
     startGauge(progress, inPath);
     std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
@@ -206,12 +207,12 @@ int convertS24ToPrb(const std::string &inPath, const std::string &outPath, uint1
             *checksum = uint16_t(sum & 0xFFFF);
         return code;
     };
-    if (!fileExists(inPath))
+    if (!readable(inPath))
         return done(FlashInputMissing);
     startGauge(progress, inPath);
-    std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return done(FlashInputMissing);
+    // The file is replaced whole once every record is converted: a failed
+    // conversion or write leaves the old ".prb" as it was.
+    std::string out;
     LineInput in(inPath);
     std::string line, text;
     Record record;
@@ -231,7 +232,7 @@ int convertS24ToPrb(const std::string &inPath, const std::string &outPath, uint1
             if (running < kChecksumEnd)
                 sum += uint32_t((kChecksumEnd - running) * 0xFF);
             text = "9,3," + std::to_string(sum & 0xFFFF) + "\r\n";
-            out.write(text.data(), std::streamsize(text.size()));
+            out += text;
             break;
         }
         if (!parseS2(line, record))
@@ -251,12 +252,11 @@ int convertS24ToPrb(const std::string &inPath, const std::string &outPath, uint1
             appendPrbByte(text, b);
         }
         text += "\r\n";
-        out.write(text.data(), std::streamsize(text.size()));
+        out += text;
         if (progress)
             progress->setPosition(lineNo);
     }
-    out.close();
-    return done(out ? FlashOk : FlashInputMissing);
+    return done(replaceFileBytes(outPath, out) ? FlashOk : FlashInputMissing);
 }
 
 } // namespace varrow::convert

@@ -10,6 +10,7 @@
 #include "app/core/edffile.h"
 #include "app/core/jobstate.h"
 #include "app/core/merge.h"
+#include "comm/convert/flashconv.h"
 #include "comm/site/sitequeue.h"
 #include "comm/site/sitetree.h"
 #include "common/filelayer.h"
@@ -227,6 +228,30 @@ std::vector<Rewrite> rewrites()
                                return symbols.write(ecm, &error) ? std::string() : "failed: " + error;
                            },
                            {"job.ecm"}});
+    list.push_back(Rewrite{"the keyboard editor's key layout file",
+                           [=](const QString& d) { writeBytes(file(d, "job.klf"), "MODEL:120\r\nS0110\r\nold cells\r\n"); },
+                           [=](const QString& d) {
+                               keyboard::KeyboardJob job(keyboard::FamilyId::Classic, 0);
+                               keyboard::LayoutBoxes boxes;
+                               boxes.PrintSymbols = true;
+                               std::string error;
+                               return job.SavKeyLytFile(bytesPath(file(d, "job.klf")), boxes, 120, &error)
+                                          ? std::string()
+                                          : "failed: " + error;
+                           },
+                           {"job.klf"}});
+    list.push_back(Rewrite{"the .prb from a flash file",
+                           [=](const QString& d) {
+                               writeBytes(file(d, "rom.s24"), "S20800001001020304DD\r\nS804000000FB\r\n");
+                               writeBytes(file(d, "rom.prb"), "9,1,old\r\n9,3,1\r\n");
+                           },
+                           [=](const QString& d) {
+                               uint16_t checksum = 0;
+                               const int rc = varrow::convert::convertS24ToPrb(bytesPath(file(d, "rom.s24")),
+                                                                               bytesPath(file(d, "rom.prb")), &checksum);
+                               return rc == 0 ? std::string() : "code " + std::to_string(rc);
+                           },
+                           {"rom.prb", "rom.s24"}});
     list.push_back(Rewrite{"the job's .kcm from kanji.dat",
                     [=](const QString& d) { writeBytes(file(d, "kanji.dat"), "\x88\x9f\x88\xa0\x88\xa1"); },
                     [=](const QString& d) {
