@@ -11,6 +11,7 @@
 #include "app/core/jobstate.h"
 #include "app/core/merge.h"
 #include "comm/convert/flashconv.h"
+#include "comm/site/reportlink.h"
 #include "comm/site/sitequeue.h"
 #include "comm/site/sitetree.h"
 #include "common/filelayer.h"
@@ -88,6 +89,9 @@ struct Rewrite {
     std::string extraSpec;                     // e.g. ",unnamed=keep"
     // The steps whose failure the caller must be seen to report.
     std::vector<const char*> reported;
+    // Files a failed rewrite removes instead of keeping (an output the run
+    // deletes first and again on any error).
+    std::set<std::string> goneOnFailure;
 };
 
 std::string shown(bool ok, const QString& error) { return ok ? std::string() : "failed: " + error.toStdString(); }
@@ -150,6 +154,17 @@ std::vector<Rewrite> rewrites()
                     },
                     [=](const QString& d) {
                         const int rc = library().toEdf(42, ORVIK_TEST_DATA "/classic.hex", bytesPath(file(d, "conv.edf")).c_str(),
+                                                       bytesPath(file(d, "job.pnt")).c_str(), 0);
+                        return rc == 0 ? std::string() : "code " + std::to_string(rc);
+                    },
+                    {"conv.edf", "job.pnt"}});
+    list.push_back(Rewrite{"the EDF of a large register's data (the library's own file layer)",
+                    [=](const QString& d) {
+                        writeBytes(file(d, "conv.edf"), "0101:1/OLD\r\n");
+                        writeBytes(file(d, "job.pnt"), "[Font]\r\nSize=9\r\n");
+                    },
+                    [=](const QString& d) {
+                        const int rc = library().toEdf(250, ORVIK_TEST_DATA "/large.txt", bytesPath(file(d, "conv.edf")).c_str(),
                                                        bytesPath(file(d, "job.pnt")).c_str(), 0);
                         return rc == 0 ? std::string() : "code " + std::to_string(rc);
                     },
@@ -252,6 +267,22 @@ std::vector<Rewrite> rewrites()
                                return rc == 0 ? std::string() : "code " + std::to_string(rc);
                            },
                            {"rom.prb", "rom.s24"}});
+    Rewrite report{"the report output of the report link",
+                   [=](const QString& d) {
+                       writeBytes(file(d, "report.txt"), "%1,2,3,1,1,\"1\",\"Food\",1,\"\",\"\",\"\",\"\"\r\n"
+                                                         "%1,2,3,1,2,\"2\",\"Drink\",1,\"\",\"\",\"\",\"\"\r\n");
+                       writeBytes(file(d, "out.txt"), "an older output\r\n");
+                   },
+                   [=](const QString& d) {
+                       varrow::site::report::ReportLink link(std::string(), bytesPath(file(d, "out.txt")), {});
+                       const int rc = link.run(bytesPath(file(d, "report.txt")));
+                       return rc == 0 ? std::string() : "code " + std::to_string(rc);
+                   },
+                   {"out.txt", "report.txt"}, {}, false, {},
+                   // Appended through the C library's buffer: written out at its close.
+                   {"create", "write"}};
+    report.goneOnFailure = {"out.txt"};
+    list.push_back(report);
     list.push_back(Rewrite{"the job's .kcm from kanji.dat",
                     [=](const QString& d) { writeBytes(file(d, "kanji.dat"), "\x88\x9f\x88\xa0\x88\xa1"); },
                     [=](const QString& d) {
@@ -334,6 +365,8 @@ TEST(FileFaults, EveryRewriteFailsWholeAtEachStep)
                 const auto is = fileIn(now, f);
                 if (r.silent)
                     EXPECT_TRUE(is == old || is == done) << f << " is neither old nor new";
+                else if (failed && r.goneOnFailure.count(f))
+                    EXPECT_FALSE(is.has_value()) << f << " left by a failed rewrite";
                 else if (failed)
                     EXPECT_TRUE(is == old) << f << " changed by a failed rewrite";
                 else
