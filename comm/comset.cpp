@@ -381,8 +381,8 @@ void TComSet::OkBtnClick()
     ini.setValue("Ports", "HOST", toBytes(HostIpEdt->text()));
     ini.setValue("Ports", "UserName", toBytes(UserNameEdt->text()));
     ini.setValue("Ports", "Password", toBytes(PasswordEdt->text()));
-    ini.save(settingsPath_);
-    accept();
+    if (saveSettingsFile(this, ini, settingsPath_))
+        accept();
 }
 
 void TComSet::CanBtnClick()

@@ -3,6 +3,7 @@
 #include "common/codepage.h"
 #include "common/filelayer.h"
 #include "common/inifile.h"
+#include "common/ui/dialogservice.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -28,6 +29,16 @@ void applyIniFont(QWidget *dialog, const QString &iniPath, int defaultSize)
     QFont font(fromBytes(name));
     font.setPointSize(size);
     dialog->setFont(font);
+}
+
+bool saveSettingsFile(QWidget *dialog, const common::IniDocument &ini, const QString &path)
+{
+    QString reason;
+    if (common::ReplaceFileAtomic(path, ini.bytes(), common::kModePrivate, &reason))
+        return true;
+    common::ui::DialogService::error(dialog, dialog ? dialog->windowTitle() : QString(),
+                                     QDir::toNativeSeparators(path) + QLatin1Char('\n') + reason);
+    return false;
 }
 
 QString hostProgramIniPath()

@@ -7,6 +7,10 @@
 
 class QWidget;
 
+namespace common {
+class IniDocument;
+}
+
 namespace varrow {
 
 // Byte text of a settings file for a widget and back (through the code page).
@@ -16,6 +20,10 @@ std::string toBytes(const QString &text);
 // The dialog font from [Font] Name and Size of an ini file (Size: defaultSize when
 // it is no number).
 void applyIniFont(QWidget *dialog, const QString &iniPath, int defaultSize);
+// Writes a settings dialog's file whole (a new file gets mode 0600: it may hold a
+// password). False, after an error box on dialog with the file's name and the
+// reason, when it cannot be written; the file then stays as it was.
+bool saveSettingsFile(QWidget *dialog, const common::IniDocument &ini, const QString &path);
 // The calling program's own ini file: its file name with ".ini", in the program folder.
 QString hostProgramIniPath();
 

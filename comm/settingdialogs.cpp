@@ -113,9 +113,11 @@ bool TSetTermAdd::FormCloseQuery()
         common::ui::DialogService::error(this, windowTitle(), formText(1, 900, 1));
         return false;
     }
-    common::IniWriteString("TerminalAddress", "ID1", toBytes(EdID1->text()), settingsPath_);
-    common::IniWriteString("TerminalAddress", "ID2", toBytes(EdID2->text()), settingsPath_);
-    return true;
+    common::IniDocument ini;
+    ini.load(settingsPath_);
+    ini.setValue("TerminalAddress", "ID1", toBytes(EdID1->text()));
+    ini.setValue("TerminalAddress", "ID2", toBytes(EdID2->text()));
+    return saveSettingsFile(this, ini, settingsPath_);
 }
 
 void TSetTermAdd::done(int result)
@@ -194,11 +196,15 @@ void TModemSet::Net_UseModemClick()
 
 void TModemSet::OkBtnClick()
 {
-    common::IniWriteString("Modem", "UseModem", Net_UseModem->isChecked() ? "1" : "0", settingsPath_);
-    common::IniWriteString("Modem", "TelNo", toBytes(Net_TelNoEdt->text()), settingsPath_);
-    common::IniWriteString("Modem", "InitModem", toBytes(Net_ModemInitEdt->text()), settingsPath_);
-    common::IniWriteString("Modem", "SetupModem", toBytes(Net_ModemSetupEdt->text()), settingsPath_);
-    accept();
+    // The four values in one rewrite: a failed one keeps all four as they were.
+    common::IniDocument ini;
+    ini.load(settingsPath_);
+    ini.setValue("Modem", "UseModem", Net_UseModem->isChecked() ? "1" : "0");
+    ini.setValue("Modem", "TelNo", toBytes(Net_TelNoEdt->text()));
+    ini.setValue("Modem", "InitModem", toBytes(Net_ModemInitEdt->text()));
+    ini.setValue("Modem", "SetupModem", toBytes(Net_ModemSetupEdt->text()));
+    if (saveSettingsFile(this, ini, settingsPath_))
+        accept();
 }
 
 void TModemSet::Net_ModemSetBtnClick()
@@ -251,8 +257,13 @@ void TSetOption::FormCreate()
 
 void TSetOption::done(int result)
 {
-    if (result == QDialog::Accepted)
-        common::IniWriteString("Other", "Separator", formatSeparator(EdtSeparator->value()), settingsPath_);
+    if (result == QDialog::Accepted) {
+        common::IniDocument ini;
+        ini.load(settingsPath_);
+        ini.setValue("Other", "Separator", formatSeparator(EdtSeparator->value()));
+        if (!saveSettingsFile(this, ini, settingsPath_))
+            return;
+    }
     QDialog::done(result);
 }
 
@@ -308,8 +319,8 @@ void TOptionValue::OkBtnClick()
     ini.setValue("Value_Options", "Count_NoOfDecimal", std::to_string(CountEdt->value()));
     ini.setValue("Value_Options", "Cover_NoOfDecimal", std::to_string(PersonsEdt->value()));
     ini.setValue("Value_Options", "NoEdfErr_Display", ErrMessCkBx->isChecked() ? "1" : "0");
-    ini.save(settingsPath_);
-    accept();
+    if (saveSettingsFile(this, ini, settingsPath_))
+        accept();
 }
 
 void TOptionValue::HlpBtnClick() { showHelpContext(kHelpContext); }

@@ -11,12 +11,19 @@
 #include "app/core/jobstate.h"
 #include "app/core/merge.h"
 #include "comm/convert/flashconv.h"
+#include "comm/hostwindow.h"
+#include "comm/settingdialogs.h"
 #include "comm/site/reportlink.h"
 #include "comm/site/sitequeue.h"
 #include "comm/site/sitetree.h"
 #include "common/filelayer.h"
 #include "common/inifile.h"
+#include "common/ui/dialogservice.h"
 #include "tests/site/sitefixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <dlfcn.h>
 
@@ -283,6 +290,27 @@ std::vector<Rewrite> rewrites()
                    {"create", "write"}};
     report.goneOnFailure = {"out.txt"};
     list.push_back(report);
+    list.push_back(Rewrite{"the modem settings dialog's file (four keys in one rewrite)",
+                           [=](const QString& d) {
+                               writeBytes(file(d, "job.pnt"), "[Modem]\r\nUseModem=0\r\nTelNo=555\r\n[Ports]\r\nPORT=Com2\r\n");
+                           },
+                           [=](const QString& d) {
+                               using DS = common::ui::DialogService;
+                               DS::setScripted(true);
+                               DS::clearScript();
+                               varrow::TModemSet dialog(nullptr, file(d, "job.pnt"));
+                               dialog.Net_UseModem->click();
+                               dialog.Net_TelNoEdt->setText(QStringLiteral("0123 456"));
+                               dialog.OkBtn->click();
+                               const bool accepted = dialog.result() == QDialog::Accepted;
+                               const bool told = !DS::requests().empty();
+                               DS::clearScript();
+                               DS::setScripted(false);
+                               if (accepted)
+                                   return told ? std::string("accepted after an error box") : std::string();
+                               return told ? std::string("error box, the dialog stays open") : std::string("not accepted, nothing shown");
+                           },
+                           {"job.pnt"}});
     list.push_back(Rewrite{"the job's .kcm from kanji.dat",
                     [=](const QString& d) { writeBytes(file(d, "kanji.dat"), "\x88\x9f\x88\xa0\x88\xa1"); },
                     [=](const QString& d) {
@@ -315,6 +343,7 @@ TEST(FileFaults, TheLibraryIsInFrontOfTheSystemCalls)
 
 TEST(FileFaults, EveryRewriteFailsWholeAtEachStep)
 {
+    ASSERT_TRUE(varrow::ensureApplication());
     ASSERT_TRUE(library().loaded());
     const char* actions[] = {"enospc", "eio", "short"};
     for (const Rewrite& r : rewrites()) {
