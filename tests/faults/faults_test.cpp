@@ -11,6 +11,7 @@
 #include "app/core/jobstate.h"
 #include "app/core/merge.h"
 #include "comm/convert/flashconv.h"
+#include "comm/comset.h"
 #include "comm/hostwindow.h"
 #include "comm/settingdialogs.h"
 #include "comm/site/reportlink.h"
@@ -22,6 +23,7 @@
 #include "tests/site/sitefixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -104,6 +106,23 @@ struct Rewrite {
 std::string shown(bool ok, const QString& error) { return ok ? std::string() : "failed: " + error.toStdString(); }
 
 const std::string kOldEdf = "0101:1/00\r\n0405:1/ONE\r\n0405:2/TWO\r\n" + orvik::EdfTrailer(150);
+
+// A settings dialog confirmed: empty when it closed accepted with nothing
+// shown, else what the user saw.
+std::string confirmed(QDialog& dialog, const std::function<void()>& ok)
+{
+    using DS = common::ui::DialogService;
+    DS::setScripted(true);
+    DS::clearScript();
+    ok();
+    const bool accepted = dialog.result() == QDialog::Accepted;
+    const bool told = !DS::requests().empty();
+    DS::clearScript();
+    DS::setScripted(false);
+    if (accepted)
+        return told ? std::string("accepted after an error box") : std::string();
+    return told ? std::string("error box, the dialog stays open") : std::string("not accepted, nothing shown");
+}
 
 std::vector<Rewrite> rewrites()
 {
@@ -295,20 +314,32 @@ std::vector<Rewrite> rewrites()
                                writeBytes(file(d, "job.pnt"), "[Modem]\r\nUseModem=0\r\nTelNo=555\r\n[Ports]\r\nPORT=Com2\r\n");
                            },
                            [=](const QString& d) {
-                               using DS = common::ui::DialogService;
-                               DS::setScripted(true);
-                               DS::clearScript();
                                varrow::TModemSet dialog(nullptr, file(d, "job.pnt"));
                                dialog.Net_UseModem->click();
                                dialog.Net_TelNoEdt->setText(QStringLiteral("0123 456"));
-                               dialog.OkBtn->click();
-                               const bool accepted = dialog.result() == QDialog::Accepted;
-                               const bool told = !DS::requests().empty();
-                               DS::clearScript();
-                               DS::setScripted(false);
-                               if (accepted)
-                                   return told ? std::string("accepted after an error box") : std::string();
-                               return told ? std::string("error box, the dialog stays open") : std::string("not accepted, nothing shown");
+                               return confirmed(dialog, [&] { dialog.OkBtn->click(); });
+                           },
+                           {"job.pnt"}});
+    list.push_back(Rewrite{"the port settings dialog's file",
+                           [=](const QString& d) {
+                               writeBytes(file(d, "job.pnt"), "[Font]\r\nSize=9\r\n[Ports]\r\nPORT=Com2\r\nBaudRate=br9600\r\n");
+                           },
+                           [=](const QString& d) {
+                               varrow::TComSet dialog(nullptr, file(d, "job.pnt"), 150);
+                               dialog.CbPorts->setCurrentIndex(3);
+                               dialog.CbBps->setCurrentIndex(2);
+                               return confirmed(dialog, [&] { dialog.OkBtn->click(); });
+                           },
+                           {"job.pnt"}});
+    list.push_back(Rewrite{"the terminal address dialog's file",
+                           [=](const QString& d) {
+                               writeBytes(file(d, "job.pnt"), "[TerminalAddress]\r\nID1=A\r\nID2=1\r\n[Ports]\r\nPORT=Com2\r\n");
+                           },
+                           [=](const QString& d) {
+                               varrow::TSetTermAdd dialog(nullptr, file(d, "job.pnt"));
+                               dialog.EdID1->setText(QStringLiteral("B"));
+                               dialog.EdID2->setText(QStringLiteral("27"));
+                               return confirmed(dialog, [&] { dialog.accept(); });
                            },
                            {"job.pnt"}});
     list.push_back(Rewrite{"the job's .kcm from kanji.dat",
