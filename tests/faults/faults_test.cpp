@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <dlfcn.h>
 
@@ -342,6 +343,23 @@ std::vector<Rewrite> rewrites()
                                return confirmed(dialog, [&] { dialog.accept(); });
                            },
                            {"job.pnt"}});
+    list.push_back(Rewrite{"the network option dialog's file (separator)",
+                           [=](const QString& d) { writeBytes(file(d, "site.ini"), "[Other]\r\nSeparator=$2C\r\n[Font]\r\nSize=8\r\n"); },
+                           [=](const QString& d) {
+                               varrow::TSetOption dialog(nullptr, file(d, "site.ini"));
+                               dialog.EdtSeparator->setValue(0x2F);
+                               return confirmed(dialog, [&] { dialog.accept(); });
+                           },
+                           {"site.ini"}});
+    list.push_back(Rewrite{"the report value options dialog's file",
+                           [=](const QString& d) { writeBytes(file(d, "site.ini"), "[Value_Options]\r\nValue_NoOfDecimal=2\r\n"); },
+                           [=](const QString& d) {
+                               varrow::TOptionValue dialog(nullptr, file(d, "site.ini"));
+                               dialog.ValueEdt->setValue(1);
+                               dialog.QtyEdt->setValue(2);
+                               return confirmed(dialog, [&] { dialog.OkBtn->click(); });
+                           },
+                           {"site.ini"}});
     list.push_back(Rewrite{"the job's .kcm from kanji.dat",
                     [=](const QString& d) { writeBytes(file(d, "kanji.dat"), "\x88\x9f\x88\xa0\x88\xa1"); },
                     [=](const QString& d) {
