@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <deque>
+#include <functional>
 #include <set>
 #include <sys/resource.h>
 
@@ -224,49 +225,74 @@ int filefault_fired(void);
 const char* filefault_fired_step(void);
 }
 
-// The RAM image received from the register replaces the chosen file whole:
-// each file call in the job's folder failed in turn (ENOSPC, EIO, a short
-// write) ends the job with its status and the old file as it was, or (a
-// failure the replace survives) with the whole image; no temporary is left.
-TEST_F(RegisterJobTest, RamReceiveFailedAtEachFileCallKeepsTheOldFile)
+// A receive's file replaced whole: the RAM image (as it comes) and the job's
+// EDF (the classic memory image converted, its settings file beside it). Each
+// file call in the job's folder failed in turn (ENOSPC, EIO, a short write)
+// ends the job with its status and every file as it was, or (a failure the
+// replace survives) with the undisturbed result; no temporary is left.
+TEST_F(RegisterJobTest, ReceiveFailedAtEachFileCallKeepsTheOldFile)
 {
+    const QString convertData = QStringLiteral(ORVIK_SOURCE_DIR "/tests/convert/data/");
+    ASSERT_TRUE(QFile::copy(convertData + "classic.par", lib.filePath("para/classic.par")));
+    QFile index(lib.filePath("para/para.idx"));
+    ASSERT_TRUE(index.open(QIODevice::Append));
+    index.write("#42:C:TEST:STD:classic.par:none.dat\r\n");
+    index.close();
     QByteArray image;
     for (int i = 0; i < 20; ++i)
         image += ":10" + QByteArray::number(0x1000 + i * 16, 16).toUpper() + "00" + QByteArray(32, char('0' + i % 10)) + "5A\r\n";
-    const QString folder = QFileInfo(path("ram.hex")).absoluteDir().canonicalPath();
-    const std::string pattern = ",path=" + QFile::encodeName(folder).toStdString() + "/*";
-    long hits = 0;
-    std::string step;
-    auto receive = [&](const std::string &spec) {
-        startRegister({"--family", "morv", "--frame-size", "100"});
-        sim->putStoreFile("data.txt", image);
-        writeAll(path("ram.hex"), "OLD");
-        if (filefault_arm(spec.c_str()) != 0)
-            ADD_FAILURE() << spec;
-        const int32_t got = ecr_Get_RamData(1, 101, arg("ram.hex"), settings(), 0);
-        hits = filefault_hits();
-        step = filefault_fired() ? filefault_fired_step() : "";
-        filefault_disarm();
-        return got;
+    struct Case {
+        const char *name;
+        QByteArray stored;  // what the register sends
+        const char *target;
+        std::function<int32_t()> run;
+    } cases[] = {
+        {"RAM image", image, "ram.hex", [&] { return ecr_Get_RamData(1, 101, arg("ram.hex"), settings(), 0); }},
+        {"preset to the job's EDF", readAll(convertData + "classic.hex"), "job.edf",
+         [&] { return ecr_Get_Preset(1, 42, 9999, arg("job.edf"), settings(), 0); }},
     };
-    ASSERT_EQ(receive("step=any,do=none" + pattern), VARROW_OK);
-    const long calls = hits;
-    ASSERT_EQ(readAll(path("ram.hex")), image);
-    ASSERT_GT(calls, 0);
-    const char *actions[] = {"enospc", "eio", "short"};
-    std::set<std::string> reported;
-    for (long nth = 1; nth <= calls; ++nth) {
-        const int32_t got = receive("step=any,nth=" + std::to_string(nth) + ",do=" + actions[nth % 3] + pattern);
-        SCOPED_TRACE("call " + std::to_string(nth) + " at " + step + " -> " + std::to_string(got));
-        EXPECT_EQ(readAll(path("ram.hex")), got == VARROW_OK ? image : QByteArray("OLD"));
-        if (got != VARROW_OK)
-            reported.insert(step);
-        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-            EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString() << " left behind";
-        EXPECT_FALSE(tempFilesLeft());
+    const QString folder = QFileInfo(path("job.pnt")).absoluteDir().canonicalPath();
+    const std::string pattern = ",path=" + QFile::encodeName(folder).toStdString() + "/*";
+    const QByteArray oldSettings = readAll(path("job.pnt"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        long hits = 0;
+        std::string step;
+        auto receive = [&](const std::string &spec) {
+            startRegister({"--family", "morv", "--frame-size", "400"});
+            sim->putStoreFile("data.txt", c.stored);
+            writeAll(path(c.target), "OLD");
+            writeAll(path("job.pnt"), oldSettings);
+            if (filefault_arm(spec.c_str()) != 0)
+                ADD_FAILURE() << spec;
+            const int32_t got = c.run();
+            hits = filefault_hits();
+            step = filefault_fired() ? filefault_fired_step() : "";
+            filefault_disarm();
+            return got;
+        };
+        ASSERT_EQ(receive("step=any,do=none" + pattern), VARROW_OK);
+        const long calls = hits;
+        const QByteArray done = readAll(path(c.target));
+        const QByteArray doneSettings = readAll(path("job.pnt"));
+        ASSERT_NE(done, QByteArray("OLD"));
+        ASSERT_GT(calls, 0);
+        const char *actions[] = {"enospc", "eio", "short"};
+        std::set<std::string> reported;
+        for (long nth = 1; nth <= calls; ++nth) {
+            const int32_t got = receive("step=any,nth=" + std::to_string(nth) + ",do=" + actions[nth % 3] + pattern);
+            SCOPED_TRACE("call " + std::to_string(nth) + " at " + step + " -> " + std::to_string(got));
+            EXPECT_EQ(readAll(path(c.target)), got == VARROW_OK ? done : QByteArray("OLD"));
+            EXPECT_EQ(readAll(path("job.pnt")), got == VARROW_OK ? doneSettings : oldSettings);
+            if (got != VARROW_OK)
+                reported.insert(step);
+            for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+                EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString() << " left behind";
+            EXPECT_FALSE(tempFilesLeft());
+        }
+        for (const char *s : {"create", "write", "fsync", "rename"})
+            EXPECT_TRUE(reported.count(s)) << "no reported failure at " << s;
     }
-    for (const char *step : {"create", "write", "fsync", "rename"})
-        EXPECT_TRUE(reported.count(step)) << "no reported failure at " << step;
 }
 
 namespace {
