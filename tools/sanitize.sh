@@ -13,7 +13,9 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build build-asan -j"$jobs"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_odr_violation=1"
+# The fault tests preload their file-fault library into the programs they start; it then loads
+# before the sanitizer runtime the program links, which is as it should be for them.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_odr_violation=1:verify_asan_link_order=0"
 [ -f tools/asan.supp ] && export LSAN_OPTIONS="suppressions=$PWD/tools/asan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
