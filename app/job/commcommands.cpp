@@ -530,7 +530,11 @@ void CommCommands::CvEdfFileClick()
     }
     // The original is kept before the output may replace it.
     const QString backup = qpath(orvik::ChangeFileExt(bytes(source), ".~oe"));
-    common::ReplaceFileAtomic(backup, sourceBytes);
+    if (!common::ReplaceFileAtomic(backup, sourceBytes)) {
+        // Without the backup the output may not replace the original.
+        common::ui::ShowErrorCode(46, main_);
+        return;
+    }
     bool written = true;
     if (oldModel == newModel) {
         written = common::ReplaceFileAtomic(output, sourceBytes);

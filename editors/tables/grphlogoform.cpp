@@ -2,6 +2,7 @@
 
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
+#include "common/filelayer.h"
 #include "common/ui/dialogservice.h"
 
 #include <QApplication>
@@ -211,13 +212,12 @@ void TEditGrphLogoForm::SavBtnClick()
     if (file.isEmpty())
         return;
     const std::string bytes = orvik::WriteMonoBmp(logo_);
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || f.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-        DialogService::error(this, windowTitle(), f.errorString());
+    // One whole rewrite: a full disk leaves the old bitmap, never a cut one.
+    QString error;
+    if (!common::ReplaceFileAtomic(file, bytes, common::kModeShared, &error)) {
+        DialogService::error(this, windowTitle(), error);
         return;
     }
-    f.close();
     orvik::jobState().StoreDialogFolder("SaveDialog", kDialogKey, file.toStdString());
 }
 

@@ -486,6 +486,16 @@ TEST_F(CommTest, UpdateEdfCopiesMergesAndKeepsTheOriginal)
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("src.~oe"))));
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].contains(QLatin1String("Model or type is not matched")));
+
+    // A backup that cannot be written: nothing is replaced, the original stays.
+    writeFile(QStringLiteral("src.edf"), source);
+    QDir().mkpath(path(QStringLiteral("src.~oe/keep")));
+    run(QStringLiteral("src.edf"), 160);
+    EXPECT_EQ(readFile(QStringLiteral("src.edf")), source);
+    run(QStringLiteral("other.edf"), 150);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("other.edf"))));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_FALSE(messages()[0].contains(QLatin1String("completed")));
 }
 
 } // namespace

@@ -319,6 +319,25 @@ TEST_F(GrphLogoTest, SavedBitmapReloadsToTheSameLines)
         EXPECT_EQ(lines[i], "0411:" + std::to_string(i + 1) + "/" + rows[i]) << i;
 }
 
+TEST_F(GrphLogoTest, SaveThatCannotReplaceTheFileShowsTheErrorAndKeepsIt)
+{
+    useLogoSample();
+    openSampleJob(203, withLogo(sampleLines(203), 411, {}));
+    TEditGrphLogoForm* f = openLogo();
+    ASSERT_NE(f, nullptr);
+    // A folder where the bitmap should go: the save is refused whole.
+    const QString target = path(QStringLiteral("out/logo.bmp"));
+    QDir().mkpath(target + QStringLiteral("/keep"));
+    const int errors = errorBoxes();
+    DialogService::queueFileName(target);
+    f->SavBtnClick();
+    EXPECT_EQ(errorBoxes(), errors + 1);
+    EXPECT_FALSE(lastError().isEmpty());
+    EXPECT_TRUE(QFileInfo(target + QStringLiteral("/keep")).isDir());
+    EXPECT_TRUE(common::IniRead("SaveDialog", "Edit_Grph_Logo", "",
+                                QString::fromStdString(orvik::jobState().PntPath)).empty());
+}
+
 TEST_F(GrphLogoTest, LowerLogoOnlyWhenOffered)
 {
     useLogoSample("0");
