@@ -232,12 +232,8 @@ const char* filefault_fired_step(void);
 // replace survives) with the undisturbed result; no temporary is left.
 TEST_F(RegisterJobTest, ReceiveFailedAtEachFileCallKeepsTheOldFile)
 {
-    const QString convertData = QStringLiteral(ORVIK_SOURCE_DIR "/tests/convert/data/");
-    ASSERT_TRUE(QFile::copy(convertData + "classic.par", lib.filePath("para/classic.par")));
-    QFile index(lib.filePath("para/para.idx"));
-    ASSERT_TRUE(index.open(QIODevice::Append));
-    index.write("#42:C:TEST:STD:classic.par:none.dat\r\n");
-    index.close();
+    const QString convertData = QLatin1String(kConvertData);
+    ASSERT_NO_FATAL_FAILURE(addClassicFixtureModel());
     QByteArray image;
     for (int i = 0; i < 20; ++i)
         image += ":10" + QByteArray::number(0x1000 + i * 16, 16).toUpper() + "00" + QByteArray(32, char('0' + i % 10)) + "5A\r\n";

@@ -147,6 +147,17 @@ protected:
         const char *name = model == 101 ? "ORV101.EDF" : "ORVK203.EDF";
         return QFile::encodeName(lib.filePath(QStringLiteral("InitData/") + QLatin1String(name)));
     }
+    // The converter's fixtures as model 42 (a classic register): its parameter
+    // file copied into the library folder and named in the model index; the
+    // memory image is classic.hex in kConvertData.
+    static constexpr const char *kConvertData = ORVIK_SOURCE_DIR "/tests/convert/data/";
+    void addClassicFixtureModel()
+    {
+        ASSERT_TRUE(QFile::copy(QLatin1String(kConvertData) + "classic.par", lib.filePath("para/classic.par")));
+        QFile index(lib.filePath("para/para.idx"));
+        ASSERT_TRUE(index.open(QIODevice::Append));
+        index.write("#42:C:TEST:STD:classic.par:none.dat\r\n");
+    }
     bool tempFilesLeft() const { return !QDir(lib.path()).entryList({QStringLiteral("~zelm*")}, QDir::Files).isEmpty(); }
 
     QTemporaryDir lib;

@@ -76,12 +76,8 @@ protected:
         t.retryPause = 20;
         t.answerTimeout = 200;
         t.receiveTimeout = 400;
-        const QString convertData = QStringLiteral(ORVIK_SOURCE_DIR "/tests/convert/data/");
-        ASSERT_TRUE(QFile::copy(convertData + "classic.par", lib.filePath("para/classic.par")));
-        QFile index(lib.filePath("para/para.idx"));
-        ASSERT_TRUE(index.open(QIODevice::Append));
-        index.write("#42:C:TEST:STD:classic.par:none.dat\r\n");
-        index.close();
+        const QString convertData = QLatin1String(kConvertData);
+        ASSERT_NO_FATAL_FAILURE(addClassicFixtureModel());
         for (const Family &f : kFamilies) {
             preset_[f.model] = presetOf(f);
             writeAll(path("direct.txt"), preset_[f.model]);

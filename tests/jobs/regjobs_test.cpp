@@ -66,12 +66,8 @@ TEST_F(RegisterJobs, GetPresetGivesTheEdfOfTheRegistersData)
 {
     // The classic register's memory image and its parameter file come from the
     // converter's fixtures (model 42 added to the model index).
-    const QString convertData = QStringLiteral(ORVIK_SOURCE_DIR "/tests/convert/data/");
-    ASSERT_TRUE(QFile::copy(convertData + "classic.par", lib.filePath("para/classic.par")));
-    QFile index(lib.filePath("para/para.idx"));
-    ASSERT_TRUE(index.open(QIODevice::Append));
-    index.write("#42:C:TEST:STD:classic.par:none.dat\r\n");
-    index.close();
+    const QString convertData = QLatin1String(kConvertData);
+    ASSERT_NO_FATAL_FAILURE(addClassicFixtureModel());
 
     struct Case {
         Series series;
