@@ -199,6 +199,42 @@ TEST_F(LinkFaults, EachLineFaultEndsWithAStatusAndNoPartialFile)
     }
 }
 
+// The PC's acknowledge of a classic data frame spoiled on the way: the register
+// waits, the PC times out and polls again, which starts its data file anew; the
+// register must then send its data from the first frame. The receive ends with
+// the whole data, or with the time-out once every attempt lost an acknowledge:
+// never with frames missing.
+TEST_F(LinkFaults, ASpoiledAcknowledgeLosesNoFrame)
+{
+    const Family &f = kFamilies[0];
+    auto receiveJob = [&] { return receive(f); };
+    struct Case {
+        const char *fault;
+        int status;
+    };
+    // The first frame's, a middle one's, two in separate attempts, and every one
+    // from the second on (each attempt keeps only its first frame).
+    const Case cases[] = {{"lostack@1", VARROW_OK},
+                          {"lostack@3", VARROW_OK},
+                          {"lostack@2,lostack@5", VARROW_OK},
+                          {"lostack@2-", VARROW_TIMEOUT}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fault);
+        QStringList args;
+        for (const QString &fault : QString::fromLatin1(c.fault).split(QLatin1Char(',')))
+            args << "--fault" << fault;
+        Outcome o;
+        expectClean(run(f, args, receiveJob), true, f, &o);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_TRUE(o.exact) << "a receive that ended with 0 holds every frame";
+        const QStringList log = sim->log();
+        EXPECT_TRUE(log.filter(QLatin1String("EV fault lostack")).size() > 0) << "the fault struck";
+        if (c.status == VARROW_OK) {
+            EXPECT_GT(log.filter(QLatin1String("EV poll again")).size(), 0) << "the PC polled again";
+        }
+    }
+}
+
 TEST_F(LinkFaults, SoakAtOnePercentNoise)
 {
     const int dateSets = qEnvironmentVariableIntValue("ORVIK_LINK_SOAK") ? 1000 : 0;

@@ -94,9 +94,15 @@ void classicEnquiry(const std::string &addr)
         classicAnswer('0');
         return;
     }
-    // Poll: the register sends its data.
-    if (outPending)
+    // Poll: the register sends its data from the first frame. A poll in the middle
+    // of the data is the PC starting its receive again (it missed a frame or the
+    // register missed its acknowledge) and keeps nothing of the frames so far.
+    if (outPending) {
+        if (outNext > 0)
+            logLine("EV", "poll again: data from the first frame");
+        outNext = 0;
         sendNextData();
+    }
     else
         transmit(Bytes(1, EOT), -1, false);
 }
@@ -216,7 +222,7 @@ bool classicTake(Bytes &buf, bool quiet)
             return false;
         logLine("RX", hex(buf.substr(0, 2)));
         buf.erase(0, 2);
-        if (outPending || outNext > 0)
+        if ((outPending || outNext > 0) && !acknowledgeSpoiled())
             sendNextData();
         return true;
     }

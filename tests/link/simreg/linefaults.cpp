@@ -17,6 +17,7 @@ namespace simreg {
 namespace {
 
 long transmissions = 0;
+long acknowledges = 0;  // acknowledges the register has read
 bool cutOff = false;  // a cut answer: the register says nothing more
 
 std::mt19937_64 &generator()
@@ -62,10 +63,12 @@ Bytes throughLine(const Bytes &bytes, const char *direction)
     return out;
 }
 
-const Fault *faultFor(long n)
+// "lostack" strikes the acknowledges the register reads, every other kind its
+// own transmissions.
+const Fault *faultFor(long n, bool acknowledge = false)
 {
     for (const Fault &f : opt.faults)
-        if (f.all || (n >= f.from && n <= f.to))
+        if ((f.kind == "lostack") == acknowledge && (f.all || (n >= f.from && n <= f.to)))
             return &f;
     return nullptr;
 }
@@ -116,6 +119,15 @@ bool parseFault(const std::string &spec, Fault &f)
 }
 
 void writeRaw(const Bytes &bytes) { writeLine(throughLine(bytes, "tx")); }
+
+bool acknowledgeSpoiled()
+{
+    ++acknowledges;
+    if (!faultFor(acknowledges, true))
+        return false;
+    logLine("EV", "fault lostack at acknowledge " + std::to_string(acknowledges));
+    return true;
+}
 
 Bytes lineIn(const char *data, size_t size) { return throughLine(Bytes(data, size), "rx"); }
 

@@ -29,6 +29,9 @@
 //                           cut      send the first half of the answer, then nothing more
 //                           hangup   send the first half of the answer, then close the
 //                                    register's end of the line (the device goes away)
+//                           lostack  (morv) the N-th acknowledge of a data frame the
+//                                    register reads is spoiled on the way: it waits
+//                                    for an acknowledge that does not come
 //                           N- (no M) means from the N-th transmission on
 //   --noise P               every byte in either direction is changed with probability P
 //   --drop P                every byte in either direction is lost with probability P

@@ -70,6 +70,9 @@ void writeRaw(const Bytes &bytes);
 // `kelvSeqAt` is the index of the sequence number's first digit (-1 when the
 // frame has none); the check character, when the frame has one, is its last byte.
 void transmit(Bytes frame, int kelvSeqAt = -1, bool hasCheck = true);
+// Counts an acknowledge the register read; true when a "lostack" fault spoils
+// it on the way (the register then waits as if it never came).
+bool acknowledgeSpoiled();
 // The bytes read from the line as the register gets them (noise and drops applied).
 Bytes lineIn(const char *data, size_t size);
 
