@@ -12,6 +12,21 @@
 typedef int32_t (*ToEdf)(int32_t, const char *, const char *, const char *, intptr_t);
 typedef int32_t (*ToSend)(int32_t, const char *, const char *, const char *, const char *, intptr_t);
 
+/* Under AddressSanitizer: the runtime's guess of a thread's dynamic TLS block
+ * (the TLS of a library loaded by dlopen, here the library copy and the Qt and
+ * GLib libraries it brings in) reads a block header this C library no longer
+ * writes, so a worker thread's block may be taken as a made-up range; the leak
+ * check at exit then scans that range and its tracer dies (SIGSEGV) before it
+ * reports anything. Without the __tls_get_addr bookkeeping the leak check
+ * still runs on every heap block, stack and static TLS; the dynamic TLS blocks
+ * are heap blocks reached through each thread's vector, so they are scanned as
+ * such. Only this host loads the library and its Qt by dlopen; the programs
+ * linked to them keep the runtime's defaults. Not called without the sanitizer. */
+__attribute__((visibility("default"), used)) const char *__asan_default_options(void)
+{
+    return "intercept_tls_get_addr=0";
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 3) {
