@@ -380,14 +380,7 @@ void TEditPluForm::AddPluJob(const std::string& start, const std::string& end, b
     if (!AddSucceeded(this, result))
         return;
     rowsChanged();
-    ShowLastRow();
-}
-
-void TEditPluForm::ShowLastRow()
-{
-    const int last = table_ ? table_->PluCount() : 0;
-    if (last >= 1 && CurRow() < last)
-        Grid()->FocusCell(std::max(CurCol(), 1), last);
+    pluparts::FocusLastRow(*table_, *Grid(), CurRow(), CurCol());
 }
 
 void TEditPluForm::DeletePluJob(const std::string& start, const std::string& end)

@@ -76,7 +76,6 @@ public:
     void AddPluJob(const std::string& start, const std::string& end, bool withData) override;
     void CopyPluJob(const std::string& start, const std::string& end, const std::string& blockStart) override;
     void DeletePluJob(const std::string& start, const std::string& end) override;
-    void ShowLastRow();
 
     // Cell editing: the field of a column (sub: the second value of L and P,
     // the byte of F); false from the key press refuses the key.

@@ -52,17 +52,8 @@ void TEditPluForm::PickUp(int kind)
     QComboBox* box = pickUpCombo(kind);
     if (!box || !table_ || table_->PluCount() == 0)
         return;
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    std::unique_ptr<orvik::TPickupForm> form(orvik::TPickupForm::CreatePickup(this, EdfFile(), ClassName(), kind));
-    form->SetColumnItems(2, items, controls::taLeftJustify);
-    form->SetColumnNumbers(1, controls::taCenter);
-    form->SetColumnTitle(1, Text({10, 181, 3, "No"}));
-    form->SetColumnTitle(2, Text({10, 181, 5, "Name"}));
-    form->SetCurrentCell(std::max(box->currentIndex(), 0), 2);
-    form->FitLastColumn();
-    form->exec();
+    pluparts::ShowComboPickUp(this, EdfFile(), ClassName(), kind, *box, Text({10, 181, 3, "No"}),
+                              Text({10, 181, 5, "Name"}));
 }
 
 void TEditPluForm::PickUpExecute(int kind, const QString& row)
@@ -70,12 +61,7 @@ void TEditPluForm::PickUpExecute(int kind, const QString& row)
     QComboBox* box = pickUpCombo(kind);
     if (!box)
         return;
-    const QStringList cells = controls::SplitCommaText(row);
-    bool ok = false;
-    int number = cells.isEmpty() ? 1 : cells.front().trimmed().toInt(&ok);
-    if (!ok || number < 1)
-        number = 1;
-    box->setCurrentIndex(std::min(number - 1, box->count() - 1));
+    pluparts::SelectPickedItem(*box, row);
     switch (kind) {
     case 1: comboChanged(groupACb_, 'L', 0); break;
     case 2: comboChanged(groupBCb_, 'L', 1); break;

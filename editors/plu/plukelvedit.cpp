@@ -363,17 +363,7 @@ void TEditPluKelvForm::PickUp(int kind)
     QComboBox* box = pickUpCombo(kind);
     if (!box || !table_ || table_->PluCount() == 0)
         return;
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    std::unique_ptr<orvik::TPickupForm> form(orvik::TPickupForm::CreatePickup(this, EdfFile(), ClassName(), kind));
-    form->SetColumnItems(2, items, controls::taLeftJustify);
-    form->SetColumnNumbers(1, controls::taCenter);
-    form->SetColumnTitle(1, QStringLiteral("No"));
-    form->SetColumnTitle(2, QStringLiteral("Name"));
-    form->SetCurrentCell(std::max(box->currentIndex(), 0), 2);
-    form->FitLastColumn();
-    form->exec();
+    pluparts::ShowComboPickUp(this, EdfFile(), ClassName(), kind, *box, QStringLiteral("No"), QStringLiteral("Name"));
 }
 
 void TEditPluKelvForm::comboPicked(int kind)
@@ -396,12 +386,7 @@ void TEditPluKelvForm::PickUpExecute(int kind, const QString& row)
     QComboBox* box = pickUpCombo(kind);
     if (!box)
         return;
-    const QStringList cells = controls::SplitCommaText(row);
-    bool ok = false;
-    int number = cells.isEmpty() ? 1 : cells.front().trimmed().toInt(&ok);
-    if (!ok || number < 1)
-        number = 1;   // a first cell that is no number counts as the first row
-    box->setCurrentIndex(std::min(number - 1, box->count() - 1));
+    pluparts::SelectPickedItem(*box, row);
     comboPicked(kind);
     if (orvik::PickupForm)
         orvik::PickupForm->accept();

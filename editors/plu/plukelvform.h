@@ -94,7 +94,6 @@ public:
     void AddPluJob(const std::string& start, const std::string& end, bool withData) override;
     void CopyPluJob(const std::string& start, const std::string& end, const std::string& blockStart) override;
     void DeletePluJob(const std::string& start, const std::string& end) override;
-    void GoToLastRow();
 
     // Typing in the grid.
     // The entry of the field whose columns hold col (nullptr when none or when

@@ -96,14 +96,7 @@ void TEditPluKelvForm::AddPluJob(const std::string& start, const std::string& en
     if (!AddSucceeded(this, result))
         return;
     rowsChanged();
-    GoToLastRow();
-}
-
-void TEditPluKelvForm::GoToLastRow()
-{
-    const int last = table_ ? table_->PluCount() : 0;
-    if (last >= 1 && CurRow() < last)
-        Grid()->FocusCell(std::max(CurCol(), 1), last);
+    pluparts::FocusLastRow(*table_, *Grid(), CurRow(), CurCol());
 }
 
 void TEditPluKelvForm::DeletePluJob(const std::string& start, const std::string& end)

@@ -6,8 +6,12 @@
 #include "controls/stringgridex.h"
 #include "editors/plu/pludialogs.h"
 
+#include "app/dialogs/pickupform.h"
+#include "controls/commatext.h"
 #include "controls/numericedit.h"
 
+#include <algorithm>
+#include <memory>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -80,6 +84,39 @@ void DeleteRange(plu::PluTable& table, const std::string& start, const std::stri
 {
     WaitCursor wait;
     table.Delete(start, end);
+}
+
+void ShowComboPickUp(QWidget* owner, const QString& edfName, const QString& className, int kind, QComboBox& box,
+                     const QString& noTitle, const QString& nameTitle)
+{
+    QStringList items;
+    for (int i = 0; i < box.count(); ++i)
+        items << box.itemText(i);
+    std::unique_ptr<orvik::TPickupForm> form(orvik::TPickupForm::CreatePickup(owner, edfName, className, kind));
+    form->SetColumnItems(2, items, controls::taLeftJustify);
+    form->SetColumnNumbers(1, controls::taCenter);
+    form->SetColumnTitle(1, noTitle);
+    form->SetColumnTitle(2, nameTitle);
+    form->SetCurrentCell(std::max(box.currentIndex(), 0), 2);
+    form->FitLastColumn();
+    form->exec();
+}
+
+void SelectPickedItem(QComboBox& box, const QString& row)
+{
+    const QStringList cells = controls::SplitCommaText(row);
+    bool ok = false;
+    int number = cells.isEmpty() ? 1 : cells.front().trimmed().toInt(&ok);
+    if (!ok || number < 1)
+        number = 1;
+    box.setCurrentIndex(std::min(number - 1, box.count() - 1));
+}
+
+void FocusLastRow(const plu::PluTable& table, controls::TStringGridEx& grid, int currentRow, int currentCol)
+{
+    const int last = table.PluCount();
+    if (last >= 1 && currentRow < last)
+        grid.FocusCell(std::max(currentCol, 1), last);
 }
 
 void CopyRange(plu::PluTable& table, const std::string& start, const std::string& end, const std::string& blockStart,

@@ -12,6 +12,7 @@
 
 class QComboBox;
 class QObject;
+class QString;
 class QStringListModel;
 class QWidget;
 
@@ -36,6 +37,17 @@ plu::PluTable::AddResult AddRange(plu::PluTable& table, const std::string& start
 void DeleteRange(plu::PluTable& table, const std::string& start, const std::string& end);
 void CopyRange(plu::PluTable& table, const std::string& start, const std::string& end, const std::string& blockStart,
                int currentRow);
+// The pick-up list of a combo box's items, numbered, with its current item
+// chosen; it runs until closed.
+void ShowComboPickUp(QWidget* owner, const QString& edfName, const QString& className, int kind, QComboBox& box,
+                     const QString& noTitle, const QString& nameTitle);
+// Chooses the item a pick-up row names by its number in its first cell; a
+// missing or non-numeric number counts as the first row.
+void SelectPickedItem(QComboBox& box, const QString& row);
+
+// After an addition: the last PLU's row focused (in the current column) unless
+// the selection is already there.
+void FocusLastRow(const plu::PluTable& table, controls::TStringGridEx& grid, int currentRow, int currentCol);
 
 // After the filter chose its rows: the first of them shown (showFirst when
 // the grid's selection does not show it), or one disabled row of blanks and

@@ -13,6 +13,7 @@
 #include "controls/multicolcombobox.h"
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
+#include "editors/tables/namerow.h"
 
 #include <QFile>
 #include <QFormLayout>
@@ -147,7 +148,6 @@ void TEditLookUpForm::DispControl()
     numbers_.DiscountDecimals = priceDecimals;
     numbers_.RateDecimals = priceDecimals;
     numbers_.Separator = common::SystemDecimalSeparator();
-    const orvik::CharMaps& chars = orvik::jobTables().Chars;
 
     pages_ = new QTabWidget(EditPane());
     SetPageControl(pages_);
@@ -163,27 +163,10 @@ void TEditLookUpForm::DispControl()
     const orvik::LookUpField* l = layout_.Find('L');
     const orvik::LookUpField* f = layout_.Find('F');
 
-    nameEdt_ = new controls::TEcrNameEdit;
-    nameEdt_->setObjectName(QStringLiteral("NameEdt"));
-    nameEdt_->Filter = [](std::string& t, int& caret) { return orvik::FilterEcrText(t, caret); };
-    nameEdt_->KanjiMode = chars.KanjiMode;
-    nameEdt_->DoubleWidthChar = chars.DoubleWidthChar;
-    nameEdt_->EnterMovesFocus = true;
-    nameEdt_->setMaxLength(n ? n->Width : 0);
-    dbBtn_ = new QToolButton;
-    dbBtn_->setObjectName(QStringLiteral("DbBtn"));
-    dbBtn_->setText(QStringLiteral("W"));
-    dbBtn_->setToolTip(QStringLiteral("Double Width Character"));
-    auto* nameBox = new QWidget;
-    auto* nameRow = new QHBoxLayout(nameBox);
-    nameRow->setContentsMargins(0, 0, 0, 0);
-    nameRow->addWidget(nameEdt_, 1);
-    nameRow->addWidget(dbBtn_);
-    auto* nameLb = new QLabel(Text({10, 150, 5, "&Name"}));
-    nameLb->setObjectName(QStringLiteral("NameLb"));
-    nameLb->setBuddy(nameEdt_);
-    form->addRow(nameLb, nameBox);
-    form->setRowVisible(form->rowCount() - 1, n != nullptr);
+    const NameRow nameRow = AddNameRow(form, Text({10, 150, 5, "&Name"}),
+                                       n ? n->Width : 0, n != nullptr);
+    nameEdt_ = nameRow.Edit;
+    dbBtn_ = nameRow.DbBtn;
 
     discountEdit_ = new controls::TVornNumericEdit;
     discountEdit_->setObjectName(QStringLiteral("DiscountEdit"));

@@ -11,6 +11,7 @@
 #include "controls/ecrnameedit.h"
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
+#include "editors/tables/namerow.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -95,7 +96,6 @@ void TEditQtyDiscountForm::DispControl()
     priceDecimals_ = orvik::jobTables().Decimals[0].Decimals;
     sep_ = common::SystemDecimalSeparator();
     typeLimit11_ = record_ == 7007 && hasTypeLimit11Line();
-    const orvik::CharMaps& chars = orvik::jobTables().Chars;
     const orvik::QtyDiscField* n = layout_.Find('N');
     const orvik::QtyDiscField* k = layout_.Find('K');
     const orvik::QtyDiscField* q = layout_.Find('Q');
@@ -111,28 +111,12 @@ void TEditQtyDiscountForm::DispControl()
     setup->setObjectName(QStringLiteral("Setup"));
     auto* form = new QFormLayout(setup);
 
-    nameEdt_ = new controls::TEcrNameEdit;
-    nameEdt_->setObjectName(QStringLiteral("NameEdt"));
-    nameEdt_->Filter = [](std::string& t, int& caret) { return orvik::FilterEcrText(t, caret); };
-    nameEdt_->KanjiMode = chars.KanjiMode;
-    nameEdt_->DoubleWidthChar = chars.DoubleWidthChar;
-    nameEdt_->EnterMovesFocus = true;
-    nameEdt_->setMaxLength(n ? n->Width : 0);
-    dbBtn_ = new QToolButton;
-    dbBtn_->setObjectName(QStringLiteral("DbBtn"));
-    dbBtn_->setText(QStringLiteral("W"));
-    dbBtn_->setToolTip(QStringLiteral("Double Width Character"));
-    auto* nameBox = new QWidget;
-    auto* nameRow = new QHBoxLayout(nameBox);
-    nameRow->setContentsMargins(0, 0, 0, 0);
-    nameRow->addWidget(nameEdt_, 1);
-    nameRow->addWidget(dbBtn_);
-    auto* nameLb = new QLabel(mix ? Text({10, 140, 15, "Mix and Match Table Name"})
-                                  : Text({10, 140, 5, "Q'ty Discount Table Name"}));
-    nameLb->setObjectName(QStringLiteral("NameLb"));
-    nameLb->setBuddy(nameEdt_);
-    form->addRow(nameLb, nameBox);
-    form->setRowVisible(form->rowCount() - 1, n != nullptr);
+    const NameRow nameRow = AddNameRow(form,
+                                       mix ? Text({10, 140, 15, "Mix and Match Table Name"})
+                                           : Text({10, 140, 5, "Q'ty Discount Table Name"}),
+                                       n ? n->Width : 0, n != nullptr);
+    nameEdt_ = nameRow.Edit;
+    dbBtn_ = nameRow.DbBtn;
 
     auto numeric = [](const char* name, int decimals, int maxLength) {
         auto* e = new controls::TVornNumericEdit;
