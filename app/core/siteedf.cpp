@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -59,7 +60,17 @@ bool ReadSiteNetwork(const common::IniDocument &ini, const std::string &section,
     net.siteId = number(ini.readString(site, "ID"), 0);
     net.netId = number(ini.readString(section, "ID"), 0);
     net.model = number(ini.readString(section, "Model"), 0);
-    net.ecrCount = std::max(0, number(ini.readString(section, "EcrCount"), 0));
+    // No more registers than the file has sections for: a stated count alone
+    // never stands for millions of them.
+    const std::string ecrPrefix = "ecr" + std::to_string(net.s) + "-" + std::to_string(net.n) + "-";
+    int held = 0;
+    for (const std::string &name : ini.sectionNames()) {
+        const QByteArray lower = QByteArray::fromStdString(name).toLower();
+        const QByteArray rest = lower.mid(qsizetype(ecrPrefix.size()));
+        held += lower.startsWith(ecrPrefix.c_str()) && !rest.isEmpty()
+                && std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+    }
+    net.ecrCount = std::clamp(number(ini.readString(section, "EcrCount"), 0), 0, held);
     net.edfFiles = ini.readString(section, "EdfFiles");
     net.perEcrContents = ini.readString(section, "PerECREditContents");
     for (int r = 1; r <= net.ecrCount; ++r) {

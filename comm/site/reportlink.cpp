@@ -179,14 +179,14 @@ int ReportLink::convertRegisterFile(const std::string &reportFile, std::string &
     std::string bytes;
     common::ReadFileBytes(qpath(SiteGroupFile), bytes);
     const SiteIni ini(QByteArray(bytes.data(), qsizetype(bytes.size())));
-    const int sites = ini.readInt("SiteGroup", "SiteCount", 0);
+    const int sites = SiteCountOf(ini);
     QByteArray netSec, ecrSec, siteSec;
     bool found = false;
     for (int s = 1; s <= sites && !found; ++s) {
-        const int nets = ini.readInt(siteSection(s), "PoSNetworkCount", 0);
+        const int nets = NetCountOf(ini, s);
         for (int n = 1; n <= nets && !found; ++n) {
             const QByteArray sec = netSection(s, n);
-            const int count = ini.readInt(sec, "EcrCount", 0);
+            const int count = EcrCountOf(ini, s, n);
             if (count <= 0 || ini.readInt(sec, "Model", 0) < 200)
                 continue;
             for (int e = 1; e <= count && !found; ++e) {

@@ -19,8 +19,6 @@ QByteArray trimmed(const char *begin, const char *end)
     return QByteArray(begin, end - begin);
 }
 
-QByteArray lowered(const QByteArray &name) { return name.toLower(); }
-
 } // namespace
 
 void SiteIni::Section::reindex()
@@ -34,6 +32,7 @@ void SiteIni::parse(const QByteArray &text)
 {
     sections_.clear();
     sectionIndex_.clear();
+    numberedSections_.clear();
     Section *current = nullptr;
     for (std::string_view view : common::SplitLineViews(std::string_view(text.constData(), size_t(text.size())))) {
         const QByteArray line = trimmed(view.data(), view.data() + view.size());
@@ -80,6 +79,26 @@ QByteArray SiteIni::text() const
     return out;
 }
 
+QByteArray SiteIni::numberedPrefix(const QByteArray &name)
+{
+    qsizetype end = name.size();
+    while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9')
+        --end;
+    return end == name.size() ? QByteArray() : lowered(name.left(end));
+}
+
+int SiteIni::numberedKeys(const QByteArray &section, const QByteArray &prefix) const
+{
+    const int s = findSection(section);
+    if (s < 0)
+        return 0;
+    const QByteArray wanted = lowered(prefix);
+    int n = 0;
+    for (const auto &[key, line] : sections_[size_t(s)].index.asKeyValueRange())
+        n += sections_[size_t(s)].lines[size_t(line)].hasValue && numberedPrefix(key) == wanted ? 1 : 0;
+    return n;
+}
+
 int SiteIni::findSection(const QByteArray &name) const { return sectionIndex_.value(lowered(name), -1); }
 
 SiteIni::Section &SiteIni::sectionFor(const QByteArray &name)
@@ -89,6 +108,8 @@ SiteIni::Section &SiteIni::sectionFor(const QByteArray &name)
         return sections_[size_t(found)];
     sections_.push_back(Section{name, {}, {}, false});
     sectionIndex_.insert(lowered(name), int(sections_.size()) - 1);
+    if (const QByteArray prefix = numberedPrefix(name); !prefix.isEmpty())
+        ++numberedSections_[prefix];
     return sections_.back();
 }
 
@@ -170,6 +191,8 @@ void SiteIni::eraseSection(const QByteArray &section)
     if (s < 0)
         return;
     sections_[size_t(s)].erased = true;
+    if (const QByteArray prefix = numberedPrefix(sections_[size_t(s)].name); !prefix.isEmpty())
+        --numberedSections_[prefix];
     sections_[size_t(s)].lines.clear();
     sectionIndex_.remove(key);
 }

@@ -31,6 +31,12 @@ public:
     // Any integer other than 0 is true.
     bool readBool(const QByteArray &section, const QByteArray &key, bool def) const;
 
+    // How many sections are named prefix followed by a decimal number ("ECR1-2-" counts
+    // [ECR1-2-1], [ECR1-2-7] ...), and how many keys of a section are named so: the
+    // bound for a count a file states, whatever number it states.
+    int numberedSections(const QByteArray &prefix) const { return numberedSections_.value(lowered(prefix), 0); }
+    int numberedKeys(const QByteArray &section, const QByteArray &prefix) const;
+
     void writeString(const QByteArray &section, const QByteArray &key, const QByteArray &value);
     void writeInt(const QByteArray &section, const QByteArray &key, int value);
     void writeBool(const QByteArray &section, const QByteArray &key, bool value);
@@ -51,12 +57,17 @@ private:
         void reindex();
     };
 
+    static QByteArray lowered(const QByteArray &name) { return name.toLower(); }
+    // The name without its closing decimal digits, lower case; empty when it has none.
+    static QByteArray numberedPrefix(const QByteArray &name);
+
     int findSection(const QByteArray &name) const;
     const Line *findLine(const QByteArray &section, const QByteArray &key) const;
     Section &sectionFor(const QByteArray &name);
 
     std::vector<Section> sections_;
     QHash<QByteArray, int> sectionIndex_;  // lower-case name -> section
+    QHash<QByteArray, int> numberedSections_;  // numberedPrefix -> sections so named
 };
 
 } // namespace varrow::site

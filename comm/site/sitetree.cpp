@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -108,6 +109,30 @@ const QByteArray kEmptyJobLine = FormatComJobLine(TComJob{0, 0, {}, {}, 0, {}, 0
 
 QByteArray numbered(const char *key, int n) { return QByteArray(key) + QByteArray::number(n); }
 
+} // namespace
+
+int BoundedCount(const SiteIni &ini, const QByteArray &section, const QByteArray &key, int def, int held)
+{
+    return std::clamp(ini.readInt(section, key, def), 0, std::max(held, def));
+}
+
+int SiteCountOf(const SiteIni &ini)
+{
+    return BoundedCount(ini, "SiteGroup", "SiteCount", 0, ini.numberedSections("Site"));
+}
+
+int NetCountOf(const SiteIni &ini, int i)
+{
+    return BoundedCount(ini, siteSection(i), "PoSNetworkCount", 0, ini.numberedSections(netSection(i, 0).chopped(1)));
+}
+
+int EcrCountOf(const SiteIni &ini, int i, int j)
+{
+    return BoundedCount(ini, netSection(i, j), "EcrCount", 0, ini.numberedSections(ecrSection(i, j, 0).chopped(1)));
+}
+
+namespace {
+
 std::shared_ptr<TSiteData> readSite(const SiteIni &ini, int i, int &netCount)
 {
     auto site = std::make_shared<TSiteData>();
@@ -117,8 +142,8 @@ std::shared_ptr<TSiteData> readSite(const SiteIni &ini, int i, int &netCount)
     char name[32];
     std::snprintf(name, sizeof name, "Site%3.3d", site->ID);
     site->Name = ini.readString(sec, "Name", name);
-    netCount = ini.readInt(sec, "PoSNetworkCount", 0);
-    const int locations = ini.readInt(sec, "LocationCount", 1);
+    netCount = NetCountOf(ini, i);
+    const int locations = BoundedCount(ini, sec, "LocationCount", 1, ini.numberedKeys(sec, "Location"));
     for (int l = 1; l <= locations; ++l)
         site->Locations.append(ini.readString(sec, numbered("Location", l), "999,ERROR"));
     return site;
@@ -131,7 +156,7 @@ std::shared_ptr<TNetData> readNet(const SiteIni &ini, int i, int j, int &ecrCoun
     net->Section = sec;
     net->ID = ini.readInt(sec, "ID", j);
     net->Name = ini.readString(sec, "Name", sec);
-    ecrCount = ini.readInt(sec, "EcrCount", 0);
+    ecrCount = EcrCountOf(ini, i, j);
     net->Model = ini.readInt(sec, "Model", 1);
     net->ConnectType = ini.readInt(sec, "ConnectType", 0);
     net->MasterID = ini.readInt(sec, "MasterID", largeModel(net->Model) ? 1 : 62);
@@ -174,7 +199,7 @@ std::shared_ptr<TECRData> readEcr(const SiteIni &ini, int i, int j, int k)
     ecr->PortNo = ini.readString(sec, "PortNo", "21");
     ecr->DefPortNo = ini.readBool(sec, "DefPortNo", true);
     ecr->PASVMode = ini.readBool(sec, "PASVMode", false);
-    const int jobs = ini.readInt(sec, "ComJobCount", 0);
+    const int jobs = BoundedCount(ini, sec, "ComJobCount", 0, ini.numberedKeys(sec, "ComJob"));
     for (int n = 1; n <= jobs; ++n)
         ecr->Jobs.append(ini.readString(sec, numbered("ComJob", n), kEmptyJobLine));
     return ecr;
@@ -220,7 +245,7 @@ bool LoadSiteTreeFromText(const QByteArray &text, bool withJobs, int depth, bool
     const SiteIni ini(text);
     const bool jobs = withJobs || depth > 4;
     int registers = 0;
-    const int sites = ini.readInt("SiteGroup", "SiteCount", 0);
+    const int sites = SiteCountOf(ini);
     for (int i = 1; i <= sites; ++i) {
         int netCount = 0;
         std::shared_ptr<TSiteData> site = readSite(ini, i, netCount);
@@ -249,7 +274,7 @@ bool LoadSiteTreeFromText(const QByteArray &text, bool withJobs, int depth, bool
             continue;
         for (int j = 1; j <= netCount; ++j) {
             const QByteArray sec = netSection(i, j);
-            const int ecrCount = ini.readInt(sec, "EcrCount", 0);
+            const int ecrCount = EcrCountOf(ini, i, j);
             const int netID = ini.readInt(sec, "ID", j);
             for (int k = 1; k <= ecrCount; ++k) {
                 std::shared_ptr<TECRData> ecr = readEcr(ini, i, j, k);

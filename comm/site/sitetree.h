@@ -63,6 +63,17 @@ QByteArray siteSection(int i);
 QByteArray netSection(int i, int j);
 QByteArray ecrSection(int i, int j, int k);
 
+class SiteIni;
+// The counts a site file states (def when missing, never below 0), each at most the
+// number of sections of that kind the file holds for that parent (or keys, for
+// locations and jobs) or def, whichever is more: a small file never stands for
+// millions of items, and the items within the count that have no section of their
+// own still read with their defaults.
+int BoundedCount(const SiteIni &ini, const QByteArray &section, const QByteArray &key, int def, int held);
+int SiteCountOf(const SiteIni &ini);
+int NetCountOf(const SiteIni &ini, int i);
+int EcrCountOf(const SiteIni &ini, int i, int j);
+
 // Loads a site file into an empty tree. True when at least one register node was
 // made. A load never writes the file.
 bool LoadSiteTree(const QString &fileName, bool withJobs, int depth, SiteTree &tree);

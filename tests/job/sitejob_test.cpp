@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -216,6 +217,22 @@ TEST_F(SiteJobTest, NetworksWithoutIdsOrRegistersOpenNothingAndIDsAbove255StayWh
         EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("shop"))));
         EXPECT_EQ(key("EdfFiles"), "KEEP.EDF");
     }
+
+    // A stated register count far past the file's sections opens the registers there are.
+    QByteArray absurd;
+    {
+        QFile f(site("3", "12", 1));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        absurd = f.readAll().replace("EcrCount=1", "EcrCount=2000000000");
+    }
+    common::IniDocument ini(absurd.toStdString());
+    orvik::SiteNetwork net;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(orvik::ReadSiteNetwork(ini, "PoSNetwork1-1", net));
+    EXPECT_EQ(net.ecrCount, 1);
+    EXPECT_EQ(orvik::BuildSiteEdfList(net, "All").size(), 2u);
+    EXPECT_LT(clock.elapsed(), 1000);
 
     const QString sgp = site("300", "12", 1);
     initFiles_[150] = writeEdf(QStringLiteral("init150.edf"), kSource, 150);

@@ -108,7 +108,7 @@ TEST_F(SiteTreeTest, LoadGivesTheTablesDefaults)
         "[PoSNetwork1-1]\nEcrCount=1\nModel=205\nConnectType=3\n"
         "[PoSNetwork1-2]\nModel=120\nConnectType=0\nEcrCount=x\n"
         "[PoSNetwork1-3]\nModel=120\nConnectType=3\nFTP=0\n"
-        "[ECR1-1-1]\nComJobCount=2\nComJob1=T,0,\"\",\"\",-1,\"Date\",0,0\n");
+        "[ECR1-1-1]\nComJobCount=2\nComJob1=T,0,\"\",\"\",-1,\"Date\",0,0\nComJob5=T,0,\"\",\"\",0,\"Far\",0,0\n");
     const QByteArray before = siteBytes();
     SiteTree tree;
     ASSERT_TRUE(LoadSiteTree(file, true, 3, tree));
@@ -144,7 +144,7 @@ TEST_F(SiteTreeTest, SitesWithoutRegistersLoadButGiveFalse)
     EXPECT_FALSE(LoadSiteTree(site("[SiteGroup]\nSiteCount=0\n"), false, 3, none));
     EXPECT_TRUE(none.empty());
     SiteTree two;
-    EXPECT_FALSE(LoadSiteTree(site("[SiteGroup]\nSiteCount=1\n[Site1]\nPoSNetworkCount=1\n"), false, 3, two));
+    EXPECT_FALSE(LoadSiteTree(site("[SiteGroup]\nSiteCount=1\n[Site1]\nPoSNetworkCount=1\n[PoSNetwork1-1]\n"), false, 3, two));
     EXPECT_EQ(two.countAtLevel(0) + two.countAtLevel(1), 2);
     SiteTree missing;
     EXPECT_FALSE(LoadSiteTree(path("none.sgp"), false, 3, missing));
@@ -218,7 +218,7 @@ TEST_F(SiteTreeTest, CheckImagesAndJobRollUp)
 {
     const QString file = site("[SiteGroup]\nSiteCount=2\n[Site1]\nID=1\nPoSNetworkCount=1\n[Site2]\nID=2\nPoSNetworkCount=1\n"
                               "[PoSNetwork1-1]\nEcrCount=3\n[PoSNetwork2-1]\nEcrCount=1\n"
-                              "[ECR1-1-2]\nChecked=1\n"
+                              "[ECR1-1-1]\n[ECR1-1-2]\nChecked=1\n[ECR1-1-3]\n"
                               "[ECR2-1-1]\nComJobCount=3\nComJob1=T,0,\"\",\"\",0,\"a\",0,0\nComJob2=T,0,\"\",\"\",0,\"b\",0,0\n"
                               "ComJob3=T,0,\"\",\"\",5,\"c\",0,0\n");
     SiteTree tree;

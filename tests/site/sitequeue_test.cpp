@@ -2,6 +2,9 @@
 #include "comm/site/sitequeue.h"
 #include "sitefixture.h"
 
+#include <QElapsedTimer>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace varrow::site;
@@ -147,9 +150,10 @@ TEST_F(SiteQueueTest, SurplusSectionsAndKeysAreErasedForeignKeysStay)
 TEST_F(SiteQueueTest, ItemCountPerKindNeverWritesTheFile)
 {
     const QByteArray text = "[SiteGroup]\nSiteCount=2\n[Site1]\nID=1\nPoSNetworkCount=2\nLocationCount=3\n"
+                            "Location1=1,A\nLocation2=2,B\nLocation7=7,C\n"
                             "[Site2]\nID=2\nPoSNetworkCount=1\n"
                             "[PoSNetwork1-1]\nEcrCount=2\n[PoSNetwork1-2]\nEcrCount=0\n[PoSNetwork2-1]\nEcrCount=1\n"
-                            "[ECR1-1-1]\nComJobCount=2\n[ECR2-1-1]\nComJobCount=1\n";
+                            "[ECR1-1-1]\nComJobCount=2\nComJob1=\nComJob3=\n[ECR1-1-2]\n[ECR2-1-1]\nComJobCount=1\nComJob1=\n";
     site(text);
     const std::pair<int, int> counts[] = {{0, 2}, {1, 3}, {2, 4}, {3, 3}, {4, 3}, {5, 0}, {7, 0}, {-1, 0}};
     for (auto [kind, count] : counts)
@@ -165,6 +169,53 @@ TEST_F(SiteQueueTest, ItemCountPerKindNeverWritesTheFile)
         EXPECT_EQ(siteBytes(), other);
         EXPECT_FALSE(hasBackup());
     }
+}
+
+// Peak memory of the process so far, in kB.
+long peakKb()
+{
+    rusage use {};
+    getrusage(RUSAGE_SELF, &use);
+    return use.ru_maxrss;
+}
+
+TEST_F(SiteQueueTest, AbsurdCountsGiveTheItemsTheFileHoldsInBoundedTimeAndMemory)
+{
+    struct Case {
+        QByteArray text;
+        int sites, networks, locations, registers;
+    } cases[] = {
+        {"[SiteGroup]\nSiteCount=2000000000\n", 0, 0, 0, 0},
+        {"[SiteGroup] SiteCount=99999999", 0, 0, 0, 0},
+        {"[SiteGroup]\nSiteCount=2000000000\n[Site1]\nID=1\nPoSNetworkCount=1\n[PoSNetwork1-1]\nEcrCount=1\n[ECR1-1-1]\n", 1, 1, 1, 1},
+        {"[SiteGroup]\nSiteCount=1\n[Site1]\nID=1\nLocationCount=50000000\nLocation1=1,A\nPoSNetworkCount=1\n"
+         "[PoSNetwork1-1]\nEcrCount=2000000000\n[ECR1-1-1]\nComJobCount=2000000000\n[ECR1-1-9]\n",
+         1, 1, 1, 2},
+        {"[SiteGroup]\nSiteCount=1\n[Site1]\nID=1\nPoSNetworkCount=2000000000\n[PoSNetwork1-1]\nEcrCount=1\n[ECR1-1-1]\n", 1, 1, 1, 1},
+        {"[SiteGroup]\nSiteCount=1\n[Site1]\nID=1\nPoSNetworkCount=1\n[PoSNetwork1-1]\nEcrCount=-5\n[ECR1-1-1]\n", 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        site(c.text);
+        const long before = peakKb();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(Site_ItemCount(native("site.sgp"), 0, 0), c.sites);
+        EXPECT_EQ(Site_ItemCount(native("site.sgp"), 1, 0), c.networks);
+        EXPECT_EQ(Site_ItemCount(native("site.sgp"), 2, 0), c.locations);
+        EXPECT_EQ(Site_ItemCount(native("site.sgp"), 3, 0), c.registers);
+        EXPECT_EQ(Site_ItemCount(native("site.sgp"), 4, 0), 0);
+        st::writeAll(path("till.rep"), crlf("FF,x,X01,2026/12/12,10:30\nFF,a,b,c,7\n01,0000500\n"));
+        EXPECT_NE(Site_ReportLinkSgp(native("till.rep"), native("out.txt"), native("site.sgp"), 0), VARROW_OK);
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_LT(peakKb() - before, 20 * 1024);
+    }
+
+    // Within the bound a count still reaches past the sections there are: the
+    // missing ones read with their defaults, as in a file written by hand.
+    site("[SiteGroup]\nSiteCount=2\n[Site1]\nID=1\nPoSNetworkCount=1\n[PoSNetwork1-1]\nEcrCount=2\n[ECR1-1-2]\n[Site9]\n");
+    EXPECT_EQ(Site_ItemCount(native("site.sgp"), 0, 0), 2);
+    EXPECT_EQ(Site_ItemCount(native("site.sgp"), 3, 0), 1) << "one ECR section holds the count of network 1-1 to one";
 }
 
 TEST_F(SiteQueueTest, JobFileRoundTrip)
