@@ -474,6 +474,13 @@ void TMainForm::closeEvent(QCloseEvent *event)
     }
     closing_ = true;
     jobs_->AFile_CloseExecute();
+    if (jobs_->JobOpen()) {
+        // An editor kept the job open (its question answered Cancel): the
+        // program goes on with the job and its windows as they are.
+        closing_ = false;
+        event->ignore();
+        return;
+    }
     PFormClose();
     event->accept();
 }

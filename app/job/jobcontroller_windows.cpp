@@ -465,6 +465,20 @@ void JobController::FontChange()
 }
 
 namespace {
+// Takes the short-cut check of the key the move commands send to the grid: the
+// grid handles that key itself. Without it Ctrl+Home and Ctrl+End would reach
+// the main window's First and Last short-cuts again, which send them again.
+class GridKeyOnly : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* ev) override
+    {
+        if (ev->type() != QEvent::ShortcutOverride)
+            return false;
+        ev->accept();
+        return true;
+    }
+};
+
 void sendGridKey(QMdiArea* area, int key, Qt::KeyboardModifiers mods)
 {
     QMdiSubWindow* sub = area ? area->activeSubWindow() : nullptr;
@@ -474,8 +488,11 @@ void sendGridKey(QMdiArea* area, int key, Qt::KeyboardModifiers mods)
     QAbstractItemView* grid = e->DataGrid();
     if (!grid)
         return;
+    GridKeyOnly guard;
+    grid->installEventFilter(&guard);
     QKeyEvent press(QEvent::KeyPress, key, mods);
     QCoreApplication::sendEvent(grid, &press);
+    grid->removeEventFilter(&guard);
 }
 }  // namespace
 
