@@ -278,13 +278,19 @@ void TComIfSite::ComJob()
                     setJobImage(node, int(k), ImgJobFailed);
                 imagesChanged();
             } else {
-                runRegister(node, *net, siteID, netID);
+                const int failed = runRegister(node, *net, siteID, netID);
+                if (result == 0)
+                    result = failed;
             }
         }
-        if (Status != 0)
+        // The run's result is its first failure (a later job that succeeds does not
+        // hide it); Abort always wins.
+        if (result == 0)
             result = Status;
-        if (Status == link::status::Abort)
+        if (Status == link::status::Abort) {
+            result = Status;
             stopped = true;
+        }
     });
 
     if (portOpen)
@@ -293,8 +299,9 @@ void TComIfSite::ComJob()
     Status = result;
 }
 
-void TComIfSite::runRegister(SiteNode &node, const TNetData &net, int32_t siteID, int32_t netID)
+int TComIfSite::runRegister(SiteNode &node, const TNetData &net, int32_t siteID, int32_t netID)
 {
+    int failed = 0;
     TECRData &ecr = *node.ecr;
     if (ConnectType == 0)
         writeTerminalAddress(SettingsPath, ecr);
@@ -342,11 +349,14 @@ void TComIfSite::runRegister(SiteNode &node, const TNetData &net, int32_t siteID
             jobs[i] = FormatComJobLine(job);
             ++i;
         }
+        if (failed == 0)
+            failed = Status;
         setJobImage(node, k, Status == 0 ? ImgJobDone : ImgJobFailed);
         imagesChanged();
         saveTree();
         ++k;
     }
+    return failed;
 }
 
 void TComIfSite::runHandler()

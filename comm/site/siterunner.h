@@ -45,7 +45,8 @@ public:
 
 private:
     void runHandler();
-    void runRegister(SiteNode &node, const TNetData &net, int32_t siteID, int32_t netID);
+    // Runs the register's job lines; the first status other than 0 of its jobs.
+    int runRegister(SiteNode &node, const TNetData &net, int32_t siteID, int32_t netID);
     void reportJob(const TComJob &job, int32_t siteID, int32_t netID, int32_t locationID, int32_t ecrID);
     void expandGroup(SiteNode &ecr, const SiteNode &net, int line, char generated);
     void imagesChanged();

@@ -175,6 +175,46 @@ TEST_F(SiteRunLink, AnEdfSendBecomesItsSendFilesAndAbortStopsTheWalk)
     EXPECT_FALSE(tempFilesLeft());
 }
 
+TEST_F(SiteRunLink, TheRunsResultIsItsFirstFailedJobThoughLaterJobsSucceed)
+{
+    const QByteArray send = "S,91,\"\",\"" + arg("gone.snd") + "\",-1,\"Send\",0,0";
+    const QByteArray date = "T,0,\"\",\"\",-1,\"Date\",0,0";
+    struct Case {
+        const char *name;
+        QList<QList<QByteArray>> jobs;
+    };
+    const Case cases[] = {
+        {"the failed job first, then one that succeeds", {{send, date}}},
+        {"the failed job last", {{date, send}}},
+        {"the failed register first, then one whose job succeeds", {{send}, {date}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startRegister({"--family", "morv"});
+        const QByteArray original = siteText(0, 62, c.jobs);
+        QByteArray expected = original;
+        expected.replace("-1,\"Send\"", "32,\"Send\"");
+        expected.replace("-1,\"Date\"", "0,\"Date\"");
+        writeAll(path("site.sgp"), original);
+        EXPECT_EQ(Site_Communication(arg("site.sgp"), 0), VARROW_SEND_FILE_MISSING);
+        EXPECT_EQ(readAll(path("site.sgp")), expected);
+
+        // The same jobs from a job file: the result and the lines' statuses.
+        writeAll(path("site.sgp"), siteText(0, 62, QList<QList<QByteArray>>(c.jobs.size())));
+        QByteArray lines, expectedLines;
+        for (int k = 0; k < c.jobs.size(); ++k)
+            for (const QByteArray &job : c.jobs[k])
+                lines += "1,4," + QByteArray::number(11 + k) + "," + job + "\r\n";
+        expectedLines = lines;
+        expectedLines.replace("-1,\"Send\"", "32,\"Send\"");
+        expectedLines.replace("-1,\"Date\"", "0,\"Date\"");
+        writeAll(path("jobs.txt"), lines);
+        EXPECT_EQ(Site_Communication_JobFile(arg("site.sgp"), arg("jobs.txt"), 0), VARROW_SEND_FILE_MISSING);
+        EXPECT_EQ(readAll(path("jobs.txt")), expectedLines);
+        EXPECT_FALSE(tempFilesLeft());
+    }
+}
+
 TEST_F(SiteRunLink, TheMainProgramsSendFilesReachEveryRegisterByItsId)
 {
     // The classic sample's setting records, shared out as pending data of the network and
