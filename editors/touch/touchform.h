@@ -27,6 +27,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QTabBar;
 class QTabWidget;
 class QVBoxLayout;
@@ -147,7 +148,7 @@ public:
     void LkPLUCbChange();
     void CaptionEdtChange();
     void DispFlagData(int page);
-    void ClkFlagClickCheck();
+    void ClkFlagClickCheck(QListWidgetItem *box);
     void FormActivate();
     void LkPluCb2Change();
     void LkupScrCopyBtnClick();
@@ -165,6 +166,7 @@ protected:
     void DispControlPanel();
     void DispControlLookUP();
     void DispControlScreen();
+    void ShowLookUpFieldPages();
     void SetCaptionTexts();
 
 public:

@@ -379,9 +379,30 @@ void TEditTouchTovelForm::DispControlLookUP()
     lkPLUNameCb_->setCurrentIndex(0);
     lkPLUNoCb_->setToolTip(lkPLUNoCb_->currentText());
     lkPLUNameCb_->setToolTip(lkPLUNameCb_->currentText());
+    ShowLookUpFieldPages();
 
     // The grid: PLU codes and names side by side.
     ShowPluListInGrid();
+}
+
+// The item's pages by the record's fields: the name page for an N field, whose
+// edit takes at most the field's width; the flag page for an F field, with as
+// many flag tabs as the field has values.
+void TEditTouchTovelForm::ShowLookUpFieldPages()
+{
+    bool name = false, flags = false;
+    for (const orvik::ParaField &f : st_->KeyRecordFields) {
+        if (f.Letter == 'F') {
+            flags = true;
+            while (flagPanel_->count() > std::max(1, f.Count))
+                flagPanel_->removeTab(flagPanel_->count() - 1);
+        } else if (f.Letter == 'N') {
+            name = true;
+            captionEdt_->setMaxLength(std::max(0, f.Width));
+        }
+    }
+    lkTabs_->setTabVisible(lkTabs_->indexOf(setupPage_), name);
+    lkTabs_->setTabVisible(lkTabs_->indexOf(flagPage_), flags);
 }
 
 void TEditTouchTovelForm::DispControlScreen()

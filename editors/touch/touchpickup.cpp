@@ -138,7 +138,7 @@ void TEditTouchTovelForm::BuildPickups(QVBoxLayout *left)
     captionEdt_->Filter = [](std::string &text, int &caret) { return orvik::FilterEcrText(text, caret); };
     captionEdt_->OnChange = [this] { CaptionEdtChange(); };
     connect(flagPanel_, &QTabBar::currentChanged, this, [this](int i) { DispFlagData(i + 1); });
-    connect(clkFlag_, &QListWidget::itemChanged, this, [this] { ClkFlagClickCheck(); });
+    connect(clkFlag_, &QListWidget::itemChanged, this, [this](QListWidgetItem *box) { ClkFlagClickCheck(box); });
 
     // Table-plan numbers: no decimals, both change events to one handler.
     struct Edit {
@@ -428,6 +428,9 @@ void TEditTouchTovelForm::DispFlagData(int page)
     TouchEditorState &st = *st_;
     if (page < 1)
         return;
+    // Showing a page stores nothing: the boxes' new texts and ticks change items of the list.
+    const bool was = updating_;
+    updating_ = true;
     if (page != flagPageShown_ && st.KeyRecord == 7004) {
         const std::string pad = orvik::PadPathOf(orvik::jobState().ParaPath);
         if (!pad.empty() && QFile::exists(QFile::decodeName(QByteArray::fromStdString(pad)))) {
@@ -447,29 +450,30 @@ void TEditTouchTovelForm::DispFlagData(int page)
     flagPageShown_ = page;
     const TLookUpPLUData *item = st.LookUpPluList.GetItem(st.LookUpItem);
     const int flags = item && page - 1 < int(item->Flags.size()) ? item->Flags[size_t(page - 1)] : 0;
-    const bool was = updating_;
-    updating_ = true;
     for (int box = 0; box < 8; ++box)
         clkFlag_->item(box)->setCheckState((flags >> (7 - box)) & 1 ? Qt::Checked : Qt::Unchecked);
     updating_ = was;
 }
 
-void TEditTouchTovelForm::ClkFlagClickCheck()
+// A tick stores its own bit of the current page's flag byte (box 1 is bit 7).
+void TEditTouchTovelForm::ClkFlagClickCheck(QListWidgetItem *box)
 {
     if (updating_)
         return;
     TouchEditorState &st = *st_;
     TLookUpPLUData *item = st.LookUpPluList.ItemAt(st.LookUpItem);
     const int page = flagPanel_->currentIndex();
-    if (!item || page < 0)
+    const int row = box ? clkFlag_->row(box) : -1;
+    if (!item || page < 0 || row < 0 || row > 7)
         return;
-    int byte = 0;
-    for (int box = 0; box < 8; ++box)
-        if (clkFlag_->item(box)->checkState() == Qt::Checked)
-            byte |= 1 << (7 - box);
     if (int(item->Flags.size()) <= page)
         item->Flags.resize(size_t(page + 1), 0);
-    item->Flags[size_t(page)] = byte;
+    const int bit = 1 << (7 - row);
+    const int before = item->Flags[size_t(page)];
+    const int after = box->checkState() == Qt::Checked ? before | bit : before & ~bit;
+    if (after == before)
+        return;
+    item->Flags[size_t(page)] = after;
     st.Modified = true;
 }
 

@@ -159,6 +159,8 @@ void TEditTouchTovelForm::SetComboBoxLookUp()
     lkPLUCb_->setMaxVisibleItems(std::min(lkPLUCb_->count() + 1, 20));
     st.LookUpItem = std::max(0, lkPLUCb_->currentIndex());
     updating_ = was;
+    // The shown item's name and flags go on the pages, as when an item is chosen.
+    LkPLUCbChange();
 }
 
 void TEditTouchTovelForm::KeyTypeCbChange()

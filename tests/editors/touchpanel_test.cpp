@@ -340,15 +340,14 @@ TEST_F(TouchPanel, LookUpScreenItemsNamesAndFlags)
     EXPECT_EQ(st.PadPluCode(item->Items.at(0)), st.PadPluCode(noCb->currentText().toStdString()));
     EXPECT_TRUE(st.Modified);
 
-    // The flag byte round trip: box 1 is bit 7.
+    // The flag byte round trip: box 1 is bit 7 (the sample's layout has one flag: one page).
     auto *flags = kid<QListWidget>(f, "ClkFlag");
     auto *pages = kid<QTabBar>(f, "FlagPanel");
-    pages->setCurrentIndex(1);
+    ASSERT_EQ(pages->count(), 1);
     for (int b = 0; b < 8; ++b)
         flags->item(b)->setCheckState(b == 0 || b == 7 ? Qt::Checked : Qt::Unchecked);
-    EXPECT_EQ(item->Flags.at(1), 0x81);
-    pages->setCurrentIndex(0);
-    pages->setCurrentIndex(1);
+    EXPECT_EQ(item->Flags.at(0), 0x81);
+    f->DispFlagData(1);
     EXPECT_EQ(flags->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(flags->item(1)->checkState(), Qt::Unchecked);
 

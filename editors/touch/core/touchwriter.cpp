@@ -276,9 +276,10 @@ std::string TouchEditorState::lookUpRecords(std::vector<std::function<void()>> &
         std::string data, flagText;
         for (const orvik::ParaField &f : KeyRecordFields) {
             if (f.Letter == 'F') {
+                // Exactly the field's count of values (a record read with more keeps its first ones).
                 std::string v = "F";
-                for (int32_t flag : item->Flags)
-                    v += Hex2(flag) + "/";
+                for (int k = 0; k < f.Count; ++k)
+                    v += Hex2(size_t(k) < item->Flags.size() ? item->Flags[size_t(k)] : 0) + "/";
                 flagText = v.substr(1);
                 data += v + "\t";
             } else if (f.Letter == 'I' || f.Letter == 'U') {

@@ -1,0 +1,187 @@
+// The main window with the real editor windows over copies of the bundled
+// samples; message boxes answered by clicks in the real boxes.
+#pragma once
+
+#include "appfixture.h"
+
+#include "app/core/jobstate.h"
+#include "app/job/editorbase.h"
+#include "app/job/jobcontroller.h"
+#include "common/filelayer.h"
+#include "common/ui/dialogservice.h"
+#include "editors/editors.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace apptest {
+
+using common::ui::DialogService;
+
+// Clicks the buttons given, one per message box, in the boxes as they come up.
+class BoxAnswers {
+public:
+    explicit BoxAnswers(std::deque<QMessageBox::StandardButton> buttons) : buttons_(std::move(buttons))
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        timer_.start();
+    }
+    QStringList texts;  // the texts of the boxes answered
+    bool done() const { return buttons_.empty(); }
+
+private:
+    void tick()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || buttons_.empty() || !box->isVisible())
+            return;
+        QAbstractButton *b = box->button(buttons_.front());
+        if (!b)
+            return;
+        buttons_.pop_front();
+        texts << box->text();
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    std::deque<QMessageBox::StandardButton> buttons_;
+    QTimer timer_;
+};
+
+class EditorWindows : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        editors::RegisterEditors();
+        DialogService::setScripted(false);   // the real message boxes
+    }
+    void TearDown() override
+    {
+        // Whatever is still open ends without saving.
+        if (form_ && form_->jobs()->JobOpen()) {
+            BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
+            form_->jobs()->AFile_CloseExecute();
+        }
+        DialogService::setScripted(true);
+        AppFixture::TearDown();
+    }
+
+    // Changes to a bundled sample before it opens: of the job's bytes, and of
+    // the model's parameter file (copied with its ".PAD" beside the job).
+    struct SampleEdits {
+        std::function<void(std::string &bytes)> job, para;
+    };
+    // A copy of the bundled sample named name, open in a shown, active main window.
+    orvik::TMainForm *openSample(const char *sample, const QString &name, const SampleEdits &edits = {})
+    {
+        const QString src = QStringLiteral(ORVIK_BIN_DIR "/InitData/") + QLatin1String(sample);
+        if (!QFileInfo::exists(src))
+            return nullptr;
+        EXPECT_TRUE(QFile::copy(src, path(name)));
+        QFile::setPermissions(path(name), QFile::ReadOwner | QFile::WriteOwner);
+        if (edits.job) {
+            std::string bytes = readFile(name);
+            edits.job(bytes);
+            writeFile(name, bytes);
+        }
+        orvik::TMainForm &f = startForm();
+        if (edits.para) {
+            const QString base = QFileInfo(QLatin1String(sample)).completeBaseName();
+            const QString para = QStringLiteral(ORVIK_BIN_DIR "/para/") + base;
+            std::string pam, pad;
+            EXPECT_TRUE(common::ReadFileBytes(para + QStringLiteral(".PAM"), pam));
+            EXPECT_TRUE(common::ReadFileBytes(para + QStringLiteral(".PAD"), pad));
+            edits.para(pam);
+            writeFile(QStringLiteral("para/") + base + QStringLiteral(".PAM"), pam);
+            writeFile(QStringLiteral("para/") + base + QStringLiteral(".PAD"), pad);
+            job::JobHooks hooks;
+            hooks.paraFileName = [this, base](int) { return path(QStringLiteral("para/") + base + QStringLiteral(".PAM")); };
+            f.jobs()->setHooks(hooks);
+        }
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_EQ(f.jobs()->OpenJob(path(name)), 0);
+        return &f;
+    }
+    // Double-clicks the editor tree's entry of the template.
+    job::EditorBase *openFromTree(orvik::TMainForm &f, const char *templ)
+    {
+        QTreeWidget *tree = f.editMenuTree();
+        QTreeWidgetItem *hit = nullptr;
+        std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *n) {
+            // An entry node carries its TActionA one role past Qt::UserRole.
+            auto *e = n->data(0, Qt::UserRole + 1).value<job::TActionA *>();
+            if (!hit && e && e->SrcName == QLatin1String(templ))
+                hit = n;
+            for (int i = 0; i < n->childCount(); ++i)
+                walk(n->child(i));
+        };
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            walk(tree->topLevelItem(i));
+        EXPECT_NE(hit, nullptr) << templ;
+        if (!hit)
+            return nullptr;
+        for (QTreeWidgetItem *p = hit->parent(); p; p = p->parent())
+            p->setExpanded(true);
+        tree->scrollToItem(hit);
+        const QPoint at = tree->visualItemRect(hit).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+        return activeEditor(f);
+    }
+    // Triggers the Edit menu's entry of the template (in a submenu too).
+    job::EditorBase *openFromMenu(orvik::TMainForm &f, const char *templ)
+    {
+        std::function<job::TActionA *(QMenu *)> find = [&](QMenu *menu) -> job::TActionA * {
+            for (QAction *a : menu->actions()) {
+                if (auto *e = qobject_cast<job::TActionA *>(a); e && e->SrcName == QLatin1String(templ))
+                    return e;
+                if (a->menu())
+                    if (job::TActionA *e = find(a->menu()))
+                        return e;
+            }
+            return nullptr;
+        };
+        job::TActionA *e = find(f.menu(QStringLiteral("Menu_Edit")));
+        if (!e) {
+            ADD_FAILURE() << templ << " not in the Edit menu";
+            return nullptr;
+        }
+        e->trigger();
+        return activeEditor(f);
+    }
+    static job::EditorBase *activeEditor(orvik::TMainForm &f)
+    {
+        QApplication::processEvents();
+        QMdiSubWindow *s = f.findChild<QMdiArea *>()->activeSubWindow();
+        return s ? qobject_cast<job::EditorBase *>(s->widget()) : nullptr;
+    }
+    // Clicks the row's first cell that shows.
+    static void clickCell(QAbstractItemView *grid, int row)
+    {
+        QModelIndex at;
+        for (int col = 0; col < grid->model()->columnCount() && !at.isValid(); ++col)
+            if (!grid->visualRect(grid->model()->index(row, col)).isEmpty())
+                at = grid->model()->index(row, col);
+        ASSERT_TRUE(at.isValid());
+        grid->scrollTo(at);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+    }
+};
+
+}  // namespace apptest

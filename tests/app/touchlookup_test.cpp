@@ -1,0 +1,230 @@
+// The look-up PLU and condiment group screens of the touch editor in the main
+// window, on copies of the large-register sample: the item's flag pages and
+// its name, driven with clicks and typed keys, then File Save and the job's
+// 7004 and 8010 lines read back.
+#include "editorwindows.h"
+
+#include "controls/ecrnameedit.h"
+#include "editors/touch/touchform.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace apptest {
+namespace {
+
+// The look-up item line of the sample with its F value replaced.
+void setFlags(std::string &bytes, const std::string &item, const std::string &flags)
+{
+    const std::string key = "\r\n7004:" + item + "/";
+    const size_t line = bytes.find(key);
+    ASSERT_NE(line, std::string::npos) << item;
+    const size_t f = bytes.find("\tF", line);
+    const size_t end = bytes.find('\t', f + 1);
+    bytes.replace(f + 2, end - f - 2, flags);
+}
+
+class TouchLookUp : public EditorWindows {
+protected:
+    touch::TEditTouchTovelForm *openLookUp(orvik::TMainForm &f, const char *templ = "AEdit_TouchLookup")
+    {
+        auto *w = qobject_cast<touch::TEditTouchTovelForm *>(openFromMenu(f, templ));
+        EXPECT_NE(w, nullptr) << templ;
+        return w;
+    }
+    template <typename T> static T *kid(QWidget *w, const char *name)
+    {
+        T *c = w->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    // Chooses the look-up item by keys on the item selector, as a user stepping through it.
+    static void chooseItem(touch::TEditTouchTovelForm *w, int index)
+    {
+        auto *items = kid<QComboBox>(w, "LkPLUCb");
+        items->setFocus();
+        while (items->currentIndex() < index)
+            QTest::keyClick(items, Qt::Key_Down);
+        while (items->currentIndex() > index)
+            QTest::keyClick(items, Qt::Key_Up);
+    }
+    static void clickTab(QTabBar *bar, int index)
+    {
+        ASSERT_LT(index, bar->count());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        ASSERT_EQ(bar->currentIndex(), index);
+    }
+    static QTabBar *pageTabs(touch::TEditTouchTovelForm *w) { return kid<QTabWidget>(w, "LookUpTabs")->tabBar(); }
+    static int pageIndex(touch::TEditTouchTovelForm *w, const char *page)
+    {
+        auto *tabs = kid<QTabWidget>(w, "LookUpTabs");
+        return tabs->indexOf(kid<QWidget>(w, page));
+    }
+    // Clicks the check box of the flag list's row.
+    static void tick(QListWidget *boxes, int row)
+    {
+        QListWidgetItem *item = boxes->item(row);
+        boxes->scrollToItem(item);
+        QStyleOptionViewItem opt;
+        opt.initFrom(boxes->viewport());
+        opt.rect = boxes->visualItemRect(item);
+        opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        opt.text = item->text();
+        const QRect box = boxes->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, boxes);
+        const Qt::CheckState before = item->checkState();
+        QTest::mouseClick(boxes->viewport(), Qt::LeftButton, {}, box.center());
+        EXPECT_NE(item->checkState(), before) << "row " << row;
+    }
+    static QString ticks(const QListWidget *boxes)
+    {
+        QString t;
+        for (int i = 0; i < boxes->count(); ++i)
+            t += boxes->item(i)->checkState() == Qt::Checked ? QLatin1Char('x') : QLatin1Char('.');
+        return t;
+    }
+    // The job's line of the record and item after File Save.
+    std::string saved(orvik::TMainForm &f, const std::string &record)
+    {
+        f.action(QStringLiteral("AFile_Save"))->trigger();
+        QApplication::processEvents();
+        const std::string bytes = readFile(QStringLiteral("S.EDF"));
+        const size_t at = bytes.find("\r\n" + record);
+        if (at == std::string::npos)
+            return {};
+        return bytes.substr(at + 2, bytes.find("\r\n", at + 2) - at - 2);
+    }
+    static std::string fieldsBefore(const std::string &line, char letter)
+    {
+        const size_t u = line.find(std::string("\t") + letter);
+        return line.substr(0, u);
+    }
+};
+
+TEST_F(TouchLookUp, LookingAtFlagPagesChangesNothingAndATickStoresOnlyItsBit)
+{
+    SampleEdits edits;
+    edits.para = [](std::string &pam) {
+        const size_t at = pam.find("#7004,");
+        ASSERT_NE(at, std::string::npos);
+        const size_t f = pam.find("F1_2", at);
+        pam.replace(f, 4, "F5_2");
+    };
+    edits.job = [](std::string &bytes) { setFlags(bytes, "2", "81/42/00/00/00/"); };
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"), edits);
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::string before = readFile(QStringLiteral("S.EDF"));
+    touch::TEditTouchTovelForm *w = openLookUp(*f);
+    ASSERT_NE(w, nullptr);
+    chooseItem(w, 1);
+    ASSERT_EQ(w->State().LookUpItem, 1);
+    clickTab(pageTabs(w), pageIndex(w, "Flag"));
+    auto *flagTabs = kid<QTabBar>(w, "FlagPanel");
+    auto *boxes = kid<QListWidget>(w, "ClkFlag");
+    ASSERT_EQ(flagTabs->count(), 5);
+    const std::vector<int32_t> flags{0x81, 0x42, 0, 0, 0};
+    const char *shown[] = {"x......x", ".x....x.", "........", "........", "........"};
+    for (int page : {1, 2, 3, 4, 0}) {
+        SCOPED_TRACE(page);
+        clickTab(flagTabs, page);
+        EXPECT_EQ(ticks(boxes), QLatin1String(shown[page]));
+        EXPECT_EQ(w->State().LookUpPluList.GetItem(1)->Flags, flags);
+    }
+    EXPECT_EQ(boxes->item(0)->text(), QStringLiteral("a,Single"));
+    EXPECT_FALSE(w->State().Modified);
+    // Nothing was changed: the save leaves the job as it was.
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(readFile(QStringLiteral("S.EDF")), before);
+
+    // A tick on the third page stores its bit there and nothing else.
+    clickTab(flagTabs, 2);
+    tick(boxes, 2);
+    EXPECT_TRUE(w->State().Modified);
+    EXPECT_EQ(w->State().LookUpPluList.GetItem(1)->Flags, (std::vector<int32_t>{0x81, 0x42, 0x20, 0, 0}));
+    EXPECT_EQ(fieldsBefore(saved(*f, "7004:2/"), 'U'), "7004:2/NLOOKUP 2\tF81/42/20/00/00/");
+}
+
+TEST_F(TouchLookUp, TheItemShownAtOpeningHasItsFlagsOnThePageAndAFirstTickKeepsThem)
+{
+    SampleEdits edits;
+    edits.job = [](std::string &bytes) { setFlags(bytes, "1", "81/"); };
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"), edits);
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    touch::TEditTouchTovelForm *w = openLookUp(*f);
+    ASSERT_NE(w, nullptr);
+    clickTab(pageTabs(w), pageIndex(w, "Flag"));
+    auto *boxes = kid<QListWidget>(w, "ClkFlag");
+    EXPECT_EQ(boxes->item(0)->text(), QStringLiteral("a,Single"));
+    EXPECT_EQ(boxes->item(1)->text(), QStringLiteral("b,Multiple"));
+    EXPECT_EQ(ticks(boxes), QStringLiteral("x......x"));
+    EXPECT_EQ(kid<controls::TEcrNameEdit>(w, "CaptionEdt")->text(), QStringLiteral("LOOKUP 1"));
+    tick(boxes, 1);
+    EXPECT_EQ(fieldsBefore(saved(*f, "7004:1/"), 'U'), "7004:1/NLOOKUP 1\tFC1/");
+}
+
+TEST_F(TouchLookUp, AOneFlagLayoutShowsOneFlagTabAndWritesOneValue)
+{
+    // Item 3 was read with two values: the save keeps the first.
+    SampleEdits edits;
+    edits.job = [](std::string &bytes) { setFlags(bytes, "3", "01/02/"); };
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"), edits);
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    touch::TEditTouchTovelForm *w = openLookUp(*f);
+    ASSERT_NE(w, nullptr);
+    QTabBar *pages = pageTabs(w);
+    EXPECT_TRUE(pages->isTabVisible(pageIndex(w, "Setup")));
+    EXPECT_TRUE(pages->isTabVisible(pageIndex(w, "Flag")));
+    chooseItem(w, 1);
+    clickTab(pages, pageIndex(w, "Flag"));
+    auto *flagTabs = kid<QTabBar>(w, "FlagPanel");
+    ASSERT_EQ(flagTabs->count(), 1);
+    EXPECT_EQ(flagTabs->tabText(0), QStringLiteral("LUPF-1"));
+    auto *boxes = kid<QListWidget>(w, "ClkFlag");
+    tick(boxes, 0);
+    tick(boxes, 6);
+    chooseItem(w, 2);
+    EXPECT_EQ(ticks(boxes), QStringLiteral(".......x"));
+    tick(boxes, 7);
+    EXPECT_EQ(fieldsBefore(saved(*f, "7004:2/"), 'U'), "7004:2/NLOOKUP 2\tF82/");
+    EXPECT_EQ(fieldsBefore(saved(*f, "7004:3/"), 'U'), "7004:3/NLOOKUP 3\tF00/");
+}
+
+TEST_F(TouchLookUp, ItemNamesStopAtTheFieldWidth)
+{
+    struct Case {
+        const char *templ, *record;
+    };
+    for (const Case &c : {Case{"AEdit_TouchLookup", "7004:2/"}, Case{"AEdit_TouchCondiment", "8010:2/"}}) {
+        SCOPED_TRACE(c.templ);
+        for (const char *ext : {"EDF", "mod", "sed", "ini"})
+            QFile::remove(path(QStringLiteral("S.") + QLatin1String(ext)));
+        orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        touch::TEditTouchTovelForm *w = openLookUp(*f, c.templ);
+        ASSERT_NE(w, nullptr);
+        chooseItem(w, 1);
+        QTabBar *pages = pageTabs(w);
+        clickTab(pages, pageIndex(w, "Setup"));
+        EXPECT_EQ(kid<QTabBar>(w, "FlagPanel")->count(), 1);
+        auto *name = kid<controls::TEcrNameEdit>(w, "CaptionEdt");
+        QTest::mouseClick(name, Qt::LeftButton);
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWX"));
+        EXPECT_EQ(name->text(), QStringLiteral("ABCDEFGHIJKLMNOP"));
+        EXPECT_EQ(fieldsBefore(saved(*f, c.record), 'F'), std::string(c.record) + "NABCDEFGHIJKLMNOP");
+        BoxAnswers no({QMessageBox::No, QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+        closeForm();
+    }
+}
+
+} // namespace
+} // namespace apptest
