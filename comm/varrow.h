@@ -151,7 +151,8 @@ VARROW_API int32_t ecr_Put_PresetData(int32_t port, int32_t model, const char *d
 VARROW_API int32_t ecr_Get_Preset(int32_t port, int32_t model, int32_t sub, const char *edf_file, const char *settings, intptr_t host);
 /* 12. Converts edf_file and sends it in three parts. */
 VARROW_API int32_t ecr_Put_Preset(int32_t port, int32_t model, const char *edf_file, const char *settings, intptr_t host);
-/* 13. Converts received register data (input) into an EDF (output); 31 when the input is missing. */
+/* 13. Converts received register data (input) into an EDF (output); 31 when the input is missing, 41 when
+       it gives no record line (the EDF is then left as it was, as after any failure). */
 VARROW_API int32_t ecr_Convert_Hex_Preset(int32_t model, const char *data_file, const char *edf_file, const char *settings, intptr_t host);
 /* 14. Converts an EDF into send data: send_file (sub-command 99), sub_file (90) and its "d"
        companion (91); 40 when the EDF is missing, 41 when it is empty. */

@@ -231,11 +231,12 @@ void Converter::runToEdf()
         convertLargeToEdf(*this, data, edf);
     if (!ok())
         return; // the old EDF stays as it was
-    if (edf.empty()) {
-        std::remove(outPath.c_str());
-    } else if (!replaceFileBytes(outPath, edf)) {
+    // Data that gives no line (an empty file, a model of neither family) is
+    // a failure too: the old EDF stays rather than being replaced by nothing.
+    if (edf.empty())
+        resultCode = ResultEdfEmpty;
+    else if (!replaceFileBytes(outPath, edf))
         resultCode = ResultNotFinished;
-    }
 }
 
 void Converter::runToSendData()

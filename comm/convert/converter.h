@@ -25,7 +25,7 @@ enum Result : int {
     ResultUnknownLetter = 36, // field letter the layout does not have
     ResultBadField = 37,      // record without data, control character in a value
     ResultEdfMissing = 40,
-    ResultEdfEmpty = 41,
+    ResultEdfEmpty = 41,      // EDF without record; register data that gives no line
     ResultBadDataLine = 44,   // register data line of a wrong length, bad block header
 };
 

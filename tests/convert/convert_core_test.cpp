@@ -154,25 +154,45 @@ TEST(ParaReader, LayoutItemWithoutUnderscoreGives34AndIsKept)
 TEST(ParaReader, CommentOnlyParameterFile)
 {
     const std::string para = crlf({"; nothing but comments", "; #0101,1,0,1,1,"});
-    // Job 2 and the large-register job 1 write nothing and succeed.
+    // Job 2 writes nothing and succeeds.
     SendRun send = toSend(para, crlf({"0101:1/AB"}), 42);
     EXPECT_EQ(send.result, 0);
     EXPECT_EQ(send.send, "");
     EXPECT_EQ(send.list, "");
+    // The large-register job 1 gets no line: that is no EDF to replace the old one with.
     EdfRun large = toEdf(para, crlf({"1,1,AB"}), 250);
-    EXPECT_EQ(large.result, 0);
-    EXPECT_EQ(large.edf, "(none)");
+    EXPECT_EQ(large.result, ResultEdfEmpty);
+    EXPECT_EQ(large.edf, kOldEdf);
     // The classic job 1 finds no end of the PLU area; the old EDF stays.
     EdfRun classic = toEdf(para, crlf({dataLine(0x011000, "0102")}), 42);
     EXPECT_EQ(classic.result, ResultInputMissing);
     EXPECT_EQ(classic.edf, kOldEdf);
 }
 
-TEST(ConverterJob, ModelOfNoFamilySucceedsAndLeavesNoEdf)
+// Register data that gives no record line fails with 41 and keeps the job the
+// user had: an empty data file, lines no descriptor takes, a model of neither
+// family. (Classic data without lines has no end of the PLU area: 31.)
+TEST(ConverterJob, DataWithoutLinesKeepsTheOldEdf)
 {
-    EdfRun run = toEdf(crlf({"#0101,1,0,2,1,"}), crlf({"1,1,AB"}), 500);
-    EXPECT_EQ(run.result, 0);
-    EXPECT_EQ(run.edf, "(none)");
+    const std::string largePara = crlf({"#0101,1,0,2,1,H2_4:"});
+    struct Case {
+        const char* name;
+        std::string data;
+        int model;
+    } cases[] = {
+        {"large, empty data", "", 250},
+        {"large, lines of no descriptor", crlf({"77,1,AB"}), 250},
+        {"neither family", crlf({"1,1,AB"}), 500},
+    };
+    for (const Case& c : cases) {
+        EdfRun run = toEdf(largePara, c.data, c.model);
+        EXPECT_EQ(run.result, ResultEdfEmpty) << c.name;
+        EXPECT_EQ(run.edf, kOldEdf) << c.name;
+    }
+    // The same data with one line of a descriptor replaces the old EDF.
+    EdfRun one = toEdf(largePara, crlf({"1,1,AB"}), 250);
+    EXPECT_EQ(one.result, 0);
+    EXPECT_NE(one.edf, kOldEdf);
 }
 
 TEST(ConverterJob, RunsOnceAndReportsMissingInputs)

@@ -92,6 +92,7 @@ TEST_F(ConvertExports, ErrorCodesFromFixtures)
         {"list record without data", 42, "err37.edf", false, 37},
         {"EDF missing", 42, "missing.edf", false, 40},
         {"EDF holds only its trailer", 42, "err41.edf", false, 41},
+        {"register data without lines", 250, "err41.txt", true, 41},
         {"data line of a wrong length", 42, "err44.hex", true, 44},
     };
     for (const Case& c : cases) {
