@@ -225,6 +225,12 @@ void Converter::runToEdf()
     if (!loadInput(data))
         return;
     std::string edf;
+    // Large-register data that ends inside a line was cut on its way: a
+    // partial job is not to replace the old one.
+    if (isLargeModel(modelCode) && lastLineCut(data, false)) {
+        resultCode = ResultBadValue;
+        return;
+    }
     if (isClassicModel(modelCode))
         convertClassicToEdf(*this, data, edf);
     else if (isLargeModel(modelCode))
@@ -252,14 +258,24 @@ void Converter::runToSendData()
             resultCode = ResultInputMissing;
             return;
         }
+        // A job cut inside its last line, with no trailer, is not sent in part.
+        if (lastLineCut(edf.bytes(), true)) {
+            resultCode = ResultBadField;
+            return;
+        }
         convertEdfToLarge(*this, edf.bytes());
         return;
     }
     std::string edf;
     if (!loadInput(edf))
         return;
-    if (isClassicModel(modelCode))
-        convertEdfToClassic(*this, edf);
+    if (!isClassicModel(modelCode))
+        return;
+    if (lastLineCut(edf, true)) {
+        resultCode = ResultBadField;
+        return;
+    }
+    convertEdfToClassic(*this, edf);
 }
 
 std::string companionPath(const std::string& listPath)

@@ -88,6 +88,13 @@ std::vector<std::string> splitLines(const std::string& bytes, bool stopAtEof)
     return common::SplitLines(bytes, stopAtEof ? common::LineEnd::StopAtCtrlZ : common::LineEnd::StopAtEof);
 }
 
+bool lastLineCut(std::string_view bytes, bool stopAtEof)
+{
+    if (stopAtEof && bytes.find('\x1a') != std::string_view::npos)
+        return false;
+    return !bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r';
+}
+
 MappedFile::~MappedFile()
 {
     if (map_)

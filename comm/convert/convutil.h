@@ -44,6 +44,11 @@ std::string_view stripComment(std::string_view line);
 // text ends at the first 0x1A byte (the trailer of a job file).
 std::vector<std::string> splitLines(const std::string& bytes, bool stopAtEof);
 
+// True when the last line of the bytes has no line end: the file was cut in
+// the middle of a line. With stopAtEof a 0x1A byte (the trailer of a job file)
+// ends the text, and a text with a trailer is whole.
+bool lastLineCut(std::string_view bytes, bool stopAtEof);
+
 bool fileExists(const std::string& path);
 
 // A file's bytes mapped read-only (an empty file maps to no bytes).

@@ -69,20 +69,28 @@ struct SendRun {
     std::string deletions;
 };
 
-SendRun toSend(const std::string& para, const std::string& edf, int model, const std::string& settings = "",
-               PieceLimits limits = PieceLimits())
+// Job 2 on an EDF of exactly these bytes.
+SendRun toSendBytes(const std::string& para, const std::string& edfBytes, int model, const std::string& settings = "",
+                    PieceLimits limits = PieceLimits())
 {
     Scratch s;
     std::string settingsPath = settings.empty() ? std::string() : s.write("job.pnt", settings);
     Converter cv(settingsPath);
     cv.pieceLimits = limits;
     setUp(cv, JobToSendData, model, s.write("model.par", para), s.dir.path().toStdString());
-    cv.inPath = s.write("job.edf", edf + "\x1a" "0042");
+    cv.inPath = s.write("job.edf", edfBytes);
     cv.outPath = s.write("send.tmp", "");
     cv.outPath2 = s.write("sub.tmp", "");
     cv.stJob();
     EXPECT_EQ(QDir(s.dir.path()).entryList({"~zelm*"}, QDir::Files).size(), 0);
     return {cv.resultCode, readBytes(cv.outPath), readBytes(cv.outPath2), readBytes(s.path("subd.tmp"))};
+}
+
+// Job 2 on these record lines with the trailer a saved job ends with.
+SendRun toSend(const std::string& para, const std::string& edf, int model, const std::string& settings = "",
+               PieceLimits limits = PieceLimits())
+{
+    return toSendBytes(para, edf + "\x1a" "0042", model, settings, limits);
 }
 
 // ---- parameter file and layouts ---------------------------------------------
@@ -512,6 +520,49 @@ TEST(EdfToClassic, FieldErrors)
     };
     for (const Case& c : cases)
         EXPECT_EQ(toSend(para, crlf({c.edf}), 42).result, c.result) << c.edf;
+}
+
+// A file cut inside its last line (a copy or transfer that broke off) is not
+// converted in part: a job without trailer fails with 37 and sends nothing,
+// large-register data fails with 35 and keeps the old EDF. Whole lines convert
+// with or without the trailer, and a trailer right after a line's text is the
+// end of a whole job.
+TEST(CutInputs, LastLineWithoutLineEndFails)
+{
+    const std::string classicPara = crlf({"#0203,0,2,2,1,", "#8001,0,0,8,9,N1_2:"});
+    const std::string largePara = crlf({"#0101,1,0,10,5,"});
+    struct SendCase {
+        const char* name;
+        const std::string* para;
+        int model;
+        std::string edf;
+        int result;
+    } sends[] = {
+        {"classic, cut", &classicPara, 42, "0203:1/ab\r\n8001:3/N", ResultBadField},
+        {"classic, whole lines", &classicPara, 42, "0203:1/ab\r\n8001:3/Nq\r\n", 0},
+        {"classic, trailer after the text", &classicPara, 42, "0203:1/ab\r\n8001:3/Nq\x1a" "0042", 0},
+        {"classic, last line ends in CR", &classicPara, 42, "0203:1/ab\r\n8001:3/Nq\r", 0},
+        {"large, cut", &largePara, 250, "0101:1/AB\r\n0101:2/C", ResultBadField},
+        {"large, whole lines", &largePara, 250, "0101:1/AB\n0101:2/CD\n", 0},
+        {"large, trailer after the text", &largePara, 250, "0101:1/AB\r\n0101:2/CD\x1a", 0},
+    };
+    for (const SendCase& c : sends) {
+        SendRun run = toSendBytes(*c.para, c.edf, c.model);
+        EXPECT_EQ(run.result, c.result) << c.name;
+        if (c.result != 0) {
+            EXPECT_EQ(run.send, "") << c.name;
+            EXPECT_EQ(run.list, "") << c.name;
+        } else {
+            EXPECT_NE(run.send + run.list, "") << c.name;
+        }
+    }
+
+    EdfRun cut = toEdf(largePara, "1,1,AB\r\n1,2,C", 250);
+    EXPECT_EQ(cut.result, ResultBadValue);
+    EXPECT_EQ(cut.edf, kOldEdf);
+    EdfRun whole = toEdf(largePara, "1,1,AB\r\n1,2,CD\n", 250);
+    EXPECT_EQ(whole.result, 0);
+    EXPECT_EQ(whole.edf, crlf({"0101:1/AB", "0101:2/CD"}));
 }
 
 // Register character codes, double-byte ones included, pass as bytes.

@@ -106,4 +106,23 @@ TEST_F(ConvertExports, ErrorCodesFromFixtures)
     }
 }
 
+// The sample job and the sample register data cut inside their last line, as
+// a broken copy leaves them: nothing is sent and the old EDF stays.
+TEST_F(ConvertExports, FilesCutInsideALineAreRefused)
+{
+    const std::string job = readBytes(fixture("classic.edf"));
+    const std::string cutJob = scratch_.write("cut.edf", job.substr(0, job.rfind("NP1") + 2));
+    const std::string send = scratch_.write("send.tmp", "");
+    const std::string sub = scratch_.write("sub.tmp", "");
+    EXPECT_EQ(toSend(42, cutJob, send, sub), VARROW_PRESET_FILE);
+    EXPECT_EQ(readBytes(send), "");
+    EXPECT_EQ(readBytes(sub), "");
+
+    const std::string data = readBytes(fixture("large.txt"));
+    const std::string cutData = scratch_.write("cut.txt", data.substr(0, data.size() - 4));
+    const std::string edf = scratch_.write("old.edf", "0101:1/OLD\r\n");
+    EXPECT_EQ(toEdf(250, cutData, edf), VARROW_RAM_PRESET_PAM_FILE);
+    EXPECT_EQ(readBytes(edf), "0101:1/OLD\r\n");
+}
+
 } // namespace
