@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <list>
+#include <unordered_set>
 #include <utility>
 
 namespace orvik {
@@ -32,6 +33,18 @@ std::string takeField(std::string& text, char sep)
     std::string field = text.substr(0, at);
     text = at == std::string::npos ? std::string() : text.substr(at + 1);
     return field;
+}
+
+// The record a line stands for: its code with its record part ("0201:3",
+// "9010:R0001"); a line without a record part stands for itself.
+std::string_view recordOf(std::string_view line)
+{
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos)
+        return line;
+    const std::string_view rest = line.substr(colon + 1);
+    const size_t end = !rest.empty() && rest[0] == 'R' ? rest.find(kTab) : rest.find('/');
+    return end == std::string_view::npos ? line : line.substr(0, colon + 1 + end);
 }
 
 bool isButtonSizeCode(const std::string& code)
@@ -125,8 +138,15 @@ std::vector<std::string> MergeEdfUpdate(const std::vector<std::string>& templ, c
     std::list<std::string> tpl(templ.begin(), templ.end());
     std::list<std::string> src(source.begin(), source.end());
     std::vector<std::string> out, sizes;
+    // Which output lines are the template's own (not laid over by a source line).
+    std::vector<bool> fromTemplate;
     std::optional<std::string> firstPlu;
     out.reserve(source.size() + templ.size());
+    fromTemplate.reserve(source.size() + templ.size());
+    auto addLine = [&](std::string line, bool templateLine) {
+        out.push_back(std::move(line));
+        fromTemplate.push_back(templateLine);
+    };
 
     // A line laid over another; a line with nothing of its own code to be laid
     // over stays as it is.
@@ -136,7 +156,8 @@ std::vector<std::string> MergeEdfUpdate(const std::vector<std::string>& templ, c
         std::optional<std::string> r = EdfDataCompare(t, s, keepButtonSize);
         return r ? *r : s;
     };
-    // Lines of code c taken out of a list, a 5114 line with the line after it.
+    // Lines of code c taken out of a list, a 5114 line with the 5107 line
+    // that follows it (a 5114 line followed by any other line goes alone).
     auto takeGroup = [](std::list<std::string>& from, const std::string& c, std::vector<std::string>* pairs) {
         std::vector<std::string> group;
         for (auto it = from.begin(); it != from.end();) {
@@ -146,7 +167,7 @@ std::vector<std::string> MergeEdfUpdate(const std::vector<std::string>& templ, c
             }
             group.push_back(std::move(*it));
             it = from.erase(it);
-            if (c == "5114" && it != from.end()) {
+            if (c == "5114" && it != from.end() && codeOf(*it) == "5107") {
                 if (pairs) {
                     pairs->push_back(group.back());
                     pairs->push_back(*it);
@@ -168,7 +189,7 @@ std::vector<std::string> MergeEdfUpdate(const std::vector<std::string>& templ, c
             for (const std::string& s : sg) {
                 if (s.empty())
                     throw UpdateEdfError("empty line");
-                out.push_back(s);
+                addLine(s, false);
             }
             continue;
         }
@@ -177,24 +198,37 @@ std::vector<std::string> MergeEdfUpdate(const std::vector<std::string>& templ, c
             const std::string& s = sg[r];
             const std::string code = codeOf(s);
             if (r < tg.size()) {
-                out.push_back(laid(tg[r], s));
+                addLine(laid(tg[r], s), false);
             } else if (!keepButtonSize && (code == "5114" || code == "5107") && !sizes.empty()) {
-                out.push_back(laid(sizes[k], s));
+                addLine(laid(sizes[k], s), false);
                 k = (k + 1) % sizes.size();
             } else if (code == "9010" && firstPlu) {
-                out.push_back(laid(*firstPlu, s));
+                addLine(laid(*firstPlu, s), false);
             } else {
                 if (s.empty())
                     throw UpdateEdfError("empty line");
-                out.push_back(s);
+                addLine(s, false);
             }
         }
         for (size_t r = sg.size(); r < tg.size(); ++r)
-            out.push_back(tg[r]);
+            addLine(tg[r], true);
     }
     for (std::string& t : tpl)
-        out.push_back(std::move(t));
-    return out;
+        addLine(std::move(t), true);
+
+    // One line per record: a template line whose record a source line already
+    // gave (laid over another template line, or as a 5114 line's companion)
+    // does not come a second time.
+    std::unordered_set<std::string> supplied;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (!fromTemplate[i])
+            supplied.emplace(recordOf(out[i]));
+    std::vector<std::string> result;
+    result.reserve(out.size());
+    for (size_t i = 0; i < out.size(); ++i)
+        if (!fromTemplate[i] || !supplied.contains(std::string(recordOf(out[i]))))
+            result.push_back(std::move(out[i]));
+    return result;
 }
 
 bool KeepButtonSizeRule(const std::string& old1213, const std::string& new1213, const std::string& old1214,

@@ -1,6 +1,14 @@
 #include "app/core/updateedf.h"
 
+#include "app/core/edffile.h"
+#include "common/filelayer.h"
+#include "tools/edfgen.h"
+
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <map>
 
 using orvik::EdfDataCompare;
 using orvik::MergeEdfUpdate;
@@ -63,6 +71,144 @@ TEST(UpdateEdf, GroupsByCodeWithTheTemplatesExtraLinesAndRecords)
     EXPECT_EQ(MergeEdfUpdate({"5107:1/O0\tC0"}, {"5107:1/O1\tC2", "5107:2/O3\tC4"}, false),
               (Lines{"5107:1/O1\tC2", "5107:2/O3\tC4"}));
     EXPECT_THROW(MergeEdfUpdate({"0101:1/A0\tB0"}, {"0101:1/A1", ""}, false), orvik::UpdateEdfError);
+}
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines edfLines(const std::string& path)
+{
+    std::string bytes;
+    EXPECT_TRUE(common::ReadFileBytes(QString::fromStdString(path), bytes)) << path;
+    Lines out;
+    for (std::string_view line : orvik::SplitLines(bytes, true))
+        out.emplace_back(line);
+    return out;
+}
+
+std::string sample(const std::string& name)
+{
+    return std::string(ORVIK_SOURCE_DIR) + "/data/InitData/" + name + ".EDF";
+}
+
+// The record a line stands for: code and record number, or code and PLU code.
+std::string recordOf(const std::string& line)
+{
+    const size_t colon = line.find(':');
+    const std::string rest = line.substr(colon + 1);
+    const size_t end = !rest.empty() && rest[0] == 'R' ? rest.find('\t') : rest.find('/');
+    return line.substr(0, colon + 1 + end);
+}
+
+// Records of the merged lines that come more than once, and records of the
+// source that are missing from them.
+struct RecordCheck {
+    std::vector<std::string> twice;
+    std::vector<std::string> missing;
+};
+
+RecordCheck checkRecords(const Lines& merged, const Lines& source)
+{
+    std::map<std::string, int> seen;
+    for (const std::string& line : merged)
+        ++seen[recordOf(line)];
+    RecordCheck check;
+    for (const auto& [record, count] : seen)
+        if (count > 1)
+            check.twice.push_back(record);
+    for (const std::string& line : source)
+        if (!seen.contains(recordOf(line)))
+            check.missing.push_back(recordOf(line));
+    return check;
+}
+
+size_t countCode(const Lines& lines, const std::string& code)
+{
+    size_t n = 0;
+    for (const std::string& line : lines)
+        n += line.starts_with(code + ":");
+    return n;
+}
+
+}  // namespace
+
+// Every record comes out once: a template line is not appended for a record
+// the source gave, laid over another template line or as a 5114 line's
+// companion; a 5114 line takes only a following 5107 line along.
+TEST(UpdateEdf, OneLinePerRecord)
+{
+    // The template keeps its 5107 lines apart from its 5114 lines (as the
+    // large sample 220 does); the source pairs them.
+    const Lines templ = {"5114:1/H0\tV0", "5114:2/H0\tV0", "0101:1/A", "5107:1/O0\tNx", "5107:2/O0\tNy", "0999:1/END"};
+    const Lines pairs = {"5114:1/H1\tV1", "5107:1/O1\tNa", "5114:2/H2\tV2", "5107:2/O2\tNb", "0101:1/B"};
+    Lines merged = MergeEdfUpdate(templ, pairs, false);
+    EXPECT_EQ(countCode(merged, "5107"), 2u);
+    EXPECT_EQ(countCode(merged, "5114"), 2u);
+    RecordCheck check = checkRecords(merged, pairs);
+    EXPECT_TRUE(check.twice.empty()) << check.twice.front();
+    EXPECT_TRUE(check.missing.empty()) << check.missing.front();
+    EXPECT_EQ(merged.back(), "0999:1/END");
+
+    // A 5114 line followed by a line of another code goes alone: the 5121
+    // line stays in its own group and is not given again by the template.
+    const Lines withKeys = {"5114:1/H0\tV0", "5121:1/K0", "5121:2/K0", "0999:1/END"};
+    const Lines lone = {"5114:1/H1\tV1", "5121:1/K1", "5121:2/K2"};
+    merged = MergeEdfUpdate(withKeys, lone, false);
+    EXPECT_EQ(merged, (Lines{"5114:1/H0\tV0", "5121:1/K1", "5121:2/K2", "0999:1/END"}));
+
+    // A record the source gives on its own at another position.
+    EXPECT_EQ(MergeEdfUpdate({"0601:1/0", "0601:2/0", "0601:3/0", "0999:1/END"}, {"0601:2/5", "0101:1/F"}, false),
+              (Lines{"0601:2/5", "0601:3/0", "0101:1/F", "0999:1/END"}));
+}
+
+// The bundled samples updated to one another, as Update EDF calls the merge:
+// no record twice, no source record lost; the classic pair and 210 to 203
+// give as many lines as before.
+TEST(UpdateEdf, BundledSamplesGiveEachRecordOnce)
+{
+    struct Case {
+        const char* templ;
+        const char* source;
+        size_t lines; // 0: not fixed here
+    } cases[] = {
+        {"ORV150", "ORV101", 2613}, {"ORV101", "ORV150", 2613}, {"ORVK203", "ORVK210", 4960},
+        {"ORVK220", "ORVK203", 0},  {"ORVK203", "ORVK220", 0},  {"ORVK220", "ORVK210", 0},
+        {"ORVK210", "ORVK220", 0},
+    };
+    for (const Case& c : cases) {
+        const Lines source = edfLines(sample(c.source));
+        const Lines merged = MergeEdfUpdate(edfLines(sample(c.templ)), source, false);
+        const RecordCheck check = checkRecords(merged, source);
+        EXPECT_TRUE(check.twice.empty()) << c.source << " to " << c.templ << ": " << check.twice.front();
+        EXPECT_TRUE(check.missing.empty()) << c.source << " to " << c.templ << ": " << check.missing.front();
+        if (c.lines) {
+            EXPECT_EQ(merged.size(), c.lines) << c.source << " to " << c.templ;
+        }
+    }
+    // 203 to 220: the source's 264 key-text pairs, each once.
+    const Lines merged = MergeEdfUpdate(edfLines(sample("ORVK220")), edfLines(sample("ORVK203")), false);
+    EXPECT_EQ(countCode(merged, "5107"), 264u);
+    EXPECT_EQ(countCode(merged, "5114"), 264u);
+}
+
+// A generated job whose 5114 lines have no 5107 companions (each followed by
+// the next 5114 line or a 5120/5121 line) updated to the sample 220.
+TEST(UpdateEdf, GeneratedJobKeepsItsGroups)
+{
+    QTemporaryDir dir;
+    jobgen::EdfSpec spec;
+    spec.paraPath = std::string(ORVIK_SOURCE_DIR) + "/data/para/ORVK203.PAM";
+    spec.model = 203;
+    spec.pluCount = 50;
+    const std::string path = dir.path().toStdString() + "/gen.edf";
+    ASSERT_GT(jobgen::GenerateEdf(path, spec), 0);
+    const Lines source = edfLines(path);
+    const Lines merged = MergeEdfUpdate(edfLines(sample("ORVK220")), source, false);
+    const RecordCheck check = checkRecords(merged, source);
+    EXPECT_TRUE(check.twice.empty()) << check.twice.front();
+    EXPECT_TRUE(check.missing.empty()) << check.missing.front();
+    EXPECT_EQ(countCode(merged, "5121"), std::max(countCode(source, "5121"), countCode(edfLines(sample("ORVK220")), "5121")));
 }
 
 TEST(UpdateEdf, KeepButtonSizeRule)
