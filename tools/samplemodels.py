@@ -61,7 +61,8 @@ CLASSIC_COMMON = [
     (703, 0x1230, 1, 2, 4, "Y2_2:", "hex"),
     (706, 0x1240, 1, 1, 4, "X1_2:", "hex"),
     (708, 0x1250, 1, 2, 24, "H1_2:M1_2:", "hex"),
-    (801, 0x1300, 1, 3, 3, "Q3_3:", "hex"),
+    # PLU modifiers: one byte, the value digit and the digit count
+    (801, 0x1300, 1, 1, 3, "Q1_2:", "hex"),
     (802, 0x1310, 1, 2, 10, "Q2_3:", "hex"),
     (804, 0x1330, 1, 1, 1, "H1_2:", "hex"),
     (901, 0x1340, 1, 2, 4, "T1_2:L1_2:", "hex"),
@@ -248,7 +249,7 @@ LARGE = [
     (8011, 105, 0, 20, 20, "N16_16:F1_2:I10_4:", "tag"),
     (8012, 106, 0, 20, 10, "N16_16:F1_2:", "tag"),
     (9010, 110, 0, 96, 5000,
-     "R14_14:N16_16:n16_16:L1_4:G1_4:P9_8:E1_8:H1_2:F6_2:K1_2:J4_2:A1_4:C5_4:D5_2:I1_4:T1_4:V1_4:S3_10:Z3_10:Y1_4:Q1_1:g1_4:",
+     "R14_14:N16_16:n16_16:L1_4:G1_4:P9_8:E1_8:H1_2:F6_2:K1_2:J4_2:A1_4:C5_4:D5_2:I1_4:T1_4:V1_4:S3_10:Z3_10:Y1_4:Q1_4:g1_4:",
      "key"),
     (9011, 111, 0, 32, 200, "R14_14:V1_4:W1_4:X16_16:", "key"),
 ]
@@ -589,7 +590,9 @@ def tagged_fields(layout, record_no, code, large):
         elif letter == "B" and code == 7004 and not large:
             value = "0/" * count          # PLU codes of a classic look-up table
         elif letter == "S" and code == 9001:
-            value = "0.000"
+            continue                      # the stock is never kept in the job
+        elif letter == "S" and code == 9010:
+            value = ""                    # written empty unless a stock value is set
         elif letter == "M" and code not in (9001,):
             value = " " * width
         elif letter == "R":
@@ -729,9 +732,21 @@ def initial_lines(descriptors, large, model=0):
                     diffs = [10, 14, 15, 14] if n == 1 else [0]
                     out.append("5201:%d/B%s\tR2" % (n, "".join("%d/" % v for v in diffs + [0] * (values - len(diffs)))))
                 continue
+            if code == 5105:
+                # every table cell of the table plan: no table, no seats, no group
+                for n in range(1, count + 1):
+                    out.append("5105:%d/T0\tS0\tG0" % n)
+                continue
+            if code == 5161:
+                # one record per function key of the ".PAD" "#101", in its order:
+                # the function's code and the image linked to it
+                for n, entry in enumerate(PAD_LARGE["#101"], 1):
+                    function = int(entry[1:entry.index(",")], 16)
+                    out.append("5161:%d/C%02X%02X\tE%02X00" % (n, function & 0xFF, function >> 8, n))
+                continue
             if code == 611:
-                # a name and the value's digits: the record's bytes (two a byte on classic)
-                digits = nbytes if large else 2 * nbytes
+                # a name and the value's digits, as many as the L item counts
+                digits = 8
                 for n in range(1, min(count, 60) + 1):
                     name = fit_name("%s %d" % (NAMES[611], n), 16 if large else 12, large, code)
                     out.append("0611:%d/N%s\tL%s" % (n, name, "0" * digits))
@@ -794,6 +809,14 @@ def media_link_hex(descriptors):
     return [(212, d[1], d[2], 1, d[4], "H1_2:", d[6]) if d[0] == 212 else d for d in descriptors]
 
 
+def table_plan(descriptors, model):
+    """The table plan of a large model covers its layout: eight pages of the
+    layout's cells less one (the last cell of a page holds no table); 11 x 12
+    on a two-layout model, 6 x 13 otherwise."""
+    cells = 6 * 13 if model == 210 else 11 * 12
+    return [d[:4] + (8 * (cells - 1),) + d[5:] if d[0] == 5105 else d for d in descriptors]
+
+
 def rate_forms(descriptors, large):
     out = []
     for code, p2, p3, nbytes, count, layout, kind in descriptors:
@@ -820,9 +843,10 @@ MODELS = [
      False, False),
     (150, "ORV-150 Classic V3", "ORV150", placed(rate_forms(CLASSIC_COMMON + CLASSIC_MORE + CLASSIC_COLOURS + VESH3_KEYS, False)),
      False, True),
-    (203, "ORV-K203 Large", "ORVK203", as_text(rate_forms(LARGE, True)), True, False),
-    (210, "ORV-K210 Kanji", "ORVK210", as_text(rate_forms(LARGE, True)), True, False),
-    (220, "ORV-K220 Keyboard", "ORVK220", as_text(rate_forms(LARGE + LARGE_KEYBOARD, True)), True, False),
+    (203, "ORV-K203 Large", "ORVK203", table_plan(as_text(rate_forms(LARGE, True)), 203), True, False),
+    (210, "ORV-K210 Kanji", "ORVK210", table_plan(as_text(rate_forms(LARGE, True)), 210), True, False),
+    (220, "ORV-K220 Keyboard", "ORVK220", table_plan(as_text(rate_forms(LARGE + LARGE_KEYBOARD, True)), 220),
+     True, False),
 ]
 
 

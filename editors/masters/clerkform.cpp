@@ -132,16 +132,20 @@ void TEditScodeForm::CbtnClick() { reject(); }
 
 const std::vector<orvik::MasterLetter>& TEditClerkForm::ClerkLetters()
 {
+    // Job codes, pay rates, grace periods and flags take one value per
+    // count; every other letter is one value of Width digits or characters,
+    // whatever its count (a classic layout gives the count as the field's
+    // bytes in the register record).
     static const std::vector<orvik::MasterLetter> letters = {
-        {'R', MasterCodec::ZeroPad, false, 0, 0, 11, "Code", 2},
+        {'R', MasterCodec::ZeroPad, false, 0, 0, 11, "Code", 2, true},
         {'N', MasterCodec::Name, false, 0, 0, 10, "Clerk/Cashier Name", 0},
         {'U', MasterCodec::Name, false, 0, 0, 27, "Clerk/Cashier Name for Display", 0},
-        {'C', MasterCodec::ZeroPad, false, 0, 0, 13, "  Card", 0},
-        {'K', MasterCodec::ZeroPad, false, 0, 0, 12, "Key", 2},
-        {'E', MasterCodec::AsRead, false, 0, 0, 23, "Report", 2},
-        {'O', MasterCodec::AsRead, false, 0, 0, 24, "Program", 2},
+        {'C', MasterCodec::ZeroPad, false, 0, 0, 13, "  Card", 0, true},
+        {'K', MasterCodec::ZeroPad, false, 0, 0, 12, "Key", 2, true},
+        {'E', MasterCodec::AsRead, false, 0, 0, 23, "Report", 2, true},
+        {'O', MasterCodec::AsRead, false, 0, 0, 24, "Program", 2, true},
         {'Y', MasterCodec::AsRead, true, 0, 0, 25, "JB", 2},
-        {'J', MasterCodec::Decimals, false, 2, 0, 22, "Rate", 1},
+        {'J', MasterCodec::Decimals, false, 2, 0, 22, "Rate", 1, true},
         {'P', MasterCodec::AsRead, true, 0, 0, 32, "PAY", 2},
         {'G', MasterCodec::AsRead, true, 0, 0, 33, "GP", 2},
         {'F', MasterCodec::AsRead, true, 0, 0, 14, "F", 2},

@@ -50,14 +50,17 @@ MasterSettings mediaMaster(int rateDecimals)
 
 std::vector<orvik::MasterLetter> TEditMediaForm::MediaLetters(int rateDecimals)
 {
+    // Only the flags take one value per count; every other letter is one
+    // value of Width digits or characters, whatever its count (a classic
+    // layout gives the count as the field's bytes in the register record).
     return {
         {'N', MasterCodec::Name, false, 0, 0, 9, "Media Name", 0},
         {'U', MasterCodec::Name, false, 0, 0, 16, "Media Name for Display", 0},
         {'M', MasterCodec::Name, false, 0, 0, 10, "Symbol", 2},
-        {'J', MasterCodec::Decimals, false, rateDecimals, 0, 11, "F.C. Rate", 1},
-        {'H', MasterCodec::AsRead, false, 0, 0, 14, "HL", 2},
-        {'L', MasterCodec::AsRead, false, 0, 0, 19, "&LL", 2},
-        {'P', MasterCodec::Price, false, 0, 0, 20, "T.Amount", 1},
+        {'J', MasterCodec::Decimals, false, rateDecimals, 0, 11, "F.C. Rate", 1, true},
+        {'H', MasterCodec::AsRead, false, 0, 0, 14, "HL", 2, true},
+        {'L', MasterCodec::AsRead, false, 0, 0, 19, "&LL", 2, true},
+        {'P', MasterCodec::Price, false, 0, 0, 20, "T.Amount", 1, true},
         {'F', MasterCodec::FlagHex, true, 0, 0, 12, "F", 2},
     };
 }

@@ -174,7 +174,7 @@ TEST_F(PluClassicTest, PaneAndCellsWriteTheirLines)
     w_->WriteModData();
     const std::string l10 = modLine("9001:R000010");
     EXPECT_NE(l10.find("\tH51\t"), std::string::npos) << l10;
-    EXPECT_NE(l10.find("\tS0.000"), std::string::npos) << l10;
+    EXPECT_EQ(l10.find("\tS"), std::string::npos) << l10;   // the sample keeps no stock
     EXPECT_NE(modLine("9001:R000020").find("\tS-5.000"), std::string::npos) << modLine("9001:R000020");
     EXPECT_NE(modLine("9001:R000030").find("\tL05/00\t"), std::string::npos) << modLine("9001:R000030");
     EXPECT_NE(modLine("9001:R000040").find("\tP000150/000000\t"), std::string::npos) << modLine("9001:R000040");

@@ -49,10 +49,8 @@ TEST(PluCodec, LargeRenamedRowWritesTheSampleLineWithItsName)
     row[std::size_t(ctx.ColumnOf('N'))] = "LATTE";
     row[0] = "81";
     std::string after;
-    std::string expected = replaced(line, "\tNPLU 2\t", "\tNLATTE\t");
-    expected = replaced(expected, "\tS0000000000\t", "\tS\t");
-    expected = replaced(expected, "\tQ0\t", "\tQ0000\t");
-    EXPECT_EQ(plu::WritePluLine(ctx, row, &after), expected);
+    // The sample line is in the form the editor writes: only the name changes.
+    EXPECT_EQ(plu::WritePluLine(ctx, row, &after), replaced(line, "\tNPLU 2\t", "\tNLATTE\t"));
     EXPECT_EQ(after, "81");
 
     // A stock change writes the stock and keeps the name mark.
@@ -69,14 +67,20 @@ TEST(PluCodec, LargeRenamedRowWritesTheSampleLineWithItsName)
 TEST(PluCodec, ClassicSampleLineAndStockRule)
 {
     plu::PluContext ctx = sampleContext(101);
-    const std::string line = sampleLine(101, "9001:R000020");
+    // The sample keeps no stock: the line comes back as it was. A line with a
+    // stock field shows 0.000 whatever it holds.
+    const std::string plain = sampleLine(101, "9001:R000020");
+    EXPECT_EQ(cellOf(ctx, readLine(ctx, plain), 'S'), "");
+    EXPECT_EQ(plu::WritePluLine(ctx, readLine(ctx, plain)), plain);
+    const std::string line = plain + "\tS1234.000";
     plu::Row row = readLine(ctx, line);
     EXPECT_EQ(cellOf(ctx, row, 'S'), "0.000");
     EXPECT_EQ(cellOf(ctx, row, 'L', 1), "00");
     EXPECT_EQ(cellOf(ctx, row, 'P', 1), "   0.00");
     row[std::size_t(ctx.ColumnOf('H'))] = "51";
     row[0] = "1";
-    EXPECT_EQ(plu::WritePluLine(ctx, row), replaced(line, "\tH00\t", "\tH51\t"));
+    // Written after another change, the stock read is written as 0.000.
+    EXPECT_EQ(plu::WritePluLine(ctx, row), replaced(replaced(line, "\tH00\t", "\tH51\t"), "\tS1234.000", "\tS0.000"));
 
     // The stock field with and without option 1180; an empty cell writes none.
     struct Case { bool opt; const char *cell; const char *field; };

@@ -59,7 +59,7 @@ TEST(PluTool, ResaveWritesEveryPluAsTheEditorsSaveIt)
 {
     QTemporaryDir dir;
     const std::string base = dir.path().toStdString();
-    for (int model : {203, 101}) {
+    for (int model : {203, 101, 150, 210, 220}) {
         const std::string edf = base + "/J" + std::to_string(model) + ".EDF";
         const std::string mod = base + "/J" + std::to_string(model) + ".mod";
         ASSERT_TRUE(QFile::copy(QString::fromStdString(sampleEdf(model)), QString::fromStdString(edf)));
@@ -67,14 +67,9 @@ TEST(PluTool, ResaveWritesEveryPluAsTheEditorsSaveIt)
                                    QString::fromStdString(mod)});
         EXPECT_EQ(r.exit, 0) << model;
         EXPECT_EQ(r.out, "10\n") << model;
-        const std::string prefix = model == 203 ? "9010:" : "9001:";
-        std::vector<std::string> expected = pluLines(edf, prefix);
-        if (model == 203) {
-            // The stock the job holds is not sent again; the weight has its three zeros.
-            for (std::string &l : expected)
-                l = replaced(replaced(l, "\tS0000000000\t", "\tS\t"), "\tQ0\t", "\tQ0000\t");
-        }
-        EXPECT_EQ(pluLines(mod, prefix), expected) << model;
+        const std::string prefix = model >= 200 ? "9010:" : "9001:";
+        // The samples' PLU lines are in the form the editors write.
+        EXPECT_EQ(pluLines(mod, prefix), pluLines(edf, prefix)) << model;
     }
     // A second run appends; a file that cannot be written is an error.
     const std::string edf = base + "/J101.EDF";

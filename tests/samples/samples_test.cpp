@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
 #include <dlfcn.h>
 
 #include <fstream>
@@ -98,6 +102,34 @@ std::string withEdits(std::string edf, const std::vector<Edit>& edits)
         edf.replace(field, std::string(e.from).size(), e.to);
     }
     return edf;
+}
+
+// A receive gives every PLU the register's stock; the job keeps none: a
+// classic PLU line has no S field (a received job is finished without it)
+// and a large one an empty S field (the editors write it so). A PLU whose
+// line holds no stock is compared without the stock it came back with.
+Records withoutReceivedStock(Records back, const Records& original)
+{
+    for (int code : {9001, 9010}) {
+        auto plus = back.find(code);
+        auto had = original.find(code);
+        if (plus == back.end() || had == original.end())
+            continue;
+        for (size_t i = 0; i < plus->second.size() && i < had->second.size(); ++i) {
+            std::string& line = plus->second[i];
+            const std::string& before = had->second[i];
+            const size_t s = line.find("\tS");
+            if (s == std::string::npos)
+                continue;
+            const size_t end = std::min(line.find('\t', s + 1), line.size());
+            const size_t was = before.find("\tS");
+            if (was == std::string::npos)
+                line.erase(s, end - s);
+            else if (was + 2 == before.size() || before[was + 2] == '\t')
+                line.erase(s + 2, end - s - 2);
+        }
+    }
+    return back;
 }
 
 class SampleModels : public ::testing::Test {
@@ -278,8 +310,8 @@ TEST_F(SampleModels, ClassicSendDataReadsBackFromRegisterMemory)
         {"9001:R000010", "F00/00/00/00/", "F80/00/00/01/"},
         {"9001:R000010", "O000", "O255"},
         {"9001:R000010", "B000000", "B000020"},
-        {"9001:R000010", "S0.000", "S-12.345"},
-        {"9001:R000020", "S0.000", "S1234.500"},
+        {"9001:R000010", "B000020", "B000020\tS-12.345"},
+        {"9001:R000020", "B000000", "B000000\tS1234.500"},
     };
     for (const SampleModel& m : models()) {
         if (!m.classic())
@@ -318,7 +350,7 @@ TEST_F(SampleModels, ClassicSendDataReadsBackFromRegisterMemory)
 
             std::string back;
             ASSERT_EQ(toEdf(m, reg.dataLines(), back), VARROW_OK);
-            expectSameRecords(original, recordsOf(back), kClassicNotCarried);
+            expectSameRecords(original, withoutReceivedStock(recordsOf(back), original), kClassicNotCarried);
         }
     }
 }
@@ -355,7 +387,342 @@ TEST_F(SampleModels, LargeSendDataReadsBackAsValueLines)
             ASSERT_EQ(toSend(m, path("job.edf"), send, list), VARROW_OK);
             std::string back;
             ASSERT_EQ(toEdf(m, list, back), VARROW_OK);
-            expectSameRecords(recordsOf(*edf), recordsOf(back), kLargeNotCarried);
+            const Records original = recordsOf(*edf);
+            expectSameRecords(original, withoutReceivedStock(recordsOf(back), original), kLargeNotCarried);
+        }
+    }
+}
+
+// ---- consistency of every sample with its parameter and text files -------------------------
+
+// One model's bundled files, read apart.
+struct ModelFiles {
+    SampleModel model;
+    std::vector<Descriptor> table;
+    std::map<int, std::string> params;                         // the first line of each number
+    std::map<std::string, std::vector<std::string>> pad;       // "#101" -> its lines
+    std::vector<std::string> lines;                            // the initial data
+    enum class Family { Classic, Vesh3, Kelv } family = Family::Classic;
+
+    bool large() const { return !model.classic(); }
+    const Descriptor* descriptor(int code) const { return findDescriptor(table, code); }
+    std::string param(int number) const
+    {
+        auto it = params.find(number);
+        return it == params.end() ? std::string() : it->second;
+    }
+    bool hasParam(int number) const { return params.count(number) != 0; }
+    std::vector<std::string> section(const std::string& header) const
+    {
+        auto it = pad.find(header);
+        return it == pad.end() ? std::vector<std::string>() : it->second;
+    }
+    // A two-number option: the number before the comma and the one after it;
+    // without a comma the first is 0 and the second the whole text.
+    std::pair<int, int> pair(int number) const
+    {
+        const std::string t = param(number);
+        const size_t comma = t.find(',');
+        if (comma == std::string::npos)
+            return {0, std::atoi(t.c_str())};
+        return {std::atoi(t.substr(0, comma).c_str()), std::atoi(t.substr(comma + 1).c_str())};
+    }
+    std::vector<std::string> linesOf(int code) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& l : lines)
+            if (std::atoi(l.substr(0, l.find(':')).c_str()) == code)
+                out.push_back(l);
+        return out;
+    }
+};
+
+std::string stripComment(std::string s)
+{
+    s = s.substr(0, s.find(';'));
+    const size_t a = s.find_first_not_of(" \t");
+    const size_t b = s.find_last_not_of(" \t");
+    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
+ModelFiles readModel(const SampleModel& m)
+{
+    ModelFiles f;
+    f.model = m;
+    const std::string pam = readBytes(m.para);
+    f.table = readDescriptors(pam);
+    for (const std::string& raw : textLines(pam)) {
+        const std::string line = stripComment(raw);
+        if (line.size() < 2 || line[0] != '%')
+            continue;
+        const size_t comma = line.find(',');
+        const int number = std::atoi(line.substr(1, comma - 1).c_str());
+        if (number && !f.params.count(number))
+            f.params[number] = comma == std::string::npos ? std::string() : line.substr(comma + 1);
+    }
+    std::string padPath = m.para.substr(0, m.para.rfind('.')) + ".PAD";
+    std::string section;
+    for (const std::string& line : textLines(readBytes(padPath))) {
+        if (line.size() == 4 && line[0] == '#') {
+            section = line == "#000" ? std::string() : line;
+            if (!section.empty())
+                f.pad[section];
+        } else if (!section.empty()) {
+            f.pad[section].push_back(line);
+        }
+    }
+    f.lines = textLines(readBytes(m.init));
+    if (f.large())
+        f.family = ModelFiles::Family::Kelv;
+    else
+        f.family = f.param(1230) == "1" ? ModelFiles::Family::Vesh3 : ModelFiles::Family::Classic;
+    return f;
+}
+
+// Records keyed by a field of their data instead of a record number.
+bool keyed(int code)
+{
+    return (code > 9000 && code != 9901) || (code >= 6500 && code <= 6999);
+}
+
+// Whether a record's data is tagged fields: the converters' rules of each series.
+bool tagged(const ModelFiles& f, int code, const std::string& data)
+{
+    if (f.large()) {
+        static const std::set<int> kTagged = {422,  5001, 5010, 5201, 5202, 5301, 5302, 5303, 5304, 5305, 5401, 610,
+                                              611,  7001, 7004, 7005, 7006, 7007, 7008, 7009, 7010, 8001, 8003, 8010,
+                                              8011, 8012, 612,  5101, 5102, 5103, 5104, 5105, 5106, 5110, 5111, 5112,
+                                              5113, 5120, 5121, 5122, 5131, 5132, 5133, 5141, 5142, 5143, 5160, 5161,
+                                              5162, 5163, 5164, 5165, 5107, 5114, 9010, 9011, 6501};
+        return kTagged.count(code) || data.find('\t') != std::string::npos;
+    }
+    static const std::set<int> kTagged = {5001, 6501, 7001, 7002, 7003, 7004, 8001, 8002, 8003, 9001};
+    return kTagged.count(code) || data.find('\t') != std::string::npos;
+}
+
+// The rate tables, whose L item counts the digits of its value.
+bool rateValue(int code, char letter)
+{
+    return letter == 'L' && (code == 603 || code == 610 || code == 611);
+}
+
+// A layout letter of a record: the values its field may hold and the
+// characters of each value ("/" items add their values to the letter
+// before them; a repeated letter adds its count).
+struct LetterRule {
+    int values = 0;
+    int width = 0;
+    bool text = false;   // one value of characters, "/" included
+};
+
+std::map<char, LetterRule> letterRules(int code, const std::string& layout)
+{
+    std::map<char, LetterRule> rules;
+    char last = 0;
+    for (const LayoutEntry& e : layoutEntries(layout)) {
+        const char letter = e.letter == '/' ? last : e.letter;
+        if (!letter)
+            continue;
+        LetterRule& r = rules[letter];
+        if (e.letter != '/' && r.values == 0) {
+            r.width = rateValue(code, letter) ? e.count : e.width;
+            r.text = letter == 'N' || letter == 'n' || (std::strchr("UMAX", letter) && e.count == e.width);
+        }
+        r.values += e.count;
+        last = letter;
+    }
+    return rules;
+}
+
+bool hexDigits(const std::string& s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Every line of every sample fits the descriptor of its code: numbered
+// within the count, tagged fields of the layout's letters with no more
+// values than the field holds and none wider than its width, untagged data
+// of the record's size.
+TEST_F(SampleModels, EveryLineFitsItsDescriptor)
+{
+    for (const SampleModel& m : models()) {
+        const ModelFiles f = readModel(m);
+        SCOPED_TRACE(m.code);
+        std::map<int, std::set<int>> numbers;
+        std::map<int, int> keys;
+        for (const std::string& line : f.lines) {
+            const size_t colon = line.find(':');
+            ASSERT_NE(colon, std::string::npos) << line;
+            const int code = std::atoi(line.substr(0, colon).c_str());
+            const Descriptor* d = f.descriptor(code);
+            if (!d) {
+                ADD_FAILURE() << "no descriptor: " << line;
+                continue;
+            }
+            std::string data;
+            if (keyed(code)) {
+                data = line.substr(colon + 1);
+                EXPECT_LE(++keys[code], d->count) << line;
+            } else {
+                const size_t slash = line.find('/');
+                ASSERT_NE(slash, std::string::npos) << line;
+                const int n = std::atoi(line.substr(colon + 1, slash - colon - 1).c_str());
+                EXPECT_TRUE(n >= 1 && n <= d->count) << "record number beyond " << d->count << ": " << line;
+                EXPECT_TRUE(numbers[code].insert(n).second) << "record twice: " << line;
+                data = line.substr(slash + 1);
+            }
+            if (tagged(f, code, data)) {
+                const std::map<char, LetterRule> rules = letterRules(code, d->layout);
+                std::stringstream fields(data);
+                for (std::string field; std::getline(fields, field, '\t');) {
+                    auto rule = field.empty() ? rules.end() : rules.find(field[0]);
+                    if (rule == rules.end()) {
+                        ADD_FAILURE() << "field " << field.substr(0, 1) << " not in " << d->layout << ": " << line;
+                        continue;
+                    }
+                    const std::string value = field.substr(1);
+                    std::vector<std::string> values;
+                    if (rule->second.text) {
+                        values.push_back(value);
+                    } else {
+                        std::stringstream pieces(value);
+                        for (std::string v; std::getline(pieces, v, '/');)
+                            values.push_back(v);
+                    }
+                    EXPECT_LE(int(values.size()), rule->second.values) << field << " in " << line;
+                    for (const std::string& v : values)
+                        EXPECT_LE(int(v.size()), rule->second.width) << field << " in " << line;
+                }
+            } else if ((code == 411 || code == 426) && f.large()) {
+                EXPECT_TRUE(hexDigits(data) && int(data.size()) == 2 * d->bytes) << line;
+            } else if (f.large()) {
+                // the converter sends the first RecBytes characters
+                EXPECT_LE(int(data.size()), d->bytes) << line;
+            } else if (code != 9901) {   // 9901 holds the RAM option of its layout
+                const std::vector<LayoutEntry> items = layoutEntries(d->layout);
+                const bool characters = items.size() == 1 && std::strchr("NC", items[0].letter)
+                                        && items[0].count == d->bytes && items[0].width == d->bytes;
+                if (characters)
+                    EXPECT_EQ(int(data.size()), d->bytes) << line;
+                else
+                    EXPECT_TRUE(hexDigits(data) && int(data.size()) == 2 * d->bytes) << line;
+            }
+        }
+    }
+}
+
+// A classic register keeps a tagged record's fields one after the other in
+// the record's bytes: a layout's counts (bytes; a rate's digits two a byte)
+// fit the record.
+TEST_F(SampleModels, ClassicTaggedLayoutsFitTheirRecords)
+{
+    for (const SampleModel& m : models()) {
+        if (!m.classic())
+            continue;
+        const ModelFiles f = readModel(m);
+        SCOPED_TRACE(m.code);
+        std::set<int> taggedCodes;
+        for (const std::string& line : f.lines) {
+            const int code = std::atoi(line.c_str());
+            const size_t start = keyed(code) ? line.find(':') + 1 : line.find('/') + 1;
+            if (tagged(f, code, line.substr(start)))
+                taggedCodes.insert(code);
+        }
+        for (int code : taggedCodes) {
+            const Descriptor* d = f.descriptor(code);
+            int bytes = 0;
+            for (const LayoutEntry& e : layoutEntries(d->layout))
+                bytes += rateValue(code, e.letter) ? (e.count + 1) / 2 : e.count;
+            EXPECT_LE(bytes, d->bytes) << "record " << code << ": " << d->layout;
+        }
+    }
+}
+
+// Records whose editors' Parts give their form: the classic PLU modifier
+// of one byte (a value digit and a hexadecimal digit count), PLU lines as
+// the PLU editors write them (no stock on a classic PLU, which a merge
+// removes; an empty stock and the weight's first digit and "000" on a
+// large one), so that a save that merges the job leaves them as they are.
+TEST_F(SampleModels, RecordsKeepTheFormsTheirEditorsWrite)
+{
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    for (const SampleModel& m : models()) {
+        const ModelFiles f = readModel(m);
+        SCOPED_TRACE(m.code);
+        if (const Descriptor* d = f.descriptor(801)) {
+            EXPECT_EQ(d->bytes, 1);
+            for (const std::string& line : f.linesOf(801)) {
+                const std::string data = line.substr(line.find('/') + 1);
+                EXPECT_TRUE(data.size() == 2 && isDigit(data[0]) && std::strchr("0123456789ABCDE", data[1])) << line;
+            }
+        }
+        for (int code : {9001, 8001})
+            for (const std::string& line : f.linesOf(code))
+                EXPECT_EQ(line.find("\tS"), std::string::npos) << line;
+        if (const Descriptor* d = f.descriptor(9010)) {
+            int qWidth = 0;
+            for (const LayoutEntry& e : layoutEntries(d->layout))
+                if (e.letter == 'Q')
+                    qWidth = e.width;
+            for (const std::string& line : f.linesOf(9010)) {
+                std::stringstream fields(line.substr(5));
+                for (std::string field; std::getline(fields, field, '\t');) {
+                    if (field[0] == 'S')
+                        EXPECT_EQ(field, "S") << line;
+                    if (field[0] == 'Q')
+                        EXPECT_TRUE(int(field.size()) == qWidth + 1 && field.substr(2) == std::string(size_t(qWidth - 1), '0'))
+                            << field << " (Q width " << qWidth << ") in " << line;
+                }
+            }
+        }
+    }
+}
+
+// The cells of a large model's touch layout: a two-layout model's order
+// taker and the 11 x 12 model have 132, the others 78.
+int touchCells(const ModelFiles& f)
+{
+    return f.param(1214) == "1" || f.param(1214) == "2" ? 11 * 12 : 6 * 13;
+}
+
+// The table plan has a record for every table cell of its eight pages (the
+// last cell of a page holds none), and the sample gives each one.
+TEST_F(SampleModels, TablePlanCoversEveryCellOfItsLayout)
+{
+    for (const SampleModel& m : models()) {
+        const ModelFiles f = readModel(m);
+        const Descriptor* d = f.descriptor(5105);
+        if (!d || !f.large())
+            continue;
+        SCOPED_TRACE(m.code);
+        EXPECT_EQ(d->count, 8 * (touchCells(f) - 1));
+        EXPECT_EQ(int(f.linesOf(5105).size()), d->count);
+    }
+}
+
+// The graphic-button function records follow the function keys of the
+// ".PAD" "#101": record n holds the code of its n-th function (four hex
+// digits, low byte first), so that linking an image to a function rewrites
+// its own record.
+TEST_F(SampleModels, GraphicFunctionRecordsFollowTheFunctionKeys)
+{
+    for (const SampleModel& m : models()) {
+        const ModelFiles f = readModel(m);
+        if (!f.descriptor(5161))
+            continue;
+        SCOPED_TRACE(m.code);
+        std::vector<int> functions;
+        for (const std::string& entry : f.section("#101"))
+            if (!entry.empty() && entry[0] == '$')
+                functions.push_back(int(std::strtol(entry.substr(1, entry.find(',') - 1).c_str(), nullptr, 16)));
+        const std::vector<std::string> lines = f.linesOf(5161);
+        EXPECT_FALSE(lines.empty());
+        for (const std::string& line : lines) {
+            const int n = std::atoi(line.substr(5).c_str());
+            const std::string c = line.substr(line.find("/C") + 2, 4);
+            const int code = int(std::strtol((c.substr(2, 2) + c.substr(0, 2)).c_str(), nullptr, 16));
+            ASSERT_TRUE(n >= 1 && n <= int(functions.size())) << line;
+            EXPECT_EQ(code, functions[size_t(n - 1)]) << line;
         }
     }
 }
