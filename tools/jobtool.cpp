@@ -142,11 +142,9 @@ int merge(const std::string &edf, const std::string &mod, const std::string &sed
     std::string detail;
     try {
         orvik::ReadEDFStatus(model, edf);
-        rc = orvik::MergeModIntoJob(edf, mod, sed, model);
-        QString why;
-        if (rc != 0 && (!common::CanReplaceFile(QString::fromLocal8Bit(edf), &why)
-                        || !common::CanReplaceFile(QString::fromLocal8Bit(sed), &why)))
-            detail = why.toLocal8Bit().toStdString();
+        orvik::MergeReport report;
+        rc = orvik::MergeModIntoJob(edf, mod, sed, model, {}, &report);
+        detail = report.error;
     } catch (const std::exception &e) {
         detail = e.what();
     }

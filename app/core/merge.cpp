@@ -5,6 +5,7 @@
 #include "presetline.h"
 
 #include "common/filelayer.h"
+#include "common/texttable.h"
 
 #include <algorithm>
 #include <map>
@@ -385,31 +386,40 @@ std::string ChangeFileExt(const std::string &path, std::string_view ext)
 }
 
 int MergeModIntoJob(const std::string &edfFile, const std::string &modFile, const std::string &sedFile,
-                    int model, const MergeProgress &progress)
+                    int model, const MergeProgress &progress, MergeReport *report)
 {
     std::string modBytes;
     std::string oldEdf;
     std::string oldSed;
-    bool edfExisted = false;
     bool sedExisted = false;
     const std::string backup = ChangeFileExt(edfFile, ".~ed");
     int stage = 0;   // 1: backup written, 2: EDF rewritten, 3: send file written
+    auto fail = [&](const std::string &why) {
+        if (report)
+            report->error = why;
+        return kMergeFailed;
+    };
     try {
         if (!corefiles::readAll(modFile, modBytes) || modBytes.empty())
             return 0;
+        // A job file that has gone (moved or deleted behind the program's
+        // back) is not made again from the pending edits alone.
+        if (!corefiles::exists(edfFile))
+            return fail(edfFile + ": " + common::GetFormText(10, 901, 120));
         // A read-only job or send file: nothing is written, the backup neither.
-        if (!corefiles::replaceable(edfFile) || !corefiles::replaceable(sedFile))
-            return kMergeFailed;
-        edfExisted = corefiles::readAll(edfFile, oldEdf);
+        QString why;
+        if (!common::CanReplaceFile(corefiles::qpath(edfFile), &why)
+            || !common::CanReplaceFile(corefiles::qpath(sedFile), &why))
+            return fail(why.toLocal8Bit().toStdString());
+        if (!corefiles::readAll(edfFile, oldEdf))
+            return fail(edfFile + ": " + common::GetFormText(10, 901, 120));
         sedExisted = corefiles::readAll(sedFile, oldSed);
 
-        if (edfExisted) {
-            // The job file is replaced whole, never changed in place: the
-            // backup can be its old file under a second name, without a copy.
-            if (!common::LinkFileAtomic(corefiles::qpath(edfFile), corefiles::qpath(backup)))
-                corefiles::replaceAll(backup, oldEdf);
-            stage = 1;
-        }
+        // The job file is replaced whole, never changed in place: the backup
+        // can be its old file under a second name, without a copy.
+        if (!common::LinkFileAtomic(corefiles::qpath(edfFile), corefiles::qpath(backup)))
+            corefiles::replaceAll(backup, oldEdf);
+        stage = 1;
         // The job file was read once; its lines are views of those bytes.
         Merger merger(modBytes, progress);
         std::string merged = merger.run(SplitLines(oldEdf, true));
@@ -430,30 +440,35 @@ int MergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         if (!corefiles::remove(modFile))
             throw EdfIoError("cannot delete " + modFile);
         return 0;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         // Put back what was changed: the job file and the send file.
         try {
             if (stage >= 3)
                 putBack(sedFile, sedExisted, oldSed);
             if (stage >= 2)
-                putBack(edfFile, edfExisted, oldEdf);
+                putBack(edfFile, true, oldEdf);
         } catch (const std::exception &) {
             // The .~ed still holds the job as it was.
         }
-        return kMergeFailed;
+        return fail(e.what());
     }
 }
 
-int BuildSendFiles(const std::vector<std::string> &edfList, int model, const MergeProgress &progress)
+int BuildSendFiles(const std::vector<std::string> &edfList, int model, const MergeProgress &progress,
+                   MergeReport *report)
 {
     int result = 0;
     for (const auto &edf : edfList) {
         const std::string mod = ChangeFileExt(edf, ".mod");
         if (corefiles::size(mod) <= 0)
             continue;
-        const int rc = MergeModIntoJob(edf, mod, ChangeFileExt(edf, ".sed"), model, progress);
-        if (rc != 0 && result == 0)
+        MergeReport one;
+        const int rc = MergeModIntoJob(edf, mod, ChangeFileExt(edf, ".sed"), model, progress, &one);
+        if (rc != 0 && result == 0) {
             result = rc;
+            if (report)
+                report->error = one.error;
+        }
     }
     return result;
 }

@@ -29,20 +29,29 @@ struct MergeProgress {
 
 constexpr int kMergeFailed = 102;   // "EDF File Error"
 
+// What a merge has to tell beyond its result code.
+struct MergeReport {
+    std::string error;   // a failure's file and reason (empty when not known)
+};
+
 // Merges modFile into edfFile (existing records replaced in place, new ones
 // inserted at their key's place in their record code's block, deletions
 // applied), keeps the job as it was in edfFile's ".~ed", appends modFile to
 // sedFile and deletes modFile. model goes into the trailer.
 // 0; nothing happens for an empty modFile; 102 on any failure, with the EDF
-// as it was, modFile kept and sedFile untouched.
+// as it was, modFile kept and sedFile untouched. A job file that is not there
+// is a failure: its edits wait in modFile until the file is back.
 int MergeModIntoJob(const std::string &edfFile, const std::string &modFile,
-                    const std::string &sedFile, int model, const MergeProgress &progress = {});
+                    const std::string &sedFile, int model, const MergeProgress &progress = {},
+                    MergeReport *report = nullptr);
 
 // The path with its extension replaced (".mod", ".sed", ".~ed" ...).
 std::string ChangeFileExt(const std::string &path, std::string_view ext);
 
 // For each EDF whose .mod exists and is not empty, MergeModIntoJob with its .mod
-// and .sed. 0, or the first failure's 102 (the remaining EDFs are still merged).
-int BuildSendFiles(const std::vector<std::string> &edfList, int model, const MergeProgress &progress = {});
+// and .sed. 0, or the first failure's 102 (the remaining EDFs are still merged);
+// report gets the first failure's reason.
+int BuildSendFiles(const std::vector<std::string> &edfList, int model, const MergeProgress &progress = {},
+                   MergeReport *report = nullptr);
 
 } // namespace orvik

@@ -365,12 +365,25 @@ int JobController::BuildSendFiles()
     for (const orvik::EdfListEntry& e : st.EdfList)
         edfs.push_back(e.path);
     StartWait();
-    int r = orvik::BuildSendFiles(edfs, st.ModelCode, d->progressBar());
+    orvik::MergeReport report;
+    int r = orvik::BuildSendFiles(edfs, st.ModelCode, d->progressBar(), &report);
     d->progress(0, 0);
     StopWait();
     if (r != 0)
-        common::ui::ShowErrorCode(r, d->w.mainWindow);
+        showFileError(r, report.error);
     return r;
+}
+
+void JobController::showFileError(int code, const std::string& detail)
+{
+    if (detail.empty()) {
+        common::ui::ShowErrorCode(code, d->w.mainWindow);
+        return;
+    }
+    // The code's text, then which file and what is wrong with it.
+    DialogService::error(d->w.mainWindow, common::ui::ErrorBoxCaption(),
+                         common::DecodeText(common::ErrorCodeText(code)) + QLatin1Char('\n')
+                             + QString::fromLocal8Bit(detail));
 }
 
 QString JobController::InitDataFileName() const { return d->initDataFile(ModelCode()); }
@@ -398,6 +411,22 @@ bool JobController::File_SaveAs(const QString& fileName)
         return false;
     if (sameFile(current, fileName))
         return true;
+    // A job file that has gone leaves nothing to copy.
+    if (!QFileInfo(current).isFile()) {
+        showFileError(kResultFileError, st.EdfPath + ": " + common::GetFormText(10, 901, 120));
+        return false;
+    }
+    // A job the user chose to replace goes whole: its pending edits and its
+    // send file are not the copy's. One that cannot go stops the copy.
+    if (QFileInfo::exists(fileName)) {
+        for (const char* ext : {".mod", ".sed"}) {
+            QFile old(withExt(fileName, ext));
+            if (old.exists() && !old.remove()) {
+                showFileError(kResultFileError, bytesPath(old.fileName()) + ": " + old.errorString().toStdString());
+                return false;
+            }
+        }
+    }
     // A copy that fails shows its file error and the current job stays open:
     // the target may be an older job the user would go on editing unaware.
     StartWait();

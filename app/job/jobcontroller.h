@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QMdiArea;
@@ -174,6 +175,9 @@ protected:
 private:
     // A site file names a multi-site job: says so and returns true.
     bool refuseSiteFile(const QString& fileName);
+    // The error box of a result code, with the file and the reason below its
+    // text when they are known.
+    void showFileError(int code, const std::string& detail);
     // The EDF list of a multi-site job from a site file: 0, 902 (no network chosen,
     // dialog cancelled or the network cannot make a job) or 104.
     int SelectEditContents(const QString& sgpFile, std::vector<orvik::EdfListEntry>& list,

@@ -15,6 +15,7 @@
 #include "common/codepage.h"
 #include "common/filelayer.h"
 #include "common/inifile.h"
+#include "common/services.h"
 #include "common/texttable.h"
 #include "common/ui/dialogservice.h"
 #include "common/ui/errorbox.h"

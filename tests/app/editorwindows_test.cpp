@@ -5,8 +5,62 @@
 
 #include "controls/ecrnameedit.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+
 namespace apptest {
 namespace {
+
+// Notes every message box that comes up and closes it, so that a test that
+// expects none goes on when one comes all the same.
+class NoBoxes {
+public:
+    NoBoxes()
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); box && box->isVisible()) {
+                texts << box->text();
+                box->done(QMessageBox::Cancel);
+            }
+        });
+        timer_.start();
+    }
+    QStringList texts;
+
+private:
+    QTimer timer_;
+};
+
+// Types name into the next file dialog's name field and presses Enter.
+class FileDialogAnswer {
+public:
+    explicit FileDialogAnswer(const QString &name) : name_(name)
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        timer_.start();
+    }
+    bool done() const { return done_; }
+
+private:
+    void tick()
+    {
+        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (done_ || !dlg || !dlg->isVisible())
+            return;
+        auto *edit = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!edit)
+            return;
+        done_ = true;
+        edit->setText(name_);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    QString name_;
+    bool done_ = false;
+    QTimer timer_;
+};
 
 TEST_F(EditorWindows, CtrlHomeAndCtrlEndMoveTheGridOfThePluAndClerkWindows)
 {
@@ -129,6 +183,141 @@ TEST_F(EditorWindows, ExitAnsweredYesOrNoEndsTheProgram)
         }
         closeForm();
     }
+}
+
+// The names of the folder's files.
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+TEST_F(EditorWindows, SaveOfAVanishedJobFileShowsItsErrorAndKeepsTheEdits)
+{
+    orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::string job = readFile(QStringLiteral("S.EDF"));
+    job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
+    ASSERT_NE(clerk, nullptr);
+    controls::TEcrNameEdit *edit = renameFirstClerk(clerk, QStringLiteral("ANNA"));
+    ASSERT_NE(edit, nullptr);
+    // The job file is moved away behind the program's back.
+    QDir(dir_.path()).mkdir(QStringLiteral("away"));
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("S.EDF")), path(QStringLiteral("away/S.EDF"))));
+    const QStringList before = filesIn(dir_.path());
+
+    {
+        BoxAnswers ok({QMessageBox::Ok});
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        ASSERT_TRUE(ok.done());
+        ASSERT_EQ(ok.texts.size(), 1);
+        EXPECT_TRUE(ok.texts.front().startsWith(QStringLiteral("EDF File Error\n"))) << ok.texts.front().toStdString();
+        EXPECT_TRUE(ok.texts.front().contains(path(QStringLiteral("S.EDF")))) << ok.texts.front().toStdString();
+        EXPECT_TRUE(ok.texts.front().contains(QStringLiteral("File Not Found"))) << ok.texts.front().toStdString();
+    }
+    // No job was made of the edits: the only new file holds them, waiting.
+    QStringList now = filesIn(dir_.path());
+    EXPECT_FALSE(now.contains(QStringLiteral("S.EDF")));
+    EXPECT_FALSE(now.contains(QStringLiteral("S.sed")));
+    EXPECT_FALSE(now.contains(QStringLiteral("S.~ed")));
+    now.removeOne(QStringLiteral("S.mod"));
+    EXPECT_EQ(now, before);
+    const std::string pending = readFile(QStringLiteral("S.mod"));
+    EXPECT_NE(pending.find("ANNA"), std::string::npos);
+    EXPECT_TRUE(f->jobs()->JobOpen());
+    ASSERT_EQ(f->jobs()->EditorWindows().size(), 1);
+    EXPECT_EQ(f->jobs()->EditorWindows().front(), clerk);
+
+    // Save As in that state ends with the same error: there is nothing to copy.
+    {
+        BoxAnswers ok({QMessageBox::Ok});
+        FileDialogAnswer name(path(QStringLiteral("COPY.EDF")));
+        f->action(QStringLiteral("AFile_SaveAs"))->trigger();
+        ASSERT_TRUE(name.done());
+        ASSERT_TRUE(ok.done());
+        EXPECT_TRUE(ok.texts.front().startsWith(QStringLiteral("EDF File Error\n"))) << ok.texts.front().toStdString();
+        EXPECT_TRUE(ok.texts.front().contains(path(QStringLiteral("S.EDF")))) << ok.texts.front().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("COPY.EDF"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("COPY.pnt"))));
+    EXPECT_EQ(readFile(QStringLiteral("S.mod")), pending);
+    EXPECT_TRUE(f->jobs()->JobOpen());
+    EXPECT_EQ(f->jobs()->EdfPath(), path(QStringLiteral("S.EDF")));
+
+    // The file back in its place, the next save completes the edits.
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("away/S.EDF")), path(QStringLiteral("S.EDF"))));
+    {
+        NoBoxes none;
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        EXPECT_EQ(none.texts, QStringList());
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("S.mod"))));
+    EXPECT_NE(readFile(QStringLiteral("S.EDF")).find("ANNA"), std::string::npos);
+    EXPECT_EQ(readFile(QStringLiteral("S.~ed")), job);
+}
+
+
+TEST_F(EditorWindows, SaveAsOverAnotherJobLeavesNoneOfItsPendingEditsOrSendFile)
+{
+    orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::string job = readFile(QStringLiteral("S.EDF"));
+    // Another copy of the sample, with an edit of PLU 20 pending and a line
+    // queued for the register.
+    const std::string otherMod = "9001:R000020\tNCHANGED     \tL00/00\tM000\tP000500/000000\r\n";
+    const std::string otherSed = "0101:1/FF\r\n";
+    auto makeOther = [&] {
+        writeFile(QStringLiteral("OTHER.EDF"), job);
+        writeFile(QStringLiteral("OTHER.sed"), otherSed);
+        writeFile(QStringLiteral("OTHER.ini"), "[Other]\r\nKept=1\r\n");
+        writeFile(QStringLiteral("OTHER.~ed"), "an older OTHER");
+    };
+    auto saveAsOther = [&](QStringList &boxes) {
+        // The file dialog asks before it replaces OTHER.EDF: Yes.
+        BoxAnswers yes({QMessageBox::Yes, QMessageBox::Ok});
+        FileDialogAnswer name(path(QStringLiteral("OTHER.EDF")));
+        f->action(QStringLiteral("AFile_SaveAs"))->trigger();
+        EXPECT_TRUE(name.done());
+        boxes = yes.texts;
+    };
+
+    // A .mod that cannot be removed (a folder stands in its place) stops the
+    // copy with its file error; the current job stays open.
+    makeOther();
+    QDir(dir_.path()).mkpath(QStringLiteral("OTHER.mod/inside"));
+    QStringList boxes;
+    saveAsOther(boxes);
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("OTHER.EDF")));   // the dialog's replace question
+    EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("EDF File Error\n"))) << boxes[1].toStdString();
+    EXPECT_TRUE(boxes[1].contains(path(QStringLiteral("OTHER.mod")))) << boxes[1].toStdString();
+    EXPECT_EQ(f->jobs()->EdfPath(), path(QStringLiteral("S.EDF")));
+    EXPECT_TRUE(f->jobs()->JobOpen());
+    EXPECT_EQ(readFile(QStringLiteral("OTHER.EDF")), job);
+    EXPECT_EQ(readFile(QStringLiteral("OTHER.sed")), otherSed);
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("OTHER.mod"))).isDir());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("OTHER.pnt"))));
+    QDir(path(QStringLiteral("OTHER.mod"))).removeRecursively();
+
+    // Replaced, the other job's pending edit and send file are gone with it.
+    makeOther();
+    writeFile(QStringLiteral("OTHER.mod"), otherMod);
+    saveAsOther(boxes);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(f->jobs()->EdfPath(), path(QStringLiteral("OTHER.EDF")));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("OTHER.mod"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("OTHER.sed"))));
+    {
+        NoBoxes none;
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        EXPECT_EQ(none.texts, QStringList());
+    }
+    EXPECT_EQ(readFile(QStringLiteral("OTHER.EDF")), job);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("OTHER.sed"))));
+    EXPECT_EQ(readFile(QStringLiteral("OTHER.~ed")), "an older OTHER");
+    EXPECT_NE(readFile(QStringLiteral("OTHER.ini")).find("Kept=1"), std::string::npos);
+    EXPECT_EQ(readFile(QStringLiteral("S.EDF")), job);
 }
 
 } // namespace

@@ -151,7 +151,9 @@ TEST_F(Merge, ReadOnlyJobOrSendFileIsLeftAsItWas)
             ::stat(s.path(f).c_str(), &st);
             before[f] = {coretest::read(s.path(f)), st.st_ino};
         }
-        EXPECT_EQ(merge(), kMergeFailed) << locked;
+        MergeReport report;
+        EXPECT_EQ(MergeModIntoJob(edfPath, modPath, sedPath, 101, {}, &report), kMergeFailed) << locked;
+        EXPECT_EQ(report.error, s.path(locked) + " is read-only");
         for (const auto &[f, was] : before) {
             struct stat st {};
             ::stat(s.path(f).c_str(), &st);
@@ -160,6 +162,34 @@ TEST_F(Merge, ReadOnlyJobOrSendFileIsLeftAsItWas)
         }
         ::chmod(s.path(locked).c_str(), 0644);
     }
+}
+
+TEST_F(Merge, VanishedJobFileIsAFailureThatWritesNothing)
+{
+    // The job file was moved away while its edits were pending: the edits are
+    // not made into a job of their own, they wait for the file to come back.
+    job({"0101:1/00", "9001:R000010\tNA"});
+    const std::string before = result();
+    mod({"0101:1/FF", "9001:R000020\tNB"});
+    const std::string pending = coretest::read(modPath);
+    ASSERT_EQ(::rename(edfPath.c_str(), s.path("moved.edf").c_str()), 0);
+    for (const bool throughTheList : {false, true}) {
+        SCOPED_TRACE(throughTheList ? "BuildSendFiles" : "MergeModIntoJob");
+        MergeReport report;
+        const int rc = throughTheList ? BuildSendFiles({edfPath}, 101, {}, &report)
+                                      : MergeModIntoJob(edfPath, modPath, sedPath, 101, {}, &report);
+        EXPECT_EQ(rc, kMergeFailed);
+        EXPECT_NE(report.error.find(edfPath), std::string::npos) << report.error;
+        EXPECT_NE(report.error.find("File Not Found"), std::string::npos) << report.error;
+        for (const std::string &made : {edfPath, sedPath, backupPath})
+            EXPECT_FALSE(coretest::exists(made)) << made;
+        EXPECT_EQ(coretest::read(modPath), pending);
+    }
+    // Back in its place, the same edits go in.
+    ASSERT_EQ(::rename(s.path("moved.edf").c_str(), edfPath.c_str()), 0);
+    EXPECT_EQ(merge(), 0);
+    EXPECT_EQ(result(), coretest::edf({"0101:1/FF", "9001:R000010\tNA", "9001:R000020\tNB"}));
+    EXPECT_EQ(coretest::read(backupPath), before);
 }
 
 TEST_F(Merge, BuildSendFilesMergesEveryJobWithPendingEdits)

@@ -519,7 +519,10 @@ TEST_F(JobFixture, SaveAsStopsWhenTheSaveFails)
     DialogService::clearScript();
     EXPECT_EQ(jobs_->SaveJobAs(path(QStringLiteral("copy.edf"))), 102);
     ASSERT_EQ(errorBoxes(), 1);
-    EXPECT_EQ(DialogService::requests().back().text.toStdString(), common::ErrorCodeText(102));
+    // The code's text, and which file stopped the save and why.
+    EXPECT_EQ(DialogService::requests().back().text,
+              QString::fromStdString(common::ErrorCodeText(102)) + QLatin1Char('\n') + path(QStringLiteral("job.sed"))
+                  + QStringLiteral(" is a folder"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("copy.edf"))));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("copy.pnt"))));
     EXPECT_TRUE(orvik::jobState().JobOpen);
