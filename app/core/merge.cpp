@@ -8,6 +8,7 @@
 #include "common/texttable.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <unordered_map>
 
@@ -124,6 +125,26 @@ KeyRef keyOf(int code, std::string_view line)
     return KeyRef{code, isTaggedCode(code) ? numberKey(line) : slashKey(line)};
 }
 
+// A PLU's stock value (the S field of 9010) tells the register to set or
+// change its stock: it goes to the register once, with the send file of the
+// save that set it. The job file keeps the field empty, so that sending the
+// job again later does not change a stock that has moved since.
+constexpr int kPluRecord = 9010;
+
+// Where the value of a 9010 line's S field starts and ends; false when the
+// line has no S field or an empty one.
+bool findStockValue(std::string_view line, size_t &from, size_t &to)
+{
+    for (size_t tab = line.find('\t'); tab != std::string_view::npos; tab = line.find('\t', tab + 1)) {
+        if (tab + 1 < line.size() && line[tab + 1] == 'S') {
+            from = tab + 2;
+            to = std::min(line.find('\t', from), line.size());
+            return to > from;
+        }
+    }
+    return false;
+}
+
 struct Held {
     int code = 0;
     std::string_view line;
@@ -166,6 +187,12 @@ public:
             Held h;
             h.line = line;
             h.code = recordCode(line);
+            size_t from = 0, to = 0;
+            if (h.code == kPluRecord && findStockValue(line, from, to)) {
+                std::string &kept = jobLines_.emplace_back(line);
+                kept.erase(from, to - from);
+                h.line = kept;
+            }
             const bool tagged = isTaggedCode(h.code);
             h.deletion = tagged && line.find('\t') == std::string_view::npos;
             const uint32_t index = uint32_t(held_.size());
@@ -350,6 +377,7 @@ private:
     }
 
     const MergeProgress &progress_;
+    std::deque<std::string> jobLines_;   // held lines as the job file keeps them, where they differ
     std::vector<Held> held_;
     std::unordered_map<KeyRef, Slot, KeyRefHash> index_;
     std::vector<uint64_t> filter_;

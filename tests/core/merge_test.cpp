@@ -98,6 +98,23 @@ TEST_F(Merge, FinishesTheJobFile)
     EXPECT_EQ(result(), coretest::edf({"9001:R000010\tNA\tF00/", "9001:R000011\tNB", "8001:1/NG"}, 150));
 }
 
+TEST_F(Merge, AStockValueGoesToTheSendFileOnlyAndTheJobKeepsItsFieldEmpty)
+{
+    // The job's own lines stay as they are; what the save brings is kept without its stock value.
+    job({"9010:R00000000000010\tNA\tV0000\tS0000000000\tZ0000", "9010:R00000000000020\tNB\tS+3000",
+         "9011:R00000000000010\tVFC\tW00\tXA"}, 203);
+    mod({"9010:R00000000000010\tNA\tV0000\tS+5000\tZ0000", "9010:R00000000000015\tNNEW\tS-7500",
+         "9010:R00000000000020\tNB2\tS", "9010:R00000000000030\tNC\tZ0001\tS=12000"});
+    EXPECT_EQ(merge(203), 0);
+    EXPECT_EQ(result(), coretest::edf({"9010:R00000000000010\tNA\tV0000\tS\tZ0000", "9010:R00000000000015\tNNEW\tS",
+                                       "9010:R00000000000020\tNB2\tS", "9010:R00000000000030\tNC\tZ0001\tS",
+                                       "9011:R00000000000010\tVFC\tW00\tXA"},
+                                      203));
+    EXPECT_EQ(coretest::read(sedPath),
+              "9010:R00000000000010\tNA\tV0000\tS+5000\tZ0000\r\n9010:R00000000000015\tNNEW\tS-7500\r\n"
+              "9010:R00000000000020\tNB2\tS\r\n9010:R00000000000030\tNC\tZ0001\tS=12000\r\n");
+}
+
 TEST_F(Merge, FailureRestoresTheJob)
 {
     job({"0101:1/00", "9001:R000010\tNA"});

@@ -77,6 +77,8 @@ protected:
         f.write(bytes.data(), qint64(bytes.size()));
         return file;
     }
+    // The job's send file (what the next send gives the register).
+    static QString sendFileOf(const QString& job) { return job.left(job.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".sed"); }
     static std::string lineOf(const std::vector<std::string>& lines, const std::string& code)
     {
         for (const std::string& l : lines)
@@ -121,13 +123,15 @@ TEST_F(PluExchangeTest, StockImportFromCsvAddsResetsAndClearsTheColumnSetting)
     EXPECT_TRUE(w->HasChanges());
     EXPECT_EQ(columnList(), "");
     jobs_->File_Save();
-    const std::vector<std::string> lines = linesOf(job, "9010:");
-    const std::string l20 = lineOf(lines, "00000000000020");
+    // The stock values go with the save's send file; the job keeps the fields empty.
+    const std::vector<std::string> sent = linesOf(sendFileOf(job), "9010:");
+    const std::string l20 = lineOf(sent, "00000000000020");
     EXPECT_NE(l20.find("\tS12500\t"), std::string::npos) << l20;
     EXPECT_NE(l20.find("\tN00000000000020\t"), std::string::npos) << l20;
-    EXPECT_NE(lineOf(lines, "00000000000030").find("\tS+3000\t"), std::string::npos);
-    const std::string l25 = lineOf(lines, "00000000000025");
-    EXPECT_NE(l25.find("\tS\t"), std::string::npos) << l25;
+    EXPECT_NE(lineOf(sent, "00000000000030").find("\tS+3000\t"), std::string::npos);
+    const std::vector<std::string> lines = linesOf(job, "9010:");
+    for (const char* code : {"00000000000020", "00000000000030", "00000000000025"})
+        EXPECT_NE(lineOf(lines, code).find("\tS\t"), std::string::npos) << code;
     // A PLU absent from the file keeps its name.
     EXPECT_NE(lineOf(lines, "00000000000010").find("\tNPLU 1\t"), std::string::npos);
     // Nothing written beside the file.
@@ -187,7 +191,7 @@ TEST_F(PluExchangeTest, TheColumnMatchingDialogPairsTheImport)
     w->ImportBtnClick();
     EXPECT_EQ(caption, QStringLiteral("Excel Import - PLU Column Matching"));
     jobs_->File_Save();
-    const std::string l20 = lineOf(linesOf(job, "9010:"), "00000000000020");
+    const std::string l20 = lineOf(linesOf(sendFileOf(job), "9010:"), "00000000000020");
     EXPECT_NE(l20.find("\tS12500\t"), std::string::npos) << l20;
     EXPECT_NE(l20.find("\tNTEA"), std::string::npos) << l20;
 }

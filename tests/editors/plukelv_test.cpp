@@ -438,9 +438,14 @@ TEST_F(PluKelvTest, FurtherPaneControlsWriteTheirCells)
     child<QPushButton>(w, "StockClrbtn")->click();
     EXPECT_EQ(cell(w, 'S', 3), std::string("+2") + sep + "500");
     jobs_->File_Save();
+    // The increase goes with the save's send file; the job keeps the field empty.
+    const QString sent = job.left(job.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".sed");
+    const std::vector<std::string> pending = linesOf(sent, "9010:R00000000000030");
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_NE(pending[0].find("\tS+2500\t"), std::string::npos) << pending[0];
     const std::vector<std::string> lines = linesOf(job, "9010:R00000000000030");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("\tS+2500\t"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("\tS\t"), std::string::npos) << lines[0];
 }
 
 TEST_F(PluKelvTest, RenamedPlusGetTheirKeyCaptions)
