@@ -140,17 +140,25 @@ int merge(const std::string &edf, const std::string &mod, const std::string &sed
     int model = 0;
     int rc = kFileError;
     std::string detail;
+    orvik::MergeReport report;
     try {
-        orvik::ReadEDFStatus(model, edf);
-        orvik::MergeReport report;
-        rc = orvik::MergeModIntoJob(edf, mod, sed, model, {}, &report);
-        detail = report.error;
+        // The model comes from the job's trailer: a file without one is no
+        // job to merge into (orvik asks for the model instead).
+        orvik::corefiles::checkReadable(edf);
+        if (orvik::ReadEDFStatus(model, edf) != 0)
+            detail = edf + " " + common::GetFormText(10, 241, 3);
+        else
+            rc = orvik::MergeModIntoJob(edf, mod, sed, model, {}, &report);
+        if (rc != 0 && detail.empty())
+            detail = report.error;
     } catch (const std::exception &e) {
         detail = e.what();
     }
     writeLine(std::to_string(rc));
     if (rc != 0)
         reportError(rc, detail);
+    else if (report.leftOut > 0)
+        std::cerr << common::GetFormText(10, 241, 4) << " " << report.leftOut << "\n";
     return rc == 0 ? kOk : kFailed;
 }
 

@@ -176,9 +176,8 @@ struct Slot {
 
 class Merger {
 public:
-    Merger(std::string_view modBytes, const MergeProgress &progress) : progress_(progress)
+    Merger(const std::vector<std::string_view> &lines, const MergeProgress &progress) : progress_(progress)
     {
-        const std::vector<std::string_view> lines = SplitLines(modBytes, false);
         held_.reserve(lines.size());
         index_.reserve(lines.size());
         for (std::string_view line : lines) {
@@ -384,6 +383,21 @@ private:
     size_t filterMask_ = 0;
 };
 
+// A pending line the merge takes: a record code and a colon as the record
+// line parser reads them, and no control character but TAB. Anything else
+// is what a damaged disk left and goes neither into the job nor to the
+// register.
+bool isPendingRecord(std::string_view line)
+{
+    for (const char c : line) {
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
+            return false;
+    }
+    if (isRecordLine(line))
+        return recordCode(line) > 0;
+    return line.find(':') != std::string_view::npos && ParsePresetLine(line).FileCode > 0;
+}
+
 // The file as it was: its old bytes again, or gone when there was none.
 void putBack(const std::string &path, bool existed, const std::string &old)
 {
@@ -448,8 +462,17 @@ int MergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         if (!common::LinkFileAtomic(corefiles::qpath(edfFile), corefiles::qpath(backup)))
             corefiles::replaceAll(backup, oldEdf);
         stage = 1;
+        // The pending record lines; an empty line is nothing left out.
+        std::vector<std::string_view> pending;
+        long long leftOut = 0;
+        for (std::string_view line : SplitLines(modBytes, false)) {
+            if (isPendingRecord(line))
+                pending.push_back(line);
+            else if (!line.empty())
+                ++leftOut;
+        }
         // The job file was read once; its lines are views of those bytes.
-        Merger merger(modBytes, progress);
+        Merger merger(pending, progress);
         std::string merged = merger.run(SplitLines(oldEdf, true));
         merged += EdfTrailer(model);
         corefiles::replaceAll(edfFile, merged);
@@ -459,7 +482,7 @@ int MergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         std::string sed;
         sed.reserve(oldSed.size() + modBytes.size() + modBytes.size() / 16);
         sed = oldSed;
-        for (std::string_view line : SplitLines(modBytes, false)) {
+        for (std::string_view line : pending) {
             sed.append(line);
             sed.append("\r\n");
         }
@@ -467,6 +490,8 @@ int MergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         stage = 3;
         if (!corefiles::remove(modFile))
             throw EdfIoError("cannot delete " + modFile);
+        if (report)
+            report->leftOut = leftOut;
         return 0;
     } catch (const std::exception &e) {
         // Put back what was changed: the job file and the send file.
@@ -492,6 +517,8 @@ int BuildSendFiles(const std::vector<std::string> &edfList, int model, const Mer
             continue;
         MergeReport one;
         const int rc = MergeModIntoJob(edf, mod, ChangeFileExt(edf, ".sed"), model, progress, &one);
+        if (report)
+            report->leftOut += one.leftOut;
         if (rc != 0 && result == 0) {
             result = rc;
             if (report)

@@ -31,13 +31,17 @@ constexpr int kMergeFailed = 102;   // "EDF File Error"
 
 // What a merge has to tell beyond its result code.
 struct MergeReport {
-    std::string error;   // a failure's file and reason (empty when not known)
+    std::string error;      // a failure's file and reason (empty when not known)
+    long long leftOut = 0;  // pending lines that were no record lines (not merged, not sent)
 };
 
 // Merges modFile into edfFile (existing records replaced in place, new ones
 // inserted at their key's place in their record code's block, deletions
 // applied), keeps the job as it was in edfFile's ".~ed", appends modFile to
 // sedFile and deletes modFile. model goes into the trailer.
+// A pending line that is no record line (a record code and ":" as
+// ParsePresetLine reads them, no control character but TAB) is left out of
+// both files and counted in report; an empty line is passed over.
 // 0; nothing happens for an empty modFile; 102 on any failure, with the EDF
 // as it was, modFile kept and sedFile untouched. A job file that is not there
 // is a failure: its edits wait in modFile until the file is back.

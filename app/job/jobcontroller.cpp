@@ -371,6 +371,13 @@ int JobController::BuildSendFiles()
     StopWait();
     if (r != 0)
         showFileError(r, report.error);
+    if (report.leftOut > 0) {
+        // Lines of the pending edits that a damaged disk made unreadable.
+        DialogService::warning(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                               tableText(10, 241, 4, "Pending lines that were no record lines were left out of the "
+                                                     "job and the send file:")
+                                   + QLatin1Char(' ') + QString::number(report.leftOut));
+    }
     return r;
 }
 

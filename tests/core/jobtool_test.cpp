@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 using coretest::Scratch;
 
 namespace {
@@ -167,6 +170,78 @@ TEST(JobTool, RefusalsSayWhyAndLeaveTheJob)
     EXPECT_EQ(coretest::read(s.path("j.mod")), "0101:1/11\r\n");
     EXPECT_FALSE(coretest::exists(s.path("j.sed")));
     EXPECT_FALSE(coretest::exists(s.path("j.~ed")));
+}
+
+TEST(JobTool, MergeIntoAFileWithoutTrailerIsRefused)
+{
+    // Five record lines and no trailer: the model cannot be known, so nothing
+    // is merged and no trailer is made up.
+    Scratch s;
+    const std::string job = coretest::edf({"0101:1/00", "0101:2/00", "0405:1/ONE", "0405:2/TWO", "9901:1/0"}, -1);
+    const std::string edf = s.write("nt.edf", job);
+    const std::string mod = s.write("nt.mod", "0101:1/XYZ\r\n");
+    const ToolRun r = jobtool({"merge", QString::fromStdString(edf), QString::fromStdString(mod),
+                               QString::fromStdString(s.path("nt.sed"))});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.out, "102\n");
+    EXPECT_NE(r.err.find("EDF File Error"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(edf + " has no job trailer"), std::string::npos) << r.err;
+    EXPECT_EQ(coretest::read(edf), job);
+    EXPECT_EQ(coretest::read(mod), "0101:1/XYZ\r\n");
+    EXPECT_FALSE(coretest::exists(s.path("nt.sed")));
+    EXPECT_FALSE(coretest::exists(s.path("nt.~ed")));
+}
+
+TEST(JobTool, MergeLeavesOutPendingLinesThatAreNoRecordLines)
+{
+    const std::vector<std::string> records = {"0101:1/XYZ", "9001:R000020\tNB2", "9001:V000030", "0405:3/NEW",
+                                              "9001:R000015\tNNEW\xE9\x7F"};
+    // What a damaged disk leaves: 64 KB of random bytes (one line), control
+    // characters inside record-like lines, lines without a record code.
+    std::string noise(65536, '\0');
+    std::mt19937 random(70);
+    for (char &c : noise) {
+        c = char(random() & 0xFF);
+        if (c == '\r' || c == '\n')
+            c = '\x01';
+    }
+    const std::vector<std::string> damaged = {noise, std::string("0101:2/AB\0CD", 12), "0405:1/NAME\x1A" "0101",
+                                              "no colon here", "PLU:1/X", "0000:1/Z", "0101:4/\x1B[2J"};
+    std::string mixed;
+    for (size_t i = 0; i < records.size() || i < damaged.size(); ++i) {
+        if (i < damaged.size())
+            mixed += damaged[i] + "\r\n";
+        if (i == 2)
+            mixed += "\r\n";   // an empty line is passed over, not counted
+        if (i < records.size())
+            mixed += records[i] + "\r\n";
+    }
+    const std::string job = coretest::edf({"0101:1/00", "0101:2/00", "0405:1/A", "9001:R000010\tNA",
+                                           "9001:R000020\tNB", "9001:R000030\tNC"}, 150);
+    const std::string oldSed = "0101:2/01\r\n";
+    auto run = [&](Scratch &s, const std::string &pending) {
+        s.write("j.edf", job);
+        s.write("j.sed", oldSed);
+        s.write("j.mod", pending);
+        return jobtool({"merge", QString::fromStdString(s.path("j.edf")), QString::fromStdString(s.path("j.mod")),
+                        QString::fromStdString(s.path("j.sed"))});
+    };
+    Scratch clean, dirty;
+    std::string only;
+    for (const std::string &r : records)
+        only += r + "\r\n";
+    const ToolRun reference = run(clean, only);
+    ASSERT_EQ(reference.exit, 0);
+    EXPECT_EQ(reference.err, "");
+    const ToolRun r = run(dirty, mixed);
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out, "0\n");
+    EXPECT_EQ(r.err, "Pending lines that were no record lines were left out of the job and the send file: 7\n");
+    // The job and the send file hold exactly what the record lines alone make.
+    EXPECT_EQ(coretest::read(dirty.path("j.edf")), coretest::read(clean.path("j.edf")));
+    EXPECT_EQ(coretest::read(dirty.path("j.sed")), oldSed + only);
+    EXPECT_EQ(coretest::read(dirty.path("j.sed")), coretest::read(clean.path("j.sed")));
+    EXPECT_FALSE(coretest::exists(dirty.path("j.mod")));
 }
 
 namespace {

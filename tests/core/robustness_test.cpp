@@ -87,9 +87,12 @@ TEST(Robustness, MalformedJobLinesKeepTheirBytes)
     const std::string edf = s.write("j.edf", coretest::edf({"garbage line", "0101:1/00", ":", "9001", "9001:",
                                                             "9001:\t", "0101:/", "\x1A\x1A"}));
     s.write("j.mod", "9001:V\r\n9001:\tNX\r\n0101:/FF\r\n:\r\nnot a record\r\n");
-    EXPECT_EQ(MergeModIntoJob(edf, s.path("j.mod"), s.path("j.sed"), 101), 0);
+    MergeReport report;
+    EXPECT_EQ(MergeModIntoJob(edf, s.path("j.mod"), s.path("j.sed"), 101, {}, &report), 0);
     const std::string merged = coretest::read(edf);
     EXPECT_NE(merged.find("garbage line\r\n"), std::string::npos);
     EXPECT_NE(merged.find("0101:1/00\r\n"), std::string::npos);
-    EXPECT_EQ(coretest::read(s.path("j.sed")), "9001:V\r\n9001:\tNX\r\n0101:/FF\r\n:\r\nnot a record\r\n");
+    // The pending lines without a record code are left out of the send file too.
+    EXPECT_EQ(coretest::read(s.path("j.sed")), "9001:V\r\n9001:\tNX\r\n0101:/FF\r\n");
+    EXPECT_EQ(report.leftOut, 2);
 }

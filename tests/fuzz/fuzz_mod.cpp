@@ -2,11 +2,14 @@
 // "====", and the .mod (without that line the input is the .mod and the job
 // is a small fixed one). The merge ends with 0 or 102; after 0 the backup
 // holds the old job, the .mod is gone, the job has its trailer and the send
-// file ends with every line of the .mod.
+// file ends with every record line of the .mod (a record code and ":" as the
+// record line parser reads them, no control character but TAB); the others
+// are counted as left out, empty lines excepted.
 #include "fuzzcommon.h"
 
 #include "app/core/edffile.h"
 #include "app/core/merge.h"
+#include "app/core/presetline.h"
 
 namespace {
 const char *const kJob = "0101:1/00\r\n0101:2/01\r\n5001:1/NCASH\tF00\r\n"
@@ -26,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     const std::string oldJob = std::string(job) + orvik::EdfTrailer(203);
     fuzz::write(edf, oldJob);
     fuzz::write(modFile, mod);
-    const int rc = orvik::MergeModIntoJob(edf, modFile, sed, 203);
+    orvik::MergeReport report;
+    const int rc = orvik::MergeModIntoJob(edf, modFile, sed, 203, {}, &report);
     fuzz::check(rc == 0 || rc == 102, "merge result");
     if (rc == 0 && !mod.empty()) {
         fuzz::check(fuzz::read(fuzz::path("job.~ed")) == oldJob, "the backup is the old job");
@@ -34,9 +38,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
         int model = 0;
         fuzz::check(orvik::ReadEDFStatus(model, edf) == 0 && model == 203, "the job has its trailer");
         std::string expected;
-        for (std::string_view line : orvik::SplitLines(mod, false))
-            expected.append(line).append("\r\n");
-        fuzz::check(fuzz::read(sed) == expected, "the send file holds the .mod's lines");
+        long long leftOut = 0;
+        for (std::string_view line : orvik::SplitLines(mod, false)) {
+            bool record = line.find(':') != std::string_view::npos && orvik::ParsePresetLine(line).FileCode > 0;
+            for (const char c : line)
+                record = record && (static_cast<unsigned char>(c) >= 0x20 || c == '\t');
+            if (record)
+                expected.append(line).append("\r\n");
+            else if (!line.empty())
+                ++leftOut;
+        }
+        fuzz::check(fuzz::read(sed) == expected, "the send file holds the .mod's record lines");
+        fuzz::check(report.leftOut == leftOut, "the lines left out are counted");
     }
     fuzz::clear();
     return 0;

@@ -568,6 +568,31 @@ TEST_F(JobFixture, SaveAsKeepsTheJobOpenWhenTheCopyFails)
     }
 }
 
+TEST_F(JobFixture, SaveWarnsOfPendingLinesThatWereLeftOut)
+{
+    QString edf = openJob(150, kClassic);
+    QFile mod(path(QStringLiteral("job.mod")));
+    ASSERT_TRUE(mod.open(QIODevice::WriteOnly));
+    mod.write("0405:1/PENDING\r\n\x01\x02\x7f\xff\r\n0405:2/AB\x1b" "CD\r\n");
+    mod.close();
+    DialogService::clearScript();
+    EXPECT_TRUE(jobs_->File_Save());
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    const DialogService::Request& box = DialogService::requests().front();
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_EQ(box.text, QStringLiteral("Pending lines that were no record lines were left out of the job and the "
+                                       "send file: 2"));
+    EXPECT_NE(readFile(edf).find("0405:1/PENDING"), std::string::npos);
+    EXPECT_EQ(readFile(path(QStringLiteral("job.sed"))), "0405:1/PENDING\r\n");
+    // A save with only record lines pending says nothing.
+    ASSERT_TRUE(mod.open(QIODevice::WriteOnly));
+    mod.write("0405:2/NEXT\r\n");
+    mod.close();
+    DialogService::clearScript();
+    EXPECT_TRUE(jobs_->File_Save());
+    EXPECT_TRUE(DialogService::requests().empty());
+}
+
 TEST_F(JobFixture, SaveRunsTheProgressBarOverTheMerge)
 {
     std::vector<std::string> lines{"0101:1/00"};
