@@ -125,6 +125,8 @@ void TVornNumericEdit::TypeChar(QChar key)
         return;
     if (maxLength_ > 0 && int(next.text.size()) > std::max(before, maxLength_))
         return;
+    if (double v = 0; RefuseAboveMax && rules_.Parse(next.text, v) && v > maxValue_)
+        return;
     applyState(next);
 }
 

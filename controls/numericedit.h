@@ -38,6 +38,9 @@ public:
     int MaxLength() const { return maxLength_; }
     void setMaxLength(int length) { maxLength_ = std::max(length, 0); }
     bool AutoSelect = true;
+    // A key whose result would lie above MaxValue is dropped, as MaxLength
+    // drops one past the length (off: the range is only reported).
+    bool RefuseAboveMax = false;
 
     std::function<void()> OnChange;
     std::function<void()> OnValidChange;

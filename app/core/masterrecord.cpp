@@ -173,6 +173,30 @@ std::string MasterValueFromCell(const MasterLetter& spec, const ParaField& field
     return text;
 }
 
+std::optional<double> MasterDigitsLimit(const MasterLetter& spec, const ParaField& field,
+                                        const MasterCodecContext& ctx)
+{
+    int digits = field.Width, decimals = 0;
+    switch (spec.Codec) {
+    case MasterCodec::Decimals:
+        digits += spec.WidthAdjust;
+        decimals = spec.Decimals;
+        break;
+    case MasterCodec::Price: decimals = ctx.PriceDecimals; break;
+    case MasterCodec::CountDecimals: decimals = field.Count; break;
+    default: return std::nullopt;
+    }
+    // Both numbers are exact in a double, so the quotient is the nearest
+    // double to the decimal text ("0.999999" reads as the same value).
+    auto power = [](int n) {
+        double p = 1;
+        for (int i = std::clamp(n, 0, 15); i > 0; --i)
+            p *= 10;
+        return p;
+    };
+    return (power(digits) - 1) / power(decimals);
+}
+
 std::string ZeroPadDigits(std::string_view text, int width)
 {
     std::string s(text);

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,6 +69,11 @@ std::string MasterValueFromCell(const MasterLetter& spec, const ParaField& field
                                 const MasterCodecContext& ctx);
 // Whether a letter's field takes one column (names, single-value letters).
 bool MasterSingleColumn(const MasterLetter& spec, const ParaField& field);
+// The largest value a field written as a fixed count of digits with implied
+// decimals can hold (Decimals, Price and CountDecimals codecs: Width 6 with
+// 6 decimals holds 0.999999); no value for a field written as typed.
+std::optional<double> MasterDigitsLimit(const MasterLetter& spec, const ParaField& field,
+                                        const MasterCodecContext& ctx);
 // Typed digits as the cell keeps them: zero-padded on the left to width.
 std::string ZeroPadDigits(std::string_view text, int width);
 // A flag value as read: at least two upper-case hexadecimal digits; "00"

@@ -342,6 +342,7 @@ void TEditClerkForm::ShowLetter(const orvik::ParaField& f)
         ShowPage(others_);
         show({comRateLb_, comRateEdt_});
         comRateEdt_->setMaxLength(f.Width + 1);
+        LimitToDigits(comRateEdt_, f);
         break;
     case 'P':
     case 'G': {

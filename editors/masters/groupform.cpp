@@ -302,6 +302,7 @@ void TEditGroupForm::ShowLetter(const orvik::ParaField& f)
             const double scale = std::pow(10.0, f.Count);
             stockAEdit_->setDecimals(f.Count);
             stockAEdit_->setMaxValue(std::floor(79999.999 * scale) / scale);
+            LimitToDigits(stockAEdit_, f);
         }
         break;
     default: break;

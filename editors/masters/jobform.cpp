@@ -211,6 +211,7 @@ void TEditJobForm::ShowLetter(const orvik::ParaField& f)
         rateLb_->show();
         rateEdt_->show();
         rateEdt_->setMaxLength(f.Width);
+        LimitToDigits(rateEdt_, f);
         if (StockRates())
             tilRateLb_->show();
         break;

@@ -86,6 +86,16 @@ controls::TVornNumericEdit* TMasterForm::MakeNumericEdit(QWidget* parent, const 
     return e;
 }
 
+void TMasterForm::LimitToDigits(controls::TVornNumericEdit* edit, const orvik::ParaField& f) const
+{
+    const orvik::MasterLetter* spec = orvik::FindMasterLetter(master_.Letters, f.Letter);
+    const std::optional<double> limit = spec ? orvik::MasterDigitsLimit(*spec, f, ctx_) : std::nullopt;
+    if (!limit)
+        return;
+    edit->setMaxValue(std::min(edit->MaxValue(), *limit));
+    edit->RefuseAboveMax = true;
+}
+
 double TMasterForm::CellValue(const std::string& cell) const
 {
     std::string t = cell;

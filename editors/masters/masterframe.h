@@ -127,6 +127,10 @@ protected:
     // The name edits: N (double-width rules, DbBtn) or U (Db2Btn).
     controls::TEcrNameEdit* MakeNameEdit(char letter, QWidget* parent, const char* name, const char* buttonName,
                                          QToolButton** button);
+    // An edit of a field written as a fixed count of digits takes at most
+    // what those digits hold, and a key that would go above it is refused,
+    // so the value shown is the value written.
+    void LimitToDigits(controls::TVornNumericEdit* edit, const orvik::ParaField& field) const;
     // A cell read as a number (the decimal separator or "."); 0 when it is
     // not one.
     double CellValue(const std::string& cell) const;

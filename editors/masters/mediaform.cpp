@@ -152,6 +152,7 @@ void TEditMediaForm::ShowLetter(const orvik::ParaField& f)
     case 'J':
         show({fcLb_, mdaFcEdt_});
         mdaFcEdt_->setMaxLength(f.Width + 1);
+        LimitToDigits(mdaFcEdt_, f);
         break;
     case 'H':
         show({haloLb_, haloEdt_});
@@ -164,6 +165,7 @@ void TEditMediaForm::ShowLetter(const orvik::ParaField& f)
     case 'P':
         show({tendAmtLb_, tendAmtEdt_});
         tendAmtEdt_->setMaxLength(CodecContext().PriceDecimals > 0 ? f.Width + 1 : f.Width);
+        LimitToDigits(tendAmtEdt_, f);
         break;
     default: break;
     }

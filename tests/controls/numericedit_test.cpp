@@ -83,6 +83,30 @@ TEST(TVornNumericEdit, MinusOnlyWithANegativeMinimumAndMaxLength)
     EXPECT_EQ(e.text(), QStringLiteral("123"));
 }
 
+TEST(TVornNumericEdit, RefusingKeysAboveTheMaximum)
+{
+    TVornNumericEdit e;
+    e.setMaxValue(9.99);
+    e.show();
+    e.setFocus();
+    e.setCursorPosition(1);
+    // Off, the range is only reported.
+    QTest::keyClicks(&e, QStringLiteral("12"));
+    EXPECT_EQ(e.text(), QStringLiteral("12.00"));
+    e.setText(QStringLiteral("0.00"));
+    e.RefuseAboveMax = true;
+    e.setCursorPosition(1);
+    QTest::keyClicks(&e, QStringLiteral("12.99"));
+    EXPECT_EQ(e.text(), QStringLiteral("1.99"));
+    e.selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("25"));
+    e.PasteFromClipboard();
+    EXPECT_EQ(e.text(), QStringLiteral("2.00"));
+    // A value set by the program is not cut.
+    e.setValue(42);
+    EXPECT_EQ(e.text(), QStringLiteral("42.00"));
+}
+
 TEST(TVornNumericEdit, PasteGoesThroughTheKeyRules)
 {
     TVornNumericEdit e;

@@ -4,6 +4,7 @@
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "app/core/masterrecord.h"
+#include "common/services.h"
 #include "common/ui/dialogservice.h"
 #include "controls/ecrnameedit.h"
 #include "controls/numericedit.h"
@@ -13,7 +14,9 @@
 #include "editors/masters/jobform.h"
 #include "editors/masters/mediaform.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QDateEdit>
 #include <QSpinBox>
 #include <QTimeEdit>
@@ -92,6 +95,29 @@ protected:
         return openSampleJob(model, job, name);
     }
     template <typename T> T* openAs(const char* templ) { return qobject_cast<T*>(open(QString::fromLatin1(templ))); }
+    // The Edit menu's entry of a template.
+    QAction* editor(const QString& templ)
+    {
+        for (QAction* a : editMenu_->actions())
+            if (auto* e = qobject_cast<job::TActionA*>(a); e && e->SrcName == templ)
+                return a;
+        ADD_FAILURE() << templ.toStdString() << " not in the Edit menu";
+        static QAction none;
+        return &none;
+    }
+    // Clicks a data row's first shown cell in the grid (the model has no
+    // heading row: data row r is its row r - 1).
+    void clickRow(editors::EditorFrame* w, int r)
+    {
+        controls::TStringGridEx* g = grid(w);
+        QModelIndex at;
+        for (int c = 0; c < g->model()->columnCount() && !at.isValid(); ++c)
+            if (!g->visualRect(g->model()->index(r - 1, c)).isEmpty())
+                at = g->model()->index(r - 1, c);
+        ASSERT_TRUE(at.isValid());
+        g->scrollTo(at);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(at).center());
+    }
     controls::TStringGridEx* grid(editors::EditorFrame* w) { return child<controls::TStringGridEx>(w, "DataGrid"); }
     std::vector<std::string> row(editors::EditorFrame* w, int r)
     {
@@ -146,6 +172,96 @@ TEST_F(MasterGroupTest, MediaExchangeRateTakesSixDecimalsWithoutTheOption)
     jobs_->AFile_CloseExecute();
     openSampleJob(150, sampleLines(150), QStringLiteral("m150.edf"));
     EXPECT_EQ(TEditMediaForm::RateDecimalsOption(), 4);
+}
+
+// Types into a numeric edit as a user does: a click, every digit selected,
+// the keys, Tab out.
+void typeNumber(controls::TVornNumericEdit* e, const QString& keys)
+{
+    QTest::mouseClick(e, Qt::LeftButton);
+    e->selectAll();
+    QTest::keyClicks(e, keys);
+    QTest::keyClick(e, Qt::Key_Tab);
+}
+
+// The field of a letter in a record line ("" when the line lacks it).
+std::string fieldOf(const std::string& line, char letter)
+{
+    const size_t slash = line.find('/');
+    for (const QByteArray& f : QByteArray::fromStdString(line.substr(slash + 1)).split('\t'))
+        if (!f.isEmpty() && f[0] == letter)
+            return f.mid(1).toStdString();
+    return {};
+}
+
+TEST_F(MasterGroupTest, MediaRateAndTenderAmountAreWrittenAsShown)
+{
+    // The 203 layout J1_6 without option 1301 (six decimals: at most
+    // 0.999999), and a layout of seven rate digits (9.999999).
+    struct Case {
+        const char* keys;
+        const char* shown;
+        const char* written;
+    };
+    struct Layout {
+        const char* name;
+        int width;
+        std::vector<Case> cases;
+    } layouts[] = {
+        {"J1_6", 6, {{"1.5", "0.500000", "500000"}, {"12", "0.000000", "000000"}, {"0.5", "0.500000", "500000"},
+                     {".999999", "0.999999", "999999"}}},
+        {"J1_7", 7, {{"1.5", "1.500000", "1500000"}, {"12", "1.000000", "1000000"}, {"0.5", "0.500000", "0500000"},
+                     {"12.5", "1.500000", "1500000"}}},
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.name);
+        std::vector<std::string> lines;
+        for (size_t i = 1; i <= l.cases.size(); ++i)
+            lines.push_back("5001:" + std::to_string(i) + "/NMEDIA " + std::to_string(i) + "\tJ"
+                            + std::string(size_t(l.width), '0') + "\tP00000000");
+        const QString job = openWith(203, 5001, std::string("N16_16:") + l.name + ":P1_8:", 1103, "NJP", lines, 16,
+                                     QString::fromLatin1(l.name) + QStringLiteral(".edf"));
+        ASSERT_TRUE(orvik::GetParaText(1301).empty());
+        editor(QStringLiteral("AEdit_Media"))->trigger();
+        auto* w = qobject_cast<TEditMediaForm*>(jobs_->EditorWindows().back());
+        ASSERT_NE(w, nullptr);
+        auto* rate = child<controls::TVornNumericEdit>(w, "MdaFcEdt");
+        for (size_t i = 0; i < l.cases.size(); ++i) {
+            const Case& c = l.cases[i];
+            SCOPED_TRACE(c.keys);
+            clickRow(w, int(i) + 1);
+            typeNumber(rate, QString::fromLatin1(c.keys));
+            EXPECT_EQ(rate->text(), QString::fromLatin1(c.shown));
+        }
+        jobs_->File_Save();
+        const std::vector<std::string> saved = linesOf(job, "5001:");
+        ASSERT_EQ(saved.size(), l.cases.size());
+        for (size_t i = 0; i < l.cases.size(); ++i) {
+            std::string written = fieldOf(saved[i], 'J');
+            EXPECT_EQ(written, l.cases[i].written) << l.cases[i].keys;
+            // Read back, the written digits are the number shown.
+            common::FormatDecimalText(written, 6, w->CodecContext().Separator);
+            EXPECT_EQ(written, l.cases[i].shown) << l.cases[i].keys;
+        }
+
+        // The tender amount: eight digits with the price's decimals.
+        auto* tender = child<controls::TVornNumericEdit>(w, "TendAmtEdt");
+        const int decimals = w->CodecContext().PriceDecimals;
+        const int whole = 8 - decimals;
+        const QString fraction = decimals > 0 ? QStringLiteral(".") + QString(decimals, QLatin1Char('9')) : QString();
+        const QString max = QString(whole, QLatin1Char('9')) + fraction;
+        clickRow(w, 1);
+        typeNumber(tender, max);
+        EXPECT_EQ(tender->text(), max);
+        // One integer digit too many: the key that would pass the limit is refused.
+        clickRow(w, 2);
+        typeNumber(tender, QStringLiteral("1") + max);
+        EXPECT_EQ(tender->text(), QStringLiteral("1") + QString(whole - 1, QLatin1Char('9')) + fraction);
+        jobs_->File_Save();
+        EXPECT_EQ(fieldOf(linesOf(job, "5001:")[0], 'P'), "99999999");
+        EXPECT_EQ(fieldOf(linesOf(job, "5001:")[1], 'P'), "19999999");
+        jobs_->AFile_CloseExecute();
+    }
 }
 
 TEST_F(MasterGroupTest, MediaSymbolDropsWhatTheRegisterLacks)

@@ -92,6 +92,41 @@ TEST(MasterCore, ClerkCodecs)
         EXPECT_EQ(orvik::NormalizeFlagValue(f.read), f.shown) << f.read;
 }
 
+TEST(MasterCore, DigitsLimitIsTheLargestValueTheWrittenDigitsHold)
+{
+    using orvik::MasterCodec;
+    orvik::MasterCodecContext ctx;
+    ctx.PriceDecimals = 2;
+    struct Case {
+        orvik::MasterLetter spec;
+        orvik::ParaField field;
+        const char* limit;  // "" : none
+    } cases[] = {
+        {{'J', MasterCodec::Decimals, false, 6}, {'J', 1, 6}, "0.999999"},
+        {{'J', MasterCodec::Decimals, false, 6}, {'J', 1, 7}, "9.999999"},
+        {{'J', MasterCodec::Decimals, false, 4}, {'J', 4, 8}, "9999.9999"},
+        {{'J', MasterCodec::Decimals, false, 3, -1}, {'J', 1, 7}, "999.999"},
+        {{'J', MasterCodec::Decimals, false, 2}, {'J', 1, 4}, "99.99"},
+        {{'P', MasterCodec::Price}, {'P', 1, 8}, "999999.99"},
+        {{'Z', MasterCodec::CountDecimals}, {'Z', 3, 6}, "999.999"},
+        {{'H', MasterCodec::AsRead}, {'H', 1, 2}, ""},
+    };
+    for (const Case& c : cases) {
+        const std::optional<double> limit = orvik::MasterDigitsLimit(c.spec, c.field, ctx);
+        if (!*c.limit) {
+            EXPECT_FALSE(limit.has_value()) << c.field.Letter;
+            continue;
+        }
+        ASSERT_TRUE(limit.has_value()) << c.limit;
+        // The edit compares with the value its text reads as.
+        EXPECT_EQ(*limit, QString::fromLatin1(c.limit).toDouble()) << c.limit;
+        // Written, it keeps every digit.
+        std::string nines(c.limit);
+        std::erase_if(nines, [](char c) { return c != '9'; });
+        EXPECT_EQ(orvik::MasterValueFromCell(c.spec, c.field, c.limit, ctx), nines) << c.limit;
+    }
+}
+
 TEST(MasterCore, LinesReadAndWrittenBackInPlace)
 {
     std::vector<orvik::ParaField> fields;
