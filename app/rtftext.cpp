@@ -48,7 +48,7 @@ std::string RtfToText(std::string_view rtf)
     int pendingSkip = 0;   // characters still to drop after a \uN
     size_t i = 0;
     const size_t n = rtf.size();
-    auto emit = [&](char c) {
+    auto put = [&](char c) {
         if (pendingSkip > 0) {
             --pendingSkip;
             return;
@@ -75,7 +75,7 @@ std::string RtfToText(std::string_view rtf)
             continue;
         }
         if (c != '\\') {
-            emit(c);
+            put(c);
             ++i;
             continue;
         }
@@ -85,7 +85,7 @@ std::string RtfToText(std::string_view rtf)
             break;
         const char s = rtf[i];
         if (s == '\\' || s == '{' || s == '}') {
-            emit(s);
+            put(s);
             ++i;
             continue;
         }
@@ -93,7 +93,7 @@ std::string RtfToText(std::string_view rtf)
             const int hi = i + 1 < n ? hexValue(rtf[i + 1]) : -1;
             const int lo = i + 2 < n ? hexValue(rtf[i + 2]) : -1;
             if (hi >= 0 && lo >= 0) {
-                emit(char(hi * 16 + lo));
+                put(char(hi * 16 + lo));
                 i += 3;
             } else {
                 ++i;
@@ -106,18 +106,18 @@ std::string RtfToText(std::string_view rtf)
             continue;
         }
         if (s == '~') {
-            emit(' ');
+            put(' ');
             ++i;
             continue;
         }
         if (s == '-' || s == '_') {
             if (s == '_')
-                emit('-');
+                put('-');
             ++i;
             continue;
         }
         if (s == '\r' || s == '\n') {   // "\" at a line end is a paragraph
-            emit('\n');
+            put('\n');
             ++i;
             continue;
         }
@@ -149,17 +149,17 @@ std::string RtfToText(std::string_view rtf)
             ++i;   // the delimiter belongs to the word
 
         if (word == "par" || word == "line" || word == "sect" || word == "page" || word == "row") {
-            emit('\n');
+            put('\n');
         } else if (word == "tab" || word == "cell") {
-            emit('\t');
+            put('\t');
         } else if (word == "emdash" || word == "endash") {
-            emit('-');
+            put('-');
         } else if (word == "lquote" || word == "rquote") {
-            emit('\'');
+            put('\'');
         } else if (word == "ldblquote" || word == "rdblquote") {
-            emit('"');
+            put('"');
         } else if (word == "bullet") {
-            emit('*');
+            put('*');
         } else if (word == "uc" && hasParam) {
             stack.back().unicodeSkip = int(std::max(0L, param));
         } else if (word == "u" && hasParam) {

@@ -88,9 +88,9 @@ AssRow ReadAssData(const AssLayout& layout, std::string_view data)
     AssRow row;
     row.Cells.assign(size_t(layout.ColumnCount), std::string());
     const AssField* w = layout.Find('W');
-    const int slots = w && w->Column >= 0 ? w->Count : 0;
-    row.SlotCodes.assign(size_t(slots), std::string());
-    for (int i = 0; i < slots; ++i)
+    const int slotCount = w && w->Column >= 0 ? w->Count : 0;
+    row.SlotCodes.assign(size_t(slotCount), std::string());
+    for (int i = 0; i < slotCount; ++i)
         row.Cells[size_t(w->Column + i)] = "-";
     std::vector<std::string_view> types;
     while (!data.empty()) {
@@ -105,7 +105,7 @@ AssRow ReadAssData(const AssLayout& layout, std::string_view data)
         const std::string_view text = field.substr(1);
         if (f->Letter == 'W' && f->Column >= 0) {
             const std::vector<std::string_view> v = values(text);
-            for (int i = 0; i < slots && i < int(v.size()); ++i) {
+            for (int i = 0; i < slotCount && i < int(v.size()); ++i) {
                 std::string n(v[size_t(i)]);
                 if (n.find_first_not_of('0') == std::string::npos)   // 0 in any width: an empty slot
                     n.clear();
@@ -113,7 +113,7 @@ AssRow ReadAssData(const AssLayout& layout, std::string_view data)
                     n.insert(0, 2 - n.size(), '0');
                 row.Cells[size_t(w->Column + i)] = "-" + n;
             }
-        } else if (f->Letter == 'X' && slots > 0) {
+        } else if (f->Letter == 'X' && slotCount > 0) {
             types = values(text);
         } else if (f->Letter == 'Z' && f->Column >= 0) {
             int v = 0;
@@ -125,7 +125,7 @@ AssRow ReadAssData(const AssLayout& layout, std::string_view data)
             row.Kept[f->Letter] = std::string(field);
         }
     }
-    for (int i = 0; i < slots && i < int(types.size()); ++i) {
+    for (int i = 0; i < slotCount && i < int(types.size()); ++i) {
         int v = 0;
         if (!hexValue(types[size_t(i)], v))
             v = 1;
@@ -182,10 +182,10 @@ std::string WriteAssData(const AssLayout& layout, const AssRow& row)
     return out;
 }
 
-std::string AssRowType(const std::vector<std::string>& slots)
+std::string AssRowType(const std::vector<std::string>& slotCodes)
 {
     std::string best = "-";
-    for (const std::string& s : slots) {
+    for (const std::string& s : slotCodes) {
         const std::string type = s.substr(0, std::min(s.find('-'), s.size()));
         if (rank(type) > rank(best))
             best = type;

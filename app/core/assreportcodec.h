@@ -45,7 +45,7 @@ AssRow ReadAssData(const AssLayout& layout, std::string_view data);
 std::string WriteAssData(const AssLayout& layout, const AssRow& row);
 
 // The report type of a row from its contents: the highest of X < Z1 < Z2, "-" for none.
-std::string AssRowType(const std::vector<std::string>& slots);
+std::string AssRowType(const std::vector<std::string>& slotCodes);
 // A name-list text as a slot cell: blanks removed, cut before its ":".
 std::string AssSlotText(std::string_view name);
 // A slot cell in the other mode: to IRC "88" goes after the "-", to local the

@@ -65,7 +65,7 @@ TEST(KeyTables, EverySymbolTableKeepsItsFormat)
         const char* code;
         std::size_t lines;
         int col0, col1, row0, row1;
-        int slots;
+        int slotCount;
         std::vector<PositionTableId> serves;
     };
     const Case cases[] = {
@@ -109,10 +109,10 @@ TEST(KeyTables, EverySymbolTableKeepsItsFormat)
             EXPECT_TRUE(line.col >= c.col0 && line.col <= c.col1 && line.row >= c.row0 && line.row <= c.row1)
                 << c.code << ": " << text;
             EXPECT_TRUE(cells.insert({line.col, line.row}).second) << c.code << ": cell twice, " << text;
-            ASSERT_FALSE(line.slots.empty()) << c.code << ": " << text;
+            ASSERT_FALSE(line.slotValues.empty()) << c.code << ": " << text;
             int lastSlot = 0;
-            for (const auto& [slot, value] : line.slots) {
-                EXPECT_TRUE(slot > lastSlot && slot <= c.slots) << c.code << ": " << text;
+            for (const auto& [slot, value] : line.slotValues) {
+                EXPECT_TRUE(slot > lastSlot && slot <= c.slotCount) << c.code << ": " << text;
                 EXPECT_TRUE(value >= 0 && value <= 149) << c.code << ": " << text;
                 lastSlot = slot;
             }
@@ -140,7 +140,7 @@ TEST(KeyTables, TablesMadeFromOthers)
         EXPECT_EQ(t850[i], t810[i]);
         EXPECT_EQ(moved.col, a.col + 6);
         EXPECT_EQ(moved.row, a.row + 1);
-        EXPECT_EQ(moved.slots, a.slots);
+        EXPECT_EQ(moved.slotValues, a.slotValues);
     }
     // "#865" and "#866": "#854" and "#855" with the values of their last two lines exchanged.
     for (const auto& [own, base] : {std::pair {"#865", "#854"}, std::pair {"#866", "#855"}}) {
@@ -154,9 +154,9 @@ TEST(KeyTables, TablesMadeFromOthers)
         ASSERT_TRUE(ParseSymbolLine(a[n - 2], a1) && ParseSymbolLine(a[n - 1], a2));
         ASSERT_TRUE(ParseSymbolLine(b[n - 2], b1) && ParseSymbolLine(b[n - 1], b2));
         EXPECT_EQ(a1.col * 100 + a1.row, b1.col * 100 + b1.row) << own;
-        EXPECT_EQ(a1.slots, b2.slots) << own;
-        EXPECT_EQ(a2.slots, b1.slots) << own;
-        EXPECT_NE(a1.slots, b1.slots) << own;
+        EXPECT_EQ(a1.slotValues, b2.slotValues) << own;
+        EXPECT_EQ(a2.slotValues, b1.slotValues) << own;
+        EXPECT_NE(a1.slotValues, b1.slotValues) << own;
     }
 }
 
@@ -204,11 +204,11 @@ TEST(KeyTables, LineReaders)
     ASSERT_TRUE(ParseSymbolLine(" 2, 5,1:064,2:050", line));
     EXPECT_EQ(line.col, 2);
     EXPECT_EQ(line.row, 5);
-    EXPECT_EQ(line.slots, (std::vector<std::pair<int, int>> {{1, 64}, {2, 50}}));
+    EXPECT_EQ(line.slotValues, (std::vector<std::pair<int, int>> {{1, 64}, {2, 50}}));
     ASSERT_TRUE(ParseSymbolLine("12,13,1:x,2:007", line));
-    EXPECT_EQ(line.slots, (std::vector<std::pair<int, int>> {{1, 255}, {2, 7}}));
+    EXPECT_EQ(line.slotValues, (std::vector<std::pair<int, int>> {{1, 255}, {2, 7}}));
     ASSERT_TRUE(ParseSymbolLine(" 3, 4,1:010,7,2:001", line));  // a pair without ":" ends the line
-    EXPECT_EQ(line.slots.size(), 1u);
+    EXPECT_EQ(line.slotValues.size(), 1u);
     EXPECT_FALSE(ParseSymbolLine(" 3 4", line));
     EXPECT_FALSE(ParseSymbolLine(" 3, 4", line));
     const CharacterKeyLine c = ParseCharacterKeyLine("47, 1,5");

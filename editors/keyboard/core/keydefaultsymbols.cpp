@@ -15,7 +15,7 @@ void KeyboardJob::SetKySy(std::string_view tableCode)
         TKeyCell* cell = Sheet.cell(line.col, line.row);
         if (!cell)
             continue;
-        for (auto [slot, value] : line.slots) {
+        for (auto [slot, value] : line.slotValues) {
             if (slot >= 1 && slot <= kSymbolSlots)
                 cell->symbol(slot) = std::uint8_t(value);
         }

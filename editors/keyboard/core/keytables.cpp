@@ -166,7 +166,7 @@ bool ParseSymbolLine(std::string_view line, SymbolLine& out)
             break;
         bool read = false;
         const int value = numberOf(pair.substr(colon + 1), read);
-        out.slots.emplace_back(numberOf(pair.substr(0, colon)), read ? value : 255);
+        out.slotValues.emplace_back(numberOf(pair.substr(0, colon)), read ? value : 255);
         if (comma == std::string_view::npos)
             break;
         rest.remove_prefix(comma + 1);

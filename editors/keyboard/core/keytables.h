@@ -22,7 +22,7 @@ std::vector<std::string> KeyTableCodes();
 struct SymbolLine {
     int col = 0;
     int row = 0;
-    std::vector<std::pair<int, int>> slots;  // (slot, value)
+    std::vector<std::pair<int, int>> slotValues;  // (slot, value)
 };
 // Reads a symbol table line the way the default symbols are set: false when
 // the line has no second comma (the table ends there). A pair without ":"
