@@ -46,6 +46,8 @@ typedef enum varrow_result {
     VARROW_ADAPTER_ID = 12,
     VARROW_FTP_ERROR = 13,
     VARROW_FTP_RECEIVE_REFUSED = 14, /* receive asked through the PC server without FTP */
+    VARROW_FTP_QUEUE_NOT_RESTORED = 16, /* a send to the PC server failed and the server's waiting
+                                          data could not be put back: they are kept beside the data file */
     VARROW_CONVERT_UNFINISHED = 30,  /* the conversion did not finish (also: work not available) */
     VARROW_RECEIVE_FILE_MISSING = 31,
     VARROW_SEND_FILE_MISSING = 32,
@@ -93,6 +95,7 @@ static inline const char *varrow_result_text(int32_t code)
     case 12: return "Hobrin ID Error";
     case 13: return "FTP Communication Error";
     case 14: return "Report/Get ECR Data can not be taken via FTP. Check \"Use FTP Comm\" in Comm Setting.";
+    case 16: return "FTP Communication Error. The PC server's waiting data could not be put back; they are kept beside the data file.";
     case 30: return "Unexpected error occurred in data conversion";
     case 31: return "Receive File Not Found";
     case 32: return "Send File Not Found";

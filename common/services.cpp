@@ -27,7 +27,7 @@ int numberOr(std::string_view text, int def)
 // The result codes whose text comes from the text table (group 10/901).
 bool hasListedText(int code)
 {
-    return (code >= 1 && code <= 15) || code == 20 || (code >= 30 && code <= 46) || code == 50
+    return (code >= 1 && code <= 16) || code == 20 || (code >= 30 && code <= 46) || code == 50
            || (code >= 100 && code <= 104) || code == 116 || (code >= 200 && code <= 206);
 }
 

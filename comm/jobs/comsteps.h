@@ -111,6 +111,7 @@ protected:
 private:
     void sendToRegisterFtp();
     void sendThroughPcServer();
+    void restorePcServerQueue(const QString &name, const std::string *queue);
     void retryWhileFailing(const std::function<void()> &attempt);
     int saveFrameMorv(const QByteArray &frame, QByteArray &text);
     int saveFrameKelv(const QByteArray &frame, QByteArray &text);

@@ -148,8 +148,9 @@ void TComSteps::sendThroughPcServer()
         return;
     }
     std::string merged;
-    if (Status == 0 && common::ReadFileBytes(work, merged) && !merged.empty() && merged.back() != '\n'
-        && merged.back() != '\r')
+    const bool held = Status == 0 && common::ReadFileBytes(work, merged);
+    const std::string queue = merged;
+    if (held && !merged.empty() && merged.back() != '\n' && merged.back() != '\r')
         merged += "\r\n";
     std::vector<std::string> lines;
     common::ReadTextLines(DataPath, lines, sendTextEnd());
@@ -164,6 +165,39 @@ void TComSteps::sendThroughPcServer()
     Finished = false;
     PcFtpFilePut(work, name, PcHost, PcUserName, PcPassword);
     QFile::remove(work);
+    if (Status != 0)
+        restorePcServerQueue(name, held ? &queue : nullptr);
+}
+
+// A cut or failed upload of the merged file may have left part of it on the PC
+// server: the server gets its queue back as it was downloaded (deleted when it held
+// none), so a retry merges from it once. When that fails too, the downloaded queue
+// is kept beside the data file and the result says so (Abort stays the result).
+void TComSteps::restorePcServerQueue(const QString &name, const std::string *queue)
+{
+    QString local;
+    if (queue) {
+        local = makeTempFile();
+        if (!local.isEmpty() && !writeBytes(local, *queue)) {
+            QFile::remove(local);
+            local.clear();
+        }
+    }
+    const bool restored
+        = (!queue || !local.isEmpty()) && PcFtpRestore(local, name, PcHost, PcUserName, PcPassword);
+    if (!local.isEmpty())
+        QFile::remove(local);
+    if (restored)
+        return;
+    if (queue) {
+        const QDir folder = QFileInfo(DataPath).absoluteDir();
+        QString kept = folder.filePath(name);
+        for (int n = 1; QFileInfo::exists(kept); ++n)
+            kept = folder.filePath(name + QLatin1Char('.') + QString::number(n));
+        writeBytes(kept, *queue);
+    }
+    if (!Aborted())
+        Status = VARROW_FTP_QUEUE_NOT_RESTORED;
 }
 
 // ---- receiving ----

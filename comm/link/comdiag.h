@@ -157,7 +157,8 @@ public:
     // succeeds), disconnect; Finished when Status stays 0.
     void FtpFileGet(const QString &remote, const QString &local, const QString &host, const QByteArray &user,
                     const QByteArray &password, const QString &port, bool passive);
-    // Connect, upload local under the name remote (no folder), disconnect.
+    // Connect, upload local under the name remote (no folder), disconnect. An upload
+    // that fails or is cut is deleted from the server (over a new connection).
     void FtpFilePut(const QString &local, const QString &remote, const QString &host, const QByteArray &user,
                     const QByteArray &password, const QString &port, bool passive);
     // The PC server: port 21, always active mode.
@@ -166,6 +167,11 @@ public:
     void PcFtpFileGet(const QString &remote, const QString &local, const QString &host, const QString &user,
                       const QString &password);
     void PcFtpFilePut(const QString &local, const QString &remote, const QString &host, const QString &user,
+                      const QString &password);
+    // After an upload of remote that was cut or failed: puts the server's file back as
+    // local holds it, or deletes it when local is empty. One connection try; Status
+    // stays as it was unless Abort is clicked meanwhile. True when it was done.
+    bool PcFtpRestore(const QString &local, const QString &remote, const QString &host, const QString &user,
                       const QString &password);
     // Uploads over the connection PcFtpConnect opened (only while Status is 0).
     void PcFtpFilePut_2(const QString &local, const QString &remote);
@@ -230,6 +236,7 @@ private:
     void ftpFailed();   // Status 13 unless the job was aborted
     void ftpConnect(FtpClient &client, const FtpLogin &login);
     void ftpTransfer(const std::function<bool()> &transfer);
+    bool ftpCleanUp(FtpClient &client, const FtpLogin &login, const std::function<bool()> &op);
 
     std::unique_ptr<ByteTransport> transport_;
     LineState *lineState_ = nullptr;

@@ -1,6 +1,10 @@
 // The link's FTP operations: NMFTP1 to the register, NMFTP2 to the PC server.
 #include "comm/link/comdiag.h"
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcFtpLink, "varrow.link.ftp", QtWarningMsg)
+
 namespace varrow::link {
 
 FtpTimings &ftpTimings()
@@ -75,6 +79,25 @@ void TComDiag::ftpTransfer(const std::function<bool()> &transfer)
     SetTransferBlink(false);
 }
 
+// The clean-up after a failed or cut transfer: a new connection (one try), op, and
+// the disconnect. Status stays the transfer's; an Abort during the clean-up ends it
+// and counts as the result.
+bool TComDiag::ftpCleanUp(FtpClient &client, const FtpLogin &login, const std::function<bool()> &op)
+{
+    const int status = Status;
+    client.disconnect();
+    bool done = false;
+    if (login.port > 0 && client.connect(login, ftpTimings().connectTimeout)) {
+        SetTransferBlink(true);
+        done = op();
+        SetTransferBlink(false);
+    }
+    client.disconnect();
+    if (Status != status::Abort)
+        Status = status;
+    return done;
+}
+
 void TComDiag::FtpConnect(const QString &host, const QByteArray &user, const QByteArray &password, const QString &port,
                           bool passive)
 {
@@ -102,8 +125,15 @@ void TComDiag::FtpFilePut(const QString &local, const QString &remote, const QSt
                           const QByteArray &password, const QString &port, bool passive)
 {
     FtpConnect(host, user, password, port, passive);
-    if (Status == 0)
+    if (Status == 0) {
         ftpTransfer([&] { return ftp1().upload(local, remote); });
+        // Part of the file may be on the register's server now: it is deleted.
+        if (Status != 0) {
+            const FtpLogin login{host, FtpPortNumber(port), user, password, passive};
+            if (!ftpCleanUp(ftp1(), login, [&] { return ftp1().remove(remote, ftpTimings().connectTimeout); }))
+                qCWarning(lcFtpLink) << "the cut upload" << remote << "could not be deleted from" << host;
+        }
+    }
     FtpDisConnect();
     if (Status == 0)
         Finished = true;
@@ -141,6 +171,18 @@ void TComDiag::PcFtpFilePut(const QString &local, const QString &remote, const Q
     PcFtpDisConnect();
     if (Status == 0)
         Finished = true;
+}
+
+bool TComDiag::PcFtpRestore(const QString &local, const QString &remote, const QString &host, const QString &user,
+                            const QString &password)
+{
+    const FtpLogin login{host, kPcServerPort, user.toLocal8Bit(), password.toLocal8Bit(), false};
+    const bool done = ftpCleanUp(ftp2(), login, [&] {
+        return local.isEmpty() ? ftp2().remove(remote, ftpTimings().connectTimeout) : ftp2().upload(local, remote);
+    });
+    if (!done)
+        qCWarning(lcFtpLink) << "the PC server's" << remote << "could not be put back on" << host;
+    return done;
 }
 
 void TComDiag::PcFtpFilePut_2(const QString &local, const QString &remote)

@@ -62,6 +62,7 @@ public:
     bool isConnected() const override { return connected_; }
     bool download(const QString &remoteName, const QString &localFile) override;
     bool upload(const QString &localFile, const QString &remoteName) override;
+    bool remove(const QString &remoteName, int timeoutMs) override;
     void cancel() override
     {
         cancelled_ = true;
@@ -288,6 +289,29 @@ bool CurlFtpClient::upload(const QString &localFile, const QString &remoteName)
     std::fclose(in);
     if (rc != CURLE_OK)
         qCDebug(lcFtp) << "upload failed:" << curl_easy_strerror(rc);
+    return rc == CURLE_OK;
+}
+
+bool CurlFtpClient::remove(const QString &remoteName, int timeoutMs)
+{
+    if (!handle_ || !connected_)
+        return false;
+    cancelled_ = false;
+    const QByteArray command = "DELE " + remoteName.toUtf8();
+    const CURLcode rc = run([&] {
+        curl_slist *quote = curl_slist_append(nullptr, command.constData());
+        setCommon(timeoutMs);
+        curl_easy_setopt(handle_, CURLOPT_URL, base_.constData());
+        curl_easy_setopt(handle_, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(handle_, CURLOPT_UPLOAD, 0L);
+        curl_easy_setopt(handle_, CURLOPT_QUOTE, quote);
+        const CURLcode result = perform();
+        curl_easy_setopt(handle_, CURLOPT_QUOTE, nullptr);
+        curl_slist_free_all(quote);
+        return result;
+    });
+    if (rc != CURLE_OK)
+        qCDebug(lcFtp) << "delete failed:" << curl_easy_strerror(rc);
     return rc == CURLE_OK;
 }
 

@@ -43,6 +43,8 @@ public:
     // Transfers over the open connection, without a time-out.
     virtual bool download(const QString &remoteName, const QString &localFile) = 0;
     virtual bool upload(const QString &localFile, const QString &remoteName) = 0;
+    // Deletes a file on the server over the open connection (DELE), within timeoutMs.
+    virtual bool remove(const QString &remoteName, int timeoutMs) = 0;
     // Ends the running operation (any thread); it then fails.
     virtual void cancel() = 0;
 

@@ -9,7 +9,9 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
+#include <csignal>
 #include <map>
 #include <mutex>
 
@@ -516,4 +518,93 @@ TEST_F(FtpJobs, ASiteNetworkOfTypeThreeSetsTheDateByFtp)
     const QString line = QString::fromLatin1(server->file(files[0]));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^190;1;\\d{12}\\r\\n$")).match(line).hasMatch()) << line.toStdString();
     EXPECT_TRUE(QDir(lib.path()).entryList({QStringLiteral("~zelm*")}, QDir::Files).isEmpty());
+}
+
+namespace {
+
+// Lines "<prefix> nnnnnn ..." of about 20 bytes each, CR LF ended.
+QByteArray numberedLines(const char *prefix, int count)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += prefix + QByteArray::number(i).rightJustified(6, '0') + "\r\n";
+    return out;
+}
+
+} // namespace
+
+TEST_F(FtpJobs, AnUploadCutByAbortIsDeletedFromTheRegister)
+{
+    // 600 KB at 60 KB a second: ten seconds unless Abort cuts it short.
+    auto server = startRegister({QStringLiteral("A0001001:secret")}, {QStringLiteral("--throttle"), QStringLiteral("60000")});
+    ASSERT_TRUE(server->started()) << server->error().toStdString();
+    writeFtpSettings(server->port());
+    writeAll(path("big.snd"), numberedLines("100,PLU LINE ", 30000));
+    const Snapshot before = snapshot(work.path());
+    AbortWhen abort([&] { return server->log().contains("CMD STOR UPDbig.snd"); });
+    EXPECT_EQ(ecr_Put_PresetData(1, kModel, arg("big.snd"), settings(), 0), VARROW_ABORT);
+    EXPECT_TRUE(abort.clicked);
+    EXPECT_TRUE(server->log().contains("CMD DELE UPDbig.snd")) << server->log().constData();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !server->files().contains(QStringLiteral("UPDbig.snd")); }, 5000))
+        << "the part that arrived is gone";
+    expectClean(before);
+}
+
+TEST_F(FtpJobs, AnAbortedPcServerUploadPutsTheServersQueueBackAndARetryAddsEachLineOnce)
+{
+    // 100 KB of new lines at 40 KB a second: Abort cuts the upload short.
+    START_PC_SERVER(pc, QStringList{QStringLiteral("--throttle"), QStringLiteral("40000")});
+    const QString name = QStringLiteral("UPD0001.001");
+    const QByteArray queued = numberedLines("QUEUED LINE ", 2000);
+    const QByteArray fresh = numberedLines("100,NEW LINE ", 5000);
+    writePcSettings({});
+    writeAll(path("new.snd"), fresh);
+    struct Case {
+        const char *name;
+        bool withQueue;
+    };
+    for (const Case c : {Case{"a queue waiting", true}, Case{"no queue waiting", false}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(pc->root() + QLatin1Char('/') + name);
+        if (c.withQueue)
+            writeAll(pc->root() + QLatin1Char('/') + name, queued);
+        const Snapshot before = snapshot(work.path());
+        const int logStart = int(pc->logLines().size());
+        AbortWhen abort([&] { return pc->logLines().mid(logStart).contains("CMD STOR " + name.toLatin1()); });
+        EXPECT_EQ(ecr_Put_PresetData(1, kModel, arg("new.snd"), settings(), 0), VARROW_ABORT);
+        EXPECT_TRUE(abort.clicked);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pc->file(name) == (c.withQueue ? queued : QByteArray()); }, 5000));
+        EXPECT_EQ(pc->files().contains(name), c.withQueue) << pc->log().constData();
+        expectClean(before);
+
+        EXPECT_EQ(ecr_Put_PresetData(1, kModel, arg("new.snd"), settings(), 0), VARROW_OK);
+        EXPECT_EQ(pc->file(name), (c.withQueue ? queued : QByteArray()) + fresh) << "each line once";
+        expectClean(before);
+    }
+}
+
+TEST_F(FtpJobs, APcServerThatGoesAwayMidUploadLeavesItsQueueBesideTheDataFile)
+{
+    START_PC_SERVER(pc, QStringList{QStringLiteral("--throttle"), QStringLiteral("40000")});
+    const QString name = QStringLiteral("UPD0001.001");
+    const QByteArray queued = numberedLines("QUEUED LINE ", 200);
+    writeAll(pc->root() + QLatin1Char('/') + name, queued);
+    writePcSettings({});
+    writeAll(path("new.snd"), numberedLines("100,NEW LINE ", 5000));
+    writeAll(path(name.toLatin1().constData()), "an older file of that name stays");
+    const Snapshot before = snapshot(work.path());
+    QTimer killer;
+    QObject::connect(&killer, &QTimer::timeout, [&] {
+        if (pc->log().contains("CMD STOR")) {
+            killer.stop();
+            ::kill(pid_t(pc->pid()), SIGKILL);
+        }
+    });
+    killer.start(20);
+    EXPECT_EQ(ecr_Put_PresetData(1, kModel, arg("new.snd"), settings(), 0), VARROW_FTP_QUEUE_NOT_RESTORED);
+    EXPECT_EQ(readAll(path("UPD0001.001.1")), queued) << "the queue as it was downloaded";
+    expectClean(before, {QStringLiteral("UPD0001.001.1")});
+    EXPECT_STREQ(varrow_result_text(VARROW_FTP_QUEUE_NOT_RESTORED),
+                 "FTP Communication Error. The PC server's waiting data could not be put back; they are kept beside the "
+                 "data file.");
 }

@@ -51,6 +51,8 @@ public:
     FtpServer &operator=(const FtpServer &) = delete;
 
     bool started() const { return port_ > 0; }
+    // The server process, to stop (SIGSTOP), resume or kill it in the middle of a transfer.
+    qint64 pid() const { return process_.processId(); }
     int port() const { return port_; }
     QString error() const { return error_; }
     QString root() const { return root_; }
