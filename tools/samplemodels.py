@@ -179,7 +179,7 @@ LARGE = [
     (610, 41, 0, 6, 10, "W2_3:", "tag"),
     (611, 42, 0, 20, 10, "N16_16:J4_4:", "tag"),
     (612, 43, 0, 3, 616, "T1_2:S1_2:G1_2:", "tag"),
-    (702, 44, 0, 40, 1, "C40_2:", "hex"),
+    (702, 44, 0, 2, 9, "C2_4:", "hex"),    # eight items and the dot spacing
     (703, 45, 0, 2, 4, "Y2_2:", "hex"),
     (706, 58, 0, 1, 6, "X1_2:", "hex"),
     (708, 59, 0, 2, 24, "H1_2:M1_2:", "hex"),
@@ -280,8 +280,9 @@ def classic_params(model, name, vesh3):
         1160: "F10P1xxxxxxx",
         1170: "F11Pxxxxxxx1",
         1180: "F12Pxxxxxx1x",
-        1200: "1,120",
-        1201: "1,60",
+        1200: "16,120",
+        1201: "144,60",
+        1204: "208,20",      # look-up keys; the look-up table's Add limit after the comma
         1210: "10",
         1211: "20",
         1213: "0",
@@ -307,6 +308,7 @@ def classic_params(model, name, vesh3):
         p[1341] = "F21P1xxxxxxx"
         # PLU and look-up keys from the bases the split key record reads back
         p[1200] = "257,120"
+        p[1201] = "16,60"
         p[1204] = "513,20"
         # The media editor's exchange rate decimals
         p[1301] = "4"
@@ -406,10 +408,28 @@ COLOUR_ITEMS = ["Item text", "Background", "Cursor", "Correction", "Transfer", "
                 "Table vacant", "Table seated", "Table ordered", "Table in bill", "Table paid", "Table reserved",
                 "Table locked", "Table served"]
 
+# Function keys of the classic samples.
+CLASSIC_FUNCTIONS = ["PLU", "Department", "Clear", "Void", "Cash", "Subtotal", "No sale", "Receipt"]
+
+# The classic keyboard names key code n by line n of "#101" (three digits and
+# a blank, then the name); code 0 is no key. Function keys 1-8, PLU keys
+# from 16, arrangement keys from 144, look-up keys from 208 (options 1200,
+# 1201, 1204), all within a key code byte.
+PAD_CLASSIC_KEYS = {
+    "#101": ["000 ----"] + ["%03d %s" % (n, name) for n, name in enumerate(CLASSIC_FUNCTIONS, 1)],
+}
+
+# The Vesh3 keyboard: function keys as "code,name" in decimal (codes 1 and 2
+# mark a PLU key and a look-up key in the key records, so the functions take
+# 3-10 and the arrangement keys 16 on); the prefixes of the PLU and look-up
+# key names.
+PAD_VESH3_KEYS = {
+    "#101": ["%d,%s" % (n, name) for n, name in enumerate(CLASSIC_FUNCTIONS, 3)],
+    "#102": ["PLU "],
+    "#103": ["LU PLU "],
+}
+
 PAD_CLASSIC = {
-    "#101": ["$0001,PLU", "$0002,Department", "$0003,Clear", "$0004,Void", "$0005,Cash",
-             "$0006,Subtotal", "$0007,No sale", "$0008,Receipt"],
-    "#102": ["$0101,Clerk 1", "$0102,Clerk 2"],
     "#150": ["Standard (1000 PLUs)", "Memory option 1 (2000 PLUs)", "Memory option 2 (5000 PLUs)"],
     # Display colour items 1-7 (register mode) and 8-15 (table-plan states).
     "#810": COLOUR_ITEMS,
@@ -426,7 +446,11 @@ PAD_LARGE = {
     "#107": ["$0121,Sign on", "$0122,Sign off", "$0123,Training"],
     "#108": ["1,Breakfast", "2,Lunch set", "3,Dinner set"],
     "#109": ["$0105,Cash tender", "$0109,Price shift", "$010A,Menu shift", "$0110,Look up screen"],
-    "#122": ["Register screen", "Sign on screen"],
+    # Key kinds of the table plan and the colour screen: the tables, the
+    # colours, the tables shown without their images.
+    "#121": ["Table", "Colour", "Table without image"],
+    # Key kinds of look-up screen 2: function keys, look-up PLU keys.
+    "#122": ["Function Key", "Look Up PLU Key"],
     "#311": ["a,Clock in", "b,Clock out"],
     "#330": ["a,Paid", "b,Unpaid"],
     "#331": ["a,Overtime"],
@@ -580,7 +604,7 @@ def tagged_fields(layout, record_no, code, large):
         elif large and letter in MULTI_VALUE.get(code, ""):
             value = ("0" * max(1, min(width, 8)) + "/") * count
         elif letter == "L" and code == 603 and large:
-            value = "0"                   # the register gives the rate without its leading zeros
+            value = "0" * count           # the rate's digits, as the rate windows write them
         elif letter == "F" and large and code in KEY_RULES:
             value = "00" * count
         elif letter == "F" and code == 6501 and not large:
@@ -683,6 +707,10 @@ def initial_lines(descriptors, large, model=0):
             continue
         if large and code == 5107 and model in TOUCH_GRIDS:
             continue
+        if kind == "digits":
+            for n in range(1, count + 1):
+                out.append("%04d:%d/%s" % (code, n, "0" * nbytes))
+            continue
         if kind == "hex":
             for n in range(1, count + 1):
                 if code == 101 and n in mirror:
@@ -694,7 +722,7 @@ def initial_lines(descriptors, large, model=0):
                     data = {1: "0A", 2: "05"}.get(n, "FF")
                 elif code in (217, 218) and not large and n <= 2:
                     data = "%02X" % n   # the marks of a PLU key and a look-up key
-                elif code == 702 and not large:
+                elif code == 702:
                     # cheque items (print line, column), the last record the dot spacing
                     data = "%02d%02d" % (n + 2, 10 + n) if n < count else "0800"
                 elif code == 308 and large:
@@ -737,6 +765,16 @@ def initial_lines(descriptors, large, model=0):
                 for n in range(1, count + 1):
                     out.append("5105:%d/T0\tS0\tG0" % n)
                 continue
+            if code == 5106:
+                # records 9-22: the screen tabs of the cashier station, white
+                # text on dark backs (16-bit colour codes); the others unset
+                backs = ["0010", "0320", "8000", "2104"]
+                for n in range(1, count + 1):
+                    if 9 <= n <= 22:
+                        out.append("5106:%d/O%s\tBFFFF" % (n, backs[(n - 9) % len(backs)]))
+                    else:
+                        out.append("5106:%d/%s" % (n, tagged_fields(layout, n, code, large)))
+                continue
             if code == 5161:
                 # one record per function key of the ".PAD" "#101", in its order:
                 # the function's code and the image linked to it
@@ -751,7 +789,9 @@ def initial_lines(descriptors, large, model=0):
                     name = fit_name("%s %d" % (NAMES[611], n), 16 if large else 12, large, code)
                     out.append("0611:%d/N%s\tL%s" % (n, name, "0" * digits))
                 continue
-            for n in range(1, min(count, 60) + 1):
+            # a large job holds no more look-up PLUs than its twenty look-up screens
+            lines = min(count, 20) if code == 7004 and large else min(count, 60)
+            for n in range(1, lines + 1):
                 out.append("%04d:%d/%s" % (code, n, tagged_fields(layout, n, code, large)))
         elif kind == "key":
             sample = 10 if code in (9001, 9010) else 3
@@ -798,7 +838,7 @@ LEVEL_NAMES = "417,1:417,2:417,3:417,4:417,5"
 RATE_LAYOUTS = {
     303: "L4_0:", 307: "L4_0:", 309: "L4_0:",
     502: "L8_99:", 503: "L8_99:", 504: "L8_99:", 505: "L8_99:",
-    601: "L6_98:", 602: "L6_98:", 604: "L6_98:", 605: "L6_98:", 606: "L6_2:",
+    601: "L6_98:", 602: "L6_98:", 603: "L6_98:", 604: "L6_98:", 605: "L6_98:", 606: "L6_2:",
     608: "L8_4:", 609: "L8_4:", 610: "L4_3:", 611: None, 703: "L2_0:H2_0:", 706: "L2_0:",
     707: "L8_99:", 802: "L4_3:", 803: "L2_0:", 804: "L2_0:",
 }
@@ -809,6 +849,17 @@ def media_link_hex(descriptors):
     return [(212, d[1], d[2], 1, d[4], "H1_2:", d[6]) if d[0] == 212 else d for d in descriptors]
 
 
+def touch_keys(model):
+    """Keys of a look-up screen: the order taker's 11 x 12 on a two-layout
+    model, the 6 x 13 layout otherwise."""
+    return 11 * 12 if model != 210 else 6 * 13
+
+
+def lookup_records(descriptors, model):
+    """The look-up screen records hold whole screens: twenty of the model's layout."""
+    return [d[:4] + (20 * touch_keys(model),) + d[5:] if d[0] in (5107, 5114) else d for d in descriptors]
+
+
 def table_plan(descriptors, model):
     """The table plan of a large model covers its layout: eight pages of the
     layout's cells less one (the last cell of a page holds no table); 11 x 12
@@ -817,12 +868,24 @@ def table_plan(descriptors, model):
     return [d[:4] + (8 * (cells - 1),) + d[5:] if d[0] == 5105 else d for d in descriptors]
 
 
-def rate_forms(descriptors, large):
+# The percentage rate of a large model, in the form of the window that opens
+# it there: the look-up family on a two-layout model (the rate's digits),
+# the rate family otherwise (two decimals); a name and a flag byte either way.
+LARGE_603 = {203: "N16_16:L6_6:F1_2:", 210: "N16_16:L6_2:F1_2:", 220: "N16_16:L6_6:F1_2:"}
+
+
+def rate_forms(descriptors, large, model=0):
     out = []
     for code, p2, p3, nbytes, count, layout, kind in descriptors:
-        # The large series sends its tare table as a list of W values,
-        # which the converter carries; it keeps that form.
-        if code in RATE_LAYOUTS and not (code == 610 and large):
+        if code == 603 and large:
+            layout = LARGE_603[model]
+        elif code == 610 and large:
+            # the tare table: the value's digits with the tare decimals code,
+            # one digit more than is shown
+            layout, kind, nbytes = "L5_98:", "digits", 5
+        elif code in RATE_LAYOUTS:
+            if code == 603:
+                nbytes = 3    # a rate of three bytes, as its siblings 601 and 602
             if code == 611:
                 layout = ("N16_16:" if large else "N12_12:") + "L8_2:"
             else:
@@ -843,9 +906,9 @@ MODELS = [
      False, False),
     (150, "ORV-150 Classic V3", "ORV150", placed(rate_forms(CLASSIC_COMMON + CLASSIC_MORE + CLASSIC_COLOURS + VESH3_KEYS, False)),
      False, True),
-    (203, "ORV-K203 Large", "ORVK203", table_plan(as_text(rate_forms(LARGE, True)), 203), True, False),
-    (210, "ORV-K210 Kanji", "ORVK210", table_plan(as_text(rate_forms(LARGE, True)), 210), True, False),
-    (220, "ORV-K220 Keyboard", "ORVK220", table_plan(as_text(rate_forms(LARGE + LARGE_KEYBOARD, True)), 220),
+    (203, "ORV-K203 Large", "ORVK203", table_plan(as_text(rate_forms(LARGE, True, 203)), 203), True, False),
+    (210, "ORV-K210 Kanji", "ORVK210", lookup_records(table_plan(as_text(rate_forms(LARGE, True, 210)), 210), 210), True, False),
+    (220, "ORV-K220 Keyboard", "ORVK220", table_plan(as_text(rate_forms(LARGE + LARGE_KEYBOARD, True, 220)), 220),
      True, False),
 ]
 
@@ -883,6 +946,9 @@ def main():
             params[2100] = FLASH_RANGES[model]
         if model == 220:
             params[1220] = "2"    # keyboard type 2: flat and stroke key sheets
+        if model in TOUCH_GRIDS:
+            # look-up keys: as many as a look-up screen of the layout holds
+            params[1204] = "1536,%d" % touch_keys(model)
         if model == 210:
             params[1214] = ""     # the 6 x 13 touch model
             params[1001] = "1"
@@ -897,6 +963,8 @@ def main():
             f.write(pam_text(model, name, descriptors, params, functions))
         sections = dict(PAD_COMMON)
         sections.update(PAD_LARGE if large else PAD_CLASSIC)
+        if not large:
+            sections.update(PAD_VESH3_KEYS if vesh3 else PAD_CLASSIC_KEYS)
         for header, (title, count, bits) in FLAG_SECTIONS.items():
             sections[header] = flag_groups(title, count, bits)
         with open(os.path.join(para, base + ".PAD"), "w", newline="", encoding="latin-1") as f:

@@ -373,20 +373,20 @@ void TEditKeyForm::KeyNameGridClick()
     }
 
     // The key list: the row's name, looked up in the list the grid shows.
-    if (first.empty())
+    // A click that cannot assign a key beeps.
+    if (first.empty()) {
+        common::ui::Beep();
         return;
+    }
     int code = -1;
     int index = -1;
     if (f == FamilyId::Classic) {
+        // One "#101" line per key code from 0: the line's place is its code.
         for (std::size_t i = 0; i < kb.ClassicKeyNames.size(); ++i) {
             const std::string &line = kb.ClassicKeyNames[i];
             if ((line.size() > 4 ? line.substr(4) : std::string()) == first) {
-                bool ok = false;
-                const int n = QString::fromLatin1(line.substr(0, 3)).toInt(&ok);
-                if (ok && n >= 0 && n < int(kb.ClassicKeyNames.size())) {
-                    code = n;
-                    index = int(i);
-                }
+                code = int(i);
+                index = int(i);
                 break;
             }
         }
@@ -400,15 +400,19 @@ void TEditKeyForm::KeyNameGridClick()
                     break;
                 }
     }
-    if (code < 0)
+    if (code < 0) {
+        common::ui::Beep();
         return;
+    }
     if (addMode_ && f != FamilyId::Kelv) {
         AddArrang(code);
         return;
     }
     TKeyCell *cell = kb.Sheet.cell(CurCol(), CurRow());
-    if (!cell || cell->Shape == ksOutside)
+    if (!cell || cell->Shape == ksOutside) {
+        common::ui::Beep();
         return;
+    }
     updating_ = true;
     if (index < keyNameCb_->count())
         keyNameCb_->setCurrentIndex(index);

@@ -416,7 +416,16 @@ void TEditTouchTovelForm::DispControlScreen()
     keyTypeCb_->clear();
     keyTypeList_->clear();
     keyTypeList_->setMaximumHeight(tablePlan ? (st.TablePlanImages ? 45 : 30) : 58);
-    const QStringList types = padLines(tablePlan || colour ? "#120" : type == LookUp2 ? "#122" : "#105");
+    // The table plan and the colour screen take their key kinds from "#121"
+    // when the text file has it ("#120" also holds the ESF flag groups).
+    QStringList types;
+    if (tablePlan || colour) {
+        types = padLines("#121");
+        if (types.isEmpty())
+            types = padLines("#120");
+    } else {
+        types = padLines(type == LookUp2 ? "#122" : "#105");
+    }
     keyTypeCb_->addItems(types);
     keyTypeList_->addItems(types);
     if (!types.isEmpty()) {

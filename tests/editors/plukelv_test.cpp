@@ -513,10 +513,12 @@ protected:
 
 TEST_F(PluKelvKeyTest, ScreenOfARenamedPluIsWrittenWholeAndOnce)
 {
-    // Option 1214 empty: 20 keys a screen (option 1204 "1536,20").
+    // Option 1214 empty and option 1204 "1536,20": 20 keys a screen.
     useSample(203, [](std::string& l) {
         if (l.rfind("%1214,", 0) == 0)
             l = "%1214,";
+        else if (l.rfind("%1204,", 0) == 0)
+            l = "%1204,1536,20";
     });
     std::vector<std::string> lines = sampleLines(203);
     // Look-up PLU 1 names its first item without the leading zeros: still PLU 10.

@@ -22,6 +22,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 using namespace samples;
 
@@ -79,6 +80,12 @@ const std::set<int> kClassicNotCarried = {103, 104, 309, 414, 415, 417, 418, 419
 // - 5123, 7003 and 8002 have a rule in neither direction.
 const std::set<int> kLargeNotCarried = {303, 402, 405, 421, 423, 503, 602, 605, 606, 608, 609, 702, 703, 804,
                                         411, 426, 5107, 5114, 5123, 7003, 8002};
+
+// Record kinds of the large-register samples that come back as many lines,
+// but not as they went: the tare table (610) holds its value untagged, as
+// its rate window writes it, while the converter sends 610 by the rules of a
+// tagged list, which find no field in an untagged value.
+const std::set<int> kLargeCountOnly = {610};
 
 // A change of one field of one record line: the line's start, the field text
 // and its new text.
@@ -205,9 +212,10 @@ protected:
         return result;
     }
 
-    // Every record kind that came back equals the original's lines; the kinds
-    // that did not are exactly `missing`.
-    static void expectSameRecords(const Records& original, const Records& back, const std::set<int>& missing)
+    // Every record kind that came back equals the original's lines (the kinds
+    // of `countOnly` as many lines); the kinds that did not are exactly `missing`.
+    static void expectSameRecords(const Records& original, const Records& back, const std::set<int>& missing,
+                                  const std::set<int>& countOnly = {})
     {
         std::set<int> notBack;
         for (const auto& [code, lines] : original) {
@@ -216,7 +224,10 @@ protected:
                 notBack.insert(code);
                 continue;
             }
-            EXPECT_EQ(it->second, lines) << "record " << code;
+            if (countOnly.count(code))
+                EXPECT_EQ(it->second.size(), lines.size()) << "record " << code;
+            else
+                EXPECT_EQ(it->second, lines) << "record " << code;
         }
         for (const auto& [code, lines] : back)
             EXPECT_TRUE(original.count(code)) << "record " << code << " not in the original: " << lines.front();
@@ -388,7 +399,8 @@ TEST_F(SampleModels, LargeSendDataReadsBackAsValueLines)
             std::string back;
             ASSERT_EQ(toEdf(m, list, back), VARROW_OK);
             const Records original = recordsOf(*edf);
-            expectSameRecords(original, withoutReceivedStock(recordsOf(back), original), kLargeNotCarried);
+            expectSameRecords(original, withoutReceivedStock(recordsOf(back), original), kLargeNotCarried,
+                              kLargeCountOnly);
         }
     }
 }
@@ -489,7 +501,9 @@ bool keyed(int code)
 bool tagged(const ModelFiles& f, int code, const std::string& data)
 {
     if (f.large()) {
-        static const std::set<int> kTagged = {422,  5001, 5010, 5201, 5202, 5301, 5302, 5303, 5304, 5305, 5401, 610,
+        // (the tare table 610 is a tagged list to the converter, but the rate
+        // window that edits it writes its value untagged)
+        static const std::set<int> kTagged = {422,  5001, 5010, 5201, 5202, 5301, 5302, 5303, 5304, 5305, 5401,
                                               611,  7001, 7004, 7005, 7006, 7007, 7008, 7009, 7010, 8001, 8003, 8010,
                                               8011, 8012, 612,  5101, 5102, 5103, 5104, 5105, 5106, 5110, 5111, 5112,
                                               5113, 5120, 5121, 5122, 5131, 5132, 5133, 5141, 5142, 5143, 5160, 5161,
@@ -678,6 +692,43 @@ TEST_F(SampleModels, RecordsKeepTheFormsTheirEditorsWrite)
     }
 }
 
+// The rate tables hold a value of the digits their L item counts (a
+// percentage of 100.00 and a tare fit), untagged or, with a name, tagged;
+// the cheque layout one record per item (line and column, two digits each)
+// and a last dot-spacing record.
+TEST_F(SampleModels, RateAndChequeRecordsAsTheirWindowsEditThem)
+{
+    for (const SampleModel& m : models()) {
+        const ModelFiles f = readModel(m);
+        SCOPED_TRACE(m.code);
+        for (int code : {601, 602, 603, 604, 605, 606, 610}) {
+            const Descriptor* d = f.descriptor(code);
+            if (!d)
+                continue;
+            int digits = 0;
+            for (const LayoutEntry& e : layoutEntries(d->layout))
+                if (e.letter == 'L')
+                    digits = e.count;
+            EXPECT_GE(digits, code == 610 ? 4 : 5) << code << ": " << d->layout;
+            for (const std::string& line : f.linesOf(code)) {
+                std::string data = line.substr(line.find('/') + 1);
+                if (const size_t l = data.find("\tL"); l != std::string::npos)
+                    data = data.substr(l + 2, data.find('\t', l + 1) - l - 2);
+                EXPECT_GE(int(data.size()), digits) << line;
+                EXPECT_TRUE(std::all_of(data.begin(), data.end(), [](char c) { return c >= '0' && c <= '9'; })) << line;
+            }
+        }
+        const std::vector<std::string> cheque = f.linesOf(702);
+        ASSERT_GE(cheque.size(), 2u);
+        for (size_t i = 0; i < cheque.size(); ++i) {
+            const std::string data = cheque[i].substr(cheque[i].find('/') + 1);
+            EXPECT_EQ(data.size(), 4u) << cheque[i];
+            if (i + 1 == cheque.size())
+                EXPECT_EQ(data.substr(2), "00") << "the dot spacing: " << cheque[i];
+        }
+    }
+}
+
 // The cells of a large model's touch layout: a two-layout model's order
 // taker and the 11 x 12 model have 132, the others 78.
 int touchCells(const ModelFiles& f)
@@ -725,6 +776,164 @@ TEST_F(SampleModels, GraphicFunctionRecordsFollowTheFunctionKeys)
             EXPECT_EQ(code, functions[size_t(n - 1)]) << line;
         }
     }
+}
+
+// The function keys of a model's ".PAD" "#101" as its keyboard family reads
+// them: classic one line per key code from 0 (three digits and a blank, then
+// the name; 0 is no key), Vesh3 and the large series "code,name" (decimal,
+// or "$" and hexadecimal).
+std::vector<int> functionCodes(const ModelFiles& f)
+{
+    std::vector<int> codes;
+    const std::vector<std::string> lines = f.section("#101");
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& l = lines[i];
+        if (f.family == ModelFiles::Family::Classic) {
+            if (i > 0)
+                codes.push_back(int(i));
+        } else if (!l.empty()) {
+            const std::string code = l.substr(0, l.find(','));
+            codes.push_back(code[0] == '$' ? int(std::strtol(code.c_str() + 1, nullptr, 16)) : std::atoi(code.c_str()));
+        }
+    }
+    return codes;
+}
+
+// Key names a click can assign: the classic "#101" line n starts with n in
+// three digits; the Vesh3 "#101" gives decimal codes and "#102" and "#103"
+// one prefix each for the PLU and look-up key names.
+TEST_F(SampleModels, KeyNamesInTheFormsOfTheirKeyboards)
+{
+    auto digits = [](const std::string& s) {
+        return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    for (const SampleModel& m : models()) {
+        const ModelFiles f = readModel(m);
+        SCOPED_TRACE(m.code);
+        const std::vector<std::string> names = f.section("#101");
+        EXPECT_FALSE(names.empty());
+        for (size_t i = 0; i < names.size(); ++i) {
+            const std::string& l = names[i];
+            if (f.family == ModelFiles::Family::Classic) {
+                char code[8];
+                std::snprintf(code, sizeof code, "%03d ", int(i));
+                EXPECT_EQ(l.substr(0, 4), code) << l;
+            } else if (f.family == ModelFiles::Family::Vesh3) {
+                EXPECT_TRUE(digits(l.substr(0, l.find(','))) && l.find(',') != std::string::npos) << l;
+            }
+        }
+        if (f.family == ModelFiles::Family::Vesh3)
+            for (const char* prefix : {"#102", "#103"})
+                EXPECT_EQ(f.section(prefix).size(), 1u) << prefix;
+    }
+}
+
+// The key code ranges of options 1200-1205 (first code, count; a macro or
+// arrangement range counts at least its record's records), the function
+// keys of "#101" and, on a Vesh3 keyboard, the key record values that mark
+// a PLU or look-up key are disjoint; a key a classic or Vesh3 key record
+// holds in one byte lies within the key code limit (option 1221, 255).
+TEST_F(SampleModels, KeyCodeRangesAreDisjoint)
+{
+    for (const SampleModel& m : models()) {
+        const ModelFiles f = readModel(m);
+        SCOPED_TRACE(m.code);
+        std::map<int, std::string> owner;
+        auto claim = [&](int code, const std::string& what) {
+            auto [it, fresh] = owner.emplace(code, what);
+            EXPECT_TRUE(fresh) << "key code " << code << " is " << it->second << " and " << what;
+        };
+        const bool large = f.large();
+        const int limit = f.hasParam(1221) ? std::atoi(f.param(1221).c_str()) : 255;
+        for (int code : functionCodes(f)) {
+            claim(code, "a function key");
+            if (!large)
+                EXPECT_LE(code, limit) << "function key";
+        }
+        for (int option = 1200; option <= 1205; ++option) {
+            if (!f.hasParam(option))
+                continue;
+            auto [base, count] = f.pair(option);
+            if (option == 1201) {
+                if (f.param(1201).find(',') == std::string::npos)
+                    std::tie(base, count) = std::make_pair(count, 0);
+                if (const Descriptor* d = f.descriptor(large ? 5121 : 207))
+                    count = std::max(count, d->count);
+            }
+            for (int k = 0; k < count; ++k) {
+                claim(base + k, "option " + std::to_string(option));
+                // PLU and look-up keys of a Vesh3 keyboard go through two bytes
+                const bool split = f.family == ModelFiles::Family::Vesh3 && (option == 1200 || option == 1204);
+                if (!large && !split)
+                    EXPECT_LE(base + k, limit) << "option " << option;
+            }
+        }
+        if (f.family == ModelFiles::Family::Vesh3) {
+            claim(f.pair(1200).first - 256, "the PLU key mark");
+            claim(f.pair(1204).first - 511, "the look-up key mark");
+        }
+    }
+}
+
+// Option 1220 names a keyboard type the model's family lists (classic 0,
+// 1, 4; Vesh3 0-2, 4-7; large 2 and 6), or "3" on a touch model, which has
+// no key sheet: the samples 203 and 210.
+TEST_F(SampleModels, KeyboardTypeIsOneTheFamilyLists)
+{
+    std::set<int> withoutSheet;
+    for (const SampleModel& m : models()) {
+        const ModelFiles f = readModel(m);
+        SCOPED_TRACE(m.code);
+        const std::string type = f.param(1220);
+        static const std::map<ModelFiles::Family, std::set<std::string>> kTypes = {
+            {ModelFiles::Family::Classic, {"0", "1", "4"}},
+            {ModelFiles::Family::Vesh3, {"0", "1", "2", "4", "5", "6", "7"}},
+            {ModelFiles::Family::Kelv, {"2", "6"}}};
+        if (kTypes.at(f.family).count(type))
+            continue;
+        EXPECT_EQ(type, "3");
+        EXPECT_FALSE(f.linesOf(5101).empty()) << "a keyboard type 3 model without a touch screen";
+        withoutSheet.insert(m.code);
+    }
+    EXPECT_EQ(withoutSheet, (std::set<int>{203, 210}));
+}
+
+// Every model with look-up tables can add one: option 1204 gives the
+// table's limit after the comma.
+TEST_F(SampleModels, LookUpTablesHaveALimit)
+{
+    for (const SampleModel& m : models()) {
+        const ModelFiles f = readModel(m);
+        if (!f.descriptor(7004))
+            continue;
+        SCOPED_TRACE(m.code);
+        EXPECT_NE(f.param(1204).find(','), std::string::npos) << f.param(1204);
+        EXPECT_GT(f.pair(1204).second, 0);
+    }
+}
+
+// A touch model's look-up screens are whole screens of its layout, option
+// 1204 counts the keys of one screen, and the job holds no more look-up
+// PLUs than there are screens.
+TEST_F(SampleModels, LookUpScreensAreWholeAndHoldTheLookUps)
+{
+    std::set<int> touch;
+    for (const SampleModel& m : models()) {
+        const ModelFiles f = readModel(m);
+        if (!f.large() || f.param(1220) != "3")
+            continue;
+        SCOPED_TRACE(m.code);
+        touch.insert(m.code);
+        const int keys = touchCells(f);
+        EXPECT_EQ(f.pair(1204).second, keys);
+        for (int code : {5107, 5114}) {
+            const Descriptor* d = f.descriptor(code);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->count % keys, 0) << code;
+        }
+        EXPECT_LE(int(f.linesOf(7004).size()), f.descriptor(5107)->count / keys);
+    }
+    EXPECT_EQ(touch, (std::set<int>{203, 210}));
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 // The bundled samples in the real main window: the editors open through the
 // Edit menu on copies of the samples, and what a save writes back is
 // compared with the sample line by line.
+// The keyboard core first: Qt's "slots" keyword would spoil its member of that name.
+#include "editors/keyboard/core/keyboardjob.h"
+#include "editors/keyboard/core/keypositions.h"
+
 #include "../app/appfixture.h"
 #include "registerimage.h"
 
@@ -9,8 +13,14 @@
 #include "comm/varrow.h"
 #include "common/ui/dialogservice.h"
 #include "editors/editors.h"
+#include "editors/keyboard/keyform.h"
+#include "editors/keyboard/keyimageform.h"
+#include "editors/keyboard/keysheetpainter.h"
+#include "editors/touch/core/touchcanvas.h"
+#include "editors/touch/touchform.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +28,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <fstream>
 #include <sstream>
@@ -112,8 +125,10 @@ protected:
             if (e->SrcName == QLatin1String(templ)) {
                 e->trigger();
                 QApplication::processEvents();
-                QMdiSubWindow* s = f.findChild<QMdiArea*>()->activeSubWindow();
-                return s ? qobject_cast<job::EditorBase*>(s->widget()) : nullptr;
+                for (job::EditorBase* w : f.jobs()->EditorWindows())
+                    if (w->Action() == e)
+                        return w;
+                return nullptr;
             }
         ADD_FAILURE() << templ << " not in the Edit menu";
         return nullptr;
@@ -208,6 +223,156 @@ TEST_F(SampleWindows, MediaAndClerkSaveRewriteOnlyTheRenamedName)
                 DialogService::queueButton(QMessageBox::No);
             f.jobs()->AFile_CloseExecute();
         }
+    }
+}
+
+// The Key List of the classic sample names each key code by its "#101"
+// line: a click on "Cash" gives the selected key code 5, which the save
+// writes into the key's record.
+TEST_F(SampleWindows, ClassicKeyListAssignsTheFunctionClicked)
+{
+    for (const char* entry : {"AEdit_FlatKey", "AEdit_StrokeKey"}) {
+        SCOPED_TRACE(entry);
+        orvik::TMainForm& f = openSample(101);
+        const std::vector<std::string> before = jobLines();
+        ASSERT_NE(openFromMenu(f, entry), nullptr);
+        keyboard::TEditKeyForm* w = nullptr;
+        for (job::EditorBase* e : f.jobs()->EditorWindows())
+            if (!w)
+                w = qobject_cast<keyboard::TEditKeyForm*>(e);
+        ASSERT_NE(w, nullptr);
+        // The key of record 9 (keyboard type 1 of the sample), clicked on the key image.
+        const bool stroke = entry == std::string("AEdit_StrokeKey");
+        const keyboard::KeyPosition key =
+            keyboard::RecordPosition(keyboard::PositionTable({keyboard::KeyLayout::Morv40, stroke}), 9);
+        ASSERT_TRUE(key.positioned());
+        const int col = key.col, row = key.row;
+        const keyboard::KeySheet& sheet = w->Job().Sheet;
+        const int cs = w->View().scale.cellSize;
+        QTest::mouseClick(w->EditKeyImageForm()->KeyCav(), Qt::LeftButton, {},
+                          QPoint((col - 1) * cs + cs / 2, (row - 1) * cs + cs / 2));
+        auto* list = w->findChild<QAbstractItemView*>(QStringLiteral("KeyNameGrid"));
+        ASSERT_NE(list, nullptr);
+        QModelIndex cash;
+        for (int r = 0; r < list->model()->rowCount() && !cash.isValid(); ++r)
+            if (list->model()->index(r, 0).data().toString() == QStringLiteral("Cash"))
+                cash = list->model()->index(r, 0);
+        ASSERT_TRUE(cash.isValid());
+        list->scrollTo(cash);
+        DialogService::clearScript();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(cash).center());
+        EXPECT_EQ(DialogService::beeps(), 0);
+        EXPECT_EQ(sheet.at(col, row).KeyCode, 5);
+        save(f);
+
+        std::vector<std::string> changed;
+        const std::vector<std::string> after = jobLines();
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i)
+            if (after[i] != before[i])
+                changed.push_back(after[i]);
+        EXPECT_EQ(changed, std::vector<std::string>{stroke ? "0202:9/05" : "0201:9/05"});
+        for (int i = 0; i < 8; ++i)
+            DialogService::queueButton(QMessageBox::No);
+        f.jobs()->AFile_CloseExecute();
+    }
+}
+
+// The classic sample's look-up table has a limit (option 1204): deleted
+// whole, it can be given a table again.
+TEST_F(SampleWindows, ClassicLookUpTableDeletedAndAddedAgain)
+{
+    orvik::TMainForm& f = openSample(101);
+    job::EditorBase* w = openFromMenu(f, "AEdit_Lookup");
+    ASSERT_NE(w, nullptr);
+    auto* grid = w->DataGrid();
+    ASSERT_NE(grid, nullptr);
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::Yes);
+    QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("DeleteBtn")), Qt::LeftButton);
+    QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("AddBtn2")), Qt::LeftButton);
+    int errors = 0;
+    for (const auto& r : DialogService::requests())
+        errors += r.kind == DialogService::Kind::Message && r.icon == QMessageBox::Critical;
+    EXPECT_EQ(errors, 0);
+    save(f);
+    const std::vector<std::string> lines = [&] {
+        std::vector<std::string> out;
+        for (const std::string& l : jobLines())
+            if (l.rfind("7004:", 0) == 0)
+                out.push_back(l);
+        return out;
+    }();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("7004:1/NLookup Key", 0), 0u) << lines[0];
+}
+
+// The touch key kinds of the 203 sample: the table plan lists its tables,
+// colours and tables without images ("#121"), look-up screen 2 its
+// function keys and look-up PLU keys ("#122"); "#120" keeps the ESF flags.
+TEST_F(SampleWindows, TouchKeyKindsOfTheTablePlanAndLookUpScreen2)
+{
+    struct Case {
+        const char* entry;
+        QStringList kinds;
+    };
+    for (const Case& c : {Case{"AEdit_TouchTablePlan", {"Table", "Colour", "Table without image"}},
+                          Case{"AEdit_TouchLookup2", {"Function Key", "Look Up PLU Key"}}}) {
+        SCOPED_TRACE(c.entry);
+        orvik::TMainForm& f = openSample(203);
+        ASSERT_NE(openFromMenu(f, c.entry), nullptr);
+        touch::TEditTouchTovelForm* w = nullptr;
+        for (job::EditorBase* e : f.jobs()->EditorWindows())
+            if (!w)
+                w = qobject_cast<touch::TEditTouchTovelForm*>(e);
+        ASSERT_NE(w, nullptr);
+        auto* list = w->findChild<QListWidget*>(QStringLiteral("KeyTypeList"));
+        ASSERT_NE(list, nullptr);
+        QStringList kinds;
+        for (int i = 0; i < list->count(); ++i)
+            kinds << list->item(i)->text();
+        EXPECT_EQ(kinds.join(QLatin1Char('|')).toStdString(), c.kinds.join(QLatin1Char('|')).toStdString());
+        for (int i = 0; i < 8; ++i)
+            DialogService::queueButton(QMessageBox::No);
+        f.jobs()->AFile_CloseExecute();
+    }
+}
+
+// The cashier station of the 203 table plan: each screen tab shows its
+// light caption on its dark back, as records 5106 9-22 give them.
+TEST_F(SampleWindows, CashierStationTabsShowTheirCaptions)
+{
+    orvik::TMainForm& f = openSample(203);
+    ASSERT_NE(openFromMenu(f, "AEdit_TouchTablePlan"), nullptr);
+    touch::TEditTouchTovelForm* w = nullptr;
+    for (job::EditorBase* e : f.jobs()->EditorWindows())
+        if (!w)
+            w = qobject_cast<touch::TEditTouchTovelForm*>(e);
+    ASSERT_NE(w, nullptr);
+    auto* cvt = w->findChild<QPushButton*>(QStringLiteral("CvtBtn"));
+    ASSERT_NE(cvt, nullptr);
+    EXPECT_EQ(cvt->text(), QStringLiteral("Edit Cashier Station"));
+    QTest::mouseClick(cvt, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(w->State().CsChosen);
+    ASSERT_NE(w->EditKeyImageForm(), nullptr);
+    w->KeyImgReSize(660, 660);
+    QApplication::processEvents();
+    const touch::CanvasScale& scale = w->Scale();
+    ASSERT_TRUE(scale.cashier);
+    const QImage canvas = w->EditKeyImageForm()->KeyCav()->grab().toImage();
+    for (int tab = 1; tab <= 3; ++tab) {
+        SCOPED_TRACE(tab);
+        const touch::PixRect r = touch::TabRect(scale, tab);
+        int light = 0, dark = 0;
+        for (int x = r.left + 1; x < r.right - 1 && x < canvas.width(); ++x)
+            for (int y = r.top + 1; y < r.bottom - 1 && y < canvas.height(); ++y) {
+                const int v = canvas.pixelColor(x, y).lightness();
+                light += v > 200;
+                dark += v < 100;
+            }
+        EXPECT_GT(light, 0) << "no caption on the tab";
+        EXPECT_GT(dark, light) << "no dark back";
     }
 }
 

@@ -234,10 +234,10 @@ TEST(TouchSetup, SampleModelsShowTheirRegScreens)
 
         TouchEditorState lu2(LookUp2);
         ASSERT_EQ(lu2.Setup(edf), SetupOk);
-        EXPECT_EQ(lu2.LookUpPluList.Count(), 40);
+        EXPECT_EQ(lu2.LookUpPluList.Count(), 20);   // as many as the model's look-up screens
         // One screen per look-up PLU: the missing ones were written into the job,
         // and opening again finds them all.
-        EXPECT_GE(int(lu2.ScreenKeyLines.size()), 40 * lu2.ScreenKeysPerScreen());
+        EXPECT_GE(int(lu2.ScreenKeyLines.size()), 20 * lu2.ScreenKeysPerScreen());
         const std::string completed = coretest::read(edf);
         TouchEditorState again(LookUp2);
         ASSERT_EQ(again.Setup(edf), SetupOk);
