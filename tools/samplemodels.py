@@ -515,7 +515,41 @@ FLAG_SECTIONS = {
 }
 
 
-def pam_text(model, name, descriptors, params, functions=()):
+# Reports the sample registers send, for the report link: "+" the report
+# code, the period kind (1: one period) and the report's number when asked
+# with X, Z and F; the sample register's ".PAD" "#900" names them.
+REPORT_NUMBERS = [
+    "+1:0,1,0,1,1,0:Financial",
+    "+2:0,1,0,2,2,0:Clerk",
+    "+3:0,1,0,5,5,0:PLU",
+    "+4:0,1,0,9,9,0:Group",
+]
+
+# Report contents: "@" the item code of a report line ("$" and two hex digits,
+# as the report line gives it), the letters it serves
+# (D: X, Z and F), any period, any source, then the formatter calls: grand
+# totals, main groups and groups (named by 8003 and 8001), media (5001),
+# clerks (7001) and PLUs (the PLU records).
+REPORT_CONTENTS_LARGE = [
+    "@$01,D,0,13:101",
+    "@$02,D,0,13:102",
+    "@$10,D,0,13:1301",
+    "@$11,D,0,13:1302",
+    "@$20,D,0,13:201",
+    "@$30,D,0,13:5003",
+    "@$40,D,0,13:9101",
+]
+REPORT_CONTENTS_CLASSIC = [
+    "@$01,D,0,13:101",
+    "@$02,D,0,13:102",
+    "@$10,D,0,13:1301",
+    "@$11,D,0,13:1302",
+    "@$30,D,0,13:5001",
+    "@$40,D,0,13:9101",
+]
+
+
+def pam_text(model, name, descriptors, params, functions=(), reports=()):
     lines = [";" + " Parameter file of model %d (%s)" % (model, name), ";"]
     lines.append("; record descriptors: #code,address/file,bank,bytes,count,layout")
     for code, p2, p3, nbytes, count, layout, _kind in descriptors:
@@ -528,6 +562,11 @@ def pam_text(model, name, descriptors, params, functions=()):
         lines.append(";")
         lines.append("; register functions")
         lines.extend(functions)
+    if reports:
+        lines.append(";")
+        lines.append("; reports: +code:0,period kind,0,X number,Z number,F number:name;"
+                     " @item code,letters,period,sources:contents")
+        lines.extend(reports)
     return CRLF.join(lines) + CRLF
 
 
@@ -960,7 +999,8 @@ def main():
         else:
             functions = []
         with open(os.path.join(para, base + ".PAM"), "w", newline="", encoding="latin-1") as f:
-            f.write(pam_text(model, name, descriptors, params, functions))
+            reports = REPORT_NUMBERS + (REPORT_CONTENTS_LARGE if large else REPORT_CONTENTS_CLASSIC)
+            f.write(pam_text(model, name, descriptors, params, functions, reports))
         sections = dict(PAD_COMMON)
         sections.update(PAD_LARGE if large else PAD_CLASSIC)
         if not large:

@@ -3,7 +3,9 @@ screens, the look-up screens and the pixel rows of the sample logos."""
 
 
 # Touch screens: the grid of a model (columns, rows, cell size, origin).
-TOUCH_GRIDS = {203: (11, 12, 68, 62, 277, 25), 210: (6, 13, 68, 37, 233, 1)}
+TOUCH_GRIDS = {203: (11, 12, 68, 62, 277, 25), 210: (6, 13, 68, 37, 233, 1), 220: (11, 12, 68, 62, 277, 25)}
+# The two-layout models (option 1214 "1"): an order taker of 11 x 12 and a cashier station.
+TWO_LAYOUT = {203, 220}
 TOUCH_KEY_RECORDS = {5101: 5110, 5102: 5111, 5103: 5112, 5104: 5113, 5131: 5141, 5132: 5142, 5133: 5143}
 
 
@@ -74,7 +76,7 @@ def touch_lines(model, key_code):
     if key_code == 5101:
         return reg_screen(model)
     if key_code in (5131, 5132, 5133):
-        return empty_screen(model, 99 if model == 203 else 0)
+        return empty_screen(model, 99 if model in TWO_LAYOUT else 0)
     return empty_screen(model, cols * rows)
 
 
@@ -87,7 +89,7 @@ LOOKUP_SCREEN_ITEMS = [[10, 20, 30], [40, 50]]
 
 def lookup_screens(model):
     cols, rows = TOUCH_GRIDS[model][:2]
-    keys_per_screen = 132 if model == 203 else cols * rows   # 203: the two-layout model
+    keys_per_screen = 132 if model in TWO_LAYOUT else cols * rows
     _keys, positions = empty_screen(model, keys_per_screen)
     out = []
     for s, items in enumerate(LOOKUP_SCREEN_ITEMS):
@@ -97,7 +99,7 @@ def lookup_screens(model):
                 key = "OFFE0\tB0000\tC%s\tN%s" % (sw4(0x1000 + k), button_name("PLU %d" % (items[k] // 10)))
             else:
                 key = "O0000\tB0000\tC0000\tN" + button_name("")
-            if model == 203 and k == keys_per_screen - 1:
+            if model in TWO_LAYOUT and k == keys_per_screen - 1:
                 key += "\tF00"     # the screen's layout: order taker
             out.append("5114:%d/%s" % (n, positions[k]))
             out.append("5107:%d/%s" % (n, key))

@@ -936,4 +936,54 @@ TEST_F(SampleModels, LookUpScreensAreWholeAndHoldTheLookUps)
     EXPECT_EQ(touch, (std::set<int>{203, 210}));
 }
 
+// A report of a sample register links named items: the report numbers and
+// contents of the model's parameter file give each report line its
+// formatter, and the names come from the register's own job file.
+TEST_F(SampleModels, ReportOfASampleRegisterLinksNamedItems)
+{
+    using LinkFn = int32_t (*)(const char*, const char*, const char*, intptr_t);
+    auto link = reinterpret_cast<LinkFn>(dlsym(handle_, "Site_ReportLinkSgp"));
+    ASSERT_NE(link, nullptr);
+    struct Case {
+        int model;
+        std::vector<std::string> data;      // report lines after the header
+        std::vector<std::string> names;     // item names the output must hold
+    };
+    const std::vector<Case> cases = {
+        {101,
+         {"01001234", "101/1250/1500", "111/500/1000", "301/700/2", "4010/450/3000"},
+         {"\"Grand total 1\"", "\"MAIN GRP 1", "\"GROUP A 1", "\"CLERK 1", "\"PLU 1 "}},
+        {203,
+         {"01,0001234", "10,1,1500,1250", "11,1,1000,500", "20,1,3,450", "30,1,2,700", "40,10,3,450"},
+         {"\"Grand total 1\"", "\"MAIN GRP 1\"", "\"GROUP A 1\"", "\"MEDIA 1\"", "\"CLERK 1\"", "\"PLU 1\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        const SampleModel* m = nullptr;
+        const std::vector<SampleModel> all = models();
+        for (const SampleModel& s : all)
+            if (s.code == c.model)
+                m = &s;
+        ASSERT_NE(m, nullptr);
+        // A site of one register whose job is a copy of the sample.
+        QDir(work_.path()).mkpath(QStringLiteral("site"));
+        writeBytes(path("site/job.edf"), readBytes(m->init));
+        writeBytes(path("site.sgp"), "[SiteGroup]\r\nSiteCount=1\r\n[Site1]\r\nID=1\r\nName=Shop\r\nPoSNetworkCount=1\r\n"
+                                     "LocationCount=1\r\nLocation1=1,\"Main\"\r\n[PoSNetwork1-1]\r\nID=1\r\nName=Front\r\n"
+                                     "Model=" + std::to_string(c.model) + "\r\nEdfFiles=job.edf\r\nEcrCount=1\r\n"
+                                     "[ECR1-1-1]\r\nID=1\r\nName=Till\r\n");
+        std::string report = "#1,1,1,1,1," + std::to_string(c.model) + ",\"site.sgp\",\"2026/12/12 10:00\",X,1,0\r\n";
+        for (const std::string& l : c.data)
+            report += l + "\r\n";
+        writeBytes(path("report.txt"), report);
+        std::remove(path("out.txt").c_str());
+        ASSERT_EQ(link(path("report.txt").c_str(), path("out.txt").c_str(), path("site.sgp").c_str(), 0), 0);
+        const std::string out = readBytes(path("out.txt"));
+        // Every data line gives an item line, each with its name.
+        EXPECT_EQ(std::count(out.begin(), out.end(), '%'), std::ptrdiff_t(c.data.size())) << out;
+        for (const std::string& name : c.names)
+            EXPECT_NE(out.find(name), std::string::npos) << name << " not in\n" << out;
+    }
+}
+
 } // namespace

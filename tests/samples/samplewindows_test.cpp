@@ -30,10 +30,15 @@
 #include <QMenu>
 #include <QListWidget>
 #include <QPushButton>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -100,6 +105,26 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
         EXPECT_EQ(f.jobs()->OpenJob(path(QStringLiteral("S.EDF"))), 0);
         return f;
+    }
+    // The open job closed without saving and a fresh copy of the sample opened
+    // in the same main window.
+    orvik::TMainForm& reopenSample(int model)
+    {
+        if (!form_)
+            return openSample(model);
+        if (form_->jobs()->JobOpen()) {
+            for (int i = 0; i < 8; ++i)
+                DialogService::queueButton(QMessageBox::No);
+            form_->jobs()->AFile_CloseExecute();
+            QApplication::processEvents();
+        }
+        DialogService::clearScript();
+        for (const char* ext : {".EDF", ".mod", ".sed", ".ini"})
+            QFile::remove(path(QStringLiteral("S") + QLatin1String(ext)));
+        EXPECT_TRUE(QFile::copy(sampleFile(model, "InitData", ".EDF"), path(QStringLiteral("S.EDF"))));
+        QFile::setPermissions(path(QStringLiteral("S.EDF")), QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(form_->jobs()->OpenJob(path(QStringLiteral("S.EDF"))), 0);
+        return *form_;
     }
     std::vector<std::string> jobLines() const { return textLines(bytesOf(path(QStringLiteral("S.EDF")))); }
 
@@ -375,5 +400,115 @@ TEST_F(SampleWindows, CashierStationTabsShowTheirCaptions)
         EXPECT_GT(dark, light) << "no dark back";
     }
 }
+
+// ---- every Edit entry opened and saved without an edit ---------------------------------------
+
+// Closes any modal dialog that a window opens by itself (the message boxes
+// are answered by the dialog service), so that the pass never waits.
+class ModalCloser {
+public:
+    ModalCloser()
+    {
+        timer_.setInterval(50);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                shown << d->objectName();
+                d->reject();
+            }
+        });
+        timer_.start();
+    }
+    QStringList shown;
+
+private:
+    QTimer timer_;
+};
+
+class SampleOpenSave : public SampleWindows, public ::testing::WithParamInterface<int> {};
+
+// The changes a Part makes without an edit, each by name and Part. Only
+// lines added by those rules pass; anything else fails the test.
+//
+// Look-up screen 2 writes a screen for every look-up PLU without one when
+// it opens (Part 8.103 step 7): 5114 and 5107 lines, a pair per key of the
+// layout, numbered on from the last screen line, within the records' count.
+// The samples hold the screens of the look-up PLUs with items only.
+bool lookUpScreensCompleted(int model, const std::vector<std::string>& sample, const std::multiset<std::string>& gone,
+                            const std::multiset<std::string>& added)
+{
+    if (!gone.empty() || added.empty())
+        return false;
+    const std::string pam = bytesOf(sampleFile(model, "para", ".PAM"));
+    const std::vector<samples::Descriptor> table = samples::readDescriptors(pam);
+    const samples::Descriptor* keys = samples::findDescriptor(table, 5107);
+    const int perScreen = pam.find("\n%1214,1") != std::string::npos || pam.find("\n%1214,2") != std::string::npos
+                              ? 132 : 78;
+    auto number = [](const std::string& l) { return std::atoi(l.c_str() + 5); };
+    int last = 0, lookUps = 0;
+    for (const std::string& l : sample) {
+        if (l.rfind("5107:", 0) == 0)
+            last = std::max(last, number(l));
+        lookUps += l.rfind("7004:", 0) == 0;
+    }
+    std::map<std::string, std::set<int>> numbers;
+    for (const std::string& l : added) {
+        const std::string code = l.substr(0, 5);
+        if ((code != "5107:" && code != "5114:") || number(l) <= last || !keys || number(l) > keys->count)
+            return false;
+        numbers[code].insert(number(l));
+    }
+    const int screens = lookUps - last / perScreen;
+    return numbers["5107:"] == numbers["5114:"] && int(numbers["5107:"].size()) == screens * perScreen
+           && *numbers["5107:"].begin() == last + 1 && *numbers["5107:"].rbegin() == last + screens * perScreen;
+}
+
+// Every entry of the Edit menu, opened through its menu action on a fresh
+// copy of the sample and saved at once with File Save, leaves the job file
+// as it was.
+TEST_P(SampleOpenSave, EveryEditEntrySavedWithoutAnEditLeavesTheJob)
+{
+    const int model = GetParam();
+    std::vector<std::string> entries;
+    {
+        orvik::TMainForm& f = openSample(model);
+        for (job::TActionA* e : editEntries(f))
+            if (e->isEnabled() && std::find(entries.begin(), entries.end(), e->SrcName.toStdString()) == entries.end())
+                entries.push_back(e->SrcName.toStdString());
+    }
+    ASSERT_FALSE(entries.empty());
+    const std::vector<std::string> sample = textLines(bytesOf(sampleFile(model, "InitData", ".EDF")));
+    ModalCloser closer;
+    for (const std::string& entry : entries) {
+        SCOPED_TRACE(entry);
+        orvik::TMainForm& f = reopenSample(model);
+        openFromMenu(f, entry.c_str());
+        DialogService::clearScript();
+        save(f);
+        const std::vector<std::string> after = jobLines();
+        std::multiset<std::string> gone(sample.begin(), sample.end()), added;
+        for (const std::string& l : after) {
+            auto it = gone.find(l);
+            if (it != gone.end())
+                gone.erase(it);
+            else
+                added.insert(l);
+        }
+        std::string shown;
+        int n = 0;
+        for (const std::string& l : gone)
+            if (n++ < 4)
+                shown += "\n  - " + l.substr(0, 120);
+        n = 0;
+        for (const std::string& l : added)
+            if (n++ < 4)
+                shown += "\n  + " + l.substr(0, 120);
+        if (entry == "AEdit_TouchLookup2" && lookUpScreensCompleted(model, sample, gone, added))
+            continue;
+        EXPECT_TRUE(gone.empty() && added.empty())
+            << gone.size() << " lines gone, " << added.size() << " added:" << shown;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleOpenSave, ::testing::Values(101, 150, 203, 210, 220));
 
 }  // namespace
