@@ -5,6 +5,7 @@
 
 #include "common/filelayer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <map>
@@ -248,58 +249,89 @@ void FinishEdfFile(int model, const std::string &fileName)
     corefiles::replaceAll(fileName, out);
 }
 
+namespace {
+
+// The table-plan fill and the trailer of a job file, as FillTablePlan and
+// CompleteJobFile describe them; trailerAlways adds a missing trailer even
+// when no line is added.
+void completeJobFile(const std::string &edfPath, int model, bool fillPlan, bool trailerAlways)
+{
+    std::string bytes;
+    if (!corefiles::readAll(edfPath, bytes))
+        return;
+    int fileModel = 0;
+    const bool hasTrailer = bytes.size() >= 4
+                            && trailerModel(bytes, bytes.rfind(kEdfEndMark, bytes.size() - 4), fileModel) == 0;
+    const std::vector<std::string_view> lines = SplitLines(bytes, true);
+
+    // The numbers the plan lacks, by number; the last 612 line, whatever its number.
+    std::string added;
+    size_t lastPlan = std::string::npos;
+    if (fillPlan) {
+        std::vector<char> present(kTablePlanLast + 1, 0);
+        TPresetDat rec;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            ParsePresetLine(lines[i], rec);
+            if (rec.FileCode != kTablePlanCode)
+                continue;
+            lastPlan = i;
+            if (rec.RecNo >= 1 && rec.RecNo <= kTablePlanLast)
+                present[size_t(rec.RecNo)] = 1;
+        }
+        for (int n = 1; n <= kTablePlanLast; ++n) {
+            if (!present[size_t(n)])
+                added += tablePlanDefault(n) + "\r\n";
+        }
+    }
+    const bool addTrailer = !hasTrailer && (trailerAlways || !added.empty());
+    if (added.empty() && !addTrailer)
+        return;   // every line there, bytes and all: the file is not written
+
+    // The new lines go after the last 612 line (after the last line when there
+    // is none), past its line end; a line that has none gets one first.
+    size_t at = 0;
+    bool lineEnd = false;
+    if (!lines.empty()) {
+        const std::string_view after = lines[lastPlan != std::string::npos ? lastPlan : lines.size() - 1];
+        at = size_t(after.data() - bytes.data()) + after.size();
+        if (at < bytes.size() && bytes[at] == '\r') {
+            ++at;
+            if (at < bytes.size() && bytes[at] == '\n')
+                ++at;
+        } else if (at < bytes.size() && bytes[at] == '\n') {
+            ++at;
+        } else {
+            lineEnd = !added.empty();
+        }
+    }
+    // Without a trailer the file ends with its lines (what follows an end
+    // mark is no trailer) and the trailer of model comes after them.
+    const size_t end = hasTrailer ? bytes.size() : std::min(bytes.size(), bytes.find(kEdfEndMark));
+    std::string out;
+    out.reserve(end + added.size() + 16);
+    out.append(bytes, 0, at);
+    if (lineEnd)
+        out += "\r\n";
+    out += added;
+    out.append(bytes, at, end - at);
+    if (addTrailer) {
+        if (!out.empty() && out.back() != '\n' && out.back() != '\r')
+            out += "\r\n";
+        out += EdfTrailer(model);
+    }
+    corefiles::replaceAll(edfPath, out);
+}
+
+} // namespace
+
 void FillTablePlan(const std::string &edfPath, int model)
 {
-    EdfLines edf(edfPath);
-    if (!edf.exists())
-        return;
-    // One line per number: the first line of each number wins.
-    std::map<int, std::string_view> plan;
-    std::vector<std::string_view> extra;   // 612 lines beyond the numbers 1..616
-    size_t firstPlan = std::string::npos;
-    std::vector<char> isPlan(edf.size(), 0);
-    TPresetDat rec;
-    for (size_t i = 0; i < edf.size(); ++i) {
-        ParsePresetLine(edf[i], rec);
-        if (rec.FileCode != kTablePlanCode)
-            continue;
-        isPlan[i] = 1;
-        if (firstPlan == std::string::npos)
-            firstPlan = i;
-        if (rec.RecNo >= 1 && rec.RecNo <= kTablePlanLast)
-            plan.emplace(rec.RecNo, edf[i]);
-        else
-            extra.push_back(edf[i]);
-    }
-    std::vector<std::string> defaults;
-    defaults.reserve(kTablePlanLast);
-    for (int n = 1; n <= kTablePlanLast; ++n) {
-        if (!plan.count(n))
-            defaults.push_back(tablePlanDefault(n));
-    }
-    std::vector<std::string_view> out;
-    out.reserve(edf.size() + defaults.size());
-    auto writePlan = [&] {
-        size_t d = 0;
-        for (int n = 1; n <= kTablePlanLast; ++n) {
-            auto it = plan.find(n);
-            out.push_back(it != plan.end() ? it->second : std::string_view(defaults[d++]));
-        }
-        out.insert(out.end(), extra.begin(), extra.end());
-    };
-    for (size_t i = 0; i < edf.size(); ++i) {
-        if (i == firstPlan)
-            writePlan();
-        if (isPlan[i])
-            continue;
-        out.push_back(edf[i]);
-    }
-    if (firstPlan == std::string::npos)
-        writePlan();
-    // A job that already has its whole plan is left alone, bytes and all.
-    if (out == edf.lines())
-        return;
-    WriteEdfFile(edfPath, out, model);
+    completeJobFile(edfPath, model, true, false);
+}
+
+void CompleteJobFile(const std::string &edfPath, int model, bool fillPlan)
+{
+    completeJobFile(edfPath, model, fillPlan, true);
 }
 
 std::string ReadEdfRecordFrom(const std::string &edfPath, int fileCode, int recNo)

@@ -67,12 +67,21 @@ void AppendFinishedLine(std::string &out, std::string_view line);
 // Raises EdfIoError when the rewrite fails (the file is then unchanged).
 void FinishEdfFile(int model, const std::string &fileName);
 
-// Table-plan fill run when a job opens on a model with record 612: leaves the
-// job with exactly one 612 line for each number 1..616, in number order, at
-// the place of the first 612 line (or at the end), filling missing numbers with
-// "T0<TAB>S0<TAB>G0"; writes the trailer for model. Nothing when the file is
-// missing or when no line is added, moved or dropped (the file is not rewritten).
+// Table-plan fill run when a job opens on a model with record 612: the
+// default line "T0<TAB>S0<TAB>G0" of every number 1..616 the job has no 612
+// line of is inserted, in number order, after the job's last 612 line (after
+// its last line when it has none). Every line already there, repeated or out
+// of order, stays byte for byte where it was. A file without a trailer that
+// gets lines gets the trailer of model too. Nothing when the file is missing
+// or no number is missing (the file is not rewritten). Raises EdfIoError when
+// the rewrite fails (the file is then unchanged).
 void FillTablePlan(const std::string &edfPath, int model);
+
+// What the open of a job file without trailer leaves to the job's first save:
+// the table-plan fill (when fillPlan) and the trailer of model when the file
+// has no readable one. Lines are kept as FillTablePlan keeps them; a file that
+// needs neither is not written.
+void CompleteJobFile(const std::string &edfPath, int model, bool fillPlan);
 
 // Data of the first line whose key "%4.4d:%d" matches code and number as a whole
 // (the next character is not a digit), after the key and one more character.

@@ -242,9 +242,22 @@ int JobController::File_Open(const std::vector<orvik::EdfListEntry>& list)
 
     int r = 0;
     int model = 0;
-    if (orvik::ReadEDFStatus(model, st.EdfPath) == 102) {
-        model = d->modelSelect();
-        r = model > 0 ? 0 : kResultNoModel;
+    d->completeAtSave = false;
+    const bool noTrailer = orvik::ReadEDFStatus(model, st.EdfPath) == 102;
+    if (noTrailer) {
+        // Not a job file, or one cut short: the user learns which before a
+        // model is asked for, and may leave it unopened.
+        const QString text = tableText(10, 241, 1, "The file \"") + QDir::toNativeSeparators(qpath(st.EdfPath))
+                             + tableText(10, 241, 2, "\" has no job trailer: it is not a job file or it is damaged.\n"
+                                                     "Open it with a model you choose?");
+        if (DialogService::question(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), text,
+                                    QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel)
+            == QMessageBox::Yes) {
+            model = d->modelSelect();
+            r = model > 0 ? 0 : kResultNoModel;
+        } else {
+            r = kResultNoModel;
+        }
     }
     st.ModelCode = r == 0 ? model : 0;
     if (r == 0) {
@@ -272,7 +285,11 @@ int JobController::File_Open(const std::vector<orvik::EdfListEntry>& list)
         st.RestoreFont();
     }
     emit bmpEntryEnabled(isLargeSeries(st.ModelCode));
-    if (r == 0 && HasRecordCode(612)) {
+    if (r == 0 && noTrailer) {
+        // Opening writes nothing over a file the user has only looked at.
+        d->completeAtSave = true;
+        d->completeFillsPlan = HasRecordCode(612);
+    } else if (r == 0 && HasRecordCode(612)) {
         try {
             orvik::FillTablePlan(st.EdfPath, st.ModelCode);
         } catch (const std::exception& ex) {
@@ -313,6 +330,7 @@ int JobController::File_Close()
     int left = d->w.mdiArea ? int(d->w.mdiArea->subWindowList().size()) : 0;
     if (left == 0) {
         st.JobOpen = false;
+        d->completeAtSave = false;   // closed unsaved: the file stays as it was found
         orvik::jobTables().Clear();
         st.PntPath = st.ProgramIni;
         emit bmpEntryEnabled(true);
@@ -364,6 +382,17 @@ int JobController::BuildSendFiles()
     std::vector<std::string> edfs;
     for (const orvik::EdfListEntry& e : st.EdfList)
         edfs.push_back(e.path);
+    if (d->completeAtSave) {
+        // The first save of a job opened without trailer: the table plan and
+        // the trailer the open left out, before the edits go in.
+        try {
+            orvik::CompleteJobFile(st.EdfPath, st.ModelCode, d->completeFillsPlan);
+            d->completeAtSave = false;
+        } catch (const std::exception& ex) {
+            showFileError(kResultFileError, ex.what());
+            return kResultFileError;
+        }
+    }
     StartWait();
     orvik::MergeReport report;
     int r = orvik::BuildSendFiles(edfs, st.ModelCode, d->progressBar(), &report);

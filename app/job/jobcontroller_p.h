@@ -217,6 +217,10 @@ struct JobController::Impl {
     int siteSectionNo = 0, netSectionNo = 0;  // the network a site file's open picked
     EditorBase* btnOwner = nullptr;             // the window that set BtnEditorOpen
     std::map<EditorBase*, QPointer<QMdiSubWindow>> keyImages;  // editor -> its key-image window
+    // A job opened without trailer: its file is completed (table-plan fill,
+    // trailer) by the first save, never by the open.
+    bool completeAtSave = false;
+    bool completeFillsPlan = false;
 
     QString caption(const char* templ) const
     {

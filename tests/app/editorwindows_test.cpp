@@ -3,6 +3,7 @@
 // questions are answered in the real message box.
 #include "editorwindows.h"
 
+#include "app/core/presetline.h"
 #include "controls/ecrnameedit.h"
 
 #include <QDir>
@@ -30,6 +31,41 @@ public:
     QStringList texts;
 
 private:
+    QTimer timer_;
+};
+
+// Picks the model (a part of its name; empty cancels) in the model choice
+// dialog when it comes up.
+class ModelAnswer {
+public:
+    explicit ModelAnswer(QString model) : model_(std::move(model))
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        timer_.start();
+    }
+    bool done() const { return done_; }
+
+private:
+    void tick()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (done_ || w->objectName() != QLatin1String("SelMod") || !w->isVisible())
+                continue;
+            auto *tree = w->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+            if (!model_.isEmpty() && tree) {
+                const QList<QTreeWidgetItem *> hits = tree->findItems(model_, Qt::MatchContains | Qt::MatchRecursive);
+                if (!hits.isEmpty())
+                    tree->setCurrentItem(hits.front());
+            }
+            if (auto *b = w->findChild<QPushButton *>(model_.isEmpty() ? QStringLiteral("CanBtn") : QStringLiteral("OkBtn"))) {
+                done_ = true;
+                QTest::mouseClick(b, Qt::LeftButton);
+            }
+        }
+    }
+    QString model_;
+    bool done_ = false;
     QTimer timer_;
 };
 
@@ -318,6 +354,138 @@ TEST_F(EditorWindows, SaveAsOverAnotherJobLeavesNoneOfItsPendingEditsOrSendFile)
     EXPECT_EQ(readFile(QStringLiteral("OTHER.~ed")), "an older OTHER");
     EXPECT_NE(readFile(QStringLiteral("OTHER.ini")).find("Kept=1"), std::string::npos);
     EXPECT_EQ(readFile(QStringLiteral("S.EDF")), job);
+}
+
+
+// The bytes of the bundled sample.
+std::string sampleBytes(const char *sample)
+{
+    std::string bytes;
+    common::ReadFileBytes(QStringLiteral(ORVIK_BIN_DIR "/InitData/") + QLatin1String(sample), bytes);
+    return bytes;
+}
+
+TEST_F(EditorWindows, OpeningAJobLeavesItsTablePlanLinesAsTheyAre)
+{
+    const std::string sample = sampleBytes("ORV101.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    const size_t five = sample.find("0612:5/");
+    const size_t fiveEnd = sample.find("\r\n", five) + 2;
+    const size_t afterPlan = sample.find("\r\n", sample.rfind("0612:")) + 2;
+    const size_t trailer = sample.rfind('\x1A');
+    ASSERT_TRUE(five != std::string::npos && afterPlan < trailer);
+    // Record 5 moved to the end (T changed to 3), a second record 7 after the
+    // block: every number is there, so the open writes nothing.
+    std::string moved = sample.substr(0, five) + sample.substr(fiveEnd, afterPlan - fiveEnd) + "0612:7/T9\tS9\tG9\r\n"
+                        + sample.substr(afterPlan, trailer - afterPlan) + "0612:5/T3\tS0\tG0\r\n" + sample.substr(trailer);
+    // Record 100 missing as well: its default line alone is added, after the
+    // last 612 line (record 5, now the last line).
+    const size_t hundred = moved.find("0612:100/");
+    std::string gap = moved.substr(0, hundred) + moved.substr(moved.find("\r\n", hundred) + 2);
+    const size_t gapTrailer = gap.rfind('\x1A');
+    const std::string gapFilled = gap.substr(0, gapTrailer) + "0612:100/T0\tS0\tG0\r\n" + gap.substr(gapTrailer);
+
+    struct Case {
+        const char *name;
+        std::string bytes, opened;
+    } cases[] = {{"moved and repeated", moved, moved}, {"and a number missing", gap, gapFilled}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (form_ && form_->jobs()->JobOpen())
+            form_->jobs()->AFile_CloseExecute();
+        QFile::remove(path(QStringLiteral("P.EDF")));
+        orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("P.EDF"),
+                                         {[&](std::string &bytes) { bytes = c.bytes; }, {}});
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->jobs()->JobOpen());
+        EXPECT_EQ(readFile(QStringLiteral("P.EDF")), c.opened);
+    }
+}
+
+TEST_F(EditorWindows, AFileWithoutTrailerIsOpenedOnlyWhenTheUserSaysSoAndWrittenOnlyBySave)
+{
+    const std::string sample = sampleBytes("ORV101.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    const size_t three = sample.find("0612:300/");
+    ASSERT_NE(three, std::string::npos);
+    ASSERT_EQ(sample.rfind("0612:"), sample.find("0612:616/"));   // 300 is not the plan's last line
+    const std::string cut = sample.substr(0, three + 12);         // "0612:300/T0<TAB>S"
+    std::string letter;
+    for (int i = 0; i < 200; ++i)
+        letter += "Line " + std::to_string(i) + " of a letter that is no job file at all.\n";
+    struct Case {
+        const char *name;
+        std::string bytes;
+        std::string saved;   // what the first save makes of it
+    } cases[] = {
+        {"plain text", letter, letter + [] {
+             std::string plan;
+             for (int n = 1; n <= 616; ++n)
+                 plan += "0612:" + std::to_string(n) + "/T0\tS0\tG0\r\n";
+             return plan;
+         }() + std::string("\x1A" "0101")},
+        // Cut inside a table-plan line (record 300): the broken line stays as
+        // it was, the numbers after it follow, then the trailer.
+        {"cut job", cut, cut + "\r\n" + [] {
+             std::string plan;
+             for (int n = 301; n <= 616; ++n)
+                 plan += "0612:" + std::to_string(n) + "/T0\tS0\tG0\r\n";
+             return plan;
+         }() + std::string("\x1A" "0101")},
+    };
+    orvik::TMainForm &f = startForm();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (f.jobs()->JobOpen())
+            f.jobs()->AFile_CloseExecute();
+        writeFile(QStringLiteral("nj2.EDF"), c.bytes);
+        const QString file = path(QStringLiteral("nj2.EDF"));
+
+        // Cancel: nothing opens, no model is asked for, the file is as it was.
+        {
+            BoxAnswers cancel({QMessageBox::Cancel});
+            ModelAnswer model(QStringLiteral("ORV-100"));
+            FileDialogAnswer name(file);
+            f.action(QStringLiteral("AFile_Open"))->trigger();
+            ASSERT_TRUE(name.done());
+            ASSERT_TRUE(cancel.done());
+            EXPECT_EQ(cancel.texts.front(), QStringLiteral("The file \"") + file
+                                                + QStringLiteral("\" has no job trailer: it is not a job file or it "
+                                                                 "is damaged.\nOpen it with a model you choose?"));
+            EXPECT_FALSE(model.done());
+        }
+        EXPECT_FALSE(f.jobs()->JobOpen());
+        EXPECT_EQ(readFile(QStringLiteral("nj2.EDF")), c.bytes);
+
+        // Yes, then a model: the job opens and its file is not written.
+        {
+            BoxAnswers yes({QMessageBox::Yes});
+            ModelAnswer model(QStringLiteral("ORV-100"));
+            FileDialogAnswer name(file);
+            f.action(QStringLiteral("AFile_Open"))->trigger();
+            ASSERT_TRUE(yes.done());
+            ASSERT_TRUE(model.done());
+        }
+        ASSERT_TRUE(f.jobs()->JobOpen());
+        EXPECT_EQ(f.jobs()->ModelCode(), 101);
+        EXPECT_EQ(readFile(QStringLiteral("nj2.EDF")), c.bytes);
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("nj2.~ed"))));
+
+        // The first save, with nothing else pending, writes the fill and the trailer.
+        {
+            NoBoxes none;
+            f.action(QStringLiteral("AFile_Save"))->trigger();
+            EXPECT_EQ(none.texts, QStringList());
+        }
+        EXPECT_EQ(readFile(QStringLiteral("nj2.EDF")), c.saved);
+        // The next save leaves it as it is.
+        f.action(QStringLiteral("AFile_Save"))->trigger();
+        EXPECT_EQ(readFile(QStringLiteral("nj2.EDF")), c.saved);
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace orvik;
 using coretest::Scratch;
 
@@ -147,29 +149,97 @@ TEST(TablePlanFill, FillsEveryNumberOnceInOrder)
     EXPECT_EQ(model, 101);
 }
 
-TEST(TablePlanFill, GapsDuplicatesAndNoPlanAtAll)
+namespace {
+
+// The default lines of the numbers from..to, skipping those in skip.
+std::string defaultPlan(int from, int to, std::initializer_list<int> skip = {})
 {
+    std::string out;
+    for (int n = from; n <= to; ++n)
+        if (std::find(skip.begin(), skip.end(), n) == skip.end())
+            out += "0612:" + std::to_string(n) + "/T0\tS0\tG0\r\n";
+    return out;
+}
+
+} // namespace
+
+TEST(TablePlanFill, InsertsOnlyTheMissingNumbersAndKeepsEveryLineWhereItWas)
+{
+    // Each case: the file, and what the fill makes of it (empty: not written).
+    struct Case {
+        const char *name;
+        std::string bytes;
+        std::string filled;
+    };
+    const std::string t = EdfTrailer(101);
+    const std::vector<Case> cases = {
+        // Repeated and out of order: every line stays, the missing numbers follow the last 612 line.
+        {"gaps, repeats, out of order",
+         "0101:1/00\r\n0612:5/T5\tS0\tG0\r\n0612:1/T1\tS0\tG0\r\n0612:5/T9\tS0\tG0\r\n0701:1/00\r\n0612:3/T3\tS0\tG0\r\n" + t,
+         "0101:1/00\r\n0612:5/T5\tS0\tG0\r\n0612:1/T1\tS0\tG0\r\n0612:5/T9\tS0\tG0\r\n0701:1/00\r\n0612:3/T3\tS0\tG0\r\n"
+             + defaultPlan(1, 616, {1, 3, 5}) + t},
+        {"no plan at all", "0101:1/00\r\n0701:1/00\r\n" + t, "0101:1/00\r\n0701:1/00\r\n" + defaultPlan(1, 616) + t},
+        {"nothing but a trailer", t, defaultPlan(1, 616) + t},
+        // Line ends as they were; a last line without one gets one before the new lines.
+        {"LF ends", "0101:1/00\n0612:2/T2\tS0\tG0\n0701:1/00\n" + t,
+         "0101:1/00\n0612:2/T2\tS0\tG0\n" + defaultPlan(1, 616, {2}) + "0701:1/00\n" + t},
+        {"last line meets the trailer", "0101:1/00\r\n0612:2/T2\tS0\tG0" + t,
+         "0101:1/00\r\n0612:2/T2\tS0\tG0\r\n" + defaultPlan(1, 616, {2}) + t},
+        // A number beyond 616 is a 612 line all the same: the new lines follow it.
+        {"number beyond the plan", "0612:617/T7\tS0\tG0\r\n0101:1/00\r\n" + t,
+         "0612:617/T7\tS0\tG0\r\n" + defaultPlan(1, 616) + "0101:1/00\r\n" + t},
+        // The Part's fill writes the trailer: a file without one that gets lines gets it.
+        {"no trailer", "0101:1/00\r\n", "0101:1/00\r\n" + defaultPlan(1, 616) + EdfTrailer(150)},
+    };
     Scratch s;
-    // Records 1, 5 and 5 again, out of order with 3: each number once, the first line of a number kept.
-    const std::string path = s.write("g.edf", coretest::edf({"0101:1/00", "0612:5/T5\tS0\tG0", "0612:1/T1\tS0\tG0",
-                                                             "0612:5/T9\tS0\tG0", "0701:1/00", "0612:3/T3\tS0\tG0"}));
-    FillTablePlan(path, 101);
-    int others = 0;
-    expectFullPlan(planNumbersAndOthers(path, others));
-    EXPECT_EQ(others, 2);
-    EXPECT_EQ(ReadEdfRecordFrom(path, 612, 5), "T5\tS0\tG0");
-    EXPECT_EQ(ReadEdfRecordFrom(path, 612, 3), "T3\tS0\tG0");
-    EXPECT_EQ(EdfLines(path)[0], "0101:1/00");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = s.write("p.edf", c.bytes);
+        FillTablePlan(path, 150);
+        EXPECT_EQ(coretest::read(path), c.filled);
+    }
+}
 
-    const std::string none = s.write("n.edf", coretest::edf({"0101:1/00"}));
-    FillTablePlan(none, 150);
-    expectFullPlan(planNumbersAndOthers(none, others));
-    EXPECT_EQ(EdfLines(none)[0], "0101:1/00");
-
-    // A complete plan stays as it is.
-    const std::string full = s.write("full.edf", coretest::read(none));
-    FillTablePlan(full, 150);
-    EXPECT_EQ(coretest::read(full), coretest::read(none));
+TEST(TablePlanFill, CompleteJobFileGivesAFileWithoutTrailerItsFillAndTrailer)
+{
+    struct Case {
+        const char *name;
+        std::string bytes;
+        bool fillPlan;
+        std::string completed;
+    };
+    const std::string t = EdfTrailer(150);
+    std::string plan = defaultPlan(1, 616);
+    const std::vector<Case> cases = {
+        {"whole plan, no trailer", "0101:1/00\r\n" + plan, true, "0101:1/00\r\n" + plan + t},
+        {"model without a plan", "0101:1/00\r\n0405:1/A\r\n", false, "0101:1/00\r\n0405:1/A\r\n" + t},
+        // A job cut inside its last line: the line stays as it was cut.
+        {"cut short", "0101:1/00\r\n0612:1/T1\tS0\tG0\r\n0405:1/NA", true,
+         "0101:1/00\r\n0612:1/T1\tS0\tG0\r\n" + defaultPlan(2, 616) + "0405:1/NA\r\n" + t},
+        {"cut short, no plan", "0101:1/00\r\n0405:1/NA", false, "0101:1/00\r\n0405:1/NA\r\n" + t},
+        // A broken trailer is no trailer: the lines end at its end mark.
+        {"broken trailer", "0101:1/00\r\n\x1A" "12", false, "0101:1/00\r\n" + t},
+        {"plain text", "Dear Sir,\nthis is a letter.\n", false, "Dear Sir,\nthis is a letter.\n" + t},
+        {"empty", "", false, t},
+    };
+    Scratch s;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = s.write("c.edf", c.bytes);
+        CompleteJobFile(path, 150, c.fillPlan);
+        EXPECT_EQ(coretest::read(path), c.completed);
+        // Complete, it is not written again.
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        CompleteJobFile(path, 150, c.fillPlan);
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+    // With its trailer a job file is left alone when only the trailer is asked for.
+    const std::string job = s.write("j.edf", "0101:1/00\r\n" + EdfTrailer(101));
+    CompleteJobFile(job, 150, false);
+    EXPECT_EQ(coretest::read(job), "0101:1/00\r\n" + EdfTrailer(101));
 }
 
 TEST(TablePlanFill, AJobWithItsWholePlanIsNotRewritten)

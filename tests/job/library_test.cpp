@@ -87,18 +87,18 @@ TEST_F(LibraryTest, MissingTrailerAsksThroughTheModelDialog)
     f.write(data.data(), qint64(data.size()));
     f.close();
     ModelDialogAnswer answer(QStringLiteral("ORV-150"));
+    DialogService::queueButton(QMessageBox::Yes);   // open it with a model
     EXPECT_EQ(jobs_->OpenJob(path(QStringLiteral("bare.edf"))), 0);
     EXPECT_TRUE(answer.answered());
     EXPECT_EQ(orvik::jobState().ModelCode, 150);
     EXPECT_NE(orvik::jobState().ParaPath.find("ORV150.PAM"), std::string::npos);
     EXPECT_FALSE(jobs_->Entries().isEmpty());
 
-    // The table-plan fill wrote the trailer; take it off again to be asked once more.
+    // The open wrote nothing: the file still has no trailer and asks again.
     jobs_->AFile_CloseExecute();
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data.data(), qint64(data.size()));
-    f.close();
+    EXPECT_EQ(readFile(path(QStringLiteral("bare.edf"))), data);
     ModelDialogAnswer cancel{QString()};
+    DialogService::queueButton(QMessageBox::Yes);
     EXPECT_EQ(jobs_->OpenJob(path(QStringLiteral("bare.edf"))), 904);
     EXPECT_TRUE(cancel.answered());
     EXPECT_FALSE(orvik::jobState().JobOpen);

@@ -75,19 +75,35 @@ TEST_F(JobFixture, MissingTrailerAsksForTheModel)
 {
     addModel(150, kClassic);
     QString edf = writeEdf(QStringLiteral("notrailer.edf"), {"0101:1/00"}, -1);
+    const std::string bytes = readFile(edf);
+    // The user is told why first, and opens it with a model.
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::Yes);
     modelAnswers_ = {150};
     EXPECT_EQ(jobs_->OpenJob(edf), 0);
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests().front().icon, QMessageBox::Question);
+    EXPECT_TRUE(DialogService::requests().front().text.contains(edf));
     EXPECT_EQ(modelQuestions_, 1);
     EXPECT_EQ(orvik::jobState().ModelCode, 150);
     EXPECT_TRUE(orvik::jobState().JobOpen);
+    EXPECT_EQ(readFile(edf), bytes);   // written by the first save, not by the open
 
-    // Cancelling the question leaves no job and shows nothing.
-    jobs_->AFile_CloseExecute();
-    DialogService::clearScript();
-    EXPECT_EQ(jobs_->OpenJob(edf), 904);
-    EXPECT_FALSE(orvik::jobState().JobOpen);
-    EXPECT_EQ(orvik::jobState().ModelCode, 0);
-    EXPECT_EQ(errorBoxes(), 0);
+    // Cancelling either question leaves no job and shows nothing more.
+    for (const bool atTheModel : {false, true}) {
+        jobs_->AFile_CloseExecute();
+        DialogService::clearScript();
+        modelQuestions_ = 0;
+        modelAnswers_ = {0};
+        if (atTheModel)
+            DialogService::queueButton(QMessageBox::Yes);
+        EXPECT_EQ(jobs_->OpenJob(edf), 904);
+        EXPECT_EQ(modelQuestions_, atTheModel ? 1 : 0);
+        EXPECT_FALSE(orvik::jobState().JobOpen);
+        EXPECT_EQ(orvik::jobState().ModelCode, 0);
+        EXPECT_EQ(errorBoxes(), 0);
+        EXPECT_EQ(readFile(edf), bytes);
+    }
 }
 
 TEST_F(JobFixture, BadJobShowsTheErrorAndLeavesNoJobOpen)
