@@ -132,7 +132,9 @@ void TComSteps::sendToRegisterFtp()
 }
 
 // The PC server keeps one file per register: what it holds, then the data file's
-// lines. Only a complete download counts as what it holds.
+// lines. Only the server's "no such file" answer means it holds nothing; any other
+// failed or cut download ends the send with nothing uploaded, since an upload
+// would replace the lines the server still holds.
 void TComSteps::sendThroughPcServer()
 {
     const QString name = PcServerName();
@@ -143,12 +145,15 @@ void TComSteps::sendThroughPcServer()
     }
     Status = 0;
     PcFtpFileGet(name, work, PcHost, PcUserName, PcPassword);
-    if (Aborted()) {
+    std::string merged;
+    if (Status == 0 && !common::ReadFileBytes(work, merged))
+        Status = VARROW_FTP_ERROR;
+    if (Aborted() || (Status != 0 && !RemoteFileMissing)) {
         QFile::remove(work);
         return;
     }
-    std::string merged;
-    const bool held = Status == 0 && common::ReadFileBytes(work, merged);
+    // Here the server held the downloaded lines, or no file at all.
+    const bool held = Status == 0;
     const std::string queue = merged;
     if (held && !merged.empty() && merged.back() != '\n' && merged.back() != '\r')
         merged += "\r\n";

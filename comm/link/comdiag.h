@@ -107,6 +107,7 @@ public:
     std::uint8_t SeqNo = 0;
     bool UseBcc = true;
     bool BmpMode = false;
+    bool RemoteFileMissing = false;  // the last PcFtpFileGet failed only for want of the file
     int Status = 0;
     char Separator = ',';
 

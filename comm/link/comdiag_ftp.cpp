@@ -153,9 +153,11 @@ void TComDiag::PcFtpDisConnect()
 void TComDiag::PcFtpFileGet(const QString &remote, const QString &local, const QString &host, const QString &user,
                             const QString &password)
 {
+    RemoteFileMissing = false;
     PcFtpConnect(host, user, password);
     if (Status == 0) {
         ftpTransfer([&] { return ftp2().download(remote, local); });
+        RemoteFileMissing = Status != 0 && ftp2().remoteFileMissing();
         PcFtpDisConnect();
     }
     if (Status == 0)

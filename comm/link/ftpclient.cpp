@@ -63,6 +63,7 @@ public:
     bool download(const QString &remoteName, const QString &localFile) override;
     bool upload(const QString &localFile, const QString &remoteName) override;
     bool remove(const QString &remoteName, int timeoutMs) override;
+    bool remoteFileMissing() const override { return remoteMissing_; }
     void cancel() override
     {
         cancelled_ = true;
@@ -90,6 +91,7 @@ private:
     FtpLogin login_;
     std::atomic<bool> cancelled_{false};
     std::atomic<curl_off_t> uploaded_{0};
+    bool remoteMissing_ = false;
 };
 
 int CurlFtpClient::progress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow)
@@ -236,6 +238,7 @@ bool CurlFtpClient::disconnect()
 
 bool CurlFtpClient::download(const QString &remoteName, const QString &localFile)
 {
+    remoteMissing_ = false;
     if (!handle_ || !connected_)
         return false;
     cancelled_ = false;
@@ -261,6 +264,7 @@ bool CurlFtpClient::download(const QString &remoteName, const QString &localFile
     });
     if (rc != CURLE_OK)
         qCDebug(lcFtp) << "download failed:" << curl_easy_strerror(rc);
+    remoteMissing_ = rc == CURLE_REMOTE_FILE_NOT_FOUND;
     return rc == CURLE_OK && committed;
 }
 

@@ -45,6 +45,9 @@ public:
     virtual bool upload(const QString &localFile, const QString &remoteName) = 0;
     // Deletes a file on the server over the open connection (DELE), within timeoutMs.
     virtual bool remove(const QString &remoteName, int timeoutMs) = 0;
+    // True when the last download failed because the server has no such file
+    // (its "file not found" answer, 550), not for any other failure.
+    virtual bool remoteFileMissing() const = 0;
     // Ends the running operation (any thread); it then fails.
     virtual void cancel() = 0;
 

@@ -378,17 +378,36 @@ TEST_F(FtpJobs, PcServerKeepsOneFilePerRegisterAndAppends)
     EXPECT_FALSE(pc->log().contains("CMD PASV")) << "the PC server is always reached in active mode";
 }
 
-TEST_F(FtpJobs, PcServerDownloadCutLeavesTheNewDataAlone)
+TEST_F(FtpJobs, PcServerDownloadThatFailsUploadsNothingAndKeepsTheServersLines)
 {
-    START_PC_SERVER(pc, QStringList{QStringLiteral("--drop-after"), QStringLiteral("10")});
-    writeAll(pc->root() + QStringLiteral("/UPD0001.001"), "OLD LINE ONE\r\nOLD LINE TWO\r\n");
-    writePcSettings({});
-    writeAll(path("data.snd"), "NEW\r\n");
-    const Snapshot before = snapshot(work.path());
-    EXPECT_EQ(ecr_Put_PresetData(1, kModel, arg("data.snd"), settings(), 0), VARROW_OK);
-    EXPECT_EQ(pc->file(QStringLiteral("UPD0001.001")), "NEW\r\n");
-    EXPECT_EQ(pc->events("INCOMPLETE-SENT").size(), 1);
-    expectClean(before);
+    // Only the server's "no such file" answer means it holds nothing (the first step
+    // of PcServerKeepsOneFilePerRegisterAndAppends); any other failed download must not
+    // lead to an upload that would replace the lines the server still holds.
+    const QByteArray waiting = "OLD LINE ONE\r\nOLD LINE TWO\r\n";
+    struct Case {
+        const char *name;
+        QStringList extra;
+        const char *event;
+    } cases[] = {
+        {"download cut after 10 bytes", {QStringLiteral("--drop-after"), QStringLiteral("10")}, "INCOMPLETE-SENT"},
+        {"download answered 451",
+         {QStringLiteral("--retr-answer"), QStringLiteral("451 Requested action aborted.")},
+         "CMD RETR"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        START_PC_SERVER(pc, c.extra);
+        writeAll(pc->root() + QStringLiteral("/UPD0001.001"), waiting);
+        writePcSettings("FTP=0\r\n");
+        writeAll(path("data.snd"), "NEW\r\n");
+        const Snapshot before = snapshot(work.path());
+        EXPECT_EQ(ecr_Put_PresetData(1, kModel, arg("data.snd"), settings(), 0), VARROW_FTP_ERROR);
+        EXPECT_EQ(pc->file(QStringLiteral("UPD0001.001")), waiting);
+        EXPECT_FALSE(pc->events(c.event).isEmpty()) << pc->log().constData();
+        EXPECT_TRUE(pc->events("RECEIVED").isEmpty() && pc->events("INCOMPLETE-RECEIVED").isEmpty())
+            << "nothing uploaded\n" << pc->log().constData();
+        expectClean(before);
+    }
 }
 
 TEST_F(FtpJobs, BitmapsGoToThePcServer)

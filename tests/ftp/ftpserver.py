@@ -2,7 +2,7 @@
 """A small FTP server for the link tests, on 127.0.0.1 only.
 
     ftpserver.py --root DIR --log FILE [--port N] [--user NAME:PASSWORD ...]
-                 [--throttle BYTES_PER_SECOND] [--drop-after BYTES]
+                 [--throttle BYTES_PER_SECOND] [--drop-after BYTES] [--retr-answer REPLY]
 
 Prints "PORT <n>" on its first line once it listens (--port 0 picks a free one).
 Only the users given may log in; any other login is refused at once. The log
@@ -10,7 +10,8 @@ gets one line per event:
     LOGIN <user> | REFUSED <user> | CMD <COMMAND> [<argument>] (PASS masked)
     RECEIVED <name> <bytes> | SENT <name> | INCOMPLETE-RECEIVED <name> | INCOMPLETE-SENT <name>
 --throttle slows every data transfer; --drop-after cuts every download after that
-many bytes by dropping the whole connection.
+many bytes by dropping the whole connection; --retr-answer answers every download
+with that reply (e.g. "451 Requested action aborted.") and sends nothing.
 """
 import argparse
 import os
@@ -34,6 +35,7 @@ def main():
     parser.add_argument("--user", action="append", default=[])
     parser.add_argument("--throttle", type=int, default=0)
     parser.add_argument("--drop-after", type=int, default=0)
+    parser.add_argument("--retr-answer", default="")
     args = parser.parse_args()
 
     log = open(args.log, "a", buffering=1, encoding="latin-1")
@@ -114,6 +116,9 @@ def main():
             note("INCOMPLETE-RECEIVED %s" % os.path.basename(file))
 
         def ftp_RETR(self, file):
+            if args.retr_answer:
+                self.respond(args.retr_answer)
+                return
             if not drop_after:
                 return super().ftp_RETR(file)
             handler = self
