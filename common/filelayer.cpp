@@ -231,6 +231,7 @@ LineReader::LineReader(const QString& path, LineEnd stop) : d(std::make_unique<I
     if (d->fd >= 0 && ::fstat(d->fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(d->fd);
         d->fd = -1;
+        errno = EISDIR;
     }
 }
 
@@ -744,18 +745,24 @@ bool FileHasData(const QString& path)
     return info.isFile() && info.size() > 0;
 }
 
-bool AppendTextFile(const QString& target, const QString& source)
+bool AppendTextFile(const QString& target, const QString& source, QString* error)
 {
     LineReader reader(source);
-    if (!reader.isOpen())
+    if (!reader.isOpen()) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(source, errnoText(errno));
         return false;
+    }
     LineWriter out;
     std::string line;
     while (reader.readLine(line))
         out.writeLine(line);
-    if (reader.failed())
+    if (reader.failed()) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(source, errnoText(errno));
         return false;
-    return AppendFileBytes(target, out.data());
+    }
+    return AppendFileBytes(target, out.data(), kModeShared, error);
 }
 
 bool CopyFileIfExists(const QString& source, const QString& dest, QString* error)

@@ -147,8 +147,9 @@ int CountFileLines(const QString& path);          // 0 when missing
 bool FileHasData(const QString& path);            // exists and size > 0
 // Appends every line of source to target, each ended with CR LF (target is
 // created when missing). False when source is missing or unreadable, or the
-// write fails.
-bool AppendTextFile(const QString& target, const QString& source);
+// write fails (target then keeps its old bytes; error, when given, gets the
+// reason, naming the file).
+bool AppendTextFile(const QString& target, const QString& source, QString* error = nullptr);
 // Copies source over dest when source exists; a copy onto itself does nothing.
 // False only when source exists and the copy failed (error, when given, gets
 // the reason).

@@ -88,12 +88,46 @@ std::string jobLine(const EdfListEntry &e, char command, const std::string &file
         + command + ",0,\"\"," + quotedField(file) + ",-1,\"" + caption + "\",0,0";
 }
 
-void appendTo(const std::string &jobFile, const std::string &text)
+bool appendTo(const std::string &jobFile, const std::string &text, QString *error)
 {
-    QFile f(qp(jobFile));
-    if (f.open(QIODevice::Append))
-        f.write(text.data(), qint64(text.size()));
+    return common::AppendFileBytes(qp(jobFile), text, common::kModePrivate, error);
 }
+
+// A new temporary file of the program folder; empty, with error set, when none can be made.
+QString newTempFile(QString *error)
+{
+    const QString file = common::MakeTempFile();
+    if (file.isEmpty() && error)
+        *error = QStringLiteral("%1: %2").arg(common::ProgramFolder(), qt_error_string(errno));
+    return file;
+}
+
+void removeAll(const std::vector<QString> &files)
+{
+    for (const QString &file : files)
+        if (!file.isEmpty())
+            QFile::remove(file);
+}
+
+// A file's length before an append, to take the append back.
+struct FileMark {
+    QString path;
+    bool existed = false;
+    qint64 size = 0;
+    explicit FileMark(const QString &file) : path(file)
+    {
+        const QFileInfo info(file);
+        existed = info.exists();
+        size = existed ? info.size() : 0;
+    }
+    void restore() const
+    {
+        if (existed)
+            QFile::resize(path, size);
+        else
+            QFile::remove(path);
+    }
+};
 
 } // namespace
 
@@ -119,10 +153,15 @@ std::vector<std::string> SendSkipCodes(const std::string &value)
     return codes;
 }
 
-void AppendEdfToTmpFile(const std::string &target, const std::string &source, const std::vector<std::string> &skip)
+bool AppendEdfToTmpFile(const std::string &target, const std::string &source, const std::vector<std::string> &skip,
+                        QString *error)
 {
     std::string bytes;
-    common::ReadFileBytes(qp(source), bytes);
+    if (!common::ReadFileBytes(qp(source), bytes) && QFileInfo::exists(qp(source))) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(qp(source), qt_error_string(errno));
+        return false;
+    }
     const size_t mark = bytes.find('\x1a');
     if (mark != std::string::npos)
         bytes.resize(mark);
@@ -144,43 +183,56 @@ void AppendEdfToTmpFile(const std::string &target, const std::string &source, co
             continue;
         out.append(line).append("\r\n");
     }
-    appendTo(target, out);
+    return appendTo(target, out, error);
 }
 
 std::set<std::string> WriteEdfAllList(const std::vector<EdfListEntry> &edfList, const std::vector<std::string> &skip,
-                                      const std::string &jobFile)
+                                      const std::string &jobFile, QString *error)
 {
+    // Every copy is made whole before the job file names one: a copy that cannot be
+    // written stops the send with its error, and the copies made so far go.
     std::vector<QString> copies;
+    const auto fail = [&] {
+        removeAll(copies);
+        return std::set<std::string>();
+    };
     for (const EdfListEntry &e : edfList) {
-        const QString copy = common::MakeTempFile();
-        if (!copy.isEmpty())
-            AppendEdfToTmpFile(QFile::encodeName(copy).toStdString(), e.path, skip);
+        const QString copy = newTempFile(error);
+        if (copy.isEmpty())
+            return fail();
         copies.push_back(copy);
+        if (!AppendEdfToTmpFile(QFile::encodeName(copy).toStdString(), e.path, skip, error))
+            return fail();
     }
     std::set<std::string> written;
     std::string out;
     for (size_t i = 0; i < copies.size(); ++i) {
-        if (copies[i].isEmpty())
-            continue;
         if (!common::FileHasData(copies[i])) {
             QFile::remove(copies[i]); // named by no line
+            copies[i].clear();
             continue;
         }
         if (i == 0) {
             // The copy is already lines ended by CR LF: its bytes go to every register's copy.
             std::string network;
-            common::ReadFileBytes(copies[0], network);
+            if (!common::ReadFileBytes(copies[0], network)) {
+                if (error)
+                    *error = QStringLiteral("%1: %2").arg(copies[0], qt_error_string(errno));
+                return fail();
+            }
             for (size_t r = 1; r < copies.size(); ++r)
-                if (!copies[r].isEmpty())
-                    common::AppendFileBytes(copies[r], network);
+                if (!common::AppendFileBytes(copies[r], network, common::kModePrivate, error))
+                    return fail();
             QFile::remove(copies[0]);
+            copies[0].clear();
             continue;
         }
         const std::string path = QFile::encodeName(copies[i]).toStdString();
         out += SiteSendLine(edfList[i], path, 'V') + "\r\n";
         written.insert(canonical(path));
     }
-    appendTo(jobFile, out);
+    if (!appendTo(jobFile, out, error))
+        return fail();
     return written;
 }
 
@@ -202,7 +254,7 @@ std::string recordText(const std::string &path)
 } // namespace
 
 std::set<std::string> WritePartialSendList(const std::vector<EdfListEntry> &edfList, const SendSelection &selection,
-                                           const std::string &jobFile)
+                                           const std::string &jobFile, QString *error)
 {
     std::set<std::string> written;
     if (edfList.empty() || selection.empty())
@@ -210,57 +262,91 @@ std::set<std::string> WritePartialSendList(const std::vector<EdfListEntry> &edfL
     // Every register takes the network's lines after its own: its selection is made of
     // the register's selected lines and the network's, selected once.
     const SelectedEdfData network = SelectSendEdfData(recordText(edfList[0].path), selection);
+    std::vector<QString> files;
+    const auto fail = [&] {
+        removeAll(files);
+        return std::set<std::string>();
+    };
     std::string out;
     for (size_t i = 1; i < edfList.size(); ++i) {
         const std::string data = JoinSendEdfData(SelectSendEdfData(recordText(edfList[i].path), selection), network);
         if (data.empty())
             continue;
-        const QString file = common::MakeTempFile();
+        const QString file = newTempFile(error);
         if (file.isEmpty())
-            continue;
+            return fail();
+        files.push_back(file);
         // A temporary file of its own (made empty, mode 0600): no atomic replace needed.
-        QFile f(file);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(data.data(), qint64(data.size())) != qint64(data.size())) {
-            f.close();
-            QFile::remove(file);
-            continue;
-        }
-        f.close();
+        if (!common::AppendFileBytes(file, data, common::kModePrivate, error))
+            return fail();
         const std::string path = QFile::encodeName(file).toStdString();
         out += SiteSendLine(edfList[i], path, 'V') + "\r\n";
         written.insert(canonical(path));
     }
-    appendTo(jobFile, out);
+    if (!appendTo(jobFile, out, error))
+        return fail();
     return written;
 }
 
-void WriteTimeList(const std::vector<EdfListEntry> &edfList, const std::string &jobFile)
+bool WriteTimeList(const std::vector<EdfListEntry> &edfList, const std::string &jobFile, QString *error)
 {
     std::string out;
     for (size_t i = 1; i < edfList.size(); ++i)
         out += jobLine(edfList[i], 'T', std::string(), "Send Time & Date Data") + "\r\n";
-    appendTo(jobFile, out);
+    return appendTo(jobFile, out, error);
 }
 
-std::set<std::string> WriteSendList(const std::vector<EdfListEntry> &edfList, const std::string &jobFile, bool second)
+namespace {
+
+// The network's pending lines go to every register's ".sed"; the network's ".sed" is
+// deleted only when every register took them. On the first failure the appends made
+// so far are taken back (a later send gives no register the lines twice) and the
+// network's ".sed" stays.
+bool shareNetworkLines(const std::vector<EdfListEntry> &edfList, QString *error)
+{
+    const QString sed = qp(ChangeFileExt(edfList[0].path, ".sed"));
+    if (!common::FileHasData(sed))
+        return true;
+    std::vector<FileMark> done;
+    const auto takeBack = [&] {
+        for (const FileMark &mark : done)
+            mark.restore();
+        return false;
+    };
+    for (size_t r = 1; r < edfList.size(); ++r) {
+        const QString target = qp(ChangeFileExt(edfList[r].path, ".sed"));
+        FileMark mark(target);
+        if (!common::AppendTextFile(target, sed, error))
+            return takeBack();
+        done.push_back(mark);
+    }
+    QFile network(sed);
+    if (!network.remove()) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(sed, network.errorString());
+        return takeBack();
+    }
+    return true;
+}
+
+} // namespace
+
+std::set<std::string> WriteSendList(const std::vector<EdfListEntry> &edfList, const std::string &jobFile, bool second,
+                                    QString *error)
 {
     std::set<std::string> written;
+    if (edfList.empty() || !shareNetworkLines(edfList, error))
+        return written;
     std::string out;
-    for (size_t i = 0; i < edfList.size(); ++i) {
-        const QString sed = qp(ChangeFileExt(edfList[i].path, ".sed"));
-        if (!common::FileHasData(sed))
-            continue;
-        if (i == 0) {
-            for (size_t r = 1; r < edfList.size(); ++r)
-                common::AppendTextFile(qp(ChangeFileExt(edfList[r].path, ".sed")), sed);
-            QFile::remove(sed);
-            continue;
-        }
+    for (size_t i = 1; i < edfList.size(); ++i) {
         const std::string path = ChangeFileExt(edfList[i].path, ".sed");
+        if (!common::FileHasData(qp(path)))
+            continue;
         out += SiteSendLine(edfList[i], path, second ? 'G' : 'V') + "\r\n";
         written.insert(canonical(path));
     }
-    appendTo(jobFile, out);
+    if (!appendTo(jobFile, out, error))
+        return {};
     return written;
 }
 

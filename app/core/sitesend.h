@@ -6,6 +6,8 @@
 #include "app/core/jobstate.h"
 #include "app/core/sendselect.h"
 
+#include <QString>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -20,7 +22,13 @@ std::string SiteSendLine(const EdfListEntry &e, const std::string &sedPath, char
 // Appends the job's send lines to jobFile (V, or G for the second run). The network
 // EDF's ".sed" (entry 0) is first appended to every register's ".sed" and deleted.
 // Returns the ".sed" paths written, as canonical paths.
-std::set<std::string> WriteSendList(const std::vector<EdfListEntry> &edfList, const std::string &jobFile, bool second);
+//
+// Every writer of a site job file below stops at the first file it cannot write:
+// it returns nothing, error (when given) gets the file error naming the file, and
+// the job file is not written, so no job is sent from it. Here the network's ".sed"
+// then stays and every register's ".sed" keeps its old bytes.
+std::set<std::string> WriteSendList(const std::vector<EdfListEntry> &edfList, const std::string &jobFile, bool second,
+                                    QString *error = nullptr);
 
 // Rewrites the job file after a site run: lines with status 0 are dropped and their
 // ".sed" deleted when it is one of the files written (compared as canonical paths);
@@ -37,20 +45,23 @@ bool DropSentLines(const std::string &jobFile);
 std::vector<std::string> SendSkipCodes(const std::string &value);
 // Appends the record lines of an EDF (up to its end mark) to target with CR LF, leaving
 // out the lines whose code (the text before the first ":") is one of skip.
-void AppendEdfToTmpFile(const std::string &target, const std::string &source, const std::vector<std::string> &skip);
+// False (error gets the file error) when an existing source cannot be read or target
+// cannot be written.
+bool AppendEdfToTmpFile(const std::string &target, const std::string &source, const std::vector<std::string> &skip,
+                        QString *error = nullptr);
 // Send EDF All of a site: a temporary copy of every EDF without the skipped codes, the
 // network's copy appended to every register's and deleted, one V line per register copy
 // with data appended to jobFile. Returns the copies named by the job file (canonical).
 std::set<std::string> WriteEdfAllList(const std::vector<EdfListEntry> &edfList, const std::vector<std::string> &skip,
-                                      const std::string &jobFile);
+                                      const std::string &jobFile, QString *error = nullptr);
 // Partial send of a site: for every register, the selection from its EDF's record lines
 // followed by the network EDF's, in a temporary file of its own; one V line per register
 // whose selection has data appended to jobFile. Returns the files named by the job file
 // (canonical).
 std::set<std::string> WritePartialSendList(const std::vector<EdfListEntry> &edfList, const SendSelection &selection,
-                                           const std::string &jobFile);
+                                           const std::string &jobFile, QString *error = nullptr);
 // Date and time of a site: one T line per register appended to jobFile.
-void WriteTimeList(const std::vector<EdfListEntry> &edfList, const std::string &jobFile);
+bool WriteTimeList(const std::vector<EdfListEntry> &edfList, const std::string &jobFile, QString *error = nullptr);
 
 // The text of "T<number>:" in the model index ("para/para.idx" of the program folder),
 // comment stripped; empty when none.

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QWidget>
 
+#include <cerrno>
+
 namespace job {
 
 namespace {
@@ -154,22 +156,50 @@ void SendStep::runSiteJob(const QString& jobFile, const std::set<std::string>& w
     QFile::remove(jobFile);
 }
 
-void SendStep::SendJobToSites()
+QString SendStep::newJobFile()
+{
+    const QString file = common::MakeTempFile();
+    if (file.isEmpty())
+        showFileError(QStringLiteral("%1: %2").arg(common::ProgramFolder(), qt_error_string(errno)));
+    return file;
+}
+
+bool SendStep::jobFileWritten(const QString& jobFile, const QString& error)
+{
+    if (error.isEmpty())
+        return true;
+    QFile::remove(jobFile);
+    showFileError(error);
+    return false;
+}
+
+void SendStep::showFileError(const QString& error)
+{
+    DialogService::error(main_, common::ui::ErrorBoxCaption(), error);
+}
+
+bool SendStep::SendJobToSites()
 {
     const orvik::JobState& st = orvik::jobState();
-    const QString first = common::MakeTempFile();
+    const QString first = newJobFile();
     if (first.isEmpty())
-        return;
+        return false;
+    QString error;
     const std::set<std::string> written =
-        orvik::WriteSendList(st.EdfList, QFile::encodeName(first).toStdString(), false);
+        orvik::WriteSendList(st.EdfList, QFile::encodeName(first).toStdString(), false, &error);
+    if (!jobFileWritten(first, error))
+        return false;
     runSiteJob(first, written, [&](int r) {
         if (r != 4 || !orvik::ModelListHas(orvik::GetParaIdxText(st.ProgramDir, 1), st.ModelCode))
             return r;
-        const QString second = common::MakeTempFile();
+        const QString second = newJobFile();
         if (second.isEmpty())
             return r;
         const std::string b = QFile::encodeName(second).toStdString();
-        const std::set<std::string> again = orvik::WriteSendList(st.EdfList, b, true);
+        QString secondError;
+        const std::set<std::string> again = orvik::WriteSendList(st.EdfList, b, true, &secondError);
+        if (!jobFileWritten(second, secondError))
+            return r;
         if (common::FileHasData(second)) {
             r = calls_.siteJobFile(qpath(st.SgpPath), second, main_);
             orvik::CleanJobFile(b, again);
@@ -179,26 +209,33 @@ void SendStep::SendJobToSites()
         QFile::remove(second);
         return r;
     });
+    return true;
 }
 
 void SendStep::SendEdfAllToSites(const std::vector<std::string>& skipCodes)
 {
-    SendJobToSites();
-    const QString jobFile = common::MakeTempFile();
+    if (!SendJobToSites())
+        return;
+    const QString jobFile = newJobFile();
     if (jobFile.isEmpty())
         return;
+    QString error;
     const std::set<std::string> written =
-        orvik::WriteEdfAllList(orvik::jobState().EdfList, skipCodes, QFile::encodeName(jobFile).toStdString());
-    runSiteJob(jobFile, written);
+        orvik::WriteEdfAllList(orvik::jobState().EdfList, skipCodes, QFile::encodeName(jobFile).toStdString(), &error);
+    if (jobFileWritten(jobFile, error))
+        runSiteJob(jobFile, written);
 }
 
 void SendStep::SendSelectionToSites(const orvik::SendSelection& selection)
 {
-    const QString jobFile = common::MakeTempFile();
+    const QString jobFile = newJobFile();
     if (jobFile.isEmpty())
         return;
-    const std::set<std::string> written =
-        orvik::WritePartialSendList(orvik::jobState().EdfList, selection, QFile::encodeName(jobFile).toStdString());
+    QString error;
+    const std::set<std::string> written = orvik::WritePartialSendList(
+        orvik::jobState().EdfList, selection, QFile::encodeName(jobFile).toStdString(), &error);
+    if (!jobFileWritten(jobFile, error))
+        return;
     runSiteJob(jobFile, written);
     // With the job file gone no line names the files of registers that failed.
     for (const std::string& file : written)
@@ -207,11 +244,13 @@ void SendStep::SendSelectionToSites(const orvik::SendSelection& selection)
 
 void SendStep::SetDateTimeOfSites()
 {
-    const QString jobFile = common::MakeTempFile();
+    const QString jobFile = newJobFile();
     if (jobFile.isEmpty())
         return;
-    orvik::WriteTimeList(orvik::jobState().EdfList, QFile::encodeName(jobFile).toStdString());
-    runSiteJob(jobFile, {});
+    QString error;
+    orvik::WriteTimeList(orvik::jobState().EdfList, QFile::encodeName(jobFile).toStdString(), &error);
+    if (jobFileWritten(jobFile, error))
+        runSiteJob(jobFile, {});
 }
 
 }  // namespace job

@@ -52,8 +52,9 @@ public:
     // The job's ".sed" to the register; deleted when sent. 0 or the result.
     int SendPresetToEcr();
     // A multi-site job's pending data to every register of its network through a
-    // site job file; the ".sed" of a register that finished is deleted.
-    void SendJobToSites();
+    // site job file; the ".sed" of a register that finished is deleted. False when a
+    // file could not be written (its error shown; nothing sent).
+    bool SendJobToSites();
     // Send EDF All of a site: the pending data first, then a copy of every EDF without
     // the lines of the skip codes (the network's lines in every register's copy).
     void SendEdfAllToSites(const std::vector<std::string>& skipCodes);
@@ -69,6 +70,13 @@ private:
     // more and return the result to judge. The job file is deleted.
     void runSiteJob(const QString& jobFile, const std::set<std::string>& written,
                     const std::function<int(int)>& afterRun = {});
+    // A new temporary job file; empty, with the file error shown, when none can be made.
+    QString newJobFile();
+    // True when the job file was written whole (error empty); else it is deleted and
+    // the error shown.
+    bool jobFileWritten(const QString& jobFile, const QString& error);
+    // The file error (it names the file) in an error box.
+    void showFileError(const QString& error);
 
     const CommCalls& calls_;
     QWidget* main_;

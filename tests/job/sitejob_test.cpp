@@ -566,6 +566,60 @@ TEST_F(SiteJobTest, PartialSendGivesEveryRegisterItsOwnSelectionWithTheNetworksL
     EXPECT_TRUE(noTempFiles());
 }
 
+TEST_F(SiteJobTest, ARegisterWhoseSendFileCannotBeWrittenStopsTheSendAndTheNetworksLinesStay)
+{
+    const QString sgp = site("3", "12", 3, "PCServe=0\r\n");
+    initFiles_[150] = writeEdf(QStringLiteral("init150.edf"), kSource, 150);
+    whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget* w) {
+        w->findChild<QPushButton*>(QStringLiteral("NewBtn"))->click();
+    });
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    const std::string network = "9001:1/PLU NEW\r\n0406:1/CLERK\r\n";
+    writeEdf(QStringLiteral("shop/S003P012.sed"), {"9001:1/PLU NEW", "0406:1/CLERK"}, -1);
+    writeEdf(QStringLiteral("shop/S003P012E003.sed"), {"0406:1/R3"}, -1);
+    // Register 2's send file cannot be appended to (here a folder of that name).
+    ASSERT_TRUE(QDir().mkpath(job("S003P012E002.sed")));
+
+    int siteRuns = 0;
+    job::CommCalls calls = jobs_->commCalls();
+    calls.siteJobFile = [&](const QString&, const QString&, QWidget*) { return ++siteRuns, 0; };
+    jobs_->setCommCalls(calls);
+    DialogService::clearScript();
+    jobs_->SendEditedData(QString());
+
+    EXPECT_EQ(siteRuns, 0) << "no job is sent";
+    EXPECT_EQ(readFile(job("S003P012.sed")), network) << "the network's lines stay pending";
+    EXPECT_FALSE(QFileInfo::exists(job("S003P012E001.sed"))) << "register 1 was given the lines and they were taken back";
+    EXPECT_EQ(readFile(job("S003P012E003.sed")), "0406:1/R3\r\n");
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests()[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(DialogService::requests()[0].text.contains(job("S003P012E002.sed")))
+        << DialogService::requests()[0].text.toStdString();
+    EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("~zelm*")}, QDir::Files).isEmpty()) << "no job file is left";
+
+    // With the register's file writable again the next send gives every register the lines once.
+    ASSERT_TRUE(QDir(job("S003P012E002.sed")).removeRecursively());
+    std::vector<SiteRun> runs;
+    calls.siteJobFile = recordingRun(runs, [](const QByteArray&) { return 0; });
+    jobs_->setCommCalls(calls);
+    DialogService::clearScript();
+    jobs_->SendEditedData(QString());
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].data.size(), 3u);
+    EXPECT_EQ(runs[0].data[0], network);
+    EXPECT_EQ(runs[0].data[1], network);
+    EXPECT_EQ(runs[0].data[2], "0406:1/R3\r\n" + network);
+    EXPECT_TRUE(DialogService::requests().empty());
+
+    // A job file that cannot be written names itself; the registers keep the lines for the next send.
+    writeEdf(QStringLiteral("shop/S003P012.sed"), {"9001:1/PLU NEW"}, -1);
+    const std::vector<orvik::EdfListEntry>& list = orvik::jobState().EdfList;
+    QString error;
+    EXPECT_TRUE(orvik::WriteSendList(list, QFile::encodeName(dir_.path()).toStdString(), false, &error).empty());
+    EXPECT_TRUE(error.startsWith(dir_.path() + QLatin1Char(':'))) << error.toStdString();
+    EXPECT_EQ(readFile(job("S003P012E001.sed")), "9001:1/PLU NEW\r\n");
+}
+
 TEST_F(SiteJobTest, EditsOfTheNetworkAndOfOneRegisterGoIntoTheirEdfsAndReachTheRegisters)
 {
     // Registers whose IDs are not their positions: files by position, job lines by ID.
