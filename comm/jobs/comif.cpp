@@ -96,12 +96,13 @@ bool TComIF::dataFileMissing()
 void TComIF::GetReport()
 {
     prepare(12, 4, Show::Receiving);
-    if (QFileInfo::exists(DataPath)) {
+    const bool byFtp = ReportByFtp();
+    if (!byFtp && QFileInfo::exists(DataPath)) {
         QFile file(DataPath);
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     }
     CtReportReceive();
-    if (Status != 0)
+    if (Status != 0 && !byFtp)
         QFile::remove(DataPath);
     Finished = true;
 }

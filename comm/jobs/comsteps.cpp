@@ -287,9 +287,11 @@ void TComSteps::CtReportReceive()
     else
         CtReportReceiveMorv();
     Finished = true;
-    if (Status != 0)
+    if (Status != 0 && !ReportByFtp())
         QFile::remove(DataPath);
 }
+
+bool TComSteps::ReportByFtp() const { return IsLargeRegister(ModelCode) && (UseFtp || UsePcServer); }
 
 void TComSteps::CtReportReceiveMorv()
 {

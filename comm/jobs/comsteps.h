@@ -107,6 +107,10 @@ protected:
     bool Aborted() const { return Status == link::status::Abort; }
     // Received data could not be written: the job ends with 31.
     void receiveFileFailed();
+    // A large register's report comes by FTP (or is refused without contact): it lands
+    // in a temporary file and replaces the data file only when the fetch succeeded, so a
+    // failed one leaves the caller's file as it was.
+    bool ReportByFtp() const;
 
 private:
     void sendToRegisterFtp();

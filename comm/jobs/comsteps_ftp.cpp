@@ -223,7 +223,6 @@ void TComSteps::ReportReceiveKelvFtp()
     const QString local = makeTempFile();
     if (local.isEmpty()) {
         Status = VARROW_RECEIVE_FILE_MISSING;
-        QFile::remove(DataPath);
         return;
     }
     Status = 0;
@@ -242,8 +241,7 @@ void TComSteps::ReportReceiveKelvFtp()
         if (!common::ReplaceFileAtomic(DataPath, out))
             Status = VARROW_RECEIVE_FILE_MISSING;
     }
-    if (Status != 0)
-        QFile::remove(DataPath);
+    // A failed fetch leaves the data file as it was (an older report of the same name).
     QFile::remove(local);
 }
 

@@ -248,7 +248,7 @@ TEST_F(FtpJobs, LoginFallsBackToTheTerminalIdAlone)
             EXPECT_EQ(server->file(QStringLiteral("UPDdata.snd")).isEmpty(), c.result != VARROW_OK) << c.why;
             expectClean(before);
         }
-        // A report: a failed one leaves no data file.
+        // A report: a failed one leaves the data file as it was.
         {
             auto server = startRegister(c.users);
             ASSERT_TRUE(server->started());
@@ -258,9 +258,7 @@ TEST_F(FtpJobs, LoginFallsBackToTheTerminalIdAlone)
             const Snapshot before = snapshot(work.path());
             EXPECT_EQ(ecr_Get_Report(1, kModel, 1, 1, arg("x.rep"), settings(), 0), c.result) << c.why;
             EXPECT_EQ(logins(*server), c.logins) << c.why << "\n" << server->log().constData();
-            EXPECT_EQ(QFile::exists(path("x.rep")), c.result == VARROW_OK) << c.why;
-            if (c.result == VARROW_OK)
-                EXPECT_EQ(readAll(path("x.rep")), "line\r\n");
+            EXPECT_EQ(readAll(path("x.rep")), c.result == VARROW_OK ? "line\r\n" : "old") << c.why;
             expectClean(before, {QStringLiteral("x.rep")});
         }
     }
@@ -297,7 +295,7 @@ TEST_F(FtpJobs, WholeDataFetchedAsReportX90WithoutEmptyLines)
     expectClean(before, {QStringLiteral("raw.txt")});
 }
 
-TEST_F(FtpJobs, FailedReportFetchLeavesNoDataFile)
+TEST_F(FtpJobs, FailedReportFetchLeavesAnOlderReportOfTheSameName)
 {
     struct Case {
         const char *name;
@@ -315,13 +313,13 @@ TEST_F(FtpJobs, FailedReportFetchLeavesNoDataFile)
         ASSERT_TRUE(server->started()) << server->error().toStdString();
         writeFtpSettings(server->port());
         if (c.withReport)
-            writeAll(server->root() + QStringLiteral("/X01_0001001.REP"), QByteArray(1500, 'x') + "\r\n");
-        writeAll(path("x.rep"), "old report");
+            writeAll(server->root() + QStringLiteral("/X55_0001001.REP"), QByteArray(1500, 'x') + "\r\n");
+        writeAll(path("x.rep"), "YESTERDAY REPORT\r\n");
         const Snapshot before = snapshot(work.path());
-        EXPECT_EQ(ecr_Get_Report(1, kModel, 1, 1, arg("x.rep"), settings(), 0), c.result) << c.name;
-        EXPECT_FALSE(QFile::exists(path("x.rep"))) << c.name;
+        EXPECT_EQ(ecr_Get_Report(1, kModel, 1, 55, arg("x.rep"), settings(), 0), c.result) << c.name;
+        EXPECT_EQ(readAll(path("x.rep")), "YESTERDAY REPORT\r\n") << c.name;
         EXPECT_EQ(logins(*server), c.logins) << c.name << ": one login per user\n" << server->log().constData();
-        expectClean(before, {QStringLiteral("x.rep")});
+        expectClean(before);
     }
 }
 
@@ -331,10 +329,12 @@ TEST_F(FtpJobs, ReceiveThroughThePcServerAloneIsRefusedWithoutContact)
     ASSERT_TRUE(server->started());
     writeAll(path("job.pnt"), "[Ports]\r\nFTP=0\r\nPCServer=1\r\nHOST=127.0.0.1\r\nIPAddress=127.0.0.1\r\nPortNo="
                                   + QByteArray::number(server->port()) + "\r\n");
+    writeAll(path("x.rep"), "older report");
     EXPECT_EQ(ecr_Get_Report(1, kModel, 1, 1, arg("x.rep"), settings(), 0), VARROW_FTP_RECEIVE_REFUSED);
     EXPECT_EQ(ecr_Get_PresetData(1, kModel, 9999, arg("raw.txt"), settings(), 0), VARROW_FTP_RECEIVE_REFUSED);
     EXPECT_TRUE(server->log().isEmpty());
-    EXPECT_FALSE(QFile::exists(path("x.rep")) || QFile::exists(path("raw.txt")));
+    EXPECT_EQ(readAll(path("x.rep")), "older report") << "a refused fetch leaves the older report";
+    EXPECT_FALSE(QFile::exists(path("raw.txt")));
 }
 
 TEST_F(FtpJobs, DateSetByFtpUploadsOneLine)

@@ -430,7 +430,7 @@ TEST_F(RegisterJobs, FtpChoiceDecidesThePath)
         writeAll(path("x.rep"), "old");
         EXPECT_EQ(cmEcrCom(1, c.model, c.letter, 1, arg("x.rep"), settings(), 0), c.result) << c.why;
         if (c.letter == 'X') {
-            EXPECT_FALSE(QFile::exists(path("x.rep"))) << "a failed report leaves no file";
+            EXPECT_EQ(readAll(path("x.rep")), "old") << "a refused report leaves the older one";
         }
     }
 }
