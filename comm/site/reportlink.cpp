@@ -10,6 +10,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
 namespace varrow::site::report {
 
 namespace {
@@ -77,6 +84,18 @@ std::string unquoted(std::string s)
     return s;
 }
 
+// The process's file mode mask, read without changing it (the library may share the
+// process with threads that create files); 022 when it cannot be read.
+mode_t processUmask()
+{
+    std::vector<std::string> lines;
+    if (common::ReadTextLines(QStringLiteral("/proc/self/status"), lines))
+        for (const std::string &line : lines)
+            if (line.rfind("Umask:", 0) == 0)
+                return mode_t(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+    return 022;
+}
+
 std::string withExtension(const std::string &path, const char *ext)
 {
     const size_t slash = path.find_last_of('/');
@@ -94,8 +113,10 @@ ReportLink::ReportLink(std::string siteGroupFile, std::string outputFile, LinkSe
 
 ReportLink::~ReportLink()
 {
-    if (out_)
-        std::fclose(out_);
+    if (outFd_ >= 0)
+        ::close(outFd_);
+    if (!writeTo_.empty())
+        std::remove(writeTo_.c_str());
 }
 
 int ReportLink::run(const std::string &reportFile)
@@ -111,30 +132,79 @@ int ReportLink::run(const std::string &reportFile)
         (void)options.readInt("Value_Options", "Cover_NoOfDecimal", 0);
         ShowMissingEdf = options.readBool("Value_Options", "NoEdfErr_Display", false);
     }
-    QFile::remove(qpath(OutputFile));
+    // The lines go to a temporary file beside the output, renamed over it only when
+    // the link succeeded: the output may be the report itself, and a failed link
+    // leaves an existing output as it was.
     int result = LinkReportFile(reportFile);
-    if (out_) {
-        if (std::fclose(out_) != 0)
+    if (outFd_ >= 0) {
+        if (!flushOutput() || ::fsync(outFd_) != 0)
             outFailed_ = true;
-        out_ = nullptr;
+        if (::close(outFd_) != 0)
+            outFailed_ = true;
+        outFd_ = -1;
     }
     if (result == 0 && outFailed_)
         result = 30;
-    if (result != 0)
-        QFile::remove(qpath(OutputFile));
+    if (result == 0 && !writeTo_.empty()) {
+        if (::rename(writeTo_.c_str(), OutputFile.c_str()) == 0)
+            writeTo_.clear();
+        else
+            result = 30;
+    } else if (result == 0) {
+        QFile::remove(qpath(OutputFile));  // a link that gave no line gives no output
+    }
+    if (!writeTo_.empty()) {
+        std::remove(writeTo_.c_str());
+        writeTo_.clear();
+    }
     return result;
+}
+
+// A new file beside the output (".NAME.XXXXXX", as the atomic rewrites name theirs) with
+// the output's permissions, or those of a new file; -1 when it cannot be made.
+int ReportLink::openBesideOutput()
+{
+    const QFileInfo info(qpath(OutputFile));
+    std::string name = spath(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return -1;
+    writeTo_ = name;
+    struct stat st {};
+    const mode_t mode = ::stat(OutputFile.c_str(), &st) == 0 ? mode_t(st.st_mode & 07777) : mode_t(0666 & ~processUmask());
+    ::fchmod(fd, mode);
+    return fd;
+}
+
+bool ReportLink::flushOutput()
+{
+    const char *p = outBuffer_.data();
+    size_t left = outBuffer_.size();
+    while (left > 0) {
+        const ssize_t n = ::write(outFd_, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= size_t(n);
+    }
+    outBuffer_.clear();
+    return true;
 }
 
 void ReportLink::AppendReportLine(const std::string &line)
 {
-    if (!out_ && !outFailed_) {
-        out_ = std::fopen(OutputFile.c_str(), "ab");
-        if (!out_)
+    if (outFd_ < 0 && !outFailed_) {
+        outFd_ = openBesideOutput();
+        if (outFd_ < 0)
             outFailed_ = true;
     }
-    if (!out_)
+    if (outFd_ < 0 || outFailed_)
         return;
-    if (std::fwrite(line.data(), 1, line.size(), out_) != line.size() || std::fwrite("\r\n", 1, 2, out_) != 2)
+    outBuffer_ += line;
+    outBuffer_ += "\r\n";
+    if (outBuffer_.size() >= kOutputBuffer && !flushOutput())
         outFailed_ = true;
 }
 

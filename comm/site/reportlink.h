@@ -44,7 +44,9 @@ public:
     ReportLink(std::string siteGroupFile, std::string outputFile, LinkServices services);
     ~ReportLink();
 
-    // The whole job: the output deleted, the link run, the output deleted again on failure.
+    // The whole job: the link run into a temporary file beside the output, which
+    // replaces the output when the link succeeded (the output may name the report
+    // itself); on failure an existing output stays as it was.
     int run(const std::string &reportFile);
 
     int LinkReportFile(const std::string &reportFile);
@@ -96,8 +98,14 @@ private:
     int textMode_ = 0;
     int currentModel_ = 0;
     std::string lastEdf_;
-    std::FILE *out_ = nullptr;
+    int outFd_ = -1;           // the temporary file beside the output, once a line came
+    std::string writeTo_;      // its name, while there is one
+    std::string outBuffer_;    // lines not yet written to it
     bool outFailed_ = false;
+    static constexpr size_t kOutputBuffer = 1 << 20;
+
+    int openBesideOutput();
+    bool flushOutput();
 };
 
 } // namespace varrow::site::report

@@ -99,9 +99,6 @@ struct Rewrite {
     std::string extraSpec;                     // e.g. ",unnamed=keep"
     // The steps whose failure the caller must be seen to report.
     std::vector<const char*> reported;
-    // Files a failed rewrite removes instead of keeping (an output the run
-    // deletes first and again on any error).
-    std::set<std::string> goneOnFailure;
 };
 
 std::string shown(bool ok, const QString& error) { return ok ? std::string() : "failed: " + error.toStdString(); }
@@ -305,10 +302,7 @@ std::vector<Rewrite> rewrites()
                        const int rc = link.run(bytesPath(file(d, "report.txt")));
                        return rc == 0 ? std::string() : "code " + std::to_string(rc);
                    },
-                   {"out.txt", "report.txt"}, {}, false, {},
-                   // Appended through the C library's buffer: written out at its close.
-                   {"create", "write"}};
-    report.goneOnFailure = {"out.txt"};
+                   {"out.txt", "report.txt"}};
     list.push_back(report);
     list.push_back(Rewrite{"the modem settings dialog's file (four keys in one rewrite)",
                            [=](const QString& d) {
@@ -443,8 +437,6 @@ TEST(FileFaults, EveryRewriteFailsWholeAtEachStep)
                 const auto is = fileIn(now, f);
                 if (r.silent)
                     EXPECT_TRUE(is == old || is == done) << f << " is neither old nor new";
-                else if (failed && r.goneOnFailure.count(f))
-                    EXPECT_FALSE(is.has_value()) << f << " left by a failed rewrite";
                 else if (failed)
                     EXPECT_TRUE(is == old) << f << " changed by a failed rewrite";
                 else

@@ -8,6 +8,7 @@
 #include <QDir>
 
 #include <clocale>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using st::crlf;
@@ -168,7 +169,7 @@ TEST_F(ReportLinkTest, RegisterReportFileGetsItsHeader)
     EXPECT_EQ(link("till.rep"), 202);
 }
 
-TEST_F(ReportLinkTest, EveryErrorLeavesNoOutput)
+TEST_F(ReportLinkTest, EveryErrorLeavesTheOutputAsItWas)
 {
     struct Case {
         const char *name;
@@ -191,12 +192,38 @@ TEST_F(ReportLinkTest, EveryErrorLeavesNoOutput)
     st::writeAll(path("empty.sgp"), "[SiteGroup]\r\nSiteCount=1\r\n[Site1]\r\nID=1\r\n");
     for (const Case &c : cases) {
         st::writeAll(path(c.name), crlf(c.text));
+        // An older output stays whole; where there was none, none is made.
         st::writeAll(path("out.txt"), "older output\r\n");
         EXPECT_EQ(link(c.name, "out.txt", c.siteFile), c.result) << c.name << " " << output().toStdString();
-        EXPECT_FALSE(QFileInfo::exists(path("out.txt"))) << c.name;
+        EXPECT_EQ(output(), "older output\r\n") << c.name;
+        EXPECT_EQ(link(c.name, "new.txt", c.siteFile), c.result) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(path("new.txt"))) << c.name;
         EXPECT_FALSE(tempLeft()) << c.name;
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList())
+            << c.name << ": no temporary file beside the output";
     }
     EXPECT_EQ(link("missing.txt"), 31);
+}
+
+TEST_F(ReportLinkTest, OutputNamedLikeItsInputReplacesItWithTheLinkedReport)
+{
+    st::writeAll(path("in.txt"), crlf(kLargeHeader + "\n01,0001234\n02,2,5,6\n"));
+    ASSERT_EQ(link("in.txt", "expected.txt"), 0);
+    st::writeAll(path("same.txt"), crlf(kLargeHeader + "\n01,0001234\n02,2,5,6\n"));
+    ::chmod(QFile::encodeName(path("same.txt")).constData(), 0640);
+    ASSERT_EQ(link("same.txt", "same.txt"), 0);
+    EXPECT_EQ(output("same.txt"), output("expected.txt"));
+    EXPECT_EQ(QFileInfo(path("same.txt")).permissions() & 0x7777,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
+                  | QFileDevice::ReadGroup)
+        << "the output keeps its permissions";
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());
+
+    // A register's report file linked onto itself gets its header too.
+    st::writeAll(path("till.REP"), crlf("FF,x,X01,2026/12/12,10:30\nFF,a,b,c,7\n01,0000500\n"));
+    ASSERT_EQ(link("till.REP", "till.REP"), 0);
+    EXPECT_TRUE(output("till.REP").startsWith("#1,1,2,0,3,210,")) << output("till.REP").toStdString();
+    EXPECT_FALSE(tempLeft());
 }
 
 TEST_F(ReportLinkTest, LinkingIsRepeatableAndItsOutputLinksToItself)
