@@ -61,27 +61,26 @@ int separatorCode(const std::string &text)
 
 bool largeModel(int model) { return model >= 200 && model <= 399; }
 
-std::vector<std::string> splitPlain(const std::string &line, char sep)
+// The fields of a header line as comma text: split at commas outside double quotes; a
+// quoted part loses its quotes and reads two quotes inside it as one.
+std::vector<std::string> splitHeader(const std::string &line)
 {
-    std::vector<std::string> out;
-    size_t from = 0;
-    while (true) {
-        const size_t at = line.find(sep, from);
-        out.push_back(line.substr(from, at == std::string::npos ? std::string::npos : at - from));
-        if (at == std::string::npos)
-            break;
-        from = at + 1;
+    std::vector<std::string> out(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') {
+            out.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            out.emplace_back();
+        } else {
+            out.back() += c;
+        }
     }
     return out;
-}
-
-std::string unquoted(std::string s)
-{
-    if (s.size() >= 2 && s.front() == '"' && s.back() == '"')
-        return s.substr(1, s.size() - 2);
-    if (!s.empty() && s.front() == '"')
-        return s.substr(1);
-    return s;
 }
 
 // The process's file mode mask, read without changing it (the library may share the
@@ -275,8 +274,8 @@ int ReportLink::convertRegisterFile(const std::string &reportFile, std::string &
     // The header names the register by the ID keys of its sections.
     const std::string header = "#1," + std::to_string(ini.readInt(siteSec, "ID", -1)) + ","
         + std::to_string(ini.readInt(netSec, "ID", -1)) + "," + std::to_string(ini.readInt(ecrSec, "LocationID", 0)) + ","
-        + std::to_string(ini.readInt(ecrSec, "ID", -1)) + "," + std::to_string(model) + ",\"" + SiteGroupFile + "\",\""
-        + first[3].toStdString() + " " + first[4].toStdString() + "\"," + letter + "," + std::to_string(number) + ",3";
+        + std::to_string(ini.readInt(ecrSec, "ID", -1)) + "," + std::to_string(model) + "," + quotedField(SiteGroupFile) + ","
+        + quotedField(first[3].toStdString() + " " + first[4].toStdString()) + "," + letter + "," + std::to_string(number) + ",3";
     const QString temp = common::MakeTempFile(qpath(services_.tempFolder));
     if (temp.isEmpty())
         return 30;
@@ -389,14 +388,14 @@ int ReportLink::DispatchReportLine(std::string line, int &ecrPos, int &model)
 
 int ReportLink::ParseReportHeader(const std::string &line, int &ecrPos, int &model)
 {
-    const std::vector<std::string> f = splitPlain(line, ',');
+    const std::vector<std::string> f = splitHeader(line);
     const auto at = [&](size_t n) { return n < f.size() ? f[n] : std::string(); };
     const int site = decimalOr(at(1), -1), net = decimalOr(at(2), -1), reg = decimalOr(at(4), -1);
     model = decimalOr(at(5), -1);
     if (site == -1 || net == -1 || reg == -1)
         return 200;
-    const std::string sitePath = unquoted(at(6));
-    const std::string stamp = unquoted(at(7));
+    const std::string sitePath = at(6);
+    const std::string stamp = at(7);
     int kind = 0;
     if (f.size() > 8) {
         const std::string letter = at(8);

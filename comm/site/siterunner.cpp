@@ -85,8 +85,8 @@ QByteArray ReportHeaderLine(int32_t siteID, int32_t netID, int32_t locationID, i
     const QString stamp = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
         + locale.toString(now.time(), QLocale::LongFormat);
     QByteArray line = "#1," + QByteArray::number(siteID) + ',' + QByteArray::number(netID) + ','
-        + QByteArray::number(locationID) + ',' + QByteArray::number(ecrID) + ',' + QByteArray::number(model) + ",\""
-        + nativeOf(site) + "\",\"" + stamp.toLocal8Bit() + "\",";
+        + QByteArray::number(locationID) + ',' + QByteArray::number(ecrID) + ',' + QByteArray::number(model) + ','
+        + quoted(nativeOf(site)) + ',' + quoted(stamp.toLocal8Bit()) + ',';
     line += letter;
     line += ',' + QByteArray::number(sub) + ',' + QByteArray::number(connectType);
     return line;

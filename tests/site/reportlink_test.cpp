@@ -2,6 +2,7 @@
 #include "comm/services.h"
 #include "comm/site/reportlists.h"
 #include "comm/site/reportnames.h"
+#include "comm/site/siterunner.h"
 #include "common/ui/dialogservice.h"
 #include "sitefixture.h"
 
@@ -224,6 +225,38 @@ TEST_F(ReportLinkTest, OutputNamedLikeItsInputReplacesItWithTheLinkedReport)
     ASSERT_EQ(link("till.REP", "till.REP"), 0);
     EXPECT_TRUE(output("till.REP").startsWith("#1,1,2,0,3,210,")) << output("till.REP").toStdString();
     EXPECT_FALSE(tempLeft());
+}
+
+TEST_F(ReportLinkTest, HeadersWhosePathsHoldCommasOrQuotesReadBack)
+{
+    // The site file in a folder whose name holds a comma, then one with a quote: the
+    // headers the link writes for a register's file, and those the site run writes,
+    // read back.
+    for (const char *folder : {"shop, north", "shop \"north\""}) {
+        SCOPED_TRACE(folder);
+        const QString sub = path(folder);
+        ASSERT_TRUE(QDir().mkpath(sub + QStringLiteral("/s")));
+        ASSERT_TRUE(QFile::copy(path("site.sgp"), sub + QStringLiteral("/s.sgp")));
+        ASSERT_TRUE(QFile::copy(path("site/front.edf"), sub + QStringLiteral("/s/front.edf")));
+        const QByteArray site = QFile::encodeName(sub + QStringLiteral("/s.sgp"));
+        const QByteArray rep = QFile::encodeName(path("till.rep"));
+        const QByteArray out = QFile::encodeName(path("out.txt"));
+        st::writeAll(path("till.rep"), crlf("FF,x,X01,2026/12/12,10:30\nFF,a,b,c,7\n01,0000500\n"));
+        ASSERT_EQ(Site_ReportLinkSgp(rep.constData(), out.constData(), site.constData(), 0), 0);
+        EXPECT_TRUE(output().contains("\"Grand total 1\",1,\"0000500\"")) << output().toStdString();
+        // The linked output links again: its header names the site file as written.
+        const QByteArray again = QFile::encodeName(path("again.txt"));
+        ASSERT_EQ(Site_ReportLinkSgp(out.constData(), again.constData(), site.constData(), 0), 0);
+        EXPECT_EQ(output("again.txt"), output());
+
+        for (int header : {1, 2}) {
+            const QByteArray line = varrow::site::ReportHeaderLine(1, 2, 1, 3, 210, sub + QStringLiteral("/s.sgp"),
+                                                                   path("x.txt"), header, 'X', 1, 3);
+            st::writeAll(path("x.txt"), line + "\r\n01,7\r\n");
+            ASSERT_EQ(link("x.txt"), 0) << line.constData();
+            EXPECT_TRUE(output().contains("\"Grand total 1\",1,\"7\"")) << line.constData();
+        }
+    }
 }
 
 TEST_F(ReportLinkTest, LinkingIsRepeatableAndItsOutputLinksToItself)
