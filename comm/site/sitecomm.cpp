@@ -20,21 +20,15 @@ namespace {
 
 constexpr QSize kRunWindowSize(560, 420);
 
-// The temporary copy of a file, readable by its owner only (a site file holds passwords).
-void copyPrivate(const QString &source, const QString &copy)
-{
-    common::CopyFileIfExists(source, copy);
-    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
-} // namespace
-
-int32_t runSiteCommunication(const QString &siteFile, intptr_t host)
+// The run of a site file's queues; namedAs is the site file the report headers and the
+// report link name (the user's file when the run works on a copy of it).
+int32_t runSite(const QString &siteFile, const QString &namedAs, intptr_t host)
 {
     HostWindowScope scope(host);
     if (!ensureApplication())
         return VARROW_ABORT;
     site::TComIfSite runner(siteFile);
+    runner.NamedSiteFile = namedAs;
     runner.HostWnd = host;
     runner.FormCreate();
     runner.Status = VARROW_ABORT;
@@ -65,45 +59,47 @@ int32_t runSiteCommunication(const QString &siteFile, intptr_t host)
     return runner.Status;
 }
 
+} // namespace
+
+int32_t runSiteCommunication(const QString &siteFile, intptr_t host) { return runSite(siteFile, siteFile, host); }
+
+// The job file's lines run on a private copy of the site file (readable by its owner
+// only: a site file holds passwords): the user's site file and its backup are never
+// written, so they stay whole whatever happens to the process. The statuses go back
+// into the job file.
 int32_t runSiteJobFile(const QString &siteFile, const QString &jobFile, intptr_t host)
 {
-    const QString backup = site::backupFileName(siteFile);
-    const bool hadBackup = QFileInfo::exists(backup);
-    const QString siteCopy = makeTempFile();
-    const QString backupCopy = makeTempFile();
-    copyPrivate(siteFile, siteCopy);
-    if (hadBackup)
-        copyPrivate(backup, backupCopy);
-
-    // Both files are put back whatever happens; a backup that was not there before
-    // stays absent (an empty one would empty the site when restored from).
-    struct Restore {
-        const QString &siteFile, &backup, &siteCopy, &backupCopy;
-        bool hadBackup;
-        ~Restore()
+    if (!QFileInfo(siteFile).isFile())
+        return VARROW_FILE_MISSING;
+    const QString work = makeTempFile();
+    if (work.isEmpty())
+        return VARROW_CONVERT_UNFINISHED;
+    struct Remove {
+        const QString &work;
+        ~Remove()
         {
-            common::CopyFileIfExists(siteCopy, siteFile);
-            if (hadBackup)
-                common::CopyFileIfExists(backupCopy, backup);
-            else
-                QFile::remove(backup);
-            QFile::remove(siteCopy);
-            QFile::remove(backupCopy);
+            QFile::remove(work);
+            QFile::remove(site::backupFileName(work));
         }
-    } restore{siteFile, backup, siteCopy, backupCopy, hadBackup};
+    } remove{work};
+    QFile::setPermissions(work, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    std::string bytes;
+    if (!common::ReadFileBytes(siteFile, bytes)
+        || !common::ReplaceFileAtomic(work, bytes, common::kModePrivate))
+        return VARROW_SGP_FILE;
 
     int32_t result = VARROW_CONVERT_UNFINISHED;
     try {
-        result = site::ComJobDataClear(siteFile);
+        result = site::ComJobDataClear(work);
         if (result == VARROW_OK)
-            result = site::AddJobFileToSite(siteFile, jobFile);
+            result = site::AddJobFileToSite(work, jobFile);
         if (result == VARROW_OK)
-            result = runSiteCommunication(siteFile, host);
+            result = runSite(work, siteFile, host);
     } catch (...) {
-        site::UpdateJobFileFromSite(siteFile, jobFile);
+        site::UpdateJobFileFromSite(work, jobFile);
         throw;
     }
-    site::UpdateJobFileFromSite(siteFile, jobFile);
+    site::UpdateJobFileFromSite(work, jobFile);
     return result;
 }
 

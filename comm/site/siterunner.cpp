@@ -415,7 +415,7 @@ void TComIfSite::reportJob(const TComJob &job, int32_t siteID, int32_t netID, in
     const QString target = pathOf(job.FileName);
     if (job.Header != 0 && Status == 0) {
         const QString temp = makeTempFile();
-        const QByteArray header = ReportHeaderLine(siteID, netID, locationID, ecrID, ModelCode, SiteFile, target,
+        const QByteArray header = ReportHeaderLine(siteID, netID, locationID, ecrID, ModelCode, namedSiteFile(), target,
                                                    job.Header, Command, job.Sub, ConnectType)
             + "\r\n";
         QFile out(temp);
@@ -453,7 +453,7 @@ void TComIfSite::CheckJobDataAfter()
                     const QString temp = freeTempName();
                     moveFile(file, temp);
                     r = Site_ReportLinkSgp(nativeOf(temp).constData(), job.FileName.constData(),
-                                           nativeOf(SiteFile).constData(), HostWnd);
+                                           nativeOf(namedSiteFile()).constData(), HostWnd);
                     QFile::remove(temp);
                 }
                 if (r != 0 && job.Status == 0)

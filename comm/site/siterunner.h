@@ -26,6 +26,9 @@ public:
     explicit TComIfSite(const QString &siteFile, QObject *parent = nullptr);
 
     QString SiteFile;
+    // The site file the report headers and the report link name: the user's file when
+    // the run works on a copy of it (empty: SiteFile).
+    QString NamedSiteFile;
     SiteTree NetTree;   // network view with job nodes
     SiteTree LocTree;   // the same registers by location
     intptr_t HostWnd = 0;
@@ -52,6 +55,7 @@ private:
     void imagesChanged();
     void saveTree();
     void setJobImage(SiteNode &ecr, int k, int image);
+    QString namedSiteFile() const { return NamedSiteFile.isEmpty() ? SiteFile : NamedSiteFile; }
 };
 
 // The report header line of a report job.

@@ -1,7 +1,8 @@
 /* A third-party host as plain C: loads the copy of the library it is given and
- * calls one conversion export once; prints the result.
+ * calls one export once; prints the result.
  *   faulthost LIBRARY to-edf MODEL DATA EDF SETTINGS
  *   faulthost LIBRARY to-send MODEL EDF SEND SUB SETTINGS
+ *   faulthost LIBRARY site-jobfile SITE JOBFILE
  * Exit status 0 when the export gave 0, 1 for another result, 2 for bad use. */
 #include <dlfcn.h>
 #include <stdint.h>
@@ -11,6 +12,7 @@
 
 typedef int32_t (*ToEdf)(int32_t, const char *, const char *, const char *, intptr_t);
 typedef int32_t (*ToSend)(int32_t, const char *, const char *, const char *, const char *, intptr_t);
+typedef int32_t (*SiteJobFile)(const char *, const char *, intptr_t);
 
 /* Under AddressSanitizer: the runtime's guess of a thread's dynamic TLS block
  * (the TLS of a library loaded by dlopen, here the library copy and the Qt and
@@ -30,7 +32,7 @@ __attribute__((visibility("default"), used)) const char *__asan_default_options(
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        fprintf(stderr, "usage: faulthost LIBRARY to-edf|to-send ...\n");
+        fprintf(stderr, "usage: faulthost LIBRARY to-edf|to-send|site-jobfile ...\n");
         return 2;
     }
     void *lib = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
@@ -49,8 +51,13 @@ int main(int argc, char **argv)
         if (!call)
             return 2;
         rc = call(atoi(argv[3]), argv[4], argv[5], argv[6], argv[7], 0);
+    } else if (!strcmp(argv[2], "site-jobfile") && argc == 5) {
+        SiteJobFile call = (SiteJobFile)dlsym(lib, "Site_Communication_JobFile");
+        if (!call)
+            return 2;
+        rc = call(argv[3], argv[4], 0);
     } else {
-        fprintf(stderr, "usage: faulthost LIBRARY to-edf|to-send ...\n");
+        fprintf(stderr, "usage: faulthost LIBRARY to-edf|to-send|site-jobfile ...\n");
         return 2;
     }
     printf("%d\n", (int)rc);

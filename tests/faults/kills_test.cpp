@@ -16,6 +16,10 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -274,4 +278,55 @@ TEST_F(KillDuringSave, SiteFileSave)
         ASSERT_LT(nth, 100);
     }
     EXPECT_GE(kills, 4);
+}
+
+TEST_F(KillDuringSave, SiteJobFileRunLeavesTheSiteFileWhole)
+{
+    // A type-3 network of two registers; register 1 has a job queued of its own, and the
+    // job file's line is for register 2, whose FTP port has no listener, so the run is
+    // still trying to reach it when the host is killed.
+    QDir(folder_).mkpath(QStringLiteral("lib"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVIK_BIN_DIR "/libvarrow.so"), file("lib/libvarrow.so")));
+    // A port of 127.0.0.1 that was free a moment ago and has no listener now.
+    int closedPort = 0;
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof addr;
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), size), 0);
+        ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size), 0);
+        closedPort = ntohs(addr.sin_port);
+        ::close(fd);
+    }
+    std::string ecrs;
+    for (int k = 1; k <= 2; ++k)
+        ecrs += "[ECR1-1-" + std::to_string(k) + "]\r\nID=" + std::to_string(10 + k) + "\r\nName=ECR" + std::to_string(k)
+            + "\r\nLocationID=1\r\nIRCID=" + std::to_string(k)
+            + "\r\nID1=A\r\nID2=secret\r\nRetryCnt=3\r\nChecked=0\r\nIPAddress=127.0.0.1\r\nPortNo="
+            + std::to_string(closedPort) + "\r\nDefPortNo=0\r\nPASVMode=1\r\n"
+            + (k == 1 ? "ComJob1=X,1,\"\",\"" + native("own.rep") + "\",-1,\"Own report\",0,0\r\nComJobCount=1\r\n\r\n"
+                      : "ComJobCount=0\r\n\r\n");
+    const std::string site =
+        "[SiteGroup]\r\nSiteCount=1\r\n\r\n[Site1]\r\nID=1\r\nName=Site1\r\nPoSNetworkCount=1\r\nLocationCount=1\r\n"
+        "Location1=1,\"Shop\"\r\n\r\n[PoSNetwork1-1]\r\nID=2\r\nName=Net\r\nEcrCount=2\r\nModel=203\r\n"
+        "ConnectType=3\r\nMasterID=62\r\nUseModem=0\r\nTelNo=\r\nInitModem=AT\r\nSetupModem=AT\r\nPORT=Com1\r\n"
+        "BaudRate=br38400\r\nDataLen=da8\r\nParity=paNone\r\nStop=sb10\r\nSeparator=$2C\r\nFTP=1\r\nBranch=1\r\n"
+        "PCServe=0\r\nHOST=0.0.0.0\r\nUserName=\r\nPassword=\r\nErrorStatus=0\r\n\r\n"
+        + ecrs;
+    const std::string backup = "an older backup\r\n";
+    const std::string jobs = "1,2,12,X,1,\"\",\"" + native("k.rep") + "\",-1,\"Report\",0,0\r\n";
+    writeBytes(file("k.sgp"), site);
+    writeBytes(file("k.~sg"), backup);
+    writeBytes(file("kjob.txt"), jobs);
+
+    const Outcome o = runTool(QStringLiteral(FAULTHOST_PATH),
+                              {file("lib/libvarrow.so"), QStringLiteral("site-jobfile"), file("k.sgp"), file("kjob.txt")},
+                              {}, 4000000);
+    ASSERT_TRUE(o.killed) << "the run ended before the kill (" << o.exitCode << ")";
+    EXPECT_EQ(readBytes(file("k.sgp")), site) << "the user's site file is never written by a job-file run";
+    EXPECT_EQ(readBytes(file("k.~sg")), backup);
+    EXPECT_EQ(readBytes(file("kjob.txt")), jobs);
 }
