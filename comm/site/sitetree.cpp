@@ -461,6 +461,10 @@ QString backupFileName(const QString &fileName)
 
 bool SaveSiteTree(const QString &fileName, const SiteTree &tree)
 {
+    // A site file that cannot be replaced (read-only, a folder) refuses the save before
+    // anything is written, its backup included.
+    if (QFileInfo::exists(fileName) && !common::CanReplaceFile(fileName))
+        return false;
     QByteArray current;
     if (readFile(fileName, current)) {
         if (!common::ReplaceFileAtomic(backupFileName(fileName), std::string_view(current.constData(), size_t(current.size())),

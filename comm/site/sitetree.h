@@ -84,7 +84,8 @@ bool LoadSiteTreeOfKind(const QString &fileName, int kind, SiteTree &tree);
 bool LoadSiteTreeFromText(const QByteArray &text, bool withJobs, int depth, bool byLocation, SiteTree &tree);
 
 // Writes a network-view tree into the file: the backup (".~sg") first, then the file
-// replaced whole through a temporary file. False when a write failed.
+// replaced whole through a temporary file. False when a write failed; a file that
+// cannot be replaced (read-only, a folder) is refused with nothing written.
 bool SaveSiteTree(const QString &fileName, const SiteTree &tree);
 // The bytes SaveSiteTree writes, from the bytes of the file as it is now.
 QByteArray SiteTreeText(const QByteArray &current, const SiteTree &tree);

@@ -114,6 +114,29 @@ TEST_F(SiteQueueTest, NoSiteFileNoRegistersOrMissingFile)
     EXPECT_FALSE(QFileInfo::exists(path("none.~sg")));
 }
 
+TEST_F(SiteQueueTest, ARefusedSaveWritesNoBackup)
+{
+    // A read-only site file: the set and the clear are refused and neither the file nor
+    // its backup is written, whether a backup was there or not.
+    const QByteArray original = crlf("[SiteGroup]\nSiteCount=1\n\n" + fiveRegisters(1, {3}));
+    for (const bool withBackup : {false, true}) {
+        SCOPED_TRACE(withBackup ? "with a backup" : "without a backup");
+        const QString file = site(original);
+        QFile::remove(path("site.~sg"));
+        if (withBackup)
+            st::writeAll(path("site.~sg"), "older\r\n");
+        ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        EXPECT_EQ(Site_ComJobData_Set(native("site.sgp"), "T", 0, "", "", "cap", 0, 0, 0), VARROW_SGP_FILE);
+        EXPECT_EQ(Site_ComJobData_Clear(native("site.sgp"), 0), VARROW_SGP_FILE);
+        EXPECT_EQ(siteBytes(), original);
+        EXPECT_EQ(hasBackup(), withBackup);
+        if (withBackup) {
+            EXPECT_EQ(backupBytes(), "older\r\n");
+        }
+        ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    }
+}
+
 TEST_F(SiteQueueTest, ClearEmptiesEveryQueueAndResetsErrors)
 {
     QByteArray original = crlf("[SiteGroup]\nSiteCount=1\n\n" + fiveRegisters(1, {3}));
