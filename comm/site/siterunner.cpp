@@ -94,6 +94,14 @@ QByteArray ReportHeaderLine(int32_t siteID, int32_t netID, int32_t locationID, i
 
 TComIfSite::TComIfSite(const QString &siteFile, QObject *parent) : TComIF(QString(), parent), SiteFile(siteFile) {}
 
+TComIfSite::~TComIfSite()
+{
+    // A part that ran deleted its file; what is left belongs to a group that did not run
+    // (a network that could not be reached, a walk that was aborted).
+    for (const QString &file : generatedFiles_)
+        QFile::remove(file);
+}
+
 void TComIfSite::FormCreate()
 {
     LoadSiteTree(SiteFile, true, 3, NetTree);
@@ -172,6 +180,7 @@ void TComIfSite::expandGroup(SiteNode &ecr, const SiteNode &net, int line, char 
                 part.Status = -1;
                 part.Caption = group.Caption;
                 jobs.insert(line + group.Sub, FormatComJobLine(part));
+                generatedFiles_ << files[n];
             } else {
                 QFile::remove(files[n]);
             }

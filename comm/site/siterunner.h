@@ -14,6 +14,7 @@
 #include "comm/site/sitetree.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,9 @@ class TComIfSite : public jobs::TComIF {
     Q_OBJECT
 public:
     explicit TComIfSite(const QString &siteFile, QObject *parent = nullptr);
+    // Deletes the send files made for groups that did not run (their lines go when the
+    // site file is saved).
+    ~TComIfSite() override;
 
     QString SiteFile;
     // The site file the report headers and the report link name: the user's file when
@@ -56,6 +60,8 @@ private:
     void saveTree();
     void setJobImage(SiteNode &ecr, int k, int image);
     QString namedSiteFile() const { return NamedSiteFile.isEmpty() ? SiteFile : NamedSiteFile; }
+
+    QStringList generatedFiles_;  // the send files expandGroup made
 };
 
 // The report header line of a report job.

@@ -215,6 +215,28 @@ TEST_F(SiteRunLink, TheRunsResultIsItsFirstFailedJobThoughLaterJobsSucceed)
     }
 }
 
+TEST_F(SiteRunLink, TheSendFilesOfANetworkThatCannotBeReachedGo)
+{
+    const QByteArray data = readAll(QFile::decodeName(initData(101)));
+    const int end = int(data.indexOf('\x1a'));
+    QByteArray edf;
+    for (const QByteArray &line : data.left(end).split('\n'))
+        if (line.size() > 4 && line.left(4).toInt() < 6500)
+            edf += line.trimmed() + "\r\n";
+    writeAll(path("classic.edf"), edf + data.mid(end));
+
+    // The network's port leads to no device: the V line's send files were made before
+    // the walk and never sent.
+    qputenv("VARROW_SERIAL_DEVICES", "Com1=/nonexistent/tty1");
+    const QByteArray original = siteText(0, 62, {{"V,0,\"\",\"" + arg("classic.edf") + "\",-1,\"Send\",0,0"}}, 101);
+    writeAll(path("site.sgp"), original);
+    EXPECT_EQ(Site_Communication(arg("site.sgp"), 0), VARROW_PORT_OPEN);
+    QByteArray expected = original;
+    expected.replace("ErrorStatus=0", "ErrorStatus=1");
+    EXPECT_EQ(readAll(path("site.sgp")), expected);
+    EXPECT_FALSE(tempFilesLeft()) << QDir(lib.path()).entryList({QStringLiteral("~zelm*")}, QDir::Files).join(' ').toStdString();
+}
+
 TEST_F(SiteRunLink, TheMainProgramsSendFilesReachEveryRegisterByItsId)
 {
     // The classic sample's setting records, shared out as pending data of the network and
