@@ -350,6 +350,8 @@ void EditorFrame::SetData(const QString& fileName)
             continue;
         }
         ++taken;
+        if (!TakesLine(lines[i], data))
+            continue;
         if (grid_) {
             controls::GridStore& store = grid_->Store();
             const int row = store.RowCount();

@@ -46,6 +46,7 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QLabel;
@@ -162,6 +163,13 @@ protected:
     // A line of RecordCode: grid editors fill row (already added, column 0
     // set); single-record editors get the count of lines so far as row.
     virtual void SetDataToGrid(const orvik::TPresetDat& data, int row) = 0;
+    // Whether a line of RecordCode (its text and as parsed) becomes a record
+    // of the window; a line refused stays in the job as it is, unseen.
+    virtual bool TakesLine(std::string_view line, const orvik::TPresetDat& data)
+    {
+        (void)line, (void)data;
+        return true;
+    }
     // After the reading and the initial-data fallback, before the first row
     // is shown (Updating set).
     virtual void DataRead() {}

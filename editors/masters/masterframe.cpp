@@ -23,6 +23,8 @@ namespace editors {
 namespace {
 
 constexpr int kFlagTabs = 9;
+// Digits of the largest record number a line may carry.
+constexpr size_t kRecordNoDigits = 9;
 
 controls::TAlignment alignmentOf(int align)
 {
@@ -209,6 +211,7 @@ void TMasterForm::Db2BtnClick()
 void TMasterForm::DispControl()
 {
     UpdatingScope scope(*this);
+    readNumbers_.clear();
     fields_ = ExParList();
     AdjustFields(fields_);
     for (int i = 0; i < pages_->count(); ++i)
@@ -265,6 +268,23 @@ void TMasterForm::GridControl()
 }
 
 // ---- reading -------------------------------------------------------------------
+
+bool TMasterForm::TakesLine(std::string_view line, const orvik::TPresetDat& data)
+{
+    // A record is a line whose number is written as this editor writes one
+    // (digits, no leading zero) and not read before: the save writes it
+    // back under the same number. A line with a number twice, or one that
+    // is no record number (text, 0, a sign, leading zeros, too many digits),
+    // stays in the job as it is and is not shown.
+    const size_t colon = line.find(':'), slash = line.find('/');
+    if (colon == std::string_view::npos || slash == std::string_view::npos || slash < colon)
+        return false;
+    const std::string_view number = line.substr(colon + 1, slash - colon - 1);
+    if (number.empty() || number.size() > kRecordNoDigits || number[0] == '0'
+        || number.find_first_not_of("0123456789") != std::string_view::npos || data.RecNo < 1)
+        return false;
+    return readNumbers_.insert(data.RecNo).second;
+}
 
 void TMasterForm::SetDataToGrid(const orvik::TPresetDat& data, int row)
 {

@@ -21,6 +21,7 @@
 #include "editors/frame/editorframe.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,7 @@ protected:
     // ---- EditorFrame ----
     void DispControl() override;
     void GridControl() override;
+    bool TakesLine(std::string_view line, const orvik::TPresetDat& data) override;
     void SetDataToGrid(const orvik::TPresetDat& data, int row) override;
     void DataRead() override;
     void ShowRow(int row) override;
@@ -159,7 +161,10 @@ private:
     std::vector<orvik::ParaField> fields_;
     std::vector<orvik::MasterColumn> plan_;
     orvik::MasterCodecContext ctx_;
-    std::map<std::string, orvik::MasterLine> lines_;  // by the column-0 text
+    // By the column-0 text, which the reading keeps unique: a record number
+    // is taken from its first line only.
+    std::map<std::string, orvik::MasterLine> lines_;
+    std::set<int> readNumbers_;
 
     QTabWidget* pages_ = nullptr;
     QTabBar* flagBar_ = nullptr;

@@ -95,12 +95,21 @@ protected:
         return openSampleJob(model, job, name);
     }
     template <typename T> T* openAs(const char* templ) { return qobject_cast<T*>(open(QString::fromLatin1(templ))); }
-    // The Edit menu's entry of a template.
+    // The entry of a template in the Edit menu or one of its submenus.
     QAction* editor(const QString& templ)
     {
-        for (QAction* a : editMenu_->actions())
-            if (auto* e = qobject_cast<job::TActionA*>(a); e && e->SrcName == templ)
-                return a;
+        std::function<QAction*(QMenu*)> find = [&](QMenu* menu) -> QAction* {
+            for (QAction* a : menu->actions()) {
+                if (auto* e = qobject_cast<job::TActionA*>(a); e && e->SrcName == templ)
+                    return a;
+                if (a->menu())
+                    if (QAction* hit = find(a->menu()))
+                        return hit;
+            }
+            return nullptr;
+        };
+        if (QAction* a = find(editMenu_))
+            return a;
         ADD_FAILURE() << templ.toStdString() << " not in the Edit menu";
         static QAction none;
         return &none;
@@ -638,6 +647,79 @@ TEST_F(MasterGroupTest, AttendanceCorrectionsKeepTheClerkNumber)
     jobs_->File_Save();
     EXPECT_EQ(linesOf(job, "5304:"),
               (std::vector<std::string>{"5304:1/C3\tD240115\tT080000\tE240115\tU180000\tY6/\tS01"}));
+}
+
+// Blocks whose odd lines the clerk and attendance editors cannot show as
+// records: after an edit of record 1 and File Save, every line is as it was
+// but the edited one, and no record number is added.
+TEST_F(MasterGroupTest, MalformedRecordBlocksKeepEveryLineTheyCannotShow)
+{
+    struct Editor {
+        const char* templ;
+        int code;
+        const char* layout;
+        int option;
+        const char* order;
+        std::string one, two, edited;  // records 1 and 2; record 1 after the edit
+        std::function<void(editors::EditorFrame*)> edit;
+    };
+    const Editor editorsUnderTest[] = {
+        {"AEdit_Clerk", 7001, "N1_8:F4_2:", 1102, "NF", "7001:1/NANN     \tF01/02/03/04/",
+         "7001:2/NBOB     \tF00/00/00/00/", "7001:1/NANNA    \tF01/02/03/04/",
+         [this](editors::EditorFrame* w) {
+             auto* name = child<controls::TEcrNameEdit>(w, "ClkNameEdt");
+             QTest::mouseClick(name, Qt::LeftButton);
+             name->selectAll();
+             QTest::keyClicks(name, QStringLiteral("ANNA"));
+         }},
+        {"AEdit_TimeAttend", 5304, "C1_2:D1_6:E1_6:T1_6:U1_6:Y1_2:S1_2:", 1108, "CDETUY",
+         "5304:1/C1\tD240115\tE240115\tT080000\tU173000\tY5/\tS00",
+         "5304:2/C2\tD240115\tE240115\tT090000\tU170000\tY2/\tS00",
+         "5304:1/C1\tD240115\tE240115\tT080000\tU173000\tY7/\tS01",
+         [this](editors::EditorFrame* w) {
+             auto* job = child<QSpinBox>(w, "JobCdEdt");
+             QTest::mouseClick(job, Qt::LeftButton);
+             job->selectAll();
+             QTest::keyClicks(job, QStringLiteral("7"));
+             QTest::keyClick(job, Qt::Key_Tab);
+         }},
+    };
+    struct Block {
+        const char* what;
+        std::vector<std::string> odd;  // after the code and its colon
+    } blocks[] = {
+        {"a number twice", {"1/", "1/C9\tNDUP     \tF0A/0B/0C/0D/\tD240116\tY9/"}},
+        {"not a number", {"x/garbage", "/NNONE", "5"}},
+        {"too large", {"9999999999/NBIG     \tC1", "2147483648/NBIG", "1000000000/NBIG"}},
+        {"zero, a sign, a leading zero", {"0/NZERO", "-2/NMINUS", "+3/NPLUS", "02/NLEAD"}},
+    };
+    int n = 0;
+    for (const Editor& e : editorsUnderTest) {
+        for (const Block& b : blocks) {
+            SCOPED_TRACE(std::string(e.templ) + ": " + b.what);
+            const std::string prefix = orvik::ZeroPadDigits(std::to_string(e.code), 4) + ":";
+            std::vector<std::string> lines{e.one};
+            for (const std::string& o : b.odd)
+                lines.push_back(prefix + o);
+            lines.push_back(e.two);
+            const QString job = openWith(203, e.code, e.layout, e.option, e.order, lines, 100,
+                                         QStringLiteral("m%1.edf").arg(++n));
+            editor(QString::fromLatin1(e.templ))->trigger();
+            auto* w = qobject_cast<editors::EditorFrame*>(jobs_->EditorWindows().back());
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(w->DataRowCount(), 2);
+            EXPECT_EQ(w->RowRecordNo(1), 1);
+            EXPECT_EQ(w->RowRecordNo(2), 2);
+            clickRow(w, 1);
+            e.edit(w);
+            ASSERT_TRUE(w->Modified());
+            jobs_->File_Save();
+            std::vector<std::string> expected = lines;
+            expected.front() = e.edited;
+            EXPECT_EQ(linesOf(job, prefix), expected);
+            jobs_->AFile_CloseExecute();
+        }
+    }
 }
 
 TEST_F(MasterGroupTest, OpenAttendanceRecordsStayOpen)
