@@ -32,14 +32,16 @@ bool contains(const std::vector<int>& list, int value)
 
 SelectedEdfData SelectSendEdfData(std::string_view edf, const SendSelection& selection)
 {
-    // A 5107 category stands for the look-up layout records and their positions.
+    // A 5107 category stands for the look-up screen's key records and their
+    // positions: every line of either code, where the file has it (a job may
+    // hold them interleaved or in two blocks).
     std::vector<int> codes = selection.codes;
-    std::replace(codes.begin(), codes.end(), kLookUpPositions, kLookUpLayout);
+    if (contains(codes, kLookUpPositions) && !contains(codes, kLookUpLayout))
+        codes.push_back(kLookUpLayout);
 
     const std::vector<std::string_view> lines = SplitLines(edf, true);
     SelectedEdfData out;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view line = lines[i];
+    for (const std::string_view line : lines) {
         const int code = ParsePresetLine(line).FileCode;
         const bool byCode = contains(codes, code);
         if (!byCode && !contains(selection.groups, code / 100))
@@ -49,12 +51,6 @@ SelectedEdfData SelectSendEdfData(std::string_view edf, const SendSelection& sel
             continue;
         }
         out.lines.append(line).append("\r\n");
-        // The positions line that follows a selected layout line goes with it.
-        if (byCode && code == kLookUpLayout && i + 1 < lines.size() &&
-            ParsePresetLine(lines[i + 1]).FileCode == kLookUpPositions) {
-            ++i;
-            out.lines.append(lines[i]).append("\r\n");
-        }
     }
     std::stable_sort(out.plus.begin(), out.plus.end(), lessNoCase);
     return out;

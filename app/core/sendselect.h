@@ -11,14 +11,13 @@ namespace orvik {
 
 struct SendSelection {
     std::vector<int> groups;  // code / 100: 90 PLU records, 80 groups, 6 rates
-    std::vector<int> codes;   // record codes; 5107 stands for its 5114 / 5107 pairs
+    std::vector<int> codes;   // record codes; 5107 stands for every 5114 and 5107 line
     bool empty() const { return groups.empty() && codes.empty(); }
 };
 
 // The selected lines of an EDF's bytes (up to the end mark), each ended by
 // CR LF: EDF order, except that the PLU lines (group 90) come last, sorted
-// without regard to case. A line of code 5114 selected through 5107 brings
-// the 5107 line right after it along.
+// without regard to case. The code 5107 selects the lines of 5114 as well.
 std::string MakeSendEdfData(std::string_view edf, const SendSelection& selection);
 
 // The selected lines of an EDF in two parts: the lines in EDF order (each ended by

@@ -33,6 +33,7 @@ using orvik::corefiles::qpath;
 
 constexpr int kModelNotHere = 201;
 constexpr int kNoTrailer = 102;
+constexpr int kNothingToSend = 39;   // "No data in a file to be sent"
 
 QString text(int section, int form, int item, const char* fallback)
 {
@@ -462,8 +463,14 @@ void CommCommands::SendEdfListData(const QString& edfFile)
         common::ui::ShowErrorCode(46, main_);  // file not found
         return;
     }
+    const std::string data = orvik::MakeSendEdfData(edf, selection_);
+    if (data.empty()) {
+        // The file holds no line of what was chosen: said, rather than a silent send of nothing.
+        common::ui::ShowErrorCode(kNothingToSend, main_);
+        return;
+    }
     const QString temp = common::MakeTempFile();
-    if (temp.isEmpty() || !common::ReplaceFileAtomic(temp, orvik::MakeSendEdfData(edf, selection_))) {
+    if (temp.isEmpty() || !common::ReplaceFileAtomic(temp, data)) {
         QFile::remove(temp);
         common::ui::ShowErrorCode(46, main_);
         return;

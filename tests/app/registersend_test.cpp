@@ -4,11 +4,13 @@
 #include "editorwindows.h"
 
 #include "app/job/editorbase.h"
+#include "comm/varrow.h"
 #include "common/inifile.h"
 #include "simulator.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -51,6 +53,57 @@ protected:
         for (const DialogService::Request &r : DialogService::requests())
             EXPECT_NE(r.kind, DialogService::Kind::Message) << r.text.toStdString();
         DialogService::setScripted(false);
+    }
+    // Communications > Send ECR Preset Data > Customize on the open job with the
+    // category of that caption ticked by a click, then OK; the messages shown.
+    QStringList sendCustomize(orvik::TMainForm &f, const QString &caption)
+    {
+        DialogService::setScripted(true);
+        DialogService::clearScript();
+        DialogService::queueFileName(path(QStringLiteral("S.EDF")));
+        withDialog("SendEdfCustomizeForm", [&] { f.action(QStringLiteral("AComm_SendEdfCustomize"))->trigger(); },
+                   [&](QDialog *dlg) {
+                       auto *list = dlg->findChild<QListWidget *>(QStringLiteral("CheckListBox1"));
+                       ASSERT_NE(list, nullptr);
+                       const QList<QListWidgetItem *> items = list->findItems(caption, Qt::MatchExactly);
+                       ASSERT_EQ(items.size(), 1) << caption.toStdString();
+                       list->scrollToItem(items.front());
+                       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.front()).center());
+                       ASSERT_EQ(items.front()->checkState(), Qt::Checked);
+                       QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("OkBtn")), Qt::LeftButton);
+                   });
+        QStringList shown;
+        for (const DialogService::Request &r : DialogService::requests())
+            if (r.kind == DialogService::Kind::Message)
+                shown << r.text;
+        DialogService::setScripted(false);
+        return shown;
+    }
+    // What the library's send conversion makes of the lines, in the order they go to the register.
+    QByteArray converted(int model, const std::string &lines)
+    {
+        writeFile(QStringLiteral("part.edf"), lines);
+        for (const char *name : {"part.tmp", "partd.tmp", "part.snd"})
+            writeFile(QLatin1String(name), {});
+        EXPECT_EQ(ecr_Convert_Preset_SendData(model, spath(QStringLiteral("part.edf")).c_str(),
+                                              spath(QStringLiteral("part.snd")).c_str(),
+                                              spath(QStringLiteral("part.tmp")).c_str(), spath(QStringLiteral("S.pnt")).c_str(), 0),
+                  VARROW_OK);
+        QByteArray out;
+        for (const char *name : {"part.tmp", "partd.tmp", "part.snd"})
+            for (const std::string &line : common::SplitLines(readFile(QLatin1String(name))))
+                out += QByteArray::fromStdString(line) + "\r\n";
+        return out;
+    }
+    // The job's lines of the record codes, in file order, each with CR LF.
+    std::string linesOfCodes(const std::vector<std::string> &codes) const
+    {
+        std::string out;
+        for (const std::string &line : common::SplitLines(readFile(QStringLiteral("S.EDF"))))
+            for (const std::string &code : codes)
+                if (line.rfind(code + ":", 0) == 0)
+                    out += line + "\r\n";
+        return out;
     }
     // The job's line that starts with prefix.
     std::string jobLine(const std::string &prefix) const
@@ -110,6 +163,43 @@ TEST_F(RegisterSend, AStockIncreaseReachesTheRegisterOnceAndALaterFullSendLeaves
     sendAll(*f);
     EXPECT_GT(received().size(), before);
     EXPECT_EQ(received().count("+5000"), 1);
+}
+
+TEST_F(RegisterSend, TheLookUpScreenCategoryDeliversTheKeysOfTheLargeSampleAndAnEmptyChoiceIsSaid)
+{
+    // The large sample holds its 5114 lines in one block and its 5107 lines in another.
+    SampleEdits edits;
+    edits.job = [](std::string &bytes) {
+        // No supplementary message in this job.
+        std::string out;
+        for (const std::string &line : common::SplitLines(bytes.substr(0, bytes.find('\x1a'))))
+            if (line.rfind("0405:", 0) != 0)
+                out += line + "\r\n";
+        bytes = out + bytes.substr(bytes.find('\x1a'));
+    };
+    orvik::TMainForm *f = openSample("ORVK220.EDF", QStringLiteral("S.EDF"), edits);
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const QString settings = path(QStringLiteral("S.pnt"));
+    common::IniWriteString("Ports", "Port", "Com1", settings);
+    common::IniWriteString("Ports", "FTP", "0", settings);
+    common::IniWriteString("Ports", "PCServer", "0", settings);
+    sim_ = std::make_unique<linktest::SimRegister>(QStringList{QStringLiteral("--family"), QStringLiteral("kelv")});
+    ASSERT_TRUE(sim_->started());
+    qputenv("VARROW_SERIAL_DEVICES", "Com1=" + QFile::encodeName(sim_->ptyPath()));
+
+    const std::string keys = linesOfCodes({"5114", "5107"});
+    ASSERT_NE(keys.find("5107:"), std::string::npos);
+    const QByteArray expected = converted(220, keys);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(sendCustomize(*f, QStringLiteral("Look Up Screen")), QStringList());
+    EXPECT_EQ(received(), expected);
+
+    // A category the job holds no line of: said, and nothing goes to the register.
+    const QByteArray before = received();
+    EXPECT_EQ(sendCustomize(*f, QStringLiteral("Supplementary Message")),
+              QStringList{QStringLiteral("No data in a file to be sent")});
+    EXPECT_EQ(received(), before);
 }
 
 } // namespace

@@ -1,8 +1,14 @@
 #include "app/core/sendselect.h"
 
+#include "app/core/paratable.h"
+
 #include "common/texttable.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
+
+#include <set>
 
 using orvik::MakeSendEdfData;
 using orvik::SendCategory;
@@ -40,15 +46,19 @@ TEST(SendSelect, LinesByGroupAndCode)
         {"rate", {{6}, {}}, "0601:1/5\r\n0611:2/7\r\n"},
         {"clerk", {{}, {7001}}, "7001:1/ANNA\r\n"},
         {"group", {{80}, {}}, "8001:1/FOOD\r\n"},
-        // 5107 stands for the layout lines with the positions line right after
-        // them; a layout line followed by another code keeps that line's fate.
-        {"lookup", {{}, {5107}}, "5114:1/HE900\r\n5107:1/O1C\r\n5114:2/HE901\r\n"},
-        {"lookup and messages", {{}, {5107, 405}}, "5114:1/HE900\r\n5107:1/O1C\r\n5114:2/HE901\r\n0405:1/MSG\r\n"},
+        // 5107 stands for every 5114 and 5107 line, in the file's order, wherever they stand.
+        {"lookup", {{}, {5107}}, "5114:1/HE900\r\n5107:1/O1C\r\n5114:2/HE901\r\n5107:2/O2C\r\n"},
+        {"lookup and messages", {{}, {5107, 405}},
+         "5114:1/HE900\r\n5107:1/O1C\r\n5114:2/HE901\r\n0405:1/MSG\r\n5107:2/O2C\r\n"},
         {"codes and groups", {{90}, {101}}, "0101:1/FLAG\r\n9001:PA1\tNapple\r\n9001:Pa3\tNcherry\r\n9001:PB2\tNbanana\r\n9010:P1\tNkelv\r\n"},
         {"nothing", {{}, {}}, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MakeSendEdfData(edf, c.selection), c.expected) << c.name;
+
+    // The two records in two blocks, as the large sample keeps them.
+    const std::string blocks = "5114:1/HE900\r\n5114:2/HE901\r\n5110:1/HE902\r\n5107:1/O1C\r\n5107:2/O2C\r\n\x1a" "0220";
+    EXPECT_EQ(MakeSendEdfData(blocks, {{}, {5107}}), "5114:1/HE900\r\n5114:2/HE901\r\n5107:1/O1C\r\n5107:2/O2C\r\n");
 }
 
 TEST(SendSelect, TwoEdfsJoinedAsTheirJoinedLinesWouldBe)
@@ -86,4 +96,21 @@ TEST(SendSelect, CategoriesOfAModel)
     for (int code : {7001, 9001, 5107, 601})
         EXPECT_TRUE(std::any_of(builtIn.begin(), builtIn.end(), [code](const SendCategory& c) { return c.code == code; }))
             << code;
+}
+
+TEST(SendSelect, EveryBundledModelListsEachCaptionOnce)
+{
+    // Two categories of one caption cannot be told apart in the customize dialog.
+    const QDir para(QStringLiteral(ORVIK_SOURCE_DIR "/data/para"));
+    const QStringList files = para.entryList({QStringLiteral("*.PAM")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files) {
+        std::vector<std::string> codes;
+        orvik::LoadParaNumbers(QFile::encodeName(para.filePath(file)).toStdString(), codes);
+        const std::vector<SendCategory> items = orvik::SendEdfCustomItems(codes, orvik::SendEdfCategories());
+        ASSERT_GT(items.size(), 10u) << file.toStdString();
+        std::set<std::string> captions;
+        for (const SendCategory& c : items)
+            EXPECT_TRUE(captions.insert(c.caption).second) << file.toStdString() << ": " << c.caption << " (" << c.code << ")";
+    }
 }
