@@ -169,6 +169,19 @@ TEST(KeyFamily, OptionNumbers)
     EXPECT_EQ(kelv.MaxKeyCode, 255);
     EXPECT_EQ(ReadKeyRanges(FamilyId::Vesh3, [](int) { return std::string(); }).MaxKeyCode, 255);
 
+    // A base-only option written with a comma is read by its first number, as the
+    // classic and Vesh3 samples write 1201 ("1,60"); an empty key (code 0) is never an
+    // arrangement key, whatever the base.
+    for (const char* text : {"1,60", " 1 ,60", "1"}) {
+        const KeyRanges r = ReadKeyRanges(FamilyId::Classic, [&](int n) { return n == 1201 ? std::string(text) : std::string(); });
+        EXPECT_EQ(r.ArrangeKeyBase, 1) << text;
+    }
+    KeyRanges empty;
+    empty.ArrangeKeyBase = 0;
+    empty.ArrangeCount = 20;
+    EXPECT_EQ(KindOfKeyCode(empty, FamilyId::Classic, 0), KeyKind::Function);
+    EXPECT_EQ(KindOfKeyCode(empty, FamilyId::Classic, 1), KeyKind::Arrangement);
+
     EXPECT_EQ(KindOfKeyCode(kelv, FamilyId::Kelv, 257), KeyKind::Plu);
     EXPECT_EQ(KindOfKeyCode(kelv, FamilyId::Kelv, 457), KeyKind::Function);
     EXPECT_EQ(KindOfKeyCode(kelv, FamilyId::Kelv, 532), KeyKind::LookUp);

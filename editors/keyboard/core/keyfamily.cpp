@@ -257,6 +257,16 @@ TwoNumbers ParseTwoNumbers(std::string_view text)
     return {ParseOneNumber(text.substr(0, comma), 0), ParseOneNumber(text.substr(comma + 1), 0)};
 }
 
+namespace {
+
+int firstNumber(std::string_view text)
+{
+    const std::size_t comma = text.find(',');
+    return comma == std::string_view::npos ? ParseOneNumber(text, 0) : ParseOneNumber(text.substr(0, comma), 0);
+}
+
+}  // namespace
+
 KeyRanges ReadKeyRanges(FamilyId family, const std::function<std::string(int)>& option)
 {
     KeyRanges r;
@@ -266,8 +276,9 @@ KeyRanges ReadKeyRanges(FamilyId family, const std::function<std::string(int)>& 
         count = two.second;
     };
     pair(1200, r.PluKeyBase, r.PluKeyCount);
-    // Base-only options are one number read whole.
-    r.ArrangeKeyBase = ParseOneNumber(option(1201), 0);
+    // A base-only option is its first number: a text with a comma is read as the
+    // first number of a two-number option is.
+    r.ArrangeKeyBase = firstNumber(option(1201));
     pair(1202, r.ClerkKeyBase, r.ClerkKeyCount);
     if (family != F::Kelv)
         pair(1203, r.MediaKeyBase, r.MediaKeyCount);
@@ -289,7 +300,8 @@ KeyKind KindOfKeyCode(const KeyRanges& r, FamilyId family, int code)
     // Vesh3 looks at its look-up keys before its arrangement keys.
     if (family == F::Vesh3 && inRange(code, r.LookUpKeyBase, r.LookUpKeyCount))
         return KeyKind::LookUp;
-    if (inRange(code, r.ArrangeKeyBase, r.ArrangeCount))
+    // Code 0 is an empty key, never an arrangement key.
+    if (code != 0 && inRange(code, r.ArrangeKeyBase, r.ArrangeCount))
         return KeyKind::Arrangement;
     if (inRange(code, r.ClerkKeyBase, r.ClerkKeyCount))
         return KeyKind::Clerk;
