@@ -43,11 +43,14 @@ namespace varrow::link {
 PortSettings ReadPortSettings(const QString &settingsPath);
 
 // Connecting and logging in by FTP: each try bounded by connectTimeout, up to
-// connectTries tries, retryPause apart. One set for the whole library.
+// connectTries tries, retryPause apart; transfers end after stallTimeout without
+// progress. One set for the whole library.
 struct FtpTimings {
     int connectTimeout = 5000;
     int connectTries = 5;
     int retryPause = 1000;
+    // A transfer during which no byte moves this long ends with 13 (whole seconds).
+    int stallTimeout = 60000;
 };
 FtpTimings &ftpTimings();
 

@@ -19,6 +19,7 @@ FtpClient &TComDiag::ftp1()
         NMFTP1 = MakeFtpClient();
         NMFTP1->onSent = [this](qint64 bytes) { AdvanceGauge(int(bytes)); };
     }
+    NMFTP1->stallTimeoutMs = ftpTimings().stallTimeout;
     return *NMFTP1;
 }
 
@@ -32,6 +33,7 @@ FtpClient &TComDiag::ftp2()
                 AdvanceGauge(int(bytes));
         };
     }
+    NMFTP2->stallTimeoutMs = ftpTimings().stallTimeout;
     return *NMFTP2;
 }
 
@@ -70,7 +72,8 @@ void TComDiag::ftpConnect(FtpClient &client, const FtpLogin &login)
     }
 }
 
-// One transfer with the status text flipping once a second; no time-out.
+// One transfer with the status text flipping once a second; it ends by itself only
+// when it stalls (FtpTimings::stallTimeout).
 void TComDiag::ftpTransfer(const std::function<bool()> &transfer)
 {
     SetTransferBlink(true);

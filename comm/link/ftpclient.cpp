@@ -81,6 +81,7 @@ private:
     CURLcode perform();
     void release();
     void setCommon(long timeoutMs);
+    void setStallLimit();
     QByteArray urlOf(const QString &remoteName) const;
 
     CURL *handle_ = nullptr;
@@ -183,6 +184,16 @@ void CurlFtpClient::setCommon(long timeoutMs)
     }
 }
 
+// A transfer ends when less than a byte a second moves for the stall time, and so
+// does a wait for an answer of the server; a slow transfer that keeps moving goes on.
+void CurlFtpClient::setStallLimit()
+{
+    const long seconds = std::max(1L, long(stallTimeoutMs + 999) / 1000);
+    curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_TIME, seconds);
+    curl_easy_setopt(handle_, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
+}
+
 QByteArray CurlFtpClient::urlOf(const QString &remoteName) const
 {
     return base_ + QUrl::toPercentEncoding(remoteName);
@@ -249,6 +260,7 @@ bool CurlFtpClient::download(const QString &remoteName, const QString &localFile
         if (!file.open(QIODevice::WriteOnly))
             return CURLE_WRITE_ERROR;
         setCommon(0);
+        setStallLimit();
         curl_easy_setopt(handle_, CURLOPT_URL, url.constData());
         curl_easy_setopt(handle_, CURLOPT_NOBODY, 0L);
         curl_easy_setopt(handle_, CURLOPT_UPLOAD, 0L);
@@ -280,6 +292,7 @@ bool CurlFtpClient::upload(const QString &localFile, const QString &remoteName)
     const QByteArray url = urlOf(remoteName);
     const CURLcode rc = run([&] {
         setCommon(0);
+        setStallLimit();
         curl_easy_setopt(handle_, CURLOPT_URL, url.constData());
         curl_easy_setopt(handle_, CURLOPT_NOBODY, 0L);
         curl_easy_setopt(handle_, CURLOPT_UPLOAD, 1L);

@@ -40,7 +40,8 @@ public:
     // Logs out and closes the connection; true when nothing failed.
     virtual bool disconnect() = 0;
     virtual bool isConnected() const = 0;
-    // Transfers over the open connection, without a time-out.
+    // Transfers over the open connection: no limit on their length, but one during
+    // which no byte moves (and the server says nothing) for stallTimeoutMs fails.
     virtual bool download(const QString &remoteName, const QString &localFile) = 0;
     virtual bool upload(const QString &localFile, const QString &remoteName) = 0;
     // Deletes a file on the server over the open connection (DELE), within timeoutMs.
@@ -50,6 +51,8 @@ public:
     virtual bool remoteFileMissing() const = 0;
     // Ends the running operation (any thread); it then fails.
     virtual void cancel() = 0;
+
+    int stallTimeoutMs = 60000;
 
     // Bytes sent since the last report, called on the caller's thread.
     std::function<void(qint64 bytes)> onSent;

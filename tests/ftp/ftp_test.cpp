@@ -627,3 +627,62 @@ TEST_F(FtpJobs, APcServerThatGoesAwayMidUploadLeavesItsQueueBesideTheDataFile)
                  "FTP Communication Error. The PC server's waiting data could not be put back; they are kept beside the "
                  "data file.");
 }
+
+TEST_F(FtpJobs, AStalledTransferEndsWithAnFtpErrorAndASlowOneGoesOn)
+{
+    varrow::link::ftpTimings().stallTimeout = 2000;
+    varrow::link::ftpTimings().connectTimeout = 1000;
+    varrow::link::ftpTimings().connectTries = 1;
+    writeAll(path("big.snd"), numberedLines("100,PLU LINE ", 200000));
+    struct Case {
+        const char *name;
+        bool upload;
+        const char *command;
+    };
+    for (const Case c : {Case{"send", true, "CMD STOR"}, Case{"report", false, "CMD RETR"}}) {
+        SCOPED_TRACE(c.name);
+        // The server stops answering in the middle of the transfer, its connections left open.
+        auto server = startRegister({QStringLiteral("A0001001:secret")}, {QStringLiteral("--throttle"), QStringLiteral("200000")});
+        ASSERT_TRUE(server->started()) << server->error().toStdString();
+        writeFtpSettings(server->port());
+        writeAll(server->root() + QStringLiteral("/X01_0001001.REP"), readAll(path("big.snd")));
+        const Snapshot before = snapshot(work.path());
+        bool stopped = false;
+        QTimer stopper;
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            if (server->log().contains(c.command)) {
+                stopper.stop();
+                QTimer::singleShot(300, [&] {
+                    ::kill(pid_t(server->pid()), SIGSTOP);
+                    stopped = true;
+                });
+            }
+        });
+        stopper.start(20);
+        QElapsedTimer clock;
+        clock.start();
+        const int result = c.upload ? ecr_Put_PresetData(1, kModel, arg("big.snd"), settings(), 0)
+                                    : ecr_Get_Report(1, kModel, 1, 1, arg("x.rep"), settings(), 0);
+        const qint64 ms = clock.elapsed();
+        ::kill(pid_t(server->pid()), SIGCONT);
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(result, VARROW_FTP_ERROR);
+        EXPECT_LT(ms, 20000) << "the stall ends the job by itself";
+        RecordProperty(std::string("ms_") + c.name, std::to_string(ms));
+        expectClean(before);
+    }
+
+    // A report of 100 KB at 15 KB a second takes several times the stall time: it goes
+    // on. (A slow upload cannot show this here: the local server's socket takes the whole
+    // file at once and reads it slowly, so the sender sees nothing move while it waits.)
+    auto server = startRegister({QStringLiteral("A0001001:secret")}, {QStringLiteral("--throttle"), QStringLiteral("15000")});
+    ASSERT_TRUE(server->started()) << server->error().toStdString();
+    writeFtpSettings(server->port());
+    const QByteArray slow = numberedLines("100,REPORT LINE ", 4000);
+    writeAll(server->root() + QStringLiteral("/X01_0001001.REP"), slow);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(ecr_Get_Report(1, kModel, 1, 1, arg("x.rep"), settings(), 0), VARROW_OK);
+    EXPECT_GT(clock.elapsed(), 4000);
+    EXPECT_EQ(readAll(path("x.rep")), slow);
+}
