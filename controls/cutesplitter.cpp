@@ -255,8 +255,16 @@ void TCuteSplitter::setNeighbourSize(int size)
     size = std::clamp(size, 0, total);
     s[other] += s[index] - size;
     s[index] = size;
-    if (QWidget *w = widget(index))
-        w->setMinimumSize(0, 0);
+    // The neighbour may become as small as MinSize: an explicit minimum along the
+    // splitter, since without one the splitter keeps the minimum the neighbour's
+    // layout asks for its contents (a tree of entries: some 77 pixels).
+    if (QWidget *w = widget(index)) {
+        const int least = std::max(1, minSize_);
+        if (orientation() == Qt::Horizontal)
+            w->setMinimumWidth(least);
+        else
+            w->setMinimumHeight(least);
+    }
     setSizes(s);
 }
 

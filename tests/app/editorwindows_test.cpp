@@ -4,6 +4,7 @@
 #include "editorwindows.h"
 
 #include "app/core/presetline.h"
+#include "controls/cutesplitter.h"
 #include "controls/ecrnameedit.h"
 
 #include <QDir>
@@ -148,6 +149,28 @@ TEST_F(EditorWindows, CtrlHomeAndCtrlEndMoveTheGridOfThePluAndClerkWindows)
     EXPECT_EQ(clerkGrid->currentIndex().row(), 2);
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(f->jobs()->JobOpen());
+}
+
+TEST_F(EditorWindows, AClickOnTheSplitterBandCollapsesTheTreeAndTheNextRestoresIt)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    auto *split = qobject_cast<controls::TCuteSplitter *>(f->split());
+    ASSERT_NE(split, nullptr);
+    auto *band = static_cast<controls::TCuteSplitterHandle *>(split->handle(1));
+    QWidget *tree = f->treePanel();
+    const int open = tree->width();
+    ASSERT_GT(open, 100);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QTest::mouseClick(band, Qt::LeftButton, {}, band->BandRect().center());
+        QApplication::processEvents();
+        EXPECT_EQ(tree->width(), split->MinSize());
+        QTest::mouseClick(band, Qt::LeftButton, {}, band->BandRect().center());
+        QApplication::processEvents();
+        EXPECT_EQ(tree->width(), open);
+    }
 }
 
 // Types over the first clerk's name with key events; the name field.
