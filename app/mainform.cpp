@@ -147,9 +147,17 @@ TMainForm::TMainForm(const QString &programDir, QWidget *parent)
     SetCaption();
     applyJobState(JobKind::None);
 
-    resize(786, 551);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    // The designed 786 x 551 is the least; on a first start the window takes
+    // 80 % of the screen each way, centred, so the editor windows have room.
+    QSize size(786, 551);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        size = size.expandedTo(QSize(avail.width() * 4 / 5, avail.height() * 4 / 5));
+        resize(size);
+        move(avail.center() - rect().center());
+    } else {
+        resize(size);
+    }
     RestoreFormStorage();
     FormPlacement1RestorePlacement(qpath(state().ProgramIni));
 }

@@ -3,6 +3,13 @@
 #include "controls/stringgridex.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace job {
 
@@ -40,6 +47,120 @@ void EditorBase::closeEvent(QCloseEvent* event)
         closedNotified_ = true;
         host_.EditorClosed(*this);
     }
+}
+
+QSize SubWindowFrame(const QMdiSubWindow* sub)
+{
+    const QMargins m = sub->contentsMargins();
+    QSize frame(m.left() + m.right(), m.top() + m.bottom());
+    if (const QLayout* l = sub->layout()) {
+        const QMargins lm = l->contentsMargins();
+        frame += QSize(lm.left() + lm.right(), lm.top() + lm.bottom());
+    }
+    return frame;
+}
+
+QSize SubWindowMinimum(const QMdiSubWindow* sub)
+{
+    // Layouts still to be redone (controls shown, hidden or changed) first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QSize least(0, 0);
+    if (const QWidget* w = sub->widget()) {
+        if (w->layout())
+            w->layout()->activate();
+        least = w->minimumSizeHint().expandedTo(w->minimumSize()).expandedTo(QSize(0, 0)) + SubWindowFrame(sub);
+    }
+    // The frame's own least size (the title bar's buttons) counts as well;
+    // while the child is maximised or minimised its hint is not the frame's.
+    if (!sub->isMaximized() && !sub->isMinimized())
+        least = least.expandedTo(sub->minimumSizeHint());
+    return least;
+}
+
+namespace {
+
+// Keeps an MDI child's minimum size at its widget's least size as the widget
+// changes its controls (another mode, another page), so that no control is
+// ever squeezed below its own least size.
+class MinimumFollower : public QObject {
+public:
+    explicit MinimumFollower(QMdiSubWindow* sub) : QObject(sub), sub_(sub), floor_(sub->minimumSize())
+    {
+        setObjectName(QStringLiteral("MinimumFollower"));
+        sub->installEventFilter(this);
+        if (sub->widget())
+            sub->widget()->installEventFilter(this);
+    }
+    void follow()
+    {
+        if (sub_->isMaximized() || sub_->isMinimized())
+            return;
+        QWidget* w = sub_->widget();
+        // A window of fixed size is fixed at no less than its controls need.
+        if (w && w->minimumSize() == w->maximumSize() && w->layout()) {
+            const QSize fixed = w->minimumSize().expandedTo(w->layout()->totalMinimumSize());
+            if (fixed != w->minimumSize())
+                w->setFixedSize(fixed);
+        }
+        const QSize least = SubWindowMinimum(sub_).expandedTo(floor_);
+        if (least != sub_->minimumSize())
+            sub_->setMinimumSize(least);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::LayoutRequest:
+        case QEvent::WindowStateChange:
+            if (!busy_) {
+                busy_ = true;
+                QMetaObject::invokeMethod(this, [this] {
+                    busy_ = false;
+                    follow();
+                }, Qt::QueuedConnection);
+            }
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMdiSubWindow* sub_;
+    QSize floor_;  // a minimum the window was given before
+    bool busy_ = false;
+};
+
+}  // namespace
+
+void PlaceSubWindow(QMdiSubWindow* sub, QRect g)
+{
+    if (!sub)
+        return;
+    const bool maximised = sub->isMaximized();
+    if (maximised)
+        sub->showNormal();
+    // What the window's controls still have to lay out (new texts, fonts,
+    // polish) is done first, so that their least sizes are final.
+    sub->ensurePolished();
+    auto* follower = sub->findChild<MinimumFollower*>(QStringLiteral("MinimumFollower"), Qt::FindDirectChildrenOnly);
+    if (!follower)
+        follower = new MinimumFollower(sub);
+    follower->follow();
+    const QSize least = sub->minimumSize();
+    QSize size = g.size().expandedTo(least);
+    QPoint at = g.topLeft();
+    if (QMdiArea* area = sub->mdiArea()) {
+        const QSize room = area->viewport()->size();
+        size = size.boundedTo(room).expandedTo(least);
+        at.setX(std::max(0, std::min(at.x(), room.width() - size.width())));
+        at.setY(std::max(0, std::min(at.y(), room.height() - size.height())));
+    }
+    sub->setGeometry(QRect(at, size));
+    if (maximised)
+        sub->showMaximized();
 }
 
 }  // namespace job

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QAction>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -14,6 +16,7 @@
 
 class QAbstractItemView;
 class QMdiArea;
+class QMdiSubWindow;
 
 namespace job {
 
@@ -121,6 +124,23 @@ protected:
     static void SetEditorEdf(EditorBase& e, const QString& edf) { e.edfFile_ = edf; }
     static void SetEditorEntry(EditorBase& e, TActionA* a) { e.entry_ = a; }
 };
+
+// The property (a QRect) of an MDI child whose editor restored the placement
+// stored in the job's .ini while it opened: the host sizes the child from it.
+inline constexpr char kStoredPlacement[] = "storedPlacement";
+
+// The frame an MDI child puts around its widget: title bar and borders.
+QSize SubWindowFrame(const QMdiSubWindow* sub);
+// The least size of an MDI child: its widget's minimum size hint (or its
+// minimum size, when larger) inside the frame.
+QSize SubWindowMinimum(const QMdiSubWindow* sub);
+// Sizes and places an MDI child once its widget has its controls. The frame
+// geometry g (in the area's coordinates) is raised to the child's least size,
+// which becomes the child's minimum size, cut to the area and moved inside it.
+// Where the area is smaller than the least size the child stands at the
+// area's top-left corner and the area's scroll bars reach the rest. A
+// maximised child keeps the result as its normal geometry.
+void PlaceSubWindow(QMdiSubWindow* sub, QRect g);
 
 // Membership of the dispatch tables (bits of EditorClass::tables).
 enum EditorTable : uint32_t {

@@ -183,6 +183,8 @@ private:
     int SelectEditContents(const QString& sgpFile, std::vector<orvik::EdfListEntry>& list,
                            std::vector<std::string>& contents);
     void openEntry(TActionA* entry);
+    // Sizes a new editor's MDI child once its controls exist.
+    void PlaceEditorWindow(QMdiSubWindow* sub, const QSize& designed);
 
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -295,7 +295,10 @@ EditorBase* JobController::CreateEditor(const QString& className, TActionA* entr
             d->keyImages[editor] = isub;
         }
     }
-    QMdiSubWindow* sub = d->w.mdiArea->addSubWindow(editor);
+    // The size the editor gave itself is its designed size; the MDI child
+    // would otherwise take the size hint of a window without its controls.
+    const QSize designed = editor->testAttribute(Qt::WA_Resized) ? editor->size() : QSize();
+    QPointer<QMdiSubWindow> sub = d->w.mdiArea->addSubWindow(editor);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     editor->show();
     d->w.mdiArea->setActiveSubWindow(sub);
@@ -307,7 +310,25 @@ EditorBase* JobController::CreateEditor(const QString& className, TActionA* entr
     OpenMDI();
     editor->SetFont();
     editor->EditorOpened();
+    if (sub && sub->isVisible())
+        PlaceEditorWindow(sub, designed);
     return editor;
+}
+
+void JobController::PlaceEditorWindow(QMdiSubWindow* sub, const QSize& designed)
+{
+    // The placement stored in the job's .ini wins; otherwise the designed
+    // size where the area put the window.
+    QRect g;
+    const QVariant stored = sub->property(kStoredPlacement);
+    if (stored.isValid()) {
+        g = stored.toRect();
+        sub->setProperty(kStoredPlacement, QVariant());
+    } else {
+        const QPoint at = sub->isMaximized() ? QPoint(0, 0) : sub->pos();
+        g = QRect(at, designed.isValid() ? designed + SubWindowFrame(sub) : sub->sizeHint());
+    }
+    PlaceSubWindow(sub, g);
 }
 
 void JobController::EditorClosed(EditorBase& editor)

@@ -1,5 +1,6 @@
 #include "editors/frame/placement.h"
 
+#include "app/job/editorbase.h"
 #include "common/inifile.h"
 
 #include <QFile>
@@ -20,8 +21,11 @@ void ApplyChildGeometry(const common::IniDocument& ini, const std::string& secti
         return ok ? n : -1;
     };
     const int l = number("Left"), t = number("Top"), w = number("Width"), h = number("Height");
-    if (w > 0 && h > 0)
-        child->setGeometry(std::max(l, 0), std::max(t, 0), w, h);
+    if (w > 0 && h > 0) {
+        const QRect g(std::max(l, 0), std::max(t, 0), w, h);
+        child->setGeometry(g);
+        child->setProperty(job::kStoredPlacement, g);
+    }
 }
 
 void PutChildGeometry(common::IniDocument& ini, const std::string& section, const QWidget* child)

@@ -108,6 +108,9 @@ TEditKeyForm::TEditKeyForm(job::EditorHost &host, const job::EditorClass &cls, j
 {
     setObjectName(QString::fromLatin1(cls.name));
     BuildControls();
+    // The classic window opens at its number mode's designed size.
+    if (job_->familyId() == FamilyId::Classic)
+        resize(kClassicWideWidth, kClassicHeight);
 }
 
 TEditKeyForm::~TEditKeyForm()
@@ -519,11 +522,8 @@ void TEditKeyForm::DispGrpClick()
     charPanel2_->setVisible(chars);
     charPanel3_->setVisible(chars);
     helpContext_ = chars ? kCharactersHelpContext : kKeysHelpContext;
-    if (job_->familyId() == FamilyId::Classic) {
-        if (!chars)
-            keyListPanel_->setFixedHeight(500);
+    if (job_->familyId() == FamilyId::Classic)
         setClientSize(chars ? kClassicNarrowWidth : kClassicWideWidth, kClassicHeight);
-    }
     editLock_ = 0;
     if (opened_) {
         DispKeyImg();
@@ -538,8 +538,14 @@ void TEditKeyForm::setClientSize(int width, int height)
         resize(width, height);
         return;
     }
-    const QSize around = sub->size() - size();
-    sub->resize(QSize(width, height) + around);
+    // The designed size, but never less than the controls of the mode need.
+    if (layout())
+        layout()->activate();
+    sub->setMinimumSize(job::SubWindowMinimum(sub));
+    sub->resize(QSize(width, height).expandedTo(minimumSizeHint()) + job::SubWindowFrame(sub));
+    // The mode's size replaces the stored one (the position stays).
+    if (sub->property(job::kStoredPlacement).isValid())
+        sub->setProperty(job::kStoredPlacement, sub->geometry());
 }
 
 void TEditKeyForm::SetCaption()

@@ -93,8 +93,12 @@ TEditKeyImageForm *TEditKeyImageForm::Create(job::EditorHost &host, KeyImageClie
         sub->installEventFilter(form);
         form->sub_ = sub;
         sub->show();
-        form->setClientSize(QSize(500, 437));
-        form->restorePlacement();
+        // The designed 500 x 437 client where the area puts it, or the stored
+        // placement; also as the normal size when the area shows its windows
+        // maximised.
+        QRect g(sub->isMaximized() ? QPoint(0, 0) : sub->pos(), QSize(500, 437) + job::SubWindowFrame(sub));
+        form->restorePlacement(g);
+        job::PlaceSubWindow(sub, g);
     } else {
         form->resize(500, 437);
         form->show();
@@ -164,9 +168,9 @@ QString iniPath() { return QFile::decodeName(QByteArray::fromStdString(orvik::jo
 
 } // namespace
 
-void TEditKeyImageForm::restorePlacement()
+void TEditKeyImageForm::restorePlacement(QRect &g) const
 {
-    if (!sub_ || iniPath().isEmpty())
+    if (iniPath().isEmpty())
         return;
     common::IniDocument ini;
     if (!ini.load(iniPath()) || !ini.hasSection("TEditKeyImageForm"))
@@ -178,7 +182,7 @@ void TEditKeyImageForm::restorePlacement()
     };
     const int l = number("Left"), t = number("Top"), w = number("Width"), h = number("Height");
     if (w >= 50 && h >= 50)
-        sub_->setGeometry(std::max(l, 0), std::max(t, 0), w, h);
+        g = QRect(std::max(l, 0), std::max(t, 0), w, h);
 }
 
 void TEditKeyImageForm::savePlacement() const

@@ -70,7 +70,8 @@ protected:
 private:
     friend class KeyCanvas;
     TEditKeyImageForm(job::EditorHost &host, const job::EditorClass &cls, KeyImageClient &owner, job::TActionA *entry);
-    void restorePlacement();
+    // The placement stored in the job's .ini, when there is one, into g.
+    void restorePlacement(QRect &g) const;
     void savePlacement() const;
 
     KeyImageClient *owner_;

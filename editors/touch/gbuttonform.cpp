@@ -210,7 +210,8 @@ TEditGraphicButtonForm::TEditGraphicButtonForm(job::EditorHost& host, const job:
     connect(fixCBox_, &QCheckBox::clicked, this, &TEditGraphicButtonForm::FixCBoxClick);
     col->addWidget(fixCBox_);
     row->addWidget(side);
-    resize(900, 600);
+    setMinimumSize(900, 600);
+    resize(925, 705);
 }
 
 TEditGraphicButtonForm::~TEditGraphicButtonForm() = default;

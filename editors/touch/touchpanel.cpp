@@ -60,6 +60,12 @@ QStringList padLines(const char *section)
     return out;
 }
 
+// A list kept to a few rows, but never lower than a list can show itself.
+void capHeight(QListWidget *list, int pixels)
+{
+    list->setMaximumHeight(std::max(pixels, list->minimumSizeHint().height()));
+}
+
 } // namespace
 
 // ---- building ----------------------------------------------------------------------------
@@ -73,7 +79,7 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     baseKeyName_ = named<QLabel>(p, "BaseKeyName");
     keyTypeCb_ = named<QComboBox>(p, "KeyTypeCb");
     keyTypeList_ = named<QListWidget>(p, "KeyTypeList");
-    keyTypeList_->setMaximumHeight(58);
+    capHeight(keyTypeList_, 58);
     fixKeyCh_ = named<QCheckBox>(p, "FixKeyCh");
     keyNameCb_ = named<QComboBox>(p, "KeyNameCb");
     btnCbPickUpBtn_ = named<QPushButton>(p, "BtnCb_PickUpBtn");
@@ -164,7 +170,7 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     menu->addWidget(menuLb_);
     menu->addWidget(menuCb_, 1);
     menuList_ = named<QListWidget>(pluPanel_, "MenuList");
-    menuList_->setMaximumHeight(60);
+    capHeight(menuList_, 60);
     pluListBtn_ = named<QPushButton>(pluPanel_, "PluListBtn");
     pluNoLb_ = named<QLabel>(pluPanel_, "PluNoLb");
     pluNoCb_ = named<QComboBox>(pluPanel_, "PluNoCb");
@@ -221,7 +227,7 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     arrange->setContentsMargins(0, 0, 0, 0);
     argRgtLbx_ = named<QListWidget>(arrangePanel_, "ArgRgtLbx");
     argRgtLbx_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    argRgtLbx_->setMaximumHeight(95);
+    capHeight(argRgtLbx_, 95);
     addBtn_ = named<QPushButton>(arrangePanel_, "AddBtn");
     addBtn_->setCheckable(true);
     delBtn_ = named<QPushButton>(arrangePanel_, "DelBtn");
@@ -415,7 +421,7 @@ void TEditTouchTovelForm::DispControlScreen()
     // Key types from the parameter file.
     keyTypeCb_->clear();
     keyTypeList_->clear();
-    keyTypeList_->setMaximumHeight(tablePlan ? (st.TablePlanImages ? 45 : 30) : 58);
+    capHeight(keyTypeList_, tablePlan ? (st.TablePlanImages ? 45 : 30) : 58);
     // The table plan and the colour screen take their key kinds from "#121"
     // when the text file has it ("#120" also holds the ESF flag groups).
     QStringList types;

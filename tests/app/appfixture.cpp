@@ -20,7 +20,13 @@ using common::ui::DialogService;
 
 void AppFixture::SetUp()
 {
-    testing_support::uiApp();
+    if (screen_.isValid()) {
+        if (!testing_support::uiAppOnScreen(screen_))
+            GTEST_SKIP() << "needs a program of its own with a " << screen_.width() << " x " << screen_.height()
+                         << " screen (run it alone)";
+    } else {
+        testing_support::uiApp();
+    }
     ASSERT_TRUE(dir_.isValid());
     common::SetProgramFolder(dir_.path());
     orvik::jobTables().Clear();

@@ -5,6 +5,7 @@
 #include "app/mainform.h"
 
 #include <QDialog>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -33,6 +34,8 @@ protected:
     static void withDialog(const char *objectName, const std::function<void()> &trigger,
                            const std::function<void(QDialog *)> &drive);
 
+    // The offscreen screen the program runs on, set before SetUp (empty: the platform's).
+    QSize screen_;
     QTemporaryDir dir_;
     std::unique_ptr<orvik::TMainForm> form_;
     QList<QUrl> opened_;   // what the help layer was asked to open

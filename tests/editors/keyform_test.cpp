@@ -148,7 +148,8 @@ TEST_F(KeyEditor, TheModesSwitchPanelsSizesAndHelp)
         EXPECT_EQ(keyList->isVisibleTo(w), c.keyList);
         EXPECT_EQ(image->isVisibleTo(w), c.image);
         EXPECT_EQ(chars->isVisibleTo(w), c.chars);
-        EXPECT_EQ(client(w), c.size);
+        // The designed size, raised to what the mode's controls need.
+        EXPECT_EQ(client(w), c.size.expandedTo(w->minimumSizeHint()));
         EXPECT_EQ(w->HelpContext(), c.help);
         EXPECT_EQ(w->EditLock(), 0);
     }

@@ -62,6 +62,9 @@ void JobFixture::SetUp()
     hooks.siteNetworkSection = [this](const QString&) { return siteSection_; };
     jobs_->setHooks(hooks);
     QObject::connect(jobs_.get(), &job::JobController::editingCommandsEnabled, [this](bool on) { editingEnabled_ = on; });
+    // The main window's first-start size on a 1600 x 1000 screen, so that the
+    // editors have the room they have for a user.
+    win_->resize(1280, 800);
     win_->show();
 }
 

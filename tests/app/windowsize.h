@@ -1,0 +1,133 @@
+// A main window with the real editor windows over a copy of a bundled sample,
+// on a 1600 x 1000 screen, and the ways a user opens and closes its windows.
+#pragma once
+
+#include "appfixture.h"
+
+#include "app/job/editorbase.h"
+#include "app/job/jobcontroller.h"
+#include "editors/editors.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace apptest {
+
+class WindowFixture : public AppFixture {
+protected:
+    WindowFixture() { screen_ = QSize(1600, 1000); }
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        if (!IsSkipped())
+            editors::RegisterEditors();
+    }
+
+    // The folder of the job copy.
+    QString jobFolder() const { return path(QStringLiteral("job")); }
+
+    // A copy of the bundled sample, open in a new, shown and active main window.
+    orvik::TMainForm *openSample(const char *sample)
+    {
+        const QString src = QStringLiteral(ORVIK_BIN_DIR "/InitData/") + QLatin1String(sample);
+        if (!QFileInfo::exists(src))
+            return nullptr;
+        QDir(jobFolder()).removeRecursively();
+        QDir().mkpath(jobFolder());
+        const QString job = jobFolder() + QLatin1Char('/') + QLatin1String(sample);
+        EXPECT_TRUE(QFile::copy(src, job));
+        QFile::setPermissions(job, QFile::ReadOwner | QFile::WriteOwner);
+        orvik::TMainForm &f = startForm();
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_EQ(f.jobs()->OpenJob(job), 0);
+        return &f;
+    }
+
+    static job::EditorBase *activeEditor(orvik::TMainForm &f)
+    {
+        QApplication::processEvents();
+        QMdiSubWindow *s = f.mdiArea()->activeSubWindow();
+        return s ? qobject_cast<job::EditorBase *>(s->widget()) : nullptr;
+    }
+
+    // Triggers the Edit menu's entry of the template (in the menu or one of
+    // its sub-menus) as a click on it does.
+    static job::EditorBase *openFromMenu(orvik::TMainForm &f, const char *templ)
+    {
+        std::function<job::TActionA *(QMenu *)> find = [&](QMenu *m) -> job::TActionA * {
+            for (QAction *a : m->actions()) {
+                if (auto *e = qobject_cast<job::TActionA *>(a); e && e->SrcName == QLatin1String(templ))
+                    return e;
+                if (a->menu())
+                    if (job::TActionA *e = find(a->menu()))
+                        return e;
+            }
+            return nullptr;
+        };
+        job::TActionA *e = find(f.menu(QStringLiteral("Menu_Edit")));
+        if (!e) {
+            ADD_FAILURE() << templ << " not in the Edit menu";
+            return nullptr;
+        }
+        e->trigger();
+        return activeEditor(f);
+    }
+
+    // Opens the entry as a user does: its menu item, or, for an entry the menu
+    // hides, its node in the editor tree with the Enter key.
+    static void openEntry(orvik::TMainForm &f, job::TActionA *e)
+    {
+        if (e->isVisible()) {
+            e->trigger();
+        } else {
+            QTreeWidget *tree = f.editMenuTree();
+            QTreeWidgetItem *hit = nullptr;
+            std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *n) {
+                if (!hit && n->data(0, Qt::UserRole + 1).value<job::TActionA *>() == e)
+                    hit = n;
+                for (int i = 0; i < n->childCount(); ++i)
+                    walk(n->child(i));
+            };
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                walk(tree->topLevelItem(i));
+            ASSERT_NE(hit, nullptr) << e->text().toStdString();
+            for (QTreeWidgetItem *p = hit->parent(); p; p = p->parent())
+                p->setExpanded(true);
+            tree->setFocus();
+            tree->setCurrentItem(hit);
+            QTest::keyClick(tree, Qt::Key_Return);
+        }
+        QTest::qWait(20);
+    }
+
+    // Closes every editor window through its frame's close (a key-image window
+    // goes with its editor); the windows left open.
+    static int closeEditors(orvik::TMainForm &f)
+    {
+        QMdiArea *area = f.mdiArea();
+        for (int round = 0; round < 8 && !area->subWindowList().isEmpty(); ++round) {
+            for (QMdiSubWindow *s : area->subWindowList()) {
+                auto *ed = qobject_cast<job::EditorBase *>(s->widget());
+                if (ed && !ed->ImageOwner() && ed->ClassName() != QLatin1String("TEditKeyImageForm")) {
+                    s->close();
+                    break;
+                }
+            }
+            QTest::qWait(10);
+        }
+        return int(area->subWindowList().size());
+    }
+};
+
+}  // namespace apptest

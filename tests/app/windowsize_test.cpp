@@ -1,0 +1,232 @@
+// The sizes the windows open at on a 1600 x 1000 screen: the main window at its
+// first start and from its stored placement, and the editor windows opened
+// through their Edit menu entries over copies of the bundled samples.
+// The keyboard core first: its names are Qt's keywords.
+#include "editors/keyboard/core/keyboardjob.h"
+#include "editors/keyboard/keysheetpainter.h"
+#include "controls/stringgridex.h"
+
+#include "windowsize.h"
+
+#include "../common/windowcheck.h"
+
+#include "app/job/editorbase.h"
+#include "app/job/jobcontroller.h"
+#include "editors/editors.h"
+#include "editors/keyboard/keyform.h"
+#include "editors/keyboard/keyimageform.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScreen>
+#include <QTest>
+
+namespace apptest {
+namespace {
+
+class MainWindowSize : public AppFixture {
+protected:
+    MainWindowSize() { screen_ = QSize(1600, 1000); }
+};
+
+TEST_F(MainWindowSize, FirstStartTakesEightyPercentOfTheScreenCentred)
+{
+    orvik::TMainForm &f = startForm();
+    EXPECT_EQ(f.size(), QSize(1280, 800));
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((f.frameGeometry().center() - centre).manhattanLength(), 16);
+}
+
+TEST_F(MainWindowSize, AStoredPlacementIsRestoredAsItWas)
+{
+    writeFile(QStringLiteral("orvik.ini"), "[TMainForm]\r\nLeft=40\r\nTop=30\r\nWidth=900\r\nHeight=640\r\nState=0\r\n");
+    orvik::TMainForm &f = startForm();
+    EXPECT_EQ(f.geometry(), QRect(40, 30, 900, 640));
+}
+
+class SmallScreen : public AppFixture {
+protected:
+    SmallScreen() { screen_ = QSize(800, 600); }
+};
+
+TEST_F(SmallScreen, FirstStartKeepsTheDesignedSizeAsTheLeast)
+{
+    orvik::TMainForm &f = startForm();
+    EXPECT_EQ(f.size(), QSize(786, 551));
+}
+
+class EditorWindowSize : public WindowFixture {};
+
+// The client each window is designed with (the Part's pixels); every window
+// opens at least at that size, or the MDI area's, and at least at what its
+// controls need.
+struct Designed {
+    const char *sample;
+    const char *templ;
+    QSize client;  // empty: none designed, the controls' least size holds
+};
+
+TEST_F(EditorWindowSize, WindowsOpenAtTheirDesignedSizeWithTheirControlsShowing)
+{
+    const Designed cases[] = {
+        {"ORVK203.EDF", "AEdit_DispColor", {630, 355}},
+        {"ORVK203.EDF", "AEdit_GrphLogo", {360, 300}},
+        {"ORVK203.EDF", "AEdit_PLU", {759, 684}},
+        {"ORVK203.EDF", "AEdit_Media", {560, 360}},
+        {"ORVK203.EDF", "AEdit_Tax1", {560, 360}},
+        {"ORVK203.EDF", "AEdit_TouchREG", {}},
+        {"ORVK203.EDF", "AEdit_GraphicButton", {925, 705}},
+        {"ORVK210.EDF", "AEdit_PluModifier", {179, 236}},
+        {"ORV101.EDF", "AEdit_RPlu", {560, 360}},
+        {"ORV101.EDF", "AEdit_PLU", {756, 530}},
+    };
+    QString open;
+    for (const Designed &c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + " " + c.templ);
+        if (open != QLatin1String(c.sample)) {
+            closeForm();
+            ASSERT_NE(openSample(c.sample), nullptr);
+            open = QLatin1String(c.sample);
+        }
+        orvik::TMainForm &f = *form_;
+        QMdiArea *area = f.mdiArea();
+        job::EditorBase *e = openFromMenu(f, c.templ);
+        ASSERT_NE(e, nullptr);
+        QMdiSubWindow *sub = area->activeSubWindow();
+        ASSERT_EQ(sub->widget(), e);
+        QTest::qWait(20);
+        const QSize room = area->viewport()->size();
+        const QSize frame = sub->size() - e->size();
+        if (c.client.isValid())
+            EXPECT_GE(e->width(), std::min(c.client.width(), room.width() - frame.width()));
+        if (c.client.isValid())
+            EXPECT_GE(e->height(), std::min(c.client.height(), room.height() - frame.height()));
+        EXPECT_GE(e->width(), e->minimumSizeHint().width());
+        EXPECT_GE(e->height(), e->minimumSizeHint().height());
+        EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(sub->geometry()));
+        const QStringList faults = testing_support::checkWindowControls(sub, testing_support::Check::Sizes);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        closeEditors(f);
+    }
+}
+
+TEST_F(EditorWindowSize, AWindowOpenedWhileAnotherIsMaximisedRestoresToItsOpeningSize)
+{
+    orvik::TMainForm *f = openSample("ORV101.EDF");
+    ASSERT_NE(f, nullptr);
+    QMdiArea *area = f->mdiArea();
+    // The sizes the windows open at on their own.
+    auto openedSizes = [&] {
+        std::map<QString, QSize> sizes;
+        openFromMenu(*f, "AEdit_FlatKey");
+        QTest::qWait(20);
+        for (QMdiSubWindow *s : area->subWindowList())
+            sizes[s->widget()->objectName()] = s->size();
+        closeEditors(*f);
+        openFromMenu(*f, "AEdit_Tax1");
+        QTest::qWait(20);
+        sizes[area->activeSubWindow()->widget()->objectName()] = area->activeSubWindow()->size();
+        closeEditors(*f);
+        return sizes;
+    };
+    const std::map<QString, QSize> alone = openedSizes();
+    ASSERT_EQ(alone.size(), 3u);   // the flat keyboard, its key sheet and the tax table
+
+    // The PLU window maximised; the others open maximised in turn.
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    QMdiSubWindow *pluSub = area->activeSubWindow();
+    const QPoint title(pluSub->width() / 2, pluSub->contentsMargins().top() / 2);
+    QTest::mouseMove(pluSub, title);
+    QTest::mouseDClick(pluSub, Qt::LeftButton, {}, title);
+    QTest::qWait(20);
+    ASSERT_TRUE(pluSub->isMaximized());
+    openFromMenu(*f, "AEdit_FlatKey");
+    openFromMenu(*f, "AEdit_Tax1");
+    QTest::qWait(20);
+    ASSERT_TRUE(area->activeSubWindow()->isMaximized());
+    // Each window in turn comes forward maximised (the area shows one
+    // maximised window at a time) and is restored.
+    for (QMdiSubWindow *s : area->subWindowList()) {
+        const QString name = s->widget()->objectName();
+        if (!alone.count(name))
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        area->setActiveSubWindow(s);
+        // Restore a maximised window as its system menu does.
+        if (s->isMaximized()) {
+            QAction *restore = nullptr;
+            for (QAction *a : s->systemMenu()->actions())
+                if (a->isEnabled() && a->text().remove(QLatin1Char('&')) == QLatin1String("Restore"))
+                    restore = a;
+            ASSERT_NE(restore, nullptr);
+            restore->trigger();
+            QTest::qWait(20);
+        }
+        EXPECT_FALSE(s->isMaximized());
+        EXPECT_EQ(s->size(), alone.at(name));
+    }
+}
+
+TEST_F(EditorWindowSize, TheClassicKeyboardWindowShowsTheControlsOfEveryMode)
+{
+    orvik::TMainForm *f = openSample("ORV101.EDF");
+    ASSERT_NE(f, nullptr);
+    openFromMenu(*f, "AEdit_FlatKey");
+    keyboard::TEditKeyForm *w = f->mdiArea()->findChild<keyboard::TEditKeyForm *>();
+    ASSERT_NE(w, nullptr);
+    QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    auto sizeFaults = [&] {
+        QTest::qWait(20);
+        return testing_support::checkWindowControls(sub, testing_support::Check::Sizes).join(QLatin1Char('\n')).toStdString();
+    };
+    // A PLU key of the sheet clicked in number mode: its PLU panel with the
+    // PLU filters, and the PLU list. (The sample's classic key names do not
+    // name codes, so the key is made a PLU key on the sheet itself.)
+    keyboard::KeyboardJob &kb = w->Job();
+    keyboard::Cell key{0, 0};
+    for (int r = 1; r <= kb.Sheet.rows() && key.col == 0; ++r)
+        for (int c = 1; c <= kb.Sheet.cols() && key.col == 0; ++c)
+            if (kb.Sheet.at(c, r).Shape != keyboard::ksOutside)
+                key = {c, r};
+    ASSERT_GT(key.col, 0);
+    kb.Sheet.at(key.col, key.row).KeyCode = kb.Ranges.PluKeyBase;
+    const int cell = w->View().scale.cellSize;
+    QWidget *canvas = w->EditKeyImageForm()->KeyCav();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint((key.col - 1) * cell + cell / 2, (key.row - 1) * cell + cell / 2));
+    ASSERT_TRUE(w->findChild<QWidget *>(QStringLiteral("PluPanel"))->isVisibleTo(w));
+    EXPECT_EQ(sizeFaults(), "");
+    auto *pluList = w->findChild<QAbstractButton *>(QStringLiteral("PluListBtn"));
+    QTest::mouseClick(pluList, Qt::LeftButton);
+    ASSERT_TRUE(w->findChild<QWidget *>(QStringLiteral("MenuBox"))->isVisibleTo(w));
+    EXPECT_EQ(sizeFaults(), "");
+    for (QComboBox *cb : w->findChild<QWidget *>(QStringLiteral("MenuBox"))->findChildren<QComboBox *>())
+        if (cb->isVisibleTo(w))
+            EXPECT_GE(cb->height(), cb->minimumSizeHint().height()) << cb->objectName().toStdString();
+
+    // Key sheet image: the seven key-top lines; character keys: the grid.
+    for (const char *mode : {"DispGrpItem1", "DispGrpItem2", "DispGrpItem0"}) {
+        SCOPED_TRACE(mode);
+        QTest::mouseClick(w->findChild<QAbstractButton *>(QString::fromLatin1(mode)), Qt::LeftButton);
+        EXPECT_EQ(sizeFaults(), "");
+        EXPECT_TRUE(QRect(QPoint(0, 0), f->mdiArea()->viewport()->size()).contains(sub->geometry()) ||
+                    sub->size() == sub->minimumSize());
+    }
+    QTest::mouseClick(w->findChild<QAbstractButton *>(QStringLiteral("DispGrpItem1")), Qt::LeftButton);
+    QTest::qWait(20);
+    for (int k = 1; k <= 7; ++k) {
+        auto *line = w->findChild<QLineEdit *>(QStringLiteral("Line%1").arg(k));
+        ASSERT_NE(line, nullptr);
+        EXPECT_GE(line->height(), line->minimumSizeHint().height()) << k;
+    }
+}
+
+}  // namespace
+}  // namespace apptest

@@ -1,0 +1,223 @@
+// What every window of the system must show a user, checked over a window's
+// widget tree: each control at least its minimum size and never flat, no
+// mnemonic marker "&" left on the screen, and every input with a name a
+// screen reader can read. Shared by the main program's and the library's
+// window tests.
+#pragma once
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStringList>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QWidget>
+
+namespace testing_support {
+
+// "Class objectName" of a widget, with its window's title, for the messages.
+inline QString widgetName(const QWidget* w)
+{
+    QString name = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        name += QLatin1Char(' ') + w->objectName();
+    if (auto* l = qobject_cast<const QLabel*>(w); l && !l->text().isEmpty())
+        name += QStringLiteral(" \"%1\"").arg(l->text());
+    else if (auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty())
+        name += QStringLiteral(" \"%1\"").arg(b->text());
+    else if (auto* g = qobject_cast<const QGroupBox*>(w); g && !g->title().isEmpty())
+        name += QStringLiteral(" \"%1\"").arg(g->title());
+    return name;
+}
+
+// A widget Qt makes inside a control of its own (a combo box's line edit, a
+// spin box's, a scroll bar, a tab bar's scroll arrows, a tool bar's handle):
+// the control it belongs to is the one checked.
+inline bool isInnerPart(const QWidget* w)
+{
+    if (w->objectName().startsWith(QLatin1String("qt_")))
+        return true;
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||
+            qobject_cast<const QTabBar*>(p) || qobject_cast<const QScrollBar*>(p) ||
+            qobject_cast<const QHeaderView*>(p))
+            return true;
+        if (p->isWindow())
+            break;
+    }
+    if (qobject_cast<const QScrollBar*>(w) || qobject_cast<const QHeaderView*>(w))
+        return true;
+    // The tool bar's extension arrow and separators.
+    if (QString::fromLatin1(w->metaObject()->className()).startsWith(QLatin1String("QToolBar")))
+        return true;
+    return false;
+}
+
+// A control a user reads or works: everything but plain containers.
+inline bool isControl(const QWidget* w)
+{
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QLabel*>(w) || qobject_cast<const QGroupBox*>(w) ||
+           qobject_cast<const QTabBar*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
+}
+
+// An input: where the user types, picks or clicks to change something.
+inline bool isInput(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QAbstractButton*>(w);
+}
+
+// What a caption with mnemonics shows: the markers dropped, "&&" as "&".
+inline QString shownCaption(const QString& caption)
+{
+    QString out;
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        out += caption[i];
+    }
+    return out;
+}
+
+// A caption that still shows a mnemonic marker: a label's "&" followed by a
+// character (a label without a buddy shows its text as it is), or a marker
+// escaped by mistake in a button, group box or tab ("&&N").
+inline bool showsMarker(const QString& shown)
+{
+    for (int i = 0; i + 1 < shown.size(); ++i)
+        if (shown[i] == QLatin1Char('&') && !shown[i + 1].isSpace())
+            return true;
+    return false;
+}
+
+inline bool hasBuddyLabel(const QWidget* w)
+{
+    const QWidget* top = w->window();
+    for (const QLabel* l : top->findChildren<QLabel*>())
+        if (l->buddy() == w && !shownCaption(l->text()).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+// The name a screen reader says for an input: its accessible name, else its
+// buddy label, else a button's caption. A caption of dots names nothing.
+inline bool hasUsefulName(const QWidget* w)
+{
+    auto useful = [](const QString& s) {
+        const QString t = shownCaption(s).trimmed();
+        for (QChar c : t)
+            if (c.isLetterOrNumber())
+                return true;
+        return false;
+    };
+    if (useful(w->accessibleName()))
+        return true;
+    if (hasBuddyLabel(w))
+        return true;
+    if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        return useful(b->text());
+    return false;
+}
+
+enum class Check { Sizes = 1, Markers = 2, Names = 4, All = 7 };
+
+// The least size a layout owes a control: its minimum size hint, where the
+// control was given no size of its own; an explicit minimum, or a maximum
+// below the hint (a control made small on purpose, a fixed-size button), is
+// what the control asked for instead.
+inline QSize leastSize(const QWidget* w)
+{
+    QSize least = w->minimumSizeHint();
+    if (!least.isValid())
+        return least;
+    least = least.boundedTo(w->maximumSize());
+    if (w->minimumWidth() > 0)
+        least.setWidth(w->minimumWidth());
+    if (w->minimumHeight() > 0)
+        least.setHeight(w->minimumHeight());
+    if (w->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored)
+        least.setWidth(0);
+    if (w->sizePolicy().verticalPolicy() == QSizePolicy::Ignored)
+        least.setHeight(0);
+    return least;
+}
+
+// A control below its least size, or flat: the fault, else empty.
+inline QString sizeFault(const QWidget* w)
+{
+    const QSize hint = leastSize(w);
+    const QSize size = w->size();
+    if (size.height() <= 0 || size.width() <= 0)
+        return QStringLiteral(" is %1 x %2").arg(size.width()).arg(size.height());
+    if (hint.isValid() && (size.width() < hint.width() || size.height() < hint.height()))
+        return QStringLiteral(" is %1 x %2, less than its minimum %3 x %4")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(hint.width())
+            .arg(hint.height());
+    return {};
+}
+
+// A caption on the screen that shows a mnemonic marker: the fault, else empty.
+inline QString markerFault(const QWidget* w)
+{
+    QStringList shown;
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        const bool rich = l->textFormat() == Qt::RichText ||
+                          (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+        if (!rich)
+            shown << (l->buddy() ? shownCaption(l->text()) : l->text());
+    } else if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
+        shown << shownCaption(b->text());
+    } else if (auto* g = qobject_cast<const QGroupBox*>(w)) {
+        shown << shownCaption(g->title());
+    } else if (auto* t = qobject_cast<const QTabBar*>(w)) {
+        for (int i = 0; i < t->count(); ++i)
+            shown << shownCaption(t->tabText(i));
+    }
+    for (const QString& text : shown)
+        if (showsMarker(text))
+            return QStringLiteral(" shows \"%1\"").arg(text);
+    return {};
+}
+
+// The faults of the window's visible controls, one line each (empty: none).
+inline QStringList checkWindowControls(const QWidget* window, Check what = Check::All)
+{
+    const int rules = int(what);
+    QStringList faults;
+    const QString where = window->windowTitle().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                                          : window->windowTitle();
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || isInnerPart(w) || !isControl(w))
+            continue;
+        const QString name = where + QStringLiteral(": ") + widgetName(w);
+        QString fault;
+        if ((rules & int(Check::Sizes)) && !(fault = sizeFault(w)).isEmpty())
+            faults << name + fault;
+        if ((rules & int(Check::Markers)) && !(fault = markerFault(w)).isEmpty())
+            faults << name + fault;
+        if ((rules & int(Check::Names)) && isInput(w) && w->isEnabled() && !hasUsefulName(w))
+            faults << name + QStringLiteral(" has no accessible name");
+    }
+    return faults;
+}
+
+}  // namespace testing_support
