@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace varrow::convert {
@@ -23,7 +24,7 @@ enum Result : int {
     ResultLayoutItem = 34,    // a layout item without "_"
     ResultBadValue = 35,      // data line without separator, unreadable amount
     ResultUnknownLetter = 36, // field letter the layout does not have
-    ResultBadField = 37,      // record without data, control character in a value
+    ResultBadField = 37,      // record without data, control character in a value, value wider than its field
     ResultEdfMissing = 40,
     ResultEdfEmpty = 41,      // EDF without record; register data that gives no line
     ResultBadDataLine = 44,   // register data line of a wrong length, bad block header
@@ -105,6 +106,16 @@ bool isLargeModel(int model);
 // Text of numbered parameter `number` ('%' line) of a parameter file.
 std::string paraTextFrom(const std::string& paraFile, int number);
 
+// A value longer than the register's field (result 37): the record it
+// belongs to and the field's letter.
+struct FieldFault {
+    uint32_t code = 0;
+    std::string number;   // record number, or the key of a record without one
+    char letter = 0;
+
+    bool isSet() const { return code != 0; }
+};
+
 class Converter {
 public:
     explicit Converter(std::string settingsPath = std::string());
@@ -136,6 +147,8 @@ public:
     std::array<ParaDat, ParaTableSize> paraTable;
     std::vector<SkipRange> skipRanges;
     std::string paraPath;
+    // Set with result 37 when a value did not fit its field.
+    FieldFault fieldFault;
 
     // Runs the job once (a second call does nothing); leaves resultCode.
     void stJob();
@@ -154,6 +167,14 @@ public:
             resultCode = code;
     }
     bool ok() const { return resultCode == ResultOk; }
+    // Sets the first failure to 37 for a value that does not fit its field.
+    void failField(FieldFault fault)
+    {
+        if (resultCode == ResultOk) {
+            resultCode = ResultBadField;
+            fieldFault = std::move(fault);
+        }
+    }
 
     void step(int textItem)
     {

@@ -8,11 +8,14 @@
 #include "comm/services.h"
 #include "comm/site/reportlink.h"
 #include "common/ui/dialogservice.h"
+#include "common/ui/errorbox.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QStringList>
+#include <QVariant>
 
 namespace varrow {
 
@@ -65,6 +68,11 @@ int32_t runConverter(const ConvertRequest& request)
         if (input.open(QIODevice::ReadOnly) && (input.read(&first, 1) != 1 || first == '\x1a'))
             return ResultEdfEmpty;
     }
+    // The record and field of a value too long for the register are left
+    // for the caller's error box; an earlier conversion's are gone.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app)
+        app->setProperty(common::ui::kFieldFaultProperty, QVariant());
     TSParaMessBx box(request.settingsPath);
     Converter& cv = box.converter();
     cv.jobType = request.jobType;
@@ -82,6 +90,12 @@ int32_t runConverter(const ConvertRequest& request)
     if (!request.statusLine2.isEmpty())
         box.LbSts2->setText(request.statusLine2);
     execOwned(box);
+    if (app && box.resultCode() == ResultBadField && cv.fieldFault.isSet()) {
+        const FieldFault& fault = cv.fieldFault;
+        app->setProperty(common::ui::kFieldFaultProperty,
+                         QStringList{QString::number(fault.code), QString::fromLocal8Bit(fault.number.c_str()),
+                                     QString(QLatin1Char(fault.letter))});
+    }
     return box.resultCode();
 }
 

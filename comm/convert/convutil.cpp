@@ -88,6 +88,19 @@ std::vector<std::string> splitLines(const std::string& bytes, bool stopAtEof)
     return common::SplitLines(bytes, stopAtEof ? common::LineEnd::StopAtCtrlZ : common::LineEnd::StopAtEof);
 }
 
+bool fitNumberToWidth(std::string_view& value, int width)
+{
+    if (width <= 0 || value.size() <= size_t(width))
+        return true;
+    const size_t extra = value.size() - size_t(width);
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (hexNibble(uint8_t(value[i])) < 0 || (i < extra && value[i] != '0'))
+            return false;
+    }
+    value.remove_prefix(extra);
+    return true;
+}
+
 bool lastLineCut(std::string_view bytes, bool stopAtEof)
 {
     if (stopAtEof && bytes.find('\x1a') != std::string_view::npos)

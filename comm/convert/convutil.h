@@ -44,6 +44,12 @@ std::string_view stripComment(std::string_view line);
 // text ends at the first 0x1A byte (the trailer of a job file).
 std::vector<std::string> splitLines(const std::string& bytes, bool stopAtEof);
 
+// Fits a value to a field `width` characters wide (no limit when width is 0
+// or less): a longer value fits only when it is a number (hex digits) whose
+// extra characters are leading zeros, which are then dropped. False when the
+// value does not fit.
+bool fitNumberToWidth(std::string_view& value, int width);
+
 // True when the last line of the bytes has no line end: the file was cut in
 // the middle of a line. With stopAtEof a 0x1A byte (the trailer of a job file)
 // ends the text, and a text with a trailer is whole.

@@ -98,7 +98,10 @@ std::string charRecord(std::string_view data, size_t recBytes)
     return bytes;
 }
 
-std::string mediaRecord(std::string_view data, const std::vector<LayoutEntry>& entries)
+// The bytes of a media record, each field at most as long as its entry
+// makes it. False, with the field's letter in badLetter, for a value that is
+// longer: it would be written into the memory after the field.
+bool mediaRecord(std::string_view data, const std::vector<LayoutEntry>& entries, std::string& bytes, char& badLetter)
 {
     std::vector<std::string_view> fields;
     for (size_t start = 0; start <= data.size();) {
@@ -107,7 +110,7 @@ std::string mediaRecord(std::string_view data, const std::vector<LayoutEntry>& e
         fields.push_back(data.substr(start, end - start));
         start = end + 1;
     }
-    std::string bytes;
+    bytes.clear();
     std::string_view text;
     for (const LayoutEntry& entry : entries) {
         for (std::string_view field : fields) {
@@ -118,10 +121,18 @@ std::string mediaRecord(std::string_view data, const std::vector<LayoutEntry>& e
         }
         switch (entry.letter) {
         case 'F':
+            if (text.size() / 3 > size_t(std::max(entry.count, 0))) {
+                badLetter = entry.letter;
+                return false;
+            }
             for (size_t k = 0; k + 3 <= text.size(); k += 3)
                 appendPairs(bytes, text.substr(k, 2));
             break;
         case 'J': case 'T': {
+            if (!fitNumberToWidth(text, entry.width)) {
+                badLetter = entry.letter;
+                return false;
+            }
             std::string padded(text);
             if (entry.width > 0 && padded.size() < size_t(entry.width))
                 padded.insert(0, size_t(entry.width) - padded.size(), '0');
@@ -131,6 +142,10 @@ std::string mediaRecord(std::string_view data, const std::vector<LayoutEntry>& e
             break;
         }
         case 'M': case 'N': case 'U': {
+            if (entry.width > 0 && text.size() > size_t(entry.width)) {
+                badLetter = entry.letter;
+                return false;
+            }
             std::string padded(text);
             if (entry.width > 0 && padded.size() < size_t(entry.width))
                 padded.resize(size_t(entry.width), ' ');
@@ -144,7 +159,7 @@ std::string mediaRecord(std::string_view data, const std::vector<LayoutEntry>& e
     }
     if (bytes.size() > 255)
         bytes.resize(255);
-    return bytes;
+    return true;
 }
 
 // Memory-image lines: 16 bytes or fewer, address, bank, check byte.
@@ -285,7 +300,11 @@ void convertEdfToClassic(Converter& cv, const std::string& edf)
                 cv.fail(layout.layoutResult);
                 continue;
             }
-            bytes = mediaRecord(rec.data, layout.entries);
+            char badLetter = 0;
+            if (!mediaRecord(rec.data, layout.entries, bytes, badLetter)) {
+                cv.failField({uint32_t(rec.code), std::to_string(rec.recNo), badLetter});
+                continue;
+            }
             break;
         }
         case Setting::None: continue;

@@ -208,6 +208,8 @@ public:
     void convert(const ParaDat& dat, const PresetLine& rec, Converted& out, bool keyTextsNow);
     void keyText(const ParaDat& dat, const PresetLine& rec, Converted& out);
     int result() const { return result_; }
+    // The record and field of a result 37 for a value longer than its field.
+    const FieldFault& fault() const { return fault_; }
 
 private:
     void lead(std::string& line, const ParaDat& dat) const
@@ -220,6 +222,46 @@ private:
             result_ = code;
     }
     bool ok() const { return result_ == ResultOk; }
+    // A value of the record being converted does not fit the field of letter.
+    void failField(char letter)
+    {
+        if (!ok())
+            return;
+        result_ = ResultBadField;
+        fault_.code = uint32_t(rec_ ? rec_->code : 0);
+        fault_.letter = letter;
+        fault_.number.clear();
+        if (rec_ && rec_->recNo > 0) {
+            fault_.number = std::to_string(rec_->recNo);
+            return;
+        }
+        // A record without number is known by its key, the text of its R field.
+        std::string_view data = rec_ ? rec_->data : std::string_view();
+        while (!data.empty()) {
+            const size_t tab = data.find('\t');
+            const std::string_view field = data.substr(0, tab);
+            if (!field.empty() && field.front() == 'R') {
+                fault_.number.assign(field.substr(1));
+                return;
+            }
+            data = tab == std::string_view::npos ? std::string_view() : data.substr(tab + 1);
+        }
+    }
+    // The value appended for a field `width` characters wide: false (and 37)
+    // when it does not fit. A "/" that ends the value closes its list and
+    // is not counted.
+    bool fitted(std::string_view& value, char letter, int width)
+    {
+        std::string_view body = value;
+        const size_t slash = !body.empty() && body.back() == '/' ? 1 : 0;
+        body.remove_suffix(slash);
+        if (!fitNumberToWidth(body, width)) {
+            failField(letter);
+            return false;
+        }
+        value = std::string_view(body.data(), body.size() + slash);
+        return true;
+    }
     void leadNumber(std::string& line, const ParaDat& dat, int recNo) const
     {
         lead(line, dat);
@@ -230,7 +272,7 @@ private:
     }
     // Appends the values of every field of `letter`; multi-valued letters
     // take `count` values and leave the rest of the field for later entries.
-    void takeValues(char letter, bool multi, int32_t count, std::string& values);
+    void takeValues(char letter, bool multi, int32_t count, int32_t width, std::string& values);
     // The descriptor's layout, parsed once per conversion.
     const std::vector<LayoutEntry>& layout(const ParaDat& dat)
     {
@@ -250,6 +292,8 @@ private:
     const Converter& cv_;
     const std::string& paraText1213_;
     int result_;
+    FieldFault fault_;
+    const PresetLine* rec_ = nullptr; // the record being converted
     LayoutCache layouts_;
     // Buffers kept from record to record.
     Fields fields_;
@@ -308,13 +352,36 @@ void slashesToSeparator(char* text, size_t size, char separator)
     }
 }
 
-void LargeWriter::takeValues(char letter, bool multi, int32_t count, std::string& values)
+// Whether every "/"-separated value of text is at most width characters
+// (always when width is 0 or less).
+bool valuesWithin(std::string_view text, int32_t width)
+{
+    if (width <= 0 || text.size() <= size_t(width))
+        return true;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = text.find('/', start);
+        const size_t end = slash == std::string_view::npos ? text.size() : slash;
+        if (end - start > size_t(width))
+            return false;
+        if (slash == std::string_view::npos)
+            return true;
+        start = slash + 1;
+    }
+}
+
+void LargeWriter::takeValues(char letter, bool multi, int32_t count, int32_t width, std::string& values)
 {
     const char separator = cv_.separator;
     fields_.forEach(letter, [&](Field& field) {
+        if (!ok())
+            return;
         if (!multi) {
+            std::string_view value = field.body;
+            if (!fitted(value, letter, width))
+                return;
             values += separator;
-            values += field.body;
+            values += value;
             field.use();
             return;
         }
@@ -327,11 +394,27 @@ void LargeWriter::takeValues(char letter, bool multi, int32_t count, std::string
             const size_t slash = nthSlash(rest, count, seen);
             const size_t end = slash == std::string_view::npos ? rest.size() : slash;
             const int32_t taken = slash == std::string_view::npos ? seen + 1 : count;
-            const size_t at = values.size() + 1;
-            values += separator;
-            values += rest.substr(0, end);
-            if (separator != '/')
-                slashesToSeparator(values.data() + at, end, separator);
+            if (valuesWithin(rest.substr(0, end), width)) {
+                const size_t at = values.size() + 1;
+                values += separator;
+                values += rest.substr(0, end);
+                if (separator != '/')
+                    slashesToSeparator(values.data() + at, end, separator);
+            } else {
+                // A value longer than the field: one at a time, each fitted.
+                std::string_view list = rest.substr(0, end);
+                for (;;) {
+                    const size_t cut = list.find('/');
+                    std::string_view value = list.substr(0, cut);
+                    if (!fitted(value, letter, width))
+                        return;
+                    values += separator;
+                    values += value;
+                    if (cut == std::string_view::npos)
+                        break;
+                    list.remove_prefix(cut + 1);
+                }
+            }
             values.append(size_t(count - taken), separator);
             rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
         }
@@ -378,7 +461,10 @@ void LargeWriter::tagged(const ParaDat& dat, const PresetLine& rec, Kind kind, C
     for (const LayoutEntry& entry : entries) {
         if (entry.letter == '/')
             continue;
-        takeValues(entry.letter, isMultiValued(kind, entry.letter), entry.count, values_);
+        // A list's L value is as wide as the entry's count says (the register
+        // sends it back cut to that).
+        const int32_t width = kind == Kind::List && entry.letter == 'L' ? entry.count : entry.width;
+        takeValues(entry.letter, isMultiValued(kind, entry.letter), entry.count, width, values_);
     }
     if (!ok())
         return;
@@ -407,19 +493,22 @@ void LargeWriter::plu(const ParaDat& dat, const PresetLine& rec, Converted& out)
             continue;
         if (letter == 'R' || letter == 'Q') {
             fields_.forEach(letter, [&](Field& field) {
+                std::string_view value = field.body;
+                if (!ok() || !fitted(value, letter, entry.width))
+                    return;
                 if (letter == 'R') {
-                    code = field.body;
+                    code = value;
                 } else {
                     values_ += cv_.separator;
-                    values_ += field.body;
-                    if (entry.width > 0 && field.body.size() < size_t(entry.width))
+                    values_ += value;
+                    if (entry.width > 0 && value.size() < size_t(entry.width))
                         values_ += '0';
                 }
                 field.use();
             });
             continue;
         }
-        takeValues(letter, isMultiValued(Kind::Plu, letter), entry.count, values_);
+        takeValues(letter, isMultiValued(Kind::Plu, letter), entry.count, entry.width, values_);
     }
     if (!ok())
         return;
@@ -443,13 +532,16 @@ void LargeWriter::pluLink(const ParaDat& dat, const PresetLine& rec, Converted& 
         if (entry.letter == 'R') {
             for (Field& field : fields_.items) {
                 if (!field.empty && field.letter == 'R') {
-                    key = field.body;
+                    std::string_view value = field.body;
+                    if (!fitted(value, 'R', entry.width))
+                        return;
+                    key = value;
                     field.use();
                 }
             }
             continue;
         }
-        takeValues(entry.letter, isMultiValued(Kind::PluLink, entry.letter), entry.count, values_);
+        takeValues(entry.letter, isMultiValued(Kind::PluLink, entry.letter), entry.count, entry.width, values_);
     }
     if (!ok())
         return;
@@ -479,12 +571,16 @@ void LargeWriter::lookUp(const ParaDat& dat, const PresetLine& rec, Converted& o
         if (letter == 'R') {
             for (const Field& field : fields_.items) {
                 // The key replaces everything before it; the field stays.
-                if (!field.empty && field.letter == 'R')
-                    values_.assign(field.body);
+                if (!field.empty && field.letter == 'R') {
+                    std::string_view value = field.body;
+                    if (!fitted(value, 'R', entry.width))
+                        return;
+                    values_.assign(value);
+                }
             }
             continue;
         }
-        takeValues(letter, isMultiValued(Kind::LookUp, letter), entry.count, values_);
+        takeValues(letter, isMultiValued(Kind::LookUp, letter), entry.count, entry.width, values_);
     }
     if (!ok())
         return;
@@ -497,6 +593,9 @@ void LargeWriter::keyText(const ParaDat& dat, const PresetLine& rec, Converted& 
 {
     static const char* const kBlockHeads[] = {"856", "98", "99", "46", "47", "48"};
     const int keysPerGroup = cv_.flag1214 ? 132 : 78;
+    if (!ok())
+        return;
+    rec_ = &rec;
     const std::vector<LayoutEntry>& entries = layout(dat);
     fields_.split(rec.data);
     if (rec.code == 5114 && (blockPosition_ - 1) % 26 == 0 && blockPosition_ <= 131) {
@@ -508,8 +607,11 @@ void LargeWriter::keyText(const ParaDat& dat, const PresetLine& rec, Converted& 
     for (const LayoutEntry& entry : entries) {
         for (Field& field : fields_.items) {
             if (!field.empty && field.letter == entry.letter) {
+                std::string_view value = field.body;
+                if (!fitted(value, entry.letter, entry.width))
+                    return;
                 blockLine_ += cv_.separator;
-                blockLine_ += field.body;
+                blockLine_ += value;
                 field.use();
                 break;
             }
@@ -535,6 +637,10 @@ void LargeWriter::convert(const ParaDat& dat, const PresetLine& rec, Converted& 
     out.deletion = false;
     out.keyText = false;
     out.keyTextLater = false;
+    // A record converted after a failure gives no line.
+    if (!ok())
+        return;
+    rec_ = &rec;
     Kind kind = kindOf(rec.code);
     if (kind == Kind::ListOrUntagged)
         kind = rec.data.find('\t') != std::string_view::npos ? Kind::List : Kind::Untagged;
@@ -618,6 +724,7 @@ struct Piece {
     };
     std::vector<KeyText> keyTexts;
     int result = ResultOk;   // the first failure up to the piece's end
+    FieldFault fault;        // with result 37 for a value longer than its field
     bool ended = false;      // the text ends in this piece
     bool blocksUsed = false; // the piece has key-text records
 };
@@ -698,6 +805,7 @@ void convertPiece(const JobShared& job, Piece& piece, int startResult, bool keyT
         }
     }
     piece.result = writer.result();
+    piece.fault = writer.fault();
 }
 
 // The lines of every piece's list sorted as one list (ignoring letter case,
@@ -757,30 +865,53 @@ void convertEdfToLarge(Converter& cv, std::string_view edf)
     convertFrom(0, ResultOk);
     // The first failure in job order holds from its record on: the pieces
     // after the first failed one are converted again as they see it.
+    const Piece* failed = nullptr;
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (pieces[i].result == ResultOk)
             continue;
-        cv.fail(pieces[i].result);
+        failed = &pieces[i];
         if (i + 1 < pieces.size())
             convertFrom(i + 1, pieces[i].result);
         break;
     }
 
-    // Key-text lines follow from the key texts before them: made in job order.
+    // Key-text lines follow from the key texts before them: made in job
+    // order. The pieces hold only key-text records before their first
+    // failure, so a key text that fails here fails first in job order.
     LineList keyTextLines;
     bool blocksUsed = false;
     LargeWriter keyWriter(cv, job.paraText1213);
     Converted out;
+    // Where a key text failed: nothing from there on goes into the list.
+    const Piece* stopPiece = nullptr;
+    size_t stopAt = 0;
     for (Piece& piece : pieces) {
         blocksUsed = blocksUsed || piece.blocksUsed;
         for (Piece::KeyText& record : piece.keyTexts) {
+            if (stopPiece)
+                break;
             out.line.clear();
-            keyWriter.keyText(cv.paraTable[size_t(record.descriptor)], parsePresetLine(record.text), out);
+            const PresetLine rec = parsePresetLine(record.text);
+            keyWriter.keyText(cv.paraTable[size_t(record.descriptor)], rec, out);
+            if (keyWriter.result() != ResultOk) {
+                stopPiece = &piece;
+                stopAt = record.at;
+                break;
+            }
             if (out.line.empty())
                 continue;
             record.line = int(keyTextLines.size());
             keyTextLines.add(out.line);
         }
+    }
+    if (keyWriter.result() != ResultOk) {
+        cv.fail(keyWriter.result());
+        if (keyWriter.result() == ResultBadField)
+            cv.fieldFault = keyWriter.fault();
+    } else if (failed) {
+        cv.fail(failed->result);
+        if (failed->result == ResultBadField)
+            cv.fieldFault = failed->fault;
     }
 
     // With key-text blocks the list keeps job order; else it is sorted.
@@ -788,14 +919,17 @@ void convertEdfToLarge(Converter& cv, std::string_view edf)
     if (blocksUsed) {
         for (const Piece& piece : pieces) {
             auto record = piece.keyTexts.begin();
-            for (size_t k = 0; k <= piece.main.size(); ++k) {
+            const size_t end = &piece == stopPiece ? stopAt : piece.main.size();
+            for (size_t k = 0; k <= end; ++k) {
                 for (; record != piece.keyTexts.end() && record->at == k; ++record) {
                     if (record->line >= 0)
                         addJoined(mainOut, keyTextLines.at(size_t(record->line)));
                 }
-                if (k < piece.main.size())
+                if (k < end)
                     addJoined(mainOut, piece.main.at(k));
             }
+            if (&piece == stopPiece)
+                break;
         }
     } else {
         mainOut = sortedPieces(pieces, &Piece::main);

@@ -11,9 +11,17 @@ namespace common::ui {
 void SetErrorBoxCaption(const QString& caption);
 QString ErrorBoxCaption();
 
+// The application property in which the library leaves, after a conversion
+// that ended with 37 because a value is longer than its field, the record and
+// the field as a list of three texts: record code, record number (or the key
+// of a record without one) and field letter. Cleared when a conversion starts.
+inline constexpr char kFieldFaultProperty[] = "varrowFieldFault";
+
 // Shows ErrorCodeText(code) with the error icon and an OK button through the
 // dialog service; shows nothing when that text is empty (0, 901-904, codes
-// whose text is empty). Returns when the box is closed.
+// whose text is empty). For 37 the record and field the library left in
+// kFieldFaultProperty follow on a line of their own (the property is then
+// cleared). Returns when the box is closed.
 void ShowErrorCode(int code, QWidget* parent = nullptr);
 
 }  // namespace common::ui

@@ -511,5 +511,41 @@ TEST_F(EditorWindows, AFileWithoutTrailerIsOpenedOnlyWhenTheUserSaysSoAndWritten
     }
 }
 
+// A media record whose name is longer than the register's field (a job made
+// elsewhere): a change to the record in the media window and its Send end in
+// the error box that names the record and the field, and nothing is sent.
+TEST_F(EditorWindows, SendOfAValueLongerThanItsFieldNamesTheRecordAndField)
+{
+    SampleEdits edits;
+    edits.job = [](std::string &bytes) {
+        const std::string name = "5001:2/NMEDIA 2     ";
+        const size_t at = bytes.find(name);
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, name.size(), "5001:2/NMEDIA 2 TOO LONG");
+    };
+    orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("S.EDF"), edits);
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *media = openFromTree(*f, "AEdit_Media");
+    ASSERT_NE(media, nullptr);
+    clickCell(media->DataGrid(), 1);
+    auto *symbol = media->findChild<controls::TEcrNameEdit *>(QStringLiteral("MdaSymEdt"));
+    ASSERT_NE(symbol, nullptr);
+    QTest::mouseClick(symbol, Qt::LeftButton);
+    symbol->selectAll();
+    QTest::keyClicks(symbol, QStringLiteral("CA"));
+
+    BoxAnswers boxes({QMessageBox::Ok});
+    auto *send = media->findChild<QAbstractButton *>(QStringLiteral("SendBtn"));
+    ASSERT_NE(send, nullptr);
+    QTest::mouseClick(send, Qt::LeftButton);
+    ASSERT_TRUE(boxes.done());
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("ECR Preset Data File Error"))) << boxes.texts[0].toStdString();
+    EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("Record 5001 No. 2, field N"))) << boxes.texts[0].toStdString();
+    // The edit waits in the send file for the next Send.
+    EXPECT_NE(readFile(QStringLiteral("S.sed")).find("5001:2/"), std::string::npos);
+}
+
 } // namespace
 } // namespace apptest

@@ -67,6 +67,7 @@ struct SendRun {
     std::string send;
     std::string list;
     std::string deletions;
+    FieldFault fault;
 };
 
 // Job 2 on an EDF of exactly these bytes.
@@ -83,7 +84,7 @@ SendRun toSendBytes(const std::string& para, const std::string& edfBytes, int mo
     cv.outPath2 = s.write("sub.tmp", "");
     cv.stJob();
     EXPECT_EQ(QDir(s.dir.path()).entryList({"~zelm*"}, QDir::Files).size(), 0);
-    return {cv.resultCode, readBytes(cv.outPath), readBytes(cv.outPath2), readBytes(s.path("subd.tmp"))};
+    return {cv.resultCode, readBytes(cv.outPath), readBytes(cv.outPath2), readBytes(s.path("subd.tmp")), cv.fieldFault};
 }
 
 // Job 2 on these record lines with the trailer a saved job ends with.
@@ -563,6 +564,161 @@ TEST(CutInputs, LastLineWithoutLineEndFails)
     EdfRun whole = toEdf(largePara, "1,1,AB\r\n1,2,CD\n", 250);
     EXPECT_EQ(whole.result, 0);
     EXPECT_EQ(whole.edf, crlf({"0101:1/AB", "0101:2/CD"}));
+}
+
+// ---- values and their fields ---------------------------------------------------
+
+// Send data never goes past a field: a value longer than its field fails with
+// 37 naming the record and the letter, unless it is a number whose extra
+// characters are leading zeros (sent at the field's width). Values that fit
+// give the bytes they always gave.
+TEST(FieldWidths, ClassicMediaRecord)
+{
+    // Record 8 bytes at 01:1000: N 4 characters, J 4 hex digits (2 bytes), F two hex pairs.
+    const std::string para = crlf({"#5001,4096,1,8,3,N4_4:J1_4:F2_6:"});
+    struct Case {
+        const char* name;
+        const char* data;
+        const char* bytes; // hex of the record, or null: fails on letter
+        char letter;
+    } cases[] = {
+        {"all at the width", "NABCD\tJ1234\tF0A/0B/", "414243441234" "0A0B", 0},
+        {"below the width", "NAB\tJ12\tF0A/", "414220200012" "0A", 0},
+        {"J: extra leading zeros", "NAB\tJ00001234\tF0A/0B/", "414220201234" "0A0B", 0},
+        {"J: zeros only", "NAB\tJ00000000000000000000000000000000\tF0A/0B/", "414220200000" "0A0B", 0},
+        {"N above", "NABCDE\tJ1234\tF0A/0B/", nullptr, 'N'},
+        {"N of zeros above", "N00000\tJ1234\tF0A/0B/", nullptr, 'N'},
+        {"J above", "NAB\tJ11234\tF0A/0B/", nullptr, 'J'},
+        {"F above", "NAB\tJ1234\tF0A/0B/0C/", nullptr, 'F'},
+    };
+    for (const Case& c : cases) {
+        const std::string record = std::string("5001:2/") + c.data;
+        if (c.bytes) {
+            SendRun run = toSend(para, crlf({record}), 42);
+            EXPECT_EQ(run.result, 0) << c.name;
+            EXPECT_EQ(run.send, crlf({dataLine(0x011008, c.bytes)})) << c.name;
+            continue;
+        }
+        SendRun run = toSend(para, crlf({"5001:1/NOK\tJ1\tF01/02/", record, "5001:3/NOK\tJ1\tF01/02/"}), 42);
+        EXPECT_EQ(run.result, ResultBadField) << c.name;
+        EXPECT_EQ(run.fault.code, 5001u) << c.name;
+        EXPECT_EQ(run.fault.number, "2") << c.name;
+        EXPECT_EQ(run.fault.letter, c.letter) << c.name;
+        // Only the record before the failed one is in the send data.
+        EXPECT_EQ(run.send, crlf({dataLine(0x011000, "4F4B2020" "0001" "0102")})) << c.name;
+    }
+}
+
+TEST(FieldWidths, LargeValueLines)
+{
+    const std::string para = crlf({"#5001,60,0,40,16,N1_4:J1_4:F2_2:", "#9010,110,0,96,5000,R1_6:N1_4:Q1_1:",
+                                   "#0611,42,0,8,10,N16_16:L8_2:"});
+    struct Case {
+        const char* name;
+        const char* edf;
+        const char* line; // or null: fails on letter
+        char letter;
+        const char* number;
+    } cases[] = {
+        {"media at the width", "5001:2/NABCD\tJ1234\tF0A/0B/", "60,2,ABCD,1234,0A,0B", 0, ""},
+        {"media below the width", "5001:2/NAB\tJ12\tF0A/", "60,2,AB,12,0A,", 0, ""},
+        {"J and F: extra leading zeros", "5001:2/NAB\tJ001234\tF0A/000B/", "60,2,AB,1234,0A,0B", 0, ""},
+        {"N above", "5001:2/NABCDE\tJ1\tF0A/0B/", nullptr, 'N', "2"},
+        {"J above", "5001:2/NAB\tJ11234\tF0A/0B/", nullptr, 'J', "2"},
+        {"F value above", "5001:2/NAB\tJ1\tF0A/1BC/", nullptr, 'F', "2"},
+        {"Q at the width", "9010:R000042\tNAB\tQ5", "110,000042,AB,5", 0, ""},
+        {"Q below the width", "9010:R000042\tNAB\tQ", "110,000042,AB,0", 0, ""},
+        {"Q of zeros", "9010:R000042\tNAB\tQ0000", "110,000042,AB,0", 0, ""},
+        {"Q above", "9010:R000042\tNAB\tQ12", nullptr, 'Q', "000042"},
+        {"PLU code with extra zeros", "9010:R0000042\tNAB\tQ1", "110,000042,AB,1", 0, ""},
+        {"PLU name of 5000 characters", nullptr, nullptr, 'N', "000042"},
+        // A list's L value is as wide as its entry's count; a closing "/" is not counted.
+        {"list L at its count", "0611:1/NPAY\tL00000000", "42,1,PAY,00000000", 0, ""},
+        {"list L with a closing /", "0611:1/NPAY\tL0000000A/", "42,1,PAY,0000000A/", 0, ""},
+        {"list L above its count", "0611:1/NPAY\tL123456789", nullptr, 'L', "1"},
+    };
+    for (const Case& c : cases) {
+        const std::string edf = c.edf ? std::string(c.edf) : "9010:R000042\tN" + std::string(5000, 'x');
+        SendRun run = toSend(para, crlf({edf}), 250);
+        if (c.line) {
+            EXPECT_EQ(run.result, 0) << c.name;
+            EXPECT_EQ(run.list, crlf({c.line})) << c.name;
+            continue;
+        }
+        EXPECT_EQ(run.result, ResultBadField) << c.name;
+        EXPECT_EQ(run.list, "") << c.name;
+        EXPECT_EQ(run.fault.code, uint32_t(std::stoi(edf.substr(0, 4)))) << c.name;
+        EXPECT_EQ(run.fault.number, c.number) << c.name;
+        EXPECT_EQ(run.fault.letter, c.letter) << c.name;
+    }
+}
+
+// The first value too long in job order is the one named, also when the job
+// is converted in pieces at once and when it is a key text (made after the
+// pieces); the records after it give no line.
+TEST(FieldWidths, FirstFailureInJobOrder)
+{
+    const std::string para = crlf({"#5114,856,0,0,300,K1_4:", "#5107,857,0,0,300,T1_4:", "#0101,1,0,4,9,",
+                                   "#5001,60,0,40,99,N1_4:"});
+    std::string edf;
+    for (int n = 1; n <= 60; ++n)
+        edf += "5001:" + std::to_string(n) + (n == 40 ? "/NTOOLONG\r\n" : "/NOK\r\n");
+    for (int threads : {1, 4}) {
+        SendRun run = toSend(para, edf, 250, "", PieceLimits{threads, 1});
+        EXPECT_EQ(run.result, ResultBadField) << threads;
+        EXPECT_EQ(run.fault.number, "40") << threads;
+    }
+    // A key text of the first record fails before the media record 40.
+    SendRun key = toSend(para, "5114:1/K12345\r\n5107:1/Tx\r\n" + edf, 250, "", PieceLimits{4, 1});
+    EXPECT_EQ(key.result, ResultBadField);
+    EXPECT_EQ(key.fault.code, 5114u);
+    EXPECT_EQ(key.fault.letter, 'K');
+    EXPECT_EQ(key.list, "");
+}
+
+// The send data of every bundled sample job, as it was before values were
+// held to their fields: none of them has a value that does not fit.
+// A change to a sample changes these figures: take them again from the
+// converter of the commit before the sample change, not from this one.
+TEST(FieldWidths, BundledSamplesSendTheBytesTheyAlwaysSent)
+{
+    auto fnv = [](const std::string& bytes) {
+        uint64_t h = 0xcbf29ce484222325ull;
+        for (unsigned char c : bytes)
+            h = (h ^ c) * 0x100000001b3ull;
+        return h;
+    };
+    struct Case {
+        int model;
+        const char* name;
+        size_t sendSize;
+        uint64_t sendHash;
+        size_t listSize;
+        uint64_t listHash;
+    } cases[] = {
+        {101, "ORV101", 26619, 0xd3e28de482ccba4dull, 4796, 0x7950c47bb1a05dd7ull},
+        {150, "ORV150", 27629, 0xa8ab3c9fdc31c03aull, 4796, 0x7950c47bb1a05dd7ull},
+        {203, "ORVK203", 0, 0xcbf29ce484222325ull, 173812, 0x188bf3ffbb99e83full},
+        {210, "ORVK210", 0, 0xcbf29ce484222325ull, 125501, 0x814a03607e0e6194ull},
+        {220, "ORVK220", 0, 0xcbf29ce484222325ull, 174953, 0x68b277d1765eefc8ull},
+    };
+    const std::string data = std::string(ORVIK_SOURCE_DIR) + "/data/";
+    for (const Case& c : cases) {
+        Scratch s;
+        Converter cv;
+        setUp(cv, JobToSendData, c.model, data + "para/" + c.name + ".PAM", s.dir.path().toStdString());
+        cv.inPath = data + "InitData/" + c.name + ".EDF";
+        cv.outPath = s.write("send.tmp", "");
+        cv.outPath2 = s.write("sub.tmp", "");
+        cv.stJob();
+        EXPECT_EQ(cv.resultCode, 0) << c.name;
+        const std::string send = readBytes(cv.outPath);
+        const std::string list = readBytes(cv.outPath2);
+        EXPECT_EQ(send.size(), c.sendSize) << c.name;
+        EXPECT_EQ(fnv(send), c.sendHash) << c.name;
+        EXPECT_EQ(list.size(), c.listSize) << c.name;
+        EXPECT_EQ(fnv(list), c.listHash) << c.name;
+    }
 }
 
 // Register character codes, double-byte ones included, pass as bytes.

@@ -573,7 +573,13 @@ TEST_F(RegisterJobs, FlashRomCancelSendsNothing)
 TEST_F(RegisterJobs, KeyTextBlocksLongerThanAFrameGoWholeAndComeBackAsAnError)
 {
     // The sample's first look-up screen (132 keys) with every key text at its full
-    // length: each block line of 26 keys is longer than the link's receive buffer.
+    // length, on a model whose key texts are 256 characters wide: each block line
+    // of 26 keys is longer than the link's receive buffer.
+    const QString pam = lib.filePath(QStringLiteral("para/ORVK203.PAM"));
+    QByteArray para = readAll(pam);
+    ASSERT_TRUE(para.contains("#5107,68,0,8,2640,O1_4:B1_4:C1_4:N16_16:F1_2:"));
+    para.replace("#5107,68,0,8,2640,O1_4:B1_4:C1_4:N16_16:F1_2:", "#5107,68,0,8,2640,O1_4:B1_4:C1_4:N256_256:F1_2:");
+    writeAll(pam, para);
     const QByteArray init = readAll(QFile::decodeName(initData(203)));
     const qsizetype end = init.indexOf('\x1a');
     QByteArray edfText;
