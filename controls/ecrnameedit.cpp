@@ -73,9 +73,10 @@ void TEcrNameEdit::edited()
             }
     }
     if (maxLength_ > 0 && int(t.size()) > maxLength_) {
-        // Too long for the record: the edit keeps what it had.
+        // Too long for the record: the edit keeps what it had, and says so.
         const int back = std::max(0, p - (int(t.size()) - int(bytes_.size())));
         display(bytes_, back);
+        common::ui::Beep();
         return;
     }
     if (Filter && !Filter(t, p)) {

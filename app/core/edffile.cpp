@@ -319,7 +319,10 @@ void completeJobFile(const std::string &edfPath, int model, bool fillPlan, bool 
             out += "\r\n";
         out += EdfTrailer(model);
     }
-    corefiles::replaceAll(edfPath, out);
+    // The reason names the file ("... is read-only").
+    QString error;
+    if (!common::ReplaceFileAtomic(corefiles::qpath(edfPath), out, common::kModeShared, &error))
+        throw EdfIoError(error.toLocal8Bit().toStdString());
 }
 
 } // namespace

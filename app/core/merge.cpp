@@ -448,6 +448,10 @@ int MergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         // back) is not made again from the pending edits alone.
         if (!corefiles::exists(edfFile))
             return fail(edfFile + ": " + common::GetFormText(10, 901, 120));
+        // A job or send file that cannot be read says so (not that it is
+        // read-only, as a file without any permission also is).
+        corefiles::checkReadable(edfFile);
+        corefiles::checkReadable(sedFile);
         // A read-only job or send file: nothing is written, the backup neither.
         QString why;
         if (!common::CanReplaceFile(corefiles::qpath(edfFile), &why)

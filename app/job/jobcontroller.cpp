@@ -294,7 +294,9 @@ int JobController::File_Open(const std::vector<orvik::EdfListEntry>& list)
             orvik::FillTablePlan(st.EdfPath, st.ModelCode);
         } catch (const std::exception& ex) {
             // The job file stays as it was; the table plan editor shows what is there.
-            DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), QString::fromLocal8Bit(ex.what()));
+            DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                                 tableText(10, 241, 5, "The table plan cannot be completed in the job file.")
+                                     + QLatin1Char('\n') + QString::fromLocal8Bit(ex.what()));
         }
     }
     bool canada = r == 0 && orvik::GetParaText(1216) == "1";

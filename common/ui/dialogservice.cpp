@@ -1,5 +1,7 @@
 #include "common/ui/dialogservice.h"
 
+#include "common/texttable.h"
+
 #include <algorithm>
 #include <QApplication>
 #include <QColorDialog>
@@ -91,6 +93,13 @@ QStringList nextFiles(DialogService::Kind kind, const QString& caption, const QS
 {
     log(kind, QMessageBox::NoIcon, caption, start, filter, {});
     return takeNext(script().files).value_or(QStringList());
+}
+
+// A text of the text table, or the built-in words when it has none.
+QString textOr(std::uint16_t section, int form, int item, const char* fallback)
+{
+    const QString text = FormText(section, form, item);
+    return text.isEmpty() ? QString::fromLatin1(fallback) : text;
 }
 
 }  // namespace
@@ -236,7 +245,7 @@ bool DialogService::print(QWidget* parent, QPrinter& printer, PrintRange& range)
         return true;
     }
     if (QPrinterInfo::availablePrinters().isEmpty())
-        warning(parent, QStringLiteral("Print"), QStringLiteral("No printers are installed."));
+        warning(parent, textOr(10, 241, 6, "Print"), textOr(10, 241, 7, "No printers are installed."));
     QPrintDialog dialog(&printer, ownerOf(parent));
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile);
     dialog.setMinMax(range.minPage, range.maxPage);

@@ -7,9 +7,12 @@
 #include "controls/cutesplitter.h"
 #include "controls/ecrnameedit.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace apptest {
 namespace {
@@ -545,6 +548,94 @@ TEST_F(EditorWindows, SendOfAValueLongerThanItsFieldNamesTheRecordAndField)
     EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("Record 5001 No. 2, field N"))) << boxes.texts[0].toStdString();
     // The edit waits in the send file for the next Send.
     EXPECT_NE(readFile(QStringLiteral("S.sed")).find("5001:2/"), std::string::npos);
+}
+
+TEST_F(EditorWindows, SaveAndTablePlanErrorsNameTheFileAndTheReasonInTheTextsOfTheTable)
+{
+    // The words come from the text table: an itext.txt that replaces them shows.
+    writeFile(QStringLiteral("itext.txt"), "#10:901:102:Job file trouble\r\n#10:241:5:Plan not completed.\r\n");
+
+    // A read-only job: the save says which file and why.
+    orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::string job = readFile(QStringLiteral("S.EDF"));
+    ASSERT_NE(renameFirstClerk(openFromMenu(*f, "AEdit_Clerk"), QStringLiteral("ANNA")), nullptr);
+    ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("S.EDF")), QFile::ReadOwner | QFile::ReadGroup));
+    {
+        BoxAnswers ok({QMessageBox::Ok});
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        ASSERT_TRUE(ok.done());
+        EXPECT_EQ(ok.texts.front(), QStringLiteral("Job file trouble\n") + path(QStringLiteral("S.EDF"))
+                                        + QStringLiteral(" is read-only"));
+    }
+    EXPECT_EQ(readFile(QStringLiteral("S.EDF")), job);
+    EXPECT_NE(readFile(QStringLiteral("S.mod")).find("ANNA"), std::string::npos);
+    {
+        BoxAnswers no({QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+    }
+
+    // A read-only job that lacks a table-plan record: the open says the plan
+    // could not be completed, in which file and why, and opens the job.
+    std::string gap = job;
+    const size_t at = gap.find("0612:9/");
+    gap.erase(at, gap.find("\r\n", at) + 2 - at);
+    writeFile(QStringLiteral("R.EDF"), gap);
+    ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("R.EDF")), QFile::ReadOwner | QFile::ReadGroup));
+    {
+        BoxAnswers ok({QMessageBox::Ok});
+        FileDialogAnswer name(path(QStringLiteral("R.EDF")));
+        f->action(QStringLiteral("AFile_Open"))->trigger();
+        ASSERT_TRUE(name.done());
+        ASSERT_TRUE(ok.done());
+        EXPECT_EQ(ok.texts.front(), QStringLiteral("Plan not completed.\n") + path(QStringLiteral("R.EDF"))
+                                        + QStringLiteral(" is read-only"));
+    }
+    EXPECT_TRUE(f->jobs()->JobOpen());
+    EXPECT_EQ(readFile(QStringLiteral("R.EDF")), gap);
+}
+
+TEST_F(EditorWindows, AnOverLongPasteIntoThePluNameIsRefusedWithABeep)
+{
+    orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromTree(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    clickCell(plu->DataGrid(), 0);
+    auto *name = plu->findChild<controls::TEcrNameEdit *>(QStringLiteral("PluNameEdt"));
+    ASSERT_NE(name, nullptr);
+    // The page that holds the field, by a click on its tab.
+    for (QWidget *w = name->parentWidget(); w; w = w->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(w))
+            for (int page = 0; page < tabs->count(); ++page)
+                if (tabs->widget(page)->isAncestorOf(name) && tabs->currentIndex() != page)
+                    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(page).center());
+    ASSERT_TRUE(name->isVisible());
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClick(name, Qt::Key_Left);
+    const QString before = name->text();
+    const int caret = name->cursorPosition();
+    ASSERT_FALSE(before.isEmpty());
+
+    for (const int length : {30, 40000}) {
+        SCOPED_TRACE(length);
+        QApplication::clipboard()->setText(QString(length, QLatin1Char('X')));
+        const int beeps = DialogService::beeps();
+        QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(name->text(), before);
+        EXPECT_EQ(name->cursorPosition(), caret);
+        EXPECT_EQ(DialogService::beeps(), beeps + 1);
+    }
+    // A paste that fits goes in without a sound.
+    QApplication::clipboard()->setText(QStringLiteral("ABC"));
+    const int beeps = DialogService::beeps();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(name->text(), QStringLiteral("ABC"));
+    EXPECT_EQ(DialogService::beeps(), beeps);
 }
 
 } // namespace

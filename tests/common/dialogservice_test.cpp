@@ -1,7 +1,14 @@
 #include "common/ui/dialogservice.h"
 #include "tests/common/uiapp.h"
 
+#include "tests/common/testfolder.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -144,4 +151,39 @@ TEST_F(DialogServiceTest, PrintAndPrinterSetupAnswers)
     EXPECT_EQ(log[0].range.maxPage, 7);
     EXPECT_EQ(log[1].range.maxPage, 4);
     EXPECT_EQ(log[4].kind, DialogService::Kind::PrinterSetup);
+}
+
+TEST_F(DialogServiceTest, NoPrinterWarningTakesItsWordsFromTheTextTable)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this system has a printer";
+    testing_support::TempProgramFolder folder;
+    DialogService::setScripted(false);
+    QPrinter printer;
+    // The built-in words, then those of an itext.txt that replaces them.
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "itext.txt" : "built-in");
+        if (replaced)
+            folder.write(QStringLiteral("itext.txt"), "#10:241:6:Drucken\r\n#10:241:7:Kein Drucker eingerichtet.\r\n");
+        QString caption, text;
+        bool printDialog = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                caption = box->windowTitle();
+                text = box->text();
+                box->accept();
+            } else if (auto *dialog = qobject_cast<QPrintDialog *>(modal)) {
+                printDialog = true;
+                dialog->reject();
+            }
+        });
+        timer.start(20);
+        common::ui::PrintRange range{1, 1, 1, 1, false};
+        EXPECT_FALSE(DialogService::print(nullptr, printer, range));
+        EXPECT_TRUE(printDialog);
+        EXPECT_EQ(caption, replaced ? QStringLiteral("Drucken") : QStringLiteral("Print"));
+        EXPECT_EQ(text, replaced ? QStringLiteral("Kein Drucker eingerichtet.") : QStringLiteral("No printers are installed."));
+    }
 }

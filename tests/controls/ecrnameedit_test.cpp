@@ -85,14 +85,19 @@ TEST_F(NameEdit, FilterBeepsAndLeavesTheOwnersTextAlone)
 TEST_F(NameEdit, ByteLimitHoldsForTypingAndPasting)
 {
     edit.setMaxLength(4);
-    QTest::keyClicks(&edit, QStringLiteral("ABCDE"));
+    QTest::keyClicks(&edit, QStringLiteral("ABCD"));
+    EXPECT_EQ(DialogService::beeps(), 0);
+    // A key or a paste past the limit is refused with a beep.
+    QTest::keyClicks(&edit, QStringLiteral("E"));
     EXPECT_EQ(edit.Bytes(), "ABCD");
+    EXPECT_EQ(DialogService::beeps(), 1);
     QApplication::clipboard()->setText(QStringLiteral("XY"));
     edit.setCursorPosition(1);
     edit.paste();
     EXPECT_EQ(edit.Bytes(), "ABCD");
+    EXPECT_EQ(edit.cursorPosition(), 1);
     EXPECT_EQ(accepted.back(), "ABCD");
-    EXPECT_EQ(DialogService::beeps(), 0);
+    EXPECT_EQ(DialogService::beeps(), 2);
 }
 
 TEST_F(NameEdit, EnterMovesOnWhenAsked)

@@ -114,7 +114,23 @@ TEST(JobTool, UnreadableJobFileIsAFileError)
                 true);
     EXPECT_EQ(r.exit, 1);
     EXPECT_EQ(r.out, "102\n");
+    // It cannot be read: that is what the message says, not that it is read-only.
+    EXPECT_NE(r.err.find("cannot read " + edf), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("read-only"), std::string::npos) << r.err;
     QFile::setPermissions(QString::fromStdString(edf), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(coretest::read(edf), coretest::edf({"0101:1/00"}, 203));
+
+    // The same for a send file nobody may read.
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(edf), QFile::ReadOwner | QFile::WriteOwner
+                                                                      | QFile::ReadOther | QFile::ReadGroup));
+    const std::string sed = s.write("locked.sed", "0101:1/01\r\n");
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(sed), {}));
+    r = jobtool({"merge", QString::fromStdString(edf), QString::fromStdString(mod), QString::fromStdString(sed)}, true);
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.err.find("cannot read " + sed), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("read-only"), std::string::npos) << r.err;
+    QFile::setPermissions(QString::fromStdString(sed), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(coretest::read(sed), "0101:1/01\r\n");
     EXPECT_EQ(coretest::read(edf), coretest::edf({"0101:1/00"}, 203));
 }
 

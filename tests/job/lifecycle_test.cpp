@@ -660,6 +660,9 @@ TEST_F(JobFixture, TablePlanFillThatCannotWriteShowsTheFileError)
     EXPECT_EQ(r, 0);
     EXPECT_TRUE(orvik::jobState().JobOpen);
     ASSERT_EQ(errorBoxes(), 1);
-    EXPECT_TRUE(DialogService::requests().back().text.contains(QStringLiteral("plan.edf")));
+    // What could not be done, then the file and the reason.
+    EXPECT_TRUE(DialogService::requests().back().text.startsWith(
+        QStringLiteral("The table plan cannot be completed in the job file.\n") + edf + QLatin1Char(':')))
+        << DialogService::requests().back().text.toStdString();
     EXPECT_EQ(readFile(edf), before);
 }
