@@ -12,7 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace varrow {
 
@@ -140,17 +143,41 @@ void TFlashRom::EcrCbChange()
 void TFlashRom::DtlBtnClick()
 {
     if (DetailShown) {
-        setFixedHeight(kClosedHeight);
         DtlBtn->setText(formText(0, 1, 16) + QStringLiteral(" >>"));
         AddressLb->hide();
         AdrEdt->hide();
     } else {
-        setFixedHeight(kOpenHeight);
         DtlBtn->setText(QStringLiteral("<< ") + formText(0, 1, 16));
         AddressLb->show();
         AdrEdt->show();
     }
     DetailShown = !DetailShown;
+    FitHeight();
+}
+
+void TFlashRom::FitHeight()
+{
+    // Labels and rows just shown or hidden count first.
+    layout()->invalidate();
+    layout()->activate();
+    const int need = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                   : layout()->totalMinimumSize().height();
+    fittedWidth_ = width();
+    setFixedHeight(std::max(AddressLb->isHidden() ? kClosedHeight : kOpenHeight, need));
+}
+
+void TFlashRom::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FitHeight();
+}
+
+void TFlashRom::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // A wider or narrower dialog wraps the warning into other lines.
+    if (isVisible() && event->size().width() != fittedWidth_)
+        FitHeight();
 }
 
 void TFlashRom::AdrEdtChange()

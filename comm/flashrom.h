@@ -51,13 +51,21 @@ public slots:
 public:
     bool CheckAddress(uint32_t address);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void FormCreate();
+    // Fixes the height at the designed one of the state shown, or at what the
+    // warning's lines need at the dialog's width, when more.
+    void FitHeight();
     void MakeModelList();
 
     QStringList paraFiles_;
     QStringList modelCodes_;
     std::vector<FlashRange> ranges_;
+    int fittedWidth_ = -1;
 };
 
 } // namespace varrow

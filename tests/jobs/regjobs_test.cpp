@@ -2,8 +2,12 @@
 // model (101) and a large-register model (203).
 #include "jobsfixture.h"
 
+#include "../common/windowcheck.h"
+
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QStringList>
 
 using namespace regjobs;
@@ -568,6 +572,39 @@ TEST_F(RegisterJobs, FlashRomCancelSendsNothing)
     EXPECT_TRUE(watch.shown);
     EXPECT_TRUE(sim->received().isEmpty());
     EXPECT_FALSE(tempFilesLeft());
+}
+
+// The warning above the buttons is the only one before a firmware update: all
+// its lines show, with the details hidden and shown, and the dialog passes the
+// checks every window of the system passes.
+TEST_F(RegisterJobs, FlashRomDialogShowsItsWholeWarning)
+{
+    writeAll(path("fw.s24"), QByteArray::fromStdString(flashRecord(0x100000, "\x01\x02\x03\x04")) + "\r\nS804000000FB\r\n");
+    startRegister({"--family", "morv"});
+    QStringList faults;
+    FlashDialogWatch watch([&](QWidget *w) {
+        auto *warning = w->findChild<QLabel *>(QStringLiteral("Label1"));
+        auto *details = w->findChild<QPushButton *>(QStringLiteral("DtlBtn"));
+        for (const char *state : {"details hidden", "details shown", "details hidden again"}) {
+            QTest::qWait(20);
+            const QString where = QLatin1String(state) + QStringLiteral(": ");
+            if (!warning->text().contains(QLatin1String("Refer to information attached to flash ROM data.")))
+                faults << where + QStringLiteral("the warning reads \"%1\"").arg(warning->text());
+            if (warning->height() < warning->heightForWidth(warning->width()))
+                faults << where + QStringLiteral("the warning is %1 pixels high, its lines need %2")
+                                      .arg(warning->height())
+                                      .arg(warning->heightForWidth(warning->width()));
+            if (!w->rect().contains(warning->geometry()))
+                faults << where + QStringLiteral("the warning lies outside the dialog");
+            for (const QString &fault : testing_support::checkWindowControls(w))
+                faults << where + fault;
+            QTest::mouseClick(details, Qt::LeftButton);
+        }
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("CanBtn")), Qt::LeftButton);
+    });
+    EXPECT_EQ(ecr_Put_FlashRom(1, arg("fw.s24"), settings(), 0), VARROW_OK);
+    EXPECT_TRUE(watch.shown);
+    EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
 }
 
 TEST_F(RegisterJobs, KeyTextBlocksLongerThanAFrameGoWholeAndComeBackAsAnError)
