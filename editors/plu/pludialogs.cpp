@@ -430,7 +430,7 @@ void TEditPluCopyForm::OkBtnClick()
                 BlockCopyStart = plu::TypedCode(plu::EntryCode(typed.toStdString()), codeWidth_);
             if (BlockCopyStart.empty())
                 return;
-            if (plu::BlockStartInRange(StartCode, EndCode, BlockCopyStart)) {
+            if (plu::BlockCopyRefused(StartCode, EndCode, BlockCopyStart, codeWidth_)) {
                 DialogService::error(this, windowTitle(),
                                      Text({10, 147, 17, "Select \"Copy Start PLU Code\" outside the range of Start PLU "
                                                         "Code and End PLU Code"}));

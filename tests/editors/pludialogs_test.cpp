@@ -89,13 +89,27 @@ TEST(PluCopyRules, PatternChecksAndBlockStart)
     many[26] = true;
     EXPECT_EQ(plu::RebuildCopyPattern(std::string(29, '1'), many)[27], '2');
 
-    struct Case { const char *start, *end, *block; bool inside; };
-    for (const Case& c : {Case{"10", "50", "30", true}, Case{"10", "50", "10", true}, Case{"10", "50", "50", true},
-                          Case{"50", "10", "30", true}, Case{"10", "50", "60", false}, Case{"50", "10", "9", false},
-                          Case{"00000000000010", "50", "0030", true},
-                          Case{"99999999999990", "99999999999999", "99999999999995", true},
-                          Case{"99999999999990", "99999999999999", "4294967296", false}})
-        EXPECT_EQ(plu::BlockStartInRange(c.start, c.end, c.block), c.inside) << c.start << " " << c.end << " " << c.block;
+    // Block starts as the copy uses them (code width 14 unless said): refused when longer than the width or
+    // when any code of the block, start to start + (end - start), lies in the range.
+    struct Case { const char *start, *end, *block; int width; bool refused; };
+    for (const Case& c : {Case{"10", "50", "30", 14, true}, Case{"10", "50", "10", 14, true},
+                          Case{"10", "50", "50", 14, true}, Case{"50", "10", "30", 14, true},
+                          Case{"10", "50", "60", 14, false}, Case{"10", "50", "51", 14, false},
+                          Case{"100", "150", "49", 14, false}, Case{"100", "150", "50", 14, true},
+                          Case{"150", "100", "9", 14, false}, Case{"00000000000010", "50", "0030", 14, true},
+                          // Longer than the width: refused whatever its last digits are.
+                          Case{"00000000000010", "00000000000060", "100000000000015", 14, true},
+                          Case{"00000000000010", "00000000000060", "1000000000000070", 14, true},
+                          Case{"000010", "000060", "1000015", 6, true},
+                          Case{"000010", "000060", "1000070", 6, true},
+                          // Exactly the width, and short codes.
+                          Case{"00000000000010", "00000000000060", "10000000000015", 14, false},
+                          Case{"000010", "000060", "100015", 6, false},
+                          Case{"000010", "000060", "70", 6, false},
+                          Case{"99999999999990", "99999999999999", "99999999999995", 14, true},
+                          Case{"99999999999990", "99999999999999", "4294967296", 14, false}})
+        EXPECT_EQ(plu::BlockCopyRefused(c.start, c.end, c.block, c.width), c.refused)
+            << c.start << " " << c.end << " " << c.block << " " << c.width;
     EXPECT_EQ(plu::TypedCode("200", 14), "00000000000200");
     EXPECT_EQ(plu::TypedCode("2x", 14), "");
     EXPECT_EQ(plu::EntryCode("00000000000010 PLU 1"), "00000000000010");

@@ -160,6 +160,14 @@ TEST(PluTable, RangeAndBlockCopies)
             EXPECT_EQ(t.cell('N', c.filled[std::size_t(i)]), "NAME" + std::to_string(10 * (i + 1))) << c.model;
         EXPECT_EQ(t.cell('N', 205), t.code(205)) << c.model;
     }
+    // A block start the code width would cut, or a block reaching into the range, copies and creates nothing.
+    for (const char *block : {"100000000000015", "1000000000000070", "5", "1"}) {
+        SampleTable t(203);
+        std::string p = pattern(t.table.Context(), {'N', 'P'});
+        EXPECT_EQ(t.table.Copy("10", "60", block, p, 1), 0) << block;
+        EXPECT_EQ(t.table.PluCount(), 10) << block;
+        EXPECT_FALSE(t.table.HasChanges()) << block;
+    }
 }
 
 TEST(PluTable, SaveLinesAndCommit)

@@ -1,5 +1,7 @@
 #include "editors/plu/core/plucopyrules.h"
 
+#include "common/services.h"
+
 #include <algorithm>
 
 namespace plu {
@@ -76,14 +78,21 @@ std::string digitKey(std::string_view code, std::size_t width)
 
 } // namespace
 
-bool BlockStartInRange(std::string_view start, std::string_view end, std::string_view block)
+bool BlockCopyRefused(std::string_view start, std::string_view end, std::string_view block, int width)
 {
+    if (width > 0 && block.size() > std::size_t(width))
+        return true;
     const std::size_t w = std::max({start.size(), end.size(), block.size()});
     std::string a = digitKey(start, w), b = digitKey(end, w);
     const std::string c = digitKey(block, w);
     if (a > b)
         std::swap(a, b);
-    return a <= c && c <= b;
+    if (c > b)
+        return false;
+    if (c >= a)
+        return true;
+    // Below the range: its last code is block + (b - a).
+    return digitKey(common::SubtractDigitText(a, c), w) <= digitKey(common::SubtractDigitText(b, a), w);
 }
 
 } // namespace plu

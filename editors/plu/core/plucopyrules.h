@@ -38,9 +38,12 @@ std::string EntryCode(std::string_view entry);
 // empty or holds anything but digits.
 std::string TypedCode(std::string_view text, int width);
 
-// True when block lies between start and end, bounds included, in either
-// order. The codes are compared as digit strings brought to one length, so
-// codes longer than any machine number compare as numbers do.
-bool BlockStartInRange(std::string_view start, std::string_view end, std::string_view block);
+// True when a block copy of start..end (either order) onto the codes from
+// block on must be refused: block has more digits than the code width (the
+// copy would cut it), or one of the block's codes, block to block + (end -
+// start), lies in the copied range, bounds included. The codes are compared
+// as digit strings brought to one length, so codes longer than any machine
+// number compare as numbers do.
+bool BlockCopyRefused(std::string_view start, std::string_view end, std::string_view block, int width);
 
 } // namespace plu

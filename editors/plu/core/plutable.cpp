@@ -2,6 +2,7 @@
 
 #include "app/core/edffile.h"
 #include "common/services.h"
+#include "editors/plu/core/plucopyrules.h"
 #include "editors/plu/core/pluvalues.h"
 
 #include <algorithm>
@@ -419,16 +420,12 @@ int PluTable::Copy(std::string start, std::string end, std::string blockStart, s
     const bool block = !blockStart.empty() && !common::IsAllZeroText(blockStart);
     std::vector<std::pair<std::string, std::string>> pairs;   // source code, target code
     if (block) {
+        // A block that would reach into the copied range is no copy at all.
+        if (BlockCopyRefused(start, end, blockStart, codeWidth_))
+            return 0;
         common::RightAlignDigits(blockStart, codeWidth_);
         const auto span = digitValue(common::SubtractDigitText(end, start));
-        // Targets are created first.
-        std::string target = blockStart;
-        for (unsigned long long k = 0; span && k <= *span; ++k) {
-            if (RowOfCode(target) < 0)
-                Add(target, "", false, 0);
-            if (common::IncDigitText(target))
-                break;
-        }
+        // The sources are the PLUs there before the copy.
         std::vector<std::string> sources;
         for (int r = 1; r < store_->RowCount(); ++r) {
             const std::string_view c = Code(r);
@@ -436,6 +433,14 @@ int PluTable::Copy(std::string start, std::string end, std::string blockStart, s
                 sources.emplace_back(c);
         }
         std::sort(sources.begin(), sources.end());
+        // Then the targets are created.
+        std::string target = blockStart;
+        for (unsigned long long k = 0; span && k <= *span; ++k) {
+            if (RowOfCode(target) < 0)
+                Add(target, "", false, 0);
+            if (common::IncDigitText(target))
+                break;
+        }
         if (ctx_.Large()) {
             // Each existing source in code order onto consecutive codes.
             target = blockStart;

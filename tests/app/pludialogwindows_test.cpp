@@ -1,0 +1,139 @@
+// The PLU windows' copy and add dialogs in the main window, on copies of the
+// bundled samples: opened from their buttons, driven with clicks and typed
+// keys, then File Save and the job read back.
+#include "editorwindows.h"
+
+#include "controls/stringgridex.h"
+#include "editors/plu/pludialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QToolButton>
+
+namespace apptest {
+namespace {
+
+class PluDialogWindows : public EditorWindows {
+protected:
+    template <typename T> static T *kid(QWidget *w, const char *name)
+    {
+        T *c = w->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    // Clicks the button of the window and runs script on the modal dialog it opens;
+    // the dialog is cancelled afterwards when the script left it open.
+    template <typename D> static void fromButton(QWidget *window, const char *button, const std::function<void(D *)> &script)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<D *>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            ran = true;
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+            script(d);
+            if (d->isVisible())
+                QTest::mouseClick(kid<QPushButton>(d, "CanBtn"), Qt::LeftButton);
+        });
+        auto *b = kid<QAbstractButton>(window, button);
+        ASSERT_NE(b, nullptr);
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_TRUE(ran) << button;
+    }
+    // Chooses the entry of the code list by arrow keys, as a user stepping through it.
+    static void chooseEntry(QComboBox *box, int index)
+    {
+        box->setFocus();
+        while (box->currentIndex() < index)
+            QTest::keyClick(box, Qt::Key_Down);
+        while (box->currentIndex() > index)
+            QTest::keyClick(box, Qt::Key_Up);
+    }
+    // Clicks the check box of the offered field with that title in the copy dialog's grid.
+    static void tickField(editors::TEditPluCopyForm *d, const QString &title)
+    {
+        auto *grid = kid<controls::TStringGridEx>(d, "PluCopyDataGrid");
+        for (int c = 1; c < grid->ColCount(); c += 2)
+            for (int r = 1; r < grid->RowCount(); ++r)
+                if (grid->Cells(c, r).trimmed() == title) {
+                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                      grid->viewport()->mapFrom(grid, grid->CellRect(c - 1, r).center()));
+                    EXPECT_EQ(grid->Cells(c - 1, r), QStringLiteral("2")) << title.toStdString();
+                    return;
+                }
+        ADD_FAILURE() << "no field " << title.toStdString();
+    }
+    // Clicks a radio button or check box on its box (a click beside its text does nothing).
+    static void clickButton(QAbstractButton *b)
+    {
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        const bool radio = qobject_cast<QRadioButton *>(b) != nullptr;
+        const QRect r = b->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &opt, b);
+        const bool was = b->isChecked();
+        QTest::mouseClick(b, Qt::LeftButton, {}, r.center());
+        EXPECT_TRUE(b->isChecked() != was || radio) << b->objectName().toStdString();
+    }
+    static void typeInto(QLineEdit *e, const QString &text)
+    {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, text);
+    }
+};
+
+TEST_F(PluDialogWindows, ABlockStartTheCodeWidthWouldCutOrThatReachesIntoTheRangeIsRefused)
+{
+    // PLUs 10 to 60, Block Copy of a price; typed starts: longer than the code width with
+    // its last digits inside the range, and one whose block reaches into the range.
+    struct Case {
+        const char *sample, *field, *end, *longStart;
+    };
+    for (const Case &c : {Case{"ORVK203.EDF", "Std Prices 1", "00000000000060", "100000000000015"},
+                          Case{"ORV101.EDF", "GA", "000060", "1000015"}}) {
+        SCOPED_TRACE(c.sample);
+        const QString name = QStringLiteral("S") + QLatin1String(c.sample);
+        orvik::TMainForm *f = openSample(c.sample, name);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const std::string before = readFile(name);
+        job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+        ASSERT_NE(plu, nullptr);
+        QStringList refusals;
+        fromButton<editors::TEditPluCopyForm>(plu, "PluCopyBtn", [&](editors::TEditPluCopyForm *d) {
+            clickButton(kid<QRadioButton>(d, "RngRadio"));
+            chooseEntry(kid<QComboBox>(d, "PluStCb"), 0);
+            chooseEntry(kid<QComboBox>(d, "PluEdCb"), 5);
+            ASSERT_TRUE(kid<QComboBox>(d, "PluEdCb")->currentText().startsWith(QLatin1String(c.end)));
+            clickButton(kid<QCheckBox>(d, "BlockCopyCh"));
+            tickField(d, QString::fromLatin1(c.field));
+            auto *start = kid<QComboBox>(d, "CopyStCb");
+            ASSERT_TRUE(start->isVisible());
+            for (const QString &typed : {QString::fromLatin1(c.longStart), QStringLiteral("5")}) {
+                typeInto(start->lineEdit(), typed);
+                ASSERT_EQ(start->currentText(), typed);
+                BoxAnswers ok({QMessageBox::Ok});
+                QTest::mouseClick(kid<QPushButton>(d, "OkBtn"), Qt::LeftButton);
+                EXPECT_TRUE(ok.done()) << typed.toStdString();
+                refusals += ok.texts;
+                ASSERT_TRUE(d->isVisible()) << typed.toStdString();
+            }
+        });
+        ASSERT_EQ(refusals.size(), 2);
+        for (const QString &t : refusals)
+            EXPECT_TRUE(t.contains(QStringLiteral("outside the range"))) << t.toStdString();
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(readFile(name) == before);
+        BoxAnswers no({QMessageBox::No, QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+    }
+}
+
+}  // namespace
+}  // namespace apptest
