@@ -102,6 +102,15 @@ std::string rawValue(const orvik::MasterLine& line, const std::vector<orvik::Par
     return {};
 }
 
+// A date or time field's first value, up to the first "/", and what follows
+// it as read ("/" and any further values), which a correction keeps.
+void splitFirst(const std::string& raw, std::string& value, std::string& tail)
+{
+    const size_t slash = raw.find('/');
+    value = raw.substr(0, slash);
+    tail = slash == std::string::npos ? std::string() : raw.substr(slash);
+}
+
 }  // namespace
 
 TEditTimeAttendForm::TEditTimeAttendForm(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry)
@@ -208,10 +217,10 @@ void TEditTimeAttendForm::SetDataToGrid(const orvik::TPresetDat& data, int row)
         return;
     RowState st;
     st.C = firstValue(*line, Fields(), 'C');
-    st.D = firstValue(*line, Fields(), 'D');
-    st.E = firstValue(*line, Fields(), 'E');
-    st.T = firstValue(*line, Fields(), 'T');
-    st.U = firstValue(*line, Fields(), 'U');
+    splitFirst(rawValue(*line, Fields(), 'D'), st.D, st.DTail);
+    splitFirst(rawValue(*line, Fields(), 'E'), st.E, st.ETail);
+    splitFirst(rawValue(*line, Fields(), 'T'), st.T, st.TTail);
+    splitFirst(rawValue(*line, Fields(), 'U'), st.U, st.UTail);
     st.S = rawValue(*line, Fields(), 'S');
     st.OutOpen = st.E == "000000";
     rows_[std::string(Grid()->Store().Cell(0, row))] = st;
@@ -299,10 +308,10 @@ std::string TEditTimeAttendForm::Stored(char letter, int row) const
         return {};
     switch (letter) {
     case 'C': return st->C;
-    case 'D': return st->D;
-    case 'E': return st->E;
-    case 'T': return st->T;
-    case 'U': return st->U;
+    case 'D': return st->D + st->DTail;
+    case 'E': return st->E + st->ETail;
+    case 'T': return st->T + st->TTail;
+    case 'U': return st->U + st->UTail;
     case 'S': return st->S;
     default: return Cell(letter, 1, row);
     }
@@ -372,7 +381,7 @@ std::vector<orvik::MasterFieldOverride> TEditTimeAttendForm::FieldOverrides(int 
         const char l = Fields()[i].Letter;
         if (l == 'C' || l == 'D' || l == 'E' || l == 'T' || l == 'U' || l == 'S') {
             out[i].How = orvik::MasterFieldOverride::Text;
-            out[i].Value = Stored(l, row);  // only the first value
+            out[i].Value = Stored(l, row);
         }
     }
     return out;

@@ -27,7 +27,8 @@ public:
 
     // The check of the four pickers; beeps when it fails.
     bool CheckEditDate();
-    // What a row writes of a letter (C, D, E, T, U, S), as the line holds it.
+    // What a row writes of a letter (C, D, E, T, U, S), as the line holds it:
+    // a date or time is its value followed by what followed it when read.
     std::string Stored(char letter, int row) const;
     bool OutOpen(int row) const;
 
@@ -42,6 +43,8 @@ protected:
 private:
     struct RowState {
         std::string C, D, E, T, U, S;
+        // What follows the first value of D, E, T and U in the line ("/" ...).
+        std::string DTail, ETail, TTail, UTail;
         bool OutOpen = false;  // logout date 000000: written as read until changed
     };
     RowState* state(int row);

@@ -740,6 +740,61 @@ TEST_F(MasterGroupTest, OpenAttendanceRecordsStayOpen)
                                         "5304:2/C2\tD240115\tT090000\tE240115\tU170000\tY3/\tS01"}));
 }
 
+// Dates and times read whether or not the line gives them a trailing "/"
+// (the converter and the samples write T so): the login shows, a logout
+// at or before it is refused with the row put back, and a logout after it
+// is written in the form its field had, the fields not corrected as read.
+TEST_F(MasterGroupTest, AttendanceTimesReadWithOrWithoutTheirSlash)
+{
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string corrected;  // after the logout 16:30
+    } cases[] = {
+        {"plain", "5304:1/C1\tD240115\tE240115\tT080000\tU173000\tY5/\tS00",
+         "5304:1/C1\tD240115\tE240115\tT080000\tU163000\tY5/\tS01"},
+        {"login slashed", "5304:1/C1\tD240115\tE240115\tT080000/\tU173000\tY5/\tS00",
+         "5304:1/C1\tD240115\tE240115\tT080000/\tU163000\tY5/\tS01"},
+        {"all slashed", "5304:1/C1\tD240115/\tE240115/\tT080000/\tU173000/\tY5/\tS00",
+         "5304:1/C1\tD240115/\tE240115/\tT080000/\tU163000/\tY5/\tS01"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString job = openWith(203, 5304, "C1_2:D1_6:E1_6:T1_6:U1_6:Y1_2:S1_2:", 1108, "CDETUY", {c.line}, 100,
+                                     QStringLiteral("a%1.edf").arg(++n));
+        editor(QStringLiteral("AEdit_TimeAttend"))->trigger();
+        auto* w = qobject_cast<editors::TEditTimeAttendForm*>(jobs_->EditorWindows().back());
+        ASSERT_NE(w, nullptr);
+        const QLocale locale = QLocale::system();
+        // Columns: clerk, in date, out date, in time, out time, job code.
+        EXPECT_EQ(grid(w)->Cells(4, 1), locale.toString(QTime(8, 0), QLocale::ShortFormat));
+        EXPECT_EQ(grid(w)->Cells(5, 1), locale.toString(QTime(17, 30), QLocale::ShortFormat));
+        EXPECT_EQ(child<QTimeEdit>(w, "InTimeEdt")->time(), QTime(8, 0));
+        EXPECT_EQ(child<QDateEdit>(w, "InDateEdt")->date(), QDate(2024, 1, 15));
+
+        // The logout's hour ten down (07:30): before the login.
+        auto* out = child<QTimeEdit>(w, "OutTimeEdt");
+        ASSERT_EQ(out->time(), QTime(17, 30));
+        DialogService::clearScript();
+        QTest::mouseClick(out, Qt::LeftButton, {}, QPoint(4, out->height() / 2));  // the hour
+        QTest::keyClick(out, Qt::Key_PageDown);
+        EXPECT_EQ(DialogService::beeps(), 1);
+        EXPECT_EQ(out->time(), QTime(17, 30));
+        EXPECT_EQ(grid(w)->Cells(5, 1), locale.toString(QTime(17, 30), QLocale::ShortFormat));
+        EXPECT_FALSE(w->Modified());
+
+        // One hour down (16:30): after it, written in the field's form.
+        QTest::keyClick(out, Qt::Key_Down);
+        EXPECT_EQ(DialogService::beeps(), 1);
+        EXPECT_EQ(out->time(), QTime(16, 30));
+        ASSERT_TRUE(w->Modified());
+        jobs_->File_Save();
+        EXPECT_EQ(linesOf(job, "5304:"), std::vector<std::string>{c.corrected});
+        jobs_->AFile_CloseExecute();
+    }
+}
+
 TEST_F(MasterGroupTest, AttendanceWithoutRecordsWritesNothing)
 {
     const QString job = openWith(220, 5304, "C1_2:D1_6:T1_6:E1_6:U1_6:Y1_2:S1_2:", 1108, "CDTEUY", {}, 100);
