@@ -1,7 +1,8 @@
 // CSV with standard quoting: fields split at commas, a field in double quotes
 // may hold commas, line breaks and doubled quotes; records end at CR LF, LF or
 // CR. The bytes are taken as they stand unless a UTF-8 byte-order mark says
-// the file is UTF-8.
+// the file is UTF-8. A file that is not text (a NUL or another control byte
+// than TAB, CR and LF anywhere in it) is refused as a foreign file.
 #include "common/sheet/sheetsink.h"
 
 #include <QFile>
@@ -105,6 +106,16 @@ void CsvParser::end()
         endRecord();
 }
 
+bool isText(const char* data, qint64 size)
+{
+    for (qint64 i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c < 0x20 && c != '\t' && c != '\r' && c != '\n')
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 SheetStatus ReadCsv(const QString& path, CellSink& sink)
@@ -115,6 +126,7 @@ SheetStatus ReadCsv(const QString& path, CellSink& sink)
     CsvParser parser(sink);
     std::vector<char> buffer(1 << 16);
     bool first = true;
+    bool parsing = true;  // false once the rows asked for are read: the rest is only checked
     for (;;) {
         qint64 n = file.read(buffer.data(), qint64(buffer.size()));
         if (n < 0)
@@ -122,6 +134,10 @@ SheetStatus ReadCsv(const QString& path, CellSink& sink)
         if (n == 0)
             break;
         const char* data = buffer.data();
+        if (!isText(data, n))
+            return Failure(SheetError::Foreign, "not a text file");
+        if (!parsing)
+            continue;
         if (first) {
             first = false;
             // The mark may be cut by a short read only on files of under three bytes.
@@ -133,9 +149,10 @@ SheetStatus ReadCsv(const QString& path, CellSink& sink)
             }
         }
         if (!parser.feed(data, n))
-            return {};
+            parsing = false;
     }
-    parser.end();
+    if (parsing)
+        parser.end();
     return {};
 }
 

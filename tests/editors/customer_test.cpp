@@ -552,7 +552,7 @@ TEST_F(CustomerExchangeTest, CancelAndBadFilesLeaveTheCustomers)
     int errors = 0;
     for (const auto& r : DialogService::requests())
         errors += r.kind == DialogService::Kind::Message && r.text.startsWith(QStringLiteral("Excel Error")) ? 1 : 0;
-    EXPECT_EQ(errors, 2);
+    EXPECT_EQ(errors, 3);
     w->close();
 
     // In the empty state Cancel keeps it.
@@ -562,6 +562,39 @@ TEST_F(CustomerExchangeTest, CancelAndBadFilesLeaveTheCustomers)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->Empty());
     EXPECT_FALSE(grid(w)->isEnabled());
+}
+
+// A workbook renamed .csv, chosen through the Excel Import button: the
+// error box as for a damaged workbook, before any column matching, and the
+// customers and the pending deletion stay as they were.
+TEST_F(CustomerExchangeTest, ABinaryFileNamedCsvIsRefusedBeforeTheMatching)
+{
+    const QString job = openCustomers({"6501:R5\tNBOB\tG01\tS00\tF00/", "6501:R6\tNAL\tG00\tS00\tF00/"});
+    TEditCustomerFileForm* w = openEditor();
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(grid(w)->viewport(), Qt::LeftButton, {},
+                      grid(w)->visualRect(grid(w)->model()->index(1, 1)).center());
+    DialogService::queueButton(QMessageBox::Yes);
+    QTest::mouseClick(child<QToolButton>(w, "DelBtn"), Qt::LeftButton);
+    ASSERT_EQ(w->DeletedList(), (std::vector<std::string>{"6"}));
+
+    const QString junk = path(QStringLiteral("in/junk.csv"));
+    QDir().mkpath(path(QStringLiteral("in")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVIK_TEST_DATA "/customers.xls"), junk));
+    answerMatching({{"Number", "No"}});
+    DialogService::clearScript();
+    DialogService::queueFileName(junk);
+    QTest::mouseClick(w->ImportBtn(), Qt::LeftButton);
+    EXPECT_EQ(matchings_, 0);
+    int errors = 0;
+    for (const auto& r : DialogService::requests())
+        errors += r.kind == DialogService::Kind::Message && r.text.startsWith(QStringLiteral("Excel Error")) ? 1 : 0;
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"5"}));
+    EXPECT_EQ(column(w, 2), (std::vector<std::string>{"BOB"}));
+    EXPECT_EQ(w->DeletedList(), (std::vector<std::string>{"6"}));
+    jobs_->File_Save();
+    EXPECT_EQ(linesOf(job, "6501:"), (std::vector<std::string>{"6501:R5\tNBOB\tG01\tS00\tF00/"}));
 }
 
 TEST_F(CustomerExchangeTest, WorkbookImportsGiveTheSameLines)

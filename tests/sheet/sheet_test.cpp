@@ -98,6 +98,51 @@ TEST_F(SheetTest, CsvQuotingAndLineEnds)
     }
 }
 
+// A file named .csv that is not text is refused as a whole, also when only
+// its headings are asked for and the byte lies beyond them; text with TABs,
+// quoted line breaks and code page bytes reads.
+TEST_F(SheetTest, CsvThatIsNotTextIsRefused)
+{
+    std::string late = "Number,Name\n";
+    late += std::string(size_t(1) << 17, 'x');  // past the first read
+    late += std::string("\0", 1);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool text;
+    };
+    const std::vector<Case> cases = {
+        {"NUL byte", std::string("a,b\n1,\0\n", 9), false},
+        {"NUL in quotes", std::string("\"a\0\",b\n", 7), false},
+        {"binary start", std::string("PK\x03\x04\x14\0\x06\0", 8), false},
+        {"control byte", "a,b\n1,\x01\n", false},
+        {"end-of-file mark", "a,b\n1,2\n\x1A", false},
+        {"form feed", "a\x0C,b\n", false},
+        {"NUL beyond the headings", late, false},
+        {"TAB in a field", "a\tb,c\n", true},
+        {"quoted line breaks", "\"x\r\ny\",\"z\rw\"\n", true},
+        {"code page bytes", "caf\xE9,\x80\xFF\n", true},
+    };
+    for (const Case& c : cases) {
+        const QString path = write(QStringLiteral("junk.csv"), c.bytes);
+        for (int maxRows : {-1, 1}) {
+            SheetTable t;
+            t.appendRow({"stale"});
+            ReadRequest request;
+            request.maxRows = maxRows;
+            const auto status = ReadSheet(path, request, t);
+            EXPECT_EQ(status.ok(), c.text) << c.name << " " << maxRows;
+            if (c.text) {
+                EXPECT_EQ(t.rowCount(), 1) << c.name;
+                continue;
+            }
+            EXPECT_EQ(status.error, SheetError::Foreign) << c.name;
+            EXPECT_FALSE(status.text.empty());
+            EXPECT_EQ(t.rowCount(), 0) << c.name;
+        }
+    }
+}
+
 TEST_F(SheetTest, KeptColumnsAndRowLimit)
 {
     const QString path = write(QStringLiteral("k.csv"), "a,b,c,d\n1,2,3,4\n,,,x\n\n");
