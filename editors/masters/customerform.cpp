@@ -707,12 +707,14 @@ TEditCustomerFileForm::AddResult TEditCustomerFileForm::addCustomer(const Custom
     const std::string key = customer::NumberFiler(entry.Number);
     if (const auto it = numbers_.find(key); it != numbers_.end() && it->second > 0)
         return AddResult::Duplicate;
-    // Re-adding a deleted customer cancels its deletion.
+    // Re-adding a deleted customer under the same number text cancels its
+    // deletion. A number that only files alike ("0000-0001" for "00000001")
+    // is another record of the job: the old one is still deleted first.
     if (!deleted_.empty())
         std::erase_if(deleted_, [&](const std::string& d) {
             const std::string number =
                 custFileType_ == 1 ? common::GetCodeField(std::string_view(d).substr(d.find(':') + 1)) : d;
-            return customer::NumberFiler(number) == key;
+            return number == entry.Number;
         });
 
     const bool wasEmpty = Empty();

@@ -252,6 +252,80 @@ TEST_F(CustomerTest, DuplicateNumbersReAddingADeletedOneAndAFullMemory)
         ADD_FAILURE() << l;
 }
 
+// A customer deleted and added again, through the tool buttons and the add
+// dialog: under the same number text the deletion is cancelled; under
+// another form of the number (one the duplicate test files alike) the old
+// record is deleted first, so the job ends with one line for the customer,
+// in the form typed.
+TEST_F(CustomerTest, ADeletedCustomerAddedAgainEndsAsOneLine)
+{
+    struct Case {
+        const char* type;
+        const char* number;
+        std::vector<std::string> deletions;  // 6501:V lines of the save (type 0)
+    } cases[] = {
+        {"0", "00000001", {}},
+        {"0", "0000-0001", {"6501:V00000001"}},
+        {"1", "00000001", {}},
+        {"1", "0000-0001", {}},
+    };
+    const std::string layout = "R1_10:N1_8:G1_2:S1_2:F1_2:";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("type ") + c.type + ", " + c.number);
+        const QString job = openCustomers({"6501:R00000001\tNOLD\tG00\tS00\tF00/", "6501:R00000002\tNKEEP\tG00\tS00\tF00/"},
+                                          100, c.type, "F21P1xxxxxxx", layout);
+        TEditCustomerFileForm* w = openEditor();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->CustFileType(), c.type[0] - '0');
+        QTest::mouseClick(grid(w)->viewport(), Qt::LeftButton, {},
+                          grid(w)->visualRect(grid(w)->model()->index(0, 1)).center());
+        ASSERT_EQ(grid(w)->CellBytes(1, w->CurRow()), "00000001");
+        if (w->CustFileType() == 1)  // type 1 deletes the inactive customers
+            QTest::mouseClick(child<QToolButton>(w, "InABtn"), Qt::LeftButton);
+        DialogService::queueButton(QMessageBox::Yes);
+        QTest::mouseClick(child<QToolButton>(w, "DelBtn"), Qt::LeftButton);
+        ASSERT_EQ(column(w, 1), (std::vector<std::string>{"00000002"}));
+
+        // The add dialog, typed into.
+        const QString number = QString::fromLatin1(c.number);
+        QTimer::singleShot(0, [number] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<TEditCustomerFileAddForm*>(top); f && f->isVisible()) {
+                    auto* n = f->findChild<controls::TEcrNameEdit*>(QStringLiteral("NumberEdt"));
+                    auto* m = f->findChild<controls::TEcrNameEdit*>(QStringLiteral("NameEdt"));
+                    QTest::keyClicks(n, number);
+                    QTest::keyClicks(m, QStringLiteral("NEW"));
+                    QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+                    return;
+                }
+            ADD_FAILURE() << "no add dialog";
+        });
+        QTest::mouseClick(child<QToolButton>(w, "NewBtn"), Qt::LeftButton);
+        ASSERT_EQ(column(w, 1), (std::vector<std::string>{"00000002", c.number}));
+
+        const std::vector<std::string> sedBefore = fileLines(sibling(job, ".sed"), "6501:");
+        jobs_->File_Save();
+        const std::string added = std::string("6501:R") + c.number + "\tNNEW\tG00\tS00\tF00/";
+        std::vector<std::string> lines = linesOf(job, "6501:");
+        std::vector<std::string> expected{"6501:R00000002\tNKEEP\tG00\tS00\tF00/", added};
+        std::sort(lines.begin(), lines.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(lines, expected);
+        std::vector<std::string> sed = fileLines(sibling(job, ".sed"), "6501:");
+        sed.erase(sed.begin(), sed.begin() + std::ptrdiff_t(sedBefore.size()));
+        std::vector<std::string> deletions, records;
+        for (const std::string& l : sed)
+            (l.rfind("6501:V", 0) == 0 ? deletions : records).push_back(l);
+        EXPECT_EQ(deletions, c.deletions);
+        // Type 0: the deletion goes to the register before the record.
+        if (!deletions.empty())
+            EXPECT_EQ(sed.front(), deletions.front());
+        EXPECT_TRUE(w->DeletedList().empty());
+        w->close();
+        jobs_->File_Close();
+    }
+}
+
 TEST_F(CustomerTest, TypeOneDeletesInactiveCustomersFromTheJobAndSendsTheirRecords)
 {
     const QString job = openCustomers({"6501:R1\tNA\tG00\tS00\tF00/", "6501:R2\tNB\tG00\tS80\tF00/",
@@ -539,7 +613,7 @@ TEST_F(CustomerExchangeTest, CancelAndBadFilesLeaveTheCustomers)
     EXPECT_EQ(column(w, 1), (std::vector<std::string>{"5"}));
     EXPECT_FALSE(w->HasChanges());
 
-    // Missing, damaged and binary files; a file without numbers.
+    // Missing, damaged and binary files (an error box each); a file without numbers.
     const QString damaged = writeCsv(QStringLiteral("d.xlsx"), std::string("PK\x03\x04garbage", 11));
     const QString binary = writeCsv(QStringLiteral("b.csv"), std::string("\0\x01\xff\r\n\0\"\x02", 9));
     const QString noNumbers = writeCsv(QStringLiteral("e.csv"), "No,Name\n,AL\n");
