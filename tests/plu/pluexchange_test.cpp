@@ -201,6 +201,30 @@ TEST(PluExchange, ClassicPricesStockAndNames)
     EXPECT_EQ(stock.rawCell('N', 20), "Tea" + std::string(std::size_t(nameWidth) - 3, ' '));
 }
 
+TEST(PluExchange, FlagAndNumberCellsTheRegisterCannotReadAreRefusedAndReported)
+{
+    // F1, K, J1 and L cells: refused ones keep the PLU's value and are reported by sheet row.
+    Job job(203);
+    for (int n : {20, 30, 40, 50})
+        for (auto [letter, value] : {std::pair{'F', "5A"}, std::pair{'K', "03"}, std::pair{'J', "04"}, std::pair{'L', "0002"}})
+            job.table.SetCell(job.ctx().ColumnOf(letter), job.row(n), value);
+    const auto report = job.import("PLU Code,F1,K,J1,Grp\n"
+                                   "20,ZZ,255,-1,99999\n"
+                                   "30,7,ff, 1 ,  12 \n"
+                                   "40,255,7,G,-1\n"
+                                   "50, , ,81,\n",
+                                   {{'F', 0, 1}, {'K', 0, 2}, {'J', 0, 3}, {'L', 0, 4}});
+    struct Cell { int plu; char letter; const char *value; };
+    for (const Cell &c : {Cell{20, 'F', "5A"}, Cell{20, 'K', "03"}, Cell{20, 'J', "04"}, Cell{20, 'L', "0002"},
+                          Cell{30, 'F', "07"}, Cell{30, 'K', "FF"}, Cell{30, 'J', "01"}, Cell{30, 'L', "0012"},
+                          Cell{40, 'F', "5A"}, Cell{40, 'K', "07"}, Cell{40, 'J', "04"}, Cell{40, 'L', "0002"},
+                          Cell{50, 'F', "5A"}, Cell{50, 'K', "03"}, Cell{50, 'J', "81"}, Cell{50, 'L', "0000"}})
+        EXPECT_EQ(job.cell(c.letter, c.plu), c.value) << c.plu << " " << c.letter;
+    EXPECT_EQ(report.ValuesRefused, 9);
+    EXPECT_EQ(report.ValueRows, (std::vector<int>{2, 4, 5, 2, 5, 2, 4, 2, 4}));
+    EXPECT_NE(job.line(30).find("\tF07/"), std::string::npos) << job.line(30);
+}
+
 TEST(PluExchange, NoPairAddsButResetsNothing)
 {
     Job job(203);

@@ -300,8 +300,9 @@ TEST(PluValues, CheckPluDataLarge)
                           Case{'N', "COFFEE", "COFFEE          ", false},
                           Case{'N', "A NAME LONGER THAN 16", "A NAME LONGER TH", false},
                           Case{'A', "7", "0007", false}, Case{'A', "123456", "1234", false},
-                          Case{'F', "8", "08", false}, Case{'K', "ABC", "AB", false}, Case{'Q', "", "0.000", false},
-                          Case{'Q', "2750", "2.000", false}, Case{'H', "5x", "50", false}, Case{'L', "x", "0000", false},
+                          Case{'F', "8", "08", false}, Case{'K', " ab ", "AB", false}, Case{'Q', "", "0.000", false},
+                          Case{'Q', "2750", "2.000", false}, Case{'H', " 5 ", "05", false}, Case{'L', "", "0000", false},
+                          Case{'L', "00012", "0012", false},
                           Case{'P', "12.5", "    12.50", false}, Case{'E', "1250", "    12.50", false}}) {
         const plu::CheckResult r = plu::CheckPluData(ctx, c.in, ctx.ColumnOf(c.letter));
         EXPECT_EQ(r.Value, c.out) << c.letter << " " << c.in;
@@ -310,6 +311,11 @@ TEST(PluValues, CheckPluDataLarge)
     }
     for (const char *bad : {"12.345", "1a5", "-5"})
         EXPECT_TRUE(plu::CheckPluData(ctx, bad, ctx.ColumnOf('P') + 3).Refused) << bad;
+    // Flag bytes that are not one or two hexadecimal digits, number cells with other characters or more digits.
+    struct Bad { char letter; const char *in; };
+    for (const Bad &c : {Bad{'F', "ZZ"}, Bad{'F', "255"}, Bad{'F', ""}, Bad{'K', "ABC"}, Bad{'J', "-1"},
+                         Bad{'L', "99999"}, Bad{'L', "-1"}, Bad{'L', "x"}, Bad{'H', "5x"}, Bad{'L', "1.5"}})
+        EXPECT_TRUE(plu::CheckPluData(ctx, c.in, ctx.ColumnOf(c.letter)).Refused) << c.letter << " " << c.in;
     // The image number flags its image for the save.
     EXPECT_EQ(plu::CheckPluData(ctx, "12", ctx.ColumnOf('g')).ImageIndex, 11);
     EXPECT_EQ(plu::CheckPluData(ctx, "0", ctx.ColumnOf('g')).ImageIndex, -1);
@@ -329,9 +335,12 @@ TEST(PluValues, CheckPluDataClassicAndFinishingRules)
     struct Case { char letter; const char *in; const char *out; };
     for (const Case &c : {Case{'S', "-12.5", "-12.500"}, Case{'S', "123.4567", ""}, Case{'S', "80000", ""},
                           Case{'S', "79999.999", "79999.999"}, Case{'P', "12.5", "  12.50"}, Case{'P', "125", "   1.25"},
-                          Case{'F', "1", "01"}, Case{'H', "7", "07"}, Case{'B', "12ab", "001200"},
+                          Case{'F', "1", "01"}, Case{'H', "7", "07"}, Case{'B', "12", "000012"},
                           Case{'N', "TEA", "TEA         "}})
         EXPECT_EQ(plu::CheckPluData(ctx, c.in, ctx.ColumnOf(c.letter)).Value, c.out) << c.letter << " " << c.in;
+    for (const char *bad : {"12ab", "1234567"})
+        EXPECT_TRUE(plu::CheckPluData(ctx, bad, ctx.ColumnOf('B')).Refused) << bad;
+    EXPECT_TRUE(plu::CheckPluData(ctx, "G1", ctx.ColumnOf('F')).Refused);
     EXPECT_EQ(plu::SetInitData(ctx, ctx.ColumnOf('M'), "000020"), "000");
     EXPECT_EQ(plu::SetInitData(ctx, ctx.ColumnOf('L') + 1, "000020"), "00");
 

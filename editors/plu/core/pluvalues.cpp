@@ -4,6 +4,7 @@
 #include "editors/plu/core/pluamount.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace plu {
 
@@ -25,6 +26,11 @@ std::string padOrCut(std::string_view s, int width, char pad = '0')
     if (int(s.size()) >= width)
         return std::string(s.substr(0, std::size_t(std::max(width, 0))));
     return std::string(std::size_t(width) - s.size(), pad) + std::string(s);
+}
+
+bool isHexDigit(char c)
+{
+    return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
 std::string digitsOnly(std::string s)
@@ -177,7 +183,16 @@ CheckResult CheckPluData(const PluContext &ctx, std::string_view data, int col)
     case 'J':
     case 'K':
         if (e->Letter == 'F' || ctx.Large()) {
-            out.Value = padOrCut(data, 2);
+            // One or two hexadecimal digits, blanks around them aside; anything
+            // else would be a byte the register cannot read.
+            const std::string_view t = trimmed(data);
+            if (t.empty() || t.size() > 2 || !std::all_of(t.begin(), t.end(), isHexDigit)) {
+                out.Refused = true;
+                return out;
+            }
+            out.Value = padOrCut(t, 2);
+            for (char &c : out.Value)
+                c = char(std::toupper(static_cast<unsigned char>(c)));
             return out;
         }
         break;
@@ -214,7 +229,20 @@ CheckResult CheckPluData(const PluContext &ctx, std::string_view data, int col)
             break;
         }
     }
-    out.Value = digitsOnly(padOrCut(data, w));
+    // A number field: digits only, blanks around them aside, and no more digits
+    // than the field holds (leading zeros beyond it do not count).
+    std::string_view t = trimmed(data);
+    if (!std::all_of(t.begin(), t.end(), isDigit)) {
+        out.Refused = true;
+        return out;
+    }
+    while (int(t.size()) > w && t.size() > 1 && t.front() == '0')
+        t.remove_prefix(1);
+    if (int(t.size()) > w) {
+        out.Refused = true;
+        return out;
+    }
+    out.Value = padOrCut(t, w);
     return out;
 }
 
