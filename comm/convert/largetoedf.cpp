@@ -2,6 +2,7 @@
 #include "comm/convert/converter.h"
 #include "comm/convert/convutil.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
@@ -121,6 +122,11 @@ public:
     {
     }
     void convertLine(const ParaDat& dat, std::string_view rest);
+    // A key-text block line as the send conversion writes it (head 856, 98,
+    // 99, 46, 47 or 48, group number, the keys' values): its 5114 and 5107
+    // records. False when the head is none of those or the job has no
+    // descriptor of either record.
+    bool keyTextBlock(int64_t head, std::string_view rest);
 
 private:
     // The next value of the line: up to the next separator, removed with it.
@@ -336,6 +342,66 @@ void LargeReader::keyText(const ParaDat& dat)
     }
 }
 
+bool LargeReader::keyTextBlock(int64_t head, std::string_view rest)
+{
+    static const int64_t kHeads[] = {856, 98, 99, 46, 47, 48};
+    int index = 0;
+    while (index < 6 && kHeads[index] != head)
+        ++index;
+    const int keyDat = cv_.findDescriptor(5114);
+    const int textDat = cv_.findDescriptor(5107);
+    if (index == 6 || keyDat == NoDescriptor || textDat == NoDescriptor)
+        return false;
+    const std::vector<LayoutEntry>& keyEntries = layout(cv_.paraTable[size_t(keyDat)]);
+    const std::vector<LayoutEntry>& textEntries = layout(cv_.paraTable[size_t(textDat)]);
+    rest_ = rest;
+    const int64_t group = toIntDef(nextValue(), 0);
+    std::vector<std::string_view> values;
+    while (hasValues())
+        values.push_back(nextValue());
+    const int64_t keysPerGroup = cv_.flag1214 ? 132 : 78;
+    const int64_t first = int64_t(index) * 26;
+    if (!cv_.ok() || group < 1 || first >= keysPerGroup || keyEntries.empty() || textEntries.empty())
+        return true;
+    // A block holds 26 keys (the last block of a 132-key group two), each
+    // with the values of its 5114 record and then those of its 5107 record.
+    // The send conversion writes only the fields a record holds: a 5107
+    // record often lacks its last field (F), which the jobs give the last key
+    // of a group only. So when the values number the short form plus at most
+    // one a key, that many keys, the block's last ones, have the whole 5107
+    // record and the others lack its last field; any other number of values
+    // is read with whole records, as far as the values go.
+    const size_t keys = size_t(std::min<int64_t>(26, keysPerGroup - first));
+    const size_t shortForm = keys * (keyEntries.size() + textEntries.size() - 1);
+    size_t wholeKeys = keys;
+    if (values.size() >= shortForm && values.size() <= shortForm + keys)
+        wholeKeys = values.size() - shortForm;
+    size_t at = 0;
+    for (size_t k = 0; k < keys && at < values.size() && cv_.ok(); ++k) {
+        const int64_t number = (group - 1) * keysPerGroup + first + int64_t(k) + 1;
+        std::string line = "5114:";
+        appendDecimal(line, uint64_t(number));
+        line += '/';
+        LetterGroups keyGroups;
+        for (size_t i = 0; i < keyEntries.size() && at < values.size(); ++i, ++at)
+            keyGroups.group(keyEntries[i].letter) += cutTo(values[at], keyEntries[i].width);
+        keyGroups.appendTo(line);
+        writeLine(line);
+        if (at == values.size())
+            break;
+        line = "5107:";
+        appendDecimal(line, uint64_t(number));
+        line += '/';
+        const size_t textValues = k + wholeKeys >= keys ? textEntries.size() : textEntries.size() - 1;
+        LetterGroups textGroups;
+        for (size_t i = 0; i < textValues && at < values.size(); ++i, ++at)
+            textGroups.group(textEntries[i].letter) += cutTo(values[at], textEntries[i].width);
+        textGroups.appendTo(line);
+        writeLine(line);
+    }
+    return true;
+}
+
 void LargeReader::convertLine(const ParaDat& dat, std::string_view rest)
 {
     rest_ = rest;
@@ -385,14 +451,20 @@ void convertLargeToEdf(Converter& cv, const std::string& data, std::string& edf)
         int64_t fileNumber = toIntDef(std::string_view(line).substr(0, sep), 0);
         if (fileNumber < 0)
             continue;
+        bool matched = false;
         for (const ParaDat& dat : cv.paraTable) {
             if (dat.code == 0)
                 break;
             if (dat.param2 == fileNumber) {
                 reader.convertLine(dat, std::string_view(line).substr(sep + 1));
+                matched = true;
                 break;
             }
         }
+        // The key-text blocks the send conversion writes lead with a block
+        // head, not with a file number.
+        if (!matched)
+            reader.keyTextBlock(fileNumber, std::string_view(line).substr(sep + 1));
     }
     cv.position(int64_t(lines.size()));
 }

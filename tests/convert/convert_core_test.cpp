@@ -7,6 +7,8 @@
 #include "common/filelayer.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 using namespace varrow::convert;
 using namespace convtest;
@@ -441,6 +443,43 @@ TEST(LargeToEdf, KeyTextPairsShortenUnderFlag1214)
     EXPECT_NE(run.edf.find("5107:130/Ff\tGg\r\n5114:131/Aa\tBb\tCc\tDd\tEe\r\n5107:131/\r\n"), std::string::npos);
 }
 
+// The key-text block lines the send conversion writes (head, group, the keys'
+// values) come back as 5114 and 5107 records numbered by group and block; a
+// job whose 5107 records lack their last field (one value fewer per key)
+// and a last block with fewer keys read the same way. A descriptor whose file
+// number is a block head keeps its lines.
+TEST(LargeToEdf, KeyTextBlockLines)
+{
+    const std::string para = crlf({"#5114,88,0,8,300,H1_4:V1_4:", "#5107,68,0,8,300,O1_4:N1_8:F1_2:"});
+    std::string whole = "856,1";
+    for (int key = 1; key <= 26; ++key)
+        whole += ",h" + std::to_string(key) + ",v,o,n" + std::to_string(key) + ",0A";
+    EdfRun run = toEdf(para, crlf({whole, "98,1,h27,v,o,name27,0B,h28,v,o,name28,0C", "856,2,h79,v,o,n79"}), 250);
+    EXPECT_EQ(run.result, 0);
+    std::vector<std::string> lines = splitLines(run.edf, false);
+    ASSERT_EQ(lines.size(), 2u * 26 + 4 + 2);
+    EXPECT_EQ(lines[0], "5114:1/Hh1\tVv");
+    EXPECT_EQ(lines[1], "5107:1/Oo\tNn1\tF0A");
+    EXPECT_EQ(lines[51], "5107:26/Oo\tNn26\tF0A");
+    EXPECT_EQ(lines[52], "5114:27/Hh27\tVv");
+    EXPECT_EQ(lines[55], "5107:28/Oo\tNname28\tF0C");
+    EXPECT_EQ(lines[56], "5114:79/Hh79\tVv");
+    EXPECT_EQ(lines[57], "5107:79/Oo\tNn79");
+
+    // Without the F values: four values a key.
+    std::string short4 = "856,1";
+    for (int key = 1; key <= 26; ++key)
+        short4 += ",h,v,o,n" + std::to_string(key);
+    run = toEdf(para, crlf({short4}), 250);
+    lines = splitLines(run.edf, false);
+    ASSERT_EQ(lines.size(), 52u);
+    EXPECT_EQ(lines[51], "5107:26/Oo\tNn26");
+
+    // A file number that a descriptor has is that descriptor's.
+    run = toEdf(crlf({"#5114,88,0,8,300,H1_4:V1_4:", "#5107,68,0,8,300,O1_4:", "#0101,98,0,8,9,"}), crlf({"98,1,AB"}), 250);
+    EXPECT_EQ(run.edf, crlf({"0101:1/AB"}));
+}
+
 // The table, key and list families and the codes whose family depends on the
 // layout or the data, in both directions of the large-register series.
 const std::string kFamiliesPara = crlf({
@@ -764,6 +803,85 @@ TEST(EdfToLarge, KeyTextBlocksKeepEdfOrder)
     EXPECT_EQ(lines[3].substr(0, 10), "99,1,53,t5");
     EXPECT_EQ(lines[3].substr(lines[3].size() - 6), "78,t78");
     EXPECT_EQ(lines[4], "1,2,AA");
+}
+
+// A large-register job converted to send data and back: every key-text
+// record of the bundled samples that goes out comes back with its values (the
+// closing "/" of a single value aside), and so does every record of the kinds
+// the receive side reads. Keys go out in whole blocks only: sample 210 holds
+// 156 keys in groups of 132, so the second group's 24 keys (133 to 156) fill
+// no block, are not sent and do not come back.
+TEST(EdfToLarge, BundledSamplesComeBackWithTheirKeyTexts)
+{
+    const std::string data = std::string(ORVIK_SOURCE_DIR) + "/data/";
+    // Kinds the register data to EDF conversion has no rule for.
+    const std::set<std::string> notRead = {"0303", "0402", "0405", "0411", "0421", "0423", "0426",
+                                           "0503", "0602", "0605", "0606", "0608", "0609", "0702",
+                                           "0703", "0804", "5123", "7003", "8002"};
+    auto withoutClosingSlashes = [](const std::string& line) {
+        std::string out;
+        for (size_t start = 0;;) {
+            const size_t tab = line.find('\t', start);
+            std::string field = line.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
+            if (start > 0 && !field.empty() && field.back() == '/')
+                field.pop_back();
+            out += field;
+            if (tab == std::string::npos)
+                return out;
+            out += '\t';
+            start = tab + 1;
+        }
+    };
+    const std::map<std::string, int64_t> lastSentKey = {{"ORVK203", 264}, {"ORVK210", 132}, {"ORVK220", 264}};
+    for (const auto& [name, lastSent] : lastSentKey) {
+        Scratch s;
+        const std::string pam = data + "para/" + name + ".PAM";
+        const int model = std::stoi(name.substr(4));
+        Converter send;
+        setUp(send, JobToSendData, model, pam, s.dir.path().toStdString());
+        send.inPath = data + "InitData/" + name + ".EDF";
+        send.outPath = s.write("send.tmp", "");
+        send.outPath2 = s.write("sub.tmp", "");
+        send.stJob();
+        ASSERT_EQ(send.resultCode, 0) << name;
+        Converter back;
+        setUp(back, JobToEdf, model, pam, s.dir.path().toStdString());
+        back.inPath = send.outPath2;
+        back.outPath = s.path("back.edf");
+        back.stJob();
+        ASSERT_EQ(back.resultCode, 0) << name;
+
+        std::map<std::string, std::string> received;
+        for (const std::string& line : splitLines(readBytes(back.outPath), false))
+            received[line.substr(0, line.find('/') + 1)] = line;
+        size_t keyTexts = 0;
+        for (const std::string& line : splitLines(readBytes(send.inPath), true)) {
+            const std::string code = line.substr(0, 4);
+            if (code != "5114" && code != "5107")
+                continue;
+            ++keyTexts;
+            const auto it = received.find(line.substr(0, line.find('/') + 1));
+            if (std::stoll(line.substr(5)) > lastSent) {
+                EXPECT_EQ(it, received.end()) << name << ": " << line;
+                continue;
+            }
+            ASSERT_NE(it, received.end()) << name << ": " << line;
+            EXPECT_EQ(withoutClosingSlashes(it->second), withoutClosingSlashes(line)) << name;
+        }
+        EXPECT_GT(keyTexts, 100u) << name;
+        // The other records: each one of a kind the receive reads is back.
+        std::set<std::string> back_codes;
+        for (const auto& [prefix, line] : received)
+            back_codes.insert(line.substr(0, 4));
+        std::set<std::string> lost;
+        for (const std::string& line : splitLines(readBytes(send.inPath), true))
+            if (line.size() > 4 && !back_codes.contains(line.substr(0, 4)) && !notRead.contains(line.substr(0, 4)))
+                lost.insert(line.substr(0, 4));
+        std::string lostCodes;
+        for (const std::string& code : lost)
+            lostCodes += " " + code;
+        EXPECT_TRUE(lost.empty()) << name << ":" << lostCodes;
+    }
 }
 
 // A large job is converted in pieces at once. Whatever the pieces, result and

@@ -75,11 +75,36 @@ const std::set<int> kClassicNotCarried = {103, 104, 309, 414, 415, 417, 418, 419
 // back from the register's value lines:
 // - sent as plain values, but the receive has no rule for their codes;
 // - 411 and 426, sent as hex pairs, likewise;
-// - 5107 and 5114, sent as key-text blocks under their block heads, which are
-//   not the file numbers their receive looks for;
 // - 5123, 7003 and 8002 have a rule in neither direction.
+// (5107 and 5114 go as key-text blocks and come back from them: see sentKeyTexts.)
 const std::set<int> kLargeNotCarried = {303, 402, 405, 421, 423, 503, 602, 605, 606, 608, 609, 702, 703, 804,
-                                        411, 426, 5107, 5114, 5123, 7003, 8002};
+                                        411, 426, 5123, 7003, 8002};
+
+// The key-text records (5107, 5114) of a job that go to a large register: keys
+// go in whole blocks of 26 (the last block of a 132-key group holds two), so
+// the keys of a block the job does not fill stay behind.
+Records sentKeyTexts(Records records, int keysPerGroup)
+{
+    auto number = [](const std::string& line) { return std::atoi(line.c_str() + line.find(':') + 1); };
+    std::set<int> keys;
+    for (const std::string& line : records[5107])
+        keys.insert(number(line));
+    for (int code : {5107, 5114}) {
+        std::vector<std::string> kept;
+        for (const std::string& line : records[code]) {
+            const int n = number(line);
+            const int group = (n - 1) / keysPerGroup;
+            const int block = std::min((n - 1) % keysPerGroup / 26, 5);
+            if (keys.count(group * keysPerGroup + std::min((block + 1) * 26, keysPerGroup)))
+                kept.push_back(line);
+        }
+        if (kept.empty())
+            records.erase(code);
+        else
+            records[code] = kept;
+    }
+    return records;
+}
 
 // Record kinds of the large-register samples that come back as many lines,
 // but not as they went: the tare table (610) holds its value untagged, as
@@ -398,7 +423,8 @@ TEST_F(SampleModels, LargeSendDataReadsBackAsValueLines)
             ASSERT_EQ(toSend(m, path("job.edf"), send, list), VARROW_OK);
             std::string back;
             ASSERT_EQ(toEdf(m, list, back), VARROW_OK);
-            const Records original = recordsOf(*edf);
+            const int keysPerGroup = readBytes(m.para).find("%1214") != std::string::npos ? 132 : 78;
+            const Records original = sentKeyTexts(recordsOf(*edf), keysPerGroup);
             expectSameRecords(original, withoutReceivedStock(recordsOf(back), original), kLargeNotCarried,
                               kLargeCountOnly);
         }
