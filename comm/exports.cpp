@@ -9,6 +9,7 @@
 #include "comm/selmod.h"
 #include "comm/services.h"
 #include "comm/settingdialogs.h"
+#include "common/ui/errorbox.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -126,26 +127,31 @@ int32_t ecr_Put_RamData(int32_t port, int32_t model, const char *ram_file, const
 
 int32_t ecr_Get_PresetData(int32_t port, int32_t model, int32_t sub, const char *out_file, const char *settings, intptr_t host)
 {
+    common::ui::ClearConversionDetails();
     return guarded([&] { return receivePreset(port, model, sub, argPath(out_file), argPath(settings), host, largeModel(model)); });
 }
 
 int32_t ecr_Put_PresetData(int32_t port, int32_t model, const char *data_file, const char *settings, intptr_t host)
 {
+    common::ui::ClearConversionDetails();
     return guarded([&] { return jobForm(largeModel(model) ? 3 : 1, port, model, settings, data_file, host); });
 }
 
 int32_t ecr_Get_Preset(int32_t port, int32_t model, int32_t sub, const char *edf_file, const char *settings, intptr_t host)
 {
+    common::ui::ClearConversionDetails();
     return guarded([&] { return receivePreset(port, model, sub, argPath(edf_file), argPath(settings), host, false); });
 }
 
 int32_t ecr_Put_Preset(int32_t port, int32_t model, const char *edf_file, const char *settings, intptr_t host)
 {
+    common::ui::ClearConversionDetails();
     return guarded([&] { return jobForm(1, port, model, settings, edf_file, host); });
 }
 
 int32_t ecr_Convert_Hex_Preset(int32_t model, const char *data_file, const char *edf_file, const char *settings, intptr_t host)
 {
+    common::ui::ClearConversionDetails();
     if (!exists(data_file))
         return VARROW_RECEIVE_FILE_MISSING;
     return guarded([&] {
@@ -162,6 +168,7 @@ int32_t ecr_Convert_Hex_Preset(int32_t model, const char *data_file, const char 
 int32_t ecr_Convert_Preset_SendData(int32_t model, const char *edf_file, const char *send_file, const char *sub_file,
                                     const char *settings, intptr_t host)
 {
+    common::ui::ClearConversionDetails();
     if (!exists(edf_file))
         return VARROW_EDF_MISSING;
     if (edfEmpty(edf_file))
@@ -287,6 +294,7 @@ int32_t Site_SetDateTime(const char *site_file, intptr_t host)
 
 int32_t Site_Communication(const char *site_file, intptr_t host)
 {
+    common::ui::ClearConversionDetails();
     if (!exists(site_file))
         return VARROW_FILE_MISSING;
     return guarded([&] { return runSiteCommunication(argPath(site_file), host); });
@@ -294,6 +302,7 @@ int32_t Site_Communication(const char *site_file, intptr_t host)
 
 int32_t Site_Communication_JobFile(const char *site_file, const char *job_file, intptr_t host)
 {
+    common::ui::ClearConversionDetails();
     if (!exists(site_file) || !exists(job_file))
         return VARROW_FILE_MISSING;
     return guarded([&] { return runSiteJobFile(argPath(site_file), argPath(job_file), host); });

@@ -19,6 +19,9 @@
  *    object's property "varrowFieldFault" (QCoreApplication::property) as three
  *    strings: record code, record number (or the key of a record without one)
  *    and field letter. Every conversion clears the property when it starts.
+ *  - a conversion of classic register data that ends with 31 because the data hold
+ *    no end of the PLU area (not because they are missing) sets the application
+ *    object's property "varrowNoPluAreaEnd" to true; cleared the same way.
  */
 #ifndef VARROW_H
 #define VARROW_H

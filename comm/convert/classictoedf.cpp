@@ -355,6 +355,8 @@ void ClassicReader::convertPluBlock()
     cv_.step(4);
     cv_.range(int64_t(totalLines_));
     if (pluEnd_ == 0) {
+        if (cv_.ok())
+            cv_.noPluAreaEnd = true;
         cv_.fail(ResultInputMissing);
         return;
     }

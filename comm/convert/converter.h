@@ -149,6 +149,8 @@ public:
     std::string paraPath;
     // Set with result 37 when a value did not fit its field.
     FieldFault fieldFault;
+    // Set with result 31 when classic register data hold no end of the PLU area.
+    bool noPluAreaEnd = false;
 
     // Runs the job once (a second call does nothing); leaves resultCode.
     void stJob();

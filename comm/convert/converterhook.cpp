@@ -70,9 +70,8 @@ int32_t runConverter(const ConvertRequest& request)
     }
     // The record and field of a value too long for the register are left
     // for the caller's error box; an earlier conversion's are gone.
+    common::ui::ClearConversionDetails();
     QCoreApplication* app = QCoreApplication::instance();
-    if (app)
-        app->setProperty(common::ui::kFieldFaultProperty, QVariant());
     TSParaMessBx box(request.settingsPath);
     Converter& cv = box.converter();
     cv.jobType = request.jobType;
@@ -96,6 +95,8 @@ int32_t runConverter(const ConvertRequest& request)
                          QStringList{QString::number(fault.code), QString::fromLocal8Bit(fault.number.c_str()),
                                      QString(QLatin1Char(fault.letter))});
     }
+    if (app && box.resultCode() == ResultInputMissing && cv.noPluAreaEnd)
+        app->setProperty(common::ui::kNoPluAreaEndProperty, true);
     return box.resultCode();
 }
 

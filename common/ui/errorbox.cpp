@@ -29,6 +29,14 @@ QString ErrorBoxCaption()
     return QGuiApplication::applicationDisplayName();
 }
 
+void ClearConversionDetails()
+{
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->setProperty(kFieldFaultProperty, QVariant());
+        app->setProperty(kNoPluAreaEndProperty, QVariant());
+    }
+}
+
 void ShowErrorCode(int code, QWidget* parent)
 {
     const std::string text = ErrorCodeText(code);
@@ -41,6 +49,11 @@ void ShowErrorCode(int code, QWidget* parent)
         if (fault.size() == 3)
             shown += QLatin1Char('\n')
                      + DecodeText(GetFormText(10, 903, 1)).arg(fault[0], fault[1], fault[2]);
+    } else if (app && code == 31) {
+        const bool noPluAreaEnd = app->property(kNoPluAreaEndProperty).toBool();
+        app->setProperty(kNoPluAreaEndProperty, QVariant());
+        if (noPluAreaEnd)
+            shown = DecodeText(GetFormText(10, 903, 2));
     }
     DialogService::message(parent, QMessageBox::Critical, ErrorBoxCaption(), shown, QMessageBox::Ok);
 }

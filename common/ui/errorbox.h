@@ -16,11 +16,19 @@ QString ErrorBoxCaption();
 // the field as a list of three texts: record code, record number (or the key
 // of a record without one) and field letter. Cleared when a conversion starts.
 inline constexpr char kFieldFaultProperty[] = "varrowFieldFault";
+// The application property the library sets (true) when a conversion into a
+// job file ended with 31 because the register data hold no end of the PLU
+// area, not because they are missing. Cleared when a conversion starts.
+inline constexpr char kNoPluAreaEndProperty[] = "varrowNoPluAreaEnd";
+// Clears both properties (a call that may convert starts without them).
+void ClearConversionDetails();
 
 // Shows ErrorCodeText(code) with the error icon and an OK button through the
 // dialog service; shows nothing when that text is empty (0, 901-904, codes
 // whose text is empty). For 37 the record and field the library left in
-// kFieldFaultProperty follow on a line of their own (the property is then
+// kFieldFaultProperty follow on a line of their own; for 31 with
+// kNoPluAreaEndProperty set the box says that the data hold no end of the PLU
+// area instead of that the file was not found (either property is then
 // cleared). Returns when the box is closed.
 void ShowErrorCode(int code, QWidget* parent = nullptr);
 

@@ -10,6 +10,7 @@
 #include "common/filelayer.h"
 #include "common/inifile.h"
 #include "common/ui/dialogservice.h"
+#include "common/ui/errorbox.h"
 #include "simulator.h"
 
 #include <QFile>
@@ -147,6 +148,38 @@ TEST_F(RegisterLinkTest, GetEdfWritesTheRegistersDataAsAJobFile)
     EXPECT_EQ(records(got), direct);
     EXPECT_TRUE(got.endsWith(QByteArray::fromStdString(orvik::EdfTrailer(kModel)))) << "a job file of the model";
     EXPECT_EQ(orvik::jobState().ModelCode, kModel);
+}
+
+// A classic register that holds only what the sample job sent it: its data
+// come back whole but hold no end of the PLU area, and Get EDF says so instead
+// of that the file was not found; no job file is made.
+TEST_F(RegisterLinkTest, GetEdfOfClassicDataWithoutThePluAreaEndSaysSo)
+{
+    sim_ = std::make_unique<linktest::SimRegister>(QStringList{"--family", "morv"});
+    ASSERT_TRUE(sim_->started());
+    qputenv("VARROW_SERIAL_DEVICES", "Com1=" + QFile::encodeName(sim_->ptyPath()));
+    const QByteArray sample = QFile::encodeName(QStringLiteral(ORVIK_BIN_DIR "/InitData/ORV150.EDF"));
+    ASSERT_EQ(ecr_Put_Preset(1, 150, sample.constData(), arg("job.pnt"), 0), VARROW_OK);
+    const QByteArray memory = sim_->storeFile(QStringLiteral("received.txt"));
+    ASSERT_FALSE(memory.isEmpty());
+    sim_->putStoreFile(QStringLiteral("data.txt"), memory);
+
+    job::CommCommands commands(jobs_.get(), win_);
+    modelAnswers_ = {150};
+    DialogService::queueFileName(qpath("got"));
+    commands.AComm_GetEDFExecute();
+    EXPECT_EQ(errorBoxes(), 1);
+    EXPECT_TRUE(shown().contains(QStringLiteral("The received data hold no end of the PLU area"))) << shown().toStdString();
+    EXPECT_FALSE(shown().contains(QStringLiteral("Receive File Not Found"))) << shown().toStdString();
+    EXPECT_FALSE(QFile::exists(qpath("got.edf")));
+
+    // Data that never came are still reported as not found.
+    DialogService::clearScript();
+    QFile::remove(qpath("missing.hex"));
+    EXPECT_EQ(ecr_Convert_Hex_Preset(150, arg("missing.hex"), arg("none.edf"), arg("job.pnt"), 0),
+              VARROW_RECEIVE_FILE_MISSING);
+    common::ui::ShowErrorCode(VARROW_RECEIVE_FILE_MISSING, nullptr);
+    EXPECT_TRUE(shown().contains(QStringLiteral("Receive File Not Found"))) << shown().toStdString();
 }
 
 TEST_F(RegisterLinkTest, DateAndTimeAndTheRamImageOutAndBack)
