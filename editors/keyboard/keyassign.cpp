@@ -198,6 +198,8 @@ void TEditKeyForm::ShowPage(QWidget *page)
 {
     for (QWidget *w : {pluPanel_, clerkPanel_, mediaPanel_, arrangePanel_})
         w->setVisible(w == page);
+    if (page != arrangePanel_)
+        stepsKey_ = 0;
 }
 
 void TEditKeyForm::ReloadFilters(bool keepIndex)

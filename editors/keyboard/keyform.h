@@ -203,7 +203,6 @@ private:
     void ShowPage(QWidget *page);
     void FillSteps(int code);
     void SvArgRgtLbx();
-    int ArrangeCodeShown() const;
     void TXXBtnExit();
     void ShowShape(int shape);
     void ShapeEnding();
@@ -288,6 +287,7 @@ private:
     bool dragging_ = false;
     bool markShown_ = true;
     bool addMode_ = false;
+    int stepsKey_ = 0;  // the arrangement or macro key whose steps the page shows
     bool updating_ = false;
     bool fixKeyType_ = true;
     int keyType_ = 0;

@@ -324,12 +324,15 @@ void TEditKeyForm::AddArrang(int code)
         }
         name = decoded(kb.FuncKeyList[std::size_t(i)].name);
     }
+    // Each step keeps the code it was added with; the store writes that code.
+    auto *item = new QListWidgetItem(name);
+    item->setData(Qt::UserRole, code);
     const int i = argRgtLbx_->currentRow();
     if (i < 0 || i >= argRgtLbx_->count()) {
-        argRgtLbx_->addItem(name);
+        argRgtLbx_->addItem(item);
     } else {
         argRgtLbx_->item(i)->setSelected(false);
-        argRgtLbx_->insertItem(i + 1, name);
+        argRgtLbx_->insertItem(i + 1, item);
         argRgtLbx_->setCurrentRow(i + 1, QItemSelectionModel::ClearAndSelect);
     }
     SvArgRgtLbx();
@@ -346,58 +349,18 @@ void TEditKeyForm::DelBtnClick()
     argRgtLbx_->setFocus();
 }
 
-int TEditKeyForm::ArrangeCodeShown() const
-{
-    const KeyboardJob &kb = *job_;
-    const int i = keyNameCb_->currentIndex();
-    if (i < 0)
-        return 0;
-    switch (kb.familyId()) {
-    case FamilyId::Classic: {
-        bool ok = false;
-        const int n = keyNameCb_->itemText(i).left(3).toInt(&ok);
-        return ok ? n : 0;
-    }
-    case FamilyId::Vesh3:
-        return std::size_t(i) < kb.KeyNames.size() ? kb.KeyNames[std::size_t(i)].image.KeyCode : 0;
-    case FamilyId::Kelv: {
-        const KeyNameList *list = KeyTypeNames(keyType_);
-        return list && std::size_t(i) < list->size() ? (*list)[std::size_t(i)].image.KeyCode : 0;
-    }
-    }
-    return 0;
-}
-
 void TEditKeyForm::SvArgRgtLbx()
 {
+    // The steps belong to the key the page was opened for, whatever the key
+    // name combo shows meanwhile.
     KeyboardJob &kb = *job_;
     const FamilyId f = kb.familyId();
-    const int k = ArrangeCodeShown();
+    const int k = stepsKey_;
     if (!inRange(k, kb.Ranges.ArrangeKeyBase, kb.Ranges.ArrangeCount))
         return;
     std::vector<int> codes;
-    for (int i = 0; i < argRgtLbx_->count(); ++i) {
-        const QString text = argRgtLbx_->item(i)->text();
-        if (f == FamilyId::Classic) {
-            bool ok = false;
-            const int n = text.left(3).toInt(&ok);
-            codes.push_back(ok ? n : 0);
-        } else if (f == FamilyId::Vesh3) {
-            for (const KeyNameEntry &e : kb.KeyNames)
-                if (decoded(e.name).compare(text, Qt::CaseInsensitive) == 0) {
-                    codes.push_back(e.image.KeyCode);
-                    break;
-                }
-        } else {
-            int code = 0;
-            for (const auto &[c, name] : kb.KeyTypeCodes)
-                if (decoded(name).compare(text, Qt::CaseInsensitive) == 0) {
-                    code = c;
-                    break;
-                }
-            codes.push_back(code);
-        }
-    }
+    for (int i = 0; i < argRgtLbx_->count(); ++i)
+        codes.push_back(argRgtLbx_->item(i)->data(Qt::UserRole).toInt());
     const int record = kb.family().arrangementRecord();
     RecordList &list = f == FamilyId::Kelv ? kb.Records.MacroList : kb.Records.Rec207List;
     list.put(k - kb.Ranges.ArrangeKeyBase + 1, EncodeSteps(f, codes, recordBytes(record)));
@@ -410,24 +373,32 @@ void TEditKeyForm::FillSteps(int code)
     const KeyboardJob &kb = *job_;
     const FamilyId f = kb.familyId();
     argRgtLbx_->clear();
+    stepsKey_ = arrangePanel_->isHidden() ? 0 : code;
     const RecordList &list = f == FamilyId::Kelv ? kb.Records.MacroList : kb.Records.Rec207List;
     for (int step : DecodeSteps(f, list.at(std::size_t(code - kb.Ranges.ArrangeKeyBase)))) {
+        // A step whose code has no name shows the code, so that a later store keeps it.
+        QString name;
         if (f == FamilyId::Classic) {
             if (step < keyNameCb_->count())
-                argRgtLbx_->addItem(keyNameCb_->itemText(step));
+                name = keyNameCb_->itemText(step);
+            else
+                name = QStringLiteral("%1").arg(step, 3, 10, QLatin1Char('0'));
         } else if (f == FamilyId::Vesh3) {
-            const std::string name = kb.NumToKeyName(step);
-            if (!name.empty())
-                argRgtLbx_->addItem(decoded(name));
+            name = decoded(kb.NumToKeyName(step));
         } else {
-            QString name = QStringLiteral("%1").arg(step, 4, 16, QLatin1Char('0')).toUpper();
             for (const auto &[c, n] : kb.KeyTypeCodes)
                 if (c == step) {
                     name = decoded(n);
                     break;
                 }
-            argRgtLbx_->addItem(name);
+            if (name.isEmpty())
+                if (const int i = kb.FuncKeyList.indexOfCode(step); i >= 0)
+                    name = decoded(kb.FuncKeyList[std::size_t(i)].name);
         }
+        if (name.isEmpty())
+            name = QStringLiteral("%1").arg(step, 4, 16, QLatin1Char('0')).toUpper();
+        auto *item = new QListWidgetItem(name, argRgtLbx_);
+        item->setData(Qt::UserRole, step);
     }
 }
 

@@ -377,3 +377,71 @@ TEST_F(KeyAssign, KelvMacroStepsAreStoredWithTheirCodes)
     w->close();
     QApplication::processEvents();
 }
+
+// The shipped large sample: no "#101" name is in "#108" and no key name list
+// holds the macro key's code. Steps added with clicks are stored by the codes
+// they were added with, and a step that "#108" does not name cuts nothing.
+TEST_F(KeyAssign, KelvMacroStepsOfTheShippedNamesReachTheMacroRecord)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::string> keys;  // 0213 lines of cells (17..19, 10)
+        std::vector<std::string> shown;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"two steps", {"0213:20/0004", "0213:21/0501", "0213:22/0301"}, {"Cash", "Clear"}, "M0501/0301/"},
+        // (16, 10) holds Total, added between Cash and Clear with the list's focus on Cash.
+        {"a middle step", {"0213:20/0004", "0213:21/0501", "0213:22/0301", "0213:23/0901"},
+         {"Cash", "Total", "Clear"}, "M0501/0901/0301/"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        useSample(220);
+        std::vector<std::string> lines = sampleLines(220);
+        for (const std::string &x : c.keys) {
+            const std::string record = x.substr(0, x.find('/') + 1);
+            std::erase_if(lines, [&record](const std::string &l) { return l.rfind(record, 0) == 0; });
+        }
+        lines.insert(lines.end(), c.keys.begin(), c.keys.end());
+        job_ = openSampleJob(220, lines);
+        TEditKeyForm *w = openEntry("AEdit_FlatKey");
+        ASSERT_NE(w, nullptr);
+        const keyboard::KeyboardJob &kb = w->Job();
+        ASSERT_EQ(kb.Sheet.at(19, 10).KeyCode, kb.Ranges.ArrangeKeyBase);
+        for (const auto &[code, name] : kb.KeyTypeCodes)
+            ASSERT_LT(kb.FuncKeyList.indexOfCode(code), 0) << name;
+        const std::vector<std::string> before = linesOf(job_, "5121:1/");
+        click(w, 19, 10);
+        ASSERT_TRUE(find<QWidget>(w, "ArrangePanel")->isVisibleTo(w));
+        auto *steps = find<QListWidget>(w, "ArgRgtLbx");
+        find<QAbstractButton>(w, "AddBtn")->click();
+        ASSERT_TRUE(w->AddMode());
+        DialogService::clearScript();
+        click(w, 18, 10);
+        click(w, 17, 10);
+        if (c.keys.size() > 3) {
+            steps->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+            click(w, 16, 10);
+        }
+        EXPECT_EQ(DialogService::beeps(), 0);
+        std::vector<std::string> shown;
+        for (int i = 0; i < steps->count(); ++i)
+            shown.push_back(steps->item(i)->text().toStdString());
+        EXPECT_EQ(shown, c.shown);
+        find<QAbstractButton>(w, "AddBtn")->click();
+        EXPECT_TRUE(w->Job().Modified);
+        const int asked = questions();
+        DialogService::queueButton(QMessageBox::Yes);
+        w->close();
+        QApplication::processEvents();
+        EXPECT_EQ(questions(), asked + 1);
+        ASSERT_EQ(before.size(), 1u);
+        std::string want = "5121:1/" + c.stored;
+        while (want.size() < before[0].size())
+            want += "0000/";
+        EXPECT_EQ(linesOf(job_, "5121:1/"), std::vector<std::string>{want});
+        jobs_->File_Close();
+        QApplication::processEvents();
+    }
+}
