@@ -539,7 +539,7 @@ void TEditKeyForm::OpnBtnClick()
     if (file.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const LayoutReadResult result = job_->OpenKeyLytFile(orvik::corefiles::bytesPath(file));
+    const LayoutReadResult result = job_->OpenKeyLytFileWhole(orvik::corefiles::bytesPath(file));
     QApplication::restoreOverrideCursor();
     if (!result.stored) {
         DialogService::error(this, QApplication::applicationName(),

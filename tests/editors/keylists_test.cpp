@@ -304,19 +304,40 @@ TEST_F(KeyAssign, OpenAndSaveAsLayoutFiles)
 {
     TEditKeyForm *w = openClassic("AEdit_FlatKey");
     ASSERT_NE(w, nullptr);
+    w->SetEditMode(1);
     DialogService::clearScript();
-    // A file without key tops: error 103, nothing marked.
-    const QString bad = path(QStringLiteral("bad.klf"));
-    {
-        QFile f(bad);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("MODEL:101\r\nX1Y1T10N5\r\n");
+    // A refused file (no key top stored) changes nothing: not the cells, not
+    // the key tops, not the print boxes, and nothing is marked for the save.
+    auto boxes = [w] {
+        std::string b;
+        for (const char *name : {"PrSyChBx", "ChkBxUp", "ChkBxLow"})
+            b += find<QCheckBox>(w, name)->isChecked() ? '1' : '0';
+        return b;
+    };
+    const std::string before = w->Job().KeyLayoutText({}, 101);
+    const std::string boxesBefore = boxes();
+    const char *refused[] = {
+        "MODEL:101\r\nX1Y1T10N5\r\n",
+        "MODEL:101\r\nS011\r\nX18Y10T10N7\r\n",
+        // cut in its first key-top line
+        "MODEL:101\r\nS100\r\nX2Y3T10N7\r\nX4Y4T21N9\r\nD7,1:5,A,B,C,Ari",
+    };
+    for (const char *bytes : refused) {
+        SCOPED_TRACE(bytes);
+        const QString bad = path(QStringLiteral("bad.klf"));
+        {
+            QFile f(bad);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        DialogService::queueFileName(bad);
+        QTest::mouseClick(find<QAbstractButton>(w, "OpnBtn"), Qt::LeftButton);
+        ASSERT_FALSE(DialogService::requests().empty());
+        EXPECT_EQ(DialogService::requests().back().text, QStringLiteral("This key layout file is Error."));
+        EXPECT_FALSE(w->Job().Modified);
+        EXPECT_EQ(w->Job().KeyLayoutText({}, 101), before);
+        EXPECT_EQ(boxes(), boxesBefore);
     }
-    DialogService::queueFileName(bad);
-    w->OpnBtnClick();
-    ASSERT_FALSE(DialogService::requests().empty());
-    EXPECT_EQ(DialogService::requests().back().text, QStringLiteral("This key layout file is Error."));
-    EXPECT_FALSE(w->Job().Modified);
     // A good one: applied, marked for the save.
     const QString good = path(QStringLiteral("good.klf"));
     {

@@ -208,6 +208,10 @@ public:
     // Reads a layout over what the job holds (nothing is cleared first).
     LayoutReadResult OpenKeyLytText(std::string_view bytes);
     LayoutReadResult OpenKeyLytFile(const std::string& path);
+    // Opens a layout file chosen by the user: its cells, key tops and box line
+    // are taken only when the file is accepted (stored is true); a refused
+    // file, or one that cannot be read, leaves the job exactly as it was.
+    LayoutReadResult OpenKeyLytFileWhole(const std::string& path);
     // The job's layout file beside the EDF: the existing one whatever the
     // letter case of its extension, else the lower-case name.
     std::string LayoutPathOf(const std::string& edfPath) const;

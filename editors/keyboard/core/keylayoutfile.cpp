@@ -306,6 +306,28 @@ LayoutReadResult KeyboardJob::OpenKeyLytFile(const std::string& path)
     return OpenKeyLytText(bytes);
 }
 
+LayoutReadResult KeyboardJob::OpenKeyLytFileWhole(const std::string& path)
+{
+    // The reader writes into the job as it goes; what it touched comes back
+    // when the file is refused.
+    const KeySheet sheet = Sheet;
+    const ClassicKeyImages classic = ClassicImages;
+    const KeyNameList keyNames = KeyNames, func = FuncKeyList, plu = PluKeyList, lookUp = LookUpKeyList,
+                      cooking = CookingKeyList;
+    LayoutReadResult result = OpenKeyLytFile(path);
+    if (!result.stored) {
+        Sheet = sheet;
+        ClassicImages = classic;
+        KeyNames = keyNames;
+        FuncKeyList = func;
+        PluKeyList = plu;
+        LookUpKeyList = lookUp;
+        CookingKeyList = cooking;
+        result = LayoutReadResult{};
+    }
+    return result;
+}
+
 std::string KeyboardJob::LayoutPathOf(const std::string& edfPath) const
 {
     return existingOr(withExtension(edfPath, stroke() ? ".kls" : ".klf"));
