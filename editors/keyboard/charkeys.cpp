@@ -117,8 +117,14 @@ void TEditKeyForm::ChrSymEditChange()
         return;
     charUpdating_ = true;
     KeyboardJob &kb = *job_;
-    const std::string text = common::EncodeText(chrSymEdit_->text());
+    const std::string text = SheetBytes(kb.Symbols.font(charRow_), chrSymEdit_->text());
     kb.Symbols.setText(charRow_, text);
+    // The box shows the symbol as the sheet draws it.
+    if (const QString shown = SheetText(kb.Symbols.font(charRow_), text); shown != chrSymEdit_->text()) {
+        const int pos = chrSymEdit_->cursorPosition();
+        chrSymEdit_->setText(shown);
+        chrSymEdit_->setCursorPosition(std::min(pos, int(shown.size())));
+    }
     dataGrid_->setCellBytes(2, charRow_, text);
     kb.Records.CharTableModified = true;
     kb.Modified = true;

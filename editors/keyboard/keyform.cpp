@@ -491,6 +491,12 @@ void TEditKeyForm::SetDataGrid()
             dataGrid_->SetCellAlignment(c, r, c == 3 ? taLeftJustify : taCenter);
         }
         dataGrid_->setCellBytes(2, r, sym.text(r));
+        // The symbol shows as the sheet draws it: a symbol font's stand-ins.
+        if (controls::TSCGCellParam *param = dataGrid_->GetCellParam(2, r, true))
+            param->OnOutCellText = [this, r](controls::TStrColGrid *, const QRect &, int, int, const QString &,
+                                             QString &value, bool &) {
+                value = SheetText(job_->Symbols.font(r), job_->Symbols.text(r));
+            };
         QFont f = SheetFont(sym.font(r), std::max(1, base.pixelSize() > 0 ? base.pixelSize() : 13));
         f.setPointSizeF(base.pointSizeF() > 0 ? base.pointSizeF() : f.pointSizeF());
         dataGrid_->AddFont(f);

@@ -294,43 +294,65 @@ QFont SheetFont(const std::string &name, int pixelHeight, int style)
     return f;
 }
 
+namespace {
+
+const char16_t kSymbolUpper[] = u"ΑΒΧΔΕΦΓΗΙϑΚΛΜΝΟΠΘΡΣΤΥςΩΞΨΖ";
+const char16_t kSymbolLower[] = u"αβχδεφγηιϕκλμνοπθρστυϖωξψζ";
+
+// The stand-in of a byte in a symbol font; the byte itself when it has none.
+char16_t symbolStandIn(bool symbol, unsigned char c)
+{
+    if (symbol) {
+        if (c >= 'A' && c <= 'Z')
+            return kSymbolUpper[c - 'A'];
+        if (c >= 'a' && c <= 'z')
+            return kSymbolLower[c - 'a'];
+        if (c >= 0xAC && c <= 0xAF)
+            return char16_t(0x2190 + (c - 0xAC));  // the four arrows
+        return c;
+    }
+    if (c == 0xF1)
+        return 0x21E7;
+    if (c == 0xF2)
+        return 0x21E9;
+    return c;
+}
+
+bool symbolFont(const std::string &fontName) { return fontName == "Symbol" || fontName == "Wingdings"; }
+
+} // namespace
+
 QString SheetText(const std::string &fontName, const std::string &bytes)
 {
-    if (fontName == "Symbol") {
-        static const char16_t upper[] = u"ΑΒΧΔΕΦΓΗΙϑΚΛΜΝΟΠΘΡΣΤΥςΩΞΨΖ";
-        static const char16_t lower[] = u"αβχδεφγηιϕκλμνοπθρστυϖωξψζ";
-        QString out;
-        for (unsigned char c : bytes) {
-            if (c >= 'A' && c <= 'Z')
-                out += QChar(upper[c - 'A']);
-            else if (c >= 'a' && c <= 'z')
-                out += QChar(lower[c - 'a']);
-            else if (c == 0xAC)
-                out += QChar(0x2190);
-            else if (c == 0xAD)
-                out += QChar(0x2191);
-            else if (c == 0xAE)
-                out += QChar(0x2192);
-            else if (c == 0xAF)
-                out += QChar(0x2193);
-            else
-                out += QChar(c);
-        }
-        return out;
+    if (!symbolFont(fontName))
+        return common::DecodeText(bytes);
+    const bool symbol = fontName == "Symbol";
+    QString out;
+    for (unsigned char c : bytes)
+        out += QChar(symbolStandIn(symbol, c));
+    return out;
+}
+
+std::string SheetBytes(const std::string &fontName, const QString &shown)
+{
+    if (!symbolFont(fontName))
+        return common::EncodeText(shown);
+    const bool symbol = fontName == "Symbol";
+    std::string out;
+    for (const QChar ch : shown) {
+        const char16_t u = ch.unicode();
+        int byte = -1;
+        for (int c = 0x20; c < 0x100 && byte < 0; ++c)
+            if (c != u && symbolStandIn(symbol, (unsigned char)c) == u)
+                byte = c;
+        if (byte < 0 && u < 0x100)
+            byte = u;
+        if (byte >= 0)
+            out += char(byte);
+        else
+            out += common::EncodeText(QString(ch));
     }
-    if (fontName == "Wingdings") {
-        QString out;
-        for (unsigned char c : bytes) {
-            if (c == 0xF1)
-                out += QChar(0x21E7);
-            else if (c == 0xF2)
-                out += QChar(0x21E9);
-            else
-                out += QChar(c);
-        }
-        return out;
-    }
-    return common::DecodeText(bytes);
+    return out;
 }
 
 } // namespace keyboard

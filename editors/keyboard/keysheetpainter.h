@@ -93,5 +93,9 @@ QFont SheetFont(const std::string &name, int pixelHeight, int style = 0);
 // Greek ones, $AC and $AE arrows; "Wingdings": $F1 and $F2 arrows); other
 // fonts decode the bytes in the program's code page.
 QString SheetText(const std::string &fontName, const std::string &bytes);
+// The bytes a text shown by SheetText stands for: in a symbol font each
+// stand-in goes back to its byte and any other character below 256 is that
+// byte (what the font shows for it); other fonts encode in the code page.
+std::string SheetBytes(const std::string &fontName, const QString &shown);
 
 } // namespace keyboard

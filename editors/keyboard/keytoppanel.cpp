@@ -307,7 +307,16 @@ void TEditKeyForm::LineChange(int k)
     ++fillLock_;
     QString text = lineBox_[k - 1]->text();
     text = text.left(text.indexOf(QLatin1Char('\n')) < 0 ? text.size() : text.indexOf(QLatin1Char('\n')));
-    l->setText(common::EncodeText(text));
+    // The stand-ins of a symbol font go back to their bytes; the store cuts
+    // at 16 bytes between characters. The box then shows what is stored.
+    l->setText(SheetBytes(l->FontName, text));
+    QLineEdit *box = lineBox_[k - 1];
+    if (const QString shown = SheetText(l->FontName, l->Text); shown != box->text()) {
+        const int pos = box->cursorPosition();
+        const QSignalBlocker b(box);
+        box->setText(shown);
+        box->setCursorPosition(std::min(pos, int(shown.size())));
+    }
     DspPreImg();
     if (image_)
         image_->updateCanvas();
@@ -495,13 +504,17 @@ void TEditKeyForm::DbBtnClick()
         if (!lineSelected_[k - 1] && activeLine_ != k)
             continue;
         QLineEdit *box = lineBox_[k - 1];
-        const std::string text = common::EncodeText(box->text());
+        const TKeyCell *cell = job_->Sheet.cell(CurCol(), CurRow());
+        const int code = cell ? cell->KeyCode & 0xFFFF : 0;
+        const TKeyImgDat1 *cur = cell ? KeyLine(code, k, GroupOf(code)) : nullptr;
+        const std::string font = cur ? cur->FontName : std::string();
+        const std::string text = SheetBytes(font, box->text());
         const int start = box->hasSelectedText() ? box->selectionStart() : 0;
         const int length = box->hasSelectedText() ? int(box->selectedText().size()) : 0;
         const std::string marked = MarkDoubleWidth(text, start, length, mark, kKeyTextMax);
         {
             const QSignalBlocker b(box);
-            box->setText(common::DecodeText(marked));
+            box->setText(SheetText(font, marked));
         }
         ForSelectedKeys([&](int key) {
             if (TKeyImgDat1 *l = KeyLine(key, k, GroupOf(key)))

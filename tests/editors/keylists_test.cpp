@@ -570,6 +570,125 @@ TEST_F(KeyAssign, CharacterKeysFromTheCharacterGrid)
     QApplication::processEvents();
 }
 
+namespace {
+
+// Types text at the end of a line box as the keyboard does, one key event a
+// character (also for characters beyond Latin-1).
+void typeAtEnd(QLineEdit *box, const QString &text)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+    QTest::keyClick(box, Qt::Key_End);
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+// The text the character grid draws in a cell.
+QString gridShows(controls::TStrColGrid *grid, int col, int row)
+{
+    const controls::TSCGCellParam *param = grid->GetCellParam(col, row, false);
+    QString text = controls::TStrColGrid::CombineCaption(param, grid->Cells(col, row));
+    bool reset = true;
+    if (param && param->OnOutCellText)
+        param->OnOutCellText(grid, QRect(), col, row, param->Caption, text, reset);
+    return text;
+}
+
+} // namespace
+
+// In the Symbol and Wingdings fonts the boxes show the font's stand-ins; an
+// edit stores the bytes they stand for, the characters not edited unchanged.
+TEST_F(KeyAssign, SymbolFontTextsKeepTheirBytesWhenEdited)
+{
+    struct Case {
+        const char *font;
+        std::string bytes;
+        QString shown, typed;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"Symbol", "abc", QStringLiteral(u"αβχ"), QStringLiteral("d"), "abcd"},
+        {"Symbol", "A\xAC", QStringLiteral(u"Α←"), QStringLiteral(u"δ→"), "A\xAC" "d\xAE"},
+        {"Symbol", "\xE9z", QStringLiteral(u"éζ"), QStringLiteral("1"), "\xE9z1"},
+        {"Wingdings", "\xF1x", QStringLiteral(u"⇧x"), QStringLiteral(u"⇩"), "\xF1x\xF2"},
+        {"Wingdings", "\xF2\xE9", QStringLiteral(u"⇩é"), QStringLiteral("a"), "\xF2\xE9" "a"},
+        {"Arial", "ab", QStringLiteral("ab"), QStringLiteral(u"é"), "ab\xE9"},
+    };
+    TEditKeyForm *w = openClassic("AEdit_StrokeKey");
+    ASSERT_NE(w, nullptr);
+    keyboard::KeyboardJob &kb = w->Job();
+    kb.Sheet.at(4, 4).KeyCode = 3;
+    w->SetEditMode(1);
+    auto *line4 = find<QLineEdit>(w, "Line4");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.font + (" " + c.bytes));
+        keyboard::TKeyImgDat1 &l = *kb.ClassicImages.at(3, 4, 0);
+        l.Text = c.bytes;
+        l.FontName = c.font;
+        drag(w, at(w, 5, 5), at(w, 5, 5));
+        drag(w, at(w, 4, 4), at(w, 4, 4));
+        ASSERT_EQ(w->SelRect(), (CellRect{4, 4, 4, 4}));
+        EXPECT_EQ(line4->text(), c.shown);
+        typeAtEnd(line4, c.typed);
+        EXPECT_EQ(l.Text, c.stored);
+        EXPECT_EQ(line4->text(), keyboard::SheetText(c.font, c.stored));
+    }
+    // The layout file holds the bytes (each block of the key: code 3 is no PLU key).
+    const QString layout = QString::fromStdString(kb.LayoutPathOf(job_.toStdString()));
+    kb.ClassicImages.at(3, 4, 0)->Text = "abc";
+    kb.ClassicImages.at(3, 4, 0)->FontName = "Symbol";
+    drag(w, at(w, 5, 5), at(w, 5, 5));
+    drag(w, at(w, 4, 4), at(w, 4, 4));
+    typeAtEnd(line4, QStringLiteral("d"));
+    DialogService::queueButton(QMessageBox::Yes);
+    w->close();
+    QApplication::processEvents();
+    const std::string saved = readFile(layout);
+    std::size_t blocks = 0;
+    for (std::size_t at = saved.find("\r\nD3,4:"); at != std::string::npos; at = saved.find("\r\nD3,4:", at + 1)) {
+        EXPECT_EQ(saved.substr(at + 2, 19), "D3,4:4,abcd,Symbol,");
+        ++blocks;
+    }
+    EXPECT_GE(blocks, 1u);
+}
+
+// The character grid's Symbol column and the "Character Symbol" box show the
+// same text (the font's stand-ins, as the sheet draws them); a symbol typed in
+// the box keeps the bytes of the characters it did not touch.
+TEST_F(KeyAssign, CharacterSymbolsShowAndStoreAsTheSheetDrawsThem)
+{
+    struct Case {
+        int row;
+        const char *font;
+        QString shown, typed;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {0x01, "Symbol", QStringLiteral(u" ← "), QStringLiteral("a"), " \xAC a"},
+        {0x3B, "Symbol", QStringLiteral(u" φ "), QStringLiteral(u"γ"), " f g"},
+        {0x03, "Wingdings", QStringLiteral(u"⇧ "), QStringLiteral(u"x⇩"), "\xF1 x\xF2"},
+        {0x07, "Symbol", QStringLiteral(u" → "), QStringLiteral(u"é"), " \xAE \xE9"},
+    };
+    TEditKeyForm *w = openClassic("AEdit_FlatKey");
+    ASSERT_NE(w, nullptr);
+    keyboard::KeyboardJob &kb = w->Job();
+    w->SetEditMode(2);
+    auto *grid = find<controls::TStrColGrid>(w, "DataGrid");
+    auto *symbol = find<QLineEdit>(w, "ChrSymEdit");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        ASSERT_EQ(kb.Symbols.font(c.row), c.font);
+        grid->FocusCell(1, c.row);
+        EXPECT_EQ(symbol->text(), c.shown);
+        EXPECT_EQ(gridShows(grid, 2, c.row), c.shown);
+        typeAtEnd(symbol, c.typed);
+        EXPECT_EQ(kb.Symbols.text(c.row), c.stored);
+        EXPECT_EQ(gridShows(grid, 2, c.row), symbol->text());
+    }
+    kb.Modified = false;
+    w->close();
+    QApplication::processEvents();
+}
+
 TEST_F(KeyAssign, WithoutCharacterKeyLinesNoKeyTakesACharacter)
 {
     TEditKeyForm *w = openClassic("AEdit_FlatKey");
