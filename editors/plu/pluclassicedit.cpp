@@ -398,7 +398,7 @@ void TEditPluForm::CopyPluJob(const std::string& start, const std::string& end, 
         return;
     FilterOff();
     table_->SetCapacity(Capacity());
-    pluparts::CopyRange(*table_, start, end, blockStart, CurRow());
+    pluparts::CopyRange(this, *table_, start, end, blockStart, CurRow());
     rowsChanged();
 }
 

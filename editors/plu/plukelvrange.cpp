@@ -112,7 +112,7 @@ void TEditPluKelvForm::CopyPluJob(const std::string& start, const std::string& e
 {
     if (!table_)
         return;
-    pluparts::CopyRange(*table_, start, end, blockStart, CurRow());
+    pluparts::CopyRange(this, *table_, start, end, blockStart, CurRow());
     rowsChanged();
 }
 

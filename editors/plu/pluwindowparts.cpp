@@ -3,7 +3,9 @@
 #include "app/core/jobstate.h"
 #include "common/codepage.h"
 #include "common/services.h"
+#include "common/ui/dialogservice.h"
 #include "controls/stringgridex.h"
+#include "editors/frame/editorframe.h"
 #include "editors/plu/pludialogs.h"
 
 #include "app/dialogs/pickupform.h"
@@ -22,6 +24,8 @@
 #include <QVBoxLayout>
 
 namespace editors::pluparts {
+
+using common::ui::DialogService;
 
 namespace {
 
@@ -119,13 +123,18 @@ void FocusLastRow(const plu::PluTable& table, controls::TStringGridEx& grid, int
         grid.FocusCell(std::max(currentCol, 1), last);
 }
 
-void CopyRange(plu::PluTable& table, const std::string& start, const std::string& end, const std::string& blockStart,
-               int currentRow)
+void CopyRange(QWidget* owner, plu::PluTable& table, const std::string& start, const std::string& end,
+               const std::string& blockStart, int currentRow)
 {
     std::string pattern = orvik::jobState().PluCopyPattern;
+    int written = 0;
     {
         WaitCursor wait;
-        table.Copy(start, end, blockStart, pattern, currentRow);
+        written = table.Copy(start, end, blockStart, pattern, currentRow);
+    }
+    if (written == plu::PluTable::kCopyMemoryFull) {
+        DialogService::error(owner, owner->windowTitle(), Text({10, 901, 105, "PLU memory is full."}));
+        return;
     }
     orvik::jobState().PluCopyPattern = pattern;
 }

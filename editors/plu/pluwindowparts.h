@@ -35,8 +35,10 @@ QStringListModel* PluEntries(const plu::PluTable& table, const controls::TString
 plu::PluTable::AddResult AddRange(plu::PluTable& table, const std::string& start, const std::string& end,
                                   bool withData, int currentRow);
 void DeleteRange(plu::PluTable& table, const std::string& start, const std::string& end);
-void CopyRange(plu::PluTable& table, const std::string& start, const std::string& end, const std::string& blockStart,
-               int currentRow);
+// The copy of the copy dialog; a copy whose new PLUs do not fit says that the
+// PLU memory is full (owner's caption) and changes nothing.
+void CopyRange(QWidget* owner, plu::PluTable& table, const std::string& start, const std::string& end,
+               const std::string& blockStart, int currentRow);
 // The pick-up list of a combo box's items, numbered, with its current item
 // chosen; it runs until closed.
 void ShowComboPickUp(QWidget* owner, const QString& edfName, const QString& className, int kind, QComboBox& box,

@@ -62,6 +62,27 @@ private:
     QTimer timer_;
 };
 
+// Notes every message box that comes up and closes it, so that a test that
+// expects none goes on when one comes all the same.
+class NoBoxes {
+public:
+    NoBoxes()
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); box && box->isVisible()) {
+                texts << box->text();
+                box->done(QMessageBox::Cancel);
+            }
+        });
+        timer_.start();
+    }
+    QStringList texts;
+
+private:
+    QTimer timer_;
+};
+
 class EditorWindows : public AppFixture {
 protected:
     void SetUp() override

@@ -14,6 +14,8 @@
 #include <QStyleOptionButton>
 #include <QToolButton>
 
+#include <sstream>
+
 namespace apptest {
 namespace {
 
@@ -78,6 +80,17 @@ protected:
         QTest::mouseClick(b, Qt::LeftButton, {}, r.center());
         EXPECT_TRUE(b->isChecked() != was || radio) << b->objectName().toStdString();
     }
+    void blockCopyOnto1000(job::EditorBase *plu);
+    // The lines of the job's bytes that start with prefix.
+    static std::vector<std::string> linesWith(const std::string &bytes, const std::string &prefix)
+    {
+        std::vector<std::string> out;
+        std::istringstream in(bytes);
+        for (std::string l; std::getline(in, l);)
+            if (l.rfind(prefix, 0) == 0)
+                out.push_back(l);
+        return out;
+    }
     static void typeInto(QLineEdit *e, const QString &text)
     {
         e->setFocus();
@@ -133,6 +146,84 @@ TEST_F(PluDialogWindows, ABlockStartTheCodeWidthWouldCutOrThatReachesIntoTheRang
         BoxAnswers no({QMessageBox::No, QMessageBox::No});
         f->jobs()->AFile_CloseExecute();
     }
+}
+
+
+// PLU Copy, Range of PLUs from the first to the last PLU, Block Copy onto
+// 1000 with PLU Name ticked, Copy.
+void PluDialogWindows::blockCopyOnto1000(job::EditorBase *plu)
+{
+    fromButton<editors::TEditPluCopyForm>(plu, "PluCopyBtn", [&](editors::TEditPluCopyForm *d) {
+        clickButton(kid<QRadioButton>(d, "RngRadio"));
+        auto *to = kid<QComboBox>(d, "PluEdCb");
+        chooseEntry(kid<QComboBox>(d, "PluStCb"), 0);
+        chooseEntry(to, to->count() - 1);
+        clickButton(kid<QCheckBox>(d, "BlockCopyCh"));
+        tickField(d, QStringLiteral("PLU Name"));
+        typeInto(kid<QComboBox>(d, "CopyStCb")->lineEdit(), QStringLiteral("1000"));
+        QTest::mouseClick(kid<QPushButton>(d, "OkBtn"), Qt::LeftButton);
+    });
+}
+
+std::string code14(int n)
+{
+    const std::string s = std::to_string(n);
+    return std::string(14 - s.size(), '0') + s;
+}
+
+TEST_F(PluDialogWindows, BlockCopyMakesOneNewPluPerSource)
+{
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("K.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    const std::string job = readFile(QStringLiteral("K.EDF"));
+    ASSERT_EQ(linesWith(job, "9010:R").size(), 10u);
+    {
+        NoBoxes none;
+        blockCopyOnto1000(plu);
+        EXPECT_EQ(none.texts, QStringList());
+    }
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    // PLUs 10 ... 100 onto 1000 ... 1009: ten new PLUs with their names and
+    // captions, nothing more.
+    const std::string saved = readFile(QStringLiteral("K.EDF"));
+    ASSERT_EQ(linesWith(saved, "9010:R").size(), 20u);
+    for (int i = 0; i < 10; ++i) {
+        const std::vector<std::string> l = linesWith(saved, "9010:R" + code14(1000 + i) + "\t");
+        ASSERT_EQ(l.size(), 1u) << 1000 + i;
+        EXPECT_NE(l[0].find("\tNPLU " + std::to_string(i + 1) + "\t"), std::string::npos) << l[0];
+        EXPECT_EQ(linesWith(saved, "9011:R" + code14(1000 + i) + "\t").size(), 1u) << 1000 + i;
+    }
+    EXPECT_EQ(linesWith(saved, "9011:R").size(), linesWith(job, "9011:R").size() + 10);
+}
+
+TEST_F(PluDialogWindows, BlockCopyThatDoesNotFitThePluMemoryChangesNothing)
+{
+    // Room for 19 PLUs, 10 held: the ten new PLUs are one too many.
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("K.EDF"),
+                                     {{}, [](std::string &pam) {
+                                          const size_t at = pam.find("%2000,0_500");
+                                          ASSERT_NE(at, std::string::npos);
+                                          pam.replace(at, 11, "%2000,0_19");
+                                      }});
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    const std::string job = readFile(QStringLiteral("K.EDF"));
+    {
+        BoxAnswers ok({QMessageBox::Ok});
+        blockCopyOnto1000(plu);
+        ASSERT_TRUE(ok.done());
+        EXPECT_EQ(ok.texts, QStringList{QStringLiteral("PLU memory is full.")});
+    }
+    EXPECT_EQ(plu->DataGrid()->model()->rowCount(), 10);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("K.mod"))));
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    EXPECT_EQ(readFile(QStringLiteral("K.EDF")), job);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("K.mod"))));
 }
 
 }  // namespace

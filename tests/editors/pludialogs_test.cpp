@@ -246,16 +246,15 @@ TEST_F(PluDialogsTest, BlockCopyThroughTheDialog)
         EXPECT_EQ(d->BlockCopyStart, code(200));
     });
     w->PluCopyBtnClick();
-    EXPECT_EQ(w->Table()->PluCount(), 31);
+    // One new PLU per source: 200, 201 and 202.
+    EXPECT_EQ(w->Table()->PluCount(), 13);
     jobs_->File_Save();
     for (int i = 0; i < 3; ++i) {
         const std::vector<std::string> l = linesOf(job, "9010:R" + code(200 + i));
         ASSERT_EQ(l.size(), 1u);
         EXPECT_NE(l[0].find("\tNPLU " + std::to_string(i + 1) + "\t"), std::string::npos) << l[0];
     }
-    const std::vector<std::string> l = linesOf(job, "9010:R" + code(203));
-    ASSERT_EQ(l.size(), 1u);
-    EXPECT_NE(l[0].find("\tN" + code(203) + "\t"), std::string::npos) << l[0];
+    EXPECT_TRUE(linesOf(job, "9010:R" + code(203)).empty());
 }
 
 TEST_F(PluDialogsTest, CopyDialogChecksAndPattern)

@@ -146,7 +146,8 @@ TEST(PluTable, RangeAndBlockCopies)
         EXPECT_EQ(t.status(60), "0");
         EXPECT_EQ(p.find('2'), std::string::npos);
     }
-    // Block copy of 10-30 onto 200: 200-220 created; large register by order, classic by distance.
+    // Block copy of 10-30 onto 200: only the targets that get data are made;
+    // large register by order, classic by distance.
     struct Case { int model; std::vector<int> filled; };
     for (const Case &c : {Case{203, {200, 201, 202}}, Case{101, {200, 210, 220}}}) {
         SampleTable t(c.model);
@@ -155,10 +156,10 @@ TEST(PluTable, RangeAndBlockCopies)
             t.table.SetCell(ctx.ColumnOf('N'), t.table.RowOfCode(t.code(n)), "NAME" + std::to_string(n));
         std::string p = pattern(ctx, {'N'});
         EXPECT_EQ(t.table.Copy("10", "30", "200", p, 1), 3);
-        EXPECT_EQ(t.table.PluCount(), 31) << c.model;
+        EXPECT_EQ(t.table.PluCount(), 13) << c.model;
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(t.cell('N', c.filled[std::size_t(i)]), "NAME" + std::to_string(10 * (i + 1))) << c.model;
-        EXPECT_EQ(t.cell('N', 205), t.code(205)) << c.model;
+        EXPECT_EQ(t.table.RowOfCode(t.code(205)), -1) << c.model;
     }
     // A block start the code width would cut, or a block reaching into the range, copies and creates nothing.
     for (const char *block : {"100000000000015", "1000000000000070", "5", "1"}) {
@@ -168,6 +169,58 @@ TEST(PluTable, RangeAndBlockCopies)
         EXPECT_EQ(t.table.PluCount(), 10) << block;
         EXPECT_FALSE(t.table.HasChanges()) << block;
     }
+}
+
+TEST(PluTable, BlockCopyMakesOneTargetPerSourceOrNoneWhenMemoryIsShort)
+{
+    // PLUs 10, 20 ... 100 onto block start 1000, the name ticked.
+    struct Case {
+        int model;
+        int firstTarget, step;   // large register: consecutive codes; classic: by distance
+    };
+    for (const Case &c : {Case{203, 1000, 1}, Case{101, 1000, 10}}) {
+        SCOPED_TRACE(c.model);
+        SampleTable t(c.model);
+        const plu::PluContext &ctx = t.table.Context();
+        ASSERT_EQ(t.table.PluCount(), 10);
+        const std::vector<std::string> before = t.codes();
+        std::vector<std::string> names;
+        for (int n = 10; n <= 100; n += 10)
+            names.push_back(t.cell('N', n));
+        std::string p = pattern(ctx, {'N'});
+        EXPECT_EQ(t.table.Copy("10", "100", "1000", p, 1), 10);
+        std::vector<std::string> expected = before;
+        for (int i = 0; i < 10; ++i) {
+            const int target = c.firstTarget + i * c.step;
+            expected.push_back(t.code(target));
+            EXPECT_EQ(t.cell('N', target), names[std::size_t(i)]) << target;
+        }
+        EXPECT_EQ(t.codes(), expected);
+        // The sources keep their marks; only the ten targets are written.
+        for (int n = 10; n <= 100; n += 10)
+            EXPECT_EQ(t.status(n), "0") << n;
+        EXPECT_EQ(t.table.BuildSave().WrittenRows.size(), 10u);
+    }
+
+    // One place short (capacity 19, 10 held, 10 targets): nothing made, nothing
+    // marked, the pattern kept for another try; the same with an unknown capacity.
+    for (const int capacity : {19, -1}) {
+        SCOPED_TRACE(capacity);
+        SampleTable t(203, capacity);
+        const std::vector<std::string> before = t.codes();
+        std::string p = pattern(t.table.Context(), {'N'});
+        const std::string chosen = p;
+        EXPECT_EQ(t.table.Copy("10", "100", "1000", p, 1), plu::PluTable::kCopyMemoryFull);
+        EXPECT_EQ(t.codes(), before);
+        EXPECT_FALSE(t.table.HasChanges());
+        EXPECT_EQ(p, chosen);
+    }
+    // Targets that exist already take no place: with 1000 ... 1004 there, five fit.
+    SampleTable t(203, 20);
+    ASSERT_EQ(t.table.Add("1000", "1004", false, 1).Added, 5);
+    std::string p = pattern(t.table.Context(), {'N'});
+    EXPECT_EQ(t.table.Copy("10", "100", "1000", p, 1), 10);
+    EXPECT_EQ(t.table.PluCount(), 20);
 }
 
 TEST(PluTable, SaveLinesAndCommit)

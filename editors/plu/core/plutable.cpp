@@ -424,7 +424,6 @@ int PluTable::Copy(std::string start, std::string end, std::string blockStart, s
         if (BlockCopyRefused(start, end, blockStart, codeWidth_))
             return 0;
         common::RightAlignDigits(blockStart, codeWidth_);
-        const auto span = digitValue(common::SubtractDigitText(end, start));
         // The sources are the PLUs there before the copy.
         std::vector<std::string> sources;
         for (int r = 1; r < store_->RowCount(); ++r) {
@@ -433,17 +432,9 @@ int PluTable::Copy(std::string start, std::string end, std::string blockStart, s
                 sources.emplace_back(c);
         }
         std::sort(sources.begin(), sources.end());
-        // Then the targets are created.
-        std::string target = blockStart;
-        for (unsigned long long k = 0; span && k <= *span; ++k) {
-            if (RowOfCode(target) < 0)
-                Add(target, "", false, 0);
-            if (common::IncDigitText(target))
-                break;
-        }
         if (ctx_.Large()) {
             // Each existing source in code order onto consecutive codes.
-            target = blockStart;
+            std::string target = blockStart;
             for (const std::string &s : sources) {
                 pairs.emplace_back(s, target);
                 if (common::IncDigitText(target))
@@ -469,6 +460,23 @@ int PluTable::Copy(std::string start, std::string end, std::string blockStart, s
             if (c >= start && c <= end)
                 pairs.emplace_back(sourceCode, std::string(c));
         }
+    }
+
+    // Only the targets that receive a source's data are made, all of them or
+    // none: a copy that does not fit the free memory changes nothing.
+    std::vector<std::string> missing;
+    if (!cols.empty())
+        for (const auto &pair : pairs)
+            if (RowOfCode(pair.second) < 0)
+                missing.push_back(pair.second);
+    if (!missing.empty()) {
+        const long long freePlaces = ctx_.Capacity < 0 ? -1 : (long long)ctx_.Capacity - PluCount();
+        if (freePlaces < (long long)missing.size()) {
+            if (filter)
+                ApplyFilter(std::move(filter));
+            return kCopyMemoryFull;
+        }
+        AddCodes(missing);
     }
 
     int written = 0;

@@ -95,8 +95,11 @@ public:
     // i + 1) from sourceRow onto every PLU of start..end, or with a block
     // start each PLU of the range onto the block's codes (large register:
     // the existing sources in code order onto consecutive codes; classic: by
-    // code distance), creating missing targets first. The "2"s become "1"s
-    // afterwards. Returns the number of target rows written.
+    // code distance), creating the missing targets that receive data first.
+    // The "2"s become "1"s afterwards. Returns the number of target rows
+    // written, or kCopyMemoryFull (nothing changed, the pattern neither) when
+    // the missing targets do not fit the free PLU memory.
+    static constexpr int kCopyMemoryFull = -1;
     int Copy(std::string start, std::string end, std::string blockStart, std::string &pattern, int sourceRow);
 
     // ---- save ----
