@@ -155,7 +155,8 @@ void TEditPluAddForm::RngRadioClick()
 void TEditPluAddForm::OkBtnClick()
 {
     StartCode = cdSt_->text().toStdString();
-    EndCode = cdEd_->text().toStdString();
+    // Single PLU: the end field is hidden, whatever it still holds is not read.
+    EndCode = rngRadio_->isChecked() ? cdEd_->text().toStdString() : StartCode;
     WithSelectedData = defaultCh_->isChecked();
     jobs_.AddPluJob(StartCode, EndCode, WithSelectedData);
     cdSt_->clear();

@@ -226,5 +226,36 @@ TEST_F(PluDialogWindows, BlockCopyThatDoesNotFitThePluMemoryChangesNothing)
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("K.mod"))));
 }
 
+TEST_F(PluDialogWindows, SinglePluAddsOnePluWhateverTheHiddenEndCodeHolds)
+{
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("K.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    fromButton<editors::TEditPluAddForm>(plu, "NewBtn", [&](editors::TEditPluAddForm *d) {
+        // Range of PLUs, 500 to 510, then back to Single PLU: the end field
+        // hides still holding 510; Create adds 500 alone.
+        clickButton(kid<QRadioButton>(d, "RngRadio"));
+        typeInto(kid<QLineEdit>(d, "PluCdSt"), QStringLiteral("500"));
+        typeInto(kid<QLineEdit>(d, "PluCdEd"), QStringLiteral("510"));
+        clickButton(kid<QRadioButton>(d, "SngRadio"));
+        ASSERT_FALSE(kid<QLineEdit>(d, "PluCdEd")->isVisible());
+        QTest::mouseClick(kid<QPushButton>(d, "OkBtn"), Qt::LeftButton);
+        // The range mode still adds its range.
+        clickButton(kid<QRadioButton>(d, "RngRadio"));
+        typeInto(kid<QLineEdit>(d, "PluCdSt"), QStringLiteral("600"));
+        typeInto(kid<QLineEdit>(d, "PluCdEd"), QStringLiteral("602"));
+        QTest::mouseClick(kid<QPushButton>(d, "OkBtn"), Qt::LeftButton);
+    });
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    const std::string saved = readFile(QStringLiteral("K.EDF"));
+    EXPECT_EQ(linesWith(saved, "9010:R").size(), 14u);
+    for (int n : {500, 600, 601, 602})
+        EXPECT_EQ(linesWith(saved, "9010:R" + code14(n) + "\t").size(), 1u) << n;
+    for (int n = 501; n <= 510; ++n)
+        EXPECT_TRUE(linesWith(saved, "9010:R" + code14(n) + "\t").empty()) << n;
+}
+
 }  // namespace
 }  // namespace apptest
