@@ -114,7 +114,8 @@ void TEdit_SiteForm::buildWindow()
     SiteTree->setIndentation(23);
     SiteTree->setIconSize(QSize(20, 20));
     Panel1 = named(new QWidget(splitter), "Panel1");
-    Panel1->setMinimumSize(349, 466);
+    // The designed least width; the height is what the page shown needs.
+    Panel1->setMinimumWidth(349);
     Panel1->setMaximumWidth(500);
     splitter->addWidget(SiteTree);
     splitter->addWidget(Panel1);
@@ -187,6 +188,7 @@ QWidget *TEdit_SiteForm::buildSitePage()
     sheet->addWidget(Sit_LocGrid, 1);
     Sit_PageControl->addTab(TabSheet5, QString());
     layout->addWidget(Sit_PageControl, 1);
+    Sit_NameLb->setBuddy(Sit_NameEdt);
 
     connect(Sit_NameEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::Sit_NameEdtChange);
     connect(Sit_LocAddBtn, &QPushButton::clicked, this, &TEdit_SiteForm::Sit_LocAddBtnClick);
@@ -301,6 +303,14 @@ QWidget *TEdit_SiteForm::buildNetPage()
     other->addWidget(Net_StsChkBtn);
     other->addStretch();
     Net_PageControl1->addTab(Net_OtherTabSheet, QString());
+    // Each label's mnemonic reaches its input, which it also names.
+    const std::pair<QLabel *, QWidget *> netBuddies[] = {
+        {Net_NameLb, Net_NameEdt},         {Net_ModelLb, Net_ModelNameEdt}, {Net_MasterECRLb, Net_MasterECRCb},
+        {Net_HobrinIdLb, Net_HobrinIdEdt}, {HostIPLb, HostIPEdt},           {BranchNoLb, BranchNoEdt},
+        {UserNameLb, UserNameEdt},         {PasswordLb, PasswordEdt},       {Net_TelNoLb, Net_TelNoEdt},
+        {Net_ModemInitLb, Net_ModemInitEdt}, {Net_ModemSetupLb, Net_ModemSetupEdt}};
+    for (const auto &[l, w] : netBuddies)
+        l->setBuddy(w);
 
     connect(Net_NameEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::Net_NameEdtChange);
     connect(Net_SelECRBtn, &QPushButton::clicked, this, &TEdit_SiteForm::Net_SelECRBtnClick);
@@ -392,6 +402,13 @@ QWidget *TEdit_SiteForm::buildEcrPage()
     machine->addWidget(Ecr_EcrIDEdt, 1);
     layout->addWidget(ECR_MNoGb);
     layout->addStretch();
+    // The location label names the location, or the IP address on an FTP network.
+    const std::pair<QLabel *, QWidget *> ecrBuddies[] = {
+        {ECR_NameLb, ECR_NameEdt}, {ECR_ModelLb, ECR_ModelEdt}, {ECR_LocationLb, Ecr_LocationCb},
+        {Ecr_PortLb, PortEdt},     {ECR_PASVLb, ECR_PASVChk},   {ECR_ID1Lb, ECR_ID1Edt},
+        {ECR_ID2Lb, ECR_ID2Edt},   {ECR_MNoLb, Ecr_EcrIDEdt}};
+    for (const auto &[l, w] : ecrBuddies)
+        l->setBuddy(w);
 
     connect(ECR_NameEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::ECR_NameEdtChange);
     Ecr_LocationCb->OnChange = [this] { Ecr_LocationCbChange(); };
@@ -411,6 +428,9 @@ void TEdit_SiteForm::FormCreate()
 {
     SetFont();
     SetCaption();
+    // The panel is as wide as the widest of its pages needs in the font and
+    // the texts it now has, at least its designed width.
+    Panel1->setMinimumWidth(std::max(349, Panel1->layout()->minimumSize().width()));
     GridControl();
     bool loaded = false;
     if (QFileInfo(SiteFile).isFile()) {
@@ -456,6 +476,8 @@ void TEdit_SiteForm::SetCaption()
     Sit_LocAddBtn->setText(text8(4));
     Sit_LocDelBtn->setText(text8(5));
     Sit_PageControl->setTabText(0, text8(6));
+    SiteTree->setAccessibleName(text8(1));
+    Sit_LocGrid->setAccessibleName(text8(6));
     Net_NameLb->setText(text8(8));
     Net_PageControl1->setTabText(0, text8(9));
     Net_PageControl1->setTabText(1, text8(15));
@@ -730,6 +752,7 @@ void TEdit_SiteForm::SetDisplay_ECR()
     setEditColour(Ecr_EcrIDEdt, machine);
     const bool ftp = type == 3;
     ECR_LocationLb->setText(text8(ftp ? 69 : 27));
+    ECR_LocationLb->setBuddy(ftp ? static_cast<QWidget *>(IpAddEdt) : static_cast<QWidget *>(Ecr_LocationCb));
     Ecr_LocationCb->setVisible(!ftp);
     for (QWidget *w : {static_cast<QWidget *>(IpAddEdt), static_cast<QWidget *>(Ecr_PortLb), static_cast<QWidget *>(PortEdt),
                        static_cast<QWidget *>(ECR_PortChk), static_cast<QWidget *>(ECR_PASVLb), static_cast<QWidget *>(ECR_PASVChk)})

@@ -9,6 +9,7 @@
 #include "app/helpsystem.h"
 #include "common/codepage.h"
 #include "common/filelayer.h"
+#include "controls/labelbuddies.h"
 #include "common/services.h"
 #include "common/ui/dialogservice.h"
 #include "common/ui/errorbox.h"
@@ -123,6 +124,9 @@ TEditCustomerFileAddForm::TEditCustomerFileAddForm(QWidget* parent) : QDialog(pa
                     form->addRow(adrLb = label("AdrLb", item(4, "&Address:")), e);
                 else
                     form->addRow(QString(), e);
+                // The lines below the first are named by their number.
+                e->setAccessibleName(controls::ShownCaption(adrLb->text()) + QLatin1Char(' ') +
+                                     QString::number(addresses));
             }
             break;
         case 'G':
@@ -163,6 +167,8 @@ TEditCustomerFileAddForm::TEditCustomerFileAddForm(QWidget* parent) : QDialog(pa
     connect(cancel, &QPushButton::clicked, this, &TEditCustomerFileAddForm::CanBtnClick);
     connect(help, &QPushButton::clicked, this, [] { orvik::ShowHelpContext(kHelp); });
     form->addRow(buttons);
+    // Each label's mnemonic reaches its input, which it names.
+    controls::BuddyFormLabels(form);
     setWindowTitle(Text({10, 138, 1, "New Customer File Addition"}));
     orvik::SetHelpContext(this, kHelp);
 }
@@ -323,6 +329,12 @@ TEditCustomerFileForm::TEditCustomerFileForm(job::EditorHost& host, const job::E
         rebuildNumberIndex();
     };
     form->addRow(numberLb_, numberEdt_);
+    // Each label's mnemonic reaches its input, which it names (the group's is
+    // the combo or the number, whichever the job shows).
+    nameLb_->setBuddy(nameEdt_);
+    grpLb_->setBuddy(grpCb_);
+    adrLb_->setBuddy(adrEdt_[0]);
+    numberLb_->setBuddy(numberEdt_);
     for (QWidget* w : std::initializer_list<QWidget*>{nameLb_, nameEdt_, dbBtn_, grpLb_, grpCb_, grpEdt_, adrLb_,
                                                       adrEdt_[0], adrEdt_[1], adrEdt_[2], adrEdt_[3], adrEdt_[4],
                                                       numberLb_, numberEdt_})
@@ -413,6 +425,7 @@ void TEditCustomerFileForm::DispControl()
         case 'G':
             pages_->setTabVisible(0, true);
             grpLb_->show();
+            grpLb_->setBuddy(groupCombo_ ? static_cast<QWidget*>(grpCb_) : static_cast<QWidget*>(grpEdt_));
             if (groupCombo_) {
                 grpCb_->show();
             } else {
@@ -489,6 +502,9 @@ void TEditCustomerFileForm::SetCaption()
     adrLb_->setText(item(4, "&Address:"));
     numberLb_->setText(item(5, "N&umber:"));
     grpLb_->setText(item(9, "&Group:"));
+    for (int k = 1; k < 5; ++k)
+        adrEdt_[std::size_t(k)]->setAccessibleName(controls::ShownCaption(adrLb_->text()) + QLatin1Char(' ') +
+                                                   QString::number(k + 1));
     SendBtn()->setText(Text({0, 1, 7, "Send"}));
     newBtn_->setText(Text({0, 1, 8, "Add"}));
     delBtn_->setText(Text({0, 1, 9, "Delete"}));

@@ -14,6 +14,7 @@
 #include "common/services.h"
 #include "common/ui/dialogservice.h"
 #include "controls/ecrnameedit.h"
+#include "controls/labelbuddies.h"
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
 #include "editors/frame/sheetexchange.h"
@@ -673,6 +674,7 @@ void TEditPluForm::SetCaption()
     importBtn_->setText(Text({10, 145, 43, "Excel Import"}));
     exportBtn_->setText(Text({10, 145, 44, "Excel Export"}));
     setCheckBox_->setText(Text({10, 145, 45, "Show PLUs with"}));
+    controls::NamePickUpButtons(this);
 }
 
 // ---- reading -------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "common/filelayer.h"
 #include "common/services.h"
 #include "controls/ecrnameedit.h"
+#include "controls/labelbuddies.h"
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
 #include "editors/frame/sheetexchange.h"
@@ -497,6 +498,7 @@ void TEditPluKelvForm::SetCaption()
     importBtn_->setText(Text({10, 145, 43, "Excel Import"}));
     exportBtn_->setText(Text({10, 145, 44, "Excel Export"}));
     setCheckBox_->setText(Text({10, 145, 45, "Show PLUs with"}));
+    controls::NamePickUpButtons(this);
 }
 
 // ---- reading -------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "app/core/jobtables.h"
 #include "controls/ecrnameedit.h"
+#include "controls/labelbuddies.h"
 #include "controls/numericedit.h"
 
 #include <QCheckBox>
@@ -261,6 +262,9 @@ void TEditPluKelvForm::buildPane()
     auto* colorLb = new QLabel(QStringLiteral("Right click for BG Color (BG)"));
     colorLb->setObjectName(QStringLiteral("BtnColorLb"));
     forms[GButton]->addRow(btnColorGrid_, colorLb);
+    // Each label's mnemonic reaches the first input of its row, which it names.
+    for (QFormLayout* form : forms)
+        controls::BuddyFormLabels(form);
 
     // Panel5: the list filter box and the copy, import and export buttons.
     auto* panel5 = new QWidget(EditPane());

@@ -192,6 +192,11 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     plu->addWidget(pluNameCopyBtn_, 5, 1);
     plu->addWidget(pluNameLb2_, 6, 0);
     plu->addWidget(pluCdNameEdt2_, 6, 1);
+    // Each label's mnemonic reaches its input, which it names.
+    menuLb_->setBuddy(menuCb_);
+    pluNoLb_->setBuddy(pluNoCb_);
+    pluNameLb_->setBuddy(pluNameCb_);
+    pluNameLb2_->setBuddy(pluCdNameEdt2_);
     left->addWidget(pluPanel_);
     connect(pluNoCb_, &QComboBox::activated, this, [this] { PluNoCbChange(); });
     connect(pluNameCb_, &QComboBox::activated, this, [this] { PluNameCbChange(); });

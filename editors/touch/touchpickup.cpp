@@ -114,6 +114,7 @@ void TEditTouchTovelForm::BuildPickups(QVBoxLayout *left)
     captionEdt_->setObjectName(QStringLiteral("CaptionEdt"));
     setup->addWidget(captionLb_);
     setup->addWidget(captionEdt_);
+    captionLb_->setBuddy(captionEdt_);
     setup->addStretch(1);
     flagPage_ = new QWidget(lkTabs_);
     flagPage_->setObjectName(QStringLiteral("Flag"));

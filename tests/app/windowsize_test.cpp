@@ -15,6 +15,7 @@
 #include "editors/editors.h"
 #include "editors/keyboard/keyform.h"
 #include "editors/keyboard/keyimageform.h"
+#include "editors/masters/customerform.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 namespace apptest {
 namespace {
@@ -172,6 +174,78 @@ TEST_F(EditorWindowSize, AWindowOpenedWhileAnotherIsMaximisedRestoresToItsOpenin
         EXPECT_FALSE(s->isMaximized());
         EXPECT_EQ(s->size(), alone.at(name));
     }
+}
+
+// Labels show their captions without the "&" and Alt with the marked letter
+// moves the focus to the input the label names: in the windows and the dialog
+// whose labels showed the marker.
+TEST_F(EditorWindowSize, MnemonicsOfTheLabelsReachTheirInputs)
+{
+    struct Case {
+        const char *sample;
+        const char *templ;
+        int least;  // the mnemonics the window has at least
+    } cases[] = {
+        {"ORVK203.EDF", "AEdit_PLU", 3},        {"ORVK210.EDF", "AEdit_PLU", 3},
+        {"ORVK220.EDF", "AEdit_PLU", 3},        {"ORVK203.EDF", "AEdit_CustomerFile", 2},
+        {"ORVK203.EDF", "AEdit_TouchLookup", 0}, {"ORV101.EDF", "AEdit_PLU", 4},
+    };
+    QString open;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + " " + c.templ);
+        if (open != QLatin1String(c.sample)) {
+            closeForm();
+            ASSERT_NE(openSample(c.sample), nullptr);
+            open = QLatin1String(c.sample);
+        }
+        orvik::TMainForm &f = *form_;
+        ASSERT_NE(openFromMenu(f, c.templ), nullptr);
+        QTest::qWait(20);
+        QMdiSubWindow *sub = f.mdiArea()->activeSubWindow();
+        int checked = 0;
+        QStringList faults = testing_support::checkWindowControls(sub, testing_support::Check::Markers);
+        faults += testing_support::checkMnemonics(sub, &checked);
+        EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_GE(checked, c.least);
+        // The PLU window's pick-up buttons are named for what they pick, after
+        // their combo's label.
+        for (QAbstractButton *b : sub->findChildren<QAbstractButton *>())
+            if (QLatin1String(c.templ) == QLatin1String("AEdit_PLU") && b->text() == QLatin1String("...") &&
+                b->isVisibleTo(sub))
+                EXPECT_TRUE(b->accessibleName().startsWith(QLatin1String("Pick ")) && b->accessibleName().size() > 6)
+                    << b->objectName().toStdString() << " \"" << b->accessibleName().toStdString() << "\"";
+        if (QLatin1String(c.templ) == QLatin1String("AEdit_PLU") && QLatin1String(c.sample) == QLatin1String("ORV101.EDF"))
+            EXPECT_EQ(sub->findChild<QAbstractButton *>(QStringLiteral("GroupA_PickUpBtn"))->accessibleName(),
+                      QStringLiteral("Pick Link To Group-A"));
+        closeEditors(f);
+    }
+}
+
+// The customer file's Add dialog: its labels name and reach their inputs.
+TEST_F(EditorWindowSize, TheCustomerAddDialogsMnemonicsReachTheirInputs)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF");
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(openFromMenu(*f, "AEdit_CustomerFile"), nullptr);
+    QMdiSubWindow *sub = f->mdiArea()->activeSubWindow();
+    QStringList faults;
+    int checked = 0;
+    bool shown = false;
+    editors::TEditCustomerFileAddForm::ExecHook = [&](editors::TEditCustomerFileAddForm &d) {
+        shown = true;
+        QTimer::singleShot(0, &d, [&] {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+            faults += testing_support::checkWindowControls(&d);
+            faults += testing_support::checkMnemonics(&d, &checked);
+            d.reject();
+        });
+        d.exec();
+    };
+    QTest::mouseClick(sub->findChild<QAbstractButton *>(QStringLiteral("NewBtn")), Qt::LeftButton);
+    editors::TEditCustomerFileAddForm::ExecHook = nullptr;
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_GE(checked, 3);
 }
 
 TEST_F(EditorWindowSize, TheClassicKeyboardWindowShowsTheControlsOfEveryMode)

@@ -6,13 +6,17 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -20,10 +24,13 @@
 #include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextEdit>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QWidget>
+
+#include <map>
 
 namespace testing_support {
 
@@ -216,6 +223,65 @@ inline QStringList checkWindowControls(const QWidget* window, Check what = Check
             faults << name + fault;
         if ((rules & int(Check::Names)) && isInput(w) && w->isEnabled() && !hasUsefulName(w))
             faults << name + QStringLiteral(" has no accessible name");
+    }
+    return faults;
+}
+
+// The mnemonic key of a caption (Alt and the letter after its "&"), or 0.
+inline int mnemonicKey(const QString& caption)
+{
+    const QKeySequence seq = QKeySequence::mnemonic(caption);
+    return seq.isEmpty() ? 0 : int(seq[0].key());
+}
+
+// Alt and each visible label's mnemonic, pressed on the window, must move the
+// focus to the label's input. Letters that two captions of the window (or the
+// menu bar) share are passed over, and so are labels of buttons, which the key
+// would click. checked counts the mnemonics tried. The faults, one line each.
+inline QStringList checkMnemonics(QWidget* window, int* checked = nullptr)
+{
+    QStringList faults;
+    std::map<int, int> uses;
+    auto count = [&](const QString& caption) {
+        if (const int key = mnemonicKey(caption))
+            ++uses[key];
+    };
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
+            count(l->text());
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            count(b->text());
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            count(g->title());
+        else if (auto* t = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < t->count(); ++i)
+                count(t->tabText(i));
+    }
+    if (auto* main = qobject_cast<QMainWindow*>(window->window()); main && main->menuBar())
+        for (QAction* a : main->menuBar()->actions())
+            count(a->text());
+    const QString where = window->windowTitle().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                                          : window->windowTitle();
+    for (QLabel* l : window->findChildren<QLabel*>()) {
+        QWidget* input = l->buddy();
+        const int key = mnemonicKey(l->text());
+        if (!input || !key || !l->isVisibleTo(window) || !l->isEnabled() || !input->isVisibleTo(window) ||
+            !input->isEnabled() || uses[key] != 1 || qobject_cast<QAbstractButton*>(input))
+            continue;
+        if (checked)
+            ++*checked;
+        if (QApplication::activeWindow() != window->window()) {
+            window->activateWindow();
+            QTest::qWaitFor([&] { return QApplication::activeWindow() == window->window(); }, 1000);
+        }
+        QTest::keyClick(window, Qt::Key(key), Qt::AltModifier);
+        QWidget* focus = QApplication::focusWidget();
+        if (focus != input && !(focus && input->isAncestorOf(focus)) && !(focus && focus->focusProxy() == input))
+            faults << where + QStringLiteral(": ") + widgetName(l) + QStringLiteral(" leaves the focus on ") +
+                          (focus ? widgetName(focus) : QStringLiteral("nothing")) + QStringLiteral(", not on ") +
+                          widgetName(input);
     }
     return faults;
 }

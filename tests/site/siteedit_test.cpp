@@ -8,6 +8,7 @@
 #include "comm/site/siteeditrules.h"
 #include "comm/site/sitetree.h"
 #include "dialogdriver.h"
+#include "../common/windowcheck.h"
 #include "sitefixture.h"
 
 #include <QCheckBox>
@@ -412,6 +413,33 @@ TEST_F(SiteEditTest, SiteControlShowsTheWindowAndAnswersZero)
     });
     EXPECT_EQ(Site_Control(native("site.sgp"), 0), 0);
     EXPECT_EQ(siteBytes(), oneNetwork(150, 0, {1}));
+}
+
+// Every page as the user opens it through the site control: no caption shows
+// a mnemonic marker, every input has a name, the controls have their room,
+// and Alt with a label's letter moves the focus to its input (the register's
+// IP address on an FTP network).
+TEST_F(SiteEditTest, EveryPageNamesItsInputsAndItsMnemonicsReachThem)
+{
+    site(oneNetwork(200, 3, {1}));
+    QStringList faults;
+    int checked = 0;
+    vt::whenShown(QStringLiteral("Edit_SiteForm"), [&](QWidget *w) {
+        auto *f = static_cast<TEdit_SiteForm *>(w);
+        f->activateWindow();
+        QTest::qWaitForWindowActive(f);
+        for (const char *node : {"Site1", "Net1", "ECR1"}) {
+            select(*f, node);
+            QTest::qWait(20);
+            for (const QString &fault : testing_support::checkWindowControls(f) + testing_support::checkMnemonics(f, &checked))
+                faults << QLatin1String(node) + QStringLiteral(": ") + fault;
+        }
+        DialogService::queueButton(QMessageBox::No);
+        vt::part<QPushButton>(w, "CanBtn")->click();
+    });
+    Site_Control(native("site.sgp"), 0);
+    EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_GE(checked, 1);
 }
 
 } // namespace
