@@ -1,4 +1,5 @@
 #include "common/codepage.h"
+#include "common/charboundary.h"
 
 #include <algorithm>
 #include <array>
@@ -155,6 +156,42 @@ std::string EncodeText(const QString& text)
     }
     const QByteArray utf8 = text.toUtf8();
     return convert(iconvName(current.page), "UTF-8", std::string_view(utf8.constData(), std::size_t(utf8.size())), "?");
+}
+
+std::size_t CharBoundary(std::string_view bytes, std::size_t max)
+{
+    if (bytes.size() <= max)
+        return bytes.size();
+    const PageSetting current = currentPage();
+    if (current.builtIn)
+        return max;
+    iconv_t cd = ::iconv_open("UTF-8", iconvName(current.page).constData());
+    if (cd == iconv_t(-1))
+        return max;
+    // Converting the first max bytes stops at a character the end cuts in two.
+    char* const begin = const_cast<char*>(bytes.data());
+    char* src = begin;
+    std::size_t srcLeft = max;
+    std::size_t cut = max;
+    char buffer[256];
+    while (srcLeft > 0) {
+        char* dst = buffer;
+        std::size_t dstLeft = sizeof buffer;
+        if (::iconv(cd, &src, &srcLeft, &dst, &dstLeft) != std::size_t(-1))
+            break;
+        if (errno == E2BIG)
+            continue;
+        if (errno == EINVAL) {
+            cut = std::size_t(src - begin);
+            break;
+        }
+        // A byte the code page does not know: a character of its own.
+        ++src;
+        --srcLeft;
+        ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    ::iconv_close(cd);
+    return cut;
 }
 
 }  // namespace common

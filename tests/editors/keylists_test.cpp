@@ -651,6 +651,35 @@ TEST_F(KeyAssign, SymbolFontTextsKeepTheirBytesWhenEdited)
     EXPECT_GE(blocks, 1u);
 }
 
+// A key-top line box holds 16 bytes of the code page: a double-byte
+// character that would not fit whole is not taken.
+TEST_F(KeyAssign, KeyTopLineBoxesHoldSixteenBytes)
+{
+    TEditKeyForm *w = openClassic("AEdit_FlatKey");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(common::SetCodePage(QStringLiteral("SHIFT_JIS")));
+    struct Restore {
+        ~Restore() { common::SetCodePage(QStringLiteral("windows-1252")); }
+    } restore;
+    keyboard::KeyboardJob &kb = w->Job();
+    kb.Sheet.at(2, 2).KeyCode = 5;
+    kb.ClassicImages.at(5, 3, 0)->Text.clear();
+    w->SetEditMode(1);
+    drag(w, at(w, 2, 2), at(w, 2, 2));
+    auto *line3 = find<QLineEdit>(w, "Line3");
+    typeAtEnd(line3, QStringLiteral(u"A漢漢漢漢漢漢漢漢"));
+    std::string want = "A";
+    for (int i = 0; i < 7; ++i)
+        want += "\x8A\xBF";
+    EXPECT_EQ(kb.ClassicImages.at(5, 3, 0)->Text, want);
+    EXPECT_EQ(line3->text(), QStringLiteral(u"A漢漢漢漢漢漢漢"));
+    typeAtEnd(line3, QStringLiteral("B"));
+    EXPECT_EQ(kb.ClassicImages.at(5, 3, 0)->Text, want + "B");
+    kb.Modified = false;
+    w->close();
+    QApplication::processEvents();
+}
+
 // The character grid's Symbol column and the "Character Symbol" box show the
 // same text (the font's stand-ins, as the sheet draws them); a symbol typed in
 // the box keeps the bytes of the characters it did not touch.

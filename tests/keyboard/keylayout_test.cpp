@@ -7,6 +7,8 @@
 
 #include "editors/keyboard/core/keypositions.h"
 
+#include "common/codepage.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -183,6 +185,50 @@ TEST(KeyLayoutFile, ReaderCases)
     EXPECT_FALSE(after.PrintUpper);
     EXPECT_TRUE(after.PrintLower);
     EXPECT_FALSE(job.OpenKeyLytText("X1Y1T10N5").stored);
+}
+
+// Key-top texts are cut at 16 bytes between characters: with a double-byte
+// code page no lone lead byte is kept, wherever the text comes from.
+TEST(KeyLayoutFile, KeyTopTextsAreCutBetweenDoubleByteCharacters)
+{
+    ASSERT_TRUE(common::SetCodePage(QStringLiteral("SHIFT_JIS")));
+    struct Restore {
+        ~Restore() { common::SetCodePage(QStringLiteral("windows-1252")); }
+    } restore;
+    const auto times = [](const char* ch, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += ch;
+        return s;
+    };
+    const auto kanji = [&](int n) { return times("\x8A\xBF", n); };
+    const auto katakana = [&](int n) { return times("\x83\x41", n); };  // its trail byte is "A"
+    struct Case {
+        const char* what;
+        std::string text, kept;
+    };
+    const Case cases[] = {
+        {"lead byte at 16", "A" + kanji(8), "A" + kanji(7)},
+        {"16 kanji", kanji(16), kanji(8)},
+        {"exactly 16 bytes", kanji(8), kanji(8)},
+        {"trail bytes in the ASCII range", "A" + katakana(8), "A" + katakana(7)},
+        {"single bytes and half-width kana", "ABCDEFGH\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9", "ABCDEFGH\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TKeyImgDat1 d;
+        d.setText(c.text);
+        EXPECT_EQ(d.Text, c.kept);
+
+        // Read from a layout file and made from a PLU name, the same.
+        KeyJob fx(layoutModel(), {"0201:1/05", "0204:1/0"});
+        KeyboardJob job = fx.open("TEditFlatKey");
+        const std::string line = "D5,2:" + std::to_string(c.text.size()) + "," + c.text + ",Arial,6,0,0,0,0,1,0,0\r\n";
+        EXPECT_TRUE(job.OpenKeyLytText(line).stored);
+        EXPECT_EQ(job.ClassicImages.at(5, 2, 0)->Text, c.kept);
+        job.DefKeyData(c.text, 6, 0);
+        EXPECT_EQ(job.ClassicImages.at(6, 4, 0)->Text, c.kept);
+    }
 }
 
 TEST(KeyLayoutFile, WriteReadWriteGivesTheSameBytes)

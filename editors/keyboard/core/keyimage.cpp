@@ -1,5 +1,7 @@
 #include "editors/keyboard/core/keyimage.h"
 
+#include "common/charboundary.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -51,6 +53,13 @@ std::optional<KeyAlignment> AlignmentFromFile(int code)
 }
 
 KeyAlignment AlignmentFromButton(int position) { return AlignmentFromFile(position).value_or(KeyAlignment::Left); }
+
+std::string_view KeyTopTextCut(std::string_view text)
+{
+    return text.substr(0, common::CharBoundary(text, kKeyTextMax));
+}
+
+void TKeyImgDat1::setText(std::string_view text) { Text = std::string(KeyTopTextCut(text)); }
 
 TKeyImgDat1 ClearedKeyLine(int kanjiMode)
 {

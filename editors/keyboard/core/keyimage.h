@@ -45,9 +45,14 @@ struct TKeyImgDat1 {
     std::uint32_t Color = 0x000000;
     std::uint32_t BackColor = 0xFFFFFF;
 
-    void setText(std::string_view text) { Text = std::string(text.substr(0, kKeyTextMax)); }
+    // Keeps at most 16 bytes, cut between characters of the code page.
+    void setText(std::string_view text);
     friend bool operator==(const TKeyImgDat1&, const TKeyImgDat1&) = default;
 };
+
+// The start of a key-top text that the store keeps: at most 16 bytes, never
+// half of a double-byte character.
+std::string_view KeyTopTextCut(std::string_view text);
 
 // A line as clearing leaves it: empty text, "Arial" (the Gothic font in kanji
 // mode 1), size 6, no style, centred, black on white.

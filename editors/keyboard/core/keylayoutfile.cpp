@@ -227,7 +227,7 @@ LayoutReadResult KeyboardJob::OpenKeyLytText(std::string_view bytes)
             if (length < 0 || std::size_t(length) >= rest.size() || rest[std::size_t(length)] != ',')
                 break;  // the text runs past the line, or no comma ends it
             TKeyImgDat1 d;
-            d.Text = std::string(rest.substr(0, std::min<std::size_t>(std::size_t(length), kKeyTextMax)));
+            d.setText(rest.substr(0, std::size_t(length)));
             rest.remove_prefix(std::size_t(length) + 1);
             std::string_view font, size, flags[4], align, colour;
             if (!field(rest, ',', font) || !field(rest, ',', size))
