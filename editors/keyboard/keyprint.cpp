@@ -318,14 +318,18 @@ void DrawPrintedKey(QPainter &p, const TKeyCell &cell, int x, int y, int penWidt
     }
     const int code = cell.KeyCode & 0xFFFF;
     const int left = x - penWidth - wi, right = x - penWidth + 1, top = y - penWidth - hi;
-    int acc = 0;
+    // The bands in 64 bits, kept inside the key: no stored size can overflow them.
+    long long acc = 0;
+    const auto bandEdge = [top, hi](long long shares) {
+        return int(std::clamp<long long>(top + (hi + 1LL) * shares / 42, top, top + hi + 1LL));
+    };
     for (int n = 1; n <= kKeyTopLines; ++n) {
         const TKeyImgDat1 *d = look.line ? look.line(code, n) : nullptr;
         if (!d)
             break;
-        const int bandTop = top + ((hi + 1) * acc) / 42;
+        const int bandTop = bandEdge(acc);
         acc += d->Size;
-        const int bandBottom = top + ((hi + 1) * acc) / 42;
+        const int bandBottom = bandEdge(acc);
         const std::uint32_t bc = d->BackColor, tc = d->Color;
         p.fillRect(QRect(QPoint(left, bandTop), QPoint(right + 1, bandBottom + 1)),
                    QColor(int(bc & 0xFF), int((bc >> 8) & 0xFF), int((bc >> 16) & 0xFF)));

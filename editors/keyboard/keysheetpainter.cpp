@@ -87,14 +87,18 @@ void paintKeyTop(QPainter &p, const SheetView &view, const TKeyCell &cell, const
         paintFace(p, g, Qt::white);
         return;
     }
-    int a = 0;
+    // The bands in 64 bits, kept on the face: no stored size can overflow them.
+    long long a = 0;
+    const auto bandEdge = [&g](long long shares) {
+        return int(std::clamp<long long>(g.ft + (g.fh + 1LL) * shares / kKeyTopSizeTotal, g.ft, g.ft + g.fh + 1LL));
+    };
     for (int i = 1; i <= kKeyTopLines; ++i) {
         const TKeyImgDat1 *line = view.keyTops(k, i, group);
         if (!line)
             continue;
-        const int top = g.ft + (g.fh + 1) * a / kKeyTopSizeTotal;
+        const int top = bandEdge(a);
         a += line->Size;
-        const int bottom = g.ft + (g.fh + 1) * a / kKeyTopSizeTotal;
+        const int bottom = bandEdge(a);
         const QRect band(g.fl, top, std::max(0, g.fr - g.fl), std::max(0, bottom - top));
         if (band.isEmpty())
             continue;

@@ -12,6 +12,7 @@
 #include "editors/keyboard/keyform.h"
 #include "editors/keyboard/keyprint.h"
 #include "editors/keyboard/keyprintabort.h"
+#include "editors/keyboard/keysheetpainter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -169,6 +170,59 @@ protected:
 };
 
 } // namespace
+
+// Sizes of any stored value (a layout file of another program, a damaged
+// one) draw and print inside the key: the band sums cannot overflow.
+TEST_F(KeyPrintRun, StoredSizesOfAnyValueStayInsideTheKey)
+{
+    const std::int32_t extremes[][7] = {
+        {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+        {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, 99999, -5, 42},
+        {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN},
+    };
+    for (const auto &sizes : extremes) {
+        TKeyImgDat1 lines[8];
+        for (int n = 1; n <= 7; ++n) {
+            lines[n].Size = sizes[n - 1];
+            lines[n].Text = "W";
+            lines[n].BackColor = 0x000000;
+            lines[n].Color = 0x0000FF;
+        }
+        // Printed: a key of 200 x 200 from (100, 100) to (300, 300).
+        QImage printed(400, 400, QImage::Format_RGB32);
+        printed.fill(Qt::white);
+        KeyPrintLook look;
+        look.line = [&](int, int n) { return &lines[n]; };
+        TKeyCell cell;
+        cell.Shape = ksSingle;
+        cell.KeyCode = 5;
+        {
+            QPainter p(&printed);
+            DrawPrintedKey(p, cell, 300, 300, 2, 1.0, 2.0, PrintUnits{200, 200}, look);
+        }
+        // Drawn: one key of a 3 x 3 sheet in key-top mode, the middle cell.
+        KeySheet sheet({3, 3});
+        sheet.at(2, 2) = cell;
+        SheetView view;
+        view.mode = SheetMode::KeyTop;
+        view.scale = ScaleSheet(300, 300, 3, 3, false);
+        view.keyTops = [&](int, int n, int) { return &lines[n]; };
+        QImage drawn(300, 300, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        {
+            QPainter p(&drawn);
+            PaintKey(p, view, sheet, 2, 2, true, false);
+        }
+        const QRect box = KeyBox(2, 2, ksSingle, view.scale.cellSize);
+        for (int x = 0; x < 400; x += 7)
+            for (int y = 0; y < 400; y += 7) {
+                if (!QRect(QPoint(100, 100), QPoint(300, 300)).contains(x, y))
+                    ASSERT_EQ(printed.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
+                if (x < 300 && y < 300 && !box.contains(x, y))
+                    ASSERT_EQ(drawn.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
+            }
+    }
+}
 
 TEST_F(KeyPrintRun, PaperSizeErrorCancelRetryAndAbort)
 {

@@ -150,6 +150,17 @@ TEST(KeyLayoutFile, ReaderCases)
              EXPECT_EQ(d.BackColor, 255u);
              EXPECT_EQ(d.Alignment, KeyAlignment::Centre);
          }},
+        {"sizes taken into 0..42",
+         "D5,1:1,A,Arial,99999,0,0,0,0,1,0,0\nD5,2:1,B,Arial,-5,0,0,0,0,1,0,0\n"
+         "D5,3:1,C,Arial,2147483647,0,0,0,0,1,0,0\nD5,4:1,D,Arial,99999999999,0,0,0,0,1,0,0\n"
+         "D5,5:1,E,Arial,-2147483648,0,0,0,0,1,0,0\nD5,6:1,F,Arial,17,0,0,0,0,1,0,0\n",
+         true,
+         [&](const KeyboardJob& j) {
+             std::vector<int> sizes;
+             for (int n = 1; n <= 6; ++n)
+                 sizes.push_back(line(j, 5, n, 0).Size);
+             EXPECT_EQ(sizes, (std::vector<int>{42, 0, 42, 42, 0, 17}));
+         }},
         {"second block goes to group 1", "Z0\r\nD5,4:1,Q,Arial,6,0,0,0,0,1,0,0\r\n", true,
          [&](const KeyboardJob& j) { EXPECT_EQ(line(j, 5, 4, 1).Text, "Q"); }},
         {"bounds skipped",

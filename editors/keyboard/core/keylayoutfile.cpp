@@ -6,6 +6,7 @@
 #include "app/core/jobtables.h"
 #include "common/filelayer.h"
 
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 
@@ -238,7 +239,9 @@ LayoutReadResult KeyboardJob::OpenKeyLytText(std::string_view bytes)
             if (!ok || !field(rest, ',', align) || !field(rest, ',', colour))
                 break;
             d.FontName = std::string(font);
-            d.Size = numberOr(size, 8);
+            // A size is a share of the key top in 42nds, as a typed one.
+            const auto sizeValue = number(size);
+            d.Size = sizeValue ? int(std::clamp<long long>(*sizeValue, 0, kKeyTopSizeTotal)) : 8;
             const std::uint8_t bits[4] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
             d.Style = 0;
             for (int i = 0; i < 4; ++i) {
