@@ -39,6 +39,8 @@ class TStringGridEx;
 
 namespace keyboard {
 
+struct KeyPrintLook;
+
 class KeyboardJob;
 class KeyNameList;
 enum class KeyKind;
@@ -146,6 +148,8 @@ public:
     void PrintKey() override;
     // The print run on printer; false when the paper check stopped it.
     bool MakePrintData(QPrinter &printer, int copies);
+    // How the keys print: key tops of the shown menu level, the symbols when ticked.
+    KeyPrintLook PrintLook();
     void AbortPrint() override { printAborted_ = true; }
     bool Printing() const { return printing_; }
     // Waits between keys (the event loop runs); tests replace it.

@@ -318,6 +318,10 @@ void DrawPrintedKey(QPainter &p, const TKeyCell &cell, int x, int y, int penWidt
     }
     const int code = cell.KeyCode & 0xFFFF;
     const int left = x - penWidth - wi, right = x - penWidth + 1, top = y - penWidth - hi;
+    // A key without a key-top image is an empty white key inside its frame,
+    // as the sheet shows it (the plate around it stays).
+    if (!look.line || !look.line(code, 1))
+        p.fillRect(QRect(QPoint(left, top), QPoint(right - 1, y - penWidth)), Qt::white);
     // The bands in 64 bits, kept inside the key: no stored size can overflow them.
     long long acc = 0;
     const auto bandEdge = [top, hi](long long shares) {

@@ -79,7 +79,8 @@ struct KeyPrintLook {
 
 void DrawOutline(QPainter &p, PrintOutline outline, const PrintUnits &u);
 // One key (frame drawn inward PenWidth thick, seven bands in 42nds of the
-// inner height, the corner symbols); shapes 0 and 99 draw nothing.
+// inner height, the corner symbols; white inside the frame when the code has
+// no key-top image); shapes 0 and 99 draw nothing.
 void DrawPrintedKey(QPainter &p, const TKeyCell &cell, int x, int y, int penWidth, double s, double l,
                     const PrintUnits &u, const KeyPrintLook &look);
 

@@ -43,6 +43,25 @@ void TEditKeyForm::PrintKey()
     MakePrintData(printer, std::max(1, printer.copyCount()));
 }
 
+KeyPrintLook TEditKeyForm::PrintLook()
+{
+    const KeyboardJob &kb = *job_;
+    KeyPrintLook look;
+    KeyboardJob *job = job_.get();
+    look.line = [this](int code, int line) { return KeyLine(code, line, GroupOf(code)); };
+    look.symbol = [job](int code) -> std::pair<std::string, std::string> {
+        if (!job->Symbols.valid(code))
+            return {};
+        return {job->Symbols.text(code), job->Symbols.font(code)};
+    };
+    look.withSymbols = prSyChBx_->isChecked();
+    look.symbolSize = kb.Settings.SymbolSize;
+    look.symbolSpace = kb.Settings.SymbolSpace;
+    const std::uint32_t c = kb.Settings.SymbolColor;
+    look.symbolColor = QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    return look;
+}
+
 bool TEditKeyForm::MakePrintData(QPrinter &printer, int copies)
 {
     const KeyboardJob &kb = *job_;
@@ -77,19 +96,7 @@ bool TEditKeyForm::MakePrintData(QPrinter &printer, int copies)
 
     const PrintRoutine r = PrintRoutineFor(family, kb.kind(), kb.KeyboardType, sorted);
     const int penWidth = std::max(1, u.x(0.004));
-    KeyPrintLook look;
-    KeyboardJob *job = job_.get();
-    look.line = [this](int code, int line) { return KeyLine(code, line, GroupOf(code)); };
-    look.symbol = [job](int code) -> std::pair<std::string, std::string> {
-        if (!job->Symbols.valid(code))
-            return {};
-        return {job->Symbols.text(code), job->Symbols.font(code)};
-    };
-    look.withSymbols = prSyChBx_->isChecked();
-    look.symbolSize = kb.Settings.SymbolSize;
-    look.symbolSpace = kb.Settings.SymbolSpace;
-    const std::uint32_t c = kb.Settings.SymbolColor;
-    look.symbolColor = QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    const KeyPrintLook look = PrintLook();
     const std::vector<PrintedKey> keys = PrintKeys(kb.Sheet, r, u, page.width(), page.height());
 
     int pageNow = 0;

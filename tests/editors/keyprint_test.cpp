@@ -299,3 +299,55 @@ TEST_F(KeyPrintRun, TwoCopiesOnOnePage)
     EXPECT_EQ(bytes.count("/Type /Page\n"), 1);
     EXPECT_TRUE(DialogService::requests().empty() || DialogService::requests().back().text != QStringLiteral("Paper Size Error"));
 }
+
+// The large-register and the second classic family's sheets print on a dark
+// plate: a key whose code has no key-top image is white inside its frame,
+// as the sheet shows it, not filled with the plate.
+TEST_F(KeyPrintRun, KeysWithoutKeyTopsPrintWhiteInsideTheirFrames)
+{
+    for (int model : {220, 150}) {
+        SCOPED_TRACE(model);
+        useSample(model);
+        openSampleJob(model, sampleLines(model));
+        jobs_->ExecuteEntry(entry(QStringLiteral("AEdit_FlatKey")));
+        QApplication::processEvents();
+        TEditKeyForm *w = nullptr;
+        for (job::EditorBase *e : jobs_->EditorWindows())
+            if (!w)
+                w = qobject_cast<TEditKeyForm *>(e);
+        ASSERT_NE(w, nullptr);
+        const KeyboardJob &kb = w->Job();
+        // The page as File Print draws it, at 100 dots an inch.
+        const PrintUnits u{100, 100};
+        const PrintRoutine r = PrintRoutineFor(int(kb.familyId()), kb.kind(), kb.KeyboardType, false);
+        QImage page(1400, 1000, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        const KeyPrintLook look = w->PrintLook();
+        const std::vector<PrintedKey> keys = PrintKeys(kb.Sheet, r, u, page.width(), page.height());
+        {
+            QPainter p(&page);
+            DrawOutline(p, r.outline, u);
+            for (const PrintedKey &k : keys)
+                DrawPrintedKey(p, kb.Sheet.at(k.col, k.row), k.x, k.y, 1, k.s, r.l, u, look);
+        }
+        int bare = 0, dark = 0;
+        for (const PrintedKey &k : keys) {
+            const QRect key = PrintedKeyRect(kb.Sheet, k, r.l, u);
+            if (key.isEmpty() || look.line(kb.Sheet.at(k.col, k.row).KeyCode & 0xFFFF, 1))
+                continue;
+            ++bare;
+            EXPECT_EQ(page.pixelColor(key.center()), QColor(Qt::white)) << k.col << "," << k.row;
+            EXPECT_EQ(page.pixelColor(key.left() + 2, key.top() + 2), QColor(Qt::white)) << k.col << "," << k.row;
+            EXPECT_EQ(page.pixelColor(key.left(), key.center().y()), QColor(Qt::black)) << k.col << "," << k.row;
+            // The plate just outside the key stays as the outline drew it.
+            dark += page.pixelColor(key.left() - 1, key.center().y()) != QColor(Qt::white) ? 1 : 0;
+        }
+        EXPECT_GT(bare, 0);
+        EXPECT_GT(dark, 0);
+        w->Job().Modified = false;
+        w->close();
+        QApplication::processEvents();
+        jobs_->File_Close();
+        QApplication::processEvents();
+    }
+}
