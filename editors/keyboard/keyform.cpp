@@ -328,8 +328,16 @@ void TEditKeyForm::EditorOpened()
     }
     helpContext_ = kOpeningHelpContext;
     SetCaption();
+    // A keyboard type no family lists has no sheet: nothing can be assigned,
+    // and the key-image window says why.
+    if (!HasSheet()) {
+        imagePanel_->setEnabled(false);
+        keyListPanel_->setEnabled(false);
+    }
     opened_ = true;
     if (image_) {
+        if (!HasSheet())
+            image_->KeyCav()->setAccessibleDescription(NoSheetText());
         image_->SetupFinished();
         DispKeyImg();
     }
@@ -714,10 +722,27 @@ void TEditKeyForm::KeyImgReSize(int width, int height)
     resizeBusy_ = false;
 }
 
+bool TEditKeyForm::HasSheet() const
+{
+    return !job_->family().setup(job_->kind(), job_->KeyboardType).size.empty();
+}
+
+QString TEditKeyForm::NoSheetText() const
+{
+    return Text({10, 102, 70, "This model's keyboard type (%1) has no key sheet in this editor."})
+        .arg(job_->KeyboardType);
+}
+
 void TEditKeyForm::PaintKeyImage(QPainter &painter, const QRect &exposed)
 {
     if (job_->Sheet.empty()) {
         painter.fillRect(exposed, kSheetGrey);
+        if (!HasSheet() && image_) {
+            const QRect client(QPoint(0, 0), image_->clientSize());
+            painter.setPen(Qt::white);
+            painter.setFont(font());
+            painter.drawText(client.adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap, NoSheetText());
+        }
         return;
     }
     const SheetView view = View();

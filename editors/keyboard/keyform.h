@@ -148,6 +148,10 @@ public:
     void PrintKey() override;
     // The print run on printer; false when the paper check stopped it.
     bool MakePrintData(QPrinter &printer, int copies);
+    // False for a keyboard type that no family lists (no key sheet); the
+    // sentence the key-image window then shows.
+    bool HasSheet() const;
+    QString NoSheetText() const;
     // How the keys print: key tops of the shown menu level, the symbols when ticked.
     KeyPrintLook PrintLook();
     void AbortPrint() override { printAborted_ = true; }

@@ -130,8 +130,8 @@ bool TEditKeyForm::MakePrintData(QPrinter &printer, int copies)
     }
     printAborted_ = false;
     printing_ = false;
-    for (QWidget *w : {panel1_, keyListPanel_})
-        w->setEnabled(true);
+    panel1_->setEnabled(true);
+    keyListPanel_->setEnabled(HasSheet());
     if (closeAfterPrint_) {
         closeAfterPrint_ = false;
         close();

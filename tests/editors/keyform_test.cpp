@@ -18,6 +18,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QTest>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -528,6 +530,50 @@ TEST_F(KeyEditor, KelvEntriesOpenTheirKindsAndKeyboardTypeSixEdits217)
         EXPECT_EQ(keyImageWindows(), 0);
         jobs_->File_Close();
     }
+}
+
+// A keyboard type that no family lists (3, the touch models' type): the
+// window opens, its key-image window says why there is no sheet, nothing can
+// be assigned, and closing writes nothing.
+TEST_F(KeyEditor, AKeyboardTypeWithoutASheetSaysWhyAndTakesNoAssignment)
+{
+    useSample(220, [](std::string &l) {
+        if (l.rfind("%1220,", 0) == 0)
+            l = "%1220,3";
+    });
+    TEditKeyForm *w = openKey(220, QStringLiteral("AEdit_FlatKey"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Job().KeyboardType, 3);
+    const std::string before = readFile(job_);
+    QWidget *canvas = w->EditKeyImageForm()->KeyCav();
+    EXPECT_EQ(canvas->accessibleDescription(),
+              QStringLiteral("This model's keyboard type (3) has no key sheet in this editor."));
+    // The sentence is drawn where the sheet would be: white text on the grey.
+    const QImage shown = canvas->grab().toImage();
+    int text = 0;
+    for (int y = 0; y < shown.height(); y += 2)
+        for (int x = 0; x < shown.width(); x += 2)
+            text += shown.pixelColor(x, y).lightness() > 200 ? 1 : 0;
+    EXPECT_GT(text, 20);
+    for (int mode : {0, 1}) {
+        w->SetEditMode(mode);
+        for (const char *name : {"KeyListPanel", "KeyNameGrid", "KeyNameCb", "ImagePanel", "Line1", "OpnBtn", "DbBtn"})
+            if (QWidget *c = w->findChild<QWidget *>(QLatin1String(name)))
+                EXPECT_FALSE(c->isEnabled()) << name;
+    }
+    // Clicks on the canvas and on the key list change nothing.
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(20, 20));
+    auto *list = w->findChild<QAbstractItemView *>(QStringLiteral("KeyNameGrid"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, 30));
+    EXPECT_FALSE(w->Job().Modified);
+    const int asked = questions();
+    w->close();
+    QApplication::processEvents();
+    EXPECT_EQ(questions(), asked);
+    EXPECT_EQ(current(entry(QStringLiteral("AEdit_FlatKey"))), nullptr);
+    EXPECT_EQ(readFile(job_), before);
+    EXPECT_FALSE(QFile::exists(sibling(".mod")));
+    EXPECT_FALSE(QFile::exists(sibling(".klf")));
 }
 
 TEST_F(KeyEditor, TheCharacterGridShowsEveryCodeWithItsRowColour)
