@@ -303,6 +303,33 @@ TEST_F(SampleWindows, ClassicKeyListAssignsTheFunctionClicked)
     }
 }
 
+// The touch samples 203 and 210 keep keyboard type 3, which no keyboard
+// family lists: Edit > Keyboard Layout opens a window that says why it has no
+// key sheet.
+TEST_F(SampleWindows, TouchSamplesSayWhyTheKeyboardHasNoSheet)
+{
+    for (int model : {210, 203}) {
+        SCOPED_TRACE(model);
+        orvik::TMainForm& f = reopenSample(model);
+        const std::vector<std::string> before = jobLines();
+        ASSERT_NE(openFromMenu(f, "AEdit_FlatKey"), nullptr);
+        keyboard::TEditKeyForm* w = nullptr;
+        for (job::EditorBase* e : f.jobs()->EditorWindows())
+            if (!w)
+                w = qobject_cast<keyboard::TEditKeyForm*>(e);
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(w->EditKeyImageForm(), nullptr);
+        QWidget* canvas = w->EditKeyImageForm()->KeyCav();
+        EXPECT_TRUE(canvas->isVisible());
+        EXPECT_EQ(canvas->accessibleDescription(),
+                  QStringLiteral("This model's keyboard type (3) has no key sheet in this editor."));
+        EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("KeyListPanel"))->isEnabled());
+        w->close();
+        QApplication::processEvents();
+        EXPECT_EQ(jobLines(), before);
+    }
+}
+
 // The classic sample's look-up table has a limit (option 1204): deleted
 // whole, it can be given a table again.
 TEST_F(SampleWindows, ClassicLookUpTableDeletedAndAddedAgain)
