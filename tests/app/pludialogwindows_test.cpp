@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include <sstream>
@@ -255,6 +257,40 @@ TEST_F(PluDialogWindows, SinglePluAddsOnePluWhateverTheHiddenEndCodeHolds)
         EXPECT_EQ(linesWith(saved, "9010:R" + code14(n) + "\t").size(), 1u) << n;
     for (int n = 501; n <= 510; ++n)
         EXPECT_TRUE(linesWith(saved, "9010:R" + code14(n) + "\t").empty()) << n;
+}
+
+TEST_F(PluDialogWindows, ANameWithCodesTheCharacterTableLacksKeepsItsBytesWhenThePriceIsSaved)
+{
+    // PLU 20 named "Caf", 0xE9, " cr", 0xE8, "me": codes the window shows as "?".
+    const std::string name = "Caf\xE9 cr\xE8me";
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("K.EDF"), {[&](std::string &bytes) {
+                                         const size_t at = bytes.find("9010:R00000000000020\tNPLU 2\t");
+                                         ASSERT_NE(at, std::string::npos);
+                                         bytes.replace(at + 22, 5, name);
+                                     }, {}});
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    clickCell(plu->DataGrid(), 1);
+    auto *price = kid<QWidget>(plu, "PriceEdt11");
+    ASSERT_NE(price, nullptr);
+    for (QWidget *w = price->parentWidget(); w; w = w->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(w))
+            for (int page = 0; page < tabs->count(); ++page)
+                if (tabs->widget(page)->isAncestorOf(price) && tabs->currentIndex() != page)
+                    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(page).center());
+    ASSERT_TRUE(price->isVisible());
+    QTest::mouseClick(price, Qt::LeftButton);
+    QTest::keyClick(price, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(price, QStringLiteral("5"));
+    QTest::keyClick(price, Qt::Key_Return);
+    clickCell(plu->DataGrid(), 2);
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    const std::vector<std::string> l = linesWith(readFile(QStringLiteral("K.EDF")), "9010:R00000000000020\t");
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_NE(l[0].find("\tN" + name + "\t"), std::string::npos) << l[0];
+    EXPECT_NE(l[0].find("\tP00000500/"), std::string::npos) << l[0];
 }
 
 }  // namespace

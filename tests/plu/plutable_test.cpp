@@ -1,6 +1,7 @@
 // The PLU table: reading a job, marks, sort, list filter, adding, deleting,
 // copying and the save's lines; and the value checks of both series.
 
+#include "common/filelayer.h"
 #include "controls/gridstoremodel.h"
 #include "editors/plu/core/plutable.h"
 #include "editors/plu/core/pluvalues.h"
@@ -408,4 +409,55 @@ TEST(PluValues, CheckPluDataClassicAndFinishingRules)
     EXPECT_EQ(plu::FinishStockAlertCell("90000", '.').Edit, "0");
     EXPECT_EQ(plu::FinishStockAlertCell("79999.999", '.').Cell, "79999.999");
     EXPECT_EQ(plu::FinishStockAlertCell("", '.').Edit, "0");
+}
+
+TEST(PluTable, NamesWithCodesTheCharacterTableLacksKeepTheirBytes)
+{
+    // PLU 20 named "Caf", 0xE9, " cr", 0xE8, "me": codes that show as "?".
+    const std::string name = "Caf\xE9 cr\xE8me";
+    for (const int model : {203, 101}) {
+        SCOPED_TRACE(model);
+        controls::GridStore store;
+        plu::PluTable table(store, SampleTable::makeContext(model, 1000));
+        const plu::PluContext &ctx = table.Context();
+        const std::string code = std::string(std::size_t(ctx.WidthOf('R')) - 2, '0') + "20";
+        std::string edf;
+        ASSERT_TRUE(common::ReadFileBytes(QString::fromStdString(sampleEdf(model)), edf));
+        // The sample's lines with PLU 20's name replaced.
+        std::vector<std::string> own;
+        std::size_t at = 0;
+        while (at < edf.size()) {
+            std::size_t end = edf.find("\r\n", at);
+            if (end == std::string::npos)
+                end = edf.size();
+            std::string l = edf.substr(at, end - at);
+            if (l.find(":R" + code + "\t") != std::string::npos) {
+                const std::size_t n = l.find("\tN") + 2;
+                l.replace(n, l.find('\t', n) - n, name);
+            }
+            own.push_back(l);
+            at = end + 2;
+        }
+        std::vector<std::string_view> views(own.begin(), own.end());
+        table.ReadLines(views, {});
+        const int row = table.RowOfCode(code);
+        ASSERT_GT(row, 0);
+        const int nameCol = ctx.ColumnOf('N');
+        ASSERT_EQ(table.Store().Cell(nameCol, row), "Caf? cr?me");
+
+        // Another field changed: the name goes out with its own bytes.
+        const int priceCol = ctx.ColumnOf('P');
+        table.SetCell(priceCol, row, std::string(table.Store().Cell(priceCol, row)));
+        table.SetEditStatus(row);
+        plu::PluTable::SaveLines save = table.BuildSave();
+        ASSERT_EQ(save.Lines.size(), 1u);
+        EXPECT_NE(save.Lines[0].find("\tN" + name + "\t"), std::string::npos) << save.Lines[0];
+
+        // A name the user changed is written from what the cell holds.
+        table.SetCell(nameCol, row, "Tea");
+        table.SetEditStatus(row);
+        save = table.BuildSave();
+        ASSERT_EQ(save.Lines.size(), 1u);
+        EXPECT_NE(save.Lines[0].find("\tNTea"), std::string::npos) << save.Lines[0];
+    }
 }

@@ -238,7 +238,31 @@ void ReadPluData(const PluContext &ctx, std::string_view data, Row &row)
     }
 }
 
-std::string WritePluLine(const PluContext &ctx, const Row &row, std::string *newStatus)
+static bool isNameLetter(const PluContext &ctx, char letter)
+{
+    return letter == 'N' || (ctx.Large() ? letter == 'n' : letter == 'U');
+}
+
+NameBytes LossyNames(const PluContext &ctx, std::string_view data)
+{
+    NameBytes out;
+    std::size_t start = 0;
+    while (start < data.size()) {
+        std::size_t tab = data.find('\t', start);
+        if (tab == std::string_view::npos)
+            tab = data.size();
+        const std::string_view field = data.substr(start, tab - start);
+        start = tab + 1;
+        if (field.empty() || !isNameLetter(ctx, field[0]))
+            continue;
+        const std::string_view bytes = field.substr(1);
+        if (ctx.PcToEcr(ctx.EcrToPc(bytes)) != bytes)
+            out.emplace_back(field[0], std::string(bytes));
+    }
+    return out;
+}
+
+std::string WritePluLine(const PluContext &ctx, const Row &row, std::string *newStatus, const NameBytes *readNames)
 {
     std::string status = cellOf(row, 0);
     std::string line = std::to_string(ctx.RecordCode()) + ":";
@@ -247,6 +271,18 @@ std::string WritePluLine(const PluContext &ctx, const Row &row, std::string *new
         if (e.Column <= 0 || ctx.Entry(e.Letter) != &e)
             continue;
         std::string field(1, e.Letter);
+        // A name the user left as it was keeps the bytes it was read with.
+        const std::string *kept = nullptr;
+        if (readNames && isNameLetter(ctx, e.Letter))
+            for (const auto &[letter, bytes] : *readNames)
+                if (letter == e.Letter && ctx.EcrToPc(bytes) == cellOf(row, e.Column))
+                    kept = &bytes;
+        if (kept) {
+            field += *kept;
+            line += any ? "\t" + field : field;
+            any = true;
+            continue;
+        }
         const bool written = ctx.Large() ? writeLarge(ctx, e, row, status, field) : writeClassic(ctx, e, row, field);
         if (!written)
             continue;

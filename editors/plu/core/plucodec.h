@@ -23,17 +23,29 @@ void ReadPluData(const PluContext &ctx, std::string_view data, Row &row);
 // order. For a large-register row whose status carries a stock change the S
 // field holds the stock; newStatus is the row's status once written ("81"
 // after "C1", "0" after "41", else unchanged); may be nullptr.
-std::string WritePluLine(const PluContext &ctx, const Row &row, std::string *newStatus = nullptr);
+//
+// readNames: the name fields (N, n, U) as the job held them, letter and record
+// bytes; a name cell that still shows what its bytes show is written with
+// those bytes, so that codes the character table does not map ("?" in the
+// cell) are not turned into "?" when another field of the row is saved.
+using NameBytes = std::vector<std::pair<char, std::string>>;
+std::string WritePluLine(const PluContext &ctx, const Row &row, std::string *newStatus = nullptr,
+                         const NameBytes *readNames = nullptr);
 
 // The same over cells read through a getter (the table's store).
 template <typename CellFn>
-std::string WritePluLineWith(const PluContext &ctx, CellFn cell, std::string *newStatus = nullptr)
+std::string WritePluLineWith(const PluContext &ctx, CellFn cell, std::string *newStatus = nullptr,
+                             const NameBytes *readNames = nullptr)
 {
     Row row(std::size_t(ctx.ColumnCount));
     for (int c = 0; c < ctx.ColumnCount; ++c)
         row[std::size_t(c)] = std::string(cell(c));
-    return WritePluLine(ctx, row, newStatus);
+    return WritePluLine(ctx, row, newStatus, readNames);
 }
+
+// The name fields of a record line's data whose bytes the cell text would not
+// give back (an unmapped code read as "?"); empty for most lines.
+NameBytes LossyNames(const PluContext &ctx, std::string_view data);
 
 std::string DeletionLine(const PluContext &ctx, std::string_view code);   // "9010:V" + code
 std::string RamOptionLine(int optionIndex);                               // "9901:1/" + index

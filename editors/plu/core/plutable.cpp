@@ -85,6 +85,7 @@ void PluTable::ReadLines(const std::vector<std::string_view> &lines, const Progr
     store_->SetRowCount(1);
     store_->SetColCount(ctx_.ColumnCount);
     store_->SetRowCount(int(1 + count));
+    readNames_.clear();
     Row row;
     int r = 1;
     const std::size_t total = lines.size();
@@ -99,6 +100,9 @@ void PluTable::ReadLines(const std::vector<std::string_view> &lines, const Progr
         ReadPluData(ctx_, l.substr(prefix.size()), row);
         for (int c = 0; c < ctx_.ColumnCount; ++c)
             store_->SetCell(c, r, row[std::size_t(c)]);
+        if (codeCol_ > 0)
+            if (NameBytes names = LossyNames(ctx_, l.substr(prefix.size())); !names.empty())
+                readNames_[row[std::size_t(codeCol_)]] = std::move(names);
         ++r;
     }
     if (progress)
@@ -515,7 +519,9 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
         const std::string_view name = nameCol > 0 ? store_->Cell(nameCol, r) : std::string_view();
         if (status::IsMarked(Status(r))) {
             std::string after;
-            rows.push_back(WritePluLineWith(ctx_, [&](int c) { return store_->Cell(c, r); }, &after));
+            const auto read = readNames_.find(std::string(code));
+            rows.push_back(WritePluLineWith(ctx_, [&](int c) { return store_->Cell(c, r); }, &after,
+                                            read == readNames_.end() ? nullptr : &read->second));
             out.WrittenRows.push_back(r);
             if (status::HasName(after))
                 out.NameChanged.emplace_back(std::string(code), std::string(name.empty() ? code : name));

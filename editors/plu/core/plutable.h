@@ -134,6 +134,8 @@ private:
     std::unordered_map<std::string, int> index_;
     std::vector<std::string> order_;   // codes in the order of the last full copy
     std::vector<std::string> deleted_;
+    // By code: the names read with codes their cells cannot give back.
+    std::unordered_map<std::string, NameBytes> readNames_;
     bool filtered_ = false;
     Match match_;
     controls::GridStore full_;
