@@ -746,6 +746,12 @@ void TEditKeyForm::PaintKeyImage(QPainter &painter, const QRect &exposed)
         return;
     }
     const SheetView view = View();
+    // The client beside and below the sheet is cleared: the canvas paints
+    // every pixel it shows (it is opaque).
+    const QRect sheet(0, 0, view.scale.cellSize * job_->Sheet.cols(), view.scale.cellSize * job_->Sheet.rows());
+    const QColor background = image_ ? image_->KeyCav()->palette().color(QPalette::Window) : QColor(Qt::white);
+    for (const QRect &r : QRegion(exposed).subtracted(QRegion(sheet)))
+        painter.fillRect(r, background);
     PaintSheet(painter, view, job_->Sheet, exposed);
     if (dragging_) {
         PaintSelection(painter, view, QRect(QPoint(dragRect_.Left, dragRect_.Top), QPoint(dragRect_.Right, dragRect_.Bottom)));

@@ -52,6 +52,7 @@ protected:
     void resizeEvent(QResizeEvent *e) override
     {
         QWidget::resizeEvent(e);
+        update();  // the whole client, not only the part that grew
         if (form_.forwarding())
             form_.owner_->KeyImgReSize(width(), height());
     }
@@ -159,6 +160,11 @@ bool TEditKeyImageForm::eventFilter(QObject *watched, QEvent *event)
         sub_->showMinimized();
         return true;
     }
+    // Moved, resized, tiled or shown again: the whole client is painted anew.
+    const QEvent::Type t = event->type();
+    if ((t == QEvent::Move || t == QEvent::Resize || t == QEvent::WindowStateChange || t == QEvent::Show)
+        && !releasing_ && watched == sub_ && canvas_)
+        canvas_->update();
     return job::EditorBase::eventFilter(watched, event);
 }
 

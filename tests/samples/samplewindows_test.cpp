@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
@@ -328,6 +329,48 @@ TEST_F(SampleWindows, TouchSamplesSayWhyTheKeyboardHasNoSheet)
         QApplication::processEvents();
         EXPECT_EQ(jobLines(), before);
     }
+}
+
+// Window > Tile Vertically moves and resizes the key-image window: what it
+// then shows on the screen is what a full repaint gives, the sheet and a
+// cleared area beside it, no pieces of other windows.
+TEST_F(SampleWindows, KeyImageWindowRepaintsWholeAfterTiling)
+{
+    orvik::TMainForm& f = openSample(101);
+    ASSERT_NE(openFromMenu(f, "AEdit_FlatKey"), nullptr);
+    keyboard::TEditKeyForm* w = nullptr;
+    for (job::EditorBase* e : f.jobs()->EditorWindows())
+        if (!w)
+            w = qobject_cast<keyboard::TEditKeyForm*>(e);
+    ASSERT_NE(w, nullptr);
+    QWidget* canvas = w->EditKeyImageForm()->KeyCav();
+    const auto shown = [&] {
+        QApplication::processEvents();
+        QTest::qWait(50);
+        const QPoint at = canvas->mapTo(&f, QPoint(0, 0));
+        return f.screen()->grabWindow(f.winId(), at.x(), at.y(), canvas->width(), canvas->height()).toImage();
+    };
+    for (const char* tiling : {"WindowTileVertical1", "WindowTileHorizontal1", "WindowCascade1", "WindowTileVertical1"}) {
+        SCOPED_TRACE(tiling);
+        f.action(QString::fromLatin1(tiling))->trigger();
+        const QImage tiled = shown();
+        canvas->repaint();
+        const QImage repainted = shown();
+        ASSERT_FALSE(tiled.isNull());
+        EXPECT_EQ(tiled, repainted);
+        // Beside and below the sheet: the cleared background only.
+        const int cs = w->View().scale.cellSize;
+        const QRect sheet(0, 0, cs * w->Job().Sheet.cols(), cs * w->Job().Sheet.rows());
+        const QColor background = canvas->palette().color(QPalette::Window);
+        int stale = 0;
+        for (int y = 0; y < repainted.height(); y += 3)
+            for (int x = 0; x < repainted.width(); x += 3)
+                if (!sheet.contains(x, y) && repainted.pixelColor(x, y) != background)
+                    ++stale;
+        EXPECT_EQ(stale, 0);
+    }
+    w->close();
+    QApplication::processEvents();
 }
 
 // The classic sample's look-up table has a limit (option 1204): deleted
