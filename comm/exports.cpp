@@ -64,7 +64,7 @@ void runSettingsDialog(intptr_t host, Args &&...args)
         if (!ensureApplication())
             return;
         Dialog dialog(nullptr, std::forward<Args>(args)...);
-        execOwned(dialog);
+        execQuestion(dialog);
     } catch (...) {
     }
 }
@@ -204,7 +204,8 @@ int32_t ecr_ModelSelect(intptr_t host)
         if (!ensureApplication())
             return 0;
         TSelMod dialog;
-        execOwned(dialog);
+        if (execQuestion(dialog) != QDialog::Accepted && nobodyCanAnswer())
+            return 0;
         return dialog.chosen().modelCode;
     } catch (...) {
         return 0;

@@ -144,7 +144,7 @@ void putFlashJob(TForm1 &form)
     if (rc == VARROW_OK) {
         TFlashRom dialog(mode);
         dialog.ImageSize = uint64_t(QFileInfo(image).size());
-        confirmed = execOwned(dialog) == QDialog::Accepted;
+        confirmed = execQuestion(dialog) == QDialog::Accepted;
         start = dialog.StartAddress;
         form.ModelCode = dialog.ChosenModel;
     }

@@ -1,6 +1,7 @@
 #include "comm/hostwindow.h"
 
 #include "comm/services.h"
+#include "common/ui/dialogservice.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -16,6 +17,20 @@ QPointer<QWidget> &currentOwner()
     return owner;
 }
 
+// Set when the library made its application off screen: nobody sees a window.
+bool &nobodyToAsk()
+{
+    static bool none = false;
+    return none;
+}
+
+// Neither an X nor a Wayland display, and no platform named by the environment.
+bool noDisplay()
+{
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 } // namespace
 
 bool ensureApplication()
@@ -29,10 +44,24 @@ bool ensureApplication()
     // the process (the library never knows when the caller is done with it).
     static int argc = 1;
     static char name[] = "varrow";
-    static char *argv[] = {name, nullptr};
+    static char platform[] = "-platform";
+    static char offscreen[] = "offscreen";
+    static char *argv[] = {name, nullptr, nullptr, nullptr};
+    if (noDisplay()) {
+        // A host without a display (a service, a remote shell): the windows
+        // are made off screen, where the jobs run as usual; a question gets
+        // the answer of Cancel.
+        argv[1] = platform;
+        argv[2] = offscreen;
+        argc = 3;
+        nobodyToAsk() = true;
+        common::ui::DialogService::setUnattended(true);
+    }
     new QApplication(argc, argv);
     return true;
 }
+
+bool nobodyCanAnswer() { return nobodyToAsk(); }
 
 QWidget *findHostWidget(intptr_t host)
 {
@@ -66,6 +95,13 @@ int execOwned(QDialog &dialog)
         }
     } unparent{dialog, owner != nullptr};
     return dialog.exec();
+}
+
+int execQuestion(QDialog &dialog)
+{
+    if (nobodyToAsk())
+        return QDialog::Rejected;
+    return execOwned(dialog);
 }
 
 } // namespace varrow

@@ -12,8 +12,11 @@ class QWidget;
 
 namespace varrow {
 
-// True when a QApplication exists afterwards (it is created when there is none).
+// True when a QApplication exists afterwards (it is created when there is none:
+// off screen when there is no display and the environment names no platform).
 bool ensureApplication();
+// True when the library made its application off screen: no user sees a window.
+bool nobodyCanAnswer();
 
 // The caller's widget for a winId (nullptr for 0 or an unknown window).
 QWidget *findHostWidget(intptr_t host);
@@ -36,5 +39,8 @@ private:
 // Shows a dialog modally as a window of the current owner and returns its result;
 // the dialog is parented to the owner only for the run.
 int execOwned(QDialog &dialog);
+// As execOwned for a dialog that waits for the user's answer; Rejected at once
+// when nobody can answer (an off-screen application).
+int execQuestion(QDialog &dialog);
 
 } // namespace varrow

@@ -7,7 +7,12 @@
  *  - host: the caller's window as a pointer-sized integer holding its QWidget::winId()
  *    (0 for none). Dialogs of the library are parented to that window while they run.
  *    The library uses the caller's QApplication; when there is none, the first export
- *    that needs a window creates one. Loading the library creates nothing.
+ *    that needs a window creates one. Loading the library creates nothing. With no
+ *    display (neither DISPLAY nor WAYLAND_DISPLAY set) and no QT_QPA_PLATFORM, the
+ *    application it creates uses the offscreen platform: conversions, the report link
+ *    and the site exports run as usual, and an export that waits for the user's answer
+ *    (settings dialogs, model choice, site editor and selections, the flash ROM
+ *    confirmation, a question box) returns at once what Cancel gives.
  *  - text results go into buf, which must have room for len + 1 bytes: at most len
  *    bytes of the text are copied and a zero follows; nothing is written past that.
  *  - results are codes of varrow_result (0 = success) unless a function says otherwise.

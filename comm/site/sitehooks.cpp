@@ -15,7 +15,7 @@ namespace varrow {
 int32_t siteControl(const QString &siteFile, intptr_t)
 {
     site::TEdit_SiteForm window(nullptr, siteFile);
-    execOwned(window);
+    execQuestion(window);
     return 0;
 }
 
@@ -27,8 +27,8 @@ QByteArray selectSiteItem(const QString &siteFile, int32_t kind, int32_t mode, i
     const int count = dialog.CheckItemCount();
     if (count == 1)
         dialog.OkBtnClick();
-    else if (count > 1)
-        execOwned(dialog);
+    else if (count > 1 && execQuestion(dialog) != QDialog::Accepted && nobodyCanAnswer())
+        return {};
     return dialog.SelectedText;
 }
 
@@ -39,7 +39,7 @@ int32_t siteMultiSelect(const QString &siteFile, const QString &selectionFile, i
     if (!ensureApplication())
         return VARROW_MULTISELECT_CANCELLED;
     site::TEdit_SiteMultiSelect dialog(nullptr, siteFile, selectionFile);
-    return execOwned(dialog) == QDialog::Accepted ? VARROW_OK : VARROW_MULTISELECT_CANCELLED;
+    return execQuestion(dialog) == QDialog::Accepted ? VARROW_OK : VARROW_MULTISELECT_CANCELLED;
 }
 
 int32_t siteComJobDataSet(const QString &siteFile, const QByteArray &command, int32_t sub, const QByteArray &text,

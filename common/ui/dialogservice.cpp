@@ -21,6 +21,7 @@ namespace {
 
 struct Script {
     bool on = false;
+    bool unattended = false;
     std::deque<QMessageBox::StandardButton> buttons;
     std::deque<QStringList> files;  // one entry per file request; empty cancels
     std::deque<QString> folders;
@@ -48,6 +49,8 @@ QWidget* ownerOf(QWidget* parent)
 void log(DialogService::Kind kind, QMessageBox::Icon icon, const QString& caption, const QString& text,
          const QString& filter, QMessageBox::StandardButtons buttons)
 {
+    if (!script().on)
+        return;
     script().requests.push_back({kind, icon, caption, text, filter, buttons, {}});
 }
 
@@ -65,6 +68,9 @@ QMessageBox::StandardButton escapeButton(QMessageBox::StandardButtons buttons)
     }
     return QMessageBox::NoButton;
 }
+
+// Scripted, or nobody to answer: the answer comes from the queues (Cancel when empty).
+bool answeredHere() { return script().on || script().unattended; }
 
 // The next scripted answer of a queue; nullopt when none is left.
 template <class T>
@@ -122,7 +128,7 @@ QMessageBox::StandardButton DialogService::message(QWidget* parent, QMessageBox:
                                                    const QString& text, QMessageBox::StandardButtons buttons,
                                                    QMessageBox::StandardButton defaultButton)
 {
-    if (script().on) {
+    if (answeredHere()) {
         log(Kind::Message, icon, caption, text, {}, buttons);
         return takeNext(script().buttons).value_or(escapeButton(buttons));
     }
@@ -157,7 +163,7 @@ QMessageBox::StandardButton DialogService::question(QWidget* parent, const QStri
 QString DialogService::openFileName(QWidget* parent, const QString& caption, const QString& startPath,
                                     const QString& filter, QString* selectedFilter)
 {
-    if (script().on) {
+    if (answeredHere()) {
         const QStringList names = nextFiles(Kind::OpenFile, caption, startPath, filter);
         return names.isEmpty() ? QString() : names.front();
     }
@@ -167,7 +173,7 @@ QString DialogService::openFileName(QWidget* parent, const QString& caption, con
 QStringList DialogService::openFileNames(QWidget* parent, const QString& caption, const QString& startPath,
                                          const QString& filter, QString* selectedFilter)
 {
-    if (script().on)
+    if (answeredHere())
         return nextFiles(Kind::OpenFiles, caption, startPath, filter);
     return QFileDialog::getOpenFileNames(ownerOf(parent), caption, startPath, dialogFilter(filter), selectedFilter);
 }
@@ -175,7 +181,7 @@ QStringList DialogService::openFileNames(QWidget* parent, const QString& caption
 QString DialogService::saveFileName(QWidget* parent, const QString& caption, const QString& startPath,
                                     const QString& filter, QString* selectedFilter)
 {
-    if (script().on) {
+    if (answeredHere()) {
         const QStringList names = nextFiles(Kind::SaveFile, caption, startPath, filter);
         return names.isEmpty() ? QString() : names.front();
     }
@@ -184,7 +190,7 @@ QString DialogService::saveFileName(QWidget* parent, const QString& caption, con
 
 QString DialogService::folder(QWidget* parent, const QString& caption, const QString& startFolder)
 {
-    if (script().on) {
+    if (answeredHere()) {
         log(Kind::Folder, QMessageBox::NoIcon, caption, startFolder, {}, {});
         return takeNext(script().folders).value_or(QString());
     }
@@ -193,7 +199,7 @@ QString DialogService::folder(QWidget* parent, const QString& caption, const QSt
 
 bool DialogService::font(QWidget* parent, const QString& caption, QFont& value)
 {
-    if (script().on) {
+    if (answeredHere()) {
         log(Kind::Font, QMessageBox::NoIcon, caption, value.toString(), {}, {});
         return takeChosen(script().fonts, value);
     }
@@ -206,7 +212,7 @@ bool DialogService::font(QWidget* parent, const QString& caption, QFont& value)
 
 bool DialogService::color(QWidget* parent, const QString& caption, QColor& value)
 {
-    if (script().on) {
+    if (answeredHere()) {
         log(Kind::Color, QMessageBox::NoIcon, caption, value.name(), {}, {});
         return takeChosen(script().colors, value);
     }
@@ -219,9 +225,10 @@ bool DialogService::color(QWidget* parent, const QString& caption, QColor& value
 
 bool DialogService::print(QWidget* parent, QPrinter& printer, PrintRange& range)
 {
-    if (script().on) {
+    if (answeredHere()) {
         log(Kind::Print, QMessageBox::NoIcon, {}, {}, {}, {});
-        script().requests.back().range = range;
+        if (script().on)
+            script().requests.back().range = range;
         std::deque<std::optional<PrintAnswer>>& queue = script().prints;
         const bool accepted = !queue.empty() && queue.front().has_value();
         const PrintAnswer a = accepted ? *queue.front() : PrintAnswer();
@@ -263,7 +270,7 @@ bool DialogService::print(QWidget* parent, QPrinter& printer, PrintRange& range)
 
 bool DialogService::printerSetup(QWidget* parent, QPrinter& printer)
 {
-    if (script().on) {
+    if (answeredHere()) {
         log(Kind::PrinterSetup, QMessageBox::NoIcon, {}, {}, {}, {});
         return takeNext(script().setups).value_or(false);
     }
@@ -272,6 +279,7 @@ bool DialogService::printerSetup(QWidget* parent, QPrinter& printer)
 }
 
 void DialogService::setScripted(bool on) { script().on = on; }
+void DialogService::setUnattended(bool on) { script().unattended = on; }
 bool DialogService::scripted() { return script().on; }
 void DialogService::queueButton(QMessageBox::StandardButton button) { script().buttons.push_back(button); }
 

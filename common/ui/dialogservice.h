@@ -90,6 +90,10 @@ public:
     // colour request is cancelled.
     static void setScripted(bool on);
     static bool scripted();
+    // Nobody is there to answer (an application made off screen): outside
+    // scripted mode every request gets the answer of Cancel at once, as a
+    // scripted one with nothing queued, and nothing is logged.
+    static void setUnattended(bool on);
     static void queueButton(QMessageBox::StandardButton button);
     static void queueFileName(const QString& name);  // an empty name cancels
     static void queueFileNames(const QStringList& names);

@@ -3,6 +3,8 @@
  *   faulthost LIBRARY to-edf MODEL DATA EDF SETTINGS
  *   faulthost LIBRARY to-send MODEL EDF SEND SUB SETTINGS
  *   faulthost LIBRARY site-jobfile SITE JOBFILE
+ *   faulthost LIBRARY model-select
+ *   faulthost LIBRARY multi-select SITE SELECTION
  * Exit status 0 when the export gave 0, 1 for another result, 2 for bad use. */
 #include <dlfcn.h>
 #include <stdint.h>
@@ -13,6 +15,7 @@
 typedef int32_t (*ToEdf)(int32_t, const char *, const char *, const char *, intptr_t);
 typedef int32_t (*ToSend)(int32_t, const char *, const char *, const char *, const char *, intptr_t);
 typedef int32_t (*SiteJobFile)(const char *, const char *, intptr_t);
+typedef int32_t (*ModelSelect)(intptr_t);
 
 /* Under AddressSanitizer: the runtime's guess of a thread's dynamic TLS block
  * (the TLS of a library loaded by dlopen, here the library copy and the Qt and
@@ -32,7 +35,7 @@ __attribute__((visibility("default"), used)) const char *__asan_default_options(
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        fprintf(stderr, "usage: faulthost LIBRARY to-edf|to-send|site-jobfile ...\n");
+        fprintf(stderr, "usage: faulthost LIBRARY to-edf|to-send|site-jobfile|model-select|multi-select ...\n");
         return 2;
     }
     void *lib = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
@@ -56,8 +59,18 @@ int main(int argc, char **argv)
         if (!call)
             return 2;
         rc = call(argv[3], argv[4], 0);
+    } else if (!strcmp(argv[2], "model-select") && argc == 3) {
+        ModelSelect call = (ModelSelect)dlsym(lib, "ecr_ModelSelect");
+        if (!call)
+            return 2;
+        rc = call(0);
+    } else if (!strcmp(argv[2], "multi-select") && argc == 5) {
+        SiteJobFile call = (SiteJobFile)dlsym(lib, "Site_MultiSelect");
+        if (!call)
+            return 2;
+        rc = call(argv[3], argv[4], 0);
     } else {
-        fprintf(stderr, "usage: faulthost LIBRARY to-edf|to-send|site-jobfile ...\n");
+        fprintf(stderr, "usage: faulthost LIBRARY to-edf|to-send|site-jobfile|model-select|multi-select ...\n");
         return 2;
     }
     printf("%d\n", (int)rc);

@@ -330,3 +330,67 @@ TEST_F(KillDuringSave, SiteJobFileRunLeavesTheSiteFileWhole)
     EXPECT_EQ(readBytes(file("k.~sg")), backup);
     EXPECT_EQ(readBytes(file("kjob.txt")), jobs);
 }
+
+// A host without a display (no DISPLAY, no WAYLAND_DISPLAY, no platform named):
+// the library makes its application off screen. A conversion runs as with a
+// display; an export whose dialog waits for the user returns at once with what
+// Cancel gives (no model chosen: 0; the register selection: 49).
+TEST(HostWithoutDisplay, ConversionsRunAndQuestionsGetCancel)
+{
+    QTemporaryDir dir;
+    const QString lib = dir.filePath(QStringLiteral("lib"));
+    QDir(dir.path()).mkpath(QStringLiteral("lib/para"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVIK_BIN_DIR "/libvarrow.so"), lib + QStringLiteral("/libvarrow.so")));
+    for (const char* name : {"para.idx", "classic.par"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ORVIK_TEST_DATA "/") + QLatin1String(name),
+                                lib + QStringLiteral("/para/") + QLatin1String(name)));
+    const QString pnt = dir.filePath(QStringLiteral("job.pnt"));
+    writeBytes(pnt, "[Font]\r\nSize=9\r\n");
+    const QString site = dir.filePath(QStringLiteral("s.sgp"));
+    writeBytes(site, "[SiteGroup]\r\nSiteCount=1\r\n[Site1]\r\nID=1\r\nPoSNetworkCount=1\r\n"
+                     "[PoSNetwork1-1]\r\nID=1\r\nEcrCount=2\r\nModel=150\r\n[ECR1-1-1]\r\nID=1\r\n[ECR1-1-2]\r\nID=2\r\n");
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    struct Run {
+        int exitCode = -1;
+        bool crashed = true;
+        QByteArray out;
+    };
+    auto run = [&](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral(FAULTHOST_PATH), QStringList{lib + QStringLiteral("/libvarrow.so")} + args);
+        Run r;
+        if (!p.waitForStarted())
+            return r;
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
+        r.crashed = p.exitStatus() == QProcess::CrashExit;
+        r.exitCode = p.exitCode();
+        r.out = p.readAllStandardOutput().trimmed();
+        return r;
+    };
+
+    const QString send = dir.filePath(QStringLiteral("out.snd"));
+    const QString subFile = dir.filePath(QStringLiteral("out.sub"));
+    writeBytes(send, "");
+    writeBytes(subFile, "");
+    Run r = run({QStringLiteral("to-send"), QStringLiteral("42"), QStringLiteral(ORVIK_TEST_DATA "/classic.edf"), send, subFile, pnt});
+    EXPECT_FALSE(r.crashed);
+    EXPECT_EQ(r.out, "0");
+    EXPECT_EQ(readBytes(send), readBytes(QStringLiteral(ORVIK_TEST_DATA "/classic.edf.snd")));
+
+    r = run({QStringLiteral("model-select")});
+    EXPECT_FALSE(r.crashed);
+    EXPECT_EQ(r.out, "0");
+
+    r = run({QStringLiteral("multi-select"), site, dir.filePath(QStringLiteral("sel.txt"))});
+    EXPECT_FALSE(r.crashed);
+    EXPECT_EQ(r.out, "49");
+}
