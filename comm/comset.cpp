@@ -1,6 +1,7 @@
 #include "comm/comset.h"
 
 #include "comm/dialogkit.h"
+#include "comm/link/serialtransport.h"
 #include "comm/services.h"
 #include "common/inifile.h"
 #include "common/ui/dialogservice.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSerialPortInfo>
 #include <QVBoxLayout>
 
 #include <array>
@@ -61,8 +63,16 @@ void TComSet::buildForm()
     CbBits = named(new QComboBox(ComPortGrp), "CbBits");
     CbParity = named(new QComboBox(ComPortGrp), "CbParity");
     CbStop = named(new QComboBox(ComPortGrp), "CbStop");
-    const std::array<std::pair<QLabel *, QComboBox *>, 5> rows = {
-        {{LbPorts, CbPorts}, {LbBPS, CbBps}, {LbBits, CbBits}, {LbParity, CbParity}, {LbStop, CbStop}}};
+    LbDevice = named(new QLabel(ComPortGrp), "LbDevice");
+    CbDevice = named(new QComboBox(ComPortGrp), "CbDevice");
+    CbDevice->setEditable(true);
+    CbDevice->setInsertPolicy(QComboBox::NoInsert);
+    const std::array<std::pair<QLabel *, QComboBox *>, 6> rows = {{{LbPorts, CbPorts},
+                                                                  {LbDevice, CbDevice},
+                                                                  {LbBPS, CbBps},
+                                                                  {LbBits, CbBits},
+                                                                  {LbParity, CbParity},
+                                                                  {LbStop, CbStop}}};
     for (int i = 0; i < int(rows.size()); ++i) {
         rows[size_t(i)].first->setBuddy(rows[size_t(i)].second);
         serial->addWidget(rows[size_t(i)].first, i, 0);
@@ -158,6 +168,8 @@ void TComSet::buildForm()
     connect(PASVmodeChk, &QCheckBox::clicked, this, &TComSet::SettingEdited);
     for (QComboBox *box : {CbPorts, CbBps, CbBits, CbParity, CbStop})
         connect(box, &QComboBox::currentIndexChanged, this, &TComSet::SettingEdited);
+    connect(CbPorts, &QComboBox::currentIndexChanged, this, &TComSet::PortChanged);
+    connect(CbDevice, &QComboBox::currentTextChanged, this, &TComSet::DeviceEdited);
     for (QLineEdit *edit : {static_cast<QLineEdit *>(BranchEdt), static_cast<QLineEdit *>(MachineEdt), PortEdt, UserNameEdt, PasswordEdt})
         connect(edit, &QLineEdit::textChanged, this, &TComSet::SettingEdited);
 }
@@ -174,6 +186,13 @@ void TComSet::FormCreate()
     LbBits->setText(formText(1, 1, 4));
     LbParity->setText(formText(1, 1, 5));
     LbStop->setText(formText(1, 1, 6));
+    LbDevice->setText(formText(1, 1, 8));
+    QStringList devices;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        devices << info.systemLocation();
+    devices.sort();
+    devices.removeDuplicates();
+    CbDevice->addItems(devices);
     for (int i = 0; i < 8; ++i)
         CbPorts->addItem(formText(1, 1, 10 + i));
     for (int i = 0; i < 7; ++i)
@@ -206,6 +225,7 @@ void TComSet::FormCreate()
     const std::string parity = read("Parity", "paNone");
     CbParity->setCurrentIndex(parity == "paEven" ? 0 : parity == "paOdd" ? 1 : 2);
     CbStop->setCurrentIndex(read("Stop", "sb10") == "sb20" ? 1 : 0);
+    showDevice(CbPorts->currentIndex());
 
     bool numeric = false;
     const int siteCom = QByteArray::fromStdString(read("SiteCom", "0")).trimmed().toInt(&numeric);
@@ -253,6 +273,8 @@ void TComSet::FormCreate()
 
 void TComSet::setSerialGroupEnabled(bool on)
 {
+    LbDevice->setEnabled(on);
+    CbDevice->setEnabled(on && link::SerialDeviceFromEnvironment(CbPorts->currentIndex() + 1).isEmpty());
     for (QWidget *w : {static_cast<QWidget *>(ComPortGrp), static_cast<QWidget *>(LbPorts), static_cast<QWidget *>(CbPorts),
                        static_cast<QWidget *>(LbBPS), static_cast<QWidget *>(CbBps), static_cast<QWidget *>(LbParity),
                        static_cast<QWidget *>(CbParity), static_cast<QWidget *>(LbStop), static_cast<QWidget *>(CbStop)})
@@ -353,6 +375,33 @@ void TComSet::filterAddress(QLineEdit *edit)
     modified_ = true;
 }
 
+QString TComSet::mappedDevice(int port) const { return link::SerialDevicePath(port + 1, libraryFolder()); }
+
+void TComSet::showDevice(int port)
+{
+    shownPort_ = port;
+    if (port < 0)
+        return;
+    const auto chosen = chosenDevices_.find(port);
+    showingDevice_ = true;
+    CbDevice->setEditText(chosen != chosenDevices_.end() ? chosen->second : mappedDevice(port));
+    showingDevice_ = false;
+    // A device named by VARROW_SERIAL_DEVICES wins over orvik.ini: not chosen here.
+    const bool fromEnvironment = !link::SerialDeviceFromEnvironment(port + 1).isEmpty();
+    CbDevice->setEnabled(CbPorts->isEnabled() && !fromEnvironment);
+    CbDevice->setToolTip(fromEnvironment ? formText(1, 1, 9) : QString());
+}
+
+void TComSet::PortChanged() { showDevice(CbPorts->currentIndex()); }
+
+void TComSet::DeviceEdited()
+{
+    if (showingDevice_ || shownPort_ < 0)
+        return;
+    chosenDevices_[shownPort_] = CbDevice->currentText().trimmed();
+    modified_ = true;
+}
+
 void TComSet::IpEdtChange() { filterAddress(IpEdt); }
 void TComSet::HostIpEdtChange() { filterAddress(HostIpEdt); }
 void TComSet::SettingEdited() { modified_ = true; }
@@ -381,8 +430,24 @@ void TComSet::OkBtnClick()
     ini.setValue("Ports", "HOST", toBytes(HostIpEdt->text()));
     ini.setValue("Ports", "UserName", toBytes(UserNameEdt->text()));
     ini.setValue("Ports", "Password", toBytes(PasswordEdt->text()));
-    if (saveSettingsFile(this, ini, settingsPath_))
-        accept();
+    if (!saveSettingsFile(this, ini, settingsPath_))
+        return;
+    // The devices go into orvik.ini of the library's folder, where the link
+    // looks them up; a port whose device did not change keeps its entry (or
+    // its lack of one).
+    const QString programIni = libraryFolder() + QStringLiteral("/orvik.ini");
+    common::IniDocument program;
+    program.load(programIni);
+    bool changed = false;
+    for (const auto &[port, device] : chosenDevices_) {
+        if (device.isEmpty() || device == mappedDevice(port))
+            continue;
+        program.setValue("SerialDevices", "Com" + std::to_string(port + 1), device.toLocal8Bit().toStdString());
+        changed = true;
+    }
+    if (changed && !saveSettingsFile(this, program, programIni))
+        return;
+    accept();
 }
 
 void TComSet::CanBtnClick()

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <map>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -27,6 +29,10 @@ public:
     QGroupBox *ComPortGrp = nullptr;
     QLabel *LbPorts = nullptr, *LbBPS = nullptr, *LbBits = nullptr, *LbParity = nullptr, *LbStop = nullptr;
     QComboBox *CbPorts = nullptr, *CbBps = nullptr, *CbBits = nullptr, *CbParity = nullptr, *CbStop = nullptr;
+    // The device the chosen port maps to (orvik.ini [SerialDevices] of the
+    // library's folder); offers the serial devices the system has.
+    QLabel *LbDevice = nullptr;
+    QComboBox *CbDevice = nullptr;
     QGroupBox *FtpGrp = nullptr;
     QCheckBox *UseFtp = nullptr;
     QLabel *IpLbl = nullptr;
@@ -59,6 +65,8 @@ public slots:
     void IpEdtChange();
     void HostIpEdtChange();
     void SettingEdited();
+    void PortChanged();
+    void DeviceEdited();
 
 private:
     void buildForm();
@@ -70,6 +78,13 @@ private:
     void setPasvEnabled(bool on);
     void setServerEnabled(bool on);
     void filterAddress(QLineEdit *edit);
+
+    void showDevice(int port);
+    // The device of each port as mapped now (index 0 = Com1), and as chosen.
+    QString mappedDevice(int port) const;
+    std::map<int, QString> chosenDevices_;
+    int shownPort_ = -1;
+    bool showingDevice_ = false;
 
     QString settingsPath_;
     bool filtering_ = false;

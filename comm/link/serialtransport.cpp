@@ -36,7 +36,7 @@ QString LinkProgramFolder()
     return QDir::currentPath();
 }
 
-QString SerialDevicePath(int portNo, const QString &programFolder)
+QString SerialDeviceFromEnvironment(int portNo)
 {
     const QString key = QStringLiteral("Com%1").arg(portNo);
     const QByteArray env = qgetenv("VARROW_SERIAL_DEVICES");
@@ -45,6 +45,15 @@ QString SerialDevicePath(int portNo, const QString &programFolder)
         if (eq > 0 && QString::fromLocal8Bit(item.left(eq)).trimmed().compare(key, Qt::CaseInsensitive) == 0)
             return QString::fromLocal8Bit(item.mid(eq + 1)).trimmed();
     }
+    return QString();
+}
+
+QString SerialDevicePath(int portNo, const QString &programFolder)
+{
+    const QString key = QStringLiteral("Com%1").arg(portNo);
+    const QString fromEnvironment = SerialDeviceFromEnvironment(portNo);
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
     const QString fallback = QStringLiteral("/dev/ttyS%1").arg(portNo - 1);
     if (programFolder.isEmpty())
         return fallback;

@@ -12,6 +12,8 @@ namespace varrow::link {
 // ("Com1=/dev/pts/7;Com2=...") first, then section "SerialDevices" of orvik.ini
 // in programFolder, else /dev/ttyS<N-1>.
 QString SerialDevicePath(int portNo, const QString &programFolder);
+// The device VARROW_SERIAL_DEVICES maps port "Com"N to; empty when it names none.
+QString SerialDeviceFromEnvironment(int portNo);
 // The folder of the library (or of the program that holds this code).
 QString LinkProgramFolder();
 

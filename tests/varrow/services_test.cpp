@@ -50,7 +50,7 @@ TEST_F(ServicesTest, BuiltInTextsAndTheOverrideFile)
     EXPECT_EQ(varrow::formText(1, 1, 1), QStringLiteral("Communication Port Setting"));
     EXPECT_EQ(varrow::formText(0, 1, 19), QStringLiteral("Pickup"));
     EXPECT_EQ(varrow::formText(1, 7, 7), QStringLiteral("AT&F&K0X3E0H1"));
-    EXPECT_TRUE(varrow::formText(1, 1, 8).isEmpty());
+    EXPECT_TRUE(varrow::formText(1, 1, 18).isEmpty());
     EXPECT_TRUE(varrow::formText(20, 1, 17).isEmpty());
 
     common::SetProgramFolder(dir.path());

@@ -11,8 +11,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSerialPortInfo>
 #include <QSpinBox>
 #include <QTest>
 
@@ -98,6 +100,61 @@ TEST_F(SettingsTest, ComSetWritesEveryPortKeyOnOk)
     struct stat st {};
     ASSERT_EQ(stat(pntName().constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "a new settings file holding a password is private";
+}
+
+// The device of the chosen port: shown beside the port as it is mapped (orvik.ini
+// of the library's folder, else /dev/ttyS<n-1>), offered from the system's serial
+// devices, typed for an adapter the list lacks and kept per port while the port
+// changes; OK stores it in orvik.ini and the settings file keeps its COM number. A
+// device the environment variable names is shown but not offered for change.
+TEST_F(SettingsTest, ComSetShowsAndStoresTheDeviceOfThePort)
+{
+    const QByteArray savedEnv = qgetenv("VARROW_SERIAL_DEVICES");
+    qunsetenv("VARROW_SERIAL_DEVICES");
+    const QString programIni = path("orvik.ini");
+    ASSERT_TRUE(common::IniWriteString("SerialDevices", "Com2", "/dev/ttyUSB3", programIni));
+    const std::string com1Before = common::IniRead("SerialDevices", "Com1", "<none>", programIni);
+    whenDialog<varrow::TComSet>("ComSet", [](varrow::TComSet *d) {
+        EXPECT_EQ(d->LbDevice->buddy(), d->CbDevice);
+        EXPECT_EQ(d->CbDevice->currentText(), QStringLiteral("/dev/ttyS0"));
+        QStringList offered, system;
+        for (int i = 0; i < d->CbDevice->count(); ++i)
+            offered << d->CbDevice->itemText(i);
+        for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+            system << info.systemLocation();
+        system.sort();
+        system.removeDuplicates();
+        EXPECT_EQ(offered, system);
+        d->CbPorts->setCurrentIndex(1);
+        EXPECT_EQ(d->CbDevice->currentText(), QStringLiteral("/dev/ttyUSB3"));
+        EXPECT_TRUE(d->CbDevice->isEnabled());
+        d->CbDevice->lineEdit()->selectAll();
+        QTest::keyClicks(d->CbDevice->lineEdit(), QStringLiteral("/dev/ttyACM0"));
+        d->CbPorts->setCurrentIndex(0);
+        EXPECT_EQ(d->CbDevice->currentText(), QStringLiteral("/dev/ttyS0"));
+        d->CbPorts->setCurrentIndex(1);
+        EXPECT_EQ(d->CbDevice->currentText(), QStringLiteral("/dev/ttyACM0"));
+        d->OkBtn->click();
+    });
+    SetCommPort(pntName().constData(), 250, 0);
+    EXPECT_EQ(common::IniRead("SerialDevices", "Com2", "<none>", programIni), "/dev/ttyACM0");
+    EXPECT_EQ(common::IniRead("SerialDevices", "Com1", "<none>", programIni), com1Before) << "a port not changed keeps its entry";
+    EXPECT_EQ(common::IniRead("Ports", "PORT", "<none>", pnt()), "Com2");
+
+    qputenv("VARROW_SERIAL_DEVICES", "Com2=/dev/pts/9");
+    whenDialog<varrow::TComSet>("ComSet", [](varrow::TComSet *d) {
+        EXPECT_EQ(d->CbPorts->currentIndex(), 1);
+        EXPECT_EQ(d->CbDevice->currentText(), QStringLiteral("/dev/pts/9"));
+        EXPECT_FALSE(d->CbDevice->isEnabled());
+        d->CbPorts->setCurrentIndex(2);
+        EXPECT_EQ(d->CbDevice->currentText(), QStringLiteral("/dev/ttyS2"));
+        EXPECT_TRUE(d->CbDevice->isEnabled());
+    });
+    SetCommPort(pntName().constData(), 250, 0);
+    if (savedEnv.isNull())
+        qunsetenv("VARROW_SERIAL_DEVICES");
+    else
+        qputenv("VARROW_SERIAL_DEVICES", savedEnv);
 }
 
 TEST_F(SettingsTest, ComSetForAClassicModelTurnsFtpOff)
