@@ -369,6 +369,27 @@ bool CleanJobFile(const std::string &jobFile, const std::set<std::string> &writt
     return !out.empty();
 }
 
+std::vector<FailedRegister> FailedRegisters(const std::string &jobFile)
+{
+    std::vector<FailedRegister> out;
+    for (const std::string &line : readLines(jobFile)) {
+        const std::vector<std::string> f = splitFields(line);
+        if (f.size() < 8)
+            continue;
+        auto number = [](const std::string &text, bool *ok) { return QByteArray::fromStdString(text).trimmed().toInt(ok); };
+        bool ok[4] = {};
+        const FailedRegister r{number(f[0], &ok[0]), number(f[1], &ok[1]), number(f[2], &ok[2]), number(f[7], &ok[3])};
+        if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || r.status <= 0)
+            continue;
+        const bool seen = std::any_of(out.begin(), out.end(), [&](const FailedRegister &o) {
+            return o.siteId == r.siteId && o.netId == r.netId && o.ecrId == r.ecrId;
+        });
+        if (!seen)
+            out.push_back(r);
+    }
+    return out;
+}
+
 bool DropSentLines(const std::string &jobFile)
 {
     std::string out;

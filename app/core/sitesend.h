@@ -35,6 +35,14 @@ std::set<std::string> WriteSendList(const std::vector<EdfListEntry> &edfList, co
 // other lines stay. True when a line is left.
 bool CleanJobFile(const std::string &jobFile, const std::set<std::string> &written);
 
+// A register whose job line failed in a site run: its IDs and the line's status.
+struct FailedRegister {
+    int siteId = 0, netId = 0, ecrId = 0;
+    int status = 0;
+};
+// The registers of the job file's lines with a status above 0, each once, in file order.
+std::vector<FailedRegister> FailedRegisters(const std::string &jobFile);
+
 // Drops the lines of a job file whose file (field 7) is no longer there: a second run
 // has sent and deleted it, so running the line again would fail. True when a line is left.
 bool DropSentLines(const std::string &jobFile);

@@ -149,11 +149,26 @@ void SendStep::runSiteJob(const QString& jobFile, const std::set<std::string>& w
             r = afterRun(r);
         if (r == 0)
             break;
-        common::ui::ShowErrorCode(r, main_);
+        common::ui::ShowErrorCode(r, main_, failedRegisterLines(jobFile));
         if (!AskRetry(main_))
             break;
     }
     QFile::remove(jobFile);
+}
+
+QStringList SendStep::failedRegisterLines(const QString& jobFile) const
+{
+    QStringList lines;
+    const QString format = common::FormText(10, 903, 3);
+    for (const orvik::FailedRegister& failed : orvik::FailedRegisters(QFile::encodeName(jobFile).toStdString())) {
+        QString name;
+        for (const orvik::EdfListEntry& e : orvik::jobState().EdfList)
+            if (e.data.EcrNo > 0 && e.data.SiteId == failed.siteId && e.data.NetworkId == failed.netId
+                && e.data.EcrId == failed.ecrId)
+                name = common::DecodeText(e.data.Name);
+        lines << format.arg(name, QString::number(failed.netId), QString::number(failed.ecrId), QString::number(failed.status));
+    }
+    return lines;
 }
 
 QString SendStep::newJobFile()

@@ -6,6 +6,7 @@
 #include "app/core/sendselect.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <set>
@@ -72,6 +73,8 @@ private:
                     const std::function<int(int)>& afterRun = {});
     // A new temporary job file; empty, with the file error shown, when none can be made.
     QString newJobFile();
+    // A line for each register whose job line failed in the job file's run.
+    QStringList failedRegisterLines(const QString& jobFile) const;
     // True when the job file was written whole (error empty); else it is deleted and
     // the error shown.
     bool jobFileWritten(const QString& jobFile, const QString& error);

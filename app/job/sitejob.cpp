@@ -23,6 +23,12 @@ QString siteSectionFromLibrary(const QString& sgpFile, QWidget* window)
 int JobController::SelectEditContents(const QString& sgpFile, std::vector<orvik::EdfListEntry>& list,
                                       std::vector<std::string>& contents)
 {
+    // A file without any network (no site file, or a damaged one) offers nothing to choose.
+    if (Site_ItemCount(QFile::encodeName(sgpFile).constData(), 1, 0) <= 0) {
+        DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                             tableText(10, 177, 21, "\"%1\" holds no PoS network.").arg(QDir::toNativeSeparators(sgpFile)));
+        return kResultCancelled;
+    }
     const QString section = d->hooks.siteNetworkSection ? d->hooks.siteNetworkSection(sgpFile)
                                                         : siteSectionFromLibrary(sgpFile, d->w.mainWindow);
     if (section.isEmpty())
@@ -44,9 +50,9 @@ int JobController::SelectEditContents(const QString& sgpFile, std::vector<orvik:
 
     if (!net.edfFiles.empty()) {
         list = orvik::ReadSiteEdfList(net, allEcr);
-        // The key follows the register count.
-        ini.setValue(net.section, "EdfFiles", orvik::EdfFilesValue(list));
-        ini.save(sgpFile);
+        // The key follows the register count; it is written when the job opens from
+        // it (not when the contents dialog follows and may be cancelled).
+        const std::string edfFiles = orvik::EdfFilesValue(list);
         orvik::PrefixJobFolder(sgp, list);
         contents = orvik::SplitCommaList(net.perEcrContents);
         int model = 0;
@@ -56,6 +62,10 @@ int JobController::SelectEditContents(const QString& sgpFile, std::vector<orvik:
             orvik::ReadEDFStatus(first, list[1].path);
         const bool ready = model == net.model && (net.perEcrContents.empty() || (list.size() > 1 && first == net.model));
         if (ready) {
+            if (edfFiles != net.edfFiles) {
+                ini.setValue(net.section, "EdfFiles", edfFiles);
+                ini.save(sgpFile);
+            }
             if (!net.perEcrContents.empty())
                 orvik::CheckRegisterEdfs(list, net.model, [this](const std::string& ecr, const std::string& firstEcr) {
                     DialogService::information(

@@ -37,7 +37,7 @@ void ClearConversionDetails()
     }
 }
 
-void ShowErrorCode(int code, QWidget* parent)
+void ShowErrorCode(int code, QWidget* parent, const QStringList& details)
 {
     const std::string text = ErrorCodeText(code);
     if (text.empty())
@@ -55,6 +55,8 @@ void ShowErrorCode(int code, QWidget* parent)
         if (noPluAreaEnd)
             shown = DecodeText(GetFormText(10, 903, 2));
     }
+    for (const QString& line : details)
+        shown += QLatin1Char('\n') + line;
     DialogService::message(parent, QMessageBox::Critical, ErrorBoxCaption(), shown, QMessageBox::Ok);
 }
 

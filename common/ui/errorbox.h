@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -30,6 +31,7 @@ void ClearConversionDetails();
 // kNoPluAreaEndProperty set the box says that the data hold no end of the PLU
 // area instead of that the file was not found (either property is then
 // cleared). Returns when the box is closed.
-void ShowErrorCode(int code, QWidget* parent = nullptr);
+// Lines of details follow the text, each on a line of its own.
+void ShowErrorCode(int code, QWidget* parent = nullptr, const QStringList& details = {});
 
 }  // namespace common::ui

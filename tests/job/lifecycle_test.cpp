@@ -146,14 +146,19 @@ TEST_F(JobFixture, BadJobShowsTheErrorAndLeavesNoJobOpen)
 
 TEST_F(JobFixture, ASiteFileWithoutAChosenNetworkOpensNothingAndIsNeverSavedOver)
 {
+    // A file that holds no network says so, and opens nothing.
     QString sgp = writeEdf(QStringLiteral("site.sgp"), {"[Site1]"}, -1);
+    const QString noNetwork = QStringLiteral("\"%1\" holds no PoS network.").arg(QDir::toNativeSeparators(sgp));
     EXPECT_EQ(jobs_->OpenJob(sgp), 902);
     EXPECT_FALSE(orvik::jobState().JobOpen);
     EXPECT_FALSE(orvik::jobState().MultiSiteJob);
-    EXPECT_TRUE(DialogService::requests().empty());
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests()[0].text, noNetwork);
     // The command line takes the same route.
+    DialogService::clearScript();
     jobs_->StartUpOpen({sgp});
-    EXPECT_TRUE(DialogService::requests().empty());
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests()[0].text, noNetwork);
     EXPECT_FALSE(orvik::jobState().JobOpen);
     // Save As onto a site file name copies nothing and keeps the job open.
     QString edf = openJob(150, kClassic);

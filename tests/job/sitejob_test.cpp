@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -250,6 +252,92 @@ TEST_F(SiteJobTest, NetworksWithoutIdsOrRegistersOpenNothingAndIDsAbove255StayWh
 
 namespace jobtest {
 namespace {
+
+// The box after a failed site run names each register whose line failed, by
+// its name and its network and register IDs, before the retry question.
+TEST_F(SiteJobTest, TheErrorBoxNamesTheRegistersThatFailed)
+{
+    const QString sgp = site("3", "12", 3, "PCServe=0\r\n");
+    initFiles_[150] = writeEdf(QStringLiteral("init150.edf"), kSource, 150);
+    whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget* w) {
+        w->findChild<QPushButton*>(QStringLiteral("NewBtn"))->click();
+    });
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    writeEdf(QStringLiteral("shop/S003P012.sed"), {"0401:1/NEW"}, -1);
+    job::CommCalls calls = jobs_->commCalls();
+    calls.siteJobFile = [&](const QString&, const QString& jobFile, QWidget*) {
+        std::string out;
+        for (const QByteArray& line : QByteArray::fromStdString(readFile(jobFile)).split('\n')) {
+            if (line.trimmed().isEmpty())
+                continue;
+            QByteArray done = line.trimmed();
+            const bool fail = done.startsWith("3,12,2,") || done.startsWith("3,12,3,");
+            done.replace(",-1,\"Send Preset Data\"", fail ? ",13,\"Send Preset Data\"" : ",0,\"Send Preset Data\"");
+            out += done.toStdString() + "\r\n";
+        }
+        QFile f(jobFile);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(out.data(), qint64(out.size()));
+        return 13;
+    };
+    jobs_->setCommCalls(calls);
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::Ok);
+    DialogService::queueButton(QMessageBox::No);
+    jobs_->SendEditedData(QString());
+
+    ASSERT_EQ(DialogService::requests().size(), 2u) << "the error and the retry question";
+    EXPECT_EQ(DialogService::requests()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(DialogService::requests()[0].text,
+              QStringLiteral("FTP Communication Error\n"
+                             "Register \"Back\" (network ID 12, register ID 2) failed with error 13.\n"
+                             "Register \"Bar\" (network ID 12, register ID 3) failed with error 13."));
+    EXPECT_EQ(DialogService::requests()[1].icon, QMessageBox::Question);
+}
+
+// A file that holds no register network (random bytes named .sgp) opened as a
+// job says so, naming the file, and opens nothing.
+TEST_F(SiteJobTest, AFileWithoutAnyNetworkSaysSo)
+{
+    QByteArray noise(50 * 1024, '\0');
+    QRandomGenerator random(71);
+    for (char& c : noise)
+        c = char(random.bounded(256));
+    const QString sgp = path(QStringLiteral("noise.sgp"));
+    {
+        QFile f(sgp);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(noise);
+    }
+    DialogService::clearScript();
+    EXPECT_EQ(jobs_->OpenJob(sgp), 902);
+    EXPECT_FALSE(orvik::jobState().JobOpen);
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(DialogService::requests()[0].text,
+              QStringLiteral("\"%1\" holds no PoS network.").arg(QDir::toNativeSeparators(sgp)));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("noise"))));
+}
+
+// The stored names go into the site file only with the job: Cancel in the
+// contents dialog leaves "EdfFiles" as it was, names outside the job folder too.
+TEST_F(SiteJobTest, CancelInTheContentsDialogLeavesTheStoredNames)
+{
+    const QByteArray stored = "../outside.edf," + QFile::encodeName(path(QStringLiteral("elsewhere.edf")));
+    const QString sgp = site("3", "12", 3, "EdfFiles=" + stored + "\r\nPerECREditContents=0406\r\n");
+    const QByteArray before = QByteArray::fromStdString(readFile(sgp));
+    bool shown = false;
+    whenShown(QStringLiteral("EditContentSelectFrom"), [&shown](QWidget* w) {
+        shown = true;
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("CanBtn")), Qt::LeftButton);
+    });
+    DialogService::clearScript();
+    EXPECT_EQ(jobs_->OpenJob(sgp), 902);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(orvik::jobState().JobOpen);
+    EXPECT_EQ(key("EdfFiles"), stored.toStdString());
+    EXPECT_EQ(QByteArray::fromStdString(readFile(sgp)), before);
+}
 
 TEST_F(SiteJobTest, SendingGivesEveryRegisterTheNetworksLinesAndRetriesOnlyTheFailedOnes)
 {
