@@ -5,6 +5,8 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace controls {
 
 namespace {
@@ -58,10 +60,45 @@ void TEcrNameEdit::display(const std::string &bytes, int caret)
     setCaretByte(caret);
 }
 
+// Drops the characters the code page cannot hold (they would be stored as
+// "?"); true when there were any.
+bool TEcrNameEdit::dropUnencodable()
+{
+    QString shown = text();
+    const std::string bytes = common::EncodeText(shown);
+    if (std::count(bytes.begin(), bytes.end(), '?') == shown.count(QLatin1Char('?')))
+        return false;
+    int caret = cursorPosition();
+    bool dropped = false;
+    for (qsizetype i = shown.size(); i-- > 0;) {
+        const QChar ch = shown.at(i);
+        if (ch == QLatin1Char('?') || common::EncodeText(QString(ch)) != "?")
+            continue;
+        shown.remove(i, 1);
+        if (i < caret)
+            --caret;
+        dropped = true;
+    }
+    if (!dropped)
+        return false;
+    inside_ = true;
+    setText(shown);
+    inside_ = false;
+    setCursorPosition(caret);
+    return true;
+}
+
 void TEcrNameEdit::edited()
 {
     if (inside_)
         return;
+    if (dropUnencodable()) {
+        common::ui::Beep();
+        if (text() == common::DecodeText(bytes_)) {
+            display(bytes_, CaretByte());
+            return;
+        }
+    }
     std::string t = common::EncodeText(text());
     int p = CaretByte();
     if (DigitsOnly) {

@@ -61,6 +61,7 @@ protected:
 
 private:
     void edited();
+    bool dropUnencodable();
     void display(const std::string &bytes, int caret);
     int charPos(const std::string &bytes, int bytePos) const;
 

@@ -3,11 +3,13 @@
 // keys, then File Save and the job read back.
 #include "editorwindows.h"
 
+#include "controls/ecrnameedit.h"
 #include "controls/stringgridex.h"
 #include "editors/plu/pludialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStyle>
@@ -291,6 +293,47 @@ TEST_F(PluDialogWindows, ANameWithCodesTheCharacterTableLacksKeepsItsBytesWhenTh
     ASSERT_EQ(l.size(), 1u);
     EXPECT_NE(l[0].find("\tN" + name + "\t"), std::string::npos) << l[0];
     EXPECT_NE(l[0].find("\tP00000500/"), std::string::npos) << l[0];
+}
+
+TEST_F(PluDialogWindows, ACharacterTheCodePageLacksIsRefusedInThePluName)
+{
+    for (const char *sample : {"ORVK210.EDF", "ORV101.EDF"}) {
+        SCOPED_TRACE(sample);
+        if (form_ && form_->jobs()->JobOpen()) {
+            BoxAnswers no({QMessageBox::No});
+            form_->jobs()->AFile_CloseExecute();
+        }
+        const QString name = QStringLiteral("C") + QLatin1String(sample);
+        orvik::TMainForm *f = openSample(sample, name);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const std::string job = readFile(name);
+        job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+        ASSERT_NE(plu, nullptr);
+        clickCell(plu->DataGrid(), 0);
+        auto *edit = kid<controls::TEcrNameEdit>(plu, "PluNameEdt");
+        ASSERT_NE(edit, nullptr);
+        for (QWidget *w = edit->parentWidget(); w; w = w->parentWidget())
+            if (auto *tabs = qobject_cast<QTabWidget *>(w))
+                for (int page = 0; page < tabs->count(); ++page)
+                    if (tabs->widget(page)->isAncestorOf(edit) && tabs->currentIndex() != page)
+                        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(page).center());
+        ASSERT_TRUE(edit->isVisible());
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_End);
+        const QString before = edit->text();
+        const int beeps = DialogService::beeps();
+        // The key of a character the code page has no byte for.
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(0x4E2D)));
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(QChar(0x4E2D)));
+        QApplication::sendEvent(edit, &release);
+        EXPECT_EQ(edit->text(), before);
+        EXPECT_EQ(DialogService::beeps(), beeps + 1);
+        clickCell(plu->DataGrid(), 1);
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        EXPECT_EQ(readFile(name), job);
+    }
 }
 
 }  // namespace

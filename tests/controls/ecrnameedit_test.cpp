@@ -100,6 +100,25 @@ TEST_F(NameEdit, ByteLimitHoldsForTypingAndPasting)
     EXPECT_EQ(DialogService::beeps(), 2);
 }
 
+TEST_F(NameEdit, CharactersTheCodePageLacksAreRefusedWithABeep)
+{
+    edit.setMaxLength(12);
+    typeText(&edit, QStringLiteral("AB"));
+    // A typed character the code page has no byte for: refused, never "?".
+    typeText(&edit, QString(QChar(0x4E2D)));
+    EXPECT_EQ(DialogService::beeps(), 1);
+    EXPECT_EQ(edit.Bytes(), "AB");
+    EXPECT_EQ(edit.cursorPosition(), 2);
+    EXPECT_EQ(accepted, (std::vector<std::string>{"A", "AB"}));
+    // A paste keeps the characters it can hold, with one beep; a real "?" stays.
+    QApplication::clipboard()->setText(QStringLiteral("C") + QChar(0x4E2D) + QStringLiteral("?") + QChar(0x20AC)
+                                       + QChar(0x4E2D) + QStringLiteral("D"));
+    edit.paste();
+    EXPECT_EQ(DialogService::beeps(), 2);
+    EXPECT_EQ(edit.Bytes(), "ABC?\x80" "D");
+    EXPECT_EQ(edit.cursorPosition(), 6);
+}
+
 TEST_F(NameEdit, EnterMovesOnWhenAsked)
 {
     QWidget box;
