@@ -1,6 +1,7 @@
 # Precompiled headers: the standard, Qt and test framework headers nearly every
 # source of a target includes, compiled once per target instead of once per source.
-# Off until the whole tree is measured with them; -DORVIK_PCH=ON turns them on.
+# Off by default: on a loaded machine the time saved in the compiler went to the
+# system loading the large precompiled files. -DORVIK_PCH=ON turns them on.
 option(ORVIK_PCH "Build with precompiled headers" OFF)
 
 set(ORVIK_PCH_CORE

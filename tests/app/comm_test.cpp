@@ -50,14 +50,14 @@ protected:
             results_.pop_front();
             return r;
         };
-        c.getPreset = [=](int port, int model, int sub, const QString &edf, const QString &settings, QWidget *) {
+        c.getPreset = [=, this](int port, int model, int sub, const QString &edf, const QString &settings, QWidget *) {
             log(QStringLiteral("getPreset %1 %2 %3 %4 %5").arg(port).arg(model).arg(sub).arg(name(edf), name(settings)));
             QFile out(edf);
             out.open(QIODevice::WriteOnly);
             out.write("0101:1/\tSX\r\n9001:P1\t1\tS9\r\n");
             return result();
         };
-        c.putPreset = [=](int port, int model, const QString &edf, const QString &settings, QWidget *) {
+        c.putPreset = [=, this](int port, int model, const QString &edf, const QString &settings, QWidget *) {
             QFile in(edf);
             in.open(QIODevice::ReadOnly);
             sent_ << QString::fromLatin1(in.readAll());
@@ -65,18 +65,18 @@ protected:
             log(QStringLiteral("putPreset %1 %2 %3 %4").arg(port).arg(model).arg(file, name(settings)));
             return result();
         };
-        c.getRamData = [=](int port, int model, const QString &image, const QString &settings, QWidget *) {
+        c.getRamData = [=, this](int port, int model, const QString &image, const QString &settings, QWidget *) {
             log(QStringLiteral("getRamData %1 %2 %3 %4").arg(port).arg(model).arg(name(image), name(settings)));
             QFile out(image);
             out.open(QIODevice::WriteOnly);
             out.write(":00000001FF\r\n");
             return result();
         };
-        c.putRamData = [=](int port, int model, const QString &image, const QString &settings, QWidget *) {
+        c.putRamData = [=, this](int port, int model, const QString &image, const QString &settings, QWidget *) {
             log(QStringLiteral("putRamData %1 %2 %3 %4").arg(port).arg(model).arg(name(image), name(settings)));
             return result();
         };
-        c.convertHexPreset = [=](int model, const QString &image, const QString &edf, const QString &settings,
+        c.convertHexPreset = [=, this](int model, const QString &image, const QString &edf, const QString &settings,
                                  QWidget *) {
             log(QStringLiteral("convertHexPreset %1 %2 %3 %4").arg(model).arg(name(image), name(edf), name(settings)));
             QFile out(edf);
@@ -84,31 +84,31 @@ protected:
             out.write("0101:1/X\r\n");
             return result();
         };
-        c.setDateTime = [=](int port, int model, const QString &settings, QWidget *) {
+        c.setDateTime = [=, this](int port, int model, const QString &settings, QWidget *) {
             log(QStringLiteral("setDateTime %1 %2 %3").arg(port).arg(model).arg(name(settings)));
             return result();
         };
-        c.putFlashRom = [=](int port, const QString &file, const QString &settings, QWidget *) {
+        c.putFlashRom = [=, this](int port, const QString &file, const QString &settings, QWidget *) {
             log(QStringLiteral("putFlashRom %1 %2 %3").arg(port).arg(name(file), name(settings)));
             return result();
         };
-        c.prbFlashRom = [=](int kind, const QString &file, const QString &settings, QWidget *) {
+        c.prbFlashRom = [=, this](int kind, const QString &file, const QString &settings, QWidget *) {
             log(QStringLiteral("prbFlashRom %1 %2 %3").arg(kind).arg(name(file), name(settings)));
             return result();
         };
-        c.putBmpFile = [=](const QString &list, const QString &settings, int site, int network, QWidget *) {
+        c.putBmpFile = [=, this](const QString &list, const QString &settings, int site, int network, QWidget *) {
             QFile in(list);
             in.open(QIODevice::ReadOnly);
             bmpLists_ << QString::fromLocal8Bit(in.readAll());
             log(QStringLiteral("putBmpFile %1 %2 %3").arg(name(settings)).arg(site).arg(network));
             return result();
         };
-        c.setCommPort = [=](const QString &settings, int model, QWidget *) {
+        c.setCommPort = [=, this](const QString &settings, int model, QWidget *) {
             log(QStringLiteral("setCommPort %1 %2").arg(name(settings)).arg(model));
         };
-        c.setID = [=](const QString &settings, QWidget *) { log(QStringLiteral("setID ") + name(settings)); };
-        c.setModem = [=](const QString &settings, QWidget *) { log(QStringLiteral("setModem ") + name(settings)); };
-        c.setOption = [=](const QString &settings, QWidget *) { log(QStringLiteral("setOption ") + name(settings)); };
+        c.setID = [=, this](const QString &settings, QWidget *) { log(QStringLiteral("setID ") + name(settings)); };
+        c.setModem = [=, this](const QString &settings, QWidget *) { log(QStringLiteral("setModem ") + name(settings)); };
+        c.setOption = [=, this](const QString &settings, QWidget *) { log(QStringLiteral("setOption ") + name(settings)); };
         f.jobs()->setCommCalls(c);
         return f;
     }

@@ -496,11 +496,11 @@ private:
 
 class SampleOpenSave : public SampleWindows, public ::testing::WithParamInterface<int> {};
 
-// The changes a Part makes without an edit, each by name and Part. Only
-// lines added by those rules pass; anything else fails the test.
+// The changes the program makes to a job without an edit, each by name and
+// rule. Only lines added by those rules pass; anything else fails the test.
 //
 // Look-up screen 2 writes a screen for every look-up PLU without one when
-// it opens (Part 8.103 step 7): 5114 and 5107 lines, a pair per key of the
+// it opens: 5114 and 5107 lines, a pair per key of the
 // layout, numbered on from the last screen line, within the records' count.
 // The samples hold the screens of the look-up PLUs with items only.
 bool lookUpScreensCompleted(int model, const std::vector<std::string>& sample, const std::multiset<std::string>& gone,
