@@ -524,7 +524,8 @@ bool TStringGridEx::SearchFrom(int row, bool forward)
 
 void TStringGridEx::AutoSizeColumn(int col)
 {
-    if (col < 0 || col >= ColCount())
+    // A hidden column (width -1) stays hidden: only its owner shows it again.
+    if (col < 0 || col >= ColCount() || ColWidths(col) < 0)
         return;
     const QFontMetrics fm(font());
     int widest = 0;

@@ -810,7 +810,7 @@ void TEditCustomerFileForm::type0Delete()
         ShowRow(0);
         return;
     }
-    SetDataEdt(std::min(row, DataRowCount()));
+    focusRow(std::min(row, DataRowCount()));
 }
 
 void TEditCustomerFileForm::type1Delete()
@@ -837,7 +837,16 @@ void TEditCustomerFileForm::type1Delete()
         ShowRow(0);
         return;
     }
-    SetDataEdt(std::min(CurRow(), DataRowCount()));
+    focusRow(std::min(CurRow(), DataRowCount()));
+}
+
+void TEditCustomerFileForm::focusRow(int row)
+{
+    // The grid's current cell follows, on a shown column, so the next
+    // Delete takes the row the pane shows.
+    Grid()->FocusCell(std::max(Grid()->Col(), 1), row);
+    DispUpdateEditValue();
+    SetDataEdt(row);
 }
 
 void TEditCustomerFileForm::InABtnClick()

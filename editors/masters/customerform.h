@@ -127,6 +127,7 @@ private:
     void rebuildNumberIndex();
     void type0Delete();
     void type1Delete();
+    void focusRow(int row);
     void writeChangedRows(bool withDeletions);
     void type1Save();
     std::string rowRaw(int row) const;

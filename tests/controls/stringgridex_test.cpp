@@ -383,6 +383,13 @@ TEST(TStringGridEx, HiddenColumnAndHeadingRow)
     g.setColWidths(1, -1);
     EXPECT_TRUE(g.isColumnHidden(1));
     EXPECT_EQ(g.ColWidths(1), -1);
+    // Sizing to the texts leaves it hidden; a width shows it again.
+    g.AutoSizeColumns();
+    EXPECT_TRUE(g.isColumnHidden(1));
+    EXPECT_FALSE(g.isColumnHidden(0));
+    g.setColWidths(1, 20);
+    EXPECT_FALSE(g.isColumnHidden(1));
+    g.setColWidths(1, -1);
     EXPECT_EQ(g.Model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("A"));
     EXPECT_EQ(g.Model()->rowCount(), 1);
     EXPECT_EQ(g.Rows(1), QStringLiteral("1,2"));

@@ -2,6 +2,7 @@
 // window on copies of a sample model with a small customer descriptor.
 #include "editorsfixture.h"
 
+#include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "common/services.h"
 #include "common/ui/dialogservice.h"
@@ -19,6 +20,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QDir>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -669,6 +673,80 @@ TEST_F(CustomerExchangeTest, ABinaryFileNamedCsvIsRefusedBeforeTheMatching)
     EXPECT_EQ(w->DeletedList(), (std::vector<std::string>{"6"}));
     jobs_->File_Save();
     EXPECT_EQ(linesOf(job, "6501:"), (std::vector<std::string>{"6501:R5\tNBOB\tG01\tS00\tF00/"}));
+}
+
+// The column at the left edge of the customer grid's first data row, as the
+// user sees it (a fixed-column overlay counted when it lies on top).
+int firstShownColumn(controls::TStringGridEx* g)
+{
+    const QPoint at(2, g->visualRect(g->model()->index(0, 1)).center().y());
+    if (QWidget* top = g->childAt(g->viewport()->mapTo(g, at)))
+        for (QWidget* w = top; w && w != g; w = w->parentWidget())
+            if (auto* overlay = qobject_cast<QTableView*>(w); overlay && overlay->isVisible())
+                return overlay->indexAt(overlay->viewport()->mapFrom(g, g->viewport()->mapTo(g, at))).column();
+    return g->indexAt(at).column();
+}
+
+// The change-mark column stays out of sight through every step that sizes
+// or fills the grid again; the marks still say which rows are written.
+TEST_F(CustomerExchangeTest, TheChangeMarkColumnStaysHidden)
+{
+    const QString job = openSampleJob(203, sampleLines(203));
+    TEditCustomerFileForm* w = openEditor();
+    ASSERT_NE(w, nullptr);
+    w->resize(w->sizeHint().expandedTo(QSize(800, 500)));
+    controls::TStringGridEx* g = grid(w);
+    auto expectHidden = [&](const char* step) {
+        QApplication::processEvents();
+        g->horizontalScrollBar()->setValue(0);  // the grid scrolled back to its left edge
+        EXPECT_TRUE(g->isColumnHidden(0)) << step;
+        EXPECT_EQ(firstShownColumn(g), w->Plan().Column('R')) << step;
+    };
+    expectHidden("opening");
+
+    auto add = [&](const QString& number) {
+        QTimer::singleShot(0, [number] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<TEditCustomerFileAddForm*>(top); f && f->isVisible()) {
+                    QTest::keyClicks(f->findChild<controls::TEcrNameEdit*>(QStringLiteral("NumberEdt")), number);
+                    QTest::keyClicks(f->findChild<controls::TEcrNameEdit*>(QStringLiteral("NameEdt")), QStringLiteral("NEW"));
+                    QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+                    return;
+                }
+        });
+        QTest::mouseClick(child<QToolButton>(w, "NewBtn"), Qt::LeftButton);
+    };
+    add(QStringLiteral("00000009"));
+    expectHidden("add");
+    EXPECT_EQ(grid(w)->CellBytes(0, w->DataRowCount()), "1");
+
+    for (int n = 0; n < 10 && !w->Empty(); ++n) {
+        DialogService::queueButton(QMessageBox::Yes);
+        QTest::mouseClick(child<QToolButton>(w, "DelBtn"), Qt::LeftButton);
+    }
+    ASSERT_TRUE(w->Empty()) << w->DataRowCount() << " rows, current " << w->CurRow();
+    add(QStringLiteral("00000010"));
+    expectHidden("deleted to empty and added");
+
+    answerMatching({{"Number", "No"}, {" Customer Name", "Name"}});
+    DialogService::queueFileName(writeCsv(QStringLiteral("h.csv"), "No,Name\r\n7,AL\r\n8,BO\r\n"));
+    QTest::mouseClick(w->ImportBtn(), Qt::LeftButton);
+    ASSERT_EQ(matchings_, 1);
+    ASSERT_EQ(w->DataRowCount(), 2);
+    expectHidden("import");
+
+    QHeaderView* header = g->horizontalHeader();
+    const int nameCol = w->Plan().Column('N');
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(nameCol) + 4, header->height() / 2));
+    expectHidden("heading sort");
+
+    orvik::jobState().Font = {"DejaVu Sans", 14, false};
+    jobs_->FontChange();
+    expectHidden("font change");
+
+    jobs_->File_Save();
+    EXPECT_EQ(column(w, 0), (std::vector<std::string>{"0", "0"}));
 }
 
 TEST_F(CustomerExchangeTest, WorkbookImportsGiveTheSameLines)
