@@ -116,7 +116,7 @@ int TComSteps::AnswerTimeout() const
 
 void TComSteps::Pause(int ms)
 {
-    WaitUntil([this] { return Aborted(); }, ms);
+    WaitUntil([this] { return Aborted() || LineGone; }, ms);
 }
 
 // Up to Tries attempts, each from status 0, until one succeeds or finishes the
@@ -369,7 +369,8 @@ void TComSteps::SendPoll_DataRcv()
     }
     for (;;) {
         DataRcv();
-        if (Status == status::Abort || Status == status::CommError) {
+        // Abort, a broken exchange or a line whose device went away: nothing more comes.
+        if (Status == status::Abort || Status == status::CommError || LineGone) {
             Finished = true;
             return;
         }

@@ -51,6 +51,8 @@ public:
 signals:
     void dataReady();
     void lineError();
+    // The device went away (hung up, unplugged); the transport is closed.
+    void lineGone();
 };
 
 } // namespace varrow::link

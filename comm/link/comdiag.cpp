@@ -134,6 +134,7 @@ void TComDiag::setTransport(std::unique_ptr<ByteTransport> transport)
         return;
     connect(transport_.get(), &ByteTransport::dataReady, this, &TComDiag::Comm1Data);
     connect(transport_.get(), &ByteTransport::lineError, this, &TComDiag::Comm1Error);
+    connect(transport_.get(), &ByteTransport::lineGone, this, &TComDiag::Comm1Gone);
 }
 
 void TComDiag::ensureTransport()
@@ -167,6 +168,7 @@ bool TComDiag::PortOpen()
     const PortSettings settings = ReadPortSettings(SettingsPath);
     UseBcc = settings.useBcc;
     ensureTransport();
+    LineGone = false;
     QString error;
     if (!transport_->open(settings, &error)) {
         Status = status::PortOpen;
@@ -204,6 +206,9 @@ bool TComDiag::WaitUntil(const std::function<bool()> &done, int ms, int pollMs)
     QElapsedTimer clock;
     clock.start();
     for (;;) {
+        // Nothing comes over a line whose device went away: the job ends with 1.
+        if (LineGone && Status == 0)
+            Status = status::PortOpen;
         if (done && done())
             return true;
         const qint64 left = ms < 0 ? kMaxSliceMs : ms - clock.elapsed();
@@ -225,7 +230,12 @@ bool TComDiag::WaitUntil(const std::function<bool()> &done, int ms, int pollMs)
     }
 }
 
-void TComDiag::WaitMilliseconds(int ms) { common::WaitMilliseconds(unsigned(std::max(ms, 0))); }
+void TComDiag::WaitMilliseconds(int ms)
+{
+    // A pause before another try is no use on a line whose device went away.
+    if (!LineGone)
+        common::WaitMilliseconds(unsigned(std::max(ms, 0)));
+}
 
 // ---- status display ----
 
@@ -301,6 +311,14 @@ void TComDiag::Comm1Error()
     wake();
 }
 
+void TComDiag::Comm1Gone()
+{
+    LineGone = true;
+    if (Status == 0)
+        Status = status::PortOpen;
+    wake();
+}
+
 void TComDiag::Timer1Timer()
 {
     Timer1.stop();
@@ -327,6 +345,11 @@ void TComDiag::SendString(const QByteArray &frame)
     FlipStatus1();
     for (;;) {
         ProcessMessages();
+        if (LineGone) {
+            if (Status == 0)
+                Status = status::PortOpen;
+            return;
+        }
         if (ClearToSend()) {
             WriteBytes(frame);
             return;

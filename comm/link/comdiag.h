@@ -84,6 +84,7 @@ public:
     QByteArray ChunkBuffer;       // one read of the data event
     int FrameLength = 0;          // length of the last complete frame; 0 while none
     bool PortError = false;
+    bool LineGone = false;        // the port's device went away since PortOpen: every wait ends with 1
     QString BlinkText1, BlinkText2;
     bool TimedOut = false;
     bool Finished = false;
@@ -185,6 +186,7 @@ public:
     // ---- events ----
     void Comm1Data();
     void Comm1Error();
+    void Comm1Gone();
     void Timer1Timer();
     void Timer2Timer();   // flips the upper status text while an FTP transfer runs
     // Status := 2; every wait ends at its next check and FTP transfers are cancelled.

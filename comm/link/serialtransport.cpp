@@ -148,10 +148,14 @@ void SerialTransport::onError(QSerialPort::SerialPortError error)
     default:
         qCDebug(lcSerial) << "line error" << error;
         // A device that went away (the line hung up, the adapter unplugged)
-        // would signal again at once, over and over: it is closed, and what the
-        // job still waits for ends with its time-out.
-        if (error == QSerialPort::ResourceError)
+        // fails every read and would signal again at once, over and over: it is
+        // closed, and the link is told that the line is gone.
+        if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError) {
+            qCWarning(lcSerial) << "device gone" << port_.portName() << port_.errorString();
             port_.close();
+            emit lineGone();
+            return;
+        }
         emit lineError();
         return;
     }

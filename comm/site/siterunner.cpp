@@ -228,6 +228,7 @@ void TComIfSite::ComJob()
     bool stopped = false;
     int32_t siteID = 0, netID = 0;
     const TNetData *net = nullptr;
+    SiteNode *netNode = nullptr;
 
     NetTree.forEach([&](SiteNode &node) {
         if (stopped)
@@ -236,7 +237,9 @@ void TComIfSite::ComJob()
             siteID = node.site->ID;
         } else if (node.kind == NodeKind::Network && node.net) {
             net = node.net.get();
+            netNode = &node;
             Status = 0;
+            LineGone = false;
             if (JobItemCount(node) > 0) {
                 node.selected = true;
                 WriteNetSettings(node, SettingsPath);
@@ -282,7 +285,7 @@ void TComIfSite::ComJob()
                 }
             }
         } else if (node.kind == NodeKind::Register && node.ecr && net) {
-            if (linkFailed(Status)) {
+            if (linkFailed(Status) || LineGone) {
                 for (size_t k = 0; k < node.children.size(); ++k)
                     setJobImage(node, int(k), ImgJobFailed);
                 imagesChanged();
@@ -290,6 +293,12 @@ void TComIfSite::ComJob()
                 const int failed = runRegister(node, *net, siteID, netID);
                 if (result == 0)
                     result = failed;
+                // The port's device went away: the network's other jobs are not run
+                // and the network says so, as for a port that did not open.
+                if (LineGone && netNode && netNode->net) {
+                    netNode->net->ErrorStatus = QByteArray::number(link::status::PortOpen);
+                    saveTree();
+                }
             }
         }
         // The run's result is its first failure (a later job that succeeds does not
@@ -332,7 +341,7 @@ int TComIfSite::runRegister(SiteNode &node, const TNetData &net, int32_t siteID,
     ByteList &jobs = ecr.Jobs;
     int i = 0;
     int k = 0;
-    while (i < int(jobs.size()) && Status != link::status::Abort) {
+    while (i < int(jobs.size()) && Status != link::status::Abort && !LineGone) {
         setJobImage(node, k, ImgJobRunning);
         imagesChanged();
         TComJob job = ParseComJobLine(jobs[i]);
@@ -341,7 +350,7 @@ int TComIfSite::runRegister(SiteNode &node, const TNetData &net, int32_t siteID,
             const int count = job.Sub;
             if (count > 0) {
                 job.Status = -1;
-                for (int m = 0; m < count && i < int(jobs.size()) && Status != link::status::Abort; ++m) {
+                for (int m = 0; m < count && i < int(jobs.size()) && Status != link::status::Abort && !LineGone; ++m) {
                     TComJob part = StJob(ParseComJobLine(jobs[i]), siteID, netID, locationID, ecrID);
                     jobs[i] = FormatComJobLine(part);
                     ++i;

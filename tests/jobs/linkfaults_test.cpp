@@ -54,7 +54,8 @@ int openOn(const QString &device)
     return n;
 }
 
-const std::set<int> kLinkStatuses = {VARROW_OK, VARROW_TIMEOUT, VARROW_ECR_BUSY, VARROW_COMM_ERROR};
+// VARROW_PORT_OPEN: the line's device went away (the register hung up).
+const std::set<int> kLinkStatuses = {VARROW_OK, VARROW_PORT_OPEN, VARROW_TIMEOUT, VARROW_ECR_BUSY, VARROW_COMM_ERROR};
 const QByteArray kOldEdf = "0101:1/OLD\r\n";
 
 struct Outcome {
@@ -191,7 +192,7 @@ TEST_F(LinkFaults, EachLineFaultEndsWithAStatusAndNoPartialFile)
         // The register hangs up mid-frame.
         SCOPED_TRACE("hangup@4");
         expectClean(run(f, {"--fault", "hangup@4"}, receiveJob), true, f, &o);
-        EXPECT_NE(o.status, VARROW_OK);
+        EXPECT_EQ(o.status, VARROW_PORT_OPEN);
         // Silence in the middle of a send.
         SCOPED_TRACE("silence@4-");
         expectClean(run(f, {"--fault", "silence@4-"}, sendJob), false, f, &o);

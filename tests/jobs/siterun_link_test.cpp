@@ -9,6 +9,7 @@
 #include "jobsfixture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -213,6 +214,27 @@ TEST_F(SiteRunLink, TheRunsResultIsItsFirstFailedJobThoughLaterJobsSucceed)
         EXPECT_EQ(readAll(path("jobs.txt")), expectedLines);
         EXPECT_FALSE(tempFilesLeft());
     }
+}
+
+TEST_F(SiteRunLink, ALineWhoseDeviceGoesAwayEndsTheJobAtOnceAndTheNetworksOtherJobsWait)
+{
+    // The register hangs up (its end of the line closes) in its first answer.
+    startRegister({"--family", "morv", "--fault", "hangup@1"});
+    const QByteArray report = "X,1,\"\",\"" + arg("rep.txt") + "\",-1,\"Report\",0,0";
+    const QByteArray date = "T,0,\"\",\"\",-1,\"Date\",0,0";
+    const QByteArray original = siteText(0, 62, {{report, date}, {date}});
+    writeAll(path("site.sgp"), original);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(Site_Communication(arg("site.sgp"), 0), VARROW_PORT_OPEN);
+    // No time-out is waited out: one receive time-out is 2 s here.
+    EXPECT_LT(clock.elapsed(), 1500);
+    QByteArray expected = original;
+    expected.replace("-1,\"Report\"", "1,\"Report\"");
+    expected.replace("ErrorStatus=0", "ErrorStatus=1");
+    EXPECT_EQ(readAll(path("site.sgp")), expected);
+    EXPECT_TRUE(sim->log().join('\n').contains(QStringLiteral("hang up")));
+    EXPECT_FALSE(tempFilesLeft());
 }
 
 TEST_F(SiteRunLink, TheSendFilesOfANetworkThatCannotBeReachedGo)
