@@ -282,6 +282,10 @@ void TComIfSite::ComJob()
                         PortClose();
                         portOpen = false;
                     }
+                } else if (node.net->ErrorStatus.trimmed().toInt() != 0) {
+                    // The link was made this time: an error of an earlier run no longer holds.
+                    node.net->ErrorStatus = "0";
+                    saveTree();
                 }
             }
         } else if (node.kind == NodeKind::Register && node.ecr && net) {

@@ -88,15 +88,21 @@ TEST_F(SiteRunLink, AdapterRefusalsAreTheNetworksErrorAndTheJobsWait)
 
 TEST_F(SiteRunLink, AReadyAdapterLetsTheDateJobsEndDone)
 {
-    startRegister({"--family", "morv", "--adapter", "62"});
-    const QByteArray job = "T,0,\"\",\"\",-1,\"Date\",0,0";
-    const QByteArray original = siteText(2, 62, {{job}, {job}});
-    writeAll(path("site.sgp"), original);
-    EXPECT_EQ(Site_Communication(arg("site.sgp"), 0), VARROW_OK);
-    QByteArray expected = original;
-    expected.replace("-1,\"Date\"", "0,\"Date\"");
-    EXPECT_EQ(readAll(path("site.sgp")), expected);
-    EXPECT_FALSE(tempFilesLeft());
+    // The error an earlier run recorded (a busy modem, a busy adapter) goes once the link is made.
+    for (const QByteArray before : {QByteArray("0"), QByteArray("6"), QByteArray("11")}) {
+        SCOPED_TRACE(before.constData());
+        startRegister({"--family", "morv", "--adapter", "62"});
+        const QByteArray job = "T,0,\"\",\"\",-1,\"Date\",0,0";
+        QByteArray original = siteText(2, 62, {{job}, {job}});
+        original.replace("ErrorStatus=0", "ErrorStatus=" + before);
+        writeAll(path("site.sgp"), original);
+        EXPECT_EQ(Site_Communication(arg("site.sgp"), 0), VARROW_OK);
+        QByteArray expected = original;
+        expected.replace("-1,\"Date\"", "0,\"Date\"");
+        expected.replace("ErrorStatus=" + before, "ErrorStatus=0");
+        EXPECT_EQ(readAll(path("site.sgp")), expected);
+        EXPECT_FALSE(tempFilesLeft());
+    }
 }
 
 TEST_F(SiteRunLink, AClassicNetworkRunsDateAndAppendedReportsWithTheirHeader)
