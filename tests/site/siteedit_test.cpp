@@ -430,7 +430,9 @@ TEST_F(SiteEditTest, EveryPageNamesItsInputsAndItsMnemonicsReachThem)
         QTest::qWaitForWindowActive(f);
         for (const char *node : {"Site1", "Net1", "ECR1"}) {
             select(*f, node);
-            QTest::qWait(20);
+            // The window takes the page's least size once its layout has run.
+            QTest::qWaitFor([&] { return testing_support::checkWindowControls(f, testing_support::Check::Sizes).isEmpty(); },
+                            2000);
             for (const QString &fault : testing_support::checkWindowControls(f) + testing_support::checkMnemonics(f, &checked))
                 faults << QLatin1String(node) + QStringLiteral(": ") + fault;
         }
