@@ -3,6 +3,7 @@
 #pragma once
 
 #include "appfixture.h"
+#include "editentry.h"
 
 #include "app/core/jobstate.h"
 #include "app/job/editorbase.h"
@@ -165,33 +166,8 @@ protected:
         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
         return activeEditor(f);
     }
-    // Triggers the Edit menu's entry of the template (in a submenu too).
-    job::EditorBase *openFromMenu(orvik::TMainForm &f, const char *templ)
-    {
-        std::function<job::TActionA *(QMenu *)> find = [&](QMenu *menu) -> job::TActionA * {
-            for (QAction *a : menu->actions()) {
-                if (auto *e = qobject_cast<job::TActionA *>(a); e && e->SrcName == QLatin1String(templ))
-                    return e;
-                if (a->menu())
-                    if (job::TActionA *e = find(a->menu()))
-                        return e;
-            }
-            return nullptr;
-        };
-        job::TActionA *e = find(f.menu(QStringLiteral("Menu_Edit")));
-        if (!e) {
-            ADD_FAILURE() << templ << " not in the Edit menu";
-            return nullptr;
-        }
-        e->trigger();
-        return activeEditor(f);
-    }
-    static job::EditorBase *activeEditor(orvik::TMainForm &f)
-    {
-        QApplication::processEvents();
-        QMdiSubWindow *s = f.findChild<QMdiArea *>()->activeSubWindow();
-        return s ? qobject_cast<job::EditorBase *>(s->widget()) : nullptr;
-    }
+    static job::EditorBase *openFromMenu(orvik::TMainForm &f, const char *templ) { return openFromEditMenu(f, templ); }
+    static job::EditorBase *activeEditor(orvik::TMainForm &f) { return apptest::activeEditor(f); }
     // Clicks the row's first cell that shows.
     static void clickCell(QAbstractItemView *grid, int row)
     {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "appfixture.h"
+#include "editentry.h"
 
 #include "app/job/editorbase.h"
 #include "app/job/jobcontroller.h"
@@ -54,35 +55,8 @@ protected:
         return &f;
     }
 
-    static job::EditorBase *activeEditor(orvik::TMainForm &f)
-    {
-        QApplication::processEvents();
-        QMdiSubWindow *s = f.mdiArea()->activeSubWindow();
-        return s ? qobject_cast<job::EditorBase *>(s->widget()) : nullptr;
-    }
-
-    // Triggers the Edit menu's entry of the template (in the menu or one of
-    // its sub-menus) as a click on it does.
-    static job::EditorBase *openFromMenu(orvik::TMainForm &f, const char *templ)
-    {
-        std::function<job::TActionA *(QMenu *)> find = [&](QMenu *m) -> job::TActionA * {
-            for (QAction *a : m->actions()) {
-                if (auto *e = qobject_cast<job::TActionA *>(a); e && e->SrcName == QLatin1String(templ))
-                    return e;
-                if (a->menu())
-                    if (job::TActionA *e = find(a->menu()))
-                        return e;
-            }
-            return nullptr;
-        };
-        job::TActionA *e = find(f.menu(QStringLiteral("Menu_Edit")));
-        if (!e) {
-            ADD_FAILURE() << templ << " not in the Edit menu";
-            return nullptr;
-        }
-        e->trigger();
-        return activeEditor(f);
-    }
+    static job::EditorBase *activeEditor(orvik::TMainForm &f) { return apptest::activeEditor(f); }
+    static job::EditorBase *openFromMenu(orvik::TMainForm &f, const char *templ) { return openFromEditMenu(f, templ); }
 
     // Opens the entry as a user does: its menu item, or, for an entry the menu
     // hides, its node in the editor tree with the Enter key.

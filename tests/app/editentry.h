@@ -1,0 +1,51 @@
+// Opening editor windows the way a user does, shared by the window fixtures.
+#pragma once
+
+#include "app/job/editorbase.h"
+#include "app/mainform.h"
+#include "editors/editors.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace apptest {
+
+// The editor window in front of the MDI area, after pending events.
+inline job::EditorBase *activeEditor(orvik::TMainForm &f)
+{
+    QApplication::processEvents();
+    QMdiSubWindow *s = f.mdiArea()->activeSubWindow();
+    return s ? qobject_cast<job::EditorBase *>(s->widget()) : nullptr;
+}
+
+// Triggers the Edit menu's entry of the template (in the menu or one of its
+// sub-menus) as a click on it does, and returns the window it opened.
+inline job::EditorBase *openFromEditMenu(orvik::TMainForm &f, const char *templ)
+{
+    std::function<job::TActionA *(QMenu *)> find = [&](QMenu *menu) -> job::TActionA * {
+        for (QAction *a : menu->actions()) {
+            if (auto *e = qobject_cast<job::TActionA *>(a); e && e->SrcName == QLatin1String(templ))
+                return e;
+            if (a->menu())
+                if (job::TActionA *e = find(a->menu()))
+                    return e;
+        }
+        return nullptr;
+    };
+    job::TActionA *e = find(f.menu(QStringLiteral("Menu_Edit")));
+    if (!e) {
+        ADD_FAILURE() << templ << " not in the Edit menu";
+        return nullptr;
+    }
+    e->trigger();
+    return activeEditor(f);
+}
+
+}  // namespace apptest
