@@ -155,7 +155,8 @@ TEST_F(RegisterLinkTest, GetEdfWritesTheRegistersDataAsAJobFile)
 // of that the file was not found; no job file is made.
 TEST_F(RegisterLinkTest, GetEdfOfClassicDataWithoutThePluAreaEndSaysSo)
 {
-    sim_ = std::make_unique<linktest::SimRegister>(QStringList{"--family", "morv"});
+    // Large frames: each received frame waits out the acknowledge pause.
+    sim_ = std::make_unique<linktest::SimRegister>(QStringList{"--family", "morv", "--frame-size", "4000"});
     ASSERT_TRUE(sim_->started());
     qputenv("VARROW_SERIAL_DEVICES", "Com1=" + QFile::encodeName(sim_->ptyPath()));
     const QByteArray sample = QFile::encodeName(QStringLiteral(ORVIK_BIN_DIR "/InitData/ORV150.EDF"));
