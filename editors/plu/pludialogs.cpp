@@ -132,8 +132,15 @@ TEditPluAddForm::TEditPluAddForm(QWidget* parent, PluRangeJobs& jobs, int codeWi
     v->addLayout(top);
     v->addLayout(buttons);
 
-    connect(sngRadio_, &QRadioButton::clicked, this, &TEditPluAddForm::SngRadioClick);
-    connect(rngRadio_, &QRadioButton::clicked, this, &TEditPluAddForm::RngRadioClick);
+    // The controls follow the checked button, whatever checked it (a click, the arrow keys, an accessibility action).
+    connect(sngRadio_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            SngRadioClick();
+    });
+    connect(rngRadio_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RngRadioClick();
+    });
     connect(ok, &QPushButton::clicked, this, &TEditPluAddForm::OkBtnClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [] { orvik::ShowHelpContext(46); });
@@ -286,9 +293,16 @@ TEditPluCopyForm::TEditPluCopyForm(QWidget* owner, PluRangeJobs& jobs, int mode,
     h->addWidget(leftPanel);
     h->addWidget(grid_, 1);
 
-    connect(sngRadio_, &QRadioButton::clicked, this, &TEditPluCopyForm::SngRadioClick);
-    connect(rngRadio_, &QRadioButton::clicked, this, &TEditPluCopyForm::RngRadioClick);
-    connect(blockCopyCh_, &QCheckBox::clicked, this, &TEditPluCopyForm::BlockCopyChClick);
+    // The controls follow the checked button, whatever checked it (a click, the arrow keys, an accessibility action).
+    connect(sngRadio_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            SngRadioClick();
+    });
+    connect(rngRadio_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RngRadioClick();
+    });
+    connect(blockCopyCh_, &QCheckBox::toggled, this, &TEditPluCopyForm::BlockCopyChClick);
     connect(okBtn_, &QPushButton::clicked, this, &TEditPluCopyForm::OkBtnClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [] { orvik::ShowHelpContext(153); });

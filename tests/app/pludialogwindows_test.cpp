@@ -7,9 +7,12 @@
 #include "controls/stringgridex.h"
 #include "editors/plu/pludialogs.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStyle>
@@ -334,6 +337,61 @@ TEST_F(PluDialogWindows, ACharacterTheCodePageLacksIsRefusedInThePluName)
         f->action(QStringLiteral("AFile_Save"))->trigger();
         EXPECT_EQ(readFile(name), job);
     }
+}
+
+TEST_F(PluDialogWindows, TheModeButtonsShowTheirControlsWhateverChecksThem)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    std::string endCode;
+    fromButton<editors::TEditPluCopyForm>(plu, "PluCopyBtn", [&](editors::TEditPluCopyForm *d) {
+        auto *sng = kid<QRadioButton>(d, "SngRadio");
+        auto *rng = kid<QRadioButton>(d, "RngRadio");
+        auto *end = kid<QComboBox>(d, "PluEdCb");
+        auto *block = kid<QCheckBox>(d, "BlockCopyCh");
+        clickButton(sng);
+        ASSERT_TRUE(sng->hasFocus());
+        ASSERT_FALSE(end->isVisible());
+        // Range by the arrow key: the end code, Block Copy and the range captions show.
+        QTest::keyClick(sng, Qt::Key_Down);
+        ASSERT_TRUE(rng->isChecked());
+        EXPECT_TRUE(end->isVisible());
+        EXPECT_TRUE(block->isVisible());
+        EXPECT_EQ(kid<QLabel>(d, "PluLbSt")->text(), QStringLiteral("Copy Start PLU Code"));
+        // Block Copy through its accessibility action: the copy start shows.
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(block);
+        ASSERT_TRUE(a && a->actionInterface());
+        a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        ASSERT_TRUE(block->isChecked());
+        EXPECT_TRUE(kid<QComboBox>(d, "CopyStCb")->isVisible());
+        EXPECT_FALSE(sng->isEnabled());
+        a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        ASSERT_FALSE(block->isChecked());
+        EXPECT_FALSE(kid<QComboBox>(d, "CopyStCb")->isVisible());
+        EXPECT_TRUE(sng->isEnabled());
+        // The end the user chose is the one the copy takes.
+        chooseEntry(end, 2);
+        QTest::mouseClick(kid<QPushButton>(d, "OkBtn"), Qt::LeftButton);
+        EXPECT_FALSE(d->isVisible());
+        endCode = d->EndCode;
+    });
+    EXPECT_EQ(endCode, "00000000000030");
+
+    fromButton<editors::TEditPluAddForm>(plu, "NewBtn", [&](editors::TEditPluAddForm *d) {
+        auto *sng = kid<QRadioButton>(d, "SngRadio");
+        clickButton(sng);
+        ASSERT_FALSE(kid<QLineEdit>(d, "PluCdEd")->isVisible());
+        QTest::keyClick(sng, Qt::Key_Down);
+        ASSERT_TRUE(kid<QRadioButton>(d, "RngRadio")->isChecked());
+        EXPECT_TRUE(kid<QLineEdit>(d, "PluCdEd")->isVisible());
+        EXPECT_TRUE(kid<QLabel>(d, "PluLbEd")->isVisible());
+        QTest::keyClick(kid<QRadioButton>(d, "RngRadio"), Qt::Key_Up);
+        ASSERT_TRUE(sng->isChecked());
+        EXPECT_FALSE(kid<QLineEdit>(d, "PluCdEd")->isVisible());
+    });
 }
 
 }  // namespace
