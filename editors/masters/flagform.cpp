@@ -82,6 +82,7 @@ void TEditFlagForm::DispControl()
     layout->setContentsMargins(0, 0, 0, 0);
     sysFlag_ = new QListWidget(EditPane());
     sysFlag_->setObjectName(QStringLiteral("SysFlag"));
+    sysFlag_->setAccessibleName(QStringLiteral("Flags"));
     for (int k = 0; k < 8; ++k) {
         auto* item = new QListWidgetItem(QStringLiteral("%1.").arg(QChar('a' + k)), sysFlag_);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);

@@ -82,6 +82,8 @@ void TEditAssReportForm::DispControl()
         b->setObjectName(QString::fromLatin1(name));
         b->setText(text);
         b->setToolTip(QString::fromLatin1(hint));
+        // The arrows and the cross read as their hints.
+        b->setAccessibleName(b->toolTip());
         return b;
     };
     contentEdt_ = new QListWidget;

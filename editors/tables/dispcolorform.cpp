@@ -121,6 +121,7 @@ void TEditDispColorForm::DispControl()
     auto* left = new QVBoxLayout;
     selView_ = new QComboBox(EditPane());
     selView_->setObjectName(QStringLiteral("Sel_Text_Color"));
+    selView_->setAccessibleName(QStringLiteral("Text colours shown"));
     selView_->addItems({QStringLiteral("Register Mode Text Color"), QStringLiteral("Table Plan Text Color")});
     selView_->setEnabled(!listsAll_);
     connect(selView_, &QComboBox::currentIndexChanged, this, [this](int i) { switchView(i); });
@@ -128,6 +129,7 @@ void TEditDispColorForm::DispControl()
 
     dataGrid_ = new controls::TStrColGrid(EditPane());
     dataGrid_->setObjectName(QStringLiteral("DataGrid"));
+    dataGrid_->setAccessibleName(QStringLiteral("Colours"));
     dataGrid_->setColCount(3);
     dataGrid_->setRowCount(2);
     dataGrid_->setFixedRows(1);

@@ -141,6 +141,10 @@ void TEditLookUpForm::makeContents(QFormLayout* form)
     downBtn_->setToolTip(Text({10, 150, 10, "Down to"}));
     delBtn_ = button("DelBtn", QStringLiteral("\u2715"));
     delBtn_->setToolTip(Text({10, 150, 11, "Delete"}));
+    // The arrows and the cross read as their hints.
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(upBtn_), static_cast<QAbstractButton*>(downBtn_),
+                               static_cast<QAbstractButton*>(delBtn_)})
+        b->setAccessibleName(b->toolTip());
     auto* contents = new QWidget;
     auto* side = new QHBoxLayout(contents);
     side->setContentsMargins(0, 0, 0, 0);

@@ -116,6 +116,7 @@ void TEditLevelForm::DispControl()
     // A drop-down list without typing: the level written is one of its items.
     dataCb_ = new QComboBox(EditPane());
     dataCb_->setObjectName(QStringLiteral("DataCb"));
+    dataCb_->setAccessibleName(QStringLiteral("Level"));
     dataCb_->setEditable(false);
     std::vector<std::string> names;
     if (RecordCode() == 901)

@@ -94,6 +94,7 @@ TEditGraphicButtonForm::TEditGraphicButtonForm(job::EditorHost& host, const job:
 
     imgGrid_ = new controls::TStringGridEx(EditPane());
     imgGrid_->setObjectName(QStringLiteral("GBtnImgGrid"));
+    imgGrid_->setAccessibleName(QStringLiteral("Graphic button images"));
     imgGrid_->setFixedRows(0);
     imgGrid_->setFixedCols(0);
     imgGrid_->setDefaultDrawing(false);
@@ -135,6 +136,7 @@ TEditGraphicButtonForm::TEditGraphicButtonForm(job::EditorHost& host, const job:
         pages_->addTab(p, QString());
     };
     pluGrid_ = makeLinkGrid("PLULGrid", false);
+    pluGrid_->setAccessibleName(QStringLiteral("PLU links"));
     linkPluGrid_ = makeLinkGrid("LinkPluGrid", false);
     linkPluGrid_->hide();
     funcGrid_ = makeLinkGrid("FuncLGrid", true);

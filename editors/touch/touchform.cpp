@@ -193,6 +193,7 @@ void TEditTouchTovelForm::BuildControls()
 
     lkPluCb2_ = new QComboBox(panel1_);
     lkPluCb2_->setObjectName(QStringLiteral("LkPluCb2"));
+    lkPluCb2_->setAccessibleName(QStringLiteral("Look-up PLU"));
     lkPluCb2_->hide();
     left->addWidget(lkPluCb2_);
 
@@ -204,6 +205,7 @@ void TEditTouchTovelForm::BuildControls()
     gImgNameLb_->setObjectName(QStringLiteral("GImgNameLb"));
     gBtnImgPBtn_ = new QPushButton(panel1_);
     gBtnImgPBtn_->setObjectName(QStringLiteral("GBtnImgPBtn"));
+    gBtnImgPBtn_->setAccessibleName(QStringLiteral("Pick Graphic Button Image"));
     gPosBtn_ = new QPushButton(panel1_);
     gPosBtn_->setObjectName(QStringLiteral("GPosBtn"));
     imageRow->addWidget(gImgNameLb_, 1);

@@ -91,6 +91,10 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     keys->addWidget(fixKeyCh_, 3, 0, 1, 3);
     keys->addWidget(keyNameCb_, 4, 0, 1, 2);
     keys->addWidget(btnCbPickUpBtn_, 4, 2);
+    keyTypeCb_->setAccessibleName(QStringLiteral("Key type"));
+    keyTypeList_->setAccessibleName(QStringLiteral("Key types"));
+    keyNameCb_->setAccessibleName(QStringLiteral("Key name"));
+    btnCbPickUpBtn_->setAccessibleName(QStringLiteral("Pick Key name"));
     left->addLayout(keys);
     connect(keyTypeCb_, &QComboBox::activated, this, [this] { KeyTypeCbChange(); });
     connect(keyNameCb_, &QComboBox::activated, this, [this] { KeyNameCbChange(); });
@@ -117,6 +121,7 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     cap->addWidget(largeBtn_, 1, 0);
     cap->addWidget(fontClrBtn_, 1, 1, 1, 2);
     cap->addWidget(backClrBtn_, 2, 0, 1, 3);
+    btnCapEdit_->setAccessibleName(QStringLiteral("Caption"));
     left->addLayout(cap);
     colorGrid_ = new editors::TColorGrid16(p);
     colorGrid_->setObjectName(QStringLiteral("ColorGrid"));
@@ -272,6 +277,7 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     lk->addWidget(lkPLUNoCb_, 2, 0);
     lk->addWidget(lkPLUNameCb_, 2, 1);
     lk->addWidget(lkPLUPickUpBtn_, 3, 0);
+    lkPLUCb_->setAccessibleName(QStringLiteral("Look-up item"));
     lookUpPanel_->hide();
     left->addWidget(lookUpPanel_);
     // The PLU boxes show the job's lists (up to 100,000 entries): no sizing over the items.
@@ -302,6 +308,9 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     tp->addWidget(seatNumEdt_, 1, 1);
     tp->addWidget(groupNumLb_, 2, 0);
     tp->addWidget(groupNumEdt_, 2, 1);
+    tableNumLb_->setBuddy(tableNumEdt_);
+    seatNumLb_->setBuddy(seatNumEdt_);
+    groupNumLb_->setBuddy(groupNumEdt_);
     tablePanel_->hide();
     left->addWidget(tablePanel_);
 
@@ -323,6 +332,9 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     filters->addWidget(kRoundBtn_, 2, 0);
     filters->addWidget(kpCb_, 2, 1);
     filters->setColumnStretch(1, 1);
+    groupCb_->setAccessibleName(QStringLiteral("Show PLUs of group"));
+    categoryCb_->setAccessibleName(QStringLiteral("Show PLUs of category"));
+    kpCb_->setAccessibleName(QStringLiteral("Show PLUs of kitchen printer"));
     left->addLayout(filters);
     connect(setBox_, &QCheckBox::clicked, this, [this] { SetBoxClick(); });
     connect(gRoundBtn_, &QRadioButton::clicked, this, [this] { GRoundBtnClick(); });
@@ -338,6 +350,7 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     keyNameGrid_ = new controls::TStringGridEx(p);
     keyNameGrid_->setObjectName(QStringLiteral("KeyNameGrid"));
     keyNameGrid_->setMinimumHeight(120);
+    keyNameGrid_->setAccessibleName(QStringLiteral("Key names"));
     left->addWidget(keyNameGrid_, 1);
     keyNameGrid_->OnClick = [this] { KeyNameGridClick(); };
     keyNameGrid_->OnMouseDown = [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {

@@ -81,6 +81,7 @@ void TEditTouchTovelForm::BuildPickups(QVBoxLayout *left)
     lkPLUCbPickUp_ = new QPushButton(lookUpPanel_);
     lkPLUCbPickUp_->setObjectName(QStringLiteral("LkPLUCbPickUp"));
     lkPLUCbPickUp_->setText(QStringLiteral("..."));
+    lkPLUCbPickUp_->setAccessibleName(QStringLiteral("Pick Look-up item"));
     static_cast<QGridLayout *>(lookUpPanel_->layout())->addWidget(lkPLUCbPickUp_, 0, 2);
     argRgtLbx_->installEventFilter(new DeleteKeyFilter(*this, argRgtLbx_));
 

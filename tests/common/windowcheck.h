@@ -66,6 +66,10 @@ inline bool isInnerPart(const QWidget* w)
     }
     if (qobject_cast<const QScrollBar*>(w) || qobject_cast<const QHeaderView*>(w))
         return true;
+    // A view inside a view (a grid's frozen columns) is a part of the grid.
+    if (qobject_cast<const QAbstractItemView*>(w) && w->parentWidget() &&
+        qobject_cast<const QAbstractItemView*>(w->parentWidget()))
+        return true;
     // The tool bar's extension arrow and separators.
     if (QString::fromLatin1(w->metaObject()->className()).startsWith(QLatin1String("QToolBar")))
         return true;
