@@ -106,7 +106,7 @@ void TEditPluKelvForm::SetLookUpPlu1List()
 
 void TEditPluKelvForm::DispCondiment(int row)
 {
-    if (!table_ || table_->Context().ColumnOf('C') <= 0)
+    if (!table_ || !condimentsShown_ || table_->Context().ColumnOf('C') <= 0)
         return;
     UpdatingScope scope(*this);
     const std::vector<std::string> flags = row >= 1 && row < Grid()->RowCount() ? flagBytes(row) : std::vector<std::string>{};

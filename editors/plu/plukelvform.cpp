@@ -262,6 +262,19 @@ job::EditorBase* TEditPluKelvForm::Create(job::EditorHost& host, const job::Edit
 
 // ---- set-up --------------------------------------------------------------------------------
 
+namespace {
+// Shows or hides the row of the edit pane's form that holds w (its label, and
+// the buttons that share its row).
+void setFormRowVisible(QWidget* w, bool on)
+{
+    for (QWidget* row = w; row && row->parentWidget(); row = row->parentWidget())
+        if (auto* form = qobject_cast<QFormLayout*>(row->parentWidget()->layout()); form && form->indexOf(row) >= 0) {
+            form->setRowVisible(row, on);
+            return;
+        }
+}
+}  // namespace
+
 void TEditPluKelvForm::DispControl()
 {
     UpdatingScope scope(*this);
@@ -271,6 +284,21 @@ void TEditPluKelvForm::DispControl()
     auto show = [&](int page) { pages_->setTabVisible(page, true); };
     const orvik::JobTables& tables = orvik::jobTables();
     const int decimals = tables.Decimals[0].Decimals;
+    // A control shows only when its field is chosen; the fields the layout
+    // does not hold are never chosen.
+    std::string chosenLetters;
+    for (const orvik::PluParaEntry& e : tables.PluParaList)
+        if (ColumnChosen(columnList_, e.Letter))
+            chosenLetters += e.Letter;
+    auto has = [&](char letter) { return chosenLetters.find(letter) != std::string::npos; };
+    for (auto [letter, control] : std::initializer_list<std::pair<char, QWidget*>>{
+             {'N', nameEdt_}, {'n', nameEdt2_}, {'L', groupCb_}, {'G', catCb_}, {'H', haloEdt_}, {'Q', mpwEdt_},
+             {'Y', pceCntEdt_}, {'I', cookCb_}, {'E', extPriceEdt_}, {'T', mdisCb_}, {'K', kpFlag_},
+             {'A', kdsCatEdt_}, {'J', kdsTabs_}, {'J', kdsId_}, {'V', stockRCb_}, {'S', stockEdit_},
+             {'Z', stockAEdt_}, {'F', flagTabs_}, {'F', pluFlag_}, {'C', condiHeadLb_}})
+        setFormRowVisible(control, has(letter));
+    for (int k = 0; k < 5; ++k)
+        setFormRowVisible(condiCb_[std::size_t(k)], has('C'));
     bool condimentShown = false;
     limitsShown_ = false;
     for (const orvik::PluParaEntry& e : tables.PluParaList) {
@@ -320,10 +348,9 @@ void TEditPluKelvForm::DispControl()
             }
             break;
         case 'D':
-            if (chosen) {
-                show(Cooking);
-                limitsShown_ = condimentShown;
-            }
+            // The limits stand beside the condiment combos: without them nothing shows.
+            if (chosen && condimentShown)
+                limitsShown_ = true;
             break;
         case 'G': case 'H': case 'L': case 'Q': case 'Y':
             if (chosen) show(Setup);
@@ -353,6 +380,7 @@ void TEditPluKelvForm::DispControl()
     }
     for (QSpinBox* s : condiLim_)
         s->setVisible(limitsShown_);
+    condimentsShown_ = condimentShown;
     show(Information);
     option1311_ = orvik::GetParaText(1311);
     option1312_ = orvik::GetParaText(1312);

@@ -187,6 +187,7 @@ private:
     void markImage(int number);
     void setImageColor(const QColor& colour);
     bool limitsShown_ = false;
+    bool condimentsShown_ = false;  // the condiment field is chosen
     int flagTextGroup_ = 0, kpTextGroup_ = 0, kdsTextGroup_ = 0;
     int editCol_ = 2, editRow_ = 1;
     std::string entered_;

@@ -1,8 +1,9 @@
-// The PLU windows' copy and add dialogs in the main window, on copies of the
-// bundled samples: opened from their buttons, driven with clicks and typed
-// keys, then File Save and the job read back.
+// The PLU windows' copy and add dialogs and edit pane in the main window, on
+// copies of the bundled samples: opened from their buttons, driven with
+// clicks and typed keys, then File Save and the job read back.
 #include "editorwindows.h"
 
+#include "common/inifile.h"
 #include "controls/ecrnameedit.h"
 #include "controls/stringgridex.h"
 #include "editors/plu/pludialogs.h"
@@ -392,6 +393,63 @@ TEST_F(PluDialogWindows, TheModeButtonsShowTheirControlsWhateverChecksThem)
         ASSERT_TRUE(sng->isChecked());
         EXPECT_FALSE(kid<QLineEdit>(d, "PluCdEd")->isVisible());
     });
+}
+
+TEST_F(PluDialogWindows, TheEditPaneShowsOnlyTheControlsOfTheChosenFields)
+{
+    // The column setting as the job's .ini keeps it: name and standard prices, then every field.
+    const char *setup[] = {"PluNameEdt", "PluNameLb", "DbBtn", "PluNameEdt2", "PluNameLb2", "DbBtn2", "GroupACb",
+                           "GroupLb", "Group_PickUpBtn", "CatCb", "CatLb", "Category_PickUpBtn", "HALOEdt", "HALOLb",
+                           "Mpwedt", "MpwLb", "PceCntEdt", "PceCntLb"};
+    const char *elsewhere[] = {"PriceEdt21", "CookInstGrpCb", "CondiGrp1Cb", "CondiLimEd1", "ExtPriceEdt", "MDisCb",
+                               "KpFlagEdt", "KDSCategoryEdt", "KDSIdEdt", "StockRCb", "StockEdit", "StockAEdit", "PluFlag",
+                               "GBtnEBox"};
+    for (const char *list : {"RNP1", ""}) {
+        SCOPED_TRACE(list);
+        if (form_ && form_->jobs()->JobOpen()) {
+            BoxAnswers no({QMessageBox::No});
+            form_->jobs()->AFile_CloseExecute();
+        }
+        const QString name = QStringLiteral("V%1").arg(int(std::string(list).size()));
+        common::IniWriteString("ColumnSetting", "ColumnList", list, path(name + QStringLiteral(".ini")));
+        orvik::TMainForm *f = openSample("ORVK210.EDF", name + QStringLiteral(".EDF"));
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+        ASSERT_NE(plu, nullptr);
+        auto *pages = kid<QTabWidget>(plu, "PageControl1");
+        ASSERT_NE(pages, nullptr);
+        const bool all = *list == 0;
+        QStringList tabs;
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->isTabVisible(i))
+                tabs << pages->widget(i)->objectName();
+        EXPECT_EQ(tabs, all ? QStringList({"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet5", "TabSheet6",
+                                           "TabSheet7", "TabSheet8", "TabSheet9"})
+                            : QStringList({"TabSheet1", "TabSheet2", "TabSheet6"}));
+        // The Setup page as the user brings it to the front.
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(0).center());
+        ASSERT_EQ(pages->currentIndex(), 0);
+        for (const char *control : setup) {
+            auto *w = kid<QWidget>(plu, control);
+            ASSERT_NE(w, nullptr);
+            const bool name = QByteArray(control).startsWith("PluName") && !QByteArray(control).endsWith('2');
+            EXPECT_EQ(w->isVisible(), all || name || QByteArray(control) == "DbBtn") << control;
+        }
+        for (const char *control : {"PriceEdt11", "PriceEdt13", "PriceEdt21"}) {
+            auto *w = kid<QWidget>(plu, control);
+            EXPECT_EQ(w->isVisibleTo(pages->widget(1)), all || QByteArray(control)[8] == '1') << control;
+        }
+        if (all)
+            for (const char *control : elsewhere) {
+                auto *w = kid<QWidget>(plu, control);
+                ASSERT_NE(w, nullptr);
+                QWidget *page = w;
+                while (page && page->parentWidget() && !page->objectName().startsWith(QLatin1String("TabSheet")))
+                    page = page->parentWidget();
+                EXPECT_TRUE(w->isVisibleTo(page)) << control;
+            }
+    }
 }
 
 }  // namespace
