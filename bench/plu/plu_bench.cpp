@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -130,6 +132,48 @@ void BM_CopyOneColumnOnto100000(benchmark::State &state)
     }
 }
 BENCHMARK(BM_CopyOneColumnOnto100000)->Unit(benchmark::kMillisecond);
+
+// Seconds the system's sort takes over the job file, measured once: the floor
+// the block copy is held against in the same run.
+double sortSeconds()
+{
+    static const double seconds = [] {
+        const std::string command = "LC_ALL=C sort '" + job().edf + "' > /dev/null";
+        double best = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(std::system(command.c_str()));
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
+        return best;
+    }();
+    return seconds;
+}
+
+// A block copy of the names of the first N PLUs (codes 10, 20, ...) onto new
+// consecutive codes from 5000001: N targets made and written. Its time grows
+// with N, not N squared; x_sort is its time over the sort of the job file.
+void BM_BlockCopyNames(benchmark::State &state)
+{
+    const int sources = int(state.range(0));
+    const std::string last = std::to_string(sources * job().spec.pluStep);
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Loaded l;
+        std::string pattern(std::size_t(job().ctx.ColumnCount - 1), '1');
+        pattern[std::size_t(job().ctx.ColumnOf('N') - 1)] = '2';
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        const int written = l.table.Copy("1", last, "5000001", pattern, 1);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (written != sources)
+            state.SkipWithError("the copy wrote a different number of targets");
+    }
+    state.counters["sources"] = sources;
+    state.counters["x_sort"] = seconds / double(state.iterations()) / sortSeconds();
+}
+BENCHMARK(BM_BlockCopyNames)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_SaveLinesOneRow(benchmark::State &state)
 {

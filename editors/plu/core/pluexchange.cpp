@@ -3,7 +3,9 @@
 #include "editors/plu/core/pluvalues.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace plu {
 
@@ -209,8 +211,11 @@ int PluTable::AddCodes(const std::vector<std::string>& codes)
     int row = appendRows(int(codes.size()));
     const int first = row;
     const std::string_view mark = ctx_.NameMarks ? status::Name : status::Changed;
+    if (!deleted_.empty()) {
+        const std::unordered_set<std::string_view> added(codes.begin(), codes.end());
+        std::erase_if(deleted_, [&](const std::string& code) { return added.count(code) > 0; });
+    }
     for (const std::string& code : codes) {
-        std::erase(deleted_, code);
         fillDefaults(row, code);
         store_->SetCell(0, row, mark);
         index_.emplace(code, row);

@@ -349,8 +349,9 @@ PluTable::AddResult PluTable::Add(std::string start, std::string end, bool withD
     int row = appendRows(count);
     std::string code = start;
     const std::string_view mark = ctx_.NameMarks ? status::Name : status::Changed;
+    // The range's codes are no longer deleted ones.
+    std::erase_if(deleted_, [&](const std::string &c) { return c >= start && c <= end; });
     for (int i = 0; i < count; ++i, ++row) {
-        std::erase(deleted_, code);
         if (copyRow) {
             for (int c = 0; c < ctx_.ColumnCount; ++c)
                 store_->SetCell(c, row, source[std::size_t(c)]);
