@@ -257,8 +257,11 @@ void TEditRPluForm::SetCaption() {}
 void TEditRPluForm::SetDataToGrid(const orvik::TPresetDat& data, int row)
 {
     std::vector<std::string> cells;
-    ReadRPluData(layout_, data.Data, cells, orvik::jobTables().Chars, numbers_);
+    const orvik::CharMaps& chars = orvik::jobTables().Chars;
+    ReadRPluData(layout_, data.Data, cells, chars, numbers_);
     controls::GridStore& store = Grid()->Store();
+    if (chars.PcToEcrText(chars.EcrToPcText(data.Data)) != data.Data)
+        readData_[std::string(store.Cell(0, row))] = data.Data;
     for (int c = 1; c < layout_.ColumnCount; ++c)
         store.SetCell(c, row, cells[size_t(c)]);
 }
@@ -268,7 +271,9 @@ std::string TEditRPluForm::RowData(int row) const
     std::vector<std::string> cells(size_t(layout_.ColumnCount));
     for (int c = 0; c < layout_.ColumnCount; ++c)
         cells[size_t(c)] = Grid()->CellBytes(c, row);
-    return WriteRPluData(layout_, cells, orvik::jobTables().Chars);
+    const auto read = readData_.find(cells[0]);
+    return WriteRPluData(layout_, cells, orvik::jobTables().Chars,
+                         read == readData_.end() ? std::string_view() : std::string_view(read->second));
 }
 
 orvik::NamedList* TEditRPluForm::NameList() const { return &orvik::jobTables().Lists.RPluNameList; }

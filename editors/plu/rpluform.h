@@ -6,6 +6,9 @@
 #include "editors/frame/editorframe.h"
 #include "editors/plu/rplurecord.h"
 
+#include <map>
+#include <string>
+
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -55,6 +58,9 @@ private:
     RPluLayout layout_;
     RPluNumbers numbers_;
     int shownFlag_ = 0;  // the flag number whose texts are loaded
+    // The data of records (by number) with codes the character table does not
+    // map: their names are written with these bytes while left unchanged.
+    std::map<std::string, std::string> readData_;
 
     QTabWidget* pages_ = nullptr;
     controls::TEcrNameEdit* nameEdt_ = nullptr;

@@ -5,6 +5,7 @@
 #include "common/services.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace editors {
 
@@ -122,8 +123,26 @@ void ReadRPluData(const RPluLayout& layout, std::string_view data, std::vector<s
     }
 }
 
+namespace {
+// The value of the first field tagged letter in record data; nullopt when none.
+std::optional<std::string_view> fieldOf(std::string_view data, char letter)
+{
+    size_t start = 0;
+    while (start < data.size()) {
+        size_t tab = data.find('\t', start);
+        if (tab == std::string_view::npos)
+            tab = data.size();
+        const std::string_view field = data.substr(start, tab - start);
+        start = tab + 1;
+        if (!field.empty() && field[0] == letter)
+            return field.substr(1);
+    }
+    return std::nullopt;
+}
+}  // namespace
+
 std::string WriteRPluData(const RPluLayout& layout, const std::vector<std::string>& cells,
-                          const orvik::CharMaps& chars)
+                          const orvik::CharMaps& chars, std::string_view readData)
 {
     auto cell = [&](int col) -> const std::string& {
         static const std::string empty;
@@ -156,6 +175,10 @@ std::string WriteRPluData(const RPluLayout& layout, const std::vector<std::strin
             break;
         case 'N':
         case 'U': {
+            if (const auto read = fieldOf(readData, f.Letter); read && chars.EcrToPcText(*read) == cell(f.Column)) {
+                field += *read;
+                break;
+            }
             std::string name = chars.PcToEcrText(cell(f.Column));
             if (int(name.size()) < f.Width)
                 name.append(size_t(f.Width) - name.size(), ' ');

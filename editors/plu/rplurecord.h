@@ -44,7 +44,10 @@ struct RPluNumbers {
 void ReadRPluData(const RPluLayout& layout, std::string_view data, std::vector<std::string>& cells,
                   const orvik::CharMaps& chars, const RPluNumbers& numbers);
 // The record data of a row: the shown fields in layout order, TAB-separated.
+// readData: the record data the row was read from; a name (N, U) whose cell
+// still shows what its bytes there show is written with those bytes, so that
+// codes the character table does not map ("?" in the cell) stay as they were.
 std::string WriteRPluData(const RPluLayout& layout, const std::vector<std::string>& cells,
-                          const orvik::CharMaps& chars);
+                          const orvik::CharMaps& chars, std::string_view readData = {});
 
 }  // namespace editors

@@ -294,6 +294,7 @@ void TEditNameForm::SetDataToGrid(const orvik::TPresetDat& data, int row)
             // The second line of a pair fills the row before.
             store.SetCell(2, row - 1, orvik::EcrToPcText(data.Data));
             side(row - 1).RecNo[1] = data.RecNo;
+            keepRead(row - 1, 1, data.Data);
             store.SetRowCount(row);
             pendingPair_ = 0;
             return;
@@ -304,6 +305,7 @@ void TEditNameForm::SetDataToGrid(const orvik::TPresetDat& data, int row)
         store.SetCell(0, row, no);
         store.SetCell(1, row, orvik::EcrToPcText(data.Data));
         side(row).RecNo[0] = data.RecNo;
+        keepRead(row, 0, data.Data);
         pendingPair_ = row;
         return;
     }
@@ -339,8 +341,28 @@ void TEditNameForm::SetDataToGrid(const orvik::TPresetDat& data, int row)
     }
     default:
         store.SetCell(1, row, orvik::EcrToPcText(data.Data));
+        keepRead(row, 0, data.Data);
         return;
     }
+}
+
+void TEditNameForm::keepRead(int row, int which, std::string_view data)
+{
+    if (orvik::PcToEcrText(orvik::EcrToPcText(data)) == data)
+        return;
+    RowSide& s = side(row);
+    s.Read[which] = std::string(data);
+    s.Kept[which] = true;
+}
+
+std::string TEditNameForm::nameBytes(int col, int row) const
+{
+    const std::string text = cellText(col, row);
+    const RowSide* s = findSide(row);
+    const int which = col == 2 ? 1 : 0;
+    if (s && s->Kept[which] && orvik::EcrToPcText(s->Read[which]) == text)
+        return s->Read[which];
+    return orvik::PcToEcrText(text);
 }
 
 void TEditNameForm::DataRead()
@@ -511,8 +533,8 @@ void TEditNameForm::WriteRecords(std::vector<ModRecord>& out)
         case Kind::KanjiPair: {
             const int first = s && s->RecNo[0] > 0 ? s->RecNo[0] : 2 * no - 1;
             const int second = s && s->RecNo[1] > 0 ? s->RecNo[1] : first + 1;
-            out.push_back({first, orvik::PcToEcrText(c1)});
-            out.push_back({second, orvik::PcToEcrText(cellText(2, row))});
+            out.push_back({first, nameBytes(1, row)});
+            out.push_back({second, nameBytes(2, row)});
             break;
         }
         case Kind::UserName: out.push_back({no, orvik::UserNameRecord(c1, cellText(2, row))}); break;
@@ -526,7 +548,7 @@ void TEditNameForm::WriteRecords(std::vector<ModRecord>& out)
         case Kind::TimeZone:
             out.push_back({no, orvik::TimeZoneRecord(c1, twoTimes_ ? cellText(2, row) : std::string(), timeSep_)});
             break;
-        default: out.push_back({no, orvik::PcToEcrText(c1)}); break;
+        default: out.push_back({no, nameBytes(1, row)}); break;
         }
     }
 }

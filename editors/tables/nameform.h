@@ -78,10 +78,17 @@ private:
         std::string Original;    // 425: the data as read
         bool Changed = false;    // 425: typed into since reading
         bool FromLine = false;   // 425: read from a line
+        // The bytes of a data cell as read, kept when the character table
+        // does not give them back (codes shown as "?").
+        std::string Read[2];
+        bool Kept[2] = {false, false};
     };
     RowSide& side(int row);
     const RowSide* findSide(int row) const;
     std::string cellText(int col, int row) const;  // the real text (422 passwords unmasked)
+    // A name cell's record bytes: as read while the cell shows what they show.
+    std::string nameBytes(int col, int row) const;
+    void keepRead(int row, int side, std::string_view data);
     void setCellText(int col, int row, const std::string& text);
     void nameChanged();
     void name2Changed();

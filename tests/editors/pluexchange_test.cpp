@@ -91,6 +91,7 @@ protected:
         return common::IniRead("ColumnSetting", "ColumnList", "<none>",
                                QString::fromStdString(orvik::jobState().EdfIniPath));
     }
+    void nameRoundTrip(int model);
     std::vector<std::string> opened_;
     std::vector<std::string> shownSources_;
 };
@@ -247,6 +248,67 @@ TEST_F(PluExchangeTest, ClassicExportReadsBackUnchanged)
         for (int c = 1; c < ctx.ColumnCount; ++c)
             after.push_back(w->Grid()->CellBytes(c, r));
     EXPECT_EQ(after, before);
+}
+
+// PLU 20 named "Caf", 0xE9, " cr", 0xE8, "me" (codes the grid and the sheet
+// show as "?"), exported, the workbook imported back with every column paired
+// with its own field, then saved: the name goes out with its own bytes.
+void PluExchangeTest::nameRoundTrip(int model)
+{
+    const std::string name = "Caf\xE9 cr\xE8me";
+    std::vector<std::string> lines = sampleLines(model);
+    std::string code;
+    for (std::string& l : lines)
+        if (l.find(":R") == 4 && l.find("20\t") == l.find('\t') - 2 && code.empty()) {
+            code = l.substr(6, l.find('\t') - 6);
+            const std::size_t n = l.find("\tN") + 2;
+            l.replace(n, l.find('\t', n) - n, name);
+        }
+    ASSERT_FALSE(code.empty());
+    const QString job = openSampleJob(model, lines, QStringLiteral("n%1.edf").arg(model));
+    auto* w = open(QStringLiteral("AEdit_PLU"));
+    ASSERT_NE(w, nullptr);
+    const plu::PluContext* ctx = model == 101 ? &qobject_cast<editors::TEditPluForm*>(w)->Table()->Context()
+                                              : &qobject_cast<editors::TEditPluKelvForm*>(w)->Table()->Context();
+    const QString out = path(QStringLiteral("n%1.xlsx").arg(model));
+    DialogService::clearScript();
+    DialogService::queueFileName(out);
+    w->findChild<QToolButton*>(QStringLiteral("ExportBtn"))->click();
+    sheet::SheetTable t;
+    ASSERT_TRUE(sheet::ReadSheet(out, {}, t).ok());
+    // Every column of the file paired with its own field.
+    editors::ColumnMatcher() = [ctx](QWidget*, const std::vector<std::string>& sources,
+                                     const std::vector<std::string>& targets, int,
+                                     const QString&) -> std::optional<std::vector<editors::ColumnPair>> {
+        std::vector<editors::ColumnPair> pairs;
+        int n = 0;
+        for (int c = 2; c < ctx->ColumnCount; ++c)
+            if (!plu::FieldCodeOfColumn(*ctx, c).empty() && c - 2 < int(sources.size()))
+                pairs.push_back({n++, c - 2});
+        EXPECT_EQ(n, int(targets.size()));
+        return pairs;
+    };
+    DialogService::queueFileName(out);
+    w->findChild<QToolButton*>(QStringLiteral("ImportBtn"))->click();
+    ASSERT_TRUE(w->HasChanges());  // the imported rows are written again
+    jobs_->File_Save();
+    const std::string prefix = model == 101 ? "9001:R" : "9010:R";
+    std::string l20;
+    for (const std::string& l : linesOf(job, prefix.substr(0, 5)))
+        if (l.rfind(prefix + code + "\t", 0) == 0)
+            l20 = l;
+    EXPECT_NE(l20.find("\tN" + name), std::string::npos) << l20;
+    EXPECT_EQ(l20.find('?'), std::string::npos) << l20;
+}
+
+TEST_F(PluExchangeTest, ANameThatComesBackUnchangedFromTheSheetKeepsItsBytes)
+{
+    nameRoundTrip(203);
+}
+
+TEST_F(PluExchangeTest, AClassicNameThatComesBackUnchangedFromTheSheetKeepsItsBytes)
+{
+    nameRoundTrip(101);
 }
 
 TEST_F(PluExchangeTest, ClassicImportReportsARefusedValue)

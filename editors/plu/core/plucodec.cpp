@@ -4,6 +4,7 @@
 #include "editors/plu/core/pluamount.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace plu {
 
@@ -262,6 +263,19 @@ NameBytes LossyNames(const PluContext &ctx, std::string_view data)
     return out;
 }
 
+// The bytes to write for a name cell that shows what the read bytes show,
+// give or take trailing blanks (the value check pads a name to its width, a
+// workbook may drop them): the read bytes with the cell's trailing blanks.
+// nullopt when the cell shows another name.
+static std::optional<std::string> keptName(const PluContext &ctx, std::string_view read, std::string_view cell)
+{
+    auto body = [](std::string_view s) { return s.substr(0, s.find_last_not_of(' ') + 1); };
+    const std::string_view readBody = body(read), cellBody = body(cell);
+    if (ctx.EcrToPc(readBody) != cellBody)
+        return std::nullopt;
+    return std::string(readBody) + std::string(cell.substr(cellBody.size()));
+}
+
 std::string WritePluLine(const PluContext &ctx, const Row &row, std::string *newStatus, const NameBytes *readNames)
 {
     std::string status = cellOf(row, 0);
@@ -272,11 +286,11 @@ std::string WritePluLine(const PluContext &ctx, const Row &row, std::string *new
             continue;
         std::string field(1, e.Letter);
         // A name the user left as it was keeps the bytes it was read with.
-        const std::string *kept = nullptr;
+        std::optional<std::string> kept;
         if (readNames && isNameLetter(ctx, e.Letter))
             for (const auto &[letter, bytes] : *readNames)
-                if (letter == e.Letter && ctx.EcrToPc(bytes) == cellOf(row, e.Column))
-                    kept = &bytes;
+                if (letter == e.Letter && !kept)
+                    kept = keptName(ctx, bytes, cellOf(row, e.Column));
         if (kept) {
             field += *kept;
             line += any ? "\t" + field : field;

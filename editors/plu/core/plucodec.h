@@ -25,9 +25,10 @@ void ReadPluData(const PluContext &ctx, std::string_view data, Row &row);
 // after "C1", "0" after "41", else unchanged); may be nullptr.
 //
 // readNames: the name fields (N, n, U) as the job held them, letter and record
-// bytes; a name cell that still shows what its bytes show is written with
-// those bytes, so that codes the character table does not map ("?" in the
-// cell) are not turned into "?" when another field of the row is saved.
+// bytes; a name cell that still shows what its bytes show (trailing blanks
+// aside) is written with those bytes, so that codes the character table does
+// not map ("?" in the cell) are not turned into "?" when another field of the
+// row is saved or the name comes back unchanged from a workbook.
 using NameBytes = std::vector<std::pair<char, std::string>>;
 std::string WritePluLine(const PluContext &ctx, const Row &row, std::string *newStatus = nullptr,
                          const NameBytes *readNames = nullptr);

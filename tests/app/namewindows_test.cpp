@@ -1,0 +1,106 @@
+// Names with register codes the character table does not map (shown as "?")
+// in the windows that write whole tables: saved again with their own bytes
+// when another record is edited; a typed character the code page lacks is
+// refused. On copies of the bundled samples, opened from the Edit menu.
+#include "editorwindows.h"
+
+#include "controls/ecrnameedit.h"
+
+#include <QKeyEvent>
+
+#include <sstream>
+
+namespace apptest {
+namespace {
+
+class NameWindows : public EditorWindows {
+protected:
+    // "Caf", 0xE9, " cr", 0xE8, "me".
+    const std::string name_ = "Caf\xE9 cr\xE8me";
+
+    // The job's bytes with the data of the line starting with prefix replaced
+    // by name_, padded with blanks to the length it had.
+    SampleEdits renamed(const std::string &prefix, std::size_t skip = 0)
+    {
+        return {[this, prefix, skip](std::string &bytes) {
+                    const std::size_t at = bytes.find("\n" + prefix);
+                    ASSERT_NE(at, std::string::npos) << prefix;
+                    const std::size_t from = at + 1 + prefix.size() + skip;
+                    const std::size_t end = bytes.find_first_of("\t\r\n", from);
+                    std::string data = name_;
+                    data.resize(std::max(end - from, data.size()), ' ');
+                    bytes.replace(from, end - from, data);
+                },
+                {}};
+    }
+    static std::string lineWith(const std::string &bytes, const std::string &prefix)
+    {
+        std::istringstream in(bytes);
+        for (std::string l; std::getline(in, l);)
+            if (l.rfind(prefix, 0) == 0)
+                return l.substr(0, l.find('\r'));
+        return {};
+    }
+    // Clicks the row, types text at the end of the name edit and sends the key of
+    // a character no code page of these registers holds: one beep, the text kept.
+    static void typeName(job::EditorBase *w, int row, const char *edit, const QString &text)
+    {
+        clickCell(w->DataGrid(), row);
+        auto *e = w->findChild<controls::TEcrNameEdit *>(QLatin1String(edit));
+        ASSERT_NE(e, nullptr) << edit;
+        ASSERT_TRUE(e->isVisible());
+        QTest::mouseClick(e, Qt::LeftButton);
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e, text);
+        ASSERT_EQ(e->text().trimmed(), text);
+        const QString typed = e->text();
+        const int beeps = DialogService::beeps();
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(0x4E2D)));
+        QApplication::sendEvent(e, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(QChar(0x4E2D)));
+        QApplication::sendEvent(e, &release);
+        EXPECT_EQ(e->text(), typed);
+        EXPECT_EQ(DialogService::beeps(), beeps + 1);
+        clickCell(w->DataGrid(), row + 1);
+    }
+};
+
+TEST_F(NameWindows, ASupplementaryMessageKeepsItsBytesWhenAnotherIsTyped)
+{
+    orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("M.EDF"), renamed("0405:1/"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::string first = lineWith(readFile(QStringLiteral("M.EDF")), "0405:1/");
+    ASSERT_NE(first.find(name_), std::string::npos);
+    job::EditorBase *w = openFromMenu(*f, "AEdit_SuppMess");
+    ASSERT_NE(w, nullptr);
+    typeName(w, 1, "NameEdt", QStringLiteral("Tea"));
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    const std::string saved = readFile(QStringLiteral("M.EDF"));
+    EXPECT_EQ(lineWith(saved, "0405:1/"), first);
+    const std::string second = lineWith(saved, "0405:2/");
+    EXPECT_EQ(second.rfind("0405:2/Tea", 0), 0u) << second;
+    EXPECT_EQ(second.find('?'), std::string::npos) << second;
+}
+
+TEST_F(NameWindows, ARecyclablePluNameKeepsItsBytesWhenAnotherIsTyped)
+{
+    // Record 1's name field ("N" after the record number).
+    orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("R.EDF"), renamed("7003:1/", 1));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::string first = lineWith(readFile(QStringLiteral("R.EDF")), "7003:1/");
+    ASSERT_NE(first.find("N" + name_), std::string::npos) << first;
+    job::EditorBase *w = openFromMenu(*f, "AEdit_RPlu");
+    ASSERT_NE(w, nullptr);
+    typeName(w, 1, "NameEdt", QStringLiteral("Tea"));
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    const std::string saved = readFile(QStringLiteral("R.EDF"));
+    EXPECT_EQ(lineWith(saved, "7003:1/"), first);
+    const std::string second = lineWith(saved, "7003:2/");
+    EXPECT_EQ(second.rfind("7003:2/NTea", 0), 0u) << second;
+    EXPECT_EQ(second.find('?'), std::string::npos) << second;
+}
+
+}  // namespace
+}  // namespace apptest
