@@ -8,7 +8,8 @@
 // each ACTION in order:
 //   cell=C,R  area=C1,R1,C2,R2  size=WH  key=N  caption=HEX  large  page=P
 //   table=N  seat=N  group=N  save
-// Prints "refused" TAB ACTION for each refused action, then every grid cell as
+// Prints "refused" TAB ACTION for each refused action (a cell outside the
+// layout too), then every grid cell as
 // its layout-file cell line. Exit 0; 1 with "error" TAB code when the job or
 // the editor cannot be set up; 2 on bad arguments.
 
@@ -136,9 +137,9 @@ int main(int argc, char **argv)
         if (verb == "cell" || verb == "area") {
             numbers(value, n, verb == "cell" ? 2 : 4);
             if (verb == "cell")
-                ed.SelectCells(n[0], n[1], n[0], n[1]);
+                refused = !ed.SelectCells(n[0], n[1], n[0], n[1]);
             else
-                ed.SelectCells(n[0], n[1], n[2], n[3]);
+                refused = !ed.SelectCells(n[0], n[1], n[2], n[3]);
         } else if (verb == "size") {
             refused = !ed.SizeButton(value[0] - '0', value[1] - '0');
         } else if (verb == "key") {
@@ -163,7 +164,9 @@ int main(int argc, char **argv)
                 ed.SelectCells(1, 1, 1, 1);
             }
         } else if (verb == "table" || verb == "seat" || verb == "group") {
-            refused = onPageKey(ed);
+            refused = onPageKey(ed)
+                || (verb == "table" && ed.KeySel.single()
+                    && ed.TableRecordOfCell(ed.SelCol, ed.SelRow, ed.LocationPage) > ed.TableRecordsHeld());
             if (!refused) {
                 if (verb == "table")
                     ed.TableNumEdtChange(value);

@@ -18,9 +18,17 @@ void TEditTouchTovelForm::LkPluCb2Change()
     TouchEditorState &st = *st_;
     if (updating_ || st.ScreenType != LookUp2)
         return;
+    const int s = std::max(0, lkPluCb2_->currentIndex());
+    if (s >= st.LkupScreensHeld()) {
+        // The model's records hold no screen for this look-up PLU.
+        common::ui::Beep();
+        updating_ = true;
+        lkPluCb2_->setCurrentIndex(st.CurLkupScreen);
+        updating_ = false;
+        return;
+    }
     updating_ = true;
     st.SaveLkUpScreenList(st.CurLkupScreen);
-    const int s = std::max(0, lkPluCb2_->currentIndex());
     if (st.TwoLayoutModel) {
         const std::string kind = size_t(s) < st.ScreenKindList.size() ? st.ScreenKindList[size_t(s)] : "00";
         st.CsChosen = kind == "01";

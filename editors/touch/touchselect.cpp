@@ -137,6 +137,10 @@ void TEditTouchTovelForm::SetComboBoxScreen(int col, int row)
             baseKeyName_->setFont(f);
             baseKeyName_->setText(keyNameCb_->itemText(item));
         }
+    } else {
+        // The key is not in the list shown: its own kind names it.
+        TBtnData own;
+        baseKeyName_->setText(KeyTypeListOf(t)->BtnDataFindCode(key, own) ? decoded(own.ListName) : QString());
     }
     if (st.KeyRecord != 5105) {
         FillKeyNames(now);
@@ -209,6 +213,7 @@ void TEditTouchTovelForm::KeyNameCbChange()
         return;
     updating_ = true;
     st.Cell(st.SelCol, st.SelRow).KeyNo = b->Code;
+    baseKeyName_->setText(keyNameCb_->itemText(item));   // the key just assigned
     NameDispUpdate(st.SelCol, st.SelRow);
     DispKeyNumCh();
     ImgEdtUpdate(st.SelCol, st.SelRow);
@@ -787,7 +792,7 @@ void TEditTouchTovelForm::OpnBtnClick()
     if (file.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int r = st.OpenBtnFile(QFile::encodeName(file).toStdString());
+    const int r = st.OpenBtnFile(QFile::encodeName(file).toStdString(), true);
     QApplication::restoreOverrideCursor();
     js.StoreDialogFolder("OpenDialog", "Edit_TouchScreen", QFile::encodeName(file).toStdString());
     if (r != 0) {
@@ -811,9 +816,12 @@ void TEditTouchTovelForm::SavBtnClick()
         return;
     const orvik::JobState &js = orvik::jobState();
     const QString start = QFile::decodeName(QByteArray::fromStdString(js.DialogFolder("SaveDialog", "Edit_TouchScreen")));
-    const QString file = DialogService::saveFileName(this, QString(), start, filter);
+    QString file = DialogService::saveFileName(this, QString(), start, filter);
     if (file.isEmpty())
         return;
+    // A name typed without an extension gets the screen's.
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QLatin1String(TouchEditorState::LayoutExtension(st.ScreenType));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
     try {

@@ -5,11 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-
-#include <csignal>
-
 using namespace touch;
 using touchtest::Model;
 using touchtest::TouchJob;
@@ -124,51 +119,38 @@ std::string expectedCompletion()
 
 } // namespace
 
-TEST(TouchReader, LookUpScreensCompletedInTheJob)
-{
-    TouchJob job({}, threeLookUps());
-    TouchEditorState st(LookUp2);
-    ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
-    const std::string edf = job.edf();
-    EXPECT_EQ(edf, expectedCompletion());
-    EXPECT_NE(edf.find("5114:1/HE900\tV0100\tI44\tW25\tD0000\r\n5107:1/O92\tB00\tC1D00\tN"), std::string::npos);
-    EXPECT_NE(edf.find("5114:14/H2D01\tV0100"), std::string::npos);
-    EXPECT_NE(edf.find("5107:14/O92\tB00\tC2A00"), std::string::npos);
-    EXPECT_NE(edf.find("5114:78/H3D02\tVBD01"), std::string::npos);
-    EXPECT_NE(edf.find("5107:78/O92\tB00\tC6A00"), std::string::npos);
-    EXPECT_EQ(st.ScreenKeyLines.size(), 234u);
-    EXPECT_EQ(st.LkupScrBtnList.BtnDataCount(), 78);   // the screen shown
-    EXPECT_EQ(st.LookUpPluList.Count(), 3);
-
-    // Opening again finds every screen and writes nothing.
-    struct stat before {};
-    ::stat(job.edfPath.c_str(), &before);
-    TouchEditorState again(LookUp2);
-    ASSERT_EQ(again.Setup(job.edfPath), SetupOk);
-    EXPECT_EQ(job.edf(), expectedCompletion());
-    struct stat after {};
-    ::stat(job.edfPath.c_str(), &after);
-    EXPECT_EQ(before.st_ino, after.st_ino);
-}
-
-TEST(TouchReader, CompletionThatCannotBeWrittenLeavesTheJob)
+// Opening makes the missing screens in memory only; the next save the user asks
+// for writes them to the pending edits, the job and its folder stay as they were.
+TEST(TouchReader, LookUpScreensCompletedInMemoryAndWrittenByTheNextSave)
 {
     TouchJob job({}, threeLookUps());
     const std::string old = job.edf();
-    // A write cut short by a file-size limit.
-    struct rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
     TouchEditorState st(LookUp2);
-    const int r = st.Setup(job.edfPath);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    EXPECT_EQ(r, SetupJobError);
+    ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
     EXPECT_EQ(job.edf(), old);
     QDir dir(QString::fromStdString(job.scratch.dir()));
-    EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden).size(), 3);   // PAM, PAD, EDF: no leftovers
+    EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden).size(), 3);   // PAM, PAD, EDF: nothing written
+    EXPECT_EQ(st.ScreenKeyLines.size(), 234u);
+    EXPECT_EQ(st.LkupScrBtnList.BtnDataCount(), 78);   // the screen shown
+    EXPECT_EQ(st.LookUpPluList.Count(), 3);
+    EXPECT_FALSE(st.Modified);
+
+    st.Modified = true;   // an edit of any kind
+    st.WriteModData();
+    std::string expected = expectedCompletion();
+    expected = expected.substr(expected.find("5114:1/"));
+    expected.resize(expected.size() - 5);   // the trailer
+    const std::string mod = coretest::read(job.scratch.path("JOB.mod"));
+    EXPECT_EQ(mod, expected);
+    EXPECT_NE(mod.find("5114:1/HE900\tV0100\tI44\tW25\tD0000\r\n5107:1/O92\tB00\tC1D00\tN"), std::string::npos);
+    EXPECT_NE(mod.find("5114:78/H3D02\tVBD01"), std::string::npos);
+    EXPECT_NE(mod.find("5107:78/O92\tB00\tC6A00"), std::string::npos);
+    EXPECT_EQ(job.edf(), old);
+
+    // Written once: a second save appends nothing more.
+    st.Modified = true;
+    st.WriteModData();
+    EXPECT_EQ(coretest::read(job.scratch.path("JOB.mod")), mod);
 }
 
 TEST(TouchReader, LookUpItemKeysOfTheShownScreen)

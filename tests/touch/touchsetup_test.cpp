@@ -232,17 +232,14 @@ TEST(TouchSetup, SampleModelsShowTheirRegScreens)
         EXPECT_EQ(reg.HardPluKeyList.BtnDataCount(), 200);
         EXPECT_EQ(reg.PluBtnList.BtnDataItem(reg.PluBtnList.IndexOfName("00000000000010"))->Caption, "COFFEE");
 
+        const std::string job = coretest::read(edf);
         TouchEditorState lu2(LookUp2);
         ASSERT_EQ(lu2.Setup(edf), SetupOk);
         EXPECT_EQ(lu2.LookUpPluList.Count(), 20);   // as many as the model's look-up screens
-        // One screen per look-up PLU: the missing ones were written into the job,
-        // and opening again finds them all.
-        EXPECT_GE(int(lu2.ScreenKeyLines.size()), 20 * lu2.ScreenKeysPerScreen());
-        const std::string completed = coretest::read(edf);
-        TouchEditorState again(LookUp2);
-        ASSERT_EQ(again.Setup(edf), SetupOk);
-        EXPECT_EQ(again.ScreenKeyLines.size(), lu2.ScreenKeyLines.size());
-        EXPECT_EQ(coretest::read(edf), completed);
+        // One screen per look-up PLU: the missing ones made in memory, the job
+        // left as it was.
+        EXPECT_EQ(int(lu2.ScreenKeyLines.size()), 20 * lu2.ScreenKeysPerScreen());
+        EXPECT_EQ(coretest::read(edf), job);
         EXPECT_EQ(lu2.LkupPluKeyList.BtnDataCount(), 3);   // record 1 names three sample PLUs
     }
 }

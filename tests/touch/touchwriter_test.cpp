@@ -428,8 +428,19 @@ TEST(TouchLayoutFile, LookUpScreenCounts)
     // One item replaced: marked for the next save, the shown screen reloaded.
     job.scratch.write("one.tll", crlf({"MODEL:250", "CATEGORY:7", "COUNT:1", "HE900\tV0100\tI88\tW4A\tD0000",
                                        "O1C\tB00\tC0201\tNTOP" + std::string(13, '\x60')}));
+    // The completed screen saved first, so that no mark is left.
+    st.Modified = true;
+    st.WriteModData();
+    QFile::remove(QString::fromStdString(job.scratch.path("JOB.mod")));
+    ASSERT_EQ(std::count(st.ScreenChangeMarks.begin(), st.ScreenChangeMarks.end(), "1"), 0);
+    // Read as at set-up the marks stay; through the Open button the item changed is marked.
+    const auto heldKeys = st.ScreenKeyLines;
     EXPECT_EQ(st.OpenBtnFile(job.scratch.path("one.tll")), 0);
+    EXPECT_EQ(std::count(st.ScreenChangeMarks.begin(), st.ScreenChangeMarks.end(), "1"), 0);
+    st.ScreenKeyLines = heldKeys;
+    EXPECT_EQ(st.OpenBtnFile(job.scratch.path("one.tll"), true), 0);
     EXPECT_EQ(st.ScreenChangeMarks[0], "1");
+    EXPECT_EQ(std::count(st.ScreenChangeMarks.begin(), st.ScreenChangeMarks.end(), "1"), 1);
     EXPECT_EQ(st.Cell(1, 13).KeyNo, 0x0102);
     EXPECT_EQ(st.Cell(1, 13).SizeCode, 0x22);
     st.Modified = true;
@@ -476,6 +487,13 @@ TEST(TouchTool, ReplaysEditsAsAProcess)
     EXPECT_EQ(code, 0);
     const std::string plain = run({QString::fromStdString(job.edfPath), "6"}, code);
     EXPECT_EQ(run({QString::fromStdString(job.edfPath), "6", "cell=6,13", "seat=3"}, code), "refused\tseat=3\n" + plain);
+    // A cell outside the layout is refused; the size after it goes to the cell
+    // selected before (the top row, where a key two rows high does not fit).
+    const std::string outside =
+        run({QString::fromStdString(job.edfPath), "0", "cell=1,20", "size=12", "area=1,1,7,2", "cell=1,2", "size=12"}, code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(outside.rfind("refused\tcell=1,20\nrefused\tsize=12\nrefused\tarea=1,1,7,2\nX01Y01T$00N$0000\nX01Y02T$12", 0), 0u)
+        << outside;
     run({QString::fromStdString(job.scratch.path("none.EDF")), "0"}, code);
     EXPECT_EQ(code, 1);
     run({QString::fromStdString(job.edfPath), "9"}, code);

@@ -98,6 +98,10 @@ TBtnData *TouchEditorState::KeyDataOfCell(int col, int row)
     case TouchColor:
         return ColourBtnList.BtnDataItem(ColourBtnList.IndexOfCode(key));
     case LookUp2: {
+        // A blank key (code below 256, held as 0) is its own slot's key.
+        if (key == 0)
+            if (TBtnData *b = LkupScrBtnList.BtnDataItem(LkupSlotOfCell(col, row)); b && b->Code == 0)
+                return b;
         if (TBtnData *b = LkupScrBtnList.BtnDataItem(LkupScrBtnList.IndexOfCode(key)))
             return b;
         if (TBtnData *b = LkupPluKeyList.BtnDataItem(LkupPluKeyList.IndexOfCode(key)))
@@ -111,6 +115,21 @@ TBtnData *TouchEditorState::KeyDataOfCell(int col, int row)
     default:
         return NumToPKeyImgDatScreen(key);
     }
+}
+
+int TouchEditorState::LkupSlotOfCell(int col, int row) const
+{
+    if (!LayoutTablePtr)
+        return -1;
+    const LayoutTable &table = *LayoutTablePtr;
+    for (int k = 0; k < MaxKeys && k < kLayoutEntries; ++k) {
+        LayoutCell lc = table[size_t(k)];
+        if (lc.col > Cols || lc.row > Rows)
+            lc = {0, 0};
+        if (lc.col == col && lc.row == row)
+            return k;
+    }
+    return -1;
 }
 
 std::string TouchEditorState::NumToKeyName(int key) const
@@ -177,12 +196,18 @@ int TouchEditorState::LookUpXYToCnt(int col, int row) const
 
 // ------------------------------------------------------------- selection ----
 
-void TouchEditorState::SelectCells(int left, int top, int right, int bottom)
+bool TouchEditorState::SelectCells(int left, int top, int right, int bottom)
 {
+    if (!KeyGrid.empty() && Cols > 0 && Rows > 0)
+        for (int c : {left, right})
+            for (int r : {top, bottom})
+                if (c < 1 || c > Cols || r < 1 || r > Rows)
+                    return false;
     KeySel = {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
     SelCol = KeySel.left;
     SelRow = KeySel.top;
     AddMode = false;
+    return true;
 }
 
 bool TouchEditorState::AssignKey(int code)
@@ -332,7 +357,9 @@ void TouchEditorState::ResSelKeyTyp(int col, int row)
 
 bool TouchEditorState::BtnSizeChange(int w, int h)
 {
-    if (SelCol + w - 1 > Cols || SelRow - h < 0 || SelCol < 1 || SelRow < 1)
+    // The key and its anchor inside the grid.
+    if (w < 1 || h < 1 || SelCol < 1 || SelRow < 1 || SelCol > Cols || SelRow > Rows || SelCol + w - 1 > Cols
+        || SelRow - h + 1 < 1 || KeyGrid.empty())
         return false;
     for (int c = SelCol; c < SelCol + w; ++c)
         for (int r = SelRow - h + 1; r <= SelRow; ++r)

@@ -13,6 +13,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace touch {
@@ -162,6 +163,12 @@ void TouchEditorState::StrToBtnData(TBtnDataList &list, std::string_view line, b
         default: break;
         }
     }
+    // A caption as the caption edit takes it: cut to the caption width, and
+    // not large when it fills the width.
+    if (CaptionLength >= 0 && int(b->Caption.size()) > CaptionLength)
+        b->Caption.resize(size_t(CaptionLength));
+    if (b->Large && int(b->Caption.size()) >= CaptionLength)
+        b->Large = false;
     b->Used = true;
 }
 
@@ -178,8 +185,31 @@ void TouchEditorState::SetPointData(std::string_view line)
     row = std::min(row, Rows);
     if (col < 1 || row < 1 || KeyGrid.empty())
         return;
+    if (Cell(col, row).SizeCode == 255)
+        return;
+    // A cell covered by a larger key carries no key of its own.
+    if (size == 0) {
+        Cell(col, row).SizeCode = 0;
+        Cell(col, row).KeyNo = key;
+        return;
+    }
     if (NumToKeyName(key).empty())
         return;
+    // A key passes the size buttons' checks: a size of the model, inside the
+    // grid from its anchor (its bottom-left cell), over no locked cell.
+    const CellRect keep = KeySel;
+    KeySel = {col, row, col, row};
+    const std::vector<int> offered = SizesOffered();
+    KeySel = keep;
+    if (std::find(offered.begin(), offered.end(), size) == offered.end())
+        return;
+    const int w = size >> 4, h = size & 15;
+    if (col + w - 1 > Cols || row - h + 1 < 1)
+        return;
+    for (int c = col; c < col + w; ++c)
+        for (int r = row - h + 1; r <= row; ++r)
+            if (Cell(c, r).SizeCode == 255)
+                return;
     Cell(col, row).SizeCode = uint8_t(size);
     Cell(col, row).KeyNo = key;
 }
@@ -198,7 +228,7 @@ std::vector<std::string> TouchEditorState::CellLines() const
     return out;
 }
 
-int TouchEditorState::OpenBtnFile(const std::string &fileName)
+int TouchEditorState::OpenBtnFile(const std::string &fileName, bool markRead)
 {
     QFile probe(qpath(fileName));
     if (!probe.open(QIODevice::ReadOnly))
@@ -223,10 +253,18 @@ int TouchEditorState::OpenBtnFile(const std::string &fileName)
         // Refused before anything changes: a count above the items held, or fewer lines than announced.
         if (n < 0 || n > int(ScreenKeyLines.size()) || lines.size() < 3 + 2 * size_t(n))
             return 116;
-        for (int k = 0; k < n; ++k) {
-            ScreenPosLines[size_t(k)] = lines[3 + size_t(k)];
-            ScreenKeyLines[size_t(k)] = lines[3 + size_t(n) + size_t(k)];
-            ScreenChangeMarks[size_t(k)] = "1";
+        if (ScreenPosLines.size() < size_t(n))
+            ScreenPosLines.resize(size_t(n));
+        if (ScreenChangeMarks.size() < size_t(n))
+            ScreenChangeMarks.resize(size_t(n), "0");
+        for (size_t k = 0; k < size_t(n); ++k) {
+            const std::string &pos = lines[3 + k], &key = lines[3 + size_t(n) + k];
+            // Read at set-up the items keep their marks, so what the job got
+            // since the file was written stays unless the user stores a screen.
+            if (markRead && (ScreenPosLines[k] != pos || ScreenKeyLines[k] != key))
+                ScreenChangeMarks[k] = "1";
+            ScreenPosLines[k] = pos;
+            ScreenKeyLines[k] = key;
         }
         for (size_t i = 3 + 2 * size_t(n); i < lines.size(); ++i) {
             const std::string &l = lines[i];

@@ -77,6 +77,7 @@ int TouchEditorState::ReadEdf()
     PluGroupList.clear();
     PluCategoryList.clear();
     PluKpList.clear();
+    FuncRecordCodes.clear();
     LookUpPluList.Clear();
     LkupScrBtnList.BtnDataClear();
 
@@ -211,6 +212,8 @@ int TouchEditorState::ReadEdf()
             } else if ((ScreenType == Condiment || ScreenType == LookUp) && code == 9011) {
                 PLUBtnDataSet(data);
             }
+            if (code == 5161)
+                putAt(FuncRecordCodes, rec.RecNo, TaggedField(data, 'C'));
             if (code == 9010) {
                 if (auto v = filterFields.Value(data, 'L'))
                     PluGroupList.push_back(std::move(*v));
@@ -232,11 +235,8 @@ int TouchEditorState::ReadEdf()
                     PLUBtnDataSet(rec.Data);
             }
 
-        if (ScreenType == LookUp2 && int(ScreenKeyLines.size()) < LookUpPluList.Count() * r) {
-            const int err = completeLookUpScreens(screenLineCount == 0);
-            if (err != 0)
-                return err;
-        }
+        if (ScreenType == LookUp2 && !LayoutSwitching && int(ScreenKeyLines.size()) < LookUpPluList.Count() * r)
+            completeLookUpScreens(screenLineCount == 0);
         if (ScreenType == LookUp2)
             for (size_t k = 0; k < KeyLines.size(); ++k)
                 ReadLkupScreenList(KeyLines[k]);
@@ -272,29 +272,28 @@ int TouchEditorState::ReadEdf()
     return 0;
 }
 
-// Writes the look-up screens the job lacks (one per look-up PLU) into the job
-// at once: the job is rewritten whole, so a failure leaves it as it was.
-int TouchEditorState::completeLookUpScreens(bool hadNoScreenLines)
+int TouchEditorState::LkupScreensHeld() const
+{
+    const int r = ScreenKeysPerScreen();
+    int count = kMaxRecordNumber;
+    for (int code : {KeyRecord, PosRecord})
+        if (const orvik::TParaDat *d = orvik::FindParaDat(jobTables().Para, code))
+            count = std::min(count, d->RecCount);
+    return r > 0 ? std::max(0, count) / r : 0;
+}
+
+int TouchEditorState::LkupRecordsHeld() const { return LkupScreensHeld() * ScreenKeysPerScreen(); }
+
+// Makes the look-up screens the job lacks (one per look-up PLU, as far as the
+// model's record count holds whole screens) in memory, marked to be written by
+// the next save the user asks for; the job itself is not touched.
+void TouchEditorState::completeLookUpScreens(bool hadNoScreenLines)
 {
     const int r = ScreenKeysPerScreen();
     const int c = int(ScreenKeyLines.size());
-    const int missing = LookUpPluList.Count() - c / r;
+    const int missing = std::min(LookUpPluList.Count(), LkupScreensHeld()) - c / r;
     if (missing <= 0)
-        return 0;
-
-    orvik::EdfLines job(EdfFile);
-    std::vector<std::string_view> head, tail;
-    const std::string stop = "5107:" + std::to_string(c);
-    bool inTail = false;
-    for (std::string_view line : job) {
-        if (inTail) {
-            tail.push_back(line);
-            continue;
-        }
-        head.push_back(line);
-        if (c > 0 && line.substr(0, line.find('/')) == stop)
-            inTail = true;
-    }
+        return;
 
     const bool bigBlank = BigCaptionModel && !TwoLayoutModel && !Model11x12;
     const std::string filler = "N" + std::string(bigBlank ? 26 : 16, kNamePad);
@@ -305,7 +304,10 @@ int TouchEditorState::completeLookUpScreens(bool hadNoScreenLines)
         x0 = Layout.originX, y0 = Layout.originY;
         cw = int(Layout.cellWidth), ch = int(Layout.cellHeight), rows = Layout.rows;
     }
-    std::vector<std::string> added;
+    if (ScreenPosLines.size() < size_t(c))
+        ScreenPosLines.resize(size_t(c));
+    if (ScreenChangeMarks.size() < size_t(c))
+        ScreenChangeMarks.resize(size_t(c), "0");
     for (int screen = 0; screen < missing; ++screen) {
         if (TwoLayoutModel)
             ScreenKindList.emplace_back("01");
@@ -316,18 +318,11 @@ int TouchEditorState::completeLookUpScreens(bool hadNoScreenLines)
             ScreenPosLines.push_back(pos);
             if (hadNoScreenLines && int(ScreenPosLines.size()) <= r)
                 PosLines.push_back(pos);
-            added.push_back("5114:" + std::to_string(ScreenPosLines.size()) + "/" + pos);
-
             const std::string key = "O92\tB00\tC" + Sw4(counter) + "\t" + filler;
             ScreenKeyLines.push_back(key);
-            ScreenChangeMarks.emplace_back("0");
+            ScreenChangeMarks.emplace_back("1");
             if (hadNoScreenLines && int(ScreenKeyLines.size()) <= MaxKeys)
                 KeyLines.push_back(key);
-            std::string keyLine = "5107:" + std::to_string(ScreenKeyLines.size()) + "/" + key;
-            if (TwoLayoutModel && ScreenKeyLines.size() % 132 == 0)
-                keyLine += "\tF01";
-            added.push_back(std::move(keyLine));
-
             ++counter;
             y += ch;
             if ((item + 1) % rows == 0) {
@@ -337,17 +332,6 @@ int TouchEditorState::completeLookUpScreens(bool hadNoScreenLines)
         }
     }
     ScreenLinesLoaded = ScreenPosLoaded = true;
-
-    std::vector<std::string_view> out = head;
-    for (const std::string &l : added)
-        out.push_back(l);
-    out.insert(out.end(), tail.begin(), tail.end());
-    try {
-        orvik::WriteEdfFile(EdfFile, out, jobState().ModelCode);
-    } catch (const orvik::EdfIoError &) {
-        return SetupJobError;
-    }
-    return 0;
 }
 
 // -------------------------------------------------- look-up screen 2 keys ----

@@ -42,18 +42,37 @@ void putRight(std::string &caption, const std::string &digits, size_t end, char 
 
 } // namespace
 
+int TouchEditorState::TableRecordOfCell(int col, int row, int page) const
+{
+    const int lc = Layout.cols, lr = Layout.rows;
+    const int p = page * lc * lr + (row - 1) * lc + col;
+    if (MaxKeys <= 0 || p % MaxKeys == 0)
+        return 0;
+    return p - p / MaxKeys;
+}
+
+int TouchEditorState::TableRecordsHeld() const
+{
+    const orvik::TParaDat *d = orvik::FindParaDat(jobTables().Para, 5105);
+    return d ? d->RecCount : 0;
+}
+
 std::string TouchEditorState::TableNumEdtChange(const std::string &text)
 {
     if (ScreenType != TablePlan || KeyTypeIndex != 0)
         return text;
     if (KeySel.single() && SelCol == Cols && SelRow == Rows)
         return "0";
+    // A cell whose table record lies beyond the model's count takes no table.
+    const int held = TableRecordsHeld();
+    if (KeySel.single() && TableRecordOfCell(SelCol, SelRow, LocationPage) > held)
+        return "0";
     const size_t width = size_t(captionWidth(BigCaptionModel));
     const std::string digits = digitsOf(text);
     std::string shown = text;
     for (int c = KeySel.left; c <= KeySel.right; ++c)
         for (int r = KeySel.top; r <= KeySel.bottom; ++r) {
-            if (c == Cols && r == Rows)
+            if ((c == Cols && r == Rows) || TableRecordOfCell(c, r, LocationPage) > held)
                 continue;
             TBtnData *b = NumToPKeyImgDat(c, r);
             if (!b)
@@ -340,14 +359,23 @@ void TouchEditorState::LinkImage(int col, int row, int image)
         mark(ChangedCookingImages, std::to_string(code - CookingKeyBase));
         CookingImagesChanged = true;
     } else if (!InRange(code, HardPluBase, HardPluCount)) {
-        const auto &funcs = jobTables().Lists.GButtonFuncList5.items;
-        for (size_t i = 0; i < funcs.size(); ++i)
-            if (DecValue(funcs[i], -1) == code) {
-                setAt(FuncImageList, int(i));
-                mark(ChangedFuncImages, std::to_string(i));
-                FuncImagesChanged = true;
-                break;
-            }
+        // The function's record is found by the code it holds in the job; a
+        // function without one takes a further record by the function list.
+        int record = -1;
+        for (size_t i = 0; i < FuncRecordCodes.size() && record < 0; ++i)
+            if (!FuncRecordCodes[i].empty() && ReadSw4(FuncRecordCodes[i]) == code)
+                record = int(i);
+        if (record < 0) {
+            const auto &funcs = jobTables().Lists.GButtonFuncList5.items;
+            for (size_t i = FuncRecordCodes.size(); i < funcs.size() && record < 0; ++i)
+                if (DecValue(funcs[i], -1) == code)
+                    record = int(i);
+        }
+        if (record >= 0) {
+            setAt(FuncImageList, record);
+            mark(ChangedFuncImages, std::to_string(record));
+            FuncImagesChanged = true;
+        }
     }
     // A PLU key: the image goes to the PLU's own place in the PLU list, found by its code.
     std::string plu = b->SKey;
@@ -401,7 +429,13 @@ void TouchEditorState::SaveLkUpScreenList(int screen)
         if (lc.col > Cols || lc.row > Rows)
             lc = {0, 0};
         const TTouchCell cell = Cell(lc.col, lc.row);
-        TBtnData *b = NumToPKeyImgDat(lc.col, lc.row);
+        TBtnData *b = nullptr;
+        // A blank key is stored from its own slot's key; the others by their cell.
+        if (cell.KeyNo == 0)
+            if (TBtnData *own = LkupScrBtnList.BtnDataItem(k - 1); own && own->Code == 0)
+                b = own;
+        if (!b)
+            b = NumToPKeyImgDat(lc.col, lc.row);
         if (!b)
             continue;
         const size_t slot = size_t(screen) * size_t(n) + size_t(k - 1);
@@ -410,8 +444,14 @@ void TouchEditorState::SaveLkUpScreenList(int screen)
             ScreenPosLines.resize(slot + 1);
             ScreenChangeMarks.resize(slot + 1, "0");
         }
-        ScreenKeyLines[slot] = "O" + ColorToEcrHex(b->BackColor, ColorDepth) + "\tB" + ColorToEcrHex(b->FontColor, ColorDepth)
-            + "\tC" + Sw4(cell.KeyNo) + "\tN" + BtnCaptionToEdfName(b->Caption, b->Large, CaptionLength);
+        // A blank key keeps the code below 256 it was read with.
+        int code = cell.KeyNo;
+        if (code == 0) {
+            const int held = ReadSw4(TaggedField(ScreenKeyLines[slot], 'C'));
+            code = held < 255 ? held : 0;
+        }
+        ScreenKeyLines[slot] = "O" + ColourHex(KeyRecord, 'O', b->BackColor) + "\tB" + ColourHex(KeyRecord, 'B', b->FontColor)
+            + "\tC" + Sw4(code) + "\tN" + BtnCaptionToEdfName(b->Caption, b->Large, CaptionLength);
         ScreenChangeMarks[slot] = "1";
         const int x = int(std::trunc((lc.col - 1) * CellWidth)) + OriginX;
         const int y = int(std::trunc((Rows - lc.row) * CellHeight)) + OriginY;

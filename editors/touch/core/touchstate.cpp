@@ -417,6 +417,14 @@ int TouchEditorState::BtnDataToBtnNum(std::string_view line)
     });
     int i = FuncBtnList.IndexOfCode(code);
     TBtnData *b = i >= 0 ? FuncBtnList.BtnDataItem(i) : CookingKeyBtnList.BtnDataItem(CookingKeyBtnList.IndexOfCode(code));
+    // A hard PLU key whose PLU no 9011 line (or menu page) gives a caption
+    // keeps the key line's own caption and colours.
+    if (InRange(code, HardPluBase, HardPluCount)
+        && (ScreenType == Reg || ScreenType == Reg2 || ScreenType == XZ1Z2 || ScreenType == SignOn)) {
+        TBtnData *h = NumToPKeyImgDatScreen(code);
+        if (h && (!JudgePluMenuDisplay(ScreenType) || h == HardPluKeyList.BtnDataItem(HardPluKeyList.IndexOfCode(code))))
+            b = h;
+    }
     applyLine(b, font, back, caption, large);
     return code;
 }

@@ -93,6 +93,7 @@ public:
     std::vector<std::string> ScreenKeyLines, ScreenChangeMarks, ScreenPosLines, ScreenKindList;
     bool ScreenLinesLoaded = false, ScreenPosLoaded = false, ScreenKindsLoaded = false;
     std::array<ColorRef, 15> ScreenFontColor{}, ScreenBackColor{};   // 1..14
+    std::vector<std::string> FuncRecordCodes;   // the C field of each 5161 record as read (entry n - 1)
     TLookUpPLUList LookUpPluList;
     int CurLkupScreen = 0;
 
@@ -140,9 +141,9 @@ public:
     void ReadInitData();
     void MakeListData();
     void ChooseGeometry();
-    // Reads the job once; may complete look-up screen 2 in the job (then
-    // rewritten whole). Returns 0 or the error: 102 when the job cannot be
-    // read or the completion cannot be written (the job is then unchanged).
+    // Reads the job once. Look-up screen 2 gets the screens the job lacks made
+    // in memory (marked for the next save; the job is not written). Returns 0
+    // or 102 when the job cannot be read.
     int ReadEdf();
     void GetKeyMemory();
     void SetKeyDat();
@@ -158,8 +159,9 @@ public:
     void ReadLkPluLinkList(int screenIndex);
 
     // ---- editing (the panels call these; each sets the flags of what it changed) ----
-    // Makes a cell rectangle the selection; Add mode ends.
-    void SelectCells(int left, int top, int right, int bottom);
+    // Makes a cell rectangle the selection; Add mode ends. False, with the
+    // selection as it was, when a corner lies outside the grid.
+    bool SelectCells(int left, int top, int right, int bottom);
     // The key number chosen in the key-name selector for the selected cell;
     // false when no list of the screen has it.
     bool AssignKey(int code);
@@ -199,6 +201,10 @@ public:
     void SvArgRgtLbx(const std::vector<std::string> &stepNames);
     // Table-plan number edits; each returns the text the edit shows afterwards.
     std::string TableNumEdtChange(const std::string &text);
+    // The 5105 record number of a table-plan cell of page `page` (0 for each
+    // page's last cell, which holds no table), and the model's count of them.
+    int TableRecordOfCell(int col, int row, int page) const;
+    int TableRecordsHeld() const;
     std::string SeatNumEdtChange(const std::string &text);
     std::string GroupNumEdtChange(const std::string &text);
     void DispNumberToEditBox(std::string &table, std::string &seat, std::string &group) const;
@@ -211,6 +217,9 @@ public:
     TBtnData *NumToPKeyImgDatLookUp(int col, int row);
     std::string NumToKeyName(int key) const;
     int LookUpXYToCnt(int col, int row) const;
+    // Look-up screen 2: the slot of the shown screen (0-based) whose key sits
+    // at the cell, -1 when none.
+    int LkupSlotOfCell(int col, int row) const;
     // Stores the shown look-up screen into its slots (only when ButtonsChanged).
     void SaveLkUpScreenList(int screen);
     // Loads look-up screen s from its slots into the grid and the screen's
@@ -245,16 +254,25 @@ public:
     std::string DefaultLayoutFile() const;
     void ReadBtnFile();
     // 0; 48 when the file's category is another screen; 116 when it has none
-    // or cannot be read or its items do not fit.
-    int OpenBtnFile(const std::string &fileName);
+    // or cannot be read or its items do not fit. On look-up screen 2 the items
+    // read keep their change marks, unless markRead (the Open button: the user
+    // chose the file, so the items it changes are written by the next save).
+    int OpenBtnFile(const std::string &fileName, bool markRead = false);
     // Throws std::runtime_error with the file error.
     void SaveBtnFile(const std::string &fileName);
     std::string BtnDataToStr(char letter, const TBtnData &b) const;
+    // A colour of a record line: its register code in hexadecimal, with at
+    // least two digits and as many as the record's field declares.
+    std::string ColourHex(int record, char letter, ColorRef colour) const;
     void StrToBtnData(TBtnDataList &list, std::string_view line, bool byPlu);
     void SetPointData(std::string_view line);
     // Every grid cell as its layout-file cell line, X-major.
     std::vector<std::string> CellLines() const;
 
+    // Look-up screen 2: the whole screens the model's key and position record
+    // counts hold, and their records; no slot beyond them is made or written.
+    int LkupScreensHeld() const;
+    int LkupRecordsHeld() const;
     // Keys per look-up screen: 132 on two-layout and 11 x 12 models, else 78.
     int ScreenKeysPerScreen() const { return TwoLayoutModel || Model11x12 ? 132 : 78; }
     bool HasGrid() const { return KeyboardType == 3; }
@@ -266,7 +284,7 @@ public:
     std::string PadPluCode(const std::string &code) const;
 
 private:
-    int completeLookUpScreens(bool hadNoScreenLines);
+    void completeLookUpScreens(bool hadNoScreenLines);
     void setTileSize(int col, int row, int w, int h);
     bool colourSelection(ColorRef TBtnData::*field, std::array<ColorRef, 15> &screens, ColorRef c, bool *saw121);
     std::string screenRecords(std::string &networkLines, std::vector<std::function<void()>> &commit);

@@ -51,6 +51,20 @@ int number(const std::string &text) { return DecValue(text, 0); }
 
 } // namespace
 
+std::string TouchEditorState::ColourHex(int record, char letter, ColorRef colour) const
+{
+    std::string hex = ColorToEcrHex(colour, ColorDepth);
+    std::vector<orvik::ParaField> fields;
+    if (orvik::MakeParaFieldList(jobTables().Para, record, fields) == 0)
+        for (const orvik::ParaField &f : fields)
+            if (f.Letter == letter) {
+                if (int(hex.size()) < f.Width)
+                    hex.insert(0, size_t(f.Width) - hex.size(), '0');
+                break;
+            }
+    return hex;
+}
+
 std::string TouchEditorState::positionText(int col, int row, int sizeCode) const
 {
     const int x = int(std::trunc((col - 1) * CellWidth)) + OriginX;
@@ -77,9 +91,12 @@ std::string TouchEditorState::imageLinkRecords(std::vector<std::function<void()>
             return;
         for (const std::string &entry : changed) {
             const int i = number(entry);
-            const std::string c = withCode && size_t(i) < lists.GButtonFuncList5.items.size()
-                ? Sw4(number(lists.GButtonFuncList5.items[size_t(i)]))
-                : std::string("0000");
+            // A record's function is written as read; a further record takes the list's.
+            std::string c = "0000";
+            if (withCode && size_t(i) < FuncRecordCodes.size() && !FuncRecordCodes[size_t(i)].empty())
+                c = FuncRecordCodes[size_t(i)];
+            else if (withCode && size_t(i) < lists.GButtonFuncList5.items.size())
+                c = Sw4(number(lists.GButtonFuncList5.items[size_t(i)]));
             const int image = size_t(i) < images.size() ? number(images[size_t(i)]) : 0;
             out += line(code, i + 1, "C" + c + "\tE" + Sw4(image));
         }
@@ -158,8 +175,8 @@ std::string TouchEditorState::screenRecords(std::string &networkLines, std::vect
     if (ButtonsChanged && (ScreenType == Reg || ScreenType == Reg2)) {
         for (int i = 0; i < LookUpKeyBtnList.BtnDataCount(); ++i) {
             const TBtnData *b = LookUpKeyBtnList.BtnDataItem(i);
-            out += line(5122, i + 1, "O" + ColorToEcrHex(b->BackColor, ColorDepth) + "\tB"
-                                         + ColorToEcrHex(b->FontColor, ColorDepth) + "\tN"
+            out += line(5122, i + 1, "O" + ColourHex(5122, 'O', b->BackColor) + "\tB"
+                                         + ColourHex(5122, 'B', b->FontColor) + "\tN"
                                          + BtnCaptionToEdfName(b->Caption, b->Large, CaptionLength));
         }
         const auto &edfs = jobState().EdfList;
@@ -169,8 +186,8 @@ std::string TouchEditorState::screenRecords(std::string &networkLines, std::vect
             const TBtnData *b = PluBtnList.BtnDataItem(i);
             if (!b->Used)
                 continue;
-            plus += "9011:R" + b->SKey + "\tV" + ColorToEcrHex(b->BackColor, ColorDepth) + "\tW"
-                + ColorToEcrHex(b->FontColor, ColorDepth) + "\tX" + BtnCaptionToEdfName(b->Caption, b->Large, CaptionLength)
+            plus += "9011:R" + b->SKey + "\tV" + ColourHex(9011, 'V', b->BackColor) + "\tW"
+                + ColourHex(9011, 'W', b->FontColor) + "\tX" + BtnCaptionToEdfName(b->Caption, b->Large, CaptionLength)
                 + "\r\n";
         }
     }
@@ -187,8 +204,8 @@ std::string TouchEditorState::screenRecords(std::string &networkLines, std::vect
             const TBtnData *b = NumToPKeyImgDat(lc.col, lc.row);
             if (!b)
                 continue;
-            out += line(KeyRecord, n, "O" + ColorToEcrHex(b->BackColor, ColorDepth) + "\tB"
-                                          + ColorToEcrHex(b->FontColor, ColorDepth) + "\tC" + Sw4(cellOf(n).KeyNo)
+            out += line(KeyRecord, n, "O" + ColourHex(KeyRecord, 'O', b->BackColor) + "\tB"
+                                          + ColourHex(KeyRecord, 'B', b->FontColor) + "\tC" + Sw4(cellOf(n).KeyNo)
                                           + "\tN" + BtnCaptionToEdfName(b->Caption, b->Large, CaptionLength));
         }
     }
@@ -196,8 +213,8 @@ std::string TouchEditorState::screenRecords(std::string &networkLines, std::vect
     if (CsLayout)
         for (int k = 1; k <= 14; ++k)
             if (ScreenColourChanged[size_t(k)]) {
-                out += line(5106, k + 8, "O" + ColorToEcrHex(ScreenBackColor[size_t(k)], ColorDepth) + "\tB"
-                                             + ColorToEcrHex(ScreenFontColor[size_t(k)], ColorDepth));
+                out += line(5106, k + 8, "O" + ColourHex(5106, 'O', ScreenBackColor[size_t(k)]) + "\tB"
+                                             + ColourHex(5106, 'B', ScreenFontColor[size_t(k)]));
                 commit.push_back([this, k] { ScreenColourChanged[size_t(k)] = false; });
             }
     if (ScreenType != LookUp2 && PositionsChanged) {
@@ -214,7 +231,8 @@ std::string TouchEditorState::screenRecords(std::string &networkLines, std::vect
     }
     if (ScreenType == LookUp2) {
         std::vector<size_t> written;
-        for (size_t k = 0; k < ScreenKeyLines.size(); ++k) {
+        const size_t held = size_t(LkupRecordsHeld());
+        for (size_t k = 0; k < ScreenKeyLines.size() && k < held; ++k) {
             if (k < ScreenChangeMarks.size() && ScreenChangeMarks[k] == "0")
                 continue;
             written.push_back(k);
@@ -265,8 +283,8 @@ std::string TouchEditorState::lookUpRecords(std::vector<std::function<void()>> &
             const TBtnData *b = PluBtnList.BtnDataItem(i);
             if (!b->Used)
                 continue;
-            out += "9011:R" + b->SKey + "\tV" + ColorToEcrHex(b->BackColor, ColorDepth) + "\tW"
-                + ColorToEcrHex(b->FontColor, ColorDepth) + "\tX" + BtnCaptionToEdfName(b->Caption, b->Large, CaptionLength)
+            out += "9011:R" + b->SKey + "\tV" + ColourHex(9011, 'V', b->BackColor) + "\tW"
+                + ColourHex(9011, 'W', b->FontColor) + "\tX" + BtnCaptionToEdfName(b->Caption, b->Large, CaptionLength)
                 + "\r\n";
         }
     out += imageLinkRecords(commit, true);
@@ -343,11 +361,12 @@ std::string TouchEditorState::tablePlanRecords(std::vector<std::function<void()>
     }
     if (TablesChanged) {
         const int lc = Layout.cols, lr = Layout.rows;
+        const int held = TableRecordsHeld();
         int t = 1, p = 1;
         for (int page = 0; page < 8; ++page)
             for (int y = 1; y <= lr; ++y)
                 for (int x = 1; x <= lc; ++x, ++p) {
-                    if (MaxKeys > 0 && p % MaxKeys == 0)
+                    if ((MaxKeys > 0 && p % MaxKeys == 0) || t > held)
                         continue;
                     const int key = x <= Cols && y <= Rows ? Cell(x, y).KeyNo : 0;
                     const TBtnData *b = TableBtnList.BtnDataItem(TableBtnList.IndexOfCode(page * MaxKeys + key));
@@ -400,7 +419,7 @@ std::string TouchEditorState::tablePlanRecords(std::vector<std::function<void()>
             const TBtnData *b = ColourBtnList.BtnDataItem(ColourBtnList.IndexOfCode(code));
             if (!b)
                 continue;
-            out += line(5106, c, "O" + ColorToEcrHex(b->BackColor, ColorDepth) + "\tB" + ColorToEcrHex(b->FontColor, ColorDepth));
+            out += line(5106, c, "O" + ColourHex(5106, 'O', b->BackColor) + "\tB" + ColourHex(5106, 'B', b->FontColor));
         }
     }
     commit.push_back([this] { Modified = TablesChanged = TableColoursChanged = false; });
@@ -412,6 +431,14 @@ void TouchEditorState::WriteModData()
     std::vector<std::function<void()>> commit;
     std::string lines, networkLines;
     const bool layoutType = *LayoutExtension(ScreenType) != '\0';
+    // The layout file and its sibling as they were, put back when the records
+    // cannot be appended: the files never hold a layout the job did not get.
+    struct Kept {
+        QString path;
+        bool existed = false;
+        std::string bytes;
+    };
+    std::vector<Kept> kept;
     if (ScreenType == Condiment || ScreenType == LookUp) {
         if (!Modified)
             return;
@@ -430,13 +457,34 @@ void TouchEditorState::WriteModData()
                 QFile::remove(qbackup);
                 QFile::copy(qfile, qbackup);
             }
+            QStringList paths{qfile};
+            if (ScreenType == Reg || ScreenType == Reg2) {
+                const std::string sibling = file.substr(0, file.find_last_of('.')) + (ScreenType == Reg ? ".tr2" : ".tlr");
+                paths << QFile::decodeName(QByteArray::fromStdString(sibling));
+            }
+            for (const QString &p : paths) {
+                Kept k{p, QFile::exists(p), {}};
+                if (k.existed && !common::ReadFileBytes(p, k.bytes))
+                    throw std::runtime_error(QFile::encodeName(p).toStdString() + ": cannot be read");
+                kept.push_back(std::move(k));
+            }
             const bool buttons = ButtonsChanged;
             SaveBtnFile(file);
             ButtonsChanged = buttons;
         }
         lines = screenRecords(networkLines, commit);
     }
-    append(modPathOf(EdfFile), lines);
+    try {
+        append(modPathOf(EdfFile), lines);
+    } catch (...) {
+        for (const Kept &k : kept) {
+            if (k.existed)
+                common::ReplaceFileAtomic(k.path, k.bytes, common::kModeShared, nullptr);
+            else
+                QFile::remove(k.path);
+        }
+        throw;
+    }
     if (!networkLines.empty())
         append(modPathOf(jobState().EdfList.front().path), networkLines);
     for (auto &step : commit)

@@ -1,0 +1,223 @@
+// The touch-screen layout editor in the main window, on copies of the bundled
+// large-register samples, opened from the Edit menu at its opening size and
+// driven with clicks and typed keys: what opening, closing and File Save leave
+// in the job's files.
+#include "editorwindows.h"
+
+#include "controls/ecrnameedit.h"
+#include "controls/stringgridex.h"
+#include "editors/keyboard/keyimageform.h"
+#include "editors/touch/touchform.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
+#include <QFileInfo>
+
+#include <map>
+
+namespace apptest {
+namespace {
+
+// Record lines of a job text by "code:number".
+std::map<std::string, std::string> records(const std::string &text)
+{
+    std::map<std::string, std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string l = text.substr(start, end - start);
+        start = end + 2;
+        const size_t slash = l.find('/');
+        if (l.size() > 5 && l[4] == ':' && slash != std::string::npos)
+            out[l.substr(0, slash)] = l.substr(slash + 1);
+    }
+    return out;
+}
+
+class TouchSave : public EditorWindows {
+protected:
+    touch::TEditTouchTovelForm *openTouch(orvik::TMainForm &f, const char *templ)
+    {
+        auto *w = qobject_cast<touch::TEditTouchTovelForm *>(openFromMenu(f, templ));
+        EXPECT_NE(w, nullptr) << templ;
+        return w;
+    }
+    template <typename T> static T *kid(QWidget *w, const char *name)
+    {
+        T *c = w->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    // A click on the canvas cell (grid row counted from the top).
+    static void clickCell(touch::TEditTouchTovelForm *w, int col, int row)
+    {
+        const touch::CanvasScale &s = w->Scale();
+        QWidget *canvas = w->EditKeyImageForm()->KeyCav();
+        const QPoint at((col - 1) * s.cellW + s.cellW / 2, s.strip + (row - 1) * s.cellH + s.cellH / 2);
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
+    static void typeCaption(touch::TEditTouchTovelForm *w, const QString &text)
+    {
+        auto *cap = kid<controls::TEcrNameEdit>(w, "BtnCapEdit");
+        cap->setFocus();
+        cap->selectAll();
+        QTest::keyClick(cap, Qt::Key_Delete);
+        QTest::keyClicks(cap, text);
+    }
+    void save(orvik::TMainForm &f)
+    {
+        f.action(QStringLiteral("AFile_Save"))->trigger();
+        QApplication::processEvents();
+    }
+};
+
+} // namespace
+
+// Look Up Screen opened on an untouched sample and closed: nothing asked,
+// nothing written, the job byte for byte as it was, also after File Save.
+// A caption typed on one blank key and saved reaches that key alone, and the
+// screens the job lacked come with that save.
+TEST_F(TouchSave, LookUpScreenOpeningWritesNothingAndABlankKeyCaptionStaysOnItsKey)
+{
+    for (const char *sample : {"ORVK203.EDF", "ORVK210.EDF"}) {
+        SCOPED_TRACE(sample);
+        orvik::TMainForm *f = openSample(sample, QStringLiteral("S.EDF"));
+        ASSERT_NE(f, nullptr);
+        const std::string before = readFile(QStringLiteral("S.EDF"));
+        touch::TEditTouchTovelForm *w = openTouch(*f, "AEdit_TouchLookup2");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(readFile(QStringLiteral("S.EDF")), before);
+        {
+            NoBoxes boxes;
+            w->close();
+            QApplication::processEvents();
+            EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        }
+        save(*f);
+        EXPECT_EQ(readFile(QStringLiteral("S.EDF")), before);
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("S.tll"))));
+        EXPECT_FALSE(QFileInfo(path(QStringLiteral("S.mod"))).size() > 0);
+        EXPECT_FALSE(QFileInfo(path(QStringLiteral("S.sed"))).size() > 0);
+
+        // A blank key of the first screen gets a caption.
+        w = openTouch(*f, "AEdit_TouchLookup2");
+        ASSERT_NE(w, nullptr);
+        touch::TouchEditorState &st = w->State();
+        int col = 0, row = 0;
+        for (int c = st.Cols; c >= 1 && !col; --c)
+            for (int r = 1; r <= st.Rows && !col; ++r)
+                if (st.Cell(c, r).SizeCode == 0x11 && st.Cell(c, r).KeyNo == 0)
+                    col = c, row = r;
+        ASSERT_GT(col, 0);
+        const int slot = st.LkupSlotOfCell(col, row) + 1;
+        const int perScreen = st.ScreenKeysPerScreen(), held = st.LkupRecordsHeld();
+        clickCell(w, col, row);
+        ASSERT_EQ(st.SelCol, col);
+        ASSERT_EQ(st.SelRow, row);
+        typeCaption(w, QStringLiteral("AB"));
+        save(*f);
+        const auto was = records(before), now = records(readFile(QStringLiteral("S.EDF")));
+        ASSERT_EQ(now.count("5107:" + std::to_string(held)), 1u);
+        EXPECT_EQ(now.count("5107:" + std::to_string(held + 1)), 0u);
+        EXPECT_NE(now.at("5107:" + std::to_string(slot)).find("\tNAB\x60"), std::string::npos);
+        for (int n = 1; n <= perScreen; ++n)
+            if (n != slot) {
+                const std::string key = "5107:" + std::to_string(n);
+                EXPECT_EQ(now.at(key), was.at(key)) << key;
+            }
+        {
+            BoxAnswers no({QMessageBox::No, QMessageBox::No});
+            f->jobs()->AFile_CloseExecute();
+        }
+        closeForm();
+        for (const char *ext : {"EDF", "mod", "sed", "tll", "~tl", "~ed", "ini"})
+            QFile::remove(path(QStringLiteral("S.") + QLatin1String(ext)));
+    }
+}
+
+// The "Assigned Key" label names the key of the selected cell: after a click
+// on a cell and after a key chosen in the key-name grid.
+TEST_F(TouchSave, AssignedKeyNamesTheKeyJustAssigned)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    ASSERT_NE(f, nullptr);
+    touch::TEditTouchTovelForm *w = openTouch(*f, "AEdit_TouchREG");
+    ASSERT_NE(w, nullptr);
+    touch::TouchEditorState &st = w->State();
+    auto *label = kid<QLabel>(w, "BaseKeyName");
+    auto *grid = kid<controls::TStringGridEx>(w, "KeyNameGrid");
+    // A hard PLU key first, then an empty cell.
+    int pluCol = 0, pluRow = 0, emptyCol = 0, emptyRow = 0;
+    for (int c = 1; c <= st.Cols; ++c)
+        for (int r = 1; r <= st.Rows; ++r) {
+            const touch::TTouchCell &cell = st.Cell(c, r);
+            if (cell.SizeCode != 0x11)
+                continue;
+            if (!pluCol && st.InRange(cell.KeyNo, st.HardPluBase, st.HardPluCount))
+                pluCol = c, pluRow = r;
+            if (!emptyCol && cell.KeyNo == 0)
+                emptyCol = c, emptyRow = r;
+        }
+    ASSERT_GT(pluCol, 0);
+    ASSERT_GT(emptyCol, 0);
+    clickCell(w, pluCol, pluRow);
+    const QString pluName = label->text();
+    EXPECT_FALSE(pluName.isEmpty());
+    clickCell(w, emptyCol, emptyRow);
+    EXPECT_NE(label->text(), pluName);
+
+    // "Void" chosen in the grid of function keys.
+    int voidRow = -1;
+    for (int r = 1; r < grid->RowCount() && voidRow < 0; ++r)
+        for (int c = 0; c < grid->ColCount(); ++c)
+            if (grid->Cells(c, r) == QStringLiteral("Void"))
+                voidRow = r;
+    ASSERT_GT(voidRow, 0);
+    // The heading row is the view's header: the row's model index is one less.
+    const QModelIndex index = grid->model()->index(voidRow - 1, 0);
+    ASSERT_EQ(grid->model()->data(index).toString(), QStringLiteral("Void"));
+    grid->scrollTo(index);
+    const QPoint at = grid->visualRect(index).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_EQ(st.Cell(emptyCol, emptyRow).KeyNo, 0x0104);
+    EXPECT_EQ(label->text(), QStringLiteral("Void"));
+    // A click on another cell and back: each names its own key.
+    clickCell(w, pluCol, pluRow);
+    EXPECT_EQ(label->text(), pluName);
+    clickCell(w, emptyCol, emptyRow);
+    EXPECT_EQ(label->text(), QStringLiteral("Void"));
+    BoxAnswers no({QMessageBox::No, QMessageBox::No});
+    w->close();
+    QApplication::processEvents();
+}
+
+// Save As writes a name typed without an extension with the screen's, and
+// keeps a typed one.
+TEST_F(TouchSave, SaveAsAddsTheScreensExtensionToANameWithoutOne)
+{
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+    ASSERT_NE(f, nullptr);
+    touch::TEditTouchTovelForm *w = openTouch(*f, "AEdit_TouchREG");
+    ASSERT_NE(w, nullptr);
+    auto *saveAs = kid<QToolButton>(w, "SavBtn");
+    DialogService::setScripted(true);
+    DialogService::queueFileName(path(QStringLiteral("reg")));
+    QTest::mouseClick(saveAs, Qt::LeftButton);
+    DialogService::queueFileName(path(QStringLiteral("mine.lay")));
+    QTest::mouseClick(saveAs, Qt::LeftButton);
+    DialogService::setScripted(false);
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("reg.tlr"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("reg"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("mine.lay"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("mine.lay.tlr"))));
+    EXPECT_EQ(readFile(QStringLiteral("reg.tlr")).rfind("MODEL:210\r\nCATEGORY:0\r\n", 0), 0u);
+    w->close();
+    QApplication::processEvents();
+}
+
+} // namespace apptest

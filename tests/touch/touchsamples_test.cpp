@@ -1,0 +1,509 @@
+// The touch-screen editor's state on copies of the bundled large-register
+// samples (203: two layouts, order taker 11 x 12; 210: 6 x 13): what a save
+// writes besides the edit, what opening writes, and the layout file beside the
+// job.
+#include "touchfixture.h"
+
+#include "app/core/merge.h"
+#include "app/core/presetline.h"
+#include "editors/touch/core/touchcanvas.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+using namespace touch;
+
+namespace {
+
+const char *baseOf(int model) { return model == 203 ? "ORVK203" : "ORVK210"; }
+
+// A copy of the sample's job (and, when changed, of its parameter files) in a
+// scratch folder, opened as the job lifecycle opens one.
+class SampleJob {
+public:
+    explicit SampleJob(int model, const std::function<void(std::string &)> &jobEdit = {},
+                       const std::function<void(std::string &)> &paraEdit = {})
+        : model_(model)
+    {
+        const std::string bin = ORVIK_BIN_DIR;
+        std::string job = coretest::read(bin + "/InitData/" + baseOf(model) + ".EDF");
+        EXPECT_FALSE(job.empty());
+        if (jobEdit)
+            jobEdit(job);
+        edfPath = scratch.write("JOB.EDF", job);
+        paraPath = bin + "/para/" + baseOf(model) + ".PAM";
+        if (paraEdit) {
+            std::string pam = coretest::read(paraPath);
+            paraEdit(pam);
+            scratch.write("TM.PAD", coretest::read(bin + "/para/" + baseOf(model) + ".PAD"));
+            paraPath = scratch.write("TM.PAM", pam);
+        }
+        open();
+    }
+    void open()
+    {
+        coretest::openJobTables(scratch, model_, paraPath, edfPath);
+        orvik::jobState().ProgramDir = std::string(ORVIK_BIN_DIR) + "/";
+    }
+    std::string edf() const { return coretest::read(edfPath); }
+    std::string modPath() const { return scratch.path("JOB.mod"); }
+    std::string mod() const { return coretest::read(modPath()); }
+    // Merges the pending edits into the job as File Save does.
+    void merge() const
+    {
+        ASSERT_EQ(orvik::MergeModIntoJob(edfPath, modPath(), scratch.path("JOB.sed"), model_), 0);
+    }
+
+    coretest::Scratch scratch;
+    std::string edfPath, paraPath;
+
+private:
+    int model_;
+};
+
+// Record lines of a text by "code:number" (or the whole head for codes above 9000).
+std::map<std::string, std::string> records(const std::string &text)
+{
+    std::map<std::string, std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string l = text.substr(start, end - start);
+        start = end + 2;
+        const size_t slash = l.find('/');
+        if (l.size() > 5 && l[4] == ':' && slash != std::string::npos)
+            out[l.substr(0, slash)] = l.substr(slash + 1);
+        else if (l.rfind("9011:R", 0) == 0)
+            out[l.substr(0, l.find('\t'))] = l;
+    }
+    return out;
+}
+
+std::vector<int> numbersOf(const std::string &text, const std::string &code)
+{
+    std::vector<int> out;
+    for (const auto &[k, v] : records(text))
+        if (k.rfind(code + ":", 0) == 0)
+            out.push_back(std::stoi(k.substr(code.size() + 1)));
+    return out;
+}
+
+int highest(const std::vector<int> &v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
+// The caption filler the writer appends (grave accents) left out.
+std::string withoutFiller(std::string s)
+{
+    std::erase(s, '\x60');
+    return s;
+}
+
+void typeCaption(TouchEditorState &st, int col, int row, const std::string &text)
+{
+    st.SelectCells(col, row, col, row);
+    ASSERT_NE(st.NumToPKeyImgDat(col, row), nullptr) << col << "," << row;
+    int caret = int(text.size());
+    bool beeped = false;
+    st.BtnCapEditChange(text, caret, beeped);
+}
+
+} // namespace
+
+// Opening look-up screen 2 writes nothing; the screens the job lacks come with
+// the first save the user asks for, never beyond the model's record counts.
+TEST(TouchSamples, LookUpScreenCompletionWaitsForASaveAndStaysInsideTheRecordCount)
+{
+    struct Case {
+        int model;
+        int extraLookUps;   // look-up PLUs added to the sample's twenty
+        int held;           // records the descriptor holds
+    };
+    for (const Case &c : {Case{210, 0, 1560}, Case{203, 0, 2640}, Case{210, 20, 1560}, Case{203, 20, 2640}}) {
+        SCOPED_TRACE(testing::Message() << c.model << " + " << c.extraLookUps);
+        SampleJob job(c.model, [&](std::string &bytes) {
+            std::string more;
+            for (int i = 21; i <= 20 + c.extraLookUps; ++i)
+                more += "7004:" + std::to_string(i) + "/NMORE " + std::to_string(i) + "\tF00\tU10\r\n";
+            const size_t at = bytes.find("7004:1/");
+            bytes.insert(at, more);   // record numbers place them; the order of lines does not matter
+        });
+        const std::string before = job.edf();
+        {
+            TouchEditorState st(LookUp2);
+            ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+            EXPECT_EQ(st.LookUpPluList.Count(), 20 + c.extraLookUps);
+            EXPECT_EQ(int(st.ScreenKeyLines.size()), c.held);
+            EXPECT_FALSE(st.Modified);
+            EXPECT_EQ(job.edf(), before);
+            EXPECT_FALSE(coretest::exists(job.modPath()));
+            // The close without an edit writes nothing.
+            st.WriteModData();
+            EXPECT_FALSE(coretest::exists(job.modPath()));
+        }
+        // An edit saved brings the completed screens with it.
+        TouchEditorState st(LookUp2);
+        ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+        EXPECT_EQ(job.edf(), before);
+        typeCaption(st, 1, st.Rows, "EDITED");
+        st.WriteModData();
+        const std::string mod = job.mod();
+        const std::vector<int> keys = numbersOf(mod, "5107"), pos = numbersOf(mod, "5114");
+        EXPECT_EQ(highest(keys), c.held);
+        EXPECT_EQ(highest(pos), c.held);
+        // The completed screens and the shown screen stored.
+        const size_t made = size_t(c.held) - numbersOf(before, "5107").size();
+        EXPECT_GE(keys.size(), made + 1);
+        EXPECT_LE(keys.size(), made + size_t(st.ScreenKeysPerScreen()));
+        EXPECT_NE(mod.find("EDITED"), std::string::npos);
+        job.merge();
+        // Opened again, the job holds every screen and nothing is made.
+        TouchEditorState again(LookUp2);
+        ASSERT_EQ(again.Setup(job.edfPath), SetupOk);
+        EXPECT_EQ(int(again.ScreenKeyLines.size()), c.held);
+        EXPECT_EQ(std::count(again.ScreenChangeMarks.begin(), again.ScreenChangeMarks.end(), "1"), 0);
+        EXPECT_EQ(again.LkupScreensHeld(), c.held / again.ScreenKeysPerScreen());
+    }
+}
+
+// The layout file beside the job is read at every set-up; a save writes only
+// the screen stored, so what the job got since (a PLU renamed) stays.
+TEST(TouchSamples, ReadingTheLookUpLayoutFileKeepsWhatTheJobGotSince)
+{
+    SampleJob job(210);
+    {
+        TouchEditorState st(LookUp2);
+        ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+        typeCaption(st, 2, 2, "AB");
+        st.WriteModData();
+    }
+    ASSERT_TRUE(coretest::exists(job.scratch.path("JOB.tll")));
+    job.merge();
+    // The PLU editor renames a key of screen 5.
+    std::string bytes = job.edf();
+    const size_t at = bytes.find("\r\n5107:320/");
+    ASSERT_NE(at, std::string::npos);
+    const size_t n = bytes.find("\tN", at);
+    bytes.replace(n + 2, 7, "RENAMED");
+    job.scratch.write("JOB.EDF", bytes);
+    const std::string renamed = records(bytes)["5107:320"];
+
+    TouchEditorState st(LookUp2);
+    ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+    EXPECT_EQ(std::count(st.ScreenChangeMarks.begin(), st.ScreenChangeMarks.end(), "1"), 0);
+    typeCaption(st, 1, 13, "YY");
+    st.WriteModData();
+    const std::vector<int> keys = numbersOf(job.mod(), "5107");
+    ASSERT_FALSE(keys.empty());
+    EXPECT_LE(highest(keys), 78);   // screen 1 only
+    job.merge();
+    EXPECT_EQ(records(job.edf())["5107:320"], renamed);
+}
+
+// Every blank key of a look-up screen is its own key: a caption typed on one
+// reaches that key alone, and the others are written as they were read.
+TEST(TouchSamples, ACaptionOnOneBlankLookUpKeyChangesThatKeyAlone)
+{
+    for (int model : {210, 203}) {
+        SCOPED_TRACE(model);
+        SampleJob job(model);
+        const auto before = records(job.edf());
+        TouchEditorState st(LookUp2);
+        ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+        // A blank key of the shown screen.
+        int col = 0, row = 0;
+        for (int c = st.Cols; c >= 1 && !col; --c)
+            for (int r = 1; r <= st.Rows && !col; ++r)
+                if (IsKeySize(st.Cell(c, r).SizeCode) && st.Cell(c, r).KeyNo == 0)
+                    col = c, row = r;
+        ASSERT_GT(col, 0);
+        const int slot = st.LkupSlotOfCell(col, row) + 1;
+        typeCaption(st, col, row, "AB");
+        EXPECT_EQ(st.KeyDataOfCell(col, row)->Caption, "AB");
+        st.WriteModData();
+        const auto mod = records(job.mod());
+        int blanks = 0;
+        for (int n = 1; n <= st.ScreenKeysPerScreen(); ++n) {
+            const std::string key = "5107:" + std::to_string(n);
+            if (n == slot) {
+                ASSERT_EQ(mod.count(key), 1u);
+                EXPECT_NE(mod.at(key).find("\tNAB\x60"), std::string::npos) << mod.at(key);
+                continue;
+            }
+            if (!mod.count(key))
+                continue;
+            blanks += before.at(key).find("C0000") != std::string::npos;
+            EXPECT_EQ(mod.at(key), before.at(key)) << key;
+            EXPECT_EQ(mod.at("5114:" + std::to_string(n)), before.at("5114:" + std::to_string(n))) << n;
+        }
+        EXPECT_GT(blanks, 10);
+    }
+}
+
+// One caption edit saved on the REG screen: every key record, look-up key and
+// PLU button the edit did not reach is written as the job holds it (colours in
+// the digits their fields declare; the caption filler allowed), and the hard
+// PLU keys without a 9011 line keep their own captions and colours.
+TEST(TouchSamples, OneEditSavedKeepsEveryRecordItDidNotReach)
+{
+    for (int model : {210, 203}) {
+        SCOPED_TRACE(model);
+        SampleJob job(model);
+        const auto before = records(job.edf());
+        TouchEditorState st(Reg);
+        ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+        // "PLU 5" (hard PLU key 5, no such PLU in the job) shows its own line's caption and colours.
+        const TBtnData *plu5 = st.NumToPKeyImgDatScreen(st.HardPluBase + 4);
+        ASSERT_NE(plu5, nullptr);
+        EXPECT_EQ(plu5->Caption, "PLU 5");
+        EXPECT_EQ(ColorToEcrCode(plu5->BackColor, st.ColorDepth), 0x07E0);
+        // PLU 10 takes its 9011 line, as before.
+        EXPECT_EQ(st.NumToPKeyImgDatScreen(st.HardPluBase + 9)->Caption, "COFFEE");
+
+        typeCaption(st, st.Cols - 1, st.Rows, "HELLO");   // CASH
+        st.WriteModData();
+        const auto mod = records(job.mod());
+        int keyLines = 0;
+        for (const auto &[key, data] : mod) {
+            SCOPED_TRACE(key);
+            if (data.find("HELLO") != std::string::npos) {
+                EXPECT_EQ(key.substr(0, 5), "5101:");
+                continue;
+            }
+            ASSERT_EQ(before.count(key), 1u);
+            // PLU 10's key shows its PLU's 9011 line and is written so.
+            if (data.find("\tC" + Sw4(st.HardPluBase + 9)) != std::string::npos) {
+                EXPECT_EQ(withoutFiller(data), "OF800\tBFFFF\tC" + Sw4(st.HardPluBase + 9) + "\tNCOFFEE");
+                continue;
+            }
+            EXPECT_EQ(withoutFiller(data), withoutFiller(before.at(key)));
+            keyLines += key.rfind("5101:", 0) == 0;
+        }
+        EXPECT_GE(keyLines, 10);
+        EXPECT_GE(std::count_if(mod.begin(), mod.end(), [](const auto &e) { return e.first.rfind("5122:", 0) == 0; }),
+                  20);
+    }
+}
+
+// The table plan writes no table record above the model's count, and a cell
+// whose record would lie beyond it takes no table number.
+TEST(TouchSamples, TablePlanWritesNoTableBeyondTheCount)
+{
+    struct Case {
+        int model;
+        int count;   // 5105 records the parameter file gives
+    };
+    for (const Case &c : {Case{203, 616}, Case{210, 616}}) {
+        SCOPED_TRACE(c.model);
+        SampleJob job(c.model, {}, [&](std::string &pam) {
+            const size_t at = pam.find("#5105,");
+            const size_t end = pam.find(",T", at);
+            const size_t comma = pam.rfind(',', end - 1);
+            pam.replace(comma + 1, end - comma - 1, std::to_string(c.count));
+        });
+        TouchEditorState st(TablePlan);
+        ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+        EXPECT_EQ(st.TableRecordsHeld(), c.count);
+        const int perPage = st.Layout.cols * st.Layout.rows - 1;
+        st.SelectCells(2, 2, 2, 2);
+        EXPECT_EQ(st.TableNumEdtChange("5"), "5");
+        st.SeatNumEdtChange("4");
+        st.GroupNumEdtChange("3");
+        // The last page that holds a table record, and the first that does not.
+        const int lastPage = (c.count - 1) / perPage;
+        st.LocationPage = lastPage;
+        st.SelectCells(1, 1, 1, 1);
+        EXPECT_EQ(st.TableNumEdtChange("9"), "9");
+        if (lastPage < 7) {
+            st.LocationPage = 7;
+            st.SelectCells(1, 1, 1, 1);
+            EXPECT_EQ(st.TableNumEdtChange("8"), "0");
+        }
+        st.LocationPage = 0;
+        st.WriteModData();
+        const std::string mod = job.mod();
+        EXPECT_EQ(highest(numbersOf(mod, "5105")), c.count);
+        EXPECT_EQ(numbersOf(mod, "5105").size(), size_t(c.count));
+        const auto recs = records(mod);
+        const int cell22 = st.TableRecordOfCell(2, 2, 0);
+        EXPECT_EQ(recs.at("5105:" + std::to_string(cell22)).substr(0, 8), "T5\tS4\tG3");
+        EXPECT_EQ(recs.at("5105:" + std::to_string(lastPage * perPage + 1)).substr(0, 2), "T9");
+        EXPECT_EQ(mod.find("T8\t"), std::string::npos);
+    }
+}
+
+// An image linked to a function key changes the image field of the function's
+// record only; the record is found by the code it holds, also when a record
+// before it holds a code the key-name lists do not know.
+TEST(TouchSamples, ImageLinkOfAFunctionKeyKeepsTheRecordsFunction)
+{
+    SampleJob job(203, [](std::string &bytes) {
+        const size_t at = bytes.find("\r\n5161:3/C");
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at + 10, 4, "7777");   // a function the lists do not hold
+    });
+    const auto before = records(job.edf());
+    TouchEditorState st(Reg);
+    ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+    // A function key of the screen whose record comes after the changed one.
+    int col = 0, row = 0, record = 0;
+    for (int c = 1; c <= st.Cols && !col; ++c)
+        for (int r = 1; r <= st.Rows && !col; ++r) {
+            const int key = st.Cell(c, r).KeyNo;
+            if (!IsKeySize(st.Cell(c, r).SizeCode) || key <= 255 || st.InRange(key, st.HardPluBase, st.HardPluCount))
+                continue;
+            for (int n = 4; n <= 40 && !col; ++n) {
+                const auto it = before.find("5161:" + std::to_string(n));
+                if (it != before.end() && it->second.substr(0, 5) == "C" + Sw4(key))
+                    col = c, row = r, record = n;
+            }
+        }
+    ASSERT_GT(col, 0);
+    st.LinkImage(col, row, 12);
+    st.WriteModData();
+    const auto mod = records(job.mod());
+    const std::string key = "5161:" + std::to_string(record);
+    ASSERT_EQ(mod.count(key), 1u);
+    EXPECT_EQ(mod.at(key), before.at(key).substr(0, 5) + "\tE0C00");
+    for (const auto &[k, data] : mod)
+        if (k.rfind("5161:", 0) == 0)
+            EXPECT_EQ(data.substr(0, 5), before.at(k).substr(0, 5)) << k;
+}
+
+// The layout file of a REG screen carries its design to another copy of the
+// job: a larger key and the cells it covers come back as saved.
+TEST(TouchSamples, LayoutFileRoundTripReproducesTheSavedGrid)
+{
+    for (int model : {210, 203}) {
+        SCOPED_TRACE(model);
+        SampleJob first(model);
+        TouchEditorState st(Reg);
+        ASSERT_EQ(st.Setup(first.edfPath), SetupOk);
+        ASSERT_TRUE(st.SelectCells(3, 6, 3, 6));
+        ASSERT_TRUE(st.AssignKey(0x0105));
+        ASSERT_TRUE(st.SizeButton(2, 2));
+        st.WriteModData();
+        const std::string layout = coretest::read(first.scratch.path("JOB.tlr"));
+        ASSERT_NE(layout.find("X03Y06T$22N$0105"), std::string::npos);
+
+        SampleJob second(model);
+        second.scratch.write("JOB.tlr", layout);
+        TouchEditorState again(Reg);
+        ASSERT_EQ(again.Setup(second.edfPath), SetupOk);
+        EXPECT_EQ(again.CellLines(), st.CellLines());
+        EXPECT_EQ(again.Cell(4, 5).SizeCode, 0);
+        // A further edit saved writes the larger key with no key inside it.
+        ASSERT_TRUE(again.SelectCells(1, 1, 1, 1));
+        ASSERT_TRUE(again.SizeButton(1, 1));
+        again.WriteModData();
+        EXPECT_EQ(again.CellLines(), st.CellLines());
+        const auto pos = records(second.mod());
+        for (const auto &[k, data] : pos)
+            if (k.rfind("5110:", 0) == 0 || k.rfind("5141:", 0) == 0) {
+                const LayoutCell lc = (*again.LayoutTablePtr)[size_t(std::stoi(k.substr(5)) - 1)];
+                if ((lc.col == 4 && (lc.row == 5 || lc.row == 6)) || (lc.col == 3 && lc.row == 5))
+                    EXPECT_NE(data.find("\tI00\tW00"), std::string::npos) << k << " " << data;
+            }
+    }
+}
+
+// Cell lines of a layout file pass the size buttons' checks, and its captions
+// the caption edit's.
+TEST(TouchSamples, LayoutFileLinesThatDoNotFitAreIgnored)
+{
+    SampleJob job(210);
+    TouchEditorState fresh(Reg);
+    ASSERT_EQ(fresh.Setup(job.edfPath), SetupOk);
+    const std::string longCaption(38, 'W');
+    struct Case {
+        const char *what;
+        std::string line;
+    };
+    const std::vector<Case> misfits{
+        {"anchored too high", "X01Y02T$14N$0104"},
+        {"too wide", "X06Y13T$22N$0105"},
+        {"a size the model has not", "X01Y13T$36N$0104"},
+        {"over a locked cell", "X02Y04T$12N$0104"},
+    };
+    for (const Case &c : misfits) {
+        SCOPED_TRACE(c.what);
+        job.scratch.write("misfit.tlr", "MODEL:210\r\nCATEGORY:0\r\n" + c.line + "\r\n");
+        TouchEditorState st(Reg);
+        ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+        st.Cell(2, 3).SizeCode = 255;
+        const auto before = st.CellLines();
+        EXPECT_EQ(st.OpenBtnFile(job.scratch.path("misfit.tlr")), 0);
+        EXPECT_EQ(st.CellLines(), before);
+    }
+    // A fitting line is taken; a long caption is cut to 16 and loses the large mark.
+    job.scratch.write("fits.tlr", "MODEL:210\r\nCATEGORY:0\r\nX02Y04T$12N$0104\r\nFC$0105\tS\tN" + longCaption
+                                      + "\tL1\tF$00000000\tB$00FFFFFF\r\n");
+    TouchEditorState st(Reg);
+    ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+    EXPECT_EQ(st.OpenBtnFile(job.scratch.path("fits.tlr")), 0);
+    EXPECT_EQ(st.Cell(2, 4).SizeCode, 0x12);
+    EXPECT_EQ(st.Cell(2, 4).KeyNo, 0x0104);
+    const TBtnData *cash = st.FuncBtnList.BtnDataItem(st.FuncBtnList.IndexOfCode(0x0105));
+    ASSERT_NE(cash, nullptr);
+    EXPECT_EQ(cash->Caption, std::string(16, 'W'));
+    EXPECT_FALSE(cash->Large);
+}
+
+// A save whose records cannot be appended leaves the layout file as it was.
+TEST(TouchSamples, FailedAppendKeepsThePreviousLayoutFile)
+{
+    SampleJob job(210);
+    TouchEditorState st(Reg);
+    ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+    typeCaption(st, st.Cols - 1, st.Rows, "PAY");
+    st.WriteModData();
+    const std::string layout = coretest::read(job.scratch.path("JOB.tlr"));
+    ASSERT_FALSE(layout.empty());
+    QFile::remove(QString::fromStdString(job.modPath()));
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(job.modPath())));
+
+    ASSERT_TRUE(st.SelectCells(3, 3, 3, 3));
+    ASSERT_TRUE(st.AssignKey(0x0101));
+    ASSERT_TRUE(st.SizeButton(2, 2));
+    EXPECT_THROW(st.WriteModData(), std::runtime_error);
+    EXPECT_EQ(coretest::read(job.scratch.path("JOB.tlr")), layout);
+    EXPECT_TRUE(st.Modified);   // the edits wait for the next save
+
+    // Without a previous file none is left.
+    SampleJob other(210);
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(other.modPath())));
+    TouchEditorState o(Reg);
+    ASSERT_EQ(o.Setup(other.edfPath), SetupOk);
+    ASSERT_TRUE(o.SelectCells(3, 3, 3, 3));
+    ASSERT_TRUE(o.SizeButton(2, 2));
+    EXPECT_THROW(o.WriteModData(), std::runtime_error);
+    EXPECT_FALSE(coretest::exists(other.scratch.path("JOB.tlr")));
+}
+
+// Selections and sizes stay inside the grid.
+TEST(TouchSamples, CellsBeyondTheGridAreRefused)
+{
+    SampleJob job(210);
+    TouchEditorState st(Reg);
+    ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+    ASSERT_EQ(st.Rows, 13);
+    const auto before = st.CellLines();
+    EXPECT_FALSE(st.SelectCells(1, 20, 1, 20));
+    EXPECT_FALSE(st.SelectCells(0, 1, 2, 2));
+    EXPECT_FALSE(st.SelectCells(1, 1, 7, 1));
+    EXPECT_EQ(st.KeySel.left, 1);
+    EXPECT_EQ(st.KeySel.top, 1);
+    // The state's selection set past the grid by a caller: no size is taken.
+    st.SelCol = 1;
+    st.SelRow = 20;
+    EXPECT_FALSE(st.BtnSizeChange(1, 2));
+    st.SelCol = 6;
+    st.SelRow = 13;
+    EXPECT_FALSE(st.BtnSizeChange(2, 1));
+    EXPECT_EQ(st.CellLines(), before);
+}
