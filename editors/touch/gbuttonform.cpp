@@ -736,7 +736,7 @@ QString TEditGraphicButtonForm::LoadImageFile()
     std::string head;
     QFile f(file);
     if (f.open(QIODevice::ReadOnly))
-        head = f.read(30).toStdString();
+        head = f.read(64 << 20).toStdString();   // the whole picture: its size is checked too
     f.close();
     st.StoreDialogFolder("OpenDialog", "GraphicBtn_Open", QFile::encodeName(file).toStdString());
     const touch::BmpCheck check = touch::CheckBmpHeader(head, ImageWidth, ImageHeight);

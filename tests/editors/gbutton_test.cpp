@@ -316,10 +316,15 @@ TEST_F(GButtonTest, PicturesLoadedIntoSlots)
     write(path(QStringLiteral("short.bmp")), std::string("BM\x10\0\0\0\0\0\0\0", 10));
     const std::string four = bmp(64, 33, 4, 'n');
     write(path(QStringLiteral("four.bmp")), four);
+    // A width field of -5, and a picture cut after 200 bytes.
+    std::string negative = bmp(64, 33, 8);
+    negative.replace(18, 4, std::string("\xFB\xFF\xFF\xFF", 4));
+    write(path(QStringLiteral("negative.bmp")), negative);
+    write(path(QStringLiteral("cut.bmp")), bmp(64, 33, 8).substr(0, 200));
 
     TEditGraphicButtonForm* w = openEditor();
     ASSERT_NE(w, nullptr);
-    for (const char* f : {"x.bmp", "wide.bmp", "deep.bmp", "short.bmp", "missing.bmp"}) {
+    for (const char* f : {"x.bmp", "wide.bmp", "deep.bmp", "short.bmp", "missing.bmp", "negative.bmp", "cut.bmp"}) {
         DialogService::queueFileName(path(QString::fromLatin1(f)));
         press(w, 7, Qt::RightButton);
     }
@@ -327,7 +332,9 @@ TEST_F(GButtonTest, PicturesLoadedIntoSlots)
                                                   QStringLiteral("Invalid file size."),
                                                   QStringLiteral("This file is not 256 color."),
                                                   QStringLiteral("This file is not Bitmap file."),
-                                                  QStringLiteral("File not found")}));
+                                                  QStringLiteral("File not found"),
+                                                  QStringLiteral("Invalid file size."),
+                                                  QStringLiteral("Invalid file size.")}));
     EXPECT_FALSE(w->Modified());
     EXPECT_EQ(readFile(slot(7)), former);
     EXPECT_FALSE(w->Busy);

@@ -14,23 +14,29 @@ using namespace touch;
 namespace {
 
 // A BMP header of w x h at bits per pixel, followed by pad bytes of pixels.
-std::string bmp(int w, int h, int bits, int pad = 16)
+// A complete bitmap: headers, palette and pixel rows.
+std::string bmp(int w, int h, int bits)
 {
     auto put = [](std::string &b, unsigned v, int n) {
         for (int i = 0; i < n; ++i)
-            b += char((v >> (8 * i)) & 0xFF);
+            b += char(i < 4 ? (v >> (8 * i)) & 0xFF : 0);
     };
+    const unsigned stride = unsigned(((std::max(w, 0) * bits) + 31) / 32) * 4;
+    const unsigned palette = bits <= 8 ? (4u << bits) : 0;
+    const unsigned pixels = stride * unsigned(std::max(h, 0));
     std::string b = "BM";
-    put(b, 54 + unsigned(pad), 4);
+    put(b, 54 + palette + pixels, 4);
     put(b, 0, 4);
-    put(b, 54, 4);
+    put(b, 54 + palette, 4);
     put(b, 40, 4);
     put(b, unsigned(w), 4);
     put(b, unsigned(h), 4);
     put(b, 1, 2);
     put(b, unsigned(bits), 2);
-    b += std::string(24, '\0');
-    b += std::string(size_t(pad), char(bits));
+    put(b, 0, 4);
+    put(b, pixels, 4);
+    put(b, 0, 16);
+    b += std::string(palette + pixels, char(bits));
     return b;
 }
 
@@ -87,6 +93,13 @@ TEST(GButtonCore, PictureChecks)
         {bmp(64, 33, 4), BmpCheck::Ok},
         {bmp(64, 33, 1), BmpCheck::Ok},
         {bmp(40, 20, 8), BmpCheck::Ok},
+        {bmp(0, 33, 8), BmpCheck::BadSize},
+        {bmp(-5, 33, 8), BmpCheck::BadSize},
+        {bmp(64, 0, 8), BmpCheck::BadSize},
+        {bmp(64, -33, 8), BmpCheck::BadSize},
+        {bmp(64, 33, 8).substr(0, 200), BmpCheck::BadSize},
+        {bmp(64, 33, 8).substr(0, 53), BmpCheck::NotBitmap},
+        {bmp(64, 33, 8).substr(0, bmp(64, 33, 8).size() - 1), BmpCheck::BadSize},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CheckBmpHeader(c.bytes, 64, 33), c.want) << c.bytes.substr(0, 12);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <unordered_map>
 
@@ -86,12 +87,24 @@ BmpCheck CheckBmpHeader(std::string_view bytes, int maxW, int maxH)
     if (bytes.size() < 26)
         return BmpCheck::NotBitmap;
     const int w = readLe(bytes, 18, 4), h = readLe(bytes, 22, 4);
-    if (w > maxW || h > maxH)
+    if (w > maxW || h > maxH || w <= 0 || h <= 0)
         return BmpCheck::BadSize;
     if (bytes.size() < 30)
         return BmpCheck::NotBitmap;
-    if (readLe(bytes, 28, 2) > 8)
+    const int bits = readLe(bytes, 28, 2);
+    if (bits > 8)
         return BmpCheck::NotColor256;
+    // The file holds its headers, its palette and its pixels.
+    if (bytes.size() < 54)
+        return BmpCheck::NotBitmap;
+    const uint64_t offset = unsigned(readLe(bytes, 10, 4)), infoSize = unsigned(readLe(bytes, 14, 4));
+    const uint64_t compression = unsigned(readLe(bytes, 30, 4)), imageSize = unsigned(readLe(bytes, 34, 4));
+    const uint64_t colours = unsigned(readLe(bytes, 46, 4));
+    const uint64_t palette = 4 * (colours != 0 ? colours : (uint64_t(1) << std::max(bits, 1)));
+    const uint64_t stride = (uint64_t(w) * uint64_t(std::max(bits, 1)) + 31) / 32 * 4;
+    const uint64_t pixels = compression == 0 ? stride * uint64_t(h) : imageSize;
+    if (uint64_t(bytes.size()) < std::max(offset, 14 + infoSize + palette) + pixels)
+        return BmpCheck::BadSize;
     return BmpCheck::Ok;
 }
 
