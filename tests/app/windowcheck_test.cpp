@@ -53,8 +53,6 @@ struct Known {
     const char *reason;
 };
 const Known kKnown[] = {
-    {"AEdit_TouchLookup2", "ORVK203 ORVK210 ORVK220", "job files changed",
-     "look-up screen 2 rewrites the job on opening, until its own mend lands"},
     // Named, the keyboard window's key lists change the stand-ins the character
     // grid shows for the symbol fonts (KeyAssign.CharacterSymbolsShow...); not
     // understood yet.
