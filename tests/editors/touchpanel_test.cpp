@@ -499,8 +499,9 @@ TEST_F(TouchPanel, LayoutSwitchOfLookUpScreenTwoConvertsTheShownScreen)
         st.ScreenPosLines.resize(base + 132);
         st.ScreenChangeMarks.resize(base + 132, "0");
     }
+    // Colours as the sample's 5107 fields declare them (four digits), as a stored screen writes them.
     auto keyText = [](int col, int j) {
-        return "O1C\tB00\tC" + touch::Sw4(0x0100 + 16 * col + j) + "\tN" + std::string(16, '\x60');
+        return "O001C\tB0000\tC" + touch::Sw4(0x0100 + 16 * col + j) + "\tN" + std::string(16, '\x60');
     };
     for (int col = 0; col < 11; ++col)
         for (int j = 0; j < 12; ++j) {
