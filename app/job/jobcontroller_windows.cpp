@@ -95,8 +95,28 @@ void JobController::openEntry(TActionA* entry)
         for (const char* c : kTouchSearch)
             if (isOpen(c)) {
                 show(c);
-                break;
+                return true;
             }
+        return false;
+    };
+    // The PLU, graphic-button and touch-screen layout editors open one at a
+    // time: when the one asked for does not open and none comes forward, a box
+    // names the one that is open.
+    auto sayOneAtATime = [&]() {
+        EditorBase* holder = d->btnOwner;
+        for (QMdiSubWindow* k : d->children()) {
+            EditorBase* e = Impl::editorOf(k);
+            if (holder || !e)
+                break;
+            for (const char* c : kTouchClasses)
+                if (e->ClassName() == QLatin1String(c))
+                    holder = e;
+        }
+        QString text = QStringLiteral("The PLU, graphic-button and touch-screen layout editors share the button "
+                                      "data and open one at a time.");
+        if (holder)
+            text += QStringLiteral("\n\nOpen now: %1").arg(holder->windowTitle());
+        DialogService::information(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), text);
     };
 
     static const char* const kKeyTemplates[] = {"AEdit_FlatKey", "AEdit_StrokeKey", "AEdit_FlatKeyPask",
@@ -141,6 +161,8 @@ void JobController::openEntry(TActionA* entry)
         if (busy) {
             show("TEditKeyImageForm");
             show(cls);
+            if (!isOpen(cls))
+                sayOneAtATime();
             return;
         }
         if (kind == 1 || kind == 6 || kind == 8) {
@@ -152,6 +174,8 @@ void JobController::openEntry(TActionA* entry)
                 show("TEditGraphicButtonForm");
             else if (isOpen("TEditPluKelvForm"))
                 show("TEditPluKelvForm");
+            else
+                sayOneAtATime();
             return;
         }
         if (kind == 3 && isOpen("TEditCondiment")) {
@@ -175,8 +199,8 @@ void JobController::openEntry(TActionA* entry)
             open("TEditPluKelvForm");
         else if (isOpen("TEditGraphicButtonForm"))
             show("TEditGraphicButtonForm");
-        else
-            showTouchSearch();
+        else if (!showTouchSearch())
+            sayOneAtATime();
         return;
     }
     if (src == "AEdit_GraphicButton") {
@@ -186,8 +210,8 @@ void JobController::openEntry(TActionA* entry)
             open("TEditGraphicButtonForm");
         else if (isOpen("TEditPluKelvForm"))
             show("TEditPluKelvForm");
-        else
-            showTouchSearch();
+        else if (!showTouchSearch())
+            sayOneAtATime();
         return;
     }
     if (src == "AEdit_Lookup" || src == "AEdit_Condiment") {

@@ -220,4 +220,27 @@ TEST_F(TouchSave, SaveAsAddsTheScreensExtensionToANameWithoutOne)
     QApplication::processEvents();
 }
 
+// One touch editor at a time: another touch variant asked for from the Edit
+// menu says so and names the open one; nothing else changes.
+TEST_F(TouchSave, AnotherTouchVariantSaysWhichEditorIsOpen)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    ASSERT_NE(f, nullptr);
+    touch::TEditTouchTovelForm *w = openTouch(*f, "AEdit_TouchREG");
+    ASSERT_NE(w, nullptr);
+    const int windows = int(f->mdiArea()->subWindowList().size());
+    BoxAnswers ok({QMessageBox::Ok});
+    openFromMenu(*f, "AEdit_TouchLookup2");
+    QApplication::processEvents();
+    EXPECT_TRUE(ok.done());
+    ASSERT_EQ(ok.texts.size(), 1);
+    EXPECT_TRUE(ok.texts[0].contains(QStringLiteral("open one at a time"))) << ok.texts[0].toStdString();
+    EXPECT_TRUE(ok.texts[0].contains(w->windowTitle())) << ok.texts[0].toStdString();
+    EXPECT_EQ(int(f->mdiArea()->subWindowList().size()), windows);
+    for (QMdiSubWindow *sub : f->mdiArea()->subWindowList())
+        EXPECT_NE(sub->widget()->objectName(), QStringLiteral("TEditTouchTovelLookUp2"));
+    w->close();
+    QApplication::processEvents();
+}
+
 } // namespace apptest
