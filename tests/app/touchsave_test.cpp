@@ -243,4 +243,52 @@ TEST_F(TouchSave, AnotherTouchVariantSaysWhichEditorIsOpen)
     QApplication::processEvents();
 }
 
+// The REG screen shows a hard PLU key that no 9011 line names (PLU 5 of the
+// sample) in its own line's colour, and File Save after an edit elsewhere
+// writes its line as the job holds it.
+TEST_F(TouchSave, HardPluKeysShowAndKeepTheirOwnLines)
+{
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+    ASSERT_NE(f, nullptr);
+    const auto before = records(readFile(QStringLiteral("S.EDF")));
+    touch::TEditTouchTovelForm *w = openTouch(*f, "AEdit_TouchREG");
+    ASSERT_NE(w, nullptr);
+    touch::TouchEditorState &st = w->State();
+    int col = 0, row = 0;
+    for (int c = 1; c <= st.Cols && !col; ++c)
+        for (int r = 1; r <= st.Rows && !col; ++r)
+            if (st.Cell(c, r).KeyNo == st.HardPluBase + 4 && st.Cell(c, r).SizeCode == 0x11)
+                col = c, row = r;
+    ASSERT_GT(col, 0);
+    const touch::ColorRef green = touch::EcrCodeToColor(0x07E0, st.ColorDepth);
+    const QColor want(int(green & 0xFF), int((green >> 8) & 0xFF), int((green >> 16) & 0xFF));
+    QApplication::processEvents();
+    const QImage shot = w->EditKeyImageForm()->KeyCav()->grab().toImage();
+    const touch::CanvasScale &s = w->Scale();
+    const QRect cell((col - 1) * s.cellW, s.strip + (row - 1) * s.cellH, s.cellW, s.cellH);
+    int hits = 0;
+    for (int y = cell.top(); y < cell.bottom(); y += 2)
+        for (int x = cell.left(); x < cell.right(); x += 2)
+            hits += shot.pixelColor(x, y) == want;
+    EXPECT_GT(hits, s.cellW * s.cellH / 16) << "PLU 5 is not drawn in its own colour";
+
+    // An edit of the CASH key, File Save: PLU 5's line stays.
+    clickCell(w, st.Cols - 1, st.Rows);
+    typeCaption(w, QStringLiteral("PAY"));
+    save(*f);
+    const auto now = records(readFile(QStringLiteral("S.EDF")));
+    int plu5 = 0;
+    for (const auto &[k, v] : before)
+        if (k.rfind("5101:", 0) == 0 && v.find("\tC" + touch::Sw4(st.HardPluBase + 4) + "\t") != std::string::npos) {
+            ++plu5;
+            std::string kept = now.at(k), was = v;
+            std::erase(kept, '\x60');
+            std::erase(was, '\x60');
+            EXPECT_EQ(kept, was) << k;
+        }
+    EXPECT_GE(plu5, 1);
+    w->close();
+    QApplication::processEvents();
+}
+
 } // namespace apptest
