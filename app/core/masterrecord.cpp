@@ -319,7 +319,16 @@ std::string WriteMasterData(const std::vector<ParaField>& fields, const std::vec
         } else if (spec && f.Extra >= 0 && i < line.Values.size()) {
             const std::vector<std::string>& values = line.Values[i];
             if (MasterSingleColumn(*spec, f) && !spec->Slashed) {
-                text = MasterValueFromCell(*spec, f, values.empty() ? std::string() : values[0], ctx);
+                const std::string cell = values.empty() ? std::string() : values[0];
+                text = MasterValueFromCell(*spec, f, cell, ctx);
+                // A name left as it was keeps codes the character table lacks ("?" in the cell).
+                const bool name = spec->Codec == MasterCodec::Name || spec->Codec == MasterCodec::NameBare;
+                if (name && i < line.Present.size() && line.Present[i] && PcToEcrText(EcrToPcText(line.Raw[i])) != line.Raw[i]
+                    && EcrToPcText(line.Raw[i]) == cell) {
+                    text = line.Raw[i];
+                    if (spec->Codec == MasterCodec::Name && int(text.size()) < f.Width)
+                        text.append(size_t(f.Width) - text.size(), ' ');
+                }
             } else {
                 for (const std::string& v : values) {
                     text += MasterValueFromCell(*spec, f, v, ctx);

@@ -102,5 +102,23 @@ TEST_F(NameWindows, ARecyclablePluNameKeepsItsBytesWhenAnotherIsTyped)
     EXPECT_EQ(second.find('?'), std::string::npos) << second;
 }
 
+TEST_F(NameWindows, AClerkNameKeepsItsBytesWhenAnotherIsTyped)
+{
+    orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("K.EDF"), renamed("7001:1/", 1));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::string first = lineWith(readFile(QStringLiteral("K.EDF")), "7001:1/");
+    ASSERT_NE(first.find("N" + name_), std::string::npos) << first;
+    job::EditorBase *w = openFromMenu(*f, "AEdit_Clerk");
+    ASSERT_NE(w, nullptr);
+    typeName(w, 1, "ClkNameEdt", QStringLiteral("Tea"));
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    const std::string saved = readFile(QStringLiteral("K.EDF"));
+    EXPECT_EQ(lineWith(saved, "7001:1/"), first);
+    const std::string second = lineWith(saved, "7001:2/");
+    EXPECT_EQ(second.rfind("7001:2/NTea", 0), 0u) << second;
+    EXPECT_EQ(second.find('?'), std::string::npos) << second;
+}
+
 }  // namespace
 }  // namespace apptest
