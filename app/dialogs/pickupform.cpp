@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -158,6 +159,9 @@ TPickupForm::TPickupForm(QWidget *owner, const QString &edfName, const QString &
 
     // A click on the title row is a click on row 0.
     grid_->horizontalHeader()->viewport()->installEventFilter(this);
+    // The last column is fitted whenever the grid has its new size (the dialog's
+    // own resize comes before its layout has resized the grid).
+    grid_->viewport()->installEventFilter(this);
     for (QWidget *w : {static_cast<QWidget *>(findEdt_), static_cast<QWidget *>(findNextBtn_),
                        static_cast<QWidget *>(findPrevBtn_)})
         w->installEventFilter(this);
@@ -246,13 +250,18 @@ void TPickupForm::SetCurrentCell(int index, int col)
 
 void TPickupForm::FitLastColumn()
 {
+    // Widening a column may show or hide a scroll bar, which resizes the viewport again.
+    const QScopedValueRollback<bool> guard(fitting_, true);
     grid_->AutoSizeColumns();
     const int line = grid_->GridLineWidth();
     int total = line;
     for (int c = 0; c < grid_->ColCount(); ++c)
         total += grid_->ColWidths(c) + line;
     const int last = grid_->ColCount() - 1;
-    grid_->setColWidths(last, std::max(grid_->ColWidths(last) + grid_->viewport()->width() - total, 1));
+    // The last column fills the grid, but never shrinks below its widest text:
+    // the names are what the user picks by.
+    const int fitted = grid_->ColWidths(last);
+    grid_->setColWidths(last, std::max(fitted + grid_->viewport()->width() - total, std::max(fitted, 1)));
 }
 
 // --- The row ---------------------------------------------------------------------
@@ -351,6 +360,11 @@ bool TPickupForm::FindEdtKeyDown(QKeyEvent *event)
 
 bool TPickupForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == grid_->viewport()) {
+        if (event->type() == QEvent::Resize && grid_->ColCount() > 0 && !fitting_)
+            FitLastColumn();
+        return QDialog::eventFilter(watched, event);
+    }
     if (watched == grid_->horizontalHeader()->viewport()) {
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
             event->type() == QEvent::MouseButtonDblClick) {
@@ -427,13 +441,6 @@ void TPickupForm::showEvent(QShowEvent *event)
     }
     QDialog::showEvent(event);
     ShowRowName();
-}
-
-void TPickupForm::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    if (grid_->ColCount() > 0)
-        FitLastColumn();
 }
 
 void TPickupForm::done(int result)

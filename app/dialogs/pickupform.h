@@ -60,7 +60,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void done(int result) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -82,6 +81,7 @@ private:
     int mouseCol_ = -1;
     int mouseRow_ = -1;
     bool placed_ = false;
+    bool fitting_ = false;
 
     QFrame *namePl_;
     QLabel *nameLb_;

@@ -3,6 +3,7 @@
 // clicks and typed keys, then File Save and the job read back.
 #include "editorwindows.h"
 
+#include "app/dialogs/pickupform.h"
 #include "common/inifile.h"
 #include "controls/ecrnameedit.h"
 #include "controls/stringgridex.h"
@@ -450,6 +451,77 @@ TEST_F(PluDialogWindows, TheEditPaneShowsOnlyTheControlsOfTheChosenFields)
                 EXPECT_TRUE(w->isVisibleTo(page)) << control;
             }
     }
+}
+
+// Every name of the pick-up list fits its column, and the last column reaches the grid's right edge:
+// at the opening size, and after the dialog is made wider and narrower.
+void expectNamesReadable(orvik::TPickupForm *d, int nameCol)
+{
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+    QApplication::processEvents();
+    controls::TStringGridEx *grid = d->DataGrid();
+    ASSERT_GT(grid->RowCount(), 1);
+    const QFontMetrics fm(grid->font());
+    const auto check = [&](const char *when) {
+        SCOPED_TRACE(when);
+        for (int r = 1; r < grid->RowCount(); ++r) {
+            const QString name = grid->Cells(nameCol, r);
+            EXPECT_LE(fm.horizontalAdvance(name), grid->ColWidths(nameCol)) << "row " << r << " " << name.toStdString();
+        }
+        int sum = grid->GridLineWidth();
+        for (int c = 0; c < grid->ColCount(); ++c)
+            sum += grid->ColWidths(c) + grid->GridLineWidth();
+        EXPECT_GE(sum, grid->viewport()->width());
+        EXPECT_GT(grid->viewport()->width(), 100);
+    };
+    check("opened");
+    const QSize opened = d->size();
+    d->resize(opened.width() + 120, opened.height());
+    QApplication::processEvents();
+    check("wider");
+    d->resize(opened);
+    QApplication::processEvents();
+    check("narrower again");
+}
+
+TEST_F(PluDialogWindows, PickUpListsShowEveryNameWhole)
+{
+    {
+        SCOPED_TRACE("large register: PLU window, Group pick-up and cooking group contents");
+        orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+        ASSERT_NE(plu, nullptr);
+        bool seen = false;
+        fromButton<orvik::TPickupForm>(plu, "Group_PickUpBtn", [&](orvik::TPickupForm *d) {
+            seen = true;
+            expectNamesReadable(d, 1);
+        });
+        EXPECT_TRUE(seen);
+        job::EditorBase *cooking = openFromMenu(*f, "AEdit_CookingGroup");
+        ASSERT_NE(cooking, nullptr);
+        clickCell(cooking->DataGrid(), 0);
+        seen = false;
+        fromButton<orvik::TPickupForm>(cooking, "PickUpBtn", [&](orvik::TPickupForm *d) {
+            seen = true;
+            expectNamesReadable(d, 1);
+        });
+        EXPECT_TRUE(seen);
+        BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+    }
+    SCOPED_TRACE("classic register: Clerk PLU/Group-A Assignment pick-up");
+    orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("C.EDF"));
+    ASSERT_NE(f, nullptr);
+    job::EditorBase *assign = openFromMenu(*f, "AEdit_PluAssign");
+    ASSERT_NE(assign, nullptr);
+    bool seen = false;
+    fromButton<orvik::TPickupForm>(assign, "PickUpBtn", [&](orvik::TPickupForm *d) {
+        seen = true;
+        expectNamesReadable(d, 2);
+    });
+    EXPECT_TRUE(seen);
 }
 
 }  // namespace
