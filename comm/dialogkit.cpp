@@ -4,6 +4,7 @@
 #include "common/filelayer.h"
 #include "common/inifile.h"
 #include "common/ui/dialogservice.h"
+#include "common/ui/errorbox.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -17,6 +18,12 @@ namespace varrow {
 
 QString fromBytes(const std::string &bytes) { return common::DecodeText(bytes); }
 std::string toBytes(const QString &text) { return common::EncodeText(text); }
+
+QString withPortFault(const QString &text)
+{
+    const QString fault = common::ui::TakePortFault();
+    return fault.isEmpty() ? text : text + QLatin1Char('\n') + fault;
+}
 
 void applyIniFont(QWidget *dialog, const QString &iniPath, int defaultSize)
 {

@@ -24,6 +24,9 @@ void applyIniFont(QWidget *dialog, const QString &iniPath, int defaultSize);
 // password). False, after an error box on dialog with the file's name and the
 // reason, when it cannot be written; the file then stays as it was.
 bool saveSettingsFile(QWidget *dialog, const common::IniDocument &ini, const QString &path);
+// The text of a port error, with the line the link left about the port's device
+// and the system's reason (taken, so shown once) on a line of its own.
+QString withPortFault(const QString &text);
 // The calling program's own ini file: its file name with ".ini", in the program folder.
 QString hostProgramIniPath();
 

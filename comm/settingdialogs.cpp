@@ -212,7 +212,7 @@ void TModemSet::Net_ModemSetBtnClick()
     const std::string command = toBytes(Net_ModemSetupEdt->text()) + "\r\n";
     const int32_t status = sendModemCommand(QByteArray::fromStdString(command), settingsPath_, formText(1, 3, 35));
     if (status == 1)
-        common::ui::DialogService::error(this, windowTitle(), formText(1, 900, 2));
+        common::ui::DialogService::error(this, windowTitle(), withPortFault(formText(1, 900, 2)));
 }
 
 // ---- Network option --------------------------------------------------------

@@ -47,6 +47,9 @@ public:
     virtual QByteArray read(qint64 maxBytes) = 0;
     // Drops unread input.
     virtual void purge() = 0;
+    // A line for the user about the last open failure or loss of the device:
+    // the port, the device and the system's reason. Empty when there is none.
+    virtual QString faultText() const { return QString(); }
 
 signals:
     void dataReady();

@@ -5,6 +5,7 @@
 #include "comm/link/serialtransport.h"
 #include "common/inifile.h"
 #include "common/texttable.h"
+#include "common/ui/errorbox.h"
 #include "common/wait.h"
 
 #include <QCoreApplication>
@@ -105,6 +106,8 @@ TComDiag::TComDiag(const QString &settingsPath, QObject *parent) : QObject(paren
     Separator = char(sep & 0xFF);
 
     SetStatus1(formText(1, 3, 2));
+    // A port fault of an earlier job is not this job's.
+    common::ui::ClearPortFault();
     RxBuffer = QByteArray(ReadBufferSize, '\0');
     ChunkBuffer = QByteArray(ReadBufferSize, '\0');
     FrameLength = 0;
@@ -172,6 +175,7 @@ bool TComDiag::PortOpen()
     QString error;
     if (!transport_->open(settings, &error)) {
         Status = status::PortOpen;
+        common::ui::NotePortFault(error);
         return false;
     }
     return true;
@@ -314,6 +318,8 @@ void TComDiag::Comm1Error()
 void TComDiag::Comm1Gone()
 {
     LineGone = true;
+    if (transport_)
+        common::ui::NotePortFault(transport_->faultText());
     if (Status == 0)
         Status = status::PortOpen;
     wake();

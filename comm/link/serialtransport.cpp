@@ -3,12 +3,16 @@
 #include "comm/link/serialtransport.h"
 
 #include "common/inifile.h"
+#include "common/texttable.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <cerrno>
 #include <dlfcn.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcSerial, "varrow.link.serial", QtWarningMsg)
 
@@ -74,16 +78,31 @@ SerialTransport::~SerialTransport() { close(); }
 bool SerialTransport::open(const PortSettings &s, QString *error)
 {
     close();
-    port_.setPortName(SerialDevicePath(s.portNo, LinkProgramFolder()));
+    fault_.clear();
+    portNo_ = s.portNo;
+    device_ = SerialDevicePath(s.portNo, LinkProgramFolder());
+    port_.setPortName(device_);
     port_.setBaudRate(s.baudRate);
     port_.setDataBits(s.dataBits == 7 ? QSerialPort::Data7 : QSerialPort::Data8);
     port_.setParity(toQt(s.parity));
     port_.setStopBits(s.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
+        // The reason in the user's terms: the device is not there, another program
+        // holds it (its lock file or exclusive use), or this user may not open it.
+        const QSerialPort::SerialPortError e = port_.error();
+        if (e == QSerialPort::DeviceNotFoundError || !QFileInfo::exists(device_)) {
+            fault_ = faultLine(3);
+        } else if (e == QSerialPort::PermissionError) {
+            const QByteArray path = QFile::encodeName(device_);
+            const bool denied = ::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES;
+            fault_ = faultLine(denied ? 5 : 4);
+        } else {
+            fault_ = faultLine(7, port_.errorString());
+        }
         if (error)
-            *error = port_.errorString();
-        qCWarning(lcSerial) << "cannot open" << port_.portName() << port_.errorString();
+            *error = fault_;
+        qCWarning(lcSerial) << "cannot open" << device_ << port_.errorString();
         return false;
     }
     // A device that cannot report its lines (a pseudo-terminal) keeps DTR and RTS
@@ -138,6 +157,15 @@ bool SerialTransport::clearToSend()
     return pins.testFlag(QSerialPort::ClearToSendSignal);
 }
 
+QString SerialTransport::faultLine(int item, const QString &reason) const
+{
+    const QString port = QStringLiteral("Com%1 (%2)").arg(portNo_).arg(device_);
+    QString text = common::FormText(1, 900, item);
+    if (text.isEmpty())
+        text = QStringLiteral("%1: %2");
+    return reason.isEmpty() ? text.arg(port) : text.arg(port, reason);
+}
+
 void SerialTransport::onError(QSerialPort::SerialPortError error)
 {
     switch (error) {
@@ -151,7 +179,8 @@ void SerialTransport::onError(QSerialPort::SerialPortError error)
         // fails every read and would signal again at once, over and over: it is
         // closed, and the link is told that the line is gone.
         if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError) {
-            qCWarning(lcSerial) << "device gone" << port_.portName() << port_.errorString();
+            qCWarning(lcSerial) << "device gone" << device_ << port_.errorString();
+            fault_ = faultLine(6);
             port_.close();
             emit lineGone();
             return;

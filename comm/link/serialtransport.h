@@ -32,14 +32,20 @@ public:
     void purge() override;
     // Clear-to-send; on when the device cannot report it (pseudo-terminals).
     bool clearToSend() override;
+    QString faultText() const override { return fault_; }
 
     QSerialPort &port() { return port_; }
 
 private:
     void onError(QSerialPort::SerialPortError error);
+    // The fault line of the port's device (text-table item 1/900/item).
+    QString faultLine(int item, const QString &reason = QString()) const;
 
     QSerialPort port_;
     bool linesUnsupported_ = false;
+    int portNo_ = 0;
+    QString device_;
+    QString fault_;
 };
 
 } // namespace varrow::link

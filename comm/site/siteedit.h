@@ -45,8 +45,10 @@ public:
 
     // The model chosen in the model dialog (0 when none); the page is filled anew.
     int Net_SelECRChange();
-    // The text of the status check's error box from the rewritten job file's lines.
-    static QString statusCheckText(int32_t result, const QList<QByteArray> &jobLines, const SiteNode &netNode);
+    // The text of the status check's error box from the rewritten job file's lines;
+    // portFault (the port's device and the system's reason) follows the result's text.
+    static QString statusCheckText(int32_t result, const QList<QByteArray> &jobLines, const SiteNode &netNode,
+                                   const QString &portFault = QString());
 
     QTreeWidget *SiteTree = nullptr;
     QWidget *Panel1 = nullptr;

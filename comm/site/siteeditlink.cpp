@@ -11,10 +11,12 @@
 #include "comm/varrow.h"
 #include "common/inifile.h"
 #include "common/ui/dialogservice.h"
+#include "common/ui/errorbox.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <optional>
 #include <string>
@@ -128,7 +130,13 @@ void TEdit_SiteForm::Net_ModemSetBtnClick()
     Removed removed;
     const QString path = writeSettings(*this, *net, true, false, false);
     removed.files << path;
-    sendModemCommand(QByteArray::fromStdString(toBytes(Net_ModemSetupEdt->text())) + "\r\n", path, formText(1, 3, 35));
+    const int32_t status =
+        sendModemCommand(QByteArray::fromStdString(toBytes(Net_ModemSetupEdt->text())) + "\r\n", path, formText(1, 3, 35));
+    // A port that does not open is said, as the modem setting dialog says it; the user
+    // would otherwise take the register's modem for set.
+    if (status == VARROW_PORT_OPEN)
+        common::ui::DialogService::error(this, Net_ModemSetBtn->text().remove(QLatin1Char('&')),
+                                         withPortFault(formText(1, 900, 2)));
 }
 
 void TEdit_SiteForm::Net_StsChkBtnClick()
@@ -171,16 +179,25 @@ void TEdit_SiteForm::Net_StsChkBtnClick()
     if (result == 0)
         common::ui::DialogService::information(this, title, formText(1, 12, 3));
     else
-        common::ui::DialogService::error(this, title, statusCheckText(result, readLines(jobFile), netNode));
+        common::ui::DialogService::error(
+            this, title,
+            statusCheckText(result, readLines(jobFile), netNode,
+                            result == VARROW_PORT_OPEN ? common::ui::TakePortFault() : QString()));
 }
 
-QString TEdit_SiteForm::statusCheckText(int32_t result, const QList<QByteArray> &jobLines, const SiteNode &netNode)
+QString TEdit_SiteForm::statusCheckText(int32_t result, const QList<QByteArray> &jobLines, const SiteNode &netNode,
+                                        const QString &portFault)
 {
+    // What went wrong first, then the register lines.
     QString text;
-    if (result >= 10 && result <= 12) {
-        const QString code = formText(10, 901, result);
+    if (result != 0) {
+        QString code = formText(10, 901, result);
+        if (code.isEmpty())
+            code = QString::fromLatin1(varrow_result_text(result));
         if (!code.isEmpty())
             text += code + QLatin1Char('\n');
+        if (!portFault.isEmpty())
+            text += portFault + QLatin1Char('\n');
     }
     for (const QByteArray &line : jobLines) {
         const ByteList fields = splitCommaText(line);

@@ -37,6 +37,29 @@ void ClearConversionDetails()
     }
 }
 
+void NotePortFault(const QString& line)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && !line.isEmpty() && app->property(kPortFaultProperty).toString().isEmpty())
+        app->setProperty(kPortFaultProperty, line);
+}
+
+void ClearPortFault()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->setProperty(kPortFaultProperty, QVariant());
+}
+
+QString TakePortFault()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return QString();
+    const QString line = app->property(kPortFaultProperty).toString();
+    app->setProperty(kPortFaultProperty, QVariant());
+    return line;
+}
+
 void ShowErrorCode(int code, QWidget* parent, const QStringList& details)
 {
     const std::string text = ErrorCodeText(code);
@@ -54,6 +77,10 @@ void ShowErrorCode(int code, QWidget* parent, const QStringList& details)
         app->setProperty(kNoPluAreaEndProperty, QVariant());
         if (noPluAreaEnd)
             shown = DecodeText(GetFormText(10, 903, 2));
+    } else if (code == 1) {
+        // Which device and why: the text alone reads the same for all of them.
+        if (const QString port = TakePortFault(); !port.isEmpty())
+            shown += QLatin1Char('\n') + port;
     }
     for (const QString& line : details)
         shown += QLatin1Char('\n') + line;

@@ -24,13 +24,25 @@ inline constexpr char kNoPluAreaEndProperty[] = "varrowNoPluAreaEnd";
 // Clears both properties (a call that may convert starts without them).
 void ClearConversionDetails();
 
+// The application property in which the link leaves, when a serial port does
+// not open or its device goes away (result 1), a line naming the port, the
+// device it maps to and the system's reason. The first fault of a job is kept;
+// a job clears it when it starts.
+inline constexpr char kPortFaultProperty[] = "varrowPortFault";
+// Keeps line unless a fault is already kept.
+void NotePortFault(const QString& line);
+void ClearPortFault();
+// The kept line, which is cleared; empty when there is none.
+QString TakePortFault();
+
 // Shows ErrorCodeText(code) with the error icon and an OK button through the
 // dialog service; shows nothing when that text is empty (0, 901-904, codes
 // whose text is empty). For 37 the record and field the library left in
 // kFieldFaultProperty follow on a line of their own; for 31 with
 // kNoPluAreaEndProperty set the box says that the data hold no end of the PLU
 // area instead of that the file was not found (either property is then
-// cleared). Returns when the box is closed.
+// cleared); for 1 the line of kPortFaultProperty follows (and is cleared).
+// Returns when the box is closed.
 // Lines of details follow the text, each on a line of its own.
 void ShowErrorCode(int code, QWidget* parent = nullptr, const QStringList& details = {});
 

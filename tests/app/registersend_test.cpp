@@ -165,6 +165,27 @@ TEST_F(RegisterSend, AStockIncreaseReachesTheRegisterOnceAndALaterFullSendLeaves
     EXPECT_EQ(received().count("+5000"), 1);
 }
 
+TEST_F(RegisterSend, APortThatDoesNotOpenIsNamedWithItsDeviceAndTheReason)
+{
+    orvik::TMainForm *f = openOnRegister("ORVK203.EDF", "kelv");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    sim_.reset();
+    qputenv("VARROW_SERIAL_DEVICES", "Com1=/nonexistent/tty-of-the-send-test");
+    DialogService::setScripted(true);
+    DialogService::clearScript();
+    DialogService::queueFileName(path(QStringLiteral("S.EDF")));
+    f->action(QStringLiteral("AComm_SendEDFAll"))->trigger();
+    QStringList errors;
+    for (const DialogService::Request &r : DialogService::requests())
+        if (r.kind == DialogService::Kind::Message && r.icon == QMessageBox::Critical)
+            errors << r.text;
+    DialogService::setScripted(false);
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_EQ(errors.front(), QStringLiteral("Communication Port Error\n"
+                                             "Com1 (/nonexistent/tty-of-the-send-test): the device does not exist"));
+}
+
 TEST_F(RegisterSend, TheLookUpScreenCategoryDeliversTheKeysOfTheLargeSampleAndAnEmptyChoiceIsSaid)
 {
     // The large sample holds its 5114 lines in one block and its 5107 lines in another.

@@ -6,6 +6,7 @@
 #include "comm/jobs/comsteps.h"
 #include "comm/link/comdiag.h"
 #include "comm/link/linkwindow.h"
+#include "common/ui/errorbox.h"
 #include "jobsfixture.h"
 
 #include <QApplication>
@@ -241,6 +242,8 @@ TEST_F(SiteRunLink, ALineWhoseDeviceGoesAwayEndsTheJobAtOnceAndTheNetworksOtherJ
     EXPECT_EQ(readAll(path("site.sgp")), expected);
     EXPECT_TRUE(sim->log().join('\n').contains(QStringLiteral("hang up")));
     EXPECT_FALSE(tempFilesLeft());
+    // What the error box of the caller shows under the text of 1.
+    EXPECT_EQ(common::ui::TakePortFault(), QStringLiteral("Com1 (%1): the device went away").arg(sim->ptyPath()));
 }
 
 TEST_F(SiteRunLink, TheSendFilesOfANetworkThatCannotBeReachedGo)
@@ -259,6 +262,7 @@ TEST_F(SiteRunLink, TheSendFilesOfANetworkThatCannotBeReachedGo)
     const QByteArray original = siteText(0, 62, {{"V,0,\"\",\"" + arg("classic.edf") + "\",-1,\"Send\",0,0"}}, 101);
     writeAll(path("site.sgp"), original);
     EXPECT_EQ(Site_Communication(arg("site.sgp"), 0), VARROW_PORT_OPEN);
+    EXPECT_EQ(common::ui::TakePortFault(), QStringLiteral("Com1 (/nonexistent/tty1): the device does not exist"));
     QByteArray expected = original;
     expected.replace("ErrorStatus=0", "ErrorStatus=1");
     EXPECT_EQ(readAll(path("site.sgp")), expected);

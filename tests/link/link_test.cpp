@@ -7,6 +7,7 @@
 #include "comm/link/comsend.h"
 #include "comm/link/linkwindow.h"
 #include "comm/link/serialtransport.h"
+#include "common/ui/errorbox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +17,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -203,13 +209,42 @@ TEST(LinkPort, DevicePathComesFromTheEnvironmentFirst)
     EXPECT_EQ(SerialDevicePath(8, folder.path()), "/dev/ttyS7");
 }
 
-TEST(LinkPort, PortThatCannotOpenGivesStatus1)
+TEST(LinkPort, PortThatCannotOpenGivesStatus1AndNamesTheDeviceAndTheReason)
 {
-    qputenv("VARROW_SERIAL_DEVICES", "Com2=/nonexistent/tty-for-link-test");
     Settings s("[Ports]\r\nPORT=Com2\r\n");
+    const auto openFails = [&](const QByteArray &device) {
+        qputenv("VARROW_SERIAL_DEVICES", "Com2=" + device);
+        TComMod link(s.path);
+        EXPECT_FALSE(link.PortOpen());
+        EXPECT_EQ(link.Status, 1);
+        return common::ui::TakePortFault();
+    };
+    EXPECT_EQ(openFails("/nonexistent/tty-for-link-test"),
+              QStringLiteral("Com2 (/nonexistent/tty-for-link-test): the device does not exist"));
+
+    // A line another program has open.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const QByteArray slave(::ptsname(master));
+    {
+        QSerialPort other(QString::fromLocal8Bit(slave));
+        ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+        EXPECT_EQ(openFails(slave), QStringLiteral("Com2 (%1): the device is in use by another program").arg(QString::fromLocal8Bit(slave)));
+    }
+    // A line this user may not open (the superuser may open any).
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(slave.constData(), 0), 0);
+        EXPECT_EQ(openFails(slave), QStringLiteral("Com2 (%1): no permission to open the device").arg(QString::fromLocal8Bit(slave)));
+    }
+    ::close(master);
+    qunsetenv("VARROW_SERIAL_DEVICES");
+
+    // The fault of an earlier job is not kept into the next one.
+    common::ui::NotePortFault(QStringLiteral("earlier"));
     TComMod link(s.path);
-    EXPECT_FALSE(link.PortOpen());
-    EXPECT_EQ(link.Status, 1);
+    EXPECT_TRUE(common::ui::TakePortFault().isEmpty());
 }
 
 TEST(LinkPort, AnswerTimeOutOfEachFamily)

@@ -372,6 +372,20 @@ TEST_F(SiteEditTest, ThePortDialogChangesTheNetworkWithoutMarkingIt)
     EXPECT_FALSE(f->isVisible());
     EXPECT_TRUE(DialogService::requests().empty());
 
+    // On a port that does not open the modem setup says so.
+    site(oneNetwork(150, 0, {1}));
+    auto m = open();
+    select(*m, "Net1");
+    if (!m->Net_ModemSetBtn->isEnabled())
+        QTest::mouseClick(m->Net_UseModem, Qt::LeftButton, {}, QPoint(6, m->Net_UseModem->height() / 2));
+    ASSERT_TRUE(m->Net_ModemSetBtn->isEnabled());
+    QTest::mouseClick(m->Net_ModemSetBtn, Qt::LeftButton);
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(DialogService::requests()[0].text,
+              QStringLiteral("CommPort Error\nCom1 (/nonexistent/tty1): the device does not exist"));
+    DialogService::clearScript();
+
     // The modem setup sends nothing for an FTP network.
     site(oneNetwork(200, 3, {1}));
     auto g = open();
@@ -387,11 +401,13 @@ TEST_F(SiteEditTest, TheStatusCheckNamesEveryRegister)
     auto f = open();
     select(*f, "Net1");
     f->Tree().roots[0]->children[0]->children[1]->ecr->Name = "Back";
-    f->Net_StsChkBtn->click();
+    QTest::mouseClick(f->Net_StsChkBtn, Qt::LeftButton);
     ASSERT_EQ(DialogService::requests().size(), 1u);
     EXPECT_EQ(DialogService::requests()[0].caption, QStringLiteral("ECR Status Check"));
     EXPECT_EQ(DialogService::requests()[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("ECR1 ..... No Check\nBack ..... No Check\n")})
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Communication Port Error\n"
+                                                     "Com1 (/nonexistent/tty1): the device does not exist\n"
+                                                     "ECR1 ..... No Check\nBack ..... No Check\n")})
         << "the port does not open: no register was checked";
     EXPECT_EQ(siteBytes(), original);
     EXPECT_FALSE(hasBackup());
@@ -400,7 +416,9 @@ TEST_F(SiteEditTest, TheStatusCheckNamesEveryRegister)
     const QList<QByteArray> lines = {"1,1,1,X,1,\"\",\"r.txt\",0,\"ECR Status Check\",1,1",
                                      "1,1,2,X,1,\"\",\"r.txt\",3,\"ECR Status Check\",1,1",
                                      "1,1,9,X,1,\"\",\"r.txt\",0,\"ECR Status Check\",1,1", "short,line"};
-    EXPECT_EQ(TEdit_SiteForm::statusCheckText(3, lines, net), QStringLiteral("ECR1 ..... OK\nBack ..... NG\n"));
+    EXPECT_EQ(TEdit_SiteForm::statusCheckText(3, lines, net),
+              QStringLiteral("ECR Time-Out Error\nECR1 ..... OK\nBack ..... NG\n"));
+    EXPECT_EQ(TEdit_SiteForm::statusCheckText(11, {}, net), QStringLiteral("IRC Line Busy\n"));
 }
 
 TEST_F(SiteEditTest, SiteControlShowsTheWindowAndAnswersZero)

@@ -325,6 +325,23 @@ TEST_F(SettingsTest, Modem)
                                                    {"SetupModem", "AT&F&D0&K0S0=2E0Q1&W"}}));
 }
 
+TEST_F(SettingsTest, ModemSetOnAPortThatDoesNotOpenNamesTheDeviceAndTheReason)
+{
+    vt::writeBytes(pnt(), "[Ports]\r\nPORT=Com3\r\n[Modem]\r\nUseModem=1\r\n");
+    qputenv("VARROW_SERIAL_DEVICES", "Com3=/nonexistent/modem-line");
+    whenDialog<varrow::TModemSet>("ModemSet", [](varrow::TModemSet *d) {
+        ASSERT_TRUE(d->Net_ModemSetBtn->isEnabled());
+        QTest::mouseClick(d->Net_ModemSetBtn, Qt::LeftButton);
+        d->CanBtn->click();
+    });
+    SetModem(pntName().constData(), 0);
+    qunsetenv("VARROW_SERIAL_DEVICES");
+    ASSERT_EQ(DS::requests().size(), 1u);
+    EXPECT_EQ(DS::requests()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(DS::requests()[0].text,
+              QStringLiteral("CommPort Error\nCom3 (/nonexistent/modem-line): the device does not exist"));
+}
+
 TEST_F(SettingsTest, ModemCancelWritesNothing)
 {
     const QByteArray before = "[Modem]\r\nUseModem=1\r\nTelNo=555\r\n";
