@@ -331,6 +331,41 @@ TEST_F(SampleWindows, TouchSamplesSayWhyTheKeyboardHasNoSheet)
     }
 }
 
+// The classic and Vesh3 samples write their arrangement key base with a comma
+// ("1201,1,60"): a key without a function (code 0) is no arrangement key, so
+// clicking it shows no arrangement step list.
+TEST_F(SampleWindows, ClassicEmptyKeysShowNoArrangementSteps)
+{
+    for (int model : {101, 150}) {
+        SCOPED_TRACE(model);
+        orvik::TMainForm& f = reopenSample(model);
+        ASSERT_NE(openFromMenu(f, "AEdit_FlatKey"), nullptr);
+        keyboard::TEditKeyForm* w = nullptr;
+        for (job::EditorBase* e : f.jobs()->EditorWindows())
+            if (!w)
+                w = qobject_cast<keyboard::TEditKeyForm*>(e);
+        ASSERT_NE(w, nullptr);
+        auto* arrange = w->findChild<QWidget*>(QStringLiteral("ArrangePanel"));
+        ASSERT_NE(arrange, nullptr);
+        const keyboard::KeySheet& sheet = w->Job().Sheet;
+        int col = 0, row = 0;
+        for (int r = 1; r <= sheet.rows() && !col; ++r)
+            for (int c = 1; c <= sheet.cols() && !col; ++c)
+                if (sheet.at(c, r).Shape != keyboard::ksNoKey && sheet.at(c, r).KeyCode == 0) {
+                    col = c;
+                    row = r;
+                }
+        ASSERT_GT(col, 0) << "the sample has an empty key";
+        const int cs = w->View().scale.cellSize;
+        QTest::mouseClick(w->EditKeyImageForm()->KeyCav(), Qt::LeftButton, {},
+                          QPoint((col - 1) * cs + cs / 2, (row - 1) * cs + cs / 2));
+        QApplication::processEvents();
+        EXPECT_FALSE(arrange->isVisible()) << "key " << col << "," << row;
+        w->close();
+        QApplication::processEvents();
+    }
+}
+
 // Window > Tile Vertically moves and resizes the key-image window: what it
 // then shows on the screen is what a full repaint gives, the sheet and a
 // cleared area beside it, no pieces of other windows.

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -431,6 +433,52 @@ TEST_F(SiteEditTest, SiteControlShowsTheWindowAndAnswersZero)
     });
     EXPECT_EQ(Site_Control(native("site.sgp"), 0), 0);
     EXPECT_EQ(siteBytes(), oneNetwork(150, 0, {1}));
+}
+
+// Through the site control as the user opens it: the network's status check and
+// its modem setup on a port whose device does not exist name the device and why.
+TEST_F(SiteEditTest, ThroughTheSiteControlAPortThatDoesNotOpenIsNamedWithItsDevice)
+{
+    site(oneNetwork(150, 0, {1}));
+    bool ran = false;
+    vt::whenShown(QStringLiteral("Edit_SiteForm"), [&](QWidget *w) {
+        auto *f = static_cast<TEdit_SiteForm *>(w);
+        ran = true;
+        // Shows the pages that hold the control, the outermost first.
+        const auto showPage = [](QWidget *control) {
+            QList<QPair<QTabWidget *, int>> pages;
+            for (QWidget *p = control->parentWidget(); p; p = p->parentWidget())
+                if (auto *tabs = qobject_cast<QTabWidget *>(p))
+                    for (int i = 0; i < tabs->count(); ++i)
+                        if (tabs->widget(i)->isAncestorOf(control))
+                            pages.prepend({tabs, i});
+            for (const auto &[tabs, i] : pages)
+                if (tabs->currentIndex() != i)
+                    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+        };
+        const QList<QTreeWidgetItem *> nets = f->SiteTree->findItems(QStringLiteral("Net1"), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(nets.size(), 1);
+        f->SiteTree->scrollToItem(nets.front());
+        QTest::mouseClick(f->SiteTree->viewport(), Qt::LeftButton, {}, f->SiteTree->visualItemRect(nets.front()).center());
+        showPage(f->Net_StsChkBtn);
+        ASSERT_TRUE(f->Net_StsChkBtn->isVisible());
+        QTest::mouseClick(f->Net_StsChkBtn, Qt::LeftButton);
+        showPage(f->Net_UseModem);
+        if (!f->Net_UseModem->isChecked())
+            QTest::mouseClick(f->Net_UseModem, Qt::LeftButton, {}, QPoint(6, f->Net_UseModem->height() / 2));
+        showPage(f->Net_ModemSetBtn);
+        ASSERT_TRUE(f->Net_ModemSetBtn->isVisible());
+        QTest::mouseClick(f->Net_ModemSetBtn, Qt::LeftButton);
+        DialogService::queueButton(QMessageBox::Yes);
+        QTest::mouseClick(vt::part<QPushButton>(w, "CanBtn"), Qt::LeftButton);
+    });
+    Site_Control(native("site.sgp"), 0);
+    ASSERT_TRUE(ran);
+    const QStringList shown = messages();
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown[0], QStringLiteral("Communication Port Error\nCom1 (/nonexistent/tty1): the device does not exist\n"
+                                       "ECR1 ..... No Check\n"));
+    EXPECT_EQ(shown[1], QStringLiteral("CommPort Error\nCom1 (/nonexistent/tty1): the device does not exist"));
 }
 
 // Every page as the user opens it through the site control: no caption shows
