@@ -191,6 +191,14 @@ EditorFrame::EditorFrame(job::EditorHost& host, const job::EditorClass& cls, job
 
 EditorFrame::~EditorFrame() = default;
 
+void EditorFrame::SetPanelFloor(int width)
+{
+    // A spacer rather than a minimum width: an explicit minimum would also
+    // hold the panel below what a longer title or caption needs later.
+    if (auto* box = qobject_cast<QBoxLayout*>(panel1_->layout()))
+        box->addSpacerItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
+}
+
 QAbstractItemView* EditorFrame::DataGrid() const { return grid_; }
 
 const orvik::TParaDat* EditorFrame::ParaDat() const

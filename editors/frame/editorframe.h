@@ -191,6 +191,9 @@ protected:
     // Layout pieces for DispControl.
     QWidget* EditPane() const { return editPane_; }
     QWidget* Panel1() const { return panel1_; }
+    // The panel beside the grid is at least this wide, and wider where its
+    // controls or the title's texts need more.
+    void SetPanelFloor(int width);
     QLabel* Label1() const { return label1_; }
     QLabel* TilNoLb() const { return tilNoLb_; }
     QLabel* TilNameLb() const { return tilNameLb_; }

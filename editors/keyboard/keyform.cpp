@@ -592,6 +592,10 @@ void TEditKeyForm::SetCaption()
     chkBxUp_->setText(Text({10, 102, 13, "Print(&E)"}));
     chkBxLow_->setText(Text({10, 102, 14, "Print(&F)"}));
     keyListLb_->setText(Text({10, 102, 15, "Key List"}));
+    keyTypeList_->setAccessibleName(Text({10, 102, 15, "Key List"}));
+    keyTypeCb_->setAccessibleName(QStringLiteral("Key Type"));
+    keyNameCb_->setAccessibleName(QStringLiteral("Key Name"));
+    keyNameGrid_->setAccessibleName(QStringLiteral("Key Names"));
     menuLb_->setText(Text({10, 102, 16, "Menu"}));
     pluNoLb_->setText(Text({10, 102, 17, "PLU No."}));
     pluNameLb_->setText(Text({10, 102, 18, "PLU Name"}));

@@ -57,7 +57,7 @@ job::EditorBase* TEditChequeForm::Create(job::EditorHost& host, const job::Edito
 
 void TEditChequeForm::DispControl()
 {
-    Panel1()->setMinimumWidth(179);
+    SetPanelFloor(179);
     auto* form = new QVBoxLayout(EditPane());
     auto edit = [&](const char* name, const char* caption, double max) {
         auto* e = new controls::TVornNumericEdit(EditPane());
@@ -180,7 +180,7 @@ void TEditMediaLinkForm::DispControl()
     for (const orvik::ParaField& f : ExParList())
         hex_ = hex_ || f.Letter == 'H';
     bytes_ = ParaDat() ? ParaDat()->RecBytes : 0;
-    Panel1()->setMinimumWidth(179);
+    SetPanelFloor(179);
     auto* l = new QVBoxLayout(EditPane());
     nameLb_ = new QLabel(EditPane());
     nameLb_->setObjectName(QStringLiteral("NameLb"));

@@ -97,7 +97,7 @@ void TEditRateForm::DispControl()
                                   orvik::jobTables().Decimals[0].Decimals, common::SystemDecimalSeparator());
     const orvik::CharMaps& chars = orvik::jobTables().Chars;
 
-    Panel1()->setMinimumWidth(179);
+    SetPanelFloor(179);
     QWidget* pane = EditPane();
     auto label = [pane](const char* name) {
         auto* l = new QLabel(pane);

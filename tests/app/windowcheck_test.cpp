@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <map>
+#include <vector>
 
 namespace apptest {
 namespace {
@@ -52,18 +53,8 @@ struct Known {
     const char *fault;
     const char *reason;
 };
-const Known kKnown[] = {
-    // Named, the keyboard window's key lists change the stand-ins the character
-    // grid shows for the symbol fonts (KeyAssign.CharacterSymbolsShow...); not
-    // understood yet.
-    {"AEdit_FlatKey", "", "has no accessible name", "key lists unnamed"},
-    {"AEdit_FlatKeyPask", "", "has no accessible name", "key lists unnamed"},
-    {"AEdit_StrokeKey", "", "has no accessible name", "key lists unnamed"},
-    {"AEdit_StrokeKeyPask", "", "has no accessible name", "key lists unnamed"},
-    {"AEdit_TablePlan", "", "TilNameLb",
-     "the grid frame's title label takes its text after the window is placed and the splitter keeps the panel's "
-     "width"},
-};
+// None at present; a fault of other work goes here with its reason.
+const std::vector<Known> kKnown = {};
 
 bool known(const char *sample, const QString &templ, const QString &fault)
 {
