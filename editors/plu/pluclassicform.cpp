@@ -229,6 +229,9 @@ void TEditPluForm::buildPane()
     outer->setContentsMargins(0, 0, 0, 0);
     pages_ = new QTabWidget(EditPane());
     pages_->setObjectName(QStringLiteral("PageControl1"));
+    // The captions show whole: the panel is as wide as its tabs need.
+    pages_->setUsesScrollButtons(false);
+    pages_->setElideMode(Qt::ElideNone);
     SetPageControl(pages_);
     outer->addWidget(pages_, 1);
     std::array<QFormLayout*, 5> forms{};

@@ -59,6 +59,9 @@ void TEditPluKelvForm::buildPane()
     auto* outer = new QVBoxLayout(EditPane());
     outer->setContentsMargins(0, 0, 0, 0);
     pages_ = new QTabWidget(EditPane());
+    // The captions show whole: the panel is as wide as its tabs need.
+    pages_->setUsesScrollButtons(false);
+    pages_->setElideMode(Qt::ElideNone);
     SetPageControl(pages_);
     outer->addWidget(pages_, 1);
     std::array<QFormLayout*, 9> forms{};

@@ -26,6 +26,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -173,6 +175,57 @@ TEST_F(EditorWindowSize, AWindowOpenedWhileAnotherIsMaximisedRestoresToItsOpenin
         }
         EXPECT_FALSE(s->isMaximized());
         EXPECT_EQ(s->size(), alone.at(name));
+    }
+}
+
+// The PLU windows show each tab's caption whole, at their opening size and
+// maximised: the tab bar needs no scroll arrows, and a click on a caption
+// brings its page.
+TEST_F(EditorWindowSize, ThePluWindowsShowTheirTabCaptionsWhole)
+{
+    for (const char *sample : {"ORV101.EDF", "ORVK203.EDF", "ORVK210.EDF", "ORVK220.EDF"}) {
+        SCOPED_TRACE(sample);
+        closeForm();
+        orvik::TMainForm *f = openSample(sample);
+        ASSERT_NE(f, nullptr);
+        job::EditorBase *e = openFromMenu(*f, "AEdit_PLU");
+        ASSERT_NE(e, nullptr);
+        QMdiSubWindow *sub = f->mdiArea()->activeSubWindow();
+        auto *tabs = e->findChild<QTabWidget *>();
+        ASSERT_NE(tabs, nullptr);
+        QTabBar *bar = tabs->tabBar();
+        for (bool maximised : {false, true}) {
+            SCOPED_TRACE(maximised ? "maximised" : "opening size");
+            if (maximised) {
+                // Maximise as the window's system menu does.
+                QAction *maximise = nullptr;
+                for (QAction *a : sub->systemMenu()->actions())
+                    if (a->isEnabled() && a->text().remove(QLatin1Char('&')) == QLatin1String("Maximize"))
+                        maximise = a;
+                ASSERT_NE(maximise, nullptr);
+                maximise->trigger();
+                QTest::qWait(20);
+                ASSERT_TRUE(sub->isMaximized());
+            }
+            QTest::qWait(20);
+            int shown = 0;
+            for (int i = 0; i < bar->count(); ++i) {
+                if (!bar->isTabVisible(i))
+                    continue;
+                ++shown;
+                const QString caption = bar->tabText(i);
+                SCOPED_TRACE(caption.toStdString());
+                const QRect r = bar->tabRect(i);
+                EXPECT_GE(r.width(), bar->fontMetrics().horizontalAdvance(QString(caption).remove(QLatin1Char('&'))));
+                EXPECT_TRUE(bar->rect().contains(r));
+                QTest::mouseClick(bar, Qt::LeftButton, {}, r.center());
+                EXPECT_EQ(tabs->currentIndex(), i);
+            }
+            EXPECT_GE(shown, 4);
+            for (QAbstractButton *arrow : bar->findChildren<QAbstractButton *>())
+                EXPECT_FALSE(arrow->isVisible()) << "the tab bar scrolls its captions";
+        }
+        closeEditors(*f);
     }
 }
 
