@@ -5,6 +5,7 @@
 #include "common/texttable.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 
@@ -16,10 +17,17 @@ constexpr int kPluGroup = 90;
 constexpr int kLookUpLayout = 5114;
 constexpr int kLookUpPositions = 5107;
 
-bool lessNoCase(const std::string& a, const std::string& b)
+// Case-blind order of the bytes, by a table of the C library's lower case made once.
+bool lessNoCase(std::string_view a, std::string_view b)
 {
+    static const auto lower = [] {
+        std::array<unsigned char, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[std::size_t(c)] = static_cast<unsigned char>(std::tolower(c));
+        return t;
+    }();
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::tolower(x) < std::tolower(y);
+        return lower[x] < lower[y];
     });
 }
 
@@ -52,25 +60,39 @@ SelectedEdfData SelectSendEdfData(std::string_view edf, const SendSelection& sel
         }
         out.lines.append(line).append("\r\n");
     }
-    std::stable_sort(out.plus.begin(), out.plus.end(), lessNoCase);
+    // A job's PLU lines are mostly in order already.
+    if (!std::is_sorted(out.plus.begin(), out.plus.end(), lessNoCase))
+        std::stable_sort(out.plus.begin(), out.plus.end(), lessNoCase);
     return out;
 }
 
-std::string JoinSendEdfData(const SelectedEdfData& first, const SelectedEdfData& second)
+void JoinSendEdfPieces(const SelectedEdfData& first, const SelectedEdfData& second,
+                       std::vector<std::string_view>& pieces)
 {
-    size_t size = first.lines.size() + second.lines.size();
-    for (const auto* list : {&first.plus, &second.plus})
-        for (const std::string& line : *list)
-            size += line.size() + 2;
-    std::string out;
-    out.reserve(size);
-    out.append(first.lines).append(second.lines);
+    pieces.clear();
+    pieces.reserve(2 + 2 * (first.plus.size() + second.plus.size()));
+    pieces.push_back(first.lines);
+    pieces.push_back(second.lines);
     auto a = first.plus.begin();
     auto b = second.plus.begin();
     while (a != first.plus.end() || b != second.plus.end()) {
         const bool takeB = a == first.plus.end() || (b != second.plus.end() && lessNoCase(*b, *a));
-        out.append(takeB ? *b++ : *a++).append("\r\n");
+        pieces.push_back(takeB ? *b++ : *a++);
+        pieces.push_back("\r\n");
     }
+}
+
+std::string JoinSendEdfData(const SelectedEdfData& first, const SelectedEdfData& second)
+{
+    std::vector<std::string_view> pieces;
+    JoinSendEdfPieces(first, second, pieces);
+    size_t size = 0;
+    for (const std::string_view piece : pieces)
+        size += piece.size();
+    std::string out;
+    out.reserve(size);
+    for (const std::string_view piece : pieces)
+        out.append(piece);
     return out;
 }
 

@@ -21,16 +21,21 @@ struct SendSelection {
 std::string MakeSendEdfData(std::string_view edf, const SendSelection& selection);
 
 // The selected lines of an EDF in two parts: the lines in EDF order (each ended by
-// CR LF) and the PLU lines, sorted.
+// CR LF) and the PLU lines, sorted, as views into the EDF's bytes: valid while
+// those bytes are.
 struct SelectedEdfData {
     std::string lines;
-    std::vector<std::string> plus;
+    std::vector<std::string_view> plus;
 };
 SelectedEdfData SelectSendEdfData(std::string_view edf, const SendSelection& selection);
 // The send data of two EDFs' lines one after the other, as MakeSendEdfData makes it
 // of their joined lines: the lines of first, those of second, then both PLU lists
 // merged (first's line before an equal one of second).
 std::string JoinSendEdfData(const SelectedEdfData& first, const SelectedEdfData& second);
+// The same text as the pieces it is made of, in order, for a gathered write
+// without a copy (views into first and second and their EDFs' bytes).
+void JoinSendEdfPieces(const SelectedEdfData& first, const SelectedEdfData& second,
+                       std::vector<std::string_view>& pieces);
 
 // One category of the customize dialog.
 struct SendCategory {

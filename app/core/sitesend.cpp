@@ -238,17 +238,16 @@ std::set<std::string> WriteEdfAllList(const std::vector<EdfListEntry> &edfList, 
 
 namespace {
 
-// The record lines of an EDF up to its end mark, the last one ended.
-std::string recordText(const std::string &path)
+// The record lines of an EDF up to its end mark, the last one ended, read into
+// bytes (whose room is used again from one file to the next).
+void readRecordText(const std::string &path, std::string &bytes)
 {
-    std::string bytes;
     common::ReadFileBytes(qp(path), bytes);
     const size_t mark = bytes.find('\x1a');
     if (mark != std::string::npos)
         bytes.resize(mark);
     if (!bytes.empty() && bytes.back() != '\n')
         bytes += "\r\n";
-    return bytes;
 }
 
 } // namespace
@@ -261,23 +260,30 @@ std::set<std::string> WritePartialSendList(const std::vector<EdfListEntry> &edfL
         return written;
     // Every register takes the network's lines after its own: its selection is made of
     // the register's selected lines and the network's, selected once.
-    const SelectedEdfData network = SelectSendEdfData(recordText(edfList[0].path), selection);
+    // Each register's data are written from the pieces of the two EDFs' bytes, with no
+    // copy of them made in between.
+    std::string networkText, ecrText;
+    readRecordText(edfList[0].path, networkText);
+    const SelectedEdfData network = SelectSendEdfData(networkText, selection);
     std::vector<QString> files;
     const auto fail = [&] {
         removeAll(files);
         return std::set<std::string>();
     };
     std::string out;
+    std::vector<std::string_view> pieces;
     for (size_t i = 1; i < edfList.size(); ++i) {
-        const std::string data = JoinSendEdfData(SelectSendEdfData(recordText(edfList[i].path), selection), network);
-        if (data.empty())
+        readRecordText(edfList[i].path, ecrText);
+        const SelectedEdfData ecr = SelectSendEdfData(ecrText, selection);
+        JoinSendEdfPieces(ecr, network, pieces);
+        if (std::all_of(pieces.begin(), pieces.end(), [](std::string_view p) { return p.empty(); }))
             continue;
         const QString file = newTempFile(error);
         if (file.isEmpty())
             return fail();
         files.push_back(file);
         // A temporary file of its own (made empty, mode 0600): no atomic replace needed.
-        if (!common::AppendFileBytes(file, data, common::kModePrivate, error))
+        if (!common::AppendFilePieces(file, pieces, common::kModePrivate, error))
             return fail();
         const std::string path = QFile::encodeName(file).toStdString();
         out += SiteSendLine(edfList[i], path, 'V') + "\r\n";

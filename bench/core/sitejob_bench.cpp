@@ -12,10 +12,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,20 +101,47 @@ void SiteSendEdfAllPrepare(benchmark::State& state)
 }
 BENCHMARK(SiteSendEdfAllPrepare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Seconds `cp` takes to copy the files into a folder of their own: the floor of
+// writing the same bytes to the same number of files.
+double cpSeconds(const std::set<std::string>& files, const QString& folder, double& megabytes)
+{
+    QDir().mkpath(folder);
+    std::string command = "cp";
+    megabytes = 0;
+    for (const std::string& f : files) {
+        command += " '" + f + "'";
+        megabytes += double(QFileInfo(QString::fromStdString(f)).size()) / 1e6;
+    }
+    command += " '" + QFile::encodeName(folder).toStdString() + "/'";
+    const auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(std::system(command.c_str()));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    QDir(folder).removeRecursively();
+    return seconds;
+}
+
 void SitePartialPluPrepare(benchmark::State& state)
 {
     BenchSite site;
     orvik::SplitEdfFiles(site.sgp, site.source, kModel, perEcr(state.range(0)), site.list);
     const orvik::SendSelection plu{{90}, {}};
     size_t lines = 0;
+    double seconds = 0, floor = 0, megabytes = 0;
     for (auto _ : state) {
         const std::string jobFile = site.jobFile();
-        lines = orvik::WritePartialSendList(site.list, plu, jobFile).size();
+        const auto t0 = std::chrono::steady_clock::now();
+        const std::set<std::string> written = orvik::WritePartialSendList(site.list, plu, jobFile);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        lines = written.size();
         state.PauseTiming();
+        floor += cpSeconds(written, site.dir.path() + QStringLiteral("/cp"), megabytes);
         site.clearTemp();
         state.ResumeTiming();
     }
     state.counters["job_lines"] = double(lines);
+    state.counters["MB"] = megabytes;
+    state.counters["cp_s"] = floor / double(state.iterations());
+    state.counters["x_cp"] = seconds / floor;
     state.SetLabel(state.range(0) ? "PLUs per register" : "PLUs on the network");
 }
 BENCHMARK(SitePartialPluPrepare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
