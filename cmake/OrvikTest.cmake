@@ -18,6 +18,9 @@ function(orvik_add_test)
     set(T_TIMEOUT 300)
   endif()
   add_dependencies(${T_NAME} programfolder)
+  # The tests' own code is compiled for a quick build (about a quarter less time);
+  # the libraries they test keep the release flags.
+  target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og>)
   # Window tests get the widget headers precompiled; the rest the core ones.
   set(T_KIND CORE)
   set(T_QTEST "")
