@@ -1,5 +1,6 @@
 #include "common/codepage.h"
 #include "common/charboundary.h"
+#include "common/codetext.h"
 
 #include <algorithm>
 #include <array>
@@ -128,7 +129,10 @@ QString DecodeText(std::string_view bytes)
         return text;
     }
     const std::string utf8 = convert("UTF-8", iconvName(current.page), bytes, "\xEF\xBF\xBD");
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    if (bytes.find('\x7F') != std::string_view::npos)
+        text.replace(QChar(0x7F), QChar(kDoubleWidthStandIn));
+    return text;
 }
 
 std::string EncodeText(const QString& text)
@@ -154,8 +158,29 @@ std::string EncodeText(const QString& text)
         }
         return out;
     }
-    const QByteArray utf8 = text.toUtf8();
+    QString own = text;
+    if (own.contains(QChar(kDoubleWidthStandIn)))
+        own.replace(QChar(kDoubleWidthStandIn), QChar(0x7F));
+    const QByteArray utf8 = own.toUtf8();
     return convert(iconvName(current.page), "UTF-8", std::string_view(utf8.constData(), std::size_t(utf8.size())), "?");
+}
+
+std::string EncodeTextDropping(const QString& text)
+{
+    std::string bytes = EncodeText(text);
+    if (std::count(bytes.begin(), bytes.end(), '?') == text.count(QLatin1Char('?')))
+        return bytes;
+    bytes.clear();
+    for (qsizetype i = 0; i < text.size();) {
+        // One character: a surrogate pair is one.
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString ch = text.mid(i, n);
+        i += n;
+        const std::string one = EncodeText(ch);
+        if (ch == QLatin1String("?") || one.find_first_not_of('?') != std::string::npos)
+            bytes += one;
+    }
+    return bytes;
 }
 
 std::size_t CharBoundary(std::string_view bytes, std::size_t max)

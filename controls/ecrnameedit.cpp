@@ -4,6 +4,7 @@
 #include "common/ui/dialogservice.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -19,6 +20,23 @@ bool doubleByteAt(const std::string &t, int lead)
            && std::uint8_t(t[size_t(lead) + 1]) > 63;
 }
 
+// The character that ends at byte end is two bytes long: by the lead and
+// trail rule in the double-byte text mode, by the code page in the kanji
+// table mode.
+bool wideBefore(int kanjiMode, const std::string &t, int end)
+{
+    if (end < 2 || end > int(t.size()))
+        return false;
+    if (kanjiMode == 99)
+        return doubleByteAt(t, end - 2);
+    if (kanjiMode != 1 || std::uint8_t(t[size_t(end) - 2]) < 0x80)
+        return false;
+    const QString head = common::DecodeText(std::string_view(t).substr(0, size_t(end)));
+    return !head.isEmpty() && common::EncodeText(head.right(1)).size() == 2;
+}
+
+bool doubleByteModes(int kanjiMode) { return kanjiMode == 99 || kanjiMode == 1; }
+
 } // namespace
 
 TEcrNameEdit::TEcrNameEdit(QWidget *parent) : QLineEdit(parent)
@@ -28,6 +46,7 @@ TEcrNameEdit::TEcrNameEdit(QWidget *parent) : QLineEdit(parent)
 
 void TEcrNameEdit::setBytes(std::string_view bytes)
 {
+    keptStart_ = -1;
     bytes_.assign(bytes);
     inside_ = true;
     setText(common::DecodeText(bytes_));
@@ -51,6 +70,7 @@ void TEcrNameEdit::setCaretByte(int pos) { setCursorPosition(charPos(bytes_, pos
 
 void TEcrNameEdit::display(const std::string &bytes, int caret)
 {
+    keptStart_ = -1;
     bytes_ = bytes;
     const QString shown = common::DecodeText(bytes_);
     inside_ = true;
@@ -121,14 +141,15 @@ void TEcrNameEdit::edited()
         display(t, p);
         return;
     }
-    if (KanjiMode == 99 && t.size() > 1) {
+    if (doubleByteModes(KanjiMode) && t.size() > 1) {
         const char mark = DoubleWidthChar;
         // (a) a full text loses a trailing mark after a double-byte character.
-        if (maxLength_ > 0 && int(t.size()) == maxLength_ && p >= 3 && doubleByteAt(t, p - 3) && t.back() == mark)
+        if (maxLength_ > 0 && int(t.size()) == maxLength_ && p >= 3 && t.back() == mark
+            && wideBefore(KanjiMode, t, p - 1))
             t.pop_back();
         // (b) a mark typed after a double-byte character gets a blank after it.
         if (t.size() >= 3 && (maxLength_ == 0 || int(t.size()) + 1 <= maxLength_) && p >= 3
-            && p <= int(t.size()) && t[size_t(p) - 1] == mark && doubleByteAt(t, p - 3)) {
+            && p <= int(t.size()) && t[size_t(p) - 1] == mark && wideBefore(KanjiMode, t, p - 1)) {
             t.insert(size_t(p), 1, ' ');
             ++p;
         }
@@ -140,6 +161,7 @@ void TEcrNameEdit::edited()
 
 void TEcrNameEdit::keyPressEvent(QKeyEvent *event)
 {
+    keptStart_ = -1;
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && EnterMovesFocus) {
         focusNextChild();
@@ -152,12 +174,12 @@ void TEcrNameEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (key == Qt::Key_Backspace && KanjiMode == 99 && !hasSelectedText()) {
+    if (key == Qt::Key_Backspace && doubleByteModes(KanjiMode) && !hasSelectedText()) {
         // "double-byte character, mark, blank" before the caret: the mark and
         // the blank go together.
         const std::string t = common::EncodeText(text());
         const int p = CaretByte();
-        if (t.size() > 3 && p >= 4 && doubleByteAt(t, p - 4) && t[size_t(p) - 2] == DoubleWidthChar
+        if (t.size() > 3 && p >= 4 && wideBefore(KanjiMode, t, p - 2) && t[size_t(p) - 2] == DoubleWidthChar
             && t[size_t(p) - 1] == ' ') {
             std::string rest = t;
             rest.erase(size_t(p) - 2, 2);
@@ -173,8 +195,30 @@ void TEcrNameEdit::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
+void TEcrNameEdit::focusOutEvent(QFocusEvent *event)
+{
+    keptStart_ = hasSelectedText() ? int(selectionStart()) : int(cursorPosition());
+    keptLength_ = hasSelectedText() ? int(selectedText().size()) : 0;
+    QLineEdit::focusOutEvent(event);
+}
+
+void TEcrNameEdit::mousePressEvent(QMouseEvent *event)
+{
+    keptStart_ = -1;
+    QLineEdit::mousePressEvent(event);
+}
+
 void TEcrNameEdit::InsertDoubleWidth()
 {
+    if (!hasSelectedText() && keptStart_ >= 0 && keptStart_ + keptLength_ <= int(text().size())) {
+        if (keptLength_ > 0)
+            setSelection(keptStart_, keptLength_);
+        else
+            setCursorPosition(keptStart_);
+    }
+    keptStart_ = -1;
+    if (!hasFocus() && isVisible() && isEnabled())
+        setFocus(Qt::OtherFocusReason);
     const QString all = text();
     const int start = hasSelectedText() ? selectionStart() : cursorPosition();
     QString sel = selectedText();
@@ -182,11 +226,17 @@ void TEcrNameEdit::InsertDoubleWidth()
     while (!sel.isEmpty() && maxLength_ > 0 && textBytes + int(common::EncodeText(sel).size()) > maxLength_)
         sel.chop(1);
     const QString mark = common::DecodeText(std::string(1, DoubleWidthChar));
+    // In the double-byte modes a double-byte character takes the mark and a
+    // blank (as many bytes as the character itself).
+    const bool wideModes = doubleByteModes(KanjiMode);
     QString marked;
     for (QChar c : sel) {
         marked += c;
-        if (c != QLatin1Char(' '))
-            marked += mark;
+        if (c == QLatin1Char(' '))
+            continue;
+        marked += mark;
+        if (wideModes && common::EncodeText(QString(c)).size() == 2)
+            marked += QLatin1Char(' ');
     }
     const QString next = all.left(start) + marked + all.mid(start + int(sel.size()));
     inside_ = true;

@@ -8,10 +8,11 @@
 // the user makes runs the name rules:
 //  - the filter drops characters the register lacks: a beep, the filtered
 //    text is shown and OnChange does not fire (the owner's cell stays);
-//  - in kanji mode 99 (double-byte text kept as it is): a double-width mark
-//    typed after a double-byte character gets a blank after it when there is
-//    room, and a full text loses a trailing mark after such a character;
-//    Backspace over "character, mark, blank" removes the mark and the blank;
+//  - in kanji modes 99 (double-byte text kept as it is) and 1 (kanji table):
+//    a double-width mark typed after a double-byte character gets a blank
+//    after it when there is room, and a full text loses a trailing mark after
+//    such a character; Backspace over "character, mark, blank" removes the
+//    mark and the blank;
 //  - otherwise OnChange fires with Bytes() holding the accepted text.
 // A text longer than MaxLength bytes, typed or pasted, is refused whole.
 
@@ -53,11 +54,16 @@ public:
 
     // The double-width button: the selection (shortened from its end until
     // the text plus the selection fits MaxLength) gets the double-width mark
-    // after every character that is not a blank; then the rules run.
+    // after every character that is not a blank, in kanji modes 99 and 1 the
+    // mark and a blank after a double-byte character; then the rules run. With
+    // nothing selected since it last lost the focus the edit takes the
+    // selection it had then, and the focus comes back to it.
     void InsertDoubleWidth();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void edited();
@@ -68,6 +74,10 @@ private:
     std::string bytes_;
     int maxLength_ = 0;
     bool inside_ = false;
+    // The selection the edit had when it lost the focus: a click on the
+    // double-width button takes the focus away (and a window may give it
+    // back) before the button acts. Dropped by a key or click in the edit.
+    int keptStart_ = -1, keptLength_ = 0;
 };
 
 } // namespace controls

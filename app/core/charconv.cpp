@@ -2,6 +2,8 @@
 
 #include "corefiles.h"
 
+#include "common/charboundary.h"
+#include "common/codepage.h"
 #include "common/filelayer.h"
 #include "common/services.h"
 
@@ -31,23 +33,25 @@ size_t appendWidePair(std::string &out, std::string_view text, size_t i, char fr
 }
 
 // The kanji at i written as `code`; the double-width mark `from` behind it
-// becomes `to` when a blank follows, else the group of up to four bytes
-// becomes '?'s. Returns the bytes taken.
-size_t appendKanji(std::string &out, std::string_view text, size_t i, std::string_view code, char from, char to)
+// becomes `to` followed by a blank. A blank after the mark is that blank;
+// toRegister adds one when it is missing (the register form is kanji, mark,
+// blank), otherwise the mark stands alone and the next byte is read on its
+// own. Returns the bytes taken.
+size_t appendKanji(std::string &out, std::string_view text, size_t i, std::string_view code, char from, char to,
+                   bool toRegister)
 {
     const size_t n = text.size();
+    out += code;
     if (i + 2 < n && text[i + 2] == from) {
+        out += to;
         if (i + 3 < n && text[i + 3] == ' ') {
-            out += code;
-            out += to;
             out += ' ';
             return 4;
         }
-        const size_t group = std::min(n - i, size_t(4));
-        out.append(group, '?');
-        return group;
+        if (toRegister)
+            out += ' ';
+        return 3;
     }
-    out += code;
     return 2;
 }
 
@@ -62,7 +66,14 @@ void CharMaps::ReadEcrCharFile(const std::string &fileName, int model)
         const size_t n = std::min(bytes.size(), size_t(kEcrCharTableSize));
         std::copy_n(reinterpret_cast<const uint8_t *>(bytes.data()), n, EcrCharTable.begin());
     }
-    DoubleWidthChar = char(EcrCharTable[kDoubleWidthCode - 32]);
+    // The mark's byte stands for itself where the code page reads it as one
+    // character that gives the byte back; otherwise (a lead byte of a
+    // double-byte code page) the PC text holds the byte 7F, which the code
+    // page shows as its stand-in.
+    const char own = char(EcrCharTable[kDoubleWidthCode - 32]);
+    const QString shown = common::DecodeText(std::string_view(&own, 1));
+    const bool single = shown.size() == 1 && common::EncodeText(shown) == std::string(1, own);
+    DoubleWidthChar = single ? own : char(kDoubleWidthCode);
 }
 
 void CharMaps::SetKanjiParams(std::string_view param1240)
@@ -172,6 +183,8 @@ bool CharMaps::IsPrintable(uint8_t c) const
 {
     if (c < 32)
         return false;
+    if (c == uint8_t(DoubleWidthChar))
+        return true;
     for (size_t i = 0; i + 1 < kEcrCharTableSize; ++i) {
         if (EcrCharTable[i] == c)
             return true;
@@ -198,11 +211,13 @@ std::string CharMaps::EcrToPcText(std::string_view data) const
             && next <= KanjiTrailMax && span > 0) {
             const int k = (c - KanjiLeadMin) * span + (next - KanjiTrailMin);
             const std::string pc = k < KanjiCount && size_t(k) * 2 + 2 <= kanji_.size() ? KanjiEntry(k) : "?";
-            i += appendKanji(out, data, i, pc, char(kDoubleWidthCode), DoubleWidthChar);
+            i += appendKanji(out, data, i, pc, char(kDoubleWidthCode), DoubleWidthChar, false);
             continue;
         }
         if (c < 32) {
             out += '?';
+        } else if (c == kDoubleWidthCode) {
+            out += DoubleWidthChar;
         } else {
             const uint8_t pc = EcrCharTable[size_t(c - 32)];
             out += pc < 32 ? '?' : char(pc);
@@ -236,7 +251,7 @@ std::string CharMaps::PcToEcrText(std::string_view text) const
             const int k = KanjiIndexOf(c, next);
             if (k >= 0) {
                 const std::string code{char(KanjiLeadMin + k / span), char(KanjiTrailMin + k % span)};
-                i += appendKanji(out, text, i, code, DoubleWidthChar, char(kDoubleWidthCode));
+                i += appendKanji(out, text, i, code, DoubleWidthChar, char(kDoubleWidthCode), true);
                 continue;
             }
         }
@@ -248,6 +263,8 @@ std::string CharMaps::PcToEcrText(std::string_view text) const
                     break;
                 }
             }
+            if (code == '?' && c == uint8_t(DoubleWidthChar))
+                code = char(kDoubleWidthCode);
         }
         out += code;
         if (hasNext && text[i + 1] == DoubleWidthChar) {
@@ -268,11 +285,18 @@ bool CharMaps::FilterEcrText(std::string &text, int &caretPos) const
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         const uint8_t c = byteAt(text, i);
-        if (KanjiMode == 1 && c >= 0x80 && i + 1 < text.size()
-            && KanjiIndexOf(c, byteAt(text, i + 1)) >= 0) {
-            out += text.substr(i, 2);
-            ++i;
-            continue;
+        if (KanjiMode == 1 && c >= 0x80 && i + 1 < text.size()) {
+            if (KanjiIndexOf(c, byteAt(text, i + 1)) >= 0) {
+                out += text.substr(i, 2);
+                ++i;
+                continue;
+            }
+            // A double-byte character the kanji table lacks goes whole: its
+            // trail byte alone would be a character the user never typed.
+            if (common::CharBoundary(text.substr(i, 2), 1) == 0) {
+                ++i;
+                continue;
+            }
         }
         if (IsPrintable(c))
             out += char(c);

@@ -5,6 +5,7 @@
 #include "app/dialogs/tableformkit.h"
 #include "app/formtext.h"
 #include "app/helpsystem.h"
+#include "common/codepage.h"
 #include "controls/strcolgrid.h"
 
 #include <QGridLayout>
@@ -70,8 +71,12 @@ TAsciiTableForm::TAsciiTableForm(QWidget *parent) : QDialog(parent)
     connect(canBtn_, &QPushButton::clicked, this, &QDialog::reject);
     connect(hlpBtn_, &QPushButton::clicked, this, [] { ShowHelpContext(kHelpContext); });
     SetHelpContext(this, kHelpContext);
-    connect(dwChar_, &QLineEdit::textChanged, this,
-            [this](const QString &text) { grid_->setCells(kDoubleWidthCol, kDoubleWidthRow, text); });
+    connect(dwChar_, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!dwStandIn_.isEmpty() && text == dwStandIn_)
+            grid_->setCellBytes(kDoubleWidthCol, kDoubleWidthRow, std::string(1, dwByte_));
+        else
+            grid_->setCells(kDoubleWidthCol, kDoubleWidthRow, text);
+    });
 
     grid_->OnKeyDown = [this](int &key, Qt::KeyboardModifiers shift) {
         const bool altAlone = (shift & Qt::AltModifier) && !(shift & (Qt::ShiftModifier | Qt::ControlModifier));
@@ -121,7 +126,15 @@ void TAsciiTableForm::FormCreate()
                 grid_->setCellBytes(c, r, std::string(1, char(b)));
         }
     }
-    dwChar_->setText(grid_->Cells(kDoubleWidthCol, kDoubleWidthRow));
+    // The mark's byte read alone by the code page; a lead byte of a
+    // double-byte code page shows the stand-in the name edits show.
+    dwByte_ = table_[size_t(TableIndex(kDoubleWidthCol, kDoubleWidthRow))];
+    const QString own = grid_->Cells(kDoubleWidthCol, kDoubleWidthRow);
+    const bool single = own.size() == 1 && common::EncodeText(own) == std::string(1, dwByte_);
+    dwStandIn_ = single || uint8_t(dwByte_) < 32 ? QString() : common::DecodeText("\x7F");
+    if (dwStandIn_ == QStringLiteral("\x7F"))
+        dwStandIn_.clear();   // windows-1252: every byte is a character
+    dwChar_->setText(dwStandIn_.isEmpty() ? own : dwStandIn_);
     grid_->setOptions(grid_->Options() & ~controls::goEditing);
 }
 

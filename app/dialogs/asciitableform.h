@@ -44,6 +44,10 @@ private:
     controls::TStrColGrid *grid_;
     QLabel *dwLbl_;
     QLineEdit *dwChar_;
+    // The mark's stand-in, when the code page has no character of its own
+    // for the mark's byte: shown in DwChar, it leaves the byte as it is.
+    QString dwStandIn_;
+    char dwByte_ = 0;
     QPushButton *okBtn_, *canBtn_, *hlpBtn_;
     std::string table_;
 };

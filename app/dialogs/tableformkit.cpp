@@ -6,9 +6,48 @@
 #include "controls/strcolgrid.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace orvik {
+
+namespace {
+
+bool holdsCharacter(std::string_view bytes) { return bytes.find_first_not_of(' ') != std::string_view::npos; }
+
+// The current cell holds a character (blanks alone, as an unset kanji entry
+// shows, do not count): the open cell editor's text, else the cell's.
+bool cellHoldsText(controls::TStrColGrid *grid)
+{
+    if (grid->EditorMode())
+        if (auto *edit = qobject_cast<QPlainTextEdit *>(grid->InplaceEditor()))
+            return !edit->toPlainText().trimmed().isEmpty();
+    return holdsCharacter(grid->CellBytes(grid->Col(), grid->Row()));
+}
+
+// Keeps a printable key from opening the cell editor over a filled cell.
+class FilledCellKeys : public QObject {
+public:
+    explicit FilledCellKeys(controls::TStrColGrid *grid) : QObject(grid), grid_(grid) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != grid_ || event->type() != QEvent::KeyPress || grid_->EditorMode())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (text.isEmpty() || !text[0].isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        return holdsCharacter(grid_->CellBytes(grid_->Col(), grid_->Row()));
+    }
+
+private:
+    controls::TStrColGrid *grid_;
+};
+
+} // namespace
 
 controls::TStrColGrid *makeTableGrid(QWidget *parent, const char *name, int cols, int rows, int colWidth,
                                      int rowHeight)
@@ -21,10 +60,14 @@ controls::TStrColGrid *makeTableGrid(QWidget *parent, const char *name, int cols
     grid->setFixedRows(1);
     grid->setDefaultColWidth(colWidth);
     grid->setDefaultRowHeight(rowHeight);
+    // A printable key in a cell that holds a character is ignored: the cell
+    // must be emptied first. It opens no cell editor, and in an open one it
+    // replaces nothing.
     grid->OnKeyPress = [grid](QChar &key) {
-        if (key.isPrint() && !grid->EditorMode() && !grid->CellBytes(grid->Col(), grid->Row()).empty())
+        if (key.isPrint() && cellHoldsText(grid))
             key = QChar(0);
     };
+    grid->installEventFilter(new FilledCellKeys(grid));
     return grid;
 }
 

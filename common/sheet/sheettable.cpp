@@ -1,4 +1,5 @@
 #include "common/codepage.h"
+#include "common/codetext.h"
 #include "common/sheet/sheetsink.h"
 
 #include <QFileInfo>
@@ -75,7 +76,8 @@ std::string FromUtf8(std::string_view utf8)
 {
     if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return std::string(utf8);
-    return common::EncodeText(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    // A character the code page cannot hold is left out, never kept as "?".
+    return common::EncodeTextDropping(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
 }
 
 SheetStatus Failure(SheetError error, const std::string& detail)

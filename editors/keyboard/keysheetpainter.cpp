@@ -275,6 +275,20 @@ void PaintSelection(QPainter &p, const SheetView &view, const QRect &cells)
     p.restore();
 }
 
+std::string SheetFontName(const QString &family, const std::string &lineName)
+{
+    if (family == QLatin1String("Liberation Sans"))
+        return "Arial";
+    if (family == QLatin1String("Liberation Serif"))
+        return "Times New Roman";
+    if (family == QLatin1String("IPAGothic"))
+        return std::string(kGothicFontName);
+    if (family == QLatin1String("DejaVu Sans") &&
+        (lineName == "System" || lineName == "Symbol" || lineName == "Wingdings"))
+        return lineName;
+    return common::EncodeText(family);
+}
+
 QFont SheetFont(const std::string &name, int pixelHeight, int style)
 {
     QString family;

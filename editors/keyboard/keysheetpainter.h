@@ -89,6 +89,11 @@ QString KeyCodeText(SheetFamily family, int code);
 // Sans, "Times New Roman" Liberation Serif, "System" DejaVu Sans, the Gothic
 // name IPAGothic, others as named; the pixel height set.
 QFont SheetFont(const std::string &name, int pixelHeight, int style = 0);
+// The name a layout file keeps for a family chosen on this machine: the
+// reverse of SheetFont (Liberation Sans is Arial, Liberation Serif Times New
+// Roman, IPAGothic the Gothic face of kanji mode, DejaVu Sans keeps a System,
+// Symbol or Wingdings name the line had); any other family as it is.
+std::string SheetFontName(const QString &family, const std::string &lineName);
 // Text in a symbol font shown with its glyph map ("Symbol": Latin letters as
 // Greek ones, $AC and $AE arrows; "Wingdings": $F1 and $F2 arrows); other
 // fonts decode the bytes in the program's code page.

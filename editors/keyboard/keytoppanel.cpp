@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -393,10 +394,12 @@ void TEditKeyForm::FntBtnClick()
     const int size = std::clamp(f.pointSize(), 0, kKeyTopSizeTotal);
     const int selected = int(std::count(std::begin(saved), std::end(saved), true));
     auto fontSet = [&](int k) {
-        const std::string name = common::EncodeText(f.family());
         ForSelectedKeys([&](int key) {
             if (TKeyImgDat1 *l = KeyLine(key, k, GroupOf(key))) {
-                l->FontName = name;
+                // The family the line shows now keeps the line's own name.
+                const QFont shown = SheetFont(l->FontName, 13, l->Style);
+                if (f.family() != shown.family() && f.family() != QFontInfo(shown).family())
+                    l->FontName = SheetFontName(f.family(), l->FontName);
                 l->Style = styleOf(f);
             }
         });

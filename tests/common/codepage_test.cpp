@@ -1,4 +1,5 @@
 #include "common/codepage.h"
+#include "common/codetext.h"
 
 #include <gtest/gtest.h>
 
@@ -29,4 +30,26 @@ TEST(CodePage, OtherPagesThroughIconv)
     EXPECT_EQ(CodePage(), QStringLiteral("932"));
     ASSERT_TRUE(SetCodePage(QString()));
     EXPECT_EQ(CodePage(), QStringLiteral("windows-1252"));
+}
+
+// Text taken from a sheet: a character the code page cannot hold is left
+// out, never turned into "?"; a "?" of the text stays.
+TEST(CodePage, EncodingDropsWhatThePageLacks)
+{
+    struct Case {
+        const char *page;
+        QString text;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"windows-1252", QString::fromUtf8("Caf\xc3\xa9 \xe4\xb8\xad?"), "Caf\xE9 ?"},
+        {"windows-1252", QString::fromUtf8("A\xf0\x9f\x98\x80" "B"), "AB"},   // a pair of surrogates is one character
+        {"EUC-KR", QString::fromUtf8("\xe4\xb8\xad\xe6\xb1\x89"), "\xF1\xE9"},   // no simplified 汉 in EUC-KR
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.page);
+        ASSERT_TRUE(common::SetCodePage(QString::fromLatin1(c.page)));
+        EXPECT_EQ(common::EncodeTextDropping(c.text), c.bytes);
+    }
+    common::SetCodePage(QStringLiteral("windows-1252"));
 }

@@ -191,3 +191,52 @@ TEST_F(NameEdit, DoubleByteTextModeRules)
     typeText(&edit, ga);
     EXPECT_EQ(edit.Bytes(), "AB");
 }
+
+// Kanji table mode keeps the double-byte rules of the double-byte text mode:
+// the register form of a double-width kanji is kanji, mark, blank.
+TEST_F(NameEdit, KanjiTableModeMarksKanjiWithMarkAndBlank)
+{
+    ASSERT_TRUE(common::SetCodePage(QStringLiteral("SHIFT_JIS")));
+    const QString a = QString::fromUtf8("\xe4\xba\x9c"), b = QString::fromUtf8("\xe5\x94\x96");  // 88 9F, 88 A0
+    const QString mark = QString::fromUtf8("\xef\xbd\xaf");                                        // AF
+    ASSERT_EQ(common::EncodeText(a + b + mark), "\x88\x9F\x88\xA0\xAF");
+    edit.Filter = nullptr;
+    edit.KanjiMode = 1;
+    edit.DoubleWidthChar = '\xAF';
+    edit.setMaxLength(12);
+
+    // A typed mark gets its blank; what follows comes after the blank.
+    typeText(&edit, a + mark + QStringLiteral("A"));
+    EXPECT_EQ(edit.Bytes(), "\x88\x9F\xAF A");
+    // Backspace over mark and blank takes both.
+    QTest::keyClick(&edit, Qt::Key_Left);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.Bytes(), "\x88\x9F" "A");
+    EXPECT_EQ(edit.CaretByte(), 2);
+
+    // The W button: mark and blank after each kanji, the mark alone after a letter.
+    struct Case {
+        int maxLength;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {12, "\x88\x9F\xAF \x88\xA0\xAF X\xAF"},
+        {9, "\x88\x9F\xAF \x88\xA0\xAF X"},   // the limit counts the blanks
+        {7, "\x88\x9F\xAF \x88\xA0X"},
+        {5, "\x88\x9F\x88\xA0X"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.maxLength);
+        edit.setMaxLength(c.maxLength);
+        edit.setBytes("\x88\x9F\x88\xA0X");
+        edit.selectAll();
+        edit.InsertDoubleWidth();
+        EXPECT_EQ(edit.Bytes(), c.expected);
+    }
+
+    // A full text drops the mark typed after a kanji.
+    edit.setMaxLength(3);
+    edit.setBytes("");
+    typeText(&edit, a + mark);
+    EXPECT_EQ(edit.Bytes(), "\x88\x9F");
+}

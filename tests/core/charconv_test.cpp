@@ -2,6 +2,9 @@
 
 #include "coretestutil.h"
 
+#include "common/codepage.h"
+#include "common/codetext.h"
+
 #include <gtest/gtest.h>
 
 using namespace orvik;
@@ -92,14 +95,9 @@ TEST(CharConversion, KanjiTable)
     EXPECT_EQ(maps.EcrToPcText("\xB0\xA1"), "\x88\x9F");
     EXPECT_EQ(maps.EcrToPcText("\xB1\xA2" "A"), "\x88\xA3" "A");
     EXPECT_EQ(maps.EcrToPcText("\xB1\xA3"), "?");                  // index beyond the table
-    EXPECT_EQ(maps.EcrToPcText("\xB0\xA1\x7F "), "\x88\x9F_ ");    // double width
-    EXPECT_EQ(maps.EcrToPcText("\xB0\xA1\x7FX"), "????");          // mark not followed by a blank
-    EXPECT_EQ(maps.EcrToPcText("\xB0\xA1\x7F"), "???");            // cut short: no read past the data
     EXPECT_EQ(maps.EcrToPcText("\xB0"), "?");
 
     EXPECT_EQ(maps.PcToEcrText("\x88\xA3"), "\xB1\xA2");
-    EXPECT_EQ(maps.PcToEcrText("\x88\x9F_ "), "\xB0\xA1\x7F ");
-    EXPECT_EQ(maps.PcToEcrText("\x88\x9F_X"), "????");
     EXPECT_EQ(maps.PcToEcrText("\x88\xF0"), "??");                  // not in the table
 
     std::string text = "\x88\x9F!A";
@@ -107,6 +105,69 @@ TEST(CharConversion, KanjiTable)
     EXPECT_FALSE(maps.FilterEcrText(text, caret));
     EXPECT_EQ(text, "\x88\x9F" "A");
     EXPECT_EQ(caret, 3);
+}
+
+// A kanji with the double-width mark is written as kanji, 127, blank; a group
+// without its blank is never lost: the kanji and the mark are read, and the
+// byte after them on its own.
+TEST(CharConversion, DoubleWidthKanji)
+{
+    Scratch s;
+    const CharMaps maps = kanjiMaps(s);
+    struct Case {
+        const char *what;
+        std::string register_, pc;   // each way
+        std::string back;            // the other way again
+    };
+    const Case cases[] = {
+        {"mark and blank", "\xB0\xA1\x7F AB", "\x88\x9F_ AB", "\xB0\xA1\x7F AB"},
+        {"mark without its blank", "\xB0\xA1\x7FX", "\x88\x9F_X", "\xB0\xA1\x7F X"},
+        {"mark at the end (the byte limit)", "\xB0\xA1\x7F", "\x88\x9F_", "\xB0\xA1\x7F "},
+        {"two kanji marked", "\xB0\xA1\x7F \xB0\xA2\x7F X", "\x88\x9F_ \x88\xA0_ X",
+         "\xB0\xA1\x7F \xB0\xA2\x7F X"},
+        {"marks without blanks", "\xB0\xA1\x7F\xB0\xA2\x7F", "\x88\x9F_\x88\xA0_",
+         "\xB0\xA1\x7F \xB0\xA2\x7F "},
+        {"letters keep mark alone", "A\x7F" "B\x7F", "A_B_", "A\x7F" "B\x7F"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(maps.EcrToPcText(c.register_), c.pc);
+        EXPECT_EQ(maps.PcToEcrText(c.pc), c.back);
+        EXPECT_EQ(maps.PcToEcrText(c.pc).find('?'), std::string::npos);
+    }
+    // Typed text: a missing blank is added.
+    EXPECT_EQ(maps.PcToEcrText("\x88\x9F_A"), "\xB0\xA1\x7F A");
+}
+
+// A double-byte character of the code page that the kanji table lacks is
+// dropped whole; its trail byte is not kept as a character of its own.
+TEST(CharConversion, KanjiOutsideTheTableDroppedWhole)
+{
+    Scratch s;
+    ASSERT_TRUE(common::SetCodePage(QStringLiteral("SHIFT_JIS")));
+    CharMaps maps = kanjiMaps(s);
+    maps.ReadEcrCharFile("", 210);    // A3 is a register character of this series
+    struct Case {
+        std::string text;
+        int caret;
+        std::string kept;
+        int caretAfter;
+    };
+    const Case cases[] = {
+        {"A\x8A\xA3", 3, "A", 1},                   // typed at the end
+        {"\x8A\xA3" "A", 2, "A", 0},                // typed before a letter
+        {"\x88\x9F\x8A\xA3\x88\xA0", 4, "\x88\x9F\x88\xA0", 2},   // between two kanji of the table
+        {"\xA3\xB1", 2, "\xA3", 1},                 // half-width katakana are single bytes
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caret);
+        std::string text = c.text;
+        int caret = c.caret;
+        EXPECT_FALSE(maps.FilterEcrText(text, caret));
+        EXPECT_EQ(text, c.kept);
+        EXPECT_EQ(caret, c.caretAfter);
+    }
+    common::SetCodePage(QStringLiteral("windows-1252"));
 }
 
 TEST(CharConversion, KanjiFilesAndFallback)
@@ -190,4 +251,44 @@ TEST(CharFilters, EcrDigitsAndTime)
         EXPECT_EQ(t, c.result) << c.text;
         EXPECT_EQ(p, c.caretAfter) << c.text;
     }
+}
+
+// The double-width mark's PC character: the table byte where the code page
+// reads it as a character of its own, else the byte 7F, which those code
+// pages show as a stand-in they cannot encode. Either way the mark is 127 on
+// the register and comes back as the mark.
+TEST(CharConversion, DoubleWidthMarkUnderDoubleByteCodePages)
+{
+    struct Case {
+        const char *page;
+        std::string wide;   // a double-byte character of the double-byte text mode
+        char mark;          // the PC byte of the mark
+        char16_t shown;     // what the edits show for it
+    };
+    const Case cases[] = {
+        {"GBK", "\xBA\xBA", '\x7F', common::kDoubleWidthStandIn},
+        {"BIG5", "\xA4\xA4", '\x7F', common::kDoubleWidthStandIn},
+        {"EUC-KR", "\xF1\xE9", '\x7F', common::kDoubleWidthStandIn},
+        {"SHIFT_JIS", "\xE0\x40", '\xAF', 0xFF6F},
+        {"windows-1252", "\xE0\x40", '\xAF', 0xAF},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.page);
+        ASSERT_TRUE(common::SetCodePage(QString::fromLatin1(c.page)));
+        CharMaps maps;
+        maps.ReadEcrCharFile("", 210);
+        EXPECT_EQ(maps.DoubleWidthChar, c.mark);
+        EXPECT_EQ(maps.EcrCharTable[127 - 32], 0xAF);   // the table itself is not changed
+        const QString shown = common::DecodeText(std::string(1, c.mark));
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].unicode(), c.shown);
+        EXPECT_EQ(common::EncodeText(shown), std::string(1, c.mark));
+        maps.KanjiMode = 99;
+        const std::string ecr = c.wide + "\x7F " + c.wide + "A\x7F" "\x7F";
+        const std::string pc = c.wide + c.mark + " " + c.wide + "A" + c.mark + c.mark;
+        EXPECT_EQ(maps.EcrToPcText(ecr), pc);
+        EXPECT_EQ(maps.PcToEcrText(pc), ecr);
+        EXPECT_EQ(maps.PcToEcrText(common::EncodeText(common::DecodeText(pc))), ecr);
+    }
+    common::SetCodePage(QStringLiteral("windows-1252"));
 }

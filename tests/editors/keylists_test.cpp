@@ -479,7 +479,7 @@ TEST_F(KeyAssign, KeyTopSizesFontsColoursAndAlignmentReachTheSelection)
     for (int code : {6, 7, 8, 9})
         for (int k = 1; k <= 7; ++k) {
             const keyboard::TKeyImgDat1 &l = *kb.ClassicImages.at(code, k, 0);
-            EXPECT_EQ(l.FontName, "Liberation Serif") << code << "/" << k;
+            EXPECT_EQ(l.FontName, "Times New Roman") << code << "/" << k;
             EXPECT_EQ(l.Style, keyboard::fsBold);
             EXPECT_EQ(l.BackColor, 0xFF0000u);
             EXPECT_EQ(l.Alignment, keyboard::KeyAlignment::Right);
@@ -649,6 +649,48 @@ TEST_F(KeyAssign, SymbolFontTextsKeepTheirBytesWhenEdited)
         ++blocks;
     }
     EXPECT_GE(blocks, 1u);
+}
+
+// A font chosen for a key top is stored under the face name the layout
+// files know: the stand-ins of this machine give back their own names; a
+// line whose shown family comes back unchanged keeps its name.
+TEST_F(KeyAssign, KeyTopFontsAreStoredUnderTheFaceNamesOfTheLayoutFile)
+{
+    struct Case {
+        const char *before;
+        QString chosen;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"Times New Roman", QStringLiteral("Liberation Sans"), "Arial"},
+        {"Arial", QStringLiteral("Liberation Serif"), "Times New Roman"},
+        {"Arial", QStringLiteral("IPAGothic"), std::string(keyboard::kGothicFontName)},
+        {"Symbol", QStringLiteral("DejaVu Sans"), "Symbol"},
+        {"Wingdings", QStringLiteral("DejaVu Sans"), "Wingdings"},
+        {"Arial", QStringLiteral("DejaVu Sans"), "DejaVu Sans"},
+        {"Arial", QStringLiteral("Courier 10 Pitch"), "Courier 10 Pitch"},
+        {"Courier New", QStringLiteral("Courier New"), "Courier New"},   // the family the line shows
+    };
+    TEditKeyForm *w = openClassic("AEdit_FlatKey");
+    ASSERT_NE(w, nullptr);
+    keyboard::KeyboardJob &kb = w->Job();
+    kb.Sheet.at(2, 2).KeyCode = 5;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.before + (" " + c.chosen.toStdString()));
+        keyboard::TKeyImgDat1 &l = *kb.ClassicImages.at(5, 2, 0);
+        l.FontName = c.before;
+        kb.ClassicImages.at(5, 3, 0)->FontName = "Wingdings";
+        drag(w, at(w, 3, 3), at(w, 3, 3));
+        drag(w, at(w, 2, 2), at(w, 2, 2));
+        clickLine(w, 2);
+        DialogService::queueFont(QFont(c.chosen));
+        QTest::mouseClick(find<QAbstractButton>(w, "FntBtn"), Qt::LeftButton);
+        EXPECT_EQ(l.FontName, c.stored);
+        EXPECT_EQ(kb.ClassicImages.at(5, 3, 0)->FontName, "Wingdings");   // a line not chosen
+    }
+    w->Job().Modified = false;
+    w->close();
+    QApplication::processEvents();
 }
 
 // A key-top line box holds 16 bytes of the code page: a double-byte

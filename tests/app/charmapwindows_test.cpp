@@ -1,0 +1,90 @@
+// The character map editors opened from the Options menu over copies of the
+// bundled samples: keys typed into the real grid, and the map files read
+// back after OK.
+#include "editorwindows.h"
+
+#include "common/codepage.h"
+#include "controls/strcolgrid.h"
+
+#include <QPushButton>
+
+namespace apptest {
+namespace {
+
+class CharMapWindows : public EditorWindows {
+protected:
+    void TearDown() override
+    {
+        EditorWindows::TearDown();
+        common::SetCodePage(QStringLiteral("windows-1252"));
+    }
+    static void clickCell(controls::TStrColGrid *grid, int col, int row)
+    {
+        const QRect r = grid->CellRect(col, row);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->mapFrom(grid, r.center()));
+    }
+    // The map dialog the Options menu's action opens, driven by drive.
+    void withMap(orvik::TMainForm &f, const char *action, const char *dialog,
+                 const std::function<void(QDialog *, controls::TStrColGrid *)> &drive)
+    {
+        withDialog(dialog, [&] { f.action(QLatin1String(action))->trigger(); }, [&](QDialog *d) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+            auto *grid = d->findChild<controls::TStrColGrid *>();
+            ASSERT_NE(grid, nullptr);
+            drive(d, grid);
+        });
+    }
+    static void ok(QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("OkBtn")), Qt::LeftButton); }
+};
+
+// ECR Character Map on the classic sample: "K" clicked, Q typed (nothing
+// opens, nothing changes), then the cell editor opened with Enter and Q typed
+// (the cell keeps "K").
+TEST_F(CharMapWindows, SingleByteMapIgnoresKeysInFilledCells)
+{
+    orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("C101.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    withMap(*f, "AOption_Ascii", "AsciiTableForm", [&](QDialog *d, controls::TStrColGrid *grid) {
+        clickCell(grid, 3, 12);   // register code 75, "K"
+        ASSERT_EQ(grid->Cells(3, 12), QStringLiteral("K"));
+        QTest::keyClick(grid, Qt::Key_Q);
+        EXPECT_FALSE(grid->EditorMode());
+        EXPECT_EQ(grid->Cells(3, 12), QStringLiteral("K"));
+        QTest::keyClick(grid, Qt::Key_Return);
+        if (QWidget *editor = grid->EditorMode() ? grid->InplaceEditor() : nullptr) {
+            QTest::keyClick(editor, Qt::Key_Q);
+            QTest::keyClick(editor, Qt::Key_Escape);
+        }
+        EXPECT_EQ(grid->Cells(3, 12), QStringLiteral("K"));
+        ok(d);
+    });
+    std::string ecm = readFile(QStringLiteral("C101.ecm"));
+    ASSERT_GE(ecm.size(), 225u);
+    EXPECT_EQ(ecm[75 - 32], 'K');
+}
+
+// Kanji map on the kanji sample: a letter typed on a kanji cell leaves the
+// job's .kcm as it was.
+TEST_F(CharMapWindows, KanjiMapIgnoresKeysInFilledCells)
+{
+    writeFile(QStringLiteral("orvik.ini"), "[Option]\r\nCodePage=SHIFT_JIS\r\n");
+    std::string dat;
+    ASSERT_TRUE(common::ReadFileBytes(QStringLiteral(ORVIK_BIN_DIR "/kanji.dat"), dat));
+    writeFile(QStringLiteral("kanji.dat"), dat);
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("K210.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::string kcm = readFile(QStringLiteral("K210.kcm"));
+    ASSERT_FALSE(kcm.empty());
+    withMap(*f, "AOption_Kanji", "KanjiTableForm", [&](QDialog *d, controls::TStrColGrid *grid) {
+        clickCell(grid, 1, 2);   // entry 0
+        EXPECT_EQ(grid->CellBytes(1, 2), "\x88\x9F");
+        QTest::keyClick(grid, Qt::Key_X);
+        ok(d);
+    });
+    EXPECT_EQ(readFile(QStringLiteral("K210.kcm")), kcm);
+}
+
+}  // namespace
+}  // namespace apptest

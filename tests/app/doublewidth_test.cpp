@@ -1,0 +1,319 @@
+// Double-width marks typed into the name fields of the editor windows, on
+// copies of the bundled samples: the windows opened from the Edit menu, keys
+// typed and the W buttons clicked with the mouse, then File Save and the job's
+// bytes read back.
+#include "editorwindows.h"
+
+#include "common/codepage.h"
+#include "common/codetext.h"
+#include "controls/ecrnameedit.h"
+#include "editors/touch/touchform.h"
+
+#include <QKeyEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <sstream>
+
+namespace apptest {
+namespace {
+
+const QString kA = QString::fromUtf8("\xe4\xba\x9c");   // kanji table entry 0: register B0 A1
+const QString kB = QString::fromUtf8("\xe5\x94\x96");   // entry 1: register B0 A2
+
+class DoubleWidthWindows : public EditorWindows {
+protected:
+    void TearDown() override
+    {
+        EditorWindows::TearDown();
+        common::SetCodePage(QStringLiteral("windows-1252"));
+    }
+    template <typename T> static T *kid(QWidget *w, const char *name)
+    {
+        T *c = w->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    // A copy of the sample with the code page set in orvik.ini and the
+    // program's kanji.dat beside it, as README tells a user to set it up.
+    orvik::TMainForm *openWith(const char *sample, const char *codePage, const SampleEdits &edits = {})
+    {
+        writeFile(QStringLiteral("orvik.ini"), std::string("[Option]\r\nCodePage=") + codePage + "\r\n");
+        std::string dat;
+        if (common::ReadFileBytes(QStringLiteral(ORVIK_BIN_DIR "/kanji.dat"), dat))
+            writeFile(QStringLiteral("kanji.dat"), dat);
+        return openSample(sample, QStringLiteral("K") + QLatin1String(sample), edits);
+    }
+    // Brings the edit's tab page to the front with a click on its tab, then
+    // clicks into the edit.
+    static void clickInto(QWidget *edit)
+    {
+        for (QWidget *w = edit->parentWidget(); w; w = w->parentWidget())
+            if (auto *tabs = qobject_cast<QTabWidget *>(w))
+                for (int page = 0; page < tabs->count(); ++page)
+                    if (tabs->widget(page)->isAncestorOf(edit) && tabs->currentIndex() != page)
+                        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(page).center());
+        ASSERT_TRUE(edit->isVisible());
+        QTest::mouseClick(edit, Qt::LeftButton);
+    }
+    // Types characters the key tables of the test library do not know.
+    static void type(QWidget *w, const QString &text)
+    {
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &release);
+        }
+    }
+    // Clears the edit with keys and types text.
+    static void retype(QWidget *edit, const QString &text)
+    {
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        type(edit, text);
+    }
+    // Selects n characters from the start with Shift+Right.
+    static void selectFirst(QWidget *edit, int n)
+    {
+        QTest::keyClick(edit, Qt::Key_Home);
+        for (int i = 0; i < n; ++i)
+            QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
+    }
+    void save(orvik::TMainForm &f) { f.action(QStringLiteral("AFile_Save"))->trigger(); }
+    std::vector<std::string> lines(const QString &name, const std::string &prefix) const
+    {
+        std::vector<std::string> out;
+        std::istringstream in(readFile(name));
+        for (std::string l; std::getline(in, l);)
+            if (l.rfind(prefix, 0) == 0) {
+                if (!l.empty() && l.back() == '\r')
+                    l.pop_back();
+                out.push_back(l);
+            }
+        return out;
+    }
+    std::string line(const QString &name, const std::string &prefix) const
+    {
+        const auto l = lines(name, prefix);
+        EXPECT_EQ(l.size(), 1u) << prefix;
+        return l.empty() ? std::string() : l.front();
+    }
+    static bool has(const std::string &l, const std::string &part) { return l.find(part) != std::string::npos; }
+    static void clickToolButton(orvik::TMainForm &f, const char *action)
+    {
+        QAction *a = f.action(QLatin1String(action));
+        for (QToolBar *bar : f.findChildren<QToolBar *>())
+            if (QWidget *b = bar->widgetForAction(a); b && b->isVisible()) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << action << " has no tool button";
+    }
+};
+
+const QString kSample210 = QStringLiteral("KORVK210.EDF");
+
+// PLU window of the large register: a kanji marked with the main window's tool
+// button, and two kanji marked with the pane's W, reach the PLU line, its
+// caption line and the look-up key captions as kanji, mark, blank.
+TEST_F(DoubleWidthWindows, KanjiMarkedInThePluNameIsSavedInTheRegisterForm)
+{
+    SampleEdits edits;
+    edits.job = [](std::string &bytes) {
+        const std::string from = "R00000000000020\tNPLU 2\t";
+        const size_t at = bytes.find(from);
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, from.size(), "R00000000000020\tN\xB0\xA1\xB0\xA2X\t");
+    };
+    orvik::TMainForm *f = openWith("ORVK210.EDF", "SHIFT_JIS", edits);
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    auto *edit = kid<controls::TEcrNameEdit>(plu, "PluNameEdt");
+    ASSERT_NE(edit, nullptr);
+
+    // PLU 10: the tool button after a typed kanji, then a letter.
+    clickCell(plu->DataGrid(), 0);
+    clickInto(edit);
+    retype(edit, kA);
+    clickToolButton(*f, "AToolBar_DoubleChar");
+    type(edit, QStringLiteral("A"));
+    EXPECT_EQ(edit->Bytes(), "\x88\x9F\xAF A");
+    QTest::keyClick(edit, Qt::Key_Tab);
+
+    // PLU 20: both kanji selected, the W clicked with the mouse.
+    clickCell(plu->DataGrid(), 1);
+    clickInto(edit);
+    ASSERT_EQ(edit->Bytes(), "\x88\x9F\x88\xA0X");
+    selectFirst(edit, 2);
+    QTest::mouseClick(kid<QToolButton>(plu, "DbBtn"), Qt::LeftButton);
+    EXPECT_EQ(edit->Bytes(), "\x88\x9F\xAF \x88\xA0\xAF X");
+    EXPECT_TRUE(edit->hasFocus());
+    clickCell(plu->DataGrid(), 2);
+    save(*f);
+
+    const std::string a = "\xB0\xA1\x7F A", ab = "\xB0\xA1\x7F \xB0\xA2\x7F X";
+    EXPECT_TRUE(has(line(kSample210, "9010:R00000000000010\t"), "\tN" + a + "\t"));
+    EXPECT_TRUE(has(line(kSample210, "9010:R00000000000020\t"), "\tN" + ab + "\t"));
+    std::string captions;
+    for (const std::string &l : lines(kSample210, "9011:"))
+        captions += l + "\n";
+    EXPECT_TRUE(has(captions, "\tX" + a)) << captions;
+    EXPECT_TRUE(has(captions, "\tX" + ab)) << captions;
+    std::string keys;
+    for (const std::string &l : lines(kSample210, "5107:"))
+        keys += l + "\n";
+    EXPECT_TRUE(has(keys, "\tN" + a)) << keys;
+    EXPECT_TRUE(has(keys, "\tN" + ab)) << keys;
+    EXPECT_FALSE(has(readFile(kSample210), "????"));
+}
+
+// Supplementary messages: two kanji marked with W; a row read with marks
+// without their blanks is written back with its own bytes.
+TEST_F(DoubleWidthWindows, NameTableRowsKeepKanjiMarksAndUntouchedRowsTheirBytes)
+{
+    const std::string row3 = "0405:3/\xB0\xA1\x7F\xB0\xA2\x7F" "CD";
+    SampleEdits edits;
+    edits.job = [&](std::string &bytes) {
+        const size_t at = bytes.find("0405:3/");
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, bytes.find('\r', at) - at, row3);
+    };
+    orvik::TMainForm *f = openWith("ORVK210.EDF", "SHIFT_JIS", edits);
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *w = openFromMenu(*f, "AEdit_SuppMess");
+    ASSERT_NE(w, nullptr);
+    auto *edit = kid<controls::TEcrNameEdit>(w, "NameEdt");
+    ASSERT_NE(edit, nullptr);
+    clickCell(w->DataGrid(), 2);
+    EXPECT_EQ(edit->Bytes(), "\x88\x9F\xAF\x88\xA0\xAF" "CD");   // no "?" for a kanji of the table
+    clickCell(w->DataGrid(), 0);
+    clickInto(edit);
+    retype(edit, kA + kB + QStringLiteral("AB"));
+    selectFirst(edit, 2);
+    QTest::mouseClick(kid<QToolButton>(w, "DbBtn"), Qt::LeftButton);
+    EXPECT_EQ(edit->Bytes(), "\x88\x9F\xAF \x88\xA0\xAF AB");
+    clickCell(w->DataGrid(), 1);
+    save(*f);
+    EXPECT_EQ(line(kSample210, "0405:1/").substr(0, 17), "0405:1/\xB0\xA1\x7F \xB0\xA2\x7F AB");
+    EXPECT_EQ(line(kSample210, "0405:3/"), row3);
+}
+
+// Clerk names: the same through the master record frame.
+TEST_F(DoubleWidthWindows, ClerkNameKeepsKanjiMarkedWithW)
+{
+    orvik::TMainForm *f = openWith("ORVK210.EDF", "SHIFT_JIS");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *w = openFromMenu(*f, "AEdit_Clerk");
+    ASSERT_NE(w, nullptr);
+    auto *edit = kid<controls::TEcrNameEdit>(w, "ClkNameEdt");
+    ASSERT_NE(edit, nullptr);
+    clickCell(w->DataGrid(), 0);
+    clickInto(edit);
+    retype(edit, kA + kB + QStringLiteral("AB"));
+    selectFirst(edit, 2);
+    QTest::mouseClick(kid<QToolButton>(w, "DbBtn"), Qt::LeftButton);
+    EXPECT_EQ(edit->Bytes(), "\x88\x9F\xAF \x88\xA0\xAF AB");
+    clickCell(w->DataGrid(), 1);
+    save(*f);
+    EXPECT_TRUE(has(line(kSample210, "7001:1/"), "7001:1/N\xB0\xA1\x7F \xB0\xA2\x7F AB"));
+}
+
+// A touch key caption: the first of two kanji marked with W.
+TEST_F(DoubleWidthWindows, TouchCaptionKeepsAKanjiMarkedWithW)
+{
+    orvik::TMainForm *f = openWith("ORVK210.EDF", "SHIFT_JIS");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    auto *w = qobject_cast<touch::TEditTouchTovelForm *>(openFromMenu(*f, "AEdit_TouchREG"));
+    ASSERT_NE(w, nullptr);
+    QWidget *canvas = f->findChild<QWidget *>(QStringLiteral("KeyCav"));
+    ASSERT_NE(canvas, nullptr);
+    const touch::CanvasScale &s = w->Scale();
+    QTest::mouseClick(canvas, Qt::LeftButton, {},
+                      QPoint(2 * s.cellW + s.cellW / 2, s.strip + 12 * s.cellH + s.cellH / 2));
+    QApplication::processEvents();
+    auto *edit = kid<controls::TEcrNameEdit>(w, "BtnCapEdit");
+    ASSERT_NE(edit, nullptr);
+    clickInto(edit);
+    retype(edit, kA + kB);
+    selectFirst(edit, 1);
+    QTest::mouseClick(kid<QAbstractButton>(w, "DbBtn"), Qt::LeftButton);
+    EXPECT_EQ(edit->Bytes(), "\x88\x9F\xAF \x88\xA0");
+    save(*f);
+    const auto keys = lines(kSample210, "5101:27/");
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_TRUE(has(keys[0], "\tN\xB0\xA1\x7F \xB0\xA2")) << keys[0];
+}
+
+
+// Double-byte text mode under the double-byte code pages: a mark typed after
+// a character and one put by W are stored as 127 with their blanks, and the
+// mark the job holds is shown as the mark again.
+TEST_F(DoubleWidthWindows, TouchCaptionMarksUnderDoubleByteCodePages)
+{
+    struct Case {
+        const char *page;
+        QString a, b;          // two double-byte characters of the mode
+        std::string aBytes, bBytes;
+        QChar mark;            // the mark as the edit shows it
+    };
+    const QChar standIn(common::kDoubleWidthStandIn);
+    const Case cases[] = {
+        {"GBK", QString::fromUtf8("\xe6\xb1\x89"), QString::fromUtf8("\xe5\xad\x97"), "\xBA\xBA", "\xD7\xD6", standIn},
+        {"BIG5", QString::fromUtf8("\xe4\xb8\xad"), QString::fromUtf8("\xe5\xad\x97"), "\xA4\xA4", "\xA6\x72", standIn},
+        {"EUC-KR", QString::fromUtf8("\xe4\xb8\xad"), QString::fromUtf8("\xe5\xad\x97"), "\xF1\xE9", "\xED\xAE", standIn},
+        {"SHIFT_JIS", QString::fromUtf8("\xe6\xbc\xbe"), QString::fromUtf8("\xe7\x86\x99"), "\xE0\x40", "\xEA\xA4",
+         QChar(0xFF6F)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.page);
+        if (form_ && form_->jobs()->JobOpen()) {
+            BoxAnswers no({QMessageBox::No});
+            form_->jobs()->AFile_CloseExecute();
+        }
+        SampleEdits edits;
+        edits.para = [](std::string &pam) {
+            const size_t at = pam.find("%1001,1\r");
+            ASSERT_NE(at, std::string::npos);
+            pam.replace(at, 7, "%1001,99");
+        };
+        QFile::remove(path(kSample210));
+        orvik::TMainForm *f = openWith("ORVK210.EDF", c.page, edits);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        auto *w = qobject_cast<touch::TEditTouchTovelForm *>(openFromMenu(*f, "AEdit_TouchREG"));
+        ASSERT_NE(w, nullptr);
+        QWidget *canvas = f->findChild<QWidget *>(QStringLiteral("KeyCav"));
+        ASSERT_NE(canvas, nullptr);
+        const touch::CanvasScale &s = w->Scale();
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(s.cellW / 2, s.strip + s.cellH / 2));
+        QApplication::processEvents();
+        auto *edit = kid<controls::TEcrNameEdit>(w, "BtnCapEdit");
+        ASSERT_NE(edit, nullptr);
+        clickInto(edit);
+        // The mark typed after the second character, then the first marked by W.
+        retype(edit, c.a + c.b + QString(c.mark));
+        selectFirst(edit, 1);
+        QTest::mouseClick(kid<QAbstractButton>(w, "DbBtn"), Qt::LeftButton);
+        EXPECT_EQ(edit->text(), c.a + c.mark + QLatin1Char(' ') + c.b + c.mark + QLatin1Char(' '));
+        save(*f);
+        std::string key;
+        for (const std::string &l : lines(kSample210, "5101:"))
+            if (has(l, c.aBytes))
+                key = l;
+        EXPECT_TRUE(has(key, "\tN" + c.aBytes + "\x7F " + c.bBytes + "\x7F ")) << key;
+        EXPECT_FALSE(has(key, "?")) << key;
+
+    }
+}
+
+}  // namespace
+}  // namespace apptest
