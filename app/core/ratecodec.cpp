@@ -57,7 +57,41 @@ std::string lastDigits(const std::string& v, int n)
     return std::string(size_t(n) - v.size(), '0') + v;
 }
 
+// The TAB-separated fields of a line's data.
+std::vector<std::string_view> splitFields(std::string_view data)
+{
+    std::vector<std::string_view> out;
+    size_t pos = 0;
+    for (;;) {
+        const size_t tab = data.find('\t', pos);
+        out.push_back(data.substr(pos, tab == std::string_view::npos ? std::string_view::npos : tab - pos));
+        if (tab == std::string_view::npos)
+            break;
+        pos = tab + 1;
+    }
+    return out;
+}
+
+// The value digits of a cell: the separator dropped, a blank as "0".
+std::string cellDigits(const std::string& text, char separator)
+{
+    std::string v;
+    for (char c : text) {
+        if (c == separator)
+            continue;
+        v += c == ' ' ? '0' : c;
+    }
+    return v;
+}
+
 }  // namespace
+
+bool RateTable::Tagged(std::string_view data) const
+{
+    if (data.empty() || data[0] < 'A' || data[0] > 'Z')
+        return false;
+    return hasItem(data[0]) || hasItem('N');
+}
 
 std::vector<int> RateTable::Columns() const
 {
@@ -163,19 +197,46 @@ RateRow RateCells(const RateTable& table, std::string_view data, const CharMaps&
         return row;
     }
 
-    std::string rest(data);
+    if (table.Tagged(data)) {
+        // Tagged fields: each item takes the value of its own field; a field
+        // ends at the next TAB.
+        const std::vector<std::string_view> fields = splitFields(data);
+        for (size_t k = 0; k < table.Items.size(); ++k) {
+            const char letter = table.Items[k].Letter;
+            if (letter != 'N' && letter != 'L' && letter != 'T')
+                continue;
+            std::string_view value;
+            bool found = false;
+            for (std::string_view f : fields)
+                if (!f.empty() && f[0] == letter) {
+                    value = f.substr(1);
+                    found = true;
+                    break;
+                }
+            if (letter == 'N') {
+                put(cols[k], chars.EcrToPcText(std::string(value)));
+            } else if (letter == 'L') {
+                std::string digits(value);
+                if (table.HiddenTareDigit() && !digits.empty())
+                    digits.pop_back();
+                if (allDigits(digits)) {
+                    put(cols[k], FormatDecimalText(digits, decimals, table.Separator));
+                } else if (found) {
+                    row.Valid = false;
+                    put(cols[k], std::string(value));
+                }
+            } else {
+                put(cols[k], std::string(value));
+            }
+        }
+        return row;
+    }
+
+    // Untagged: the whole data is the value.
+    const std::string rest(data);
     for (size_t k = 0; k < table.Items.size(); ++k) {
         const char letter = table.Items[k].Letter;
-        if (letter == 'N') {
-            const size_t n = rest.find('N');
-            const size_t tab = rest.find('\t');
-            std::string name;
-            if (n != std::string::npos && (tab == std::string::npos || n < tab))
-                name = rest.substr(n + 1, tab == std::string::npos ? std::string::npos : tab - n - 1);
-            // Everything up to the next field's tag goes.
-            rest = tab == std::string::npos ? std::string() : (tab + 2 <= rest.size() ? rest.substr(tab + 2) : "");
-            put(cols[k], chars.EcrToPcText(name));
-        } else if (letter == 'L') {
+        if (letter == 'L') {
             std::string digits = rest;
             if (table.HiddenTareDigit() && !digits.empty())
                 digits.pop_back();
@@ -192,9 +253,87 @@ RateRow RateCells(const RateTable& table, std::string_view data, const CharMaps&
     return row;
 }
 
-std::string RateData(const RateTable& table, const std::vector<std::string>& cells, const CharMaps& chars,
-                     bool valueAsStored)
+namespace {
+
+// A line of tagged fields: the name and the value the window edits go into
+// their own fields of the line as read; every other field stays as it was,
+// in its place. An edited field the line lacks is put where the layout has
+// it; a field the layout lacks is never added.
+std::string taggedData(const RateTable& table, const std::vector<std::string>& cells, const CharMaps& chars,
+                       bool valueAsStored, std::string_view read)
 {
+    std::vector<std::string> fields;
+    std::string_view untagged;   // a line read in the plain form: its value
+    if (table.Tagged(read)) {
+        for (std::string_view f : splitFields(read))
+            fields.emplace_back(f);
+    } else {
+        untagged = read;
+    }
+    const std::vector<int> cols = table.Columns();
+    auto cell = [&](int col) -> std::string {
+        return col > 0 && size_t(col) <= cells.size() ? cells[size_t(col - 1)] : std::string();
+    };
+    auto fieldOf = [&](char letter) -> int {
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (!fields[i].empty() && fields[i][0] == letter)
+                return int(i);
+        return -1;
+    };
+    for (size_t k = 0; k < table.Items.size(); ++k) {
+        const char letter = table.Items[k].Letter;
+        if ((letter != 'N' && letter != 'L') || cols[k] == 0)
+            continue;
+        const int at = fieldOf(letter);
+        std::string text;
+        if (letter == 'N') {
+            text = "N" + chars.PcToEcrText(cell(cols[k]));
+        } else if (valueAsStored) {
+            if (at >= 0)
+                continue;
+            text = "L" + cell(cols[k]);
+        } else {
+            // The value keeps the digits its field was read with.
+            int width = table.DataDigits();
+            if (at >= 0 && allDigits(std::string_view(fields[size_t(at)]).substr(1)))
+                width = int(fields[size_t(at)].size()) - 1;
+            else if (allDigits(untagged))
+                width = int(untagged.size());
+            std::string shown = cell(cols[k]);
+            if (table.HiddenTareDigit())
+                shown += '0';
+            text = "L" + lastDigits(cellDigits(shown, table.Separator), width);
+        }
+        if (at >= 0) {
+            fields[size_t(at)] = std::move(text);
+            continue;
+        }
+        // Before the first field of a later item of the layout.
+        size_t pos = fields.size();
+        for (size_t i = 0; i < fields.size() && pos == fields.size(); ++i)
+            for (size_t j = k + 1; j < table.Items.size(); ++j)
+                if (!fields[i].empty() && fields[i][0] == table.Items[j].Letter) {
+                    pos = i;
+                    break;
+                }
+        fields.insert(fields.begin() + std::ptrdiff_t(pos), std::move(text));
+    }
+    std::string out;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out += '\t';
+        out += fields[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string RateData(const RateTable& table, const std::vector<std::string>& cells, const CharMaps& chars,
+                     bool valueAsStored, std::string_view read)
+{
+    if (table.Code != 703 && table.ColumnOf('T') == 0 && (table.ColumnOf('N') > 0 || table.Tagged(read)))
+        return taggedData(table, cells, chars, valueAsStored, read);
     const std::vector<int> cols = table.Columns();
     const int d = table.DataDigits();
     auto cell = [&](int col) -> std::string {

@@ -39,6 +39,9 @@ struct RateTable {
     int ColumnCount() const;   // with column 0
     int ColumnOf(char letter) const;   // first item of the letter; 0 when none
     bool Has(char letter) const { return ColumnOf(letter) > 0 || (letter == 'H' && hasItem('H')); }
+    // Whether a line's data is in the tagged form (a layout letter first)
+    // rather than the plain digits of the value.
+    bool Tagged(std::string_view data) const;
 
 private:
     bool hasItem(char letter) const;
@@ -59,8 +62,11 @@ RateRow RateCells(const RateTable& table, std::string_view data, const CharMaps&
 
 // The cells back to a line's data. valueAsStored: the value cell holds the
 // stored text of a value that is not a number; it goes back unchanged.
+// read: the line's data as read; with a name or tagged fields the fields the
+// window does not edit are written back from it as they were, and the value
+// keeps the digits it was read with.
 std::string RateData(const RateTable& table, const std::vector<std::string>& cells, const CharMaps& chars,
-                     bool valueAsStored = false);
+                     bool valueAsStored = false, std::string_view read = {});
 
 // A typed value within the table's cap: 255 for the order numbers (309),
 // 100 for percentage and adjustment rates (603, 604) on the large series;

@@ -264,6 +264,7 @@ void TEditRateForm::SetDataToGrid(const orvik::TPresetDat& data, int row)
     controls::GridStore& store = Grid()->Store();
     for (size_t i = 0; i < cells.Cells.size(); ++i)
         store.SetCell(int(i) + 1, row, cells.Cells[i]);
+    read_[RowRecordNo(row)] = data.Data;
     if (!cells.Valid)
         storedValues_.insert(RowRecordNo(row));
     else
@@ -310,6 +311,7 @@ void TEditRateForm::NameEdtChange()
         if (table_.Items[k].Letter == 'L' && cols[k] > 0)
             Grid()->setCells(cols[k], CurRow(), text);
     storedValues_.erase(RowRecordNo(CurRow()));
+    edited_.insert(RowRecordNo(CurRow()));
     TilNameLb()->setText(text);
     MarkModified();
 }
@@ -323,6 +325,7 @@ void TEditRateForm::RnameEdtChange()
     // double-byte rules); a refused text never arrives here.
     if (const int col = table_.ColumnOf('N'); col > 0)
         Grid()->setCellBytes(col, CurRow(), rnameEdt_->Bytes());
+    edited_.insert(RowRecordNo(CurRow()));
     MarkModified();
 }
 
@@ -338,9 +341,15 @@ std::vector<std::string> TEditRateForm::rowCells(int row) const
 
 std::string TEditRateForm::RowData(int row) const
 {
+    const int recNo = RowRecordNo(row);
+    const auto read = read_.find(recNo);
+    // A row the user left alone goes back byte for byte.
+    if (read != read_.end() && !edited_.count(recNo))
+        return read->second;
     std::vector<std::string> cells = rowCells(row);
-    const bool stored = storedValues_.count(RowRecordNo(row)) > 0;
-    return orvik::RateData(table_, cells, orvik::jobTables().Chars, stored);
+    const bool stored = storedValues_.count(recNo) > 0;
+    return orvik::RateData(table_, cells, orvik::jobTables().Chars, stored,
+                           read != read_.end() ? std::string_view(read->second) : std::string_view());
 }
 
 void TEditRateForm::WriteRecords(std::vector<ModRecord>& out)

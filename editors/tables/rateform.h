@@ -7,6 +7,7 @@
 #include "app/core/ratecodec.h"
 #include "editors/frame/editorframe.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,6 +81,8 @@ private:
     RateTableRow row_;
     orvik::RateTable table_;
     std::set<int> storedValues_;   // records whose value is not a number (kept as read)
+    std::map<int, std::string> read_;   // each record's data as read
+    std::set<int> edited_;              // records the user changed
     std::vector<std::string> tablePlanList_;
     std::vector<std::string> names_;   // PC names by written record, for the pay-rate list
 

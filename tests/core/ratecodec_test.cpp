@@ -85,6 +85,27 @@ TEST(RateCodec, NamesTagEveryLineAndPlainTablesStayUntagged)
               (std::vector<std::string>{"EVE", "4.50"}));
 }
 
+// A line of tagged fields: the value ends at its TAB, an edited row keeps
+// the fields the window does not edit and the digits its value was read
+// with, and no field the layout lacks is added.
+TEST(RateCodec, TaggedLinesKeepTheFieldsTheWindowDoesNotEdit)
+{
+    const RateTable rate = table(603, 210, 20, "N16_16:L6_2:F1_2:");
+    const std::string read = "NRATE 1\tL001250\tF00/";
+    EXPECT_EQ(RateCells(rate, read, chars()).Cells, (std::vector<std::string>{"RATE 1", "12.50"}));
+    EXPECT_TRUE(RateCells(rate, read, chars()).Valid);
+    EXPECT_EQ(RateData(rate, {"RATE 1", "100.00"}, chars(), false, read), "NRATE 1\tL010000\tF00/");
+    EXPECT_EQ(RateData(rate, {"TEN", "12.50"}, chars(), false, read), "NTEN\tL001250\tF00/");
+
+    const RateTable noValue = table(603, 101, 16, "N12_12:R3_4:F1_2:");
+    EXPECT_EQ(RateData(noValue, {"TEN OFF"}, chars(), false, "NRATE 1\tR0010/0020/0030\tF05"),
+              "NTEN OFF\tR0010/0020/0030\tF05");
+    // A line in the plain form gets the name alone.
+    EXPECT_EQ(RateData(noValue, {"TEN OFF"}, chars(), false, "0000"), "NTEN OFF");
+    // A value field the line lacks goes where the layout has it.
+    EXPECT_EQ(RateData(rate, {"R", "1.00"}, chars(), false, "NR\tF01/"), "NR\tL00000000000000000100\tF01/");
+}
+
 TEST(RateCodec, DecimalsCodesAndCaps)
 {
     EXPECT_EQ(table(601, 101, 3, "L6_98:").ValueDecimals, 2);

@@ -343,9 +343,8 @@ TEST_F(RateTest, EveryRateWindowOpensOnTheSamplesWithItsValueColumn)
         for (const editors::RateTableRow& row : editors::RateTableRows()) {
             if (row.Record == 612 || !entry(QString::fromLatin1(row.Action)))
                 continue;
-            // The large series keeps its tare table as the converter sends it;
-            // the samples' 603 keeps the form of its look-up family.
-            if ((row.Record == 610 && model == 203) || row.Record == 603)
+            // 203 edits its 603 in the look-up family's window.
+            if (row.Record == 603 && model == 203)
                 continue;
             SCOPED_TRACE(row.ClassName);
             editors::TEditRateForm* w = openRate(row.Action);
