@@ -1,5 +1,7 @@
 #include "controls/numericedit.h"
 
+#include "common/ui/dialogservice.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
@@ -123,8 +125,12 @@ void TVornNumericEdit::TypeChar(QChar key)
     NumericEditState next = s;
     if (!rules_.KeyPress(next, key))
         return;
-    if (maxLength_ > 0 && int(next.text.size()) > std::max(before, maxLength_))
+    if (maxLength_ > 0 && int(next.text.size()) > std::max(before, maxLength_)) {
+        // A typed key the box has no room for is refused with the beep.
+        if (inserting_ == 0)
+            common::ui::Beep();
         return;
+    }
     if (double v = 0; RefuseAboveMax && rules_.Parse(next.text, v) && v > maxValue_)
         return;
     applyState(next);
@@ -166,8 +172,10 @@ void TVornNumericEdit::InsertText(const QString &insert, bool replaceSelection)
         deleteSelectionQuietly();
     else
         deselect();
+    ++inserting_;
     for (QChar c : insert)
         TypeChar(c);
+    --inserting_;
     if (changes_ == changesBefore && text() != before)
         change();
 }

@@ -83,6 +83,7 @@ private:
     int suppressChange_ = 0;
     int maxLength_ = 0;
     int changes_ = 0; // change events fired so far
+    int inserting_ = 0; // inside InsertText: a refused character makes no beep of its own
 };
 
 } // namespace controls
