@@ -284,9 +284,14 @@ void TEditFlashRepTimeForm::ShowRow(int)
 
 void TEditFlashRepTimeForm::WriteRecords(std::vector<ModRecord>& out)
 {
+    // The window shows the last line: the edit goes to it and to every line
+    // that held the same times; a line with times of its own stays as read.
     const std::array<int, 4> v{vals_[0]->value(), vals_[1]->value(), vals_[2]->value(), vals_[3]->value()};
-    for (size_t i = 0; i < lines_.size(); ++i)
-        out.push_back({recNoOf(lines_, i), orvik::FlashTimesData(v)});
+    const std::array<int, 4> shown = lines_.empty() ? v : orvik::FlashTimes(lines_.back().Data);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const bool same = orvik::FlashTimes(lines_[i].Data) == shown;
+        out.push_back({recNoOf(lines_, i), same ? orvik::FlashTimesData(v) : lines_[i].Data});
+    }
 }
 
 // ---- PLU modifiers (classic series) --------------------------------------------

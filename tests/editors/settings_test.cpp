@@ -159,7 +159,7 @@ TEST_F(SettingsTest, WindowsThatWouldWriteNothingAreDisabled)
     }
 }
 
-TEST_F(SettingsTest, FlashReportTimesGoToEveryLine)
+TEST_F(SettingsTest, FlashReportTimesGoToTheLinesOfTheShownTimes)
 {
     openSampleJob(203, replaced(sampleLines(203), "5303:", {"5303:1/T15/45/9/17", "5303:3/T0/0/0/0"}));
     editors::EditorFrame* f = open(QStringLiteral("AEdit_TimeFlash"));
@@ -173,7 +173,8 @@ TEST_F(SettingsTest, FlashReportTimesGoToEveryLine)
     EXPECT_EQ(w<QSpinBox>(f, "Val4")->value(), 23);
     w<QSpinBox>(f, "Val4")->setValue(17);
     f->WriteModData();
-    EXPECT_EQ(linesOf(mod(), ""), (std::vector<std::string>{"5303:1/T15/45/10/17", "5303:3/T15/45/10/17"}));
+    // Line 1 held times of its own: it stays as read.
+    EXPECT_EQ(linesOf(mod(), ""), (std::vector<std::string>{"5303:1/T15/45/9/17", "5303:3/T15/45/10/17"}));
 }
 
 TEST_F(SettingsTest, PluModifiersKeepTheirLines)
