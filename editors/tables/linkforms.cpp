@@ -66,7 +66,8 @@ void TEditChequeForm::DispControl()
         e->setMaxLength(2);
         e->setMinValue(0);
         e->setMaxValue(max);
-        // An entry outside the range becomes the maximum when the edit is left.
+        // An entry outside the range becomes the maximum: as it is typed
+        // (below), and when the edit is left.
         e->OnInvalidEntry = [e, max] { e->setValue(max); };
         auto* label = new QLabel(QString::fromLatin1(caption), EditPane());
         label->setBuddy(e);
@@ -82,8 +83,11 @@ void TEditChequeForm::DispControl()
     columnEdt_->OnChange = [this] { cellEdited(2, columnEdt_); };
     columnEdt_->OnValidChange = columnEdt_->OnChange;
     dotSpcEdt_->OnChange = [this] {
-        if (!Updating())
-            MarkModified();
+        if (Updating())
+            return;
+        UpdatingScope scope(*this);
+        clampToMax(dotSpcEdt_);
+        MarkModified();
     };
     dotSpcEdt_->OnValidChange = dotSpcEdt_->OnChange;
     form->addStretch(1);
@@ -137,8 +141,16 @@ void TEditChequeForm::cellEdited(int col, controls::TVornNumericEdit* edit)
     if (Updating() || CurRow() < 1 || CurRow() > DataRowCount())
         return;
     UpdatingScope scope(*this);
+    clampToMax(edit);
     Grid()->setCells(col, CurRow(), edit->text());
     MarkModified();
+}
+
+void TEditChequeForm::clampToMax(controls::TVornNumericEdit* edit)
+{
+    // No path to the record (Send, a save, closing) carries a value beyond the range.
+    if (edit->ValueValid() && edit->Value() > edit->MaxValue())
+        edit->setValue(edit->MaxValue());
 }
 
 void TEditChequeForm::WriteRecords(std::vector<ModRecord>& out)

@@ -28,6 +28,7 @@ protected:
 
 private:
     void cellEdited(int col, controls::TVornNumericEdit* edit);
+    void clampToMax(controls::TVornNumericEdit* edit);
 
     int firstLength_ = 0, secondLength_ = 0;
     int dotRecNo_ = 0;   // 0: no dot-spacing line was read
