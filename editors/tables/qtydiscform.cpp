@@ -336,7 +336,11 @@ void TEditQtyDiscountForm::typeChanged()
         return;
     UpdatingScope scope(*this);
     const orvik::QtyDiscField* k = layout_.Find('K');
-    const std::string limit = typeLimit11_ ? std::string("11") : orvik::GetParaText(1380);
+    // The type goes no higher than 6 (11 where the mix-and-match line allows
+    // it), also on a model without the limit parameter.
+    std::string limit = typeLimit11_ ? std::string("11") : orvik::GetParaText(1380);
+    if (limit.empty())
+        limit = "6";
     const std::string typed = common::EncodeText(typeEdt_->text());
     const std::string type = orvik::LimitedType(typed, k ? k->Width : 0, limit);
     // Above the limit: the limit at once. A type within it stays as typed in
