@@ -336,6 +336,7 @@ void FixTimeText(std::string &text, int &caretPos, char separator)
         text.erase(size_t(caretPos), 1);
     if (caretPos == 2 && text.size() >= 5)
         caretPos = 3;
+    const bool afterTens = caretPos == 4;   // the minutes' tens digit was just typed
     caretPos = std::clamp(caretPos, 0, 4);
     text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
     std::string_view hoursText, minutesText;
@@ -353,9 +354,15 @@ void FixTimeText(std::string &text, int &caretPos, char separator)
     if (minutes.size() == 1)
         minutes += '0';
     int h = std::min(number(hoursText.substr(0, std::min(hoursText.size(), size_t(9)))), 24);
-    int m = std::min(number(minutes), 59);
+    const int typedMinutes = number(minutes);
+    int m = std::min(typedMinutes, 59);
     if (h == 24)
         m = 0;
+    // A tens digit of the minutes above 5 makes 59 at once; the caret then
+    // leaves the units, so the next digit cannot turn the 59 into a minute
+    // nobody typed (08:7 and 5 give 08:59, not 08:55).
+    else if (typedMinutes > 59 && afterTens)
+        caretPos = 5;
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d%c%02d", h, separator, m);
     text = buf;

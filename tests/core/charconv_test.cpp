@@ -243,6 +243,9 @@ TEST(CharFilters, EcrDigitsAndTime)
         {"12:30x", 2, "12:30", 3},
         {" 7:5", 0, "07:50", 0},
         {"08:1", 4, "08:10", 4},
+        // A tens digit above 5 makes 59 and moves the caret past the units.
+        {"08:700", 4, "08:59", 5},
+        {"08:595", 5, "08:59", 4},
     };
     for (const auto &c : cases) {
         std::string t = c.text;

@@ -482,7 +482,7 @@ TEST(MasterCore, TimeTyping)
         {"108:30", 1, "18:30", 1},   // typing over the first hour digit
         {"208:30", 1, "24:00", 1},   // 28 is cut to 24
         {"250:00", 2, "24:00", 3},   // 25 is cut to 24, which forces 00
-        {"12:605", 4, "12:59", 4},   // minutes at most 59
+        {"12:605", 4, "12:59", 5},   // minutes at most 59; the caret leaves the units
         {"09:150", 5, "09:15", 4},
     };
     for (const Case& c : grace) {
@@ -497,7 +497,7 @@ TEST(MasterCore, TimeTyping)
         {"99:30", 2, "99:30", 2},    // 99 hours stay
         {"99:30", 3, "99:30", 4},    // the caret steps over ":"
         {"2:30", 0, "20:30", 0},     // an hour digit deleted
-        {"99:605", 4, "99:59", 4},   // the minutes limited, the hours kept
+        {"99:605", 4, "99:59", 5},   // the minutes limited, the hours kept
         {"48:150", 4, "48:10", 4},
     };
     for (const Case& c : overtime) {
