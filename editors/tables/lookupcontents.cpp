@@ -223,7 +223,8 @@ void TEditLookUpForm::DispListData()
     bool found = false;
     for (int i = f->Count - 1; i >= 0; --i) {
         const std::string cellText = cell(f->Letter, i, CurRow());
-        const bool zero = cellText.empty() || cellText == "0";
+        // A slot that reads as the number 0 is empty, however many zeros it has.
+        const bool zero = cellText.find_first_not_of('0') == std::string::npos;
         if (zero && !found)
             continue;
         found = true;
@@ -292,6 +293,9 @@ void TEditLookUpForm::ContentUpdate(int row)
                 text = value;   // not among the job's PLUs: kept as it was
             }
         }
+        // A slot keeps the width the record gives it.
+        if (f->Letter != 'I' && !combo && int(text.size()) < f->Width)
+            text.insert(0, size_t(f->Width) - text.size(), '0');
         Grid()->setCellBytes(f->Column + i, row, text);
     }
 }

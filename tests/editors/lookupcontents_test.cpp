@@ -217,8 +217,8 @@ TEST_F(ContentsTest, TheListShowsTheCellsAndWritesThemBack)
 
     w->WriteModData();
     EXPECT_EQ(linesOf(mod(), "7004:"), (std::vector<std::string>{
-                                           "7004:1/NA\tF00/\tB10/0/20/0/0/", "7004:2/NB\tF00/\tB10/99/0/0/0/",
-                                           "7004:3/NC\tF00/\tB20/0/0/0/0/", "7004:4/ND\tF00/\tB20/30/40/50/0/"}));
+                                           "7004:1/NA\tF00/\tB000010/000000/000020/000000/000000/", "7004:2/NB\tF00/\tB000010/000099/000000/000000/000000/",
+                                           "7004:3/NC\tF00/\tB000020/000000/000000/000000/000000/", "7004:4/ND\tF00/\tB000020/000030/000040/000050/000000/"}));
 }
 
 TEST_F(ContentsTest, ComboPatternsAndTheRangeKeypad)
