@@ -103,7 +103,7 @@ std::vector<EditorClass>& registry()
     {"TEditInvoiceLine", "TEditNameForm", "AEdit_InvoiceLines", {419}, true, TblSave | TblFont | TblEdf | TblKeys | TblPreview | TblPrintGrid, 28, nullptr},
     {"TEditTimeZone", "TEditNameForm", "AEdit_TimeZone", {708}, true, TblSave | TblFont | TblEdf | TblKeys | TblPreview | TblPrintGrid, 29, nullptr},
     {"TEditMedaAmount", "TEditRateForm", "AEdit_MedaAmount", {502}, true, TblSave | TblFont | TblEdf | TblKeys | TblPreview | TblPrintGrid, 0, nullptr},
-    {"TEditMediaLinkForm", "TEditMediaLinkForm", "", {212}, true, TblSave | TblFont | TblEdf | TblKeys | TblPreview | TblPrintGrid, 0, nullptr},
+    {"TEditMediaLinkForm", "TEditMediaLinkForm", "AEdit_MediaLink", {212}, true, TblSave | TblFont | TblEdf | TblKeys | TblPreview | TblPrintGrid, 0, nullptr},
     {"TEditPlusAmount", "TEditRateForm", "AEdit_PlusAmount", {503}, true, TblSave | TblFont | TblEdf | TblKeys | TblPreview | TblPrintGrid, 1, nullptr},
     {"TEditMinsAmount", "TEditRateForm", "AEdit_MinsAmount", {504}, true, TblSave | TblFont | TblEdf | TblKeys | TblPreview | TblPrintGrid, 2, nullptr},
     {"TEditInvoiceAmount", "TEditRateForm", "AEdit_InvoiceAmount", {505}, true, TblSave | TblFont | TblEdf | TblKeys | TblPreview | TblPrintGrid, 3, nullptr},

@@ -120,7 +120,7 @@ TEST(EditMenuTables, EveryRowNamesKnownActions)
             EXPECT_NE(FindGroupDef(row.group), nullptr) << row.group;
         }
     }
-    EXPECT_EQ(MenuRows().size(), 108u);
+    EXPECT_EQ(MenuRows().size(), 109u);   // with the media link entry
     EXPECT_EQ(GroupDefs().size(), 18u);
     EXPECT_EQ(ContentKinds().size(), 97u);
     for (const ContentKind& k : ContentKinds())
