@@ -99,6 +99,11 @@ void TEditTaxForm::DispControl()
     breakLb_->setBuddy(breakEdt_);
     diffLb_->setBuddy(diffEdt_);
 
+    // Why a typed first tax amount was refused (empty while there is nothing to say).
+    noteLb_ = label("NoteLb");
+    noteLb_->setWordWrap(true);
+    noteLb_->hide();
+
     partGroup_ = new QGroupBox(pane);
     partGroup_->setObjectName(QStringLiteral("PartGroup"));
     auto* partLayout = new QVBoxLayout(partGroup_);
@@ -118,7 +123,7 @@ void TEditTaxForm::DispControl()
     grid->setContentsMargins(4, 4, 4, 4);
     int r = 0;
     for (QWidget* w : std::initializer_list<QWidget*>{fastTaxLb_, fastTaxEdt_, exemptionLb_, exemptionEdt_, breakLb_,
-                                                       breakEdt_, diffLb_, diffEdt_, partGroup_})
+                                                       breakEdt_, diffLb_, diffEdt_, noteLb_, partGroup_})
         grid->addWidget(w, r++, 0, 1, 2);
     grid->addWidget(newBtn_, r, 0);
     grid->addWidget(delBtn_, r++, 1);
@@ -126,6 +131,10 @@ void TEditTaxForm::DispControl()
 
     fastTaxEdt_->OnExit = [this] { FastTaxEdtExit(); };
     exemptionEdt_->OnExit = [this] { ExemptionEdtExit(); };
+    exemptionEdt_->OnChange = [this] {
+        if (!Updating())
+            noteLb_->hide();   // the user is filling it in
+    };
     breakEdt_->OnExit = [this] { BreakEdtExit(); };
     diffEdt_->OnExit = [this] { DiffEdtExit(); };
     connect(irregularRb_, &QRadioButton::clicked, this, [this] { PartGroupClick(0); });
@@ -311,6 +320,11 @@ void TEditTaxForm::FastTaxEdtExit()
     if (v == tax_.FirstTax())
         return;
     if (!tax_.SetFirstTax(v, limits_)) {
+        // Without an exemption the record cannot hold the table switched on.
+        if (v > 0 && tax_.Exemption() == 0) {
+            noteLb_->setText(QStringLiteral("Fill in Tax Exemption Limit Amount first."));
+            noteLb_->show();
+        }
         refuse(fastTaxEdt_);
         return;
     }

@@ -69,6 +69,7 @@ private:
     QLabel* exemptionLb_ = nullptr;
     QLabel* breakLb_ = nullptr;
     QLabel* diffLb_ = nullptr;
+    QLabel* noteLb_ = nullptr;
     QGroupBox* partGroup_ = nullptr;
     QRadioButton* irregularRb_ = nullptr;
     QRadioButton* regularRb_ = nullptr;
