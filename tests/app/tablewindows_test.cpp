@@ -1,0 +1,494 @@
+// The table editors in the main window on copies of the bundled samples:
+// each opened from the Edit menu at its opening size, typed into with real
+// key and mouse events, and the job's lines compared after File Save.
+#include "editorwindows.h"
+
+#include "controls/ecrnameedit.h"
+#include "controls/multicolcombobox.h"
+#include "controls/numericedit.h"
+#include "controls/stringgridex.h"
+#include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "editors/frame/editorframe.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include <sstream>
+
+namespace apptest {
+namespace {
+
+// The lines of a text file (CR LF or LF), up to the trailer.
+std::vector<std::string> textLines(const std::string &bytes)
+{
+    std::vector<std::string> out;
+    std::string line;
+    for (char c : bytes) {
+        if (c == 0x1A)
+            break;
+        if (c == '\n') {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            out.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty())
+        out.push_back(line);
+    return out;
+}
+
+// Replaces the whole line that starts with prefix; fails when there is none.
+void replaceLine(std::string &bytes, const std::string &prefix, const std::string &line)
+{
+    const size_t at = bytes.rfind("\n" + prefix) == std::string::npos ? std::string::npos : bytes.find("\n" + prefix) + 1;
+    ASSERT_NE(at, std::string::npos) << prefix;
+    size_t end = bytes.find('\n', at);
+    if (end == std::string::npos)
+        end = bytes.size();
+    else if (end > at && bytes[end - 1] == '\r')
+        --end;
+    bytes.replace(at, end - at, line);
+}
+
+class TableWindows : public EditorWindows {
+protected:
+    orvik::TMainForm *open(const char *sample, const SampleEdits &edits = {})
+    {
+        if (form_ && form_->jobs()->JobOpen()) {
+            BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
+            form_->jobs()->AFile_CloseExecute();
+        }
+        // The earlier job's side files go with it (its .pnt names its model).
+        for (const QString &name : QDir(dir_.path()).entryList({QStringLiteral("S.*")}, QDir::Files))
+            QFile::remove(path(name));
+        DialogService::clearScript();
+        return openSample(sample, QStringLiteral("S.EDF"), edits);
+    }
+    editors::EditorFrame *edit(orvik::TMainForm &f, const char *templ)
+    {
+        return qobject_cast<editors::EditorFrame *>(openFromMenu(f, templ));
+    }
+    void save(orvik::TMainForm &f)
+    {
+        NoBoxes none;
+        f.action(QStringLiteral("AFile_Save"))->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(none.texts, QStringList());
+    }
+    std::vector<std::string> jobLines() const { return textLines(readFile(QStringLiteral("S.EDF"))); }
+    std::vector<std::string> linesOf(const std::string &prefix) const
+    {
+        std::vector<std::string> out;
+        for (const std::string &l : jobLines())
+            if (l.rfind(prefix, 0) == 0)
+                out.push_back(l);
+        return out;
+    }
+    std::string lineOf(const std::string &prefix) const
+    {
+        const std::vector<std::string> l = linesOf(prefix);
+        return l.size() == 1 ? l.front() : std::string("<" + std::to_string(l.size()) + " lines>");
+    }
+    // Clicks the grid row that shows record number (column 0) n.
+    static void pickRow(editors::EditorFrame *w, int n)
+    {
+        QAbstractItemView *grid = w->DataGrid();
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            const QModelIndex at = grid->model()->index(r, 0);
+            if (grid->model()->data(at).toString().toInt() == n && r > 0) {
+                clickCell(grid, r);
+                break;
+            }
+        }
+        ASSERT_EQ(w->RowRecordNo(w->CurRow()), n);
+    }
+    // A click into the edit, everything selected, the keys typed.
+    template <typename T> static T *typeInto(QWidget *w, const char *name, const QString &keys)
+    {
+        auto *e = w->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(e, nullptr) << name;
+        if (!e)
+            return nullptr;
+        EXPECT_TRUE(e->isVisible()) << name;
+        QTest::mouseClick(e, Qt::LeftButton);
+        e->selectAll();
+        QTest::keyClicks(e, keys);
+        return e;
+    }
+};
+
+// A rate window writes back the fields it does not edit as they were read:
+// on a layout of a name and two other fields a typed name leaves them in
+// place and adds no value field; the rows left alone are written as read.
+TEST_F(TableWindows, ARateWindowKeepsTheFieldsItDoesNotEdit)
+{
+    SampleEdits edits;
+    edits.para = [](std::string &pam) { replaceLine(pam, "#0603,", "#0603,3824,0,16,5,N12_12:R3_4:F1_2:"); };
+    edits.job = [](std::string &bytes) {
+        replaceLine(bytes, "0603:1/", "0603:1/NRATE 1\tR0010/0020/0030\tF05");
+        replaceLine(bytes, "0603:2/", "0603:2/NRATE 2\tR0011/0021/0031\tF06");
+        replaceLine(bytes, "0603:3/", "0603:3/00000000000000000000000000000000");
+    };
+    orvik::TMainForm *f = open("ORV101.EDF", edits);
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::vector<std::string> before = jobLines();
+    editors::EditorFrame *w = edit(*f, "AEdit_PcntRate");
+    ASSERT_NE(w, nullptr);
+    pickRow(w, 1);
+    typeInto<controls::TEcrNameEdit>(w, "RnameEdt", QStringLiteral("TEN OFF"));
+    save(*f);
+    std::vector<std::string> expected = before;
+    for (std::string &l : expected)
+        if (l.rfind("0603:1/", 0) == 0)
+            l = "0603:1/NTEN OFF\tR0010/0020/0030\tF05";
+    EXPECT_EQ(jobLines(), expected);
+
+    // The sample's own layout: the rate typed is written in its digits.
+    f = open("ORV101.EDF");
+    const std::vector<std::string> sample = jobLines();
+    w = edit(*f, "AEdit_PcntRate");
+    ASSERT_NE(w, nullptr);
+    pickRow(w, 2);
+    typeInto<controls::TVornNumericEdit>(w, "NameEdt", QStringLiteral("12.50"));
+    save(*f);
+    expected = sample;
+    for (std::string &l : expected)
+        if (l.rfind("0603:2/", 0) == 0)
+            l = "0603:2/001250";
+    EXPECT_EQ(jobLines(), expected);
+}
+
+// A percentage rate of 10 and more is typed and written in the record's
+// digits on both forms of the window (the look-up family on 203, the rate
+// table on 210); the flags that follow stay as they were.
+TEST_F(TableWindows, LargePercentageRatesAreTypedWholeAndCappedAt100)
+{
+    struct Case {
+        const char *typed;
+        const char *shown;
+        const char *digits;
+    };
+    for (const char *sample : {"ORVK210.EDF", "ORVK203.EDF"}) {
+        const bool family = std::string_view(sample) == "ORVK203.EDF";
+        for (const Case &c : {Case{"12.50", "12.50", "001250"}, Case{"100", "100.00", "010000"},
+                              Case{"150", "100.00", "010000"}}) {
+            SCOPED_TRACE(std::string(sample) + " " + c.typed);
+            orvik::TMainForm *f = open(sample);
+            if (!f)
+                GTEST_SKIP() << "no sample job in the program folder";
+            editors::EditorFrame *w = edit(*f, "AEdit_PcntRate");
+            ASSERT_NE(w, nullptr);
+            pickRow(w, 1);
+            auto *rate = typeInto<controls::TVornNumericEdit>(w, family ? "RateEdit" : "NameEdt",
+                                                              QString::fromLatin1(c.typed));
+            ASSERT_NE(rate, nullptr);
+            EXPECT_EQ(rate->text(), QString::fromLatin1(c.shown));
+            save(*f);
+            EXPECT_EQ(lineOf("0603:1/"), std::string("0603:1/NRATE 1\tL") + c.digits + "\tF00/");
+            EXPECT_EQ(lineOf("0603:2/"), "0603:2/NRATE 2\tL000000\tF00/");
+        }
+    }
+
+    // A rate item of one digit: the key the edit has no room for is refused
+    // with the beep, and the edit shows what is written.
+    SampleEdits edits;
+    edits.para = [](std::string &pam) { replaceLine(pam, "#0603,", "#0603,35,0,20,10,N16_16:L1_6:F1_2:"); };
+    orvik::TMainForm *f = open("ORVK203.EDF", edits);
+    ASSERT_NE(f, nullptr);
+    editors::EditorFrame *w = edit(*f, "AEdit_PcntRate");
+    ASSERT_NE(w, nullptr);
+    pickRow(w, 1);
+    DialogService::clearScript();
+    auto *rate = typeInto<controls::TVornNumericEdit>(w, "RateEdit", QStringLiteral("12.50"));
+    ASSERT_NE(rate, nullptr);
+    EXPECT_EQ(DialogService::beeps(), 1);
+    const QString shown = rate->text();
+    EXPECT_EQ(shown, QStringLiteral("1.50"));
+    save(*f);
+    EXPECT_EQ(lineOf("0603:1/"), "0603:1/NRATE 1\tL000150\tF00/");
+}
+
+// The large tare table: without option 1170 the value shows one decimal
+// less than its layout gives and is stored with one more digit; with the
+// option every digit shows.
+TEST_F(TableWindows, LargeTareIsTypedAndWrittenByTheTareRule)
+{
+    struct Case {
+        const char *option;
+        const char *typed;
+        const char *written;
+    };
+    for (const Case &c : {Case{"%1170,", "12.3", "0610:1/01230"}, Case{"%1170,F11Pxxxxxxxx", "1.234", "0610:1/01234"}}) {
+        SCOPED_TRACE(c.option);
+        SampleEdits edits;
+        edits.para = [&c](std::string &pam) { replaceLine(pam, "%1170,", c.option); };
+        orvik::TMainForm *f = open("ORVK203.EDF", edits);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        editors::EditorFrame *w = edit(*f, "AEdit_TareTable");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Grid()->ColCount(), 2);
+        pickRow(w, 1);
+        auto *value = typeInto<controls::TVornNumericEdit>(w, "NameEdt", QString::fromLatin1(c.typed));
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->text(), QString::fromLatin1(c.typed));
+        save(*f);
+        EXPECT_EQ(lineOf("0610:1/"), c.written);
+        EXPECT_EQ(lineOf("0610:2/"), "0610:2/00000");
+    }
+}
+
+// Flash report times: the window shows the last line; the edit goes to it
+// and to the lines that held the same times, the others keep their own.
+TEST_F(TableWindows, FlashReportTimesKeepTheLinesOfTheirOwn)
+{
+    SampleEdits edits;
+    edits.job = [](std::string &bytes) {
+        replaceLine(bytes, "5303:1/", "5303:1/T00/30/8/18");
+        replaceLine(bytes, "5303:2/", "5303:2/T05/35/8/18");
+        replaceLine(bytes, "5303:3/", "5303:3/T15/45/9/17");
+        replaceLine(bytes, "5303:8/", "5303:8/T15/45/9/17");
+    };
+    orvik::TMainForm *f = open("ORVK203.EDF", edits);
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::vector<std::string> before = linesOf("5303:");
+    ASSERT_EQ(before.size(), 8u);
+    editors::EditorFrame *w = edit(*f, "AEdit_TimeFlash");
+    ASSERT_NE(w, nullptr);
+    auto *minute = typeInto<QSpinBox>(w, "Val1", QStringLiteral("20"));
+    ASSERT_NE(minute, nullptr);
+    ASSERT_EQ(minute->value(), 20);
+    save(*f);
+    std::vector<std::string> expected = before;
+    expected[2] = "5303:3/T20/45/9/17";
+    expected[7] = "5303:8/T20/45/9/17";
+    EXPECT_EQ(linesOf("5303:"), expected);
+
+    // The sample's uniform block stays uniform.
+    f = open("ORVK203.EDF");
+    w = edit(*f, "AEdit_TimeFlash");
+    ASSERT_NE(w, nullptr);
+    typeInto<QSpinBox>(w, "Val1", QStringLiteral("20"));
+    save(*f);
+    const std::vector<std::string> uniform = linesOf("5303:");
+    ASSERT_EQ(uniform.size(), 8u);
+    for (size_t i = 0; i < uniform.size(); ++i)
+        EXPECT_EQ(uniform[i], "5303:" + std::to_string(i + 1) + "/T20/0/0/0");
+}
+
+// A cheque column typed beyond its range is 46 at once: Send with the
+// focus still in the edit writes 46 (item 2 is line 4 on the sample).
+TEST_F(TableWindows, AChequeColumnBeyondItsRangeNeverReachesTheRecord)
+{
+    orvik::TMainForm *f = open("ORV101.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    editors::EditorFrame *w = edit(*f, "AEdit_Cheque");
+    ASSERT_NE(w, nullptr);
+    pickRow(w, 2);
+    auto *column = typeInto<controls::TVornNumericEdit>(w, "ColumnEdt", QStringLiteral("60"));
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->text(), QStringLiteral("46"));
+    ASSERT_TRUE(column->hasFocus());
+    {
+        NoBoxes any;   // the send itself may fail here: no register answers
+        auto *send = w->findChild<QToolButton *>(QStringLiteral("SendBtn"));
+        ASSERT_NE(send, nullptr);
+        QTest::mouseClick(send, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // What Send wrote, whether it still waits to be merged or to be sent.
+    const std::string written = readFile(QStringLiteral("S.mod")) + readFile(QStringLiteral("S.sed"));
+    EXPECT_EQ(written.find("0702:2/0460"), std::string::npos);
+    EXPECT_NE(written.find("0702:2/0446"), std::string::npos) << written;
+}
+
+// The quantity-discount table type stops at 6 on models without a limit
+// parameter as on those with one.
+TEST_F(TableWindows, QuantityDiscountTypeStopsAt6)
+{
+    for (const char *sample : {"ORV101.EDF", "ORV150.EDF"}) {
+        SCOPED_TRACE(sample);
+        orvik::TMainForm *f = open(sample);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const std::string before = lineOf("7002:2/");
+        editors::EditorFrame *w = edit(*f, "AEdit_QtyDiscount");
+        ASSERT_NE(w, nullptr);
+        pickRow(w, 2);
+        auto *type = typeInto<controls::TVornNumericEdit>(w, "TypeEdt", QStringLiteral("9"));
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->text(), QStringLiteral("6"));
+        save(*f);
+        std::string expected = before;
+        expected.replace(expected.find("\tK00\t"), 5, "\tK6\t");
+        EXPECT_EQ(lineOf("7002:2/"), expected);
+    }
+}
+
+// Minutes typed above 59 become 59, hours above 24 make 24:00, in the
+// price-level shift times and in the hourly report time zones.
+TEST_F(TableWindows, TypedTimesTakeTheirLimitsAndNoMinuteNobodyTyped)
+{
+    struct Window {
+        const char *templ;
+        const char *edit;
+    };
+    struct Case {
+        const char *typed;
+        const char *shown;
+    };
+    for (const Window &win : {Window{"AEdit_TimePrice", "StartEdt"}, Window{"AEdit_TimeZone", "NameEdt"}}) {
+        for (const Case &c : {Case{"0875", "08:59"}, Case{"2359", "23:59"}, Case{"2530", "24:00"},
+                              Case{"0060", "00:59"}}) {
+            SCOPED_TRACE(std::string(win.templ) + " " + c.typed);
+            orvik::TMainForm *f = open("ORVK203.EDF");
+            if (!f)
+                GTEST_SKIP() << "no sample job in the program folder";
+            editors::EditorFrame *w = edit(*f, win.templ);
+            ASSERT_NE(w, nullptr);
+            pickRow(w, 1);
+            auto *e = w->findChild<controls::TEcrNameEdit *>(QLatin1String(win.edit));
+            ASSERT_NE(e, nullptr);
+            QTest::mouseClick(e, Qt::LeftButton);
+            QTest::keyClick(e, Qt::Key_Home);
+            QTest::keyClicks(e, QString::fromLatin1(c.typed));
+            EXPECT_EQ(e->text(), QString::fromLatin1(c.shown));
+            save(*f);
+            std::string digits = c.shown;
+            digits.erase(2, 1);
+            const std::string line = std::string(win.templ) == "AEdit_TimePrice" ? lineOf("5301:1/") : lineOf("0708:1/");
+            EXPECT_NE(line.find(digits), std::string::npos) << line;
+        }
+    }
+}
+
+// Look-up contents: zero-padded empty values are empty; Add puts the PLU
+// into the first free slot and the list keeps its width.
+TEST_F(TableWindows, LookUpContentsAddIntoTheFirstEmptySlot)
+{
+    orvik::TMainForm *f = open("ORVK203.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::string before = lineOf("7004:2/");
+    ASSERT_NE(before.find("\tU00000000000040/00000000000050/00000000/"), std::string::npos) << before;
+    editors::EditorFrame *w = edit(*f, "AEdit_Lookup");
+    ASSERT_NE(w, nullptr);
+    pickRow(w, 2);
+    auto *list = w->findChild<QListWidget *>(QStringLiteral("ContentEdt"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 2);
+    auto *box = w->findChild<controls::TMultiColComboBox *>(QStringLiteral("PluNameCb"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_GT(box->count(), 3);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Down);
+    ASSERT_EQ(box->currentIndex(), 3);
+    auto *add = w->findChild<QToolButton *>(QStringLiteral("AddBtn"));
+    ASSERT_NE(add, nullptr);
+    list->setCurrentRow(-1);
+    DialogService::clearScript();
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(DialogService::beeps(), 0);
+    ASSERT_EQ(list->count(), 3);
+    save(*f);
+    const std::string after = lineOf("7004:2/");
+    const size_t u = after.find("\tU");
+    ASSERT_NE(u, std::string::npos) << after;
+    std::vector<std::string> values;
+    std::stringstream s(after.substr(u + 2));
+    for (std::string v; std::getline(s, v, '/');)
+        values.push_back(v);
+    ASSERT_EQ(values.size(), 20u) << after;
+    EXPECT_EQ(values[0], "00000000000040");
+    EXPECT_EQ(values[1], "00000000000050");
+    EXPECT_EQ(values[2].size(), 14u);
+    EXPECT_NE(values[2], std::string(14, '0'));
+    for (size_t i = 3; i < values.size(); ++i)
+        EXPECT_EQ(values[i], std::string(14, '0')) << i;
+}
+
+// Preset Tender Key Link To Media: an Edit menu entry where the model has
+// record 212; a media chosen is written to the record.
+TEST_F(TableWindows, MediaLinkOpensFromTheEditMenuAndWrites212)
+{
+    // A model without record 212 has no such entry.
+    orvik::TMainForm *f = open("ORVK203.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    bool found = false;
+    std::function<void(QMenu *)> walk = [&](QMenu *m) {
+        for (QAction *a : m->actions()) {
+            if (auto *e = qobject_cast<job::TActionA *>(a); e && e->SrcName == QLatin1String("AEdit_MediaLink"))
+                found = true;
+            if (a->menu())
+                walk(a->menu());
+        }
+    };
+    walk(f->menu(QStringLiteral("Menu_Edit")));
+    EXPECT_FALSE(found);
+    struct Case {
+        const char *sample;
+        const char *written;
+    };
+    for (const Case &c : {Case{"ORV101.EDF", "0212:1/02"}, Case{"ORV150.EDF", "0212:1/0002"}}) {
+        SCOPED_TRACE(c.sample);
+        f = open(c.sample);
+        ASSERT_NE(f, nullptr);
+        editors::EditorFrame *w = edit(*f, "AEdit_MediaLink");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->metaObject()->className(), std::string("editors::TEditMediaLinkForm"));
+        pickRow(w, 1);
+        auto *box = w->findChild<QComboBox *>(QStringLiteral("MediaLstCb"));
+        ASSERT_NE(box, nullptr);
+        ASSERT_GT(box->count(), 2);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down);
+        QTest::keyClick(box, Qt::Key_Down);
+        ASSERT_EQ(box->currentIndex(), 2);
+        save(*f);
+        EXPECT_EQ(lineOf("0212:1/"), c.written);
+        EXPECT_EQ(lineOf("0212:2/"), c.written == std::string("0212:1/02") ? "0212:2/00" : "0212:2/0000");
+    }
+}
+
+// Tax table: a first tax amount refused while the exemption is 0 says why,
+// and the sentence goes when the exemption is typed.
+TEST_F(TableWindows, TaxTableSaysWhyTheFirstTaxAmountIsRefused)
+{
+    orvik::TMainForm *f = open("ORVK203.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    editors::EditorFrame *w = edit(*f, "AEdit_Tax2");   // the sample's table 2 is off
+    ASSERT_NE(w, nullptr);
+    auto *note = w->findChild<QLabel *>(QStringLiteral("NoteLb"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisible());
+    DialogService::clearScript();
+    auto *first = typeInto<controls::TVornNumericEdit>(w, "FastTaxEdt", QStringLiteral("5"));
+    ASSERT_NE(first, nullptr);
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_GE(DialogService::beeps(), 1);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains(QStringLiteral("Tax Exemption Limit Amount"))) << note->text().toStdString();
+    typeInto<controls::TVornNumericEdit>(w, "ExemptionEdt", QStringLiteral("1"));
+    EXPECT_FALSE(note->isVisible());
+}
+
+}  // namespace
+}  // namespace apptest
+
