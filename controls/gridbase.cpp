@@ -42,6 +42,12 @@ TCustomStringGrid::TCustomStringGrid(QWidget *parent) : QTableView(parent)
         SetEditText(col, row, value);
         return true;
     };
+    // A heading border dragged by the user: the column keeps its new width.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
+        if (col >= 0 && col < int(colWidths_.size()) && colWidths_[std::size_t(col)] >= 0 && size > 0 &&
+            !horizontalHeader()->isSectionHidden(col))
+            colWidths_[std::size_t(col)] = size;
+    });
     setOptions(options_);
     store_.Resize(5, 5);
     model_->Reset();
@@ -101,6 +107,8 @@ void TCustomStringGrid::setFixedCols(int count)
         frozen_->setModel(model_);
         frozen_->setSelectionModel(selectionModel());
         frozen_->setItemDelegate(delegate_);
+        // The fixed columns never edit: the editor's commit and close signals are the grid's alone.
+        QObject::disconnect(delegate_, nullptr, frozen_, nullptr);
         frozen_->verticalHeader()->hide();
         frozen_->verticalHeader()->setMinimumSectionSize(0);
         frozen_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -496,6 +504,7 @@ void TCustomStringGrid::setOptions(TGridOptions options)
     setEditTriggers((options & goEditing) ? (DoubleClicked | EditKeyPressed | AnyKeyPressed | SelectedClicked)
                                           : NoEditTriggers);
     model_->SetEditable(options & goEditing);
+    setTabKeyNavigation(options & goTabs);
     setSelectionBehavior((options & goRowSelect) ? SelectRows : SelectItems);
     setSelectionMode((options & goRangeSelect) ? ContiguousSelection : SingleSelection);
     horizontalHeader()->setSectionResizeMode((options & goColSizing) ? QHeaderView::Interactive : QHeaderView::Fixed);

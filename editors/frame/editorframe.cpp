@@ -172,6 +172,7 @@ EditorFrame::EditorFrame(job::EditorHost& host, const job::EditorClass& cls, job
 
         grid_ = new controls::TStringGridEx;
         grid_->setObjectName(QStringLiteral("DataGrid"));
+        grid_->setOptions(settings_.GridOptions);
         grid_->OnClick = [this] { DispUpdateEditValue(); };
         grid_->OnMouseUp = [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { dataGridMouseUp(x, y); };
         splitter_ = new QSplitter(Qt::Horizontal, this);

@@ -42,6 +42,7 @@
 #include "app/core/paratable.h"
 #include "app/core/presetline.h"
 #include "app/job/editorbase.h"
+#include "controls/gridtypes.h"
 
 #include <QString>
 
@@ -97,6 +98,8 @@ struct FrameSettings {
     bool StoresActivePage = false; // "PageControl1.ActivePage" in the .ini
     bool SortOnWrite = true;       // rows sorted by column 0 before writing
     TextRef NumberLabel{0, 0, 0, "Number-"};  // Label1 of the title panel
+    // The grid's options: read-only, fixed columns unless the editor says otherwise.
+    controls::TGridOptions GridOptions = controls::DefaultGridOptions;
 };
 
 // One record of WriteModData: the record number and the data after "n/".

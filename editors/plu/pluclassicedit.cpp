@@ -71,7 +71,7 @@ bool TEditPluForm::DataGridKeyPress(QChar key)
     const orvik::PluParaEntry* e = PamDatColFromACol(CurCol(), sub);
     if (!e)
         return true;
-    const bool editing = CurCol() == editCol_ && CurRow() == editRow_;
+    const bool editing = CurCol() == changedCol_ && CurRow() == changedRow_;
     const std::string text = Grid()->CellBytes(CurCol(), CurRow());
     const char sep = table_->Context().Separator;
     switch (e->Letter) {
@@ -114,8 +114,8 @@ void TEditPluForm::DataGridSetEditText(int col, int row)
     if (!e)
         return;
     UpdatingScope scope(*this);
-    editCol_ = col;
-    editRow_ = row;
+    editCol_ = changedCol_ = col;
+    editRow_ = changedRow_ = row;
     std::string v = Grid()->CellBytes(col, row);
     auto list = [&](QComboBox* box, bool capAtLast) {
         if (fromPickUp_) {
@@ -241,6 +241,8 @@ void TEditPluForm::DataGridClick()
         return;
     finishCell(editCol_, editRow_);
     const int edited = editRow_;
+    if (changedCol_ != CurCol() || changedRow_ != CurRow())
+        changedCol_ = changedRow_ = -1;
     fromPickUp_ = false;
     editCol_ = CurCol();
     editRow_ = CurRow();

@@ -62,6 +62,8 @@ FrameSettings classicSettings()
     s.Parser = LayoutParser::None;
     s.Read = ReadScope::WholeFile;
     s.InitDataFallback = false;
+    // Cells typed into in place, Tab from cell to cell, columns the user can widen.
+    s.GridOptions = controls::DefaultGridOptions | controls::goEditing | controls::goTabs | controls::goColSizing;
     s.NumberLabel = {10, 145, 2, "PLU#-"};
     return s;
 }

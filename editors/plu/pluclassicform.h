@@ -151,6 +151,8 @@ private:
     bool ramOptionChanged_ = false;
     int flagTextGroup_ = 0;
     int editCol_ = 2, editRow_ = 1;
+    // The cell whose text changed since it was entered: the key rules count its length.
+    int changedCol_ = -1, changedRow_ = -1;
     std::string entered_;
     bool pageLocked_ = false, pageSwitching_ = false;
 

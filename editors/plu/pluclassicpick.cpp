@@ -154,6 +154,7 @@ void TEditPluForm::SetCheckBoxClick()
     showEmptyState(empty);
     editCol_ = 2;
     editRow_ = 2;
+    changedCol_ = changedRow_ = -1;
     if (!empty && (!Grid()->FocusCell(2, 1) || CurRow() == 1))
         SetDataEdt(1);
 }
@@ -198,6 +199,7 @@ void TEditPluForm::FilterChanged()
     table_->ApplyFilter([c, item](const controls::GridStore& s, int r) { return numberOf(s.Cell(c, r)) == item; });
     editCol_ = 2;
     editRow_ = 2;
+    changedCol_ = changedRow_ = -1;
     pluparts::ShowFilterResult(*table_, *Grid(), *pages_, [this] {
         if (!Grid()->FocusCell(2, 1) || CurRow() == 1)
             SetDataEdt(1);

@@ -48,6 +48,7 @@ FrameSettings lookUpSettings(const LookUpTableClass& t)
     s.ShowSetupErrors = false;
     s.Font = FontScope::TitleLabels;
     s.StoresActivePage = true;
+    s.GridOptions = controls::DefaultGridOptions | controls::goColSizing;   // read-only, columns widened by hand
     s.NumberLabel = t.Record == 603 ? TextRef{10, 120, 2, "Percentage# -"} : TextRef{10, 150, 2, "Number-"};
     return s;
 }

@@ -28,6 +28,7 @@ FrameSettings rateSettings(const RateTableRow& row)
     s.ShowSetupErrors = true;
     s.Font = FontScope::TitleLabels;
     s.FixedPitch = false;
+    s.GridOptions = controls::DefaultGridOptions | controls::goColSizing;   // read-only, columns widened by hand
     return s;
 }
 

@@ -38,6 +38,7 @@ FrameSettings taxSettings(int code, int table)
     s.Font = FontScope::Grid;
     s.SortOnWrite = false;   // the rows are ranges in order, not records
     s.NumberLabel = TextRef{0, 0, 0, "TaxAmount"};
+    s.GridOptions = controls::DefaultGridOptions | controls::goColSizing;   // read-only, columns widened by hand
     return s;
 }
 

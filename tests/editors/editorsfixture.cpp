@@ -6,9 +6,12 @@
 #include "editors/editors.h"
 #include "editors/frame/editorframe.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 
 namespace edtest {
 
@@ -98,6 +101,43 @@ int EditorsFixture::questions() const
     for (const auto& r : DialogService::requests())
         n += (r.kind == DialogService::Kind::Message && r.icon == QMessageBox::Warning) ? 1 : 0;
     return n;
+}
+
+namespace {
+
+// Closes an open cell editor and clicks the cell unless it is current.
+void enterCell(controls::TStringGridEx* grid, int col, int row)
+{
+    if (QWidget* editor = grid->InplaceEditor())
+        QTest::keyClick(editor, Qt::Key_Escape);
+    if (grid->Col() == col && grid->Row() == row)
+        return;
+    grid->scrollTo(grid->model()->index(row - grid->FixedRows(), col));
+    const QRect r = grid->CellRect(col, row);
+    ASSERT_FALSE(r.isEmpty()) << col << "," << row;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->mapFrom(grid, r.center()));
+    ASSERT_EQ(grid->Col(), col);
+    ASSERT_EQ(grid->Row(), row);
+}
+
+}  // namespace
+
+void EditorsFixture::typeIntoCell(controls::TStringGridEx* grid, int col, int row, const std::string& text)
+{
+    enterCell(grid, col, row);
+    for (const char c : text)
+        QTest::keyClick(grid->InplaceEditor() ? grid->InplaceEditor() : static_cast<QWidget*>(grid), c);
+}
+
+void EditorsFixture::pasteIntoCell(controls::TStringGridEx* grid, int col, int row, const std::string& text)
+{
+    enterCell(grid, col, row);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* editor = grid->InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
 }
 
 }  // namespace edtest

@@ -4,6 +4,7 @@
 
 #include "../job/jobfixture.h"
 
+#include "controls/stringgridex.h"
 #include "editors/frame/editorframe.h"
 
 #include <functional>
@@ -34,6 +35,13 @@ protected:
     static std::vector<std::string> linesOf(const QString& path, const std::string& prefix);
     // Question boxes asked so far.
     int questions() const;
+    // Text into a grid cell as a user puts it there: a click on the cell (unless
+    // it is the current one; an open cell editor is closed with Escape first),
+    // then keys one by one to the grid, and to the cell editor once the first
+    // key has opened it over the cell's whole text. pasteIntoCell gives the
+    // opened editor the text through the clipboard and Ctrl+V instead.
+    static void typeIntoCell(controls::TStringGridEx* grid, int col, int row, const std::string& text);
+    static void pasteIntoCell(controls::TStringGridEx* grid, int col, int row, const std::string& text);
 };
 
 }  // namespace edtest

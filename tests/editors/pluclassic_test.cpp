@@ -49,6 +49,15 @@ protected:
         w_->Grid()->setCellBytes(col(letter) + k, row, text);
         w_->DataGridSetEditText(col(letter) + k, row);
     }
+    // The same through real keys on the grid, or a paste into its cell editor.
+    void keys(char letter, int row, const std::string& text, int k = 0)
+    {
+        typeIntoCell(w_->Grid(), col(letter) + k, row, text);
+    }
+    void paste(char letter, int row, const std::string& text, int k = 0)
+    {
+        pasteIntoCell(w_->Grid(), col(letter) + k, row, text);
+    }
     // Leaves the edited cell for the code cell of row 1.
     void leave()
     {
@@ -303,22 +312,22 @@ TEST_F(PluClassicTest, CellRulesTable)
     // L cells select their item; a number beyond the list becomes the last one.
     ASSERT_GE(groupA->count(), 4);
     {
-        type('L', 1, "03");
+        keys('L', 1, "03");
         EXPECT_EQ(groupA->currentIndex(), 3);
-        type('L', 1, "01");
+        keys('L', 1, "01");
         EXPECT_EQ(groupA->currentIndex(), 1);
-        type('L', 1, "99");
+        keys('L', 1, "99");
         EXPECT_EQ(cell('L', 1), std::to_string(groupA->count() - 1));
     }
     // Stock cells left: three decimals.
     struct Case { const char* typed; const char* shown; };
     for (const Case& c : {Case{"3", "3.000"}, Case{"3.5", "3.500"}, Case{"3.", "3.000"}, Case{"-2", "-2.000"}}) {
-        type('S', 5, dot(c.typed));
+        keys('S', 5, dot(c.typed));
         leave();
         EXPECT_EQ(cell('S', 5), dot(c.shown)) << c.typed;
     }
     // Flag byte 82 checks a and g when their texts are meaningful; unchecking writes the byte back.
-    type('F', 6, "82");
+    keys('F', 6, "82");
     leave();
     w_->Grid()->FocusCell(col('F'), 6);
     w_->DataGridClick();

@@ -52,6 +52,15 @@ protected:
         w_->Grid()->setCellBytes(col(letter) + k, row, text);
         w_->DataGridSetEditText(col(letter) + k, row);
     }
+    // The same through real keys on the grid, or a paste into its cell editor.
+    void keys(char letter, int row, const std::string& text, int k = 0)
+    {
+        typeIntoCell(w_->Grid(), col(letter) + k, row, text);
+    }
+    void paste(char letter, int row, const std::string& text, int k = 0)
+    {
+        pasteIntoCell(w_->Grid(), col(letter) + k, row, text);
+    }
     std::string dot(std::string s) const
     {
         std::replace(s.begin(), s.end(), '.', w_->Table()->Context().Separator);
@@ -99,46 +108,46 @@ TEST_F(PluKelvEditTest, CellRulesAsTable)
     auto* cook = child<QComboBox>(w_, "CookInstGrpCb");
     ASSERT_GE(groups->count(), 2);
     // A group beyond the list becomes the last group; a cooking group beyond its list the one selected.
-    type('L', 1, "9999");
+    keys('L', 1, "9999");
     EXPECT_EQ(number(cell('L', 1)), groups->count() - 1);
     EXPECT_EQ(groups->currentIndex(), groups->count() - 1);
     w_->Grid()->FocusCell(col('N'), 1);
     EXPECT_EQ(w_->Table()->Status(1), "1");
     cook->setCurrentIndex(cook->count() > 1 ? 1 : 0);
-    type('I', 2, "9999");
+    keys('I', 2, "9999");
     EXPECT_EQ(number(cell('I', 2)), cook->currentIndex());
     auto* condi2 = child<QComboBox>(w_, "CondiGrp2Cb");
-    type('C', 3, "0999", 1);
+    keys('C', 3, "0999", 1);
     EXPECT_EQ(number(cell('C', 3, 1)), condi2->currentIndex());
     // Stock 90000 and -90000 empty the cell; the alert edit follows 80000 and 79999.999.
-    type('S', 4, "90000");
+    keys('S', 4, "90000");
     EXPECT_EQ(cell('S', 4), "");
-    type('S', 4, "-90000");
+    keys('S', 4, "-90000");
     EXPECT_EQ(cell('S', 4), "");
     auto* alert = child<controls::TVornNumericEdit>(w_, "StockAEdit");
-    type('Z', 5, "80000");
+    keys('Z', 5, "80000");
     EXPECT_EQ(cell('Z', 5), "");
     EXPECT_EQ(alert->Value(), 0.0);
-    type('Z', 5, dot("79999.999"));
+    keys('Z', 5, dot("79999.999"));
     EXPECT_EQ(cell('Z', 5), dot("79999.999"));
     EXPECT_DOUBLE_EQ(alert->Value(), 79999.999);
     // HALO 99 stays in the cell.
-    type('H', 6, "99");
+    keys('H', 6, "99");
     EXPECT_EQ(cell('H', 6), "99");
     // A name into an unchanged row: "81"; after a stock change "C1".
-    type('N', 7, "NEW");
+    keys('N', 7, "NEW");
     EXPECT_EQ(w_->Table()->Status(7), "81");
     EXPECT_EQ(child<controls::TEcrNameEdit>(w_, "PluNameEdt")->Bytes(), "NEW");
-    type('S', 8, "5");
+    keys('S', 8, "5");
     EXPECT_EQ(w_->Table()->Status(8), "41");
-    type('N', 8, "NEWER");
+    keys('N', 8, "NEWER");
     EXPECT_EQ(w_->Table()->Status(8), "C1");
     // A pasted 12.5 in a price shows 12.50 once the cell is left.
-    type('P', 9, dot("12.5"));
+    paste('P', 9, dot("12.5"));
     w_->Grid()->FocusCell(col('N'), 9);
     EXPECT_EQ(cell('P', 9), dot("    12.50"));
     // Bad input: a group cell holding 1.5 reads 0, row and pane agree.
-    type('L', 10, dot("1.5"));
+    paste('L', 10, dot("1.5"));
     EXPECT_EQ(number(cell('L', 10)), 0);
     EXPECT_EQ(groups->currentIndex(), 0);
     w_->Grid()->FocusCell(col('N'), 1);
