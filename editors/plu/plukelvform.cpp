@@ -860,6 +860,8 @@ void TEditPluKelvForm::WriteModData()
 {
     if (!table_)
         return;
+    // The cell being typed into counts as left: its value is completed and its row marked.
+    FinishCell(editCol_, editRow_);
     FilterOff();
     const plu::PluTable::SaveLines save = table_->BuildSave();
     // With renamed PLUs marked by name (option 1220 "3"), their key captions follow in the same write.
