@@ -59,7 +59,7 @@ constexpr const char *kManual07 = "MURNYOMB07_PGM.HLP";
 // The editing commands that follow the open editor windows.
 constexpr const char *kEditingCommands[] = {
     "ASearch_FindNew", "ASearch_FindNext", "ASearch_FindPrevius", "APrint_Print", "APrint_Preview",
-    "AComm_SaveSendAll", "AToolBar_First", "AToolBar_Last", "AToolBar_PgUp", "AToolBar_PgDn",
+    "AToolBar_First", "AToolBar_Last", "AToolBar_PgUp", "AToolBar_PgDn",
     "AToolBar_Next", "AToolBar_Prev", "AToolBar_HPrev", "AToolBar_HNext", "AToolBar_DoubleChar",
 };
 
@@ -108,6 +108,9 @@ TMainForm::TMainForm(const QString &programDir, QWidget *parent)
     createActions();
     createMenus();
     createToolBars();
+    // Save & Send All has no command of its own: it stays in the menu and on
+    // the tool bar, never enabled.
+    action(QStringLiteral("AComm_SaveSendAll"))->setEnabled(false);
     createCentre();
     createStatusBar();
 

@@ -196,13 +196,14 @@ TEST_F(AppFixture, EnableRulesFollowTheJobState)
     EXPECT_TRUE(f.action("AOption_Kanji")->isEnabled());
 
     // The editing commands follow the open editors.
-    const char *editing[] = {"ASearch_FindNew", "APrint_Print", "APrint_Preview", "AComm_SaveSendAll",
+    const char *editing[] = {"ASearch_FindNew", "APrint_Print", "APrint_Preview",
                              "AToolBar_PgUp", "AToolBar_HNext", "AToolBar_DoubleChar"};
     for (const char *n : editing)
         EXPECT_FALSE(f.action(n)->isEnabled()) << n;
     f.setEditingCommandsEnabled(true);
     for (const char *n : editing)
         EXPECT_TRUE(f.action(n)->isEnabled()) << n;
+    EXPECT_FALSE(f.action("AComm_SaveSendAll")->isEnabled());
     f.applyJobState(Kind::None);
     for (const char *n : editing)
         EXPECT_FALSE(f.action(n)->isEnabled()) << n;

@@ -1,8 +1,10 @@
-// Typing into the grids of the editor windows as a user does: a click on the
-// cell, keys to the widget that has the focus, and File > Save.
+// Typing and pasting into the editor windows as a user does: a click on the
+// cell or edit, keys to the widget that has the focus, the edit's own context
+// menu, and File > Save; and the main window's commands around an edit.
 #include "editorwindows.h"
 
 #include "controls/stringgridex.h"
+
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -67,9 +69,9 @@ std::string lineOf(const std::string &bytes, const std::string &prefix)
     return {};
 }
 
-class EditorGrids : public EditorWindows {
+class EditorInput : public EditorWindows {
 protected:
-    EditorGrids() { screen_ = QSize(1600, 1000); }
+    EditorInput() { screen_ = QSize(1600, 1000); }
     // The PLU window of the sample, maximised as the user does.
     controls::TStringGridEx *openPluGrid(const char *sample, const QString &name)
     {
@@ -92,7 +94,7 @@ protected:
 // A click on a price cell of PLU 20, 1 2, Enter, Tab: the cell takes the price
 // (0.12 with two decimals), Enter and Tab each move one cell on, and File >
 // Save writes the price into the job.
-TEST_F(EditorGrids, APriceTypedIntoEitherPluGridIsSaved)
+TEST_F(EditorInput, APriceTypedIntoEitherPluGridIsSaved)
 {
     struct Case {
         const char *sample, *job, *heading, *code, *prefix, *saved;
@@ -124,6 +126,58 @@ TEST_F(EditorGrids, APriceTypedIntoEitherPluGridIsSaved)
         const std::string line = lineOf(readFile(QLatin1String(c.job)), c.prefix);
         EXPECT_NE(line.find(c.saved), std::string::npos) << line;
     }
+}
+
+// Ctrl+S with the cell editor still open over a typed price saves that price,
+// in both PLU windows.
+TEST_F(EditorInput, SaveWithTheCellEditorOpenWritesTheTypedPrice)
+{
+    struct Case {
+        const char *sample, *job, *heading, *code, *prefix, *saved;
+    };
+    for (const Case &c : {Case{"ORVK210.EDF", "K.EDF", "Std Prices 1", "00000000000020", "9010:R00000000000020\t",
+                               "\tP00000034/00000000/"},
+                          Case{"ORV101.EDF", "C.EDF", "1st Price", "000020", "9001:R000020\t", "\tP000034/000000"}}) {
+        SCOPED_TRACE(c.sample);
+        controls::TStringGridEx *grid = openPluGrid(c.sample, QLatin1String(c.job));
+        if (!grid)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const int col = columnHeaded(grid, QLatin1String(c.heading));
+        const int row = rowHolding(grid, 1, QLatin1String(c.code));
+        ASSERT_GT(col, 0);
+        ASSERT_GT(row, 0);
+        clickGridCell(grid, col, row);
+        typeKeys(QStringLiteral("34"));
+        ASSERT_NE(grid->InplaceEditor(), nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), grid->InplaceEditor());
+        NoBoxes none;
+        pressKey(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(none.texts, QStringList());
+        const std::string line = lineOf(readFile(QLatin1String(c.job)), c.prefix);
+        EXPECT_NE(line.find(c.saved), std::string::npos) << line;
+    }
+}
+
+// Save & Send All has no command: with an editor open and an edit pending it
+// stays disabled in the menu and on the tool bar, and Ctrl+Alt+S changes nothing.
+TEST_F(EditorInput, SaveAndSendAllStaysDisabledWithAnEditorOpen)
+{
+    controls::TStringGridEx *grid = openPluGrid("ORVK210.EDF", QStringLiteral("K.EDF"));
+    if (!grid)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::string before = readFile(QStringLiteral("K.EDF"));
+    QAction *all = form_->action(QStringLiteral("AComm_SaveSendAll"));
+    EXPECT_FALSE(all->isEnabled());
+    EXPECT_TRUE(form_->action(QStringLiteral("APrint_Print"))->isEnabled());
+    clickGridCell(grid, columnHeaded(grid, QStringLiteral("Std Prices 1")), 1);
+    typeKeys(QStringLiteral("5"));
+    pressKey(Qt::Key_Return);
+    EXPECT_FALSE(all->isEnabled());
+    NoBoxes none;
+    pressKey(Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(none.texts, QStringList());
+    EXPECT_EQ(readFile(QStringLiteral("K.EDF")), before);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("K.mod"))));
 }
 
 }  // namespace
