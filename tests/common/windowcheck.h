@@ -278,7 +278,8 @@ inline QStringList checkMnemonics(QWidget* window, int* checked = nullptr)
             ++*checked;
         if (QApplication::activeWindow() != window->window()) {
             window->activateWindow();
-            QTest::qWaitFor([&] { return QApplication::activeWindow() == window->window(); }, 1000);
+            // A window that stays inactive shows as a focus fault below.
+            static_cast<void>(QTest::qWaitFor([&] { return QApplication::activeWindow() == window->window(); }, 1000));
         }
         QTest::keyClick(window, Qt::Key(key), Qt::AltModifier);
         QWidget* focus = QApplication::focusWidget();

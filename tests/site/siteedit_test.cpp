@@ -493,12 +493,13 @@ TEST_F(SiteEditTest, EveryPageNamesItsInputsAndItsMnemonicsReachThem)
     vt::whenShown(QStringLiteral("Edit_SiteForm"), [&](QWidget *w) {
         auto *f = static_cast<TEdit_SiteForm *>(w);
         f->activateWindow();
-        QTest::qWaitForWindowActive(f);
+        // An inactive window or sizes that never settle show as faults below.
+        static_cast<void>(QTest::qWaitForWindowActive(f));
         for (const char *node : {"Site1", "Net1", "ECR1"}) {
             select(*f, node);
             // The window takes the page's least size once its layout has run.
-            QTest::qWaitFor([&] { return testing_support::checkWindowControls(f, testing_support::Check::Sizes).isEmpty(); },
-                            2000);
+            static_cast<void>(QTest::qWaitFor(
+                [&] { return testing_support::checkWindowControls(f, testing_support::Check::Sizes).isEmpty(); }, 2000));
             for (const QString &fault : testing_support::checkWindowControls(f) + testing_support::checkMnemonics(f, &checked))
                 faults << QLatin1String(node) + QStringLiteral(": ") + fault;
         }
