@@ -67,6 +67,17 @@ template <typename T> T* named(T* w, const char* name)
     return w;
 }
 
+// Calls fn whenever button becomes checked, whatever checked it (a click, the
+// arrow keys, an accessibility action).
+template <class Fn>
+void whenChecked(QRadioButton* button, QObject* context, Fn fn)
+{
+    QObject::connect(button, &QRadioButton::toggled, context, [fn](bool on) {
+        if (on)
+            fn();
+    });
+}
+
 }  // namespace
 
 QStringListModel* PluEntryModel(QObject* parent, const std::vector<std::string>& codes,
@@ -132,15 +143,9 @@ TEditPluAddForm::TEditPluAddForm(QWidget* parent, PluRangeJobs& jobs, int codeWi
     v->addLayout(top);
     v->addLayout(buttons);
 
-    // The controls follow the checked button, whatever checked it (a click, the arrow keys, an accessibility action).
-    connect(sngRadio_, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            SngRadioClick();
-    });
-    connect(rngRadio_, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            RngRadioClick();
-    });
+    // The controls follow the checked button.
+    whenChecked(sngRadio_, this, [this] { SngRadioClick(); });
+    whenChecked(rngRadio_, this, [this] { RngRadioClick(); });
     connect(ok, &QPushButton::clicked, this, &TEditPluAddForm::OkBtnClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [] { orvik::ShowHelpContext(46); });
@@ -293,15 +298,9 @@ TEditPluCopyForm::TEditPluCopyForm(QWidget* owner, PluRangeJobs& jobs, int mode,
     h->addWidget(leftPanel);
     h->addWidget(grid_, 1);
 
-    // The controls follow the checked button, whatever checked it (a click, the arrow keys, an accessibility action).
-    connect(sngRadio_, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            SngRadioClick();
-    });
-    connect(rngRadio_, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            RngRadioClick();
-    });
+    // The controls follow the checked button.
+    whenChecked(sngRadio_, this, [this] { SngRadioClick(); });
+    whenChecked(rngRadio_, this, [this] { RngRadioClick(); });
     connect(blockCopyCh_, &QCheckBox::toggled, this, &TEditPluCopyForm::BlockCopyChClick);
     connect(okBtn_, &QPushButton::clicked, this, &TEditPluCopyForm::OkBtnClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -214,12 +214,10 @@ bool writeClassic(const PluContext &ctx, const orvik::PluParaEntry &e, const Row
     }
 }
 
-} // namespace
-
-void ReadPluData(const PluContext &ctx, std::string_view data, Row &row)
+// Calls fn with each non-empty TAB-separated field of a record's data.
+template <class Fn>
+void forEachField(std::string_view data, Fn &&fn)
 {
-    row.resize(std::size_t(std::max(ctx.ColumnCount, 1)));
-    row[0] = std::string(status::Unchanged);
     std::size_t start = 0;
     while (start < data.size()) {
         std::size_t tab = data.find('\t', start);
@@ -227,16 +225,26 @@ void ReadPluData(const PluContext &ctx, std::string_view data, Row &row)
             tab = data.size();
         const std::string_view field = data.substr(start, tab - start);
         start = tab + 1;
-        if (field.empty())
-            continue;
+        if (!field.empty())
+            fn(field);
+    }
+}
+
+} // namespace
+
+void ReadPluData(const PluContext &ctx, std::string_view data, Row &row)
+{
+    row.resize(std::size_t(std::max(ctx.ColumnCount, 1)));
+    row[0] = std::string(status::Unchanged);
+    forEachField(data, [&](std::string_view field) {
         const orvik::PluParaEntry *e = ctx.Entry(field[0]);
         if (!e || e->Column <= 0)
-            continue;
+            return;
         if (ctx.Large())
             readLarge(ctx, *e, field.substr(1), row);
         else
             readClassic(ctx, *e, field.substr(1), row);
-    }
+    });
 }
 
 static bool isNameLetter(const PluContext &ctx, char letter)
@@ -247,19 +255,13 @@ static bool isNameLetter(const PluContext &ctx, char letter)
 NameBytes LossyNames(const PluContext &ctx, std::string_view data)
 {
     NameBytes out;
-    std::size_t start = 0;
-    while (start < data.size()) {
-        std::size_t tab = data.find('\t', start);
-        if (tab == std::string_view::npos)
-            tab = data.size();
-        const std::string_view field = data.substr(start, tab - start);
-        start = tab + 1;
-        if (field.empty() || !isNameLetter(ctx, field[0]))
-            continue;
+    forEachField(data, [&](std::string_view field) {
+        if (!isNameLetter(ctx, field[0]))
+            return;
         const std::string_view bytes = field.substr(1);
         if (ctx.PcToEcr(ctx.EcrToPc(bytes)) != bytes)
             out.emplace_back(field[0], std::string(bytes));
-    }
+    });
     return out;
 }
 
