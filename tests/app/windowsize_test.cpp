@@ -31,6 +31,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <vector>
+
 namespace apptest {
 namespace {
 
@@ -227,6 +229,31 @@ TEST_F(EditorWindowSize, ThePluWindowsShowTheirTabCaptionsWhole)
         }
         closeEditors(*f);
     }
+}
+
+// The touch key-image window reopens at the size it was closed with: its
+// client snapped to whole cells is a size the snapping keeps.
+TEST_F(EditorWindowSize, TheTouchKeyImageWindowReopensAtTheSizeItClosedWith)
+{
+    orvik::TMainForm *f = openSample("ORVK210.EDF");
+    ASSERT_NE(f, nullptr);
+    QMdiArea *area = f->mdiArea();
+    std::vector<QSize> sizes;
+    for (int round = 0; round < 7; ++round) {
+        job::EditorBase *e = openFromMenu(*f, "AEdit_TouchSignOn");
+        ASSERT_NE(e, nullptr);
+        QTest::qWait(20);
+        keyboard::TEditKeyImageForm *image = area->findChild<keyboard::TEditKeyImageForm *>();
+        ASSERT_NE(image, nullptr);
+        sizes.push_back(image->parentWidget()->size());
+        auto *close = e->findChild<QAbstractButton *>(QStringLiteral("CloseBtn"));
+        ASSERT_NE(close, nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTest::qWait(20);
+        ASSERT_TRUE(area->subWindowList().isEmpty());
+    }
+    for (std::size_t i = 1; i < sizes.size(); ++i)
+        EXPECT_EQ(sizes[i], sizes[0]) << "opening " << i + 1;
 }
 
 // Labels show their captions without the "&" and Alt with the marked letter

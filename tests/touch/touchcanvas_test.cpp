@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <tuple>
 
 using namespace touch;
@@ -49,6 +51,39 @@ TEST(TouchCanvas, ScaleKeysAndMarks)
         EXPECT_TRUE(IsKeySize(code)) << code;
     for (int code : {0, 0x10, 0x17, 0x41, 0x01, 99, 255})
         EXPECT_FALSE(IsKeySize(code)) << code;
+}
+
+// A client snapped to its cells is scaled to the same cells: a window closed
+// at its snapped size reopens at that size. Sizes that are not whole cells
+// keep the smaller-ratio scaling.
+TEST(TouchCanvas, SnappedClientsKeepTheirCells)
+{
+    // 600 x 600 gives 84 x 46 (504 x 598); 504 x 598 alone would give 84 x 45.
+    const CanvasScale again = ScaleCanvas(504, 598, 6, 13, 68, 37, false);
+    EXPECT_EQ(std::tuple(again.cellW, again.cellH, again.clientWidth(), again.clientHeight()),
+              std::tuple(84, 46, 504, 598));
+    EXPECT_EQ(again.margin, 2);
+
+    struct Layout {
+        int cols, rows;
+        double cellWidth, cellHeight;
+        bool cashier;
+    };
+    const Layout layouts[] = {{6, 13, 68, 37, false}, {11, 9, 68, 41, true}, {7, 8, 68, 37, false}, {12, 11, 50.5, 33.25, false}};
+    for (const Layout &l : layouts)
+        for (int w = 40; w <= 1400; w += 37)
+            for (int h = 40; h <= 1000; h += 29) {
+                const CanvasScale c = ScaleCanvas(w, h, l.cols, l.rows, l.cellWidth, l.cellHeight, l.cashier);
+                ASSERT_LE(c.clientWidth(), std::max(w, l.cols)) << w << " x " << h;
+                ASSERT_LE(c.clientHeight(), std::max(h, c.canvasRows())) << w << " x " << h;
+                const CanvasScale again =
+                    ScaleCanvas(c.clientWidth(), c.clientHeight(), l.cols, l.rows, l.cellWidth, l.cellHeight, l.cashier);
+                ASSERT_EQ(std::tuple(again.cellW, again.cellH, again.strip, again.margin),
+                          std::tuple(c.cellW, c.cellH, c.strip, c.margin))
+                    << l.cols << " x " << l.rows << " at " << w << " x " << h;
+                // The cells keep the layout's proportion to the pixel.
+                EXPECT_LT(std::abs(c.cellW - c.cellH * l.cellWidth / l.cellHeight), l.cellWidth / l.cellHeight + 1e-9);
+            }
 }
 
 TEST(TouchCanvas, MouseCellsOrderedClampedAndTabs)

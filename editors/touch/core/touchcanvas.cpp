@@ -38,16 +38,36 @@ CanvasScale ScaleCanvas(int width, int height, int cols, int rows, double cellWi
     c.cols = std::max(cols, 1);
     c.rows = std::max(rows, 1);
     c.cashier = cashier;
+    auto atScale = [&](double scale) {
+        CanvasScale s = c;
+        s.scale = scale;
+        s.cellW = atLeast1(trunc(cellWidth * scale));
+        s.cellH = atLeast1(trunc(cellHeight * scale));
+        s.margin = atLeast1(trunc(kCapMargin * scale));
+        s.strip = cashier ? 8 * trunc(scale * cellHeight) : 0;
+        s.tabW = trunc(scale * cellWidth) * s.cols / 3;
+        return s;
+    };
     const double w = std::max(width, 1), h = std::max(height, 1);
     const double hr = w / (c.cols * cellWidth);
     const double vr = h / (c.canvasRows() * cellHeight);
-    c.scale = hr >= vr ? vr : hr;
-    c.cellW = atLeast1(trunc(cellWidth * c.scale));
-    c.cellH = atLeast1(trunc(cellHeight * c.scale));
-    c.margin = atLeast1(trunc(kCapMargin * c.scale));
-    c.strip = cashier ? 8 * trunc(c.scale * cellHeight) : 0;
-    c.tabW = trunc(c.scale * cellWidth) * c.cols / 3;
-    return c;
+    const CanvasScale fitted = atScale(hr >= vr ? vr : hr);
+    // A client that already is whole cells of some scale (a window this
+    // scaling sized before, reopened or moved) keeps those cells: scaling by
+    // the smaller ratio alone would cut one direction's cells by a pixel and
+    // shrink the window at every reopening.
+    if (width > 0 && height > 0 && width % c.cols == 0 && height % c.canvasRows() == 0) {
+        const int across = width / c.cols, down = height / c.canvasRows();
+        if (across != fitted.cellW || down != fitted.cellH) {
+            const double least = std::max(across / cellWidth, down / cellHeight);
+            for (double scale : {least, least * (1 + 1e-12)}) {
+                const CanvasScale kept = atScale(scale);
+                if (kept.cellW == across && kept.cellH == down && kept.strip == (cashier ? 8 * down : 0))
+                    return kept;
+            }
+        }
+    }
+    return fitted;
 }
 
 PixRect KeyRect(const CanvasScale &c, int col, int row, int sizeCode)
