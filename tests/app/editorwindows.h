@@ -16,7 +16,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -81,6 +83,35 @@ public:
     QStringList texts;
 
 private:
+    QTimer timer_;
+};
+
+// Types name into the next file dialog's name field and presses Enter.
+class FileDialogAnswer {
+public:
+    explicit FileDialogAnswer(const QString &name) : name_(name)
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        timer_.start();
+    }
+    bool done() const { return done_; }
+
+private:
+    void tick()
+    {
+        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (done_ || !dlg || !dlg->isVisible())
+            return;
+        auto *edit = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!edit)
+            return;
+        done_ = true;
+        edit->setText(name_);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    QString name_;
+    bool done_ = false;
     QTimer timer_;
 };
 

@@ -52,35 +52,6 @@ private:
     QTimer timer_;
 };
 
-// Types name into the next file dialog's name field and presses Enter.
-class FileDialogAnswer {
-public:
-    explicit FileDialogAnswer(const QString &name) : name_(name)
-    {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-        timer_.start();
-    }
-    bool done() const { return done_; }
-
-private:
-    void tick()
-    {
-        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (done_ || !dlg || !dlg->isVisible())
-            return;
-        auto *edit = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (!edit)
-            return;
-        done_ = true;
-        edit->setText(name_);
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
-    QString name_;
-    bool done_ = false;
-    QTimer timer_;
-};
-
 TEST_F(EditorWindows, CtrlHomeAndCtrlEndMoveTheGridOfThePluAndClerkWindows)
 {
     orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("S.EDF"));

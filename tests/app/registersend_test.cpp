@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -115,6 +116,44 @@ protected:
 
     std::unique_ptr<linktest::SimRegister> sim_;
 };
+
+// Communications > Send ECR Preset Data > Customize, opened from the menu on
+// each bundled sample: every category the real dialog lists has a caption of
+// its own, so that two kinds of records are never offered under one name.
+TEST_F(RegisterSend, TheCustomizeDialogNamesEachCategoryOnce)
+{
+    int n = 0;
+    for (const char *sample : {"ORV101.EDF", "ORV150.EDF", "ORVK203.EDF", "ORVK210.EDF", "ORVK220.EDF"}) {
+        const QString name = QStringLiteral("C%1.EDF").arg(++n);
+        orvik::TMainForm *f = openSample(sample, name);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        QAction *customize = nullptr;
+        for (QAction *a : f->menu(QStringLiteral("Menu_SendEdf"))->actions())
+            if (a == f->action(QStringLiteral("AComm_SendEdfCustomize")))
+                customize = a;
+        ASSERT_NE(customize, nullptr) << "not in the Send ECR Preset Data menu";
+        QStringList captions;
+        DialogService::setScripted(true);
+        DialogService::clearScript();
+        DialogService::queueFileName(path(name));
+        withDialog("SendEdfCustomizeForm", [&] { customize->trigger(); }, [&](QDialog *dlg) {
+            auto *list = dlg->findChild<QListWidget *>(QStringLiteral("CheckListBox1"));
+            ASSERT_NE(list, nullptr);
+            for (int i = 0; i < list->count(); ++i)
+                captions << list->item(i)->text();
+            QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("CanBtn")), Qt::LeftButton);
+        });
+        DialogService::setScripted(false);
+        ASSERT_GT(captions.size(), 10) << sample;
+        EXPECT_EQ(QSet<QString>(captions.begin(), captions.end()).size(), captions.size())
+            << sample << ": " << captions.join(QStringLiteral(" | ")).toStdString();
+        if (QLatin1String(sample).startsWith(QLatin1String("ORVK"))) {
+            for (const char *c : {"Table Plan (touch screen layout)", "Table Plan (touch screen tables)"})
+                EXPECT_TRUE(captions.contains(QLatin1String(c))) << sample << ": " << c;
+        }
+    }
+}
 
 TEST_F(RegisterSend, AStockIncreaseReachesTheRegisterOnceAndALaterFullSendLeavesTheStock)
 {
