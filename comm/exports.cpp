@@ -82,7 +82,7 @@ int32_t convertFrame(ConvertRequest request, intptr_t host)
 int32_t jobForm(int jobNo, int32_t port, int32_t model, const char *settings, const char *data, intptr_t host)
 {
     if (!ensureApplication())
-        return VARROW_CONVERT_UNFINISHED;
+        return offApplicationThread() ? VARROW_PORT_OPEN : VARROW_CONVERT_UNFINISHED;
     return runJobForm(jobNo, port, model, argPath(settings), argPath(data), host);
 }
 

@@ -5,7 +5,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLoggingCategory>
+#include <QThread>
 #include <QWidget>
+
+Q_LOGGING_CATEGORY(lcHost, "varrow.host", QtWarningMsg)
 
 namespace varrow {
 
@@ -33,8 +37,20 @@ bool noDisplay()
 
 } // namespace
 
+bool offApplicationThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && app->thread() != QThread::currentThread();
+}
+
 bool ensureApplication()
 {
+    if (offApplicationThread()) {
+        // The windows, timers and ports of a job only run on the thread whose
+        // event loop the application drives; elsewhere they would wait for good.
+        qCWarning(lcHost) << "called from a thread other than the application's: the job is not started";
+        return false;
+    }
     applyCodePage();
     if (qobject_cast<QApplication *>(QCoreApplication::instance()))
         return true;
@@ -65,14 +81,15 @@ bool nobodyCanAnswer() { return nobodyToAsk(); }
 
 QWidget *findHostWidget(intptr_t host)
 {
-    if (host == 0 || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (host == 0 || !qobject_cast<QApplication *>(QCoreApplication::instance()) || offApplicationThread())
         return nullptr;
     return QWidget::find(WId(host));
 }
 
 HostWindowScope::HostWindowScope(intptr_t host) : previous_(currentOwner())
 {
-    ensureApplication();
+    if (!offApplicationThread())
+        ensureApplication();
     currentOwner() = findHostWidget(host);
 }
 

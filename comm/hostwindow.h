@@ -14,7 +14,12 @@ namespace varrow {
 
 // True when a QApplication exists afterwards (it is created when there is none:
 // off screen when there is no display and the environment names no platform).
+// False on any thread other than the one the application lives on (the caller's
+// own application, or the one the library made on the thread of the first call):
+// the call is refused at once and the library's log ("varrow.host") says why.
 bool ensureApplication();
+// True when an application exists and lives on another thread than the caller's.
+bool offApplicationThread();
 // True when the library made its application off screen: no user sees a window.
 bool nobodyCanAnswer();
 

@@ -97,7 +97,7 @@ int32_t runEcrCommand(int32_t port, int32_t model, int32_t command, int32_t sub,
     // The arguments hold: now the job needs the application and the caller's window.
     HostWindowScope scope(host);
     if (!ensureApplication())
-        return VARROW_CONVERT_UNFINISHED;
+        return offApplicationThread() ? VARROW_PORT_OPEN : VARROW_CONVERT_UNFINISHED;
 
     jobs::TComIF job(settings);
     job.Status = VARROW_ABORT;

@@ -26,7 +26,7 @@ int32_t runSite(const QString &siteFile, const QString &namedAs, intptr_t host)
 {
     HostWindowScope scope(host);
     if (!ensureApplication())
-        return VARROW_ABORT;
+        return offApplicationThread() ? VARROW_PORT_OPEN : VARROW_ABORT;
     site::TComIfSite runner(siteFile);
     runner.NamedSiteFile = namedAs;
     runner.HostWnd = host;

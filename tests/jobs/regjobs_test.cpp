@@ -9,6 +9,12 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QStringList>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 using namespace regjobs;
 
@@ -112,6 +118,48 @@ TEST_F(RegisterJobs, PutPresetSendsSubFileCompanionAndSendFileInOrder)
         EXPECT_EQ(sim->storeFile("received.txt"), expected);
         EXPECT_FALSE(tempFilesLeft());
     }
+}
+
+// A call from a thread other than the application's is refused at once with 1 (the
+// link cannot start there) and sends nothing; calls from the application's thread,
+// before and after, run as usual. The wait for the other thread is bounded, so a
+// call that never returns fails the test instead of holding up the run.
+TEST_F(RegisterJobs, ACallFromAnotherThreadIsRefusedAtOnce)
+{
+    const QByteArray init = readAll(QFile::decodeName(initData(203)));
+    const qsizetype end = init.indexOf('\x1a');
+    writeAll(path("five.edf"), init.left(end).split('\n').mid(0, 5).join('\n') + "\n" + init.mid(end));
+    startRegister({"--family", "kelv"});
+
+    ASSERT_EQ(ecr_Put_Preset(1, 203, arg("five.edf"), settings(), 0), VARROW_OK);
+    const QByteArray sent = sim->storeFile("received.txt");
+    ASSERT_FALSE(sent.isEmpty());
+    const qsizetype frames = sim->received().size();
+
+    struct Outcome {
+        std::atomic<bool> done{false};
+        std::atomic<int> rc{-1};
+    };
+    // The outcome is shared with the thread, which may outlive this test if it hangs.
+    auto outcome = std::make_shared<Outcome>();
+    const QByteArray edf = arg("five.edf"), pnt = settings();
+    QElapsedTimer clock;
+    clock.start();
+    std::thread([outcome, edf, pnt] {
+        outcome->rc = ecr_Put_Preset(1, 203, edf.constData(), pnt.constData(), 0);
+        outcome->done = true;
+    }).detach();
+    while (!outcome->done && clock.elapsed() < 10000)
+        QThread::msleep(10);
+    ASSERT_TRUE(outcome->done) << "the call from the other thread did not return";
+    EXPECT_EQ(outcome->rc, VARROW_PORT_OPEN);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(sim->received().size(), frames) << "nothing is sent from the other thread";
+
+    // The application's thread goes on as before.
+    sim->putStoreFile("received.txt", {});
+    EXPECT_EQ(ecr_Put_Preset(1, 203, arg("five.edf"), settings(), 0), VARROW_OK);
+    EXPECT_EQ(sim->storeFile("received.txt"), sent);
 }
 
 TEST_F(RegisterJobs, RamImageOutAndBack)
