@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
@@ -30,7 +32,6 @@ TVornNumericEdit::TVornNumericEdit(QWidget *parent) : QLineEdit(parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     resize(sizeHint());
     setAlignment(taRightJustify);
-    setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(false);
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (suppressChange_ == 0)
@@ -206,6 +207,45 @@ void TVornNumericEdit::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
     if (event->mimeData()->hasText())
         InsertText(event->mimeData()->text(), true);
+}
+
+void TVornNumericEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The platform's menu, whose entries that change the text take the way of
+    // the keys: Cut and Paste that of Ctrl+X and Ctrl+V, Delete that of the
+    // Delete key. The control-character submenu goes: no character of it
+    // passes the key rules.
+    QMenu *menu = createStandardContextMenu();
+    for (QAction *a : menu->actions()) {
+        if (a->menu()) {
+            a->setVisible(false);
+            continue;
+        }
+        // The entries as the line edit names them, shortcut hints aside.
+        const QString text = a->text().section(QLatin1Char('\t'), 0, 0);
+        void (TVornNumericEdit::*route)() = nullptr;
+        if (text == QLineEdit::tr("&Paste"))
+            route = &TVornNumericEdit::PasteFromClipboard;
+        else if (text == QLineEdit::tr("Cu&t"))
+            route = &TVornNumericEdit::CutToClipboard;
+        else if (text == QLineEdit::tr("Delete"))
+            route = &TVornNumericEdit::deleteSelection;
+        if (route) {
+            disconnect(a, &QAction::triggered, nullptr, nullptr);
+            connect(a, &QAction::triggered, this, route);
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+void TVornNumericEdit::deleteSelection()
+{
+    if (isReadOnly() || !hasSelectedText())
+        return;
+    deleteSelectionQuietly();
+    change();
 }
 
 void TVornNumericEdit::keyPressEvent(QKeyEvent *event)

@@ -71,11 +71,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     NumericEditState state() const;
     void applyState(const NumericEditState &state);
     void deleteSelectionQuietly();  // no change event
+    void deleteSelection();         // as the Delete key with a selection
     void change();
     NumericEditRules rules_;
     double maxValue_ = 0;

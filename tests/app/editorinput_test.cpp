@@ -3,11 +3,16 @@
 // menu, and File > Save; and the main window's commands around an edit.
 #include "editorwindows.h"
 
+#include "controls/numericedit.h"
 #include "controls/stringgridex.h"
 
+#include <QClipboard>
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
+#include <QWindow>
 
 namespace apptest {
 namespace {
@@ -156,6 +161,123 @@ TEST_F(EditorInput, SaveWithTheCellEditorOpenWritesTheTypedPrice)
         const std::string line = lineOf(readFile(QLatin1String(c.job)), c.prefix);
         EXPECT_NE(line.find(c.saved), std::string::npos) << line;
     }
+}
+
+// The edit's text selected with a click and Ctrl+A, a right click on the
+// edit, and the entry of its context menu whose text starts with entry clicked.
+void chooseFromContextMenu(QLineEdit *edit, const QString &entry)
+{
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QWindow *window = edit->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseClick(window, Qt::RightButton, {}, edit->mapTo(edit->window(), edit->rect().center()));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction *hit = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->isVisible() && a->text().startsWith(entry))
+            hit = a;
+    ASSERT_NE(hit, nullptr) << entry.toStdString();
+    ASSERT_TRUE(hit->isEnabled());
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(hit).center());
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+void pasteFromContextMenu(QLineEdit *edit, const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    chooseFromContextMenu(edit, QStringLiteral("&Paste"));
+}
+
+// The same text with Ctrl+V.
+void pasteWithCtrlV(QLineEdit *edit, const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+}
+
+// The field of a record's data that starts with letter, up to the next tab.
+std::string fieldOf(const std::string &line, char letter)
+{
+    for (std::size_t at = line.find('/'); at != std::string::npos && at + 1 < line.size(); at = line.find('\t', at)) {
+        ++at;
+        if (line[at] == letter)
+            return line.substr(at, line.find('\t', at) - at);
+    }
+    return {};
+}
+
+// A text pasted from the edit's context menu meets the rules Ctrl+V meets: the
+// table number, the adjustment rate and the GST threshold each end as the same
+// text pasted with Ctrl+V into the next row or field ends, and no record holds
+// what the record cannot carry.
+TEST_F(EditorInput, ContextMenuPasteKeepsTheNumericRules)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plan = openFromMenu(*f, "AEdit_TablePlan");
+    ASSERT_NE(plan, nullptr);
+    auto *planGrid = qobject_cast<controls::TStringGridEx *>(plan->DataGrid());
+    auto *table = plan->findChild<controls::TVornNumericEdit *>(QStringLiteral("TPlanTblEdt"));
+    ASSERT_NE(table, nullptr);
+    clickGridCell(planGrid, 0, 3);
+    pasteFromContextMenu(table, QStringLiteral("12345"));
+    const QString byMenu = table->text();
+    clickGridCell(planGrid, 0, 4);
+    pasteWithCtrlV(table, QStringLiteral("12345"));
+    EXPECT_EQ(byMenu.toStdString(), table->text().toStdString());
+
+    job::EditorBase *rate = openFromMenu(*f, "AEdit_AjstRate");
+    ASSERT_NE(rate, nullptr);
+    auto *rateGrid = qobject_cast<controls::TStringGridEx *>(rate->DataGrid());
+    auto *value = rate->findChild<controls::TVornNumericEdit *>(QStringLiteral("NameEdt"));
+    ASSERT_NE(value, nullptr);
+    clickGridCell(rateGrid, 0, 1);
+    pasteFromContextMenu(value, QStringLiteral("-5"));
+    clickGridCell(rateGrid, 0, 2);
+    pasteWithCtrlV(value, QStringLiteral("-5"));
+
+    job::EditorBase *gst = openFromMenu(*f, "AEdit_Tax_Gst");
+    ASSERT_NE(gst, nullptr);
+    auto *val1 = gst->findChild<controls::TVornNumericEdit *>(QStringLiteral("Val1"));
+    auto *val2 = gst->findChild<controls::TVornNumericEdit *>(QStringLiteral("Val2"));
+    ASSERT_NE(val1, nullptr);
+    ASSERT_NE(val2, nullptr);
+    for (const QString &text : {QStringLiteral("1e3"), QStringLiteral("-12.5")}) {
+        pasteFromContextMenu(val1, text);
+        pasteWithCtrlV(val2, text);
+        EXPECT_EQ(val1->text().toStdString(), val2->text().toStdString()) << text.toStdString();
+    }
+    // Delete and Cut leave what the Delete key leaves: a zero, not an empty box.
+    chooseFromContextMenu(val2, QStringLiteral("Delete"));
+    EXPECT_EQ(val2->text().toStdString(), "0.00");
+    pasteWithCtrlV(val2, QStringLiteral("12"));
+    chooseFromContextMenu(val2, QStringLiteral("Cu&t"));
+    EXPECT_EQ(val2->text().toStdString(), "0.00");
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "12.00");
+    pasteWithCtrlV(val2, QStringLiteral("12.5"));
+
+    {
+        NoBoxes none;
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        EXPECT_EQ(none.texts, QStringList());
+    }
+    const std::string job = readFile(QStringLiteral("S.EDF"));
+    const std::string plan3 = lineOf(job, "0612:3/"), plan4 = lineOf(job, "0612:4/");
+    EXPECT_EQ(fieldOf(plan3, 'T'), fieldOf(plan4, 'T')) << plan3 << " / " << plan4;
+    EXPECT_EQ(plan3.find("12345"), std::string::npos) << plan3;
+    const std::string rate1 = lineOf(job, "0604:1/"), rate2 = lineOf(job, "0604:2/");
+    EXPECT_EQ(rate1.substr(7), rate2.substr(7)) << rate1 << " / " << rate2;
+    EXPECT_EQ(rate1.find('-'), std::string::npos) << rate1;
+    const std::string gstLine = lineOf(job, "5202:1/");
+    const auto slash = gstLine.find('/', 8);
+    ASSERT_NE(slash, std::string::npos) << gstLine;
+    EXPECT_EQ(gstLine.substr(8, slash - 8), gstLine.substr(slash + 1, slash - 8)) << gstLine;
 }
 
 // Save & Send All has no command: with an editor open and an edit pending it
