@@ -151,6 +151,9 @@ public:
     FieldFault fieldFault;
     // Set with result 31 when classic register data hold no end of the PLU area.
     bool noPluAreaEnd = false;
+    // Large-register data to EDF: data lines passed over, of a file number no
+    // record of the model has or of a record without a rule.
+    int64_t passedOver = 0;
 
     // Runs the job once (a second call does nothing); leaves resultCode.
     void stJob();

@@ -14,8 +14,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QStringList>
 #include <QVariant>
+
+Q_LOGGING_CATEGORY(lcConvert, "varrow.convert", QtWarningMsg)
 
 namespace varrow {
 
@@ -97,6 +100,11 @@ int32_t runConverter(const ConvertRequest& request)
     }
     if (app && box.resultCode() == ResultInputMissing && cv.noPluAreaEnd)
         app->setProperty(common::ui::kNoPluAreaEndProperty, true);
+    if (cv.passedOver > 0) {
+        qCWarning(lcConvert).noquote() << convert::passedOverText(cv.passedOver);
+        if (app)
+            app->setProperty(common::ui::kPassedOverProperty, qlonglong(cv.passedOver));
+    }
     return box.resultCode();
 }
 

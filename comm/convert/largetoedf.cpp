@@ -10,7 +10,7 @@ namespace varrow::convert {
 
 namespace {
 
-enum class Kind { None, Untagged, ZeroPadded, Untagged416, Untagged603, Media, Table, List, Key, KeyText, Plu, LookUp };
+enum class Kind { None, Untagged, ZeroPadded, HexPairs, Untagged416, Untagged603, Media, Table, List, Key, KeyText, Plu, LookUp };
 
 struct KindRange {
     uint32_t first;
@@ -18,22 +18,20 @@ struct KindRange {
     Kind kind;
 };
 
+// Every kind the send conversion writes is read back into the line form it reads;
+// the first range that holds a code gives its kind.
 const KindRange kKinds[] = {
-    {101, 104, Kind::Untagged}, {199, 199, Kind::Untagged}, {213, 214, Kind::Untagged},
-    {217, 218, Kind::Untagged}, {308, 309, Kind::Untagged}, {401, 401, Kind::Untagged},
-    {403, 403, Kind::Untagged}, {406, 407, Kind::Untagged}, {409, 410, Kind::Untagged},
-    {413, 415, Kind::Untagged}, {417, 420, Kind::Untagged}, {424, 425, Kind::Untagged},
-    {502, 502, Kind::Untagged}, {504, 505, Kind::Untagged}, {601, 601, Kind::Untagged},
-    {604, 604, Kind::Untagged}, {706, 709, Kind::Untagged}, {803, 803, Kind::Untagged},
-    {901, 905, Kind::Untagged}, {1001, 1001, Kind::Untagged},
     {208, 208, Kind::ZeroPadded},
+    {411, 411, Kind::HexPairs}, {426, 426, Kind::HexPairs},
     {416, 416, Kind::Untagged416},
     {603, 603, Kind::Untagged603},
     {422, 422, Kind::Media}, {5001, 5001, Kind::Media}, {5010, 5010, Kind::Media},
+    {610, 611, Kind::List}, {612, 612, Kind::Key},
+    {1, 609, Kind::Untagged}, {613, 4999, Kind::Untagged},
     {5201, 5202, Kind::Table}, {5301, 5305, Kind::Table}, {5401, 5401, Kind::Table},
-    {610, 611, Kind::List}, {7001, 7001, Kind::List}, {7004, 7010, Kind::List},
+    {7001, 7001, Kind::List}, {7004, 7010, Kind::List},
     {8001, 8001, Kind::List}, {8003, 8003, Kind::List}, {8010, 8012, Kind::List},
-    {612, 612, Kind::Key}, {5101, 5106, Kind::Key}, {5110, 5113, Kind::Key},
+    {5101, 5106, Kind::Key}, {5110, 5113, Kind::Key},
     {5121, 5122, Kind::Key}, {5131, 5133, Kind::Key}, {5141, 5143, Kind::Key},
     {5160, 5165, Kind::Key},
     {5107, 5107, Kind::KeyText}, {5114, 5114, Kind::KeyText},
@@ -121,7 +119,8 @@ public:
         : cv_(cv), edf_(edf), paraText1213_(paraTextFrom(cv.paraPath, 1213))
     {
     }
-    void convertLine(const ParaDat& dat, std::string_view rest);
+    // False when the record's kind has no rule (the line is passed over).
+    bool convertLine(const ParaDat& dat, std::string_view rest);
     // A key-text block line as the send conversion writes it (head 856, 98,
     // 99, 46, 47 or 48, group number, the keys' values): its 5114 and 5107
     // records. False when the head is none of those or the job has no
@@ -138,19 +137,19 @@ private:
         return value;
     }
     bool hasValues() const { return !rest_.empty(); }
-    // The record number: up to the next separator; 0 and nothing taken when
-    // there is no further separator.
+    // The record number: up to the next separator; the whole rest when there
+    // is none (a record the send conversion gave no value, such as a tagged
+    // record without its letter).
     std::string_view takeRecordNumber()
     {
         size_t cut = rest_.find(cv_.separator);
-        if (cut == std::string_view::npos)
-            return std::string_view();
         std::string_view number = rest_.substr(0, cut);
-        rest_.remove_prefix(cut + 1);
+        rest_ = cut == std::string_view::npos ? std::string_view() : rest_.substr(cut + 1);
         return number;
     }
     void prefix(std::string& line, uint32_t code, std::string_view number) const;
     void untagged(const ParaDat& dat, std::string_view number, bool zeroPad);
+    void hexPairs(const ParaDat& dat, std::string_view number);
     void tagged(const ParaDat& dat, Kind kind, std::string_view number);
     void plu(const ParaDat& dat, std::string_view number);
     void lookUp(const ParaDat& dat);
@@ -203,6 +202,16 @@ void LargeReader::untagged(const ParaDat& dat, std::string_view number, bool zer
     if (zeroPad)
         data = padTo(data, dat.recBytes);
     line += data;
+    writeLine(line);
+}
+
+// The pairs of hex digits the send conversion gives a value each, joined again.
+void LargeReader::hexPairs(const ParaDat& dat, std::string_view number)
+{
+    std::string line;
+    prefix(line, dat.code, number);
+    while (hasValues())
+        line += nextValue();
     writeLine(line);
 }
 
@@ -402,7 +411,7 @@ bool LargeReader::keyTextBlock(int64_t head, std::string_view rest)
     return true;
 }
 
-void LargeReader::convertLine(const ParaDat& dat, std::string_view rest)
+bool LargeReader::convertLine(const ParaDat& dat, std::string_view rest)
 {
     rest_ = rest;
     Kind kind = kindOf(dat.code);
@@ -411,15 +420,16 @@ void LargeReader::convertLine(const ParaDat& dat, std::string_view rest)
     else if (kind == Kind::Untagged603)
         kind = dat.layout.find('N') != std::string::npos ? Kind::List : Kind::Untagged;
     if (kind == Kind::None)
-        return;
+        return false;
     if (kind == Kind::LookUp) {
         lookUp(dat);
-        return;
+        return true;
     }
     std::string_view number = takeRecordNumber();
     switch (kind) {
     case Kind::Untagged: untagged(dat, number, false); break;
     case Kind::ZeroPadded: untagged(dat, number, true); break;
+    case Kind::HexPairs: hexPairs(dat, number); break;
     case Kind::Media: case Kind::Table: case Kind::List: case Kind::Key:
         tagged(dat, kind, number);
         break;
@@ -427,6 +437,7 @@ void LargeReader::convertLine(const ParaDat& dat, std::string_view rest)
     case Kind::Plu: plu(dat, number); break;
     default: break;
     }
+    return true;
 }
 
 } // namespace
@@ -449,14 +460,17 @@ void convertLargeToEdf(Converter& cv, const std::string& data, std::string& edf)
         if (!cv.ok())
             continue;
         int64_t fileNumber = toIntDef(std::string_view(line).substr(0, sep), 0);
-        if (fileNumber < 0)
+        if (fileNumber < 0) {
+            ++cv.passedOver;
             continue;
+        }
         bool matched = false;
+        bool read = false;
         for (const ParaDat& dat : cv.paraTable) {
             if (dat.code == 0)
                 break;
             if (dat.param2 == fileNumber) {
-                reader.convertLine(dat, std::string_view(line).substr(sep + 1));
+                read = reader.convertLine(dat, std::string_view(line).substr(sep + 1));
                 matched = true;
                 break;
             }
@@ -464,7 +478,11 @@ void convertLargeToEdf(Converter& cv, const std::string& data, std::string& edf)
         // The key-text blocks the send conversion writes lead with a block
         // head, not with a file number.
         if (!matched)
-            reader.keyTextBlock(fileNumber, std::string_view(line).substr(sep + 1));
+            read = reader.keyTextBlock(fileNumber, std::string_view(line).substr(sep + 1));
+        // A line of no record the model defines, or of one without a rule, is
+        // passed over and counted: the caller tells how many.
+        if (!read)
+            ++cv.passedOver;
     }
     cv.position(int64_t(lines.size()));
 }

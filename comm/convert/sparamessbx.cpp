@@ -108,6 +108,11 @@ void TSParaMessBx::showEvent(QShowEvent* event)
     QMetaObject::invokeMethod(this, &TSParaMessBx::StJob, Qt::QueuedConnection);
 }
 
+QString passedOverText(int64_t lines)
+{
+    return QStringLiteral("%1 data line(s) of the register matched no record of the model and were passed over").arg(lines);
+}
+
 void TSParaMessBx::StJob()
 {
     if (converter_.running)
@@ -116,6 +121,8 @@ void TSParaMessBx::StJob()
     converter_.stJob();
     finished_ = true;
     Gauge1->setValue(Gauge1->maximum());
+    if (converter_.passedOver > 0)
+        LbSts2->setText(passedOverText(converter_.passedOver));
     const int job = converter_.jobType;
     if (job == JobFlashPrb || job == JobFlashPrbQuiet)
         LbSts2->setText(formText(1, 5, 19) + QStringLiteral("%1").arg(converter_.flashChecksum, 4, 16, QLatin1Char('0')).toUpper());

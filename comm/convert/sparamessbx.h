@@ -59,6 +59,9 @@ private:
     bool finished_ = false;
 };
 
+// What the window and the library's log say of register data lines passed over.
+QString passedOverText(int64_t lines);
+
 // The latest converter dialog while it exists (the report link reads its
 // state during a job), else nullptr.
 extern TSParaMessBx* SParaMessBx;

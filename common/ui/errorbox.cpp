@@ -34,6 +34,7 @@ void ClearConversionDetails()
     if (QCoreApplication* app = QCoreApplication::instance()) {
         app->setProperty(kFieldFaultProperty, QVariant());
         app->setProperty(kNoPluAreaEndProperty, QVariant());
+        app->setProperty(kPassedOverProperty, QVariant());
     }
 }
 

@@ -21,7 +21,11 @@ inline constexpr char kFieldFaultProperty[] = "varrowFieldFault";
 // job file ended with 31 because the register data hold no end of the PLU
 // area, not because they are missing. Cleared when a conversion starts.
 inline constexpr char kNoPluAreaEndProperty[] = "varrowNoPluAreaEnd";
-// Clears both properties (a call that may convert starts without them).
+// The application property the library sets, after register data converted into
+// a job file, to the number of data lines it passed over (lines of no record the
+// model defines); unset when none was. Cleared when a conversion starts.
+inline constexpr char kPassedOverProperty[] = "varrowPassedOver";
+// Clears these properties (a call that may convert starts without them).
 void ClearConversionDetails();
 
 // The application property in which the link leaves, when a serial port does

@@ -805,19 +805,20 @@ TEST(EdfToLarge, KeyTextBlocksKeepEdfOrder)
     EXPECT_EQ(lines[4], "1,2,AA");
 }
 
-// A large-register job converted to send data and back: every key-text
-// record of the bundled samples that goes out comes back with its values (the
-// closing "/" of a single value aside), and so does every record of the kinds
-// the receive side reads. Keys go out in whole blocks only: sample 210 holds
-// 156 keys in groups of 132, so the second group's 24 keys (133 to 156) fill
-// no block, are not sent and do not come back.
-TEST(EdfToLarge, BundledSamplesComeBackWithTheirKeyTexts)
+// A large-register job converted to send data and back gives the job's record
+// lines: every record of a kind the send conversion writes comes back. Untagged
+// and hex-pair records and the key texts come back byte for byte (a key text's
+// closing "/" of a single value aside); for the other tagged records and the PLUs
+// the received line is in the register's form (values padded to their fields,
+// fields the job left out as zeros), so the normalisation is to send it again:
+// the job made by the receive gives the same send data as the job. Keys go out in
+// whole blocks only: sample 210 holds 156 keys in groups of 132, so the second
+// group's 24 keys (133 to 156) fill no block, are not sent and do not come back.
+// Records 5123, 7003 and 8002 have no send rule: none of them is sent.
+TEST(EdfToLarge, BundledSamplesComeBackWithTheirRecords)
 {
     const std::string data = std::string(ORVIK_SOURCE_DIR) + "/data/";
-    // Kinds the register data to EDF conversion has no rule for.
-    const std::set<std::string> notRead = {"0303", "0402", "0405", "0411", "0421", "0423", "0426",
-                                           "0503", "0602", "0605", "0606", "0608", "0609", "0702",
-                                           "0703", "0804", "5123", "7003", "8002"};
+    const std::set<std::string> notSent = {"5123", "7003", "8002"};
     auto withoutClosingSlashes = [](const std::string& line) {
         std::string out;
         for (size_t start = 0;;) {
@@ -832,56 +833,113 @@ TEST(EdfToLarge, BundledSamplesComeBackWithTheirKeyTexts)
             start = tab + 1;
         }
     };
+    // Records compared byte for byte: the untagged and hex-pair kinds.
+    auto untagged = [](const std::string& line) {
+        const int code = std::stoi(line.substr(0, 4));
+        return code < 5000 && line.find('\t') == std::string::npos && code != 416 && code != 422 && code != 603
+               && (code < 610 || code > 612);
+    };
     const std::map<std::string, int64_t> lastSentKey = {{"ORVK203", 264}, {"ORVK210", 132}, {"ORVK220", 264}};
     for (const auto& [name, lastSent] : lastSentKey) {
         Scratch s;
         const std::string pam = data + "para/" + name + ".PAM";
         const int model = std::stoi(name.substr(4));
-        Converter send;
-        setUp(send, JobToSendData, model, pam, s.dir.path().toStdString());
-        send.inPath = data + "InitData/" + name + ".EDF";
-        send.outPath = s.write("send.tmp", "");
-        send.outPath2 = s.write("sub.tmp", "");
-        send.stJob();
-        ASSERT_EQ(send.resultCode, 0) << name;
+        auto sendOf = [&](const std::string& edf, const std::string& tag) {
+            Converter send;
+            setUp(send, JobToSendData, model, pam, s.dir.path().toStdString());
+            send.inPath = edf;
+            send.outPath = s.write("send" + tag + ".tmp", "");
+            send.outPath2 = s.write("sub" + tag + ".tmp", "");
+            send.stJob();
+            EXPECT_EQ(send.resultCode, 0) << name << tag;
+            return readBytes(send.outPath2);
+        };
+        const std::string sent = sendOf(data + "InitData/" + name + ".EDF", "");
         Converter back;
         setUp(back, JobToEdf, model, pam, s.dir.path().toStdString());
-        back.inPath = send.outPath2;
+        back.inPath = s.write("sent.txt", sent);
         back.outPath = s.path("back.edf");
         back.stJob();
         ASSERT_EQ(back.resultCode, 0) << name;
+        EXPECT_EQ(back.passedOver, 0) << name;
+        const std::string backEdf = readBytes(back.outPath);
 
+        // Keyed by the record's code and number (a PLU by its R field).
+        auto keyOf = [](const std::string& line) {
+            const size_t slash = line.find('/');
+            if (line.size() > 6 && line[5] == 'R')
+                return line.substr(0, line.find('\t'));
+            return line.substr(0, slash + 1);
+        };
         std::map<std::string, std::string> received;
-        for (const std::string& line : splitLines(readBytes(back.outPath), false))
-            received[line.substr(0, line.find('/') + 1)] = line;
-        size_t keyTexts = 0;
-        for (const std::string& line : splitLines(readBytes(send.inPath), true)) {
-            const std::string code = line.substr(0, 4);
-            if (code != "5114" && code != "5107")
+        for (const std::string& line : splitLines(backEdf, false))
+            received[keyOf(line)] = line;
+        size_t byteForByte = 0;
+        std::set<std::string> lost;
+        for (const std::string& line : splitLines(readBytes(data + "InitData/" + name + ".EDF"), true)) {
+            if (line.size() < 6)
                 continue;
-            ++keyTexts;
-            const auto it = received.find(line.substr(0, line.find('/') + 1));
-            if (std::stoll(line.substr(5)) > lastSent) {
+            const std::string code = line.substr(0, 4);
+            const auto it = received.find(keyOf(line));
+            if (notSent.contains(code) || ((code == "5114" || code == "5107") && std::stoll(line.substr(5)) > lastSent)) {
                 EXPECT_EQ(it, received.end()) << name << ": " << line;
                 continue;
             }
-            ASSERT_NE(it, received.end()) << name << ": " << line;
-            EXPECT_EQ(withoutClosingSlashes(it->second), withoutClosingSlashes(line)) << name;
+            if (it == received.end()) {
+                lost.insert(code);
+                continue;
+            }
+            if (code == "5114" || code == "5107") {
+                EXPECT_EQ(withoutClosingSlashes(it->second), withoutClosingSlashes(line)) << name;
+            } else if (untagged(line)) {
+                EXPECT_EQ(it->second, line) << name;
+                ++byteForByte;
+            }
         }
-        EXPECT_GT(keyTexts, 100u) << name;
-        // The other records: each one of a kind the receive reads is back.
-        std::set<std::string> back_codes;
-        for (const auto& [prefix, line] : received)
-            back_codes.insert(line.substr(0, 4));
-        std::set<std::string> lost;
-        for (const std::string& line : splitLines(readBytes(send.inPath), true))
-            if (line.size() > 4 && !back_codes.contains(line.substr(0, 4)) && !notRead.contains(line.substr(0, 4)))
-                lost.insert(line.substr(0, 4));
         std::string lostCodes;
         for (const std::string& code : lost)
             lostCodes += " " + code;
         EXPECT_TRUE(lost.empty()) << name << ":" << lostCodes;
+        EXPECT_GT(byteForByte, 300u) << name;
+        // The received job, sent again, gives the send data of the job; an empty
+        // value comes back as the zeros the register holds for it (the PLUs' S).
+        auto zerosAsEmpty = [](const std::string& text) {
+            std::string out;
+            for (size_t start = 0; start < text.size();) {
+                size_t end = text.find_first_of(",\r", start);
+                if (end == std::string::npos)
+                    end = text.size();
+                const std::string value = text.substr(start, end - start);
+                if (value.find_first_not_of('0') != std::string::npos)
+                    out += value;
+                if (end < text.size())
+                    out += text[end];
+                start = end + 1;
+            }
+            return out;
+        };
+        const std::string again = sendOf(s.write("back.edf", backEdf + "\x1a" + name.substr(4)), "2");
+        EXPECT_EQ(zerosAsEmpty(again), zerosAsEmpty(sent)) << name;
     }
+}
+
+// A get of register data: the stock unit names (file 9) and supplementary
+// messages (file 11) come back with the other kinds; a line of a file the model
+// has no record for is passed over, counted, and the result stays 0.
+TEST(LargeToEdf, EveryKindTheSendWritesIsReadAndUnknownFilesAreCounted)
+{
+    const std::string pam = std::string(ORVIK_SOURCE_DIR) + "/data/para/ORVK203.PAM";
+    Scratch s;
+    Converter cv;
+    setUp(cv, JobToEdf, 203, pam, s.dir.path().toStdString());
+    cv.inPath = s.write("data.txt", crlf({"8,1,HELLO", "9,1,ABCD", "11,1,ITEM 1", "11,2,NITEM 2", "15,1,FF,00,A5",
+                                          "999,1,LOST", "25,1,ITEM 1,X", "998,2"}));
+    cv.outPath = s.path("got.edf");
+    cv.stJob();
+    EXPECT_EQ(cv.resultCode, 0);
+    EXPECT_EQ(cv.passedOver, 2);
+    EXPECT_EQ(readBytes(cv.outPath), crlf({"0401:1/HELLO", "0402:1/ABCD", "0405:1/ITEM 1", "0405:2/NITEM 2",
+                                           "0411:1/FF00A5", "0422:1/NITEM 1\tNX"}));
 }
 
 // A large job is converted in pieces at once. Whatever the pieces, result and

@@ -71,14 +71,11 @@ Records recordsOf(const std::string& edf)
 const std::set<int> kClassicNotCarried = {103, 104, 309, 414, 415, 417, 418, 419, 420, 422,
                                           611, 612, 706, 707, 708, 709, 803, 901, 902};
 
-// Record kinds of the large-register samples that are sent but do not read
-// back from the register's value lines:
-// - sent as plain values, but the receive has no rule for their codes;
-// - 411 and 426, sent as hex pairs, likewise;
-// - 5123, 7003 and 8002 have a rule in neither direction.
-// (5107 and 5114 go as key-text blocks and come back from them: see sentKeyTexts.)
-const std::set<int> kLargeNotCarried = {303, 402, 405, 421, 423, 503, 602, 605, 606, 608, 609, 702, 703, 804,
-                                        411, 426, 5123, 7003, 8002};
+// Record kinds of the large-register samples that do not read back from the
+// register's value lines: 5123, 7003 and 8002 have a rule in neither direction,
+// so they are not sent. (5107 and 5114 go as key-text blocks and come back from
+// them: see sentKeyTexts.)
+const std::set<int> kLargeNotCarried = {5123, 7003, 8002};
 
 // The key-text records (5107, 5114) of a job that go to a large register: keys
 // go in whole blocks of 26 (the last block of a 132-key group holds two), so
