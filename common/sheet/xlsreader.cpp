@@ -5,6 +5,8 @@
 
 #include <freexl.h>
 
+#include <cstring>
+
 namespace sheet::detail {
 
 namespace {
@@ -33,6 +35,21 @@ SheetStatus openFailure(int code)
     }
 }
 
+// Whether the workbook stream begins with a FILEPASS record: a workbook saved
+// with a password (XOR obfuscation or RC4 encryption). The stream starts on a
+// sector boundary of the compound file with the globals' BOF record, and
+// FILEPASS, when there, is the record right after it.
+bool hasFilePass(const QByteArray& head)
+{
+    static const char bof[] = "\x09\x08\x10\x00\x00\x06\x05\x00";
+    for (qsizetype at = 512; at + 24 <= head.size(); at += 512)
+        if (std::memcmp(head.constData() + at, bof, 8) == 0) {
+            const auto* next = reinterpret_cast<const unsigned char*>(head.constData() + at + 20);
+            return next[0] == 0x2F && next[1] == 0x00;
+        }
+    return false;
+}
+
 }  // namespace
 
 SheetStatus ReadXls(const QString& path, CellSink& sink)
@@ -42,8 +59,11 @@ SheetStatus ReadXls(const QString& path, CellSink& sink)
         QFile probe(path);
         if (!probe.open(QIODevice::ReadOnly))
             return Failure(SheetError::Missing);
-        if (probe.read(8) != QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
+        const QByteArray head = probe.read(1 << 20);
+        if (!head.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
             return Failure(SheetError::Foreign);
+        if (hasFilePass(head))
+            return Failure(SheetError::Protected);
     }
     XlsHandle xls;
     const int opened = freexl_open(QFile::encodeName(path).constData(), &xls.handle);

@@ -116,8 +116,13 @@ QString ChooseExportFile(QWidget* parent, const char* key)
 
 void ShowSheetError(QWidget* parent, const sheet::SheetStatus& status)
 {
+    const QString reason =
+        status.error == sheet::SheetError::Protected
+            ? Text({10, 240, 10, "The workbook is protected by a password. Save it in the spreadsheet program without a "
+                                 "password and import it again."})
+            : QString::fromStdString(status.text);
     DialogService::error(parent, Text({10, 240, 1, "Excel Error"}),
-                         Text({10, 240, 1, "Excel Error"}) + QStringLiteral("\n") + QString::fromStdString(status.text));
+                         Text({10, 240, 1, "Excel Error"}) + QStringLiteral("\n") + reason);
 }
 
 void OpenExportedFile(const QString& path) { orvik::HelpSystem::instance().openDocument(path); }

@@ -5,6 +5,7 @@
 #include "editorwindows.h"
 
 #include "app/dialogs/plulistform.h"
+#include "common/filelayer.h"
 
 #include <QToolButton>
 
@@ -68,7 +69,7 @@ protected:
     // Excel Import of file in the PLU window: the button clicked, the file
     // typed into the file dialog, every column paired by "<<"; the texts of
     // the message boxes that came up, the matching question first.
-    QStringList importFile(job::EditorBase *plu, const QString &file)
+    QStringList importFile(job::EditorBase *plu, const QString &file, bool matched = true)
     {
         auto *button = plu->findChild<QToolButton *>(QStringLiteral("ImportBtn"));
         EXPECT_NE(button, nullptr);
@@ -79,7 +80,7 @@ protected:
         AnyBox boxes;
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_TRUE(name.done());
-        EXPECT_TRUE(matching.done());
+        EXPECT_EQ(matching.done(), matched) << file.toStdString();
         return boxes.texts;
     }
     // The job's 9010 line of the PLU code after File Save.
@@ -108,6 +109,15 @@ protected:
             at = end;
         }
         return {};
+    }
+    // A fixture written by a spreadsheet program (see data/spreadsheet/README).
+    static QString fixture(const char *name) { return QStringLiteral(ORVIK_TEST_DATA "/spreadsheet/") + QLatin1String(name); }
+    // The sample's bytes as shipped.
+    static std::string shipped(const char *sample)
+    {
+        std::string bytes;
+        common::ReadFileBytes(QStringLiteral(ORVIK_BIN_DIR "/InitData/") + QLatin1String(sample), bytes);
+        return bytes;
     }
     static void replaceIn(std::string &bytes, const std::string &from, const std::string &to)
     {
@@ -160,6 +170,62 @@ TEST_F(PluImportWindows, FlagAndGroupCellsTheRegisterCannotReadAreRefusedAndTheC
                           Case{l30, 'J', "J01/00/00/00/"}, Case{l30, 'L', "L0012/"}, Case{l40, 'F', "F5A/00/00/00/00/00/"},
                           Case{l40, 'K', "K07"}, Case{l40, 'J', "J04/00/00/00/"}, Case{l40, 'L', "L0002/"}})
         EXPECT_EQ(field(c.line, c.letter), c.value) << c.line;
+}
+
+// A workbook saved with a password in the spreadsheet program (an .xls with
+// RC4 encryption written by LibreOffice, an .xlsx kept as an encrypted
+// package) is named password-protected before any column matching; the job
+// stays as it was.
+TEST_F(PluImportWindows, APasswordProtectedWorkbookIsNamedSoBeforeTheMatching)
+{
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    for (const QString &file : {fixture("protected.xls"), QStringLiteral(ORVIK_TEST_DATA "/../../sheet/data/protected.xlsx")}) {
+        const QStringList texts = importFile(plu, file, false);
+        ASSERT_EQ(texts.size(), 1) << file.toStdString();
+        EXPECT_TRUE(texts.front().startsWith(QStringLiteral("Excel Error\n"))) << texts.front().toStdString();
+        EXPECT_TRUE(texts.front().contains(QStringLiteral("protected by a password"))) << texts.front().toStdString();
+        EXPECT_TRUE(texts.front().contains(QStringLiteral("without a password"))) << texts.front().toStdString();
+        EXPECT_FALSE(texts.front().contains(QStringLiteral("damaged"))) << texts.front().toStdString();
+    }
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    EXPECT_EQ(readFile(QStringLiteral("S.EDF")), shipped("ORVK210.EDF"));
+}
+
+// The PLUs just exported, imported again unedited (the export itself and
+// LibreOffice's resaves of it as .xlsx, .xls and CSV) with every column
+// paired, then saved: the job stays byte-identical, captions and key texts
+// included.
+TEST_F(PluImportWindows, AnUneditedWorkbookImportedAndSavedLeavesTheJobByteIdentical)
+{
+    for (const char *name : {"k210-export.xlsx", "k210-resave.xlsx", "k210-resave.xls", "k210-resave.csv"}) {
+        orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+        ASSERT_NE(plu, nullptr);
+        const QStringList texts = importFile(plu, fixture(name));
+        EXPECT_EQ(texts.size(), 1) << name << ": " << texts.join(QStringLiteral(" | ")).toStdString();
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        QApplication::processEvents();
+        const std::string after = readFile(QStringLiteral("S.EDF"));
+        const std::string before = shipped("ORVK210.EDF");
+        EXPECT_TRUE(after == before) << name;
+        if (after != before) {
+            const std::vector<std::string> a = common::SplitLines(after), b = common::SplitLines(before);
+            for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+                if (a[i] != b[i]) {
+                    ADD_FAILURE() << name << " first changed line:\n" << b[i] << "\n" << a[i];
+                    break;
+                }
+        }
+        BoxAnswers no({QMessageBox::No, QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+        QFile::remove(path(QStringLiteral("S.EDF")));
+    }
 }
 
 }  // namespace

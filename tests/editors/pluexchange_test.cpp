@@ -252,7 +252,7 @@ TEST_F(PluExchangeTest, ClassicExportReadsBackUnchanged)
 
 // PLU 20 named "Caf", 0xE9, " cr", 0xE8, "me" (codes the grid and the sheet
 // show as "?"), exported, the workbook imported back with every column paired
-// with its own field, then saved: the name goes out with its own bytes.
+// with its own field, then saved: nothing is marked changed and the name keeps its own bytes.
 void PluExchangeTest::nameRoundTrip(int model)
 {
     const std::string name = "Caf\xE9 cr\xE8me";
@@ -290,7 +290,7 @@ void PluExchangeTest::nameRoundTrip(int model)
     };
     DialogService::queueFileName(out);
     w->findChild<QToolButton*>(QStringLiteral("ImportBtn"))->click();
-    ASSERT_TRUE(w->HasChanges());  // the imported rows are written again
+    EXPECT_FALSE(w->HasChanges());  // every value came back as it was: no row is written again
     jobs_->File_Save();
     const std::string prefix = model == 101 ? "9001:R" : "9010:R";
     std::string l20;

@@ -88,6 +88,17 @@ std::string ImportCode(std::string_view text, int width, CodeFault& fault)
     return out;
 }
 
+// Two cell values alike but for the blanks that pad them on the right (a
+// name read back from a sheet comes unpadded or padded to the field).
+static bool SameValue(std::string_view a, std::string_view b)
+{
+    while (!a.empty() && a.back() == ' ')
+        a.remove_suffix(1);
+    while (!b.empty() && b.back() == ' ')
+        b.remove_suffix(1);
+    return a == b;
+}
+
 ImportReport ImportPlus(PluTable& table, const sheet::SheetTable& sheet, int codeSource,
                         const std::vector<ImportPair>& pairs, const ExchangeProgress& progress)
 {
@@ -177,7 +188,7 @@ ImportReport ImportPlus(PluTable& table, const sheet::SheetTable& sheet, int cod
                 report.ValueRows.push_back(taken[i].sheetRow + 1);
                 continue;
             }
-            if (table.Store().Cell(pair.Column, row) != check.Value || check.StockSet) {
+            if (!SameValue(table.Store().Cell(pair.Column, row), check.Value) || check.StockSet) {
                 table.SetCell(pair.Column, row, check.Value);
                 mark(row, pair.Column, check);
             }
@@ -194,10 +205,18 @@ ImportReport ImportPlus(PluTable& table, const sheet::SheetTable& sheet, int cod
             if (row < 1)
                 continue;
             const std::string code(table.Code(row));
+            bool reset = false;
             for (int c = 2; c < ctx.ColumnCount; ++c)
-                if (!paired[std::size_t(c)])
-                    table.SetCell(c, row, SetInitData(ctx, c, code));
-            table.SetEditStatus(row);
+                if (!paired[std::size_t(c)]) {
+                    const std::string initial = SetInitData(ctx, c, code);
+                    if (!SameValue(table.Store().Cell(c, row), initial)) {
+                        table.SetCell(c, row, initial);
+                        reset = true;
+                    }
+                }
+            // A row whose every value stayed keeps its status and its record bytes.
+            if (reset)
+                table.SetEditStatus(row);
         }
     }
     return report;
