@@ -2,9 +2,14 @@
 
 #include "app/core/paratable.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
+#include <sstream>
 #include <vector>
 
 namespace jobgen {
@@ -112,6 +117,56 @@ std::string pluData(const orvik::TParaDat &dat, const std::string &key, long n, 
     return out;
 }
 
+// The bundled sample job of the parameter file's model: the job of the same
+// name in the InitData folder beside the parameter file's folder ("" when none).
+std::string samplePath(const std::string &paraPath)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path para(paraPath);
+    const fs::path folder = para.parent_path().parent_path() / "InitData";
+    std::string stem = para.stem().string();
+    for (char &c : stem)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().stem().string();
+        for (char &c : name)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        std::string ext = it->path().extension().string();
+        for (char &c : ext)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (name == stem && ext == ".EDF" && it->is_regular_file(ec))
+            return it->path().string();
+    }
+    return {};
+}
+
+// The record data of a sample job (the text after "NNNN:n/") by record code and
+// number; records without a number (PLUs) are left out.
+std::map<int, std::map<long, std::string>> sampleRecords(const std::string &path)
+{
+    std::map<int, std::map<long, std::string>> records;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string all = text.str();
+    all = all.substr(0, all.find('\x1A'));
+    std::istringstream lines(all);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() < 6 || line[4] != ':')
+            continue;
+        const size_t slash = line.find('/');
+        if (slash == std::string::npos || line.find_first_not_of("0123456789", 5) != slash)
+            continue;
+        records[std::atoi(line.substr(0, 4).c_str())].emplace(std::atol(line.substr(5, slash - 5).c_str()),
+                                                               line.substr(slash + 1));
+    }
+    return records;
+}
+
 } // namespace
 
 std::string PluCode(const EdfSpec &spec, long n)
@@ -131,6 +186,12 @@ long GenerateEdf(const std::string &edfPath, const EdfSpec &spec)
         return -1;
     const int pluCode = isLarge(spec.model) ? 9010 : 9001;
     const int width = pluCodeWidth(table, pluCode);
+    // Records other than the PLUs take the form of the model's bundled sample
+    // (tagged or not, its field letters and widths); a record the sample lacks
+    // is left out. Without a sample they get default tagged values.
+    const std::string sample = samplePath(spec.paraPath);
+    const std::map<int, std::map<long, std::string>> forms = sample.empty() ? std::map<int, std::map<long, std::string>>()
+                                                                            : sampleRecords(sample);
     long lines = 0;
     std::string line;
     for (const auto &dat : table) {
@@ -150,14 +211,22 @@ long GenerateEdf(const std::string &edfPath, const EdfSpec &spec)
         if (dat.Code > 9000 || dat.Code == 6501 || (dat.Code >= 6500 && dat.Code <= 6999))
             continue;
         const int count = std::min(dat.RecCount, spec.recordsPerCode);
+        const auto form = forms.find(int(dat.Code));
+        if (!sample.empty() && form == forms.end())
+            continue;
         for (int n = 1; n <= count; ++n) {
             char head[32];
             std::snprintf(head, sizeof head, "%4.4d:%d/", dat.Code, n);
             line = head;
-            if (dat.Code == 101)
+            if (form != forms.end()) {
+                // The sample's record of this number, else its first one.
+                const auto same = form->second.find(n);
+                line += same != form->second.end() ? same->second : form->second.begin()->second;
+            } else if (dat.Code == 101) {
                 line += "00";
-            else
+            } else {
                 line += taggedData(dat, std::to_string(n), n);
+            }
             out << line << "\r\n";
             ++lines;
         }

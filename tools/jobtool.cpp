@@ -168,8 +168,10 @@ int generate(int argc, char **argv)
     spec.paraPath = argv[2];
     if (!toInt(argv[3], spec.model) || !toInt(argv[4], spec.pluCount))
         return kBadArguments;
-    if (jobgen::GenerateEdf(argv[5], spec) < 0)
+    if (jobgen::GenerateEdf(argv[5], spec) < 0) {
+        std::cerr << "jobtool: cannot read the parameter file " << argv[2] << " or write " << argv[5] << "\n";
         return kFailed;
+    }
     if (argc >= 8) {
         jobgen::ModSpec mod;
         if (!toInt(argv[7], mod.lines))
