@@ -9,9 +9,45 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <numeric>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace controls {
+
+void *mapBulk(std::size_t bytes)
+{
+    // Aligned to a huge page and asked to be backed by huge pages, so that
+    // making 75 MB present takes a few dozen faults rather than 18,000.
+    constexpr std::size_t huge = std::size_t(2) << 20;
+    const std::size_t length = bytes + huge;
+    void *raw = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const auto begin = (start + huge - 1) & ~std::uintptr_t(huge - 1);
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const auto end = (begin + bytes + page - 1) & ~std::uintptr_t(page - 1);
+    if (begin > start)
+        munmap(raw, begin - start);
+    if (start + length > end)
+        munmap(reinterpret_cast<void *>(end), start + length - end);
+    void *p = reinterpret_cast<void *>(begin);
+#if defined(MADV_HUGEPAGE)
+    madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+#if defined(MADV_POPULATE_WRITE)
+    madvise(p, bytes, MADV_POPULATE_WRITE);
+#endif
+    return p;
+}
+
+void unmapBulk(void *p, std::size_t bytes) noexcept
+{
+    munmap(p, bytes);
+}
 
 namespace {
 
@@ -164,7 +200,7 @@ void GridStore::Resize(int cols, int rows)
     cols = std::max(cols, 0);
     rows = std::max(rows, 0);
     if (cols != cols_ && rows_ > 0 && cols_ > 0) {
-        std::vector<StoreCell> cells(std::size_t(rows) * std::size_t(cols));
+        std::vector<StoreCell, BulkAllocator<StoreCell>> cells(std::size_t(rows) * std::size_t(cols));
         const int keepRows = std::min(rows, rows_), keepCols = std::min(cols, cols_);
         for (int r = 0; r < keepRows; ++r)
             for (int c = 0; c < keepCols; ++c)
@@ -175,11 +211,6 @@ void GridStore::Resize(int cols, int rows)
     }
     cols_ = cols;
     rows_ = rows;
-}
-
-std::string_view GridStore::Cell(int col, int row) const
-{
-    return Contains(col, row) ? cells_[at(col, row)].view() : std::string_view();
 }
 
 bool GridStore::SetCell(int col, int row, std::string_view value)

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -79,6 +80,36 @@ private:
 
 static_assert(sizeof(StoreCell) == 16);
 
+void *mapBulk(std::size_t bytes);  // throws std::bad_alloc
+void unmapBulk(void *p, std::size_t bytes) noexcept;
+
+// Allocates large cell arrays as whole mappings with their pages made present
+// at once. A table of 100,000 rows holds millions of cells; touching such an
+// array page by page costs one page fault per page, which dominated opening
+// a large table. Small arrays come from the usual heap.
+template <class T> struct BulkAllocator {
+    using value_type = T;
+    static constexpr std::size_t kBulkBytes = std::size_t(8) << 20;
+
+    BulkAllocator() = default;
+    template <class U> BulkAllocator(const BulkAllocator<U> &) noexcept {}
+
+    T *allocate(std::size_t n)
+    {
+        if (n * sizeof(T) >= kBulkBytes)
+            return static_cast<T *>(mapBulk(n * sizeof(T)));
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T *p, std::size_t n) noexcept
+    {
+        if (n * sizeof(T) >= kBulkBytes)
+            unmapBulk(p, n * sizeof(T));
+        else
+            std::allocator<T>().deallocate(p, n);
+    }
+    template <class U> bool operator==(const BulkAllocator<U> &) const noexcept { return true; }
+};
+
 class GridStore {
 public:
     GridStore(int cols = 0, int rows = 0) { Resize(cols, rows); }
@@ -91,7 +122,10 @@ public:
 
     bool Contains(int col, int row) const { return col >= 0 && row >= 0 && col < cols_ && row < RowCount(); }
     // Out-of-range reads give an empty cell; out-of-range writes are ignored.
-    std::string_view Cell(int col, int row) const;
+    std::string_view Cell(int col, int row) const
+    {
+        return Contains(col, row) ? cells_[at(col, row)].view() : std::string_view();
+    }
     bool SetCell(int col, int row, std::string_view value);
     // The cells of one row (empty when out of range).
     std::span<const StoreCell> RowCells(int row) const;
@@ -118,7 +152,7 @@ private:
     std::size_t at(int col, int row) const { return std::size_t(row) * std::size_t(cols_) + std::size_t(col); }
     int cols_ = 0;
     int rows_ = 0;
-    std::vector<StoreCell> cells_;
+    std::vector<StoreCell, BulkAllocator<StoreCell>> cells_;
 };
 
 // Conversions used by the sort styles. Number texts use the given decimal

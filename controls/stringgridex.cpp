@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <unordered_set>
 #include <cmath>
 
 namespace controls {
@@ -522,7 +523,30 @@ bool TStringGridEx::SearchFrom(int row, bool forward)
     return true;
 }
 
+namespace {
+
+// The exact (fractional) advance of every single-byte cell character.
+using ByteAdvances = std::array<qreal, 256>;
+
+ByteAdvances byteAdvances(const QFont &font)
+{
+    const QFontMetricsF fmf(font);
+    ByteAdvances advance{};
+    for (int b = 0; b < 256; ++b) {
+        const char c = char(b);
+        advance[std::size_t(b)] = fmf.horizontalAdvance(DecodeCellText(std::string_view(&c, 1)));
+    }
+    return advance;
+}
+
+} // namespace
+
 void TStringGridEx::AutoSizeColumn(int col)
+{
+    autoSizeColumn(col, CellCodecIsSingleByte() ? byteAdvances(font()) : ByteAdvances{});
+}
+
+void TStringGridEx::autoSizeColumn(int col, const std::array<qreal, 256> &advance)
 {
     // A hidden column (width -1) stays hidden: only its owner shows it again.
     if (col < 0 || col >= ColCount() || ColWidths(col) < 0)
@@ -535,13 +559,8 @@ void TStringGridEx::AutoSizeColumn(int col)
         // advances, then measure the widest candidates as whole texts. Kerning
         // and shaping move a text's width only a little from that sum, so
         // every text within a margin of the widest measured one is measured
-        // too; texts that all rank alike are measured up to a bound.
-        const QFontMetricsF fmf(font());
-        std::array<qreal, 256> advance{};
-        for (int b = 0; b < 256; ++b) {
-            const char c = char(b);
-            advance[std::size_t(b)] = fmf.horizontalAdvance(DecodeCellText(std::string_view(&c, 1)));
-        }
+        // too; texts that all rank alike are measured up to a bound. A text
+        // met again is not measured again.
         std::vector<std::pair<qreal, int>> approx; // (sum of advances, row)
         approx.reserve(std::size_t(store.RowCount()));
         for (int r = 0; r < store.RowCount(); ++r) {
@@ -558,11 +577,13 @@ void TStringGridEx::AutoSizeColumn(int col)
             approx.resize(kMaxMeasured);
         }
         std::sort(approx.begin(), approx.end(), byWidth);
+        std::unordered_set<std::string_view> measured;
         for (const auto &[sum, r] : approx) {
             const qreal margin = 4 + sum / 16;
             if (sum + margin < widest)
                 break;
-            widest = std::max(widest, fm.horizontalAdvance(Cells(col, r)));
+            if (measured.insert(store.Cell(col, r)).second)
+                widest = std::max(widest, fm.horizontalAdvance(Cells(col, r)));
         }
     } else {
         for (int r = 0; r < store.RowCount(); ++r)
@@ -574,8 +595,9 @@ void TStringGridEx::AutoSizeColumn(int col)
 
 void TStringGridEx::AutoSizeColumns()
 {
+    const ByteAdvances advance = CellCodecIsSingleByte() ? byteAdvances(font()) : ByteAdvances{};
     for (int c = 0; c < ColCount(); ++c)
-        AutoSizeColumn(c);
+        autoSizeColumn(c, advance);
 }
 
 bool TStringGridEx::GotoCell(int col, int row)

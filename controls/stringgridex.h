@@ -5,6 +5,7 @@
 
 #include "controls/gridbase.h"
 
+#include <array>
 #include <QFont>
 
 #include <memory>
@@ -156,6 +157,7 @@ private:
     friend class TGridColumn;
     friend class TGridColumns;
     void columnsChanged();
+    void autoSizeColumn(int col, const std::array<qreal, 256> &advance);
 
     TGridColumns columns_;
     TGridStyle gridStyle_ = gsNormal;

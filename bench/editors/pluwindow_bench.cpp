@@ -1,0 +1,102 @@
+// Edit > PLU on generated jobs of 100,000 PLUs, classic (model 101) and large
+// register (model 203): from the menu action to a grid holding every row,
+// beside the system's sort of the same job file. Each run prints processor
+// and wall time; the ratio to the sort is a counter.
+
+#include "app/job/jobcontroller.h"
+#include "editors/frame/editorframe.h"
+
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+
+#include <sys/resource.h>
+#include <string>
+
+#include "benchjob.h"
+
+namespace {
+
+using benchjob::BenchJob;
+using benchjob::OpenJob;
+
+constexpr int kPlus = 100000;
+
+const BenchJob& pluJob(int model)
+{
+    static BenchJob classic(kPlus, 101);
+    static BenchJob large(kPlus, 203);
+    return model == 101 ? classic : large;
+}
+
+double processSeconds()
+{
+    return double(std::clock()) / CLOCKS_PER_SEC;
+}
+
+long minorFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
+double sortSeconds(const std::string& edf)
+{
+    const std::string command = "LC_ALL=C sort '" + edf + "' > /dev/null";
+    const auto t0 = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0)
+        return 0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_PluWindowOpen(benchmark::State& state)
+{
+    const BenchJob& j = pluJob(int(state.range(0)));
+    OpenJob job(j);
+    job::TActionA* e = job.entry("AEdit_PLU");
+    if (!e) {
+        state.SkipWithError("no PLU entry");
+        return;
+    }
+    double wall = 0, cpu = 0, faults = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = processSeconds();
+        const long f0 = minorFaults();
+        e->trigger();
+        auto* w = qobject_cast<editors::EditorFrame*>(job.jobs->EditorWindows().value(0));
+        while (w && w->DataGrid()->model()->rowCount() < kPlus)
+            QCoreApplication::processEvents();
+        cpu += processSeconds() - c0;
+        faults += double(minorFaults() - f0);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (!w) {
+            state.SkipWithError("no PLU window");
+            return;
+        }
+        rows = w->DataGrid()->model()->rowCount();
+        state.PauseTiming();
+        benchjob::closeAll(job);
+        state.ResumeTiming();
+    }
+    const double sort = sortSeconds(j.edf);
+    const double n = double(state.iterations());
+    state.counters["rows"] = rows;
+    state.counters["cpu_s"] = cpu / n;
+    state.counters["faults"] = faults / n;
+    state.counters["sort_s"] = sort;
+    state.counters["x_sort"] = sort > 0 ? wall / n / sort : 0;
+}
+BENCHMARK(BM_PluWindowOpen)->Arg(101)->Arg(203)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
