@@ -11,11 +11,14 @@
 #include "tools/edfgen.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+
+#include <sys/resource.h>
 #include <string>
 
 namespace {
@@ -77,17 +80,45 @@ void BM_ExportLarge(benchmark::State& state)
             state.SkipWithError(s.text.c_str());
     }
     state.counters["plus"] = l.table.PluCount();
+    state.counters["columns"] = job().ctx.ColumnCount - 1;
+    state.counters["bytes"] = double(QFileInfo(job().path("export.xlsx")).size());
 }
 BENCHMARK(BM_ExportLarge)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+const QString& exportedFile()
+{
+    static const QString file = [] {
+        const QString f = job().path("export.xlsx");
+        if (!QFile::exists(f)) {
+            Loaded l;
+            plu::ExportPlus(l.table, f);
+        }
+        return f;
+    }();
+    return file;
+}
+
+// The workbook read back whole, every column, as the import's matching reads it.
+void BM_ReadBack(benchmark::State& state)
+{
+    const QString& file = exportedFile();
+    for (auto _ : state) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        sheet::SheetTable rows;
+        if (!sheet::ReadSheet(file, {}, rows).ok())
+            state.SkipWithError("read failed");
+        getrusage(RUSAGE_SELF, &after);
+        state.counters["rows"] = double(rows.rowCount());
+        state.counters["faults"] = double(after.ru_minflt - before.ru_minflt);
+    }
+}
+BENCHMARK(BM_ReadBack)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The export read back with the code, the name and the first price paired.
 void importBench(benchmark::State& state, bool intoJob)
 {
-    const QString file = job().path("export.xlsx");
-    if (!QFile::exists(file)) {
-        Loaded l;
-        plu::ExportPlus(l.table, file);
-    }
+    const QString& file = exportedFile();
     const plu::PluContext& ctx = job().ctx;
     for (auto _ : state) {
         state.PauseTiming();

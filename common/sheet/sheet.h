@@ -43,6 +43,9 @@ public:
     void setColumnCount(int columns) { columns_ = columns; }
     void appendRow(const std::vector<std::string>& cells);  // trailing empty cells dropped
     void appendEmptyRows(int count);
+    // Room for about this much text and this many cells, so that a large
+    // sheet's read does not copy what it has read each time the table grows.
+    void reserve(std::size_t textBytes, std::size_t cells);
 
 private:
     int columns_ = 0;

@@ -24,6 +24,10 @@ public:
     // A cell with a value in a column not kept: it still widens the used range.
     bool present(int row, int column);
 
+    // A sheet whose cells are given as about this many bytes of text
+    // (XML, CSV): the table makes room for them at once.
+    void expectBytes(std::size_t bytes);
+
     // Ends the read and hands the rows to table.
     void finish(SheetTable& table);
 

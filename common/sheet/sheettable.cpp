@@ -1,5 +1,6 @@
 #include "common/codepage.h"
 #include "common/codetext.h"
+#include "common/filelayer.h"
 #include "common/sheet/sheetsink.h"
 
 #include <QFileInfo>
@@ -42,6 +43,15 @@ void SheetTable::appendRow(const std::vector<std::string>& cells)
         cellBounds_.push_back(text_.size());
     }
     rowStart_.push_back(std::uint32_t(cellBounds_.size() - 1));
+}
+
+void SheetTable::reserve(std::size_t textBytes, std::size_t cells)
+{
+    // Only what is filled is ever touched; huge pages keep the first touch cheap.
+    text_.reserve(text_.size() + textBytes);
+    common::AdviseLargeBuffer(text_.data(), text_.capacity());
+    cellBounds_.reserve(cellBounds_.size() + cells);
+    common::AdviseLargeBuffer(cellBounds_.data(), cellBounds_.capacity() * sizeof(std::uint64_t));
 }
 
 void SheetTable::appendEmptyRows(int count)
@@ -178,6 +188,15 @@ bool CellSink::cell(int row, int column, std::string_view text)
             cells_[std::size_t(i)].assign(text);
     }
     return true;
+}
+
+void CellSink::expectBytes(std::size_t bytes)
+{
+    // A cell with a value takes at least about 15 bytes of sheet XML; text
+    // never takes more than its source. Large guesses only reserve address
+    // space: the pages are touched as they are filled.
+    constexpr std::size_t kMost = std::size_t(1) << 30;
+    table_.reserve(std::min(bytes, kMost), std::min(bytes / 15, kMost / 8));
 }
 
 void CellSink::finish(SheetTable& table)

@@ -60,6 +60,16 @@ public:
         return zip_name_locate(zip_, name.c_str(), ZIP_FL_NOCASE) >= 0;
     }
 
+    // The uncompressed size of a part as its directory gives it (0 unknown).
+    std::size_t size(const std::string& name) const
+    {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat(zip_, name.c_str(), ZIP_FL_NOCASE, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            return 0;
+        return std::size_t(st.size);
+    }
+
     // Streams the part name through handler (an expat parser set up by the
     // caller); Damaged on a missing part, a read error or bad XML.
     SheetStatus parse(const std::string& name, XML_Parser parser, const bool& stop) const;
@@ -483,6 +493,7 @@ SheetStatus ReadXlsx(const QString& path, CellSink& sink)
     }
 
     // Pass 2: the cells.
+    sink.expectBytes(zip.size(sheetPart));
     SheetHandler h(sink);
     h.secondPass = true;
     h.strings = &strings.strings;
