@@ -247,18 +247,23 @@ public:
     std::map<std::string, double> cpuMedians;   // whole process, user and system
 };
 
+// The wall-time ratio, and the processor-time ratio of the whole processes,
+// which a loaded machine changes less; the limit is judged on the latter
+// where both sides have it.
 void printRatio(const MedianReporter &r, const char *what, const std::string &a, const std::string &b, double limit)
 {
     const auto ia = r.medians.find(a), ib = r.medians.find(b);
     if (ia == r.medians.end() || ib == r.medians.end() || ib->second <= 0)
         return;
     const double ratio = ia->second / ib->second;
-    std::printf("%-44s %8.1f ms / %8.1f ms = %5.2f  (at most %.1f: %s)\n", what, ia->second, ib->second, ratio, limit,
-                ratio <= limit ? "yes" : "NO");
     const auto ca = r.cpuMedians.find(a), cb = r.cpuMedians.find(b);
-    if (ca != r.cpuMedians.end() && cb != r.cpuMedians.end() && cb->second > 0)
+    const bool haveCpu = ca != r.cpuMedians.end() && cb != r.cpuMedians.end() && cb->second > 0;
+    const double cpuRatio = haveCpu ? ca->second / cb->second : ratio;
+    std::printf("%-44s %8.1f ms / %8.1f ms = %5.2f  (wall)\n", what, ia->second, ib->second, ratio);
+    if (haveCpu)
         std::printf("%-44s %8.1f ms / %8.1f ms = %5.2f  (processor time of the whole processes)\n", "", ca->second,
-                    cb->second, ca->second / cb->second);
+                    cb->second, cpuRatio);
+    std::printf("%-44s at most %.1f: %s\n", "", limit, cpuRatio <= limit ? "yes" : "NO");
 }
 
 } // namespace
@@ -278,8 +283,8 @@ int main(int argc, char **argv)
         std::printf("\nLoad average at the end: %.1f %.1f %.1f (%ld processors)\n", load[0], load[1], load[2],
                     sysconf(_SC_NPROCESSORS_ONLN));
     std::printf("\nMedians against LC_ALL=C sort of the same file:\n");
-    printRatio(reporter, "jobtool merge / sort (classic job)", "BM_MergeProcess", "BM_SortClassic", 2.0);
-    printRatio(reporter, "export, plain host / sort (large job)", "BM_ConvertPlainHost", "BM_SortLarge", 3.0);
+    printRatio(reporter, "jobtool merge / sort (classic job)", "BM_MergeProcess", "BM_SortClassic", 1.5);
+    printRatio(reporter, "export, plain host / sort (large job)", "BM_ConvertPlainHost", "BM_SortLarge", 1.0);
     printRatio(reporter, "export, host with application / sort", "BM_ConvertAppHost", "BM_SortLarge", 1.0);
     printRatio(reporter, "repeated keys: merge of 80,000 / 40,000", "BM_MergeRepeated/80000", "BM_MergeRepeated/40000",
                2.5);
