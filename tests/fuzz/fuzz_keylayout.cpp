@@ -1,0 +1,87 @@
+// Key layout files (.klf, .kls) read as the keyboard editors read them beside a
+// job: a sample job of the model is opened as the editor opens it, with the input
+// as the layout file beside it. Input: one byte choosing the editor (flat or
+// stroke sheet of a classic, a Vesh3 or a Kelv model), then the layout file. The
+// file read back as written gives the same file again.
+#include "fuzzcommon.h"
+
+#include "app/core/jobopen.h"
+#include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "app/core/paratable.h"
+#include "editors/keyboard/core/keyboardjob.h"
+
+#include <optional>
+
+#include <unistd.h>
+
+using namespace keyboard;
+
+namespace {
+
+struct Case {
+    const char *base;
+    int model;
+    const char *className;
+};
+const Case kCases[] = {
+    {"ORV101", 101, "TEditFlatKey"},        {"ORV101", 101, "TEditStrokeKey"},
+    {"ORV150", 150, "TEditFlatKeyVesh3"},   {"ORV150", 150, "TEditStrokeKeyVesh3"},
+    {"ORVK203", 203, "TEditFlatKeyKelv"},   {"ORVK210", 210, "TEditStrokeKeyKelv"},
+};
+
+// The sample job in the scratch folder and its tables, opened once per case in a row.
+const Case *opened = nullptr;
+std::string edfPath;
+
+bool openTables(const Case &c)
+{
+    if (opened == &c)
+        return true;
+    opened = nullptr;
+    const std::string data = ORVIK_SOURCE_DIR "/data/";
+    edfPath = fuzz::path("JOB.EDF");
+    fuzz::write(edfPath, fuzz::read(data + "InitData/" + c.base + ".EDF"));
+    orvik::ClearParaFileCache();
+    orvik::jobTables().Clear();
+    orvik::JobState &st = orvik::jobState();
+    st.ModelCode = c.model;
+    st.ParaPath = data + "para/" + c.base + ".PAM";
+    st.EdfList = {{edfPath, {}}};
+    st.DeriveJobPaths(edfPath);
+    st.ProgramDir = data;
+    st.ProgramIni = fuzz::path("orvik.ini");
+    if (orvik::OpenJobTables() != 0)
+        return false;
+    opened = &c;
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const Case &c = kCases[bytes[0] % (sizeof kCases / sizeof kCases[0])];
+    if (!openTables(c))
+        std::abort();
+    auto job = KeyboardJob::ofClass(c.className);
+    const std::string layout = fuzz::path(job->stroke() ? "JOB.kls" : "JOB.klf");
+    fuzz::write(layout, std::string_view(reinterpret_cast<const char *>(bytes) + 1, size - 1));
+    LayoutBoxes boxes;
+    fuzz::check(job->OpenJob(edfPath, boxes), "the sample job opens beside any layout file");
+    const std::string written = job->KeyLayoutText(boxes, c.model);
+    if (std::getenv("FUZZ_SHOW"))
+        std::fprintf(stderr, "%s %d %s: %zu bytes\n", c.base, c.model, c.className, written.size());
+    if (std::getenv("FUZZ_SEED_OUT"))
+        fuzz::write(std::getenv("FUZZ_SEED_OUT"), written);
+    // The written file, read beside the job again, is written the same.
+    fuzz::write(layout, written);
+    auto again = KeyboardJob::ofClass(c.className);
+    LayoutBoxes boxesAgain;
+    fuzz::check(again->OpenJob(edfPath, boxesAgain), "the sample job opens beside its written layout");
+    fuzz::check(again->KeyLayoutText(boxesAgain, c.model) == written, "a written layout reads back the same");
+    ::unlink(layout.c_str());
+    return 0;
+}
