@@ -1,7 +1,8 @@
 // CSV with standard quoting: fields split at commas, a field in double quotes
 // may hold commas, line breaks and doubled quotes; records end at CR LF, LF or
 // CR. The bytes are taken as they stand unless a UTF-8 byte-order mark says
-// the file is UTF-8. A file that is not text (a NUL or another control byte
+// the file is UTF-8, or the whole file is valid UTF-8 holding characters
+// beyond ASCII. A file that is not text (a NUL or another control byte
 // than TAB, CR and LF anywhere in it) is refused as a foreign file.
 #include "common/sheet/sheetsink.h"
 
@@ -38,8 +39,15 @@ private:
 void CsvParser::endField()
 {
     if (!field_.empty() && sink_.wantRow(row_)) {
-        if (sink_.wantColumn(column_))
-            sink_.cell(row_, column_, utf8_ ? FromUtf8(field_) : field_);
+        if (sink_.wantColumn(column_)) {
+            if (utf8_) {
+                bool lost = false;
+                const std::string text = FromUtf8(field_, &lost);
+                sink_.cell(row_, column_, text, lost ? SheetTable::LostCharacters : 0);
+            } else {
+                sink_.cell(row_, column_, field_);
+            }
+        }
         else
             sink_.present(row_, column_);
     }
@@ -106,6 +114,52 @@ void CsvParser::end()
         endRecord();
 }
 
+// Follows the bytes of a file as UTF-8: whether they all form valid
+// sequences, and whether any of them is longer than one byte.
+class Utf8Check {
+public:
+    void feed(const char* data, qint64 size)
+    {
+        for (qint64 i = 0; i < size && valid_; ++i) {
+            const auto c = static_cast<unsigned char>(data[i]);
+            if (pending_ > 0) {
+                if ((c & 0xC0) != 0x80 || (first_ && c < lowest_) || (first_ && c > highest_)) {
+                    valid_ = false;
+                    return;
+                }
+                first_ = false;
+                --pending_;
+                continue;
+            }
+            if (c < 0x80)
+                continue;
+            multiByte_ = true;
+            lowest_ = 0x80;
+            highest_ = 0xBF;
+            first_ = true;
+            if (c >= 0xC2 && c <= 0xDF) {
+                pending_ = 1;
+            } else if (c >= 0xE0 && c <= 0xEF) {
+                pending_ = 2;
+                lowest_ = c == 0xE0 ? 0xA0 : 0x80;   // no overlong forms
+                highest_ = c == 0xED ? 0x9F : 0xBF;  // no surrogates
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                pending_ = 3;
+                lowest_ = c == 0xF0 ? 0x90 : 0x80;
+                highest_ = c == 0xF4 ? 0x8F : 0xBF;
+            } else {
+                valid_ = false;
+            }
+        }
+    }
+    bool utf8() const { return valid_ && pending_ == 0 && multiByte_; }
+
+private:
+    bool valid_ = true, multiByte_ = false, first_ = false;
+    int pending_ = 0;
+    unsigned char lowest_ = 0x80, highest_ = 0xBF;
+};
+
 bool isText(const char* data, qint64 size)
 {
     for (qint64 i = 0; i < size; ++i) {
@@ -123,10 +177,26 @@ SheetStatus ReadCsv(const QString& path, CellSink& sink)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Failure(SheetError::Missing);
-    CsvParser parser(sink);
     std::vector<char> buffer(1 << 16);
+    // A file that is valid UTF-8 with characters beyond ASCII is read as
+    // UTF-8, mark or not; any other as bytes of the code page.
+    Utf8Check utf8;
+    for (;;) {
+        const qint64 n = file.read(buffer.data(), qint64(buffer.size()));
+        if (n < 0)
+            return Failure(SheetError::Missing, file.errorString().toStdString());
+        if (n == 0)
+            break;
+        if (!isText(buffer.data(), n))
+            return Failure(SheetError::Foreign, "not a text file");
+        utf8.feed(buffer.data(), n);
+    }
+    if (!file.seek(0))
+        return Failure(SheetError::Missing, file.errorString().toStdString());
+    CsvParser parser(sink);
+    parser.setUtf8(utf8.utf8());
     bool first = true;
-    bool parsing = true;  // false once the rows asked for are read: the rest is only checked
+    bool parsing = true;  // false once the rows asked for are read
     for (;;) {
         qint64 n = file.read(buffer.data(), qint64(buffer.size()));
         if (n < 0)
@@ -134,10 +204,6 @@ SheetStatus ReadCsv(const QString& path, CellSink& sink)
         if (n == 0)
             break;
         const char* data = buffer.data();
-        if (!isText(data, n))
-            return Failure(SheetError::Foreign, "not a text file");
-        if (!parsing)
-            continue;
         if (first) {
             first = false;
             // The mark may be cut by a short read only on files of under three bytes.
@@ -148,8 +214,10 @@ SheetStatus ReadCsv(const QString& path, CellSink& sink)
                 n -= 3;
             }
         }
-        if (!parser.feed(data, n))
+        if (!parser.feed(data, n)) {
             parsing = false;
+            break;
+        }
     }
     if (parsing)
         parser.end();

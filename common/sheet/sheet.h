@@ -37,11 +37,22 @@ public:
     int rowCount() const { return int(rowStart_.size()) - 1; }
     int columnCount() const { return columns_; }
     std::string_view cell(int row, int column) const;
+    // Whether the workbook stores the cell as a number (an .xlsx cell of
+    // number type, an .xls NUMBER, RK or numeric formula result); its text is
+    // then the number's shortest decimal form. CSV fields never are.
+    bool isNumber(int row, int column) const;
+    // Whether characters of the cell's text were left out because the code
+    // page cannot hold them.
+    bool lostCharacters(int row, int column) const;
+
+    // Marks of a cell as the readers give them.
+    enum Mark : char { NumberCell = 1, LostCharacters = 2 };
 
     // Building (used by the readers).
     void clear();
     void setColumnCount(int columns) { columns_ = columns; }
-    void appendRow(const std::vector<std::string>& cells);  // trailing empty cells dropped
+    // Trailing empty cells dropped; marks (may be empty) holds each cell's Mark bits.
+    void appendRow(const std::vector<std::string>& cells, const std::vector<char>& marks = {});
     void appendEmptyRows(int count);
     // Room for about this much text and this many cells, so that a large
     // sheet's read does not copy what it has read each time the table grows.
@@ -51,6 +62,7 @@ private:
     int columns_ = 0;
     std::vector<std::uint32_t> rowStart_{0};    // first cell of each row, plus the end
     std::vector<std::uint64_t> cellBounds_{0};  // cell i is text_[bounds[i], bounds[i+1])
+    std::vector<char> marks_;                   // cell i's Mark bits
     std::string text_;
 };
 
@@ -65,7 +77,8 @@ struct ReadRequest {
 // Reads the first worksheet of path, chosen by the extension ignoring case.
 // The used range runs from cell (1, 1) to the last row and column holding a
 // value; table gets its rows (row 0 = sheet row 1), each cell as text: strings
-// as stored, numbers in their shortest exact form, empty cells empty. On an
+// as stored, numbers in their shortest exact form (and marked as numbers),
+// empty cells empty. On an
 // error table is left empty.
 SheetStatus ReadSheet(const QString& path, const ReadRequest& request, SheetTable& table);
 

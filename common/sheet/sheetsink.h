@@ -18,9 +18,9 @@ public:
     // of converting others and report them through present()).
     bool wantRow(int row) const { return row >= 0 && (maxRows_ < 0 || row < maxRows_); }
     bool wantColumn(int column) const;
-    // A cell with a value. Rows come in ascending order, columns ascending
+    // A cell with a value and its SheetTable::Mark bits. Rows come in ascending order, columns ascending
     // within a row; false when the order is broken (a damaged file).
-    bool cell(int row, int column, std::string_view text);
+    bool cell(int row, int column, std::string_view text, char marks = 0);
     // A cell with a value in a column not kept: it still widens the used range.
     bool present(int row, int column);
 
@@ -44,10 +44,12 @@ private:
     bool currentHasValue_ = false;
     int lastColumn_ = -1;
     std::vector<std::string> cells_;
+    std::vector<char> marks_;  // beside cells_: their SheetTable::Mark bits
 };
 
-// Text of a cell given in UTF-8, in the code page.
-std::string FromUtf8(std::string_view utf8);
+// Text of a cell given in UTF-8, in the code page; lost (when given) tells
+// whether characters the code page cannot hold were left out.
+std::string FromUtf8(std::string_view utf8, bool* lost = nullptr);
 
 SheetStatus Failure(SheetError error, const std::string& detail = {});
 

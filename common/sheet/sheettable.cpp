@@ -25,15 +25,35 @@ std::string_view SheetTable::cell(int row, int column) const
     return std::string_view(text_).substr(cellBounds_[i], cellBounds_[i + 1] - cellBounds_[i]);
 }
 
+static char markOf(const std::vector<std::uint32_t>& rowStart, const std::vector<char>& marks, int rows, int row, int column)
+{
+    if (row < 0 || row >= rows || column < 0)
+        return 0;
+    const std::uint32_t first = rowStart[std::size_t(row)];
+    const std::uint32_t count = rowStart[std::size_t(row) + 1] - first;
+    return std::uint32_t(column) < count ? marks[first + std::uint32_t(column)] : 0;
+}
+
+bool SheetTable::isNumber(int row, int column) const
+{
+    return markOf(rowStart_, marks_, rowCount(), row, column) & NumberCell;
+}
+
+bool SheetTable::lostCharacters(int row, int column) const
+{
+    return markOf(rowStart_, marks_, rowCount(), row, column) & LostCharacters;
+}
+
 void SheetTable::clear()
 {
     columns_ = 0;
     rowStart_.assign(1, 0);
     cellBounds_.assign(1, 0);
+    marks_.clear();
     text_.clear();
 }
 
-void SheetTable::appendRow(const std::vector<std::string>& cells)
+void SheetTable::appendRow(const std::vector<std::string>& cells, const std::vector<char>& marks)
 {
     std::size_t n = cells.size();
     while (n > 0 && cells[n - 1].empty())
@@ -41,6 +61,7 @@ void SheetTable::appendRow(const std::vector<std::string>& cells)
     for (std::size_t i = 0; i < n; ++i) {
         text_ += cells[i];
         cellBounds_.push_back(text_.size());
+        marks_.push_back(i < marks.size() && !cells[i].empty() ? marks[i] : 0);
     }
     rowStart_.push_back(std::uint32_t(cellBounds_.size() - 1));
 }
@@ -82,12 +103,18 @@ namespace detail {
 
 // ---- Texts -----------------------------------------------------------------
 
-std::string FromUtf8(std::string_view utf8)
+std::string FromUtf8(std::string_view utf8, bool* lost)
 {
+    if (lost)
+        *lost = false;
     if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return std::string(utf8);
     // A character the code page cannot hold is left out, never kept as "?".
-    return common::EncodeTextDropping(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    std::string bytes = common::EncodeTextDropping(text);
+    if (lost)
+        *lost = common::DecodeText(bytes) != text;
+    return bytes;
 }
 
 SheetStatus Failure(SheetError error, const std::string& detail)
@@ -122,6 +149,7 @@ CellSink::CellSink(const ReadRequest& request) : keepAll_(request.columns.empty(
             columnMap_[std::size_t(c)].push_back(i);
         }
         cells_.resize(std::size_t(width_));
+        marks_.resize(std::size_t(width_), 0);
     }
 }
 
@@ -137,12 +165,15 @@ void CellSink::flush()
     if (currentRow_ < 0 || !currentHasValue_)
         return;
     table_.appendEmptyRows(currentRow_ - table_.rowCount());
-    table_.appendRow(cells_);
-    if (keepAll_)
+    table_.appendRow(cells_, marks_);
+    if (keepAll_) {
         cells_.clear();
-    else
+        marks_.clear();
+    } else {
         for (auto& c : cells_)
             c.clear();
+        std::fill(marks_.begin(), marks_.end(), 0);
+    }
     currentHasValue_ = false;
 }
 
@@ -171,7 +202,7 @@ bool CellSink::present(int row, int column)
     return true;
 }
 
-bool CellSink::cell(int row, int column, std::string_view text)
+bool CellSink::cell(int row, int column, std::string_view text, char marks)
 {
     if (text.empty())
         return row >= 0 && column >= 0;
@@ -180,12 +211,17 @@ bool CellSink::cell(int row, int column, std::string_view text)
     if (!wantRow(row))
         return true;
     if (keepAll_) {
-        if (cells_.size() <= std::size_t(column))
+        if (cells_.size() <= std::size_t(column)) {
             cells_.resize(std::size_t(column) + 1);
+            marks_.resize(std::size_t(column) + 1, 0);
+        }
         cells_[std::size_t(column)].assign(text);
+        marks_[std::size_t(column)] = marks;
     } else if (wantColumn(column)) {
-        for (int i : columnMap_[std::size_t(column)])
+        for (int i : columnMap_[std::size_t(column)]) {
             cells_[std::size_t(i)].assign(text);
+            marks_[std::size_t(i)] = marks;
+        }
     }
     return true;
 }

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <sys/stat.h>
+
 namespace sheet {
 
 struct SheetWriter::Impl {
@@ -99,7 +101,10 @@ SheetStatus SheetWriter::close()
         return detail::Failure(SheetError::WriteFailed);
     for (std::size_t c = 0; c < d_->widths.size() && c <= LXW_COL_MAX; ++c)
         if (d_->widths[c] > 0)
-            worksheet_set_column(d_->sheet, lxw_col_t(c), lxw_col_t(c), double(std::min<std::size_t>(d_->widths[c] + 1, 255)), nullptr);
+            // Widths count the default font's digits; a program that shows the
+            // sheet in a wider substitute font still shows the longest text whole.
+            worksheet_set_column(d_->sheet, lxw_col_t(c), lxw_col_t(c),
+                                 std::min(double(d_->widths[c]) * 1.3 + 2, 255.0), nullptr);
     const lxw_error result = workbook_close(d_->book);
     d_->book = nullptr;
     d_->sheet = nullptr;
@@ -110,6 +115,15 @@ SheetStatus SheetWriter::close()
     }
     const QByteArray from = QFile::encodeName(d_->temp);
     const QByteArray to = QFile::encodeName(d_->target);
+    // The temporary is private; the workbook gets the mode of the file it
+    // replaces, or the process's usual mode for a new file (0666 less the umask).
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode_t mode = 0666 & ~mask;
+    struct stat st {};
+    if (::stat(to.constData(), &st) == 0)
+        mode = st.st_mode & 07777;
+    ::chmod(from.constData(), mode);
     if (std::rename(from.constData(), to.constData()) != 0) {
         d_->discard();
         return detail::Failure(SheetError::WriteFailed);

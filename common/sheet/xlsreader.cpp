@@ -91,21 +91,27 @@ SheetStatus ReadXls(const QString& path, CellSink& sink)
                 continue;
             const bool want = sink.wantColumn(c);
             std::string text;
+            char marks = 0;
             switch (value.type) {
             case FREEXL_CELL_INT:
                 text = std::to_string(value.value.int_value);
+                marks = SheetTable::NumberCell;
                 break;
             case FREEXL_CELL_DOUBLE:
                 text = NumberText(value.value.double_value);
+                marks = SheetTable::NumberCell;
                 break;
             default:  // strings, dates and times as freexl gives them (UTF-8)
-                if (value.value.text_value)
-                    text = want ? FromUtf8(value.value.text_value) : std::string(value.value.text_value);
+                if (value.value.text_value) {
+                    bool lost = false;
+                    text = want ? FromUtf8(value.value.text_value, &lost) : std::string(value.value.text_value);
+                    marks = lost ? SheetTable::LostCharacters : 0;
+                }
                 break;
             }
             if (text.empty())
                 continue;
-            const bool fine = want ? sink.cell(int(r), c, text) : sink.present(int(r), c);
+            const bool fine = want ? sink.cell(int(r), c, text, marks) : sink.present(int(r), c);
             if (!fine)
                 return Failure(SheetError::Damaged);
         }

@@ -248,7 +248,8 @@ struct SheetHandler : HandlerBase {
     CellSink& sink;
     bool secondPass = false;
     std::vector<bool>* wantedStrings = nullptr;           // pass 1
-    const std::unordered_map<std::uint32_t, std::string>* strings = nullptr;  // pass 2
+    // Pass 2: the text of each wanted shared string, and whether characters were left out.
+    const std::unordered_map<std::uint32_t, std::pair<std::string, bool>>* strings = nullptr;
     bool broken = false;
 
     int row = -1, column = -1;
@@ -354,23 +355,29 @@ struct SheetHandler : HandlerBase {
             return;
         }
         std::string textValue;
+        char marks = 0;
         if (shared) {
             std::uint32_t index = 0;
             std::from_chars(value.data(), value.data() + value.size(), index);
             const auto it = strings->find(index);
             if (it == strings->end())
                 return fail();
-            textValue = it->second;
+            textValue = it->second.first;
+            marks = it->second.second ? SheetTable::LostCharacters : 0;
         } else if (type == "n") {
             double d = 0;
             auto res = std::from_chars(value.data(), value.data() + value.size(), d);
-            textValue = res.ec == std::errc() && res.ptr == value.data() + value.size() ? NumberText(d) : value;
+            const bool number = res.ec == std::errc() && res.ptr == value.data() + value.size();
+            textValue = number ? NumberText(d) : value;
+            marks = number ? SheetTable::NumberCell : 0;
         } else if (type == "b") {
             textValue = value == "1" ? "TRUE" : "FALSE";
         } else {  // inlineStr, str (a formula's text), e (an error value), d (a date)
-            textValue = FromUtf8(value);
+            bool lost = false;
+            textValue = FromUtf8(value, &lost);
+            marks = lost ? SheetTable::LostCharacters : 0;
         }
-        if (!sink.cell(row, column, textValue))
+        if (!sink.cell(row, column, textValue, marks))
             fail();
     }
 
@@ -385,7 +392,7 @@ struct SheetHandler : HandlerBase {
 // "xl/sharedStrings.xml": the wanted strings only.
 struct StringsHandler : HandlerBase {
     const std::vector<bool>& wanted;
-    std::unordered_map<std::uint32_t, std::string> strings;
+    std::unordered_map<std::uint32_t, std::pair<std::string, bool>> strings;
     std::uint32_t index = 0;
     bool inItem = false, inText = false, inPhonetic = false;
     std::string value;
@@ -417,8 +424,11 @@ struct StringsHandler : HandlerBase {
         } else if (name == "rPh") {
             inPhonetic = false;
         } else if (name == "si") {
-            if (want())
-                strings.emplace(index, FromUtf8(value));
+            if (want()) {
+                bool lost = false;
+                std::string text = FromUtf8(value, &lost);
+                strings.emplace(index, std::pair{std::move(text), lost});
+            }
             inItem = false;
             ++index;
             if (index >= wanted.size())

@@ -127,6 +127,50 @@ void ShowSheetError(QWidget* parent, const sheet::SheetStatus& status)
 
 void OpenExportedFile(const QString& path) { orvik::HelpSystem::instance().openDocument(path); }
 
+// "Reason: 3 (rows 4, 8, 9)", at most 20 rows named.
+static QString ReasonLine(const LeftOut& r)
+{
+    QString text = r.Reason + QStringLiteral(": ") + QString::number(r.Count);
+    if (!r.Rows.empty() && r.Columns.size() == r.Rows.size()) {
+        // "row 4: Std Prices 1; row 8: F1, KP", rows in the order first met.
+        std::vector<int> order;
+        std::vector<QStringList> headings;
+        for (std::size_t i = 0; i < r.Rows.size(); ++i) {
+            const auto at = std::find(order.begin(), order.end(), r.Rows[i]);
+            const QString heading = common::DecodeText(r.Columns[i]);
+            if (at == order.end()) {
+                order.push_back(r.Rows[i]);
+                headings.push_back({heading});
+            } else if (!headings[std::size_t(at - order.begin())].contains(heading)) {
+                headings[std::size_t(at - order.begin())] << heading;
+            }
+        }
+        QStringList parts;
+        for (std::size_t i = 0; i < order.size() && i < 20; ++i)
+            parts << Text({10, 240, 17, "row"}) + QStringLiteral(" ") + QString::number(order[i]) + QStringLiteral(": ") +
+                         headings[i].join(QStringLiteral(", "));
+        if (order.size() > 20)
+            parts << QStringLiteral("...");
+        return text + QStringLiteral(" (") + parts.join(QStringLiteral("; ")) + QStringLiteral(")");
+    }
+    if (!r.Rows.empty()) {
+        QStringList rows;
+        for (std::size_t i = 0; i < r.Rows.size() && i < 20; ++i)
+            rows << QString::number(r.Rows[i]);
+        if (r.Rows.size() > 20)
+            rows << QStringLiteral("...");
+        text += QStringLiteral(" (") + Text({10, 240, 3, "rows"}) + QStringLiteral(" ") + rows.join(QStringLiteral(", ")) +
+                QStringLiteral(")");
+    }
+    return text;
+}
+
+void ReportTaken(QWidget* parent, const QString& caption, const QString& text, const LeftOut& what)
+{
+    if (what.Count > 0)
+        DialogService::information(parent, caption, text + QStringLiteral("\n") + ReasonLine(what));
+}
+
 void ReportLeftOut(QWidget* parent, const QString& caption, const std::vector<LeftOut>& reasons)
 {
     QString text;
@@ -135,16 +179,7 @@ void ReportLeftOut(QWidget* parent, const QString& caption, const std::vector<Le
             continue;
         if (!text.isEmpty())
             text += QStringLiteral("\n");
-        text += r.Reason + QStringLiteral(": ") + QString::number(r.Count);
-        if (!r.Rows.empty()) {
-            QStringList rows;
-            for (std::size_t i = 0; i < r.Rows.size() && i < 20; ++i)
-                rows << QString::number(r.Rows[i]);
-            if (r.Rows.size() > 20)
-                rows << QStringLiteral("...");
-            text += QStringLiteral(" (") + Text({10, 240, 3, "rows"}) + QStringLiteral(" ") + rows.join(QStringLiteral(", ")) +
-                    QStringLiteral(")");
-        }
+        text += ReasonLine(r);
     }
     if (text.isEmpty())
         return;

@@ -65,7 +65,13 @@ struct LeftOut {
     int Count = 0;
     QString Reason;
     std::vector<int> Rows;  // 1-based sheet rows (may be shortened)
+    // When given, beside Rows: the column heading of each cell; the line then
+    // names each row once with the headings of its cells.
+    std::vector<std::string> Columns = {};
 };
 void ReportLeftOut(QWidget* parent, const QString& caption, const std::vector<LeftOut>& reasons);
+// An information box: the text, then the count and its rows as the left-out
+// report gives them; nothing when the count is 0.
+void ReportTaken(QWidget* parent, const QString& caption, const QString& text, const LeftOut& what);
 
 }  // namespace editors

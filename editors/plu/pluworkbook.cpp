@@ -86,9 +86,23 @@ void ImportPluWorkbook(QWidget* parent, plu::PluTable& table, const QString& cap
     }
     // The first heading is the code column's; the others are offered.
     std::vector<SheetHeading> headings = SheetHeadings(first);
-    if (headings.empty())
+    const bool codeHeading = !headings.empty() && headings.front().Column == 0;
+    if (codeHeading && headings.size() == 1 && headings.front().Text.find(';') != std::string::npos) {
+        // What a spreadsheet program set to a ';' list separator writes.
+        ShowSheetError(parent, {sheet::SheetError::Damaged,
+                                Text({10, 240, 15, "The file has a single column: it may use ';' as separator. Save it "
+                                                   "with ',' as separator and import it again."})
+                                    .toStdString()});
         return;
-    if (headings.front().Column == 0)
+    }
+    if (headings.size() <= (codeHeading ? 1u : 0u)) {
+        ShowSheetError(parent, {sheet::SheetError::Damaged,
+                                Text({10, 240, 16, "The first sheet of the workbook has no column headings to import. "
+                                                   "Put the PLUs on the first sheet, their headings in row 1."})
+                                    .toStdString()});
+        return;
+    }
+    if (codeHeading)
         headings.erase(headings.begin());
     std::vector<std::string> sources, targets;
     for (const SheetHeading& h : headings)
@@ -134,6 +148,33 @@ void ImportPluWorkbook(QWidget* parent, plu::PluTable& table, const QString& cap
         ShowSheetError(parent, read);
         return;
     }
+    // The heading and sheet column of each column of the read table, for the report.
+    std::vector<const SheetHeading*> readHeadings{nullptr};
+    for (const ColumnPair& p : *pairs)
+        if (p.Target >= 0 && p.Target < int(targetCols.size()) && p.Source >= 0 && p.Source < int(headings.size()))
+            readHeadings.push_back(&headings[std::size_t(p.Source)]);
+    // The cells of one kind by sheet row, then sheet column, each with its heading.
+    auto cellsOf = [&readHeadings](int count, const QString& reason, const std::vector<int>& rows,
+                                   const std::vector<int>& columns) {
+        struct Cell {
+            int row, column;
+            std::string heading;
+        };
+        std::vector<Cell> cells;
+        for (std::size_t i = 0; i < rows.size() && i < columns.size(); ++i) {
+            const int c = columns[i];
+            const SheetHeading* h = c >= 0 && c < int(readHeadings.size()) ? readHeadings[std::size_t(c)] : nullptr;
+            cells.push_back({rows[i], h ? h->Column : 0, h ? h->Text : std::string()});
+        }
+        std::stable_sort(cells.begin(), cells.end(),
+                         [](const Cell& a, const Cell& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
+        LeftOut out{count, reason, {}, {}};
+        for (const Cell& cell : cells) {
+            out.Rows.push_back(cell.row);
+            out.Columns.push_back(cell.heading);
+        }
+        return out;
+    };
     plu::ImportReport report;
     {
         WaitCursor wait;
@@ -146,7 +187,16 @@ void ImportPluWorkbook(QWidget* parent, plu::PluTable& table, const QString& cap
                   {{report.LeftOutFull, Text({10, 240, 4, "PLU memory is full"}), report.FullRows},
                    {report.CodeTooLong, Text({10, 240, 5, "PLU code longer than the code field"}), report.TooLongRows},
                    {report.CodeRefused, Text({10, 240, 6, "No PLU code"}), report.RefusedRows},
-                   {report.ValuesRefused, Text({10, 240, 7, "Value refused"}), report.ValueRows}});
+                   cellsOf(report.ValuesRefused, Text({10, 240, 7, "Value refused"}), report.ValueRows, report.ValueColumns)});
+    ReportTaken(parent, caption,
+                Text({10, 240, 11, "Cells stored as numbers were read in whole units (150 as 150.00). Cells stored as text "
+                                   "without a decimal separator were read in the register's smallest unit (1250 as 12.50)."}),
+                cellsOf(report.SmallestUnit, Text({10, 240, 12, "Price cells without a decimal separator"}),
+                        report.SmallestUnitRows, report.SmallestUnitColumns));
+    ReportTaken(parent, caption,
+                Text({10, 240, 13, "Characters the register's character set cannot hold were left out of the imported texts."}),
+                cellsOf(report.LostCharacters, Text({10, 240, 14, "Cells with characters left out"}), report.LostRows,
+                        report.LostColumns));
 }
 
 }  // namespace editors

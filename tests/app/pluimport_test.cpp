@@ -9,6 +9,8 @@
 
 #include <QToolButton>
 
+#include <sys/stat.h>
+
 namespace apptest {
 namespace {
 
@@ -159,7 +161,8 @@ TEST_F(PluImportWindows, FlagAndGroupCellsTheRegisterCannotReadAreRefusedAndTheC
     const QStringList texts = importFile(plu, csv);
     ASSERT_EQ(texts.size(), 2) << texts.join(QStringLiteral(" | ")).toStdString();
     const QString report = texts.back();
-    EXPECT_TRUE(report.contains(QStringLiteral("Value refused: 7"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Value refused: 7 (row 2: F1, KP, ID1, Grp; row 4: F1, ID1, Grp)")))
+        << report.toStdString();
 
     const std::string l20 = savedLine(*f, "00000000000020");
     const std::string l30 = lineOf("00000000000030");
@@ -172,23 +175,29 @@ TEST_F(PluImportWindows, FlagAndGroupCellsTheRegisterCannotReadAreRefusedAndTheC
         EXPECT_EQ(field(c.line, c.letter), c.value) << c.line;
 }
 
-// A workbook saved with a password in the spreadsheet program (an .xls with
-// RC4 encryption written by LibreOffice, an .xlsx kept as an encrypted
-// package) is named password-protected before any column matching; the job
-// stays as it was.
-TEST_F(PluImportWindows, APasswordProtectedWorkbookIsNamedSoBeforeTheMatching)
+// Files the import cannot use are named before any column matching, each
+// with what to do about it: a workbook saved with a password in the
+// spreadsheet program (an .xls with RC4 encryption written by LibreOffice, an
+// .xlsx kept as an encrypted package), a CSV written with ';' as separator, a
+// workbook whose PLUs are on its second sheet. The job stays as it was.
+TEST_F(PluImportWindows, FilesTheImportCannotUseAreNamedBeforeTheMatching)
 {
     orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
     if (!f)
         GTEST_SKIP() << "no sample job in the program folder";
     job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
     ASSERT_NE(plu, nullptr);
-    for (const QString &file : {fixture("protected.xls"), QStringLiteral(ORVIK_TEST_DATA "/../../sheet/data/protected.xlsx")}) {
-        const QStringList texts = importFile(plu, file, false);
-        ASSERT_EQ(texts.size(), 1) << file.toStdString();
+    struct Case { QString file; const char *says, *hint; };
+    for (const Case &c : {Case{fixture("protected.xls"), "protected by a password", "without a password"},
+                          Case{QStringLiteral(ORVIK_TEST_DATA "/../../sheet/data/protected.xlsx"), "protected by a password",
+                               "without a password"},
+                          Case{fixture("k210-semicolon.csv"), "single column", "';' as separator"},
+                          Case{fixture("k210-sheet2.xlsx"), "first sheet", "no column headings"}}) {
+        const QStringList texts = importFile(plu, c.file, false);
+        ASSERT_EQ(texts.size(), 1) << c.file.toStdString();
         EXPECT_TRUE(texts.front().startsWith(QStringLiteral("Excel Error\n"))) << texts.front().toStdString();
-        EXPECT_TRUE(texts.front().contains(QStringLiteral("protected by a password"))) << texts.front().toStdString();
-        EXPECT_TRUE(texts.front().contains(QStringLiteral("without a password"))) << texts.front().toStdString();
+        EXPECT_TRUE(texts.front().contains(QLatin1String(c.says))) << texts.front().toStdString();
+        EXPECT_TRUE(texts.front().contains(QLatin1String(c.hint))) << texts.front().toStdString();
         EXPECT_FALSE(texts.front().contains(QStringLiteral("damaged"))) << texts.front().toStdString();
     }
     f->action(QStringLiteral("AFile_Save"))->trigger();
@@ -198,11 +207,18 @@ TEST_F(PluImportWindows, APasswordProtectedWorkbookIsNamedSoBeforeTheMatching)
 // The PLUs just exported, imported again unedited (the export itself and
 // LibreOffice's resaves of it as .xlsx, .xls and CSV) with every column
 // paired, then saved: the job stays byte-identical, captions and key texts
-// included.
+// included, in both series.
 TEST_F(PluImportWindows, AnUneditedWorkbookImportedAndSavedLeavesTheJobByteIdentical)
 {
-    for (const char *name : {"k210-export.xlsx", "k210-resave.xlsx", "k210-resave.xls", "k210-resave.csv"}) {
-        orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+    struct Case { const char *sample, *name; };
+    int n = 0;
+    for (const Case &c : {Case{"ORVK210.EDF", "k210-export.xlsx"}, Case{"ORVK210.EDF", "k210-resave.xlsx"},
+                          Case{"ORVK210.EDF", "k210-resave.xls"}, Case{"ORVK210.EDF", "k210-resave.csv"},
+                          Case{"ORV101.EDF", "c101-export.xlsx"}, Case{"ORV101.EDF", "c101-resave.xlsx"},
+                          Case{"ORV101.EDF", "c101-resave.xls"}, Case{"ORV101.EDF", "c101-resave.csv"}}) {
+        const char *name = c.name;
+        const QString job = QStringLiteral("J%1.EDF").arg(++n);  // each case a job of its own
+        orvik::TMainForm *f = openSample(c.sample, job);
         if (!f)
             GTEST_SKIP() << "no sample job in the program folder";
         job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
@@ -211,8 +227,8 @@ TEST_F(PluImportWindows, AnUneditedWorkbookImportedAndSavedLeavesTheJobByteIdent
         EXPECT_EQ(texts.size(), 1) << name << ": " << texts.join(QStringLiteral(" | ")).toStdString();
         f->action(QStringLiteral("AFile_Save"))->trigger();
         QApplication::processEvents();
-        const std::string after = readFile(QStringLiteral("S.EDF"));
-        const std::string before = shipped("ORVK210.EDF");
+        const std::string after = readFile(job);
+        const std::string before = shipped(c.sample);
         EXPECT_TRUE(after == before) << name;
         if (after != before) {
             const std::vector<std::string> a = common::SplitLines(after), b = common::SplitLines(before);
@@ -224,8 +240,91 @@ TEST_F(PluImportWindows, AnUneditedWorkbookImportedAndSavedLeavesTheJobByteIdent
         }
         BoxAnswers no({QMessageBox::No, QMessageBox::No});
         f->jobs()->AFile_CloseExecute();
-        QFile::remove(path(QStringLiteral("S.EDF")));
     }
+}
+
+// Cells LibreOffice keeps as numbers (typed 150, 1.5, 10, a formula, a stock
+// number) are read in whole units; a number with more decimals than the
+// price has is refused; a text cell without a decimal separator keeps the
+// register's reading (1250 gives 12.50) and the report names its row.
+TEST_F(PluImportWindows, NumberCellsAreReadInWholeUnitsAndTextCellsAsTheRegisterKeysThem)
+{
+    for (const char *name : {"k210-numbers.xlsx", "k210-numbers.xls"}) {
+        orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+        ASSERT_NE(plu, nullptr);
+        const QStringList texts = importFile(plu, fixture(name));
+        ASSERT_EQ(texts.size(), 3) << name << ": " << texts.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(texts[1].contains(QStringLiteral("Value refused: 1 (row 7: Std Prices 1)"))) << texts[1].toStdString();
+        EXPECT_TRUE(texts[2].startsWith(QStringLiteral("Cells stored as numbers were read in whole units")))
+            << texts[2].toStdString();
+        EXPECT_TRUE(texts[2].contains(QStringLiteral("Price cells without a decimal separator: 1 (row 6: Std Prices 1)")))
+            << texts[2].toStdString();
+        savedLine(*f, "00000000000010");
+        struct Case { const char *code; const char *prices; };
+        for (const Case &c : {Case{"00000000000010", "P00015000/"}, Case{"00000000000020", "P00000150/"},
+                              Case{"00000000000030", "P00001050/"}, Case{"00000000000050", "P00001250/"},
+                              Case{"00000000000060", "P00000000/"}, Case{"00000000000110", "P00001000/"}})
+            // The .xls reader gives no formula results (README): PLU 30's formula is read as an empty cell.
+            if (std::string(c.code) != "00000000000030" || QLatin1String(name).endsWith(QLatin1String(".xlsx")))
+                EXPECT_EQ(field(lineOf(c.code), 'P').substr(0, 10), c.prices) << name << " " << lineOf(c.code);
+        // The stock number goes with the save's send file.
+        std::string sed;
+        common::ReadFileBytes(path(QStringLiteral("S.sed")), sed);
+        const size_t at = sed.find("9010:R00000000000040\t");
+        ASSERT_NE(at, std::string::npos) << name;
+        const std::string l40 = sed.substr(at, sed.find("\r\n", at) - at);
+        EXPECT_EQ(field(l40, 'S'), "S12000") << name << " " << l40;
+        BoxAnswers no({QMessageBox::No, QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+        QFile::remove(path(QStringLiteral("S.EDF")));
+        QFile::remove(path(QStringLiteral("S.sed")));
+    }
+}
+
+// LibreOffice's UTF-8 CSV (no byte-order mark): the names beyond ASCII are
+// read as UTF-8 and saved in the register's code page; the characters the
+// code page cannot hold are named in a report with their rows, never left
+// out without a word.
+TEST_F(PluImportWindows, AUtf8CsvWithoutAMarkKeepsItsLettersAndNamesWhatCannotBeHeld)
+{
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    const QStringList texts = importFile(plu, fixture("k210-utf8.csv"));
+    ASSERT_EQ(texts.size(), 2) << texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("Cells with characters left out: 1 (row 4: PLU Name)"))) << texts[1].toStdString();
+    const std::string l20 = savedLine(*f, "00000000000020");
+    // In the register's character codes, padded to the field as a renamed PLU's name is.
+    EXPECT_EQ(field(l20, 'N'), "NK\x9Ese \x86\xA0\x95        ") << l20;
+    EXPECT_EQ(field(lineOf("00000000000030"), 'N'), "N Sushi          ") << lineOf("00000000000030");
+}
+
+// Excel Export from the PLU window: the workbook is readable by the group and
+// others as the job files are (mode 0644 under umask 022), not by its owner alone.
+TEST_F(PluImportWindows, TheExportedWorkbookTakesTheUsualFileMode)
+{
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    const mode_t old = ::umask(022);
+    const QString out = path(QStringLiteral("plu.xlsx"));
+    {
+        FileDialogAnswer name(out);
+        QTest::mouseClick(plu->findChild<QToolButton *>(QStringLiteral("ExportBtn")), Qt::LeftButton);
+        EXPECT_TRUE(name.done());
+    }
+    ::umask(old);
+    ASSERT_TRUE(QFileInfo::exists(out));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(out).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 }  // namespace

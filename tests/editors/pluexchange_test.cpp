@@ -324,7 +324,7 @@ TEST_F(PluExchangeTest, ClassicImportReportsARefusedValue)
     w->ImportBtnClick();
     ASSERT_FALSE(DialogService::requests().empty());
     const QString text = DialogService::requests().back().text;
-    EXPECT_TRUE(text.contains(QStringLiteral("Value refused: 1 (rows 3)"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Value refused: 1 (row 3: Price)"))) << text.toStdString();
     EXPECT_EQ(w->Grid()->CellBytes(price, 2), price20);
     EXPECT_NE(w->Grid()->CellBytes(price, 1).find("12"), std::string::npos) << w->Grid()->CellBytes(price, 1);
     EXPECT_TRUE(w->HasChanges());

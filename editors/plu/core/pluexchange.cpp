@@ -176,17 +176,46 @@ ImportReport ImportPlus(PluTable& table, const sheet::SheetTable& sheet, int cod
     for (const ImportPair& pair : pairs) {
         if (pair.Column < 1 || pair.Column >= ctx.ColumnCount)
             continue;
+        const orvik::PluParaEntry* entry = ctx.EntryAtColumn(pair.Column);
+        const bool amount = entry && (entry->Letter == 'E' || entry->Letter == 'P');
         for (std::size_t i = 0; i < taken.size(); ++i) {
             if (progress)
                 progress(++done, steps);
             const int row = report.Rows[i];
             if (row < 1 || pair.Column == 1)
                 continue;
-            CheckResult check = CheckPluData(ctx, sheet.cell(taken[i].sheetRow, pair.Source), pair.Column);
+            std::string_view text = sheet.cell(taken[i].sheetRow, pair.Source);
+            std::string whole;
+            bool smallestUnit = false;
+            if (amount) {
+                if (sheet.isNumber(taken[i].sheetRow, pair.Source)) {
+                    // A number cell holds the value in whole units (150 is 150.00).
+                    whole = std::string(trimmed(text));
+                    if (whole.find_first_of(".eE") == std::string::npos)
+                        whole += '.';
+                    text = whole;
+                } else {
+                    const std::string_view t = trimmed(text);
+                    smallestUnit = !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                                   t.find_first_not_of('0') != std::string_view::npos;
+                }
+            }
+            CheckResult check = CheckPluData(ctx, text, pair.Column);
             if (check.Refused) {
                 ++report.ValuesRefused;
                 report.ValueRows.push_back(taken[i].sheetRow + 1);
+                report.ValueColumns.push_back(pair.Source);
                 continue;
+            }
+            if (sheet.lostCharacters(taken[i].sheetRow, pair.Source)) {
+                ++report.LostCharacters;
+                report.LostRows.push_back(taken[i].sheetRow + 1);
+                report.LostColumns.push_back(pair.Source);
+            }
+            if (smallestUnit) {
+                ++report.SmallestUnit;
+                report.SmallestUnitRows.push_back(taken[i].sheetRow + 1);
+                report.SmallestUnitColumns.push_back(pair.Source);
             }
             if (!SameValue(table.Store().Cell(pair.Column, row), check.Value) || check.StockSet) {
                 table.SetCell(pair.Column, row, check.Value);

@@ -43,8 +43,18 @@ struct ImportReport {
     int CodeTooLong = 0;         // rows whose code has more digits than the code width
     int CodeRefused = 0;         // rows whose code is no PLU code
     int ValuesRefused = 0;       // values the amount rule refused (the old value kept)
+    // Amount cells (prices and the other E/P fields) stored as text with
+    // digits but no decimal separator, taken in the register's smallest unit
+    // ("1250" as 12.50); cells the workbook stores as numbers are read in
+    // whole units and are not counted.
+    int SmallestUnit = 0;
+    // Cells whose characters the code page cannot hold were left out of (the
+    // rest of the text imported).
+    int LostCharacters = 0;
     // 1-based sheet rows of each kind, in sheet order.
-    std::vector<int> FullRows, TooLongRows, RefusedRows, ValueRows;
+    std::vector<int> FullRows, TooLongRows, RefusedRows, ValueRows, SmallestUnitRows, LostRows;
+    // Beside ValueRows, SmallestUnitRows and LostRows: the read table's column of each cell.
+    std::vector<int> ValueColumns, SmallestUnitColumns, LostColumns;
     bool AnyLeftOut() const { return LeftOutFull + CodeTooLong + CodeRefused + ValuesRefused > 0; }
 };
 
