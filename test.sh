@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite.
 source "$(dirname "$0")/scripts_common.sh"
-install_missing
+# The print test runs a print system of its own (cupsd) and reads its pages with poppler.
+install_missing cups cups-client cups-bsd cups-filters poppler-utils
 build_all
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD"

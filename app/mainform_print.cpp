@@ -153,10 +153,11 @@ void TMainForm::File_Print()
     if (!gridPrint_->BeginDoc())
         return;
     if (range.pageNumbers)
-        gridPrint_->PrintPages(range.fromPage, range.toPage);
+        gridPrint_->PrintPageList(range.pages);
     else
         gridPrint_->Print();
     gridPrint_->EndDoc();
+    common::ui::DialogService::printSent(this, *printer_);
 }
 
 QString TMainForm::PrintPageText(const controls::TBrelSGridPrinter &printer)

@@ -268,6 +268,19 @@ void TBrelSGridPrinter::PrintPages(int fromPage, int toPage)
     printRange(pages);
 }
 
+void TBrelSGridPrinter::PrintPageList(const std::vector<int> &pageNumbers)
+{
+    if (!TargetGrid)
+        return;
+    scaleX_ = scaleY_ = 1;
+    CalcPages();
+    std::vector<PagePos> pages;
+    for (int n : pageNumbers)
+        if (n >= 1 && n <= PageCount())
+            pages.push_back(PageNumberToPos(n, PagesAcross()));
+    printRange(pages);
+}
+
 bool TBrelSGridPrinter::PrintToPdf(const QString &fileName, int fromPage, int toPage)
 {
     if (!TargetGrid)

@@ -70,6 +70,8 @@ public:
     // again; with a painter already active on the printer they draw on it.
     void Print();
     void PrintPages(int fromPage, int toPage);
+    // The pages of the numbers given (1 is the first page), in that order.
+    void PrintPageList(const std::vector<int> &pageNumbers);
     // Prints to a PDF file (used by the preview's export and by the tests).
     bool PrintToPdf(const QString &fileName, int fromPage = 0, int toPage = 0);
     void PreviewFirstPage(QImage *image);

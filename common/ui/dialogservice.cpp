@@ -6,13 +6,17 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPrintEngine>
+#include <QPushButton>
 
 #include <deque>
+#include <dlfcn.h>
 #include <optional>
 
 namespace common::ui {
@@ -106,6 +110,75 @@ QString textOr(std::uint16_t section, int form, int item, const char* fallback)
 {
     const QString text = FormText(section, form, item);
     return text.isEmpty() ? QString::fromLatin1(fallback) : text;
+}
+
+// The print support's own options for the print system, as name and value pairs.
+constexpr auto kSystemOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// The pages the print dialog chose, taken into range: each once, in order, odd
+// or even ones only where the dialog's page set says so. The print system is
+// then asked for no page selection of its own, since the program draws only
+// these pages.
+bool takePages(QPrinter& printer, PrintRange& range)
+{
+    QStringList options = printer.printEngine() ? printer.printEngine()->property(kSystemOptions).toStringList()
+                                                : QStringList();
+    QString pageSet;
+    QStringList kept;
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
+        if (options[i] == QLatin1String("page-set"))
+            pageSet = options[i + 1];
+        else if (options[i] != QLatin1String("page-ranges"))
+            kept << options[i] << options[i + 1];
+    }
+    if (kept.size() != options.size() && printer.printEngine())
+        printer.printEngine()->setProperty(kSystemOptions, kept);
+    std::vector<int> pages;
+    if (printer.printRange() == QPrinter::PageRange) {
+        // The dialog turns the set round for a range from an even page, for a
+        // print system that counts the pages it is sent.
+        if (!pageSet.isEmpty() && printer.fromPage() % 2 == 0)
+            pageSet = pageSet == QLatin1String("odd") ? QStringLiteral("even") : QStringLiteral("odd");
+        for (const QPageRanges::Range& r : printer.pageRanges().toRangeList())
+            for (int n = std::max(r.from, range.minPage); n <= std::min(r.to, range.maxPage); ++n)
+                pages.push_back(n);
+    } else if (!pageSet.isEmpty()) {
+        for (int n = range.minPage; n <= range.maxPage; ++n)
+            pages.push_back(n);
+    } else {
+        range.pageNumbers = false;
+        return true;
+    }
+    if (!pageSet.isEmpty()) {
+        const int keep = pageSet == QLatin1String("odd") ? 1 : 0;
+        pages.erase(std::remove_if(pages.begin(), pages.end(), [keep](int n) { return n % 2 != keep; }), pages.end());
+    }
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    if (pages.empty())
+        return false;
+    range.pageNumbers = true;
+    range.pages = pages;
+    range.fromPage = pages.front();
+    range.toPage = pages.back();
+    return true;
+}
+
+// No printer installed: the user is told so, and the pages go to a PDF file.
+bool printToFile(QWidget* parent, QPrinter& printer, PrintRange& range)
+{
+    DialogService::warning(parent, textOr(10, 241, 6, "Print"),
+                           textOr(10, 241, 7, "No printers are installed. The pages are written to a PDF file."));
+    QString name = DialogService::saveFileName(parent, textOr(10, 241, 6, "Print"), QString(),
+                                               QStringLiteral("PDF files|*.pdf"));
+    if (name.isEmpty())
+        return false;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".pdf");
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(name);
+    range.pageNumbers = false;
+    return true;
 }
 
 }  // namespace
@@ -225,6 +298,7 @@ bool DialogService::color(QWidget* parent, const QString& caption, QColor& value
 
 bool DialogService::print(QWidget* parent, QPrinter& printer, PrintRange& range)
 {
+    range.pages.clear();
     if (answeredHere()) {
         log(Kind::Print, QMessageBox::NoIcon, {}, {}, {}, {});
         if (script().on)
@@ -240,6 +314,8 @@ bool DialogService::print(QWidget* parent, QPrinter& printer, PrintRange& range)
         if (a.pageNumbers) {
             range.fromPage = a.fromPage;
             range.toPage = a.toPage;
+            for (int n = std::max(a.fromPage, range.minPage); n <= std::min(a.toPage, range.maxPage); ++n)
+                range.pages.push_back(n);
         }
         if (!a.pdfFile.isEmpty()) {
             printer.setOutputFormat(QPrinter::PdfFormat);
@@ -252,20 +328,44 @@ bool DialogService::print(QWidget* parent, QPrinter& printer, PrintRange& range)
         return true;
     }
     if (QPrinterInfo::availablePrinters().isEmpty())
-        warning(parent, textOr(10, 241, 6, "Print"), textOr(10, 241, 7, "No printers are installed."));
+        return printToFile(parent, printer, range);
+    const QPageLayout layout = printer.pageLayout();
     QPrintDialog dialog(&printer, ownerOf(parent));
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile);
     dialog.setMinMax(range.minPage, range.maxPage);
     dialog.setFromTo(range.fromPage, range.toPage);
     dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+    // The dialog sets the paper of its printer's own default whether or not
+    // the user looks at it; only its Properties dialog shows the paper.
+    bool paperShown = false;
+    if (auto* properties = dialog.findChild<QPushButton*>(QStringLiteral("properties")))
+        QObject::connect(properties, &QPushButton::clicked, &dialog, [&paperShown] { paperShown = true; });
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    range.pageNumbers = dialog.printRange() == QAbstractPrintDialog::PageRange;
-    if (range.pageNumbers) {
-        range.fromPage = dialog.fromPage();
-        range.toPage = dialog.toPage();
-    }
-    return true;
+    if (!paperShown)
+        printer.setPageLayout(layout);
+    return takePages(printer, range);
+}
+
+bool DialogService::printSent(QWidget* parent, const QPrinter& printer)
+{
+    if (printer.outputFormat() != QPrinter::NativeFormat || answeredHere())
+        return true;
+    // The print system's own account of the last request, which ending the
+    // job on the printer made (the print support does not pass it on).
+    using LastError = int (*)();
+    void* cups = dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!cups)
+        return true;
+    const auto lastError = reinterpret_cast<LastError>(dlsym(cups, "cupsLastError"));
+    const int status = lastError ? lastError() : 0;
+    dlclose(cups);
+    constexpr int kFirstError = 0x0400;  // the status codes below it are successes
+    if (status < kFirstError)
+        return true;
+    error(parent, textOr(10, 241, 6, "Print"),
+          textOr(10, 241, 8, "The document could not be sent to the printer %1.").arg(printer.printerName()));
+    return false;
 }
 
 bool DialogService::printerSetup(QWidget* parent, QPrinter& printer)

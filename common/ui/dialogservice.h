@@ -17,10 +17,14 @@ class QWidget;
 namespace common::ui {
 
 // The page numbers of the print dialog: the range offered (min, max) and
-// the range chosen (from, to); pageNumbers is false for "all pages".
+// the range chosen (from, to); pageNumbers is false for "all pages". With
+// pageNumbers, pages holds the chosen pages in order, each once (a list, a
+// span, odd or even pages): the program draws exactly these, and the print
+// system is not asked to select pages again.
 struct PrintRange {
     int fromPage = 0, toPage = 0, minPage = 0, maxPage = 0;
     bool pageNumbers = false;
+    std::vector<int> pages;
 };
 
 // A scripted answer of the print dialog: the chosen range, and a PDF file
@@ -74,8 +78,13 @@ public:
 
     // The print dialog for printer with page numbers from range (minPage to
     // maxPage, fromPage to toPage preset); false when cancelled. On OK the
-    // range holds the choice. Warns first when no printer is installed.
+    // range holds the choice. The page layout of the printer set up before
+    // stays unless the user changes the paper in the dialog. Without an
+    // installed printer it says so and asks for a PDF file the pages go to.
     static bool print(QWidget* parent, QPrinter& printer, PrintRange& range);
+    // After a print job has ended on printer: false, with the error box
+    // naming the printer, when the print system did not take the document.
+    static bool printSent(QWidget* parent, const QPrinter& printer);
     // The printer setup dialog; false when cancelled.
     static bool printerSetup(QWidget* parent, QPrinter& printer);
 

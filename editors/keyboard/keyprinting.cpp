@@ -127,6 +127,7 @@ bool TEditKeyForm::MakePrintData(QPrinter &printer, int copies)
         PrintWait()(200);
     } else {
         painter.end();
+        DialogService::printSent(this, printer);
     }
     printAborted_ = false;
     printing_ = false;

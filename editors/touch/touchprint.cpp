@@ -65,6 +65,7 @@ void TEditTouchTovelForm::MakePrintData(QPrinter &printer, int copies)
         PrintWait()(200);
     } else {
         painter.end();
+        DialogService::printSent(this, printer);
     }
     printAborted_ = false;
 }

@@ -4,6 +4,7 @@
 #include "tests/common/testfolder.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -166,7 +167,7 @@ TEST_F(DialogServiceTest, NoPrinterWarningTakesItsWordsFromTheTextTable)
         if (replaced)
             folder.write(QStringLiteral("itext.txt"), "#10:241:6:Drucken\r\n#10:241:7:Kein Drucker eingerichtet.\r\n");
         QString caption, text;
-        bool printDialog = false;
+        bool printDialog = false, fileDialog = false;
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&] {
             QWidget *modal = QApplication::activeModalWidget();
@@ -177,13 +178,18 @@ TEST_F(DialogServiceTest, NoPrinterWarningTakesItsWordsFromTheTextTable)
             } else if (auto *dialog = qobject_cast<QPrintDialog *>(modal)) {
                 printDialog = true;
                 dialog->reject();
+            } else if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+                fileDialog = true;   // where the pages would go; cancelled here
+                files->reject();
             }
         });
         timer.start(20);
         common::ui::PrintRange range{1, 1, 1, 1, false};
         EXPECT_FALSE(DialogService::print(nullptr, printer, range));
-        EXPECT_TRUE(printDialog);
+        EXPECT_FALSE(printDialog);
+        EXPECT_TRUE(fileDialog);
         EXPECT_EQ(caption, replaced ? QStringLiteral("Drucken") : QStringLiteral("Print"));
-        EXPECT_EQ(text, replaced ? QStringLiteral("Kein Drucker eingerichtet.") : QStringLiteral("No printers are installed."));
+        EXPECT_EQ(text, replaced ? QStringLiteral("Kein Drucker eingerichtet.")
+                                 : QStringLiteral("No printers are installed. The pages are written to a PDF file."));
     }
 }

@@ -1,0 +1,378 @@
+// Printing through a real print system: a private cupsd with a PDF queue, the
+// main window's File menu, the system's print and page setup dialogs driven
+// by clicks and keys, and the pages the queue wrote read back with poppler.
+#include "editorwindows.h"
+#include "privatecups.h"
+
+#include "app/mainform.h"
+#include "controls/gridprinter.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+namespace apptest {
+namespace {
+
+struct PdfPages {
+    int count = 0;
+    QSizeF size;          // of the first page, in points
+    bool landscape = false;  // the first page's text runs across its long side
+    QStringList texts;    // each page's text
+};
+
+QString runTool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+PdfPages readPdf(const QString &file)
+{
+    PdfPages out;
+    const QString info = runTool(QStringLiteral("pdfinfo"), {file});
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    out.count = pages.hasMatch() ? pages.captured(1).toInt() : 0;
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
+    if (size.hasMatch())
+        out.size = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
+    // A sheet printed in landscape holds its lines turned: the words are
+    // taller than wide on a portrait sheet, or wider than tall on a landscape one.
+    const QString words = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                                QStringLiteral("-l"), QStringLiteral("1"),
+                                                                QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(
+        "xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([A-Za-z]{4,})<"));
+    const QRegularExpressionMatch w = word.match(words);
+    if (w.hasMatch()) {
+        const bool turned = w.captured(4).toDouble() - w.captured(2).toDouble() >
+                            w.captured(3).toDouble() - w.captured(1).toDouble();
+        const bool wideSheet = out.size.width() > out.size.height();
+        out.landscape = turned != wideSheet;
+    }
+    for (int n = 1; n <= out.count; ++n)
+        out.texts << runTool(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"), QString::number(n),
+                              QStringLiteral("-layout"), file, QStringLiteral("-")});
+    return out;
+}
+
+// Runs drive() on the first modal dialog of class T that trigger() brings up.
+template <class T>
+bool onModal(const std::function<void()> &trigger, const std::function<void(T *)> &drive)
+{
+    bool seen = false;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (seen || !dlg || !dlg->isVisible())
+            return;
+        seen = true;
+        timer.stop();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg));
+        drive(dlg);
+    });
+    timer.start();
+    trigger();
+    return seen;
+}
+
+// Picks the item of a combo box by keys, as a user does with the keyboard.
+void pickByKeys(QComboBox *combo, const QString &text)
+{
+    ASSERT_NE(combo, nullptr);
+    ASSERT_GE(combo->findText(text), 0) << text.toStdString();
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < combo->count() && combo->currentText() != text; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+    ASSERT_EQ(combo->currentText(), text);
+}
+
+void clickOk(QDialog *dlg)
+{
+    QDialogButtonBox *box = dlg->findChild<QDialogButtonBox *>();
+    ASSERT_NE(box, nullptr);
+    QPushButton *ok = box->button(QDialogButtonBox::Ok);
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+}
+
+// Notes every message box and answers it: Retry where it offers one (the key
+// sheet's paper check, which the A4 sheet's margins fail), else its escape button.
+class BoxNotes {
+public:
+    BoxNotes()
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            if (QAbstractButton *retry = box->button(QMessageBox::Retry)) {
+                QTest::mouseClick(retry, Qt::LeftButton);
+                return;
+            }
+            texts << box->text();
+            box->done(QMessageBox::Cancel);
+        });
+        timer_.start();
+    }
+    QStringList texts;  // of the boxes other than the paper check
+
+private:
+    QTimer timer_;
+};
+
+class PrintSystem : public EditorWindows {
+protected:
+    void SetUp() override
+    {
+        PrivateCups &cups = PrivateCups::instance();
+        if (!cups.installed())
+            GTEST_SKIP() << "no print system: " << cups.reason().toStdString();
+        ASSERT_TRUE(cups.reason().isEmpty()) << cups.reason().toStdString();
+        EditorWindows::SetUp();
+        ASSERT_TRUE(cups.addQueue(kQueue));
+        ASSERT_TRUE(cups.accept(kQueue, true));
+        cups.clearOutput(kQueue);
+    }
+    PrivateCups &cups() { return PrivateCups::instance(); }
+
+    // A generated ORV101 job of plus PLUs, open in a shown main window.
+    orvik::TMainForm *openGenerated(int plus)
+    {
+        const QString name = path(QStringLiteral("GEN.EDF"));
+        QProcess tool;
+        tool.start(QStringLiteral(ORVIK_BIN_DIR "/jobtool"),
+                   {QStringLiteral("generate"), QStringLiteral(ORVIK_BIN_DIR "/para/ORV101.PAM"), QStringLiteral("101"),
+                    QString::number(plus), name});
+        if (!tool.waitForFinished(60000) || tool.exitCode() != 0) {
+            ADD_FAILURE() << "jobtool generate failed";
+            return nullptr;
+        }
+        orvik::TMainForm &f = startForm();
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_EQ(f.jobs()->OpenJob(name), 0);
+        return &f;
+    }
+
+    // File > Print on the real print dialog: the pages field filled with
+    // pages (empty: all pages), then Print.
+    bool printFromMenu(orvik::TMainForm &f, const QString &pages = QString())
+    {
+        return onModal<QPrintDialog>([&] { f.action("APrint_Print")->trigger(); }, [&](QPrintDialog *dlg) {
+            auto *printers = dlg->findChild<QComboBox *>(QStringLiteral("printers"));
+            ASSERT_NE(printers, nullptr);
+            EXPECT_EQ(printers->currentText(), kQueue);
+            if (!pages.isEmpty()) {
+                auto *radio = dlg->findChild<QRadioButton *>(QStringLiteral("pagesRadioButton"));
+                auto *edit = dlg->findChild<QLineEdit *>(QStringLiteral("pagesLineEdit"));
+                ASSERT_NE(radio, nullptr);
+                ASSERT_NE(edit, nullptr);
+                if (!radio->isVisible())
+                    if (QPushButton *more = dlg->findChild<QPushButton *>(QStringLiteral("collapseButton")))
+                        QTest::mouseClick(more, Qt::LeftButton);
+                QTest::mouseClick(radio, Qt::LeftButton);
+                ASSERT_TRUE(radio->isChecked());
+                edit->clear();
+                QTest::keyClicks(edit, pages);
+            }
+            clickOk(dlg);
+        });
+    }
+
+    static constexpr const char *kQueueName = "PDF";
+    const QString kQueue = QString::fromLatin1(kQueueName);
+};
+
+// The page header's page text of each printed page: "n" of "n / N", or
+// "(c,r)" of "(c,r) / N" where the grid is more than one page wide.
+QStringList pageLabels(const PdfPages &pdf)
+{
+    QStringList out;
+    static const QRegularExpression label(QStringLiteral("(\\(\\d+,\\d+\\)|\\d+) / \\d+"));
+    for (const QString &text : pdf.texts) {
+        const QRegularExpressionMatch m = label.match(text);
+        out << (m.hasMatch() ? m.captured(1) : QStringLiteral("?"));
+    }
+    return out;
+}
+
+QString labelOf(int page, int across)
+{
+    if (across < 2)
+        return QString::number(page);
+    return QStringLiteral("(%1,%2)").arg((page - 1) % across + 1).arg((page - 1) / across + 1);
+}
+
+TEST_F(PrintSystem, PaperFromPrintSetupReachesThePrintoutAsPreviewed)
+{
+    orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("S.EDF"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(openFromMenu(*f, "AEdit_PLU"), nullptr);
+    // File > Print Setup: US Letter, Landscape, OK.
+    ASSERT_TRUE(onModal<QPageSetupDialog>([&] { f->action("APrint_Setup")->trigger(); }, [&](QPageSetupDialog *dlg) {
+        pickByKeys(dlg->findChild<QComboBox *>(QStringLiteral("pageSizeCombo")), QStringLiteral("US Letter"));
+        auto *landscape = dlg->findChild<QRadioButton *>(QStringLiteral("landscape"));
+        ASSERT_NE(landscape, nullptr);
+        QTest::mouseClick(landscape, Qt::LeftButton);
+        if (!landscape->isChecked()) { landscape->setFocus(); QTest::keyClick(landscape, Qt::Key_Space); }
+        ASSERT_TRUE(landscape->isChecked());
+        clickOk(dlg);
+    }));
+    ASSERT_EQ(f->printer()->pageLayout().pageSize().id(), QPageSize::Letter);
+    ASSERT_EQ(f->printer()->pageLayout().orientation(), QPageLayout::Landscape);
+    // The preview's pages, on the page set up.
+    int previewPages = 0;
+    withDialog("PrintPreviewForm", [&] { f->action("APrint_Preview")->trigger(); },
+               [&](QDialog *) { previewPages = f->gridPrint()->PageCount(); });
+    ASSERT_GT(previewPages, 0);
+
+    ASSERT_TRUE(printFromMenu(*f));
+    const QString out = cups().waitForOutput(kQueue);
+    ASSERT_FALSE(out.isEmpty()) << "nothing printed";
+    const PdfPages pdf = readPdf(out);
+    EXPECT_EQ(pdf.count, previewPages);
+    // Letter, landscape (the system's filter may turn the page onto a portrait sheet)
+    EXPECT_NEAR(std::min(pdf.size.width(), pdf.size.height()), 612, 1);
+    EXPECT_NEAR(std::max(pdf.size.width(), pdf.size.height()), 792, 1);
+    EXPECT_TRUE(pdf.landscape);
+    // Print Setup still shows what the user chose.
+    EXPECT_EQ(f->printer()->pageLayout().pageSize().id(), QPageSize::Letter);
+    EXPECT_EQ(f->printer()->pageLayout().orientation(), QPageLayout::Landscape);
+}
+
+TEST_F(PrintSystem, PagesFieldPrintsExactlyThePagesTyped)
+{
+    orvik::TMainForm *f = openGenerated(300);
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(openFromMenu(*f, "AEdit_PLU"), nullptr);
+    const struct {
+        const char *typed;
+        std::vector<int> pages;
+    } cases[] = {{"3", {3}}, {"2-3", {2, 3}}, {"1,3", {1, 3}}, {"3,1", {1, 3}}, {"1-2,4", {1, 2, 4}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        cups().clearOutput(kQueue);
+        NoBoxes boxes;
+        ASSERT_TRUE(printFromMenu(*f, QString::fromLatin1(c.typed)));
+        controls::TBrelSGridPrinter *gp = f->gridPrint();
+        ASSERT_GE(gp->PageCount(), 4);
+        const QString out = cups().waitForOutput(kQueue);
+        ASSERT_FALSE(out.isEmpty()) << "nothing printed";
+        QStringList expected;
+        for (int n : c.pages)
+            expected << labelOf(n, gp->PagesAcross());
+        EXPECT_EQ(pageLabels(readPdf(out)), expected);
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// A queue that refuses jobs: the error box names the printer, nothing is
+// written, and once the queue takes jobs again the next print goes through.
+TEST_F(PrintSystem, RefusedJobGivesTheErrorBoxAndTheNextPrintWorks)
+{
+    const struct {
+        const char *sample, *editor;
+    } cases[] = {{"ORV101.EDF", "AEdit_PLU"}, {"ORV101.EDF", "AEdit_FlatKey"}, {"ORVK203.EDF", "AEdit_TouchREG"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.editor);
+        orvik::TMainForm *f = openSample(c.sample, QStringLiteral("%1.EDF").arg(QLatin1String(c.editor)));
+        ASSERT_NE(f, nullptr);
+        ASSERT_NE(openFromMenu(*f, c.editor), nullptr);
+        const std::string before = readFile(QStringLiteral("%1.EDF").arg(QLatin1String(c.editor)));
+        for (const bool accepting : {false, true}) {
+            SCOPED_TRACE(accepting ? "accepting" : "refusing");
+            ASSERT_TRUE(cups().accept(kQueue, accepting));
+            cups().clearOutput(kQueue);
+            BoxNotes boxes;
+            ASSERT_TRUE(printFromMenu(*f));
+            const QString out = cups().waitForOutput(kQueue);
+            if (accepting) {
+                EXPECT_FALSE(out.isEmpty());
+                EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+            } else {
+                EXPECT_TRUE(out.isEmpty());
+                EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("The document could not be sent to the printer PDF.")});
+            }
+        }
+        EXPECT_EQ(readFile(QStringLiteral("%1.EDF").arg(QLatin1String(c.editor))), before);
+        BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+    }
+}
+
+// With no printer installed, every Print says so and writes the pages to the
+// PDF file the user names.
+TEST_F(PrintSystem, WithoutPrinterThePagesGoToAPdfFile)
+{
+    ASSERT_TRUE(cups().removeQueue(kQueue));
+    const struct {
+        const char *sample, *editor;
+        int pages;
+    } cases[] = {{"ORV101.EDF", "AEdit_PLU", 2}, {"ORVK203.EDF", "AEdit_TouchREG", 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.editor);
+        orvik::TMainForm *f = openSample(c.sample, QStringLiteral("%1.EDF").arg(QLatin1String(c.editor)));
+        ASSERT_NE(f, nullptr);
+        ASSERT_NE(openFromMenu(*f, c.editor), nullptr);
+        const QString pdf = path(QStringLiteral("%1-pages").arg(QLatin1String(c.editor)));
+        QStringList texts;
+        bool named = false;
+        QTimer timer;
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible()) {
+                texts << box->text();
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            } else if (auto *dialog = qobject_cast<QPrintDialog *>(modal); dialog && dialog->isVisible()) {
+                texts << QStringLiteral("(the print dialog)");
+                dialog->reject();
+            } else if (auto *files = qobject_cast<QFileDialog *>(modal); files && files->isVisible()) {
+                auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(name, nullptr);
+                if (QWidget *popup = QApplication::activePopupWidget()) {   // the name completer's list
+                    QTest::keyClick(popup, Qt::Key_Escape);
+                } else if (!named) {
+                    named = true;
+                    name->setFocus();
+                    QTest::keyClicks(name, pdf);
+                } else if (QAbstractButton *save = files->findChild<QDialogButtonBox *>()->buttons().front();
+                           save->isEnabled()) {
+                    QTest::mouseClick(save, Qt::LeftButton);
+                } else {
+                    // The dialog still reads the folder: the name typed again once it knows it.
+                    QTest::keyClick(name, Qt::Key_Backspace);
+                    QTest::keyClicks(name, pdf.right(1));
+                }
+            }
+        });
+        timer.start();
+        f->action("APrint_Print")->trigger();
+        timer.stop();
+        EXPECT_EQ(texts, QStringList{QStringLiteral("No printers are installed. The pages are written to a PDF file.")});
+        EXPECT_TRUE(named);
+        // The name without an ending gets ".pdf".
+        ASSERT_TRUE(QFileInfo::exists(pdf + QStringLiteral(".pdf")));
+        EXPECT_EQ(readPdf(pdf + QStringLiteral(".pdf")).count, c.pages);
+        BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+    }
+}
+
+}  // namespace
+}  // namespace apptest
