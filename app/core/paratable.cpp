@@ -487,4 +487,20 @@ std::string GetParaIdxTextFrom(const std::string &paraIdxPath, int number)
     return {};
 }
 
+int TouchLookUpScreenKeys(std::string_view option1214)
+{
+    return option1214 == "1" || option1214 == "2" ? 132 : 78;
+}
+
+int TouchLookUpKeysMismatch(const ParaTable &para, std::string_view option1204, std::string_view option1214)
+{
+    if (option1204.empty() || FindParaIndex(para, 5107) < 0)
+        return -1;
+    const auto comma = option1204.find(',');
+    const auto count = comma == std::string_view::npos ? std::nullopt
+                                                        : common::DecimalValue(option1204.substr(comma + 1), false);
+    const int n = count && *count > 0 ? *count : 0;
+    return n == TouchLookUpScreenKeys(option1214) ? -1 : n;
+}
+
 } // namespace orvik

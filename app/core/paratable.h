@@ -55,6 +55,15 @@ std::string GetParaTextFrom(const std::string &fileName, int number);
 std::string FindParaCode(const std::string &fileName, int code);
 // Index of the first entry with that code among all 256; -1 when none.
 int FindParaIndex(const ParaTable &table, int code);
+
+// The keys one look-up screen of a touch layout holds, by option 1214:
+// 132 on the two-layout ("1") and 11 x 12 ("2") models, 78 on the others.
+int TouchLookUpScreenKeys(std::string_view option1214);
+// On a model with look-up screens (record 5107) whose option 1204 is set:
+// the number after the "," of option 1204 when it is not the keys a look-up
+// screen of the layout holds (TouchLookUpScreenKeys), else -1. The PLU
+// editor's caption pass and the touch editor then number the keys apart.
+int TouchLookUpKeysMismatch(const ParaTable &para, std::string_view option1204, std::string_view option1214);
 // Descriptor with that code, walking from index 0 up to the end entry; nullptr when none.
 const TParaDat *FindParaDat(const ParaTable &table, int code);
 

@@ -217,6 +217,7 @@ int JobController::OpenJob(const QString& name)
         common::IniWriteString("Ports", "PCServer", "0", pnt);
     }
     keepKanjiMap(d->programDir);
+    warnLookUpKeyMismatch();
     st.ReadPluColumnList();
     MenuModify();
     OpenMenuTree();
@@ -410,6 +411,23 @@ int JobController::BuildSendFiles()
                                    + QLatin1Char(' ') + QString::number(report.leftOut));
     }
     return r;
+}
+
+void JobController::warnLookUpKeyMismatch()
+{
+    // The PLU editor's caption pass counts the keys of a look-up screen by
+    // option 1204, the touch editor by the layout: said once, at the open.
+    const std::string o1204 = orvik::GetParaText(1204), o1214 = orvik::GetParaText(1214);
+    const int count = orvik::TouchLookUpKeysMismatch(orvik::jobTables().Para, o1204, o1214);
+    if (count < 0)
+        return;
+    DialogService::warning(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                           tableText(10, 241, 9, "The model's look-up key count (%1) is not the number of keys a "
+                                                 "look-up screen of its layout holds (%2): the PLU editor may write a "
+                                                 "renamed PLU's caption on another key than the touch screen editor "
+                                                 "shows it.")
+                               .arg(count)
+                               .arg(orvik::TouchLookUpScreenKeys(o1214)));
 }
 
 void JobController::showFileError(int code, const std::string& detail)

@@ -178,6 +178,7 @@ private:
     // The error box of a result code, with the file and the reason below its
     // text when they are known.
     void showFileError(int code, const std::string& detail);
+    void warnLookUpKeyMismatch();
     // The EDF list of a multi-site job from a site file: 0, 902 (no network chosen,
     // dialog cancelled or the network cannot make a job) or 104.
     int SelectEditContents(const QString& sgpFile, std::vector<orvik::EdfListEntry>& list,

@@ -291,4 +291,88 @@ TEST_F(TouchSave, HardPluKeysShowAndKeepTheirOwnLines)
     QApplication::processEvents();
 }
 
+// A PLU renamed in the PLU window reaches the look-up key that Look Up Screen
+// shows it on: PLU 40 is the first item of look-up PLU 2, on look-up screen 2
+// of both samples (132 keys a screen on the two-layout model, 78 on the
+// 6 x 13 one). The samples' look-up key count agrees with their layouts, so
+// the job opens without a word; a count that does not is named at the open.
+TEST_F(TouchSave, PluWindowAndLookUpScreenFindTheSameKeyOnScreen2)
+{
+    for (const char *sample : {"ORVK203.EDF", "ORVK210.EDF"}) {
+        SCOPED_TRACE(sample);
+        orvik::TMainForm *f = nullptr;
+        {
+            NoBoxes boxes;
+            f = openSample(sample, QStringLiteral("S.EDF"));
+            ASSERT_NE(f, nullptr);
+            QApplication::processEvents();
+            EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        }
+        job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+        ASSERT_NE(plu, nullptr);
+        EditorWindows::clickCell(plu->DataGrid(), 3);
+        auto *name = kid<controls::TEcrNameEdit>(plu, "PluNameEdt");
+        ASSERT_NE(name, nullptr);
+        ASSERT_EQ(name->Bytes(), "PLU 4");
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClick(name, Qt::Key_End);
+        QTest::keyClick(name, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClicks(name, QStringLiteral("TEA40"));
+        EditorWindows::clickCell(plu->DataGrid(), 0);
+        save(*f);
+        plu->close();
+        QApplication::processEvents();
+
+        touch::TEditTouchTovelForm *w = openTouch(*f, "AEdit_TouchLookup2");
+        ASSERT_NE(w, nullptr);
+        touch::TouchEditorState &st = w->State();
+        auto *screens = kid<QComboBox>(w, "LkPluCb2");
+        ASSERT_NE(screens, nullptr);
+        QTest::mouseClick(screens, Qt::LeftButton);
+        if (QWidget *popup = QApplication::activePopupWidget())
+            QTest::keyClick(popup, Qt::Key_Escape);
+        QTest::keyClick(screens, Qt::Key_Down);
+        QApplication::processEvents();
+        ASSERT_EQ(st.CurLkupScreen, 1);
+        // The key of the look-up PLU's first item.
+        int col = 0, row = 0;
+        for (int c = 1; c <= st.Cols && !col; ++c)
+            for (int r = 1; r <= st.Rows && !col; ++r)
+                if (st.Cell(c, r).KeyNo == 0x1000 && st.Cell(c, r).SizeCode != 0)
+                    col = c, row = r;
+        ASSERT_GT(col, 0);
+        const touch::TBtnData *key = st.KeyDataOfCell(col, row);
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(key->Caption, "TEA40");
+        const std::string record = "5107:" + std::to_string(st.ScreenKeysPerScreen() + st.LkupSlotOfCell(col, row) + 1);
+        const auto now = records(readFile(QStringLiteral("S.EDF")));
+        ASSERT_EQ(now.count(record), 1u) << record;
+        EXPECT_NE(now.at(record).find("\tNTEA40\x60"), std::string::npos) << record << " " << now.at(record);
+        w->close();
+        QApplication::processEvents();
+        {
+            BoxAnswers no({QMessageBox::No, QMessageBox::No});
+            f->jobs()->AFile_CloseExecute();
+        }
+        closeForm();
+        for (const char *ext : {"EDF", "mod", "sed", "tll", "~tl", "~ed", "ini"})
+            QFile::remove(path(QStringLiteral("S.") + QLatin1String(ext)));
+    }
+
+    // Option 1204 counting 20 look-up keys on the 6 x 13 model: one warning at the open, with both numbers.
+    SampleEdits edits;
+    edits.para = [](std::string &pam) {
+        const size_t at = pam.find("%1204,1536,78");
+        ASSERT_NE(at, std::string::npos);
+        pam.replace(at, 13, "%1204,1536,20");
+    };
+    BoxAnswers ok({QMessageBox::Ok, QMessageBox::Ok});
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("W.EDF"), edits);
+    ASSERT_NE(f, nullptr);
+    QTest::qWait(100);
+    ASSERT_EQ(ok.texts.size(), 1) << ok.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(ok.texts[0].contains(QStringLiteral("(20)"))) << ok.texts[0].toStdString();
+    EXPECT_TRUE(ok.texts[0].contains(QStringLiteral("(78)"))) << ok.texts[0].toStdString();
+}
+
 } // namespace apptest

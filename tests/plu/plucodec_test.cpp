@@ -1,5 +1,6 @@
 // PLU records of both series: lines read into cells and written back.
 
+#include "app/core/paratable.h"
 #include "editors/plu/core/pluamount.h"
 #include "editors/plu/core/plucaption.h"
 #include "editors/plu/core/plucodec.h"
@@ -175,6 +176,27 @@ TEST(PluCodec, DeletionRamOptionAndCaptionLines)
     for (const Keys &k : {Keys{"", "1", 78}, Keys{"1536,20", "1", 132}, Keys{"1536,20", "", 20}, Keys{"1,20", "2", 20},
                           Keys{"20", "", 0}, Keys{"1536,x", "", 0}, Keys{"1536,0", "", 0}})
         EXPECT_EQ(plu::TouchKeysPerScreen(k.o1204, k.o1214), k.keys) << k.o1204 << " " << k.o1214;
+    // The caption pass and the touch editor count the same keys on a screen
+    // whenever option 1204 gives the keys of a look-up screen of the layout
+    // (6 x 13, 11 x 12 and two-layout models); the job open names any other count.
+    orvik::ParaTable touchModel{}, noScreens{};
+    touchModel[0].Code = 5114;
+    touchModel[1].Code = 5107;
+    noScreens[0].Code = 5101;
+    struct Layout { const char *name, *o1204, *o1214; int keys, mismatch; };
+    for (const Layout &l : {Layout{"6 x 13", "1536,78", "", 78, -1}, Layout{"11 x 12", "1536,132", "2", 132, -1},
+                            Layout{"two layouts", "1536,132", "1", 132, -1},
+                            Layout{"6 x 13, look-up key count", "1536,20", "", 78, 20},
+                            Layout{"11 x 12 read as 6 x 13", "1536,78", "2", 132, 78},
+                            Layout{"two layouts, look-up key count", "1536,20", "1", 132, 20},
+                            Layout{"no count", "1536", "", 78, 0}}) {
+        EXPECT_EQ(orvik::TouchLookUpScreenKeys(l.o1214), l.keys) << l.name;
+        EXPECT_EQ(orvik::TouchLookUpKeysMismatch(touchModel, l.o1204, l.o1214), l.mismatch) << l.name;
+        if (l.mismatch < 0)
+            EXPECT_EQ(plu::TouchKeysPerScreen(l.o1204, l.o1214), l.keys) << l.name;
+        EXPECT_EQ(orvik::TouchLookUpKeysMismatch(noScreens, l.o1204, l.o1214), -1) << l.name;
+    }
+    EXPECT_EQ(orvik::TouchLookUpKeysMismatch(touchModel, "", ""), -1);
     for (const auto &[o1207, width] : {std::pair{"16", 16}, std::pair{"12", 12}, std::pair{"1,20", 16},
                                        std::pair{"0", 16}, std::pair{"", 16}})
         EXPECT_EQ(plu::CaptionWidth(o1207), width) << o1207;

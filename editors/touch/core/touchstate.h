@@ -273,8 +273,9 @@ public:
     // counts hold, and their records; no slot beyond them is made or written.
     int LkupScreensHeld() const;
     int LkupRecordsHeld() const;
-    // Keys per look-up screen: 132 on two-layout and 11 x 12 models, else 78.
-    int ScreenKeysPerScreen() const { return TwoLayoutModel || Model11x12 ? 132 : 78; }
+    // Keys per look-up screen: 132 on two-layout and 11 x 12 models, else 78
+    // (the rule the job open checks option 1204 against).
+    int ScreenKeysPerScreen() const { return orvik::TouchLookUpScreenKeys(TwoLayoutModel ? "1" : Model11x12 ? "2" : ""); }
     bool HasGrid() const { return KeyboardType == 3; }
 
     int MenuPageOf() const { return MenuPage; }
