@@ -310,11 +310,22 @@ void TEditGraphicButtonForm::ReadEdf(const QString& edfFile)
     links_.PluGroupNos.clear();
     links_.PluCategoryNos.clear();
     links_.PluKpNos.clear();
+    links_.FuncRecordCodes.clear();
     const orvik::PluFilterFields fields(orvik::jobTables().PluParaList);
     for (size_t i = 0; i < lines.size(); ++i) {
         if ((i & 1023) == 0)
             progress.position(int(i));
         const std::string_view line = lines[i];
+        if (line.substr(0, 5) == "5161:") {
+            // The function each record holds, for pairing the Function rows with their records.
+            const orvik::TPresetDat rec = orvik::ParsePresetLine(line);
+            if (rec.RecNo >= 1 && rec.RecNo <= 100000) {
+                if (links_.FuncRecordCodes.size() < size_t(rec.RecNo))
+                    links_.FuncRecordCodes.resize(size_t(rec.RecNo));
+                links_.FuncRecordCodes[size_t(rec.RecNo) - 1] = std::string(touch::TaggedField(rec.Data, 'C'));
+            }
+            continue;
+        }
         if (line.substr(0, 5) != "9010:")
             continue;
         // Every 9010 line gives one entry, empty where the field is missing,
@@ -324,6 +335,7 @@ void TEditGraphicButtonForm::ReadEdf(const QString& edfFile)
         links_.PluCategoryNos.push_back(fields.Value(data, 'G').value_or(std::string()));
         links_.PluKpNos.push_back(fields.Value(data, 'K').value_or(std::string()));
     }
+    links_.PairFuncRows(orvik::jobTables().Lists.GButtonFuncList1.items);
     progress.position(0);
     QApplication::restoreOverrideCursor();
 }
@@ -556,8 +568,12 @@ void TEditGraphicButtonForm::assign(int image)
             return;
         // The grid may be sorted: the row is matched by its name.
         const int i = links_.FuncIndexByName(funcGrid_->CellBytes(0, LinkRow));
+        if (!links_.LinkFunc(i, image)) {
+            // No record of the job holds this function.
+            common::ui::Beep();
+            return;
+        }
         funcGrid_->setCellBytes(1, LinkRow, t);
-        links_.LinkFunc(i, image);
     } else {
         touch::LinkList& list = tab == 2 ? links_.LookUp : links_.Cook;
         if (LinkRow > int(list.Names.size()))
@@ -792,7 +808,7 @@ void TEditGraphicButtonForm::WriteModData()
             orvik::ReplaceJobList(l.GButtonFList, links_.ImageAligns);
         }
         if (links_.Func.Dirty)
-            orvik::ReplaceJobList(l.GButtonFuncList1, links_.Func.Images);
+            orvik::ReplaceJobList(l.GButtonFuncList1, links_.FuncRecordImages(l.GButtonFuncList1.items));
         if (links_.LookUp.Dirty)
             orvik::ReplaceJobList(l.GButtonFuncList2, links_.LookUp.Images);
         if (links_.Cook.Dirty)

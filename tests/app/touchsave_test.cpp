@@ -10,6 +10,8 @@
 #include "editors/touch/touchform.h"
 
 #include <QComboBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QLabel>
 #include <QToolButton>
 #include <QFileInfo>
@@ -373,6 +375,58 @@ TEST_F(TouchSave, PluWindowAndLookUpScreenFindTheSameKeyOnScreen2)
     ASSERT_EQ(ok.texts.size(), 1) << ok.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(ok.texts[0].contains(QStringLiteral("(20)"))) << ok.texts[0].toStdString();
     EXPECT_TRUE(ok.texts[0].contains(QStringLiteral("(78)"))) << ok.texts[0].toStdString();
+}
+
+// Graphic Button on a sample whose third function record holds a code the
+// parameter file names no function for: the Function tab shows each function
+// with its own record's image, and a link writes the image into that record,
+// its function as read; the third record stays as it was.
+TEST_F(TouchSave, GraphicButtonFunctionLinksReachTheRecordOfTheirFunction)
+{
+    SampleEdits edits;
+    edits.job = [](std::string &bytes) {
+        const size_t at = bytes.find("5161:3/C0301");
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, 12, "5161:3/C0C01");
+    };
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"), edits);
+    ASSERT_NE(f, nullptr);
+    const auto before = records(readFile(QStringLiteral("S.EDF")));
+    job::EditorBase *w = openFromMenu(*f, "AEdit_GraphicButton");
+    ASSERT_NE(w, nullptr);
+    auto *pages = kid<QTabWidget>(w, "ListPageControl");
+    ASSERT_NE(pages, nullptr);
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+    ASSERT_EQ(pages->currentIndex(), 1);
+    auto *funcs = kid<controls::TStringGridEx>(w, "FuncLGrid");
+    ASSERT_NE(funcs, nullptr);
+    // PLU, Group, Void, ...: "Void" is the fourth record's function.
+    int voidRow = 0;
+    for (int r = 1; r < funcs->RowCount() && !voidRow; ++r)
+        if (funcs->Cells(0, r) == QStringLiteral("Void"))
+            voidRow = r;
+    ASSERT_GT(voidRow, 0);
+    EXPECT_EQ(funcs->Cells(1, voidRow), QStringLiteral("0004"));
+    // The heading is the view's header: grid row r is the model's row r - 1.
+    EditorWindows::clickCell(funcs, voidRow - 1);
+    // Image 12 clicked in the image grid.
+    auto *images = kid<controls::TStringGridEx>(w, "GBtnImgGrid");
+    ASSERT_NE(images, nullptr);
+    const int columns = images->model()->columnCount();
+    ASSERT_GT(columns, 0);
+    const QModelIndex twelve = images->model()->index(12 / columns, 12 % columns);
+    images->scrollTo(twelve);
+    QTest::mouseClick(images->viewport(), Qt::LeftButton, {}, images->visualRect(twelve).center());
+    QApplication::processEvents();
+    EXPECT_EQ(funcs->Cells(1, voidRow), QStringLiteral("0012"));
+    save(*f);
+    const auto now = records(readFile(QStringLiteral("S.EDF")));
+    EXPECT_EQ(now.at("5161:4"), "C0401\tE0C00");
+    for (const auto &[k, v] : before)
+        if (k.rfind("5161:", 0) == 0 && k != "5161:4")
+            EXPECT_EQ(now.at(k), v) << k;
+    w->close();
+    QApplication::processEvents();
 }
 
 } // namespace apptest

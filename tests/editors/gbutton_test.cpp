@@ -71,6 +71,11 @@ protected:
         for (std::string l : sampleLines(203)) {
             if (l.rfind("5160:", 0) == 0)
                 l = l.substr(0, l.find('/') + 1) + "O92\tB00\tF00";
+            // The first four function records hold the functions of the rows below.
+            for (const auto& [record, code] : {std::pair{"5161:1/", "C0100"}, std::pair{"5161:2/", "C0200"},
+                                                std::pair{"5161:3/", "C3412"}, std::pair{"5161:4/", "C0900"}})
+                if (l.rfind(record, 0) == 0)
+                    l = record + std::string(code) + l.substr(l.find('\t'));
             if (l.rfind("9010:", 0) == 0) {
                 // Groups 0, 1, 2, 0, ...; kitchen printers "0A" on the second PLU.
                 const std::string g = std::to_string(plu % 3);

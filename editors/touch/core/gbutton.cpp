@@ -257,11 +257,52 @@ void GButtonLinks::LinkPlu(int row, int image)
         PluChanged.push_back(PluCodes[size_t(row)]);
 }
 
-void GButtonLinks::LinkFunc(int row, int image)
+bool GButtonLinks::LinkFunc(int row, int image)
 {
-    if (row < 0 || size_t(row) >= Func.Names.size())
-        return;
+    if (row < 0 || size_t(row) >= Func.Names.size() || FuncRecordOfRow(row) < 0)
+        return false;
     Func.Set(row, ImageNoText(image));
+    return true;
+}
+
+int GButtonLinks::FuncRecordOfRow(int row) const
+{
+    if (row < 0)
+        return -1;
+    return size_t(row) < FuncRecords.size() ? FuncRecords[size_t(row)] : row;
+}
+
+void GButtonLinks::PairFuncRows(const std::vector<std::string> &recordImages)
+{
+    std::unordered_map<int, int> recordOfCode;   // first record holding a code
+    for (size_t r = 0; r < FuncRecordCodes.size(); ++r)
+        if (!FuncRecordCodes[r].empty())
+            recordOfCode.try_emplace(ReadSw4(FuncRecordCodes[r]), int(r));
+    FuncRecords.assign(Func.Names.size(), -1);
+    Func.Images.assign(Func.Names.size(), "0000");
+    for (size_t i = 0; i < Func.Names.size(); ++i) {
+        const int code = i < FuncCodes.size() ? DecValue(FuncCodes[i], -1) : -1;
+        const auto it = recordOfCode.find(code);
+        int r = it != recordOfCode.end() ? it->second : -1;
+        if (r < 0 && i >= FuncRecordCodes.size())
+            r = int(i);
+        FuncRecords[i] = r;
+        if (r >= 0 && size_t(r) < recordImages.size())
+            Func.Images[i] = recordImages[size_t(r)];
+    }
+}
+
+std::vector<std::string> GButtonLinks::FuncRecordImages(std::vector<std::string> recordImages) const
+{
+    for (const int i : Func.Changed) {
+        const int r = FuncRecordOfRow(i);
+        if (r < 0 || size_t(i) >= Func.Images.size())
+            continue;
+        if (size_t(r) >= recordImages.size())
+            recordImages.resize(size_t(r) + 1, "0000");
+        recordImages[size_t(r)] = Func.Images[size_t(i)];
+    }
+    return recordImages;
 }
 
 namespace {
@@ -300,8 +341,16 @@ std::string GButtonLinks::ModText(const std::function<bool(std::string_view &lin
     };
     if (Func.Dirty)
         for (int i : Func.Changed) {
-            const int code = size_t(i) < FuncCodes.size() ? DecValue(FuncCodes[size_t(i)], 0) : 0;
-            line(5161, i + 1, "C" + Sw4(code) + "\tE" + Sw4(image(Func, i)));
+            // The row's record, its function written as read.
+            const int r = FuncRecordOfRow(i);
+            if (r < 0)
+                continue;
+            std::string c;
+            if (size_t(r) < FuncRecordCodes.size())
+                c = FuncRecordCodes[size_t(r)];
+            if (c.empty())
+                c = Sw4(size_t(i) < FuncCodes.size() ? DecValue(FuncCodes[size_t(i)], 0) : 0);
+            line(5161, r + 1, "C" + c + "\tE" + Sw4(image(Func, i)));
         }
     if (LookUp.Dirty)
         for (int i : LookUp.Changed)

@@ -104,6 +104,10 @@ public:
     LinkList Plu, Func, LookUp, Cook;
     std::vector<std::string> PluCodes;    // code of PLU row i
     std::vector<std::string> FuncCodes;   // function code of row i (decimal)
+    // The C field of each 5161 record of the job as read (record n at n - 1),
+    // and the record index of each function row (-1: none), by PairFuncRows.
+    std::vector<std::string> FuncRecordCodes;
+    std::vector<int> FuncRecords;
     std::vector<std::string> PluChanged;  // PLU codes in order of first change
     // First values of the L, G and K fields of every 9010 line, in file order
     // (empty for a line without the field).
@@ -117,9 +121,20 @@ public:
     void TogglePosition(int image);
 
     void LinkPlu(int row, int image);   // row index into Plu
-    void LinkFunc(int row, int image);
+    // False (nothing changes) for a row without a record.
+    bool LinkFunc(int row, int image);
     void LinkLookUp(int row, int image) { LookUp.Set(row, ImageNoText(image)); }
     void LinkCook(int row, int image) { Cook.Set(row, ImageNoText(image)); }
+    // Pairs each function row with its record: the record that holds the
+    // row's function code; a function no record holds takes the record at
+    // the row's own place when that lies past the records read, else none.
+    // Func.Images becomes the images of the rows' records (recordImages:
+    // the images by record, the main form's list).
+    void PairFuncRows(const std::vector<std::string> &recordImages);
+    // The images by record with the rows' images put in at their records.
+    std::vector<std::string> FuncRecordImages(std::vector<std::string> recordImages) const;
+    // The record index of a function row (its own place before PairFuncRows).
+    int FuncRecordOfRow(int row) const;
     // The index of the first function row with that name; 0 when none.
     int FuncIndexByName(const std::string &name) const;
     int PluIndexByName(const std::string &name) const;
