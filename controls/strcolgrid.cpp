@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QPainter>
 
+#include <cstdlib>
+
 namespace controls {
 
 namespace {
@@ -29,6 +31,37 @@ QStringList splitLines(const QString &text)
     if (lines.size() > 1 && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+// The focus frame's dots: every other pixel of the chosen sides of rect,
+// each inverted; over a background whose inverse lies too close to it (a
+// mid grey) the dots are white, or black over a light one, so they show.
+void drawFocusDots(QPainter &painter, const QRect &rect, const QColor &under, bool top, bool bottom, bool left,
+                   bool right)
+{
+    const int diff = std::abs(255 - 2 * under.red()) + std::abs(255 - 2 * under.green()) +
+                     std::abs(255 - 2 * under.blue());
+    const bool invert = diff >= 24;
+    const QColor plain = under.blue() * 65536 + under.green() * 256 + under.red() < 0xC0C0C1 ? QColor(Qt::white)
+                                                                                               : QColor(Qt::black);
+    painter.save();
+    painter.setPen(QPen(invert ? QColor(Qt::white) : plain, 1));
+    if (invert)
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    const QRect r = rect.adjusted(0, 0, -1, -1);
+    for (int x = r.left(); x <= r.right(); x += 2) {
+        if (top)
+            painter.drawPoint(x, r.top());
+        if (bottom && r.bottom() != r.top())
+            painter.drawPoint(x, r.bottom());
+    }
+    for (int y = r.top() + 2; y < r.bottom(); y += 2) {
+        if (left)
+            painter.drawPoint(r.left(), y);
+        if (right && r.right() != r.left())
+            painter.drawPoint(r.right(), y);
+    }
+    painter.restore();
 }
 
 } // namespace
@@ -433,14 +466,21 @@ void TStrColGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rec
     }
     if (param && param->OnDrawCell)
         Guarded([&] { param->OnDrawCell(this, col, row, rect, state); });
-    // A dotted frame around the focused cell.
-    if (hasFocus() && !fixed && isCurrent && !(options & goRowSelect)) {
-        painter.save();
-        QPen pen(Qt::black, 1, Qt::DotLine);
-        painter.setPen(pen);
-        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        painter.drawRect(rect.adjusted(0, 0, -1, -1));
-        painter.restore();
+    // The focus frame: a dotted frame around the focused cell; with row
+    // selection, the row's top and bottom, its first cell's left side and
+    // its last cell's right side.
+    if (hasFocus() && !fixed) {
+        bool top = false, bottom = false, left = false, right = false;
+        if (!(options & goRowSelect)) {
+            top = bottom = left = right = isCurrent;
+        } else if (row == Row()) {
+            top = bottom = true;
+            const bool own = param && param->OptionsEnabled;
+            left = col == (own ? param->Col() : FixedCols());
+            right = col == (own ? param->ColMax() : ColCount() - 1);
+        }
+        if (top || bottom || left || right)
+            drawFocusDots(painter, rect, background, top, bottom, left, right);
     }
 }
 

@@ -86,5 +86,51 @@ TEST_F(CharMapWindows, KanjiMapIgnoresKeysInFilledCells)
     EXPECT_EQ(readFile(QStringLiteral("K210.kcm")), kcm);
 }
 
+// The map's current cell shows a frame of dots, each the inverse of the cell's
+// background: after a click on a cell and after an arrow key, which moves it.
+TEST_F(CharMapWindows, CurrentCellShowsAFrameOfInvertedDots)
+{
+    // Dots along the top and left sides of the cell that differ from the cell's
+    // background and are its inverse.
+    auto dots = [](controls::TStrColGrid *grid, int col, int row) {
+        QApplication::processEvents();
+        const QImage shot = grid->grab().toImage();
+        const QRect r = grid->CellRect(col, row);
+        const QColor bg = shot.pixelColor(r.left() + 3, r.top() + 3);
+        const QColor inverse(255 - bg.red(), 255 - bg.green(), 255 - bg.blue());
+        int n = 0;
+        for (int x = r.left(); x < r.right(); ++x)
+            n += shot.pixelColor(x, r.top()) == inverse;
+        for (int y = r.top() + 1; y < r.bottom(); ++y)
+            n += shot.pixelColor(r.left(), y) == inverse;
+        return n;
+    };
+    struct Case { const char *sample, *action, *dialog; int col, row; };
+    for (const Case &c : {Case{"ORV101.EDF", "AOption_Ascii", "AsciiTableForm", 3, 12},
+                          Case{"ORVK210.EDF", "AOption_Kanji", "KanjiTableForm", 1, 2}}) {
+        SCOPED_TRACE(c.dialog);
+        if (form_ && form_->jobs()->JobOpen()) {
+            BoxAnswers no({QMessageBox::No});
+            form_->jobs()->AFile_CloseExecute();
+        }
+        orvik::TMainForm *f = openSample(c.sample, QStringLiteral("F") + QLatin1String(c.sample));
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        withMap(*f, c.action, c.dialog, [&](QDialog *d, controls::TStrColGrid *grid) {
+            d->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+            clickCell(grid, c.col, c.row);
+            ASSERT_TRUE(grid->hasFocus());
+            const QRect r = grid->CellRect(c.col, c.row);
+            EXPECT_GE(dots(grid, c.col, c.row), (r.width() + r.height()) / 2 - 4);
+            QTest::keyClick(grid, Qt::Key_Right);
+            EXPECT_EQ(grid->Col(), c.col + 1);
+            EXPECT_GE(dots(grid, c.col + 1, c.row), (r.width() + r.height()) / 2 - 4);
+            EXPECT_EQ(dots(grid, c.col, c.row), 0);
+            QTest::keyClick(grid, Qt::Key_Escape);
+        });
+    }
+}
+
 }  // namespace
 }  // namespace apptest
