@@ -15,6 +15,7 @@
 #include "controls/gridprinter.h"
 #include "controls/stringgridex.h"
 
+#include <QLabel>
 #include <QAction>
 #include <QDate>
 #include <QFileInfo>
@@ -72,6 +73,10 @@ void TMainForm::wireSearchAndPrint()
     on("ASearch_FindPrevius", &TMainForm::Search_FindPrevius);
     comm_ = new job::CommCommands(jobs_, this, this);
     comm_->wire([this](const QString &name) { return action(name); });
+    // The status bar's free panel says what a send or receive did.
+    connect(comm_, &job::CommCommands::reported, this, [this](const QString &message) {
+        statusPanel(2)->setText(message);
+    });
     // The find dialog goes out of sight with the last editor window.
     connect(jobs_, &job::JobController::editingCommandsEnabled, this, [this](bool on) {
         if (!on && findForm_)

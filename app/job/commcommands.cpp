@@ -90,10 +90,12 @@ void storeFolder(const char* section, const char* key, const QString& file)
     orvik::jobState().StoreDialogFolder(section, key, bytes(file));
 }
 
-void showResult(int r, QWidget* parent)
+// True for 0; any other result is shown.
+bool showResult(int r, QWidget* parent)
 {
     if (r != 0)
         common::ui::ShowErrorCode(r, parent);
+    return r == 0;
 }
 
 }  // namespace
@@ -127,9 +129,14 @@ void CommCommands::wire(const std::function<QAction*(const QString&)>& action)
         {"AComm_UpdateEdf", &CommCommands::CvEdfFileClick},
     };
     for (const auto& [name, handler] : handlers)
-        if (QAction* a = action(QLatin1String(name)))
+        if (QAction* a = action(QLatin1String(name))) {
+            // The message of an earlier command goes as the next one starts.
+            connect(a, &QAction::triggered, this, [this] { emit reported(QString()); });
             connect(a, &QAction::triggered, this, handler);
+        }
 }
+
+void CommCommands::done(int item, const char* fallback) { emit reported(text(10, 242, item, fallback)); }
 
 const CommCalls& CommCommands::calls() const { return jobs_->commCalls(); }
 
@@ -165,10 +172,12 @@ void CommCommands::AComm_GetEDFExecute()
         return;
     file = withExt(file, ".edf");
     const int r = calls().getPreset(1, model, 9999, file, settings(), main_);
-    if (r != 0)
+    if (r != 0) {
         common::ui::ShowErrorCode(r, main_);
-    else if (finish(model, file, main_))
+    } else if (finish(model, file, main_)) {
         deleteLayoutFiles(file);
+        done(1, "Preset data received.");
+    }
     storeFolder("SaveDialog", "Comm_Get_Edf", file);
 }
 
@@ -176,7 +185,8 @@ void CommCommands::AComm_SendEDFAllExecute()
 {
     const orvik::JobState& st = orvik::jobState();
     if (st.JobOpen && st.MultiSiteJob) {
-        SendStep(calls(), main_).SendEdfAllToSites(orvik::SendSkipCodes(orvik::GetParaText(1320)));
+        if (SendStep(calls(), main_).SendEdfAllToSites(orvik::SendSkipCodes(orvik::GetParaText(1320))))
+            done(2, "Preset data sent.");
         return;
     }
     const QString file = DialogService::openFileName(main_, QString(), startFolder("OpenDialog", "Comm_Send_Edf"),
@@ -192,8 +202,8 @@ void CommCommands::AComm_SendEDFAllExecute()
         refuse(false);
         model = 0;
     }
-    if (model > 0)
-        showResult(calls().putPreset(1, model, file, settings(), main_), main_);
+    if (model > 0 && showResult(calls().putPreset(1, model, file, settings(), main_), main_))
+        done(2, "Preset data sent.");
     storeFolder("OpenDialog", "Comm_Send_Edf", file);
 }
 
@@ -211,8 +221,8 @@ void CommCommands::AComm_GetRAMExecute()
     const int r = calls().getRamData(1, model, file, settings(), main_);
     if (r != 0)
         common::ui::ShowErrorCode(r, main_);
-    else
-        finish(model, file, main_);
+    else if (finish(model, file, main_))
+        done(3, "RAM data received.");
     storeFolder("SaveDialog", "Comm_Get_Hex", file);
 }
 
@@ -223,8 +233,8 @@ void CommCommands::AComm_SendRAMExecute()
     if (file.isEmpty())
         return;
     const int model = modelOf(file);
-    if (model > 0)
-        showResult(calls().putRamData(1, model, file, settings(), main_), main_);
+    if (model > 0 && showResult(calls().putRamData(1, model, file, settings(), main_), main_))
+        done(4, "RAM data sent.");
     storeFolder("OpenDialog", "Comm_Send_Hex", file);
 }
 
@@ -315,13 +325,15 @@ void CommCommands::AComm_SetTimeDateExecute()
 {
     const orvik::JobState& st = orvik::jobState();
     if (st.JobOpen && st.MultiSiteJob) {
-        SendStep(calls(), main_).SetDateTimeOfSites();
+        if (SendStep(calls(), main_).SetDateTimeOfSites())
+            done(5, "Date and time set.");
         return;
     }
     int model = st.JobOpen ? st.ModelCode : 0;
     if (model == 0 && common::IniRead("Ports", "FTP", "0", settings()) == "1")
         model = 200;
-    showResult(calls().setDateTime(1, model, settings(), main_), main_);
+    if (showResult(calls().setDateTime(1, model, settings(), main_), main_))
+        done(5, "Date and time set.");
 }
 
 void CommCommands::AComm_FlashRomUpdateExecute()
@@ -337,7 +349,8 @@ void CommCommands::AComm_FlashRomUpdateExecute()
     const QString file = DialogService::openFileName(main_, QString(), startFolder("OpenDialog", "Comm_FlashRom"), filter);
     if (file.isEmpty())
         return;
-    showResult(calls().putFlashRom(1, file, settings(), main_), main_);
+    if (showResult(calls().putFlashRom(1, file, settings(), main_), main_))
+        done(6, "Flash ROM data sent.");
     storeFolder("OpenDialog", "Comm_FlashRom", file);
 }
 
@@ -388,7 +401,8 @@ void CommCommands::SendSelectEdfData()
 {
     const orvik::JobState& st = orvik::jobState();
     if (!selection_.empty() && st.JobOpen && st.MultiSiteJob) {
-        SendStep(calls(), main_).SendSelectionToSites(selection_);
+        if (SendStep(calls(), main_).SendSelectionToSites(selection_))
+            done(2, "Preset data sent.");
     } else if (!selection_.empty()) {
         const QString file =
             DialogService::openFileName(main_, QString(), startFolder("OpenDialog", "Send_Sel_Edf"), edfFilter());
@@ -439,8 +453,8 @@ void CommCommands::SendEdfListData(const QString& edfFile)
     const orvik::JobState& st = orvik::jobState();
     if (st.JobOpen && st.MultiSiteJob) {
         // Every register of the network, whichever file the selection was made for.
-        if (!selection_.empty())
-            SendStep(calls(), main_).SendSelectionToSites(selection_);
+        if (!selection_.empty() && SendStep(calls(), main_).SendSelectionToSites(selection_))
+            done(2, "Preset data sent.");
         return;
     }
     int model = 0;
@@ -477,7 +491,8 @@ void CommCommands::SendEdfListData(const QString& edfFile)
     }
     r = calls().putPreset(1, model, temp, settings(), main_);
     QFile::remove(temp);
-    showResult(r, main_);
+    if (showResult(r, main_))
+        done(2, "Preset data sent.");
 }
 
 // ---- Update EDF ---------------------------------------------------------------------

@@ -61,7 +61,15 @@ public:
     // True when the PC server is switched on for the job (else the warning).
     bool CheckUsePcSrver();
 
+signals:
+    // What a send or receive of the menu did, once the library reported
+    // success; an empty text as each command starts.
+    void reported(const QString& message);
+
 private:
+    // The message of a send or receive that ended with 0.
+    void done(int item, const char* text);
+
     const CommCalls& calls() const;
     QString settings() const;
     // The model of a file's trailer, or asked when it has none; 0 when cancelled.

@@ -137,13 +137,14 @@ int SendStep::SendPresetToEcr()
     return r;
 }
 
-void SendStep::runSiteJob(const QString& jobFile, const std::set<std::string>& written,
-                          const std::function<int(int)>& afterRun)
+int SendStep::runSiteJob(const QString& jobFile, const std::set<std::string>& written,
+                         const std::function<int(int)>& afterRun)
 {
     const QString siteFile = qpath(orvik::jobState().SgpPath);
     const std::string a = QFile::encodeName(jobFile).toStdString();
+    int r = 0;
     while (common::FileHasData(jobFile)) {
-        int r = calls_.siteJobFile(siteFile, jobFile, main_);
+        r = calls_.siteJobFile(siteFile, jobFile, main_);
         orvik::CleanJobFile(a, written);
         if (afterRun)
             r = afterRun(r);
@@ -154,6 +155,7 @@ void SendStep::runSiteJob(const QString& jobFile, const std::set<std::string>& w
             break;
     }
     QFile::remove(jobFile);
+    return r;
 }
 
 QStringList SendStep::failedRegisterLines(const QString& jobFile) const
@@ -227,45 +229,44 @@ bool SendStep::SendJobToSites()
     return true;
 }
 
-void SendStep::SendEdfAllToSites(const std::vector<std::string>& skipCodes)
+bool SendStep::SendEdfAllToSites(const std::vector<std::string>& skipCodes)
 {
     if (!SendJobToSites())
-        return;
+        return false;
     const QString jobFile = newJobFile();
     if (jobFile.isEmpty())
-        return;
+        return false;
     QString error;
     const std::set<std::string> written =
         orvik::WriteEdfAllList(orvik::jobState().EdfList, skipCodes, QFile::encodeName(jobFile).toStdString(), &error);
-    if (jobFileWritten(jobFile, error))
-        runSiteJob(jobFile, written);
+    return jobFileWritten(jobFile, error) && runSiteJob(jobFile, written) == 0;
 }
 
-void SendStep::SendSelectionToSites(const orvik::SendSelection& selection)
+bool SendStep::SendSelectionToSites(const orvik::SendSelection& selection)
 {
     const QString jobFile = newJobFile();
     if (jobFile.isEmpty())
-        return;
+        return false;
     QString error;
     const std::set<std::string> written = orvik::WritePartialSendList(
         orvik::jobState().EdfList, selection, QFile::encodeName(jobFile).toStdString(), &error);
     if (!jobFileWritten(jobFile, error))
-        return;
-    runSiteJob(jobFile, written);
+        return false;
+    const int r = runSiteJob(jobFile, written);
     // With the job file gone no line names the files of registers that failed.
     for (const std::string& file : written)
         QFile::remove(qpath(file));
+    return r == 0;
 }
 
-void SendStep::SetDateTimeOfSites()
+bool SendStep::SetDateTimeOfSites()
 {
     const QString jobFile = newJobFile();
     if (jobFile.isEmpty())
-        return;
+        return false;
     QString error;
     orvik::WriteTimeList(orvik::jobState().EdfList, QFile::encodeName(jobFile).toStdString(), &error);
-    if (jobFileWritten(jobFile, error))
-        runSiteJob(jobFile, {});
+    return jobFileWritten(jobFile, error) && runSiteJob(jobFile, {}) == 0;
 }
 
 }  // namespace job

@@ -58,19 +58,22 @@ public:
     bool SendJobToSites();
     // Send EDF All of a site: the pending data first, then a copy of every EDF without
     // the lines of the skip codes (the network's lines in every register's copy).
-    void SendEdfAllToSites(const std::vector<std::string>& skipCodes);
+    // True when the run of the copies ended with 0.
+    bool SendEdfAllToSites(const std::vector<std::string>& skipCodes);
     // Partial send of a site: the selected lines of every register's EDF, with the
     // network's, to that register; the files are deleted when the run ends.
-    void SendSelectionToSites(const orvik::SendSelection& selection);
-    // Date and time to every register of the site's network.
-    void SetDateTimeOfSites();
+    // True when the run ended with 0.
+    bool SendSelectionToSites(const orvik::SendSelection& selection);
+    // Date and time to every register of the site's network; true when the run ended with 0.
+    bool SetDateTimeOfSites();
 
 private:
     // Runs the site job file until it is empty, the run succeeds or the retry is refused;
     // the finished lines and the files of written go after every run. afterRun may run
     // more and return the result to judge. The job file is deleted.
-    void runSiteJob(const QString& jobFile, const std::set<std::string>& written,
-                    const std::function<int(int)>& afterRun = {});
+    // The result of the last run (0 when there was nothing to run).
+    int runSiteJob(const QString& jobFile, const std::set<std::string>& written,
+                   const std::function<int(int)>& afterRun = {});
     // A new temporary job file; empty, with the file error shown, when none can be made.
     QString newJobFile();
     // A line for each register whose job line failed in the job file's run.

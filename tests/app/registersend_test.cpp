@@ -9,6 +9,7 @@
 #include "simulator.h"
 
 #include <QAbstractItemView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSet>
@@ -202,6 +203,39 @@ TEST_F(RegisterSend, AStockIncreaseReachesTheRegisterOnceAndALaterFullSendLeaves
     sendAll(*f);
     EXPECT_GT(received().size(), before);
     EXPECT_EQ(received().count("+5000"), 1);
+}
+
+// Send ECR Preset Data > All that the register took says so on the status
+// bar, for a classic and a large register; a send that fails says nothing there.
+TEST_F(RegisterSend, ASendTheRegisterTookIsSaidOnTheStatusBar)
+{
+    for (const auto &[sample, family] : {std::pair{"ORV150.EDF", "morv"}, std::pair{"ORVK220.EDF", "kelv"}}) {
+        SCOPED_TRACE(sample);
+        if (form_ && form_->jobs()->JobOpen()) {
+            BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
+            form_->jobs()->AFile_CloseExecute();
+        }
+        sim_.reset();
+        QFile::remove(path(QStringLiteral("S.EDF")));
+        orvik::TMainForm *f = openOnRegister(sample, family);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        QLabel *panel = f->statusPanel(2);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->text(), QString());
+        sendAll(*f);
+        EXPECT_FALSE(received().isEmpty());
+        EXPECT_EQ(panel->text().toStdString(), "Preset data sent.");
+        EXPECT_TRUE(panel->isVisible());
+    }
+    sim_.reset();
+    qputenv("VARROW_SERIAL_DEVICES", "Com1=/nonexistent/tty-of-the-send-test");
+    DialogService::setScripted(true);
+    DialogService::clearScript();
+    DialogService::queueFileName(path(QStringLiteral("S.EDF")));
+    form_->action(QStringLiteral("AComm_SendEDFAll"))->trigger();
+    DialogService::setScripted(false);
+    EXPECT_EQ(form_->statusPanel(2)->text(), QString());
 }
 
 TEST_F(RegisterSend, APortThatDoesNotOpenIsNamedWithItsDeviceAndTheReason)
