@@ -135,6 +135,8 @@ void TEditPluListForm::build()
     connect(okBtn_, &QPushButton::clicked, this, &TEditPluListForm::OkBtnClick);
     connect(cancel, &QPushButton::clicked, this, &TEditPluListForm::CancelBtnClick);
     connect(help, &QPushButton::clicked, this, [this] { ShowHelpContext(help_); });
+    // F1 opens the same page as the Help button, in each mode.
+    SetHelpContext(this, help_);
 
     left_->OnMouseDown = [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
         left_->MouseToCell(x, y, leftDownCol_, leftDownRow_);

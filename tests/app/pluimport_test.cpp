@@ -5,6 +5,7 @@
 #include "editorwindows.h"
 
 #include "app/dialogs/plulistform.h"
+#include "app/helpsystem.h"
 #include "common/filelayer.h"
 
 #include <QToolButton>
@@ -61,6 +62,32 @@ public:
         timer_.start();
     }
     QStringList texts;
+
+private:
+    QTimer timer_;
+};
+
+// Presses F1 in the column dialog when it comes up, then Cancel.
+class HelpKeyAnswer {
+public:
+    HelpKeyAnswer()
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto *d = qobject_cast<orvik::TEditPluListForm *>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible())
+                return;
+            if (QApplication::activeWindow() != d) {
+                d->activateWindow();   // as the window system does when it shows
+                return;
+            }
+            ++answered;
+            QTest::keyClick(d, Qt::Key_F1);
+            QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("CancelBtn")), Qt::LeftButton);
+        });
+        timer_.start();
+    }
+    int answered = 0;
 
 private:
     QTimer timer_;
@@ -325,6 +352,44 @@ TEST_F(PluImportWindows, TheExportedWorkbookTakesTheUsualFileMode)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(out).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+// F1 in the column dialog opens its own page in each of its modes: the PLU
+// column setting of the Options menu, the PLU window's Excel Import and the
+// customer window's.
+TEST_F(PluImportWindows, F1InTheColumnDialogShowsItsPageInEachMode)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    for (const char *page : {"148.html", "154.html", "5.html"})
+        writeFile(QStringLiteral("HELP/orvik/") + QLatin1String(page), "<html/>");
+    QStringList shown;
+    orvik::HelpSystem::instance().setViewer([&shown](const QString &file) {
+        shown << QFileInfo(file).fileName();
+        return true;
+    });
+    writeFile(QStringLiteral("cols.csv"), "PLU Code,Customer Code\r\n20,1\r\n");
+    {
+        HelpKeyAnswer f1;
+        f->action(QStringLiteral("AOption_Column"))->trigger();
+        EXPECT_EQ(f1.answered, 1);
+    }
+    for (const char *editor : {"AEdit_PLU", "AEdit_CustomerFile"}) {
+        SCOPED_TRACE(editor);
+        job::EditorBase *w = openFromMenu(*f, editor);
+        ASSERT_NE(w, nullptr);
+        QAbstractButton *button = w->findChild<QAbstractButton *>(QStringLiteral("ImportBtn"));
+        ASSERT_NE(button, nullptr);
+        FileDialogAnswer name(path(QStringLiteral("cols.csv")));
+        HelpKeyAnswer f1;
+        AnyBox boxes;
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(name.done());
+        EXPECT_EQ(f1.answered, 1);
+    }
+    orvik::HelpSystem::instance().setViewer(nullptr);
+    EXPECT_EQ(shown, (QStringList{"148.html", "154.html", "5.html"}));
 }
 
 }  // namespace
