@@ -164,6 +164,16 @@ TEST_F(AppFixture, DefaultDirectoryDialog)
     });
     EXPECT_EQ(ini("Default Directory", "Path"), spath(QStringLiteral("job folder")));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("job.pnt"))));
+    // The dialog's help page says so too, not that a job keeps its own folder.
+    QFile page(QStringLiteral(ORVIK_BIN_DIR "/HELP/orvik/148.html"));
+    if (page.open(QIODevice::ReadOnly)) {
+        const QString html = QString::fromUtf8(page.readAll()).simplified();
+        const QString part = html.section(QStringLiteral("<h2>"), 1, 1);
+        EXPECT_TRUE(part.startsWith(QStringLiteral("Default Directory Setting"))) << part.toStdString();
+        EXPECT_TRUE(part.contains(QStringLiteral("kept in the program's settings, also while a job is open")))
+            << part.toStdString();
+        EXPECT_FALSE(part.contains(QStringLiteral("job's settings"))) << part.toStdString();
+    }
     f.state().JobOpen = false;
     f.state().ClearJobFields();
     orvik::TMainForm &again = startForm();
