@@ -71,7 +71,11 @@ TEST_F(SmallScreen, FirstStartKeepsTheDesignedSizeAsTheLeast)
     EXPECT_EQ(f.size(), QSize(786, 551));
 }
 
-class EditorWindowSize : public WindowFixture {};
+class EditorWindowSize : public WindowFixture {
+protected:
+    // The column matching dialog of both PLU windows, on copies of 203 and 101.
+    void matchingDialogsFitTheScreen();
+};
 
 // The client each window is designed with (the Part's pixels); every window
 // opens at least at that size, or the MDI area's, and at least at what its
@@ -436,7 +440,7 @@ void matchingDialogFitsTheScreen(orvik::TMainForm &f, const QString &file)
     EXPECT_TRUE(shown);
 }
 
-TEST_F(EditorWindowSize, TheColumnMatchingDialogStaysOnTheScreen)
+void EditorWindowSize::matchingDialogsFitTheScreen()
 {
     for (const char *sample : {"ORVK203.EDF", "ORV101.EDF"}) {
         SCOPED_TRACE(sample);
@@ -448,22 +452,20 @@ TEST_F(EditorWindowSize, TheColumnMatchingDialogStaysOnTheScreen)
     }
 }
 
+TEST_F(EditorWindowSize, TheColumnMatchingDialogStaysOnTheScreen)
+{
+    matchingDialogsFitTheScreen();
+}
+
 // A laptop's screen, 1366 x 768.
-class LaptopWindowSize : public WindowFixture {
+class LaptopWindowSize : public EditorWindowSize {
 protected:
     LaptopWindowSize() { screen_ = QSize(1366, 768); }
 };
 
 TEST_F(LaptopWindowSize, TheColumnMatchingDialogStaysOnTheScreen)
 {
-    for (const char *sample : {"ORVK203.EDF", "ORV101.EDF"}) {
-        SCOPED_TRACE(sample);
-        closeForm();
-        orvik::TMainForm *f = openSample(sample);
-        ASSERT_NE(f, nullptr);
-        ASSERT_NE(openFromMenu(*f, "AEdit_PLU"), nullptr);
-        matchingDialogFitsTheScreen(*f, path(QStringLiteral("many.csv")));
-    }
+    matchingDialogsFitTheScreen();
 }
 
 }  // namespace
