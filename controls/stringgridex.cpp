@@ -541,16 +541,15 @@ ByteAdvances byteAdvances(const QFont &font)
 
 } // namespace
 
-void TStringGridEx::AutoSizeColumn(int col)
+int TStringGridEx::WidestCellWidth(int col) const
 {
-    autoSizeColumn(col, CellCodecIsSingleByte() ? byteAdvances(font()) : ByteAdvances{});
+    return widestCellWidth(col, CellCodecIsSingleByte() ? byteAdvances(font()) : ByteAdvances{});
 }
 
-void TStringGridEx::autoSizeColumn(int col, const std::array<qreal, 256> &advance)
+int TStringGridEx::widestCellWidth(int col, const std::array<qreal, 256> &advance) const
 {
-    // A hidden column (width -1) stays hidden: only its owner shows it again.
-    if (col < 0 || col >= ColCount() || ColWidths(col) < 0)
-        return;
+    if (col < 0 || col >= ColCount())
+        return 0;
     const QFontMetrics fm(font());
     int widest = 0;
     const GridStore &store = Store();
@@ -589,6 +588,21 @@ void TStringGridEx::autoSizeColumn(int col, const std::array<qreal, 256> &advanc
         for (int r = 0; r < store.RowCount(); ++r)
             widest = std::max(widest, fm.horizontalAdvance(Cells(col, r)));
     }
+    return widest;
+}
+
+void TStringGridEx::AutoSizeColumn(int col)
+{
+    autoSizeColumn(col, CellCodecIsSingleByte() ? byteAdvances(font()) : ByteAdvances{});
+}
+
+void TStringGridEx::autoSizeColumn(int col, const std::array<qreal, 256> &advance)
+{
+    // A hidden column (width -1) stays hidden: only its owner shows it again.
+    if (col < 0 || col >= ColCount() || ColWidths(col) < 0)
+        return;
+    const QFontMetrics fm(font());
+    const int widest = widestCellWidth(col, advance);
     setColWidths(col, widest == 0 ? fm.horizontalAdvance(QStringLiteral("xx"))
                                   : widest + fm.horizontalAdvance(QStringLiteral("X")));
 }

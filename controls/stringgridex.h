@@ -127,6 +127,9 @@ public:
     void UnlockDisplay();
     TSortStyle DetectSortStyle(int col) const;
     void AutoSizeColumn(int col);
+    // Pixels of the column's widest text in the grid's font, the heading
+    // row included (0 for an empty column).
+    int WidestCellWidth(int col) const;
     void AutoSizeColumns();
     bool GotoCell(int col, int row);
     void SwapRows(int a, int b);
@@ -158,6 +161,7 @@ private:
     friend class TGridColumns;
     void columnsChanged();
     void autoSizeColumn(int col, const std::array<qreal, 256> &advance);
+    int widestCellWidth(int col, const std::array<qreal, 256> &advance) const;
 
     TGridColumns columns_;
     TGridStyle gridStyle_ = gsNormal;

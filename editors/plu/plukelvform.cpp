@@ -476,8 +476,11 @@ void TEditPluKelvForm::GridControl()
 void TEditPluKelvForm::applyColumns()
 {
     controls::TStringGridEx* g = Grid();
-    for (int col = 1; col < int(columnWidths_.size()); ++col)
-        g->setColWidths(col, columnWidths_[std::size_t(col)]);
+    if (table_)
+        pluparts::SetPluColumnWidths(*g, table_->Context(), columnWidths_);
+    else
+        for (int col = 1; col < int(columnWidths_.size()); ++col)
+            g->setColWidths(col, columnWidths_[std::size_t(col)]);
     g->setColWidths(0, -1);
     g->setFixedCols(std::min(2, g->ColCount()));
 }

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -157,6 +158,27 @@ void ShowFilterResult(const plu::PluTable& table, controls::TStringGridEx& grid,
     grid.Changed();
     pages.setVisible(false);
     grid.setEnabled(false);
+}
+
+void SetPluColumnWidths(controls::TStringGridEx& grid, const plu::PluContext& ctx, const std::vector<int>& widths)
+{
+    // The insets the grid draws a heading and a cell text with, and its line.
+    constexpr int headingInset = 2 * 3 + 1, cellInset = 2 * 2 + 1;
+    for (int col = 1; col < int(widths.size()) && col < grid.ColCount(); ++col) {
+        int width = widths[std::size_t(col)];
+        const controls::TGridColumn* column = grid.GridColumns().GetItem(col);
+        if (width >= 0 && column) {
+            const QFontMetrics heading(column->FixCellFont()), cells(column->Font());
+            width = std::max(width, heading.horizontalAdvance(grid.Cells(col, 0)) + headingInset);
+            if (const orvik::PluParaEntry* e = ctx.EntryAtColumn(col)) {
+                const int length = plu::FullCellLength(ctx.series, *e, ctx.PriceDecimals);
+                width = std::max(width, cells.horizontalAdvance(QString(length, QLatin1Char('0'))) + cellInset);
+                if (plu::NameField(ctx.series, e->Letter))
+                    width = std::max(width, grid.WidestCellWidth(col) + cellInset);
+            }
+        }
+        grid.setColWidths(col, width);
+    }
 }
 
 void FindInMainWindow(QWidget* w)

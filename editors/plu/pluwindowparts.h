@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QComboBox;
 class QObject;
@@ -56,6 +57,11 @@ void FocusLastRow(const plu::PluTable& table, controls::TStringGridEx& grid, int
 // the pages hidden when nothing matches.
 void ShowFilterResult(const plu::PluTable& table, controls::TStringGridEx& grid, QWidget& pages,
                       const std::function<void()>& showFirst);
+
+// Gives each column of the grid its width of widths (-1 hides it), widened
+// where its heading, its field's full width or, for a name field, its widest
+// name needs more in the fonts the grid draws them with.
+void SetPluColumnWidths(controls::TStringGridEx& grid, const plu::PluContext& ctx, const std::vector<int>& widths);
 
 // The main window's Search > Find over the grid of the window w.
 void FindInMainWindow(QWidget* w);

@@ -133,6 +133,50 @@ TEST_F(EditorInput, APriceTypedIntoEitherPluGridIsSaved)
     }
 }
 
+// Each shown column of both PLU windows, maximised, is at least as wide as
+// its heading and its widest value drawn in the grid's fonts (the cell's
+// insets counted), and a drag on a heading's border widens its column.
+TEST_F(EditorInput, PluColumnsShowTheirHeadingsAndValuesAndWidenByDrag)
+{
+    for (const char *sample : {"ORVK210.EDF", "ORV101.EDF"}) {
+        SCOPED_TRACE(sample);
+        controls::TStringGridEx *grid = openPluGrid(sample, QStringLiteral("W") + QLatin1String(sample));
+        if (!grid)
+            GTEST_SKIP() << "no sample job in the program folder";
+        ASSERT_GT(grid->RowCount(), 1);
+        for (int col = 1; col < grid->ColCount(); ++col) {
+            if (grid->ColWidths(col) <= 0)
+                continue;
+            const controls::TGridColumn *column = grid->GridColumns().GetItem(col);
+            ASSERT_NE(column, nullptr);
+            const QString heading = grid->Cells(col, 0);
+            const int headingWidth = QFontMetrics(column->FixCellFont()).horizontalAdvance(heading) + 6;
+            const QFontMetrics values(column->Font());
+            int widest = 0, widestRow = 1;
+            for (int row = 1; row < grid->RowCount(); ++row)
+                if (const int w = values.horizontalAdvance(grid->Cells(col, row)); w > widest) {
+                    widest = w;
+                    widestRow = row;
+                }
+            EXPECT_GE(grid->ColWidths(col), headingWidth) << heading.toStdString();
+            EXPECT_GE(grid->ColWidths(col), widest + 4)
+                << heading.toStdString() << ": " << grid->Cells(col, widestRow).toStdString();
+        }
+        // The right border of the first scrolling column's heading, dragged 40 pixels on.
+        const int col = grid->FixedCols();
+        QHeaderView *header = grid->horizontalHeader();
+        ASSERT_EQ(header->sectionResizeMode(col), QHeaderView::Interactive);
+        const int before = grid->ColWidths(col);
+        const int y = header->height() / 2;
+        const QPoint border(header->sectionViewportPosition(col) + header->sectionSize(col) - 1, y);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, border);
+        QTest::mouseMove(header->viewport(), border + QPoint(20, 0));
+        QTest::mouseMove(header->viewport(), border + QPoint(40, 0));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, border + QPoint(40, 0));
+        EXPECT_EQ(grid->ColWidths(col), before + 40);
+    }
+}
+
 // Ctrl+S with the cell editor still open over a typed price saves that price,
 // in both PLU windows.
 TEST_F(EditorInput, SaveWithTheCellEditorOpenWritesTheTypedPrice)

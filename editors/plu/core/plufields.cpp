@@ -1,5 +1,7 @@
 #include "editors/plu/core/plufields.h"
 
+#include <algorithm>
+
 #include "app/core/charconv.h"
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
@@ -55,6 +57,36 @@ std::string PluContext::PcToEcr(std::string_view text) const
 std::string_view KnownLetters(Series series)
 {
     return series == Series::Large ? std::string_view("RNnLGPEHFKJACDITVSZYQg") : std::string_view("RNULMPHFOTBS");
+}
+
+int FullCellLength(Series series, const orvik::PluParaEntry &e, int priceDecimals)
+{
+    const int width = std::max(e.Width, 1);
+    switch (e.Letter) {
+    case 'P':
+        return width + (priceDecimals > 0 ? 1 : 0);
+    case 'E':
+        return series == Series::Large ? width + (priceDecimals > 0 ? 1 : 0) : width;
+    case 'F':
+        return 2;
+    case 'J': case 'K':
+        return series == Series::Large ? 2 : width;
+    case 'S':
+        return series == Series::Large ? width + 1 : std::max(width + 1, 5);   // "0.000"
+    case 'Z':
+        return series == Series::Large ? width + (e.Count > 0 ? 1 : 0) : width;
+    case 'Q':
+        return series == Series::Large ? 5 : width;   // one digit and three decimals
+    case 'g':
+        return series == Series::Large ? std::max(width, 4) : width;
+    default:
+        return width;
+    }
+}
+
+bool NameField(Series series, char letter)
+{
+    return letter == 'N' || (series == Series::Large ? letter == 'n' : letter == 'U');
 }
 
 int CellCount(Series series, const orvik::PluParaEntry &entry)

@@ -52,6 +52,13 @@ std::string_view KnownLetters(Series series);
 // unknown letters none.
 int CellCount(Series series, const orvik::PluParaEntry &entry);
 
+// Characters of the longest text a cell of the field shows: Width digits or
+// characters, with the separator of a price with decimals and of a stock or
+// stock alert amount (and the stock's sign); two for a flag byte.
+int FullCellLength(Series series, const orvik::PluParaEntry &entry, int priceDecimals);
+// A field whose cells hold names rather than digits.
+bool NameField(Series series, char letter);
+
 // Assigns the grid columns from 1: first the letters of order (each once,
 // when the layout has them), then, with appendRest, the layout's other known
 // letters in layout order. Entries without columns get Column 0. Sets
