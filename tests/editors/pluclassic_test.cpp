@@ -9,6 +9,7 @@
 #include "controls/stringgridex.h"
 #include "editors/plu/pluclassicform.h"
 
+#include <QFontMetrics>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -648,9 +649,12 @@ TEST_F(PluClassicTest, CopyPatternOfALayoutOfRNLS)
     EXPECT_EQ(w_->TitleList(), (std::vector<std::string>{"PLU Code", "PLU Name", "GA", "Stock", ""}));
     EXPECT_EQ(w_->HiddenTitles(), "GB/");
     EXPECT_EQ(w_->Grid()->ColWidths(1), 120);
-    EXPECT_EQ(w_->Grid()->ColWidths(col('N')), 13 * 8);
-    EXPECT_EQ(w_->Grid()->ColWidths(col('L')), 40);
-    EXPECT_EQ(w_->Grid()->ColWidths(col('S')), 13 * 5);
+    // The heading widths are floors: a column is widened to its heading and its field's full width.
+    EXPECT_GE(w_->Grid()->ColWidths(col('N')), 13 * 8);
+    EXPECT_GE(w_->Grid()->ColWidths(col('L')), 40);
+    EXPECT_GE(w_->Grid()->ColWidths(col('S')), 13 * 5);
+    EXPECT_GE(w_->Grid()->ColWidths(col('S')),
+              QFontMetrics(w_->Grid()->font()).horizontalAdvance(QStringLiteral("00000000000")));   // ten digits and a separator
     orvik::jobState().PluColumnList.clear();
 }
 
