@@ -86,19 +86,37 @@ private:
     QTimer timer_;
 };
 
-// Types name into the next file dialog's name field and presses Enter.
-class FileDialogAnswer {
+// Answers one dialog once it comes up: tick() runs every 20 ms until it
+// sets done_.
+class DialogAnswer {
 public:
-    explicit FileDialogAnswer(const QString &name) : name_(name)
+    DialogAnswer()
     {
         timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (!done_)
+                tick();
+        });
         timer_.start();
     }
+    virtual ~DialogAnswer() = default;
     bool done() const { return done_; }
 
+protected:
+    virtual void tick() = 0;
+    bool done_ = false;
+
 private:
-    void tick()
+    QTimer timer_;
+};
+
+// Types name into the next file dialog's name field and presses Enter.
+class FileDialogAnswer : public DialogAnswer {
+public:
+    explicit FileDialogAnswer(const QString &name) : name_(name) {}
+
+private:
+    void tick() override
     {
         auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (done_ || !dlg || !dlg->isVisible())
@@ -111,8 +129,6 @@ private:
         QTest::keyClick(edit, Qt::Key_Return);
     }
     QString name_;
-    bool done_ = false;
-    QTimer timer_;
 };
 
 class EditorWindows : public AppFixture {

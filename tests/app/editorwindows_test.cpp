@@ -19,18 +19,12 @@ namespace {
 
 // Picks the model (a part of its name; empty cancels) in the model choice
 // dialog when it comes up.
-class ModelAnswer {
+class ModelAnswer : public DialogAnswer {
 public:
-    explicit ModelAnswer(QString model) : model_(std::move(model))
-    {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-        timer_.start();
-    }
-    bool done() const { return done_; }
+    explicit ModelAnswer(QString model) : model_(std::move(model)) {}
 
 private:
-    void tick()
+    void tick() override
     {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (done_ || w->objectName() != QLatin1String("SelMod") || !w->isVisible())
@@ -48,8 +42,6 @@ private:
         }
     }
     QString model_;
-    bool done_ = false;
-    QTimer timer_;
 };
 
 TEST_F(EditorWindows, CtrlHomeAndCtrlEndMoveTheGridOfThePluAndClerkWindows)

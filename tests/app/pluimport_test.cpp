@@ -17,18 +17,9 @@ namespace {
 
 // Answers the column matching dialog when it comes up: "<<" pairs the equal
 // headings, then OK.
-class MatchingAnswer {
-public:
-    MatchingAnswer()
-    {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-        timer_.start();
-    }
-    bool done() const { return done_; }
-
+class MatchingAnswer : public DialogAnswer {
 private:
-    void tick()
+    void tick() override
     {
         auto *d = qobject_cast<orvik::TEditPluListForm *>(QApplication::activeModalWidget());
         if (done_ || !d || !d->isVisible())
@@ -37,8 +28,6 @@ private:
         QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("AllBtn")), Qt::LeftButton);
         QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("OkBtn")), Qt::LeftButton);
     }
-    bool done_ = false;
-    QTimer timer_;
 };
 
 // Answers every message box with Yes where it has one, else OK; notes their texts.
