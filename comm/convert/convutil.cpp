@@ -1,6 +1,7 @@
 #include "comm/convert/convutil.h"
 
 #include <fcntl.h>
+#include <string.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,9 +104,11 @@ bool fitNumberToWidth(std::string_view& value, int width)
 
 bool lastLineCut(std::string_view bytes, bool stopAtEof)
 {
-    if (stopAtEof && bytes.find('\x1a') != std::string_view::npos)
+    // A text that ends a line is whole without looking further.
+    if (bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r')
         return false;
-    return !bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r';
+    // The trailer mark, when there is one, lies near the end: look from there.
+    return !(stopAtEof && ::memrchr(bytes.data(), '\x1a', bytes.size()) != nullptr);
 }
 
 MappedFile::~MappedFile()
