@@ -97,6 +97,8 @@ TEST(VarrowAbi, LoadingCreatesNothingAndTheFirstWindowMakesTheApplication)
     const std::string empty = writeFile("first.edf", "").string();
     EXPECT_EQ(EXPORT(ecr_Put_Preset)(1, 150, empty.c_str(), settings.c_str(), 0), VARROW_EDF_EMPTY);
     EXPECT_NE(qtApplication(), nullptr);
+    // The FTP library and the thirty it brings are loaded by the first FTP link only.
+    EXPECT_EQ(dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
 TEST(VarrowAbi, LoadsAndFindsEveryExport)
