@@ -540,9 +540,18 @@ void TEdit_SiteForm::GridControl()
     Sit_LocGrid->setCells(0, 0, text8(41));
     Sit_LocGrid->setCells(1, 0, text8(36));
     Sit_LocGrid->setColWidths(0, 50);
-    Sit_LocGrid->setColWidths(1, std::max(60, Sit_LocGrid->viewport()->width() - 50));
+    FitLocationColumn();
     Sit_LocGrid->setCells(0, 1, QString());
     Sit_LocGrid->setCells(1, 1, QString());
+}
+
+// The location name fills the grid's client width left by the ID, at every size
+// of the grid: wider, the grid would scroll its texts out of sight.
+void TEdit_SiteForm::FitLocationColumn()
+{
+    const int width = std::max(60, Sit_LocGrid->viewport()->width() - Sit_LocGrid->ColWidths(0));
+    if (Sit_LocGrid->ColWidths(1) != width)
+        Sit_LocGrid->setColWidths(1, width);
 }
 
 // ---- Pages ---------------------------------------------------------------------------

@@ -166,6 +166,7 @@ private:
     void SetFont();
     void SetCaption();
     void GridControl();
+    void FitLocationColumn();
     void SetDataDisplay(SiteNode *node);
     void SetDisplay_Site();
     void SetDisplay_Net();

@@ -616,6 +616,12 @@ void TEdit_SiteForm::HlpBtnClick() { showHelpContext(HelpContext); }
 
 bool TEdit_SiteForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window sees the application's events: the location grid's client area
+    // resized gets its name column fitted again.
+    if (event->type() == QEvent::Resize && Sit_LocGrid && watched == Sit_LocGrid->viewport()) {
+        FitLocationColumn();
+        return QDialog::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return QDialog::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);

@@ -11,15 +11,18 @@
 #include "../common/windowcheck.h"
 #include "sitefixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -27,6 +30,8 @@
 #include <QTreeWidget>
 
 #include "controls/strcolgrid.h"
+
+#include <climits>
 
 using common::ui::DialogService;
 using namespace varrow::site;
@@ -509,6 +514,83 @@ TEST_F(SiteEditTest, EveryPageNamesItsInputsAndItsMnemonicsReachThem)
     Site_Control(native("site.sgp"), 0);
     EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
     EXPECT_GE(checked, 1);
+}
+
+
+// The location grid as the user sees it, opened through the site control: the
+// heading names both columns and each location row shows its ID and name, at
+// the window's opening size and made wider.
+TEST_F(SiteEditTest, TheLocationGridDrawsItsHeadingsAndLocations)
+{
+    site(st::crlf("[SiteGroup]\nSiteCount=1\n\n" + st::savedSite(1, 1, 1, {"001,Front"}) +
+                  st::savedNetwork(1, 1, 1, 1, 150, {st::savedEcr(1, false, {})})));
+    QStringList faults;
+    bool ran = false;
+    vt::whenShown(QStringLiteral("Edit_SiteForm"), [&](QWidget *w) {
+        auto *f = static_cast<TEdit_SiteForm *>(w);
+        ran = true;
+        const QList<QTreeWidgetItem *> sites = f->SiteTree->findItems(QStringLiteral("Site1"), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(sites.size(), 1);
+        QTest::mouseClick(f->SiteTree->viewport(), Qt::LeftButton, {}, f->SiteTree->visualItemRect(sites.front()).center());
+        QTest::mouseClick(f->Sit_LocAddBtn, Qt::LeftButton);
+        controls::TStrColGrid *grid = f->Sit_LocGrid;
+        ASSERT_TRUE(grid->isVisible());
+        ASSERT_EQ(grid->RowCount(), 3);
+        EXPECT_EQ(grid->Cells(0, 0), QStringLiteral("ID"));
+        EXPECT_EQ(grid->Cells(1, 0), QStringLiteral("Location Name"));
+        EXPECT_EQ(grid->Cells(0, 1), QStringLiteral("001"));
+        EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("Front"));
+        // Each cell's drawn text: the pixels inside the cell (its border left
+        // out) that differ clearly from its background spread about as wide
+        // as its text.
+        const auto check = [&](const QString &size) {
+            QApplication::processEvents();
+            const QImage shot = grid->grab().toImage();
+            const QFontMetrics fm(grid->font());
+            for (int row = 0; row < 3; ++row)
+                for (int col = 0; col < 2; ++col) {
+                    const QRect r = grid->CellRect(col, row).adjusted(2, 2, -2, -2).intersected(shot.rect());
+                    const QColor bg = shot.pixelColor(r.left(), r.bottom());
+                    int left = INT_MAX, right = -1;
+                    for (int y = r.top(); y <= r.bottom(); ++y)
+                        for (int x = r.left(); x <= r.right(); ++x) {
+                            const QColor c = shot.pixelColor(x, y);
+                            if (std::abs(c.red() - bg.red()) + std::abs(c.green() - bg.green()) +
+                                    std::abs(c.blue() - bg.blue()) > 150) {
+                                left = std::min(left, x);
+                                right = std::max(right, x);
+                            }
+                        }
+                    const QString text = grid->Cells(col, row);
+                    const int drawn = right < 0 ? 0 : right - left + 1, wanted = fm.horizontalAdvance(text);
+                    if (drawn < wanted / 2 || drawn > wanted + 2)
+                        faults << QStringLiteral("%1: cell %2,%3 \"%4\" drawn %5 px wide, its text %6 px")
+                                      .arg(size).arg(col).arg(row).arg(text).arg(drawn).arg(wanted);
+                }
+            // The name column ends at the grid's client edge.
+            const QHeaderView *heading = grid->horizontalHeader();
+            const int end = heading->sectionViewportPosition(1) + heading->sectionSize(1);
+            if (end != grid->viewport()->width())
+                faults << size + QStringLiteral(": the name column ends at %1, the client area at %2").arg(end).arg(grid->viewport()->width());
+        };
+        check(QStringLiteral("opening size"));
+        // The splitter's handle dragged 100 px to the left widens the page.
+        const int before = grid->width();
+        QSplitterHandle *handle = vt::part<QSplitter>(w, "Splitter1")->handle(1);
+        const QPoint grip(handle->width() / 2, handle->height() / 2);
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip - QPoint(50, 0));
+        QTest::mouseMove(handle, grip - QPoint(100, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(100, 0));
+        QApplication::processEvents();
+        EXPECT_GE(grid->width(), before + 50);
+        check(QStringLiteral("page widened"));
+        DialogService::queueButton(QMessageBox::Yes);
+        QTest::mouseClick(vt::part<QPushButton>(w, "CanBtn"), Qt::LeftButton);
+    });
+    Site_Control(native("site.sgp"), 0);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
 }
 
 } // namespace
