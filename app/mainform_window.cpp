@@ -185,7 +185,12 @@ void TMainForm::updateWindowMenu()
         QAction *a = windowMenu_->addAction(QStringLiteral("&%1 %2").arg(n++).arg(escapeAmpersands(w->windowTitle())));
         a->setCheckable(true);
         a->setChecked(w == mdi_->activeSubWindow());
-        connect(a, &QAction::triggered, this, [this, w] { mdi_->setActiveSubWindow(w); });
+        connect(a, &QAction::triggered, this, [this, w] {
+            // A minimised window comes back at its size.
+            if (w->isMinimized())
+                w->showNormal();
+            mdi_->setActiveSubWindow(w);
+        });
         windowListActions_ << a;
     }
 }

@@ -2,12 +2,14 @@
 
 #include "controls/stringgridex.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QToolBar>
 
 #include <algorithm>
 
@@ -161,6 +163,70 @@ void PlaceSubWindow(QMdiSubWindow* sub, QRect g)
     sub->setGeometry(QRect(at, size));
     if (maximised)
         sub->showMaximized();
+}
+
+void PlaceBeside(QMdiSubWindow* sub, QMdiSubWindow* beside)
+{
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area || !beside || sub->isMaximized() || beside->isMaximized())
+        return;
+    const QRect room(QPoint(0, 0), area->viewport()->size());
+    const QRect e = beside->geometry();
+    const QSize s = sub->size();
+    auto within = [](int at, int length, int roomLength) { return std::max(0, std::min(at, roomLength - length)); };
+    QPoint at;
+    if (e.right() + 1 + s.width() <= room.width()) {
+        at = QPoint(e.right() + 1, within(e.top(), s.height(), room.height()));
+    } else if (e.left() - s.width() >= 0) {
+        at = QPoint(e.left() - s.width(), within(e.top(), s.height(), room.height()));
+    } else if (e.width() + s.width() <= room.width() && !beside->isMinimized()) {
+        // The two fit side by side: the editor moves left as far as needed.
+        auto* editor = beside;
+        editor->move(room.width() - s.width() - e.width(), e.top());
+        at = QPoint(room.width() - s.width(), within(e.top(), s.height(), room.height()));
+    } else if (room.width() - e.width() >= s.width() / 2 && !beside->isMinimized()) {
+        // Narrower beside it (a sheet scales to its window), the editor at the
+        // area's left edge.
+        beside->move(0, e.top());
+        sub->setGeometry(QRect(QPoint(e.width(), within(e.top(), s.height(), room.height())),
+                               QSize(room.width() - e.width(), std::min(s.height(), room.height()))));
+        return;
+    } else if (e.bottom() + 1 + s.height() <= room.height()) {
+        at = QPoint(within(e.left(), s.width(), room.width()), e.bottom() + 1);
+    } else {
+        // No room beside it: inside the area, at its right.
+        at = QPoint(std::max(0, room.width() - s.width()), within(e.top(), s.height(), room.height()));
+    }
+    sub->move(at);
+}
+
+void FocusFirstDataControl(QWidget* editor)
+{
+    if (!editor)
+        return;
+    // The control the editor chose, unless it is one of its tool bar's buttons
+    // (Send, Help, Close), where a key meant for the window would press it.
+    auto onToolBar = [editor](const QWidget* w) {
+        for (const QWidget* p = w; p && p != editor; p = p->parentWidget())
+            if (qobject_cast<const QToolBar*>(p))
+                return true;
+        return false;
+    };
+    QWidget* current = editor->focusWidget();
+    if (current && current != editor && !onToolBar(current) && current->isVisible() && current->isEnabled()) {
+        current->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // An input first; a window whose inputs are all disabled, its first other
+    // control (an option button).
+    for (bool buttons : {false, true})
+        for (QWidget* w = editor->nextInFocusChain(); w && w != editor; w = w->nextInFocusChain()) {
+            if (!editor->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) ||
+                onToolBar(w) || (!buttons && qobject_cast<QAbstractButton*>(w)))
+                continue;
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 }  // namespace job

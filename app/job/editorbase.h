@@ -141,6 +141,14 @@ QSize SubWindowMinimum(const QMdiSubWindow* sub);
 // area's top-left corner and the area's scroll bars reach the rest. A
 // maximised child keeps the result as its normal geometry.
 void PlaceSubWindow(QMdiSubWindow* sub, QRect g);
+// Moves an MDI child (a key sheet) beside another (its editor) inside the
+// area: to its right, else its left, else below it; where none has room, to
+// the area's right edge. The child keeps its size.
+void PlaceBeside(QMdiSubWindow* sub, QMdiSubWindow* beside);
+// Gives the focus to the editor's first data control (in the focus chain,
+// not a button) unless the editor has put it on a control other than its tool
+// bar's buttons.
+void FocusFirstDataControl(QWidget* editor);
 
 // Membership of the dispatch tables (bits of EditorClass::tables).
 enum EditorTable : uint32_t {

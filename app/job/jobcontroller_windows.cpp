@@ -334,8 +334,25 @@ EditorBase* JobController::CreateEditor(const QString& className, TActionA* entr
     OpenMDI();
     editor->SetFont();
     editor->EditorOpened();
-    if (sub && sub->isVisible())
+    if (sub && sub->isVisible()) {
         PlaceEditorWindow(sub, designed);
+        // The editor's key-image window beside it, not over it.
+        for (QMdiSubWindow* other : d->w.mdiArea->subWindowList()) {
+            auto* image = qobject_cast<EditorBase*>(other->widget());
+            if (other != sub && image && image->ImageOwner() == editor && other->isVisible())
+                PlaceBeside(other, sub);
+        }
+        // The editor, not its key sheet, is the active window.
+        if (d->w.mdiArea->activeSubWindow() != sub)
+            d->w.mdiArea->setActiveSubWindow(sub);
+        FocusFirstDataControl(editor);
+        // Again once the activation the area has queued is done.
+        QPointer<EditorBase> opened(editor);
+        QMetaObject::invokeMethod(d->w.mdiArea, [opened] {
+            if (opened && opened->isVisible())
+                FocusFirstDataControl(opened);
+        }, Qt::QueuedConnection);
+    }
     return editor;
 }
 

@@ -109,6 +109,8 @@ void TEditKeyForm::BringToFront()
         sub->raise();
         if (QMdiArea *area = sub->mdiArea())
             area->setActiveSubWindow(sub);
+        // The focus on the window's data, never on its Send button.
+        job::FocusFirstDataControl(this);
     } else {
         show();
         raise();

@@ -33,6 +33,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QScrollBar>
 
 #include <vector>
@@ -466,6 +467,139 @@ protected:
 TEST_F(LaptopWindowSize, TheColumnMatchingDialogStaysOnTheScreen)
 {
     matchingDialogsFitTheScreen();
+}
+
+
+// The key sheet's frame and its editor's, both MDI children.
+struct SheetAndEditor {
+    keyboard::TEditKeyForm *editor = nullptr;
+    QMdiSubWindow *editorSub = nullptr;
+    QMdiSubWindow *sheetSub = nullptr;
+};
+
+SheetAndEditor openKeyboard(orvik::TMainForm &f, const char *templ)
+{
+    SheetAndEditor k;
+    openFromEditMenu(f, templ);
+    QTest::qWait(20);
+    k.editor = f.mdiArea()->findChild<keyboard::TEditKeyForm *>();
+    if (!k.editor)
+        return k;
+    k.editorSub = qobject_cast<QMdiSubWindow *>(k.editor->parentWidget());
+    if (keyboard::TEditKeyImageForm *image = k.editor->EditKeyImageForm())
+        k.sheetSub = qobject_cast<QMdiSubWindow *>(image->parentWidget());
+    return k;
+}
+
+// Whether the focus is on one of the tool bar's buttons (Send, Help, Close).
+bool focusOnToolBar()
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (qobject_cast<QToolBar *>(w))
+            return true;
+    return false;
+}
+
+// The key sheet opens beside its editor inside the area, and a click on a key
+// brings the editor forward without covering the sheet, its focus on a data
+// control and not on Send.
+TEST_F(EditorWindowSize, TheKeySheetOpensBesideItsEditorAndAKeyClickLeavesItUncovered)
+{
+    for (const char *sample : {"ORV101.EDF", "ORVK203.EDF"}) {
+        SCOPED_TRACE(sample);
+        closeForm();
+        orvik::TMainForm *f = openSample(sample);
+        ASSERT_NE(f, nullptr);
+        const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+        ASSERT_NE(k.editor, nullptr);
+        ASSERT_NE(k.editorSub, nullptr);
+        ASSERT_NE(k.sheetSub, nullptr);
+        QTest::qWait(200);
+        const QRect room(QPoint(0, 0), f->mdiArea()->viewport()->size());
+        EXPECT_TRUE(room.contains(k.sheetSub->geometry())) << k.sheetSub->x() << "," << k.sheetSub->y();
+        EXPECT_TRUE(room.contains(k.editorSub->geometry().topLeft()));
+        EXPECT_FALSE(k.sheetSub->geometry().intersects(k.editorSub->geometry()))
+            << "sheet " << k.sheetSub->geometry().x() << "," << k.sheetSub->geometry().y() << " " << k.sheetSub->width() << "x" << k.sheetSub->height()
+            << " editor " << k.editorSub->geometry().x() << "," << k.editorSub->geometry().y() << " " << k.editorSub->width() << "x" << k.editorSub->height()
+            << " room " << room.width() << "x" << room.height();
+        EXPECT_TRUE(k.editor->isAncestorOf(QApplication::focusWidget())) << QApplication::focusWidget()->windowTitle().toStdString() << " / " << QApplication::focusWidget()->metaObject()->className();
+        EXPECT_FALSE(focusOnToolBar()) << QApplication::focusWidget()->objectName().toStdString();
+
+        // A key clicked on the sheet (where the model's sheet has keys).
+        keyboard::KeyboardJob &kb = k.editor->Job();
+        keyboard::Cell key{0, 0};
+        for (int r = 1; r <= kb.Sheet.rows() && key.col == 0; ++r)
+            for (int c = 1; c <= kb.Sheet.cols() && key.col == 0; ++c)
+                if (kb.Sheet.at(c, r).Shape != keyboard::ksOutside && kb.Sheet.at(c, r).Shape != keyboard::ksNoKey)
+                    key = {c, r};
+        if (key.col == 0)
+            continue;
+        const int cell = k.editor->View().scale.cellSize;
+        QTest::mouseClick(k.editor->EditKeyImageForm()->KeyCav(), Qt::LeftButton, {},
+                          QPoint((key.col - 1) * cell + cell / 2, (key.row - 1) * cell + cell / 2));
+        QTest::qWait(20);
+        EXPECT_EQ(f->mdiArea()->activeSubWindow(), k.editorSub);
+        EXPECT_FALSE(k.sheetSub->geometry().intersects(k.editorSub->geometry()));
+        EXPECT_TRUE(k.editor->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_FALSE(focusOnToolBar());
+    }
+}
+
+// Each editor opens with the focus on a data control, never on Send.
+TEST_F(EditorWindowSize, EditorsOpenWithTheFocusOffTheirToolBar)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"ORVK203.EDF", "AEdit_Clerk"}, {"ORVK203.EDF", "AEdit_PLU"}, {"ORVK203.EDF", "AEdit_FlatKey"},
+        {"ORV101.EDF", "AEdit_PLU"},    {"ORV101.EDF", "AEdit_FlatKey"}, {"ORV101.EDF", "AEdit_Clerk"},
+    };
+    QString open;
+    for (const auto &[sample, templ] : cases) {
+        SCOPED_TRACE(std::string(sample) + " " + templ);
+        if (open != QLatin1String(sample)) {
+            closeForm();
+            ASSERT_NE(openSample(sample), nullptr);
+            open = QLatin1String(sample);
+        }
+        job::EditorBase *e = openFromMenu(*form_, templ);
+        ASSERT_NE(e, nullptr);
+        QTest::qWait(20);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(e->isAncestorOf(focus)) << focus->objectName().toStdString() << " " << focus->metaObject()->className() << " in " << (focus->parentWidget() ? focus->parentWidget()->objectName().toStdString() : "") << " " << (focus->window() ? focus->window()->objectName().toStdString() : "");
+        EXPECT_FALSE(focusOnToolBar()) << focus->objectName().toStdString();
+        closeEditors(*form_);
+    }
+}
+
+// A minimised window chosen in the Window menu's list comes back.
+TEST_F(EditorWindowSize, AMinimisedWindowChosenInTheWindowListComesBack)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF");
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(openFromMenu(*f, "AEdit_PLU"), nullptr);
+    const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+    ASSERT_NE(k.sheetSub, nullptr);
+    QTest::qWait(50);
+    QMdiArea *area = f->mdiArea();
+    // Minimize All, then the PLU window chosen by its number in the Window menu.
+    f->action("WindowMinimizeAll1")->trigger();
+    QTest::qWait(20);
+    QMenu *menu = f->menu(QStringLiteral("Menu_Window"));
+    menu->popup(f->mapToGlobal(QPoint(20, 20)));
+    QTest::qWait(20);
+    QAction *chosen = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text().contains(QLatin1String("PLU")))
+            chosen = a;
+    ASSERT_NE(chosen, nullptr);
+    const QString digit = chosen->text().mid(1, 1);
+    QTest::keyClick(menu, digit.at(0).toLatin1());
+    QTest::qWait(50);
+    QMdiSubWindow *active = area->activeSubWindow();
+    ASSERT_NE(active, nullptr);
+    EXPECT_TRUE(active->windowTitle().contains(QLatin1String("PLU")));
+    EXPECT_FALSE(active->isMinimized());
+    EXPECT_GE(active->height(), active->widget()->minimumSizeHint().height());
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
@@ -368,7 +369,9 @@ TEST_F(SampleWindows, ClassicEmptyKeysShowNoArrangementSteps)
 
 // Window > Tile Vertically moves and resizes the key-image window: what it
 // then shows on the screen is what a full repaint gives, the sheet and a
-// cleared area beside it, no pieces of other windows.
+// cleared area beside it, no pieces of other windows. The user brings the
+// sheet to the front (a click on its title bar) before each window action,
+// so that what lies at the canvas's place is the sheet's own painting.
 TEST_F(SampleWindows, KeyImageWindowRepaintsWholeAfterTiling)
 {
     orvik::TMainForm& f = openSample(101);
@@ -379,6 +382,11 @@ TEST_F(SampleWindows, KeyImageWindowRepaintsWholeAfterTiling)
             w = qobject_cast<keyboard::TEditKeyForm*>(e);
     ASSERT_NE(w, nullptr);
     QWidget* canvas = w->EditKeyImageForm()->KeyCav();
+    QMdiSubWindow* sheetWindow = nullptr;
+    for (QWidget* p = canvas; p && !sheetWindow; p = p->parentWidget())
+        sheetWindow = qobject_cast<QMdiSubWindow*>(p);
+    ASSERT_NE(sheetWindow, nullptr);
+    QMdiArea* area = sheetWindow->mdiArea();
     const auto shown = [&] {
         QApplication::processEvents();
         QTest::qWait(50);
@@ -387,7 +395,12 @@ TEST_F(SampleWindows, KeyImageWindowRepaintsWholeAfterTiling)
     };
     for (const char* tiling : {"WindowTileVertical1", "WindowTileHorizontal1", "WindowCascade1", "WindowTileVertical1"}) {
         SCOPED_TRACE(tiling);
+        const int titleBar = sheetWindow->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sheetWindow);
+        QTest::mouseClick(sheetWindow, Qt::LeftButton, {}, QPoint(sheetWindow->width() / 3, titleBar / 2));
+        QApplication::processEvents();
+        ASSERT_EQ(area->activeSubWindow(), sheetWindow);
         f.action(QString::fromLatin1(tiling))->trigger();
+        ASSERT_EQ(area->subWindowList(QMdiArea::StackingOrder).constLast(), sheetWindow);
         const QImage tiled = shown();
         canvas->repaint();
         const QImage repainted = shown();
