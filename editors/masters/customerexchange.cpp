@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace editors {
 
@@ -25,6 +26,17 @@ struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
+
+// A value the import brings equals the one the grid holds when they differ
+// only in the blanks that fill a name or address to its field.
+bool sameValue(std::string_view held, std::string_view imported)
+{
+    auto trimmed = [](std::string_view t) {
+        const std::size_t end = t.find_last_not_of(' ');
+        return end == std::string_view::npos ? std::string_view() : t.substr(0, end + 1);
+    };
+    return trimmed(held) == trimmed(imported);
+}
 
 }  // namespace
 
@@ -157,6 +169,19 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
 
     WaitCursor wait;
     orvik::jobState().Progress.position(0);
+    // The customers the grid holds, by number: one the file brings back takes
+    // its row again (values, fields kept as read, change mark), so that only
+    // the values the file really changes mark it for the save.
+    std::unordered_map<std::string, std::vector<std::string>> held;
+    {
+        const controls::GridStore& store = Grid()->Store();
+        for (int r = 1; r <= DataRowCount(); ++r) {
+            std::vector<std::string> row;
+            for (int c = 0; c < store.ColCount(); ++c)
+                row.emplace_back(store.Cell(c, r));
+            held.emplace(std::string(store.Cell(numberCol, r)), std::move(row));
+        }
+    }
     // The grid loses its customers: those the file lacks stay in the job as they are.
     Grid()->Store().SetRowCount(1);
     numbers_.clear();
@@ -165,6 +190,7 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
     // The row list: one grid row per file row with a number (-1: refused).
     std::vector<int> sheetRows, gridRows;
     std::unordered_map<std::string, int> added;
+    std::unordered_set<int> restored;  // grid rows of customers the grid held
     LeftOut full{0, Text({10, 240, 8, "Customer file memory is full"}), {}};
     LeftOut duplicate{0, Text({10, 240, 9, "Duplicate customer number"}), {}};
     const int numberWidth = widthOfColumn(numberCol);
@@ -188,6 +214,11 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
             case AddResult::Added:
                 row = DataRowCount();
                 added.emplace(number, row);
+                if (const auto was = held.find(number); was != held.end()) {
+                    for (int c = 0; c < int(was->second.size()) && c < Grid()->Store().ColCount(); ++c)
+                        Grid()->Store().SetCell(c, row, was->second[std::size_t(c)]);
+                    restored.insert(row);
+                }
                 break;
             case AddResult::Full:
                 ++full.Count;
@@ -233,6 +264,8 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
             value = customer::CheckCustomerFileData(value, letter, width);
             if (col == numberCol && value.empty())
                 continue;
+            if (restored.count(row) && sameValue(store.Cell(col, row), value))
+                continue;
             store.SetCell(col, row, value);
             store.SetCell(0, row, "1");
         }
@@ -244,7 +277,10 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
             continue;
         const std::string init = customer::SetInitData(letterOfColumn(c));
         for (int r = 1; r <= DataRowCount(); ++r)
-            store.SetCell(c, r, init);
+            if (!restored.count(r) || !sameValue(store.Cell(c, r), init)) {
+                store.SetCell(c, r, init);
+                store.SetCell(0, r, "1");
+            }
     }
     rebuildNumberIndex();
     orvik::jobState().Progress.position(0);

@@ -1,5 +1,5 @@
-// The PLU windows' Excel Import in the main window, on copies of the bundled
-// samples: the file chosen in the real file dialog, the columns paired in the
+// The Excel Import of the PLU windows and of the customer window in the main
+// window, on copies of the bundled samples: the file chosen in the real file dialog, the columns paired in the
 // real matching dialog ("<<", OK), the questions and the closing report
 // answered in the real message boxes, then File Save and the job read back.
 #include "editorwindows.h"
@@ -7,6 +7,8 @@
 #include "app/dialogs/plulistform.h"
 #include "app/helpsystem.h"
 #include "common/filelayer.h"
+#include "common/sheet/sheet.h"
+#include "editors/masters/customerform.h"
 
 #include <QToolButton>
 
@@ -89,7 +91,7 @@ protected:
     // the message boxes that came up, the matching question first.
     QStringList importFile(job::EditorBase *plu, const QString &file, bool matched = true)
     {
-        auto *button = plu->findChild<QToolButton *>(QStringLiteral("ImportBtn"));
+        auto *button = plu->findChild<QAbstractButton *>(QStringLiteral("ImportBtn"));
         EXPECT_NE(button, nullptr);
         if (!button)
             return {};
@@ -379,6 +381,127 @@ TEST_F(PluImportWindows, F1InTheColumnDialogShowsItsPageInEachMode)
     }
     orvik::HelpSystem::instance().setViewer(nullptr);
     EXPECT_EQ(shown, (QStringList{"148.html", "154.html", "5.html"}));
+}
+
+// ---- the customer window --------------------------------------------------------------------
+
+class CustomerImportWindows : public PluImportWindows {
+protected:
+    void SetUp() override
+    {
+        PluImportWindows::SetUp();
+        orvik::HelpSystem::instance().setOpener([](const QUrl &) { return true; });  // the exported workbook "opened"
+    }
+    void TearDown() override
+    {
+        orvik::HelpSystem::instance().setOpener(nullptr);
+        PluImportWindows::TearDown();
+    }
+    // Excel Export of the customer window: the button clicked, the file named in the file dialog.
+    void exportTo(job::EditorBase *w, const QString &file)
+    {
+        FileDialogAnswer name(file);
+        QTest::mouseClick(w->findChild<QAbstractButton *>(QStringLiteral("ExportBtn")), Qt::LeftButton);
+        EXPECT_TRUE(name.done());
+    }
+    // The sheet's cells, row by row.
+    static std::vector<std::vector<std::string>> cells(const QString &file)
+    {
+        sheet::SheetTable t;
+        EXPECT_TRUE(sheet::ReadSheet(file, {}, t).ok()) << file.toStdString();
+        std::vector<std::vector<std::string>> out;
+        for (int r = 0; r < t.rowCount(); ++r) {
+            out.emplace_back();
+            for (int c = 0; c < t.columnCount(); ++c)
+                out.back().emplace_back(t.cell(r, c));
+        }
+        return out;
+    }
+    // The job's customer lines.
+    std::vector<std::string> customerLines(const QString &job) const
+    {
+        std::vector<std::string> out;
+        for (const std::string &l : common::SplitLines(readFile(job)))
+            if (l.rfind("6501:", 0) == 0)
+                out.push_back(l);
+        return out;
+    }
+};
+
+// The customers exported from the customer window, opened and saved again
+// by LibreOffice as .xlsx, .xls and CSV, and imported back with every column
+// paired ("<<"): numbers with their leading zeros, names and addresses with
+// their blanks, group and flag codes come back as they were; no customer is
+// marked changed, and File Save leaves the job byte-identical (the classic
+// series' single flag kept as "F00", not rewritten "F00/").
+TEST_F(CustomerImportWindows, AnUneditedExportResavedByTheSpreadsheetProgramChangesNothing)
+{
+    struct Case { const char *sample, *stem; };
+    int n = 0;
+    for (const Case &c : {Case{"ORVK210.EDF", "cust210"}, Case{"ORV101.EDF", "cust101"}}) {
+        SCOPED_TRACE(c.sample);
+        const QString job = QStringLiteral("C%1.EDF").arg(++n);
+        orvik::TMainForm *f = openSample(c.sample, job);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        job::EditorBase *w = openFromMenu(*f, "AEdit_CustomerFile");
+        ASSERT_NE(w, nullptr);
+        // The window's export still gives what the spreadsheet program was given.
+        const QString out = path(QStringLiteral("out%1.xlsx").arg(n));
+        exportTo(w, out);
+        const QString stem = QLatin1String(c.stem);
+        const auto exported = cells(out);
+        ASSERT_EQ(exported, cells(fixture((stem + QStringLiteral("-export.xlsx")).toLatin1().constData())));
+        for (const char *kind : {"", "-resave.xlsx", "-resave.xls", "-resave.csv"}) {
+            const QString file = *kind ? fixture((stem + QLatin1String(kind)).toLatin1().constData()) : out;
+            SCOPED_TRACE(file.toStdString());
+            const QStringList texts = importFile(w, file);
+            EXPECT_EQ(texts.size(), 1) << texts.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_FALSE(qobject_cast<editors::TEditCustomerFileForm *>(w)->HasChanges());
+            // What the window shows exports to the same cells again.
+            const QString again = path(QStringLiteral("again%1%2.xlsx").arg(n).arg(QLatin1String(kind)));
+            exportTo(w, again);
+            EXPECT_EQ(cells(again), exported);
+        }
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(readFile(job) == shipped(c.sample));
+        BoxAnswers no({QMessageBox::No, QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+    }
+}
+
+// Cells typed as numbers in LibreOffice (a group 3, flags 1 and 10, a new
+// customer's number) are read as the program shows them: the group as 3, the
+// flags as the codes 01 and 10, the number as 4; the customers the sheet
+// leaves as they were keep their records.
+TEST_F(CustomerImportWindows, NumbersTypedInTheSpreadsheetProgramComeInAsShown)
+{
+    for (const char *name : {"cust210-numbers.xlsx", "cust210-numbers.xls"}) {
+        SCOPED_TRACE(name);
+        orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const std::vector<std::string> before = customerLines(QStringLiteral("S.EDF"));
+        ASSERT_EQ(before.size(), 3u);
+        job::EditorBase *w = openFromMenu(*f, "AEdit_CustomerFile");
+        ASSERT_NE(w, nullptr);
+        const QStringList texts = importFile(w, fixture(name));
+        EXPECT_EQ(texts.size(), 1) << texts.join(QStringLiteral(" | ")).toStdString();
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        QApplication::processEvents();
+        std::string c2 = before[1], c3 = before[2];
+        replaceIn(c2, "\tG00\t", "\tG3\t");
+        replaceIn(c3, "\tF00/00/", "\tF01/10/");
+        std::string c4 = c3;
+        replaceIn(c4, "R00000003\tNCUSTOMER 3", "R4\tNNEW" + std::string(7, ' '));
+        std::vector<std::string> after = customerLines(QStringLiteral("S.EDF"));
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, (std::vector<std::string>{before[0], c2, c3, c4}));
+        BoxAnswers no({QMessageBox::No, QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+        QFile::remove(path(QStringLiteral("S.EDF")));
+    }
 }
 
 }  // namespace

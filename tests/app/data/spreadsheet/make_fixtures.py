@@ -1,9 +1,11 @@
 #!/usr/bin/python3
-"""Writes the spreadsheet fixtures of the PLU import window tests with
-LibreOffice Calc (Debian's libreoffice-calc-nogui and python3-uno), from the
-PLU windows' own exports k210-export.xlsx (sample ORVK210) and
-c101-export.xlsx (sample ORV101). Run from this folder with /usr/bin/python3;
-the tests read the files written here and never need LibreOffice."""
+"""Writes the spreadsheet fixtures of the PLU and customer import window tests
+with LibreOffice Calc (Debian's libreoffice-calc-nogui and python3-uno), from
+the PLU windows' own exports k210-export.xlsx (sample ORVK210) and
+c101-export.xlsx (sample ORV101) and the customer window's exports
+cust210-export.xlsx and cust101-export.xlsx of the same samples. Run from
+this folder with /usr/bin/python3; the tests read the files written here and
+never need LibreOffice."""
 import os
 import subprocess
 import time
@@ -68,7 +70,8 @@ def column_of(sheet, heading):
 def main():
     office, desktop = start()
     try:
-        for src, stem in (("k210-export.xlsx", "k210"), ("c101-export.xlsx", "c101")):
+        for src, stem in (("k210-export.xlsx", "k210"), ("c101-export.xlsx", "c101"),
+                          ("cust210-export.xlsx", "cust210"), ("cust101-export.xlsx", "cust101")):
             # Unedited resaves.
             doc = load(desktop, src)
             save(doc, stem + "-resave.xlsx", XLSX)
@@ -115,6 +118,26 @@ def main():
         doc.Sheets.insertNewByName("Notes", 0)
         doc.Sheets.getByIndex(0).getCellByPosition(0, 0).setString("Price list of spring")
         save(doc, "k210-sheet2.xlsx", XLSX)
+        doc.close(True)
+
+        # Customers edited with numbers typed as numbers: the group of
+        # customer 2 is 3, the flags of customer 3 are 1 and 10, and a new
+        # customer typed as 00000004 (kept by the program as the number 4)
+        # named NEW.
+        doc = load(desktop, "cust210-export.xlsx")
+        sheet = doc.Sheets.getByIndex(0)
+        number = column_of(sheet, "Number")
+        name = column_of(sheet, " Customer Name")
+        group = column_of(sheet, "Group")
+        sheet.getCellByPosition(group, 2).setValue(3)                  # customer 2
+        sheet.getCellByPosition(column_of(sheet, "F1"), 3).setValue(1)   # customer 3
+        sheet.getCellByPosition(column_of(sheet, "F2"), 3).setValue(10)
+        for c in range(column_of(sheet, "F2") + 1):  # the new row starts as a copy of customer 3's
+            sheet.getCellByPosition(c, 4).setString(sheet.getCellByPosition(c, 3).getString())
+        sheet.getCellByPosition(number, 4).setValue(4)
+        sheet.getCellByPosition(name, 4).setString("NEW")
+        save(doc, "cust210-numbers.xlsx", XLSX)
+        save(doc, "cust210-numbers.xls", XLS)
         doc.close(True)
 
         # Saved with a password (RC4 encryption, a FILEPASS record). An .xlsx
