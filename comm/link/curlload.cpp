@@ -20,6 +20,7 @@ struct CurlApi {
     CURL* (*easy_init)() = nullptr;
     void (*easy_cleanup)(CURL*) = nullptr;
     CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
     const char* (*easy_strerror)(CURLcode) = nullptr;
     CURLM* (*multi_init)() = nullptr;
     CURLMcode (*multi_cleanup)(CURLM*) = nullptr;
@@ -34,7 +35,7 @@ struct CurlApi {
 
     bool complete() const
     {
-        return global_init && easy_init && easy_cleanup && easy_setopt && easy_strerror && multi_init
+        return global_init && easy_init && easy_cleanup && easy_setopt && easy_getinfo && easy_strerror && multi_init
             && multi_cleanup && multi_add_handle && multi_remove_handle && multi_perform && multi_poll
             && multi_info_read && multi_wakeup && slist_append && slist_free_all;
     }
@@ -63,6 +64,7 @@ const CurlApi* api()
         bind(lib, a.easy_init, "curl_easy_init");
         bind(lib, a.easy_cleanup, "curl_easy_cleanup");
         bind(lib, a.easy_setopt, "curl_easy_setopt");
+        bind(lib, a.easy_getinfo, "curl_easy_getinfo");
         bind(lib, a.easy_strerror, "curl_easy_strerror");
         bind(lib, a.multi_init, "curl_multi_init");
         bind(lib, a.multi_cleanup, "curl_multi_cleanup");
@@ -128,6 +130,19 @@ CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...)
     } else {
         rc = a->easy_setopt(handle, option, va_arg(args, void*));
     }
+    va_end(args);
+    return rc;
+}
+
+// Every value asked for is returned through a pointer.
+CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...)
+{
+    const CurlApi* a = api();
+    if (!a)
+        return CURLE_FAILED_INIT;
+    va_list args;
+    va_start(args, info);
+    const CURLcode rc = a->easy_getinfo(handle, info, va_arg(args, void*));
     va_end(args);
     return rc;
 }

@@ -298,9 +298,20 @@ bool CurlFtpClient::upload(const QString &localFile, const QString &remoteName)
         curl_easy_setopt(handle_, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(handle_, CURLOPT_READDATA, in);
         curl_easy_setopt(handle_, CURLOPT_INFILESIZE_LARGE, curl_off_t(size));
-        const CURLcode result = perform();
+        CURLcode result = perform();
         curl_easy_setopt(handle_, CURLOPT_UPLOAD, 0L);
         curl_easy_setopt(handle_, CURLOPT_READDATA, nullptr);
+        // The file counts as sent only when all of it went out and the server's last
+        // word on it is its final positive reply to STOR (226 or 250), nothing earlier.
+        long reply = 0;
+        curl_off_t sent = -1;
+        curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &reply);
+        curl_easy_getinfo(handle_, CURLINFO_SIZE_UPLOAD_T, &sent);
+        if (result == CURLE_OK && ((reply != 226 && reply != 250) || sent != curl_off_t(size))) {
+            qCWarning(lcFtp) << "upload of" << remoteName << "not confirmed: last reply" << reply << "after" << sent
+                             << "of" << size << "bytes";
+            result = CURLE_UPLOAD_FAILED;
+        }
         return result;
     });
     std::fclose(in);

@@ -686,3 +686,92 @@ TEST_F(FtpJobs, AStalledTransferEndsWithAnFtpErrorAndASlowOneGoesOn)
     EXPECT_GT(clock.elapsed(), 4000);
     EXPECT_EQ(readAll(path("x.rep")), slow);
 }
+
+// A site run of three registers, each behind its own server, whose second server
+// stops answering during the upload: its session goes silent at STOR, in the middle
+// of the file or in place of the final reply, or the whole server process stops
+// right after STOR. An upload counts only once the server has confirmed it, so the
+// run gives the FTP error every time, that register's job stays queued with it and
+// the two others end done. (tools/ftpstall_check.sh repeats this many times.)
+TEST_F(FtpJobs, ASiteRunWhoseRegisterStallsDuringTheUploadKeepsThatJobEveryTime)
+{
+    varrow::link::ftpTimings().stallTimeout = 1000;
+    varrow::link::ftpTimings().connectTimeout = 1000;
+    varrow::link::ftpTimings().connectTries = 1;
+    varrow::jobs::jobTimings().siteJobPause = 0;
+    varrow::jobs::jobTimings().siteDatePause = 0;
+    // 8 MB: more than the sender's socket buffers take, so a server that stops reading
+    // stalls the transfer itself rather than only the final reply.
+    const QByteArray list = numberedLines("100,PLU LINE ", 400000);
+    writeAll(path("list.snd"), list);
+    const QByteArray job = "S,0,\"\",\"" + arg("list.snd") + "\",-1,\"Send\",0,0";
+    // The stalling register takes only the long login, so the link's second try (with
+    // the terminal id alone) is refused at once instead of waiting out a second stall.
+    const QStringList users{QStringLiteral("A0001001:secret"), QStringLiteral("A:secret")};
+    const QString upload = QStringLiteral("UPDlist.snd");
+
+    for (const char *stall : {"stor", "data:262144", "reply", "process"}) {
+        SCOPED_TRACE(stall);
+        const bool wholeProcess = QByteArray(stall) == "process";
+        std::unique_ptr<FtpServer> servers[3];
+        QByteArray site = "[SiteGroup]\r\nSiteCount=1\r\n\r\n[Site1]\r\nID=1\r\nName=Site1\r\nPoSNetworkCount=1\r\n"
+                          "LocationCount=1\r\nLocation1=1,\"Shop\"\r\n\r\n[PoSNetwork1-1]\r\nID=2\r\nName=Net\r\n"
+                          "EcrCount=3\r\nModel="
+            + QByteArray::number(kModel)
+            + "\r\nConnectType=3\r\nMasterID=62\r\nUseModem=0\r\nTelNo=\r\nInitModem=AT\r\nSetupModem=AT\r\n"
+              "PORT=Com1\r\nBaudRate=br38400\r\nDataLen=da8\r\nParity=paNone\r\nStop=sb10\r\nSeparator=$3B\r\n"
+              "FTP=1\r\nBranch=1\r\nPCServe=0\r\nHOST=0.0.0.0\r\nUserName=\r\nPassword=\r\nErrorStatus=0\r\n\r\n";
+        for (int k = 0; k < 3; ++k) {
+            const QByteArray name = "ecr" + QByteArray::number(k + 1);
+            const bool silent = k == 1 && !wholeProcess;
+            servers[k] = startServer(name.constData(), k == 1 ? users.mid(0, 1) : users, 0,
+                                     silent ? QStringList{QStringLiteral("--stall"), QLatin1String(stall)} : QStringList());
+            ASSERT_TRUE(servers[k]->started()) << servers[k]->error().toStdString();
+            site += "[ECR1-1-" + QByteArray::number(k + 1) + "]\r\nID=" + QByteArray::number(3 + k) + "\r\nName=ECR"
+                + QByteArray::number(k + 1)
+                + "\r\nLocationID=1\r\nIRCID=1\r\nID1=A\r\nID2=secret\r\nRetryCnt=3\r\nChecked=0\r\n"
+                  "IPAddress=127.0.0.1\r\nPortNo="
+                + QByteArray::number(servers[k]->port())
+                + "\r\nDefPortNo=0\r\nPASVMode=1\r\nComJob1=" + job + "\r\nComJobCount=1\r\n\r\n";
+        }
+        const FtpServer &stalled = *servers[1];
+        writeAll(path("site.sgp"), site);
+        bool stopped = false;
+        QTimer stopper;
+        if (wholeProcess) {
+            QObject::connect(&stopper, &QTimer::timeout, [&] {
+                if (stalled.logLines().contains("CMD STOR " + upload.toLatin1())) {
+                    stopper.stop();
+                    ::kill(pid_t(stalled.pid()), SIGSTOP);
+                    stopped = true;
+                }
+            });
+            stopper.start(5);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(Site_Communication(arg("site.sgp"), 0), VARROW_FTP_ERROR);
+        RecordProperty(std::string("ms_") + stall, std::to_string(clock.elapsed()));
+        stopper.stop();
+        if (wholeProcess) {
+            ::kill(pid_t(stalled.pid()), SIGCONT);
+            EXPECT_TRUE(stopped);
+        } else {
+            EXPECT_FALSE(stalled.events("STALLED").isEmpty()) << stalled.log().constData();
+        }
+
+        QList<QByteArray> jobs;
+        for (const QByteArray &line : readAll(path("site.sgp")).split('\n'))
+            if (line.startsWith("ComJob1="))
+                jobs << line.trimmed();
+        ASSERT_EQ(jobs.size(), 3);
+        EXPECT_TRUE(jobs[0].endsWith(",0,\"Send\",0,0")) << jobs[0].constData();
+        EXPECT_TRUE(jobs[1].endsWith(",13,\"Send\",0,0")) << "the job stays queued: " << jobs[1].constData();
+        EXPECT_TRUE(jobs[2].endsWith(",0,\"Send\",0,0")) << jobs[2].constData();
+        for (int k : {0, 2})
+            EXPECT_TRUE(servers[k]->file(upload).startsWith(list)) << "register " << k + 1;
+        if (!wholeProcess)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !stalled.files().contains(upload); }, 5000))
+                << "what reached the silent register is deleted again";
+    }
+}

@@ -3,6 +3,7 @@
 
     ftpserver.py --root DIR --log FILE [--port N] [--user NAME:PASSWORD ...]
                  [--throttle BYTES_PER_SECOND] [--drop-after BYTES] [--retr-answer REPLY]
+                 [--stall stor|data:BYTES|reply]
 
 Prints "PORT <n>" on its first line once it listens (--port 0 picks a free one).
 Only the users given may log in; any other login is refused at once. The log
@@ -12,13 +13,20 @@ gets one line per event:
 --throttle slows every data transfer; --drop-after cuts every download after that
 many bytes by dropping the whole connection; --retr-answer answers every download
 with that reply (e.g. "451 Requested action aborted.") and sends nothing.
+--stall makes every upload's session go silent, its connections left open (no
+reply, no more data read, later commands logged as "IGNORED <COMMAND>" and not
+answered): "stor" at the STOR command,
+"data:BYTES" after that many bytes of the file, "reply" once the whole file is
+there, in place of the final reply. The log gets "STALLED stor", "STALLED data
+<bytes read>" or "STALLED reply".
 """
 import argparse
 import os
+import socket
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, DTPHandler, ThrottledDTPHandler
+from pyftpdlib.handlers import FTPHandler, DTPHandler, PassiveDTP, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 try:
@@ -36,6 +44,7 @@ def main():
     parser.add_argument("--throttle", type=int, default=0)
     parser.add_argument("--drop-after", type=int, default=0)
     parser.add_argument("--retr-answer", default="")
+    parser.add_argument("--stall", default="")
     args = parser.parse_args()
 
     log = open(args.log, "a", buffering=1, encoding="latin-1")
@@ -54,6 +63,34 @@ def main():
             read_limit = args.throttle
             write_limit = args.throttle
         dtp = Throttled
+
+    stall_stage, _, stall_bytes = args.stall.partition(":")
+    stall_bytes = int(stall_bytes or 0)
+
+    if stall_stage == "data":
+        class Stalling(dtp):
+            """Stops reading the upload after stall_bytes bytes; the session goes silent."""
+
+            def handle_read(self):
+                super().handle_read()
+                if self.receive and self.tot_bytes_received >= stall_bytes and not self.cmd_channel.silent:
+                    self.cmd_channel.go_silent("data %d" % self.tot_bytes_received)
+                    self.del_channel()
+
+            handle_read_event = handle_read
+        dtp = Stalling
+
+        class SmallWindow(PassiveDTP):
+            """A data port whose connections take a small window, so the sender cannot
+            park the rest of the file in the socket buffers and finish as if the server
+            had read it."""
+
+            def __init__(self, cmd_channel, extmode=False):
+                super().__init__(cmd_channel, extmode)
+                self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 16384)
+        passive = SmallWindow
+    else:
+        passive = PassiveDTP
 
     drop_after = args.drop_after
 
@@ -91,10 +128,31 @@ def main():
         auth_failed_timeout = 0
         use_sendfile = False
         dtp_handler = dtp
+        passive_dtp = passive
+        silent = False
+        last_command = ""
+
+        def go_silent(self, stage):
+            note("STALLED %s" % stage)
+            self.silent = True
+
+        def respond(self, resp, logfun=None):
+            if self.silent:
+                return
+            if stall_stage == "reply" and resp.startswith("226") and self.last_command == "STOR":
+                self.go_silent("reply")
+                return
+            super().respond(resp)
 
         def pre_process_command(self, line, cmd, arg):
             shown = "****" if cmd == "PASS" else arg
-            note("CMD %s%s" % (cmd, " " + shown if shown else ""))
+            note("%s %s%s" % ("IGNORED" if self.silent else "CMD", cmd, " " + shown if shown else ""))
+            if self.silent:
+                return None
+            self.last_command = cmd
+            if cmd == "STOR" and stall_stage == "stor":
+                self.go_silent("stor")
+                return None
             return super().pre_process_command(line, cmd, arg)
 
         def on_login(self, username):
