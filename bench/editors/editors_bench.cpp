@@ -773,7 +773,8 @@ BENCHMARK(BM_PlainSort100k)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     common::ui::DialogService::setScripted(true);
     editors::RegisterEditors();
