@@ -13,7 +13,7 @@ seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(edf mod senddata registerdata parameter modelindex ini itext charmaps hexlines frames
-    settings site report planner sheet keylayout logobmp)
+    settings site report planner sheet keylayout logobmp btnimage bmpresize touchlayout)
 
 if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
     sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo

@@ -334,19 +334,14 @@ void TBMPFileResizeForm::UploadBtnClick()
         DialogService::openFileName(this, QString(), qpath(st.DialogFolder("OpenDialog", "BMP_Upload")), QLatin1String(kFilter));
     if (name.isEmpty())
         return;
-    QByteArray head;
-    {
-        QFile file(name);
-        if (file.open(QIODevice::ReadOnly))
-            head = file.read(2);
-    }
-    if (head != "BM") {
+    QImage source;
+    const br::SourceRead read = br::ReadSource(name, source);
+    if (read == br::SourceRead::NoBitmap) {
         DialogService::error(this, QStringLiteral("Error !"), QLatin1String(kNotBitmap));
         return;
     }
     st.StoreDialogFolder("OpenDialog", "BMP_Upload", bytesPath(name));
-    QImage source(name, "BMP");
-    if (source.isNull() || source.width() <= 0 || source.height() <= 0) {
+    if (read != br::SourceRead::Ok) {
         // A file that only begins like a bitmap: the same message, nothing changes.
         DialogService::error(this, QStringLiteral("Error !"), QLatin1String(kNotBitmap));
         return;

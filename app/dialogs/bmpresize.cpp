@@ -1,6 +1,9 @@
 #include "app/dialogs/bmpresize.h"
 
+#include "common/bmpfile.h"
 #include "common/filelayer.h"
+
+#include <QFile>
 
 #include <QtEndian>
 
@@ -98,6 +101,34 @@ ResizeOutcome ComputeResize(int type, QSize source, QSize target, QRect display,
         r.selection = whole;
     }
     return r;
+}
+
+SourceRead ReadSource(const QString &path, QImage &image)
+{
+    image = QImage();
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return SourceRead::NoBitmap;
+        const QByteArray head = file.read(64);
+        if (!head.startsWith("BM"))
+            return SourceRead::NoBitmap;
+        if (!common::BmpPixelsHeld(std::string_view(head.constData(), size_t(head.size())), uint64_t(file.size())))
+            return SourceRead::Damaged;
+    }
+    QImage source(path, "BMP");
+    if (source.isNull() || source.width() <= 0 || source.height() <= 0)
+        return SourceRead::Damaged;
+    // Pixels may name colours past a short palette; filled up with black, the
+    // palette names every one, so drawing never looks past its end.
+    const int full = source.depth() == 1 ? 2 : source.depth() == 8 ? 256 : 0;
+    if (source.colorCount() > 0 && source.colorCount() < full) {
+        QList<QRgb> table = source.colorTable();
+        table.resize(full, qRgb(0, 0, 0));
+        source.setColorTable(table);
+    }
+    image = source;
+    return SourceRead::Ok;
 }
 
 QByteArray Bmp8Bytes(const QImage &image)

@@ -58,6 +58,12 @@ struct ResizeOutcome {
 };
 ResizeOutcome ComputeResize(int type, QSize source, QSize target, QRect display, Selection selection);
 
+// The picture the tool is given: NoBitmap when the file cannot be read or does
+// not begin with "BM"; Damaged when it does but no picture of at least one
+// pixel decodes from it, or its headers claim more pixels than it holds.
+enum class SourceRead { Ok, NoBitmap, Damaged };
+SourceRead ReadSource(const QString &path, QImage &image);
+
 // The image as an uncompressed bitmap file of 8 bits per pixel with a palette of
 // 256 entries (the picture's own colours when it has no more than 256, else a
 // palette made for it). False with a reason when it cannot be written; the old

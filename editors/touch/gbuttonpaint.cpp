@@ -1,6 +1,7 @@
 #include "editors/touch/gbuttonpaint.h"
 
 #include "editors/touch/core/gbutton.h"
+#include "editors/touch/slotpicture.h"
 
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -22,18 +23,7 @@ const QImage* SlotImageCache::Picture(const QString& path)
     Entry e;
     e.time = time;
     e.size = info.size();
-    QImage img(path);
-    if (!img.isNull()) {
-        img = img.convertToFormat(QImage::Format_ARGB32);
-        const QRgb magenta = qRgb(255, 0, 255);
-        for (int y = 0; y < img.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-            for (int x = 0; x < img.width(); ++x)
-                if ((line[x] & 0xFFFFFF) == (magenta & 0xFFFFFF))
-                    line[x] = 0;
-        }
-    }
-    e.image = img;
+    e.image = DecodeSlotPicture(path);
     it = map_.insert(path, e);
     return it->image.isNull() ? nullptr : &it->image;
 }

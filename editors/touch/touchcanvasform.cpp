@@ -6,6 +6,7 @@
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "common/codepage.h"
+#include "editors/touch/slotpicture.h"
 #include "editors/touch/touchpreview.h"
 
 #include <QApplication>
@@ -56,16 +57,7 @@ QImage cachedImage(const QString &file)
     auto it = cache.find(file);
     if (it != cache.end() && it->time == time)
         return it->image;
-    QImage img(file);
-    if (!img.isNull()) {
-        img = img.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < img.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-            for (int x = 0; x < img.width(); ++x)
-                if ((line[x] & 0xFFFFFF) == 0xFF00FF)
-                    line[x] = 0;
-        }
-    }
+    const QImage img = editors::DecodeSlotPicture(file);
     if (cache.size() > 600)
         cache.clear();
     cache.insert(file, {time, img});

@@ -315,9 +315,16 @@ TEST_F(BmpResizeTool, BadInputLeavesTheToolReady)
     writeFile(QStringLiteral("text.bmp"), "just some text\r\n");
     QFile real(makeBitmap(path(QStringLiteral("real.bmp")), {64, 33}));
     ASSERT_TRUE(real.open(QIODevice::ReadOnly));
-    writeFile(QStringLiteral("cut.bmp"), real.read(40).toStdString());
+    const QByteArray whole = real.readAll();
     real.close();
-    for (const char *bad : {"text.bmp", "cut.bmp"}) {
+    writeFile(QStringLiteral("cut.bmp"), whole.left(40).toStdString());
+    // Headers whole but rows missing, and headers claiming 4000 x 4000 over the same few rows.
+    writeFile(QStringLiteral("half.bmp"), whole.left(whole.size() / 2).toStdString());
+    QByteArray claims = whole;
+    qToLittleEndian<qint32>(4000, claims.data() + 18);
+    qToLittleEndian<qint32>(4000, claims.data() + 22);
+    writeFile(QStringLiteral("claims.bmp"), claims.toStdString());
+    for (const char *bad : {"text.bmp", "cut.bmp", "half.bmp", "claims.bmp"}) {
         DialogService::clearScript();
         upload(path(QLatin1String(bad)));
         ASSERT_EQ(messages(), 1) << bad;

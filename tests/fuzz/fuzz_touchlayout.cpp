@@ -1,0 +1,93 @@
+// Touch layout files (.tlr, .tlx, .tls, .tr2, .tll) read as the touch-screen
+// editors read them beside a job: a copy of a bundled large-register sample is
+// opened, the input lies beside it as the screen's layout file, the editor sets
+// up (which reads the file) and then opens the same file as its Open button
+// does. Input: one byte choosing the sample and screen, then the layout file.
+// The layout the editor then saves, read beside the job again, saves the same.
+#include "fuzzcommon.h"
+
+#include "app/core/jobopen.h"
+#include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "app/core/paratable.h"
+#include "editors/touch/core/touchstate.h"
+
+#include <unistd.h>
+
+using namespace touch;
+
+namespace {
+
+struct Case {
+    const char *base;
+    int model;
+    int screen;
+};
+const Case kCases[] = {
+    {"ORVK203", 203, Reg},    {"ORVK203", 203, Reg2},   {"ORVK203", 203, SignOn}, {"ORVK210", 210, Reg},
+    {"ORVK210", 210, XZ1Z2},  {"ORVK210", 210, SignOn}, {"ORVK210", 210, Reg2},   {"ORVK220", 220, Reg},
+    {"ORVK220", 220, LookUp2},
+};
+
+// The sample job in the scratch folder and its tables, opened once per sample in a row.
+const char *opened = nullptr;
+std::string edfPath;
+
+bool openTables(const Case &c)
+{
+    if (opened == c.base)
+        return true;
+    opened = nullptr;
+    const std::string data = ORVIK_SOURCE_DIR "/data/";
+    edfPath = fuzz::path("JOB.EDF");
+    fuzz::write(edfPath, fuzz::read(data + "InitData/" + c.base + ".EDF"));
+    orvik::ClearParaFileCache();
+    orvik::jobTables().Clear();
+    orvik::JobState &st = orvik::jobState();
+    st.ModelCode = c.model;
+    st.ParaPath = data + "para/" + c.base + ".PAM";
+    st.EdfList = {{edfPath, {}}};
+    st.DeriveJobPaths(edfPath);
+    st.ProgramDir = data;
+    st.ProgramIni = fuzz::path("orvik.ini");
+    if (orvik::OpenJobTables() != 0)
+        return false;
+    opened = c.base;
+    return true;
+}
+
+std::string saved(TouchEditorState &st, const std::string &file)
+{
+    st.SaveBtnFile(file);
+    return fuzz::read(file);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const Case &c = kCases[bytes[0] % (sizeof kCases / sizeof kCases[0])];
+    if (!openTables(c))
+        std::abort();
+    const std::string layout = fuzz::path("JOB") + TouchEditorState::LayoutExtension(c.screen);
+    fuzz::write(layout, std::string_view(reinterpret_cast<const char *>(bytes) + 1, size - 1));
+
+    TouchEditorState st(c.screen);
+    fuzz::check(st.Setup(edfPath) == SetupOk, "the sample job sets up beside any layout file");
+    const int opened = st.OpenBtnFile(layout, true);
+    fuzz::check(opened == 0 || opened == 48 || opened == 116, "opening a layout file gives 0, 48 or 116");
+    const std::string written = saved(st, layout);
+    if (std::getenv("FUZZ_SHOW"))
+        std::fprintf(stderr, "%s %d: open %d, %zu bytes written\n", c.base, c.screen, opened, written.size());
+    if (std::getenv("FUZZ_SEED_OUT"))
+        fuzz::write(std::getenv("FUZZ_SEED_OUT"), written);
+
+    // The written file, read beside the job again, is written the same.
+    TouchEditorState again(c.screen);
+    fuzz::check(again.Setup(edfPath) == SetupOk, "the sample job sets up beside its written layout");
+    fuzz::check(saved(again, layout) == written, "a written layout reads back the same");
+    ::unlink(layout.c_str());
+    return 0;
+}
