@@ -54,13 +54,21 @@ QString hostProgramIniPath()
 }
 
 namespace {
-// The HTML help folder keeps one page per context number.
+// The library's help pages lie beside the program's, one page per context
+// number in the library's own folder of the help tree.
 bool findHelpPage(int context, QString &page)
 {
-    return common::FindPathNoCase(common::ProgramFolder(), QStringLiteral("HELP/%1.html").arg(context), page) &&
+    return common::FindPathNoCase(common::ProgramFolder(), QStringLiteral("HELP/varrow/%1.html").arg(context), page) &&
            QFileInfo(page).isFile();
 }
+std::function<void(const QString &)> &helpOpener()
+{
+    static std::function<void(const QString &)> opener;
+    return opener;
+}
 } // namespace
+
+void setHelpOpener(std::function<void(const QString &page)> opener) { helpOpener() = std::move(opener); }
 
 bool helpPageExists(int context)
 {
@@ -71,7 +79,11 @@ bool helpPageExists(int context)
 void showHelpContext(int context)
 {
     QString page;
-    if (findHelpPage(context, page))
+    if (!findHelpPage(context, page))
+        return;
+    if (helpOpener())
+        helpOpener()(page);
+    else
         QDesktopServices::openUrl(QUrl::fromLocalFile(page));
 }
 

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -38,9 +39,12 @@ T *named(T *widget, const char *name)
     return widget;
 }
 
-// Help of a context number: its page "HELP/<context>.html" beside the running program.
+// Help of a context number: its page "HELP/varrow/<context>.html" beside the running program.
 void showHelpContext(int context);
 // True when that page exists.
 bool helpPageExists(int context);
+// Tests replace how a page is opened (by default the desktop's handler of the
+// file); an empty function restores the default.
+void setHelpOpener(std::function<void(const QString &page)> opener);
 
 } // namespace varrow

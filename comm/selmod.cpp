@@ -132,6 +132,7 @@ void TSelMod::FormCreate()
     OkBtn->setText(formText(0, 1, 1));
     CanBtn->setText(formText(0, 1, 2));
     HlpBtn->setText(formText(0, 1, 4));
+    HlpBtn->setEnabled(helpPageExists(kHelpContext));
     // The font of the calling program's own settings.
     const QString programIni = hostProgramIniPath();
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -178,6 +179,7 @@ void TSelMod::choose(bool fromOkButton)
 }
 
 void TSelMod::OkBtnClick() { choose(true); }
+void TSelMod::HlpBtnClick() { showHelpContext(kHelpContext); }
 void TSelMod::TreeView1DblClick() { choose(false); }
 
 void TSelMod::TreeView1Expanding(QTreeWidgetItem *item)

@@ -34,7 +34,7 @@ public:
 public slots:
     void OkBtnClick();
     void TreeView1DblClick();
-    void HlpBtnClick() {}
+    void HlpBtnClick();
 
 private slots:
     void TreeView1Expanding(QTreeWidgetItem *item);

@@ -467,7 +467,7 @@ void TEdit_SiteForm::SetFont()
 
 void TEdit_SiteForm::SetCaption()
 {
-    HlpBtn->setEnabled(QFileInfo(hostFilePath(QStringLiteral("quorin2k.chm"))).isFile());
+    setHelpContext(HelpContext);
     setWindowTitle(text8(1));
     Sit_Title->setText(text8(2));
     Net_Title->setText(text8(7));
@@ -633,7 +633,7 @@ void TEdit_SiteForm::SetDisplay_Site()
     Sit_LocGrid->setRow(1);
     Sit_NameEdt->setText(textOf(site.Name));
     Sit_Label->setText(textOf(site.Name));
-    HelpContext = 19;
+    setHelpContext(19);
 }
 
 void TEdit_SiteForm::SetDisplay_Net()
@@ -768,7 +768,7 @@ void TEdit_SiteForm::SetDisplay_ECR()
         w->setVisible(ftp);
     if (ftp)
         setEditColour(PortEdt, !ECR_PortChk->isChecked() && IpAddEdt->isEnabled());
-    HelpContext = 21;
+    setHelpContext(21);
 }
 
 } // namespace varrow::site

@@ -167,6 +167,7 @@ private:
     void SetCaption();
     void GridControl();
     void FitLocationColumn();
+    void setHelpContext(int context);
     void SetDataDisplay(SiteNode *node);
     void SetDisplay_Site();
     void SetDisplay_Net();

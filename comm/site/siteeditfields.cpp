@@ -220,7 +220,7 @@ void TEdit_SiteForm::Net_PageControl1Change()
     static const int kContexts[] = {20, 11, 12};
     const int page = Net_PageControl1->currentIndex();
     if (page >= 0 && page < 3 && Pnl_PoS->isVisibleTo(this))
-        HelpContext = kContexts[page];
+        setHelpContext(kContexts[page]);
 }
 
 // ---- Edits ---------------------------------------------------------------------------
@@ -613,6 +613,13 @@ void TEdit_SiteForm::CanBtnClick()
 }
 
 void TEdit_SiteForm::HlpBtnClick() { showHelpContext(HelpContext); }
+
+// The page shown decides the help context; Help is there when its page is.
+void TEdit_SiteForm::setHelpContext(int context)
+{
+    HelpContext = context;
+    HlpBtn->setEnabled(helpPageExists(context));
+}
 
 bool TEdit_SiteForm::eventFilter(QObject *watched, QEvent *event)
 {

@@ -49,10 +49,8 @@ void showAtTop(QTreeWidget *view)
         view->scrollToItem(view->topLevelItem(0));
 }
 
-void helpButtonFor(QPushButton *button, const char *helpFile)
-{
-    button->setEnabled(QFileInfo(hostFilePath(QLatin1String(helpFile))).isFile());
-}
+// Help is there when the dialog's page is.
+void helpButtonFor(QPushButton *button, int context) { button->setEnabled(helpPageExists(context)); }
 
 } // namespace
 
@@ -105,7 +103,7 @@ void TEdit_SiteSelect::SetFont() { applyIniFont(this, hostIniPath(), 9); }
 
 void TEdit_SiteSelect::SetCaption()
 {
-    helpButtonFor(HlpBtn, "orvik.chm");
+    helpButtonFor(HlpBtn, kHelpContext);
     OkBtn->setText(formText(0, 1, 1));
     CanBtn->setText(formText(0, 1, 2));
     HlpBtn->setText(formText(0, 1, 4));
@@ -229,7 +227,7 @@ void TEdit_SiteMultiSelect::SetFont() { applyIniFont(this, hostIniPath(), 9); }
 
 void TEdit_SiteMultiSelect::SetCaption()
 {
-    helpButtonFor(HlpBtn, "quorin2k.chm");
+    helpButtonFor(HlpBtn, kHelpContext);
     setWindowTitle(formText(1, 10, 1));
     SitePage->setTabText(0, formText(1, 10, 2));
     SitePage->setTabText(1, formText(1, 10, 3));

@@ -1,12 +1,14 @@
 // The site configuration window driven through its objectNames: opening, the pages
 // of sites, networks and registers, adding and deleting with their refusals, the
 // address and terminal-address filters, OK and Cancel, and the link actions.
+#include "comm/dialogkit.h"
 #include "comm/hostwindow.h"
 #include "comm/jobs/comsteps.h"
 #include "comm/services.h"
 #include "comm/site/siteedit.h"
 #include "comm/site/siteeditrules.h"
 #include "comm/site/sitetree.h"
+#include "common/filelayer.h"
 #include "dialogdriver.h"
 #include "../common/windowcheck.h"
 #include "sitefixture.h"
@@ -591,6 +593,93 @@ TEST_F(SiteEditTest, TheLocationGridDrawsItsHeadingsAndLocations)
     Site_Control(native("site.sgp"), 0);
     ASSERT_TRUE(ran);
     EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+}
+
+
+// Every Help button of the library's dialogs, clicked as the user does: with
+// the pages the program folder ships, each is enabled and shows its own page
+// (the site editor's per page and network sheet); in a program folder without
+// them, each is disabled.
+TEST_F(SiteEditTest, EveryLibraryDialogsHelpShowsItsPage)
+{
+    site(oneNetwork(150, 0, {1, 2}));
+    QStringList shown;
+    varrow::setHelpOpener([&shown](const QString &page) {
+        shown << QFileInfo(page).dir().dirName() + QLatin1Char('/') + QFileInfo(page).fileName();
+    });
+    QTemporaryDir bare;
+    struct Case {
+        QString folder;
+        bool pages;
+    };
+    for (const Case &c : {Case{QStringLiteral(ORVIK_BIN_DIR), true}, Case{bare.path(), false}}) {
+        SCOPED_TRACE(c.folder.toStdString());
+        common::SetProgramFolder(c.folder);
+        shown.clear();
+        QStringList enabled, disabled;
+        // Notes whether the dialog's Help is enabled, and clicks it when it is.
+        const auto help = [&](QWidget *dialog, const QString &where) {
+            auto *button = vt::part<QPushButton>(dialog, "HlpBtn");
+            if (!button)
+                return;
+            (button->isEnabled() ? enabled : disabled) << where;
+            QTest::mouseClick(button, Qt::LeftButton);
+        };
+        vt::whenShown(QStringLiteral("Edit_SiteForm"), [&](QWidget *w) {
+            auto *f = static_cast<TEdit_SiteForm *>(w);
+            const auto click = [f](const char *node) {
+                const QList<QTreeWidgetItem *> items = f->SiteTree->findItems(QLatin1String(node), Qt::MatchExactly | Qt::MatchRecursive);
+                ASSERT_EQ(items.size(), 1) << node;
+                f->SiteTree->scrollToItem(items.front());
+                QTest::mouseClick(f->SiteTree->viewport(), Qt::LeftButton, {}, f->SiteTree->visualItemRect(items.front()).center());
+            };
+            click("Site1");
+            help(w, QStringLiteral("site"));
+            click("Net1");
+            QTabBar *sheets = f->Net_PageControl1->tabBar();
+            for (int sheet = 0; sheet < 3; ++sheet) {
+                QTest::mouseClick(sheets, Qt::LeftButton, {}, sheets->tabRect(sheet).center());
+                help(w, QStringLiteral("network sheet ") + sheets->tabText(sheet));
+            }
+            click("ECR1");
+            help(w, QStringLiteral("register"));
+            QTest::mouseClick(f->CanBtn, Qt::LeftButton);
+        });
+        Site_Control(native("site.sgp"), 0);
+        vt::whenShown(QStringLiteral("Edit_SiteSelect"), [&](QWidget *w) {
+            help(w, QStringLiteral("site selection"));
+            QTest::mouseClick(vt::part<QPushButton>(w, "CanBtn"), Qt::LeftButton);
+        });
+        char buf[256] = {};
+        Site_Select(native("site.sgp"), 3, buf, int32_t(sizeof buf), 0);
+        vt::whenShown(QStringLiteral("Edit_SiteMultiSelect"), [&](QWidget *w) {
+            help(w, QStringLiteral("register selection"));
+            QTest::mouseClick(vt::part<QPushButton>(w, "CanBtn"), Qt::LeftButton);
+        });
+        Site_MultiSelect(native("site.sgp"), native("sel.txt"), 0);
+        vt::whenShown(QStringLiteral("OptionValue"), [&](QWidget *w) {
+            help(w, QStringLiteral("report option"));
+            QTest::mouseClick(vt::part<QPushButton>(w, "CanBtn"), Qt::LeftButton);
+        });
+        SetReportOption(native("report.pnt"), 0);
+        vt::whenShown(QStringLiteral("SelMod"), [&](QWidget *w) {
+            help(w, QStringLiteral("model select"));
+            QTest::mouseClick(vt::part<QPushButton>(w, "CanBtn"), Qt::LeftButton);
+        });
+        ecr_ModelSelect(0);
+
+        const QString all = QStringLiteral("site, network sheet Setup, network sheet Modem, network sheet Port, register, "
+                                           "site selection, register selection, report option, model select");
+        EXPECT_EQ(enabled.join(QStringLiteral(", ")).toStdString(), (c.pages ? all : QString()).toStdString());
+        EXPECT_EQ(disabled.join(QStringLiteral(", ")).toStdString(), (c.pages ? QString() : all).toStdString());
+        EXPECT_EQ(shown.join(QLatin1Char(' ')).toStdString(),
+                  c.pages ? "varrow/19.html varrow/20.html varrow/11.html varrow/12.html varrow/21.html "
+                            "varrow/125.html varrow/18.html varrow/50.html varrow/520.html"
+                          : "");
+    }
+    common::SetProgramFolder(QString());
+    varrow::setHelpOpener(nullptr);
+    EXPECT_EQ(siteBytes(), oneNetwork(150, 0, {1, 2}));
 }
 
 } // namespace

@@ -412,7 +412,7 @@ TEST_F(SettingsTest, ReportValueOptions)
 
 TEST_F(SettingsTest, ReportValueHelpFollowsItsHelpPage)
 {
-    // The help button opens HELP/<context>.html beside the program: enabled only when it is there.
+    // The help button opens HELP/varrow/<context>.html beside the program: enabled only when it is there.
     common::SetProgramFolder(dir.path());
     struct Case {
         bool page;
@@ -420,8 +420,8 @@ TEST_F(SettingsTest, ReportValueHelpFollowsItsHelpPage)
     } cases[] = {{false, "no page"}, {true, "the context's page"}};
     for (const Case &c : cases) {
         if (c.page) {
-            QDir(dir.path()).mkpath(QStringLiteral("HELP"));
-            vt::writeBytes(path("HELP/50.html"), "<html></html>");
+            QDir(dir.path()).mkpath(QStringLiteral("HELP/varrow"));
+            vt::writeBytes(path("HELP/varrow/50.html"), "<html></html>");
         }
         bool enabled = !c.page;
         whenDialog<varrow::TOptionValue>("OptionValue", [&enabled](varrow::TOptionValue *d) {
