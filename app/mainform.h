@@ -143,6 +143,7 @@ private:
     void applyPrintFont(QWidget *grid) const;
     void updateWindowMenu();
     void tileWindows(bool stacked);
+    void cascadeWindows();
     void PFormClose();
     QAction *addAction(const char *name, const char *shortcut = nullptr);
     QMenu *addMenu(QMenu *parent, const char *name);

@@ -133,7 +133,7 @@ void TMainForm::createActions()
     on("AOption_Directory", [this] { Option_DefaultDirectory(); });
     on("AOption_BMP", [this] { Option_BMP(); });
     on("AOption_Column", [this] { Option_PluList(); });
-    on("WindowCascade1", [this] { mdi_->cascadeSubWindows(); });
+    on("WindowCascade1", [this] { cascadeWindows(); });
     on("WindowTileHorizontal1", [this] { tileHorizontally(); });
     on("WindowTileVertical1", [this] { tileVertically(); });
     on("WindowArrangeAll1", [this] { arrangeIcons(); });

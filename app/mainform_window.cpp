@@ -2,11 +2,13 @@
 
 #include "app/core/corefiles.h"
 #include "common/inifile.h"
+#include "app/job/editorbase.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolBar>
 
 #include <algorithm>
@@ -117,8 +119,17 @@ void TMainForm::RestoreFormStorage()
 
 // ---- Window menu ---------------------------------------------------------------------------
 
+// The least size a window may be given: what its controls need.
+static QSize leastSize(const QMdiSubWindow *w)
+{
+    return w->minimumSize().expandedTo(job::SubWindowMinimum(w));
+}
+
 // The visible, not minimized windows side by side in equal parts of the area:
-// one above the other (stacked) or next to each other.
+// one above the other (stacked) or next to each other. A window whose least
+// size is more than its part takes that size and the others share the rest;
+// where even the least sizes do not fit, the windows follow each other past
+// the area's edge and its scroll bars reach them.
 void TMainForm::tileWindows(bool stacked)
 {
     QList<QMdiSubWindow *> wins;
@@ -127,13 +138,65 @@ void TMainForm::tileWindows(bool stacked)
             wins << w;
     if (wins.isEmpty())
         return;
+    for (QMdiSubWindow *w : wins)
+        w->showNormal();
     const QRect area = mdi_->viewport()->rect();
     const int n = int(wins.size());
-    const int h = stacked ? area.height() / n : area.height();
-    const int w = stacked ? area.width() : area.width() / n;
+    const int across = stacked ? area.width() : area.height();
+    std::vector<QSize> least;
+    for (QMdiSubWindow *w : wins)
+        least.push_back(leastSize(w));
+    auto along = [stacked](const QSize &s) { return stacked ? s.height() : s.width(); };
+    // The windows that need more than an equal part keep their least length.
+    std::vector<bool> kept(std::size_t(n), false);
+    int share = 0;
+    for (bool changed = true; changed;) {
+        changed = false;
+        int room = stacked ? area.height() : area.width(), sharing = 0;
+        for (int i = 0; i < n; ++i) {
+            if (kept[std::size_t(i)])
+                room -= along(least[std::size_t(i)]);
+            else
+                ++sharing;
+        }
+        if (sharing == 0)
+            break;
+        share = std::max(0, room) / sharing;
+        for (int i = 0; i < n; ++i)
+            if (!kept[std::size_t(i)] && along(least[std::size_t(i)]) > share)
+                kept[std::size_t(i)] = changed = true;
+    }
+    int at = 0;
     for (int i = 0; i < n; ++i) {
-        wins[i]->showNormal();
-        wins[i]->setGeometry(stacked ? 0 : i * w, stacked ? i * h : 0, w, h);
+        const QSize l = least[std::size_t(i)];
+        const int length = kept[std::size_t(i)] ? along(l) : share;
+        const QSize size = stacked ? QSize(std::max(across, l.width()), length) : QSize(length, std::max(across, l.height()));
+        wins[i]->setGeometry(QRect(stacked ? QPoint(0, at) : QPoint(at, 0), size));
+        at += length;
+    }
+}
+
+// Each visible window one title bar down and right of the one before, the
+// front window last. A window keeps its size, cut only where it would leave
+// the area and never below its least size; where the next would start too
+// near the area's edge, the steps begin again at its corner.
+void TMainForm::cascadeWindows()
+{
+    const int step = std::max(8, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    const QSize room = mdi_->viewport()->size();
+    int i = 0;
+    for (QMdiSubWindow *w : mdi_->subWindowList(QMdiArea::StackingOrder)) {
+        if (w->isMinimized() || !w->isVisible())
+            continue;
+        w->showNormal();
+        QPoint at(i * step, i * step);
+        if (i > 0 && (at.y() + 2 * step > room.height() || at.x() + 2 * step > room.width())) {
+            i = 0;
+            at = QPoint(0, 0);
+        }
+        const QSize size = w->size().boundedTo(QSize(room.width() - at.x(), room.height() - at.y())).expandedTo(leastSize(w));
+        w->setGeometry(QRect(at, size));
+        ++i;
     }
 }
 

@@ -36,6 +36,7 @@
 #include <QToolBar>
 #include <QScrollBar>
 
+#include <set>
 #include <vector>
 
 namespace apptest {
@@ -600,6 +601,88 @@ TEST_F(EditorWindowSize, AMinimisedWindowChosenInTheWindowListComesBack)
     EXPECT_TRUE(active->windowTitle().contains(QLatin1String("PLU")));
     EXPECT_FALSE(active->isMinimized());
     EXPECT_GE(active->height(), active->widget()->minimumSizeHint().height());
+}
+
+// The Window menu's entry chosen with a click, as a user does.
+void chooseFromWindowMenu(orvik::TMainForm &f, const char *name)
+{
+    QMenu *menu = f.menu(QStringLiteral("Menu_Window"));
+    menu->popup(f.mapToGlobal(QPoint(20, 20)));
+    QTest::qWait(20);
+    QAction *a = f.action(QString::fromLatin1(name));
+    ASSERT_TRUE(menu->actions().contains(a)) << name;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+    QTest::qWait(50);
+    EXPECT_FALSE(menu->isVisible());
+}
+
+// A small laptop's screen, 1024 x 768, where the windows do not all fit.
+class SmallLaptopWindowSize : public EditorWindowSize {
+protected:
+    SmallLaptopWindowSize() { screen_ = QSize(1024, 768); }
+};
+
+// Window > Cascade and the two Tile entries move and size the windows but
+// give none less than its controls need: the key sheet is not made a strip,
+// tiled windows do not overlap, and no control is squeezed below its least
+// size. Cascade leaves every title bar inside the area, the front window in
+// front.
+TEST_F(SmallLaptopWindowSize, CascadeAndTileGiveNoWindowLessThanItsControlsNeed)
+{
+    struct Case {
+        const char *sample;
+        bool plu;  // the PLU window open as well
+    };
+    for (const Case &c : {Case{"ORVK203.EDF", true}, Case{"ORV101.EDF", false}}) {
+        SCOPED_TRACE(c.sample);
+        closeForm();
+        orvik::TMainForm *f = openSample(c.sample);
+        ASSERT_NE(f, nullptr);
+        if (c.plu)
+            ASSERT_NE(openFromMenu(*f, "AEdit_PLU"), nullptr);
+        const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+        ASSERT_NE(k.sheetSub, nullptr);
+        QTest::qWait(50);
+        QMdiArea *area = f->mdiArea();
+        const QList<QMdiSubWindow *> wins = area->subWindowList();
+        ASSERT_EQ(wins.size(), c.plu ? 3 : 2);
+        auto atLeastTheirLeastSize = [&] {
+            for (QMdiSubWindow *w : wins) {
+                SCOPED_TRACE(w->windowTitle().toStdString());
+                const QSize least = job::SubWindowMinimum(w);
+                EXPECT_GE(w->width(), least.width());
+                EXPECT_GE(w->height(), least.height());
+                const QStringList faults = testing_support::checkWindowControls(w, testing_support::Check::Sizes);
+                EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+            }
+        };
+        for (const char *tile : {"WindowTileHorizontal1", "WindowTileVertical1"}) {
+            SCOPED_TRACE(tile);
+            chooseFromWindowMenu(*f, tile);
+            atLeastTheirLeastSize();
+            for (QMdiSubWindow *a : wins)
+                for (QMdiSubWindow *b : wins)
+                    EXPECT_TRUE(a == b || !a->geometry().intersects(b->geometry()))
+                        << a->windowTitle().toStdString() << " over " << b->windowTitle().toStdString();
+        }
+        // Cascade from the editor in front, with the sheet at the size the
+        // last tiling gave it.
+        area->setActiveSubWindow(k.editorSub);
+        const QSize sheetBefore = k.sheetSub->size();
+        chooseFromWindowMenu(*f, "WindowCascade1");
+        atLeastTheirLeastSize();
+        const QRect room(QPoint(0, 0), area->viewport()->size());
+        for (QMdiSubWindow *w : wins)
+            EXPECT_TRUE(room.contains(w->geometry().topLeft() + QPoint(w->width() / 2, 4))) << w->windowTitle().toStdString();
+        EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).constLast(), k.editorSub);
+        const QRect sheet = k.sheetSub->geometry();
+        EXPECT_GE(sheet.width(), std::min(sheetBefore.width(), room.width() - sheet.x()));
+        EXPECT_GE(sheet.height(), std::min(sheetBefore.height(), room.height() - sheet.y()));
+        std::set<int> tops;
+        for (QMdiSubWindow *w : wins)
+            tops.insert(w->y());
+        EXPECT_EQ(int(tops.size()), int(wins.size())) << "each title bar below the one before";
+    }
 }
 
 }  // namespace
