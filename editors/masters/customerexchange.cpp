@@ -13,6 +13,8 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <cctype>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -36,6 +38,20 @@ bool sameValue(std::string_view held, std::string_view imported)
         return end == std::string_view::npos ? std::string_view() : t.substr(0, end + 1);
     };
     return trimmed(held) == trimmed(imported);
+}
+
+// A group cell holds at most width digits, a flag cell one or two hexadecimal
+// digits (blanks around them aside); an empty cell is taken as the field's
+// rule makes it.
+bool fitsCode(std::string_view text, char letter, int width)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return true;
+    const std::string_view t = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    if (letter == 'G')
+        return int(t.size()) <= width && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return t.size() <= 2 && std::all_of(t.begin(), t.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
 }  // namespace
@@ -137,12 +153,16 @@ void TEditCustomerFileForm::ImportBtnClick()
     // Only the number column and the paired ones are read.
     sheet::ReadRequest request;
     request.columns.push_back(0);
+    // The sheet column and heading of each column read, for the closing reports.
+    std::vector<std::pair<int, std::string>> sourceHeadings{
+        {0, headings.front().Column == 0 ? headings.front().Text : std::string()}};
     std::vector<std::pair<int, int>> cols;
     for (const ColumnPair& p : *pairs) {
         if (p.Target < 0 || p.Target >= int(targetCols.size()) || p.Source < 0 || p.Source >= int(headings.size()))
             continue;
         cols.emplace_back(targetCols[std::size_t(p.Target)], int(request.columns.size()));
         request.columns.push_back(headings[std::size_t(p.Source)].Column);
+        sourceHeadings.emplace_back(headings[std::size_t(p.Source)].Column, headings[std::size_t(p.Source)].Text);
     }
     sheet::SheetTable rows;
     {
@@ -152,11 +172,12 @@ void TEditCustomerFileForm::ImportBtnClick()
             return;
         }
     }
-    ImportRows(rows, 0, cols);
+    ImportRows(rows, 0, cols, sourceHeadings);
 }
 
 void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int numberSource,
-                                       const std::vector<std::pair<int, int>>& pairs)
+                                       const std::vector<std::pair<int, int>>& pairs,
+                                       const std::vector<std::pair<int, std::string>>& sources)
 {
     const int numberCol = plan_.Column('R');
     if (numberCol < 0)
@@ -191,6 +212,12 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
     std::vector<int> sheetRows, gridRows;
     std::unordered_map<std::string, int> added;
     std::unordered_set<int> restored;  // grid rows of customers the grid held
+    // Cells named in the closing reports: 1-based sheet row, column of rows.
+    struct Cell {
+        int row, source;
+        bool operator==(const Cell& o) const { return row == o.row && source == o.source; }
+    };
+    std::vector<Cell> lost, refused;
     LeftOut full{0, Text({10, 240, 8, "Customer file memory is full"}), {}};
     LeftOut duplicate{0, Text({10, 240, 9, "Duplicate customer number"}), {}};
     const int numberWidth = widthOfColumn(numberCol);
@@ -199,8 +226,11 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
         if (raw.empty())
             continue;
         std::string number = customer::CheckCustomerFileData(raw, ' ', 0);
+        const std::string read = number;
         int caret = 0;
         orvik::FilterEcrText(number, caret);
+        if (number != read || rows.lostCharacters(r, numberSource))
+            lost.push_back({r + 1, numberSource});
         number = customer::CheckCustomerFileData(number, 'R', numberWidth);
         if (number.empty())
             continue;
@@ -258,10 +288,22 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
             if (letter == 'N' || letter == 'A' || letter == 'R') {
                 // What the register cannot show is dropped first, as typing drops it.
                 value = customer::CheckCustomerFileData(value, ' ', 0);
+                const std::string read = value;
                 int caret = 0;
                 orvik::FilterEcrText(value, caret);
+                const Cell cell{sheetRows[k] + 1, source};
+                if ((value != read || rows.lostCharacters(sheetRows[k], source)) &&
+                    std::find(lost.begin(), lost.end(), cell) == lost.end())
+                    lost.push_back(cell);
+            } else if ((letter == 'G' || letter == 'F') && !fitsCode(value, letter, width)) {
+                // A group or flag the register cannot read keeps the customer's value.
+                refused.push_back({sheetRows[k] + 1, source});
+                continue;
             }
             value = customer::CheckCustomerFileData(value, letter, width);
+            if (letter == 'F')  // hexadecimal digits as the records hold them
+                std::transform(value.begin(), value.end(), value.begin(),
+                               [](char c) { return char(std::toupper(static_cast<unsigned char>(c))); });
             if (col == numberCol && value.empty())
                 continue;
             if (restored.count(row) && sameValue(store.Cell(col, row), value))
@@ -299,7 +341,39 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
         showEmptyState(true);
     }
     SetDelBtnCondition();
-    ReportLeftOut(this, windowTitle(), {full, duplicate});
+
+    // The cells of a kind by sheet row, then sheet column, each with its heading.
+    auto named = [&sources](const std::vector<Cell>& cells, const QString& reason) {
+        std::vector<std::tuple<int, int, std::string>> sorted;
+        for (const Cell& c : cells) {
+            const bool known = c.source >= 0 && c.source < int(sources.size());
+            sorted.emplace_back(c.row, known ? sources[std::size_t(c.source)].first : c.source,
+                                known ? sources[std::size_t(c.source)].second : std::string());
+        }
+        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+            return std::get<0>(a) != std::get<0>(b) ? std::get<0>(a) < std::get<0>(b) : std::get<1>(a) < std::get<1>(b);
+        });
+        // A number cell read for the row list and again as a paired column is one cell.
+        sorted.erase(std::unique(sorted.begin(), sorted.end(),
+                                 [](const auto& a, const auto& b) {
+                                     return std::get<0>(a) == std::get<0>(b) && std::get<1>(a) == std::get<1>(b);
+                                 }),
+                     sorted.end());
+        LeftOut out{int(sorted.size()), reason, {}, {}};
+        for (const auto& [row, column, heading] : sorted) {
+            out.Rows.push_back(row);
+            if (!sources.empty()) {
+                // The grid's headings start with a blank (" Customer Name"); the report names them without.
+                const std::size_t first = heading.find_first_not_of(' ');
+                out.Columns.push_back(first == std::string::npos ? std::string() : heading.substr(first));
+            }
+        }
+        return out;
+    };
+    ReportLeftOut(this, windowTitle(), {full, duplicate, named(refused, Text({10, 240, 7, "Value refused"}))});
+    ReportTaken(this, windowTitle(),
+                Text({10, 240, 13, "Characters the register's character set cannot hold were left out of the imported texts."}),
+                named(lost, Text({10, 240, 14, "Cells with characters left out"})));
 }
 
 }  // namespace editors

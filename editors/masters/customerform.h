@@ -96,8 +96,12 @@ public:
     sheet::SheetStatus ExportTo(const QString& path) const;
     // Rebuilds the customers from rows (row 0 the headings; column
     // numberSource the customer numbers) with each pair's values (grid
-    // column, column of rows); refused file rows are reported after the run.
-    void ImportRows(const sheet::SheetTable& rows, int numberSource, const std::vector<std::pair<int, int>>& pairs);
+    // column, column of rows); refused file rows, refused values and cells
+    // with characters left out are reported after the run, each cell by its
+    // sheet row and the heading of its column in sources (per column of rows:
+    // the sheet column and its heading; none given, no headings named).
+    void ImportRows(const sheet::SheetTable& rows, int numberSource, const std::vector<std::pair<int, int>>& pairs,
+                    const std::vector<std::pair<int, std::string>>& sources = {});
     // The import's targets: grid columns from 1 without the status.
     std::vector<int> ImportTargets() const;
 

@@ -504,5 +504,40 @@ TEST_F(CustomerImportWindows, NumbersTypedInTheSpreadsheetProgramComeInAsShown)
     }
 }
 
+// Cells the register cannot take are named after the import, each by its row
+// and heading: group and flag cells it cannot read are refused and the
+// customer keeps its value (a group "1A" or of three digits, a flag "ZZ" or of
+// three digits; a flag "0a" is taken as 0A); texts that lose characters, to
+// the code page (中) or to the register's character set (é on this series),
+// are taken without them.
+TEST_F(CustomerImportWindows, RefusedValuesAndLostCharactersAreNamedByRowAndHeading)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::vector<std::string> before = customerLines(QStringLiteral("S.EDF"));
+    ASSERT_EQ(before.size(), 3u);
+    job::EditorBase *w = openFromMenu(*f, "AEdit_CustomerFile");
+    ASSERT_NE(w, nullptr);
+    writeFile(QStringLiteral("c.csv"), "Number,\" Customer Name\",\" Address 1\",\" Address 2\",Group,F1,F2\r\n"
+                                       "00000001,Caf\xC3\xA9 \xE4\xB8\xAD,ADDRESS 2,ADDRESS 3,00,00,00\r\n"
+                                       "00000002,CUSTOMER 2,Rue \xC3\xA9,ADDRESS 3,1A,ZZ,5\r\n"
+                                       "00000003,CUSTOMER 3,ADDRESS 2,ADDRESS 3,123,100,0a\r\n");
+    const QStringList texts = importFile(w, path(QStringLiteral("c.csv")));
+    ASSERT_EQ(texts.size(), 3) << texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("Value refused: 4 (row 3: Group, F1; row 4: Group, F1)")))
+        << texts[1].toStdString();
+    EXPECT_TRUE(texts[2].contains(QStringLiteral("Cells with characters left out: 2 (row 2: Customer Name; row 3: Address 1)")))
+        << texts[2].toStdString();
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    QApplication::processEvents();
+    std::string c1 = before[0], c2 = before[1], c3 = before[2];
+    replaceIn(c1, "NCUSTOMER 1" + std::string(14, ' '), "NCaf" + std::string(21, ' '));
+    replaceIn(c2, "AADDRESS 2" + std::string(15, ' '), "ARue" + std::string(21, ' '));
+    replaceIn(c2, "\tF00/00/", "\tF00/05/");
+    replaceIn(c3, "\tF00/00/", "\tF00/0A/");
+    EXPECT_EQ(customerLines(QStringLiteral("S.EDF")), (std::vector<std::string>{c1, c2, c3}));
+}
+
 }  // namespace
 }  // namespace apptest
