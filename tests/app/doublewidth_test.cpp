@@ -315,5 +315,31 @@ TEST_F(DoubleWidthWindows, TouchCaptionMarksUnderDoubleByteCodePages)
     }
 }
 
+// A kanji the kanji table lacks (Shift-JIS 8A A3) typed into a clerk name: a
+// beep, the edit shows what it showed before the key (no trail byte left as a
+// katakana), and a save keeps the record's name.
+TEST_F(DoubleWidthWindows, KanjiOutsideTheTableIsRefusedWhole)
+{
+    orvik::TMainForm *f = openWith("ORVK210.EDF", "SHIFT_JIS");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::string record = line(kSample210, "7001:1/");
+    job::EditorBase *w = openFromMenu(*f, "AEdit_Clerk");
+    ASSERT_NE(w, nullptr);
+    auto *edit = kid<controls::TEcrNameEdit>(w, "ClkNameEdt");
+    ASSERT_NE(edit, nullptr);
+    clickCell(w->DataGrid(), 0);
+    clickInto(edit);
+    QTest::keyClick(edit, Qt::Key_End);
+    const QString shown = edit->text();
+    const int beeps = DialogService::beeps();
+    type(edit, QString::fromUtf8("\xe4\xb9\xbe"));
+    EXPECT_EQ(edit->text(), shown);
+    EXPECT_GT(DialogService::beeps(), beeps);
+    clickCell(w->DataGrid(), 1);
+    save(*f);
+    EXPECT_EQ(line(kSample210, "7001:1/"), record);
+}
+
 }  // namespace
 }  // namespace apptest

@@ -383,6 +383,32 @@ TEST_F(PluImportWindows, F1InTheColumnDialogShowsItsPageInEachMode)
     EXPECT_EQ(shown, (QStringList{"148.html", "154.html", "5.html"}));
 }
 
+// A name cell with a character the job's code page cannot encode (windows-1252
+// on the sample): dropped like a character the register lacks, never stored
+// as "?", in the PLU line, its caption line and the look-up key's caption.
+TEST_F(PluImportWindows, CharactersTheCodePageCannotEncodeAreDroppedFromImportedNames)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    const QString csv = path(QStringLiteral("names.csv"));
+    writeFile(QStringLiteral("names.csv"), "PLU Code,PLU Name\r\n20,Caf\xC3\xA9 \xE4\xB8\xAD\r\n");
+    importFile(plu, csv);
+    const std::string l20 = savedLine(*f, "00000000000020");
+    EXPECT_EQ(field(l20, 'N').rfind("NCaf ", 0), 0u) << l20;
+    EXPECT_EQ(field(l20, 'N').find('?'), std::string::npos) << l20;
+    const std::string job = readFile(QStringLiteral("S.EDF"));
+    for (const char *prefix : {"\r\n9011:R00000000000020", "\r\n5107:2/"}) {
+        const size_t at = job.find(prefix);
+        ASSERT_NE(at, std::string::npos) << prefix;
+        const std::string l = job.substr(at + 2, job.find("\r\n", at + 2) - at - 2);
+        EXPECT_NE(l.find("Caf"), std::string::npos) << l;
+        EXPECT_EQ(l.find('?'), std::string::npos) << l;
+    }
+}
+
 // ---- the customer window --------------------------------------------------------------------
 
 class CustomerImportWindows : public PluImportWindows {
