@@ -341,5 +341,76 @@ TEST_F(DoubleWidthWindows, KanjiOutsideTheTableIsRefusedWhole)
     EXPECT_EQ(line(kSample210, "7001:1/"), record);
 }
 
+// A mouse click on the W beside a name field, in every window kind that has
+// one, marks the character selected in its edit, and the edit has the focus
+// again (windows-1252 samples: the mark is a character of its own).
+TEST_F(DoubleWidthWindows, EveryWButtonMarksTheSelectionWhenClicked)
+{
+    struct Case { const char *sample, *templ, *edit; };
+    const Case cases[] = {
+        {"ORV101.EDF", "AEdit_PLU", "PluNameEdt"},
+        {"ORV101.EDF", "AEdit_RPlu", "NameEdt"},
+        {"ORV101.EDF", "AEdit_QtyDiscount", "NameEdt"},
+        {"ORV101.EDF", "AEdit_Lookup", "NameEdt"},
+        {"ORV101.EDF", "AEdit_CustomerFile", "NameEdt"},
+        {"ORV101.EDF", "AEdit_Clerk", "ClkNameEdt"},
+        {"ORV101.EDF", "AEdit_Media", "MdaNameEdt"},
+        {"ORVK203.EDF", "AEdit_SuppMess", "NameEdt"},
+        {"ORVK203.EDF", "AEdit_PLU", "PluNameEdt"},
+        {"ORVK203.EDF", "AEdit_TouchREG", "BtnCapEdit"},
+    };
+    QString open;
+    orvik::TMainForm *f = nullptr;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + " " + c.templ);
+        if (open != QLatin1String(c.sample)) {
+            if (f) {
+                BoxAnswers no({QMessageBox::No, QMessageBox::No});
+                f->jobs()->AFile_CloseExecute();
+                closeForm();
+            }
+            open = QLatin1String(c.sample);
+            f = openSample(c.sample, QStringLiteral("W") + open);
+            if (!f)
+                GTEST_SKIP() << "no sample job in the program folder";
+        }
+        job::EditorBase *w = openFromMenu(*f, c.templ);
+        ASSERT_NE(w, nullptr);
+        // The main window is the active one, as when the user works in it.
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        if (auto *touchForm = qobject_cast<touch::TEditTouchTovelForm *>(w)) {
+            QWidget *canvas = f->findChild<QWidget *>(QStringLiteral("KeyCav"));
+            ASSERT_NE(canvas, nullptr);
+            const touch::CanvasScale &s = touchForm->Scale();
+            QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(s.cellW / 2, s.strip + s.cellH / 2));
+        } else if (w->DataGrid()) {
+            clickCell(w->DataGrid(), 0);
+        }
+        QApplication::processEvents();
+        auto *edit = kid<controls::TEcrNameEdit>(w, c.edit);
+        ASSERT_NE(edit, nullptr);
+        clickInto(edit);
+        retype(edit, QStringLiteral("AB"));
+        QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
+        ASSERT_EQ(edit->selectedText(), QStringLiteral("B"));
+        QAbstractButton *wButton = nullptr;
+        for (QAbstractButton *b : w->findChildren<QAbstractButton *>(QStringLiteral("DbBtn")))
+            if (b->isVisible())
+                wButton = b;
+        ASSERT_NE(wButton, nullptr);
+        QTest::mouseClick(wButton, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(edit->text().size(), 3) << edit->text().toStdString();
+        EXPECT_TRUE(edit->text().startsWith(QStringLiteral("AB"))) << edit->text().toStdString();
+        EXPECT_TRUE(edit->hasFocus());
+        {
+            BoxAnswers no({QMessageBox::No, QMessageBox::No});
+            w->close();
+            QApplication::processEvents();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace apptest
