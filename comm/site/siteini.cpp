@@ -25,7 +25,7 @@ void SiteIni::Section::reindex()
 {
     index.clear();
     for (int i = int(lines.size()) - 1; i >= 0; --i)
-        index.insert(lowered(lines[size_t(i)].key), i);
+        index.insert(NoCaseKey{lines[size_t(i)].key}, i);
 }
 
 void SiteIni::parse(const QByteArray &text)
@@ -55,7 +55,7 @@ void SiteIni::parse(const QByteArray &text)
         }
         current->lines.push_back(entry);
         // The first line of a key is the one that counts.
-        const QByteArray key = lowered(entry.key);
+        const NoCaseKey key{entry.key};
         if (!current->index.contains(key))
             current->index.insert(key, int(current->lines.size()) - 1);
     }
@@ -95,7 +95,7 @@ int SiteIni::numberedKeys(const QByteArray &section, const QByteArray &prefix) c
     const QByteArray wanted = lowered(prefix);
     int n = 0;
     for (const auto &[key, line] : sections_[size_t(s)].index.asKeyValueRange())
-        n += sections_[size_t(s)].lines[size_t(line)].hasValue && numberedPrefix(key) == wanted ? 1 : 0;
+        n += sections_[size_t(s)].lines[size_t(line)].hasValue && numberedPrefix(key.name) == wanted ? 1 : 0;
     return n;
 }
 
@@ -119,7 +119,7 @@ const SiteIni::Line *SiteIni::findLine(const QByteArray &section, const QByteArr
     if (s < 0)
         return nullptr;
     const Section &sec = sections_[size_t(s)];
-    const int i = sec.index.value(lowered(key), -1);
+    const int i = sec.index.value(NoCaseKey{key}, -1);
     return i < 0 || !sec.lines[size_t(i)].hasValue ? nullptr : &sec.lines[size_t(i)];
 }
 
@@ -148,14 +148,14 @@ bool SiteIni::readBool(const QByteArray &section, const QByteArray &key, bool de
 void SiteIni::writeString(const QByteArray &section, const QByteArray &key, const QByteArray &value)
 {
     Section &sec = sectionFor(section);
-    const int i = sec.index.value(lowered(key), -1);
+    const int i = sec.index.value(NoCaseKey{key}, -1);
     if (i >= 0) {
         sec.lines[size_t(i)].value = value;
         sec.lines[size_t(i)].hasValue = true;
         return;
     }
     sec.lines.push_back(Line{key, value, true});
-    sec.index.insert(lowered(key), int(sec.lines.size()) - 1);
+    sec.index.insert(NoCaseKey{sec.lines.back().key}, int(sec.lines.size()) - 1);
 }
 
 void SiteIni::writeInt(const QByteArray &section, const QByteArray &key, int value)
@@ -175,7 +175,7 @@ void SiteIni::deleteKey(const QByteArray &section, const QByteArray &key)
         return;
     Section &sec = sections_[size_t(s)];
     const QByteArray name = lowered(key);
-    if (!sec.index.contains(name))
+    if (!sec.index.contains(NoCaseKey{key}))
         return;
     // Every line of the key: a later duplicate would else come to light as its value.
     sec.lines.erase(std::remove_if(sec.lines.begin(), sec.lines.end(),

@@ -49,10 +49,32 @@ private:
         QByteArray value;
         bool hasValue = true;  // false for a line without "=" (kept as it was)
     };
+    // A key matched without regard to (ASCII) case. It holds the line's own key,
+    // so the index of a large file makes no second copy of every name.
+    struct NoCaseKey {
+        QByteArray name;
+        static char fold(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
+        bool operator==(const NoCaseKey &other) const
+        {
+            if (name.size() != other.name.size())
+                return false;
+            for (qsizetype i = 0; i < name.size(); ++i)
+                if (fold(name[i]) != fold(other.name[i]))
+                    return false;
+            return true;
+        }
+        friend size_t qHash(const NoCaseKey &key, size_t seed = 0) noexcept
+        {
+            size_t h = seed ^ 1469598103934665603ull;
+            for (char c : key.name)
+                h = (h ^ size_t(uchar(fold(c)))) * 1099511628211ull;
+            return h;
+        }
+    };
     struct Section {
         QByteArray name;
         std::vector<Line> lines;
-        QHash<QByteArray, int> index;  // lower-case key -> first line with it
+        QHash<NoCaseKey, int> index;  // key -> first line with it
         bool erased = false;
         void reindex();
     };

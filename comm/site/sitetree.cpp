@@ -240,9 +240,10 @@ bool readFile(const QString &fileName, QByteArray &text)
 
 } // namespace
 
-bool LoadSiteTreeFromText(const QByteArray &text, bool withJobs, int depth, bool byLocation, SiteTree &tree)
+namespace {
+
+bool loadFromIni(const SiteIni &ini, bool withJobs, int depth, bool byLocation, SiteTree &tree)
 {
-    const SiteIni ini(text);
     const bool jobs = withJobs || depth > 4;
     int registers = 0;
     const int sites = SiteCountOf(ini);
@@ -290,18 +291,29 @@ bool LoadSiteTreeFromText(const QByteArray &text, bool withJobs, int depth, bool
     return registers > 0 && depth >= 3;
 }
 
-bool LoadSiteTree(const QString &fileName, bool withJobs, int depth, SiteTree &tree)
+// The file's text is let go once parsed, before the tree is built.
+SiteIni readIni(const QString &fileName)
 {
     QByteArray text;
     readFile(fileName, text);
-    return LoadSiteTreeFromText(text, withJobs, depth, false, tree);
+    return SiteIni(text);
+}
+
+} // namespace
+
+bool LoadSiteTreeFromText(const QByteArray &text, bool withJobs, int depth, bool byLocation, SiteTree &tree)
+{
+    return loadFromIni(SiteIni(text), withJobs, depth, byLocation, tree);
+}
+
+bool LoadSiteTree(const QString &fileName, bool withJobs, int depth, SiteTree &tree)
+{
+    return loadFromIni(readIni(fileName), withJobs, depth, false, tree);
 }
 
 bool LoadSiteTreeByLocation(const QString &fileName, bool withJobs, int depth, SiteTree &tree)
 {
-    QByteArray text;
-    readFile(fileName, text);
-    return LoadSiteTreeFromText(text, withJobs, depth, true, tree);
+    return loadFromIni(readIni(fileName), withJobs, depth, true, tree);
 }
 
 bool LoadSiteTreeOfKind(const QString &fileName, int kind, SiteTree &tree)
