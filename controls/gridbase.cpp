@@ -331,11 +331,32 @@ void TCustomStringGrid::currentChanged(const QModelIndex &current, const QModelI
 
 QModelIndex TCustomStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
+    // The first or last shown column, the fixed ones after the others: a
+    // grid may hide its first column, and a current cell there is neither
+    // drawn nor moved from.
+    auto shownColumn = [this](bool first) {
+        const int n = ColCount();
+        for (bool fixedToo : {false, true})
+            for (int i = 0; i < n; ++i) {
+                const int c = first ? i : n - 1 - i;
+                if (!isColumnHidden(c) && (fixedToo || c >= fixedCols_))
+                    return c;
+            }
+        return -1;
+    };
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && isColumnHidden(current.column())) {
+        if (const int shown = shownColumn(true); shown >= 0) {
+            silentCurrent_ = true;
+            selectionModel()->setCurrentIndex(model_->index(current.row(), shown), QItemSelectionModel::NoUpdate);
+            silentCurrent_ = false;
+        }
+    }
     QModelIndex target = QTableView::moveCursor(action, modifiers);
     if (action == MoveHome && (modifiers & Qt::ControlModifier) && model_->rowCount() > 0)
-        target = model_->index(0, 0);
+        target = model_->index(0, std::max(shownColumn(true), 0));
     if (action == MoveEnd && (modifiers & Qt::ControlModifier) && model_->rowCount() > 0)
-        target = model_->index(model_->rowCount() - 1, ColCount() - 1);
+        target = model_->index(model_->rowCount() - 1, std::max(shownColumn(false), 0));
     if (target.isValid() && target != currentIndex() && !SelectCell(target.column(), gridRowOf(target)))
         return currentIndex();
     return target;

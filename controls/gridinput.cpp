@@ -186,6 +186,16 @@ void TCustomStringGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTableView::keyPressEvent(event);
+    // A move key the grid could not use (at its first or last row) goes no
+    // further: the window's scroll bars are not the grid's.
+    switch (key) {
+    case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Left: case Qt::Key_Right:
+    case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Home: case Qt::Key_End:
+        event->accept();
+        break;
+    default:
+        break;
+    }
 }
 
 void TCustomStringGrid::mousePressEvent(QMouseEvent *event)

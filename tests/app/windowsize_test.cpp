@@ -24,6 +24,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSet>
+#include <QLabel>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -36,6 +38,7 @@
 #include <QToolBar>
 #include <QScrollBar>
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -682,6 +685,69 @@ TEST_F(SmallLaptopWindowSize, CascadeAndTileGiveNoWindowLessThanItsControlsNeed)
         for (QMdiSubWindow *w : wins)
             tops.insert(w->y());
         EXPECT_EQ(int(tops.size()), int(wins.size())) << "each title bar below the one before";
+    }
+}
+
+// Both PLU windows at their opening size on a small laptop, where the
+// workspace has scroll bars: with the focus the window opens with (the grid),
+// Down and Up and the move commands (Ctrl+Down, Ctrl+Up) move the current PLU,
+// whose name the edit pane shows, and never scroll the workspace; a move past
+// the last PLU stays there.
+TEST_F(SmallLaptopWindowSize, UpAndDownInThePluGridsMoveThePluNotTheWorkspace)
+{
+    for (const char *sample : {"ORV101.EDF", "ORVK203.EDF"}) {
+        SCOPED_TRACE(sample);
+        closeForm();
+        orvik::TMainForm *f = openSample(sample);
+        ASSERT_NE(f, nullptr);
+        job::EditorBase *e = openFromMenu(*f, "AEdit_PLU");
+        ASSERT_NE(e, nullptr);
+        QTest::qWait(50);
+        auto *g = qobject_cast<controls::TCustomStringGrid *>(e->DataGrid());
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), g);
+        auto *nameLabel = e->findChild<QLabel *>(QStringLiteral("PluNameLb"));
+        ASSERT_NE(nameLabel, nullptr);
+        auto *name = qobject_cast<QLineEdit *>(nameLabel->buddy());
+        ASSERT_NE(name, nullptr);
+        QScrollBar *workspace = f->mdiArea()->verticalScrollBar();
+        ASSERT_GT(workspace->maximum(), 0) << "the window is taller than the workspace";
+        workspace->setValue(0);
+        const int last = g->RowCount() - 1;
+        ASSERT_GE(last, 3);
+        // The grid's PLU code column and the names the rows hold.
+        auto codeOf = [&](int row) { return g->model()->index(row - 1, 1).data().toString(); };
+        struct Step {
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+            int row;  // the current row after the key
+        };
+        const Step steps[] = {
+            {Qt::Key_Down, Qt::NoModifier, 2},      {Qt::Key_Down, Qt::NoModifier, 3},
+            {Qt::Key_Up, Qt::NoModifier, 2},        {Qt::Key_Down, Qt::ControlModifier, 3},
+            {Qt::Key_Up, Qt::ControlModifier, 2},   {Qt::Key_End, Qt::ControlModifier, last},
+            {Qt::Key_Down, Qt::NoModifier, last},   {Qt::Key_Home, Qt::ControlModifier, 1},
+            {Qt::Key_Up, Qt::NoModifier, 1},
+        };
+        std::map<QString, QString> names;  // PLU code -> name shown
+        for (const Step &st : steps) {
+            SCOPED_TRACE(std::to_string(st.key) + (st.mods ? " with Ctrl" : ""));
+            QTest::keyClick(QApplication::focusWidget(), st.key, st.mods);
+            QTest::qWait(10);
+            EXPECT_EQ(g->Row(), st.row);
+            EXPECT_FALSE(g->isColumnHidden(g->Col()));
+            EXPECT_EQ(workspace->value(), 0);
+            EXPECT_EQ(g->model()->index(g->Row() - 1, 1).data().toString(), codeOf(st.row));
+            // The pane shows the current PLU: one name per code, the grid's.
+            const QString code = codeOf(st.row);
+            if (names.count(code))
+                EXPECT_EQ(name->text(), names[code]);
+            names[code] = name->text();
+        }
+        QSet<QString> distinct;
+        for (const auto &n : names)
+            distinct.insert(n.second);
+        EXPECT_GT(distinct.size(), 1) << "the pane follows the PLU";
     }
 }
 
