@@ -115,6 +115,8 @@ public:
     void GridPrintBeginPage(controls::TBrelSGridPrinter *sender);
     // The header's page text: "row / count", or "(col,row) / count" with several pages across.
     static QString PrintPageText(const controls::TBrelSGridPrinter &printer);
+    // True while File_Print draws the pages of a grid.
+    bool Printing() const { return printRun_ != nullptr; }
     controls::TBrelSGridPrinter *gridPrint() const { return gridPrint_; }
     QPrinter *printer() const { return printer_.get(); }
 
@@ -170,6 +172,8 @@ private:
     TEditFindForm *findForm_ = nullptr;
     controls::TBrelSGridPrinter *gridPrint_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
+    class PrintRun;
+    PrintRun *printRun_ = nullptr;   // the grid print under way
     job::CommCommands *comm_ = nullptr;
 };
 

@@ -12,11 +12,15 @@
 #include "app/job/jobcontroller.h"
 #include "common/codepage.h"
 #include "common/ui/dialogservice.h"
+#include "controls/statusprogressbar.h"
 #include "controls/gridprinter.h"
 #include "controls/stringgridex.h"
 
 #include <QLabel>
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QDate>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -47,6 +51,59 @@ QString windowCaption(const job::EditorBase *editor)
 }
 
 } // namespace
+
+// A grid print under way. Between pages the window keeps painting while the
+// user's input waits, except Esc, which stops the print; the printed editor
+// and the main window refuse to close meanwhile.
+class TMainForm::PrintRun : public QObject {
+public:
+    PrintRun(QWidget *editor, QWidget *mainWindow, int pages)
+        : pages(pages), editor_(editor), frame_(editor->parentWidget()), main_(mainWindow)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PrintRun() override { qApp->removeEventFilter(this); }
+
+    const int pages;
+    int drawn = 0;
+    bool stopRequested = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+                stopRequested = true;
+            return true;
+        case QEvent::ShortcutOverride:
+            event->accept();   // taken here: no shortcut runs while printing
+            return true;
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::InputMethod:
+            return true;
+        case QEvent::Close:
+            if (watched == editor_ || watched == frame_ || watched == main_) {
+                event->ignore();
+                return true;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QPointer<QWidget> editor_, frame_, main_;
+};
 
 void TMainForm::wireSearchAndPrint()
 {
@@ -99,10 +156,17 @@ void TMainForm::applyPrintFont(QWidget *grid) const
     grid->setFont(f);
 }
 
-void TMainForm::File_PrintSetup() { common::ui::DialogService::printerSetup(this, *printer_); }
+void TMainForm::File_PrintSetup()
+{
+    if (printRun_)
+        return;
+    common::ui::DialogService::printerSetup(this, *printer_);
+}
 
 void TMainForm::File_PrintPreview()
 {
+    if (printRun_)
+        return;
     job::EditorBase *editor = activeEditor(jobs_);
     if (!editor || !(editor->Class().tables & job::TblPreview))
         return;
@@ -119,6 +183,8 @@ void TMainForm::File_PrintPreview()
 
 void TMainForm::File_Print()
 {
+    if (printRun_)
+        return;
     job::EditorBase *editor = activeEditor(jobs_);
     if (!editor)
         return;
@@ -157,11 +223,29 @@ void TMainForm::File_Print()
     printer_->setDocName(QFileInfo(corefiles::qpath(state().EdfPath)).fileName() + QStringLiteral(" - ") + caption);
     if (!gridPrint_->BeginDoc())
         return;
-    if (range.pageNumbers)
-        gridPrint_->PrintPageList(range.pages);
-    else
-        gridPrint_->Print();
+    QLabel *panel = statusPanel(2);
+    const QString panelText = panel->text();
+    {
+        PrintRun run(editor, this, range.pageNumbers ? int(range.pages.size()) : gridPrint_->PageCount());
+        printRun_ = &run;
+        progress_->setRange(0, std::max(run.pages, 1));
+        progress_->setValue(0);
+        if (range.pageNumbers)
+            gridPrint_->PrintPageList(range.pages);
+        else
+            gridPrint_->Print();
+        printRun_ = nullptr;
+    }
+    progress_->setValue(0);
+    const bool stopped = gridPrint_->Aborted();
     gridPrint_->EndDoc();
+    if (stopped) {
+        common::ui::DialogService::printAborted(*printer_);
+        const QString text = FormText(10, 241, 11);
+        panel->setText(text.isEmpty() ? QStringLiteral("The printing was stopped.") : text);
+        return;
+    }
+    panel->setText(panelText);
     common::ui::DialogService::printSent(this, *printer_);
 }
 
@@ -174,6 +258,18 @@ QString TMainForm::PrintPageText(const controls::TBrelSGridPrinter &printer)
 
 void TMainForm::GridPrintBeginPage(controls::TBrelSGridPrinter *sender)
 {
+    if (printRun_ && sender == gridPrint_) {
+        // The progress, then what the user did meanwhile: painting, and Esc.
+        ++printRun_->drawn;
+        progress_->setValue(printRun_->drawn);
+        const QString text = FormText(10, 241, 10);
+        statusPanel(2)->setText((text.isEmpty() ? QStringLiteral("Printing page %1 of %2. Esc stops the printing.") : text)
+                                    .arg(printRun_->drawn)
+                                    .arg(printRun_->pages));
+        QCoreApplication::processEvents();
+        if (printRun_->stopRequested)
+            sender->Abort();
+    }
     QPainter *canvas = sender ? sender->Canvas() : nullptr;
     if (!canvas)
         return;

@@ -225,14 +225,22 @@ bool TBrelSGridPrinter::printRange(const std::vector<PagePos> &pages)
     if (ownDoc && !BeginDoc())
         return false;
     bool ok = true;
+    abortRequested_ = aborted_ = false;
     try {
         canvas_ = docPainter_;
         bool first = true;
         for (const PagePos &pos : pages) {
+            if (abortRequested_)
+                break;
             if (!first)
                 printer_->newPage();
             first = false;
             drawPage(pos.col, pos.row);
+        }
+        if (abortRequested_) {
+            aborted_ = true;
+            ok = false;
+            printer_->abort();
         }
     } catch (...) {
         ok = false; // printing stops quietly

@@ -72,6 +72,11 @@ public:
     void PrintPages(int fromPage, int toPage);
     // The pages of the numbers given (1 is the first page), in that order.
     void PrintPageList(const std::vector<int> &pageNumbers);
+    // Stops a running Print, PrintPages or PrintPageList before its next page and
+    // tells the printer to abort (e.g. from OnBeginPage); Aborted() says whether
+    // the last print run stopped so. Each print run starts with it cleared.
+    void Abort() { abortRequested_ = true; }
+    bool Aborted() const { return aborted_; }
     // Prints to a PDF file (used by the preview's export and by the tests).
     bool PrintToPdf(const QString &fileName, int fromPage = 0, int toPage = 0);
     void PreviewFirstPage(QImage *image);
@@ -108,6 +113,7 @@ private:
     int pageCol_ = 1, pageRow_ = 1;
     int mojiLeftPx_ = 0, mojiTopPx_ = 0;
     PageBreaks rowBreaks_, colBreaks_;
+    bool abortRequested_ = false, aborted_ = false;
     QPainter *canvas_ = nullptr;
     QPainter *docPainter_ = nullptr;
     QImage *preview_ = nullptr;

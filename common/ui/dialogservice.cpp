@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <QApplication>
 #include <QColorDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -366,6 +367,49 @@ bool DialogService::printSent(QWidget* parent, const QPrinter& printer)
     error(parent, textOr(10, 241, 6, "Print"),
           textOr(10, 241, 8, "The document could not be sent to the printer %1.").arg(printer.printerName()));
     return false;
+}
+
+void DialogService::printAborted(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        if (!printer.outputFileName().isEmpty())
+            QFile::remove(printer.outputFileName());
+        return;
+    }
+    if (printer.outputFormat() != QPrinter::NativeFormat || answeredHere())
+        return;
+    // The print support hands the document to the print system when it ends,
+    // stopped or not: the newest active job of this document is cancelled.
+    struct Job {   // the print system's job record
+        int id;
+        char *dest, *title, *user, *format;
+        int state, size, priority;
+        time_t completed, created, processing;
+    };
+    using GetJobs = int (*)(Job**, const char*, int, int);
+    using FreeJobs = void (*)(int, Job*);
+    using CancelJob = int (*)(const char*, int);
+    void* cups = dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!cups)
+        return;
+    const auto getJobs = reinterpret_cast<GetJobs>(dlsym(cups, "cupsGetJobs"));
+    const auto freeJobs = reinterpret_cast<FreeJobs>(dlsym(cups, "cupsFreeJobs"));
+    const auto cancelJob = reinterpret_cast<CancelJob>(dlsym(cups, "cupsCancelJob"));
+    if (getJobs && freeJobs && cancelJob) {
+        const QByteArray name = printer.printerName().toLocal8Bit();
+        const QByteArray title = printer.docName().toLocal8Bit();
+        Job* jobs = nullptr;
+        const int count = getJobs(&jobs, name.constData(), 1, 0);   // this user's active jobs
+        int newest = 0;
+        for (int i = 0; i < count; ++i)
+            if (jobs[i].title && title == jobs[i].title)
+                newest = std::max(newest, jobs[i].id);
+        if (count > 0)
+            freeJobs(count, jobs);
+        if (newest > 0)
+            cancelJob(name.constData(), newest);
+    }
+    dlclose(cups);
 }
 
 bool DialogService::printerSetup(QWidget* parent, QPrinter& printer)

@@ -85,6 +85,10 @@ public:
     // After a print job has ended on printer: false, with the error box
     // naming the printer, when the print system did not take the document.
     static bool printSent(QWidget* parent, const QPrinter& printer);
+    // After a print job that the user stopped has ended on printer: the pages
+    // drawn so far go nowhere. The print system's job of the document is
+    // cancelled; a PDF file begun for it is removed.
+    static void printAborted(const QPrinter& printer);
     // The printer setup dialog; false when cancelled.
     static bool printerSetup(QWidget* parent, QPrinter& printer);
 

@@ -6,17 +6,23 @@
 
 #include "app/mainform.h"
 #include "controls/gridprinter.h"
+#include "controls/statusprogressbar.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 namespace apptest {
 namespace {
@@ -372,6 +378,109 @@ TEST_F(PrintSystem, WithoutPrinterThePagesGoToAPdfFile)
         BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
         f->jobs()->AFile_CloseExecute();
     }
+}
+
+// Clicks the close button in the title bar of an MDI window, as the user does.
+void clickCloseButton(QMdiSubWindow *sub)
+{
+    ASSERT_FALSE(sub->isMaximized());
+    QStyleOptionTitleBar opt;
+    opt.initFrom(sub);
+    opt.subControls = QStyle::SC_All;
+    opt.titleBarFlags = sub->windowFlags();
+    opt.titleBarState = int(sub->windowState());
+    const int border = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
+    opt.rect = QRect(border, border, sub->width() - 2 * border, height);
+    const QRect button = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub);
+    ASSERT_FALSE(button.isEmpty());
+    QTest::mouseMove(sub, button.center());   // the window marks the button it is over
+    QTest::mouseClick(sub, Qt::LeftButton, {}, button.center());
+}
+
+// A grid print of thousands of pages: the status bar counts the pages while the
+// window keeps painting; the printed window's close button does nothing; Esc stops the
+// print and the print system is left with no job and no output.
+TEST_F(PrintSystem, ALongGridPrintShowsItsProgressStopsOnEscAndKeepsItsWindowOpen)
+{
+    orvik::TMainForm *f = openGenerated(100000);
+    ASSERT_NE(f, nullptr);
+    job::EditorBase *editor = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(editor, nullptr);
+    QWidget *grid = editor->DataGrid();
+    ASSERT_NE(grid, nullptr);
+    // The queue holds what it gets, so a job that reached it can be seen.
+    ASSERT_TRUE(cups().enable(kQueue, false));
+
+    // Paints of the status bar's panel while the pages are drawn.
+    struct PaintCount : QObject {
+        orvik::TMainForm *form = nullptr;
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint && form->Printing())
+                ++paints;
+            return false;
+        }
+    } painted;
+    painted.form = f;
+    f->statusPanel(2)->installEventFilter(&painted);
+
+    QStringList progress;
+    int shownAtClose = -1;
+    bool escSent = false;
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!f->Printing())
+            return;
+        const QString text = f->statusPanel(2)->text();
+        if (progress.isEmpty() || progress.last() != text)
+            progress << text;
+        if (progress.size() == 3 && shownAtClose < 0) {
+            shownAtClose = f->statusProgressBar()->value();
+            clickCloseButton(qobject_cast<QMdiSubWindow *>(editor->parentWidget()));
+        } else if (progress.size() == 6 && !escSent) {
+            escSent = true;
+            QTest::keyClick(grid, Qt::Key_Escape);
+        }
+    });
+    user.start();
+    NoBoxes boxes;
+    ASSERT_TRUE(printFromMenu(*f));
+    user.stop();
+    f->statusPanel(2)->removeEventFilter(&painted);
+
+    const int pages = f->gridPrint()->PageCount();
+    EXPECT_GT(pages, 2000);
+    ASSERT_GE(progress.size(), 6) << progress.join(QLatin1Char('|')).toStdString();
+    static const QRegularExpression form(QStringLiteral("^Printing page (\\d+) of (\\d+)\\. Esc stops the printing\\.$"));
+    int last = 0;
+    for (const QString &text : progress) {
+        const QRegularExpressionMatch m = form.match(text);
+        ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+        EXPECT_GT(m.captured(1).toInt(), last) << "the page count goes up";
+        EXPECT_EQ(m.captured(2).toInt(), pages);
+        last = m.captured(1).toInt();
+    }
+    EXPECT_LT(last, pages / 2) << "Esc stopped the print";
+    EXPECT_GT(shownAtClose, 0) << "the status bar's progress bar counts the pages";
+    EXPECT_GT(painted.paints, 0) << "the window was painted while printing";
+    EXPECT_TRUE(escSent);
+    EXPECT_EQ(f->statusPanel(2)->text(), QStringLiteral("The printing was stopped."));
+    EXPECT_EQ(f->statusProgressBar()->value(), 0);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+
+    // The window stayed open through the click; the print system got no job to keep.
+    ASSERT_EQ(f->mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(f->mdiArea()->subWindowList().front()->widget(), editor);
+    EXPECT_TRUE(cups().jobs().isEmpty()) << cups().jobs().toStdString();
+    ASSERT_TRUE(cups().enable(kQueue, true));
+    EXPECT_TRUE(cups().waitForOutput(kQueue).isEmpty()) << "nothing of the stopped print is printed";
+
+    // Once the print is over, the same click closes the window.
+    clickCloseButton(qobject_cast<QMdiSubWindow *>(editor->parentWidget()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f->mdiArea()->subWindowList().isEmpty(); }, 5000));
 }
 
 }  // namespace

@@ -70,6 +70,19 @@ public:
         return QFileInfo::exists(outputFile(queue)) ? outputFile(queue) : QString();
     }
     void clearOutput(const QString &queue) { QFile::remove(outputFile(queue)); }
+    // Holds (false) or releases (true) the jobs of a queue.
+    bool enable(const QString &name, bool on)
+    {
+        return run(on ? QStringLiteral("cupsenable") : QStringLiteral("cupsdisable"), {name});
+    }
+    // The jobs the print system has not finished, one line each ("lpstat -o").
+    QString jobs() const
+    {
+        QProcess p;
+        p.start(QStringLiteral("lpstat"), {QStringLiteral("-o")});
+        p.waitForFinished(5000);
+        return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    }
 
     ~PrivateCups()
     {
