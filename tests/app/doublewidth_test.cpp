@@ -7,7 +7,15 @@
 #include "common/codepage.h"
 #include "common/codetext.h"
 #include "controls/ecrnameedit.h"
+#include "editors/keyboard/core/keyboardjob.h"
+#include "editors/keyboard/keyform.h"
+#include "editors/keyboard/keyimageform.h"
+#include "editors/keyboard/keysheetpainter.h"
 #include "editors/touch/touchform.h"
+
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QListView>
 
 #include <QKeyEvent>
 #include <QTabBar>
@@ -410,6 +418,104 @@ TEST_F(DoubleWidthWindows, EveryWButtonMarksTheSelectionWhenClicked)
             QApplication::processEvents();
         }
     }
+}
+
+// ---- key-top fonts ------------------------------------------------------------------------------
+
+// Picks family in the real font dialog with a click in its family list, then OK.
+class FontDialogAnswer : public DialogAnswer {
+public:
+    explicit FontDialogAnswer(const QString &family) : family_(family) {}
+
+private:
+    void tick() override
+    {
+        auto *d = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+        if (done_ || !d || !d->isVisible())
+            return;
+        const QList<QListView *> lists = d->findChildren<QListView *>();
+        if (lists.isEmpty())
+            return;
+        QListView *families = lists.front();   // family, style, size in that order
+        const QModelIndexList found =
+            families->model()->match(families->model()->index(0, 0), Qt::DisplayRole, family_, 1, Qt::MatchExactly);
+        if (found.isEmpty())
+            return;
+        done_ = true;
+        families->scrollTo(found.front());
+        QTest::mouseClick(families->viewport(), Qt::LeftButton, {}, families->visualRect(found.front()).center());
+        QTest::mouseClick(d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    }
+    QString family_;
+};
+
+// A key-top font chosen in the real font dialog (this machine's stand-ins for
+// the layout file's faces) is written by Save As under the face name the
+// layout file knows; the lines not chosen keep the names they were read with.
+TEST_F(DoubleWidthWindows, AKeyTopFontChosenInTheFontDialogIsSavedUnderTheLayoutFilesFaceName)
+{
+    // The sample's flat keyboard holds no key: one cell takes one.
+    SampleEdits edits;
+    edits.job = [](std::string &bytes) {
+        const size_t at = bytes.find("\r\n0201:1/00\r\n");
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, 14, "\r\n0201:1/05\r\n");
+    };
+    orvik::TMainForm *f = openWith("ORV101.EDF", "windows-1252", edits);
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    auto *w = qobject_cast<keyboard::TEditKeyForm *>(openFromMenu(*f, "AEdit_FlatKey"));
+    ASSERT_NE(w, nullptr);
+    const keyboard::KeySheet &sheet = w->Job().Sheet;
+    int col = 0, row = 0;
+    for (int r = 1; r <= sheet.rows() && !col; ++r)
+        for (int k = 1; k <= sheet.cols() && !col; ++k)
+            if ((sheet.at(k, r).KeyCode & 0xFFFF) != 0) {
+                col = k;
+                row = r;
+            }
+    ASSERT_GT(col, 0);
+    const std::string firstLine = "D" + std::to_string(sheet.at(col, row).KeyCode & 0xFFFF) + ",1:";
+    const int cs = w->View().scale.cellSize;
+    QTest::mouseClick(w->EditKeyImageForm()->KeyCav(), Qt::LeftButton, {},
+                      QPoint((col - 1) * cs + cs / 2, (row - 1) * cs + cs / 2));
+    int saves = 0;
+    const auto saveAs = [&] {
+        const QString name = QStringLiteral("k%1.klf").arg(++saves);
+        FileDialogAnswer file(path(name));
+        QTest::mouseClick(kid<QAbstractButton>(w, "SavBtn"), Qt::LeftButton);
+        EXPECT_TRUE(file.done());
+        return readFile(name);
+    };
+    std::string before = saveAs();
+    // Each pick changes the first line's face from what the one before left.
+    struct Case { const char *pick, *stored; };
+    for (const Case &c : {Case{"Liberation Serif", "Times New Roman"}, Case{"Liberation Sans", "Arial"}}) {
+        SCOPED_TRACE(c.pick);
+        QTest::mouseClick(kid<QLineEdit>(w, "Line1"), Qt::LeftButton, {}, QPoint(5, 5));
+        {
+            FontDialogAnswer pick(QLatin1String(c.pick));
+            QTest::mouseClick(kid<QAbstractButton>(w, "FntBtn"), Qt::LeftButton);
+            ASSERT_TRUE(pick.done());
+        }
+        const std::string after = saveAs();
+        // Only the key's first line changed (written once per cell of the
+        // key), and it names the layout file's face.
+        const std::vector<std::string> a = common::SplitLines(after), b = common::SplitLines(before);
+        ASSERT_EQ(a.size(), b.size());
+        int changed = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i]) {
+                ++changed;
+                EXPECT_EQ(a[i].rfind(firstLine, 0), 0u) << a[i];
+                EXPECT_TRUE(has(a[i], std::string(",") + c.stored + ",")) << a[i];
+            }
+        EXPECT_GT(changed, 0);
+        EXPECT_FALSE(has(after, "Liberation")) << "a line took a face name of this machine";
+        before = after;
+    }
+    BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
+    f->jobs()->AFile_CloseExecute();
 }
 
 }  // namespace
