@@ -547,7 +547,8 @@ void TCustomStringGrid::setFixedColor(const QColor &color)
 void TCustomStringGrid::setDefaultDrawing(bool on)
 {
     defaultDrawing_ = on;
-    viewport()->update();
+    if (GridPainting::depth == 0)
+        viewport()->update();
 }
 
 bool TCustomStringGrid::EditorMode() const { return state() == EditingState; }

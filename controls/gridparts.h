@@ -14,6 +14,17 @@
 
 namespace controls {
 
+// While a grid paints its cells: the derived grids switch their default
+// drawing around their draw-cell events then, which must ask for no repaint
+// (each would start the next paint, for ever).
+struct GridPainting {
+    GridPainting() { ++depth; }
+    ~GridPainting() { --depth; }
+    GridPainting(const GridPainting &) = delete;
+    GridPainting &operator=(const GridPainting &) = delete;
+    inline static int depth = 0;
+};
+
 // The heading row: row 0 of the store, painted and clicked through the grid.
 
 class GridHeaderView : public QHeaderView {
@@ -32,6 +43,7 @@ protected:
         if (!rect.isValid())
             return;
         painter->save();
+        const GridPainting painting;
         grid_->DrawHeadingCell(*painter, rect, logicalIndex);
         painter->restore();
     }
@@ -86,6 +98,7 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         painter->save();
+        const GridPainting painting;
         grid_->paintCellFromDelegate(painter, option.rect, index.column(), grid_->gridRowOf(index));
         painter->restore();
     }

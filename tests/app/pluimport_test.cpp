@@ -565,5 +565,81 @@ TEST_F(CustomerImportWindows, RefusedValuesAndLostCharactersAreNamedByRowAndHead
     EXPECT_EQ(customerLines(QStringLiteral("S.EDF")), (std::vector<std::string>{c1, c2, c3}));
 }
 
+
+// Watches the column dialog when it comes up: after its first show has
+// settled, notes for two idle seconds every paint and timer event of the
+// dialog's widgets and objects, then Cancel.
+class IdleDialogWatch : public QObject, public DialogAnswer {
+public:
+    QStringList work;
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (dialog_ && (event->type() == QEvent::Paint || event->type() == QEvent::Timer))
+            for (QObject *o = watched; o; o = o->parent())
+                if (o == dialog_) {
+                    // The first few are named; a loop would give thousands.
+                    if (work.size() < 8)
+                        work << QStringLiteral("%1 %2 (%3)")
+                                    .arg(event->type() == QEvent::Paint ? QStringLiteral("paint") : QStringLiteral("timer"),
+                                         QLatin1String(watched->metaObject()->className()), watched->objectName());
+                    ++count;
+                    break;
+                }
+        return false;
+    }
+
+private:
+    void tick() override
+    {
+        auto *d = qobject_cast<orvik::TEditPluListForm *>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        done_ = true;
+        QTest::qWait(500);
+        dialog_ = d;
+        qApp->installEventFilter(this);
+        QTest::qWait(2000);
+        qApp->removeEventFilter(this);
+        dialog_ = nullptr;
+        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("CancelBtn")), Qt::LeftButton);
+    }
+    QWidget *dialog_ = nullptr;
+};
+
+// The column dialog does no work while nobody touches it, in each of its
+// modes: opened by Options > PLU Column Setting and by the Excel Import of the
+// PLU and the customer windows, it gets no paint or timer event in two idle
+// seconds after its first show.
+TEST_F(PluImportWindows, TheColumnDialogIsIdleWhileNobodyTouchesIt)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    writeFile(QStringLiteral("cols.csv"), "PLU Code,Customer Code\r\n20,1\r\n");
+    {
+        IdleDialogWatch idle;
+        f->action(QStringLiteral("AOption_Column"))->trigger();
+        EXPECT_TRUE(idle.done());
+        EXPECT_EQ(idle.count, 0) << "PLU column setting:\n" << idle.work.join(QLatin1Char('\n')).toStdString();
+    }
+    for (const char *editor : {"AEdit_PLU", "AEdit_CustomerFile"}) {
+        SCOPED_TRACE(editor);
+        job::EditorBase *w = openFromMenu(*f, editor);
+        ASSERT_NE(w, nullptr);
+        QAbstractButton *button = w->findChild<QAbstractButton *>(QStringLiteral("ImportBtn"));
+        ASSERT_NE(button, nullptr);
+        FileDialogAnswer name(path(QStringLiteral("cols.csv")));
+        IdleDialogWatch idle;
+        AnyBox boxes;
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(name.done());
+        EXPECT_TRUE(idle.done());
+        EXPECT_EQ(idle.count, 0) << idle.work.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace apptest
