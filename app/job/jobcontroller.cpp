@@ -2,6 +2,21 @@
 
 namespace job {
 
+namespace {
+// A node of the editor tree shows its caption without the blanks the menu puts
+// before some group captions, and carries it whole as its tool tip (a narrow
+// tree cuts long captions).
+void setNodeCaption(QTreeWidgetItem* node, const QString& caption)
+{
+    qsizetype blanks = 0;
+    while (blanks < caption.size() && caption[blanks] == QLatin1Char(' '))
+        ++blanks;
+    const QString text = caption.mid(blanks);
+    node->setText(0, text);
+    node->setToolTip(0, text);
+}
+}  // namespace
+
 // ---------------------------------------------------------------------------
 
 JobController::JobController(const JobWidgets& widgets, const QString& programDir, QObject* parent)
@@ -633,7 +648,7 @@ void JobController::MenuModify()
                 menu->addAction(e);
             if (node) {
                 auto* leaf = new QTreeWidgetItem(node);
-                leaf->setText(0, QString::fromStdString(StripAccelerators(e->text().toStdString())));
+                setNodeCaption(leaf, QString::fromStdString(StripAccelerators(e->text().toStdString())));
                 leaf->setData(0, kEntryRole, QVariant::fromValue(e));
                 setNodeIcon(leaf, 5);
             }
@@ -652,7 +667,7 @@ void JobController::MenuModify()
                 QTreeWidgetItem* gnode = nullptr;
                 if (edfNode) {
                     gnode = new QTreeWidgetItem(edfNode);
-                    gnode->setText(0, QString::fromStdString(StripAccelerators(g->text().toStdString())));
+                    setNodeCaption(gnode, QString::fromStdString(StripAccelerators(g->text().toStdString())));
                     setNodeIcon(gnode, 4);
                 }
                 for (const MenuNode& c : n.children) {
@@ -671,7 +686,7 @@ void JobController::MenuModify()
         if (!d->w.editTree)
             return nullptr;
         auto* node = new QTreeWidgetItem(d->w.editTree);
-        node->setText(0, text);
+        setNodeCaption(node, text);
         setNodeIcon(node, 1);
         return node;
     };

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -578,6 +579,44 @@ TEST_F(EditorWindows, AnOverLongPasteIntoThePluNameIsRefusedWithABeep)
     QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(name->text(), QStringLiteral("ABC"));
     EXPECT_EQ(DialogService::beeps(), beeps);
+}
+
+
+// The editor tree as a job opens it: every node carries its whole caption as
+// its tool tip (a narrow tree cuts the long ones), and the group captions the
+// menu indents show in the tree without their leading blanks.
+TEST_F(EditorWindows, TheEditorTreeNodesCarryTheirWholeCaptions)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    QTreeWidget *tree = f->editMenuTree();
+    QStringList tips, blanks, captions;
+    std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        for (int row = 0; row < tree->model()->rowCount(parent); ++row) {
+            const QModelIndex index = tree->model()->index(row, 0, parent);
+            const QString text = index.data().toString();
+            captions << text;
+            if (index.data(Qt::ToolTipRole).toString() != text)
+                tips << text;
+            if (text.startsWith(QLatin1Char(' ')))
+                blanks << text;
+            walk(index);
+        }
+    };
+    walk(QModelIndex());
+    EXPECT_GT(captions.size(), 50);
+    EXPECT_EQ(tips.join(QStringLiteral(" | ")).toStdString(), "") << "nodes without their caption as tool tip";
+    EXPECT_EQ(blanks.join(QStringLiteral(" | ")).toStdString(), "");
+    EXPECT_TRUE(captions.contains(QStringLiteral("Clerk/Cashier Related")));
+    EXPECT_TRUE(captions.contains(QStringLiteral("Customer File Related")));
+    EXPECT_TRUE(captions.contains(QStringLiteral("Cheque Cashing / Currency Exchange Charge Rate")));
+    const QMenu *group = nullptr;
+    for (QMenu *m : f->findChildren<QMenu *>())
+        if (m->menuAction()->objectName() == QLatin1String("AEdit_ClerkRelate"))
+            group = m;
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->title(), QStringLiteral("   Clerk/Cashier Related")) << "the menu keeps its blanks";
 }
 
 } // namespace
