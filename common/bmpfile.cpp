@@ -24,8 +24,9 @@ bool BmpPixelsHeld(std::string_view head, uint64_t fileSize)
     const uint32_t info = le(head, 14, 4);
     int64_t width = 0, height = 0;
     uint32_t bits = 0, compression = 0;
-    if (info == 12) {
-        // The short header: 16-bit width and height.
+    if (info < 40) {
+        // The short header (any size below the 40-byte one is read as it, as the
+        // decoder reads it): 16-bit width and height, no compression.
         width = le(head, 18, 2);
         height = le(head, 20, 2);
         bits = le(head, 24, 2);
