@@ -62,9 +62,11 @@ struct SkipRange {
 };
 
 // How a conversion may spread its work: at most `threads` pieces (0: one per
-// processor, at most eight), none smaller than minPieceBytes.
+// processor, at most eight), none smaller than minPieceBytes. One piece by
+// default: on a 100,000-PLU job more threads gained little wall time over one
+// and cost up to twice its processor time.
 struct PieceLimits {
-    int threads = 0;
+    int threads = 1;
     size_t minPieceBytes = size_t(1) << 19;
 
     size_t pieceCount(size_t bytes) const;
