@@ -3,12 +3,8 @@
 // as the layout file beside it. Input: one byte choosing the editor (flat or
 // stroke sheet of a classic, a Vesh3 or a Kelv model), then the layout file. The
 // file read back as written gives the same file again.
-#include "fuzzcommon.h"
+#include "samplejob.h"
 
-#include "app/core/jobopen.h"
-#include "app/core/jobstate.h"
-#include "app/core/jobtables.h"
-#include "app/core/paratable.h"
 #include "editors/keyboard/core/keyboardjob.h"
 
 #include <optional>
@@ -30,33 +26,6 @@ const Case kCases[] = {
     {"ORVK203", 203, "TEditFlatKeyKelv"},   {"ORVK210", 210, "TEditStrokeKeyKelv"},
 };
 
-// The sample job in the scratch folder and its tables, opened once per case in a row.
-const Case *opened = nullptr;
-std::string edfPath;
-
-bool openTables(const Case &c)
-{
-    if (opened == &c)
-        return true;
-    opened = nullptr;
-    const std::string data = ORVIK_SOURCE_DIR "/data/";
-    edfPath = fuzz::path("JOB.EDF");
-    fuzz::write(edfPath, fuzz::read(data + "InitData/" + c.base + ".EDF"));
-    orvik::ClearParaFileCache();
-    orvik::jobTables().Clear();
-    orvik::JobState &st = orvik::jobState();
-    st.ModelCode = c.model;
-    st.ParaPath = data + "para/" + c.base + ".PAM";
-    st.EdfList = {{edfPath, {}}};
-    st.DeriveJobPaths(edfPath);
-    st.ProgramDir = data;
-    st.ProgramIni = fuzz::path("orvik.ini");
-    if (orvik::OpenJobTables() != 0)
-        return false;
-    opened = &c;
-    return true;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
@@ -64,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     if (size == 0)
         return 0;
     const Case &c = kCases[bytes[0] % (sizeof kCases / sizeof kCases[0])];
-    if (!openTables(c))
+    const std::string edfPath = fuzz::openSampleTables(c.base, c.model, c.className);
+    if (edfPath.empty())
         std::abort();
     auto job = KeyboardJob::ofClass(c.className);
     const std::string layout = fuzz::path(job->stroke() ? "JOB.kls" : "JOB.klf");

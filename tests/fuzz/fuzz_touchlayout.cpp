@@ -4,12 +4,8 @@
 // up (which reads the file) and then opens the same file as its Open button
 // does. Input: one byte choosing the sample and screen, then the layout file.
 // The layout the editor then saves, read beside the job again, saves the same.
-#include "fuzzcommon.h"
+#include "samplejob.h"
 
-#include "app/core/jobopen.h"
-#include "app/core/jobstate.h"
-#include "app/core/jobtables.h"
-#include "app/core/paratable.h"
 #include "editors/touch/core/touchstate.h"
 
 #include <unistd.h>
@@ -29,33 +25,6 @@ const Case kCases[] = {
     {"ORVK220", 220, LookUp2},
 };
 
-// The sample job in the scratch folder and its tables, opened once per sample in a row.
-const char *opened = nullptr;
-std::string edfPath;
-
-bool openTables(const Case &c)
-{
-    if (opened == c.base)
-        return true;
-    opened = nullptr;
-    const std::string data = ORVIK_SOURCE_DIR "/data/";
-    edfPath = fuzz::path("JOB.EDF");
-    fuzz::write(edfPath, fuzz::read(data + "InitData/" + c.base + ".EDF"));
-    orvik::ClearParaFileCache();
-    orvik::jobTables().Clear();
-    orvik::JobState &st = orvik::jobState();
-    st.ModelCode = c.model;
-    st.ParaPath = data + "para/" + c.base + ".PAM";
-    st.EdfList = {{edfPath, {}}};
-    st.DeriveJobPaths(edfPath);
-    st.ProgramDir = data;
-    st.ProgramIni = fuzz::path("orvik.ini");
-    if (orvik::OpenJobTables() != 0)
-        return false;
-    opened = c.base;
-    return true;
-}
-
 std::string saved(TouchEditorState &st, const std::string &file)
 {
     st.SaveBtnFile(file);
@@ -69,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     if (size == 0)
         return 0;
     const Case &c = kCases[bytes[0] % (sizeof kCases / sizeof kCases[0])];
-    if (!openTables(c))
+    const std::string edfPath = fuzz::openSampleTables(c.base, c.model);
+    if (edfPath.empty())
         std::abort();
     const std::string layout = fuzz::path("JOB") + TouchEditorState::LayoutExtension(c.screen);
     fuzz::write(layout, std::string_view(reinterpret_cast<const char *>(bytes) + 1, size - 1));
