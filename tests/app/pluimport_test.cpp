@@ -86,6 +86,29 @@ private:
 
 class PluImportWindows : public EditorWindows {
 protected:
+    // The column dialog opened each way a user reaches it on the open job:
+    // Options > PLU Column Setting, then the Excel Import of the PLU and the
+    // customer windows with a two-column CSV typed into the file dialog.
+    // around(open) watches one opening: it sets up, calls open(), checks.
+    void openColumnDialogEachWay(orvik::TMainForm &f, const std::function<void(const std::function<void()> &open)> &around)
+    {
+        writeFile(QStringLiteral("cols.csv"), "PLU Code,Customer Code\r\n20,1\r\n");
+        {
+            SCOPED_TRACE("AOption_Column");
+            around([&] { f.action(QStringLiteral("AOption_Column"))->trigger(); });
+        }
+        for (const char *editor : {"AEdit_PLU", "AEdit_CustomerFile"}) {
+            SCOPED_TRACE(editor);
+            job::EditorBase *w = openFromMenu(f, editor);
+            ASSERT_NE(w, nullptr);
+            QAbstractButton *button = w->findChild<QAbstractButton *>(QStringLiteral("ImportBtn"));
+            ASSERT_NE(button, nullptr);
+            FileDialogAnswer name(path(QStringLiteral("cols.csv")));
+            AnyBox boxes;
+            around([&] { QTest::mouseClick(button, Qt::LeftButton); });
+            EXPECT_TRUE(name.done());
+        }
+    }
     // Excel Import of file in the PLU window: the button clicked, the file
     // typed into the file dialog, every column paired by "<<"; the texts of
     // the message boxes that came up, the matching question first.
@@ -360,25 +383,11 @@ TEST_F(PluImportWindows, F1InTheColumnDialogShowsItsPageInEachMode)
         shown << QFileInfo(file).fileName();
         return true;
     });
-    writeFile(QStringLiteral("cols.csv"), "PLU Code,Customer Code\r\n20,1\r\n");
-    {
+    openColumnDialogEachWay(*f, [](const std::function<void()> &open) {
         HelpKeyAnswer f1;
-        f->action(QStringLiteral("AOption_Column"))->trigger();
+        open();
         EXPECT_EQ(f1.answered, 1);
-    }
-    for (const char *editor : {"AEdit_PLU", "AEdit_CustomerFile"}) {
-        SCOPED_TRACE(editor);
-        job::EditorBase *w = openFromMenu(*f, editor);
-        ASSERT_NE(w, nullptr);
-        QAbstractButton *button = w->findChild<QAbstractButton *>(QStringLiteral("ImportBtn"));
-        ASSERT_NE(button, nullptr);
-        FileDialogAnswer name(path(QStringLiteral("cols.csv")));
-        HelpKeyAnswer f1;
-        AnyBox boxes;
-        QTest::mouseClick(button, Qt::LeftButton);
-        EXPECT_TRUE(name.done());
-        EXPECT_EQ(f1.answered, 1);
-    }
+    });
     orvik::HelpSystem::instance().setViewer(nullptr);
     EXPECT_EQ(shown, (QStringList{"148.html", "154.html", "5.html"}));
 }
@@ -618,27 +627,12 @@ TEST_F(PluImportWindows, TheColumnDialogIsIdleWhileNobodyTouchesIt)
     orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
     if (!f)
         GTEST_SKIP() << "no sample job in the program folder";
-    writeFile(QStringLiteral("cols.csv"), "PLU Code,Customer Code\r\n20,1\r\n");
-    {
+    openColumnDialogEachWay(*f, [](const std::function<void()> &open) {
         IdleDialogWatch idle;
-        f->action(QStringLiteral("AOption_Column"))->trigger();
-        EXPECT_TRUE(idle.done());
-        EXPECT_EQ(idle.count, 0) << "PLU column setting:\n" << idle.work.join(QLatin1Char('\n')).toStdString();
-    }
-    for (const char *editor : {"AEdit_PLU", "AEdit_CustomerFile"}) {
-        SCOPED_TRACE(editor);
-        job::EditorBase *w = openFromMenu(*f, editor);
-        ASSERT_NE(w, nullptr);
-        QAbstractButton *button = w->findChild<QAbstractButton *>(QStringLiteral("ImportBtn"));
-        ASSERT_NE(button, nullptr);
-        FileDialogAnswer name(path(QStringLiteral("cols.csv")));
-        IdleDialogWatch idle;
-        AnyBox boxes;
-        QTest::mouseClick(button, Qt::LeftButton);
-        EXPECT_TRUE(name.done());
+        open();
         EXPECT_TRUE(idle.done());
         EXPECT_EQ(idle.count, 0) << idle.work.join(QLatin1Char('\n')).toStdString();
-    }
+    });
 }
 
 }  // namespace
