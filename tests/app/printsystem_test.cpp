@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -71,6 +72,28 @@ PdfPages readPdf(const QString &file)
                              {QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"), QString::number(n),
                               QStringLiteral("-layout"), file, QStringLiteral("-")});
     return out;
+}
+
+// The share of a page's area that carries ink, from the page rendered in grey
+// at low resolution: about 0 on a blank page, about 1 on a black one.
+double inkShare(const QString &file, int page)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                         QString::number(page), QStringLiteral("-r"), QStringLiteral("40"),
+                                         QStringLiteral("-gray"), file});
+    p.waitForFinished(30000);
+    QImage image;
+    if (!image.loadFromData(p.readAllStandardOutput(), "PGM") || image.isNull())
+        return -1;
+    image = image.convertToFormat(QImage::Format_Grayscale8);
+    qint64 ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            ink += line[x] < 160;
+    }
+    return double(ink) / (double(image.width()) * image.height());
 }
 
 // Runs drive() on the first modal dialog of class T that trigger() brings up.
@@ -284,6 +307,49 @@ TEST_F(PrintSystem, PagesFieldPrintsExactlyThePagesTyped)
             expected << labelOf(n, gp->PagesAcross());
         EXPECT_EQ(pageLabels(readPdf(out)), expected);
         EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// Each printing window of the bundled samples, opened from the Edit menu and
+// printed with File > Print: the queue gets every page, and each page shows
+// what the window holds (not an empty or a black sheet).
+TEST_F(PrintSystem, EachPrintingWindowPrintsItsPagesWithTheirContent)
+{
+    const struct {
+        const char *sample, *editor;
+        int pages;          // of a key sheet or touch layout; 0: the grid's own count
+        const char *word;   // a text of the window that the first page holds
+    } cases[] = {
+        {"ORV101.EDF", "AEdit_PLU", 0, "PLU 1"},
+        {"ORVK203.EDF", "AEdit_PLU", 0, "PLU Name for KP"},
+        {"ORV101.EDF", "AEdit_Clerk", 0, "CLERK 1"},
+        {"ORV101.EDF", "AEdit_FlatKey", 1, "----"},   // the sheet's keys hold no function yet
+        {"ORVK203.EDF", "AEdit_TouchREG", 1, "SUBTOTAL"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + " " + c.editor);
+        const QString name = QStringLiteral("%1-%2").arg(QLatin1String(c.editor), QLatin1String(c.sample));
+        orvik::TMainForm *f = openSample(c.sample, name);
+        ASSERT_NE(f, nullptr);
+        ASSERT_NE(openFromMenu(*f, c.editor), nullptr);
+        cups().clearOutput(kQueue);
+        BoxNotes boxes;
+        ASSERT_TRUE(printFromMenu(*f));
+        const QString out = cups().waitForOutput(kQueue);
+        ASSERT_FALSE(out.isEmpty()) << "nothing printed";
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        const PdfPages pdf = readPdf(out);
+        const int pages = c.pages ? c.pages : f->gridPrint()->PageCount();
+        EXPECT_GT(pages, 0);
+        EXPECT_EQ(pdf.count, pages);
+        EXPECT_TRUE(pdf.texts.value(0).contains(QLatin1String(c.word))) << pdf.texts.value(0).left(400).toStdString();
+        for (int n = 1; n <= pdf.count; ++n) {
+            const double ink = inkShare(out, n);
+            EXPECT_GT(ink, 0.005) << "page " << n << " is blank";
+            EXPECT_LT(ink, 0.6) << "page " << n << " is black";
+        }
+        BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
     }
 }
 
