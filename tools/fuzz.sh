@@ -30,6 +30,8 @@ cmake --build build-fuzz -j"${JOBS:-$(nproc)}" --target $(printf 'fuzz_%s ' "${t
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The same third-party leak suppressions as tools/sanitize.sh.
+export LSAN_OPTIONS="suppressions=$PWD/tools/asan.supp:print_suppressions=0"
 mkdir -p build-fuzz/findings
 jobs=${JOBS:-$(nproc)}
 # 8 runs at 2.5 GiB each stay well inside 24 GiB.
