@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite.
 source "$(dirname "$0")/scripts_common.sh"
-# The print test runs a print system of its own (cupsd) and reads its pages with poppler.
-install_missing cups cups-client cups-bsd cups-filters poppler-utils
+# The print test runs a print system of its own (cupsd), with a queue through the system PDF
+# printer driver as well, and reads its pages with poppler.
+install_missing cups cups-client cups-bsd cups-filters printer-driver-cups-pdf poppler-utils
 build_all
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD"

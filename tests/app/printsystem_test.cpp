@@ -15,12 +15,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
@@ -79,7 +81,7 @@ PdfPages readPdf(const QString &file)
 double inkShare(const QString &file, int page)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-q"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
                                          QString::number(page), QStringLiteral("-r"), QStringLiteral("40"),
                                          QStringLiteral("-gray"), file});
     p.waitForFinished(30000);
@@ -200,12 +202,15 @@ protected:
 
     // File > Print on the real print dialog: the pages field filled with
     // pages (empty: all pages), then Print.
-    bool printFromMenu(orvik::TMainForm &f, const QString &pages = QString())
+    // On queue, picked in the dialog's printer list, when one is given.
+    bool printFromMenu(orvik::TMainForm &f, const QString &pages = QString(), const QString &queue = QString())
     {
         return onModal<QPrintDialog>([&] { f.action("APrint_Print")->trigger(); }, [&](QPrintDialog *dlg) {
             auto *printers = dlg->findChild<QComboBox *>(QStringLiteral("printers"));
             ASSERT_NE(printers, nullptr);
             EXPECT_EQ(printers->currentText(), kQueue);
+            if (!queue.isEmpty())
+                pickByKeys(printers, queue);
             if (!pages.isEmpty()) {
                 auto *radio = dlg->findChild<QRadioButton *>(QStringLiteral("pagesRadioButton"));
                 auto *edit = dlg->findChild<QLineEdit *>(QStringLiteral("pagesLineEdit"));
@@ -351,6 +356,66 @@ TEST_F(PrintSystem, EachPrintingWindowPrintsItsPagesWithTheirContent)
         BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
         f->jobs()->AFile_CloseExecute();
     }
+}
+
+// The same windows through the system's PDF printer driver, whose queue turns
+// the pages into PostScript and back: the file it writes has every page, of
+// the size printed, each with its drawing. (Its text is drawn glyphs that
+// poppler cannot read back, so the words are not compared.)
+TEST_F(PrintSystem, TheSystemPdfDriverWritesEveryPageDrawn)
+{
+    if (const QString missing = PrivateCups::pdfDriverMissing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    // The driver's folder is shared with every other print system of the
+    // machine: one test program at a time prints into it.
+    QLockFile lock(QDir::tempPath() + QStringLiteral("/orvik-pdf-driver.lock"));
+    lock.setStaleLockTime(0);
+    ASSERT_TRUE(lock.tryLock(120000));
+    const QString driverQueue = QStringLiteral("PDF2");
+    ASSERT_TRUE(cups().addDriverQueue(driverQueue));
+    const QDir folder(PrivateCups::pdfDriverFolder());
+    ASSERT_TRUE(folder.exists()) << folder.path().toStdString();
+    const struct {
+        const char *sample, *editor;
+        int pages;   // of a key sheet or touch layout; 0: the grid's own count
+    } cases[] = {
+        {"ORV101.EDF", "AEdit_PLU", 0},
+        {"ORV101.EDF", "AEdit_FlatKey", 1},
+        {"ORVK203.EDF", "AEdit_TouchREG", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + " " + c.editor);
+        const QString name = QStringLiteral("%1-%2").arg(QLatin1String(c.editor), QLatin1String(c.sample));
+        orvik::TMainForm *f = openSample(c.sample, name);
+        ASSERT_NE(f, nullptr);
+        ASSERT_NE(openFromMenu(*f, c.editor), nullptr);
+        const QStringList before = folder.entryList(QDir::Files);
+        BoxNotes boxes;
+        ASSERT_TRUE(printFromMenu(*f, QString(), driverQueue));
+        cups().waitForOutput(driverQueue, 60000);
+        QStringList written = folder.entryList(QDir::Files);
+        for (const QString &old : before)
+            written.removeOne(old);
+        const auto removeWritten = qScopeGuard([&] {
+            for (const QString &file : written)
+                QFile::remove(folder.filePath(file));
+        });
+        ASSERT_EQ(written.size(), 1) << written.join(QLatin1Char('|')).toStdString();
+        const QString out = folder.filePath(written.front());
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        const PdfPages pdf = readPdf(out);
+        EXPECT_EQ(pdf.count, c.pages ? c.pages : f->gridPrint()->PageCount());
+        EXPECT_NEAR(pdf.size.width(), 595, 1);
+        EXPECT_NEAR(pdf.size.height(), 842, 1);
+        for (int n = 1; n <= pdf.count; ++n) {
+            const double ink = inkShare(out, n);
+            EXPECT_GT(ink, 0.005) << "page " << n << " is blank";
+            EXPECT_LT(ink, 0.6) << "page " << n << " is black";
+        }
+        BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+    }
+    EXPECT_TRUE(cups().removeQueue(driverQueue));
 }
 
 // A queue that refuses jobs: the error box names the printer, nothing is

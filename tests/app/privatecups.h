@@ -48,6 +48,41 @@ public:
                                                dir_->path() + QStringLiteral("/pdf.ppd"), QStringLiteral("-E")}) &&
                run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), name});
     }
+    // Why the system's PDF printer driver cannot serve a queue of this print
+    // system, or an empty string. Its backend runs only as root (the print
+    // system runs it so only when it is started by root, and it refuses any
+    // other user).
+    static QString pdfDriverMissing()
+    {
+        if (!QFileInfo::exists(QLatin1String(kDriverBackend)) || !QFileInfo::exists(QLatin1String(kDriverPpd)))
+            return QStringLiteral("the PDF printer driver is not installed");
+        if (::geteuid() != 0)
+            return QStringLiteral("the PDF printer driver's backend runs only under a print system started by root");
+        return {};
+    }
+    // A queue through the system's PDF printer driver: the print system turns
+    // the pages into PostScript and the driver makes a PDF of them again. It
+    // writes where the system's settings say; the jobs of this print system
+    // come from a user unknown to the system, so their files go to the
+    // driver's folder for such users, pdfDriverFolder().
+    bool addDriverQueue(const QString &name)
+    {
+        return run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-v"),
+                                               QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
+                                               QLatin1String(kDriverPpd), QStringLiteral("-o"),
+                                               QStringLiteral("LogType=1"), QStringLiteral("-E")});
+    }
+    static QString pdfDriverFolder()
+    {
+        QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
+        if (conf.open(QIODevice::ReadOnly | QIODevice::Text))
+            while (!conf.atEnd()) {
+                const QString line = QString::fromLocal8Bit(conf.readLine()).trimmed();
+                if (line.startsWith(QLatin1String("AnonDirName ")))
+                    return line.mid(12).trimmed();
+            }
+        return QStringLiteral("/var/spool/cups-pdf/ANONYMOUS");
+    }
     bool removeQueue(const QString &name) { return run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), name}); }
     bool accept(const QString &name, bool on)
     {
@@ -124,6 +159,9 @@ private:
         write(root + QStringLiteral("/conf/cups-files.conf"), files);
         write(root + QStringLiteral("/pdf.ppd"), kPpd);
         qputenv("CUPS_SERVER", QFile::encodeName(socket));
+        // The jobs' user, unknown to the system: what a system driver writes
+        // for such a user goes to its folder for unknown users, not to a home.
+        qputenv("CUPS_USER", "orvik-print-test");
 
         const QByteArray exe = QFile::encodeName(daemon);
         const QByteArray conf = QFile::encodeName(root + QStringLiteral("/conf/cupsd.conf"));
@@ -187,6 +225,9 @@ private:
         "*PageRegion Letter/US Letter: \"<</PageSize[612 792]>>setpagedevice\"\n*CloseUI: *PageRegion\n"
         "*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"0 0 595 842\"\n*ImageableArea Letter/US Letter: \"0 0 612 792\"\n"
         "*DefaultPaperDimension: A4\n*PaperDimension A4/A4: \"595 842\"\n*PaperDimension Letter/US Letter: \"612 792\"\n";
+
+    static constexpr const char *kDriverBackend = "/usr/lib/cups/backend/cups-pdf";
+    static constexpr const char *kDriverPpd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
 
     bool installed_ = false;
     QString reason_;
