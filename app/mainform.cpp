@@ -37,11 +37,13 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
+#include <QStyleOptionViewItem>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <map>
 
@@ -55,6 +57,37 @@ TMainForm *g_mainForm = nullptr;
 constexpr const char *kManualFirst = "MURNKUMBVESHKAZ_PGM.HLP";
 constexpr const char *kManualD7 = "MURNYOMBD7_PGM.HLP";
 constexpr const char *kManual07 = "MURNYOMB07_PGM.HLP";
+
+// The tree panel as wide as the widest caption of the editor tree, its
+// collapsed groups' entries too (indented as they show when opened), with
+// room for the frame and a vertical scroll bar; never under 160 pixels, and
+// never over a sixth of the main window, so the workspace keeps room for the
+// widest editor beside its key sheet (a name cut there shows whole in its
+// tool tip).
+void FitTreePanel(QTreeWidget *tree, QSplitter *split, int windowWidth)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(tree);
+    option.font = tree->font();
+    option.fontMetrics = QFontMetrics(tree->font());
+    const int icon = tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree);
+    option.decorationSize = tree->iconSize().isValid() ? tree->iconSize() : QSize(icon, icon);
+    const QAbstractItemModel *model = tree->model();
+    int widest = 0;
+    std::function<void(const QModelIndex &, int)> walk = [&](const QModelIndex &parent, int depth) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            widest = std::max(widest, depth * tree->indentation() + tree->itemDelegate()->sizeHint(option, index).width());
+            walk(index, depth + 1);
+        }
+    };
+    walk(QModelIndex(), tree->rootIsDecorated() ? 1 : 0);
+    const int fitted = widest + 2 * tree->frameWidth() + tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+    const int width = std::max(160, std::min(fitted, windowWidth / 6));
+    const QList<int> sizes = split->sizes();
+    if (sizes.size() == 2 && sizes[0] != width)
+        split->setSizes({width, std::max(1, sizes[0] + sizes[1] - width)});
+}
 
 // The editing commands that follow the open editor windows.
 constexpr const char *kEditingCommands[] = {
@@ -222,6 +255,19 @@ void TMainForm::wireJobs()
         RestoreFont();
         setWindowTitle(baseCaption_ + QStringLiteral(" - ") + fileName);
         SaveEdfName(fileName);
+    });
+    // On a first start (no width kept in the settings) the tree panel takes
+    // the open job's widest caption; a width the user drags the splitter to,
+    // or one a later start restores, stays.
+    auto treeWidthKept = std::make_shared<bool>(false);
+    {
+        common::IniDocument doc;
+        *treeWidthKept = doc.load(qpath(state().ProgramIni)) && doc.value("TMainForm", "Panel1.Width");
+    }
+    connect(split_, &QSplitter::splitterMoved, this, [treeWidthKept] { *treeWidthKept = true; });
+    connect(jobs_, &job::JobController::jobOpened, this, [this, treeWidthKept] {
+        if (!*treeWidthKept)
+            FitTreePanel(tree_, split_, width());
     });
     connect(jobs_, &job::JobController::jobClosed, this, [this] {
         applyJobState(JobKind::None);

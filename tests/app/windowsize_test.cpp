@@ -37,6 +37,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QScrollBar>
+#include <QSplitter>
+#include <QTreeWidget>
 
 #include <map>
 #include <set>
@@ -547,6 +549,71 @@ TEST_F(EditorWindowSize, TheKeySheetOpensBesideItsEditorAndAKeyClickLeavesItUnco
         EXPECT_TRUE(k.editor->isAncestorOf(QApplication::focusWidget()));
         EXPECT_FALSE(focusOnToolBar());
     }
+}
+
+// On a first start the editor tree panel widens from its 160-pixel floor to
+// the job's widest caption, but never past a sixth of the main window, where
+// the workspace would lose the room an editor and its key sheet need side by
+// side: a name cut there is wider than that. A width the user drags the
+// splitter to stays when the next job opens.
+TEST_F(EditorWindowSize, TheEditorTreeOpensWideEnoughForItsNames)
+{
+    for (const char *sample : {"ORV101.EDF", "ORV150.EDF", "ORVK203.EDF", "ORVK210.EDF", "ORVK220.EDF"}) {
+        SCOPED_TRACE(sample);
+        closeForm();
+        QFile::remove(path(QStringLiteral("orvik.ini")));   // a first start
+        orvik::TMainForm *f = openSample(sample);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        QTest::qWait(20);
+        QTreeWidget *tree = f->editMenuTree();
+        tree->expandAll();
+        QApplication::processEvents();
+        const int panel = f->treePanel()->width();
+        const int around = panel - tree->viewport()->width();
+        EXPECT_GE(panel, 160);
+        EXPECT_LE(panel, std::max(160, f->width() / 6));
+        QStringList cut, shownWhole;
+        int widest = 0;
+        std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+            for (int row = 0; row < tree->model()->rowCount(parent); ++row) {
+                const QModelIndex index = tree->model()->index(row, 0, parent);
+                const int needs = tree->visualRect(index).left() + tree->sizeHintForIndex(index).width();
+                widest = std::max(widest, needs);
+                if (needs > tree->viewport()->width()) {
+                    // Cut only where the panel could not hold it within a sixth.
+                    if (needs + around <= f->width() / 6)
+                        cut << index.data().toString();
+                }
+                walk(index);
+            }
+        };
+        walk(QModelIndex());
+        EXPECT_EQ(cut.join(QStringLiteral(" | ")).toStdString(), "") << "cut at a tree panel of " << panel;
+        if (widest + around > 160) {
+            EXPECT_GT(panel, 160) << "the panel stays at its floor";
+        }
+        const int room = f->mdiArea()->viewport()->width();
+        EXPECT_GE(room, f->width() * 5 / 6 - 20) << "the workspace gave its room to the tree";
+    }
+
+    // The user narrows the tree by dragging the splitter; the next job keeps it.
+    orvik::TMainForm *f = form_.get();
+    QSplitterHandle *handle = f->split()->handle(1);
+    const QPoint grip(handle->width() / 2, handle->height() / 2);
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip - QPoint(10, 0));
+    QTest::mouseMove(handle, grip - QPoint(25, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(25, 0));
+    QApplication::processEvents();
+    const int chosen = f->treePanel()->width();
+    const QString job = jobFolder() + QStringLiteral("/ORVK220.EDF");
+    f->action(QStringLiteral("AFile_Close"))->trigger();
+    QApplication::processEvents();
+    ASSERT_FALSE(f->jobs()->JobOpen());
+    ASSERT_EQ(f->jobs()->OpenJob(job), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(f->treePanel()->width(), chosen);
 }
 
 // Each editor opens with the focus on a data control, never on Send.
