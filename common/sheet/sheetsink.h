@@ -4,6 +4,7 @@
 
 #include "common/sheet/sheet.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,17 @@ private:
 // Text of a cell given in UTF-8, in the code page; lost (when given) tells
 // whether characters the code page cannot hold were left out.
 std::string FromUtf8(std::string_view utf8, bool* lost = nullptr);
+
+// The result a formula cell of an .xls worksheet had when the file was saved:
+// a number (as NumberText writes it) or a text in UTF-8.
+struct FormulaResult {
+    std::string text;
+    bool number = false;
+};
+// The formula results of the worksheet named sheetName (UTF-8) of an .xls
+// file, by row and column; none when the file is not a BIFF8 workbook whose
+// structures add up.
+std::map<std::pair<int, int>, FormulaResult> ReadFormulaResults(const QString& path, std::string_view sheetName);
 
 SheetStatus Failure(SheetError error, const std::string& detail = {});
 

@@ -81,18 +81,37 @@ SheetStatus ReadXls(const QString& path, CellSink& sink)
     unsigned short columns = 0;
     if (freexl_worksheet_dimensions(xls.handle, &rows, &columns) != FREEXL_OK)
         return Failure(SheetError::Damaged);
+    // freexl gives formula cells as empty: their stored results come from the
+    // file itself (within the sheet's dimensions, which count formula cells too).
+    const char* sheetName = nullptr;
+    std::map<std::pair<int, int>, FormulaResult> formulas;
+    if (freexl_get_worksheet_name(xls.handle, 0, &sheetName) == FREEXL_OK && sheetName)
+        formulas = ReadFormulaResults(path, sheetName);
 
     for (unsigned int r = 0; r < rows && sink.wantRow(int(r)); ++r) {
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue value;
             if (freexl_get_cell_value(xls.handle, r, c, &value) != FREEXL_OK)
                 return Failure(SheetError::Damaged);
-            if (value.type == FREEXL_CELL_NULL)
-                continue;
             const bool want = sink.wantColumn(c);
             std::string text;
             char marks = 0;
+            if (value.type == FREEXL_CELL_NULL) {
+                const auto formula = formulas.find({int(r), int(c)});
+                if (formula == formulas.end())
+                    continue;
+                if (formula->second.number) {
+                    text = formula->second.text;
+                    marks = SheetTable::NumberCell;
+                } else {
+                    bool lost = false;
+                    text = want ? FromUtf8(formula->second.text, &lost) : formula->second.text;
+                    marks = lost ? SheetTable::LostCharacters : 0;
+                }
+            }
             switch (value.type) {
+            case FREEXL_CELL_NULL:
+                break;
             case FREEXL_CELL_INT:
                 text = std::to_string(value.value.int_value);
                 marks = SheetTable::NumberCell;

@@ -285,7 +285,7 @@ TEST_F(PluImportWindows, AnUneditedWorkbookImportedAndSavedLeavesTheJobByteIdent
 }
 
 // Cells LibreOffice keeps as numbers (typed 150, 1.5, 10, a formula, a stock
-// number) are read in whole units; a number with more decimals than the
+// number) are read in whole units, in .xlsx and .xls alike; a number with more decimals than the
 // price has is refused; a text cell without a decimal separator keeps the
 // register's reading (1250 gives 12.50) and the report names its row.
 TEST_F(PluImportWindows, NumberCellsAreReadInWholeUnitsAndTextCellsAsTheRegisterKeysThem)
@@ -308,9 +308,7 @@ TEST_F(PluImportWindows, NumberCellsAreReadInWholeUnitsAndTextCellsAsTheRegister
         for (const Case &c : {Case{"00000000000010", "P00015000/"}, Case{"00000000000020", "P00000150/"},
                               Case{"00000000000030", "P00001050/"}, Case{"00000000000050", "P00001250/"},
                               Case{"00000000000060", "P00000000/"}, Case{"00000000000110", "P00001000/"}})
-            // The .xls reader gives no formula results (README): PLU 30's formula is read as an empty cell.
-            if (std::string(c.code) != "00000000000030" || QLatin1String(name).endsWith(QLatin1String(".xlsx")))
-                EXPECT_EQ(field(lineOf(c.code), 'P').substr(0, 10), c.prices) << name << " " << lineOf(c.code);
+            EXPECT_EQ(field(lineOf(c.code), 'P').substr(0, 10), c.prices) << name << " " << lineOf(c.code);
         // The stock number goes with the save's send file.
         std::string sed;
         common::ReadFileBytes(path(QStringLiteral("S.sed")), sed);

@@ -197,6 +197,39 @@ TEST_F(SheetTest, WorkbookFixturesReadAsText)
                     {"0.0015", "0.1", "", "", ""}}));
 }
 
+// LibreOffice saved one sheet as .xls and as .xlsx: formula cells giving numbers
+// (a calculation, a reference to another formula), texts in one-byte and in
+// two-byte characters, an error and a truth value. Both read the same grid with
+// the same marks, the formulas by the results stored with them.
+TEST(SheetFormulas, AnXlsReadsTheStoredResultsOfItsFormulasAsTheXlsxOfTheSameSheet)
+{
+    const QString stem = QStringLiteral(ORVIK_TEST_DATA "/../../app/data/spreadsheet/k210-formulas");
+    SheetTable xls, xlsx;
+    ASSERT_TRUE(ReadSheet(stem + QStringLiteral(".xls"), {}, xls).ok());
+    ASSERT_TRUE(ReadSheet(stem + QStringLiteral(".xlsx"), {}, xlsx).ok());
+    ASSERT_EQ(rowsOf(xls), rowsOf(xlsx));
+    for (int r = 0; r < xls.rowCount(); ++r)
+        for (int c = 0; c < xls.columnCount(); ++c) {
+            EXPECT_EQ(xls.isNumber(r, c), xlsx.isNumber(r, c)) << r << "," << c;
+            EXPECT_EQ(xls.lostCharacters(r, c), xlsx.lostCharacters(r, c)) << r << "," << c;
+        }
+
+    const int price = 5, name = 1;  // "Std Prices 1", "PLU Name"
+    struct Case {
+        int row, column;
+        std::string text;
+        bool number, lost;
+    };
+    for (const Case& c : {Case{1, price, "10.5", true, false}, Case{2, price, "21", true, false},
+                          Case{3, price, "1250", false, false}, Case{4, price, "#DIV/0!", false, false},
+                          Case{5, name, "Tea Cup", false, false}, Case{6, name, "K\xE4se", false, false},
+                          Case{7, name, " Sushi", false, true}, Case{8, name, "TRUE", false, false}}) {
+        EXPECT_EQ(xls.cell(c.row, c.column), c.text) << c.row;
+        EXPECT_EQ(xls.isNumber(c.row, c.column), c.number) << c.row;
+        EXPECT_EQ(xls.lostCharacters(c.row, c.column), c.lost) << c.row;
+    }
+}
+
 TEST_F(SheetTest, BadFilesGiveAnErrorAndNoRows)
 {
     const QString csvAsXlsx = write(QStringLiteral("csv.xlsx"), "a,b\n");

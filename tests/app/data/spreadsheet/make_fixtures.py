@@ -102,6 +102,26 @@ def main():
         save(doc, "k210-numbers.xls", XLS)
         doc.close(True)
 
+        # Formulas: prices by a calculation and by a reference to another
+        # cell, a formula giving text digits, one giving an error, and names
+        # given by text formulas (Latin-1 letters, kanji) and by a truth value.
+        doc = load(desktop, "k210-export.xlsx")
+        sheet = doc.Sheets.getByIndex(0)
+        price = column_of(sheet, "Std Prices 1")
+        name = column_of(sheet, "PLU Name")
+        first = sheet.getCellByPosition(price, 1).AbsoluteName.split(".")[-1].replace("$", "")
+        sheet.getCellByPosition(price, 1).setFormula("=2*5.25")            # PLU 10
+        sheet.getCellByPosition(price, 2).setFormula("=%s*2" % first)      # PLU 20
+        sheet.getCellByPosition(price, 3).setFormula('="1250"')            # PLU 30, text
+        sheet.getCellByPosition(price, 4).setFormula("=1/0")               # PLU 40, an error
+        sheet.getCellByPosition(name, 5).setFormula('="Tea "&"Cup"')       # PLU 50
+        sheet.getCellByPosition(name, 6).setFormula('="K"&"\u00e4se"')     # PLU 60
+        sheet.getCellByPosition(name, 7).setFormula('="\u5bff\u53f8 "&"Sushi"')  # PLU 70
+        sheet.getCellByPosition(name, 8).setFormula("=1>0")                # PLU 80
+        save(doc, "k210-formulas.xlsx", XLSX)
+        save(doc, "k210-formulas.xls", XLS)
+        doc.close(True)
+
         # Names beyond ASCII, saved as UTF-8 CSV without a byte-order mark
         # and as ';'-separated CSV.
         doc = load(desktop, "k210-export.xlsx")
