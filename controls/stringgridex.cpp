@@ -546,46 +546,66 @@ int TStringGridEx::WidestCellWidth(int col) const
     return widestCellWidth(col, CellCodecIsSingleByte() ? byteAdvances(font()) : ByteAdvances{});
 }
 
+namespace {
+
+// (sum of the exact advances of a cell's characters, row) for every cell of
+// a column that has any width.
+using WidthRanks = std::vector<std::pair<qreal, int>>;
+
+void rankRow(const GridStore &store, int col, int r, const ByteAdvances &advance, WidthRanks &ranks)
+{
+    qreal w = 0;
+    for (unsigned char b : store.Cell(col, r))
+        w += advance[b];
+    if (w > 0)
+        ranks.emplace_back(w, r);
+}
+
+} // namespace
+
 int TStringGridEx::widestCellWidth(int col, const std::array<qreal, 256> &advance) const
 {
     if (col < 0 || col >= ColCount())
         return 0;
-    const QFontMetrics fm(font());
-    int widest = 0;
+    if (!CellCodecIsSingleByte()) {
+        const QFontMetrics fm(font());
+        int widest = 0;
+        for (int r = 0; r < Store().RowCount(); ++r)
+            widest = std::max(widest, fm.horizontalAdvance(Cells(col, r)));
+        return widest;
+    }
     const GridStore &store = Store();
-    if (CellCodecIsSingleByte()) {
-        // Rank the cells by the sum of their characters' exact (fractional)
-        // advances, then measure the widest candidates as whole texts. Kerning
-        // and shaping move a text's width only a little from that sum, so
-        // every text within a margin of the widest measured one is measured
-        // too; texts that all rank alike are measured up to a bound. A text
-        // met again is not measured again.
-        std::vector<std::pair<qreal, int>> approx; // (sum of advances, row)
-        approx.reserve(std::size_t(store.RowCount()));
-        for (int r = 0; r < store.RowCount(); ++r) {
-            qreal w = 0;
-            for (unsigned char b : store.Cell(col, r))
-                w += advance[b];
-            if (w > 0)
-                approx.emplace_back(w, r);
-        }
-        const auto byWidth = [](const auto &a, const auto &b) { return a.first > b.first || (a.first == b.first && a.second < b.second); };
-        constexpr std::size_t kMaxMeasured = 2048;
-        if (approx.size() > kMaxMeasured) {
-            std::nth_element(approx.begin(), approx.begin() + kMaxMeasured, approx.end(), byWidth);
-            approx.resize(kMaxMeasured);
-        }
-        std::sort(approx.begin(), approx.end(), byWidth);
-        std::unordered_set<std::string_view> measured;
-        for (const auto &[sum, r] : approx) {
-            const qreal margin = 4 + sum / 16;
-            if (sum + margin < widest)
-                break;
-            if (measured.insert(store.Cell(col, r)).second)
-                widest = std::max(widest, fm.horizontalAdvance(Cells(col, r)));
-        }
-    } else {
-        for (int r = 0; r < store.RowCount(); ++r)
+    WidthRanks ranks;
+    ranks.reserve(std::size_t(store.RowCount()));
+    for (int r = 0; r < store.RowCount(); ++r)
+        rankRow(store, col, r, advance, ranks);
+    return widestRanked(col, ranks);
+}
+
+int TStringGridEx::widestRanked(int col, std::vector<std::pair<qreal, int>> &ranks) const
+{
+    // The cells are ranked by the sum of their characters' exact (fractional)
+    // advances; the widest candidates are then measured as whole texts.
+    // Kerning and shaping move a text's width only a little from that sum, so
+    // every text within a margin of the widest measured one is measured too;
+    // texts that all rank alike are measured up to a bound. A text met again
+    // is not measured again.
+    const QFontMetrics fm(font());
+    const GridStore &store = Store();
+    int widest = 0;
+    const auto byWidth = [](const auto &a, const auto &b) { return a.first > b.first || (a.first == b.first && a.second < b.second); };
+    constexpr std::size_t kMaxMeasured = 2048;
+    if (ranks.size() > kMaxMeasured) {
+        std::nth_element(ranks.begin(), ranks.begin() + kMaxMeasured, ranks.end(), byWidth);
+        ranks.resize(kMaxMeasured);
+    }
+    std::sort(ranks.begin(), ranks.end(), byWidth);
+    std::unordered_set<std::string_view> measured;
+    for (const auto &[sum, r] : ranks) {
+        const qreal margin = 4 + sum / 16;
+        if (sum + margin < widest)
+            break;
+        if (measured.insert(store.Cell(col, r)).second)
             widest = std::max(widest, fm.horizontalAdvance(Cells(col, r)));
     }
     return widest;
@@ -596,22 +616,51 @@ void TStringGridEx::AutoSizeColumn(int col)
     autoSizeColumn(col, CellCodecIsSingleByte() ? byteAdvances(font()) : ByteAdvances{});
 }
 
+void TStringGridEx::setAutoWidth(int col, int widest)
+{
+    const QFontMetrics fm(font());
+    setColWidths(col, widest == 0 ? fm.horizontalAdvance(QStringLiteral("xx"))
+                                  : widest + fm.horizontalAdvance(QStringLiteral("X")));
+}
+
 void TStringGridEx::autoSizeColumn(int col, const std::array<qreal, 256> &advance)
 {
     // A hidden column (width -1) stays hidden: only its owner shows it again.
     if (col < 0 || col >= ColCount() || ColWidths(col) < 0)
         return;
-    const QFontMetrics fm(font());
-    const int widest = widestCellWidth(col, advance);
-    setColWidths(col, widest == 0 ? fm.horizontalAdvance(QStringLiteral("xx"))
-                                  : widest + fm.horizontalAdvance(QStringLiteral("X")));
+    setAutoWidth(col, widestCellWidth(col, advance));
 }
 
 void TStringGridEx::AutoSizeColumns()
 {
-    const ByteAdvances advance = CellCodecIsSingleByte() ? byteAdvances(font()) : ByteAdvances{};
+    if (!CellCodecIsSingleByte()) {
+        for (int c = 0; c < ColCount(); ++c)
+            autoSizeColumn(c, ByteAdvances{});
+        return;
+    }
+    const ByteAdvances advance = byteAdvances(font());
+    std::vector<int> shown;
     for (int c = 0; c < ColCount(); ++c)
-        autoSizeColumn(c, advance);
+        if (ColWidths(c) >= 0)
+            shown.push_back(c);
+    // The cells are stored row by row: rank a few neighbouring columns in one
+    // pass over the rows rather than striding through the whole store once
+    // per column.
+    constexpr std::size_t kColumnsPerPass = 8;
+    const GridStore &store = Store();
+    std::vector<WidthRanks> ranks(std::min(kColumnsPerPass, shown.size()));
+    for (std::size_t first = 0; first < shown.size(); first += kColumnsPerPass) {
+        const std::size_t n = std::min(kColumnsPerPass, shown.size() - first);
+        for (std::size_t i = 0; i < n; ++i) {
+            ranks[i].clear();
+            ranks[i].reserve(std::size_t(store.RowCount()));
+        }
+        for (int r = 0; r < store.RowCount(); ++r)
+            for (std::size_t i = 0; i < n; ++i)
+                rankRow(store, shown[first + i], r, advance, ranks[i]);
+        for (std::size_t i = 0; i < n; ++i)
+            setAutoWidth(shown[first + i], widestRanked(shown[first + i], ranks[i]));
+    }
 }
 
 bool TStringGridEx::GotoCell(int col, int row)

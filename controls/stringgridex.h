@@ -162,6 +162,8 @@ private:
     void columnsChanged();
     void autoSizeColumn(int col, const std::array<qreal, 256> &advance);
     int widestCellWidth(int col, const std::array<qreal, 256> &advance) const;
+    int widestRanked(int col, std::vector<std::pair<qreal, int>> &ranks) const;
+    void setAutoWidth(int col, int widest);
 
     TGridColumns columns_;
     TGridStyle gridStyle_ = gsNormal;

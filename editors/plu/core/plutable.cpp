@@ -115,8 +115,7 @@ std::string_view PluTable::Code(int row) const { return codeCol_ > 0 ? store_->C
 
 int PluTable::RowOfCode(std::string_view code) const
 {
-    const auto it = index_.find(std::string(code));
-    return it == index_.end() ? -1 : it->second;
+    return index_.find(code);
 }
 
 Row PluTable::RowCells(int row) const
@@ -132,7 +131,7 @@ void PluTable::rebuildIndex()
     index_.clear();
     index_.reserve(std::size_t(store_->RowCount()));
     for (int r = 1; r < store_->RowCount(); ++r)
-        index_.emplace(std::string(Code(r)), r);
+        index_.emplace(Code(r), r);
 }
 
 void PluTable::takeFullCopy()
@@ -146,9 +145,8 @@ void PluTable::takeFullCopy()
 void PluTable::SetCell(int col, int row, std::string_view text)
 {
     if (filtered_ && col != codeCol_) {
-        const auto it = fullIndex_.find(std::string(Code(row)));
-        if (it != fullIndex_.end())
-            full_.SetCell(col, it->second, text);
+        if (const int full = fullIndex_.find(Code(row)); full >= 0)
+            full_.SetCell(col, full, text);
     }
     store_->SetCell(col, row, text);
 }
@@ -168,11 +166,11 @@ void PluTable::writeThrough(int row)
 {
     if (!filtered_)
         return;
-    const auto it = fullIndex_.find(std::string(Code(row)));
-    if (it == fullIndex_.end())
+    const int full = fullIndex_.find(Code(row));
+    if (full < 0)
         return;
     for (int c = 0; c < ctx_.ColumnCount; ++c)
-        full_.SetCell(c, it->second, store_->Cell(c, row));
+        full_.SetCell(c, full, store_->Cell(c, row));
 }
 
 void PluTable::SetEditStatus(int row)
@@ -250,14 +248,14 @@ void PluTable::ClearFilter()
     full_ = controls::GridStore();
     fullIndex_.clear();
     // Back to the order of the last full copy.
-    std::unordered_map<std::string, int> rank;
+    CodeIndex rank;
     rank.reserve(order_.size());
     for (std::size_t i = 0; i < order_.size(); ++i)
         rank.emplace(order_[i], int(i));
     std::vector<int> keys(static_cast<std::size_t>(PluCount()));
     for (int r = 1; r < store_->RowCount(); ++r) {
-        const auto it = rank.find(std::string(Code(r)));
-        keys[std::size_t(r - 1)] = it == rank.end() ? int(order_.size()) : it->second;
+        const int k = rank.find(Code(r));
+        keys[std::size_t(r - 1)] = k < 0 ? int(order_.size()) : k;
     }
     std::vector<int> order(keys.size());
     std::iota(order.begin(), order.end(), 1);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "controls/gridstore.h"
+#include "editors/plu/core/codeindex.h"
 #include "editors/plu/core/plucodec.h"
 #include "editors/plu/core/plufields.h"
 
@@ -131,7 +132,7 @@ private:
     PluContext ctx_;
     int codeCol_ = -1;
     int codeWidth_ = 0;
-    std::unordered_map<std::string, int> index_;
+    CodeIndex index_;
     std::vector<std::string> order_;   // codes in the order of the last full copy
     std::vector<std::string> deleted_;
     // By code: the names read with codes their cells cannot give back.
@@ -139,7 +140,7 @@ private:
     bool filtered_ = false;
     Match match_;
     controls::GridStore full_;
-    std::unordered_map<std::string, int> fullIndex_;
+    CodeIndex fullIndex_;
 };
 
 } // namespace plu
