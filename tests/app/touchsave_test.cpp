@@ -423,8 +423,9 @@ TEST_F(TouchSave, GraphicButtonFunctionLinksReachTheRecordOfTheirFunction)
     const auto now = records(readFile(QStringLiteral("S.EDF")));
     EXPECT_EQ(now.at("5161:4"), "C0401\tE0C00");
     for (const auto &[k, v] : before)
-        if (k.rfind("5161:", 0) == 0 && k != "5161:4")
+        if (k.rfind("5161:", 0) == 0 && k != "5161:4") {
             EXPECT_EQ(now.at(k), v) << k;
+        }
     w->close();
     QApplication::processEvents();
 }

@@ -322,8 +322,9 @@ TEST_F(CustomerTest, ADeletedCustomerAddedAgainEndsAsOneLine)
             (l.rfind("6501:V", 0) == 0 ? deletions : records).push_back(l);
         EXPECT_EQ(deletions, c.deletions);
         // Type 0: the deletion goes to the register before the record.
-        if (!deletions.empty())
+        if (!deletions.empty()) {
             EXPECT_EQ(sed.front(), deletions.front());
+        }
         EXPECT_TRUE(w->DeletedList().empty());
         w->close();
         jobs_->File_Close();

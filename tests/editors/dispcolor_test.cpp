@@ -146,8 +146,9 @@ TEST_F(DispColorTest, MirrorOnlyWithANumberAfterTheLayoutColon)
         EXPECT_EQ(linesOf(mod(), "1001:").size(), 15u);
         const std::vector<std::string> mirror = linesOf(mod(), "0101:");
         EXPECT_EQ(mirror.empty(), !tc.mirrored);
-        if (tc.mirrored)
+        if (tc.mirrored) {
             EXPECT_EQ(mirror.front(), "0101:101/FF");
+        }
         jobs_->AFile_CloseExecute();
         QFile::remove(mod());
     }

@@ -558,8 +558,9 @@ TEST_F(KeyEditor, AKeyboardTypeWithoutASheetSaysWhyAndTakesNoAssignment)
     for (int mode : {0, 1}) {
         w->SetEditMode(mode);
         for (const char *name : {"KeyListPanel", "KeyNameGrid", "KeyNameCb", "ImagePanel", "Line1", "OpnBtn", "DbBtn"})
-            if (QWidget *c = w->findChild<QWidget *>(QLatin1String(name)))
+            if (QWidget *c = w->findChild<QWidget *>(QLatin1String(name))) {
                 EXPECT_FALSE(c->isEnabled()) << name;
+            }
     }
     // Clicks on the canvas and on the key list change nothing.
     QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(20, 20));
@@ -703,8 +704,9 @@ TEST_F(KeyEditor, TheFilterCombosEndWithTheirNoLinkEntry)
             ASSERT_EQ(cb->count(), int(items.size()) + extra);
             for (std::size_t i = 0; i < items.size(); ++i)
                 EXPECT_EQ(cb->itemText(int(i)), common::DecodeText(items[i]));
-            if (f.none)
+            if (f.none) {
                 EXPECT_EQ(cb->itemText(cb->count() - 1), QString::fromLatin1(f.none));
+            }
             EXPECT_EQ(cb->currentIndex(), f.item);
             EXPECT_EQ(cb->maxVisibleItems(), std::min(int(items.size()) + 1, 30));
         }

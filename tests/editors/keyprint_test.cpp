@@ -84,8 +84,9 @@ TEST(KeyPrintLayout, StrokeSheetsUnsortedLeaveTheRingAndSortedPackByShape)
     EXPECT_EQ(keys.front().y, u.y(0.04) + u.y(0.508));
     // The double key reaches into its neighbour's cell.
     for (const PrintedKey &k : keys)
-        if (k.col == 3 && k.row == 3)
+        if (k.col == 3 && k.row == 3) {
             EXPECT_EQ(PrintedKeyRect(sheet, k, 1.256, u).right(), k.x + u.x(1.256 - 0.508));
+        }
 
     // Packed: the 18 single keys from (10, 10) left to right, then the double key; pages break.
     const PrintRoutine sorted = PrintRoutineFor(0, 1, 0, true);
@@ -216,10 +217,12 @@ TEST_F(KeyPrintRun, StoredSizesOfAnyValueStayInsideTheKey)
         const QRect box = KeyBox(2, 2, ksSingle, view.scale.cellSize);
         for (int x = 0; x < 400; x += 7)
             for (int y = 0; y < 400; y += 7) {
-                if (!QRect(QPoint(100, 100), QPoint(300, 300)).contains(x, y))
+                if (!QRect(QPoint(100, 100), QPoint(300, 300)).contains(x, y)) {
                     ASSERT_EQ(printed.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
-                if (x < 300 && y < 300 && !box.contains(x, y))
+                }
+                if (x < 300 && y < 300 && !box.contains(x, y)) {
                     ASSERT_EQ(drawn.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
+                }
             }
     }
 }

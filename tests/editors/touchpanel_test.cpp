@@ -247,8 +247,9 @@ TEST_F(TouchPanel, TablePlanNumbersBuildTheCaptionAndTheSaveWritesEveryTable)
         e->setText(QStringLiteral("7"));
         EXPECT_EQ(e->text(), QStringLiteral("0"));
     }
-    if (const touch::TBtnData *b = f->State().NumToPKeyImgDat(cols, rows))
+    if (const touch::TBtnData *b = f->State().NumToPKeyImgDat(cols, rows)) {
         EXPECT_EQ(b->Caption, before);
+    }
 }
 
 TEST_F(TouchPanel, PickUpsAddMacroStepsChooseKeysClerksAndRefuseUnknownPlus)

@@ -253,8 +253,9 @@ TEST(PluExchange, ExportReadsBackThroughTheLayer)
     for (int r = 1; r < rows.rowCount(); ++r) {
         EXPECT_EQ(rows.cell(r, stock), "");
         for (int c = 0; c + 1 < job.ctx().ColumnCount; ++c)
-            if (c != stock)
+            if (c != stock) {
                 EXPECT_EQ(rows.cell(r, c), job.store.Cell(c + 1, r)) << r << "," << c;
+            }
     }
 }
 
@@ -289,6 +290,7 @@ TEST(PluExchange, ExportImportedAgainGivesEveryValueBack)
     };
     for (int r = 1; r < before.RowCount(); ++r)
         for (int c = 1; c < job.ctx().ColumnCount; ++c)
-            if (c != stock)
+            if (c != stock) {
                 EXPECT_EQ(trim(job.store.Cell(c, r)), trim(before.Cell(c, r))) << "row " << r << " col " << c;
+            }
 }
