@@ -142,6 +142,33 @@ BENCHMARK(BM_ImportIntoJob)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_ImportAllNew(benchmark::State& state) { importBench(state, false); }
 BENCHMARK(BM_ImportAllNew)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The technician's round trip without an edit: the export read back whole,
+// every column paired, imported into the job, and the save's lines built. No
+// PLU is marked, so the save appends no line ("saveLines" 0) and the job's
+// file stays as it is.
+void BM_ImportUneditedEveryColumn(benchmark::State& state)
+{
+    const QString& file = exportedFile();
+    const plu::PluContext& ctx = job().ctx;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Loaded l;
+        state.ResumeTiming();
+        sheet::SheetTable rows;
+        if (!sheet::ReadSheet(file, {}, rows).ok())
+            state.SkipWithError("read failed");
+        std::vector<plu::ImportPair> pairs;
+        for (int c = 1; c < ctx.ColumnCount; ++c)
+            if (c != ctx.ColumnOf('R'))
+                pairs.push_back({c, c - 1});
+        const plu::ImportReport r = plu::ImportPlus(l.table, rows, ctx.ColumnOf('R') - 1, pairs);
+        const plu::PluTable::SaveLines save = l.table.BuildSave();
+        state.counters["rows"] = double(r.Rows.size());
+        state.counters["saveLines"] = double(save.Lines.size());
+    }
+}
+BENCHMARK(BM_ImportUneditedEveryColumn)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The baseline: the system's sort over the same job file.
 void BM_PlainSort(benchmark::State& state)
 {
