@@ -36,6 +36,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -724,6 +725,18 @@ void TEditKeyForm::KeyImgReSize(int width, int height)
     if (image_)
         image_->updateCanvas();
     resizeBusy_ = false;
+    // Once the resize events queued together are handled, the window snaps
+    // to the sheet's whole cells; a maximised or minimised window keeps the
+    // size its state gives it.
+    const int round = ++snapRound_;
+    QTimer::singleShot(0, this, [this, round] {
+        if (round != snapRound_ || resizeBusy_ || !opened_ || !image_)
+            return;
+        if (const QWidget *frame = image_->parentWidget();
+            frame && (frame->isMaximized() || frame->isMinimized() || !frame->isVisible()))
+            return;
+        DispKeyImg();
+    });
 }
 
 bool TEditKeyForm::HasSheet() const

@@ -260,6 +260,8 @@ private:
     int editLock_ = 0;
     int helpContext_ = 5220021;  // until the mode first changes
     int canvasW_ = 0, canvasH_ = 0;
+    // The last of the resizes queued together snaps the window to the sheet.
+    int snapRound_ = 0;
 
     QWidget *panel1_ = nullptr;
     QToolButton *sendBtn_ = nullptr, *helpBtn_ = nullptr, *closeBtn_ = nullptr;

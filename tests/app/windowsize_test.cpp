@@ -36,6 +36,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -614,6 +615,65 @@ TEST_F(EditorWindowSize, TheEditorTreeOpensWideEnoughForItsNames)
     ASSERT_EQ(f->jobs()->OpenJob(job), 0);
     QApplication::processEvents();
     EXPECT_EQ(f->treePanel()->width(), chosen);
+}
+
+// The user drags the key sheet window's bottom-right corner to a size between
+// whole cells, smaller and then larger again: once the drag is over, the
+// window's client is the sheet again, at the cell size the new size holds.
+TEST_F(EditorWindowSize, TheKeySheetSnapsToItsCellsAfterTheUserResizesIt)
+{
+    for (const char *sample : {"ORV101.EDF", "ORV150.EDF", "ORVK220.EDF"}) {
+        SCOPED_TRACE(sample);
+        closeForm();
+        orvik::TMainForm *f = openSample(sample);
+        ASSERT_NE(f, nullptr);
+        const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+        ASSERT_NE(k.sheetSub, nullptr);
+        keyboard::TEditKeyImageForm *image = k.editor->EditKeyImageForm();
+        const keyboard::KeyboardJob &kb = k.editor->Job();
+        ASSERT_FALSE(kb.Sheet.empty());
+        auto sheet = [&] {
+            const int cell = k.editor->View().scale.cellSize;
+            return QSize(cell * kb.Sheet.cols(), cell * kb.Sheet.rows());
+        };
+        QTest::qWait(300);
+        EXPECT_EQ(image->clientSize(), sheet()) << "at opening";
+        for (int grow : {-1, 1}) {
+            SCOPED_TRACE(grow);
+            // The user brings the sheet forward by its title bar.
+            QTest::mouseClick(k.sheetSub, Qt::LeftButton, {}, QPoint(k.sheetSub->width() / 2, 8));
+            QTest::qWait(20);
+            const int before = k.editor->View().scale.cellSize;
+            // Past the next cell size by half a cell, so the dragged client
+            // lies between whole cells.
+            const QPoint by(grow * (kb.Sheet.cols() + before / 2), grow * (kb.Sheet.rows() + before / 2));
+            const QSize frameBefore = k.sheetSub->size();
+            const QPoint corner(k.sheetSub->width() - 2, k.sheetSub->height() - 2);
+            // The pointer comes over the corner, where the frame offers its
+            // resize, then drags it.
+            QTest::mouseMove(k.sheetSub, corner - QPoint(3, 3));
+            QTest::mouseMove(k.sheetSub, corner);
+            QTest::mousePress(k.sheetSub, Qt::LeftButton, {}, corner);
+            for (int step = 1; step <= 4; ++step) {
+                QTest::mouseMove(k.sheetSub, corner + by * step / 4);
+                QTest::qWait(10);
+            }
+            QTest::mouseRelease(k.sheetSub, Qt::LeftButton, {}, corner + by);
+            // The frame finds its resize corner again a moment after a resize.
+            QTest::qWait(300);
+            if (grow > 0) {
+                EXPECT_GT(k.sheetSub->width(), frameBefore.width()) << "the drag resized the frame";
+            } else {
+                EXPECT_LT(k.sheetSub->width(), frameBefore.width()) << "the drag resized the frame";
+            }
+            EXPECT_EQ(image->clientSize(), sheet()) << k.sheetSub->width() << "x" << k.sheetSub->height();
+            if (grow > 0) {
+                EXPECT_GT(k.editor->View().scale.cellSize, before);
+            } else {
+                EXPECT_LT(k.editor->View().scale.cellSize, before);
+            }
+        }
+    }
 }
 
 // Each editor opens with the focus on a data control, never on Send.
