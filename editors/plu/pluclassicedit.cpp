@@ -71,7 +71,7 @@ bool TEditPluForm::DataGridKeyPress(QChar key)
     const orvik::PluParaEntry* e = PamDatColFromACol(CurCol(), sub);
     if (!e)
         return true;
-    const bool editing = CurCol() == changedCol_ && CurRow() == changedRow_;
+    const bool editing = CurCol() == typedCol_ && CurRow() == typedRow_;
     const std::string text = Grid()->CellBytes(CurCol(), CurRow());
     const char sep = table_->Context().Separator;
     switch (e->Letter) {
@@ -114,8 +114,8 @@ void TEditPluForm::DataGridSetEditText(int col, int row)
     if (!e)
         return;
     UpdatingScope scope(*this);
-    editCol_ = changedCol_ = col;
-    editRow_ = changedRow_ = row;
+    editCol_ = typedCol_ = col;
+    editRow_ = typedRow_ = row;
     std::string v = Grid()->CellBytes(col, row);
     auto list = [&](QComboBox* box, bool capAtLast) {
         if (fromPickUp_) {
@@ -196,7 +196,7 @@ void TEditPluForm::DataGridSetEditText(int col, int row)
     }
 }
 
-void TEditPluForm::finishCell(int col, int row)
+void TEditPluForm::FinishCell(int col, int row)
 {
     if (!table_ || row < 1 || row > table_->PluCount())
         return;
@@ -235,40 +235,24 @@ void TEditPluForm::finishCell(int col, int row)
         table_->SetEditStatus(row);
 }
 
-void TEditPluForm::DataGridClick()
+void TEditPluForm::ShowFieldPage(int col)
 {
-    if (!table_ || Updating())
-        return;
-    finishCell(editCol_, editRow_);
-    const int edited = editRow_;
-    if (changedCol_ != CurCol() || changedRow_ != CurRow())
-        changedCol_ = changedRow_ = -1;
-    fromPickUp_ = false;
-    editCol_ = CurCol();
-    editRow_ = CurRow();
-    entered_ = Grid()->CellBytes(editCol_, editRow_);
     int sub = 0;
-    const orvik::PluParaEntry* e = PamDatColFromACol(CurCol(), sub);
-    if (!pageLocked_ && e && pageOf(e->Letter) >= 0) {
-        pageSwitching_ = true;
-        pages_->setCurrentIndex(pageOf(e->Letter));
-        if (e->Letter == 'F') {
-            for (int i = 0; i < flagTabs_->count(); ++i)
-                if (flagTabs_->tabText(i).right(1).toInt() == sub + 1)
-                    flagTabs_->setCurrentIndex(i);
-        }
-        pageSwitching_ = false;
+    const orvik::PluParaEntry* e = PamDatColFromACol(col, sub);
+    if (!e || pageOf(e->Letter) < 0)
+        return;
+    pages_->setCurrentIndex(pageOf(e->Letter));
+    if (e->Letter == 'F') {
+        for (int i = 0; i < flagTabs_->count(); ++i)
+            if (flagTabs_->tabText(i).right(1).toInt() == sub + 1)
+                flagTabs_->setCurrentIndex(i);
     }
-    if (edited >= 1 && edited <= table_->PluCount() && CurRow() >= 1)
-        SetDataEdt(CurRow());
 }
 
-void TEditPluForm::PageControl1Change()
+void TEditPluForm::CellEntered(int edited)
 {
-    if (pageSwitching_ || Updating() || !table_)
-        return;
-    pageLocked_ = true;
-    DataGridClick();
+    if (edited >= 1 && edited <= table_->PluCount() && CurRow() >= 1)
+        SetDataEdt(CurRow());
 }
 
 // ---- saving --------------------------------------------------------------------------------
@@ -279,9 +263,8 @@ void TEditPluForm::WriteModData()
 {
     if (!table_)
         return;
+    FinishEditedCell();
     FilterOff();
-    finishCell(editCol_, editRow_);
-    entered_ = Grid()->CellBytes(editCol_, editRow_);
     const plu::PluTable::SaveLines save = table_->BuildSave(ramOptionChanged_ ? ramOption_ : -1);
     if (!save.Lines.empty()) {
         common::LineWriter writer;
@@ -305,18 +288,6 @@ void TEditPluForm::FormActivate()
 {
     if (!Updating())
         fillCombos();
-}
-
-void TEditPluForm::FormClose()
-{
-    FilterOff();
-    Host().SetColumnOptionEnabled(true);
-}
-
-void TEditPluForm::BitBtn30Click()
-{
-    pages_->setCurrentIndex(Setup);
-    close();
 }
 
 // ---- adding, copying, deleting ----------------------------------------------------------------

@@ -53,21 +53,6 @@ using common::ui::DialogService;
 namespace {
 
 
-FrameSettings classicSettings()
-{
-    FrameSettings s;
-    s.RecordCode = 9001;
-    s.Title = {10, 145, 1, "PLU"};
-    s.HelpContext = 46;
-    s.Parser = LayoutParser::None;
-    s.Read = ReadScope::WholeFile;
-    s.InitDataFallback = false;
-    // Cells typed into in place, Tab from cell to cell, columns the user can widen.
-    s.GridOptions = controls::DefaultGridOptions | controls::goEditing | controls::goTabs | controls::goColSizing;
-    s.NumberLabel = {10, 145, 2, "PLU#-"};
-    return s;
-}
-
 std::vector<TextRef> headingsOf(char letter)
 {
     switch (letter) {
@@ -135,11 +120,10 @@ int ClassicColumnWidth(int len) { return len < 3 ? 20 * len : len <= 10 ? 13 * l
 // ---- the window ------------------------------------------------------------------------
 
 TEditPluForm::TEditPluForm(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry)
-    : EditorFrame(host, cls, entry, classicSettings())
+    : PluWindowBase(host, cls, entry, {9001, 145, 'U', 120, 150})
 {
     resize(756, 530);
     setMinimumSize(361, 530);
-    Host().SetColumnOptionEnabled(false);
     const std::string ram = orvik::ReadEdfRecord(9901, 1);
     const auto v = common::DecimalValue(ram, false);
     ramOption_ = v ? *v : 0;
@@ -153,46 +137,6 @@ TEditPluForm::TEditPluForm(job::EditorHost& host, const job::EditorClass& cls, j
         }
     }
     buildPane();
-    controls::TStringGridEx* g = Grid();
-    g->OnClick = [this, prev = g->OnClick] {
-        if (prev)
-            prev();
-        DataGridClick();
-    };
-    g->OnKeyPress = [this, prev = g->OnKeyPress](QChar& key) {
-        if (prev)
-            prev(key);
-        if (!key.isNull() && !DataGridKeyPress(key))
-            key = QChar(0);
-    };
-    g->OnSetEditText = [this, prev = g->OnSetEditText](int col, int row, const QString& text) {
-        if (prev)
-            prev(col, row, text);
-        DataGridSetEditText(col, row);
-    };
-    g->OnMouseDown = [this, prev = g->OnMouseDown](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
-        if (prev)
-            prev(b, m, x, y);
-        int col = -1, row = -1;
-        Grid()->MouseToCell(x, y, col, row);
-        if (row == 0) {
-            pageLocked_ = false;
-            DataGridClick();
-        }
-        if (b == Qt::RightButton && table_ && Grid()->isEnabled())
-            QMetaObject::invokeMethod(this, [this] { PluCopyBtnClick(); }, Qt::QueuedConnection);
-    };
-    g->OnDblClick = [this, prev = g->OnDblClick] {
-        if (prev)
-            prev();
-        DataGridDblClick();
-    };
-    g->OnMouseUp = [this, prev = g->OnMouseUp](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
-        if (table_)
-            table_->Reindex();
-        if (prev)
-            prev(b, m, x, y);
-    };
 }
 
 TEditPluForm::~TEditPluForm() = default;
@@ -579,75 +523,34 @@ void TEditPluForm::EcrRAMCbChange(int index)
 
 void TEditPluForm::GridControl()
 {
-    controls::TStringGridEx* g = Grid();
-    const std::string order = PluFieldOrder(orvik::GetParaText(1100), columnList_);
-    orvik::jobState().PluFieldPattern = order;
-    plu::PluContext ctx = plu::JobPluContext(order, false);
-    g->setColCount(ctx.ColumnCount);
-    g->setRowCount(1);
-    titleList_.clear();
-    hiddenTitles_.clear();
-    columnWidths_.assign(std::size_t(ctx.ColumnCount), 0);
-    const bool all = columnList_.empty();
-    for (const orvik::PluParaEntry& e : ctx.Fields) {
-        if (e.Column <= 0 || ctx.Entry(e.Letter) != &e)
-            continue;
-        const int n = plu::CellCount(ctx.series, e);
-        const std::vector<TextRef> heads = headingsOf(e.Letter);
-        const std::string sel = selectionOf(columnList_, e.Letter);
-        for (int k = 0; k < n && !heads.empty(); ++k) {
-            const int col = e.Column + k;
-            QString head = Text(heads.size() > 1 ? heads[std::size_t(std::min<int>(k, int(heads.size()) - 1))] : heads[0]);
-            if (e.Letter == 'F')
-                head += QString::number(k + 1);
-            g->setCells(col, 0, head);
-            if (controls::TGridColumn* c = g->GridColumns().GetItem(col)) {
-                c->setAlignment(e.Letter == 'R' || e.Letter == 'N' || e.Letter == 'U' ? controls::taLeftJustify
-                                : e.Letter == 'P' || e.Letter == 'S'                   ? controls::taRightJustify
-                                                                                       : controls::taCenter);
-                c->setDataType(std::string_view("LMPHOTB").find(e.Letter) != std::string_view::npos
-                                   ? controls::dtInteger
-                                   : controls::dtString);
-            }
-            bool shown = all || columnList_.find(e.Letter) != std::string::npos;
-            if (!all && (e.Letter == 'L' || e.Letter == 'P' || e.Letter == 'F'))
-                shown = shown && sel.find(char('1' + k)) != std::string::npos;
-            if (e.Letter == 'S')
-                shown = true;
-            columnWidths_[std::size_t(col)] = !shown ? -1 : col == 1 ? 120 : ClassicColumnWidth(int(head.size()));
-        }
-    }
-    std::string copyPattern;
-    for (int col = 1; col < ctx.ColumnCount; ++col) {
-        const bool shown = columnWidths_[std::size_t(col)] >= 0;
-        copyPattern += shown ? '1' : '3';
-        if (shown)
-            titleList_.push_back(g->CellBytes(col, 0));
-        else
-            hiddenTitles_ += g->CellBytes(col, 0) + "/";
-    }
-    titleList_.emplace_back();
-    copyPattern += '1';
-    orvik::jobState().PluCopyPattern = copyPattern;
+    plu::PluContext ctx = MakeColumns();
     lookUpFlagCol_ = 0;
     if (const orvik::PluParaEntry* f = ctx.Entry('F'); f && f->Column > 0 && lookUpFlagNo_ >= 1 &&
                                                        lookUpFlagNo_ <= plu::CellCount(ctx.series, *f))
         lookUpFlagCol_ = f->Column + lookUpFlagNo_ - 1;
-    table_ = std::make_unique<plu::PluTable>(g->Store(), std::move(ctx));
+    MakeTable(std::move(ctx));
     table_->SetCapacity(Capacity());
-    columnsPending_ = true;
 }
 
-void TEditPluForm::applyColumns()
+bool TEditPluForm::ColumnLook(const orvik::PluParaEntry& e, int k, int, PluColumn& out) const
 {
-    controls::TStringGridEx* g = Grid();
-    if (table_)
-        pluparts::SetPluColumnWidths(*g, table_->Context(), columnWidths_);
-    else
-        for (int col = 1; col < int(columnWidths_.size()); ++col)
-            g->setColWidths(col, columnWidths_[std::size_t(col)]);
-    g->setColWidths(0, -1);
-    g->setFixedCols(std::min(2, g->ColCount()));
+    const std::vector<TextRef> heads = headingsOf(e.Letter);
+    if (heads.empty())
+        return false;
+    out.Heading = Text(heads.size() > 1 ? heads[std::size_t(std::min<int>(k, int(heads.size()) - 1))] : heads[0]);
+    if (e.Letter == 'F')
+        out.Heading += QString::number(k + 1);
+    out.Align = e.Letter == 'R' || e.Letter == 'N' || e.Letter == 'U' ? controls::taLeftJustify
+                : e.Letter == 'P' || e.Letter == 'S'                   ? controls::taRightJustify
+                                                                       : controls::taCenter;
+    out.Integer = std::string_view("LMPHOTB").find(e.Letter) != std::string_view::npos;
+    const bool all = columnList_.empty();
+    out.Shown = all || columnList_.find(e.Letter) != std::string::npos;
+    if (!all && (e.Letter == 'L' || e.Letter == 'P' || e.Letter == 'F'))
+        out.Shown = out.Shown && selectionOf(columnList_, e.Letter).find(char('1' + k)) != std::string::npos;
+    if (e.Letter == 'S')
+        out.Shown = true;
+    return true;
 }
 
 void TEditPluForm::SetCaption()
@@ -706,41 +609,9 @@ void TEditPluForm::SetData(const QString& fileName)
     showEmptyState(table_->PluCount() == 0);
 }
 
-void TEditPluForm::SetDataToGrid(const orvik::TPresetDat&, int) {}
-
-void TEditPluForm::showEmptyState(bool empty)
-{
-    Grid()->setEnabled(!empty);
-    pages_->setEnabled(!empty);
-    pages_->setVisible(!empty);
-    delBtn_->setEnabled(!empty);
-    pluCopyBtn_->setEnabled(!empty);
-    exportBtn_->setEnabled(true);
-    // The import while a column matching is there.
-    importBtn_->setEnabled(bool(ColumnMatcher()));
-}
-
-void TEditPluForm::SetInformation()
-{
-    const int total = Capacity();
-    const int used = table_ ? int(table_->AllRows().RowCount()) - 1 : 0;
-    infoLb_[0]->setText(Text({10, 145, 20, "Total number of PLUs : "}) + QString::number(total) +
-                        Text({10, 145, 21, " "}));
-    infoLb_[1]->setText(Text({10, 145, 22, "Number of used PLUs : "}) + QString::number(used) +
-                        Text({10, 145, 23, " "}));
-    infoLb_[2]->setText(Text({10, 145, 24, "Number of rest PLUs : "}) + QString::number(total - used) +
-                        Text({10, 145, 25, " "}));
-    gauge_->setRange(0, std::max(total, 0));
-    gauge_->setValue(std::clamp(used, 0, std::max(total, 0)));
-}
+void TEditPluForm::SetInformation() { ShowPluMemory(Capacity(), 20); }
 
 // ---- the pane --------------------------------------------------------------------------------
-
-std::string TEditPluForm::cell(char letter, int k) const
-{
-    const int col = table_ ? table_->Context().ColumnOf(letter) : -1;
-    return col > 0 ? Grid()->CellBytes(col + k, CurRow()) : std::string();
-}
 
 void TEditPluForm::setCell(char letter, int k, const std::string& bytes)
 {
@@ -749,57 +620,35 @@ void TEditPluForm::setCell(char letter, int k, const std::string& bytes)
         table_->SetCell(col + k, CurRow(), bytes);
 }
 
-void TEditPluForm::markRow() { table_->SetEditStatus(CurRow()); }
-
-void TEditPluForm::ShowRow(int row)
+void TEditPluForm::ShowField(const orvik::PluParaEntry& e, int row)
 {
-    if (columnsPending_) {
-        applyColumns();
-        columnsPending_ = false;
-    }
-    if (!table_ || table_->PluCount() == 0 || row < 1 || row > table_->PluCount())
-        return;
-    const plu::PluContext& ctx = table_->Context();
-    auto at = [&](char letter, int k = 0) {
-        const int col = ctx.ColumnOf(letter);
-        return col > 0 ? Grid()->CellBytes(col + k, row) : std::string();
-    };
+    auto at = [&](char letter, int k = 0) { return RowCell(row, letter, k); };
     using pluparts::SelectNumbered;
-    auto amount = [&](std::string_view text) { return pluparts::CellAmount(text, ctx.Separator); };
-    for (const orvik::PluParaEntry& e : ctx.Fields) {
-        if (e.Column <= 0)
-            continue;
-        switch (e.Letter) {
-        case 'R': TilNoLb()->setText(fromBytes(at('R'))); break;
-        case 'N':
-            TilNameLb()->setText(fromBytes(at('N')));
-            nameEdt_->setBytes(at('N'));
-            break;
-        case 'U': nameEdt2_->setBytes(at('U')); break;
-        case 'L':
-            SelectNumbered(groupACb_, at('L', 0));
-            SelectNumbered(groupBCb_, at('L', 1));
-            break;
-        case 'M': SelectNumbered(linkMesCb_, at('M')); break;
-        case 'O': SelectNumbered(rPluCb_, at('O')); break;
-        case 'T': SelectNumbered(qDisCb_, at('T')); break;
-        case 'P':
-            for (int k = 0; k < 2; ++k)
-                priceEdt_[std::size_t(k)]->setValue(amount(at('P', k)));
-            break;
-        case 'H': haloEdt_->setValue(std::min(numberOf(at('H')), haloEdt_->maximum())); break;
-        case 'S': {
-            const std::string s = at('S');
-            stockEdt_->setText(fromBytes(s.empty() ? std::string("0") + ctx.Separator + "000" : s));
-            break;
-        }
-        case 'B': lkPluNoEdt_->setText(fromBytes(at('B'))); break;
-        case 'F': showFlagByte(); break;
-        default: break;
-        }
+    switch (e.Letter) {
+    case 'L':
+        SelectNumbered(groupACb_, at('L', 0));
+        SelectNumbered(groupBCb_, at('L', 1));
+        break;
+    case 'M': SelectNumbered(linkMesCb_, at('M')); break;
+    case 'O': SelectNumbered(rPluCb_, at('O')); break;
+    case 'T': SelectNumbered(qDisCb_, at('T')); break;
+    case 'P':
+        for (int k = 0; k < 2; ++k)
+            priceEdt_[std::size_t(k)]->setValue(RowAmount(row, 'P', k));
+        break;
+    case 'H': haloEdt_->setValue(std::min(numberOf(at('H')), haloEdt_->maximum())); break;
+    case 'S': {
+        const std::string s = at('S');
+        stockEdt_->setText(fromBytes(s.empty() ? std::string("0") + table_->Context().Separator + "000" : s));
+        break;
     }
-    SetLinkPluMode();
+    case 'B': lkPluNoEdt_->setText(fromBytes(at('B'))); break;
+    case 'F': showFlagByte(); break;
+    default: break;
+    }
 }
+
+void TEditPluForm::RowShown(int) { SetLinkPluMode(); }
 
 void TEditPluForm::comboChanged(QComboBox* box, char letter, int k)
 {

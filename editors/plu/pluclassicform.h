@@ -4,9 +4,7 @@
 // index the save writes as record 9901.
 #pragma once
 
-#include "editors/frame/editorframe.h"
-#include "editors/plu/core/plutable.h"
-#include "editors/plu/pludialogs.h"
+#include "editors/plu/pluwindowbase.h"
 
 #include <array>
 #include <memory>
@@ -46,16 +44,13 @@ int EcrRamOptionFor(const std::vector<EcrRamOption>& options, int picked, int pl
 // Grid column width of a heading: 20, 13 or 10 per character by its length.
 int ClassicColumnWidth(int headingLength);
 
-class TEditPluForm : public EditorFrame, public PluRangeJobs {
+class TEditPluForm : public PluWindowBase {
     Q_OBJECT
 public:
     TEditPluForm(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry);
     ~TEditPluForm() override;
     static job::EditorBase* Create(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry);
 
-    plu::PluTable* Table() const { return table_.get(); }
-    const std::vector<std::string>& TitleList() const { return titleList_; }
-    const std::string& HiddenTitles() const { return hiddenTitles_; }
     int RamOption() const { return ramOption_; }
     bool RamOptionChanged() const { return ramOptionChanged_; }
     int Capacity() const;
@@ -65,7 +60,6 @@ public:
     void WriteModData() override;
     void SetInformation();
     void EcrRAMCbChange(int index);
-    void SetPluDataEdt(int row) { SetDataEdt(row); }
 
     // Adding, copying and deleting through the PLU dialogs.
     void NewBtnClick();
@@ -80,11 +74,9 @@ public:
     // Cell editing: the field of a column (sub: the second value of L and P,
     // the byte of F); false from the key press refuses the key.
     const orvik::PluParaEntry* PamDatColFromACol(int col, int& sub) const;
-    bool DataGridKeyPress(QChar key);
-    void DataGridSetEditText(int col, int row);
-    void DataGridClick();
-    void PageControl1Change();
-    void BitBtn30Click();
+    bool DataGridKeyPress(QChar key) override;
+    void DataGridSetEditText(int col, int row) override;
+    void FinishCell(int col, int row) override;
 
     // The Link PLU field: a PLU whose look-up flag (option 1311) is set links
     // to a look-up PLU from the list instead of a PLU code.
@@ -103,34 +95,31 @@ public:
     // quantity discount, look-up PLU) and the double click on a list cell.
     void PickUp(int kind);
     void PickUpExecute(int kind, const QString& row) override;
-    void DataGridDblClick();
+    void DataGridDblClick() override;
     // The group filter ("Show PLUs with"): 0 group A, 1 group B.
-    void SetCheckBoxClick();
+    void SetCheckBoxClick() override;
     void FilterChoose(int which);
     void FilterChanged();
-    void FilterOff();
-    bool Filtered() const { return table_ && table_->Filtered(); }
 
 protected:
     void DispControl() override;
     void GridControl() override;
     void SetCaption() override;
-    void SetDataToGrid(const orvik::TPresetDat& data, int row) override;
-    void ShowRow(int row) override;
+    void OpenCopyDialog(int) override { PluCopyBtnClick(); }
+    bool ColumnLook(const orvik::PluParaEntry& e, int k, int n, PluColumn& out) const override;
+    int HeadingWidth(int length) const override { return ClassicColumnWidth(length); }
+    void ShowField(const orvik::PluParaEntry& e, int row) override;
+    void RowShown(int row) override;
+    void ShowFieldPage(int col) override;
+    void CellEntered(int editedRow) override;
     void FormActivate() override;
-    void FormClose() override;
 
 private:
     void buildPane();
     void makeEcrRamList();
     void fillCombos();
-    void applyColumns();
-    void showEmptyState(bool empty);
     void rowsChanged();
-    std::string cell(char letter, int k = 0) const;
     void setCell(char letter, int k, const std::string& bytes);
-    void markRow();
-    void finishCell(int col, int row);
     void comboChanged(QComboBox* box, char letter, int k);
     void priceChanged(int k);
     void showFlagByte();
@@ -140,32 +129,10 @@ private:
     void buildFilter(QWidget* box);
     void buildStockControls(QFormLayout* form, QLabel* label);
 
-    std::unique_ptr<plu::PluTable> table_;
-    std::string columnList_;
-    std::vector<std::string> titleList_;
-    std::string hiddenTitles_;
-    std::vector<int> columnWidths_;
-    bool columnsPending_ = false;
     std::vector<EcrRamOption> ramOptions_;
     int ramOption_ = 0;
     bool ramOptionChanged_ = false;
     int flagTextGroup_ = 0;
-    int editCol_ = 2, editRow_ = 1;
-    // The cell whose text changed since it was entered: the key rules count its length.
-    int changedCol_ = -1, changedRow_ = -1;
-    std::string entered_;
-    bool pageLocked_ = false, pageSwitching_ = false;
-
-    QTabWidget* pages_ = nullptr;
-    QToolButton* newBtn_ = nullptr;
-    QToolButton* delBtn_ = nullptr;
-    QToolButton* searchBtn_ = nullptr;
-    QToolButton* pluCopyBtn_ = nullptr;
-    QToolButton* importBtn_ = nullptr;
-    QToolButton* exportBtn_ = nullptr;
-    QCheckBox* setCheckBox_ = nullptr;
-    controls::TEcrNameEdit* nameEdt_ = nullptr;
-    controls::TEcrNameEdit* nameEdt2_ = nullptr;
     QComboBox* groupACb_ = nullptr;
     QComboBox* groupBCb_ = nullptr;
     QComboBox* linkMesCb_ = nullptr;
@@ -185,13 +152,10 @@ private:
     bool lookUpShown_ = false;
     QTabBar* flagTabs_ = nullptr;
     QListWidget* pluFlag_ = nullptr;
-    std::array<QLabel*, 3> infoLb_{};
-    QProgressBar* gauge_ = nullptr;
     QLabel* ecrRamLb_ = nullptr;
     QComboBox* ecrRamCb_ = nullptr;
     std::array<QRadioButton*, 2> filterRadio_{};
     std::array<QComboBox*, 2> filterCb_{};
-    bool fromPickUp_ = false;
 };
 
 }  // namespace editors

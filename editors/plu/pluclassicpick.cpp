@@ -154,17 +154,9 @@ void TEditPluForm::SetCheckBoxClick()
     showEmptyState(empty);
     editCol_ = 2;
     editRow_ = 2;
-    changedCol_ = changedRow_ = -1;
+    typedCol_ = typedRow_ = -1;
     if (!empty && (!Grid()->FocusCell(2, 1) || CurRow() == 1))
         SetDataEdt(1);
-}
-
-void TEditPluForm::FilterOff()
-{
-    if (!setCheckBox_ || !setCheckBox_->isChecked())
-        return;
-    setCheckBox_->setChecked(false);
-    SetCheckBoxClick();
 }
 
 void TEditPluForm::FilterChoose(int which)
@@ -199,7 +191,7 @@ void TEditPluForm::FilterChanged()
     table_->ApplyFilter([c, item](const controls::GridStore& s, int r) { return numberOf(s.Cell(c, r)) == item; });
     editCol_ = 2;
     editRow_ = 2;
-    changedCol_ = changedRow_ = -1;
+    typedCol_ = typedRow_ = -1;
     pluparts::ShowFilterResult(*table_, *Grid(), *pages_, [this] {
         if (!Grid()->FocusCell(2, 1) || CurRow() == 1)
             SetDataEdt(1);

@@ -88,7 +88,7 @@ bool TEditPluKelvForm::DataGridKeyPress(QChar key)
     const orvik::PluParaEntry* e = PamDatColFromACol(CurCol(), sub);
     if (!e || CurRow() < 1)
         return true;
-    const bool editing = lastEditCol_ == CurCol() && lastEditRow_ == CurRow();
+    const bool editing = typedCol_ == CurCol() && typedRow_ == CurRow();
     const char k = key.unicode() < 256 ? char(key.unicode()) : '\x7f';
     return plu::AcceptLargeCellKey(*e, Grid()->CellBytes(CurCol(), CurRow()), k, editing,
                                    table_->Context().Separator);
@@ -101,8 +101,8 @@ void TEditPluKelvForm::DataGridSetEditText(int col, int row)
     if (!e || row < 1 || row > table_->PluCount() || Updating())
         return;
     UpdatingScope scope(*this);
-    lastEditCol_ = col;
-    lastEditRow_ = row;
+    typedCol_ = col;
+    typedRow_ = row;
     if (PluKelvPageOf(e->Letter) >= 0)
         pages_->setCurrentIndex(PluKelvPageOf(e->Letter));
     const plu::PluContext& ctx = table_->Context();
@@ -444,19 +444,11 @@ void TEditPluKelvForm::SetCheckBoxClick()
     Grid()->setSortOps(controls::soBoth);
     const bool empty = table_->PluCount() == 0;
     showEmptyState(empty);
-    lastEditCol_ = lastEditRow_ = -1;
+    typedCol_ = typedRow_ = -1;
     if (!empty) {
         if (!Grid()->FocusCell(2, 1) || CurRow() == 1)
             SetDataEdt(1);
     }
-}
-
-void TEditPluKelvForm::FilterOff()
-{
-    if (!setCheckBox_->isChecked())
-        return;
-    setCheckBox_->setChecked(false);
-    SetCheckBoxClick();
 }
 
 void TEditPluKelvForm::FilterChoose(int which)
@@ -506,7 +498,7 @@ void TEditPluKelvForm::FilterChanged()
         };
     }
     table_->ApplyFilter(match);
-    lastEditCol_ = lastEditRow_ = -1;
+    typedCol_ = typedRow_ = -1;
     pluparts::ShowFilterResult(*table_, *Grid(), *pages_, [this] {
         if (!Grid()->FocusCell(2, 1) || CurRow() == 1)
             SetDataEdt(1);

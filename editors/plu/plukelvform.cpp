@@ -47,21 +47,6 @@ namespace editors {
 
 namespace {
 
-FrameSettings pluSettings()
-{
-    FrameSettings s;
-    s.RecordCode = 9010;
-    s.Title = {10, 149, 1, "PLU"};
-    s.HelpContext = 46;
-    s.Parser = LayoutParser::None;
-    s.Read = ReadScope::WholeFile;
-    s.InitDataFallback = false;
-    // Cells typed into in place, Tab from cell to cell, columns the user can widen.
-    s.GridOptions = controls::DefaultGridOptions | controls::goEditing | controls::goTabs | controls::goColSizing;
-    s.NumberLabel = {10, 149, 2, "PLU#-"};
-    return s;
-}
-
 // Headings of a field's columns (section 10, form 149).
 std::vector<TextRef> headingsOf(char letter)
 {
@@ -182,77 +167,19 @@ std::string PluFieldOrder(const std::string& option1100, const std::string& colu
 // ---- the window ------------------------------------------------------------------------
 
 TEditPluKelvForm::TEditPluKelvForm(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry)
-    : EditorFrame(host, cls, entry, pluSettings())
+    : PluWindowBase(host, cls, entry, {9010, 149, 'n', 110, 130})
 {
     resize(759, 684);
     setMinimumSize(361, 550);
-    Host().SetColumnOptionEnabled(false);
     buildPane();
-    // Leaving a cell finishes it; the page of the new cell's field comes to the front.
-    controls::TStringGridEx* g = Grid();
-    g->OnClick = [this, prev = g->OnClick] {
-        if (prev)
-            prev();
-        DataGridClick();
-    };
-    // Typing: the key rules, the rule of the field on every change, the pick-ups.
-    g->OnKeyPress = [this, prev = g->OnKeyPress](QChar& key) {
-        if (prev)
-            prev(key);
-        if (!key.isNull() && !DataGridKeyPress(key))
-            key = QChar(0);
-    };
-    g->OnSetEditText = [this, prev = g->OnSetEditText](int col, int row, const QString& text) {
-        if (prev)
-            prev(col, row, text);
-        DataGridSetEditText(col, row);
-    };
-    g->OnDblClick = [this, prev = g->OnDblClick] {
-        if (prev)
-            prev();
-        DataGridDblClick();
-    };
-    g->installEventFilter(this);
-    // A right click in the grid opens the copy dialog.
-    g->OnMouseDown = [this, prev = g->OnMouseDown](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
-        if (prev)
-            prev(b, m, x, y);
-        int col = -1, row = -1;
-        Grid()->MouseToCell(x, y, col, row);
-        if (row == 0) {
-            // A press on the headings gives the page back to the grid's field.
-            pageLocked_ = false;
-            DataGridClick();
-        }
-        if (b == Qt::RightButton && table_ && Grid()->isEnabled())
-            QMetaObject::invokeMethod(this, [this] { PluCopyBtnClick(130); }, Qt::QueuedConnection);
-    };
-    // A heading click reorders the rows under the table's code index.
-    g->OnMouseUp = [this, prev = g->OnMouseUp](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
-        if (table_)
-            table_->Reindex();
-        if (prev)
-            prev(b, m, x, y);
-    };
+    Grid()->installEventFilter(this);
 }
 
-void TEditPluKelvForm::DataGridClick()
+void TEditPluKelvForm::ShowFieldPage(int col)
 {
-    if (!table_ || Updating())
-        return;
-    FinishCell(editCol_, editRow_);
-    if (editCol_ != CurCol() || editRow_ != CurRow())
-        lastEditCol_ = lastEditRow_ = -1;
-    fromPickUp_ = false;
-    editCol_ = CurCol();
-    editRow_ = CurRow();
-    entered_ = Grid()->CellBytes(editCol_, editRow_);
-    const orvik::PluParaEntry* e = table_->Context().EntryAtColumn(CurCol());
-    if (!pageLocked_ && e && PluKelvPageOf(e->Letter) >= 0) {
-        pageSwitching_ = true;
+    const orvik::PluParaEntry* e = table_->Context().EntryAtColumn(col);
+    if (e && PluKelvPageOf(e->Letter) >= 0)
         pages_->setCurrentIndex(PluKelvPageOf(e->Letter));
-        pageSwitching_ = false;
-    }
 }
 
 TEditPluKelvForm::~TEditPluKelvForm() = default;
@@ -422,68 +349,29 @@ void TEditPluKelvForm::fillCombos()
     fill(cookCb_, items);
 }
 
-void TEditPluKelvForm::GridControl()
+void TEditPluKelvForm::GridControl() { MakeTable(MakeColumns()); }
+
+bool TEditPluKelvForm::ColumnLook(const orvik::PluParaEntry& e, int k, int n, PluColumn& out) const
 {
-    controls::TStringGridEx* g = Grid();
-    fieldOrder_ = PluFieldOrder(orvik::GetParaText(1100), columnList_);
-    orvik::jobState().PluFieldPattern = fieldOrder_;
-    plu::PluContext ctx = plu::JobPluContext(fieldOrder_, false);
-    g->setColCount(ctx.ColumnCount);
-    g->setRowCount(1);
-    titleList_.clear();
-    columnWidths_.assign(std::size_t(ctx.ColumnCount), 0);
-    std::string copyPattern;
-    for (const orvik::PluParaEntry& e : ctx.Fields) {
-        if (e.Column <= 0 || ctx.Entry(e.Letter) != &e)
-            continue;
-        const int n = plu::CellCount(ctx.series, e);
-        const std::vector<TextRef> heads = headingsOf(e.Letter);
-        for (int k = 0; k < n; ++k) {
-            const int col = e.Column + k;
-            QString head = Text(heads.size() > 1 ? heads[std::size_t(k)] : heads[0]);
-            if (heads.size() == 1 && n > 1)
-                head += QString::number(k + 1);
-            if (heads.size() == 1 && (e.Letter == 'F' || e.Letter == 'J' || e.Letter == 'C' || e.Letter == 'D') && n == 1)
-                head += QStringLiteral("1");
-            g->setCells(col, 0, head);
-            if (controls::TGridColumn* c = g->GridColumns().GetItem(col)) {
-                c->setAlignment(alignmentOf(e.Letter));
-                c->setDataType(integerColumn(e.Letter) ? controls::dtInteger : controls::dtString);
-            }
-            bool shown = ColumnChosen(columnList_, e.Letter);
-            if (e.Letter == 'P')
-                shown = shown && ColumnPartChosen(columnList_, 'P', k / 3 + 1);
-            if (e.Letter == 'F')
-                shown = shown && ColumnPartChosen(columnList_, 'F', k + 1);
-            const int len = int(head.size());
-            columnWidths_[std::size_t(col)] = !shown ? -1 : col == 1 ? 110 : len <= 2 ? 10 * len : len <= 10 ? 8 * len : 6 * len;
-        }
-    }
-    for (int col = 1; col < ctx.ColumnCount; ++col) {
-        const bool shown = columnWidths_[std::size_t(col)] >= 0;
-        copyPattern += shown ? '1' : '3';
-        if (shown)
-            titleList_.push_back(g->CellBytes(col, 0));
-    }
-    // The empty column after the last field leaves its heading and its "1".
-    titleList_.emplace_back();
-    copyPattern += '1';
-    orvik::jobState().PluCopyPattern = copyPattern;
-    table_ = std::make_unique<plu::PluTable>(g->Store(), std::move(ctx));
-    columnsPending_ = true;
+    const std::vector<TextRef> heads = headingsOf(e.Letter);
+    if (heads.empty())
+        return false;
+    out.Heading = Text(heads.size() > 1 ? heads[std::size_t(k)] : heads[0]);
+    if (heads.size() == 1 && n > 1)
+        out.Heading += QString::number(k + 1);
+    if (heads.size() == 1 && (e.Letter == 'F' || e.Letter == 'J' || e.Letter == 'C' || e.Letter == 'D') && n == 1)
+        out.Heading += QStringLiteral("1");
+    out.Align = alignmentOf(e.Letter);
+    out.Integer = integerColumn(e.Letter);
+    out.Shown = ColumnChosen(columnList_, e.Letter);
+    if (e.Letter == 'P')
+        out.Shown = out.Shown && ColumnPartChosen(columnList_, 'P', k / 3 + 1);
+    if (e.Letter == 'F')
+        out.Shown = out.Shown && ColumnPartChosen(columnList_, 'F', k + 1);
+    return true;
 }
 
-void TEditPluKelvForm::applyColumns()
-{
-    controls::TStringGridEx* g = Grid();
-    if (table_)
-        pluparts::SetPluColumnWidths(*g, table_->Context(), columnWidths_);
-    else
-        for (int col = 1; col < int(columnWidths_.size()); ++col)
-            g->setColWidths(col, columnWidths_[std::size_t(col)]);
-    g->setColWidths(0, -1);
-    g->setFixedCols(std::min(2, g->ColCount()));
-}
+int TEditPluKelvForm::HeadingWidth(int len) const { return len <= 2 ? 10 * len : len <= 10 ? 8 * len : 6 * len; }
 
 void TEditPluKelvForm::SetCaption()
 {
@@ -572,41 +460,13 @@ void TEditPluKelvForm::SetData(const QString& fileName)
     showEmptyState(table_->PluCount() == 0);
 }
 
-void TEditPluKelvForm::SetDataToGrid(const orvik::TPresetDat&, int) {}
-
-void TEditPluKelvForm::showEmptyState(bool empty)
-{
-    Grid()->setEnabled(!empty);
-    pages_->setEnabled(!empty);
-    pages_->setVisible(!empty);
-    delBtn_->setEnabled(!empty);
-    pluCopyBtn_->setEnabled(!empty);
-    exportBtn_->setEnabled(true);
-    // The import while a column matching is there.
-    importBtn_->setEnabled(bool(ColumnMatcher()));
-}
-
 void TEditPluKelvForm::SetInformation()
 {
     int err = 0;
-    const int total = orvik::GetRamOptionPluCount(err);
-    const int used = table_ ? table_->AllRows().RowCount() - 1 : 0;
-    const QString blank = Text({10, 149, 34, " "});
-    infoLb_[0]->setText(Text({10, 149, 33, "Total number of PLUs : "}) + QString::number(total) + blank);
-    infoLb_[1]->setText(Text({10, 149, 35, "Number of used PLUs : "}) + QString::number(used) + Text({10, 149, 36, " "}));
-    infoLb_[2]->setText(Text({10, 149, 37, "Number of rest PLUs : "}) + QString::number(total - used) +
-                        Text({10, 149, 38, " "}));
-    gauge_->setRange(0, std::max(total, 0));
-    gauge_->setValue(std::clamp(used, 0, std::max(total, 0)));
+    ShowPluMemory(orvik::GetRamOptionPluCount(err), 33);
 }
 
 // ---- the pane --------------------------------------------------------------------------------
-
-std::string TEditPluKelvForm::cell(char letter, int k) const
-{
-    const int col = table_ ? table_->Context().ColumnOf(letter) : -1;
-    return col > 0 ? Grid()->CellBytes(col + k, CurRow()) : std::string();
-}
 
 void TEditPluKelvForm::setCell(char letter, int k, const std::string& bytes)
 {
@@ -615,73 +475,48 @@ void TEditPluKelvForm::setCell(char letter, int k, const std::string& bytes)
         Grid()->setCellBytes(col + k, CurRow(), bytes);
 }
 
-void TEditPluKelvForm::markRow()
+void TEditPluKelvForm::ShowField(const orvik::PluParaEntry& e, int row)
 {
-    table_->SetEditStatus(CurRow());
-}
-
-void TEditPluKelvForm::ShowRow(int row)
-{
-    if (columnsPending_) {
-        applyColumns();
-        columnsPending_ = false;
-    }
-    if (!table_ || table_->PluCount() == 0 || row < 1 || row > table_->PluCount())
-        return;
-    const plu::PluContext& ctx = table_->Context();
-    auto at = [&](char letter, int k = 0) {
-        const int col = ctx.ColumnOf(letter);
-        return col > 0 ? Grid()->CellBytes(col + k, row) : std::string();
-    };
+    auto at = [&](char letter, int k = 0) { return RowCell(row, letter, k); };
+    auto amount = [&](char letter) { return RowAmount(row, letter); };
     using pluparts::SelectNumbered;
-    auto amount = [&](std::string_view text) { return pluparts::CellAmount(text, ctx.Separator); };
-    for (const orvik::PluParaEntry& e : ctx.Fields) {
-        if (e.Column <= 0)
-            continue;
-        switch (e.Letter) {
-        case 'R': TilNoLb()->setText(fromBytes(at('R'))); break;
-        case 'N':
-            TilNameLb()->setText(fromBytes(at('N')));
-            nameEdt_->setBytes(at('N'));
-            break;
-        case 'n': nameEdt2_->setBytes(at('n')); break;
-        case 'A': kdsCatEdt_->setValue(numberOf(at('A'))); break;
-        case 'C': DispCondiment(row); break;
-        case 'D': DispCondimentLimit(row); break;
-        case 'E': extPriceEdt_->setValue(amount(at('E'))); break;
-        case 'F': dispFlagData(flagTabs_->currentIndex() >= 0 ? flagTabs_->tabText(flagTabs_->currentIndex()).right(1).toInt() : 1); break;
-        case 'G': SelectNumbered(catCb_, at('G')); break;
-        case 'H': haloEdt_->setValue(std::min(numberOf(at('H')), 98)); break;
-        case 'I': SelectNumbered(cookCb_, at('I')); break;
-        case 'J': dispKdsIdData(kdsTabs_->currentIndex() + 1); break;
-        case 'K': dispKpFlagData(); break;
-        case 'L': SelectNumbered(groupCb_, at('L')); break;
-        case 'P':
-            for (int k = 0; k < 9; ++k)
-                priceEdt_[std::size_t(k)]->setValue(amount(at('P', k)));
-            break;
-        case 'Q': mpwEdt_->setValue(amount(at('Q'))); break;
-        case 'S': stockEdit_->setText(fromBytes(at('S'))); break;
-        case 'T': SelectNumbered(mdisCb_, at('T')); break;
-        case 'V': {
-            SelectNumbered(stockRCb_, at('V'));
-            stockUnitCb_->setCurrentIndex(std::min(stockRCb_->currentIndex(), stockUnitCb_->count() - 1));
-            const QString unit = stockRCb_->currentIndex() > 0 ? stockUnitCb_->currentText() : QString();
-            for (QLabel* l : stockUnitLb_)
-                l->setText(unit);
-            break;
-        }
-        case 'Y': pceCntEdt_->setValue(numberOf(at('Y'))); break;
-        case 'Z': stockAEdt_->setValue(amount(at('Z'))); break;
-        case 'g': {
-            const std::string g = padded(at('g'), e.Width);
-            Grid()->setCellBytes(e.Column, row, g);
-            gBtnEdt_->setValue(std::min(numberOf(g), gBtnEdt_->maximum()));
-            UploadBmp(numberOf(g) <= images_.count ? numberOf(g) : 0);
-            break;
-        }
-        default: break;
-        }
+    switch (e.Letter) {
+    case 'A': kdsCatEdt_->setValue(numberOf(at('A'))); break;
+    case 'C': DispCondiment(row); break;
+    case 'D': DispCondimentLimit(row); break;
+    case 'E': extPriceEdt_->setValue(amount('E')); break;
+    case 'F': dispFlagData(flagTabs_->currentIndex() >= 0 ? flagTabs_->tabText(flagTabs_->currentIndex()).right(1).toInt() : 1); break;
+    case 'G': SelectNumbered(catCb_, at('G')); break;
+    case 'H': haloEdt_->setValue(std::min(numberOf(at('H')), 98)); break;
+    case 'I': SelectNumbered(cookCb_, at('I')); break;
+    case 'J': dispKdsIdData(kdsTabs_->currentIndex() + 1); break;
+    case 'K': dispKpFlagData(); break;
+    case 'L': SelectNumbered(groupCb_, at('L')); break;
+    case 'P':
+        for (int k = 0; k < 9; ++k)
+            priceEdt_[std::size_t(k)]->setValue(RowAmount(row, 'P', k));
+        break;
+    case 'Q': mpwEdt_->setValue(amount('Q')); break;
+    case 'S': stockEdit_->setText(fromBytes(at('S'))); break;
+    case 'T': SelectNumbered(mdisCb_, at('T')); break;
+    case 'V': {
+        SelectNumbered(stockRCb_, at('V'));
+        stockUnitCb_->setCurrentIndex(std::min(stockRCb_->currentIndex(), stockUnitCb_->count() - 1));
+        const QString unit = stockRCb_->currentIndex() > 0 ? stockUnitCb_->currentText() : QString();
+        for (QLabel* l : stockUnitLb_)
+            l->setText(unit);
+        break;
+    }
+    case 'Y': pceCntEdt_->setValue(numberOf(at('Y'))); break;
+    case 'Z': stockAEdt_->setValue(amount('Z')); break;
+    case 'g': {
+        const std::string g = padded(at('g'), e.Width);
+        Grid()->setCellBytes(e.Column, row, g);
+        gBtnEdt_->setValue(std::min(numberOf(g), gBtnEdt_->maximum()));
+        UploadBmp(numberOf(g) <= images_.count ? numberOf(g) : 0);
+        break;
+    }
+    default: break;
     }
 }
 
@@ -863,8 +698,7 @@ void TEditPluKelvForm::WriteModData()
 {
     if (!table_)
         return;
-    // The cell being typed into counts as left: its value is completed and its row marked.
-    FinishCell(editCol_, editRow_);
+    FinishEditedCell();
     FilterOff();
     const plu::PluTable::SaveLines save = table_->BuildSave();
     // With renamed PLUs marked by name (option 1220 "3"), their key captions follow in the same write.
@@ -956,14 +790,10 @@ void TEditPluKelvForm::rewriteEdfWithout(const std::vector<std::string>& deleted
         orvik::WriteEdfFile(path, kept, Host().ModelCode());
 }
 
-void TEditPluKelvForm::PageControl1Change()
+void TEditPluKelvForm::PageChosen()
 {
-    if (pageSwitching_ || Updating() || !table_)
-        return;
     if (CurRow() >= 1 && CurRow() <= table_->PluCount())
         DispCondiment(CurRow());
-    pageLocked_ = true;
-    DataGridClick();
 }
 
 void TEditPluKelvForm::FormActivate()
@@ -989,18 +819,6 @@ void TEditPluKelvForm::FormActivate()
     option1313_ = orvik::IsParaOptionSet(1313);
     if (table_ && CurRow() >= 1 && CurRow() <= table_->PluCount())
         DispCondiment(CurRow());
-}
-
-void TEditPluKelvForm::FormClose()
-{
-    FilterOff();
-    Host().SetColumnOptionEnabled(true);
-}
-
-void TEditPluKelvForm::BitBtn30Click()
-{
-    pages_->setCurrentIndex(Setup);
-    close();
 }
 
 }  // namespace editors

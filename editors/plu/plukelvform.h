@@ -3,9 +3,7 @@
 // the grid's own store; row marks and deleted codes say what a save writes.
 #pragma once
 
-#include "editors/frame/editorframe.h"
-#include "editors/plu/core/plutable.h"
-#include "editors/plu/pludialogs.h"
+#include "editors/plu/pluwindowbase.h"
 #include "editors/touch/core/gbutton.h"
 #include "editors/touch/core/touchlayout.h"
 
@@ -47,33 +45,27 @@ bool ColumnPartChosen(const std::string& columnList, char letter, int k);
 // Option 1100's order with the letters of the column setting moved to the front.
 std::string PluFieldOrder(const std::string& option1100, const std::string& columnList);
 
-class TEditPluKelvForm : public EditorFrame, public PluRangeJobs {
+class TEditPluKelvForm : public PluWindowBase {
     Q_OBJECT
 public:
     TEditPluKelvForm(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry);
     ~TEditPluKelvForm() override;
     static job::EditorBase* Create(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry);
 
-    plu::PluTable* Table() const { return table_.get(); }
     // The graphic-button image set of options 1213 and 1214 (the picker's).
     const touch::ImageSet& ImageSet() const { return images_; }
     // The background colours and positions of the graphic-button images (record 5160)
     // and the images whose line the next save writes.
     const touch::GButtonLinks& ImageAttrs() const { return imageAttrs_; }
-    const std::vector<std::string>& TitleList() const { return titleList_; }
 
     void SetData(const QString& fileName) override;
     bool HasChanges() const override;
     void WriteModData() override;
     void SetInformation();
-    void SetPluDataEdt(int row) { SetDataEdt(row); }
     // A cell finished as the grid leaves it (stock, stock alert, prices,
     // padding), the row marked when it differs from its text when entered; a
     // price that is no amount takes back that text.
-    void FinishCell(int col, int row);
-    // The grid's selection moved: the cell left is finished, the new one remembered.
-    void DataGridClick();
-    void BitBtn30Click();
+    void FinishCell(int col, int row) override;
     // The exchange with workbooks (plukelvexchange.cpp).
     void ExportBtnClick();
     void ImportBtnClick();
@@ -100,20 +92,18 @@ public:
     // the field pattern does not name it); sub: the value number of C, D, F, J.
     const orvik::PluParaEntry* PamDatColFromACol(int col, int& sub) const;
     // False refuses the key.
-    bool DataGridKeyPress(QChar key);
-    void DataGridSetEditText(int col, int row);
-    void DataGridDblClick();
+    bool DataGridKeyPress(QChar key) override;
+    void DataGridSetEditText(int col, int row) override;
+    void DataGridDblClick() override;
     // Pick-ups: kinds 1-3 (group, category, cooking group), 11-15 (condiment
     // groups), 16 (mix and match), 17 (stock rate).
     void PickUp(int kind);
     void PickUpExecute(int kind, const QString& row) override;
 
     // The list filter: 0 group, 1 category, 2 kitchen printer.
-    void SetCheckBoxClick();
+    void SetCheckBoxClick() override;
     void FilterChoose(int which);
     void FilterChanged();
-    bool Filtered() const { return table_ && table_->Filtered(); }
-    void FilterOff();
     // The graphic-button page: the image number written to the g cell (a
     // number above the model's highest gives 0), the preview, the picker.
     void GBtnEBoxChange();
@@ -123,31 +113,28 @@ public:
     void BtnColorGridChange();
     void ColorBtnClick();
     void UploadBmp(int number);
-    // The user chose a page: it stays in front while cells are selected.
-    void PageControl1Change();
 
 protected:
     void DispControl() override;
     void GridControl() override;
     void SetCaption() override;
-    void SetDataToGrid(const orvik::TPresetDat& data, int row) override;
-    void ShowRow(int row) override;
+    void OpenCopyDialog(int widthPerPair) override { PluCopyBtnClick(widthPerPair); }
+    bool ColumnLook(const orvik::PluParaEntry& e, int k, int n, PluColumn& out) const override;
+    int HeadingWidth(int length) const override;
+    void ShowField(const orvik::PluParaEntry& e, int row) override;
+    void ShowFieldPage(int col) override;
+    void PageChosen() override;
 
 public:
     // The window became active: the pane's lists from the main form's, indexes kept.
     void FormActivate() override;
 
 protected:
-    void FormClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildPane();
-    void applyColumns();
-    void showEmptyState(bool empty);
-    std::string cell(char letter, int k = 0) const;
     void setCell(char letter, int k, const std::string& bytes);
-    void markRow();
     void nameChanged(controls::TEcrNameEdit* edit, char letter);
     void priceChanged(int k);
     void comboChanged(QComboBox* box, char letter);
@@ -176,12 +163,6 @@ private:
     void comboPicked(int kind);
     void buildFilter(QWidget* panel);
 
-    std::unique_ptr<plu::PluTable> table_;
-    std::string columnList_;
-    std::string fieldOrder_;
-    std::vector<std::string> titleList_;
-    std::vector<int> columnWidths_;
-    bool columnsPending_ = false;
     touch::ImageSet images_;
     touch::GButtonLinks imageAttrs_;
     void markImage(int number);
@@ -189,19 +170,11 @@ private:
     bool limitsShown_ = false;
     bool condimentsShown_ = false;  // the condiment field is chosen
     int flagTextGroup_ = 0, kpTextGroup_ = 0, kdsTextGroup_ = 0;
-    int editCol_ = 2, editRow_ = 1;
-    std::string entered_;
     std::vector<std::string> lookUpPlu1_{"----------"};
     bool option1313_ = false;
     std::string option1311_, option1312_, option1314_, option1315_;
 
-    QTabWidget* pages_ = nullptr;
     std::array<QWidget*, 9> sheets_{};
-    QToolButton* newBtn_ = nullptr;
-    QToolButton* delBtn_ = nullptr;
-    QToolButton* searchBtn_ = nullptr;
-    controls::TEcrNameEdit* nameEdt_ = nullptr;
-    controls::TEcrNameEdit* nameEdt2_ = nullptr;
     QComboBox* groupCb_ = nullptr;
     QComboBox* catCb_ = nullptr;
     QComboBox* cookCb_ = nullptr;
@@ -232,23 +205,13 @@ private:
     QListWidget* pluFlag_ = nullptr;
     QListWidget* kpFlag_ = nullptr;
     QListWidget* kdsId_ = nullptr;
-    std::array<QLabel*, 3> infoLb_{};
-    QProgressBar* gauge_ = nullptr;
-    QCheckBox* setCheckBox_ = nullptr;
-    QToolButton* pluCopyBtn_ = nullptr;
-    QToolButton* importBtn_ = nullptr;
-    QToolButton* exportBtn_ = nullptr;
     std::array<QRadioButton*, 3> filterRadio_{};
     std::array<QComboBox*, 3> filterCb_{};
-    int lastEditCol_ = -1, lastEditRow_ = -1;
-    bool fromPickUp_ = false;
     QLabel* preGBtnImg_ = nullptr;
     QPushButton* colorBtn_ = nullptr;
     QPushButton* positionBtn_ = nullptr;
     QLabel* imgNameLb_ = nullptr;
     class TColorGrid16* btnColorGrid_ = nullptr;
-    bool pageLocked_ = false;     // the user's page stays while cells are selected
-    bool pageSwitching_ = false;  // the program brings a page to the front
 };
 
 }  // namespace editors

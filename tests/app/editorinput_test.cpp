@@ -2,6 +2,7 @@
 // cell or edit, keys to the widget that has the focus, the edit's own context
 // menu, and File > Save; and the main window's commands around an edit.
 #include "editorwindows.h"
+#include "gridinput.h"
 
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
@@ -16,63 +17,6 @@
 
 namespace apptest {
 namespace {
-
-// The grid's column whose heading reads heading, -1 when none does.
-int columnHeaded(controls::TCustomStringGrid *grid, const QString &heading)
-{
-    for (int col = 0; col < grid->ColCount(); ++col)
-        if (grid->Cells(col, 0).trimmed() == heading)
-            return col;
-    return -1;
-}
-
-// The grid's row whose cell in col reads text, -1 when none does.
-int rowHolding(controls::TCustomStringGrid *grid, int col, const QString &text)
-{
-    for (int row = 1; row < grid->RowCount(); ++row)
-        if (grid->Cells(col, row) == text)
-            return row;
-    return -1;
-}
-
-// Clicks the cell as the user does, after scrolling it into view.
-void clickGridCell(controls::TCustomStringGrid *grid, int col, int row)
-{
-    grid->scrollTo(grid->model()->index(row - grid->FixedRows(), col));
-    QApplication::processEvents();
-    const QRect r = grid->CellRect(col, row);
-    ASSERT_FALSE(r.isEmpty()) << col << "," << row;
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->mapFrom(grid, r.center()));
-}
-
-// Keys to whatever has the focus, one at a time, as the keyboard sends them.
-void typeKeys(const QString &text)
-{
-    for (const QChar c : text) {
-        QWidget *w = QApplication::focusWidget();
-        ASSERT_NE(w, nullptr);
-        QTest::keyClick(w, c.toLatin1());
-    }
-}
-
-void pressKey(Qt::Key key, Qt::KeyboardModifiers mods = {})
-{
-    QWidget *w = QApplication::focusWidget();
-    ASSERT_NE(w, nullptr);
-    QTest::keyClick(w, key, mods);
-}
-
-// The job file's record line that starts with prefix.
-std::string lineOf(const std::string &bytes, const std::string &prefix)
-{
-    for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
-        if (bytes.compare(at, prefix.size(), prefix) == 0)
-            return bytes.substr(at, end - at);
-        at = end + 1;
-    }
-    return {};
-}
 
 class EditorInput : public EditorWindows {
 protected:

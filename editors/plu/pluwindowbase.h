@@ -1,0 +1,158 @@
+// PluWindowBase: what the classic and the large-register PLU windows do the
+// same way over the PLU table: the grid's options and hooks, its columns
+// (headings, widths, what the copy dialog offers), showing a row's code and
+// names, finishing the cell being typed into before a save or Send,
+// the empty state and the PLU memory figures. Each series gives its own
+// record code, headings, pages and field rules.
+#pragma once
+
+#include "controls/gridtypes.h"
+#include "editors/frame/editorframe.h"
+#include "editors/plu/core/plutable.h"
+#include "editors/plu/pludialogs.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QTabWidget;
+class QToolButton;
+
+namespace controls {
+class TEcrNameEdit;
+class TVornNumericEdit;
+}
+
+namespace editors {
+
+// What tells the two series' windows apart in the shared steps.
+struct PluWindowSettings {
+    int RecordCode = 0;
+    int TextForm = 0;          // the form of the window's texts (section 10)
+    char SecondName = 0;       // the letter of the second name ('U' or 'n')
+    int CodeColumnWidth = 0;   // the PLU code column's width
+    int RightClickCopyWidth = 150;  // the copy dialog's width a field pair from a right click
+};
+
+class PluWindowBase : public EditorFrame, public PluRangeJobs {
+    Q_OBJECT
+public:
+    ~PluWindowBase() override;
+
+    plu::PluTable* Table() const { return table_.get(); }
+    const std::vector<std::string>& TitleList() const { return titleList_; }
+    // The headings of the hidden columns, each followed by "/".
+    const std::string& HiddenTitles() const { return hiddenTitles_; }
+    void SetPluDataEdt(int row) { SetDataEdt(row); }
+
+    // A cell finished as the grid leaves it: its value completed and its row
+    // marked when it differs from its text when entered.
+    virtual void FinishCell(int col, int row) = 0;
+    // The grid's selection moved: the cell left is finished, the new one
+    // remembered, the page of its field brought to the front.
+    void DataGridClick();
+    // The user chose a page: it stays in front while cells are selected.
+    void PageControl1Change();
+    void BitBtn30Click();
+    // The list filter ("Show PLUs with"): off shows every PLU again.
+    virtual void SetCheckBoxClick() = 0;
+    void FilterOff();
+    bool Filtered() const { return table_ && table_->Filtered(); }
+
+protected:
+    PluWindowBase(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry,
+                  const PluWindowSettings& settings);
+
+    const PluWindowSettings& PluSettings() const { return plu_; }
+
+    // ---- the series' part ----
+    // Typing in the grid: false refuses the key.
+    virtual bool DataGridKeyPress(QChar key) = 0;
+    virtual void DataGridSetEditText(int col, int row) = 0;
+    virtual void DataGridDblClick() = 0;
+    virtual void OpenCopyDialog(int widthPerPair) = 0;
+    // A column of a field (k: its cell number of n): its heading and look;
+    // false leaves the field's columns without heading.
+    struct PluColumn {
+        QString Heading;
+        controls::TAlignment Align = controls::taLeftJustify;
+        bool Integer = false;
+        bool Shown = true;
+    };
+    virtual bool ColumnLook(const orvik::PluParaEntry& e, int k, int n, PluColumn& out) const = 0;
+    // A shown column's width by the length of its heading.
+    virtual int HeadingWidth(int length) const = 0;
+    // Loads the pane's controls of a field other than the code and names.
+    virtual void ShowField(const orvik::PluParaEntry& e, int row) = 0;
+    // After the pane shows a row.
+    virtual void RowShown(int row) { (void)row; }
+    // The page of a column's field to the front (and its part where it has parts).
+    virtual void ShowFieldPage(int col) = 0;
+    // After the selection moved on from the row edited.
+    virtual void CellEntered(int editedRow) { (void)editedRow; }
+    // The user chose a page, before the selection counts as moved.
+    virtual void PageChosen() {}
+
+    // ---- the shared steps ----
+    void ShowRow(int row) override;
+    void SetDataToGrid(const orvik::TPresetDat& data, int row) override;
+    void FormClose() override;
+    // The grid's columns of the field order (option 1100 with the column
+    // setting's letters first): headings, looks and widths.
+    plu::PluContext MakeColumns();
+    // The copy pattern and the titles of the shown columns, and the PLU table
+    // over the grid's store.
+    void MakeTable(plu::PluContext ctx);
+    // The widths (after the rows are read), column 0 hidden, two fixed columns.
+    void applyColumns();
+    void showEmptyState(bool empty);
+    // The cell being typed into counts as left: completed and its row marked.
+    void FinishEditedCell();
+    // Total, used and rest PLUs and the gauge; the texts of the window's form
+    // from item first on.
+    void ShowPluMemory(int total, int first);
+    // The cell of the field (k: its part) in a row; the current row for cell().
+    std::string RowCell(int row, char letter, int k = 0) const;
+    double RowAmount(int row, char letter, int k = 0) const;
+    std::string cell(char letter, int k = 0) const;
+    void markRow();
+
+    std::unique_ptr<plu::PluTable> table_;
+    std::string columnList_;
+    std::string fieldOrder_;
+    std::vector<std::string> titleList_;
+    std::string hiddenTitles_;
+    std::vector<int> columnWidths_;
+    bool columnsPending_ = false;
+    // The cell selected (finished when left) and its text when entered.
+    int editCol_ = 2, editRow_ = 1;
+    std::string entered_;
+    // The cell whose text changed since it was entered: the key rules count its length.
+    int typedCol_ = -1, typedRow_ = -1;
+    bool pageLocked_ = false;     // the user's page stays while cells are selected
+    bool pageSwitching_ = false;  // the program brings a page to the front
+    bool fromPickUp_ = false;
+
+    QTabWidget* pages_ = nullptr;
+    QToolButton* newBtn_ = nullptr;
+    QToolButton* delBtn_ = nullptr;
+    QToolButton* searchBtn_ = nullptr;
+    QToolButton* pluCopyBtn_ = nullptr;
+    QToolButton* importBtn_ = nullptr;
+    QToolButton* exportBtn_ = nullptr;
+    QCheckBox* setCheckBox_ = nullptr;
+    controls::TEcrNameEdit* nameEdt_ = nullptr;
+    controls::TEcrNameEdit* nameEdt2_ = nullptr;
+    std::array<QLabel*, 3> infoLb_{};
+    QProgressBar* gauge_ = nullptr;
+
+private:
+    PluWindowSettings plu_;
+};
+
+}  // namespace editors
