@@ -489,8 +489,10 @@ TEST_F(DoubleWidthWindows, AKeyTopFontChosenInTheFontDialogIsSavedUnderTheLayout
     };
     std::string before = saveAs();
     // Each pick changes the first line's face from what the one before left.
-    struct Case { const char *pick, *stored; };
-    for (const Case &c : {Case{"Liberation Serif", "Times New Roman"}, Case{"Liberation Sans", "Arial"}}) {
+    // The Gothic stand-in is stored as the Gothic face name of kanji mode.
+    struct Case { const char *pick; std::string stored; };
+    for (const Case &c : {Case{"Liberation Serif", "Times New Roman"}, Case{"IPAGothic", std::string(keyboard::kGothicFontName)},
+                          Case{"Liberation Sans", "Arial"}}) {
         SCOPED_TRACE(c.pick);
         QTest::mouseClick(kid<QLineEdit>(w, "Line1"), Qt::LeftButton, {}, QPoint(5, 5));
         {
@@ -508,10 +510,11 @@ TEST_F(DoubleWidthWindows, AKeyTopFontChosenInTheFontDialogIsSavedUnderTheLayout
             if (a[i] != b[i]) {
                 ++changed;
                 EXPECT_EQ(a[i].rfind(firstLine, 0), 0u) << a[i];
-                EXPECT_TRUE(has(a[i], std::string(",") + c.stored + ",")) << a[i];
+                EXPECT_TRUE(has(a[i], "," + c.stored + ",")) << a[i];
             }
         EXPECT_GT(changed, 0);
         EXPECT_FALSE(has(after, "Liberation")) << "a line took a face name of this machine";
+        EXPECT_FALSE(has(after, "IPA")) << "a line took a face name of this machine";
         before = after;
     }
     BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
