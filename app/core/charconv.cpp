@@ -92,10 +92,12 @@ void CharMaps::SetKanjiParams(std::string_view param1240)
             break;
         param1240.remove_prefix(comma + 1);
     }
-    KanjiLeadMin = values[0];
-    KanjiLeadMax = values[1];
-    KanjiTrailMin = values[2];
-    KanjiTrailMax = values[3];
+    // The ranges are of byte codes: a value past 0..255 from a damaged file
+    // would only overflow the code arithmetic.
+    KanjiLeadMin = std::clamp(values[0], 0, 255);
+    KanjiLeadMax = std::clamp(values[1], 0, 255);
+    KanjiTrailMin = std::clamp(values[2], 0, 255);
+    KanjiTrailMax = std::clamp(values[3], 0, 255);
     // No more entries than there are two-byte codes: a larger count from the
     // parameter file would only allocate blanks nothing can address.
     KanjiCount = std::clamp(values[4], 0, kMaxKanjiCount);

@@ -195,6 +195,16 @@ TEST(CharConversion, KanjiFilesAndFallback)
     EXPECT_EQ(maps.KanjiTable().size(), size_t(kMaxKanjiCount) * 2);
     maps.SetKanjiParams("176,177,161,163,-5");
     EXPECT_EQ(maps.KanjiCount, 0);
+
+    // A trail range past the last byte code: the codes stop at 255, so entry
+    // 95 is the first code of the second lead byte, both ways.
+    maps.SetKanjiParams("176,177,161,2000,100");
+    maps.LoadKanjiTable(s.path("missing.kcm"), s.dir());
+    maps.SetKanjiEntry(95, "\x82\x50");
+    EXPECT_EQ(maps.PcToEcrText("\x82\x50"), "\xB1\xA1");
+    EXPECT_EQ(maps.EcrToPcText("\xB1\xA1"), "\x82\x50");
+    maps.SetKanjiParams("129,2147483647,0,2147483647,190");   // no overflow of the code arithmetic
+    EXPECT_EQ(maps.EcrToPcText("\xFF\xFF"), "?");
 }
 
 TEST(CharConversion, DoubleByteTextKept)
