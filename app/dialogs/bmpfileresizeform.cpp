@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvik {
 
 namespace {
@@ -47,7 +49,7 @@ QPushButton *button(const QString &text, const char *name, QWidget *parent, int 
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
-    b->setGeometry(20, y, kPanelWidth - 40, 28);
+    b->setGeometry(20, y, parent->width() - 40, 28);
     return b;
 }
 
@@ -118,7 +120,6 @@ TBMPFileResizeForm::TBMPFileResizeForm(QWidget *parent) : QDialog(parent)
 
     ModeRGBox = new QGroupBox(QStringLiteral("Resize Type"), this);
     ModeRGBox->setObjectName(QStringLiteral("ModeRGBox"));
-    ModeRGBox->setGeometry(kMargin, kMargin * 2 + br::kDisplayArea, br::kDisplayArea, kModeHeight);
     auto *modeGrid = new QGridLayout(ModeRGBox);
     ModeGroup = new QButtonGroup(this);
     const char *const modes[] = {"Resize w/o ratio", "Resize with ratio", "Trimming w/o ratio", "Trimming with ratio"};
@@ -130,15 +131,12 @@ TBMPFileResizeForm::TBMPFileResizeForm(QWidget *parent) : QDialog(parent)
         modeGrid->addWidget(r, i % 2, i / 2);
     }
 
-    // Right: the panel of 239 pixels.
+    // Right: the panel of 239 pixels, wider where the model names need it.
     RightPanel = new QWidget(this);
     RightPanel->setObjectName(QStringLiteral("RightPanel"));
-    RightPanel->setGeometry(kMargin * 2 + br::kDisplayArea, kMargin, kPanelWidth,
-                            br::kDisplayArea + kMargin + kModeHeight);
 
     ModelSelRGBox = new QGroupBox(QStringLiteral("Model Select"), RightPanel);
     ModelSelRGBox->setObjectName(QStringLiteral("ModelSelRGBox"));
-    ModelSelRGBox->setGeometry(0, 0, kPanelWidth, 100);
     auto *modelBox = new QVBoxLayout(ModelSelRGBox);
     ModelGroup = new QButtonGroup(this);
     for (int i = 0; i < br::kModelCount; ++i) {
@@ -147,10 +145,18 @@ TBMPFileResizeForm::TBMPFileResizeForm(QWidget *parent) : QDialog(parent)
         ModelGroup->addButton(r, i);
         modelBox->addWidget(r);
     }
+    // The designed sizes are the least; the groups take what their texts need.
+    const int panelWidth = std::max(kPanelWidth, ModelSelRGBox->sizeHint().width());
+    const int modelHeight = std::max(100, ModelSelRGBox->sizeHint().height());
+    const int modeWidth = std::max(br::kDisplayArea, ModeRGBox->sizeHint().width());
+    const int modeHeight = std::max(kModeHeight, ModeRGBox->sizeHint().height());
+    ModeRGBox->setGeometry(kMargin, kMargin * 2 + br::kDisplayArea, modeWidth, modeHeight);
+    RightPanel->setGeometry(kMargin * 2 + modeWidth, kMargin, panelWidth, br::kDisplayArea + kMargin + modeHeight);
+    ModelSelRGBox->setGeometry(0, 0, panelWidth, modelHeight);
 
     OriginalSizeGBox = new QGroupBox(QStringLiteral("Original Size"), RightPanel);
     OriginalSizeGBox->setObjectName(QStringLiteral("OriginalSizeGBox"));
-    OriginalSizeGBox->setGeometry(0, 106, kPanelWidth, 60);
+    OriginalSizeGBox->setGeometry(0, modelHeight + 6, panelWidth, 60);
     auto *ow = label(QStringLiteral("Width : "), OriginalSizeGBox, 10, 20, 60);
     OWidthLb = label(QString(), OriginalSizeGBox, 70, 20, 50, "OWidthLb");
     auto *oh = label(QStringLiteral("Height : "), OriginalSizeGBox, 120, 20, 60);
@@ -160,11 +166,14 @@ TBMPFileResizeForm::TBMPFileResizeForm(QWidget *parent) : QDialog(parent)
 
     NewSizeGBox = new QGroupBox(QStringLiteral("New Size"), RightPanel);
     NewSizeGBox->setObjectName(QStringLiteral("NewSizeGBox"));
-    NewSizeGBox->setGeometry(0, 172, kPanelWidth, kNewSizeHeight);
+    NewSizeGBox->setGeometry(0, modelHeight + 72, panelWidth, kNewSizeHeight);
     auto *nw = label(QStringLiteral("Width : "), NewSizeGBox, 6, 20, 50);
-    NWidthLb = label(QString(), NewSizeGBox, 56, 20, 40, "NWidthLb");
     auto *nh = label(QStringLiteral("Heigth : "), NewSizeGBox, 6, 42, 50);
-    NHeightLb = label(QString(), NewSizeGBox, 56, 42, 40, "NHeightLb");
+    const int captionWidth = std::max({50, nw->sizeHint().width(), nh->sizeHint().width()});
+    nw->resize(captionWidth, nw->height());
+    nh->resize(captionWidth, nh->height());
+    NWidthLb = label(QString(), NewSizeGBox, 6 + captionWidth, 20, 40, "NWidthLb");
+    NHeightLb = label(QString(), NewSizeGBox, 6 + captionWidth, 42, 40, "NHeightLb");
     nw->setBuddy(NWidthLb);
     nh->setBuddy(NHeightLb);
     NewImage = new TPicture(NewSizeGBox);
@@ -181,7 +190,7 @@ TBMPFileResizeForm::TBMPFileResizeForm(QWidget *parent) : QDialog(parent)
     SaveBtn = button(QStringLiteral("Save BMP"), "SaveBtn", RightPanel, bottom - 136);
     UploadBtn = button(QStringLiteral("Upload Original BMP"), "UploadBtn", RightPanel, bottom - 170);
 
-    const QSize fixed(kMargin * 3 + br::kDisplayArea + kPanelWidth, kMargin * 3 + br::kDisplayArea + kModeHeight);
+    const QSize fixed(kMargin * 3 + modeWidth + panelWidth, kMargin * 3 + br::kDisplayArea + modeHeight);
     setFixedSize(fixed);
 
     connect(ModeGroup, &QButtonGroup::idClicked, this, [this](int) { ModeRGBoxClick(); });
@@ -239,8 +248,9 @@ void TBMPFileResizeForm::DrawImage()
     PreImage->reset(target * 2, face);
     NewRect = QRect(QPoint(0, 0), target);
     PreviewRect = QRect(QPoint(0, 0), target * 2);
-    PreImage->move((kPanelWidth - 2 * TargetWidth) / 2, NewSizeGBox->geometry().bottom() + 1 + 10);
-    NewImage->move(100 + (kPanelWidth - TargetWidth - 100) / 2, 2 + (kNewSizeHeight - TargetHeight) / 2);
+    const int panelWidth = RightPanel->width();
+    PreImage->move((panelWidth - 2 * TargetWidth) / 2, NewSizeGBox->geometry().bottom() + 1 + 10);
+    NewImage->move(100 + (panelWidth - TargetWidth - 100) / 2, 2 + (kNewSizeHeight - TargetHeight) / 2);
     dottedFrame(NewImage->canvas(), face);
     dottedFrame(PreImage->canvas(), face);
 }

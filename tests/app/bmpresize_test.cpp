@@ -7,6 +7,7 @@
 #include "app/helpsystem.h"
 #include "common/ui/dialogservice.h"
 #include "tests/common/otheruser.h"
+#include "tests/common/windowcheck.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -14,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QtEndian>
 
@@ -170,7 +172,7 @@ TEST_F(BmpResizeTool, StartStateAndLayout)
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Resize BMP File"));
     EXPECT_EQ(dlg->minimumSize(), dlg->maximumSize());
     EXPECT_EQ(dlg->DisplayArea->size(), QSize(592, 592));
-    EXPECT_EQ(dlg->RightPanel->width(), 239);
+    EXPECT_GE(dlg->RightPanel->width(), 239);
     EXPECT_EQ(dlg->ModelGroup->checkedId(), 1);
     EXPECT_EQ(dlg->ModeGroup->checkedId(), 0);
     EXPECT_FALSE(dlg->ModeRGBox->isEnabled());
@@ -364,6 +366,48 @@ TEST_F(AppFixture, BmpResizeEntryOpensTheToolModally)
     withDialog("BMPFileResizeForm", [&] { f.action("AOption_BMP")->trigger(); }, [](QDialog *dlg) {
         EXPECT_TRUE(dlg->isModal());
         EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Resize BMP File"));
+        dlg->findChild<QPushButton *>(QStringLiteral("CloseBtn"))->click();
+    });
+}
+
+// The tool opened from its menu entry shows every model name and resize type
+// whole, each inside its group, and a click on a model shows that model's size.
+TEST_F(AppFixture, BmpResizeToolShowsItsModelNamesAndResizeTypesWhole)
+{
+    orvik::TMainForm &f = startForm();
+    withDialog("BMPFileResizeForm", [&] { f.action("AOption_BMP")->trigger(); }, [](QDialog *dlg) {
+        QTest::qWait(20);
+        const QRect inside(QPoint(0, 0), dlg->size());
+        for (const char *group : {"ModelSelRGBox", "ModeRGBox"}) {
+            SCOPED_TRACE(group);
+            auto *box = dlg->findChild<QGroupBox *>(QLatin1String(group));
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(inside.contains(QRect(box->mapTo(dlg, QPoint(0, 0)), box->size())));
+            const QRect contents = box->contentsRect();
+            const QList<QRadioButton *> radios = box->findChildren<QRadioButton *>();
+            EXPECT_GE(radios.size(), 3);
+            for (QRadioButton *r : radios) {
+                SCOPED_TRACE(r->text().toStdString());
+                const QSize needs = r->sizeHint();
+                EXPECT_GE(r->width(), needs.width()) << "the caption is cut";
+                EXPECT_GE(r->height(), needs.height()) << "squeezed";
+                EXPECT_TRUE(contents.contains(r->geometry()))
+                    << r->x() << "," << r->y() << " " << r->width() << "x" << r->height() << " in " << contents.width()
+                    << "x" << contents.height();
+            }
+        }
+        const QStringList faults = testing_support::checkWindowControls(dlg, testing_support::Check::Sizes);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        // Each model chosen with the mouse frames its size.
+        auto *frame = dlg->findChild<QWidget *>(QStringLiteral("NewImage"));
+        ASSERT_NE(frame, nullptr);
+        for (int i = 0; i < br::kModelCount; ++i) {
+            auto *r = dlg->findChild<QRadioButton *>(QStringLiteral("ModelRBtn%1").arg(i));
+            ASSERT_NE(r, nullptr);
+            QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(8, r->height() / 2));
+            EXPECT_TRUE(r->isChecked());
+            EXPECT_EQ(frame->size(), br::ModelAt(i).size);
+        }
         dlg->findChild<QPushButton *>(QStringLiteral("CloseBtn"))->click();
     });
 }
