@@ -44,8 +44,11 @@ void ramImage(std::string_view data, bool adapter)
     link.Status = 0;
     link.SendDataFile();
     fuzz::check(link.Status == 0, "every frame the register acknowledged is sent");
+    // The RAM data send reads the text up to a 0x1A byte.
+    std::vector<std::string> sentLines;
+    common::ReadTextLines(QString::fromStdString(file), sentLines, common::LineEnd::StopAtCtrlZ);
     bool anyLine = false;
-    for (const std::string &line : lines)
+    for (const std::string &line : sentLines)
         anyLine = anyLine || !line.empty();
     fuzz::check(!anyLine || port->writes > 0, "a file with lines is sent");
     port->close();   // not PortClose: it waits for a modem line to settle
