@@ -292,87 +292,8 @@ void TEditPluForm::FormActivate()
 
 // ---- adding, copying, deleting ----------------------------------------------------------------
 
-void TEditPluForm::NewBtnClick()
-{
-    if (!table_)
-        return;
-    if (table_->PluCount() >= Capacity()) {
-        DialogService::error(this, windowTitle(), Text({10, 901, 105, "PLU memory is full."}));
-        return;
-    }
-    TEditPluAddForm form(this, *this, table_->Context().WidthOf('R'));
-    form.exec();
-}
+int TEditPluForm::PluCapacity() const { return Capacity(); }
 
-void TEditPluForm::DelBtnClick()
-{
-    if (!table_ || !Grid()->isEnabled() || table_->PluCount() == 0)
-        return;
-    QStringListModel* entries = pluparts::PluEntries(*table_, *Grid(), nullptr);
-    std::unique_ptr<TEditPluCopyForm> form(
-        TEditPluCopyForm::CreateDelete(this, *this, entries, CurRow() - 1, table_->Context().WidthOf('R')));
-    entries->setParent(form.get());
-    form->resize(370, form->height());
-    form->exec();
-}
-
-void TEditPluForm::PluCopyBtnClick()
-{
-    if (!table_ || !Grid()->isEnabled() || table_->PluCount() == 0)
-        return;
-    orvik::jobState().PluCopyPattern = plu::MarkCurrentColumn(orvik::jobState().PluCopyPattern, CurCol());
-    QStringListModel* entries = pluparts::PluEntries(*table_, *Grid(), nullptr);
-    std::unique_ptr<TEditPluCopyForm> form(TEditPluCopyForm::CreateCopy(
-        this, *this, TitleList(), entries, CurRow() - 1, table_->Context().WidthOf('R')));
-    entries->setParent(form.get());
-    form->resize(150 * plu::CheckPairs(int(TitleList().size())) + 377, form->height());
-    form->exec();
-}
-
-void TEditPluForm::rowsChanged()
-{
-    Grid()->Changed();
-    const bool empty = table_->PluCount() == 0;
-    showEmptyState(empty);
-    if (!empty) {
-        applyColumns();
-        const int row = std::clamp(CurRow(), 1, table_->PluCount());
-        if (!Grid()->FocusCell(std::max(CurCol(), 1), row) || CurRow() == row)
-            SetDataEdt(row);
-    }
-    SetInformation();
-}
-
-void TEditPluForm::AddPluJob(const std::string& start, const std::string& end, bool withData)
-{
-    if (!table_ || start.empty())
-        return;
-    FilterOff();
-    table_->SetCapacity(Capacity());
-    const plu::PluTable::AddResult result = pluparts::AddRange(*table_, start, end, withData, CurRow());
-    if (!AddSucceeded(this, result))
-        return;
-    rowsChanged();
-    pluparts::FocusLastRow(*table_, *Grid(), CurRow(), CurCol());
-}
-
-void TEditPluForm::DeletePluJob(const std::string& start, const std::string& end)
-{
-    if (!table_)
-        return;
-    FilterOff();
-    pluparts::DeleteRange(*table_, start, end);
-    rowsChanged();
-}
-
-void TEditPluForm::CopyPluJob(const std::string& start, const std::string& end, const std::string& blockStart)
-{
-    if (!table_)
-        return;
-    FilterOff();
-    table_->SetCapacity(Capacity());
-    pluparts::CopyRange(this, *table_, start, end, blockStart, CurRow());
-    rowsChanged();
-}
+void TEditPluForm::RangeJobStarts() { table_->SetCapacity(Capacity()); }
 
 }  // namespace editors

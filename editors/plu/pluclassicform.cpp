@@ -148,29 +148,7 @@ job::EditorBase* TEditPluForm::Create(job::EditorHost& host, const job::EditorCl
 
 void TEditPluForm::buildPane()
 {
-    if (auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBar1"))) {
-        QAction* helpAction = nullptr;
-        for (QAction* a : bar->actions())
-            if (bar->widgetForAction(a) && bar->widgetForAction(a)->objectName() == QLatin1String("HelpBtn"))
-                helpAction = a;
-        auto add = [&](const char* name) {
-            auto* b = new QToolButton(bar);
-            b->setObjectName(QString::fromLatin1(name));
-            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-            bar->insertWidget(helpAction, b);
-            return b;
-        };
-        newBtn_ = add("NewBtn");
-        delBtn_ = add("DelBtn");
-        searchBtn_ = add("SearchBtn");
-        connect(newBtn_, &QToolButton::clicked, this, &TEditPluForm::NewBtnClick);
-        connect(delBtn_, &QToolButton::clicked, this, &TEditPluForm::DelBtnClick);
-        connect(searchBtn_, &QToolButton::clicked, this, [this] { pluparts::FindInMainWindow(this); });
-    }
-    if (auto* close = findChild<QToolButton*>(QStringLiteral("CloseBtn"))) {
-        close->disconnect();
-        connect(close, &QToolButton::clicked, this, &TEditPluForm::BitBtn30Click);
-    }
+    AddToolButtons();
     auto* outer = new QVBoxLayout(EditPane());
     outer->setContentsMargins(0, 0, 0, 0);
     pages_ = new QTabWidget(EditPane());
@@ -386,9 +364,7 @@ void TEditPluForm::buildPane()
     pluCopyBtn_ = button("PluCopyBtn");
     importBtn_ = button("ImportBtn");
     exportBtn_ = button("ExportBtn");
-    connect(pluCopyBtn_, &QToolButton::clicked, this, &TEditPluForm::PluCopyBtnClick);
-    connect(importBtn_, &QToolButton::clicked, this, &TEditPluForm::ImportBtnClick);
-    connect(exportBtn_, &QToolButton::clicked, this, &TEditPluForm::ExportBtnClick);
+    ConnectPluButtons();
     p5->addWidget(pluBox);
     if (auto* l = qobject_cast<QVBoxLayout*>(Panel1()->layout()))
         l->addWidget(panel5);

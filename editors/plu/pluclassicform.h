@@ -58,18 +58,11 @@ public:
     void SetData(const QString& fileName) override;
     bool HasChanges() const override;
     void WriteModData() override;
-    void SetInformation();
+    void SetInformation() override;
     void EcrRAMCbChange(int index);
 
-    // Adding, copying and deleting through the PLU dialogs.
-    void NewBtnClick();
-    void DelBtnClick();
-    void PluCopyBtnClick();
-    void ExportBtnClick();
-    void ImportBtnClick();
-    void AddPluJob(const std::string& start, const std::string& end, bool withData) override;
-    void CopyPluJob(const std::string& start, const std::string& end, const std::string& blockStart) override;
-    void DeletePluJob(const std::string& start, const std::string& end) override;
+    void ExportBtnClick() override;
+    void ImportBtnClick() override;
 
     // Cell editing: the field of a column (sub: the second value of L and P,
     // the byte of F); false from the key press refuses the key.
@@ -98,14 +91,16 @@ public:
     void DataGridDblClick() override;
     // The group filter ("Show PLUs with"): 0 group A, 1 group B.
     void SetCheckBoxClick() override;
-    void FilterChoose(int which);
-    void FilterChanged();
+    void FilterChanged() override;
 
 protected:
     void DispControl() override;
     void GridControl() override;
     void SetCaption() override;
-    void OpenCopyDialog(int) override { PluCopyBtnClick(); }
+    int PluCapacity() const override;
+    void RangeJobStarts() override;
+    const std::vector<std::string>& FilterItems(int which) const override;
+    int FilterStartItem(int kept, int count) const override;
     bool ColumnLook(const orvik::PluParaEntry& e, int k, int n, PluColumn& out) const override;
     int HeadingWidth(int length) const override { return ClassicColumnWidth(length); }
     void ShowField(const orvik::PluParaEntry& e, int row) override;
@@ -118,7 +113,6 @@ private:
     void buildPane();
     void makeEcrRamList();
     void fillCombos();
-    void rowsChanged();
     void setCell(char letter, int k, const std::string& bytes);
     void comboChanged(QComboBox* box, char letter, int k);
     void priceChanged(int k);
@@ -154,8 +148,6 @@ private:
     QListWidget* pluFlag_ = nullptr;
     QLabel* ecrRamLb_ = nullptr;
     QComboBox* ecrRamCb_ = nullptr;
-    std::array<QRadioButton*, 2> filterRadio_{};
-    std::array<QComboBox*, 2> filterCb_{};
 };
 
 }  // namespace editors

@@ -103,23 +103,10 @@ void TEditPluForm::buildFilter(QWidget* box)
     auto* w = new QWidget(box);
     auto* grid = new QGridLayout(w);
     grid->setContentsMargins(0, 0, 0, 0);
-    static const char* radios[2] = {"PluGARoundBtn", "PluGBRoundBtn"};
-    static const char* combos[2] = {"PluGroupACb", "PluGroupBCb"};
-    for (int i = 0; i < 2; ++i) {
-        filterRadio_[std::size_t(i)] = new QRadioButton(i == 0 ? QStringLiteral("GA") : QStringLiteral("GB"), w);
-        filterRadio_[std::size_t(i)]->setObjectName(QString::fromLatin1(radios[i]));
-        filterRadio_[std::size_t(i)]->setEnabled(false);
-        filterCb_[std::size_t(i)] = new QComboBox(w);
-        filterCb_[std::size_t(i)]->setObjectName(QString::fromLatin1(combos[i]));
-        filterCb_[std::size_t(i)]->setEnabled(false);
-        grid->addWidget(filterRadio_[std::size_t(i)], i, 0);
-        grid->addWidget(filterCb_[std::size_t(i)], i, 1);
-        connect(filterRadio_[std::size_t(i)], &QRadioButton::clicked, this, [this, i] { FilterChoose(i); });
-        connect(filterCb_[std::size_t(i)], &QComboBox::activated, this, [this] { FilterChanged(); });
-    }
-    filterRadio_[0]->setChecked(true);
+    AddFilterChoice(grid, "PluGARoundBtn", "PluGroupACb", QStringLiteral("GA"));
+    AddFilterChoice(grid, "PluGBRoundBtn", "PluGroupBCb", QStringLiteral("GB"));
+    ConnectFilter();
     box->layout()->addWidget(w);
-    connect(setCheckBox_, &QCheckBox::clicked, this, [this] { SetCheckBoxClick(); });
 }
 
 void TEditPluForm::SetCheckBoxClick()
@@ -131,52 +118,21 @@ void TEditPluForm::SetCheckBoxClick()
         if (table_->AllRows().RowCount() <= 1)
             return;
         Grid()->setEnabled(true);
-        exportBtn_->setEnabled(false);
-        importBtn_->setEnabled(false);
-        for (QRadioButton* r : filterRadio_)
-            r->setEnabled(true);
-        Grid()->setSortOps(controls::soNon);
-        for (int i = 0; i < 2; ++i)
-            if (filterRadio_[std::size_t(i)]->isChecked())
-                FilterChoose(i);
+        FilterTicked();
         return;
     }
-    for (int i = 0; i < 2; ++i) {
-        filterRadio_[std::size_t(i)]->setEnabled(false);
-        filterCb_[std::size_t(i)]->setEnabled(false);
-    }
-    if (!table_->Filtered())
-        return;
-    table_->ClearFilter();
-    Grid()->Changed();
-    Grid()->setSortOps(controls::soBoth);
-    const bool empty = table_->PluCount() == 0;
-    showEmptyState(empty);
-    editCol_ = 2;
-    editRow_ = 2;
-    typedCol_ = typedRow_ = -1;
-    if (!empty && (!Grid()->FocusCell(2, 1) || CurRow() == 1))
-        SetDataEdt(1);
+    FilterChoicesOff();
+    if (table_->Filtered())
+        ShowWholeList(true);
 }
 
-void TEditPluForm::FilterChoose(int which)
+const std::vector<std::string>& TEditPluForm::FilterItems(int which) const
 {
     const orvik::DataLists& lists = orvik::jobTables().Lists;
-    const orvik::NamedList* items[2] = {&lists.GroupAList2, &lists.GroupBList2};
-    for (int i = 0; i < 2; ++i) {
-        QComboBox* box = filterCb_[std::size_t(i)];
-        box->setEnabled(i == which);
-        // Lists never built leave the box empty: nothing is filtered.
-        if (i == which && box->count() != int(items[i]->items.size())) {
-            box->clear();
-            for (const std::string& s : items[i]->items)
-                box->addItem(common::DecodeText(s));
-            box->setCurrentIndex(std::min(1, box->count() - 1));
-        }
-    }
-    filterRadio_[std::size_t(which)]->setChecked(true);
-    FilterChanged();
+    return which == 0 ? lists.GroupAList2.items : lists.GroupBList2.items;
 }
+
+int TEditPluForm::FilterStartItem(int, int count) const { return std::min(1, count - 1); }
 
 void TEditPluForm::FilterChanged()
 {
@@ -188,14 +144,7 @@ void TEditPluForm::FilterChanged()
     if (item < 0 || col <= 0)
         return;
     const int c = col + which;
-    table_->ApplyFilter([c, item](const controls::GridStore& s, int r) { return numberOf(s.Cell(c, r)) == item; });
-    editCol_ = 2;
-    editRow_ = 2;
-    typedCol_ = typedRow_ = -1;
-    pluparts::ShowFilterResult(*table_, *Grid(), *pages_, [this] {
-        if (!Grid()->FocusCell(2, 1) || CurRow() == 1)
-            SetDataEdt(1);
-    });
+    ApplyListFilter([c, item](const controls::GridStore& s, int r) { return numberOf(s.Cell(c, r)) == item; }, true);
 }
 
 }  // namespace editors

@@ -399,24 +399,12 @@ void TEditPluKelvForm::buildFilter(QWidget* panel)
     auto* box = new QWidget(panel);
     auto* grid = new QHBoxLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
-    static const char* radios[3] = {"PluGRoundBtn", "PluCRoundBtn", "PluKRoundBtn"};
-    static const char* combos[3] = {"PluGroupCb", "PluCategoryCb", "PluKPCb"};
-    for (int i = 0; i < 3; ++i) {
-        filterRadio_[std::size_t(i)] = new QRadioButton(box);
-        filterRadio_[std::size_t(i)]->setObjectName(QString::fromLatin1(radios[i]));
-        filterRadio_[std::size_t(i)]->setEnabled(false);
-        filterCb_[std::size_t(i)] = new QComboBox(box);
-        filterCb_[std::size_t(i)]->setObjectName(QString::fromLatin1(combos[i]));
-        filterCb_[std::size_t(i)]->setEnabled(false);
-        grid->addWidget(filterRadio_[std::size_t(i)]);
-        grid->addWidget(filterCb_[std::size_t(i)], 1);
-        connect(filterRadio_[std::size_t(i)], &QRadioButton::clicked, this, [this, i] { FilterChoose(i); });
-        connect(filterCb_[std::size_t(i)], &QComboBox::activated, this, [this] { FilterChanged(); });
-    }
-    filterRadio_[0]->setChecked(true);
+    AddFilterChoice(grid, "PluGRoundBtn", "PluGroupCb");
+    AddFilterChoice(grid, "PluCRoundBtn", "PluCategoryCb");
+    AddFilterChoice(grid, "PluKRoundBtn", "PluKPCb");
     panel->layout()->addWidget(box);
     setCheckBox_->setEnabled(true);
-    connect(setCheckBox_, &QCheckBox::clicked, this, [this] { SetCheckBoxClick(); });
+    ConnectFilter();
 }
 
 void TEditPluKelvForm::SetCheckBoxClick()
@@ -425,51 +413,20 @@ void TEditPluKelvForm::SetCheckBoxClick()
         return;
     Grid()->setEnabled(true);
     if (setCheckBox_->isChecked()) {
-        exportBtn_->setEnabled(false);
-        importBtn_->setEnabled(false);
-        for (QRadioButton* r : filterRadio_)
-            r->setEnabled(true);
-        Grid()->setSortOps(controls::soNon);
-        for (int i = 0; i < 3; ++i)
-            if (filterRadio_[std::size_t(i)]->isChecked())
-                FilterChoose(i);
+        FilterTicked();
         return;
     }
-    for (int i = 0; i < 3; ++i) {
-        filterRadio_[std::size_t(i)]->setEnabled(false);
-        filterCb_[std::size_t(i)]->setEnabled(false);
-    }
-    table_->ClearFilter();
-    Grid()->Changed();
-    Grid()->setSortOps(controls::soBoth);
-    const bool empty = table_->PluCount() == 0;
-    showEmptyState(empty);
-    typedCol_ = typedRow_ = -1;
-    if (!empty) {
-        if (!Grid()->FocusCell(2, 1) || CurRow() == 1)
-            SetDataEdt(1);
-    }
+    FilterChoicesOff();
+    ShowWholeList(false);
 }
 
-void TEditPluKelvForm::FilterChoose(int which)
+const std::vector<std::string>& TEditPluKelvForm::FilterItems(int which) const
 {
     const orvik::DataLists& lists = orvik::jobTables().Lists;
-    const std::vector<std::string>* items[3] = {&lists.GroupAList2.items, &lists.CategoryNameList.items,
-                                                &lists.KpNameList.items};
-    for (int i = 0; i < 3; ++i) {
-        QComboBox* box = filterCb_[std::size_t(i)];
-        box->setEnabled(i == which);
-        if (i == which && box->count() != int(items[i]->size())) {
-            const int keep = box->currentIndex();
-            box->clear();
-            for (const std::string& s : *items[i])
-                box->addItem(common::DecodeText(s));
-            box->setCurrentIndex(std::clamp(keep, 0, box->count() - 1));
-        }
-    }
-    filterRadio_[std::size_t(which)]->setChecked(true);
-    FilterChanged();
+    return which == 0 ? lists.GroupAList2.items : which == 1 ? lists.CategoryNameList.items : lists.KpNameList.items;
 }
+
+int TEditPluKelvForm::FilterStartItem(int kept, int count) const { return std::clamp(kept, 0, count - 1); }
 
 void TEditPluKelvForm::FilterChanged()
 {
@@ -497,12 +454,7 @@ void TEditPluKelvForm::FilterChanged()
             return item == 0 ? v == 0 : item <= 8 && (v & (0x80 >> (item - 1))) != 0;
         };
     }
-    table_->ApplyFilter(match);
-    typedCol_ = typedRow_ = -1;
-    pluparts::ShowFilterResult(*table_, *Grid(), *pages_, [this] {
-        if (!Grid()->FocusCell(2, 1) || CurRow() == 1)
-            SetDataEdt(1);
-    });
+    ApplyListFilter(match, false);
 }
 
 }  // namespace editors

@@ -61,14 +61,14 @@ public:
     void SetData(const QString& fileName) override;
     bool HasChanges() const override;
     void WriteModData() override;
-    void SetInformation();
+    void SetInformation() override;
     // A cell finished as the grid leaves it (stock, stock alert, prices,
     // padding), the row marked when it differs from its text when entered; a
     // price that is no amount takes back that text.
     void FinishCell(int col, int row) override;
     // The exchange with workbooks (plukelvexchange.cpp).
-    void ExportBtnClick();
-    void ImportBtnClick();
+    void ExportBtnClick() override;
+    void ImportBtnClick() override;
     // Arranges the condiment page for a row (look-up condiments, topping, link key).
     void DispCondiment(int row);
     void DispCondimentLimit(int row);
@@ -77,15 +77,6 @@ public:
     const std::vector<std::string>& LookUpPlu1List() const { return lookUpPlu1_; }
     int CheckTopping(int lookUpNo) const;
     void SearchBtnClick();
-
-    // Adding, copying and deleting (the add, copy and delete dialogs).
-    void NewBtnClick();
-    void DelBtnClick();
-    // The copy dialog; widthPerPair 150 from the PLU Copy button, 130 from a right click.
-    void PluCopyBtnClick(int widthPerPair = 150);
-    void AddPluJob(const std::string& start, const std::string& end, bool withData) override;
-    void CopyPluJob(const std::string& start, const std::string& end, const std::string& blockStart) override;
-    void DeletePluJob(const std::string& start, const std::string& end) override;
 
     // Typing in the grid.
     // The entry of the field whose columns hold col (nullptr when none or when
@@ -102,8 +93,7 @@ public:
 
     // The list filter: 0 group, 1 category, 2 kitchen printer.
     void SetCheckBoxClick() override;
-    void FilterChoose(int which);
-    void FilterChanged();
+    void FilterChanged() override;
     // The graphic-button page: the image number written to the g cell (a
     // number above the model's highest gives 0), the preview, the picker.
     void GBtnEBoxChange();
@@ -118,7 +108,9 @@ protected:
     void DispControl() override;
     void GridControl() override;
     void SetCaption() override;
-    void OpenCopyDialog(int widthPerPair) override { PluCopyBtnClick(widthPerPair); }
+    int PluCapacity() const override;
+    const std::vector<std::string>& FilterItems(int which) const override;
+    int FilterStartItem(int kept, int count) const override;
     bool ColumnLook(const orvik::PluParaEntry& e, int k, int n, PluColumn& out) const override;
     int HeadingWidth(int length) const override;
     void ShowField(const orvik::PluParaEntry& e, int row) override;
@@ -157,8 +149,6 @@ private:
     void showStockPanel(bool on);
     void stockAlertChanged();
     std::vector<std::string> flagBytes(int row) const;
-    QStringListModel* pluEntries(QObject* parent, int& currentIndex) const;
-    void rowsChanged();
     QComboBox* pickUpCombo(int kind) const;
     void comboPicked(int kind);
     void buildFilter(QWidget* panel);
@@ -205,8 +195,6 @@ private:
     QListWidget* pluFlag_ = nullptr;
     QListWidget* kpFlag_ = nullptr;
     QListWidget* kdsId_ = nullptr;
-    std::array<QRadioButton*, 3> filterRadio_{};
-    std::array<QComboBox*, 3> filterCb_{};
     QLabel* preGBtnImg_ = nullptr;
     QPushButton* colorBtn_ = nullptr;
     QPushButton* positionBtn_ = nullptr;

@@ -34,27 +34,7 @@ enum Page { Setup, Price, Cooking, Flag, Others, Information, Kds, Stock, GButto
 
 void TEditPluKelvForm::buildPane()
 {
-    // Toolbar: Send, Add, Delete, Search, Help, Close.
-    if (auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBar1"))) {
-        QAction* helpAction = nullptr;
-        for (QAction* a : bar->actions())
-            if (bar->widgetForAction(a) && bar->widgetForAction(a)->objectName() == QLatin1String("HelpBtn"))
-                helpAction = a;
-        auto add = [&](const char* name) {
-            auto* b = new QToolButton(bar);
-            b->setObjectName(QString::fromLatin1(name));
-            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-            bar->insertWidget(helpAction, b);
-            return b;
-        };
-        newBtn_ = add("NewBtn");
-        delBtn_ = add("DelBtn");
-        searchBtn_ = add("SearchBtn");
-    }
-    if (auto* close = findChild<QToolButton*>(QStringLiteral("CloseBtn"))) {
-        close->disconnect();
-        connect(close, &QToolButton::clicked, this, &TEditPluKelvForm::BitBtn30Click);
-    }
+    AddToolButtons();
 
     auto* outer = new QVBoxLayout(EditPane());
     outer->setContentsMargins(0, 0, 0, 0);
@@ -322,15 +302,7 @@ void TEditPluKelvForm::buildPane()
     connect(gBtnEdt_, &QSpinBox::valueChanged, this, [this] { GBtnEBoxChange(); });
     connect(mdisCb_, &QComboBox::activated, this, [this] { comboChanged(mdisCb_, 'T'); });
     connect(stockRCb_, &QComboBox::activated, this, [this] { stockRateChanged(); });
-    if (searchBtn_)
-        connect(searchBtn_, &QToolButton::clicked, this, &TEditPluKelvForm::SearchBtnClick);
-    if (newBtn_)
-        connect(newBtn_, &QToolButton::clicked, this, &TEditPluKelvForm::NewBtnClick);
-    if (delBtn_)
-        connect(delBtn_, &QToolButton::clicked, this, &TEditPluKelvForm::DelBtnClick);
-    connect(pluCopyBtn_, &QToolButton::clicked, this, [this] { PluCopyBtnClick(150); });
-    connect(importBtn_, &QToolButton::clicked, this, &TEditPluKelvForm::ImportBtnClick);
-    connect(exportBtn_, &QToolButton::clicked, this, &TEditPluKelvForm::ExportBtnClick);
+    ConnectPluButtons();
 }
 
 }  // namespace editors

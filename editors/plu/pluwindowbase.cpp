@@ -5,13 +5,22 @@
 #include "app/core/jobtables.h"
 #include "app/core/paratable.h"
 #include "common/codepage.h"
+#include "common/ui/dialogservice.h"
 #include "controls/ecrnameedit.h"
 #include "controls/stringgridex.h"
 #include "editors/frame/sheetexchange.h"
+#include "editors/plu/core/plucopyrules.h"
 #include "editors/plu/core/pluvalues.h"
 #include "editors/plu/plukelvform.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLayout>
+#include <QRadioButton>
+#include <QStringListModel>
+#include <QToolBar>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -83,7 +92,7 @@ PluWindowBase::PluWindowBase(job::EditorHost& host, const job::EditorClass& cls,
             DataGridClick();
         }
         if (b == Qt::RightButton && table_ && Grid()->isEnabled())
-            QMetaObject::invokeMethod(this, [this] { OpenCopyDialog(plu_.RightClickCopyWidth); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { PluCopyBtnClick(plu_.RightClickCopyWidth); }, Qt::QueuedConnection);
     };
     // A heading click reorders the rows under the table's code index.
     g->OnMouseUp = [this, prev = g->OnMouseUp](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
@@ -222,6 +231,236 @@ void PluWindowBase::ShowPluMemory(int total, int first)
                         Text({10, form, first + 5, " "}));
     gauge_->setRange(0, std::max(total, 0));
     gauge_->setValue(std::clamp(used, 0, std::max(total, 0)));
+}
+
+// ---- the toolbar and the PLU buttons --------------------------------------------------------------
+
+void PluWindowBase::AddToolButtons()
+{
+    // Toolbar: Send, Add, Delete, Search, Help, Close.
+    if (auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBar1"))) {
+        QAction* helpAction = nullptr;
+        for (QAction* a : bar->actions())
+            if (bar->widgetForAction(a) && bar->widgetForAction(a)->objectName() == QLatin1String("HelpBtn"))
+                helpAction = a;
+        auto add = [&](const char* name) {
+            auto* b = new QToolButton(bar);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            bar->insertWidget(helpAction, b);
+            return b;
+        };
+        newBtn_ = add("NewBtn");
+        delBtn_ = add("DelBtn");
+        searchBtn_ = add("SearchBtn");
+        connect(newBtn_, &QToolButton::clicked, this, [this] { NewBtnClick(); });
+        connect(delBtn_, &QToolButton::clicked, this, [this] { DelBtnClick(); });
+        connect(searchBtn_, &QToolButton::clicked, this, [this] { pluparts::FindInMainWindow(this); });
+    }
+    if (auto* close = findChild<QToolButton*>(QStringLiteral("CloseBtn"))) {
+        close->disconnect();
+        connect(close, &QToolButton::clicked, this, [this] { BitBtn30Click(); });
+    }
+}
+
+void PluWindowBase::ConnectPluButtons()
+{
+    connect(pluCopyBtn_, &QToolButton::clicked, this, [this] { PluCopyBtnClick(150); });
+    connect(importBtn_, &QToolButton::clicked, this, [this] { ImportBtnClick(); });
+    connect(exportBtn_, &QToolButton::clicked, this, [this] { ExportBtnClick(); });
+}
+
+// ---- adding, copying, deleting ------------------------------------------------------------------
+
+void PluWindowBase::NewBtnClick()
+{
+    if (!table_)
+        return;
+    const int capacity = PluCapacity();
+    if (capacity < 0 || table_->PluCount() >= capacity) {
+        common::ui::DialogService::error(this, windowTitle(), Text({10, 901, 105, "PLU memory is full."}));
+        return;
+    }
+    TEditPluAddForm form(this, *this, table_->Context().WidthOf('R'));
+    form.exec();
+}
+
+void PluWindowBase::DelBtnClick()
+{
+    if (!table_ || !Grid()->isEnabled() || table_->PluCount() == 0)
+        return;
+    QStringListModel* entries = pluparts::PluEntries(*table_, *Grid(), nullptr);
+    std::unique_ptr<TEditPluCopyForm> form(
+        TEditPluCopyForm::CreateDelete(this, *this, entries, CurRow() - 1, table_->Context().WidthOf('R')));
+    entries->setParent(form.get());
+    form->resize(370, form->height());
+    form->exec();
+}
+
+void PluWindowBase::PluCopyBtnClick(int widthPerPair)
+{
+    if (!table_ || !Grid()->isEnabled() || table_->PluCount() == 0)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The current column starts ticked.
+    orvik::jobState().PluCopyPattern = plu::MarkCurrentColumn(orvik::jobState().PluCopyPattern, CurCol());
+    QStringListModel* entries = pluparts::PluEntries(*table_, *Grid(), nullptr);
+    std::unique_ptr<TEditPluCopyForm> form(TEditPluCopyForm::CreateCopy(this, *this, TitleList(), entries,
+                                                                         CurRow() - 1, table_->Context().WidthOf('R')));
+    entries->setParent(form.get());
+    form->resize(widthPerPair * plu::CheckPairs(int(TitleList().size())) + 377, form->height());
+    QApplication::restoreOverrideCursor();
+    form->exec();
+}
+
+void PluWindowBase::rowsChanged()
+{
+    Grid()->Changed();
+    const bool empty = table_->PluCount() == 0;
+    showEmptyState(empty);
+    if (!empty) {
+        applyColumns();
+        const int row = std::clamp(CurRow(), 1, table_->PluCount());
+        if (!Grid()->FocusCell(std::max(CurCol(), 1), row) || CurRow() == row)
+            SetDataEdt(row);
+    }
+    SetInformation();
+}
+
+void PluWindowBase::AddPluJob(const std::string& start, const std::string& end, bool withData)
+{
+    if (!table_ || start.empty())
+        return;
+    FilterOff();
+    RangeJobStarts();
+    const plu::PluTable::AddResult result = pluparts::AddRange(*table_, start, end, withData, CurRow());
+    if (!AddSucceeded(this, result))
+        return;
+    rowsChanged();
+    pluparts::FocusLastRow(*table_, *Grid(), CurRow(), CurCol());
+}
+
+void PluWindowBase::DeletePluJob(const std::string& start, const std::string& end)
+{
+    if (!table_)
+        return;
+    FilterOff();
+    RangeJobStarts();
+    pluparts::DeleteRange(*table_, start, end);
+    rowsChanged();
+}
+
+void PluWindowBase::CopyPluJob(const std::string& start, const std::string& end, const std::string& blockStart)
+{
+    if (!table_)
+        return;
+    if (!plu_.CopyKeepsFilter)
+        FilterOff();
+    RangeJobStarts();
+    pluparts::CopyRange(this, *table_, start, end, blockStart, CurRow());
+    rowsChanged();
+}
+
+// ---- the list filter ----------------------------------------------------------------------------
+
+void PluWindowBase::AddFilterChoice(QLayout* layout, const char* radio, const char* combo, const QString& text)
+{
+    const int i = int(filterRadio_.size());
+    auto* r = new QRadioButton(text);
+    r->setObjectName(QString::fromLatin1(radio));
+    r->setEnabled(false);
+    auto* c = new QComboBox;
+    c->setObjectName(QString::fromLatin1(combo));
+    c->setEnabled(false);
+    filterRadio_.push_back(r);
+    filterCb_.push_back(c);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        grid->addWidget(r, i, 0);
+        grid->addWidget(c, i, 1);
+    } else {
+        layout->addWidget(r);
+        if (auto* box = qobject_cast<QBoxLayout*>(layout))
+            box->addWidget(c, 1);
+        else
+            layout->addWidget(c);
+    }
+    connect(r, &QRadioButton::clicked, this, [this, i] { FilterChoose(i); });
+    connect(c, &QComboBox::activated, this, [this] { FilterChanged(); });
+}
+
+void PluWindowBase::ConnectFilter()
+{
+    filterRadio_.front()->setChecked(true);
+    connect(setCheckBox_, &QCheckBox::clicked, this, [this] { SetCheckBoxClick(); });
+}
+
+void PluWindowBase::FilterTicked()
+{
+    exportBtn_->setEnabled(false);
+    importBtn_->setEnabled(false);
+    for (QRadioButton* r : filterRadio_)
+        r->setEnabled(true);
+    Grid()->setSortOps(controls::soNon);
+    for (int i = 0; i < int(filterRadio_.size()); ++i)
+        if (filterRadio_[std::size_t(i)]->isChecked())
+            FilterChoose(i);
+}
+
+void PluWindowBase::FilterChoicesOff()
+{
+    for (std::size_t i = 0; i < filterRadio_.size(); ++i) {
+        filterRadio_[i]->setEnabled(false);
+        filterCb_[i]->setEnabled(false);
+    }
+}
+
+void PluWindowBase::ShowWholeList(bool editCellToTop)
+{
+    table_->ClearFilter();
+    Grid()->Changed();
+    Grid()->setSortOps(controls::soBoth);
+    const bool empty = table_->PluCount() == 0;
+    showEmptyState(empty);
+    if (editCellToTop) {
+        editCol_ = 2;
+        editRow_ = 2;
+    }
+    typedCol_ = typedRow_ = -1;
+    if (!empty && (!Grid()->FocusCell(2, 1) || CurRow() == 1))
+        SetDataEdt(1);
+}
+
+void PluWindowBase::FilterChoose(int which)
+{
+    for (int i = 0; i < int(filterCb_.size()); ++i) {
+        QComboBox* box = filterCb_[std::size_t(i)];
+        box->setEnabled(i == which);
+        // Lists never built leave the box empty: nothing is filtered.
+        const std::vector<std::string>& items = FilterItems(i);
+        if (i == which && box->count() != int(items.size())) {
+            const int keep = box->currentIndex();
+            box->clear();
+            for (const std::string& s : items)
+                box->addItem(common::DecodeText(s));
+            box->setCurrentIndex(FilterStartItem(keep, box->count()));
+        }
+    }
+    filterRadio_[std::size_t(which)]->setChecked(true);
+    FilterChanged();
+}
+
+void PluWindowBase::ApplyListFilter(const plu::PluTable::Match& match, bool editCellToTop)
+{
+    table_->ApplyFilter(match);
+    if (editCellToTop) {
+        editCol_ = 2;
+        editRow_ = 2;
+    }
+    typedCol_ = typedRow_ = -1;
+    pluparts::ShowFilterResult(*table_, *Grid(), *pages_, [this] {
+        if (!Grid()->FocusCell(2, 1) || CurRow() == 1)
+            SetDataEdt(1);
+    });
 }
 
 // ---- the pane ----------------------------------------------------------------------------------

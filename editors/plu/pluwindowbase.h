@@ -19,6 +19,8 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
+class QRadioButton;
 class QProgressBar;
 class QTabWidget;
 class QToolButton;
@@ -37,6 +39,7 @@ struct PluWindowSettings {
     char SecondName = 0;       // the letter of the second name ('U' or 'n')
     int CodeColumnWidth = 0;   // the PLU code column's width
     int RightClickCopyWidth = 150;  // the copy dialog's width a field pair from a right click
+    bool CopyKeepsFilter = false;   // the copy job runs on the filtered rows
 };
 
 class PluWindowBase : public EditorFrame, public PluRangeJobs {
@@ -59,8 +62,26 @@ public:
     // The user chose a page: it stays in front while cells are selected.
     void PageControl1Change();
     void BitBtn30Click();
-    // The list filter ("Show PLUs with"): off shows every PLU again.
+    // The PLU memory figures of the Information page.
+    virtual void SetInformation() = 0;
+
+    // Adding, copying and deleting (the add, copy and delete dialogs).
+    void NewBtnClick();
+    void DelBtnClick();
+    // The copy dialog, widthPerPair wide a pair of its fields.
+    void PluCopyBtnClick(int widthPerPair = 150);
+    void AddPluJob(const std::string& start, const std::string& end, bool withData) override;
+    void CopyPluJob(const std::string& start, const std::string& end, const std::string& blockStart) override;
+    void DeletePluJob(const std::string& start, const std::string& end) override;
+    // The exchange with workbooks.
+    virtual void ExportBtnClick() = 0;
+    virtual void ImportBtnClick() = 0;
+
+    // The list filter ("Show PLUs with"): the check box, a choice of which
+    // list, the item of its combo box; off shows every PLU again.
     virtual void SetCheckBoxClick() = 0;
+    void FilterChoose(int which);
+    virtual void FilterChanged() = 0;
     void FilterOff();
     bool Filtered() const { return table_ && table_->Filtered(); }
 
@@ -75,7 +96,10 @@ protected:
     virtual bool DataGridKeyPress(QChar key) = 0;
     virtual void DataGridSetEditText(int col, int row) = 0;
     virtual void DataGridDblClick() = 0;
-    virtual void OpenCopyDialog(int widthPerPair) = 0;
+    // The PLUs the register holds; an addition beyond (or any below 0) says the memory is full.
+    virtual int PluCapacity() const = 0;
+    // Before a range job runs on the table.
+    virtual void RangeJobStarts() {}
     // A column of a field (k: its cell number of n): its heading and look;
     // false leaves the field's columns without heading.
     struct PluColumn {
@@ -97,6 +121,10 @@ protected:
     virtual void CellEntered(int editedRow) { (void)editedRow; }
     // The user chose a page, before the selection counts as moved.
     virtual void PageChosen() {}
+    // The items of the list filter's choice which, and the item its combo box
+    // shows when filled anew (kept: the one it showed).
+    virtual const std::vector<std::string>& FilterItems(int which) const = 0;
+    virtual int FilterStartItem(int kept, int count) const = 0;
 
     // ---- the shared steps ----
     void ShowRow(int row) override;
@@ -111,6 +139,25 @@ protected:
     // The widths (after the rows are read), column 0 hidden, two fixed columns.
     void applyColumns();
     void showEmptyState(bool empty);
+    // After rows came or went: the grid, the empty state, the pane and the Information page.
+    void rowsChanged();
+    // The toolbar's Add, Delete and Search, and Close that leaves the first page in front.
+    void AddToolButtons();
+    void ConnectPluButtons();
+    // The list filter's choice: its radio button and combo box, both off until
+    // the check box is ticked; the first made is checked.
+    void AddFilterChoice(QLayout* layout, const char* radio, const char* combo, const QString& text = QString());
+    void ConnectFilter();
+    // The check box ticked: export and import off, the choices on, sorting
+    // off, the checked choice applied.
+    void FilterTicked();
+    // Unticked: the choices off.
+    void FilterChoicesOff();
+    // Every PLU shown again, the first row selected; editCellToTop: the cell
+    // being edited counts as the second row's name.
+    void ShowWholeList(bool editCellToTop);
+    // The rows that match shown, the first selected.
+    void ApplyListFilter(const plu::PluTable::Match& match, bool editCellToTop);
     // The cell being typed into counts as left: completed and its row marked.
     void FinishEditedCell();
     // Total, used and rest PLUs and the gauge; the texts of the window's form
@@ -150,6 +197,8 @@ protected:
     controls::TEcrNameEdit* nameEdt2_ = nullptr;
     std::array<QLabel*, 3> infoLb_{};
     QProgressBar* gauge_ = nullptr;
+    std::vector<QRadioButton*> filterRadio_;
+    std::vector<QComboBox*> filterCb_;
 
 private:
     PluWindowSettings plu_;
