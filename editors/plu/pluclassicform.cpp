@@ -166,16 +166,6 @@ void TEditPluForm::buildPane()
         pages_->addTab(sheet, QString());
     }
     connect(pages_, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
-    const orvik::CharMaps& chars = orvik::jobTables().Chars;
-    auto nameEdit = [&](const char* name) {
-        auto* e = new controls::TEcrNameEdit;
-        e->setObjectName(QString::fromLatin1(name));
-        e->Filter = [](std::string& t, int& caret) { return orvik::FilterEcrText(t, caret); };
-        e->KanjiMode = chars.KanjiMode;
-        e->DoubleWidthChar = chars.DoubleWidthChar;
-        e->EnterMovesFocus = true;
-        return e;
-    };
     auto combo = [&](const char* name) {
         auto* c = new QComboBox;
         c->setObjectName(QString::fromLatin1(name));
@@ -198,8 +188,8 @@ void TEditPluForm::buildPane()
         h->addWidget(b);
         return row;
     };
-    nameEdt_ = nameEdit("PluNameEdt");
-    nameEdt2_ = nameEdit("PluNameEdt2");
+    nameEdt_ = pluparts::NameEdit("PluNameEdt");
+    nameEdt2_ = pluparts::NameEdit("PluNameEdt2");
     groupACb_ = combo("GroupACb");
     groupBCb_ = combo("GroupBCb");
     linkMesCb_ = combo("LinkMesCb");

@@ -61,8 +61,6 @@ public:
     void SetInformation() override;
     void EcrRAMCbChange(int index);
 
-    void ExportBtnClick() override;
-    void ImportBtnClick() override;
 
     // Cell editing: the field of a column (sub: the second value of L and P,
     // the byte of F); false from the key press refuses the key.

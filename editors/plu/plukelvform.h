@@ -66,9 +66,6 @@ public:
     // padding), the row marked when it differs from its text when entered; a
     // price that is no amount takes back that text.
     void FinishCell(int col, int row) override;
-    // The exchange with workbooks (plukelvexchange.cpp).
-    void ExportBtnClick() override;
-    void ImportBtnClick() override;
     // Arranges the condiment page for a row (look-up condiments, topping, link key).
     void DispCondiment(int row);
     void DispCondimentLimit(int row);

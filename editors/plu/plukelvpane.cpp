@@ -1,6 +1,7 @@
 // The controls of the large-register PLU window: toolbar additions, the
 // nine pages of the edit pane, Panel5, and the change handlers' wiring.
 #include "editors/plu/plukelvform.h"
+#include "editors/plu/pluwindowparts.h"
 #include "editors/touch/gbuttonpaint.h"
 
 #include "app/core/jobtables.h"
@@ -55,16 +56,6 @@ void TEditPluKelvForm::buildPane()
         w->setObjectName(QString::fromLatin1(name));
         return w;
     };
-    const orvik::CharMaps& chars = orvik::jobTables().Chars;
-    auto nameEdit = [&](const char* name) {
-        auto* e = new controls::TEcrNameEdit;
-        e->setObjectName(QString::fromLatin1(name));
-        e->Filter = [](std::string& t, int& caret) { return orvik::FilterEcrText(t, caret); };
-        e->KanjiMode = chars.KanjiMode;
-        e->DoubleWidthChar = chars.DoubleWidthChar;
-        e->EnterMovesFocus = true;
-        return e;
-    };
     auto spin = [&](const char* name, int max) {
         auto* s = new QSpinBox;
         s->setObjectName(QString::fromLatin1(name));
@@ -94,8 +85,8 @@ void TEditPluKelvForm::buildPane()
     };
     const int decimals = orvik::jobTables().Decimals[0].Decimals;
 
-    nameEdt_ = nameEdit("PluNameEdt");
-    nameEdt2_ = nameEdit("PluNameEdt2");
+    nameEdt_ = pluparts::NameEdit("PluNameEdt");
+    nameEdt2_ = pluparts::NameEdit("PluNameEdt2");
     groupCb_ = combo("GroupACb");
     catCb_ = combo("CatCb");
     haloEdt_ = spin("HALOEdt", 98);

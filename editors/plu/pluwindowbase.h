@@ -73,9 +73,9 @@ public:
     void AddPluJob(const std::string& start, const std::string& end, bool withData) override;
     void CopyPluJob(const std::string& start, const std::string& end, const std::string& blockStart) override;
     void DeletePluJob(const std::string& start, const std::string& end) override;
-    // The exchange with workbooks.
-    virtual void ExportBtnClick() = 0;
-    virtual void ImportBtnClick() = 0;
+    // The exchange with workbooks (pluwindowexchange.cpp).
+    void ExportBtnClick();
+    void ImportBtnClick();
 
     // The list filter ("Show PLUs with"): the check box, a choice of which
     // list, the item of its combo box; off shows every PLU again.

@@ -1,6 +1,8 @@
 #include "editors/plu/pluwindowparts.h"
 
 #include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
+#include "app/core/presetline.h"
 #include "common/codepage.h"
 #include "common/services.h"
 #include "common/ui/dialogservice.h"
@@ -10,6 +12,7 @@
 
 #include "app/dialogs/pickupform.h"
 #include "controls/commatext.h"
+#include "controls/ecrnameedit.h"
 #include "controls/numericedit.h"
 
 #include <algorithm>
@@ -179,6 +182,18 @@ void SetPluColumnWidths(controls::TStringGridEx& grid, const plu::PluContext& ct
         }
         grid.setColWidths(col, width);
     }
+}
+
+controls::TEcrNameEdit* NameEdit(const char* name)
+{
+    const orvik::CharMaps& chars = orvik::jobTables().Chars;
+    auto* e = new controls::TEcrNameEdit;
+    e->setObjectName(QString::fromLatin1(name));
+    e->Filter = [](std::string& t, int& caret) { return orvik::FilterEcrText(t, caret); };
+    e->KanjiMode = chars.KanjiMode;
+    e->DoubleWidthChar = chars.DoubleWidthChar;
+    e->EnterMovesFocus = true;
+    return e;
 }
 
 void FindInMainWindow(QWidget* w)

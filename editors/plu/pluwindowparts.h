@@ -18,6 +18,7 @@ class QStringListModel;
 class QWidget;
 
 namespace controls {
+class TEcrNameEdit;
 class TStringGridEx;
 class TVornNumericEdit;
 }
@@ -62,6 +63,10 @@ void ShowFilterResult(const plu::PluTable& table, controls::TStringGridEx& grid,
 // where its heading, its field's full width or, for a name field, its widest
 // name needs more in the fonts the grid draws them with.
 void SetPluColumnWidths(controls::TStringGridEx& grid, const plu::PluContext& ctx, const std::vector<int>& widths);
+
+// A PLU name edit named name: the register's characters, its double-width
+// character, Enter to the next control.
+controls::TEcrNameEdit* NameEdit(const char* name);
 
 // The main window's Search > Find over the grid of the window w.
 void FindInMainWindow(QWidget* w);

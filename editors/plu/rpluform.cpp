@@ -1,4 +1,5 @@
 #include "editors/plu/rpluform.h"
+#include "editors/plu/pluwindowparts.h"
 
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
@@ -84,7 +85,6 @@ void TEditRPluForm::DispControl()
     layout_ = RPluLayout::Make(ExParList(), orvik::GetParaText(1105));
     numbers_.PriceDecimals = orvik::jobTables().Decimals[0].Decimals;
     numbers_.Separator = common::SystemDecimalSeparator();
-    const orvik::CharMaps& chars = orvik::jobTables().Chars;
 
     pages_ = new QTabWidget(EditPane());
     SetPageControl(pages_);
@@ -97,12 +97,7 @@ void TEditRPluForm::DispControl()
     setup->setObjectName(QStringLiteral("TabSheet1"));
     auto* form = new QFormLayout(setup);
     auto nameEdit = [&](const char* name, const RPluField* f) {
-        auto* e = new controls::TEcrNameEdit;
-        e->setObjectName(QString::fromLatin1(name));
-        e->Filter = [](std::string& t, int& caret) { return orvik::FilterEcrText(t, caret); };
-        e->KanjiMode = chars.KanjiMode;
-        e->DoubleWidthChar = chars.DoubleWidthChar;
-        e->EnterMovesFocus = true;
+        controls::TEcrNameEdit* e = pluparts::NameEdit(name);
         e->setMaxLength(f ? f->Width : 0);
         return e;
     };

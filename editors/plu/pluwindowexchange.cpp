@@ -1,19 +1,19 @@
-// The large-register PLU window's exchange with workbooks: the grid out to
-// an .xlsx workbook, and a workbook's or CSV file's rows into the PLUs.
-#include "editors/plu/plukelvform.h"
+// The PLU windows' exchange with workbooks: the grid out to an .xlsx
+// workbook, and a workbook's or CSV file's rows into the PLUs.
+#include "editors/plu/pluwindowbase.h"
 
 #include "controls/stringgridex.h"
 #include "editors/plu/pluworkbook.h"
 
 namespace editors {
 
-void TEditPluKelvForm::ExportBtnClick()
+void PluWindowBase::ExportBtnClick()
 {
     if (table_)
         ExportPluWorkbook(this, *table_);
 }
 
-void TEditPluKelvForm::ImportBtnClick()
+void PluWindowBase::ImportBtnClick()
 {
     if (!table_)
         return;
@@ -21,10 +21,8 @@ void TEditPluKelvForm::ImportBtnClick()
     steps.DropColumnSetting = [this] {
         columnList_.clear();
         for (int c = 1; c < int(columnWidths_.size()); ++c)
-            if (columnWidths_[std::size_t(c)] < 0) {
-                const int len = int(Grid()->Cells(c, 0).size());
-                columnWidths_[std::size_t(c)] = len <= 2 ? 10 * len : len <= 10 ? 8 * len : 6 * len;
-            }
+            if (columnWidths_[std::size_t(c)] < 0)
+                columnWidths_[std::size_t(c)] = HeadingWidth(int(Grid()->Cells(c, 0).size()));
     };
     steps.ReadFailed = [this] { applyColumns(); };
     steps.Imported = [this] {
