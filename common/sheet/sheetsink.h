@@ -62,6 +62,12 @@ struct FormulaResult {
 // file, by row and column; none when the file is not a BIFF8 workbook whose
 // structures add up.
 std::map<std::pair<int, int>, FormulaResult> ReadFormulaResults(const QString& path, std::string_view sheetName);
+// True when an .xls file's compound file structures lead outside the file,
+// it holds no workbook stream of the size the programs that write workbooks
+// give it, or a sheet, font, format or text cell record's text runs past its
+// record: the .xls library reads such a file past its buffers, so it is
+// refused before the library opens it.
+bool XlsWorkbookUnsound(const QString& path);
 
 SheetStatus Failure(SheetError error, const std::string& detail = {});
 

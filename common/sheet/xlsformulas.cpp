@@ -27,8 +27,13 @@ public:
 
     // The bytes of the stream stored under name (ASCII, any case) in the file,
     // empty when the file does not hold it or its structures do not add up.
-    std::string stream(std::string_view name)
+    // broken, when given, tells the second case: a header, allocation table,
+    // directory or chain of the stream that leads outside the file.
+    std::string stream(std::string_view name, bool* broken = nullptr)
     {
+        bool ignored = false;
+        bool& fault = broken ? *broken : ignored;
+        fault = true;
         if (size_ < 512 || std::memcmp(data_, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0)
             return {};
         const unsigned shift = u16(0x1E);
@@ -40,16 +45,20 @@ public:
         std::string directory;
         if (!chain(u32(0x30), fat_, directory))
             return {};
+        fault = false;
         for (std::size_t at = 128; at + 128 <= directory.size(); at += 128) {
             const unsigned char* e = reinterpret_cast<const unsigned char*>(directory.data()) + at;
             if (e[0x42] != 2 || !named(e, name))
                 continue;
-            // A stream below the cut-off lives in the mini stream: the programs
-            // that write workbooks make the workbook stream at least that long.
             const std::uint32_t length = get32(e + 0x78);
             std::string out;
-            if (length < u32(0x38) || !chain(get32(e + 0x74), fat_, out) || out.size() < length)
+            // A stream below the cut-off lives in the mini stream.
+            const bool small = length < u32(0x38);
+            if (small ? !miniChain(get32(e + 0x74), directory, out) : !chain(get32(e + 0x74), fat_, out)
+                || out.size() < length) {
+                fault = true;
                 return {};
+            }
             out.resize(length);
             return out;
         }
@@ -118,6 +127,27 @@ private:
                 return false;
             out.append(reinterpret_cast<const char*>(s), sector_);
             at = table[at];
+        }
+        return true;
+    }
+
+    // The 64-byte sectors of a chain of the mini stream, which the root
+    // entry (the directory's first) holds in its own chain of sectors.
+    bool miniChain(std::uint32_t at, const std::string& directory, std::string& out) const
+    {
+        std::string table, container;
+        if (directory.size() < 128 || !chain(u32(0x3C), fat_, table))
+            return false;
+        const auto* root = reinterpret_cast<const unsigned char*>(directory.data());
+        if (!chain(get32(root + 0x74), fat_, container))
+            return false;
+        constexpr std::size_t kMini = 64;
+        const std::size_t entries = table.size() / 4;
+        for (std::size_t steps = 0; at != kEndOfChain; ++steps) {
+            if (at >= entries || (std::size_t(at) + 1) * kMini > container.size() || steps >= entries)
+                return false;
+            out.append(container, std::size_t(at) * kMini, kMini);
+            at = get32(reinterpret_cast<const unsigned char*>(table.data()) + std::size_t(at) * 4);
         }
         return true;
     }
@@ -209,6 +239,48 @@ std::string errorText(unsigned code)
 }
 
 }  // namespace
+
+bool XlsWorkbookUnsound(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 512)
+        return true;
+    const uchar* mapped = file.map(0, file.size());
+    if (!mapped)
+        return true;
+    bool broken = false;
+    const std::string stream = CompoundFile(mapped, std::size_t(file.size())).stream("Workbook", &broken);
+    // An older workbook (its stream named Book) is only checked for its
+    // compound file.
+    bool oldBroken = false;
+    const bool old = stream.empty() && !broken
+                     && !CompoundFile(mapped, std::size_t(file.size())).stream("Book", &oldBroken).empty();
+    file.unmap(const_cast<uchar*>(mapped));
+    if (old)
+        return oldBroken;
+    if (broken || stream.empty())
+        return true;
+    // The records whose texts the library converts: a text whose length runs
+    // past the end of its record.
+    Records records{stream, 0, 0, {}};
+    while (records.read()) {
+        std::size_t lengthAt = 0, lengthBytes = 2, flagsAt = 0;
+        switch (records.type) {
+        case 0x0085: lengthAt = 6, lengthBytes = 1, flagsAt = 7; break;  // sheet name
+        case 0x0031: lengthAt = 14, lengthBytes = 1, flagsAt = 15; break; // font name
+        case 0x0204: lengthAt = 6, flagsAt = 8; break;                     // text cell
+        case 0x041E: lengthAt = 2, flagsAt = 4; break;                     // number format
+        default: continue;
+        }
+        if (records.body.size() <= flagsAt)
+            return true;
+        const std::size_t count = lengthBytes == 1 ? static_cast<unsigned char>(records.body[lengthAt]) : records.u16(lengthAt);
+        const bool wide = records.body[flagsAt] & 0x01;
+        if (flagsAt + 1 + count * (wide ? 2 : 1) > records.body.size())
+            return true;
+    }
+    return false;
+}
 
 std::map<std::pair<int, int>, FormulaResult> ReadFormulaResults(const QString& path, std::string_view sheetName)
 {

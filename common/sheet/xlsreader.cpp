@@ -65,6 +65,8 @@ SheetStatus ReadXls(const QString& path, CellSink& sink)
         if (hasFilePass(head))
             return Failure(SheetError::Protected);
     }
+    if (XlsWorkbookUnsound(path))
+        return Failure(SheetError::Damaged);
     XlsHandle xls;
     const int opened = freexl_open(QFile::encodeName(path).constData(), &xls.handle);
     if (opened != FREEXL_OK)

@@ -239,6 +239,10 @@ TEST_F(SheetTest, BadFilesGiveAnErrorAndNoRows)
         {fixture("damaged.xlsx"), SheetError::Damaged},
         {fixture("protected.xlsx"), SheetError::Protected},
         {fixture("protected.xls"), SheetError::Protected},
+        // Damaged .xls files the .xls library reads past its buffers: sectors
+        // shifted by four missing bytes, and a directory without the workbook.
+        {fixture("shifted-sectors.xls"), SheetError::Damaged},
+        {fixture("no-workbook-stream.xls"), SheetError::Damaged},
         {fixture("text.xls"), SheetError::Foreign},
         {csvAsXlsx, SheetError::Foreign},
         {empty, SheetError::Foreign},
