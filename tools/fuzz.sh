@@ -3,7 +3,8 @@
 # libFuzzer, ASan and UBSan in build-fuzz/ and runs each for SECONDS (default
 # 60), as many at once as there are cores, each input with a time-out (a hang
 # is a finding) and a memory cap. New inputs go to build-fuzz/corpus/TARGET;
-# --merge folds new coverage into the committed seed corpus (tests/fuzz/corpus).
+# --merge folds new coverage into the committed seed corpus (tests/fuzz/corpus):
+# each input that reaches an edge the corpus does not yet reach.
 #   [JOBS=N] tools/fuzz.sh [--merge] [SECONDS] [TARGET ...]   (N: runs at once, default the cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -56,7 +57,8 @@ done
 wait
 if [ $merge -eq 1 ]; then
     for t in "${targets[@]}"; do
-        build-fuzz/tests/fuzz/fuzz_"$t" -merge=1 -max_len=4096 "tests/fuzz/corpus/$t" "build-fuzz/corpus/$t" >/dev/null 2>&1
+        # Edges only, not hit counts: a few inputs that reach every edge the runs reached.
+        build-fuzz/tests/fuzz/fuzz_"$t" -merge=1 -use_counters=0 -max_len=4096 "tests/fuzz/corpus/$t" "build-fuzz/corpus/$t" >/dev/null 2>&1
         echo "$t: committed corpus now $(ls tests/fuzz/corpus/$t | wc -l) inputs"
     done
 fi
