@@ -98,6 +98,16 @@ double inkShare(const QString &file, int page)
     return double(ink) / (double(image.width()) * image.height());
 }
 
+// Every page of a printout holds what was drawn: not an empty and not a black sheet.
+void expectEveryPageInked(const QString &file, int pages)
+{
+    for (int n = 1; n <= pages; ++n) {
+        const double ink = inkShare(file, n);
+        EXPECT_GT(ink, 0.005) << "page " << n << " is blank";
+        EXPECT_LT(ink, 0.6) << "page " << n << " is black";
+    }
+}
+
 // Runs drive() on the first modal dialog of class T that trigger() brings up.
 template <class T>
 bool onModal(const std::function<void()> &trigger, const std::function<void(T *)> &drive)
@@ -348,11 +358,7 @@ TEST_F(PrintSystem, EachPrintingWindowPrintsItsPagesWithTheirContent)
         EXPECT_GT(pages, 0);
         EXPECT_EQ(pdf.count, pages);
         EXPECT_TRUE(pdf.texts.value(0).contains(QLatin1String(c.word))) << pdf.texts.value(0).left(400).toStdString();
-        for (int n = 1; n <= pdf.count; ++n) {
-            const double ink = inkShare(out, n);
-            EXPECT_GT(ink, 0.005) << "page " << n << " is blank";
-            EXPECT_LT(ink, 0.6) << "page " << n << " is black";
-        }
+        expectEveryPageInked(out, pdf.count);
         BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
         f->jobs()->AFile_CloseExecute();
     }
@@ -407,11 +413,7 @@ TEST_F(PrintSystem, TheSystemPdfDriverWritesEveryPageDrawn)
         EXPECT_EQ(pdf.count, c.pages ? c.pages : f->gridPrint()->PageCount());
         EXPECT_NEAR(pdf.size.width(), 595, 1);
         EXPECT_NEAR(pdf.size.height(), 842, 1);
-        for (int n = 1; n <= pdf.count; ++n) {
-            const double ink = inkShare(out, n);
-            EXPECT_GT(ink, 0.005) << "page " << n << " is blank";
-            EXPECT_LT(ink, 0.6) << "page " << n << " is black";
-        }
+        expectEveryPageInked(out, pdf.count);
         BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
         f->jobs()->AFile_CloseExecute();
     }
