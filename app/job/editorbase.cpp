@@ -3,12 +3,14 @@
 #include "controls/stringgridex.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolBar>
 
 #include <algorithm>
@@ -147,6 +149,15 @@ void PlaceSubWindow(QMdiSubWindow* sub, QRect g)
     // What the window's controls still have to lay out (new texts, fonts,
     // polish) is done first, so that their least sizes are final.
     sub->ensurePolished();
+    // The least sizes the frame and the widget cached while the window opened
+    // (with the controls of its first state) are asked again.
+    if (QWidget* w = sub->widget(); w && w->layout()) {
+        w->layout()->invalidate();
+        w->updateGeometry();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (sub->layout())
+        sub->layout()->activate();
     auto* follower = sub->findChild<MinimumFollower*>(QStringLiteral("MinimumFollower"), Qt::FindDirectChildrenOnly);
     if (!follower)
         follower = new MinimumFollower(sub);
@@ -198,6 +209,119 @@ void PlaceBeside(QMdiSubWindow* sub, QMdiSubWindow* beside)
         at = QPoint(std::max(0, room.width() - s.width()), within(e.top(), s.height(), room.height()));
     }
     sub->move(at);
+}
+
+WorkspaceScrollArea::WorkspaceScrollArea(QWidget* parent) : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("WorkspaceScroll"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    // A control that takes the focus (by Tab, a mnemonic or the program) is
+    // scrolled into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        // The whole control, not only its text cursor; the top left of one
+        // larger than the view.
+        if (now && widget() && widget()->isAncestorOf(now)) {
+            const QRect r(now->mapTo(widget(), QPoint(0, 0)), now->size());
+            auto fit = [](QScrollBar* bar, int start, int length, int view) {
+                if (length > view || start < bar->value())
+                    bar->setValue(start);
+                else if (start + length > bar->value() + view)
+                    bar->setValue(start + length - view);
+            };
+            fit(verticalScrollBar(), r.top(), r.height(), viewport()->height());
+            fit(horizontalScrollBar(), r.left(), r.width(), viewport()->width());
+        }
+    });
+}
+
+QSize WorkspaceScrollArea::fitted(QSize content) const
+{
+    const QMdiSubWindow* sub = nullptr;
+    const QMdiArea* area = nullptr;
+    for (const QWidget* p = parentWidget(); p && !area; p = p->parentWidget()) {
+        if (!sub)
+            sub = qobject_cast<const QMdiSubWindow*>(p);
+        area = qobject_cast<const QMdiArea*>(p);
+    }
+    if (!sub || !area || !sub->widget() || sub->isMinimized())
+        return content;
+    // The room the area leaves for this part of the window: the area less the
+    // window's frame and the window's other parts (its tool bar).
+    const QSize others = (sub->widget()->size() - size()).expandedTo(QSize(0, 0));
+    const QSize room = area->viewport()->size() - SubWindowFrame(sub) - others;
+    if (room.width() <= 0 || room.height() <= 0)
+        return content;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    QSize want = content;
+    if (content.height() > room.height())
+        want.rwidth() += bar;
+    if (want.width() > room.width())
+        want.rheight() += bar;
+    return want.boundedTo(room);
+}
+
+QSize WorkspaceScrollArea::minimumSizeHint() const
+{
+    const QWidget* w = widget();
+    if (!w)
+        return QScrollArea::minimumSizeHint();
+    const int f = 2 * frameWidth();
+    return fitted(w->minimumSizeHint().expandedTo(w->minimumSize()) + QSize(f, f));
+}
+
+QSize WorkspaceScrollArea::sizeHint() const
+{
+    const QWidget* w = widget();
+    if (!w)
+        return QScrollArea::sizeHint();
+    // The whole controls: the window is cut to the workspace where it opens.
+    const int f = 2 * frameWidth();
+    return w->sizeHint().expandedTo(w->minimumSizeHint()).expandedTo(w->minimumSize()) + QSize(f, f);
+}
+
+bool WorkspaceScrollArea::event(QEvent* e)
+{
+    if (e->type() == QEvent::Show || e->type() == QEvent::ParentChange) {
+        // The window's frame and the area's viewport, whose sizes cap the
+        // hints, are watched.
+        QWidget* sub = nullptr;
+        QWidget* viewport = nullptr;
+        for (QWidget* p = parentWidget(); p && !viewport; p = p->parentWidget()) {
+            if (!sub && qobject_cast<QMdiSubWindow*>(p))
+                sub = p;
+            if (auto* area = qobject_cast<QMdiArea*>(p))
+                viewport = area->viewport();
+        }
+        if (viewport != watched_ || sub != frame_) {
+            for (QWidget* w : {watched_.data(), frame_.data()})
+                if (w)
+                    w->removeEventFilter(this);
+            watched_ = viewport;
+            frame_ = sub;
+            for (QWidget* w : {viewport, sub})
+                if (w)
+                    w->installEventFilter(this);
+            updateGeometry();
+        }
+    }
+    return QScrollArea::event(e);
+}
+
+bool WorkspaceScrollArea::eventFilter(QObject* watched, QEvent* e)
+{
+    // The area's size, the window's or the controls' least size changed: the
+    // window's layout asks again.
+    if (watched == widget() && e->type() == QEvent::LayoutRequest) {
+        if (QLayout* l = widget()->layout())
+            l->activate();
+        updateGeometry();
+    } else if ((watched == watched_ || watched == frame_) &&
+               (e->type() == QEvent::Resize || e->type() == QEvent::WindowStateChange)) {
+        updateGeometry();
+    }
+    return QScrollArea::eventFilter(watched, e);
 }
 
 void FocusFirstDataControl(QWidget* editor)

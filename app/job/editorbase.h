@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QRect>
+#include <QPointer>
+#include <QScrollArea>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -145,6 +147,28 @@ void PlaceSubWindow(QMdiSubWindow* sub, QRect g);
 // area: to its right, else its left, else below it; where none has room, to
 // the area's right edge. The child keeps its size.
 void PlaceBeside(QMdiSubWindow* sub, QMdiSubWindow* beside);
+// The scroll area an editor lays its controls in where they may need more
+// room than a small screen's workspace has. It asks for the preferred size of
+// its controls, and for their least size but never more than the MDI area
+// leaves a window it fills; in a smaller area the controls keep their least
+// size and scroll (the scroll bars' room is asked for then), and a control
+// that takes the focus is scrolled into view. It takes no focus of its own.
+class WorkspaceScrollArea : public QScrollArea {
+public:
+    explicit WorkspaceScrollArea(QWidget* parent = nullptr);
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    QSize fitted(QSize content) const;
+    QPointer<QWidget> watched_;  // the MDI area's viewport, whose size caps the hints
+    QPointer<QWidget> frame_;    // the MDI child it is shown in
+};
+
 // Gives the focus to the editor's first data control (in the focus chain,
 // not a button) unless the editor has put it on a control other than its tool
 // bar's buttons.

@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,11 +123,17 @@ TEditKeyForm::~TEditKeyForm()
 
 void TEditKeyForm::BuildControls()
 {
-    auto *top = new QHBoxLayout(this);
+    // The controls scroll where a small screen's workspace cannot show them all.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new job::WorkspaceScrollArea(this);
+    auto *body = new QWidget(scroll);
+    body->setObjectName(QStringLiteral("Body"));
+    auto *top = new QHBoxLayout(body);
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(2);
 
-    panel1_ = new QWidget(this);
+    panel1_ = new QWidget(body);
     panel1_->setObjectName(QStringLiteral("Panel1"));
     auto *left = new QVBoxLayout(panel1_);
     left->setContentsMargins(2, 2, 2, 2);
@@ -251,7 +258,7 @@ void TEditKeyForm::BuildControls()
     top->addWidget(panel1_);
 
     // The key list and the assignment panel.
-    keyListPanel_ = new QWidget(this);
+    keyListPanel_ = new QWidget(body);
     keyListPanel_->setObjectName(QStringLiteral("KeyListPanel"));
     auto *right = new QVBoxLayout(keyListPanel_);
     right->setContentsMargins(2, 2, 2, 2);
@@ -272,6 +279,8 @@ void TEditKeyForm::BuildControls()
     BuildListControls();
     BuildCharControls(static_cast<QVBoxLayout *>(charPanel1_->layout()));
     top->addWidget(keyListPanel_, 1);
+    scroll->setWidget(body);
+    outer->addWidget(scroll);
 }
 
 // ---- the opening sequence ----------------------------------------------------------
@@ -553,11 +562,13 @@ void TEditKeyForm::setClientSize(int width, int height)
         resize(width, height);
         return;
     }
-    // The designed size, but never less than the controls of the mode need.
-    if (layout())
-        layout()->activate();
-    sub->setMinimumSize(job::SubWindowMinimum(sub));
-    sub->resize(QSize(width, height).expandedTo(minimumSizeHint()) + job::SubWindowFrame(sub));
+    // The designed size, no larger than the workspace where it is smaller
+    // (the controls scroll); the window's minimum follows the controls of the
+    // mode on its own, so that none is squeezed.
+    QSize size = QSize(width, height) + job::SubWindowFrame(sub);
+    if (QMdiArea *area = sub->mdiArea())
+        size = size.boundedTo(area->viewport()->size());
+    sub->resize(size.expandedTo(sub->minimumSize()));
     // The mode's size replaces the stored one (the position stays).
     if (sub->property(job::kStoredPlacement).isValid())
         sub->setProperty(job::kStoredPlacement, sub->geometry());

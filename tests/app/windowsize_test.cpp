@@ -83,6 +83,8 @@ class EditorWindowSize : public WindowFixture {
 protected:
     // The column matching dialog of both PLU windows, on copies of 203 and 101.
     void matchingDialogsFitTheScreen();
+    // The key layout windows of every sample: every control reached inside the workspace.
+    void keyLayoutsReachable();
 };
 
 // The client each window is designed with (the Part's pixels); every window
@@ -876,6 +878,126 @@ TEST_F(SmallLaptopWindowSize, UpAndDownInThePluGridsMoveThePluNotTheWorkspace)
             distinct.insert(n.second);
         EXPECT_GT(distinct.size(), 1) << "the pane follows the PLU";
     }
+}
+
+// Where a widget is cut off by one of its parents up to the MDI area's
+// viewport (a scroll area's viewport, its window's frame, the area): the
+// parent, else null. A widget larger than a parent fills it.
+const QWidget *clippedBy(const QWidget *w, const QWidget *areaViewport)
+{
+    QRect shown = w->rect();  // the part the parents so far show, in w's terms
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        const QRect r(w->mapTo(p, shown.topLeft()), shown.size());
+        const QRect in = r & p->rect();
+        if (in.width() < std::min(r.width(), p->width()) || in.height() < std::min(r.height(), p->height()))
+            return p;
+        shown = QRect(w->mapFrom(p, in.topLeft()), in.size());
+        if (p == areaViewport)
+            break;
+    }
+    return nullptr;
+}
+
+// The key layout windows on a screen of 768 lines: for every mode and every
+// kind of key clicked on the sheet, the window lies inside the workspace, no
+// control is below its least size, and every control Tab reaches is shown
+// inside the workspace when it has the focus.
+void keyLayoutControlsReachable(orvik::TMainForm &f, const SheetAndEditor &k, QStringList &faults)
+{
+    QMdiArea *area = f.mdiArea();
+    const QString name = k.editorSub->windowTitle();
+    QSet<QString> seen;
+    auto check = [&](const QString &step) {
+        QTest::qWait(10);
+        // The visible inputs name the state.
+        QString shown;
+        for (QWidget *w : k.editor->findChildren<QWidget *>())
+            if (w->isVisible() && testing_support::isInput(w))
+                shown += w->objectName() + QLatin1Char(' ');
+        if (seen.contains(shown))
+            return;
+        seen.insert(shown);
+        const QRect room(QPoint(0, 0), area->viewport()->size());
+        for (QMdiSubWindow *s : {k.editorSub, k.sheetSub}) {
+            if (s && !room.contains(s->geometry()))
+                faults << QStringLiteral("%1 %2: window \"%3\" %4,%5 %6 x %7 outside the area %8 x %9")
+                              .arg(name, step, s->windowTitle())
+                              .arg(s->x()).arg(s->y()).arg(s->width()).arg(s->height())
+                              .arg(room.width()).arg(room.height());
+        }
+        for (const QString &t : testing_support::checkWindowControls(k.editorSub, testing_support::Check::Sizes))
+            faults << name + QLatin1Char(' ') + step + QStringLiteral(": ") + t;
+        // Tab through the window.
+        area->setActiveSubWindow(k.editorSub);
+        QWidget *first = nullptr;
+        for (int i = 0; i < 80; ++i) {
+            QWidget *fw = QApplication::focusWidget();
+            if (!fw || !k.editor->isAncestorOf(fw))
+                break;
+            if (fw == first)
+                break;
+            if (!first)
+                first = fw;
+            QTest::qWait(1);
+            if (const QWidget *p = clippedBy(fw, area->viewport())) {
+                const QRect r(fw->mapTo(p, QPoint(0, 0)), fw->size());
+                faults << QStringLiteral("%1 %2: %3 with the focus at %5,%6 %7 x %8 is cut off by %4 (%9 x %10)")
+                              .arg(name, step, testing_support::widgetName(fw), testing_support::widgetName(p))
+                              .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                              .arg(p->width()).arg(p->height());
+            }
+            QTest::keyClick(fw, Qt::Key_Tab);
+        }
+    };
+    for (int mode = 0; mode < 3; ++mode) {
+        auto *b = k.editor->findChild<QAbstractButton *>(QStringLiteral("DispGrpItem%1").arg(mode));
+        if (!b || !b->isEnabled())
+            continue;
+        QTest::mouseClick(b, Qt::LeftButton);
+        const QString step = QStringLiteral("mode %1").arg(mode);
+        check(step);
+        if (mode == 2 || !k.editor->EditKeyImageForm())
+            continue;
+        keyboard::KeyboardJob &kb = k.editor->Job();
+        const int cell = k.editor->View().scale.cellSize;
+        for (int r = 1; r <= kb.Sheet.rows(); ++r)
+            for (int c = 1; c <= kb.Sheet.cols(); ++c)
+                if (kb.Sheet.at(c, r).Shape != keyboard::ksOutside && kb.Sheet.at(c, r).Shape != keyboard::ksNoKey) {
+                    QTest::mouseClick(k.editor->EditKeyImageForm()->KeyCav(), Qt::LeftButton, {},
+                                      QPoint((c - 1) * cell + cell / 2, (r - 1) * cell + cell / 2));
+                    check(step + QStringLiteral(" key %1,%2").arg(c).arg(r));
+                }
+    }
+}
+
+void EditorWindowSize::keyLayoutsReachable()
+{
+    for (const char *sample : {"ORV101.EDF", "ORV150.EDF", "ORVK203.EDF", "ORVK210.EDF", "ORVK220.EDF"}) {
+        SCOPED_TRACE(sample);
+        closeForm();
+        orvik::TMainForm *f = openSample(sample);
+        ASSERT_NE(f, nullptr);
+        QStringList faults;
+        for (job::TActionA *e : f->jobs()->Entries()) {
+            if (!e->isEnabled() || !e->SrcName.contains(QLatin1String("Key")) || e->SrcName.contains(QLatin1String("Touch")))
+                continue;
+            const SheetAndEditor k = openKeyboard(*f, e->SrcName.toLatin1().constData());
+            if (k.editor)
+                keyLayoutControlsReachable(*f, k, faults);
+            closeEditors(*f);
+        }
+        EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+    }
+}
+
+TEST_F(SmallLaptopWindowSize, EveryControlOfTheKeyLayoutWindowsIsReachedInsideTheWorkspace)
+{
+    keyLayoutsReachable();
+}
+
+TEST_F(LaptopWindowSize, EveryControlOfTheKeyLayoutWindowsIsReachedInsideTheWorkspace)
+{
+    keyLayoutsReachable();
 }
 
 }  // namespace
