@@ -127,10 +127,12 @@ TEST_F(EditorWindowSize, WindowsOpenAtTheirDesignedSizeWithTheirControlsShowing)
         QTest::qWait(20);
         const QSize room = area->viewport()->size();
         const QSize frame = sub->size() - e->size();
-        if (c.client.isValid())
+        if (c.client.isValid()) {
             EXPECT_GE(e->width(), std::min(c.client.width(), room.width() - frame.width()));
-        if (c.client.isValid())
+        }
+        if (c.client.isValid()) {
             EXPECT_GE(e->height(), std::min(c.client.height(), room.height() - frame.height()));
+        }
         EXPECT_GE(e->width(), e->minimumSizeHint().width());
         EXPECT_GE(e->height(), e->minimumSizeHint().height());
         EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(sub->geometry()));
@@ -309,12 +311,14 @@ TEST_F(EditorWindowSize, MnemonicsOfTheLabelsReachTheirInputs)
         // their combo's label.
         for (QAbstractButton *b : sub->findChildren<QAbstractButton *>())
             if (QLatin1String(c.templ) == QLatin1String("AEdit_PLU") && b->text() == QLatin1String("...") &&
-                b->isVisibleTo(sub))
+                b->isVisibleTo(sub)) {
                 EXPECT_TRUE(b->accessibleName().startsWith(QLatin1String("Pick ")) && b->accessibleName().size() > 6)
                     << b->objectName().toStdString() << " \"" << b->accessibleName().toStdString() << "\"";
-        if (QLatin1String(c.templ) == QLatin1String("AEdit_PLU") && QLatin1String(c.sample) == QLatin1String("ORV101.EDF"))
+            }
+        if (QLatin1String(c.templ) == QLatin1String("AEdit_PLU") && QLatin1String(c.sample) == QLatin1String("ORV101.EDF")) {
             EXPECT_EQ(sub->findChild<QAbstractButton *>(QStringLiteral("GroupA_PickUpBtn"))->accessibleName(),
                       QStringLiteral("Pick Link To Group-A"));
+        }
         closeEditors(f);
     }
 }
@@ -380,8 +384,9 @@ TEST_F(EditorWindowSize, TheClassicKeyboardWindowShowsTheControlsOfEveryMode)
     ASSERT_TRUE(w->findChild<QWidget *>(QStringLiteral("MenuBox"))->isVisibleTo(w));
     EXPECT_EQ(sizeFaults(), "");
     for (QComboBox *cb : w->findChild<QWidget *>(QStringLiteral("MenuBox"))->findChildren<QComboBox *>())
-        if (cb->isVisibleTo(w))
+        if (cb->isVisibleTo(w)) {
             EXPECT_GE(cb->height(), cb->minimumSizeHint().height()) << cb->objectName().toStdString();
+        }
 
     // Key sheet image: the seven key-top lines; character keys: the grid.
     for (const char *mode : {"DispGrpItem1", "DispGrpItem2", "DispGrpItem0"}) {
@@ -770,8 +775,9 @@ TEST_F(SmallLaptopWindowSize, CascadeAndTileGiveNoWindowLessThanItsControlsNeed)
         closeForm();
         orvik::TMainForm *f = openSample(c.sample);
         ASSERT_NE(f, nullptr);
-        if (c.plu)
+        if (c.plu) {
             ASSERT_NE(openFromMenu(*f, "AEdit_PLU"), nullptr);
+        }
         const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
         ASSERT_NE(k.sheetSub, nullptr);
         QTest::qWait(50);
@@ -869,8 +875,9 @@ TEST_F(SmallLaptopWindowSize, UpAndDownInThePluGridsMoveThePluNotTheWorkspace)
             EXPECT_EQ(g->model()->index(g->Row() - 1, 1).data().toString(), codeOf(st.row));
             // The pane shows the current PLU: one name per code, the grid's.
             const QString code = codeOf(st.row);
-            if (names.count(code))
+            if (names.count(code)) {
                 EXPECT_EQ(name->text(), names[code]);
+            }
             names[code] = name->text();
         }
         QSet<QString> distinct;
