@@ -8,6 +8,8 @@
 #include "app/job/editorbase.h"
 #include "app/job/jobcontroller.h"
 #include "editors/editors.h"
+#include "editors/keyboard/keyform.h"
+#include "editors/keyboard/keyimageform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -103,5 +105,41 @@ protected:
         return int(area->subWindowList().size());
     }
 };
+
+// The editor windows opened through their Edit menu entries over sample copies.
+class EditorWindowSize : public WindowFixture {
+protected:
+    // The column matching dialog of both PLU windows, on copies of 203 and 101.
+    void matchingDialogsFitTheScreen();
+    // The key layout windows of every sample: every control reached inside the workspace.
+    void keyLayoutsReachable();
+};
+
+// A laptop's screen, 1366 x 768.
+class LaptopWindowSize : public EditorWindowSize {
+protected:
+    LaptopWindowSize() { screen_ = QSize(1366, 768); }
+};
+
+// The key sheet's frame and its editor's, both MDI children.
+struct SheetAndEditor {
+    keyboard::TEditKeyForm *editor = nullptr;
+    QMdiSubWindow *editorSub = nullptr;
+    QMdiSubWindow *sheetSub = nullptr;
+};
+
+inline SheetAndEditor openKeyboard(orvik::TMainForm &f, const char *templ)
+{
+    SheetAndEditor k;
+    openFromEditMenu(f, templ);
+    QTest::qWait(20);
+    k.editor = f.mdiArea()->findChild<keyboard::TEditKeyForm *>();
+    if (!k.editor)
+        return k;
+    k.editorSub = qobject_cast<QMdiSubWindow *>(k.editor->parentWidget());
+    if (keyboard::TEditKeyImageForm *image = k.editor->EditKeyImageForm())
+        k.sheetSub = qobject_cast<QMdiSubWindow *>(image->parentWidget());
+    return k;
+}
 
 }  // namespace apptest

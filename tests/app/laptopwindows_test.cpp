@@ -1,0 +1,312 @@
+// Windows on laptop screens of 768 lines, where they do not all fit: the
+// Window menu's Cascade and Tile, the PLU grids' move keys, and the key layout
+// windows' controls scrolling inside the workspace.
+// The keyboard core first: its names are Qt's keywords.
+#include "editors/keyboard/core/keyboardjob.h"
+#include "editors/keyboard/keysheetpainter.h"
+#include "controls/stringgridex.h"
+
+#include "windowsize.h"
+
+#include "../common/windowcheck.h"
+
+#include "editors/keyboard/keyform.h"
+#include "editors/keyboard/keyimageform.h"
+#include "controls/gridbase.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+
+#include <map>
+#include <set>
+#include <vector>
+
+namespace apptest {
+namespace {
+
+// The Window menu's entry chosen with a click, as a user does.
+void chooseFromWindowMenu(orvik::TMainForm &f, const char *name)
+{
+    QMenu *menu = f.menu(QStringLiteral("Menu_Window"));
+    menu->popup(f.mapToGlobal(QPoint(20, 20)));
+    QTest::qWait(20);
+    QAction *a = f.action(QString::fromLatin1(name));
+    ASSERT_TRUE(menu->actions().contains(a)) << name;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+    QTest::qWait(50);
+    EXPECT_FALSE(menu->isVisible());
+}
+
+// A small laptop's screen, 1024 x 768, where the windows do not all fit.
+class SmallLaptopWindowSize : public EditorWindowSize {
+protected:
+    SmallLaptopWindowSize() { screen_ = QSize(1024, 768); }
+};
+
+// Window > Cascade and the two Tile entries move and size the windows but
+// give none less than its controls need: the key sheet is not made a strip,
+// tiled windows do not overlap, and no control is squeezed below its least
+// size. Cascade leaves every title bar inside the area, the front window in
+// front.
+TEST_F(SmallLaptopWindowSize, CascadeAndTileGiveNoWindowLessThanItsControlsNeed)
+{
+    struct Case {
+        const char *sample;
+        bool plu;  // the PLU window open as well
+    };
+    for (const Case &c : {Case{"ORVK203.EDF", true}, Case{"ORV101.EDF", false}}) {
+        SCOPED_TRACE(c.sample);
+        closeForm();
+        orvik::TMainForm *f = openSample(c.sample);
+        ASSERT_NE(f, nullptr);
+        if (c.plu) {
+            ASSERT_NE(openFromMenu(*f, "AEdit_PLU"), nullptr);
+        }
+        const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+        ASSERT_NE(k.sheetSub, nullptr);
+        QTest::qWait(50);
+        QMdiArea *area = f->mdiArea();
+        const QList<QMdiSubWindow *> wins = area->subWindowList();
+        ASSERT_EQ(wins.size(), c.plu ? 3 : 2);
+        auto atLeastTheirLeastSize = [&] {
+            for (QMdiSubWindow *w : wins) {
+                SCOPED_TRACE(w->windowTitle().toStdString());
+                const QSize least = job::SubWindowMinimum(w);
+                EXPECT_GE(w->width(), least.width());
+                EXPECT_GE(w->height(), least.height());
+                const QStringList faults = testing_support::checkWindowControls(w, testing_support::Check::Sizes);
+                EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+            }
+        };
+        for (const char *tile : {"WindowTileHorizontal1", "WindowTileVertical1"}) {
+            SCOPED_TRACE(tile);
+            chooseFromWindowMenu(*f, tile);
+            atLeastTheirLeastSize();
+            for (QMdiSubWindow *a : wins)
+                for (QMdiSubWindow *b : wins)
+                    EXPECT_TRUE(a == b || !a->geometry().intersects(b->geometry()))
+                        << a->windowTitle().toStdString() << " over " << b->windowTitle().toStdString();
+        }
+        // Cascade from the editor in front, with the sheet at the size the
+        // last tiling gave it.
+        area->setActiveSubWindow(k.editorSub);
+        const QSize sheetBefore = k.sheetSub->size();
+        chooseFromWindowMenu(*f, "WindowCascade1");
+        atLeastTheirLeastSize();
+        const QRect room(QPoint(0, 0), area->viewport()->size());
+        for (QMdiSubWindow *w : wins)
+            EXPECT_TRUE(room.contains(w->geometry().topLeft() + QPoint(w->width() / 2, 4))) << w->windowTitle().toStdString();
+        EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).constLast(), k.editorSub);
+        const QRect sheet = k.sheetSub->geometry();
+        EXPECT_GE(sheet.width(), std::min(sheetBefore.width(), room.width() - sheet.x()));
+        EXPECT_GE(sheet.height(), std::min(sheetBefore.height(), room.height() - sheet.y()));
+        std::set<int> tops;
+        for (QMdiSubWindow *w : wins)
+            tops.insert(w->y());
+        EXPECT_EQ(int(tops.size()), int(wins.size())) << "each title bar below the one before";
+    }
+}
+
+// Both PLU windows at their opening size on a small laptop, where the
+// workspace has scroll bars: with the focus the window opens with (the grid),
+// Down and Up and the move commands (Ctrl+Down, Ctrl+Up) move the current PLU,
+// whose name the edit pane shows, and never scroll the workspace; a move past
+// the last PLU stays there.
+TEST_F(SmallLaptopWindowSize, UpAndDownInThePluGridsMoveThePluNotTheWorkspace)
+{
+    for (const char *sample : {"ORV101.EDF", "ORVK203.EDF"}) {
+        SCOPED_TRACE(sample);
+        closeForm();
+        orvik::TMainForm *f = openSample(sample);
+        ASSERT_NE(f, nullptr);
+        job::EditorBase *e = openFromMenu(*f, "AEdit_PLU");
+        ASSERT_NE(e, nullptr);
+        QTest::qWait(50);
+        auto *g = qobject_cast<controls::TCustomStringGrid *>(e->DataGrid());
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), g);
+        auto *nameLabel = e->findChild<QLabel *>(QStringLiteral("PluNameLb"));
+        ASSERT_NE(nameLabel, nullptr);
+        auto *name = qobject_cast<QLineEdit *>(nameLabel->buddy());
+        ASSERT_NE(name, nullptr);
+        QScrollBar *workspace = f->mdiArea()->verticalScrollBar();
+        ASSERT_GT(workspace->maximum(), 0) << "the window is taller than the workspace";
+        workspace->setValue(0);
+        const int last = g->RowCount() - 1;
+        ASSERT_GE(last, 3);
+        // The grid's PLU code column and the names the rows hold.
+        auto codeOf = [&](int row) { return g->model()->index(row - 1, 1).data().toString(); };
+        struct Step {
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+            int row;  // the current row after the key
+        };
+        const Step steps[] = {
+            {Qt::Key_Down, Qt::NoModifier, 2},      {Qt::Key_Down, Qt::NoModifier, 3},
+            {Qt::Key_Up, Qt::NoModifier, 2},        {Qt::Key_Down, Qt::ControlModifier, 3},
+            {Qt::Key_Up, Qt::ControlModifier, 2},   {Qt::Key_End, Qt::ControlModifier, last},
+            {Qt::Key_Down, Qt::NoModifier, last},   {Qt::Key_Home, Qt::ControlModifier, 1},
+            {Qt::Key_Up, Qt::NoModifier, 1},
+        };
+        std::map<QString, QString> names;  // PLU code -> name shown
+        for (const Step &st : steps) {
+            SCOPED_TRACE(std::to_string(st.key) + (st.mods ? " with Ctrl" : ""));
+            QTest::keyClick(QApplication::focusWidget(), st.key, st.mods);
+            QTest::qWait(10);
+            EXPECT_EQ(g->Row(), st.row);
+            EXPECT_FALSE(g->isColumnHidden(g->Col()));
+            EXPECT_EQ(workspace->value(), 0);
+            EXPECT_EQ(g->model()->index(g->Row() - 1, 1).data().toString(), codeOf(st.row));
+            // The pane shows the current PLU: one name per code, the grid's.
+            const QString code = codeOf(st.row);
+            if (names.count(code)) {
+                EXPECT_EQ(name->text(), names[code]);
+            }
+            names[code] = name->text();
+        }
+        QSet<QString> distinct;
+        for (const auto &n : names)
+            distinct.insert(n.second);
+        EXPECT_GT(distinct.size(), 1) << "the pane follows the PLU";
+    }
+}
+
+// Where a widget is cut off by one of its parents up to the MDI area's
+// viewport (a scroll area's viewport, its window's frame, the area): the
+// parent, else null. A widget larger than a parent fills it.
+const QWidget *clippedBy(const QWidget *w, const QWidget *areaViewport)
+{
+    QRect shown = w->rect();  // the part the parents so far show, in w's terms
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        const QRect r(w->mapTo(p, shown.topLeft()), shown.size());
+        const QRect in = r & p->rect();
+        if (in.width() < std::min(r.width(), p->width()) || in.height() < std::min(r.height(), p->height()))
+            return p;
+        shown = QRect(w->mapFrom(p, in.topLeft()), in.size());
+        if (p == areaViewport)
+            break;
+    }
+    return nullptr;
+}
+
+// The key layout windows on a screen of 768 lines: for every mode and every
+// kind of key clicked on the sheet, the window lies inside the workspace, no
+// control is below its least size, and every control Tab reaches is shown
+// inside the workspace when it has the focus.
+void keyLayoutControlsReachable(orvik::TMainForm &f, const SheetAndEditor &k, QStringList &faults)
+{
+    QMdiArea *area = f.mdiArea();
+    const QString name = k.editorSub->windowTitle();
+    QSet<QString> seen;
+    auto check = [&](const QString &step) {
+        QTest::qWait(10);
+        // The visible inputs name the state.
+        QString shown;
+        for (QWidget *w : k.editor->findChildren<QWidget *>())
+            if (w->isVisible() && testing_support::isInput(w))
+                shown += w->objectName() + QLatin1Char(' ');
+        if (seen.contains(shown))
+            return;
+        seen.insert(shown);
+        const QRect room(QPoint(0, 0), area->viewport()->size());
+        for (QMdiSubWindow *s : {k.editorSub, k.sheetSub}) {
+            if (s && !room.contains(s->geometry()))
+                faults << QStringLiteral("%1 %2: window \"%3\" %4,%5 %6 x %7 outside the area %8 x %9")
+                              .arg(name, step, s->windowTitle())
+                              .arg(s->x()).arg(s->y()).arg(s->width()).arg(s->height())
+                              .arg(room.width()).arg(room.height());
+        }
+        for (const QString &t : testing_support::checkWindowControls(k.editorSub, testing_support::Check::Sizes))
+            faults << name + QLatin1Char(' ') + step + QStringLiteral(": ") + t;
+        // Tab through the window.
+        area->setActiveSubWindow(k.editorSub);
+        QWidget *first = nullptr;
+        for (int i = 0; i < 80; ++i) {
+            QWidget *fw = QApplication::focusWidget();
+            if (!fw || !k.editor->isAncestorOf(fw))
+                break;
+            if (fw == first)
+                break;
+            if (!first)
+                first = fw;
+            QTest::qWait(1);
+            if (const QWidget *p = clippedBy(fw, area->viewport())) {
+                const QRect r(fw->mapTo(p, QPoint(0, 0)), fw->size());
+                faults << QStringLiteral("%1 %2: %3 with the focus at %5,%6 %7 x %8 is cut off by %4 (%9 x %10)")
+                              .arg(name, step, testing_support::widgetName(fw), testing_support::widgetName(p))
+                              .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                              .arg(p->width()).arg(p->height());
+            }
+            QTest::keyClick(fw, Qt::Key_Tab);
+        }
+    };
+    for (int mode = 0; mode < 3; ++mode) {
+        auto *b = k.editor->findChild<QAbstractButton *>(QStringLiteral("DispGrpItem%1").arg(mode));
+        if (!b || !b->isEnabled())
+            continue;
+        QTest::mouseClick(b, Qt::LeftButton);
+        const QString step = QStringLiteral("mode %1").arg(mode);
+        check(step);
+        if (mode == 2 || !k.editor->EditKeyImageForm())
+            continue;
+        keyboard::KeyboardJob &kb = k.editor->Job();
+        const int cell = k.editor->View().scale.cellSize;
+        for (int r = 1; r <= kb.Sheet.rows(); ++r)
+            for (int c = 1; c <= kb.Sheet.cols(); ++c)
+                if (kb.Sheet.at(c, r).Shape != keyboard::ksOutside && kb.Sheet.at(c, r).Shape != keyboard::ksNoKey) {
+                    QTest::mouseClick(k.editor->EditKeyImageForm()->KeyCav(), Qt::LeftButton, {},
+                                      QPoint((c - 1) * cell + cell / 2, (r - 1) * cell + cell / 2));
+                    check(step + QStringLiteral(" key %1,%2").arg(c).arg(r));
+                }
+    }
+}
+
+}  // namespace
+
+void EditorWindowSize::keyLayoutsReachable()
+{
+    for (const char *sample : {"ORV101.EDF", "ORV150.EDF", "ORVK203.EDF", "ORVK210.EDF", "ORVK220.EDF"}) {
+        SCOPED_TRACE(sample);
+        closeForm();
+        orvik::TMainForm *f = openSample(sample);
+        ASSERT_NE(f, nullptr);
+        QStringList faults;
+        for (job::TActionA *e : f->jobs()->Entries()) {
+            if (!e->isEnabled() || !e->SrcName.contains(QLatin1String("Key")) || e->SrcName.contains(QLatin1String("Touch")))
+                continue;
+            const SheetAndEditor k = openKeyboard(*f, e->SrcName.toLatin1().constData());
+            if (k.editor)
+                keyLayoutControlsReachable(*f, k, faults);
+            closeEditors(*f);
+        }
+        EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+    }
+}
+
+namespace {
+
+TEST_F(SmallLaptopWindowSize, EveryControlOfTheKeyLayoutWindowsIsReachedInsideTheWorkspace)
+{
+    keyLayoutsReachable();
+}
+
+TEST_F(LaptopWindowSize, EveryControlOfTheKeyLayoutWindowsIsReachedInsideTheWorkspace)
+{
+    keyLayoutsReachable();
+}
+
+}  // namespace
+}  // namespace apptest
