@@ -240,26 +240,37 @@ std::string errorText(unsigned code)
 
 }  // namespace
 
-bool XlsWorkbookUnsound(const QString& path)
+namespace {
+
+// The stream stored under name in an .xls file, as CompoundFile::stream gives
+// it; a file that cannot be read counts as broken.
+std::string xlsStream(const QString& path, std::string_view name, bool* broken = nullptr)
 {
+    if (broken)
+        *broken = true;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() < 512)
-        return true;
+        return {};
     const uchar* mapped = file.map(0, file.size());
     if (!mapped)
-        return true;
+        return {};
+    std::string stream = CompoundFile(mapped, std::size_t(file.size())).stream(name, broken);
+    file.unmap(const_cast<uchar*>(mapped));
+    return stream;
+}
+
+}  // namespace
+
+bool XlsWorkbookUnsound(const QString& path)
+{
     bool broken = false;
-    const std::string stream = CompoundFile(mapped, std::size_t(file.size())).stream("Workbook", &broken);
+    const std::string stream = xlsStream(path, "Workbook", &broken);
+    if (broken)
+        return true;
     // An older workbook (its stream named Book) is only checked for its
     // compound file.
-    bool oldBroken = false;
-    const bool old = stream.empty() && !broken
-                     && !CompoundFile(mapped, std::size_t(file.size())).stream("Book", &oldBroken).empty();
-    file.unmap(const_cast<uchar*>(mapped));
-    if (old)
-        return oldBroken;
-    if (broken || stream.empty())
-        return true;
+    if (stream.empty())
+        return xlsStream(path, "Book").empty();
     // The records whose texts the library converts: a text whose length runs
     // past the end of its record.
     Records records{stream, 0, 0, {}};
@@ -285,14 +296,7 @@ bool XlsWorkbookUnsound(const QString& path)
 std::map<std::pair<int, int>, FormulaResult> ReadFormulaResults(const QString& path, std::string_view sheetName)
 {
     std::map<std::pair<int, int>, FormulaResult> out;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 512)
-        return out;
-    const uchar* mapped = file.map(0, file.size());
-    if (!mapped)
-        return out;
-    const std::string stream = CompoundFile(mapped, std::size_t(file.size())).stream("Workbook");
-    file.unmap(const_cast<uchar*>(mapped));
+    const std::string stream = xlsStream(path, "Workbook");
 
     // The globals: a BIFF8 BOF, then the sheets with the positions of their own BOF.
     Records records{stream, 0, 0, {}};
