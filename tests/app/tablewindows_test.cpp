@@ -301,11 +301,14 @@ TEST_F(TableWindows, AChequeColumnBeyondItsRangeNeverReachesTheRecord)
     EXPECT_EQ(column->text(), QStringLiteral("46"));
     ASSERT_TRUE(column->hasFocus());
     {
-        NoBoxes any;   // the send itself may fail here: no register answers
+        NoBoxes any;   // the send itself fails here: no port opens, so no time-out is waited for
+        qputenv("VARROW_SERIAL_DEVICES", "Com1=/nonexistent/tty1;Com2=/nonexistent/tty2;Com3=/nonexistent/tty3;"
+                                         "Com4=/nonexistent/tty4");
         auto *send = w->findChild<QToolButton *>(QStringLiteral("SendBtn"));
         ASSERT_NE(send, nullptr);
         QTest::mouseClick(send, Qt::LeftButton);
         QApplication::processEvents();
+        qunsetenv("VARROW_SERIAL_DEVICES");
     }
     // What Send wrote, whether it still waits to be merged or to be sent.
     const std::string written = readFile(QStringLiteral("S.mod")) + readFile(QStringLiteral("S.sed"));
