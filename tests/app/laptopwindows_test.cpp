@@ -212,7 +212,7 @@ void keyLayoutControlsReachable(orvik::TMainForm &f, const SheetAndEditor &k, QS
     const QString name = k.editorSub->windowTitle();
     QSet<QString> seen;
     auto check = [&](const QString &step) {
-        QTest::qWait(10);
+        QApplication::processEvents();
         // The visible inputs name the state.
         QString shown;
         for (QWidget *w : k.editor->findChildren<QWidget *>())
