@@ -416,6 +416,8 @@ void PluWindowBase::FilterChoicesOff()
 
 void PluWindowBase::ShowWholeList(bool editCellToTop)
 {
+    // The cell typed into counts as left while its row is still the one shown.
+    FinishEditedCell();
     table_->ClearFilter();
     Grid()->Changed();
     Grid()->setSortOps(controls::soBoth);
@@ -451,6 +453,7 @@ void PluWindowBase::FilterChoose(int which)
 
 void PluWindowBase::ApplyListFilter(const plu::PluTable::Match& match, bool editCellToTop)
 {
+    FinishEditedCell();
     table_->ApplyFilter(match);
     if (editCellToTop) {
         editCol_ = 2;

@@ -1,7 +1,7 @@
 // The PLU windows' copy and add dialogs and edit pane in the main window, on
 // copies of the bundled samples: opened from their buttons, driven with
 // clicks and typed keys, then File Save and the job read back.
-#include "editorwindows.h"
+#include "pluwindowinput.h"
 
 #include "app/dialogs/pickupform.h"
 #include "common/inifile.h"
@@ -30,65 +30,6 @@ namespace {
 
 class PluDialogWindows : public EditorWindows {
 protected:
-    template <typename T> static T *kid(QWidget *w, const char *name)
-    {
-        T *c = w->findChild<T *>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    // Clicks the button of the window and runs script on the modal dialog it opens;
-    // the dialog is cancelled afterwards when the script left it open.
-    template <typename D> static void fromButton(QWidget *window, const char *button, const std::function<void(D *)> &script)
-    {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto *d = qobject_cast<D *>(QApplication::activeModalWidget());
-            ASSERT_NE(d, nullptr);
-            ran = true;
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
-            script(d);
-            if (d->isVisible())
-                QTest::mouseClick(kid<QPushButton>(d, "CanBtn"), Qt::LeftButton);
-        });
-        auto *b = kid<QAbstractButton>(window, button);
-        ASSERT_NE(b, nullptr);
-        QTest::mouseClick(b, Qt::LeftButton);
-        EXPECT_TRUE(ran) << button;
-    }
-    // Chooses the entry of the code list by arrow keys, as a user stepping through it.
-    static void chooseEntry(QComboBox *box, int index)
-    {
-        box->setFocus();
-        while (box->currentIndex() < index)
-            QTest::keyClick(box, Qt::Key_Down);
-        while (box->currentIndex() > index)
-            QTest::keyClick(box, Qt::Key_Up);
-    }
-    // Clicks the check box of the offered field with that title in the copy dialog's grid.
-    static void tickField(editors::TEditPluCopyForm *d, const QString &title)
-    {
-        auto *grid = kid<controls::TStringGridEx>(d, "PluCopyDataGrid");
-        for (int c = 1; c < grid->ColCount(); c += 2)
-            for (int r = 1; r < grid->RowCount(); ++r)
-                if (grid->Cells(c, r).trimmed() == title) {
-                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                                      grid->viewport()->mapFrom(grid, grid->CellRect(c - 1, r).center()));
-                    EXPECT_EQ(grid->Cells(c - 1, r), QStringLiteral("2")) << title.toStdString();
-                    return;
-                }
-        ADD_FAILURE() << "no field " << title.toStdString();
-    }
-    // Clicks a radio button or check box on its box (a click beside its text does nothing).
-    static void clickButton(QAbstractButton *b)
-    {
-        QStyleOptionButton opt;
-        opt.initFrom(b);
-        const bool radio = qobject_cast<QRadioButton *>(b) != nullptr;
-        const QRect r = b->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &opt, b);
-        const bool was = b->isChecked();
-        QTest::mouseClick(b, Qt::LeftButton, {}, r.center());
-        EXPECT_TRUE(b->isChecked() != was || radio) << b->objectName().toStdString();
-    }
     void blockCopyOnto1000(job::EditorBase *plu);
     // The lines of the job's bytes that start with prefix.
     static std::vector<std::string> linesWith(const std::string &bytes, const std::string &prefix)
@@ -99,13 +40,6 @@ protected:
             if (l.rfind(prefix, 0) == 0)
                 out.push_back(l);
         return out;
-    }
-    static void typeInto(QLineEdit *e, const QString &text)
-    {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, text);
     }
 };
 

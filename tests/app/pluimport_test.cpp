@@ -2,7 +2,7 @@
 // window, on copies of the bundled samples: the file chosen in the real file dialog, the columns paired in the
 // real matching dialog ("<<", OK), the questions and the closing report
 // answered in the real message boxes, then File Save and the job read back.
-#include "editorwindows.h"
+#include "pluwindowinput.h"
 
 #include "app/dialogs/plulistform.h"
 #include "app/helpsystem.h"
@@ -16,47 +16,6 @@
 
 namespace apptest {
 namespace {
-
-// Answers the column matching dialog when it comes up: "<<" pairs the equal
-// headings, then OK.
-class MatchingAnswer : public DialogAnswer {
-private:
-    void tick() override
-    {
-        auto *d = qobject_cast<orvik::TEditPluListForm *>(QApplication::activeModalWidget());
-        if (done_ || !d || !d->isVisible())
-            return;
-        done_ = true;
-        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("AllBtn")), Qt::LeftButton);
-        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("OkBtn")), Qt::LeftButton);
-    }
-};
-
-// Answers every message box with Yes where it has one, else OK; notes their texts.
-class AnyBox {
-public:
-    AnyBox()
-    {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            QAbstractButton *b = box->button(QMessageBox::Yes);
-            if (!b)
-                b = box->button(QMessageBox::Ok);
-            if (!b)
-                return;
-            texts << box->text();
-            QTest::mouseClick(b, Qt::LeftButton);
-        });
-        timer_.start();
-    }
-    QStringList texts;
-
-private:
-    QTimer timer_;
-};
 
 // Presses F1 in the column dialog when it comes up, then Cancel.
 class HelpKeyAnswer {

@@ -1,12 +1,15 @@
 // What both PLU windows do alike, run once for a classic and once for a
 // large-register sample: opened from Edit > PLU in the main window, driven
 // with clicks and keys, and the job file compared before and after.
-#include "editorwindows.h"
 #include "gridinput.h"
+#include "pluwindowinput.h"
 
 #include "controls/stringgridex.h"
 
+#include <QDir>
 #include <QToolButton>
+
+#include <map>
 
 namespace apptest {
 namespace {
@@ -17,6 +20,9 @@ struct PluSample {
     const char *record;      // the start of its record line
     const char *price;       // the heading of the first price
     const char *priceBefore, *priceTyped;  // the price field before and after 34 typed
+    int codeWidth;
+    const char *groupBefore, *groupOne;   // a PLU's group field: group 0, group 1
+    const char *groupRadio, *groupCombo;  // the list filter's choice of the group
 };
 
 std::ostream &operator<<(std::ostream &out, const PluSample &s) { return out << s.sample; }
@@ -25,9 +31,9 @@ class PluWindows : public EditorWindows, public ::testing::WithParamInterface<Pl
 protected:
     PluWindows() { screen_ = QSize(1600, 1000); }
     // The PLU window of the sample, maximised as the user does; nullptr without the sample.
-    controls::TStringGridEx *openPlu()
+    controls::TStringGridEx *openPlu(const SampleEdits &edits = {})
     {
-        orvik::TMainForm *f = openSample(GetParam().sample, QLatin1String(GetParam().job));
+        orvik::TMainForm *f = openSample(GetParam().sample, QLatin1String(GetParam().job), edits);
         if (!f)
             return nullptr;
         plu_ = openFromMenu(*f, "AEdit_PLU");
@@ -39,27 +45,134 @@ protected:
         return qobject_cast<controls::TStringGridEx *>(plu_->DataGrid());
     }
     std::string jobBytes() const { return readFile(QLatin1String(GetParam().job)); }
-    // The job as it was with PLU 20's line changed from before to after.
-    std::string withPlu20(std::string job, const std::string &before, const std::string &after) const
+    // Every file of the job's folder but the workbooks, by name; the
+    // settings without their section lines, the folder the file dialogs keep
+    // for workbooks and an empty column setting (as good as none: the
+    // import drops the column setting).
+    std::map<QString, std::string> jobFiles() const
     {
-        const std::size_t line = job.find(std::string("\n") + GetParam().record);
-        EXPECT_NE(line, std::string::npos);
+        std::map<QString, std::string> files;
+        for (const QString &name : QDir(path(QString())).entryList(QDir::Files)) {
+            if (name.endsWith(QLatin1String(".xlsx")))
+                continue;
+            std::string bytes = readFile(name);
+            if (name.endsWith(QLatin1String(".ini")) || name.endsWith(QLatin1String(".pnt"))) {
+                std::string kept;
+                for (const std::string &l : common::SplitLines(bytes))
+                    if ((l.empty() || l[0] != '[') && l.rfind("Edit_Plu_Excel=", 0) != 0 && l != "ColumnList=")
+                        kept += l + "\n";
+                bytes = kept;
+                if (bytes.empty())
+                    continue;
+            }
+            files[name] = bytes;
+        }
+        return files;
+    }
+    // Compares two states of a job file, naming the lines that differ.
+    static void expectSameJob(const std::string &actual, const std::string &expected)
+    {
+        EXPECT_TRUE(actual == expected);
+        if (actual == expected)
+            return;
+        const std::vector<std::string> a = common::SplitLines(actual), e = common::SplitLines(expected);
+        std::size_t shown = 0;
+        for (const std::string &l : a)
+            if (std::find(e.begin(), e.end(), l) == e.end() && shown++ < 8)
+                ADD_FAILURE() << "line not expected: " << l;
+        for (const std::string &l : e)
+            if (std::find(a.begin(), a.end(), l) == a.end() && shown++ < 16)
+                ADD_FAILURE() << "line missing: " << l;
+    }
+    // PLU n's code as the job writes it.
+    std::string code(int n) const
+    {
+        const std::string s = std::to_string(n);
+        return std::string(std::size_t(GetParam().codeWidth) - s.size(), '0') + s;
+    }
+    // The job as it was with PLU n's main line changed from before to after.
+    std::string withPlu(std::string job, int n, const std::string &before, const std::string &after) const
+    {
+        const std::string record(GetParam().record, 4);
+        const std::size_t line = job.find("\n" + record + ":R" + code(n) + "\t");
+        EXPECT_NE(line, std::string::npos) << n;
+        if (line == std::string::npos)
+            return job;
         const std::size_t at = job.find(before, line);
-        EXPECT_LT(at, job.find('\n', line + 1));
+        EXPECT_LT(at, job.find('\n', line + 1)) << n;
         return job.replace(at, before.size(), after);
     }
-    // Clicks the cell of PLU 20 under the heading and types text into it.
-    void typeIntoPlu20(controls::TStringGridEx *grid, const char *heading, const QString &text)
+    std::string withPlu20(std::string job, const std::string &before, const std::string &after) const
+    {
+        return withPlu(std::move(job), 20, before, after);
+    }
+    // The job without the lines of the PLUs' records (main record and any other).
+    std::string withoutPlus(const std::string &job, const std::vector<int> &plus) const
+    {
+        std::string out;
+        for (std::size_t at = 0; at < job.size();) {
+            const std::size_t end = std::min(job.find('\n', at), job.size() - 1) + 1;
+            const std::string line = job.substr(at, end - at);
+            bool drop = false;
+            for (int n : plus)
+                drop = drop || (line.size() > 6 && line.compare(4, 2, ":R") == 0 &&
+                                line.compare(6, std::size_t(GetParam().codeWidth) + 1, code(n) + "\t") == 0);
+            if (!drop)
+                out += line;
+            at = end;
+        }
+        return out;
+    }
+    // The PLU codes the grid shows, in code order.
+    static std::string gridCodes(controls::TStringGridEx *grid)
+    {
+        QStringList codes;
+        for (int row = 1; row < grid->RowCount(); ++row)
+            codes << grid->Cells(1, row);
+        codes.sort();
+        return codes.join(QLatin1Char(' ')).toStdString();
+    }
+    std::string gridCodes(std::initializer_list<int> plus) const
+    {
+        std::string codes;
+        for (int n : plus)
+            codes += (codes.empty() ? "" : " ") + code(n);
+        return codes;
+    }
+    // Clicks the cell of PLU n under the heading and types text into it.
+    void typeIntoPlu(controls::TStringGridEx *grid, int n, const char *heading, const QString &text)
     {
         const int col = columnHeaded(grid, QLatin1String(heading));
-        const int row = rowHolding(grid, 1, QLatin1String(GetParam().code));
+        const int row = rowHolding(grid, 1, QString::fromStdString(code(n)));
         ASSERT_GT(col, 0) << heading;
         ASSERT_GT(row, 0);
+        // The main window active again, as the window system leaves it when a dialog closes.
+        form_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
         clickGridCell(grid, col, row);
         typeKeys(text);
         // The cell editor is still open over the typed text.
         ASSERT_NE(grid->InplaceEditor(), nullptr);
         ASSERT_EQ(QApplication::focusWidget(), grid->InplaceEditor());
+    }
+    void typeIntoPlu20(controls::TStringGridEx *grid, const char *heading, const QString &text)
+    {
+        typeIntoPlu(grid, 20, heading, text);
+    }
+    // Chooses PLU n in a code list of the copy and delete dialog.
+    void chooseCode(QComboBox *box, int n) const
+    {
+        const int at = box->findText(QString::fromStdString(code(n)), Qt::MatchStartsWith);
+        ASSERT_GE(at, 0) << n;
+        chooseEntry(box, at);
+    }
+    // File > Save with no message box expected.
+    void save()
+    {
+        NoBoxes none;
+        form_->action(QStringLiteral("AFile_Save"))->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(none.texts, QStringList());
     }
     job::EditorBase *plu_ = nullptr;
 };
@@ -110,12 +223,170 @@ TEST_P(PluWindows, CloseAsksToSaveTheCellBeingTyped)
     EXPECT_EQ(jobBytes(), withPlu20(before, GetParam().priceBefore, GetParam().priceTyped));
 }
 
+// The add, copy and delete dialogs opened from the window's buttons and
+// filled in as a user does, then File Save: the records of the PLUs the
+// dialog named change, nothing else of the job does.
+TEST_P(PluWindows, AddCopyAndDeleteChangeOnlyTheirPlus)
+{
+    controls::TStringGridEx *grid = openPlu();
+    if (!grid)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const QString price = QLatin1String(GetParam().price);
+    const std::string typed = GetParam().priceTyped, untyped = GetParam().priceBefore;
+    struct Case {
+        const char *what;
+        std::function<void()> act;
+        std::function<std::string(std::string)> expected;  // of the job before, but for the PLUs added
+        std::vector<int> added;
+        const char *asks = nullptr;  // the start of the one question answered Yes
+    };
+    const auto add = [this](int start, int end) {
+        fromButton<editors::TEditPluAddForm>(plu_, "NewBtn", [&](editors::TEditPluAddForm *d) {
+            clickButton(kid<QRadioButton>(d, end ? "RngRadio" : "SngRadio"));
+            typeInto(kid<QLineEdit>(d, "PluCdSt"), QString::number(start));
+            if (end)
+                typeInto(kid<QLineEdit>(d, "PluCdEd"), QString::number(end));
+            QTest::mouseClick(kid<QPushButton>(d, "OkBtn"), Qt::LeftButton);
+        });
+    };
+    const Case cases[] = {
+        {"a single PLU", [&] { add(25, 0); }, [](std::string job) { return job; }, {25}},
+        {"a range of PLUs", [&] { add(101, 103); }, [](std::string job) { return job; }, {101, 102, 103}},
+        {"the price of PLU 20 copied onto PLUs 30 to 50",
+         [&] {
+             // 34 typed into PLU 20's price, Enter, back to the price cell: the
+             // copy dialog offers that field ticked.
+             typeIntoPlu20(grid, GetParam().price, QStringLiteral("34"));
+             pressKey(Qt::Key_Return);
+             pressKey(Qt::Key_Left);
+             fromButton<editors::TEditPluCopyForm>(plu_, "PluCopyBtn", [&](editors::TEditPluCopyForm *d) {
+                 clickButton(kid<QRadioButton>(d, "RngRadio"));
+                 chooseCode(kid<QComboBox>(d, "PluStCb"), 30);
+                 chooseCode(kid<QComboBox>(d, "PluEdCb"), 50);
+                 EXPECT_TRUE(fieldTicked(d, price));
+                 QTest::mouseClick(kid<QPushButton>(d, "OkBtn"), Qt::LeftButton);
+                 EXPECT_FALSE(d->isVisible());
+             });
+         },
+         [&](std::string job) {
+             for (int n : {20, 30, 40, 50})
+                 job = withPlu(job, n, untyped, typed);
+             return job;
+         },
+         {}},
+        {"PLUs 70 to 90 deleted",
+         [&] {
+             fromButton<editors::TEditPluCopyForm>(plu_, "DelBtn", [&](editors::TEditPluCopyForm *d) {
+                 clickButton(kid<QRadioButton>(d, "RngRadio"));
+                 chooseCode(kid<QComboBox>(d, "PluStCb"), 70);
+                 chooseCode(kid<QComboBox>(d, "PluEdCb"), 90);
+                 QTest::mouseClick(kid<QPushButton>(d, "OkBtn"), Qt::LeftButton);
+                 EXPECT_FALSE(d->isVisible());
+             });
+         },
+         [&](const std::string &job) { return withoutPlus(job, {70, 80, 90}); },
+         {},
+         "Do you delete"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = jobBytes();
+        {
+            AnyBox boxes;
+            c.act();
+            ASSERT_EQ(boxes.texts.size(), c.asks ? 1 : 0) << boxes.texts.join(QStringLiteral(" | ")).toStdString();
+            if (c.asks)
+                EXPECT_TRUE(boxes.texts[0].startsWith(QLatin1String(c.asks))) << boxes.texts[0].toStdString();
+        }
+        save();
+        const std::string after = jobBytes();
+        expectSameJob(withoutPlus(after, c.added), c.expected(before));
+        for (int n : c.added)
+            EXPECT_NE(after.find("\n" + std::string(GetParam().record, 4) + ":R" + code(n) + "\t"), std::string::npos) << n;
+    }
+    EXPECT_EQ(gridCodes(grid), gridCodes({10, 20, 25, 30, 40, 50, 60, 100, 101, 102, 103}));
+}
+
+// The list filter on group 1 shows that group's PLUs alone; a price typed
+// into one of them reaches that PLU's record when the filter goes off and
+// the job is saved.
+TEST_P(PluWindows, TheListFilterShowsAGroupsPlusAndTheirEditsReachTheirRecords)
+{
+    controls::TStringGridEx *grid = openPlu({[this](std::string &job) {
+                                                 for (int n : {30, 50})
+                                                     job = withPlu(job, n, GetParam().groupBefore, GetParam().groupOne);
+                                             },
+                                             {}});
+    if (!grid)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::string before = jobBytes();
+    auto *filter = kid<QCheckBox>(plu_, "SetCheckBox");
+    ASSERT_NE(filter, nullptr);
+    clickButton(filter);
+    auto *group = kid<QRadioButton>(plu_, GetParam().groupRadio);
+    ASSERT_NE(group, nullptr);
+    if (!group->isChecked())
+        clickButton(group);
+    chooseEntry(kid<QComboBox>(plu_, GetParam().groupCombo), 1);
+    EXPECT_EQ(gridCodes(grid), gridCodes({30, 50}));
+    typeIntoPlu(grid, 50, GetParam().price, QStringLiteral("34"));
+    clickButton(filter);
+    EXPECT_EQ(gridCodes(grid), gridCodes({10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+    save();
+    expectSameJob(jobBytes(), withPlu(before, 50, GetParam().priceBefore, GetParam().priceTyped));
+}
+
+// Excel Export to a workbook named in the file dialog, then Excel Import of
+// that workbook with every column paired, then File Save: every file of the
+// job stays byte-identical but for the workbook's folder the settings keep
+// for the file dialogs.
+TEST_P(PluWindows, AnExportedWorkbookImportedBackLeavesTheJobByteIdentical)
+{
+    controls::TStringGridEx *grid = openPlu();
+    if (!grid)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::map<QString, std::string> before = jobFiles();
+    const QString book = path(QStringLiteral("plu.xlsx"));
+    {
+        FileDialogAnswer name(book);
+        NoBoxes none;
+        QTest::mouseClick(kid<QToolButton>(plu_, "ExportBtn"), Qt::LeftButton);
+        EXPECT_TRUE(name.done());
+        EXPECT_EQ(none.texts, QStringList());
+    }
+    ASSERT_TRUE(QFileInfo::exists(book));
+    {
+        FileDialogAnswer name(book);
+        MatchingAnswer matching;
+        AnyBox boxes;
+        QTest::mouseClick(kid<QToolButton>(plu_, "ImportBtn"), Qt::LeftButton);
+        EXPECT_TRUE(name.done());
+        EXPECT_TRUE(matching.done());
+        // The matching question alone: no report of refused cells.
+        EXPECT_EQ(boxes.texts.size(), 1) << boxes.texts.join(QStringLiteral(" | ")).toStdString();
+    }
+    EXPECT_EQ(gridCodes(grid), gridCodes({10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+    save();
+    const std::map<QString, std::string> after = jobFiles();
+    QStringList changed;
+    for (const auto &[name, bytes] : after)
+        if (!before.count(name) || before.at(name) != bytes)
+            changed << name;
+    for (const auto &[name, bytes] : before)
+        if (!after.count(name))
+            changed << name;
+    EXPECT_EQ(changed.join(QLatin1Char(' ')).toStdString(), "");
+    for (const QString &name : changed)
+        expectSameJob(after.count(name) ? after.at(name) : "", before.count(name) ? before.at(name) : "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Samples, PluWindows,
     ::testing::Values(PluSample{"ORV101.EDF", "C.EDF", "000020", "9001:R000020\t", "1st Price", "\tP000000/000000",
-                                "\tP000034/000000"},
+                                "\tP000034/000000", 6, "\tL00/00\t", "\tL01/00\t", "PluGARoundBtn", "PluGroupACb"},
                       PluSample{"ORVK203.EDF", "K.EDF", "00000000000020", "9010:R00000000000020\t", "Std Prices 1",
-                                "\tP00000000/00000000/", "\tP00000034/00000000/"}),
+                                "\tP00000000/00000000/", "\tP00000034/00000000/", 14, "\tL0000/\t", "\tL0001/\t",
+                                "PluGRoundBtn", "PluGroupCb"}),
     [](const ::testing::TestParamInfo<PluSample> &info) {
         return std::string(info.param.sample).substr(0, std::string(info.param.sample).find('.'));
     });
