@@ -8,6 +8,7 @@
 #include "app/core/plufilterfields.h"
 #include "app/core/presetline.h"
 #include "app/helpsystem.h"
+#include "app/job/editorbase.h"
 #include "common/filelayer.h"
 #include "common/services.h"
 #include "common/ui/dialogservice.h"
@@ -34,6 +35,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -89,10 +91,17 @@ TEditGraphicButtonForm::TEditGraphicButtonForm(job::EditorHost& host, const job:
                                                job::TActionA* entry)
     : EditorFrame(host, cls, entry, gbuttonSettings())
 {
-    auto* row = new QHBoxLayout(EditPane());
+    // The controls scroll where a small screen's workspace cannot show them all.
+    auto* pane = new QVBoxLayout(EditPane());
+    pane->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new job::WorkspaceScrollArea(EditPane());
+    pane->addWidget(scroll);
+    auto* body = new QWidget(scroll);
+    body->setObjectName(QStringLiteral("Body"));
+    auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
 
-    imgGrid_ = new controls::TStringGridEx(EditPane());
+    imgGrid_ = new controls::TStringGridEx(body);
     imgGrid_->setObjectName(QStringLiteral("GBtnImgGrid"));
     imgGrid_->setAccessibleName(QStringLiteral("Graphic button images"));
     imgGrid_->setFixedRows(0);
@@ -120,7 +129,7 @@ TEditGraphicButtonForm::TEditGraphicButtonForm(job::EditorHost& host, const job:
     imgGrid_->installEventFilter(this);
     row->addWidget(imgGrid_, 1);
 
-    auto* side = new QWidget(EditPane());
+    auto* side = new QWidget(body);
     side->setObjectName(QStringLiteral("Panel2"));
     auto* col = new QVBoxLayout(side);
     col->setContentsMargins(2, 0, 0, 0);
@@ -212,7 +221,12 @@ TEditGraphicButtonForm::TEditGraphicButtonForm(job::EditorHost& host, const job:
     connect(fixCBox_, &QCheckBox::clicked, this, &TEditGraphicButtonForm::FixCBoxClick);
     col->addWidget(fixCBox_);
     row->addWidget(side);
-    setMinimumSize(900, 600);
+    scroll->setWidget(body);
+    // The window's least size, 900 x 600, holds for the controls with the
+    // tool bar above them; a smaller workspace scrolls them.
+    const QToolBar* bar = findChild<QToolBar*>(QStringLiteral("ToolBar1"), Qt::FindDirectChildrenOnly);
+    const int margins = 2 * 2;  // Panel1's
+    body->setMinimumSize(900 - margins, 600 - margins - (bar ? bar->sizeHint().height() : 0));
     resize(925, 705);
 }
 

@@ -21,9 +21,9 @@ using common::ui::DialogService;
 void AppFixture::SetUp()
 {
     if (screen_.isValid()) {
-        if (!testing_support::uiAppOnScreen(screen_))
+        if (!testing_support::uiAppOnScreen(screen_, scale_))
             GTEST_SKIP() << "needs a program of its own with a " << screen_.width() << " x " << screen_.height()
-                         << " screen (run it alone)";
+                         << " screen at scale " << scale_ << " (run it alone)";
     } else {
         testing_support::uiApp();
     }

@@ -36,6 +36,7 @@ protected:
 
     // The offscreen screen the program runs on, set before SetUp (empty: the platform's).
     QSize screen_;
+    qreal scale_ = 1;   // the screen's pixels per point of the program (2: a 200 % screen)
     QTemporaryDir dir_;
     std::unique_ptr<orvik::TMainForm> form_;
     QList<QUrl> opened_;   // what the help layer was asked to open

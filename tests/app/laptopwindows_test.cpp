@@ -184,24 +184,6 @@ TEST_F(SmallLaptopWindowSize, UpAndDownInThePluGridsMoveThePluNotTheWorkspace)
     }
 }
 
-// Where a widget is cut off by one of its parents up to the MDI area's
-// viewport (a scroll area's viewport, its window's frame, the area): the
-// parent, else null. A widget larger than a parent fills it.
-const QWidget *clippedBy(const QWidget *w, const QWidget *areaViewport)
-{
-    QRect shown = w->rect();  // the part the parents so far show, in w's terms
-    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
-        const QRect r(w->mapTo(p, shown.topLeft()), shown.size());
-        const QRect in = r & p->rect();
-        if (in.width() < std::min(r.width(), p->width()) || in.height() < std::min(r.height(), p->height()))
-            return p;
-        shown = QRect(w->mapFrom(p, in.topLeft()), in.size());
-        if (p == areaViewport)
-            break;
-    }
-    return nullptr;
-}
-
 // The key layout windows on a screen of 768 lines: for every mode and every
 // kind of key clicked on the sheet, the window lies inside the workspace, no
 // control is below its least size, and every control Tab reaches is shown
@@ -231,27 +213,8 @@ void keyLayoutControlsReachable(orvik::TMainForm &f, const SheetAndEditor &k, QS
         }
         for (const QString &t : testing_support::checkWindowControls(k.editorSub, testing_support::Check::Sizes))
             faults << name + QLatin1Char(' ') + step + QStringLiteral(": ") + t;
-        // Tab through the window.
-        area->setActiveSubWindow(k.editorSub);
-        QWidget *first = nullptr;
-        for (int i = 0; i < 80; ++i) {
-            QWidget *fw = QApplication::focusWidget();
-            if (!fw || !k.editor->isAncestorOf(fw))
-                break;
-            if (fw == first)
-                break;
-            if (!first)
-                first = fw;
-            QTest::qWait(1);
-            if (const QWidget *p = clippedBy(fw, area->viewport())) {
-                const QRect r(fw->mapTo(p, QPoint(0, 0)), fw->size());
-                faults << QStringLiteral("%1 %2: %3 with the focus at %5,%6 %7 x %8 is cut off by %4 (%9 x %10)")
-                              .arg(name, step, testing_support::widgetName(fw), testing_support::widgetName(p))
-                              .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
-                              .arg(p->width()).arg(p->height());
-            }
-            QTest::keyClick(fw, Qt::Key_Tab);
-        }
+        for (const QString &t : focusedControlsCutOff(*area, k.editorSub))
+            faults << name + QLatin1Char(' ') + step + QStringLiteral(": ") + t;
     };
     for (int mode = 0; mode < 3; ++mode) {
         auto *b = k.editor->findChild<QAbstractButton *>(QStringLiteral("DispGrpItem%1").arg(mode));

@@ -3,7 +3,11 @@
 // size, shows no mnemonic marker, names every input, and closes through its
 // frame without an edit asking nothing and leaving the job's files as they
 // were. Once more in a main window at its designed 786 x 551, where each
-// window starts inside the area and keeps its controls at their least size.
+// window starts inside the area and keeps its controls at their least size,
+// and on laptop screens (1366 x 768, 1024 x 768, 1024 x 768 at 200 %), where
+// each window opens inside the workspace, at no less than its least size,
+// with every control inside it or in a scroll area that Tab scrolls to it,
+// and keeps its least size through Cascade and Tile of all the windows.
 #include "windowsize.h"
 
 #include "../common/windowcheck.h"
@@ -20,6 +24,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollArea>
 #include <QTest>
 
 #include <map>
@@ -66,24 +71,92 @@ bool known(const char *sample, const QString &templ, const QString &fault)
     return false;
 }
 
+// The screens the sweep runs on. Desk: 1600 x 1000, the main window at its
+// first start. Designed: the main window at its designed 786 x 551, where the
+// windows need not fit but start inside the area. The laptops: the main window
+// maximised on a 1366 x 768 or 1024 x 768 screen, once at twice the pixels,
+// where every window opens inside the workspace at no less than its least
+// size, and keeps that size when all of them are cascaded and tiled.
+enum class Screen { Desk, Designed, Laptop, SmallLaptop, SmallLaptopScale2 };
+
 struct Sweep {
     const char *sample;
-    bool small;  // the main window at its designed 786 x 551
+    Screen screen;
 };
 
-class WindowCheck : public WindowFixture, public ::testing::WithParamInterface<Sweep> {};
+bool laptop(Screen s) { return s == Screen::Laptop || s == Screen::SmallLaptop || s == Screen::SmallLaptopScale2; }
+
+class WindowCheck : public WindowFixture, public ::testing::WithParamInterface<Sweep> {
+protected:
+    WindowCheck()
+    {
+        switch (GetParam().screen) {
+        case Screen::Desk:
+        case Screen::Designed:
+            break;
+        case Screen::Laptop:
+            screen_ = QSize(1366, 768);
+            break;
+        case Screen::SmallLaptop:
+            screen_ = QSize(1024, 768);
+            break;
+        case Screen::SmallLaptopScale2:
+            screen_ = QSize(1024, 768);
+            scale_ = 2;
+            break;
+        }
+    }
+};
+
+// A window below the least size its controls need: the fault, else empty.
+QString belowLeast(const QMdiSubWindow *s)
+{
+    if (s->isMinimized() || s->isMaximized())
+        return {};
+    const QSize least = job::SubWindowMinimum(s);
+    if (s->width() >= least.width() && s->height() >= least.height())
+        return {};
+    return QStringLiteral("window \"%1\" is %2 x %3, less than its least %4 x %5")
+        .arg(s->windowTitle())
+        .arg(s->width())
+        .arg(s->height())
+        .arg(least.width())
+        .arg(least.height());
+}
+
+// A window whose controls need more room than the workspace leaves it: they
+// scroll, and the one with the focus is scrolled into view.
+bool scrolls(const QMdiSubWindow *s)
+{
+    for (const QScrollArea *a : s->findChildren<QScrollArea *>(QStringLiteral("WorkspaceScroll")))
+        if (a->isVisibleTo(s) && a->widget() &&
+            (a->widget()->width() > a->viewport()->width() || a->widget()->height() > a->viewport()->height()))
+            return true;
+    return false;
+}
 
 TEST_P(WindowCheck, EveryEditEntry)
 {
     const Sweep sweep = GetParam();
-    // The small main window comes from its stored placement.
-    if (sweep.small)
+    const bool small = sweep.screen == Screen::Designed;
+    // The small main window comes from its stored placement, the laptops'
+    // maximised one too.
+    if (small)
         writeFile(QStringLiteral("orvik.ini"),
                   "[TMainForm]\r\nLeft=40\r\nTop=30\r\nWidth=786\r\nHeight=551\r\nState=0\r\n");
+    else if (laptop(sweep.screen))
+        writeFile(QStringLiteral("orvik.ini"),
+                  "[TMainForm]\r\nLeft=40\r\nTop=30\r\nWidth=786\r\nHeight=551\r\nState=2\r\n");
     orvik::TMainForm *f = openSample(sweep.sample);
     if (!f)
         GTEST_SKIP() << "no sample job in the program folder";
-    ASSERT_EQ(f->size(), sweep.small ? QSize(786, 551) : QSize(1280, 800));
+    if (laptop(sweep.screen)) {
+        QTest::qWait(50);
+        ASSERT_TRUE(f->isMaximized());
+        ASSERT_EQ(f->frameGeometry().size(), QGuiApplication::primaryScreen()->availableGeometry().size());
+    } else {
+        ASSERT_EQ(f->size(), small ? QSize(786, 551) : QSize(1280, 800));
+    }
     QMdiArea *area = f->mdiArea();
     const QString jobDir = jobFolder();
     QStringList faults;
@@ -113,9 +186,20 @@ TEST_P(WindowCheck, EveryEditEntry)
                                       .arg(g.y())
                                       .arg(g.width())
                                       .arg(g.height());
-            if (sweep.small ? !room.contains(g.topLeft()) : !room.contains(g))
+            if (small ? !room.contains(g.topLeft()) : !room.contains(g))
                 fault(where + QStringLiteral(" lies outside the area %1 x %2").arg(room.width()).arg(room.height()));
-            const auto rules = sweep.small ? testing_support::Check::Sizes : testing_support::Check::All;
+            if (const QString least = belowLeast(s); !least.isEmpty())
+                fault(least);
+            if (!small) {
+                for (const QString &text : controlsCutOff(*area, s))
+                    fault(s->windowTitle() + QStringLiteral(": ") + text);
+            }
+            // Where the controls scroll, Tab shows each one it reaches.
+            if (laptop(sweep.screen) && scrolls(s)) {
+                for (const QString &text : focusedControlsCutOff(*area, s))
+                    fault(s->windowTitle() + QStringLiteral(": ") + text);
+            }
+            const auto rules = small ? testing_support::Check::Sizes : testing_support::Check::All;
             for (const QString &text : testing_support::checkWindowControls(s, rules))
                 fault(text);
         }
@@ -128,18 +212,52 @@ TEST_P(WindowCheck, EveryEditEntry)
     }
     EXPECT_GT(opened, 10);
     EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+
+    // On the laptops, every window open at once, then each of the Window
+    // menu's arrangements: no window below its least size.
+    if (!laptop(sweep.screen))
+        return;
+    faults.clear();
+    for (job::TActionA *e : f->jobs()->Entries())
+        if (e->isEnabled() && !e->isChecked())
+            openEntry(*f, e);
+    QTest::qWait(20);
+    const QList<QMdiSubWindow *> all = area->subWindowList();
+    EXPECT_GT(all.size(), 10);
+    for (const char *arrange : {"WindowCascade1", "WindowTileHorizontal1", "WindowTileVertical1"}) {
+        f->action(QString::fromLatin1(arrange))->trigger();
+        QTest::qWait(20);
+        for (QMdiSubWindow *s : area->subWindowList()) {
+            if (const QString least = belowLeast(s); !least.isEmpty())
+                faults << QString::fromLatin1(arrange) + QStringLiteral(": ") + least;
+            for (const QString &text : testing_support::checkWindowControls(s, testing_support::Check::Sizes))
+                faults << QString::fromLatin1(arrange) + QStringLiteral(": ") + s->windowTitle() + QStringLiteral(": ") + text;
+        }
+    }
+    EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+    DialogService::clearScript();
+    closeEditors(*f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, WindowCheck,
-                         ::testing::Values(Sweep{"ORV101.EDF", false}, Sweep{"ORV150.EDF", false},
-                                           Sweep{"ORVK203.EDF", false}, Sweep{"ORVK210.EDF", false},
-                                           Sweep{"ORVK220.EDF", false}, Sweep{"ORV101.EDF", true},
-                                           Sweep{"ORV150.EDF", true}, Sweep{"ORVK203.EDF", true},
-                                           Sweep{"ORVK210.EDF", true}, Sweep{"ORVK220.EDF", true}),
-                         [](const ::testing::TestParamInfo<Sweep> &info) {
-                             return std::string(info.param.sample).substr(0, std::string(info.param.sample).find('.')) +
-                                    (info.param.small ? "_Small" : "");
-                         });
+const char *const kSamples[] = {"ORV101.EDF", "ORV150.EDF", "ORVK203.EDF", "ORVK210.EDF", "ORVK220.EDF"};
+
+std::vector<Sweep> sweeps()
+{
+    std::vector<Sweep> out;
+    for (Screen s : {Screen::Desk, Screen::Designed, Screen::Laptop, Screen::SmallLaptop, Screen::SmallLaptopScale2})
+        for (const char *sample : kSamples)
+            out.push_back({sample, s});
+    return out;
+}
+
+std::string sweepName(const ::testing::TestParamInfo<Sweep> &info)
+{
+    static const char *const suffix[] = {"", "_Small", "_Laptop1366", "_Laptop1024", "_Laptop1024Scale2"};
+    const std::string sample(info.param.sample);
+    return sample.substr(0, sample.find('.')) + suffix[int(info.param.screen)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, WindowCheck, ::testing::ValuesIn(sweeps()), sweepName);
 
 }  // namespace
 }  // namespace apptest

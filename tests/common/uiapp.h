@@ -25,10 +25,14 @@ inline QApplication& uiApp()
 // The program's QApplication on one screen of the given size, under the
 // offscreen platform. The screen is set when the application is made, so only
 // the first call of a test program chooses it (CTest runs each case in a
-// program of its own); returns false when the screen is another size.
-inline bool uiAppOnScreen(QSize size)
+// program of its own); returns false when the screen is another size. A scale
+// above 1 makes the screen that many times the pixels, seen by the program at
+// the given size (as a desk's screen at 200 %).
+inline bool uiAppOnScreen(QSize size, qreal scale = 1)
 {
     if (!QCoreApplication::instance()) {
+        if (scale != 1)
+            qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
         const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
         if (platform.isEmpty() || platform == "offscreen") {
             const QString config = QDir::temp().filePath(
@@ -37,8 +41,8 @@ inline bool uiAppOnScreen(QSize size)
             if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
                 f.write(QStringLiteral("{\"screens\": [{\"name\": \"Screen\", \"x\": 0, \"y\": 0, "
                                        "\"width\": %1, \"height\": %2, \"logicalDpi\": 96}]}")
-                            .arg(size.width())
-                            .arg(size.height())
+                            .arg(qRound(size.width() * scale))
+                            .arg(qRound(size.height() * scale))
                             .toUtf8());
                 f.close();
                 qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
@@ -50,7 +54,7 @@ inline bool uiAppOnScreen(QSize size)
     if (made)
         QFile::remove(QDir::temp().filePath(QStringLiteral("orvik-screen-%1.json").arg(qint64(getpid()))));
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen && screen->size() == size;
+    return screen && screen->size() == size && qFuzzyCompare(screen->devicePixelRatio(), scale);
 }
 
 }  // namespace testing_support
