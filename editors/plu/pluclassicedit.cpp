@@ -50,19 +50,6 @@ using namespace classic_detail;
 
 // ---- cell editing ----------------------------------------------------------------------------
 
-const orvik::PluParaEntry* TEditPluForm::PamDatColFromACol(int col, int& sub) const
-{
-    sub = 0;
-    if (!table_)
-        return nullptr;
-    const orvik::PluParaEntry* e = table_->Context().EntryAtColumn(col);
-    if (!e)
-        return nullptr;
-    sub = col - e->Column;
-    const std::string& pattern = orvik::jobState().PluFieldPattern;
-    return pattern.find(e->Letter) == std::string::npos ? nullptr : e;
-}
-
 bool TEditPluForm::DataGridKeyPress(QChar key)
 {
     if (key == QChar(8))
@@ -213,15 +200,10 @@ void TEditPluForm::FinishCell(int col, int row)
         out = padded(text.empty() ? "0" : text, e->Width);
         break;
     case 'F': out = padded(text, 2); break;
-    case 'P': {
-        const auto a = plu::ReadAmount(text, e->Width, ctx.PriceDecimals, ctx.Separator, true);
-        if (!a) {
-            Grid()->setCellBytes(col, row, entered);
+    case 'P':
+        if (!FinishAmount(col, row, e->Width, entered, out))
             return;
-        }
-        out = a->Cell;
         break;
-    }
     case 'S':
         if (text.empty())
             return;

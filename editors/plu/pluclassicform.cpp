@@ -120,7 +120,7 @@ int ClassicColumnWidth(int len) { return len < 3 ? 20 * len : len <= 10 ? 13 * l
 // ---- the window ------------------------------------------------------------------------
 
 TEditPluForm::TEditPluForm(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry)
-    : PluWindowBase(host, cls, entry, {9001, 145, 'U', 120, 150})
+    : PluWindowBase(host, cls, entry, {9001, 145, 'U', 120, 150, false, false, nullptr})
 {
     resize(756, 530);
     setMinimumSize(361, 530);
@@ -177,16 +177,7 @@ void TEditPluForm::buildPane()
         return l;
     };
     auto withButton = [&](QWidget* w, const char* name, const QString& text, std::function<void()> click) {
-        auto* row = new QWidget;
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(w, 1);
-        auto* b = new QToolButton(row);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        connect(b, &QToolButton::clicked, this, std::move(click));
-        h->addWidget(b);
-        return row;
+        return pluparts::WithButton(w, name, text, QString(), this, std::move(click));
     };
     nameEdt_ = pluparts::NameEdit("PluNameEdt");
     nameEdt2_ = pluparts::NameEdit("PluNameEdt2");
@@ -213,7 +204,7 @@ void TEditPluForm::buildPane()
         e->setObjectName(QStringLiteral("Price%1Edt").arg(k + 1));
         priceEdt_[std::size_t(k)] = e;
         forms[Price]->addRow(label(k == 0 ? "Price1Lb" : "Price2Lb"), e);
-        e->OnChange = [this, k] { priceChanged(k); };
+        e->OnChange = [this, k, e] { priceChanged(k, e->text()); };
     }
     haloEdt_ = new QSpinBox;
     haloEdt_->setObjectName(QStringLiteral("HALOEdt"));
@@ -402,19 +393,10 @@ void TEditPluForm::DispControl()
             stockEdt_->setMaxLength(e.Width);
             show(Price);
             break;
-        case 'F': {
-            while (flagTabs_->count() > 0)
-                flagTabs_->removeTab(0);
-            if (!sel.empty()) {
-                for (char c : sel)
-                    flagTabs_->addTab(QStringLiteral("PF-") + QLatin1Char(c));
-            } else {
-                for (int k = 1; k <= std::min(e.Count, 9); ++k)
-                    flagTabs_->addTab(QStringLiteral("PF-%1").arg(k));
-            }
+        case 'F':
+            pluparts::FillFlagTabs(flagTabs_, !sel.empty(), sel, e.Count);
             if (chosen) show(Flag);
             break;
-        }
         case 'B': lkPluNoEdt_->setMaxLength(e.Width); if (chosen) show(Other); break;
         case 'O': case 'T': if (chosen) show(Other); break;
         default: break;
@@ -428,21 +410,13 @@ void TEditPluForm::DispControl()
 void TEditPluForm::fillCombos()
 {
     const orvik::DataLists& lists = orvik::jobTables().Lists;
-    auto fill = [](QComboBox* box, const orvik::NamedList& list) {
-        if (!list.made)
-            return;
-        const int keep = box->currentIndex();
-        box->clear();
-        for (const std::string& s : list.items)
-            box->addItem(fromBytes(s));
-        box->setCurrentIndex(std::min(keep, box->count() - 1));
-    };
-    fill(groupACb_, lists.GroupANameList);
-    fill(groupBCb_, lists.GroupBNameList);
-    fill(linkMesCb_, lists.SuppMessList);
-    fill(rPluCb_, lists.RPluNameList);
-    fill(qDisCb_, lists.QtyDiscNameList);
-    fill(lkLookUpPluCb_, lists.LookUpPluNameList);
+    using pluparts::FillCombo;
+    FillCombo(groupACb_, lists.GroupANameList);
+    FillCombo(groupBCb_, lists.GroupBNameList);
+    FillCombo(linkMesCb_, lists.SuppMessList);
+    FillCombo(rPluCb_, lists.RPluNameList);
+    FillCombo(qDisCb_, lists.QtyDiscNameList);
+    FillCombo(lkLookUpPluCb_, lists.LookUpPluNameList);
 }
 
 void TEditPluForm::makeEcrRamList()
@@ -544,36 +518,10 @@ void TEditPluForm::SetCaption()
     label("PluGaugeLb", {10, 145, 56, "Percentage of used PLU memory"});
     if (auto* box = findChild<QGroupBox*>(QStringLiteral("PluMemoryGb")))
         box->setTitle(Text({10, 145, 40, "PLU Memory"}));
-    newBtn_->setText(Text({0, 1, 8, "Add"}));
-    delBtn_->setText(Text({0, 1, 9, "Delete"}));
-    searchBtn_->setText(Text({0, 1, 10, "Search"}));
-    pluCopyBtn_->setText(Text({10, 145, 42, "PLU Copy"}));
-    importBtn_->setText(Text({10, 145, 43, "Excel Import"}));
-    exportBtn_->setText(Text({10, 145, 44, "Excel Export"}));
-    setCheckBox_->setText(Text({10, 145, 45, "Show PLUs with"}));
-    controls::NamePickUpButtons(this);
+    SetToolCaptions();
 }
 
 // ---- reading -------------------------------------------------------------------------------
-
-void TEditPluForm::SetData(const QString& fileName)
-{
-    if (!table_)
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
-    try {
-        table_->ReadEdf(orvik::corefiles::bytesPath(fileName));
-    } catch (...) {
-        Grid()->Changed();
-        throw;
-    }
-    Grid()->Changed();
-    SetInformation();
-    showEmptyState(table_->PluCount() == 0);
-}
 
 void TEditPluForm::SetInformation() { ShowPluMemory(Capacity(), 20); }
 
@@ -629,21 +577,6 @@ void TEditPluForm::comboChanged(QComboBox* box, char letter, int k)
     else
         text = padded(text, table_->Context().WidthOf(letter));
     setCell(letter, k, text);
-    markRow();
-}
-
-void TEditPluForm::priceChanged(int k)
-{
-    if (Updating() || CurRow() < 1 || !table_)
-        return;
-    UpdatingScope scope(*this);
-    const plu::PluContext& ctx = table_->Context();
-    std::string text = common::EncodeText(priceEdt_[std::size_t(k)]->text());
-    std::replace(text.begin(), text.end(), '.', ctx.Separator);
-    const auto a = plu::ReadAmount(text, ctx.WidthOf('P'), ctx.PriceDecimals, ctx.Separator, true);
-    if (!a)
-        return;
-    setCell('P', k, a->Cell);
     markRow();
 }
 

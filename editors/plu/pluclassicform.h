@@ -55,16 +55,14 @@ public:
     bool RamOptionChanged() const { return ramOptionChanged_; }
     int Capacity() const;
 
-    void SetData(const QString& fileName) override;
     bool HasChanges() const override;
     void WriteModData() override;
     void SetInformation() override;
     void EcrRAMCbChange(int index);
 
 
-    // Cell editing: the field of a column (sub: the second value of L and P,
-    // the byte of F); false from the key press refuses the key.
-    const orvik::PluParaEntry* PamDatColFromACol(int col, int& sub) const;
+    // Cell editing (PamDatColFromACol's sub: the second value of L and P, the
+    // byte of F); false from the key press refuses the key.
     bool DataGridKeyPress(QChar key) override;
     void DataGridSetEditText(int col, int row) override;
     void FinishCell(int col, int row) override;
@@ -111,9 +109,8 @@ private:
     void buildPane();
     void makeEcrRamList();
     void fillCombos();
-    void setCell(char letter, int k, const std::string& bytes);
+    void setCell(char letter, int k, const std::string& bytes) override;
     void comboChanged(QComboBox* box, char letter, int k);
-    void priceChanged(int k);
     void showFlagByte();
     void flagChanged();
     int flagByte() const;

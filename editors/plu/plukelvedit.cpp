@@ -53,34 +53,11 @@ std::string padded(std::string s, int width)
     return s;
 }
 
-double amountOf(std::string_view text, char sep)
-{
-    QString t = common::DecodeText(std::string(text)).trimmed();
-    t.replace(QLatin1Char(sep), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? v : 0.0;
-}
+double amountOf(std::string_view text, char sep) { return pluparts::CellAmount(text, sep); }
 
 }  // namespace
 
 // ---- fields of columns -------------------------------------------------------------------------
-
-const orvik::PluParaEntry* TEditPluKelvForm::PamDatColFromACol(int col, int& sub) const
-{
-    sub = 0;
-    if (!table_)
-        return nullptr;
-    const orvik::PluParaEntry* e = table_->Context().EntryAtColumn(col);
-    if (!e)
-        return nullptr;
-    // A field the pattern does not name is left alone.
-    if (fieldOrder_.find(e->Letter) == std::string::npos)
-        return nullptr;
-    if (std::string_view("CDFJ").find(e->Letter) != std::string_view::npos)
-        sub = col - e->Column;
-    return e;
-}
 
 bool TEditPluKelvForm::DataGridKeyPress(QChar key)
 {

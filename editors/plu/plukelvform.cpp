@@ -167,7 +167,7 @@ std::string PluFieldOrder(const std::string& option1100, const std::string& colu
 // ---- the window ------------------------------------------------------------------------
 
 TEditPluKelvForm::TEditPluKelvForm(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry)
-    : PluWindowBase(host, cls, entry, {9010, 149, 'n', 110, 130})
+    : PluWindowBase(host, cls, entry, {9010, 149, 'n', 110, 130, false, true, "CDFJ"})
 {
     resize(759, 684);
     setMinimumSize(361, 550);
@@ -257,16 +257,11 @@ void TEditPluKelvForm::DispControl()
             if (chosen) show(Others);
             break;
         case 'F': {
-            while (flagTabs_->count() > 0)
-                flagTabs_->removeTab(0);
-            if (columnList_.find('F') != std::string::npos) {
-                for (std::size_t i = 0; i + 1 < columnList_.size(); ++i)
-                    if (columnList_[i] == 'F' && columnList_[i + 1] >= '1' && columnList_[i + 1] <= '9')
-                        flagTabs_->addTab(QStringLiteral("PF-") + QLatin1Char(columnList_[i + 1]));
-            } else {
-                for (int k = 1; k <= std::min(e.Count, 9); ++k)
-                    flagTabs_->addTab(QStringLiteral("PF-%1").arg(k));
-            }
+            std::string parts;
+            for (std::size_t i = 0; i + 1 < columnList_.size(); ++i)
+                if (columnList_[i] == 'F' && columnList_[i + 1] >= '1' && columnList_[i + 1] <= '9')
+                    parts += columnList_[i + 1];
+            pluparts::FillFlagTabs(flagTabs_, columnList_.find('F') != std::string::npos, parts, e.Count);
             if (chosen) show(Flag);
             break;
         }
@@ -323,30 +318,19 @@ void TEditPluKelvForm::fillCombos()
 {
     const orvik::JobTables& tables = orvik::jobTables();
     const orvik::DataLists& lists = tables.Lists;
-    auto fill = [](QComboBox* box, const std::vector<std::string>& items) {
-        const int keep = box->currentIndex();
-        box->clear();
-        for (const std::string& s : items)
-            box->addItem(fromBytes(s));
-        box->setCurrentIndex(std::min(keep, box->count() - 1));
-    };
-    if (lists.GroupANameList.made)
-        fill(groupCb_, lists.GroupANameList.items);
-    if (lists.CategoryList.made)
-        fill(catCb_, lists.CategoryList.items);
-    if (lists.QtyDiscNameList.made)
-        fill(mdisCb_, lists.QtyDiscNameList.items);
-    if (lists.StockRateList.made)
-        fill(stockRCb_, lists.StockRateList.items);
-    if (lists.StockRateNameList.made)
-        fill(stockUnitCb_, lists.StockRateNameList.items);
+    using pluparts::FillCombo;
+    FillCombo(groupCb_, lists.GroupANameList);
+    FillCombo(catCb_, lists.CategoryList);
+    FillCombo(mdisCb_, lists.QtyDiscNameList);
+    FillCombo(stockRCb_, lists.StockRateList);
+    FillCombo(stockUnitCb_, lists.StockRateNameList);
     const orvik::TParaDat* cooking = orvik::FindParaDat(tables.Para, 8010);
     const int count = cooking ? cooking->RecCount : 0;
     std::vector<std::string> items{"----------"};
     const int digits = int(std::to_string(std::max(count, 1)).size());
     for (int n = 1; n <= count; ++n)
         items.push_back("Cooking Group - " + padded(std::to_string(n), digits));
-    fill(cookCb_, items);
+    FillCombo(cookCb_, items);
 }
 
 void TEditPluKelvForm::GridControl() { MakeTable(MakeColumns()); }
@@ -412,53 +396,12 @@ void TEditPluKelvForm::SetCaption()
     label("KDSCategoryLb", {10, 149, 71, "KDS Category"});
     if (auto* box = findChild<QGroupBox*>(QStringLiteral("GroupBox1")))
         box->setTitle(Text({10, 149, 32, "PLU Memory"}));
-    newBtn_->setText(Text({0, 1, 8, "Add"}));
-    delBtn_->setText(Text({0, 1, 9, "Delete"}));
-    searchBtn_->setText(Text({0, 1, 10, "Search"}));
-    pluCopyBtn_->setText(Text({10, 145, 42, "PLU Copy"}));
-    importBtn_->setText(Text({10, 145, 43, "Excel Import"}));
-    exportBtn_->setText(Text({10, 145, 44, "Excel Export"}));
-    setCheckBox_->setText(Text({10, 145, 45, "Show PLUs with"}));
-    controls::NamePickUpButtons(this);
+    SetToolCaptions();
 }
 
 // ---- reading -------------------------------------------------------------------------------
 
-void TEditPluKelvForm::SetData(const QString& fileName)
-{
-    if (!table_)
-        return;
-    QElapsedTimer timer;
-    timer.start();
-    std::size_t next = 0;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore()
-        {
-            orvik::jobState().Progress.position(0);
-            QApplication::restoreOverrideCursor();
-        }
-    } restore;
-    auto progress = [&](std::size_t done, std::size_t total) {
-        if (done == 0)
-            orvik::jobState().Progress.range(0, int(total));
-        if (done >= next || timer.elapsed() >= 50) {
-            orvik::jobState().Progress.position(int(done));
-            next = done + std::max<std::size_t>(1, total / 100);
-            timer.restart();
-        }
-    };
-    try {
-        table_->ReadEdf(orvik::corefiles::bytesPath(fileName), progress);
-    } catch (...) {
-        Grid()->Changed();
-        throw;
-    }
-    Grid()->Changed();
-    SetLookUpPlu1List();
-    SetInformation();
-    showEmptyState(table_->PluCount() == 0);
-}
+void TEditPluKelvForm::RowsRead() { SetLookUpPlu1List(); }
 
 void TEditPluKelvForm::SetInformation()
 {
@@ -532,22 +475,6 @@ void TEditPluKelvForm::nameChanged(controls::TEcrNameEdit* edit, char letter)
         table_->SetEditStatusName(CurRow());
     else
         markRow();
-}
-
-void TEditPluKelvForm::priceChanged(int k)
-{
-    if (Updating() || CurRow() < 1)
-        return;
-    UpdatingScope scope(*this);
-    const plu::PluContext& ctx = table_->Context();
-    std::string text = common::EncodeText(priceEdt_[std::size_t(k)]->text());
-    std::replace(text.begin(), text.end(), '.', ctx.Separator);
-    // The cell takes the amount the edit shows; an edit that is no amount writes nothing.
-    const auto a = plu::ReadAmount(text, ctx.WidthOf('P'), ctx.PriceDecimals, ctx.Separator, true);
-    if (!a)
-        return;
-    setCell('P', k, a->Cell);
-    markRow();
 }
 
 void TEditPluKelvForm::comboChanged(QComboBox* box, char letter)
@@ -662,16 +589,10 @@ void TEditPluKelvForm::FinishCell(int col, int row)
         out = plu::CheckStockAlertText(text.empty() ? "0" : text, e->Count, ctx.Separator);
         break;
     case 'E':
-    case 'P': {
-        const auto a = plu::ReadAmount(text, e->Width, ctx.PriceDecimals, ctx.Separator, true);
-        if (!a) {
-            // No amount: the cell takes back its text, the row stays as it was.
-            Grid()->setCellBytes(col, row, entered);
+    case 'P':
+        if (!FinishAmount(col, row, e->Width, entered, out))
             return;
-        }
-        out = a->Cell;
         break;
-    }
     case 'A': case 'C': case 'D': case 'H': case 'I': case 'L': case 'Q': case 'T': case 'V': case 'Y': case 'K':
         out = padded(text, e->Letter == 'K' ? 2 : e->Width);
         break;

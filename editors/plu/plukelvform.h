@@ -58,7 +58,6 @@ public:
     // and the images whose line the next save writes.
     const touch::GButtonLinks& ImageAttrs() const { return imageAttrs_; }
 
-    void SetData(const QString& fileName) override;
     bool HasChanges() const override;
     void WriteModData() override;
     void SetInformation() override;
@@ -75,10 +74,7 @@ public:
     int CheckTopping(int lookUpNo) const;
     void SearchBtnClick();
 
-    // Typing in the grid.
-    // The entry of the field whose columns hold col (nullptr when none or when
-    // the field pattern does not name it); sub: the value number of C, D, F, J.
-    const orvik::PluParaEntry* PamDatColFromACol(int col, int& sub) const;
+    // Typing in the grid (PamDatColFromACol's sub: the value number of C, D, F, J).
     // False refuses the key.
     bool DataGridKeyPress(QChar key) override;
     void DataGridSetEditText(int col, int row) override;
@@ -113,6 +109,7 @@ protected:
     void ShowField(const orvik::PluParaEntry& e, int row) override;
     void ShowFieldPage(int col) override;
     void PageChosen() override;
+    void RowsRead() override;
 
 public:
     // The window became active: the pane's lists from the main form's, indexes kept.
@@ -123,9 +120,8 @@ protected:
 
 private:
     void buildPane();
-    void setCell(char letter, int k, const std::string& bytes);
+    void setCell(char letter, int k, const std::string& bytes) override;
     void nameChanged(controls::TEcrNameEdit* edit, char letter);
-    void priceChanged(int k);
     void comboChanged(QComboBox* box, char letter);
     void numberChanged(char letter, int value);
     void checkListChanged(QListWidget* list, char letter);

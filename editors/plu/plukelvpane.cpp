@@ -95,17 +95,7 @@ void TEditPluKelvForm::buildPane()
     // A control with its button on the right (pick-up or double width).
     auto withButton = [&](QWidget* w, const char* name, const QString& text, const QString& hint,
                           std::function<void()> click) {
-        auto* row = new QWidget;
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(w, 1);
-        auto* b = new QToolButton(row);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setToolTip(hint);
-        connect(b, &QToolButton::clicked, this, std::move(click));
-        h->addWidget(b);
-        return row;
+        return pluparts::WithButton(w, name, text, hint, this, std::move(click));
     };
     const QString pickHint = Text({0, 1, 19, "P&ickup"});
     auto pickUp = [&](QWidget* w, const char* name, int kind) {
@@ -262,8 +252,9 @@ void TEditPluKelvForm::buildPane()
     nameEdt_->OnChange = [this] { nameChanged(nameEdt_, 'N'); };
     nameEdt2_->OnChange = [this] { nameChanged(nameEdt2_, 'n'); };
     for (int k = 0; k < 9; ++k) {
-        priceEdt_[std::size_t(k)]->OnChange = [this, k] { priceChanged(k); };
-        priceEdt_[std::size_t(k)]->OnValidChange = [this, k] { priceChanged(k); };
+        auto* edit = priceEdt_[std::size_t(k)];
+        edit->OnChange = [this, k, edit] { priceChanged(k, edit->text()); };
+        edit->OnValidChange = [this, k, edit] { priceChanged(k, edit->text()); };
     }
     connect(groupCb_, &QComboBox::activated, this, [this] { comboChanged(groupCb_, 'L'); });
     connect(catCb_, &QComboBox::activated, this, [this] { comboChanged(catCb_, 'G'); });

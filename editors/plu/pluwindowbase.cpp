@@ -1,14 +1,17 @@
 #include "editors/plu/pluwindowbase.h"
 #include "editors/plu/pluwindowparts.h"
 
+#include "app/core/corefiles.h"
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "app/core/paratable.h"
 #include "common/codepage.h"
 #include "common/ui/dialogservice.h"
 #include "controls/ecrnameedit.h"
+#include "controls/labelbuddies.h"
 #include "controls/stringgridex.h"
 #include "editors/frame/sheetexchange.h"
+#include "editors/plu/core/pluamount.h"
 #include "editors/plu/core/plucopyrules.h"
 #include "editors/plu/core/pluvalues.h"
 #include "editors/plu/plukelvform.h"
@@ -17,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLayout>
 #include <QRadioButton>
 #include <QStringListModel>
@@ -528,6 +532,110 @@ void PluWindowBase::BitBtn30Click()
 {
     pages_->setCurrentIndex(0);
     close();
+}
+
+// ---- reading -----------------------------------------------------------------------------------
+
+void PluWindowBase::SetData(const QString& fileName)
+{
+    if (!table_)
+        return;
+    const bool showProgress = plu_.ReadShowsProgress;
+    QElapsedTimer timer;
+    timer.start();
+    std::size_t next = 0;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        bool progress;
+        ~Restore()
+        {
+            if (progress)
+                orvik::jobState().Progress.position(0);
+            QApplication::restoreOverrideCursor();
+        }
+    } restore{showProgress};
+    auto progress = [&](std::size_t done, std::size_t total) {
+        if (done == 0)
+            orvik::jobState().Progress.range(0, int(total));
+        if (done >= next || timer.elapsed() >= 50) {
+            orvik::jobState().Progress.position(int(done));
+            next = done + std::max<std::size_t>(1, total / 100);
+            timer.restart();
+        }
+    };
+    try {
+        const std::string path = orvik::corefiles::bytesPath(fileName);
+        if (showProgress)
+            table_->ReadEdf(path, progress);
+        else
+            table_->ReadEdf(path);
+    } catch (...) {
+        Grid()->Changed();
+        throw;
+    }
+    Grid()->Changed();
+    RowsRead();
+    SetInformation();
+    showEmptyState(table_->PluCount() == 0);
+}
+
+void PluWindowBase::SetToolCaptions()
+{
+    newBtn_->setText(Text({0, 1, 8, "Add"}));
+    delBtn_->setText(Text({0, 1, 9, "Delete"}));
+    searchBtn_->setText(Text({0, 1, 10, "Search"}));
+    pluCopyBtn_->setText(Text({10, 145, 42, "PLU Copy"}));
+    importBtn_->setText(Text({10, 145, 43, "Excel Import"}));
+    exportBtn_->setText(Text({10, 145, 44, "Excel Export"}));
+    setCheckBox_->setText(Text({10, 145, 45, "Show PLUs with"}));
+    controls::NamePickUpButtons(this);
+}
+
+// ---- the fields of the cells -------------------------------------------------------------------
+
+const orvik::PluParaEntry* PluWindowBase::PamDatColFromACol(int col, int& sub) const
+{
+    sub = 0;
+    if (!table_)
+        return nullptr;
+    const orvik::PluParaEntry* e = table_->Context().EntryAtColumn(col);
+    if (!e)
+        return nullptr;
+    // A field the field order does not name is left alone.
+    if (fieldOrder_.find(e->Letter) == std::string::npos)
+        return nullptr;
+    if (!plu_.PartFields || std::string_view(plu_.PartFields).find(e->Letter) != std::string_view::npos)
+        sub = col - e->Column;
+    return e;
+}
+
+void PluWindowBase::priceChanged(int k, const QString& shown)
+{
+    if (Updating() || CurRow() < 1 || !table_)
+        return;
+    UpdatingScope scope(*this);
+    const plu::PluContext& ctx = table_->Context();
+    std::string text = common::EncodeText(shown);
+    std::replace(text.begin(), text.end(), '.', ctx.Separator);
+    // The cell takes the amount the edit shows; an edit that is no amount writes nothing.
+    const auto a = plu::ReadAmount(text, ctx.WidthOf('P'), ctx.PriceDecimals, ctx.Separator, true);
+    if (!a)
+        return;
+    setCell('P', k, a->Cell);
+    markRow();
+}
+
+bool PluWindowBase::FinishAmount(int col, int row, int width, const std::string& entered, std::string& out)
+{
+    const plu::PluContext& ctx = table_->Context();
+    const auto a = plu::ReadAmount(Grid()->CellBytes(col, row), width, ctx.PriceDecimals, ctx.Separator, true);
+    if (!a) {
+        // No amount: the cell takes back its text, the row stays as it was.
+        Grid()->setCellBytes(col, row, entered);
+        return false;
+    }
+    out = a->Cell;
+    return true;
 }
 
 }  // namespace editors

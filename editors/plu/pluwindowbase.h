@@ -40,6 +40,9 @@ struct PluWindowSettings {
     int CodeColumnWidth = 0;   // the PLU code column's width
     int RightClickCopyWidth = 150;  // the copy dialog's width a field pair from a right click
     bool CopyKeepsFilter = false;   // the copy job runs on the filtered rows
+    bool ReadShowsProgress = false; // the main window's progress bar follows the reading of the rows
+    // The fields whose cells a column's part is counted for (nullptr: every field).
+    const char* PartFields = nullptr;
 };
 
 class PluWindowBase : public EditorFrame, public PluRangeJobs {
@@ -48,6 +51,11 @@ public:
     ~PluWindowBase() override;
 
     plu::PluTable* Table() const { return table_.get(); }
+    // The rows of the job under the wait cursor, the memory figures and the empty state.
+    void SetData(const QString& fileName) override;
+    // The field of a grid column and the column's part of it (sub); nullptr
+    // for a column of no field or of a field the field order does not name.
+    const orvik::PluParaEntry* PamDatColFromACol(int col, int& sub) const;
     const std::vector<std::string>& TitleList() const { return titleList_; }
     // The headings of the hidden columns, each followed by "/".
     const std::string& HiddenTitles() const { return hiddenTitles_; }
@@ -126,7 +134,19 @@ protected:
     virtual const std::vector<std::string>& FilterItems(int which) const = 0;
     virtual int FilterStartItem(int kept, int count) const = 0;
 
+    // After the rows were read, before the memory figures.
+    virtual void RowsRead() {}
+    // Writes a field's cell (k: its part) of the current row.
+    virtual void setCell(char letter, int k, const std::string& bytes) = 0;
+
     // ---- the shared steps ----
+    // The texts of the tool buttons and the filter's check box.
+    void SetToolCaptions();
+    // A price edit's text into price k of the current row; a text that is no amount writes nothing.
+    void priceChanged(int k, const QString& shown);
+    // The amount a price cell finishes as (out); a text that is no amount takes back the
+    // text the cell had when entered, and false.
+    bool FinishAmount(int col, int row, int width, const std::string& entered, std::string& out);
     void ShowRow(int row) override;
     void SetDataToGrid(const orvik::TPresetDat& data, int row) override;
     void FormClose() override;

@@ -25,6 +25,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStringListModel>
+#include <QTabBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace editors::pluparts {
@@ -50,6 +52,34 @@ int numberOr(std::string_view text, int fallback)
 }
 
 }  // namespace
+
+void FillCombo(QComboBox* box, const std::vector<std::string>& items)
+{
+    const int keep = box->currentIndex();
+    box->clear();
+    for (const std::string& s : items)
+        box->addItem(common::DecodeText(s));
+    box->setCurrentIndex(std::min(keep, box->count() - 1));
+}
+
+void FillCombo(QComboBox* box, const orvik::NamedList& list)
+{
+    if (list.made)
+        FillCombo(box, list.items);
+}
+
+void FillFlagTabs(QTabBar* tabs, bool partsChosen, const std::string& parts, int count)
+{
+    while (tabs->count() > 0)
+        tabs->removeTab(0);
+    if (partsChosen) {
+        for (char c : parts)
+            tabs->addTab(QStringLiteral("PF-") + QLatin1Char(c));
+    } else {
+        for (int k = 1; k <= std::min(count, 9); ++k)
+            tabs->addTab(QStringLiteral("PF-%1").arg(k));
+    }
+}
 
 void SelectNumbered(QComboBox* box, std::string_view cell)
 {
@@ -182,6 +212,23 @@ void SetPluColumnWidths(controls::TStringGridEx& grid, const plu::PluContext& ct
         }
         grid.setColWidths(col, width);
     }
+}
+
+QWidget* WithButton(QWidget* w, const char* name, const QString& text, const QString& hint, QObject* context,
+                    std::function<void()> click)
+{
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(w, 1);
+    auto* b = new QToolButton(row);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    if (!hint.isEmpty())
+        b->setToolTip(hint);
+    QObject::connect(b, &QToolButton::clicked, context, std::move(click));
+    h->addWidget(b);
+    return row;
 }
 
 controls::TEcrNameEdit* NameEdit(const char* name)

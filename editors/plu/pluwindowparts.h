@@ -15,7 +15,10 @@ class QComboBox;
 class QObject;
 class QString;
 class QStringListModel;
+class QTabBar;
 class QWidget;
+
+namespace orvik { struct NamedList; }
 
 namespace controls {
 class TEcrNameEdit;
@@ -24,6 +27,14 @@ class TVornNumericEdit;
 }
 
 namespace editors::pluparts {
+
+// The combo box's items anew, its item kept where the list still has it.
+void FillCombo(QComboBox* box, const std::vector<std::string>& items);
+// The same from a list once it is made; a list never made leaves the box as it is.
+void FillCombo(QComboBox* box, const orvik::NamedList& list);
+// The flag bytes' tabs "PF-n": one a part chosen, or with no parts chosen
+// the first count (at most nine).
+void FillFlagTabs(QTabBar* tabs, bool partsChosen, const std::string& parts, int count);
 
 // The item numbered by the cell; item 0 when the list has no such item.
 void SelectNumbered(QComboBox* box, std::string_view cell);
@@ -63,6 +74,11 @@ void ShowFilterResult(const plu::PluTable& table, controls::TStringGridEx& grid,
 // where its heading, its field's full width or, for a name field, its widest
 // name needs more in the fonts the grid draws them with.
 void SetPluColumnWidths(controls::TStringGridEx& grid, const plu::PluContext& ctx, const std::vector<int>& widths);
+
+// A row of the pane: w with a tool button on its right (named name, showing
+// text, hint as its tip) that runs click in context.
+QWidget* WithButton(QWidget* w, const char* name, const QString& text, const QString& hint, QObject* context,
+                    std::function<void()> click);
 
 // A PLU name edit named name: the register's characters, its double-width
 // character, Enter to the next control.
