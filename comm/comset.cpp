@@ -124,6 +124,7 @@ void TComSet::buildForm()
     HostIpLbl->setBuddy(HostIpEdt);
     UserNameLbl->setBuddy(UserNameEdt);
     PasswordLbl->setBuddy(PasswordEdt);
+    PASVLbl->setBuddy(PASVmodeChk);
     int row = 0;
     ftp->addWidget(UseFtp, row++, 0, 1, 3);
     ftp->addWidget(IpLbl, row, 0);

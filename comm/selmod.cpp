@@ -86,6 +86,7 @@ TSelMod::TSelMod(QWidget *owner, const QString &folder)
     TreeView1 = new QTreeWidget(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
+    TreeView1->setAccessibleName(QStringLiteral("Models"));
     TreeView1->setIndentation(19);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView1->setMouseTracking(true);

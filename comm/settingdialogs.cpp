@@ -79,6 +79,8 @@ TSetTermAdd::TSetTermAdd(QWidget *owner, const QString &settingsPath) : QDialog(
     keepUpperCase(EdID2);
     form->addRow(LbID1, EdID1);
     form->addRow(LbID2, EdID2);
+    LbID1->setBuddy(EdID1);
+    LbID2->setBuddy(EdID2);
     layout->addLayout(form);
     const DialogButtons buttons = addButtons(this, layout, true);
     OkBtn = buttons.ok;
@@ -227,6 +229,7 @@ TSetOption::TSetOption(QWidget *owner, const QString &settingsPath) : QDialog(ow
     EdtSeparator->setDisplayIntegerBase(16);
     EdtSeparator->setRange(0, 0xFFFF);
     form->addRow(LbID1, EdtSeparator);
+    LbID1->setBuddy(EdtSeparator);
     layout->addLayout(form);
     const DialogButtons buttons = addButtons(this, layout, true);
     OkBtn = buttons.ok;
@@ -278,7 +281,9 @@ TOptionValue::TOptionValue(QWidget *owner, const QString &settingsPath) : QDialo
         auto *row = new QHBoxLayout(box);
         edit = named(new QSpinBox(box), editName);
         edit->setRange(0, 9);
-        row->addWidget(new QLabel(formText(1, 11, label), box));
+        auto *caption = new QLabel(formText(1, 11, label), box);
+        caption->setBuddy(edit);
+        row->addWidget(caption);
         row->addWidget(edit);
         layout->addWidget(box);
     };

@@ -191,8 +191,8 @@ TEST_P(WindowCheck, EveryEditEntry)
             if (const QString least = belowLeast(s); !least.isEmpty())
                 fault(least);
             if (!small) {
-                for (const QString &text : controlsCutOff(*area, s))
-                    fault(s->windowTitle() + QStringLiteral(": ") + text);
+                for (const QString &text : testing_support::controlsCutOff(s, area->viewport()))
+                    fault(text);
             }
             // Where the controls scroll, Tab shows each one it reaches.
             if (laptop(sweep.screen) && scrolls(s)) {

@@ -13,7 +13,6 @@
 #include "editors/keyboard/keyform.h"
 #include "editors/keyboard/keyimageform.h"
 
-#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -124,24 +123,6 @@ protected:
     LaptopWindowSize() { screen_ = QSize(1366, 768); }
 };
 
-// Where a widget is cut off by one of its parents up to the MDI area's
-// viewport (a scroll area's viewport, its window's frame, the area): the
-// parent, else null. A widget larger than a parent fills it.
-inline const QWidget *clippedBy(const QWidget *w, const QWidget *areaViewport)
-{
-    QRect shown = w->rect();  // the part the parents so far show, in w's terms
-    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
-        const QRect r(w->mapTo(p, shown.topLeft()), shown.size());
-        const QRect in = r & p->rect();
-        if (in.width() < std::min(r.width(), p->width()) || in.height() < std::min(r.height(), p->height()))
-            return p;
-        shown = QRect(w->mapFrom(p, in.topLeft()), in.size());
-        if (p == areaViewport)
-            break;
-    }
-    return nullptr;
-}
-
 // Tab through the window from the control with the focus, once round: each
 // control that takes the focus must be shown whole inside the workspace (its
 // scroll area scrolled to it). The faults, one line each.
@@ -157,7 +138,7 @@ inline QStringList focusedControlsCutOff(QMdiArea &area, QMdiSubWindow *sub)
         if (!first)
             first = fw;
         QTest::qWait(1);
-        if (const QWidget *p = clippedBy(fw, area.viewport())) {
+        if (const QWidget *p = testing_support::clippedBy(fw, area.viewport())) {
             const QRect r(fw->mapTo(p, QPoint(0, 0)), fw->size());
             faults << QStringLiteral("%1 with the focus at %3,%4 %5 x %6 is cut off by %2 (%7 x %8)")
                           .arg(testing_support::widgetName(fw), testing_support::widgetName(p))
@@ -165,33 +146,6 @@ inline QStringList focusedControlsCutOff(QMdiArea &area, QMdiSubWindow *sub)
                           .arg(p->width()).arg(p->height());
         }
         QTest::keyClick(fw, Qt::Key_Tab);
-    }
-    return faults;
-}
-
-// The window's visible controls that lie, wholly or in part, outside the
-// window: cut off by a parent that is not a scroll area's viewport (where
-// the control is reached by scrolling). The faults, one line each.
-inline QStringList controlsCutOff(QMdiArea &area, QMdiSubWindow *sub)
-{
-    QStringList faults;
-    for (const QWidget *w : sub->findChildren<QWidget *>()) {
-        if (!w->isVisibleTo(sub) || testing_support::isInnerPart(w) || !testing_support::isControl(w))
-            continue;
-        // Up through the scroll areas it lies in, each of which must show.
-        for (const QWidget *c = w; c;) {
-            const QWidget *p = clippedBy(c, area.viewport());
-            const auto *scroll = p ? qobject_cast<const QAbstractScrollArea *>(p->parentWidget()) : nullptr;
-            if (p && !(scroll && scroll->viewport() == p)) {
-                const QRect r(c->mapTo(p, QPoint(0, 0)), c->size());
-                faults << QStringLiteral("%1 at %3,%4 %5 x %6 is cut off by %2 (%7 x %8)")
-                              .arg(testing_support::widgetName(w), testing_support::widgetName(p))
-                              .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
-                              .arg(p->width()).arg(p->height());
-                break;
-            }
-            c = scroll;
-        }
     }
     return faults;
 }

@@ -30,6 +30,7 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 
 namespace testing_support {
@@ -227,6 +228,54 @@ inline QStringList checkWindowControls(const QWidget* window, Check what = Check
             faults << name + fault;
         if ((rules & int(Check::Names)) && isInput(w) && w->isEnabled() && !hasUsefulName(w))
             faults << name + QStringLiteral(" has no accessible name");
+    }
+    return faults;
+}
+
+// Where a widget is cut off by one of its parents up to top (a scroll area's
+// viewport, its window, an MDI area's viewport): the parent, else null. A
+// widget larger than a parent fills it.
+inline const QWidget* clippedBy(const QWidget* w, const QWidget* top)
+{
+    QRect shown = w->rect();  // the part the parents so far show, in w's terms
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        const QRect r(w->mapTo(p, shown.topLeft()), shown.size());
+        const QRect in = r & p->rect();
+        if (in.width() < std::min(r.width(), p->width()) || in.height() < std::min(r.height(), p->height()))
+            return p;
+        shown = QRect(w->mapFrom(p, in.topLeft()), in.size());
+        if (p == top || p->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+// The window's visible controls that lie, wholly or in part, outside it (or
+// outside top, the MDI area's viewport a window lies in): cut off by a parent
+// that is not a scroll area's viewport, where scrolling reaches the control.
+// The faults, one line each.
+inline QStringList controlsCutOff(const QWidget* window, const QWidget* top = nullptr)
+{
+    QStringList faults;
+    const QString where = window->windowTitle().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                                          : window->windowTitle();
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || isInnerPart(w) || !isControl(w))
+            continue;
+        // Up through the scroll areas it lies in, each of which must show.
+        for (const QWidget* c = w; c;) {
+            const QWidget* p = clippedBy(c, top ? top : window);
+            const auto* scroll = p ? qobject_cast<const QAbstractScrollArea*>(p->parentWidget()) : nullptr;
+            if (p && !(scroll && scroll->viewport() == p)) {
+                const QRect r(c->mapTo(p, QPoint(0, 0)), c->size());
+                faults << where + QStringLiteral(": %1 at %3,%4 %5 x %6 is cut off by %2 (%7 x %8)")
+                                      .arg(widgetName(w), widgetName(p))
+                                      .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                                      .arg(p->width()).arg(p->height());
+                break;
+            }
+            c = scroll;
+        }
     }
     return faults;
 }

@@ -7,13 +7,17 @@
 #include "common/filelayer.h"
 #include "controls/numericedit.h"
 #include "dialogdriver.h"
+#include "../common/uiapp.h"
+#include "../common/windowcheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSerialPortInfo>
 #include <QSpinBox>
 #include <QTest>
@@ -437,4 +441,72 @@ TEST_F(SettingsTest, ReportValueHelpFollowsItsHelpPage)
 TEST_F(SettingsTest, ModemSetupWindowHasItsCaption)
 {
     EXPECT_EQ(varrow::formText(1, 3, 35), QStringLiteral("Modem Setup"));
+}
+
+namespace {
+
+// The settings dialogs on a laptop's 1024 x 768 screen.
+class SettingsOnALaptop : public SettingsTest {
+protected:
+    void SetUp() override
+    {
+        if (!testing_support::uiAppOnScreen(QSize(1024, 768)))
+            GTEST_SKIP() << "needs a program of its own with a 1024 x 768 screen (run it alone)";
+        SettingsTest::SetUp();
+    }
+};
+
+} // namespace
+
+// Each settings dialog the library shows, and its model choice, opened through
+// its export as a host opens it: it lies on the screen, shows every control
+// inside it at no less than its least size, shows no mnemonic marker, names
+// every input, and Alt with a label's letter moves the focus to its input.
+TEST_F(SettingsOnALaptop, EveryDialogFitsTheScreenAndPassesTheWindowCheck)
+{
+    struct Case {
+        const char *name;   // the dialog's object name
+        const char *state;  // what the case shows
+        const char *pnt;    // the settings file's text
+        std::function<void(const char *)> open;
+    };
+    const Case cases[] = {
+        {"ComSet", "FTP on", "[Ports]\r\nFTP=1\r\nPCServer=1\r\n", [](const char *f) { SetCommPort(f, 0, 0); }},
+        {"ComSet", "a classic model", "[Ports]\r\nPORT=Com2\r\n", [](const char *f) { SetCommPort(f, 150, 0); }},
+        {"SetTermAdd", "", "", [](const char *f) { SetID(f, 0); }},
+        {"ModemSet", "", "", [](const char *f) { SetModem(f, 0); }},
+        {"SetOption", "", "", [](const char *f) { SetOption(f, 0); }},
+        {"OptionValue", "", "", [](const char *f) { SetReportOption(f, 0); }},
+        {"SelMod", "", "", [](const char *) { ecr_ModelSelect(0); }},
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    int mnemonics = 0;
+    for (const Case &c : cases) {
+        const QString where = QLatin1String(c.name) + (*c.state ? QStringLiteral(" (%1)").arg(QLatin1String(c.state))
+                                                                : QString());
+        SCOPED_TRACE(where.toStdString());
+        vt::writeBytes(pnt(), c.pnt);
+        QStringList faults;
+        bool shown = false;
+        vt::whenShown(QLatin1String(c.name), [&](QWidget *w) {
+            shown = true;
+            w->activateWindow();
+            // An inactive window shows as a mnemonic fault below.
+            static_cast<void>(QTest::qWaitForWindowActive(w));
+            QTest::qWait(20);
+            if (!screen.contains(w->frameGeometry()))
+                faults << QStringLiteral("at %1,%2 %3 x %4, off the screen")
+                              .arg(w->frameGeometry().x())
+                              .arg(w->frameGeometry().y())
+                              .arg(w->frameGeometry().width())
+                              .arg(w->frameGeometry().height());
+            faults << testing_support::checkWindowControls(w) << testing_support::controlsCutOff(w)
+                   << testing_support::checkMnemonics(w, &mnemonics);
+            static_cast<QDialog *>(w)->reject();
+        });
+        c.open(pntName().constData());
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+    }
+    EXPECT_GT(mnemonics, 5);
 }
