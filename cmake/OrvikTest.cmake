@@ -21,6 +21,16 @@ function(orvik_add_test)
   # The tests' own code is compiled for a quick build (about a quarter less time);
   # the libraries they test keep the release flags.
   target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og>)
+  # Test sources share the same heavy headers: compiled a few at a time in one
+  # unit, they are parsed once per batch.
+  set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # Sources of the program a test builds in keep their own units.
+  foreach(src ${T_SOURCES})
+    get_filename_component(abs ${src} ABSOLUTE)
+    if(NOT abs MATCHES "^${CMAKE_SOURCE_DIR}/tests/")
+      set_source_files_properties(${src} TARGET_DIRECTORY ${T_NAME} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   # Window tests get the widget headers precompiled; the rest the core ones.
   set(T_KIND CORE)
   set(T_QTEST "")

@@ -305,17 +305,6 @@ void keepShot(const QImage& image, const char* name)
         image.save(QDir(dir).filePath(QString::fromLatin1(name)));
 }
 
-// The window shown at a size of its own, laid out and painted.
-void showLarge(QWidget* f, int w, int h)
-{
-    f->window()->resize(w + 200, h + 200);
-    f->window()->show();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget()))
-        sub->resize(w, h);
-    else
-        f->resize(w, h);
-    QCoreApplication::processEvents();
-}
 
 }  // namespace
 

@@ -7,6 +7,9 @@
 #include "controls/stringgridex.h"
 #include "editors/frame/editorframe.h"
 
+#include <QCoreApplication>
+#include <QMdiSubWindow>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,5 +46,17 @@ protected:
     static void typeIntoCell(controls::TStringGridEx* grid, int col, int row, const std::string& text);
     static void pasteIntoCell(controls::TStringGridEx* grid, int col, int row, const std::string& text);
 };
+
+// The window shown at a size of its own, laid out and painted.
+inline void showLarge(QWidget* f, int w, int h)
+{
+    f->window()->resize(w + 200, h + 200);
+    f->window()->show();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget()))
+        sub->resize(w, h);
+    else
+        f->resize(w, h);
+    QCoreApplication::processEvents();
+}
 
 }  // namespace edtest

@@ -410,21 +410,6 @@ TEST_F(GrphLogoTest, SwitchingLogosAsksForPendingChanges)
     }
 }
 
-namespace {
-
-// The window shown at a size of its own, laid out and painted.
-void showLarge(QWidget* f, int w, int h)
-{
-    f->window()->resize(w + 200, h + 200);
-    f->window()->show();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget()))
-        sub->resize(w, h);
-    else
-        f->resize(w, h);
-    QCoreApplication::processEvents();
-}
-
-}  // namespace
 
 // The sample's own upper logo as the window shows it: the picture's first
 // row follows the first 0411 line bit by bit (bit 0 leftmost, set = black).

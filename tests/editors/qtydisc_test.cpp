@@ -25,7 +25,7 @@ using namespace edtest;
 
 namespace {
 
-orvik::QtyDiscLayout layoutOf(const std::string& layout, const std::string& order)
+orvik::QtyDiscLayout qtyLayoutOf(const std::string& layout, const std::string& order)
 {
     std::vector<orvik::ParaField> items;
     orvik::ParseFieldLayout(layout, items);
@@ -54,7 +54,7 @@ TEST(QtyDiscRecord, LinesReadAndWrittenBack)
         {"a letter without column kept", "N4_4:Z1_2:Q4_4:", "NQ", "NAB\tZ77\tQ1", 2, {"AB", "1"}, "NAB  \tZ77\tQ1"},
     };
     for (const Case& c : cases) {
-        const orvik::QtyDiscLayout layout = layoutOf(c.layout, c.order);
+        const orvik::QtyDiscLayout layout = qtyLayoutOf(c.layout, c.order);
         const orvik::QtyDiscRow row = orvik::ReadQtyDiscData(layout, c.data, c.decimals, '.', chars);
         EXPECT_EQ(std::vector<std::string>(row.Cells.begin() + 1, row.Cells.end()), c.cells) << c.name;
         EXPECT_EQ(orvik::WriteQtyDiscData(layout, row, '.', chars), c.written) << c.name;
@@ -75,8 +75,8 @@ TEST(QtyDiscRecord, PercentageAndTypeLimit)
     EXPECT_EQ(orvik::LimitedType("3", 2, "6"), "03");
     EXPECT_EQ(orvik::LimitedType("9", 1, ""), "9");       // no limit given
     EXPECT_EQ(orvik::LimitedType("9", 2, ""), "09");      // still left-filled
-    EXPECT_TRUE(layoutOf("N8_8:F3_3:D8_8:", "NFD").FlagsBeforeAmount());
-    EXPECT_FALSE(layoutOf("N8_8:D8_8:F3_3:", "NFD").FlagsBeforeAmount());
+    EXPECT_TRUE(qtyLayoutOf("N8_8:F3_3:D8_8:", "NFD").FlagsBeforeAmount());
+    EXPECT_FALSE(qtyLayoutOf("N8_8:D8_8:F3_3:", "NFD").FlagsBeforeAmount());
 }
 
 namespace {

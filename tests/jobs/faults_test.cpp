@@ -18,13 +18,6 @@ using namespace regjobs;
 
 namespace {
 
-struct Series {
-    const char *name;
-    int model;
-    const char *family;
-    bool classic;
-};
-const Series kSeries[] = {{"classic", 101, "morv", true}, {"large", 203, "kelv", false}};
 
 QByteArray reportLines(int n)
 {

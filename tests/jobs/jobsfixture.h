@@ -62,6 +62,15 @@ inline void copyTree(const QString &from, const QString &to)
 }
 
 // Clicks the job window's Abort button once `when` holds.
+// The two register series the jobs run against on the simulator.
+struct Series {
+    const char *name;
+    int model;
+    const char *family;
+    bool classic;
+};
+inline const Series kSeries[] = {{"classic", 101, "morv", true}, {"large", 203, "kelv", false}};
+
 class AbortWhen {
 public:
     explicit AbortWhen(std::function<bool()> when) : when_(std::move(when))
