@@ -77,9 +77,11 @@ inline bool fieldCheck(editors::TEditPluCopyForm *d, const QString &title, int &
 inline bool fieldTicked(editors::TEditPluCopyForm *d, const QString &title)
 {
     int col = 0, row = 0;
-    EXPECT_TRUE(fieldCheck(d, title, col, row)) << "no field " << title.toStdString();
-    return fieldCheck(d, title, col, row) &&
-           kid<controls::TStringGridEx>(d, "PluCopyDataGrid")->Cells(col, row) == QStringLiteral("2");
+    if (!fieldCheck(d, title, col, row)) {
+        ADD_FAILURE() << "no field " << title.toStdString();
+        return false;
+    }
+    return kid<controls::TStringGridEx>(d, "PluCopyDataGrid")->Cells(col, row) == QStringLiteral("2");
 }
 
 // Clicks the check box of the offered field with that title in the copy dialog's grid.

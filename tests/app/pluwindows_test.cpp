@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include <map>
+#include <set>
 
 namespace apptest {
 namespace {
@@ -45,6 +46,12 @@ protected:
         return qobject_cast<controls::TStringGridEx *>(plu_->DataGrid());
     }
     std::string jobBytes() const { return readFile(QLatin1String(GetParam().job)); }
+    // The send file a save writes beside the job (empty before the first).
+    std::string sendBytes() const
+    {
+        const QString name = QString::fromLatin1(GetParam().job).section(QLatin1Char('.'), 0, 0) + QStringLiteral(".sed");
+        return QFile::exists(path(name)) ? readFile(name) : std::string();
+    }
     // Every file of the job's folder but the workbooks, by name; the
     // settings without their section lines, the folder the file dialogs keep
     // for workbooks and an empty column setting (as good as none: the
@@ -238,6 +245,7 @@ TEST_P(PluWindows, AddCopyAndDeleteChangeOnlyTheirPlus)
         std::function<void()> act;
         std::function<std::string(std::string)> expected;  // of the job before, but for the PLUs added
         std::vector<int> added;
+        std::vector<int> sent;       // the PLUs the send file gains
         const char *asks = nullptr;  // the start of the one question answered Yes
     };
     const auto add = [this](int start, int end) {
@@ -250,8 +258,8 @@ TEST_P(PluWindows, AddCopyAndDeleteChangeOnlyTheirPlus)
         });
     };
     const Case cases[] = {
-        {"a single PLU", [&] { add(25, 0); }, [](std::string job) { return job; }, {25}},
-        {"a range of PLUs", [&] { add(101, 103); }, [](std::string job) { return job; }, {101, 102, 103}},
+        {"a single PLU", [&] { add(25, 0); }, [](std::string job) { return job; }, {25}, {25}},
+        {"a range of PLUs", [&] { add(101, 103); }, [](std::string job) { return job; }, {101, 102, 103}, {101, 102, 103}},
         {"the price of PLU 20 copied onto PLUs 30 to 50",
          [&] {
              // 34 typed into PLU 20's price, Enter, back to the price cell: the
@@ -273,7 +281,8 @@ TEST_P(PluWindows, AddCopyAndDeleteChangeOnlyTheirPlus)
                  job = withPlu(job, n, untyped, typed);
              return job;
          },
-         {}},
+         {},
+         {20, 30, 40, 50}},
         {"PLUs 70 to 90 deleted",
          [&] {
              fromButton<editors::TEditPluCopyForm>(plu_, "DelBtn", [&](editors::TEditPluCopyForm *d) {
@@ -286,6 +295,7 @@ TEST_P(PluWindows, AddCopyAndDeleteChangeOnlyTheirPlus)
          },
          [&](const std::string &job) { return withoutPlus(job, {70, 80, 90}); },
          {},
+         {70, 80, 90},
          "Do you delete"},
     };
     for (const Case &c : cases) {
@@ -298,11 +308,24 @@ TEST_P(PluWindows, AddCopyAndDeleteChangeOnlyTheirPlus)
             if (c.asks)
                 EXPECT_TRUE(boxes.texts[0].startsWith(QLatin1String(c.asks))) << boxes.texts[0].toStdString();
         }
+        const std::string sentBefore = sendBytes();
         save();
         const std::string after = jobBytes();
         expectSameJob(withoutPlus(after, c.added), c.expected(before));
         for (int n : c.added)
             EXPECT_NE(after.find("\n" + std::string(GetParam().record, 4) + ":R" + code(n) + "\t"), std::string::npos) << n;
+        // The send file gains the records of those PLUs as the job now holds
+        // them, or a deleted PLU's delete line, and nothing else.
+        const std::string sent = sendBytes();
+        ASSERT_EQ(sent.compare(0, sentBefore.size(), sentBefore), 0);
+        std::set<int> plus;
+        for (const std::string &l : common::SplitLines(sent.substr(sentBefore.size()))) {
+            ASSERT_GE(l.size(), 6u + std::size_t(GetParam().codeWidth)) << l;
+            const bool deleted = l.compare(4, 2, ":V") == 0;
+            EXPECT_TRUE(deleted || after.find("\n" + l + "\r\n") != std::string::npos) << l;
+            plus.insert(std::stoi(l.substr(6, std::size_t(GetParam().codeWidth))));
+        }
+        EXPECT_EQ(plus, std::set<int>(c.sent.begin(), c.sent.end()));
     }
     EXPECT_EQ(gridCodes(grid), gridCodes({10, 20, 25, 30, 40, 50, 60, 100, 101, 102, 103}));
 }
