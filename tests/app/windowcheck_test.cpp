@@ -172,7 +172,6 @@ TEST_P(WindowCheck, EveryEditEntry)
         const auto before = jobFiles(jobDir);
         DialogService::clearScript();
         openEntry(*f, e);
-        QTest::qWait(20);
         const QList<QMdiSubWindow *> subs = area->subWindowList();
         if (subs.isEmpty())
             fault(QStringLiteral("no window opens"));

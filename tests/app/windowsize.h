@@ -86,7 +86,7 @@ protected:
             tree->setCurrentItem(hit);
             QTest::keyClick(tree, Qt::Key_Return);
         }
-        QTest::qWait(20);
+        QApplication::processEvents();
     }
 
     // Closes every editor window through its frame's close (a key-image window
@@ -102,7 +102,7 @@ protected:
                     break;
                 }
             }
-            QTest::qWait(10);
+            QApplication::processEvents();
         }
         return int(area->subWindowList().size());
     }
