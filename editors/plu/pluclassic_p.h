@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/codepage.h"
+#include "editors/plu/pluwindowparts.h"
 
 #include <QString>
 
@@ -9,6 +10,10 @@
 #include <string_view>
 
 namespace editors::classic_detail {
+
+using pluparts::FromBytes;
+using pluparts::NumberOf;
+using pluparts::ZeroPadded;
 
 // The pages of the edit pane.
 enum Page { Setup, Price, Flag, Other, Information };
@@ -24,23 +29,5 @@ inline int pageOf(char letter)
     }
 }
 
-inline int numberOf(std::string_view text)
-{
-    std::string t(text);
-    t.erase(0, t.find_first_not_of(' '));
-    while (!t.empty() && t.back() == ' ')
-        t.pop_back();
-    const auto v = common::DecimalValue(t, false);
-    return v ? *v : 0;
-}
-
-inline std::string padded(std::string s, int width)
-{
-    if (int(s.size()) < width)
-        s.insert(0, std::size_t(width) - s.size(), '0');
-    return s;
-}
-
-inline QString fromBytes(std::string_view b) { return common::DecodeText(std::string(b)); }
 
 }  // namespace editors::classic_detail

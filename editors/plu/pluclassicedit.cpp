@@ -114,13 +114,13 @@ void TEditPluForm::DataGridSetEditText(int col, int row)
             Grid()->setCellBytes(col, row, v);
         }
         if (!v.empty()) {
-            if (numberOf(v) > box->count() - 1) {
+            if (NumberOf(v) > box->count() - 1) {
                 v = std::to_string(capAtLast ? box->count() - 1 : box->currentIndex());
                 Grid()->setCellBytes(col, row, v);
             }
-            box->setCurrentIndex(numberOf(v));
+            box->setCurrentIndex(NumberOf(v));
         }
-        if (Grid()->CellBytes(col, row) != padded(v, e->Width) || padded(v, e->Width) != entered_)
+        if (Grid()->CellBytes(col, row) != ZeroPadded(v, e->Width) || ZeroPadded(v, e->Width) != entered_)
             table_->SetEditStatus(row);
     };
     switch (e->Letter) {
@@ -133,8 +133,8 @@ void TEditPluForm::DataGridSetEditText(int col, int row)
             Grid()->setCellBytes(col, row, std::to_string(haloEdt_->value()));
             break;
         }
-        if (numberOf(v) != haloEdt_->value()) {
-            haloEdt_->setValue(numberOf(v));
+        if (NumberOf(v) != haloEdt_->value()) {
+            haloEdt_->setValue(NumberOf(v));
             table_->SetEditStatus(row);
         }
         break;
@@ -149,7 +149,7 @@ void TEditPluForm::DataGridSetEditText(int col, int row)
         if (edit->Bytes() != v) {
             edit->setBytes(v);
             if (e->Letter == 'N')
-                TilNameLb()->setText(fromBytes(v));
+                TilNameLb()->setText(FromBytes(v));
             table_->SetEditStatus(row);
         }
         break;
@@ -160,7 +160,7 @@ void TEditPluForm::DataGridSetEditText(int col, int row)
             break;
         }
         if (!v.empty() && common::EncodeText(lkPluNoEdt_->text()) != v) {
-            lkPluNoEdt_->setText(fromBytes(v));
+            lkPluNoEdt_->setText(FromBytes(v));
             table_->SetEditStatus(row);
         }
         break;
@@ -197,9 +197,9 @@ void TEditPluForm::FinishCell(int col, int row)
     std::string out = text;
     switch (e->Letter) {
     case 'B': case 'H': case 'L': case 'M': case 'O': case 'T':
-        out = padded(text.empty() ? "0" : text, e->Width);
+        out = ZeroPadded(text.empty() ? "0" : text, e->Width);
         break;
-    case 'F': out = padded(text, 2); break;
+    case 'F': out = ZeroPadded(text, 2); break;
     case 'P':
         if (!FinishAmount(col, row, e->Width, entered, out))
             return;

@@ -310,14 +310,14 @@ void TEditPluForm::buildPane()
         if (Updating() || CurRow() < 1 || !table_)
             return;
         UpdatingScope scope(*this);
-        setCell('H', 0, padded(std::to_string(v), table_->Context().WidthOf('H')));
+        setCell('H', 0, ZeroPadded(std::to_string(v), table_->Context().WidthOf('H')));
         markRow();
     });
     connect(lkPluNoEdt_, &QLineEdit::textEdited, this, [this] {
         if (Updating() || CurRow() < 1 || !table_)
             return;
         UpdatingScope scope(*this);
-        setCell('B', 0, padded(common::EncodeText(lkPluNoEdt_->text()), table_->Context().WidthOf('B')));
+        setCell('B', 0, ZeroPadded(common::EncodeText(lkPluNoEdt_->text()), table_->Context().WidthOf('B')));
         markRow();
     });
 
@@ -430,7 +430,7 @@ void TEditPluForm::makeEcrRamList()
     ecrRamCb_->setVisible(true);
     ecrRamCb_->clear();
     for (const EcrRamOption& o : ramOptions_)
-        ecrRamCb_->addItem(fromBytes(o.Text));
+        ecrRamCb_->addItem(FromBytes(o.Text));
     ecrRamCb_->setCurrentIndex(std::clamp(ramOption_, 0, int(ramOptions_.size()) - 1));
 }
 
@@ -550,13 +550,13 @@ void TEditPluForm::ShowField(const orvik::PluParaEntry& e, int row)
         for (int k = 0; k < 2; ++k)
             priceEdt_[std::size_t(k)]->setValue(RowAmount(row, 'P', k));
         break;
-    case 'H': haloEdt_->setValue(std::min(numberOf(at('H')), haloEdt_->maximum())); break;
+    case 'H': haloEdt_->setValue(std::min(NumberOf(at('H')), haloEdt_->maximum())); break;
     case 'S': {
         const std::string s = at('S');
-        stockEdt_->setText(fromBytes(s.empty() ? std::string("0") + table_->Context().Separator + "000" : s));
+        stockEdt_->setText(FromBytes(s.empty() ? std::string("0") + table_->Context().Separator + "000" : s));
         break;
     }
-    case 'B': lkPluNoEdt_->setText(fromBytes(at('B'))); break;
+    case 'B': lkPluNoEdt_->setText(FromBytes(at('B'))); break;
     case 'F': showFlagByte(); break;
     default: break;
     }
@@ -571,11 +571,11 @@ void TEditPluForm::comboChanged(QComboBox* box, char letter, int k)
     UpdatingScope scope(*this);
     std::string text = std::to_string(box->currentIndex());
     if (letter == 'O')
-        text = padded(text, 3).substr(text.size() > 3 ? text.size() - 3 : 0);   // always three digits
+        text = ZeroPadded(text, 3).substr(text.size() > 3 ? text.size() - 3 : 0);   // always three digits
     else if (letter == 'L' && k == 1)
-        text = padded(text, 2);                                                 // group B: "0" before one digit
+        text = ZeroPadded(text, 2);                                                 // group B: "0" before one digit
     else
-        text = padded(text, table_->Context().WidthOf(letter));
+        text = ZeroPadded(text, table_->Context().WidthOf(letter));
     setCell(letter, k, text);
     markRow();
 }
@@ -599,13 +599,13 @@ void TEditPluForm::showFlagByte()
             orvik::ReadPadSection(orvik::PadPathOf(orvik::jobState().ParaPath), "#210");
         const std::size_t first = std::size_t(9 * (n - 1));
         if (lines.size() >= first + 1) {
-            pluFlag_->setToolTip(fromBytes(lines[first]));
+            pluFlag_->setToolTip(FromBytes(lines[first]));
             for (int i = 0; i < 8; ++i) {
                 const std::size_t at = first + 1 + std::size_t(i);
                 std::string text = at < lines.size() ? orvik::StripComment(lines[at]) : std::string();
                 if (text.empty() || text[0] < 'a' || text[0] > 'h')
                     text = std::string(1, char('a' + i)) + ".";
-                pluFlag_->item(i)->setText(fromBytes(text));
+                pluFlag_->item(i)->setText(FromBytes(text));
             }
         }
         flagTextGroup_ = n;

@@ -62,14 +62,14 @@ void TEditPluForm::SetLinkPluMode()
         lkPluNoLb_->setText(Text({10, 145, 41, "Look Up PLU key #  [PF-5.e=1]"}));
         lkPluNoEdt_->setVisible(false);
         lkLookUpRow_->setVisible(true);
-        const int n = b.empty() ? -1 : numberOf(b);
+        const int n = b.empty() ? -1 : NumberOf(b);
         lkLookUpPluCb_->setCurrentIndex(n >= 0 && n < lkLookUpPluCb_->count() ? n : -1);
     } else {
         lkPluNoLb_->setText(Text({10, 145, 19, "&Link PLU Code"}));
         lkPluNoEdt_->setVisible(true);
         lkLookUpRow_->setVisible(false);
         if (!b.empty())
-            lkPluNoEdt_->setText(fromBytes(b));
+            lkPluNoEdt_->setText(FromBytes(b));
     }
 }
 
@@ -136,7 +136,7 @@ void TEditPluForm::StockButtonClick(char sign)
         std::string value = common::EncodeText(stockEEdit_->text().trimmed());
         std::replace(value.begin(), value.end(), '.', table_->Context().Separator);
         const std::string text = sign == '=' ? value : std::string(1, sign) + value;
-        stockEdt_->setText(fromBytes(text));
+        stockEdt_->setText(FromBytes(text));
         setCell('S', 0, text);
         markRow();
         if (editRow_ == CurRow() && editCol_ == table_->Context().ColumnOf('S'))

@@ -32,26 +32,11 @@
 
 namespace editors {
 
+using pluparts::NumberOf;
+using pluparts::ZeroPadded;
+
 namespace {
 
-// The cell as a number; text that is no number reads 0.
-int numberOf(std::string_view text, bool* valid = nullptr)
-{
-    std::string t(text);
-    t.erase(0, t.find_first_not_of(' '));
-    t.erase(t.find_last_not_of(' ') + 1);
-    const auto v = common::DecimalValue(t, false);
-    if (valid)
-        *valid = v.has_value();
-    return v ? *v : 0;
-}
-
-std::string padded(std::string s, int width)
-{
-    if (int(s.size()) < width)
-        s.insert(0, std::size_t(width) - s.size(), '0');
-    return s;
-}
 
 double amountOf(std::string_view text, char sep) { return pluparts::CellAmount(text, sep); }
 
@@ -100,21 +85,21 @@ void TEditPluKelvForm::DataGridSetEditText(int col, int row)
         if (v.empty() || !box)
             return;
         bool valid = false;
-        int n = numberOf(v, &valid);
+        int n = NumberOf(v, &valid);
         if (!valid) {
             // No number reads 0; the cell says so too, so that row and pane agree.
             n = 0;
             v = "0";
-            setCellText(padded(v, width));
+            setCellText(ZeroPadded(v, width));
         }
         const int last = box->count() - 1;
         if (n > last) {
             n = toLast ? last : box->currentIndex();
             v = std::to_string(std::max(n, 0));
-            setCellText(padded(v, width));
+            setCellText(ZeroPadded(v, width));
         }
         box->setCurrentIndex(std::min(n, last));
-        const std::string p = padded(v, width);
+        const std::string p = ZeroPadded(v, width);
         if (p != Grid()->CellBytes(col, row)) {
             if (writePadded)
                 setCellText(p);
@@ -126,13 +111,13 @@ void TEditPluKelvForm::DataGridSetEditText(int col, int row)
         if (v.empty())
             return;
         if (int(v.size()) > width) {
-            setCellText(padded(std::to_string(spin->value()), width));
+            setCellText(ZeroPadded(std::to_string(spin->value()), width));
             return;
         }
         bool valid = false;
-        const int n = numberOf(v, &valid);
+        const int n = NumberOf(v, &valid);
         if (!valid)
-            setCellText(padded("0", width));
+            setCellText(ZeroPadded("0", width));
         if (n != spin->value()) {
             spin->setValue(n);
             mark();
@@ -143,13 +128,13 @@ void TEditPluKelvForm::DataGridSetEditText(int col, int row)
     case 'Y': spinField(pceCntEdt_); break;
     case 'H': {
         if (int(v.size()) > width) {
-            setCellText(padded(std::to_string(haloEdt_->value()), width));
+            setCellText(ZeroPadded(std::to_string(haloEdt_->value()), width));
             break;
         }
         bool valid = false;
-        const int n = numberOf(v, &valid);
+        const int n = NumberOf(v, &valid);
         if (!v.empty() && !valid)
-            setCellText(padded("0", width));
+            setCellText(ZeroPadded("0", width));
         // The cell takes any number of its width; the edit stops at 98.
         if (n != haloEdt_->value()) {
             haloEdt_->setValue(n);
@@ -175,10 +160,10 @@ void TEditPluKelvForm::DataGridSetEditText(int col, int row)
             break;
         QSpinBox* spin = condiLim_[std::size_t(std::clamp(sub, 0, 4))];
         if (int(v.size()) > width) {
-            setCellText(padded(std::to_string(spin->value()), 2));
+            setCellText(ZeroPadded(std::to_string(spin->value()), 2));
             break;
         }
-        const int n = numberOf(v);
+        const int n = NumberOf(v);
         if (n != spin->value()) {
             spin->setValue(n);
             mark();
@@ -279,10 +264,10 @@ void TEditPluKelvForm::DataGridSetEditText(int col, int row)
     case 'g': {
         if (v.empty())
             break;
-        const int n = numberOf(v);
+        const int n = NumberOf(v);
         UploadBmp(n <= images_.count ? n : 0);
         if (n > images_.count) {
-            setCellText(padded(std::to_string(gBtnEdt_->value()), width));
+            setCellText(ZeroPadded(std::to_string(gBtnEdt_->value()), width));
         } else {
             if (n != gBtnEdt_->value()) {
                 gBtnEdt_->setValue(n);
@@ -422,7 +407,7 @@ void TEditPluKelvForm::FilterChanged()
         return;
     plu::PluTable::Match match;
     if (which < 2) {
-        match = [col, item](const controls::GridStore& s, int r) { return numberOf(s.Cell(col, r)) == item; };
+        match = [col, item](const controls::GridStore& s, int r) { return NumberOf(s.Cell(col, r)) == item; };
     } else {
         // Printer k (item k >= 1) is bit 7 - (k - 1) of the K byte; item 0: no printer bit at all.
         match = [col, item](const controls::GridStore& s, int r) {

@@ -29,23 +29,11 @@
 
 namespace editors {
 
+using pluparts::NumberOf;
+using pluparts::ZeroPadded;
+
 namespace {
 
-int numberOf(std::string_view text)
-{
-    std::string t(text);
-    t.erase(0, t.find_first_not_of(' '));
-    t.erase(t.find_last_not_of(' ') + 1);
-    const auto v = common::DecimalValue(t, false);
-    return v ? *v : 0;
-}
-
-std::string padded(std::string s, int width)
-{
-    if (int(s.size()) < width)
-        s.insert(0, std::size_t(width) - s.size(), '0');
-    return s;
-}
 
 // The stock, shown as text; a click opens the stock edit panel.
 class StockLineEdit : public QLineEdit {
@@ -117,7 +105,7 @@ void TEditPluKelvForm::DispCondiment(int row)
     auto cellAt = [&](int k) {
         return row >= 1 && row < Grid()->RowCount() ? Grid()->CellBytes(col + k, row) : std::string();
     };
-    const int d = numberOf(cellAt(0));
+    const int d = NumberOf(cellAt(0));
     const orvik::DataLists& lists = orvik::jobTables().Lists;
     const std::vector<std::string>& lookUpNames = lists.LookUpPluNameList.items;
     const std::vector<std::string>& groups = lists.CondGroupNameList.items;
@@ -168,7 +156,7 @@ void TEditPluKelvForm::DispCondiment(int row)
     }
     for (int k = 0; k < 5; ++k) {
         QComboBox* box = condiCb_[std::size_t(k)];
-        const int n = numberOf(cellAt(k));
+        const int n = NumberOf(cellAt(k));
         box->setCurrentIndex(n >= 0 && n < box->count() ? n : (box->count() > 0 ? 0 : -1));
     }
 }
@@ -180,7 +168,7 @@ void TEditPluKelvForm::DispCondimentLimit(int row)
     UpdatingScope scope(*this);
     const int col = table_->Context().ColumnOf('D');
     for (int k = 0; k < 5; ++k) {
-        const int v = numberOf(Grid()->CellBytes(col + k, row));
+        const int v = NumberOf(Grid()->CellBytes(col + k, row));
         condiLim_[std::size_t(k)]->setValue(v >= 100 || v < 0 ? 0 : v);
     }
 }
@@ -192,7 +180,7 @@ void TEditPluKelvForm::condiComboChanged(int k)
     QComboBox* box = condiCb_[std::size_t(k)];
     if (box->currentIndex() < 0)
         return;
-    const std::string t = padded(std::to_string(box->currentIndex()), table_->Context().WidthOf('C'));
+    const std::string t = ZeroPadded(std::to_string(box->currentIndex()), table_->Context().WidthOf('C'));
     const std::string old = cell('C', k);
     if (t == old)
         return;
@@ -201,7 +189,7 @@ void TEditPluKelvForm::condiComboChanged(int k)
         setCell('C', k, t);
         markRow();
     }
-    if (box->currentIndex() == 0 || numberOf(old) == 0)
+    if (box->currentIndex() == 0 || NumberOf(old) == 0)
         DispCondiment(CurRow());
 }
 
@@ -213,7 +201,7 @@ void TEditPluKelvForm::condiLimitChanged(int k)
     if (text.isEmpty())
         return;
     UpdatingScope scope(*this);
-    setCell('D', k, padded(common::EncodeText(text), 2));
+    setCell('D', k, ZeroPadded(common::EncodeText(text), 2));
     markRow();
 }
 
@@ -263,7 +251,7 @@ void TEditPluKelvForm::stockRateChanged()
     const QString unit = i > 0 ? stockUnitCb_->currentText() : QString();
     for (QLabel* l : stockUnitLb_)
         l->setText(unit);
-    setCell('V', 0, padded(std::to_string(i), table_->Context().WidthOf('V')));
+    setCell('V', 0, ZeroPadded(std::to_string(i), table_->Context().WidthOf('V')));
     markRow();
 }
 

@@ -45,6 +45,10 @@
 
 namespace editors {
 
+using pluparts::FromBytes;
+using pluparts::NumberOf;
+using pluparts::ZeroPadded;
+
 namespace {
 
 // Headings of a field's columns (section 10, form 149).
@@ -91,25 +95,6 @@ controls::TAlignment alignmentOf(char letter)
 
 bool integerColumn(char letter) { return std::string_view("LGPEHAITVZYQg").find(letter) != std::string_view::npos; }
 
-int numberOf(std::string_view text)
-{
-    std::string t(text);
-    while (!t.empty() && t.front() == ' ')
-        t.erase(t.begin());
-    while (!t.empty() && t.back() == ' ')
-        t.pop_back();
-    const auto v = common::DecimalValue(t, false);
-    return v ? *v : 0;
-}
-
-std::string padded(std::string s, int width)
-{
-    if (int(s.size()) < width)
-        s.insert(0, std::size_t(width) - s.size(), '0');
-    return s;
-}
-
-QString fromBytes(std::string_view b) { return common::DecodeText(std::string(b)); }
 
 // Pages: Setup, Price, Cooking, Flag, Others, Information, Kitchen Display, Stock, Graphic Button.
 enum Page { Setup, Price, Cooking, Flag, Others, Information, Kds, Stock, GButton };
@@ -329,7 +314,7 @@ void TEditPluKelvForm::fillCombos()
     std::vector<std::string> items{"----------"};
     const int digits = int(std::to_string(std::max(count, 1)).size());
     for (int n = 1; n <= count; ++n)
-        items.push_back("Cooking Group - " + padded(std::to_string(n), digits));
+        items.push_back("Cooking Group - " + ZeroPadded(std::to_string(n), digits));
     FillCombo(cookCb_, items);
 }
 
@@ -424,13 +409,13 @@ void TEditPluKelvForm::ShowField(const orvik::PluParaEntry& e, int row)
     auto amount = [&](char letter) { return RowAmount(row, letter); };
     using pluparts::SelectNumbered;
     switch (e.Letter) {
-    case 'A': kdsCatEdt_->setValue(numberOf(at('A'))); break;
+    case 'A': kdsCatEdt_->setValue(NumberOf(at('A'))); break;
     case 'C': DispCondiment(row); break;
     case 'D': DispCondimentLimit(row); break;
     case 'E': extPriceEdt_->setValue(amount('E')); break;
     case 'F': dispFlagData(flagTabs_->currentIndex() >= 0 ? flagTabs_->tabText(flagTabs_->currentIndex()).right(1).toInt() : 1); break;
     case 'G': SelectNumbered(catCb_, at('G')); break;
-    case 'H': haloEdt_->setValue(std::min(numberOf(at('H')), 98)); break;
+    case 'H': haloEdt_->setValue(std::min(NumberOf(at('H')), 98)); break;
     case 'I': SelectNumbered(cookCb_, at('I')); break;
     case 'J': dispKdsIdData(kdsTabs_->currentIndex() + 1); break;
     case 'K': dispKpFlagData(); break;
@@ -440,7 +425,7 @@ void TEditPluKelvForm::ShowField(const orvik::PluParaEntry& e, int row)
             priceEdt_[std::size_t(k)]->setValue(RowAmount(row, 'P', k));
         break;
     case 'Q': mpwEdt_->setValue(amount('Q')); break;
-    case 'S': stockEdit_->setText(fromBytes(at('S'))); break;
+    case 'S': stockEdit_->setText(FromBytes(at('S'))); break;
     case 'T': SelectNumbered(mdisCb_, at('T')); break;
     case 'V': {
         SelectNumbered(stockRCb_, at('V'));
@@ -450,13 +435,13 @@ void TEditPluKelvForm::ShowField(const orvik::PluParaEntry& e, int row)
             l->setText(unit);
         break;
     }
-    case 'Y': pceCntEdt_->setValue(numberOf(at('Y'))); break;
+    case 'Y': pceCntEdt_->setValue(NumberOf(at('Y'))); break;
     case 'Z': stockAEdt_->setValue(amount('Z')); break;
     case 'g': {
-        const std::string g = padded(at('g'), e.Width);
+        const std::string g = ZeroPadded(at('g'), e.Width);
         Grid()->setCellBytes(e.Column, row, g);
-        gBtnEdt_->setValue(std::min(numberOf(g), gBtnEdt_->maximum()));
-        UploadBmp(numberOf(g) <= images_.count ? numberOf(g) : 0);
+        gBtnEdt_->setValue(std::min(NumberOf(g), gBtnEdt_->maximum()));
+        UploadBmp(NumberOf(g) <= images_.count ? NumberOf(g) : 0);
         break;
     }
     default: break;
@@ -482,7 +467,7 @@ void TEditPluKelvForm::comboChanged(QComboBox* box, char letter)
     if (Updating() || CurRow() < 1 || box->currentIndex() < 0)
         return;
     UpdatingScope scope(*this);
-    setCell(letter, 0, padded(std::to_string(box->currentIndex()), table_->Context().WidthOf(letter)));
+    setCell(letter, 0, ZeroPadded(std::to_string(box->currentIndex()), table_->Context().WidthOf(letter)));
     markRow();
 }
 
@@ -491,7 +476,7 @@ void TEditPluKelvForm::numberChanged(char letter, int value)
     if (Updating() || CurRow() < 1)
         return;
     UpdatingScope scope(*this);
-    setCell(letter, 0, padded(std::to_string(value), table_->Context().WidthOf(letter)));
+    setCell(letter, 0, ZeroPadded(std::to_string(value), table_->Context().WidthOf(letter)));
     markRow();
 }
 
@@ -505,7 +490,7 @@ void TEditPluKelvForm::showCheckByte(QListWidget* list, const char* section, int
         if (lines.size() >= first + 1) {
             QString hint;
             for (std::size_t i = first; i < first + 9 && i < lines.size(); ++i)
-                hint += fromBytes(lines[i]) + QStringLiteral("\r\n");
+                hint += FromBytes(lines[i]) + QStringLiteral("\r\n");
             list->setToolTip(hint);
             for (int i = 0; i < 8; ++i) {
                 const std::size_t at = first + 1 + std::size_t(i);
@@ -514,7 +499,7 @@ void TEditPluKelvForm::showCheckByte(QListWidget* list, const char* section, int
                     const char c = text.empty() ? char('a' + i) : char(std::tolower(static_cast<unsigned char>(text[0])));
                     text = std::string(1, c) + ".";
                 }
-                list->item(i)->setText(fromBytes(text));
+                list->item(i)->setText(FromBytes(text));
             }
         }
         loaded = group;   // a missing file counts as loaded
@@ -594,10 +579,10 @@ void TEditPluKelvForm::FinishCell(int col, int row)
             return;
         break;
     case 'A': case 'C': case 'D': case 'H': case 'I': case 'L': case 'Q': case 'T': case 'V': case 'Y': case 'K':
-        out = padded(text, e->Letter == 'K' ? 2 : e->Width);
+        out = ZeroPadded(text, e->Letter == 'K' ? 2 : e->Width);
         break;
     case 'F': case 'J':
-        out = padded(text, 2);
+        out = ZeroPadded(text, 2);
         break;
     default:
         return;
@@ -733,7 +718,7 @@ void TEditPluKelvForm::FormActivate()
             const int keep = box->currentIndex();
             box->clear();
             for (const std::string& s : list.items)
-                box->addItem(fromBytes(s));
+                box->addItem(FromBytes(s));
             box->setCurrentIndex(std::min(keep, box->count() - 1));
         }
     SetLookUpPlu1List();

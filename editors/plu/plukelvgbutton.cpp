@@ -1,6 +1,7 @@
 // The graphic-button page of the large-register PLU window: the image number
 // of the g field, its preview and the image picker.
 #include "editors/plu/plukelvform.h"
+#include "editors/plu/pluwindowparts.h"
 
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
@@ -25,16 +26,12 @@
 
 namespace editors {
 
+using pluparts::ZeroPadded;
+
 namespace {
 
 QColor toQColor(touch::ColorRef c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
-std::string padded(std::string s, int width)
-{
-    if (int(s.size()) < width)
-        s.insert(0, std::size_t(width) - s.size(), '0');
-    return s;
-}
 
 // The preview is one and a half times the button.
 int previewWidth(const touch::ImageSet& set) { return set.width * 3 / 2; }
@@ -47,7 +44,7 @@ void TEditPluKelvForm::UploadBmp(int number)
     if (!preGBtnImg_)
         return;
     const int width = table_ ? std::max(table_->Context().WidthOf('g'), 1) : 4;
-    const std::string text = padded(std::to_string(number), width);
+    const std::string text = ZeroPadded(std::to_string(number), width);
     // The colour and position controls serve a shown image only.
     for (QWidget* control : {static_cast<QWidget*>(colorBtn_), static_cast<QWidget*>(positionBtn_),
                              static_cast<QWidget*>(btnColorGrid_)})
@@ -93,7 +90,7 @@ void TEditPluKelvForm::GBtnEBoxChange()
         gBtnEdt_->setValue(0);
     }
     UploadBmp(n);
-    const std::string text = padded(std::to_string(n), table_->Context().WidthOf('g'));
+    const std::string text = ZeroPadded(std::to_string(n), table_->Context().WidthOf('g'));
     if (cell('g') == text)
         return;
     setCell('g', 0, text);

@@ -34,6 +34,8 @@
 
 namespace editors {
 
+using pluparts::FromBytes;
+
 namespace {
 
 FrameSettings frameSettings(const PluWindowSettings& p)
@@ -51,7 +53,6 @@ FrameSettings frameSettings(const PluWindowSettings& p)
     return s;
 }
 
-QString fromBytes(std::string_view b) { return common::DecodeText(std::string(b)); }
 
 }  // namespace
 
@@ -499,9 +500,9 @@ void PluWindowBase::ShowRow(int row)
         if (e.Column <= 0)
             continue;
         if (e.Letter == 'R') {
-            TilNoLb()->setText(fromBytes(RowCell(row, 'R')));
+            TilNoLb()->setText(FromBytes(RowCell(row, 'R')));
         } else if (e.Letter == 'N') {
-            TilNameLb()->setText(fromBytes(RowCell(row, 'N')));
+            TilNameLb()->setText(FromBytes(RowCell(row, 'N')));
             nameEdt_->setBytes(RowCell(row, 'N'));
         } else if (e.Letter == plu_.SecondName) {
             nameEdt2_->setBytes(RowCell(row, plu_.SecondName));

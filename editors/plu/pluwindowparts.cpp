@@ -31,6 +31,26 @@
 
 namespace editors::pluparts {
 
+int NumberOf(std::string_view text, bool* valid)
+{
+    std::string t(text);
+    t.erase(0, t.find_first_not_of(' '));
+    t.erase(t.find_last_not_of(' ') + 1);
+    const auto v = common::DecimalValue(t, false);
+    if (valid)
+        *valid = v.has_value();
+    return v ? *v : 0;
+}
+
+std::string ZeroPadded(std::string s, int width)
+{
+    if (int(s.size()) < width)
+        s.insert(0, std::size_t(width) - s.size(), '0');
+    return s;
+}
+
+QString FromBytes(std::string_view bytes) { return common::DecodeText(std::string(bytes)); }
+
 using common::ui::DialogService;
 
 namespace {

@@ -28,6 +28,14 @@ class TVornNumericEdit;
 
 namespace editors::pluparts {
 
+// A cell's whole number, spaces around it ignored; 0 when it holds none
+// (valid, when given, says whether it held one).
+int NumberOf(std::string_view text, bool* valid = nullptr);
+// The text with zeros in front up to the width.
+std::string ZeroPadded(std::string s, int width);
+// Record bytes as the text they stand for.
+QString FromBytes(std::string_view bytes);
+
 // The combo box's items anew, its item kept where the list still has it.
 void FillCombo(QComboBox* box, const std::vector<std::string>& items);
 // The same from a list once it is made; a list never made leaves the box as it is.
