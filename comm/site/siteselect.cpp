@@ -114,6 +114,8 @@ void TEdit_SiteSelect::FormCaption()
     static const int kItems[] = {2, 3, 4, 5, 5, 6, 6};
     if (Kind >= 0 && Kind <= 6)
         setWindowTitle(formText(1, 9, kItems[Kind]));
+    // The tree is read out by what it offers to choose.
+    SiteTree->setAccessibleName(windowTitle());
 }
 
 int TEdit_SiteSelect::CheckItemCount()
@@ -231,6 +233,9 @@ void TEdit_SiteMultiSelect::SetCaption()
     setWindowTitle(formText(1, 10, 1));
     SitePage->setTabText(0, formText(1, 10, 2));
     SitePage->setTabText(1, formText(1, 10, 3));
+    // Each tree is read out by its page's caption.
+    SiteNetworkTree->setAccessibleName(SitePage->tabText(0).remove(QLatin1Char('&')));
+    SiteLocationTree->setAccessibleName(SitePage->tabText(1).remove(QLatin1Char('&')));
     IncludeBtn->setText(formText(1, 10, 4));
     ExcludeBtn->setText(formText(1, 10, 5));
     AllIncludeBtn->setText(formText(1, 10, 6));

@@ -4,8 +4,13 @@
 #include "comm/site/sitewidgets.h"
 #include "dialogdriver.h"
 #include "sitefixture.h"
+#include "../common/uiapp.h"
+#include "../common/windowcheck.h"
 
+#include <QDialog>
 #include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -196,3 +201,57 @@ TEST(SiteImages, TheStripHasEveryIndex)
 }
 
 } // namespace
+
+namespace {
+
+// The selection dialogs on a laptop's 1024 x 768 screen.
+class SiteSelectOnALaptop : public SiteSelectTest {
+protected:
+    void SetUp() override
+    {
+        if (!testing_support::uiAppOnScreen(QSize(1024, 768)))
+            GTEST_SKIP() << "needs a program of its own with a 1024 x 768 screen (run it alone)";
+        SiteSelectTest::SetUp();
+    }
+};
+
+} // namespace
+
+// Both selection dialogs, opened through their exports: on the screen, every
+// control inside at no less than its least size, no mnemonic marker, every
+// input named, each label's mnemonic reaching its input.
+TEST_F(SiteSelectOnALaptop, BothDialogsFitTheScreenAndPassTheWindowCheck)
+{
+    site(kTicks);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QStringList faults;
+    int shown = 0;
+    auto check = [&](QWidget *w) {
+        ++shown;
+        w->activateWindow();
+        // An inactive window shows as a mnemonic fault below.
+        static_cast<void>(QTest::qWaitForWindowActive(w));
+        QTest::qWait(20);
+        const QString where = w->objectName() + QStringLiteral(": ");
+        if (!screen.contains(w->frameGeometry()))
+            faults << where + QStringLiteral("%1 x %2, off the screen").arg(w->frameGeometry().width()).arg(w->frameGeometry().height());
+        for (const QString &fault : testing_support::checkWindowControls(w) + testing_support::controlsCutOff(w) +
+                                        testing_support::checkMnemonics(w))
+            faults << where + fault;
+        // The multiple choice's second page, by a click on its tab.
+        if (auto *pages = w->findChild<QTabWidget *>()) {
+            QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+            QTest::qWait(20);
+            EXPECT_EQ(pages->currentIndex(), 1);
+            for (const QString &fault : testing_support::checkWindowControls(w) + testing_support::controlsCutOff(w))
+                faults << where + pages->tabText(1) + QStringLiteral(": ") + fault;
+        }
+        static_cast<QDialog *>(w)->reject();
+    };
+    vt::whenShown(QStringLiteral("Edit_SiteSelect"), check);
+    select(false, 3);
+    vt::whenShown(QStringLiteral("Edit_SiteMultiSelect"), check);
+    Site_MultiSelect(native("site.sgp"), native("sel.txt"), 0);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+}
