@@ -4,6 +4,7 @@
 #include "app/helpsystem.h"
 #include "app/toolicons.h"
 #include "controls/cutesplitter.h"
+#include "controls/focusframe.h"
 #include "controls/statusprogressbar.h"
 
 #include <QAction>
@@ -293,6 +294,7 @@ void TMainForm::createCentre()
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_->setMouseTracking(true);
     tree_->setAttribute(Qt::WA_Hover);
+    tree_->setItemDelegate(new controls::FocusFrameDelegate(tree_));
     layout->addWidget(tree_);
 
     mdi_ = new QMdiArea(split_);

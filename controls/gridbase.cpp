@@ -1,6 +1,7 @@
 #include "controls/gridbase.h"
 
 #include "controls/commatext.h"
+#include "controls/focusframe.h"
 #include "controls/gridstoremodel.h"
 #include "controls/gridparts.h"
 #include "controls/inplaceedit.h"
@@ -329,29 +330,42 @@ void TCustomStringGrid::currentChanged(const QModelIndex &current, const QModelI
         Guarded([&] { OnClick(); });
 }
 
+int TCustomStringGrid::shownColumn(bool first) const
+{
+    // A grid may hide its first column, and a current cell there is neither
+    // drawn nor moved from.
+    const int n = ColCount();
+    for (bool fixedToo : {false, true})
+        for (int i = 0; i < n; ++i) {
+            const int c = first ? i : n - 1 - i;
+            if (!isColumnHidden(c) && (fixedToo || c >= fixedCols_))
+                return c;
+        }
+    return -1;
+}
+
+void TCustomStringGrid::leaveHiddenColumn()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !isColumnHidden(current.column()))
+        return;
+    if (const int shown = shownColumn(true); shown >= 0) {
+        silentCurrent_ = true;
+        selectionModel()->setCurrentIndex(model_->index(current.row(), shown), QItemSelectionModel::NoUpdate);
+        silentCurrent_ = false;
+    }
+}
+
+void TCustomStringGrid::focusInEvent(QFocusEvent *event)
+{
+    // The focus frame is drawn on the current cell: it must be a shown one.
+    leaveHiddenColumn();
+    QTableView::focusInEvent(event);
+}
+
 QModelIndex TCustomStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
-    // The first or last shown column, the fixed ones after the others: a
-    // grid may hide its first column, and a current cell there is neither
-    // drawn nor moved from.
-    auto shownColumn = [this](bool first) {
-        const int n = ColCount();
-        for (bool fixedToo : {false, true})
-            for (int i = 0; i < n; ++i) {
-                const int c = first ? i : n - 1 - i;
-                if (!isColumnHidden(c) && (fixedToo || c >= fixedCols_))
-                    return c;
-            }
-        return -1;
-    };
-    const QModelIndex current = currentIndex();
-    if (current.isValid() && isColumnHidden(current.column())) {
-        if (const int shown = shownColumn(true); shown >= 0) {
-            silentCurrent_ = true;
-            selectionModel()->setCurrentIndex(model_->index(current.row(), shown), QItemSelectionModel::NoUpdate);
-            silentCurrent_ = false;
-        }
-    }
+    leaveHiddenColumn();
     QModelIndex target = QTableView::moveCursor(action, modifiers);
     if (action == MoveHome && (modifiers & Qt::ControlModifier) && model_->rowCount() > 0)
         target = model_->index(0, std::max(shownColumn(true), 0));
@@ -583,6 +597,14 @@ void TCustomStringGrid::paintCellFromDelegate(QPainter *painter, const QRect &re
     if (row < fixedRows_ || col < fixedCols_)
         state |= gdFixed;
     DrawCell(*painter, col, row, rect, state);
+    DrawFocusFrame(*painter, rect, state);
+}
+
+void TCustomStringGrid::DrawFocusFrame(QPainter &painter, const QRect &rect, TGridDrawState state)
+{
+    // The current cell is drawn in the highlight colour.
+    if ((state & gdFocused) && !(state & gdFixed))
+        DrawFocusDots(painter, rect, palette().color(QPalette::Highlight));
 }
 
 void TCustomStringGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state)

@@ -119,6 +119,9 @@ protected:
     // Hooks of the subclasses (the grid's dynamic methods).
     virtual bool SelectCell(int col, int row);
     virtual void DrawCell(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state);
+    // The dotted focus frame over the cell with the focus (state gdFocused),
+    // drawn after DrawCell; a grid that draws its own leaves it out.
+    virtual void DrawFocusFrame(QPainter &painter, const QRect &rect, TGridDrawState state);
     virtual void SizeChanged(int oldColCount, int oldRowCount);
     virtual bool CanEditModify(int col, int row) const;
     virtual bool CanEditAcceptKey(int col, QChar key) const;
@@ -148,6 +151,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -179,6 +183,11 @@ public:
 
 private:
     void paintCellFromDelegate(QPainter *painter, const QRect &rect, int col, int row);
+    // The first or last shown column, the non-fixed ones first; -1 for none.
+    int shownColumn(bool first) const;
+    // A current cell in a hidden column moves (silently) to the row's first
+    // shown column: there it is drawn, and moved from.
+    void leaveHiddenColumn();
     void resizeSections();
     // Leading fixed columns stay in place: a second view over the same model
     // and selection, laid over the left of the viewport.

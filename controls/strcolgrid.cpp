@@ -1,5 +1,6 @@
 #include "controls/strcolgrid.h"
 
+#include "controls/focusframe.h"
 #include "controls/inplaceedit.h"
 
 #include <QFontMetrics>
@@ -31,37 +32,6 @@ QStringList splitLines(const QString &text)
     if (lines.size() > 1 && lines.last().isEmpty())
         lines.removeLast();
     return lines;
-}
-
-// The focus frame's dots: every other pixel of the chosen sides of rect,
-// each inverted; over a background whose inverse lies too close to it (a
-// mid grey) the dots are white, or black over a light one, so they show.
-void drawFocusDots(QPainter &painter, const QRect &rect, const QColor &under, bool top, bool bottom, bool left,
-                   bool right)
-{
-    const int diff = std::abs(255 - 2 * under.red()) + std::abs(255 - 2 * under.green()) +
-                     std::abs(255 - 2 * under.blue());
-    const bool invert = diff >= 24;
-    const QColor plain = under.blue() * 65536 + under.green() * 256 + under.red() < 0xC0C0C1 ? QColor(Qt::white)
-                                                                                               : QColor(Qt::black);
-    painter.save();
-    painter.setPen(QPen(invert ? QColor(Qt::white) : plain, 1));
-    if (invert)
-        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    const QRect r = rect.adjusted(0, 0, -1, -1);
-    for (int x = r.left(); x <= r.right(); x += 2) {
-        if (top)
-            painter.drawPoint(x, r.top());
-        if (bottom && r.bottom() != r.top())
-            painter.drawPoint(x, r.bottom());
-    }
-    for (int y = r.top() + 2; y < r.bottom(); y += 2) {
-        if (left)
-            painter.drawPoint(r.left(), y);
-        if (right && r.right() != r.left())
-            painter.drawPoint(r.right(), y);
-    }
-    painter.restore();
 }
 
 } // namespace
@@ -480,7 +450,7 @@ void TStrColGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rec
             right = col == (own ? param->ColMax() : ColCount() - 1);
         }
         if (top || bottom || left || right)
-            drawFocusDots(painter, rect, background, top, bottom, left, right);
+            DrawFocusDots(painter, rect, background, top, bottom, left, right);
     }
 }
 

@@ -189,6 +189,8 @@ public:
 protected:
     bool SelectCell(int col, int row) override;
     void DrawCell(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state) override;
+    // DrawCell draws the focus frame, along the row where rows are selected.
+    void DrawFocusFrame(QPainter &, const QRect &, TGridDrawState) override {}
     void paintEvent(QPaintEvent *event) override;
     QFont CellFont(int col, int row) const override;
     void DrawHeadingCell(QPainter &painter, const QRect &rect, int col) override;

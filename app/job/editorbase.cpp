@@ -324,18 +324,45 @@ bool WorkspaceScrollArea::eventFilter(QObject* watched, QEvent* e)
     return QScrollArea::eventFilter(watched, e);
 }
 
+namespace {
+bool onToolBarOf(const QWidget* editor, const QWidget* w)
+{
+    for (const QWidget* p = w; p && p != editor; p = p->parentWidget())
+        if (qobject_cast<const QToolBar*>(p))
+            return true;
+    return false;
+}
+}  // namespace
+
+void ToolBarsLastInTabOrder(QWidget* editor)
+{
+    if (!editor)
+        return;
+    // The last of the editor's other widgets in the window's focus chain.
+    QWidget* last = nullptr;
+    for (QWidget* w = editor->nextInFocusChain(); w && w != editor; w = w->nextInFocusChain())
+        if (editor->isAncestorOf(w) && !onToolBarOf(editor, w))
+            last = w;
+    if (!last)
+        return;
+    for (QToolBar* bar : editor->findChildren<QToolBar*>()) {
+        for (QAction* a : bar->actions()) {
+            QWidget* b = bar->widgetForAction(a);
+            if (!b || !(b->focusPolicy() & Qt::TabFocus))
+                continue;
+            QWidget::setTabOrder(last, b);
+            last = b;
+        }
+    }
+}
+
 void FocusFirstDataControl(QWidget* editor)
 {
     if (!editor)
         return;
     // The control the editor chose, unless it is one of its tool bar's buttons
     // (Send, Help, Close), where a key meant for the window would press it.
-    auto onToolBar = [editor](const QWidget* w) {
-        for (const QWidget* p = w; p && p != editor; p = p->parentWidget())
-            if (qobject_cast<const QToolBar*>(p))
-                return true;
-        return false;
-    };
+    auto onToolBar = [editor](const QWidget* w) { return onToolBarOf(editor, w); };
     QWidget* current = editor->focusWidget();
     if (current && current != editor && !onToolBar(current) && current->isVisible() && current->isEnabled()) {
         current->setFocus(Qt::OtherFocusReason);

@@ -174,6 +174,11 @@ private:
 // bar's buttons.
 void FocusFirstDataControl(QWidget* editor);
 
+// Puts the buttons of the editor's tool bars (Send, Help, Close and the
+// editor's own) after all its other controls in the Tab order, in the order
+// the bars show them: Tab goes through the window's data first.
+void ToolBarsLastInTabOrder(QWidget* editor);
+
 // Membership of the dispatch tables (bits of EditorClass::tables).
 enum EditorTable : uint32_t {
     TblSave = 1u << 0,     // File Save calls WriteModData

@@ -334,6 +334,7 @@ EditorBase* JobController::CreateEditor(const QString& className, TActionA* entr
     OpenMDI();
     editor->SetFont();
     editor->EditorOpened();
+    ToolBarsLastInTabOrder(editor);
     if (sub && sub->isVisible()) {
         PlaceEditorWindow(sub, designed);
         // The editor's key-image window beside it, not over it.

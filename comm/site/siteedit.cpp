@@ -6,6 +6,7 @@
 #include "comm/site/siteeditrules.h"
 #include "comm/site/sitewidgets.h"
 #include "common/ui/dialogservice.h"
+#include "controls/focusframe.h"
 #include "controls/multicolcombobox.h"
 #include "controls/strcolgrid.h"
 
@@ -113,6 +114,7 @@ void TEdit_SiteForm::buildWindow()
     SiteTree->setMouseTracking(true);
     SiteTree->setIndentation(23);
     SiteTree->setIconSize(QSize(20, 20));
+    SiteTree->setItemDelegate(new controls::FocusFrameDelegate(SiteTree));
     Panel1 = named(new QWidget(splitter), "Panel1");
     // The designed least width; the height is what the page shown needs.
     Panel1->setMinimumWidth(349);

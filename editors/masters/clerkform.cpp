@@ -208,6 +208,12 @@ TEditClerkForm::TEditClerkForm(job::EditorHost& host, const job::EditorClass& cl
     s->addWidget(clkKeyLb_);
     s->addWidget(clkKeyEdt_);
     s->addStretch(1);
+    // Tab goes down the page as it is laid out.
+    {
+        QWidget* const order[] = {clkNameEdt_, dbBtn_, clkNameEdt2_, db2Btn_, secretNoEdt_, clkCrdEdt_, clkKeyEdt_};
+        for (size_t i = 1; i < std::size(order); ++i)
+            QWidget::setTabOrder(order[i - 1], order[i]);
+    }
 
     BuildFlagPage(flag_);
 

@@ -10,6 +10,7 @@
 #include "comm/site/sitetree.h"
 #include "common/filelayer.h"
 #include "dialogdriver.h"
+#include "../common/focusframe.h"
 #include "../common/windowcheck.h"
 #include "sitefixture.h"
 
@@ -131,6 +132,30 @@ TEST_F(SiteEditTest, AFileWithoutRegistersOpensAsANewSiteAndOkLeavesItUnsaved)
         EXPECT_EQ(siteBytes(), before);
         EXPECT_FALSE(hasBackup());
     }
+}
+
+// The site tree draws a focus frame on its current item while it has the
+// focus (the item clicked), and none once a click has put it in an edit.
+TEST_F(SiteEditTest, TheSiteTreeShowsTheFocusOnItsCurrentItem)
+{
+    site(oneNetwork(200, 1, {1, 2}));
+    auto f = open();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    QTreeWidgetItem *item = f->SiteTree->topLevelItem(0);
+    ASSERT_NE(item, nullptr);
+    const QRect rect = f->SiteTree->visualItemRect(item);
+    QTest::mouseClick(f->SiteTree->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::qWait(20);
+    ASSERT_EQ(QApplication::focusWidget(), f->SiteTree);
+    ASSERT_EQ(f->SiteTree->currentItem(), item);
+    const QImage focused = f->SiteTree->viewport()->grab().toImage();
+    ASSERT_TRUE(f->Sit_NameEdt->isVisible());
+    QTest::mouseClick(f->Sit_NameEdt, Qt::LeftButton, {}, QPoint(10, f->Sit_NameEdt->height() / 2));
+    QTest::qWait(20);
+    ASSERT_EQ(QApplication::focusWidget(), f->Sit_NameEdt);
+    const QImage unfocused = f->SiteTree->viewport()->grab().toImage();
+    EXPECT_GE(testing_support::focusFrameShare(focused, unfocused, rect), 0.25);
 }
 
 TEST_F(SiteEditTest, ANewNetworkAndRegisterAreSavedWithTheirDefaults)
