@@ -493,6 +493,16 @@ void PluWindowBase::ShowRow(int row)
     if (columnsPending_) {
         applyColumns();
         columnsPending_ = false;
+        // The current cell on the first shown field after the fixed columns
+        // (the PLU name where shown), not on the hidden status column: the
+        // grid shows it from the opening, and PLU Copy starts with its field.
+        controls::TStringGridEx* g = Grid();
+        if (g->isColumnHidden(g->Col()))
+            for (int col = g->FixedCols(); col < g->ColCount(); ++col)
+                if (!g->isColumnHidden(col)) {
+                    g->FocusCell(col, g->Row());
+                    break;
+                }
     }
     if (!table_ || table_->PluCount() == 0 || row < 1 || row > table_->PluCount())
         return;

@@ -93,7 +93,8 @@ TEST_F(PluDialogWindows, ABlockStartTheCodeWidthWouldCutOrThatReachesIntoTheRang
 
 
 // PLU Copy, Range of PLUs from the first to the last PLU, Block Copy onto
-// 1000 with PLU Name ticked, Copy.
+// 1000 with PLU Name ticked (the window's current column since its opening,
+// so ticked already), Copy.
 void PluDialogWindows::blockCopyOnto1000(job::EditorBase *plu)
 {
     fromButton<editors::TEditPluCopyForm>(plu, "PluCopyBtn", [&](editors::TEditPluCopyForm *d) {
@@ -102,7 +103,7 @@ void PluDialogWindows::blockCopyOnto1000(job::EditorBase *plu)
         chooseEntry(kid<QComboBox>(d, "PluStCb"), 0);
         chooseEntry(to, to->count() - 1);
         clickButton(kid<QCheckBox>(d, "BlockCopyCh"));
-        tickField(d, QStringLiteral("PLU Name"));
+        ASSERT_TRUE(fieldTicked(d, QStringLiteral("PLU Name")));
         typeInto(kid<QComboBox>(d, "CopyStCb")->lineEdit(), QStringLiteral("1000"));
         QTest::mouseClick(kid<QPushButton>(d, "OkBtn"), Qt::LeftButton);
     });
@@ -112,6 +113,38 @@ std::string code14(int n)
 {
     const std::string s = std::to_string(n);
     return std::string(14 - s.size(), '0') + s;
+}
+
+// Both PLU windows open with the current cell on the name column (the first
+// shown after the fixed code column), and PLU Copy opened at once starts
+// with that field ticked and no other.
+TEST_F(PluDialogWindows, PluCopyRightAfterTheOpeningStartsWithTheNameTicked)
+{
+    for (const char *sample : {"ORVK203.EDF", "ORV101.EDF"}) {
+        SCOPED_TRACE(sample);
+        orvik::TMainForm *f = openSample(sample, QStringLiteral("S") + QLatin1String(sample));
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+        ASSERT_NE(plu, nullptr);
+        auto *g = qobject_cast<controls::TStringGridEx *>(plu->DataGrid());
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->Row(), 1);
+        EXPECT_EQ(g->Col(), g->FixedCols());
+        const QString heading = g->Cells(g->Col(), 0).trimmed();
+        EXPECT_FALSE(heading.isEmpty());
+        fromButton<editors::TEditPluCopyForm>(plu, "PluCopyBtn", [&](editors::TEditPluCopyForm *d) {
+            auto *checks = kid<controls::TStringGridEx>(d, "PluCopyDataGrid");
+            QStringList ticked;
+            for (int c = 0; c + 1 < checks->ColCount(); c += 2)
+                for (int r = 1; r < checks->RowCount(); ++r)
+                    if (checks->Cells(c, r) == QStringLiteral("2"))
+                        ticked << checks->Cells(c + 1, r).trimmed();
+            EXPECT_EQ(ticked, QStringList{heading});
+        });
+        BoxAnswers no({QMessageBox::No, QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+    }
 }
 
 TEST_F(PluDialogWindows, BlockCopyMakesOneNewPluPerSource)
