@@ -10,6 +10,8 @@
 #include "editors/touch/touchform.h"
 
 #include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QLabel>
@@ -196,6 +198,42 @@ TEST_F(TouchSave, AssignedKeyNamesTheKeyJustAssigned)
     BoxAnswers no({QMessageBox::No, QMessageBox::No});
     w->close();
     QApplication::processEvents();
+}
+
+// Tab into the key name grid chooses nothing: the chosen key keeps its
+// function, and the window closes without a question.
+TEST_F(TouchSave, TabIntoTheKeyNameGridAssignsNothing)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    ASSERT_NE(f, nullptr);
+    const std::string before = readFile(QStringLiteral("S.EDF"));
+    touch::TEditTouchTovelForm *w = openTouch(*f, "AEdit_TouchREG");
+    ASSERT_NE(w, nullptr);
+    touch::TouchEditorState &st = w->State();
+    auto *grid = kid<controls::TStringGridEx>(w, "KeyNameGrid");
+    int col = 0, row = 0;
+    for (int c = 1; c <= st.Cols && !col; ++c)
+        for (int r = 1; r <= st.Rows && !col; ++r)
+            if (st.Cell(c, r).SizeCode == 0x11 && st.InRange(st.Cell(c, r).KeyNo, st.HardPluBase, st.HardPluCount))
+                col = c, row = r;
+    ASSERT_GT(col, 0);
+    clickCell(w, col, row);
+    const int key = st.Cell(col, row).KeyNo;
+    f->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+    kid<controls::TEcrNameEdit>(w, "BtnCapEdit")->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 80 && QApplication::focusWidget() != grid; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    QApplication::processEvents();
+    EXPECT_EQ(st.Cell(col, row).KeyNo, key);
+    {
+        NoBoxes boxes;
+        w->close();
+        QApplication::processEvents();
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    }
+    save(*f);
+    EXPECT_TRUE(readFile(QStringLiteral("S.EDF")) == before) << "the job changed";
 }
 
 // Save As writes a name typed without an extension with the screen's, and
