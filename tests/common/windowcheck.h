@@ -210,13 +210,19 @@ inline QString markerFault(const QWidget* w)
     return {};
 }
 
+// The window as the fault lines name it: its title, else its class.
+inline QString windowLabel(const QWidget* window)
+{
+    return window->windowTitle().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                           : window->windowTitle();
+}
+
 // The faults of the window's visible controls, one line each (empty: none).
 inline QStringList checkWindowControls(const QWidget* window, Check what = Check::All)
 {
     const int rules = int(what);
     QStringList faults;
-    const QString where = window->windowTitle().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
-                                                          : window->windowTitle();
+    const QString where = windowLabel(window);
     for (const QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window) || isInnerPart(w) || !isControl(w))
             continue;
@@ -257,8 +263,7 @@ inline const QWidget* clippedBy(const QWidget* w, const QWidget* top)
 inline QStringList controlsCutOff(const QWidget* window, const QWidget* top = nullptr)
 {
     QStringList faults;
-    const QString where = window->windowTitle().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
-                                                          : window->windowTitle();
+    const QString where = windowLabel(window);
     for (const QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window) || isInnerPart(w) || !isControl(w))
             continue;
@@ -315,8 +320,7 @@ inline QStringList checkMnemonics(QWidget* window, int* checked = nullptr)
     if (auto* main = qobject_cast<QMainWindow*>(window->window()); main && main->menuBar())
         for (QAction* a : main->menuBar()->actions())
             count(a->text());
-    const QString where = window->windowTitle().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
-                                                          : window->windowTitle();
+    const QString where = windowLabel(window);
     for (QLabel* l : window->findChildren<QLabel*>()) {
         QWidget* input = l->buddy();
         const int key = mnemonicKey(l->text());
