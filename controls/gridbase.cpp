@@ -358,14 +358,13 @@ void TCustomStringGrid::leaveHiddenColumn()
 
 void TCustomStringGrid::focusInEvent(QFocusEvent *event)
 {
-    // The focus frame is drawn on the current cell: it must be a shown one.
-    leaveHiddenColumn();
     // A grid with no current cell gets one from the view with the focus; that
     // is no click (a Tab into a list of names would choose the first).
     const bool wasSilent = silentCurrent_;
     silentCurrent_ = wasSilent || !currentIndex().isValid();
     QTableView::focusInEvent(event);
     silentCurrent_ = wasSilent;
+    // The focus frame is drawn on the current cell: it must be a shown one.
     leaveHiddenColumn();
 }
 

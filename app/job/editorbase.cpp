@@ -362,9 +362,9 @@ void FocusFirstDataControl(QWidget* editor)
         return;
     // The control the editor chose, unless it is one of its tool bar's buttons
     // (Send, Help, Close), where a key meant for the window would press it.
-    auto onToolBar = [editor](const QWidget* w) { return onToolBarOf(editor, w); };
     QWidget* current = editor->focusWidget();
-    if (current && current != editor && !onToolBar(current) && current->isVisible() && current->isEnabled()) {
+    if (current && current != editor && !onToolBarOf(editor, current) && current->isVisible() &&
+        current->isEnabled()) {
         current->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -373,7 +373,7 @@ void FocusFirstDataControl(QWidget* editor)
     for (bool buttons : {false, true})
         for (QWidget* w = editor->nextInFocusChain(); w && w != editor; w = w->nextInFocusChain()) {
             if (!editor->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) ||
-                onToolBar(w) || (!buttons && qobject_cast<QAbstractButton*>(w)))
+                onToolBarOf(editor, w) || (!buttons && qobject_cast<QAbstractButton*>(w)))
                 continue;
             w->setFocus(Qt::OtherFocusReason);
             return;

@@ -22,18 +22,6 @@
 
 namespace editors {
 
-namespace {
-int numberOf(std::string_view text)
-{
-    std::string t(text);
-    t.erase(0, t.find_first_not_of(' '));
-    while (!t.empty() && t.back() == ' ')
-        t.pop_back();
-    const auto v = common::DecimalValue(t, false);
-    return v ? *v : -1;
-}
-}  // namespace
-
 QComboBox* TEditPluForm::pickUpCombo(int kind) const
 {
     switch (kind) {
@@ -144,7 +132,12 @@ void TEditPluForm::FilterChanged()
     if (item < 0 || col <= 0)
         return;
     const int c = col + which;
-    ApplyListFilter([c, item](const controls::GridStore& s, int r) { return numberOf(s.Cell(c, r)) == item; }, true);
+    ApplyListFilter(
+        [c, item](const controls::GridStore& s, int r) {
+            bool number = false;
+            return pluparts::NumberOf(s.Cell(c, r), &number) == item && number;
+        },
+        true);
 }
 
 }  // namespace editors

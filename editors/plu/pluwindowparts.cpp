@@ -62,15 +62,6 @@ struct WaitCursor {
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-int numberOr(std::string_view text, int fallback)
-{
-    std::string t(text);
-    t.erase(0, t.find_first_not_of(' '));
-    t.erase(t.find_last_not_of(' ') + 1);
-    const auto v = common::DecimalValue(t, false);
-    return v ? *v : fallback;
-}
-
 }  // namespace
 
 void FillCombo(QComboBox* box, const std::vector<std::string>& items)
@@ -103,7 +94,7 @@ void FillFlagTabs(QTabBar* tabs, bool partsChosen, const std::string& parts, int
 
 void SelectNumbered(QComboBox* box, std::string_view cell)
 {
-    const int n = numberOr(cell, 0);
+    const int n = NumberOf(cell);
     box->setCurrentIndex(n >= 0 && n < box->count() ? n : 0);
 }
 
