@@ -184,7 +184,7 @@ protected:
     job::EditorBase *plu_ = nullptr;
 };
 
-// File > Save with the cell editor still open counts the cell as left: the
+// Save (Ctrl+S) with the cell editor still open counts the cell as left: the
 // typed price and the HALO (padded to its two digits) reach the job, and
 // nothing else of it changes.
 TEST_P(PluWindows, SaveFinishesTheCellBeingTyped)
@@ -202,7 +202,9 @@ TEST_P(PluWindows, SaveFinishesTheCellBeingTyped)
         const std::string before = jobBytes();
         typeIntoPlu20(grid, c.heading, QLatin1String(c.typed));
         NoBoxes none;
-        form_->action(QStringLiteral("AFile_Save"))->trigger();
+        // Ctrl+S pressed in the open cell editor.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QApplication::processEvents();
         EXPECT_EQ(none.texts, QStringList());
         EXPECT_EQ(jobBytes(), withPlu20(before, c.before, c.after));
     }
