@@ -132,8 +132,8 @@ int ReportLink::run(const std::string &reportFile)
         ShowMissingEdf = options.readBool("Value_Options", "NoEdfErr_Display", false);
     }
     // The lines go to a temporary file beside the output, renamed over it only when
-    // the link succeeded: the output may be the report itself, and a failed link
-    // leaves an existing output as it was.
+    // the link succeeded and gave lines: the output may be the report itself, and a
+    // failed link, or one that gave no line, leaves an existing output as it was.
     int result = LinkReportFile(reportFile);
     if (outFd_ >= 0) {
         if (!flushOutput() || ::fsync(outFd_) != 0)
@@ -149,8 +149,6 @@ int ReportLink::run(const std::string &reportFile)
             writeTo_.clear();
         else
             result = 30;
-    } else if (result == 0) {
-        QFile::remove(qpath(OutputFile));  // a link that gave no line gives no output
     }
     if (!writeTo_.empty()) {
         std::remove(writeTo_.c_str());

@@ -4,6 +4,7 @@
 #include "common/services.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace varrow::site {
 
@@ -33,6 +34,7 @@ void SiteIni::parse(const QByteArray &text)
     sections_.clear();
     sectionIndex_.clear();
     numberedSections_.clear();
+    textSize_ = text.size();
     Section *current = nullptr;
     for (std::string_view view : common::SplitLineViews(std::string_view(text.constData(), size_t(text.size())))) {
         const QByteArray line = trimmed(view.data(), view.data() + view.size());
@@ -87,16 +89,68 @@ QByteArray SiteIni::numberedPrefix(const QByteArray &name)
     return end == name.size() ? QByteArray() : lowered(name.left(end));
 }
 
+int SiteIni::numberOf(const QByteArray &name)
+{
+    qint64 value = 0;
+    qsizetype i = name.size();
+    while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9')
+        --i;
+    for (; i < name.size(); ++i)
+        value = std::min<qint64>(value * 10 + (name[i] - '0'), std::numeric_limits<int>::max());
+    return int(value);
+}
+
+int SiteIni::boundedHighest(int count, int highest) const
+{
+    return int(std::min<qint64>(highest, qint64(count) + textSize_));
+}
+
+int SiteIni::numberedSections(const QByteArray &prefix) const
+{
+    const Numbered n = numberedSections_.value(lowered(prefix));
+    return boundedHighest(n.count, n.highest);
+}
+
 int SiteIni::numberedKeys(const QByteArray &section, const QByteArray &prefix) const
 {
     const int s = findSection(section);
     if (s < 0)
         return 0;
     const QByteArray wanted = lowered(prefix);
-    int n = 0;
-    for (const auto &[key, line] : sections_[size_t(s)].index.asKeyValueRange())
-        n += sections_[size_t(s)].lines[size_t(line)].hasValue && numberedPrefix(key.name) == wanted ? 1 : 0;
-    return n;
+    int count = 0, highest = 0;
+    for (const auto &[key, line] : sections_[size_t(s)].index.asKeyValueRange()) {
+        if (!sections_[size_t(s)].lines[size_t(line)].hasValue || numberedPrefix(key.name) != wanted)
+            continue;
+        ++count;
+        highest = std::max(highest, numberOf(key.name));
+    }
+    return boundedHighest(count, highest);
+}
+
+void SiteIni::countNumbered(const QByteArray &name)
+{
+    const QByteArray prefix = numberedPrefix(name);
+    if (prefix.isEmpty())
+        return;
+    Numbered &n = numberedSections_[prefix];
+    ++n.count;
+    n.highest = std::max(n.highest, numberOf(name));
+}
+
+void SiteIni::uncountNumbered(const QByteArray &name)
+{
+    const QByteArray prefix = numberedPrefix(name);
+    if (prefix.isEmpty())
+        return;
+    Numbered &n = numberedSections_[prefix];
+    --n.count;
+    if (numberOf(name) < n.highest)
+        return;
+    // The highest one went: the next highest of the sections still there.
+    n.highest = 0;
+    for (const Section &other : sections_)
+        if (!other.erased && numberedPrefix(other.name) == prefix)
+            n.highest = std::max(n.highest, numberOf(other.name));
 }
 
 int SiteIni::findSection(const QByteArray &name) const { return sectionIndex_.value(lowered(name), -1); }
@@ -108,8 +162,7 @@ SiteIni::Section &SiteIni::sectionFor(const QByteArray &name)
         return sections_[size_t(found)];
     sections_.push_back(Section{name, {}, {}, false});
     sectionIndex_.insert(lowered(name), int(sections_.size()) - 1);
-    if (const QByteArray prefix = numberedPrefix(name); !prefix.isEmpty())
-        ++numberedSections_[prefix];
+    countNumbered(name);
     return sections_.back();
 }
 
@@ -191,8 +244,7 @@ void SiteIni::eraseSection(const QByteArray &section)
     if (s < 0)
         return;
     sections_[size_t(s)].erased = true;
-    if (const QByteArray prefix = numberedPrefix(sections_[size_t(s)].name); !prefix.isEmpty())
-        --numberedSections_[prefix];
+    uncountNumbered(sections_[size_t(s)].name);
     sections_[size_t(s)].lines.clear();
     sectionIndex_.remove(key);
 }

@@ -31,10 +31,12 @@ public:
     // Any integer other than 0 is true.
     bool readBool(const QByteArray &section, const QByteArray &key, bool def) const;
 
-    // How many sections are named prefix followed by a decimal number ("ECR1-2-" counts
-    // [ECR1-2-1], [ECR1-2-7] ...), and how many keys of a section are named so: the
-    // bound for a count a file states, whatever number it states.
-    int numberedSections(const QByteArray &prefix) const { return numberedSections_.value(lowered(prefix), 0); }
+    // The highest number of a section named prefix followed by a decimal number ("ECR1-2-"
+    // gives 7 for [ECR1-2-1] and [ECR1-2-7]), and of a key of a section named so: the
+    // bound for a count a file states, whatever number it states. A gap in the numbering
+    // stays inside the bound (the items in it read with their defaults), but a gap never
+    // reaches further than the text is long, so a short file cannot stand for millions.
+    int numberedSections(const QByteArray &prefix) const;
     int numberedKeys(const QByteArray &section, const QByteArray &prefix) const;
 
     void writeString(const QByteArray &section, const QByteArray &key, const QByteArray &value);
@@ -82,6 +84,10 @@ private:
     static QByteArray lowered(const QByteArray &name) { return name.toLower(); }
     // The name without its closing decimal digits, lower case; empty when it has none.
     static QByteArray numberedPrefix(const QByteArray &name);
+    // The closing decimal digits of a name as a number (at most INT_MAX).
+    static int numberOf(const QByteArray &name);
+    // The highest number seen, held within count and the gap the text can pay for.
+    int boundedHighest(int count, int highest) const;
 
     int findSection(const QByteArray &name) const;
     const Line *findLine(const QByteArray &section, const QByteArray &key) const;
@@ -89,7 +95,14 @@ private:
 
     std::vector<Section> sections_;
     QHash<QByteArray, int> sectionIndex_;  // lower-case name -> section
-    QHash<QByteArray, int> numberedSections_;  // numberedPrefix -> sections so named
+    struct Numbered {
+        int count = 0;    // sections so named
+        int highest = 0;  // their highest number
+    };
+    void countNumbered(const QByteArray &name);
+    void uncountNumbered(const QByteArray &name);
+    QHash<QByteArray, Numbered> numberedSections_;  // numberedPrefix -> sections so named
+    qsizetype textSize_ = 0;  // bytes of the text parsed
 };
 
 } // namespace varrow::site

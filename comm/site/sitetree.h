@@ -65,10 +65,10 @@ QByteArray ecrSection(int i, int j, int k);
 
 class SiteIni;
 // The counts a site file states (def when missing, never below 0), each at most the
-// number of sections of that kind the file holds for that parent (or keys, for
+// highest number of a section of that kind the file holds for that parent (or key, for
 // locations and jobs) or def, whichever is more: a small file never stands for
 // millions of items, and the items within the count that have no section of their
-// own still read with their defaults.
+// own (a gap in the numbering) still read with their defaults and are written back.
 int BoundedCount(const SiteIni &ini, const QByteArray &section, const QByteArray &key, int def, int held);
 int SiteCountOf(const SiteIni &ini);
 int NetCountOf(const SiteIni &ini, int i);

@@ -227,6 +227,28 @@ TEST_F(ReportLinkTest, OutputNamedLikeItsInputReplacesItWithTheLinkedReport)
     EXPECT_FALSE(tempLeft());
 }
 
+TEST_F(ReportLinkTest, ALinkThatGivesNoLineLeavesItsInputAndAnOlderOutputAsTheyWere)
+{
+    // No "#" header, so nothing links: the report is neither deleted nor changed,
+    // whether it is its own output or not, and an older output stays whole.
+    const QByteArray report = crlf("FF,1,X01,2024/01/02,10:20\n1,2,3,4,7\n03,1,2,300\n");
+    for (const char *siteFile : {"site.sgp", static_cast<const char *>(nullptr)}) {
+        SCOPED_TRACE(siteFile ? siteFile : "no site file");
+        st::writeAll(path("same.txt"), report);
+        EXPECT_EQ(link("same.txt", "same.txt", siteFile), 0);
+        EXPECT_EQ(output("same.txt"), report);
+
+        st::writeAll(path("out.txt"), "older output\r\n");
+        EXPECT_EQ(link("same.txt", "out.txt", siteFile), 0);
+        EXPECT_EQ(output("same.txt"), report);
+        EXPECT_EQ(output(), "older output\r\n");
+        EXPECT_EQ(link("same.txt", "new.txt", siteFile), 0);
+        EXPECT_FALSE(QFileInfo::exists(path("new.txt")));
+        EXPECT_FALSE(tempLeft());
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
 TEST_F(ReportLinkTest, HeadersWhosePathsHoldCommasOrQuotesReadBack)
 {
     // The site file in a folder whose name holds a comma, then one with a quote: the

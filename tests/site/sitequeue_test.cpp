@@ -3,6 +3,7 @@
 #include "sitefixture.h"
 
 #include <QElapsedTimer>
+#include <QMap>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -213,7 +214,7 @@ TEST_F(SiteQueueTest, AbsurdCountsGiveTheItemsTheFileHoldsInBoundedTimeAndMemory
         {"[SiteGroup]\nSiteCount=2000000000\n[Site1]\nID=1\nPoSNetworkCount=1\n[PoSNetwork1-1]\nEcrCount=1\n[ECR1-1-1]\n", 1, 1, 1, 1},
         {"[SiteGroup]\nSiteCount=1\n[Site1]\nID=1\nLocationCount=50000000\nLocation1=1,A\nPoSNetworkCount=1\n"
          "[PoSNetwork1-1]\nEcrCount=2000000000\n[ECR1-1-1]\nComJobCount=2000000000\n[ECR1-1-9]\n",
-         1, 1, 1, 2},
+         1, 1, 1, 9},
         {"[SiteGroup]\nSiteCount=1\n[Site1]\nID=1\nPoSNetworkCount=2000000000\n[PoSNetwork1-1]\nEcrCount=1\n[ECR1-1-1]\n", 1, 1, 1, 1},
         {"[SiteGroup]\nSiteCount=1\n[Site1]\nID=1\nPoSNetworkCount=1\n[PoSNetwork1-1]\nEcrCount=-5\n[ECR1-1-1]\n", 0, 0, 0, 0},
     };
@@ -238,7 +239,81 @@ TEST_F(SiteQueueTest, AbsurdCountsGiveTheItemsTheFileHoldsInBoundedTimeAndMemory
     // missing ones read with their defaults, as in a file written by hand.
     site("[SiteGroup]\nSiteCount=2\n[Site1]\nID=1\nPoSNetworkCount=1\n[PoSNetwork1-1]\nEcrCount=2\n[ECR1-1-2]\n[Site9]\n");
     EXPECT_EQ(Site_ItemCount(native("site.sgp"), 0, 0), 2);
-    EXPECT_EQ(Site_ItemCount(native("site.sgp"), 3, 0), 1) << "one ECR section holds the count of network 1-1 to one";
+    EXPECT_EQ(Site_ItemCount(native("site.sgp"), 3, 0), 2) << "ECR1-1-2 holds the count of network 1-1 to two";
+    // A section numbered far beyond what the text could describe counts no further than the text is long.
+    site("[SiteGroup]\nSiteCount=1\n[Site1]\nID=1\nPoSNetworkCount=1\n[PoSNetwork1-1]\nEcrCount=2000000000\n[ECR1-1-1999999999]\n");
+    const int registers = Site_ItemCount(native("site.sgp"), 3, 0);
+    EXPECT_GT(registers, 1);
+    EXPECT_LT(registers, 200);
+}
+
+// The lines of each section of a site text, by section name.
+QMap<QByteArray, QList<QByteArray>> sectionLines(const QByteArray &text)
+{
+    QMap<QByteArray, QList<QByteArray>> out;
+    QByteArray current;
+    for (QByteArray line : text.split('\n')) {
+        line = line.trimmed();
+        if (line.startsWith('[') && line.endsWith(']'))
+            out[current = line.mid(1, line.size() - 2)];
+        else if (!line.isEmpty() && !current.isEmpty())
+            out[current].append(line);
+    }
+    return out;
+}
+
+TEST_F(SiteQueueTest, AGapInTheNumberingReadsWithDefaultsAndEveryNumberedItemIsWrittenBack)
+{
+    const QByteArray ecr1 = st::savedEcr(11, true, {"X,1,\"\",\"\",-1,\"Keep 11\",0,0"});
+    const QByteArray ecr3 = st::savedEcr(13, true, {"X,1,\"\",\"\",-1,\"Keep 13\",0,0"});
+    struct Case {
+        const char *gap;
+        QByteArray text;
+        int kind, count;            // Site_ItemCount of the kind with the gap
+        const char *filledSection;  // the section the gap's item is written as
+    } cases[] = {
+        {"site", "[SiteGroup]\nSiteCount=3\n\n" + st::savedSite(1, 1, 1) + st::savedNetwork(1, 1, 1, 1, 150, {ecr1})
+                     + st::savedSite(3, 3, 1) + st::savedNetwork(3, 1, 3, 1, 150, {ecr3}),
+         0, 3, "Site2"},
+        {"network", "[SiteGroup]\nSiteCount=1\n\n" + st::savedSite(1, 1, 3) + st::savedNetwork(1, 1, 1, 1, 150, {ecr1})
+                        + st::savedNetwork(1, 3, 1, 3, 150, {ecr3}),
+         1, 3, "PoSNetwork1-2"},
+        {"register", "[SiteGroup]\nSiteCount=1\n\n" + st::savedSite(1, 1, 1)
+                         + st::savedNetwork(1, 1, 1, 1, 150, {ecr1, "", ecr3}).replace("[ECR1-1-2]\n\n", ""),
+         3, 3, "ECR1-1-2"},
+        {"location", "[SiteGroup]\nSiteCount=1\n\n"
+                         + st::savedSite(1, 1, 1, {"1,\"Shop\"", "", "3,\"Back\""}).replace("Location2=\n", "")
+                         + st::savedNetwork(1, 1, 1, 1, 150, {ecr1}),
+         2, 3, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.gap);
+        const QByteArray original = crlf(c.text);
+        site(original);
+        EXPECT_EQ(Site_ItemCount(native("site.sgp"), c.kind, 0), c.count);
+        ASSERT_EQ(Site_ComJobData_Clear(native("site.sgp"), 0), VARROW_OK);
+        const auto before = sectionLines(original), after = sectionLines(siteBytes());
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            ASSERT_TRUE(after.contains(it.key())) << it.key().toStdString() << " is gone";
+            for (const QByteArray &line : it.value())
+                if (!line.startsWith("ComJob"))
+                    EXPECT_TRUE(after[it.key()].contains(line)) << it.key().toStdString() << ": " << line.toStdString();
+        }
+        if (c.filledSection)
+            EXPECT_TRUE(after.contains(c.filledSection)) << "the gap is written back with its defaults";
+        EXPECT_EQ(Site_ItemCount(native("site.sgp"), c.kind, 0), c.count) << "and reads the same after the save";
+    }
+
+    // A register whose job keys have a gap keeps the job after it when a job is queued.
+    site(crlf("[SiteGroup]\nSiteCount=1\n\n" + st::savedSite(1, 1, 1)
+              + st::savedNetwork(1, 1, 1, 1, 150,
+                                 {st::savedEcr(11, true, {"T,0,\"\",\"\",-1,\"Old\",0,0", "", "X,1,\"\",\"\",-1,\"Keep me\",0,0"})
+                                      .replace("ComJob2=\n", "")})));
+    EXPECT_EQ(Site_ItemCount(native("site.sgp"), 4, 0), 3);
+    ASSERT_EQ(Site_ComJobData_Set(native("site.sgp"), "T", 0, "", "", kDate, 1, 0, 0), VARROW_OK);
+    const SiteIni ini(siteBytes());
+    EXPECT_EQ(ini.readString("ECR1-1-1", "ComJob3", {}), QByteArray("X,1,\"\",\"\",-1,\"Keep me\",0,0"));
+    EXPECT_EQ(ini.readInt("ECR1-1-1", "ComJobCount", 0), 4);
 }
 
 TEST_F(SiteQueueTest, JobFileRoundTrip)
