@@ -3,7 +3,8 @@
 # With no argument it opens a sample job (a copy of the classic model's initial data in Data/).
 source "$(dirname "$0")/scripts_common.sh"
 install_missing
-build_all
+# Only the programs, the library and the program folder: the tests are built by test.sh.
+build_all "${RUN_TARGETS[@]}"
 cd "$BUILD/bin"
 if [ $# -eq 0 ]; then
   mkdir -p Data

@@ -21,11 +21,17 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# What ./run.sh builds: the programs, the library and the program folder (no test program).
+RUN_TARGETS=(orvik varrow sizmet programfolder)
+
+# With target names, builds only those (and what they need); without, the whole tree.
 build_all() {
   if [ ! -f "$BUILD/build.ninja" ]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   fi
-  if ! cmake --build "$BUILD" -j"$(nproc)" >"$BUILD/build.log" 2>&1; then
+  local targets=()
+  [ $# -eq 0 ] || targets=(--target "$@")
+  if ! cmake --build "$BUILD" -j"$(nproc)" "${targets[@]}" >"$BUILD/build.log" 2>&1; then
     grep -E 'error|Error|FAILED' "$BUILD/build.log" | head -n 60
     tail -n 60 "$BUILD/build.log"
     echo "Build failed (full log: $BUILD/build.log)"
