@@ -11,13 +11,13 @@ namespace varrow::site {
 namespace {
 
 // Blanks and control characters around a name or value are not part of it.
-QByteArray trimmed(const char *begin, const char *end)
+std::string_view trimmed(std::string_view text)
 {
-    while (begin < end && static_cast<unsigned char>(*begin) <= ' ')
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(end[-1]) <= ' ')
-        --end;
-    return QByteArray(begin, end - begin);
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.remove_suffix(1);
+    return text;
 }
 
 } // namespace
@@ -29,30 +29,40 @@ void SiteIni::Section::reindex()
         index.insert(NoCaseKey{lines[size_t(i)].key}, i);
 }
 
+SiteIni::Bytes SiteIni::keep(const QByteArray &bytes)
+{
+    owned_.push_back(bytes);
+    return Bytes{owned_.back().constData(), uint32_t(owned_.back().size())};
+}
+
 void SiteIni::parse(const QByteArray &text)
 {
     sections_.clear();
     sectionIndex_.clear();
     numberedSections_.clear();
+    owned_.clear();
+    text_ = text;
     textSize_ = text.size();
+    const auto bytes = [](std::string_view view) { return Bytes{view.data(), uint32_t(view.size())}; };
     Section *current = nullptr;
-    for (std::string_view view : common::SplitLineViews(std::string_view(text.constData(), size_t(text.size())))) {
-        const QByteArray line = trimmed(view.data(), view.data() + view.size());
-        if (line.isEmpty() || line.startsWith(';'))
+    for (std::string_view view : common::SplitLineViews(std::string_view(text_.constData(), size_t(text_.size())))) {
+        const std::string_view line = trimmed(view);
+        if (line.empty() || line.front() == ';')
             continue;
-        if (line.startsWith('[') && line.endsWith(']') && line.size() >= 2) {
-            current = &sectionFor(trimmed(line.constData() + 1, line.constData() + line.size() - 1));
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            const std::string_view name = trimmed(line.substr(1, line.size() - 2));
+            current = &sectionFor(QByteArray(name.data(), qsizetype(name.size())));
             continue;
         }
         if (!current)
             continue;
         Line entry;
-        const int eq = line.indexOf('=');
-        if (eq >= 0) {
-            entry.key = trimmed(line.constData(), line.constData() + eq);
-            entry.value = trimmed(line.constData() + eq + 1, line.constData() + line.size());
+        const size_t eq = line.find('=');
+        if (eq != std::string_view::npos) {
+            entry.key = bytes(trimmed(line.substr(0, eq)));
+            entry.value = bytes(trimmed(line.substr(eq + 1)));
         } else {
-            entry.key = line;
+            entry.key = bytes(line);
             entry.hasValue = false;
         }
         current->lines.push_back(entry);
@@ -66,14 +76,17 @@ void SiteIni::parse(const QByteArray &text)
 QByteArray SiteIni::text() const
 {
     QByteArray out;
+    out.reserve(textSize_ + 64);
     for (const Section &section : sections_) {
         if (section.erased)
             continue;
         out += '[' + section.name + "]\r\n";
         for (const Line &line : section.lines) {
-            out += line.key;
-            if (line.hasValue)
-                out += '=' + line.value;
+            out.append(line.key.data, qsizetype(line.key.size));
+            if (line.hasValue) {
+                out += '=';
+                out.append(line.value.data, qsizetype(line.value.size));
+            }
             out += "\r\n";
         }
         out += "\r\n";
@@ -119,10 +132,17 @@ int SiteIni::numberedKeys(const QByteArray &section, const QByteArray &prefix) c
     const QByteArray wanted = lowered(prefix);
     int count = 0, highest = 0;
     for (const auto &[key, line] : sections_[size_t(s)].index.asKeyValueRange()) {
-        if (!sections_[size_t(s)].lines[size_t(line)].hasValue || numberedPrefix(key.name) != wanted)
+        if (!sections_[size_t(s)].lines[size_t(line)].hasValue)
+            continue;
+        // The key's closing digits after the wanted prefix, matched without regard to case.
+        const QByteArray name = QByteArray::fromRawData(key.name.data, qsizetype(key.name.size));
+        qsizetype digits = name.size();
+        while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
+            --digits;
+        if (digits == name.size() || digits != wanted.size() || name.first(digits).compare(wanted, Qt::CaseInsensitive) != 0)
             continue;
         ++count;
-        highest = std::max(highest, numberOf(key.name));
+        highest = std::max(highest, numberOf(name));
     }
     return boundedHighest(count, highest);
 }
@@ -172,7 +192,7 @@ const SiteIni::Line *SiteIni::findLine(const QByteArray &section, const QByteArr
     if (s < 0)
         return nullptr;
     const Section &sec = sections_[size_t(s)];
-    const int i = sec.index.value(NoCaseKey{key}, -1);
+    const int i = sec.index.value(NoCaseKey{Bytes{key.constData(), uint32_t(key.size())}}, -1);
     return i < 0 || !sec.lines[size_t(i)].hasValue ? nullptr : &sec.lines[size_t(i)];
 }
 
@@ -181,7 +201,7 @@ bool SiteIni::hasKey(const QByteArray &section, const QByteArray &key) const { r
 QByteArray SiteIni::readString(const QByteArray &section, const QByteArray &key, const QByteArray &def) const
 {
     const Line *line = findLine(section, key);
-    return line ? line->value : def;
+    return line ? line->value.copy() : def;
 }
 
 int SiteIni::readInt(const QByteArray &section, const QByteArray &key, int def) const
@@ -189,7 +209,7 @@ int SiteIni::readInt(const QByteArray &section, const QByteArray &key, int def) 
     const Line *line = findLine(section, key);
     if (!line)
         return def;
-    const std::optional<int> value = common::DecimalValue(std::string_view(line->value.constData(), size_t(line->value.size())));
+    const std::optional<int> value = common::DecimalValue(std::string_view(line->value.data, line->value.size));
     return value ? *value : def;
 }
 
@@ -201,13 +221,14 @@ bool SiteIni::readBool(const QByteArray &section, const QByteArray &key, bool de
 void SiteIni::writeString(const QByteArray &section, const QByteArray &key, const QByteArray &value)
 {
     Section &sec = sectionFor(section);
-    const int i = sec.index.value(NoCaseKey{key}, -1);
+    const int i = sec.index.value(NoCaseKey{Bytes{key.constData(), uint32_t(key.size())}}, -1);
     if (i >= 0) {
-        sec.lines[size_t(i)].value = value;
+        if (!sec.lines[size_t(i)].hasValue || !(sec.lines[size_t(i)].value == value))
+            sec.lines[size_t(i)].value = keep(value);
         sec.lines[size_t(i)].hasValue = true;
         return;
     }
-    sec.lines.push_back(Line{key, value, true});
+    sec.lines.push_back(Line{keep(key), keep(value), true});
     sec.index.insert(NoCaseKey{sec.lines.back().key}, int(sec.lines.size()) - 1);
 }
 
@@ -227,12 +248,12 @@ void SiteIni::deleteKey(const QByteArray &section, const QByteArray &key)
     if (s < 0)
         return;
     Section &sec = sections_[size_t(s)];
-    const QByteArray name = lowered(key);
-    if (!sec.index.contains(NoCaseKey{key}))
+    const NoCaseKey wanted{Bytes{key.constData(), uint32_t(key.size())}};
+    if (!sec.index.contains(wanted))
         return;
     // Every line of the key: a later duplicate would else come to light as its value.
     sec.lines.erase(std::remove_if(sec.lines.begin(), sec.lines.end(),
-                                   [&name](const Line &line) { return lowered(line.key) == name; }),
+                                   [&wanted](const Line &line) { return NoCaseKey{line.key} == wanted; }),
                     sec.lines.end());
     sec.reindex();
 }

@@ -9,6 +9,9 @@
 #include <QByteArray>
 #include <QHash>
 
+#include <cstdint>
+#include <cstring>
+#include <deque>
 #include <vector>
 
 namespace varrow::site {
@@ -46,30 +49,41 @@ public:
     void eraseSection(const QByteArray &section);
 
 private:
+    // A run of bytes of the parsed text, or of a name or value written since (held in
+    // owned_): a large file is kept once, its lines pointing into it.
+    struct Bytes {
+        const char *data = nullptr;
+        uint32_t size = 0;
+        QByteArray copy() const { return QByteArray(data, qsizetype(size)); }
+        bool operator==(const QByteArray &other) const
+        {
+            return qsizetype(size) == other.size() && std::memcmp(data, other.constData(), size) == 0;
+        }
+    };
     struct Line {
-        QByteArray key;
-        QByteArray value;
+        Bytes key;
+        Bytes value;
         bool hasValue = true;  // false for a line without "=" (kept as it was)
     };
-    // A key matched without regard to (ASCII) case. It holds the line's own key,
+    // A key matched without regard to (ASCII) case. It points at the line's own key,
     // so the index of a large file makes no second copy of every name.
     struct NoCaseKey {
-        QByteArray name;
+        Bytes name;
         static char fold(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
         bool operator==(const NoCaseKey &other) const
         {
-            if (name.size() != other.name.size())
+            if (name.size != other.name.size)
                 return false;
-            for (qsizetype i = 0; i < name.size(); ++i)
-                if (fold(name[i]) != fold(other.name[i]))
+            for (uint32_t i = 0; i < name.size; ++i)
+                if (fold(name.data[i]) != fold(other.name.data[i]))
                     return false;
             return true;
         }
         friend size_t qHash(const NoCaseKey &key, size_t seed = 0) noexcept
         {
             size_t h = seed ^ 1469598103934665603ull;
-            for (char c : key.name)
-                h = (h ^ size_t(uchar(fold(c)))) * 1099511628211ull;
+            for (uint32_t i = 0; i < key.name.size; ++i)
+                h = (h ^ size_t(uchar(fold(key.name.data[i])))) * 1099511628211ull;
             return h;
         }
     };
@@ -86,6 +100,8 @@ private:
     static QByteArray numberedPrefix(const QByteArray &name);
     // The closing decimal digits of a name as a number (at most INT_MAX).
     static int numberOf(const QByteArray &name);
+    // Bytes that stay where they are for as long as this file is held.
+    Bytes keep(const QByteArray &bytes);
     // The highest number seen, held within count and the gap the text can pay for.
     int boundedHighest(int count, int highest) const;
 
@@ -103,6 +119,8 @@ private:
     void uncountNumbered(const QByteArray &name);
     QHash<QByteArray, Numbered> numberedSections_;  // numberedPrefix -> sections so named
     qsizetype textSize_ = 0;  // bytes of the text parsed
+    QByteArray text_;         // the text parsed, never changed: lines point into it
+    std::deque<QByteArray> owned_;  // names and values written since, never changed
 };
 
 } // namespace varrow::site

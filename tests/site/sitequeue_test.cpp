@@ -295,12 +295,15 @@ TEST_F(SiteQueueTest, AGapInTheNumberingReadsWithDefaultsAndEveryNumberedItemIsW
         const auto before = sectionLines(original), after = sectionLines(siteBytes());
         for (auto it = before.begin(); it != before.end(); ++it) {
             ASSERT_TRUE(after.contains(it.key())) << it.key().toStdString() << " is gone";
-            for (const QByteArray &line : it.value())
-                if (!line.startsWith("ComJob"))
-                    EXPECT_TRUE(after[it.key()].contains(line)) << it.key().toStdString() << ": " << line.toStdString();
+            for (const QByteArray &line : it.value()) {
+                if (line.startsWith("ComJob"))
+                    continue;
+                EXPECT_TRUE(after[it.key()].contains(line)) << it.key().toStdString() << ": " << line.toStdString();
+            }
         }
-        if (c.filledSection)
+        if (c.filledSection) {
             EXPECT_TRUE(after.contains(c.filledSection)) << "the gap is written back with its defaults";
+        }
         EXPECT_EQ(Site_ItemCount(native("site.sgp"), c.kind, 0), c.count) << "and reads the same after the save";
     }
 
