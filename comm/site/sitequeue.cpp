@@ -41,7 +41,15 @@ int CountSiteItems(const SiteTree &tree, int kind)
         return n;
     }
     case 3: return tree.countOf(NodeKind::Register);
-    case 4: return tree.countOf(NodeKind::Job);
+    case 4: {
+        // The registers' job lines, whether or not the tree was read with a node for each.
+        int n = 0;
+        tree.forEach([&n](SiteNode &node) {
+            if (node.kind == NodeKind::Register && node.ecr)
+                n += int(node.ecr->Jobs.size());
+        });
+        return n;
+    }
     default: return 0;
     }
 }
@@ -163,7 +171,7 @@ int32_t ItemCount(const QString &siteFile, int kind)
     if (!isFile(siteFile))
         return 0;
     SiteTree tree;
-    if (!LoadSiteTree(siteFile, true, 3, tree))
+    if (!LoadSiteTree(siteFile, false, 3, tree))
         return 0;
     return CountSiteItems(tree, kind);
 }
