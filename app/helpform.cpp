@@ -4,6 +4,8 @@
 #include "app/helpsystem.h"
 #include "common/inifile.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -23,10 +25,21 @@ namespace {
 
 constexpr int kFileRole = Qt::UserRole;
 
+// The help window is a window of its own: a screen reader announces it as a
+// frame, as it does the main window.
+QAccessibleInterface *helpWindowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(THelpForm::staticMetaObject.className()) && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 THelpForm::THelpForm(QWidget *home, const QString &iniPath) : QWidget(home, Qt::Window), home_(home), iniPath_(iniPath)
 {
+    static const bool accessible = (QAccessible::installFactory(&helpWindowAccessible), true);
+    (void)accessible;
     setObjectName(QStringLiteral("HelpForm"));
     setWindowTitle(tr("Orvik Help"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -91,7 +104,7 @@ THelpForm::THelpForm(QWidget *home, const QString &iniPath) : QWidget(home, Qt::
     connect(browser_, &QTextBrowser::forwardAvailable, forwardBtn_, &QPushButton::setEnabled);
     connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
         const QString title = browser_->documentTitle();
-        setWindowTitle(title.isEmpty() ? tr("Orvik Help") : tr("Orvik Help - %1").arg(title));
+        setWindowTitle(title.isEmpty() || title == tr("Orvik Help") ? tr("Orvik Help") : tr("Orvik Help - %1").arg(title));
     });
     connect(searchEdit_, &QLineEdit::returnPressed, this, [this] { Search(searchEdit_->text()); });
     connect(searchBtn_, &QPushButton::clicked, this, [this] { Search(searchEdit_->text()); });

@@ -1,7 +1,11 @@
 #include "helpsystem.h"
 
+#include "comm/dialogkit.h"
+
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QShortcut>
 #include <QWidget>
@@ -49,6 +53,28 @@ bool HelpSystem::open(const QString &file)
     return QDesktopServices::openUrl(url);
 }
 
+namespace {
+// The help window as the communications library finds it on the application
+// object: the library's own Help buttons show their pages in it.
+class HostHelpWindow : public QObject {
+    Q_OBJECT
+public:
+    HostHelpWindow() : QObject(QCoreApplication::instance()) { setObjectName(QLatin1String(varrow::kHostHelpWindow)); }
+    Q_INVOKABLE bool showPage(const QString &file) { return HelpSystem::instance().showPage(file); }
+};
+} // namespace
+
+void HelpSystem::setViewer(Viewer viewer)
+{
+    viewer_ = std::move(viewer);
+    if (viewer_ && !host_ && QCoreApplication::instance())
+        host_ = new HostHelpWindow;
+    else if (!viewer_) {
+        delete host_;
+        host_ = nullptr;
+    }
+}
+
 bool HelpSystem::openPage(const QString &file)
 {
     if (file.isEmpty())
@@ -84,6 +110,30 @@ void ShowHelpContents() { HelpSystem::instance().showContents(); }
 void ShowHelpIndex() { HelpSystem::instance().showIndex(); }
 void ShowHelpContext(int context) { HelpSystem::instance().showContext(context); }
 
+namespace {
+// F1 of a window of its own (a dialog): on while the widget is a window, off
+// once it lies in the main window's workspace, where the main window's one
+// F1 key finds the help of the focused window.
+class HelpKeySwitch : public QObject {
+public:
+    HelpKeySwitch(QWidget *window, QShortcut *key) : QObject(key), window_(window), key_(key)
+    {
+        window->installEventFilter(this);
+        key->setEnabled(window->isWindow());
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == window_ && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show))
+            key_->setEnabled(window_->isWindow());
+        return false;
+    }
+
+private:
+    QWidget *window_;
+    QShortcut *key_;
+};
+} // namespace
+
 void InstallHelpKey(QWidget *window)
 {
     if (!window || window->findChild<QShortcut *>(QStringLiteral("HelpKey"), Qt::FindDirectChildrenOnly))
@@ -91,10 +141,13 @@ void InstallHelpKey(QWidget *window)
     auto *key = new QShortcut(QKeySequence(Qt::Key_F1), window);
     key->setObjectName(QStringLiteral("HelpKey"));
     key->setContext(Qt::WindowShortcut);
+    new HelpKeySwitch(window, key);
     QObject::connect(key, &QShortcut::activated, window, [window] {
         const int context = window->property("helpContext").toInt();
         if (context > 0)
             ShowHelpContext(context);
+        else
+            ShowHelpContents();
     });
 }
 
@@ -107,3 +160,5 @@ void SetHelpContext(QWidget *window, int context)
 }
 
 } // namespace orvik
+
+#include "helpsystem.moc"

@@ -15,6 +15,7 @@
 
 #include <functional>
 
+class QObject;
 class QWidget;
 
 namespace orvik {
@@ -53,8 +54,12 @@ public:
     // The window that shows the program's own pages (a page file in, false
     // when it could not show it); null hands the pages to the opener.
     using Viewer = std::function<bool(const QString &file)>;
-    void setViewer(Viewer viewer) { viewer_ = std::move(viewer); }
+    // While there is one, the communications library's Help buttons show
+    // their pages in it too.
+    void setViewer(Viewer viewer);
     bool hasViewer() const { return bool(viewer_); }
+    // A page file in the viewer (without one, through the opener).
+    bool showPage(const QString &file) { return openPage(file); }
 
 private:
     bool open(const QString &file);
@@ -62,6 +67,7 @@ private:
     QString helpFile_;
     Opener opener_;
     Viewer viewer_;
+    QObject *host_ = nullptr;   // the library's way to the viewer
     bool quit_ = false;
 };
 
@@ -71,7 +77,9 @@ void ShowHelpIndex();
 void ShowHelpContext(int context);
 
 // F1 in a dialog window opens the help context the window carries in its
-// "helpContext" property (set it before or after; 0 or none: nothing).
+// "helpContext" property (set it before or after; 0 or none: the contents).
+// The key works while the widget is a window of its own; inside the main
+// window's workspace the main window's F1 reads the property instead.
 void InstallHelpKey(QWidget *window);
 void SetHelpContext(QWidget *window, int context);
 

@@ -2,21 +2,27 @@
 
 #include "app/formtext.h"
 #include "app/helpsystem.h"
+#include "app/job/editorbase.h"
 #include "app/toolicons.h"
 #include "controls/cutesplitter.h"
 #include "controls/focusframe.h"
 #include "controls/statusprogressbar.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QShortcutEvent>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <functional>
 #include <vector>
 
 // The main window's actions, menus, tool bars, tree panel and status bar, and
@@ -70,6 +76,102 @@ constexpr MenuText kMenuTexts[] = {
     {"Menu_Help", 112},
 };
 
+// F1, the Contents command's key: the page of the window the focus is in,
+// an editor's (the page its Help button opens) or a window part's that
+// carries a "helpContext", else the contents. The menu command itself always
+// shows the contents.
+class HelpKeyFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        (void)watched;
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+            if (auto *editor = qobject_cast<job::EditorBase *>(w)) {
+                editor->HelpBtnClick();
+                return true;
+            }
+            if (const int context = w->property("helpContext").toInt(); context > 0) {
+                ShowHelpContext(context);
+                return true;
+            }
+            if (w->isWindow())
+                break;
+        }
+        ShowHelpContents();
+        return true;
+    }
+};
+
+// Alt and a letter that a menu title shares with a control of the editor
+// window the focus is in (a label's, a button's or a tab's underlined
+// letter): the control's, every time. The menus open by their letter only
+// where no control of that window claims it.
+class MenuLetterFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        (void)watched;
+        if (event->type() != QEvent::Shortcut || !static_cast<QShortcutEvent *>(event)->isAmbiguous())
+            return false;
+        QWidget *window = QApplication::focusWidget();
+        while (window && window->windowType() != Qt::SubWindow && !window->isWindow())
+            window = window->parentWidget();
+        if (!window || window->windowType() != Qt::SubWindow)
+            return false;
+        return claim(window, static_cast<QShortcutEvent *>(event)->key());
+    }
+
+private:
+    // The window's controls that underline the letter, in the window's
+    // order; the first that does not hold the focus takes it (a tab shows
+    // its page). False when none claims the letter.
+    static bool claim(QWidget *window, const QKeySequence &key)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        std::vector<std::function<bool()>> claims;
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            if (!w->isVisible() || !w->isEnabled())
+                continue;
+            if (auto *l = qobject_cast<QLabel *>(w); l && l->buddy() && QKeySequence::mnemonic(l->text()) == key) {
+                QWidget *input = l->buddy();
+                if (input->isVisible() && input->isEnabled())
+                    claims.push_back([input, focus] {
+                        if (focus == input || input->isAncestorOf(focus))
+                            return false;
+                        input->setFocus(Qt::ShortcutFocusReason);
+                        return true;
+                    });
+            } else if (auto *b = qobject_cast<QAbstractButton *>(w); b && QKeySequence::mnemonic(b->text()) == key) {
+                claims.push_back([b, focus] {
+                    if (focus == b)
+                        return false;
+                    b->setFocus(Qt::ShortcutFocusReason);
+                    return true;
+                });
+            } else if (auto *t = qobject_cast<QTabBar *>(w)) {
+                for (int i = 0; i < t->count(); ++i)
+                    if (t->isTabEnabled(i) && QKeySequence::mnemonic(t->tabText(i)) == key)
+                        claims.push_back([t, i] {
+                            if (t->currentIndex() == i)
+                                return false;
+                            t->setCurrentIndex(i);
+                            return true;
+                        });
+            }
+        }
+        for (const auto &take : claims)
+            if (take())
+                return true;
+        // Every claim is met already (the focus is on the one input): the
+        // key stays in the window.
+        return !claims.empty();
+    }
+};
+
 } // namespace
 
 // ---- construction ---------------------------------------------------------
@@ -115,6 +217,7 @@ void TMainForm::createActions()
     action(QStringLiteral("ASearch_FindPrevius"))->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
     action(QStringLiteral("AComm_SaveSendAll"))->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
     action(QStringLiteral("AHelp_Contents"))->setShortcut(QKeySequence(Qt::Key_F1));
+    action(QStringLiteral("AHelp_Contents"))->installEventFilter(new HelpKeyFilter(this));
     action(QStringLiteral("AToolBar_DoubleChar"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     action(QStringLiteral("EditCut1"))->setShortcut(QKeySequence::Cut);
     action(QStringLiteral("EditCopy1"))->setShortcut(QKeySequence::Copy);
@@ -156,6 +259,7 @@ void TMainForm::createActions()
 
 void TMainForm::createMenus()
 {
+    menuBar()->installEventFilter(new MenuLetterFilter(this));
     QMenu *file = addMenu(nullptr, "Menu_File");
     file->addAction(action(QStringLiteral("AFile_New")));
     file->addAction(action(QStringLiteral("AFile_Open")));
@@ -289,6 +393,7 @@ void TMainForm::createCentre()
     layout->setContentsMargins(0, 0, 0, 0);
     tree_ = new QTreeWidget(panel1_);
     tree_->setObjectName(QStringLiteral("EditMenuTree"));
+    tree_->setAccessibleName(tr("Edit windows"));
     tree_->setHeaderHidden(true);
     tree_->setRootIsDecorated(false);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);

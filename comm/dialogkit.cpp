@@ -81,10 +81,16 @@ void showHelpContext(int context)
     QString page;
     if (!findHelpPage(context, page))
         return;
-    if (helpOpener())
+    if (helpOpener()) {
         helpOpener()(page);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+        return;
+    }
+    QObject *app = QCoreApplication::instance();
+    QObject *host = app ? app->findChild<QObject *>(QLatin1String(kHostHelpWindow), Qt::FindDirectChildrenOnly) : nullptr;
+    bool shown = false;
+    if (host && QMetaObject::invokeMethod(host, "showPage", Q_RETURN_ARG(bool, shown), Q_ARG(QString, page)) && shown)
+        return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
 }
 
 } // namespace varrow

@@ -39,8 +39,13 @@ T *named(T *widget, const char *name)
     return widget;
 }
 
-// Help of a context number: its page "HELP/varrow/<context>.html" beside the running program.
+// Help of a context number: its page "HELP/varrow/<context>.html" beside the
+// running program, shown in the host program's help window where the host
+// keeps one (an object named kHostHelpWindow on the application object,
+// with an invokable "bool showPage(QString file)"), else by the desktop's
+// handler of the file.
 void showHelpContext(int context);
+inline constexpr char kHostHelpWindow[] = "HostHelpWindow";
 // True when that page exists.
 bool helpPageExists(int context);
 // Tests replace how a page is opened (by default the desktop's handler of the

@@ -6,6 +6,7 @@
 #include "controls/gridparts.h"
 #include "controls/inplaceedit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -366,6 +367,28 @@ void TCustomStringGrid::focusInEvent(QFocusEvent *event)
     silentCurrent_ = wasSilent;
     // The focus frame is drawn on the current cell: it must be a shown one.
     leaveHiddenColumn();
+    // After the focus event of the grid itself, which the focus change sends last.
+    QMetaObject::invokeMethod(this, [this] {
+        if (hasFocus())
+            announceCurrentCell();
+    }, Qt::QueuedConnection);
+}
+
+void TCustomStringGrid::announceCurrentCell()
+{
+    // A screen reader hears the table and the cell the focus lands on (the
+    // view tells it only of later moves between cells).
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface *cells = table ? table->tableInterface() : nullptr;
+    QAccessibleInterface *cell = cells ? cells->cellAt(current.row(), current.column()) : nullptr;
+    if (!cell)
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(table->indexOfChild(cell));
+    QAccessible::updateAccessibility(&focus);
 }
 
 QModelIndex TCustomStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)

@@ -1,5 +1,6 @@
 #include "app/job/editorbase.h"
 
+#include "app/helpsystem.h"
 #include "controls/stringgridex.h"
 
 #include <QAbstractButton>
@@ -42,6 +43,15 @@ bool EditorBase::FindPrevius(const QString& text, bool matchCase)
 {
     auto* grid = qobject_cast<controls::TStringGridEx*>(DataGrid());
     return grid && grid->SearchPrev(text, matchCase);
+}
+
+void EditorBase::HelpBtnClick()
+{
+    const int context = property("helpContext").toInt();
+    if (context > 0)
+        orvik::ShowHelpContext(context);
+    else
+        orvik::ShowHelpContents();
 }
 
 void EditorBase::closeEvent(QCloseEvent* event)

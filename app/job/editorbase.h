@@ -78,6 +78,11 @@ public:
     // A key-image window names the editor that owns it; other windows none.
     virtual EditorBase* ImageOwner() const { return nullptr; }
 
+    // The window's Help button, and F1 anywhere in the window: the window's
+    // page (by default the context of its "helpContext" property, else the
+    // contents).
+    virtual void HelpBtnClick();
+
 protected:
     // A window its owner makes itself (a key-image window) takes the owner's EDF.
     void setEdfFile(const QString& edf) { edfFile_ = edf; }

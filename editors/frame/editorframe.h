@@ -155,7 +155,7 @@ public:
     virtual bool HasChanges() const { return modified_; }
     void DispUpdateEditValue();
     void SendBtnClick();
-    void HelpBtnClick();
+    void HelpBtnClick() override;
     void CloseBtnClick();
 
 protected:

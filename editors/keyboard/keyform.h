@@ -77,7 +77,7 @@ public:
     int EditLock() const { return editLock_; }
 
     void SendBtnClick();
-    void HelpBtnClick();
+    void HelpBtnClick() override;
     void PrSyChBxClick();
     // The sheet sized to the key-image window and painted whole.
     void DispKeyImg();

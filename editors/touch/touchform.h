@@ -75,7 +75,7 @@ public:
     void PrintBtn() override;
 
     void SendBtnClick();
-    void HelpBtnClick();
+    void HelpBtnClick() override;
     void CloseBtnClick();
 
     // ---- the canvas ----

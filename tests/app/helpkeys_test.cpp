@@ -1,0 +1,385 @@
+// Help and the keyboard in the editor windows as a user meets them: F1 shows
+// the page of the window the focus is in, the same page as its Help button.
+#include "windowsize.h"
+
+#include "app/helpform.h"
+#include "app/helpsystem.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+namespace apptest {
+namespace {
+
+class HelpKeys : public EditorWindowSize {
+protected:
+    void SetUp() override
+    {
+        EditorWindowSize::SetUp();
+        if (IsSkipped())
+            return;
+        // The program's help pages in the program folder.
+        const QString target = path(QStringLiteral("HELP/orvik"));
+        QDir().mkpath(target);
+        for (const QFileInfo &file : QDir(QStringLiteral(ORVIK_SOURCE_DIR "/data/help")).entryInfoList(QDir::Files))
+            QFile::copy(file.filePath(), target + QLatin1Char('/') + file.fileName());
+        previous_ = qInstallMessageHandler(&HelpKeys::noteMessage);
+        messages().clear();
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(previous_);
+        EditorWindowSize::TearDown();
+    }
+    static QStringList &messages()
+    {
+        static QStringList list;
+        return list;
+    }
+    static void noteMessage(QtMsgType, const QMessageLogContext &, const QString &text) { messages() << text; }
+
+    // The page the help window shows now.
+    QString shownPage() const
+    {
+        return form_ && form_->helpForm() ? QFileInfo(form_->helpForm()->CurrentPage()).fileName() : QString();
+    }
+
+    QtMessageHandler previous_ = nullptr;
+};
+
+// The editor's Help button.
+QAbstractButton *helpButtonOf(QWidget *editor)
+{
+    for (QAbstractButton *b : editor->findChildren<QAbstractButton *>(QStringLiteral("HelpBtn")))
+        return b;
+    return nullptr;
+}
+
+// F1 in the Tax Rate window's grid (101) and on the REG Mode touch window's
+// panel (203): the window's page, the one its Help button shows, and no
+// ambiguous key on the way.
+TEST_F(HelpKeys, F1ShowsTheFocusedWindowsPage)
+{
+    struct Case {
+        const char *sample;
+        const char *templ;
+        const char *page;
+    } cases[] = {
+        {"ORV101.EDF", "AEdit_Tax_Rate", "9.html"},
+        {"ORVK203.EDF", "AEdit_TouchREG", "128.html"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.templ);
+        orvik::TMainForm *f = openSample(c.sample);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        job::EditorBase *w = openFromMenu(*f, c.templ);
+        ASSERT_NE(w, nullptr);
+        QWidget *target = w->DataGrid();
+        if (!target) {
+            // The touch window: its first panel's control that takes the focus.
+            for (QWidget *c2 : w->findChildren<QWidget *>())
+                if (c2->isVisible() && c2->focusPolicy() & Qt::ClickFocus) {
+                    target = c2;
+                    break;
+                }
+        }
+        ASSERT_NE(target, nullptr);
+        QWidget *clickOn = qobject_cast<QAbstractScrollArea *>(target) ? qobject_cast<QAbstractScrollArea *>(target)->viewport() : target;
+        QTest::mouseClick(clickOn, Qt::LeftButton, {}, QPoint(std::min(clickOn->width() / 2, 60), std::min(clickOn->height() / 2, 30)));
+        QApplication::processEvents();
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        ASSERT_TRUE(w->isAncestorOf(focus)) << focus->metaObject()->className();
+        QTest::keyClick(focus, Qt::Key_F1);
+        EXPECT_EQ(shownPage(), QLatin1String(c.page));
+        // The Help button shows the same page.
+        f->helpForm()->hide();
+        f->action(QStringLiteral("AHelp_Contents"))->trigger();
+        EXPECT_EQ(shownPage(), QLatin1String("index.html")) << "the menu's Contents";
+        // The help window is announced as a window, its title read once.
+        EXPECT_EQ(f->helpForm()->windowTitle(), QStringLiteral("Orvik Help"));
+        EXPECT_EQ(testing_support::checkTopLevels().join(QLatin1Char('\n')).toStdString(), "");
+        QAbstractButton *help = helpButtonOf(w);
+        ASSERT_NE(help, nullptr);
+        help->click();
+        EXPECT_EQ(shownPage(), QLatin1String(c.page));
+        closeEditors(*f);
+    }
+    for (const QString &m : messages())
+        EXPECT_FALSE(m.contains(QLatin1String("Ambiguous"))) << m.toStdString();
+}
+
+// Every Edit entry of 101: F1 from the control the window opens with shows
+// the page its Help button shows; F1 in the main window's tree, the contents.
+TEST_F(HelpKeys, F1AndTheHelpButtonAgreeInEveryWindow)
+{
+    orvik::TMainForm *f = openSample("ORV101.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    QStringList shown;
+    orvik::HelpSystem::instance().setViewer([&shown](const QString &file) {
+        shown << QFileInfo(file).fileName();
+        return true;
+    });
+    QStringList faults;
+    int tried = 0;
+    for (job::TActionA *e : f->jobs()->Entries()) {
+        if (!e->isEnabled())
+            continue;
+        const QString entry = e->text().remove(QLatin1Char('&')) + QStringLiteral(" (") + e->SrcName + QLatin1Char(')');
+        openEntry(*f, e);
+        for (QMdiSubWindow *s : f->mdiArea()->subWindowList()) {
+            auto *w = qobject_cast<job::EditorBase *>(s->widget());
+            QAbstractButton *help = w ? helpButtonOf(w) : nullptr;
+            if (!help)
+                continue;
+            f->mdiArea()->setActiveSubWindow(s);
+            QApplication::processEvents();
+            QWidget *focus = QApplication::focusWidget();
+            if (!focus || !w->isAncestorOf(focus)) {
+                faults << entry + QStringLiteral(": the focus is not in the window");
+                continue;
+            }
+            shown.clear();
+            QTest::keyClick(focus, Qt::Key_F1);
+            help->click();
+            ++tried;
+            if (shown.size() != 2 || shown[0] != shown[1])
+                faults << entry + QStringLiteral(": F1 and Help show ") + shown.join(QStringLiteral(", "));
+        }
+        closeEditors(*f);
+    }
+    EXPECT_GT(tried, 20);
+    EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+    shown.clear();
+    f->editMenuTree()->setFocus();
+    QTest::keyClick(f->editMenuTree(), Qt::Key_F1);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("index.html")});
+    orvik::HelpSystem::instance().setViewer([f](const QString &file) { return f->helpForm()->ShowPage(file); });
+    for (const QString &m : messages())
+        EXPECT_FALSE(m.contains(QLatin1String("Ambiguous"))) << m.toStdString();
+}
+
+// Alt and a letter that a menu title shares with a label of the editor
+// window (the Clerk window's Alt+N for "Clerk/Cashier Name" beside the
+// Network menu; the PLU window's N, C and H): pressed twice from the grid,
+// the focus goes to the label's input and stays there, and no menu opens.
+TEST_F(HelpKeys, AnEditorsMnemonicsWinOverTheMenuLetters)
+{
+    struct Case {
+        const char *sample;
+        const char *templ;
+        int least;  // the labels tried at least
+    } cases[] = {
+        {"ORVK203.EDF", "AEdit_Clerk", 1},
+        {"ORVK203.EDF", "AEdit_PLU", 2},
+        {"ORV101.EDF", "AEdit_Clerk", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + " " + c.templ);
+        orvik::TMainForm *f = openSample(c.sample);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        job::EditorBase *w = openFromMenu(*f, c.templ);
+        ASSERT_NE(w, nullptr);
+        QStringList menuLetters;
+        for (QAction *a : f->menuBar()->actions())
+            if (const int key = testing_support::mnemonicKey(a->text()))
+                menuLetters << QKeySequence(key).toString();
+        int tried = 0;
+        for (QLabel *l : w->findChildren<QLabel *>()) {
+            const int key = testing_support::mnemonicKey(l->text());
+            if (!key || !l->buddy() || !l->isVisible() || !l->buddy()->isVisible() || !l->buddy()->isEnabled() ||
+                !menuLetters.contains(QKeySequence(key).toString()))
+                continue;
+            // One label of the window for the letter (two would take turns).
+            int claims = 0;
+            for (QLabel *o : w->findChildren<QLabel *>())
+                claims += o->isVisible() && o->buddy() && testing_support::mnemonicKey(o->text()) == key;
+            if (claims != 1)
+                continue;
+            ++tried;
+            w->DataGrid()->setFocus();
+            for (int press = 1; press <= 2; ++press) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::AltModifier);
+                QApplication::processEvents();
+                QWidget *focus = QApplication::focusWidget();
+                EXPECT_TRUE(focus && (focus == l->buddy() || l->buddy()->isAncestorOf(focus) || focus->focusProxy() == l->buddy()))
+                    << l->text().toStdString() << " press " << press << ": focus on "
+                    << (focus ? focus->metaObject()->className() : "nothing");
+                EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << l->text().toStdString() << " press " << press;
+                if (QWidget *menu = QApplication::activePopupWidget())
+                    menu->close();
+            }
+        }
+        EXPECT_GE(tried, c.least);
+        closeEditors(*f);
+    }
+}
+
+}  // namespace
+}  // namespace apptest
+
+// Qt's platform layer, as far as a screen reader's bridge uses it to switch
+// the accessibility events on: the platform headers are not installed, these
+// are the names the Qt GUI library exports for it.
+class QPlatformAccessibility {
+public:
+    void setActive(bool active);
+};
+class QPlatformIntegration {
+public:
+    QPlatformAccessibility *accessibility() const;
+};
+class QGuiApplicationPrivate {
+public:
+    static QPlatformIntegration *platform_integration;
+};
+
+namespace apptest {
+namespace {
+
+// The accessibility events on while it lives, as when a screen reader runs.
+class ScreenReaderOn {
+public:
+    ScreenReaderOn() { set(true); }
+    ~ScreenReaderOn() { set(false); }
+
+private:
+    static void set(bool on)
+    {
+        if (QPlatformIntegration *p = QGuiApplicationPrivate::platform_integration)
+            if (QPlatformAccessibility *a = p->accessibility())
+                a->setActive(on);
+    }
+};
+
+// What a screen reader hears of focus moves: each focus event's source.
+struct HeardFocus {
+    const QObject *object;
+    QAccessible::Role role;
+    QString name;
+    QRect rect;
+};
+std::vector<HeardFocus> &heardFocus()
+{
+    static std::vector<HeardFocus> heard;
+    return heard;
+}
+void hearFocus(QAccessibleEvent *event)
+{
+    if (event->type() != QAccessible::Focus)
+        return;
+    if (QAccessibleInterface *iface = event->accessibleInterface())
+        heardFocus().push_back({event->object(), iface->role(), iface->text(QAccessible::Name), iface->rect()});
+}
+
+// A Tab into the Clerk window's grid (from its Close button, as the Tab
+// order goes round): the last focus a screen reader hears is the grid's
+// current cell, with its text and its place on the screen.
+TEST_F(HelpKeys, ATabIntoTheGridAnnouncesItsCurrentCell)
+{
+    orvik::TMainForm *f = openSample("ORV101.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *w = openFromMenu(*f, "AEdit_Clerk");
+    ASSERT_NE(w, nullptr);
+    auto *grid = w->DataGrid();
+    ASSERT_NE(grid, nullptr);
+    QWidget *close = w->findChild<QAbstractButton *>(QStringLiteral("CloseBtn"));
+    ASSERT_NE(close, nullptr);
+    close->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    heardFocus().clear();
+    {
+        ScreenReaderOn reader;
+        ASSERT_TRUE(QAccessible::isActive());
+        QAccessible::installUpdateHandler(&hearFocus);
+        QTest::keyClick(close, Qt::Key_Tab);
+        QTest::qWait(20);
+        QAccessible::installUpdateHandler(nullptr);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    ASSERT_FALSE(heardFocus().empty());
+    const HeardFocus last = heardFocus().back();
+    EXPECT_EQ(last.object, grid);
+    EXPECT_EQ(last.role, QAccessible::Cell);
+    EXPECT_EQ(last.name, grid->currentIndex().data().toString());
+    EXPECT_FALSE(last.rect.isEmpty());
+    EXPECT_TRUE(QRect(grid->mapToGlobal(QPoint(0, 0)), grid->size()).contains(last.rect.center()));
+    closeEditors(*f);
+}
+
+// The communications library's Help button inside the program (File > New,
+// the model choice's Help): the page shows in the program's help window, and
+// nothing goes to the desktop's handler of the file.
+TEST_F(HelpKeys, TheLibrarysHelpShowsInTheProgramsHelpWindow)
+{
+    // The library finds its pages beside the running program: the test
+    // program's folder gets the model choice's page while the test runs.
+    const QString pageDir = QCoreApplication::applicationDirPath() + QStringLiteral("/HELP/varrow");
+    const QString page = pageDir + QStringLiteral("/520.html");
+    const bool madePage = !QFileInfo::exists(page);
+    if (madePage) {
+        QDir().mkpath(pageDir);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ORVIK_SOURCE_DIR "/data/varrowhelp/520.html"), page));
+    }
+    struct RemovePage {
+        QString file;
+        ~RemovePage()
+        {
+            if (!file.isEmpty())
+                QFile::remove(file);
+        }
+    } removePage{madePage ? page : QString()};
+    orvik::TMainForm &f = startForm();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    // Whatever would reach the desktop's handler of files lands here.
+    QTextBrowser desktop;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "setSource");
+    QString shown;
+    bool asked = false;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String("SelMod") || !w->isVisible())
+                continue;
+            auto *help = w->findChild<QPushButton *>(QStringLiteral("HlpBtn"));
+            if (!asked && help && help->isEnabled()) {
+                asked = true;
+                QTest::mouseClick(help, Qt::LeftButton);
+                shown = f.helpForm()->isVisible() ? f.helpForm()->CurrentPage() : QString();
+            }
+            if (auto *cancel = w->findChild<QPushButton *>(QStringLiteral("CanBtn")))
+                QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+    });
+    answer.start();
+    f.action(QStringLiteral("AFile_New"))->trigger();
+    answer.stop();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_TRUE(asked) << "the model choice's Help button was not there to press";
+    EXPECT_EQ(QFileInfo(shown).canonicalFilePath(), QFileInfo(page).canonicalFilePath());
+    EXPECT_TRUE(desktop.source().isEmpty()) << desktop.source().toString().toStdString();
+    EXPECT_TRUE(opened_.isEmpty());
+}
+
+}  // namespace
+}  // namespace apptest
