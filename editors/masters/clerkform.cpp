@@ -234,6 +234,7 @@ TEditClerkForm::TEditClerkForm(job::EditorHost& host, const job::EditorClass& cl
     for (int i = 0; i < 4; ++i) {
         jobCdLb_[size_t(i)] = MakeLabel(security_, QStringLiteral("JobCd%1Lb").arg(i + 1).toLatin1().constData());
         jobCode_[size_t(i)] = combo(security_, QStringLiteral("JobCode%1").arg(i + 1));
+        jobCdLb_[size_t(i)]->setBuddy(jobCode_[size_t(i)]);
         sec->addWidget(jobCdLb_[size_t(i)]);
         sec->addWidget(jobCode_[size_t(i)]);
     }
@@ -248,12 +249,14 @@ TEditClerkForm::TEditClerkForm(job::EditorHost& host, const job::EditorClass& cl
     for (int i = 0; i < 4; ++i) {
         payRateLb_[size_t(i)] = MakeLabel(others_, QStringLiteral("PayRate%1Lb").arg(i + 1).toLatin1().constData());
         payRate_[size_t(i)] = combo(others_, QStringLiteral("PayRate%1").arg(i + 1));
+        payRateLb_[size_t(i)]->setBuddy(payRate_[size_t(i)]);
         oth->addWidget(payRateLb_[size_t(i)]);
         oth->addWidget(payRate_[size_t(i)]);
     }
     for (int i = 0; i < 4; ++i) {
         gracePLb_[size_t(i)] = MakeLabel(others_, QStringLiteral("GraceP%1Lb").arg(i + 1).toLatin1().constData());
         graceP_[size_t(i)] = combo(others_, QStringLiteral("GraceP%1").arg(i + 1));
+        gracePLb_[size_t(i)]->setBuddy(graceP_[size_t(i)]);
         oth->addWidget(gracePLb_[size_t(i)]);
         oth->addWidget(graceP_[size_t(i)]);
     }

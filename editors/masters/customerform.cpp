@@ -350,6 +350,7 @@ TEditCustomerFileForm::TEditCustomerFileForm(job::EditorHost& host, const job::E
     flagPanel_->setExpanding(false);
     clkFlag_ = new QListWidget(flagPage_);
     clkFlag_->setObjectName(QStringLiteral("ClkFlag"));
+    clkFlag_->setAccessibleName(QStringLiteral("Flag"));
     for (int k = 0; k < 8; ++k) {
         auto* it = new QListWidgetItem(QStringLiteral("%1.").arg(QChar('a' + k)), clkFlag_);
         it->setFlags(Qt::ItemIsEnabled);

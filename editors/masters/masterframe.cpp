@@ -142,6 +142,7 @@ void TMasterForm::BuildFlagPage(QWidget* page)
     flagTitle_->setObjectName(QStringLiteral("FlagTitleLb"));
     flagList_ = new QListWidget(page);
     flagList_->setObjectName(QString::fromLatin1(master_.FlagListName));
+    flagList_->setAccessibleName(QStringLiteral("Flag"));
     for (int k = 0; k < 8; ++k) {
         auto* item = new QListWidgetItem(QStringLiteral("%1.").arg(QChar('a' + k)), flagList_);
         item->setFlags(Qt::ItemIsEnabled);
@@ -242,7 +243,12 @@ void TMasterForm::GridControl()
     g->setCells(0, 0, Text(master_.NumberHeading));
     for (size_t i = 0; i < plan_.size(); ++i) {
         const orvik::MasterColumn& c = plan_[i];
-        QString heading = Text({10, c.HeadingForm ? c.HeadingForm : master_.TextForm, c.HeadingItem, c.Heading.c_str()});
+        // A heading shares its text with the field's label: its mnemonic
+        // marker is the label's, not the heading's.
+        QString heading = Text({10, c.HeadingForm ? c.HeadingForm : master_.TextForm, c.HeadingItem, c.Heading.c_str()})
+                              .replace(QLatin1String("&&"), QChar(1))
+                              .remove(QLatin1Char('&'))
+                              .replace(QChar(1), QLatin1Char('&'));
         if (c.Value > 0 && c.Numbered)
             heading += QString::number(c.Value);
         g->setCells(int(i) + 1, 0, heading);

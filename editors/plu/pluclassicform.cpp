@@ -218,6 +218,7 @@ void TEditPluForm::buildPane()
     flagTabs_->setObjectName(QStringLiteral("TabControl1"));
     pluFlag_ = new QListWidget;
     pluFlag_->setObjectName(QStringLiteral("PluFlagList"));
+    pluFlag_->setAccessibleName(QStringLiteral("Flag"));
     for (char c = 'a'; c <= 'h'; ++c) {
         auto* item = new QListWidgetItem(QString(QLatin1Char(c)) + QLatin1Char('.'), pluFlag_);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
@@ -282,6 +283,7 @@ void TEditPluForm::buildPane()
     ecrRamLb_->setText(QStringLiteral("ECR RA&M"));
     ecrRamCb_ = combo("EcrRAMCb");
     forms[Information]->addRow(ecrRamLb_, ecrRamCb_);
+    ecrRamLb_->setBuddy(ecrRamCb_);
     ecrRamLb_->setVisible(false);
     ecrRamCb_->setVisible(false);
     connect(ecrRamCb_, &QComboBox::activated, this, &TEditPluForm::EcrRAMCbChange);

@@ -136,6 +136,7 @@ void TEditPluKelvForm::buildPane()
         }
         condiCb_[std::size_t(k)] = combo(("CondiGrp" + std::to_string(k + 1) + "Cb").c_str());
         condiLim_[std::size_t(k)] = spin(("CondiLimEd" + std::to_string(k + 1)).c_str(), 99);
+        condiLim_[std::size_t(k)]->setAccessibleName(QStringLiteral("Limit %1").arg(k + 1));
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("CondiRow%1").arg(k + 1));
         auto* h = new QHBoxLayout(row);
@@ -153,10 +154,13 @@ void TEditPluKelvForm::buildPane()
         condiLb_[std::size_t(k)]->setBuddy(condiCb_[std::size_t(k)]);
         forms[Cooking]->addRow(condiLb_[std::size_t(k)], row);
     }
+    // The heading's letter goes to the first of its combos.
+    condiHeadLb_->setBuddy(condiCb_[0]);
 
     flagTabs_ = new QTabBar;
     flagTabs_->setObjectName(QStringLiteral("TabControl1"));
     pluFlag_ = checkList("PluFlag");
+    pluFlag_->setAccessibleName(QStringLiteral("Flag"));
     forms[Flag]->addRow(flagTabs_);
     forms[Flag]->addRow(pluFlag_);
 
@@ -187,6 +191,7 @@ void TEditPluKelvForm::buildPane()
     for (const char* t : {"ID 25-32", "ID 17-24", "ID  9-16", "ID  1- 8"})
         kdsTabs_->addTab(QString::fromLatin1(t));
     kdsId_ = checkList("KDSIdEdt");
+    kdsId_->setAccessibleName(QStringLiteral("Kitchen Display ID"));
     forms[Kds]->addRow(named(new QLabel, "KDSCategoryLb"), kdsCatEdt_);
     forms[Kds]->addRow(kdsTabs_);
     forms[Kds]->addRow(kdsId_);

@@ -172,6 +172,7 @@ void TEditQtyDiscountForm::DispControl()
         clerkFlag_->addTab(QStringLiteral("QDF-%1").arg(i));
     clkFlag_ = new QListWidget;
     clkFlag_->setObjectName(QStringLiteral("ClkFlag"));
+    clkFlag_->setAccessibleName(QStringLiteral("Flag"));
     for (int i = 0; i < kFlagItems; ++i) {
         auto* item = new QListWidgetItem(QStringLiteral("%1.").arg(QChar('a' + i)), clkFlag_);
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);

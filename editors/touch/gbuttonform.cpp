@@ -151,6 +151,9 @@ TEditGraphicButtonForm::TEditGraphicButtonForm(job::EditorHost& host, const job:
     funcGrid_ = makeLinkGrid("FuncLGrid", true);
     lkGrid_ = makeLinkGrid("LkLGrid", false);
     cookGrid_ = makeLinkGrid("CookLGrid", false);
+    funcGrid_->setAccessibleName(QStringLiteral("Function links"));
+    lkGrid_->setAccessibleName(QStringLiteral("Look Up links"));
+    cookGrid_->setAccessibleName(QStringLiteral("Cooking links"));
     page("PLUSheet", {pluGrid_, linkPluGrid_});
     page("FuncSheet", {funcGrid_});
     page("LkSheet", {lkGrid_});

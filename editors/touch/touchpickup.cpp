@@ -126,6 +126,7 @@ void TEditTouchTovelForm::BuildPickups(QVBoxLayout *left)
         flagPanel_->addTab(QStringLiteral("LUPF-%1").arg(i));
     clkFlag_ = new QListWidget(flagPage_);
     clkFlag_->setObjectName(QStringLiteral("ClkFlag"));
+    clkFlag_->setAccessibleName(QStringLiteral("Flag"));
     for (char c = 'a'; c <= 'h'; ++c) {
         auto *item = new QListWidgetItem(QStringLiteral("%1.").arg(QLatin1Char(c)), clkFlag_);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

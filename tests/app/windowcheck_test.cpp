@@ -1,6 +1,8 @@
 // Every Edit entry of every bundled sample, opened as a user opens it: each
 // window lies in the MDI area, shows its controls at least at their least
-// size, shows no mnemonic marker, names every input, and closes through its
+// size, shows no mnemonic marker (on any page of its tabbed panes, in any grid
+// heading), names every input and every control Tab reaches, opens no
+// top-level window a screen reader would not announce, and closes through its
 // frame without an edit asking nothing and leaving the job's files as they
 // were. Once more in a main window at its designed 786 x 551, where each
 // window starts inside the area and keeps its controls at their least size,
@@ -201,7 +203,13 @@ TEST_P(WindowCheck, EveryEditEntry)
             const auto rules = small ? testing_support::Check::Sizes : testing_support::Check::All;
             for (const QString &text : testing_support::checkWindowControls(s, rules))
                 fault(text);
+            if (sweep.screen == Screen::Desk)
+                for (const QString &text : testing_support::checkEveryPageAndHeading(s))
+                    fault(text);
         }
+        if (sweep.screen == Screen::Desk)
+            for (const QString &text : testing_support::checkTopLevels())
+                fault(text);
         if (closeEditors(*f) > 0)
             fault(QStringLiteral("%1 windows stay open").arg(area->subWindowList().size()));
         for (const auto &r : DialogService::requests())

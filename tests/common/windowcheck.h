@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -32,6 +33,8 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace testing_support {
 
@@ -234,6 +237,92 @@ inline QStringList checkWindowControls(const QWidget* window, Check what = Check
             faults << name + fault;
         if ((rules & int(Check::Names)) && isInput(w) && w->isEnabled() && !hasUsefulName(w))
             faults << name + QStringLiteral(" has no accessible name");
+    }
+    return faults;
+}
+
+// A control that Tab reaches but that is neither an input of the kinds above
+// nor a container: a drawn control of the program's own (a canvas, a sheet
+// of keys), a tab bar, a slider. Its name is what a screen reader says.
+inline bool isOtherFocusable(const QWidget* w)
+{
+    if (!(w->focusPolicy() & Qt::TabFocus) || isInput(w) || isInnerPart(w))
+        return false;
+    // Containers hand the focus on; the MDI window frame is the window's.
+    if (qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QMdiSubWindow*>(w) ||
+        qobject_cast<const QTabWidget*>(w) || qobject_cast<const QToolBar*>(w) || qobject_cast<const QLabel*>(w))
+        return false;
+    return true;
+}
+
+// The faults of a window beyond what shows at opening: on every page of its
+// tabbed panes, each visible control's mnemonic markers and names (as
+// checkWindowControls), every focusable control without a name, and every
+// grid heading that shows "&". Each page is shown in turn, the pages shown
+// at the start are shown again at the end. One line each, no repeats.
+inline QStringList checkEveryPageAndHeading(QWidget* window)
+{
+    QStringList faults;
+    const QString where = windowLabel(window);
+    auto add = [&faults](const QString& fault) {
+        if (!faults.contains(fault))
+            faults << fault;
+    };
+    auto checkShown = [&] {
+        for (const QString& fault : checkWindowControls(window, Check(int(Check::Markers) | int(Check::Names))))
+            add(fault);
+        for (const QWidget* w : window->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(window) || !w->isEnabled() || !isOtherFocusable(w))
+                continue;
+            const auto* tabs = qobject_cast<const QTabBar*>(w);
+            if (tabs ? tabs->count() == 0 : !hasUsefulName(w))
+                add(where + QStringLiteral(": ") + widgetName(w) + QStringLiteral(" has no accessible name"));
+        }
+        for (const QAbstractItemView* v : window->findChildren<QAbstractItemView*>()) {
+            if (!v->isVisibleTo(window) || !v->model())
+                continue;
+            const QAbstractItemModel* m = v->model();
+            for (int c = 0; c < m->columnCount(); ++c) {
+                const QString heading = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+                if (showsMarker(heading))
+                    add(where + QStringLiteral(": ") + widgetName(v) + QStringLiteral(" heading shows \"%1\"").arg(heading));
+            }
+        }
+    };
+    checkShown();
+    std::vector<std::pair<QTabWidget*, int>> start;
+    for (QTabWidget* t : window->findChildren<QTabWidget*>())
+        start.emplace_back(t, t->currentIndex());
+    for (const auto& [t, first] : start) {
+        if (!t->isVisibleTo(window))
+            continue;
+        for (int i = 0; i < t->count(); ++i) {
+            if (i == first || !t->isTabEnabled(i) || !t->isTabVisible(i))
+                continue;
+            t->setCurrentIndex(i);
+            QApplication::processEvents();
+            checkShown();
+        }
+    }
+    for (const auto& [t, first] : start)
+        t->setCurrentIndex(first);
+    QApplication::processEvents();
+    return faults;
+}
+
+// Every shown top-level window of the program is one a screen reader
+// announces: a frame (a main window, a window of its own) or a dialog, never
+// a panel or a filler. The faults, one line each.
+inline QStringList checkTopLevels()
+{
+    QStringList faults;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog))
+            continue;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+        const QAccessible::Role role = iface ? iface->role() : QAccessible::NoRole;
+        if (role != QAccessible::Window && role != QAccessible::Dialog)
+            faults << windowLabel(w) + QStringLiteral(": a top-level window of role %1, not a frame or dialog").arg(int(role));
     }
     return faults;
 }
