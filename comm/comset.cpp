@@ -158,6 +158,14 @@ void TComSet::buildForm()
     buttons->addWidget(OkBtn);
     buttons->addWidget(CanBtn);
     layout->addLayout(buttons);
+    // Tab goes as the dialog reads: down the port rows, then the FTP rows.
+    PortLbl->setBuddy(PortEdt);
+    const QList<QWidget *> order = {CbPorts,     CbDevice, CbBps,     CbBits,   CbParity,    CbStop,
+                                    UseFtp,      IpEdt,    PortEdt,   PortChk,  PASVmodeChk, PCSrvChk,
+                                    HostIpEdt,   BranchEdt, MachineEdt, UserNameEdt, PasswordEdt, OkBtn,
+                                    CanBtn};
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 
     connect(OkBtn, &QPushButton::clicked, this, &TComSet::OkBtnClick);
     connect(CanBtn, &QPushButton::clicked, this, &TComSet::CanBtnClick);

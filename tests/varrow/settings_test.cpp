@@ -10,6 +10,7 @@
 #include "../common/uiapp.h"
 #include "../common/windowcheck.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -104,6 +105,40 @@ TEST_F(SettingsTest, ComSetWritesEveryPortKeyOnOk)
     struct stat st {};
     ASSERT_EQ(stat(pntName().constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "a new settings file holding a password is private";
+}
+
+// Tab goes through the dialog as it reads, row by row: the device under the
+// port comes next after it, and the FTP rows in their order on the screen
+// (the inputs that are off are passed over).
+TEST_F(SettingsTest, ComSetTabOrderFollowsTheScreen)
+{
+    whenDialog<varrow::TComSet>("ComSet", [](varrow::TComSet *d) {
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        auto round = [d](QWidget *from, int steps) {
+            QStringList names;
+            from->setFocus(Qt::TabFocusReason);
+            for (int i = 0; i < steps; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget *f = QApplication::focusWidget();
+                // A combo box's own line edit stands for the combo box.
+                while (f && f->parentWidget() && qobject_cast<QComboBox *>(f->parentWidget()))
+                    f = f->parentWidget();
+                names << (f ? f->objectName() : QStringLiteral("(none)"));
+            }
+            (void)d;
+            return names;
+        };
+        EXPECT_EQ(round(d->CbPorts, 5), (QStringList{"CbDevice", "CbBps", "CbParity", "CbStop", "UseFtp"}));
+        d->UseFtp->click();
+        d->PortChk->click();
+        d->PCSrvChk->click();
+        EXPECT_EQ(round(d->UseFtp, 11), (QStringList{"IpEdt", "PortEdt", "PortChk", "PASVmodeChk", "PCSrvChk",
+                                                     "HostIpEdt", "BranchEdt", "MachineEdt", "UserNameEdt",
+                                                     "PasswordEdt", "OkBtn"}));
+        EXPECT_EQ(d->PortLbl->buddy(), d->PortEdt) << "the FTP port's edit is named by its label";
+    });
+    SetCommPort(pntName().constData(), 250, 0);
 }
 
 // The device of the chosen port: shown beside the port as it is mapped (orvik.ini
