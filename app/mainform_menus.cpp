@@ -466,6 +466,12 @@ void TMainForm::SetCaption()
     }
     for (const char *n : {"AToolBar_First", "AToolBar_Last", "AToolBar_HPrev", "AToolBar_HNext"})
         action(QLatin1String(n))->setText(QLatin1String(n + std::strlen("AToolBar_")));
+    // A tool button is read by its hint ("Send ECR Preset Data"), which says
+    // what a caption made for a sub-menu ("All") does not.
+    for (QToolBar *bar : toolBars_)
+        for (QAction *a : bar->actions())
+            if (QWidget *button = bar->widgetForAction(a); button && !a->toolTip().isEmpty())
+                button->setAccessibleName(a->toolTip());
 }
 
 } // namespace orvik

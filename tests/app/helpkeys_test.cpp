@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolBar>
 
 #include <string>
 #include <vector>
@@ -166,6 +167,13 @@ TEST_F(HelpKeys, F1AndTheHelpButtonAgreeInEveryWindow)
     }
     EXPECT_GT(tried, 20);
     EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+    // The main window's own controls have their names: the tree of edit
+    // windows, and every tool button, by its hint.
+    EXPECT_EQ(testing_support::checkWindowControls(f, testing_support::Check::Names).join(QLatin1Char('\n')).toStdString(), "");
+    for (QToolBar *bar : f->findChildren<QToolBar *>())
+        for (QAction *a : bar->actions())
+            if (QWidget *b = bar->widgetForAction(a); b && !a->isSeparator())
+                EXPECT_EQ(b->accessibleName(), a->toolTip()) << a->objectName().toStdString();
     shown.clear();
     f->editMenuTree()->setFocus();
     QTest::keyClick(f->editMenuTree(), Qt::Key_F1);
