@@ -27,6 +27,13 @@ QVariant GridStoreModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return DecodeCellText(store_.Cell(index.column(), index.row() + headerRows_));
+    // A screen reader on the first cell of a row (its number or code) hears
+    // the next cell too, the row's name: "02 CLERK 2".
+    if (role == Qt::AccessibleTextRole && index.column() == 0 && store_.ColCount() > 1) {
+        const QString text = DecodeCellText(store_.Cell(0, index.row() + headerRows_));
+        const QString next = DecodeCellText(store_.Cell(1, index.row() + headerRows_)).trimmed();
+        return next.isEmpty() ? text : text + QLatin1Char(' ') + next;
+    }
     return {};
 }
 

@@ -53,6 +53,7 @@ TSParaMessBx::TSParaMessBx(const QString& settingsPath, QWidget* parent)
     panel3Layout->setContentsMargins(1, 1, 1, 1);
     Gauge1 = new QProgressBar(Panel3);
     Gauge1->setObjectName(QStringLiteral("Gauge1"));
+    Gauge1->setAccessibleName(QStringLiteral("Progress"));
     Gauge1->setRange(0, 100);
     Gauge1->setValue(0);
     Gauge1->setAlignment(Qt::AlignCenter);

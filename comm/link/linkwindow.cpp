@@ -79,6 +79,7 @@ LinkWindow::LinkWindow(TComDiag *link, QWidget *parent) : QDialog(parent), link_
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Gauge1 = new QProgressBar;
     Gauge1->setObjectName(QStringLiteral("Gauge1"));
+    Gauge1->setAccessibleName(QStringLiteral("Progress"));
     auto *p2 = new QHBoxLayout(Panel2);
     p2->setContentsMargins(2, 2, 2, 2);
     p2->addWidget(Gauge1);

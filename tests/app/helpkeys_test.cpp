@@ -327,7 +327,13 @@ TEST_F(HelpKeys, ATabIntoTheGridAnnouncesItsCurrentCell)
     const HeardFocus last = heardFocus().back();
     EXPECT_EQ(last.object, grid);
     EXPECT_EQ(last.role, QAccessible::Cell);
-    EXPECT_EQ(last.name, grid->currentIndex().data().toString());
+    // The cell's text, and on a row's first cell the row's name after it.
+    const QModelIndex at = grid->currentIndex();
+    EXPECT_TRUE(last.name.startsWith(at.data().toString())) << last.name.toStdString();
+    const QString rowName = at.siblingAtColumn(1).data().toString().trimmed();
+    ASSERT_EQ(at.column(), 0);
+    ASSERT_FALSE(rowName.isEmpty());
+    EXPECT_TRUE(last.name.endsWith(rowName)) << last.name.toStdString();
     EXPECT_FALSE(last.rect.isEmpty());
     EXPECT_TRUE(QRect(grid->mapToGlobal(QPoint(0, 0)), grid->size()).contains(last.rect.center()));
     closeEditors(*f);

@@ -32,6 +32,7 @@ TEST(SParaMessBx, RunsTheJobWhenShownAndClosesItself)
         EXPECT_NE(box.findChild<QFrame*>(name), nullptr) << name;
     ASSERT_EQ(box.findChild<QLabel*>("LbSts1"), box.LbSts1);
     ASSERT_EQ(box.findChild<QProgressBar*>("Gauge1"), box.Gauge1);
+    EXPECT_EQ(box.Gauge1->accessibleName(), QStringLiteral("Progress"));
     EXPECT_EQ(box.font().pointSize(), 12);
     EXPECT_EQ(box.LbSts1->font().pointSize(), 16);
     EXPECT_TRUE(box.LbSts1->font().bold());

@@ -725,6 +725,7 @@ TEST(LinkWindowTest, AbortButtonEndsTheRunningJob)
     EXPECT_EQ(status, 2);
     EXPECT_EQ(window.findChild<QLabel *>("LbSts1"), window.LbSts1);
     EXPECT_EQ(window.findChild<QProgressBar *>("Gauge1"), window.Gauge1);
+    EXPECT_EQ(window.Gauge1->accessibleName(), QStringLiteral("Progress")) << "a screen reader names the bar";
 }
 
 TEST(LinkWindowTest, ModemTextSenderShowsTheAnswer)
