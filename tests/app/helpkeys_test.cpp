@@ -63,12 +63,7 @@ protected:
 };
 
 // The editor's Help button.
-QAbstractButton *helpButtonOf(QWidget *editor)
-{
-    for (QAbstractButton *b : editor->findChildren<QAbstractButton *>(QStringLiteral("HelpBtn")))
-        return b;
-    return nullptr;
-}
+QAbstractButton *helpButtonOf(QWidget *editor) { return editor->findChild<QAbstractButton *>(QStringLiteral("HelpBtn")); }
 
 // F1 in the Tax Rate window's grid (101) and on the REG Mode touch window's
 // panel (203): the window's page, the one its Help button shows, and no
