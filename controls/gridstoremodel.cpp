@@ -29,12 +29,23 @@ QVariant GridStoreModel::data(const QModelIndex &index, int role) const
         return DecodeCellText(store_.Cell(index.column(), index.row() + headerRows_));
     // A screen reader on the first cell of a row (its number or code) hears
     // the next cell too, the row's name: "02 CLERK 2".
-    if (role == Qt::AccessibleTextRole && index.column() == 0 && store_.ColCount() > 1) {
-        const QString text = DecodeCellText(store_.Cell(0, index.row() + headerRows_));
-        const QString next = DecodeCellText(store_.Cell(1, index.row() + headerRows_)).trimmed();
+    if (role == Qt::AccessibleTextRole) {
+        const int row = index.row() + headerRows_;
+        const QString text = shownText(index.column(), row);
+        if (index.column() != 0 || store_.ColCount() < 2)
+            return text;
+        const QString next = shownText(1, row).trimmed();
         return next.isEmpty() ? text : text + QLatin1Char(' ') + next;
     }
     return {};
+}
+
+QString GridStoreModel::shownText(int col, int row) const
+{
+    if (shownTextHook)
+        if (std::optional<QString> shown = shownTextHook(col, row))
+            return *shown;
+    return DecodeCellText(store_.Cell(col, row));
 }
 
 bool GridStoreModel::setData(const QModelIndex &index, const QVariant &value, int role)

@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 
 #include <functional>
+#include <optional>
 
 namespace controls {
 
@@ -40,9 +41,13 @@ public:
 
     // Set by the grid: turns an edited value into the text the cell stores.
     std::function<bool(int col, int row, const QString &value)> editHook;
+    // Set by a grid that draws some cells otherwise than their text (a symbol
+    // font's stand-ins): the text such a cell shows, which a screen reader reads.
+    std::function<std::optional<QString>(int col, int row)> shownTextHook;
 
 private:
     bool validIndex(const QModelIndex &index) const;
+    QString shownText(int col, int row) const;
     GridStore &store_;
     int headerRows_ = 1;
     bool editable_ = true;

@@ -1,6 +1,7 @@
 #include "controls/strcolgrid.h"
 
 #include "controls/focusframe.h"
+#include "controls/gridstoremodel.h"
 #include "controls/inplaceedit.h"
 
 #include <QFontMetrics>
@@ -220,6 +221,18 @@ TStrColGrid::TStrColGrid(QWidget *parent) : TCustomStringGrid(parent), params_(t
     FocusCellColor = palette().color(QPalette::Highlight);
     FocusCellFontColor = palette().color(QPalette::HighlightedText);
     setOptions(ownOptions_);
+    // A cell whose drawn text a handler changes is read as it is drawn.
+    Model()->shownTextHook = [this](int col, int row) -> std::optional<QString> {
+        const TSCGCellParam *param = findParam(col, row);
+        const TSCGOutCellTextEvent &outEvent = param ? param->OnOutCellText : OnOutCellText;
+        if (!outEvent)
+            return std::nullopt;
+        QString text = CombineCaption(param, Cells(col, row));
+        bool reset = true;
+        const QString caption = param ? param->Caption : Cells(col, row);
+        Guarded([&] { outEvent(this, QRect(), col, row, caption, text, reset); });
+        return text.replace(QLatin1Char('\r'), QLatin1Char(' ')).trimmed();
+    };
 }
 
 TStrColGrid::~TStrColGrid() = default;

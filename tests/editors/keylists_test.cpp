@@ -1,6 +1,9 @@
 // The keyboard editor's key name grid and its lists, layout files, key-top
 // editing and character keys.
 #include "keyassignfixture.h"
+#include "controls/gridstoremodel.h"
+
+#include <QAccessible>
 
 using keytest::KeyAssign;
 
@@ -751,6 +754,12 @@ TEST_F(KeyAssign, CharacterSymbolsShowAndStoreAsTheSheetDrawsThem)
         grid->FocusCell(1, c.row);
         EXPECT_EQ(symbol->text(), c.shown);
         EXPECT_EQ(gridShows(grid, 2, c.row), c.shown);
+        // A screen reader hears the symbol as it is drawn, not the font's bytes.
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
+        ASSERT_TRUE(table && table->tableInterface());
+        QAccessibleInterface *cell = table->tableInterface()->cellAt(c.row - grid->Model()->HeaderRows(), 2);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text(QAccessible::Name), c.shown.trimmed());
         typeAtEnd(symbol, c.typed);
         EXPECT_EQ(kb.Symbols.text(c.row), c.stored);
         EXPECT_EQ(gridShows(grid, 2, c.row), symbol->text());
