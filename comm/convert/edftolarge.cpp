@@ -21,6 +21,11 @@ namespace varrow::convert {
 
 namespace {
 
+// The longest key-text block line: a register's receive frame holds 4,096
+// bytes, the line with its end, the frame's start, sequence number, end and
+// check character.
+constexpr size_t kLongestBlockLine = 4096 - 7;
+
 enum class Kind { None, Untagged, HexPairs, ListOrUntagged, Tare, Media, Table, List, Key, KeyText, Plu, PluLink, LookUp };
 
 struct KindRange {
@@ -307,6 +312,7 @@ private:
     int64_t groupNumber_ = 0;
     std::string blockLine_;
     bool blockOpen_ = false;
+    int lastKey_ = 0;   // the record number of the last key text read
 };
 
 // Where the n-th "/" (n >= 1) of text is, npos when text has fewer; seen gets
@@ -602,6 +608,7 @@ void LargeWriter::keyText(const ParaDat& dat, const PresetLine& rec, Converted& 
     rec_ = &rec;
     const std::vector<LayoutEntry>& entries = layout(dat);
     fields_.split(rec.data);
+    lastKey_ = rec.recNo;
     const int64_t group = (int64_t(rec.recNo) + keysPerGroup - 1) / keysPerGroup;
     // A key of another group ends the open block (a group the job does not
     // fill): its keys are sent, and the new group starts at its first block.
@@ -647,6 +654,16 @@ bool LargeWriter::openBlock(std::string& line)
 {
     if (!blockOpen_ || !ok())
         return false;
+    // The register gives a block back as one frame of a receive: a line
+    // longer than a frame would go out but never come back, so the job is
+    // refused, its last key text named.
+    if (blockLine_.size() > kLongestBlockLine) {
+        result_ = ResultBadField;
+        fault_.code = 5107;
+        fault_.letter = 'N';
+        fault_.number = std::to_string(lastKey_);
+        return false;
+    }
     line = blockLine_;
     blockLine_.clear();
     blockOpen_ = false;

@@ -16,6 +16,9 @@
 #include "editors/keyboard/keyform.h"
 #include "editors/keyboard/keyimageform.h"
 #include "editors/keyboard/keysheetpainter.h"
+#include "controls/numericedit.h"
+#include "controls/stringgridex.h"
+#include "editors/tables/rateform.h"
 #include "editors/touch/core/touchcanvas.h"
 #include "editors/touch/touchform.h"
 
@@ -180,6 +183,62 @@ protected:
         return readFile(QStringLiteral("send.tmp"));
     }
 };
+
+// The tare table and the table plan of the large samples: a value saved
+// through its window is sent as the register reads it, and each table-plan
+// edit takes no more digits than the model's field holds.
+TEST_F(SampleWindows, TareAndTablePlanSavesAreSent)
+{
+    for (int model : {203, 210, 220}) {
+        SCOPED_TRACE(model);
+        orvik::TMainForm& f = reopenSample(model);
+        const std::vector<samples::Descriptor> table =
+            samples::readDescriptors(bytesOf(sampleFile(model, "para", ".PAM")));
+        auto valueInRow1 = [&](const char* entry, const char* editName, const QString& keys) {
+            auto* w = qobject_cast<editors::TEditRateForm*>(openFromMenu(f, entry));
+            EXPECT_NE(w, nullptr);
+            if (!w)
+                return w;
+            // The grid's first row of data (its heading row is the view's header).
+            QTest::mouseClick(w->Grid()->viewport(), Qt::LeftButton, {},
+                              w->Grid()->visualRect(w->Grid()->model()->index(0, 1)).center());
+            EXPECT_EQ(w->CurRow(), 1);
+            auto* edit = w->findChild<controls::TVornNumericEdit*>(QLatin1String(editName));
+            EXPECT_NE(edit, nullptr);
+            if (!edit)
+                return w;
+            QTest::mouseClick(edit, Qt::LeftButton);
+            edit->selectAll();
+            QTest::keyClicks(edit, keys);
+            save(f);
+            return w;
+        };
+
+        valueInRow1("AEdit_TareTable", "NameEdt", QStringLiteral("999"));
+        const std::vector<std::string> lines = jobLines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "0610:1/99900"), lines.end());
+        sendData(model);
+        EXPECT_NE(readFile(QStringLiteral("list.tmp")).find("\n41,1,99900\r\n"), std::string::npos);
+
+        editors::TEditRateForm* plan = valueInRow1("AEdit_TablePlan", "TPlanTblEdt", QStringLiteral("250"));
+        ASSERT_NE(plan, nullptr);
+        const std::vector<std::string> after = jobLines();
+        EXPECT_NE(std::find(after.begin(), after.end(), "0612:1/T250\tS0\tG0"), after.end());
+        sendData(model);
+        EXPECT_NE(readFile(QStringLiteral("list.tmp")).find("\n43,1,250,0,0\r\n"), std::string::npos);
+
+        const samples::Descriptor* d = samples::findDescriptor(table, 612);
+        ASSERT_NE(d, nullptr);
+        std::map<char, int> widths;
+        for (const samples::LayoutEntry& e : samples::layoutEntries(d->layout))
+            widths[e.letter] = e.width;
+        for (const auto& [name, letter] : {std::pair{"TPlanTblEdt", 'T'}, {"TPlanStEdt", 'S'}, {"TPlanGpEdt", 'G'}}) {
+            auto* edit = plan->findChild<controls::TVornNumericEdit*>(QLatin1String(name));
+            ASSERT_NE(edit, nullptr) << name;
+            EXPECT_LE(edit->MaxLength(), widths[letter]) << name << " in " << d->layout;
+        }
+    }
+}
 
 // The bytes the send data puts into the block of a record kind: every memory
 // line that starts inside the block must end inside it; the count of bytes
