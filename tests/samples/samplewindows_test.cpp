@@ -20,6 +20,7 @@
 #include "controls/stringgridex.h"
 #include "editors/tables/rateform.h"
 #include "editors/touch/core/touchcanvas.h"
+#include "editors/touch/lkupscrcopyform.h"
 #include "editors/touch/touchform.h"
 
 #include <QAction>
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QComboBox>
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
@@ -478,6 +480,45 @@ TEST_F(SampleWindows, KeyImageWindowRepaintsWholeAfterTiling)
     }
     w->close();
     QApplication::processEvents();
+}
+
+// A look-up screen copied onto a screen the job holds no keys of: after File
+// > Save the job's key lines are in record order, each key's position line
+// (5114) before its text (5107), and the job is still sent whole.
+TEST_F(SampleWindows, LookUpScreenCopyKeepsTheKeysInRecordOrder)
+{
+    orvik::TMainForm& f = openSample(203);
+    auto* w = qobject_cast<touch::TEditTouchTovelForm*>(openFromMenu(f, "AEdit_TouchLookup2"));
+    ASSERT_NE(w, nullptr);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        touch::TEditLkupScrCopyForm* d = w->CopyForm();
+        ASSERT_NE(d, nullptr);
+        seen = true;
+        auto* from = d->findChild<QComboBox*>(QStringLiteral("StLkupCb"));
+        auto* to = d->findChild<QComboBox*>(QStringLiteral("EdLkUpCb"));
+        ASSERT_TRUE(from && to);
+        ASSERT_GE(to->count(), 3);
+        from->setCurrentIndex(0);
+        to->setCurrentIndex(2);   // screen 3: keys 265 to 396, none in the sample
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+    });
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("LkupScrCopyBtn")), Qt::LeftButton);
+    ASSERT_TRUE(seen);
+    save(f);
+
+    std::vector<std::pair<int, int>> keys;   // (record number, code) in job order
+    for (const std::string& l : jobLines())
+        if (l.rfind("5114:", 0) == 0 || l.rfind("5107:", 0) == 0)
+            keys.emplace_back(std::atoi(l.c_str() + 5), std::atoi(l.c_str()));
+    ASSERT_GT(keys.size(), 2u * 264);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i].first, int(i / 2) + 1) << i;
+        EXPECT_EQ(keys[i].second, i % 2 ? 5107 : 5114) << i;
+        if (HasFailure())
+            break;
+    }
+    sendData(203);
 }
 
 // The classic sample's look-up table has a limit (option 1204): deleted
