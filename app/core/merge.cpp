@@ -154,9 +154,24 @@ struct Held {
 
 struct NewRecord {
     std::string_view order;
+    int rank = 0;
     std::string_view line;
     size_t seq = 0;
 };
+
+// Codes whose records go in pairs, one line of each per record number: a
+// look-up key's position (5114) and then its text (5107). They keep one
+// block in record order, the position line first.
+int blockOf(int code) { return code == 5107 ? 5114 : code; }
+int rankOf(int code) { return code == 5107 ? 1 : 0; }
+
+// Record order within a block: the record's key, then the pair's line.
+bool orderLess(std::string_view a, int rankA, std::string_view b, int rankB)
+{
+    if (keyLess(a, b) || keyLess(b, a))
+        return keyLess(a, b);
+    return rankA < rankB;
+}
 
 // Held lines that a job line takes together: all of them or none. An
 // untagged key has one group; a tagged key one for its deletions and one per
@@ -314,21 +329,20 @@ private:
                 if (h.taken)
                     continue;
                 if (!h.deletion)
-                    byCode[h.code].push_back(NewRecord{orderKey(h.code, h.line), h.line, *m});
+                    byCode[blockOf(h.code)].push_back(NewRecord{orderKey(h.code, h.line), rankOf(h.code), h.line, *m});
                 break;
             }
         }
         for (auto &[code, records] : byCode) {
             std::sort(records.begin(), records.end(), [](const NewRecord &a, const NewRecord &b) {
-                if (keyLess(a.order, b.order) || keyLess(b.order, a.order))
-                    return keyLess(a.order, b.order);
+                if (orderLess(a.order, a.rank, b.order, b.rank) || orderLess(b.order, b.rank, a.order, a.rank))
+                    return orderLess(a.order, a.rank, b.order, b.rank);
                 return a.seq < b.seq;
             });
         }
         struct Pending {
             std::vector<NewRecord> *records;
             size_t next = 0;
-            bool begun = false;
         };
         std::unordered_map<int, Pending> pending;
         for (auto &[code, records] : byCode)
@@ -344,31 +358,35 @@ private:
             for (; p.next < p.records->size(); ++p.next)
                 AppendFinishedLine(out, (*p.records)[p.next].line);
         };
-        int prevCode = -1;
-        Pending *prev = nullptr;
-        for (std::string_view line : copied) {
+        // New records go among the lines of their block in record order; the
+        // rest after its last line.
+        std::unordered_map<int, size_t> lastLine;
+        for (size_t i = 0; i < copied.size(); ++i) {
+            const int block = blockOf(codeOf(copied[i]));
+            if (pending.count(block))
+                lastLine[block] = i;
+        }
+        for (size_t i = 0; i < copied.size(); ++i) {
+            const std::string_view line = copied[i];
             const int code = codeOf(line);
-            if (code != prevCode) {
-                if (prev && prev->begun)
-                    flush(*prev);
-                auto it = pending.find(code);
-                prev = it == pending.end() ? nullptr : &it->second;
-                prevCode = code;
+            auto it = pending.find(blockOf(code));
+            if (it == pending.end()) {
+                AppendFinishedLine(out, line);
+                continue;
             }
-            if (prev) {
-                // The line's key only while new records of its code wait.
-                auto &records = *prev->records;
-                if (prev->next < records.size()) {
-                    const std::string_view key = orderKey(code, line);
-                    while (prev->next < records.size() && !keyLess(key, records[prev->next].order))
-                        AppendFinishedLine(out, records[prev->next++].line);
-                }
-                prev->begun = true;
+            Pending &p = it->second;
+            // The line's key only while new records of its block wait.
+            auto &records = *p.records;
+            if (p.next < records.size()) {
+                const std::string_view key = orderKey(code, line);
+                const int rank = rankOf(code);
+                while (p.next < records.size() && !orderLess(key, rank, records[p.next].order, records[p.next].rank))
+                    AppendFinishedLine(out, records[p.next++].line);
             }
             AppendFinishedLine(out, line);
+            if (lastLine[blockOf(code)] == i)
+                flush(p);
         }
-        if (prev && prev->begun)
-            flush(*prev);
         // Codes the job has no block of yet go to the end, in code order.
         for (auto &[code, records] : byCode)
             flush(pending.at(code));

@@ -6,6 +6,7 @@
 #include "app/core/merge.h"
 #include "app/core/jobtables.h"
 #include "app/core/paratable.h"
+#include "app/core/presetline.h"
 #include "app/core/sitesend.h"
 #include "app/core/updateedf.h"
 #include "app/dialogs/sendedfcustomizeform.h"
@@ -14,6 +15,7 @@
 #include "common/codepage.h"
 #include "common/filelayer.h"
 #include "common/inifile.h"
+#include "common/sendrules.h"
 #include "common/texttable.h"
 #include "common/ui/dialogservice.h"
 #include "common/ui/errorbox.h"
@@ -23,6 +25,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
+
+#include <algorithm>
+#include <map>
 
 namespace job {
 
@@ -88,6 +93,48 @@ QString startFolder(const char* section, const char* key)
 void storeFolder(const char* section, const char* key, const QString& file)
 {
     orvik::jobState().StoreDialogFolder(section, key, bytes(file));
+}
+
+// The record code of a job line, 0 for a line without one.
+int jobLineCode(std::string_view line)
+{
+    return line.find(':') == std::string_view::npos ? 0 : int(orvik::ParsePresetLine(line).FileCode);
+}
+
+// A receive that replaced a job: the old job's lines of the kinds the send
+// never carries (the register cannot give them back) go into the received
+// job, each kind in its place by code, unless the register gave that kind.
+void keepUncarriedLines(int model, const std::string& oldJob, const QString& file)
+{
+    std::map<int, std::vector<std::string>> kept;
+    for (const std::string& line : common::SplitLines(oldJob)) {
+        if (!line.empty() && line[0] == '\x1a')
+            break;
+        const int code = jobLineCode(line);
+        if (code > 0 && !common::SendCarriesRecord(model, code))
+            kept[code].push_back(line);
+    }
+    std::string received;
+    if (kept.empty() || !orvik::corefiles::readAll(bytes(file), received))
+        return;
+    std::vector<std::string> lines = common::SplitLines(received);
+    const auto tail = std::find_if(lines.begin(), lines.end(),
+                                   [](const std::string& l) { return !l.empty() && l[0] == '\x1a'; });
+    std::vector<std::string> out(lines.begin(), tail);
+    for (const std::string& line : out)
+        kept.erase(jobLineCode(line));
+    if (kept.empty())
+        return;
+    for (const auto& [code, block] : kept) {
+        auto at = std::find_if(out.begin(), out.end(), [code = code](const std::string& l) { return jobLineCode(l) > code; });
+        out.insert(at, block.begin(), block.end());
+    }
+    std::string text;
+    for (const std::string& line : out)
+        text += line + "\r\n";
+    for (auto l = tail; l != lines.end(); ++l)
+        text += *l + (l + 1 == lines.end() ? "" : "\r\n");
+    orvik::corefiles::replaceAll(bytes(file), text);
 }
 
 // True for 0; any other result is shown.
@@ -171,7 +218,12 @@ void CommCommands::AComm_GetEDFExecute()
     if (file.isEmpty())
         return;
     file = withExt(file, ".edf");
+    std::string oldJob;
+    if (QFile::exists(file))
+        orvik::corefiles::readAll(bytes(file), oldJob);
     const int r = calls().getPreset(1, model, 9999, file, settings(), main_);
+    if (r == 0)
+        keepUncarriedLines(model, oldJob, file);
     if (r != 0) {
         common::ui::ShowErrorCode(r, main_);
     } else if (finish(model, file, main_)) {
@@ -202,8 +254,17 @@ void CommCommands::AComm_SendEDFAllExecute()
         refuse(false);
         model = 0;
     }
-    if (model > 0 && showResult(calls().putPreset(1, model, file, settings(), main_), main_))
-        done(2, "Preset data sent.");
+    if (model > 0 && showResult(calls().putPreset(1, model, file, settings(), main_), main_)) {
+        // The records of kinds this register takes no send of are named.
+        std::string job;
+        orvik::corefiles::readAll(bytes(file), job);
+        const std::string notSent = common::UncarriedRecordText(common::UncarriedRecordCounts(model, job));
+        QString message = text(10, 242, 2, "Preset data sent.");
+        if (!notSent.empty())
+            message += QStringLiteral(" Not sent, as this register takes no such records: ")
+                       + QString::fromStdString(notSent) + QLatin1Char('.');
+        emit reported(message);
+    }
     storeFolder("OpenDialog", "Comm_Send_Edf", file);
 }
 

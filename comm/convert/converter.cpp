@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 namespace varrow::convert {
 
@@ -245,7 +247,52 @@ void Converter::runToEdf()
         resultCode = ResultNotFinished;
 }
 
+namespace {
+
+// The send files as the caller handed them over: a conversion that fails
+// leaves them so, with nothing of its own, so that no part of a job that
+// cannot be converted whole is ever sent.
+class SendFilesAsHanded {
+public:
+    explicit SendFilesAsHanded(const std::vector<std::string>& paths)
+    {
+        for (const std::string& path : paths) {
+            std::error_code error;
+            const auto size = std::filesystem::file_size(path, error);
+            files_.push_back({path, !error, error ? 0 : uintmax_t(size)});
+        }
+    }
+    void restore() const
+    {
+        for (const File& f : files_) {
+            std::error_code error;
+            if (f.existed)
+                std::filesystem::resize_file(f.path, f.size, error);
+            else
+                std::filesystem::remove(f.path, error);
+        }
+    }
+
+private:
+    struct File {
+        std::string path;
+        bool existed = false;
+        uintmax_t size = 0;
+    };
+    std::vector<File> files_;
+};
+
+} // namespace
+
 void Converter::runToSendData()
+{
+    const SendFilesAsHanded handed({outPath, outPath2, companionPath(outPath2)});
+    convertToSendData();
+    if (!ok())
+        handed.restore();
+}
+
+void Converter::convertToSendData()
 {
     if (isLargeModel(modelCode)) {
         // The large-register conversion reads the job through a mapping of

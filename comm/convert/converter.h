@@ -204,6 +204,7 @@ private:
     bool loadInput(std::string& data, bool readInput = true);
     void runToEdf();
     void runToSendData();
+    void convertToSendData();
 };
 
 // Conversions (one per direction and family); each reads and writes through

@@ -21,7 +21,12 @@ namespace varrow::convert {
 
 namespace {
 
-enum class Kind { None, Untagged, HexPairs, ListOrUntagged, Media, Table, List, Key, KeyText, Plu, PluLink, LookUp };
+// The longest key-text block line: a register's receive frame holds 4,096
+// bytes, the line with its end, the frame's start, sequence number, end and
+// check character.
+constexpr size_t kLongestBlockLine = 4096 - 7;
+
+enum class Kind { None, Untagged, HexPairs, ListOrUntagged, Tare, Media, Table, List, Key, KeyText, Plu, PluLink, LookUp };
 
 struct KindRange {
     int first;
@@ -34,7 +39,7 @@ const KindRange kKinds[] = {
     {411, 411, Kind::HexPairs}, {426, 426, Kind::HexPairs},
     {416, 416, Kind::ListOrUntagged}, {603, 603, Kind::ListOrUntagged},
     {422, 422, Kind::Media}, {5001, 5001, Kind::Media}, {5010, 5010, Kind::Media},
-    {610, 611, Kind::List}, {612, 612, Kind::Key},
+    {610, 610, Kind::Tare}, {611, 611, Kind::List}, {612, 612, Kind::Key},
     {1, 609, Kind::Untagged}, {613, 4999, Kind::Untagged},
     {5201, 5202, Kind::Table}, {5301, 5305, Kind::Table}, {5401, 5401, Kind::Table},
     {7001, 7001, Kind::List}, {7004, 7010, Kind::List}, {8001, 8001, Kind::List},
@@ -207,6 +212,9 @@ public:
     // Key-text records only say so (out.keyTextLater) unless keyTextsNow.
     void convert(const ParaDat& dat, const PresetLine& rec, Converted& out, bool keyTextsNow);
     void keyText(const ParaDat& dat, const PresetLine& rec, Converted& out);
+    // The block line of the keys read since the last one, when there are
+    // any: the last block of a job, or of a group the job does not fill.
+    bool openBlock(std::string& line);
     int result() const { return result_; }
     // The record and field of a result 37 for a value longer than its field.
     const FieldFault& fault() const { return fault_; }
@@ -303,6 +311,8 @@ private:
     int blockPosition_ = 1;
     int64_t groupNumber_ = 0;
     std::string blockLine_;
+    bool blockOpen_ = false;
+    int lastKey_ = 0;   // the record number of the last key text read
 };
 
 // Where the n-th "/" (n >= 1) of text is, npos when text has fewer; seen gets
@@ -598,11 +608,20 @@ void LargeWriter::keyText(const ParaDat& dat, const PresetLine& rec, Converted& 
     rec_ = &rec;
     const std::vector<LayoutEntry>& entries = layout(dat);
     fields_.split(rec.data);
-    if (rec.code == 5114 && (blockPosition_ - 1) % 26 == 0 && blockPosition_ <= 131) {
-        groupNumber_ = (int64_t(rec.recNo) + keysPerGroup - 1) / keysPerGroup;
-        blockLine_ = kBlockHeads[(blockPosition_ - 1) / 26];
+    lastKey_ = rec.recNo;
+    const int64_t group = (int64_t(rec.recNo) + keysPerGroup - 1) / keysPerGroup;
+    // A key of another group ends the open block (a group the job does not
+    // fill): its keys are sent, and the new group starts at its first block.
+    if (blockOpen_ && group != groupNumber_) {
+        openBlock(out.line);
+        blockPosition_ = 1;
+    }
+    if (!blockOpen_) {
+        groupNumber_ = group;
+        blockLine_ = kBlockHeads[std::min((blockPosition_ - 1) / 26, 5)];
         blockLine_ += cv_.separator;
         appendDecimal(blockLine_, uint64_t(groupNumber_ < 0 ? 0 : groupNumber_));
+        blockOpen_ = true;
     }
     for (const LayoutEntry& entry : entries) {
         for (Field& field : fields_.items) {
@@ -626,9 +645,29 @@ void LargeWriter::keyText(const ParaDat& dat, const PresetLine& rec, Converted& 
     if (rec.code != 5107)
         return;
     if (blockPosition_ % 26 == 0 || (cv_.flag1214 && blockPosition_ == 132))
-        out.line = blockLine_;
+        openBlock(out.line);
     if (++blockPosition_ > keysPerGroup)
         blockPosition_ = 1;
+}
+
+bool LargeWriter::openBlock(std::string& line)
+{
+    if (!blockOpen_ || !ok())
+        return false;
+    // The register gives a block back as one frame of a receive: a line
+    // longer than a frame would go out but never come back, so the job is
+    // refused, its last key text named.
+    if (blockLine_.size() > kLongestBlockLine) {
+        result_ = ResultBadField;
+        fault_.code = 5107;
+        fault_.letter = 'N';
+        fault_.number = std::to_string(lastKey_);
+        return false;
+    }
+    line = blockLine_;
+    blockLine_.clear();
+    blockOpen_ = false;
+    return true;
 }
 
 void LargeWriter::convert(const ParaDat& dat, const PresetLine& rec, Converted& out, bool keyTextsNow)
@@ -644,6 +683,19 @@ void LargeWriter::convert(const ParaDat& dat, const PresetLine& rec, Converted& 
     Kind kind = kindOf(rec.code);
     if (kind == Kind::ListOrUntagged)
         kind = rec.data.find('\t') != std::string_view::npos ? Kind::List : Kind::Untagged;
+    // The tare table's window writes its value untagged when the layout has
+    // no name: that value is the L field. Tagged data begins with its letter.
+    if (kind == Kind::Tare) {
+        const bool untaggedValue = rec.data.find('\t') == std::string_view::npos
+                                   && (rec.data.empty() || rec.data.front() < 'A' || rec.data.front() > 'Z');
+        if (!untaggedValue)
+            return tagged(dat, rec, Kind::List, out);
+        text_.assign(1, 'L');
+        text_ += rec.data;
+        PresetLine value = rec;
+        value.data = text_;
+        return tagged(dat, value, Kind::List, out);
+    }
     switch (kind) {
     case Kind::Untagged: return untagged(dat, rec, out);
     case Kind::HexPairs: return hexPairs(dat, rec, out);
@@ -811,6 +863,9 @@ void convertPiece(const JobShared& job, Piece& piece, int startResult, bool keyT
             piece.deletions.add(out.line);
         }
     }
+    // The only piece ends the job: its open key-text block is sent.
+    if (keyTextsNow && writer.openBlock(out.line))
+        piece.main.add(out.line);
     piece.result = writer.result();
     piece.fault = writer.fault();
 }
@@ -911,6 +966,11 @@ void convertEdfToLarge(Converter& cv, std::string_view edf)
             keyTextLines.add(out.line);
         }
     }
+    // The open block of the job's last keys ends the list, as it ends the
+    // list of a job converted as one piece.
+    std::string lastBlock;
+    if (!stopPiece)
+        keyWriter.openBlock(lastBlock);
     if (keyWriter.result() != ResultOk) {
         cv.fail(keyWriter.result());
         if (keyWriter.result() == ResultBadField)
@@ -937,6 +997,10 @@ void convertEdfToLarge(Converter& cv, std::string_view edf)
             }
             if (&piece == stopPiece)
                 break;
+        }
+        if (!lastBlock.empty()) {
+            lastBlock += "\r\n";
+            mainOut.push_back(lastBlock);
         }
     } else {
         mainOut = sortedPieces(pieces, &Piece::main);

@@ -372,19 +372,23 @@ bool LargeReader::keyTextBlock(int64_t head, std::string_view rest)
     const int64_t first = int64_t(index) * 26;
     if (!cv_.ok() || group < 1 || first >= keysPerGroup || keyEntries.empty() || textEntries.empty())
         return true;
-    // A block holds 26 keys (the last block of a 132-key group two), each
+    // A block holds up to 26 keys (the last block of a 132-key group two;
+    // the last block of a job or of a group it does not fill fewer), each
     // with the values of its 5114 record and then those of its 5107 record.
     // The send conversion writes only the fields a record holds: a 5107
     // record often lacks its last field (F), which the jobs give the last key
-    // of a group only. So when the values number the short form plus at most
-    // one a key, that many keys, the block's last ones, have the whole 5107
-    // record and the others lack its last field; any other number of values
-    // is read with whole records, as far as the values go.
-    const size_t keys = size_t(std::min<int64_t>(26, keysPerGroup - first));
-    const size_t shortForm = keys * (keyEntries.size() + textEntries.size() - 1);
+    // of a group only. So the block holds as many keys as the values give in
+    // the short form, the last of them with the whole 5107 record for each
+    // value left over; values that fit no such count are read with whole
+    // records, as far as they go.
+    size_t keys = size_t(std::min<int64_t>(26, keysPerGroup - first));
+    const size_t shortSize = keyEntries.size() + textEntries.size() - 1;
     size_t wholeKeys = keys;
-    if (values.size() >= shortForm && values.size() <= shortForm + keys)
-        wholeKeys = values.size() - shortForm;
+    const size_t shortKeys = std::min(keys, values.size() / shortSize);
+    if (values.size() - shortKeys * shortSize <= shortKeys) {
+        keys = shortKeys;
+        wholeKeys = values.size() - shortKeys * shortSize;
+    }
     size_t at = 0;
     for (size_t k = 0; k < keys && at < values.size() && cv_.ok(); ++k) {
         const int64_t number = (group - 1) * keysPerGroup + first + int64_t(k) + 1;

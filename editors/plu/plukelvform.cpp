@@ -281,6 +281,10 @@ void TEditPluKelvForm::DispControl()
             images_ = touch::ImageSetForParams(orvik::GetParaText(1213), orvik::GetParaText(1214));
             imageAttrs_.ImageColors = orvik::jobTables().Lists.GButtonOList.items;
             imageAttrs_.ImageAligns = orvik::jobTables().Lists.GButtonFList.items;
+            if (const orvik::TParaDat* attrs = orvik::FindParaDat(orvik::jobTables().Para, 5160))
+                imageAttrs_.AttrRecords = std::max(0, int(attrs->RecCount));
+            else
+                imageAttrs_.AttrRecords = 0;
 
             break;
         default:

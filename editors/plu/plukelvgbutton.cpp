@@ -45,11 +45,15 @@ void TEditPluKelvForm::UploadBmp(int number)
         return;
     const int width = table_ ? std::max(table_->Context().WidthOf('g'), 1) : 4;
     const std::string text = ZeroPadded(std::to_string(number), width);
-    // The colour and position controls serve a shown image only.
+    // The colour and position controls serve a shown image with a colour
+    // and position record only; after the model's last one they say why.
+    const QString why = QString::fromStdString(imageAttrs_.NoAttrReason(number));
     for (QWidget* control : {static_cast<QWidget*>(colorBtn_), static_cast<QWidget*>(positionBtn_),
                              static_cast<QWidget*>(btnColorGrid_)})
-        if (control)
-            control->setEnabled(number > 0 && images_.width > 0);
+        if (control) {
+            control->setEnabled(number > 0 && images_.width > 0 && why.isEmpty());
+            control->setToolTip(why);
+        }
     if (number <= 0 || images_.width <= 0) {
         imgNameLb_->clear();
         QPixmap blank(std::max(previewWidth(images_), 1), std::max(previewHeight(images_), 1));

@@ -275,6 +275,8 @@ void TEditGraphicButtonForm::ReadInitData()
     columns_ = touch::ImageGridColumns(clientWidth(), ImageWidth);
     imgGrid_->setColCount(columns_);
     imgGrid_->setRowCount(touch::ImageGridRows(ImageCount, columns_));
+    const orvik::TParaDat* attrs = orvik::FindParaDat(orvik::jobTables().Para, 5160);
+    links_.AttrRecords = attrs ? std::max(0, int(attrs->RecCount)) : 0;
     ImageFolder = touch::ImageFolder(orvik::jobState().ProgramDir);
     pictures_.SetFolder(ImageFolder);
     links_.ClearChanges();
@@ -450,6 +452,13 @@ void TEditGraphicButtonForm::repaintCursor()
 {
     imgGrid_->viewport()->update(imgGrid_->CellRect(PrevCol, PrevRow));
     imgGrid_->viewport()->update(imgGrid_->CellRect(CurCol, CurRow));
+    // The images after the model's last colour and position record take
+    // neither: the controls say so.
+    const QString why = QString::fromStdString(links_.NoAttrReason(SelectedImage));
+    for (QWidget* w : std::initializer_list<QWidget*>{colorBtn_, colorGrid_, positionBtn_}) {
+        w->setEnabled(why.isEmpty());
+        w->setToolTip(why);
+    }
 }
 
 void TEditGraphicButtonForm::ImgNumToPoint(int n)

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 
 #include <deque>
@@ -191,6 +192,30 @@ TEST_F(CommTest, GetEdfFinishesTheFileAndDropsItsLayoutFilesOnlyAfterSuccess)
     EXPECT_EQ(messages()[0], QStringLiteral("%1|Orvik|This function is not available in this ECR.")
                                  .arg(int(QMessageBox::Warning)));
     EXPECT_EQ(filters().size(), 1);
+}
+
+// The record kinds a large register takes no send of (5123, 7003, 8002 here)
+// never come back from it: a receive over a job keeps the job's own lines of
+// them, in their places, and a send names them with their counts (with the
+// classic PLU line the fake register gave).
+TEST_F(CommTest, GetEdfKeepsAndSendEdfNamesTheRecordsNoSendCarries)
+{
+    orvik::TMainForm &f = start();
+    writeFile(QStringLiteral("shop.edf"), "0101:1/OLD\r\n5123:1/T1\r\n5123:2/T2\r\n7003:1/NRPLU\r\n8002:1/NGB\r\n"
+                                          + orvik::EdfTrailer(203));
+    models_ = {203};
+    DialogService::queueFileName(path(QStringLiteral("shop.edf")));
+    f.action("AComm_GetEDF")->trigger();
+    EXPECT_EQ(calls_, QStringList{"getPreset 1 203 9999 shop.edf orvik.ini"});
+    EXPECT_EQ(readFile(QStringLiteral("shop.edf")), "0101:1/\tSX\r\n5123:1/T1\r\n5123:2/T2\r\n7003:1/NRPLU\r\n"
+                                                    "8002:1/NGB\r\n9001:P1\t1\r\n" + orvik::EdfTrailer(203));
+
+    DialogService::queueFileName(path(QStringLiteral("shop.edf")));
+    f.action("AComm_SendEDFAll")->trigger();
+    EXPECT_EQ(calls_.last(), QStringLiteral("putPreset 1 203 shop.edf orvik.ini"));
+    EXPECT_EQ(f.statusPanel(2)->text(),
+              QStringLiteral("Preset data sent. Not sent, as this register takes no such records: 5123 (2 lines), "
+                             "7003 (1 line), 8002 (1 line), 9001 (1 line)."));
 }
 
 TEST_F(CommTest, SendEdfAllSendsTheJobsPendingDataFirstOnlyForTheJobItself)

@@ -643,8 +643,8 @@ TEST(FieldWidths, ClassicMediaRecord)
         EXPECT_EQ(run.fault.code, 5001u) << c.name;
         EXPECT_EQ(run.fault.number, "2") << c.name;
         EXPECT_EQ(run.fault.letter, c.letter) << c.name;
-        // Only the record before the failed one is in the send data.
-        EXPECT_EQ(run.send, crlf({dataLine(0x011000, "4F4B2020" "0001" "0102")})) << c.name;
+        // Nothing of a job that fails is in the send data.
+        EXPECT_EQ(run.send, "") << c.name;
     }
 }
 
@@ -737,9 +737,9 @@ TEST(FieldWidths, BundledSamplesSendTheBytesTheyAlwaysSent)
     } cases[] = {
         {101, "ORV101", 26619, 0xd3e28de482ccba4dull, 4796, 0x7950c47bb1a05dd7ull},
         {150, "ORV150", 27629, 0xa8ab3c9fdc31c03aull, 4796, 0x7950c47bb1a05dd7ull},
-        {203, "ORVK203", 0, 0xcbf29ce484222325ull, 173812, 0x188bf3ffbb99e83full},
-        {210, "ORVK210", 0, 0xcbf29ce484222325ull, 125501, 0x814a03607e0e6194ull},
-        {220, "ORVK220", 0, 0xcbf29ce484222325ull, 174953, 0x68b277d1765eefc8ull},
+        {203, "ORVK203", 0, 0xcbf29ce484222325ull, 173872, 0x7e66374d16ecf2cfull},
+        {210, "ORVK210", 0, 0xcbf29ce484222325ull, 126840, 0x140eb0c4d67517f6ull},
+        {220, "ORVK220", 0, 0xcbf29ce484222325ull, 175013, 0x7bfada4ac3a1cb38ull},
     };
     const std::string data = std::string(ORVIK_SOURCE_DIR) + "/data/";
     for (const Case& c : cases) {
@@ -811,10 +811,11 @@ TEST(EdfToLarge, KeyTextBlocksKeepEdfOrder)
 // closing "/" of a single value aside); for the other tagged records and the PLUs
 // the received line is in the register's form (values padded to their fields,
 // fields the job left out as zeros), so the normalisation is to send it again:
-// the job made by the receive gives the same send data as the job. Keys go out in
-// whole blocks only: sample 210 holds 156 keys in groups of 132, so the second
-// group's 24 keys (133 to 156) fill no block, are not sent and do not come back.
-// Records 5123, 7003 and 8002 have no send rule: none of them is sent.
+// the job made by the receive gives the same send data as the job. Every key
+// goes out, the keys of a block the job does not fill too: sample 210 holds 156
+// keys in groups of 132, so the second group's 24 keys (133 to 156) go in a
+// block of their own and come back. Records 5123, 7003 and 8002 have no send
+// rule: none of them is sent.
 TEST(EdfToLarge, BundledSamplesComeBackWithTheirRecords)
 {
     const std::string data = std::string(ORVIK_SOURCE_DIR) + "/data/";
@@ -839,7 +840,7 @@ TEST(EdfToLarge, BundledSamplesComeBackWithTheirRecords)
         return code < 5000 && line.find('\t') == std::string::npos && code != 416 && code != 422 && code != 603
                && (code < 610 || code > 612);
     };
-    const std::map<std::string, int64_t> lastSentKey = {{"ORVK203", 264}, {"ORVK210", 132}, {"ORVK220", 264}};
+    const std::map<std::string, int64_t> lastSentKey = {{"ORVK203", 264}, {"ORVK210", 156}, {"ORVK220", 264}};
     for (const auto& [name, lastSent] : lastSentKey) {
         Scratch s;
         const std::string pam = data + "para/" + name + ".PAM";
@@ -945,8 +946,8 @@ TEST(LargeToEdf, EveryKindTheSendWritesIsReadAndUnknownFilesAreCounted)
 // A large job is converted in pieces at once. Whatever the pieces, result and
 // files are those of the job converted as one piece: the sorted list with
 // lines equal but for letter case spread over the pieces, key-text blocks in
-// job order, deletions (wrapped or not), a failure in the middle that drops
-// the tagged records after it, and lines after the trailer mark.
+// job order, deletions (wrapped or not), a failure in the middle that leaves
+// both files empty, and lines after the trailer mark.
 TEST(EdfToLarge, PiecesGiveTheFilesOfOnePiece)
 {
     const std::string para = crlf({"#9010,90,0,0,9,R1_6:N1_4:P3_2:", "#9011,91,0,0,9,R1_6:M2_2:", "#6501,65,0,0,9,R1_4:C2_4:",
@@ -995,10 +996,15 @@ TEST(EdfToLarge, PiecesGiveTheFilesOfOnePiece)
         edf += "0101:1/AA\r\n\x1a" "0042\r\n9010:V123456\r\n0101:2/BB\r\n";
         const SendRun one = toSend(para, edf, 250, job.settings, PieceLimits{1, 1});
         EXPECT_EQ(one.result, job.failure ? 34 : 0);
-        EXPECT_GT(std::count(one.list.begin(), one.list.end(), '\n'), 300);
-        EXPECT_GT(std::count(one.deletions.begin(), one.deletions.end(), '\n'), 30);
-        EXPECT_EQ(one.list.find("BB"), std::string::npos);
-        EXPECT_EQ(one.list.find("856,") != std::string::npos, job.keyTexts);
+        if (job.failure) {
+            EXPECT_EQ(one.list, "");
+            EXPECT_EQ(one.deletions, "");
+        } else {
+            EXPECT_GT(std::count(one.list.begin(), one.list.end(), '\n'), 300);
+            EXPECT_GT(std::count(one.deletions.begin(), one.deletions.end(), '\n'), 30);
+            EXPECT_EQ(one.list.find("BB"), std::string::npos);
+            EXPECT_EQ(one.list.find("856,") != std::string::npos, job.keyTexts);
+        }
         for (int threads : {2, 3, 7}) {
             SCOPED_TRACE(threads);
             const SendRun many = toSend(para, edf, 250, job.settings, PieceLimits{threads, 1});

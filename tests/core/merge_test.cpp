@@ -90,6 +90,27 @@ TEST_F(Merge, RecordsGoIntoTheirOwnCodesBlock)
                                        "6501:R000003\tNZ", "0701:1/77"}));
 }
 
+// A look-up key's two lines (its position, 5114, then its text, 5107) go
+// in pairs in record order: new keys after the job's last pair, keys between
+// the job's own in their places, and a code's lines split by another code's
+// keep their new records after the code's last line.
+TEST_F(Merge, NewLookUpKeysFollowTheLastPairInRecordOrder)
+{
+    job({"5101:1/A", "5114:1/H1", "5107:1/N1", "5114:2/H2", "5107:2/N2", "5114:4/H4", "5107:4/N4", "5160:1/O92",
+         "9010:R00000000000010\tNA"}, 203);
+    mod({"5107:6/N6", "5114:6/H6", "5114:5/H5", "5107:5/N5", "5107:3/N3", "5114:3/H3", "5107:2/NTWO"});
+    EXPECT_EQ(merge(203), 0);
+    EXPECT_EQ(result(), coretest::edf({"5101:1/A", "5114:1/H1", "5107:1/N1", "5114:2/H2", "5107:2/NTWO", "5114:3/H3",
+                                       "5107:3/N3", "5114:4/H4", "5107:4/N4", "5114:5/H5", "5107:5/N5", "5114:6/H6",
+                                       "5107:6/N6", "5160:1/O92", "9010:R00000000000010\tNA"}, 203));
+
+    job({"0101:1/00", "0101:2/00", "0405:1/A", "0101:5/00", "0701:1/77"});
+    mod({"0101:3/33", "0101:9/99"});
+    EXPECT_EQ(merge(), 0);
+    EXPECT_EQ(result(), coretest::edf({"0101:1/00", "0101:2/00", "0405:1/A", "0101:3/33", "0101:5/00", "0101:9/99",
+                                       "0701:1/77"}));
+}
+
 TEST_F(Merge, FinishesTheJobFile)
 {
     job({"9001:R000010\tNA\tS5\tF00/", "8001:1/NG\tS1"}, 0);

@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -204,6 +206,37 @@ TEST_F(GButtonTest, LinksAndAttributesAreSavedInRecordOrder)
     QCoreApplication::processEvents();
     EXPECT_EQ(windowCount(), 0);
     EXPECT_FALSE(orvik::jobState().BtnEditorOpen);
+}
+
+// The model holds a colour and position record for images 1 to 50 only: an
+// image after them is clicked, its controls are off and say why, and the save
+// writes no record beyond the count.
+TEST_F(GButtonTest, ImagesAfterTheLastRecordTakeNoColourOrPosition)
+{
+    openJob();
+    TEditGraphicButtonForm* w = openEditor();
+    ASSERT_NE(w, nullptr);
+    auto* grid = child<controls::TStringGridEx>(w, "GBtnImgGrid");
+    auto* position = child<QPushButton>(w, "PositionBtn");
+    auto click = [&](int image) {
+        const int c = w->Columns();
+        grid->FocusCell(image % c, image / c);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(image % c, image / c).center());
+        EXPECT_EQ(w->SelectedImage, image);
+    };
+    click(102);
+    EXPECT_FALSE(position->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "ColorBtn")->isEnabled());
+    EXPECT_EQ(position->toolTip(),
+              QStringLiteral("Image 102 takes no colour or position: the model holds them for images 1 to 50."));
+    QTest::mouseClick(position, Qt::LeftButton);
+    click(50);
+    EXPECT_TRUE(position->isEnabled());
+    EXPECT_EQ(position->toolTip(), QString());
+    QTest::mouseClick(position, Qt::LeftButton);
+    w->WriteModData();
+    EXPECT_EQ(readFile(mod()), "5160:50/O92\tB00\tF01\r\n");
 }
 
 TEST_F(GButtonTest, PluLinksWriteTheLineOfTheirCode)

@@ -648,11 +648,11 @@ TEST_F(RegisterJobs, FlashRomDialogShowsItsWholeWarning)
     EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
 }
 
-TEST_F(RegisterJobs, KeyTextBlocksLongerThanAFrameGoWholeAndComeBackAsAnError)
+TEST_F(RegisterJobs, KeyTextBlocksLongerThanAFrameAreRefusedBeforeAnythingIsSent)
 {
     // The sample's first look-up screen (132 keys) with every key text at its full
     // length, on a model whose key texts are 256 characters wide: each block line
-    // of 26 keys is longer than the link's receive buffer.
+    // of 26 keys is longer than a frame the register can give back.
     const QString pam = lib.filePath(QStringLiteral("para/ORVK203.PAM"));
     QByteArray para = readAll(pam);
     ASSERT_TRUE(para.contains("#5107,68,0,8,2640,O1_4:B1_4:C1_4:N16_16:F1_2:"));
@@ -676,24 +676,12 @@ TEST_F(RegisterJobs, KeyTextBlocksLongerThanAFrameGoWholeAndComeBackAsAnError)
     writeAll(path("conv.tmp"), {});
     writeAll(path("conv.snd"), {});
     ASSERT_EQ(ecr_Convert_Preset_SendData(203, arg("full.edf"), arg("conv.snd"), arg("conv.tmp"), settings(), 0),
-              VARROW_OK);
-    const QByteArray values = readAll(path("conv.tmp"));
-    qsizetype longest = 0;
-    for (const QByteArray &line : values.split('\n'))
-        longest = std::max(longest, line.size());
-    ASSERT_GT(longest, 4096);
+              VARROW_PRESET_FILE);
+    EXPECT_EQ(readAll(path("conv.tmp")), "");
 
-    // Sent: every line reaches the register whole, none is cut.
+    // Nothing is sent: a block the register could not give back does not go out.
     startRegister({"--family", "kelv"});
-    EXPECT_EQ(ecr_Put_Preset(1, 203, arg("full.edf"), settings(), 0), VARROW_OK);
-    EXPECT_TRUE(sim->storeFile("received.txt").startsWith(crlfLines(values)));
-
-    // Received: a frame longer than the buffer fails the job with the
-    // communication error; no job file is left half made.
-    startRegister({"--family", "kelv"});
-    sim->putStoreFile("data.txt", values);
-    writeAll(path("got.edf"), "old");
-    EXPECT_EQ(ecr_Get_Preset(1, 203, 9999, arg("got.edf"), settings(), 0), VARROW_COMM_ERROR);
-    EXPECT_EQ(readAll(path("got.edf")), "old") << "the earlier file stays as it was";
+    EXPECT_EQ(ecr_Put_Preset(1, 203, arg("full.edf"), settings(), 0), VARROW_PRESET_FILE);
+    EXPECT_EQ(sim->storeFile("received.txt"), "");
     EXPECT_FALSE(tempFilesLeft());
 }

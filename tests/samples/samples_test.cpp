@@ -4,6 +4,7 @@
 // comes back as the same records, through the memory of a classic register or
 // through the value lines of a large register.
 #include "comm/varrow.h"
+#include "common/sendrules.h"
 #include "registerimage.h"
 
 #include <QDir>
@@ -73,41 +74,23 @@ const std::set<int> kClassicNotCarried = {103, 104, 309, 414, 415, 417, 418, 419
 
 // Record kinds of the large-register samples that do not read back from the
 // register's value lines: 5123, 7003 and 8002 have a rule in neither direction,
-// so they are not sent. (5107 and 5114 go as key-text blocks and come back from
-// them: see sentKeyTexts.)
+// so they are not sent (the send names them; a get keeps the job's own).
 const std::set<int> kLargeNotCarried = {5123, 7003, 8002};
 
-// The key-text records (5107, 5114) of a job that go to a large register: keys
-// go in whole blocks of 26 (the last block of a 132-key group holds two), so
-// the keys of a block the job does not fill stay behind.
-Records sentKeyTexts(Records records, int keysPerGroup)
+// The tare table (610) comes back in the tagged form of a list record
+// ("L" and the value) where its window writes the value untagged: the two
+// are one record to the window and to the send.
+Records withTareUntagged(Records records)
 {
-    auto number = [](const std::string& line) { return std::atoi(line.c_str() + line.find(':') + 1); };
-    std::set<int> keys;
-    for (const std::string& line : records[5107])
-        keys.insert(number(line));
-    for (int code : {5107, 5114}) {
-        std::vector<std::string> kept;
-        for (const std::string& line : records[code]) {
-            const int n = number(line);
-            const int group = (n - 1) / keysPerGroup;
-            const int block = std::min((n - 1) % keysPerGroup / 26, 5);
-            if (keys.count(group * keysPerGroup + std::min((block + 1) * 26, keysPerGroup)))
-                kept.push_back(line);
-        }
-        if (kept.empty())
-            records.erase(code);
-        else
-            records[code] = kept;
+    for (std::string& line : records[610]) {
+        const size_t slash = line.find('/');
+        if (slash != std::string::npos && line.compare(slash + 1, 1, "L") == 0 && line.find('\t') == std::string::npos)
+            line.erase(slash + 1, 1);
     }
+    if (records[610].empty())
+        records.erase(610);
     return records;
 }
-
-// Record kinds of the large-register samples that come back as many lines,
-// but not as they went: the tare table (610) holds its value untagged, as
-// its rate window writes it, while the converter sends 610 by the rules of a
-// tagged list, which find no field in an untagged value.
-const std::set<int> kLargeCountOnly = {610};
 
 // A change of one field of one record line: the line's start, the field text
 // and its new text.
@@ -234,10 +217,9 @@ protected:
         return result;
     }
 
-    // Every record kind that came back equals the original's lines (the kinds
-    // of `countOnly` as many lines); the kinds that did not are exactly `missing`.
-    static void expectSameRecords(const Records& original, const Records& back, const std::set<int>& missing,
-                                  const std::set<int>& countOnly = {})
+    // Every record kind that came back equals the original's lines; the kinds
+    // that did not are exactly `missing`.
+    static void expectSameRecords(const Records& original, const Records& back, const std::set<int>& missing)
     {
         std::set<int> notBack;
         for (const auto& [code, lines] : original) {
@@ -246,10 +228,7 @@ protected:
                 notBack.insert(code);
                 continue;
             }
-            if (countOnly.count(code))
-                EXPECT_EQ(it->second.size(), lines.size()) << "record " << code;
-            else
-                EXPECT_EQ(it->second, lines) << "record " << code;
+            EXPECT_EQ(it->second, lines) << "record " << code;
         }
         for (const auto& [code, lines] : back)
             EXPECT_TRUE(original.count(code)) << "record " << code << " not in the original: " << lines.front();
@@ -405,6 +384,9 @@ TEST_F(SampleModels, LargeSendDataReadsBackAsValueLines)
         {"7007:2/", "D00000000", "D00000500"},
         {"7007:2/", "F00/00/00/", "F80/01/60/"},
         {"8001:3/", "L00", "L07"},
+        {"0610:1/", "/00000", "/99900"},
+        {"0612:1/", "T0", "T250"},
+        {"5160:1/", "O92", "OFFE0"},
         {"9010:R00000000000010", "NPLU 1", "NCOFFEE"},
         {"9010:R00000000000010", "P00000000/00000000/", "P00000150/00000099/"},
     };
@@ -420,10 +402,95 @@ TEST_F(SampleModels, LargeSendDataReadsBackAsValueLines)
             ASSERT_EQ(toSend(m, path("job.edf"), send, list), VARROW_OK);
             std::string back;
             ASSERT_EQ(toEdf(m, list, back), VARROW_OK);
-            const int keysPerGroup = readBytes(m.para).find("%1214") != std::string::npos ? 132 : 78;
-            const Records original = sentKeyTexts(recordsOf(*edf), keysPerGroup);
-            expectSameRecords(original, withoutReceivedStock(recordsOf(back), original), kLargeNotCarried,
-                              kLargeCountOnly);
+            const Records original = recordsOf(*edf);
+            expectSameRecords(original, withTareUntagged(withoutReceivedStock(recordsOf(back), original)),
+                              kLargeNotCarried);
+        }
+    }
+}
+
+// A conversion that fails sends nothing: the send files stay as the caller
+// handed them (empty), whichever record fails and however much of the job
+// was converted before it.
+TEST_F(SampleModels, FailedConversionLeavesTheSendFilesEmpty)
+{
+    const std::string longName = "N" + std::string(5000, 'X');
+    struct Case {
+        int model;
+        const char* what;
+        std::vector<Edit> edits;
+    } cases[] = {
+        {101, "a clerk's flags shorter than their field", {{"7001:20/", "F00/00/00/", "F0"}}},
+        {203, "a PLU name of 5000 characters", {{"9010:R00000000000100", "NPLU 10", longName.c_str()}}},
+        {203, "a look-up key text of 5000 characters", {{"5107:264/", "N`", longName.c_str()}}},
+        {210, "a clerk name of 5000 characters", {{"7001:20/", "NCLERK 20", longName.c_str()}}},
+    };
+    const std::vector<SampleModel> all = models();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.model) + ": " + c.what);
+        auto m = std::find_if(all.begin(), all.end(), [&](const SampleModel& s) { return s.code == c.model; });
+        ASSERT_NE(m, all.end());
+        writeBytes(path("job.edf"), withEdits(readBytes(m->init), c.edits));
+        std::string send, list;
+        EXPECT_NE(toSend(*m, path("job.edf"), send, list), VARROW_OK);
+        EXPECT_EQ(send.size(), 0u);
+        EXPECT_EQ(list.size(), 0u);
+        EXPECT_EQ(readBytes(path("listd.tmp")).size(), 0u);
+    }
+}
+
+// A job whose look-up screens hold every key their records allow (as the
+// touch editor completes them on a save), and one with a screen left part
+// full: every key pair goes out in block lines that a register frame holds,
+// and each comes back as it went.
+TEST_F(SampleModels, EveryLookUpKeyComesBackFromTheBlockLines)
+{
+    for (const SampleModel& m : models()) {
+        if (m.classic())
+            continue;
+        const std::vector<Descriptor> table = readDescriptors(readBytes(m.para));
+        const Descriptor* keys = findDescriptor(table, 5107);
+        ASSERT_NE(keys, nullptr);
+        const std::string sample = readBytes(m.init);
+        const Records records = recordsOf(sample);
+        ASSERT_FALSE(records.at(5107).empty());
+        for (int count : {keys->count, keys->count - 40}) {
+            SCOPED_TRACE(std::to_string(m.code) + ": " + std::to_string(count) + " keys");
+            // The sample's key pairs, numbered on to count; each key's text names it.
+            std::string pairs;
+            for (int n = 1; n <= count; ++n) {
+                const std::string& position = records.at(5114)[size_t(n - 1) % records.at(5114).size()];
+                const std::string& text = records.at(5107)[size_t(n - 1) % records.at(5107).size()];
+                char name[24];
+                std::snprintf(name, sizeof name, "NKEY %-12d", n);
+                std::string t = text.substr(text.find('/') + 1);
+                const size_t at = t.find("\tN");
+                const size_t end = std::min(t.find('\t', at + 1), t.size());
+                t.replace(at + 1, end - at - 1, name);
+                pairs += "5114:" + std::to_string(n) + position.substr(position.find('/')) + "\r\n";
+                pairs += "5107:" + std::to_string(n) + "/" + t + "\r\n";
+            }
+            std::string job;
+            for (const std::string& line : textLines(sample))
+                if (line.rfind("5114:", 0) != 0 && line.rfind("5107:", 0) != 0)
+                    job += line + "\r\n";
+            job.insert(job.find("5121:"), pairs);
+            job += sample.substr(sample.find('\x1a'));
+            writeBytes(path("job.edf"), job);
+            std::string send, list;
+            ASSERT_EQ(toSend(m, path("job.edf"), send, list), VARROW_OK);
+            size_t longest = 0;
+            for (const std::string& line : textLines(list))
+                longest = std::max(longest, line.size());
+            EXPECT_LT(longest, 4096u);
+            std::string back;
+            ASSERT_EQ(toEdf(m, list, back), VARROW_OK);
+            const Records sent = recordsOf(job), got = recordsOf(back);
+            for (int code : {5114, 5107}) {
+                ASSERT_TRUE(got.count(code)) << code;
+                EXPECT_EQ(got.at(code).size(), size_t(count)) << code;
+                EXPECT_EQ(got.at(code), sent.at(code)) << code;
+            }
         }
     }
 }
@@ -524,8 +591,8 @@ bool keyed(int code)
 bool tagged(const ModelFiles& f, int code, const std::string& data)
 {
     if (f.large()) {
-        // (the tare table 610 is a tagged list to the converter, but the rate
-        // window that edits it writes its value untagged)
+        // (the tare table 610 is a tagged list, but its rate window writes a
+        // value without a name untagged)
         static const std::set<int> kTagged = {422,  5001, 5010, 5201, 5202, 5301, 5302, 5303, 5304, 5305, 5401,
                                               611,  7001, 7004, 7005, 7006, 7007, 7008, 7009, 7010, 8001, 8003, 8010,
                                               8011, 8012, 612,  5101, 5102, 5103, 5104, 5105, 5106, 5110, 5111, 5112,
@@ -644,6 +711,83 @@ TEST_F(SampleModels, EveryLineFitsItsDescriptor)
                 else
                     EXPECT_TRUE(hexDigits(data) && int(data.size()) == 2 * d->bytes) << line;
             }
+        }
+    }
+}
+
+// Whether a code is in a range list of {first, last} pairs.
+bool inRanges(int code, std::initializer_list<std::pair<int, int>> ranges)
+{
+    for (const auto& [first, last] : ranges)
+        if (code >= first && code <= last)
+            return true;
+    return false;
+}
+
+// The records a classic send carries: setting records as memory (hex data,
+// characters, media fields), list records as lines; and the records that
+// describe the model itself (the PLU code ranges, the RAM option).
+bool classicSendRule(int code)
+{
+    return inRanges(code, {{101, 102}, {199, 199}, {201, 212}, {215, 218}, {301, 307}, {411, 411}, {426, 426},
+                           {501, 505}, {601, 610}, {701, 703}, {801, 802}, {804, 804}, {903, 903}, {1001, 1001},
+                           {401, 410}, {412, 413}, {421, 421}, {423, 423}, {5001, 5001}, {6501, 6501},
+                           {7001, 7004}, {8001, 8003}, {9001, 9001}, {9002, 9002}, {9901, 9902}});
+}
+
+// The records a large-register send carries: every code below 5000 (as
+// its value, its hex pairs or its tagged fields), and the tagged, key-text,
+// PLU and look-up kinds.
+bool largeSendRule(int code)
+{
+    return inRanges(code, {{1, 4999}, {5001, 5001}, {5010, 5010}, {5201, 5202}, {5301, 5305}, {5401, 5401},
+                           {7001, 7001}, {7004, 7010}, {8001, 8001}, {8003, 8003}, {8010, 8012}, {5101, 5107},
+                           {5110, 5114}, {5120, 5122}, {5131, 5133}, {5141, 5143}, {5160, 5165}, {9010, 9011},
+                           {6501, 6501}});
+}
+
+// Every record a sample's parameter file declares reaches the register by a
+// rule of its family's send, or is one of the few kinds the send names as not
+// carried (and a get keeps in the job): a window offered for a record the
+// send drops without a word would save what never arrives. What the send
+// names is what its rules leave out, no more and no less.
+TEST_F(SampleModels, EveryDescriptorHasASendRule)
+{
+    // The receive reads 424 and 425 of a classic register, but its send
+    // gives them no bytes.
+    std::set<int> classicNamed = kClassicNotCarried;
+    classicNamed.insert({424, 425});
+    for (const SampleModel& m : models()) {
+        const ModelFiles f = readModel(m);
+        SCOPED_TRACE(m.code);
+        for (const Descriptor& d : f.table) {
+            const bool rule = f.large() ? largeSendRule(d.code) : classicSendRule(d.code);
+            const bool named = !common::SendCarriesRecord(m.code, d.code);
+            EXPECT_NE(rule, named) << "record " << d.code;
+            if (!rule)
+                EXPECT_TRUE((f.large() ? kLargeNotCarried : classicNamed).count(d.code)) << "record " << d.code;
+        }
+    }
+}
+
+// The register colours of a model are 16-bit (option 1213 "5", four hex
+// digits) or 8-bit (two): every colour field of the key and image records
+// holds the model's colours.
+TEST_F(SampleModels, ColourFieldsHoldTheModelsColours)
+{
+    for (const SampleModel& m : models()) {
+        const ModelFiles f = readModel(m);
+        if (!f.large())
+            continue;
+        SCOPED_TRACE(m.code);
+        const int digits = f.param(1213) == "5" ? 4 : 2;
+        for (int code : {5101, 5102, 5103, 5104, 5106, 5107, 5131, 5132, 5133, 5160}) {
+            const Descriptor* d = f.descriptor(code);
+            if (!d)
+                continue;
+            for (const LayoutEntry& e : layoutEntries(d->layout))
+                if (e.letter == 'O' || e.letter == 'B')
+                    EXPECT_GE(e.width, digits) << "record " << code << ": " << d->layout;
         }
     }
 }

@@ -16,7 +16,11 @@
 #include "editors/keyboard/keyform.h"
 #include "editors/keyboard/keyimageform.h"
 #include "editors/keyboard/keysheetpainter.h"
+#include "controls/numericedit.h"
+#include "controls/stringgridex.h"
+#include "editors/tables/rateform.h"
 #include "editors/touch/core/touchcanvas.h"
+#include "editors/touch/lkupscrcopyform.h"
 #include "editors/touch/touchform.h"
 
 #include <QAction>
@@ -32,6 +36,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QComboBox>
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
@@ -180,6 +185,62 @@ protected:
         return readFile(QStringLiteral("send.tmp"));
     }
 };
+
+// The tare table and the table plan of the large samples: a value saved
+// through its window is sent as the register reads it, and each table-plan
+// edit takes no more digits than the model's field holds.
+TEST_F(SampleWindows, TareAndTablePlanSavesAreSent)
+{
+    for (int model : {203, 210, 220}) {
+        SCOPED_TRACE(model);
+        orvik::TMainForm& f = reopenSample(model);
+        const std::vector<samples::Descriptor> table =
+            samples::readDescriptors(bytesOf(sampleFile(model, "para", ".PAM")));
+        auto valueInRow1 = [&](const char* entry, const char* editName, const QString& keys) {
+            auto* w = qobject_cast<editors::TEditRateForm*>(openFromMenu(f, entry));
+            EXPECT_NE(w, nullptr);
+            if (!w)
+                return w;
+            // The grid's first row of data (its heading row is the view's header).
+            QTest::mouseClick(w->Grid()->viewport(), Qt::LeftButton, {},
+                              w->Grid()->visualRect(w->Grid()->model()->index(0, 1)).center());
+            EXPECT_EQ(w->CurRow(), 1);
+            auto* edit = w->findChild<controls::TVornNumericEdit*>(QLatin1String(editName));
+            EXPECT_NE(edit, nullptr);
+            if (!edit)
+                return w;
+            QTest::mouseClick(edit, Qt::LeftButton);
+            edit->selectAll();
+            QTest::keyClicks(edit, keys);
+            save(f);
+            return w;
+        };
+
+        valueInRow1("AEdit_TareTable", "NameEdt", QStringLiteral("999"));
+        const std::vector<std::string> lines = jobLines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "0610:1/99900"), lines.end());
+        sendData(model);
+        EXPECT_NE(readFile(QStringLiteral("list.tmp")).find("\n41,1,99900\r\n"), std::string::npos);
+
+        editors::TEditRateForm* plan = valueInRow1("AEdit_TablePlan", "TPlanTblEdt", QStringLiteral("250"));
+        ASSERT_NE(plan, nullptr);
+        const std::vector<std::string> after = jobLines();
+        EXPECT_NE(std::find(after.begin(), after.end(), "0612:1/T250\tS0\tG0"), after.end());
+        sendData(model);
+        EXPECT_NE(readFile(QStringLiteral("list.tmp")).find("\n43,1,250,0,0\r\n"), std::string::npos);
+
+        const samples::Descriptor* d = samples::findDescriptor(table, 612);
+        ASSERT_NE(d, nullptr);
+        std::map<char, int> widths;
+        for (const samples::LayoutEntry& e : samples::layoutEntries(d->layout))
+            widths[e.letter] = e.width;
+        for (const auto& [name, letter] : {std::pair{"TPlanTblEdt", 'T'}, {"TPlanStEdt", 'S'}, {"TPlanGpEdt", 'G'}}) {
+            auto* edit = plan->findChild<controls::TVornNumericEdit*>(QLatin1String(name));
+            ASSERT_NE(edit, nullptr) << name;
+            EXPECT_LE(edit->MaxLength(), widths[letter]) << name << " in " << d->layout;
+        }
+    }
+}
 
 // The bytes the send data puts into the block of a record kind: every memory
 // line that starts inside the block must end inside it; the count of bytes
@@ -419,6 +480,45 @@ TEST_F(SampleWindows, KeyImageWindowRepaintsWholeAfterTiling)
     }
     w->close();
     QApplication::processEvents();
+}
+
+// A look-up screen copied onto a screen the job holds no keys of: after File
+// > Save the job's key lines are in record order, each key's position line
+// (5114) before its text (5107), and the job is still sent whole.
+TEST_F(SampleWindows, LookUpScreenCopyKeepsTheKeysInRecordOrder)
+{
+    orvik::TMainForm& f = openSample(203);
+    auto* w = qobject_cast<touch::TEditTouchTovelForm*>(openFromMenu(f, "AEdit_TouchLookup2"));
+    ASSERT_NE(w, nullptr);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        touch::TEditLkupScrCopyForm* d = w->CopyForm();
+        ASSERT_NE(d, nullptr);
+        seen = true;
+        auto* from = d->findChild<QComboBox*>(QStringLiteral("StLkupCb"));
+        auto* to = d->findChild<QComboBox*>(QStringLiteral("EdLkUpCb"));
+        ASSERT_TRUE(from && to);
+        ASSERT_GE(to->count(), 3);
+        from->setCurrentIndex(0);
+        to->setCurrentIndex(2);   // screen 3: keys 265 to 396, none in the sample
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+    });
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("LkupScrCopyBtn")), Qt::LeftButton);
+    ASSERT_TRUE(seen);
+    save(f);
+
+    std::vector<std::pair<int, int>> keys;   // (record number, code) in job order
+    for (const std::string& l : jobLines())
+        if (l.rfind("5114:", 0) == 0 || l.rfind("5107:", 0) == 0)
+            keys.emplace_back(std::atoi(l.c_str() + 5), std::atoi(l.c_str()));
+    ASSERT_GT(keys.size(), 2u * 264);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i].first, int(i / 2) + 1) << i;
+        EXPECT_EQ(keys[i].second, i % 2 ? 5107 : 5114) << i;
+        if (HasFailure())
+            break;
+    }
+    sendData(203);
 }
 
 // The classic sample's look-up table has a limit (option 1204): deleted

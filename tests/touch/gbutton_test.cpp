@@ -163,6 +163,24 @@ TEST(GButtonCore, SaveLinesInOrder)
     EXPECT_EQ(l.ModText(nullptr), "");
 }
 
+// The images after the model's last 5160 record take no colour or position:
+// nothing of them is written, and the reason names the records' range.
+TEST(GButtonCore, NoAttributeRecordBeyondTheCount)
+{
+    GButtonLinks l;
+    l.AttrRecords = 50;
+    for (int image : {1, 50, 51, 102}) {
+        SCOPED_TRACE(image);
+        l.SetImageColor(image, "FFE0");
+        l.TogglePosition(image);
+        EXPECT_EQ(l.HasAttrRecord(image), image <= 50);
+        EXPECT_EQ(l.NoAttrReason(image).empty(), image <= 50);
+    }
+    EXPECT_EQ(l.NoAttrReason(102), "Image 102 takes no colour or position: the model holds them for images 1 to 50.");
+    EXPECT_EQ(l.NoAttrReason(0), "");
+    EXPECT_EQ(l.ModText(nullptr), "5160:1/OFFE0\tB00\tF01\r\n5160:50/OFFE0\tB00\tF01\r\n");
+}
+
 TEST(GButtonCore, ReplacedPicturesKeptSafe)
 {
     QTemporaryDir dir;

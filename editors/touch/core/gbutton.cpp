@@ -210,6 +210,14 @@ void LinkList::Set(int index, const std::string &image)
     Dirty = true;
 }
 
+std::string GButtonLinks::NoAttrReason(int image) const
+{
+    if (image <= 0 || HasAttrRecord(image))
+        return {};
+    return "Image " + std::to_string(image) + " takes no colour or position: the model holds them for images 1 to "
+           + std::to_string(AttrRecords) + ".";
+}
+
 std::string GButtonLinks::ImageColor(int image) const
 {
     return image >= 1 && size_t(image) <= ImageColors.size() ? ImageColors[size_t(image - 1)] : "92";
@@ -233,7 +241,7 @@ void GButtonLinks::markAttr(int image)
 
 void GButtonLinks::SetImageColor(int image, const std::string &hex)
 {
-    if (image < 1)
+    if (!HasAttrRecord(image))
         return;
     markAttr(image);
     ImageColors[size_t(image - 1)] = hex;
@@ -241,7 +249,7 @@ void GButtonLinks::SetImageColor(int image, const std::string &hex)
 
 void GButtonLinks::TogglePosition(int image)
 {
-    if (image < 1)
+    if (!HasAttrRecord(image))
         return;
     markAttr(image);
     std::string &a = ImageAligns[size_t(image - 1)];
@@ -335,7 +343,8 @@ std::string GButtonLinks::ModText(const std::function<bool(std::string_view &lin
     };
     if (AttrDirty)
         for (int i : AttrChanged)
-            line(5160, i + 1, "O" + ImageColor(i + 1) + "\tB00\tF" + ImageAlign(i + 1));
+            if (HasAttrRecord(i + 1))
+                line(5160, i + 1, "O" + ImageColor(i + 1) + "\tB00\tF" + ImageAlign(i + 1));
     auto image = [](const LinkList &l, int i) {
         return size_t(i) < l.Images.size() ? DecValue(l.Images[size_t(i)], 0) : 0;
     };

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -113,9 +114,17 @@ public:
     // (empty for a line without the field).
     std::vector<std::string> PluGroupNos, PluCategoryNos, PluKpNos;
 
+    // The images that have a 5160 record: the model's record count (the
+    // images after it take no colour or position).
+    int AttrRecords = std::numeric_limits<int>::max();
+    bool HasAttrRecord(int image) const { return image >= 1 && image <= AttrRecords; }
+    // Why an image takes no colour or position; empty when it takes them.
+    std::string NoAttrReason(int image) const;
+
     // An image without a 5160 line reads as colour "92" and position "00".
     std::string ImageColor(int image) const;
     std::string ImageAlign(int image) const;
+    // Both change nothing for an image without a record (HasAttrRecord).
     void SetImageColor(int image, const std::string &hex);
     // "01" after "00", "00" after anything else.
     void TogglePosition(int image);
