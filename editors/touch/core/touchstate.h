@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -265,7 +266,11 @@ public:
     // least two digits and as many as the record's field declares.
     std::string ColourHex(int record, char letter, ColorRef colour) const;
     void StrToBtnData(TBtnDataList &list, std::string_view line, bool byPlu);
-    void SetPointData(std::string_view line);
+    // The cell lines of a layout file: keys and locked cells, then the cells
+    // covered by a key that was placed (a covered-cell line under a refused
+    // key, or under none, is passed over).
+    void SetPointLines(const std::vector<std::string> &lines);
+    void SetPointData(std::string_view line, std::set<std::pair<int, int>> &placed, bool covered);
     // Every grid cell as its layout-file cell line, X-major.
     std::vector<std::string> CellLines() const;
 
