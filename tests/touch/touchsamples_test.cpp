@@ -506,6 +506,40 @@ TEST(TouchSamples, LayoutFileLockedAndCoveredCells)
     EXPECT_EQ(st.Cell(2, 5).SizeCode, 255);
 }
 
+// A PLU renamed in the PLU editor after a layout file was written keeps its
+// new name on its hard PLU key when the touch editor saves again: the PLU's
+// caption line in the job rules over the file's older line of that PLU.
+TEST(TouchSamples, APluRenamedSinceTheLayoutFileKeepsItsNameOnItsKey)
+{
+    SampleJob job(210);
+    {
+        TouchEditorState st(Reg);
+        ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+        typeCaption(st, 5, 13, "A");
+        st.WriteModData();
+        job.merge();
+    }
+    const std::string layout = coretest::read(job.scratch.path("JOB.tlr"));
+    ASSERT_NE(layout.find("S00000000000010\tNCOFFEE"), std::string::npos) << layout;
+    // The PLU editor's rename: the PLU's 9011 line takes the new name.
+    std::string edf = job.edf();
+    const size_t at = edf.find("9011:R00000000000010\t");
+    ASSERT_NE(at, std::string::npos);
+    const size_t x = edf.find("\tX", at), end = edf.find("\r\n", at);
+    edf.replace(x + 2, end - x - 2, "RENAMED" + std::string(9, '\x60'));
+    job.scratch.write("JOB.EDF", edf);
+    job.open();
+
+    TouchEditorState st(Reg);
+    ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+    typeCaption(st, 3, 13, "B");
+    st.WriteModData();
+    const auto mod = records(job.mod());
+    ASSERT_TRUE(mod.count("5101:22"));
+    EXPECT_NE(mod.at("5101:22").find("\tNRENAMED"), std::string::npos) << mod.at("5101:22");
+    EXPECT_EQ(coretest::read(job.scratch.path("JOB.tlr")).find("NCOFFEE"), std::string::npos);
+}
+
 // A save whose records cannot be appended leaves the layout file as it was.
 TEST(TouchSamples, FailedAppendKeepsThePreviousLayoutFile)
 {

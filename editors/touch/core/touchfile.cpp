@@ -142,6 +142,10 @@ void TouchEditorState::StrToBtnData(TBtnDataList &list, std::string_view line, b
     TBtnData *b = nullptr;
     for (size_t i = 0; i < fields.size() && !b; ++i) {
         if (byPlu && fields[i][0] == 'S') {
+            // The PLU's own caption line in the job is newer than the file:
+            // the touch editor writes both, the PLU editor only the job's.
+            if (PluCaptionsOfJob.count(std::string(fields[i].substr(1))))
+                return;
             b = list.BtnDataItem(list.IndexOfName(std::string(fields[i].substr(1))));
             used = i;
             break;

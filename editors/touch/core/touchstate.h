@@ -153,6 +153,9 @@ public:
     // ---- conversions that need the lists ----
     int BtnDataToBtnNum(std::string_view line);
     void PLUBtnDataSet(std::string_view line);
+    // PLU codes whose caption a 9011 line of the job gave: the PLU editor
+    // renames a PLU there, so a layout file's line of that PLU does not rule.
+    std::set<std::string> PluCaptionsOfJob;
     void LookupPLUBtnDataSet(int recNo, std::string_view line);
     void GetLkupScreenBtnData(std::string_view data, TBtnData &btn) const;
     void ReadLkupScreenList(std::string_view data);
