@@ -32,6 +32,9 @@ namespace testing_support {
 inline const std::map<std::string, std::string>& unsendableJobTests()
 {
     static const std::map<std::string, std::string> byName = {
+        {"GraphicButtonSave.OneEditOfEachTouchWindowSavedStaysSendable",
+         "converts each of its saves itself; its colour rows write an image's background colour four digits "
+         "wide into the two-digit O field of 5160 that the large samples declare (result 37)"},
     };
     return byName;
 }
