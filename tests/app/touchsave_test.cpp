@@ -479,22 +479,6 @@ TEST_F(TouchSave, GraphicButtonFunctionLinksReachTheRecordOfTheirFunction)
 
 namespace {
 
-// The Edit menu's entry of the template; null when the job's menu has none.
-job::TActionA *menuEntry(orvik::TMainForm &f, const char *templ)
-{
-    std::function<job::TActionA *(QMenu *)> find = [&](QMenu *menu) -> job::TActionA * {
-        for (QAction *a : menu->actions()) {
-            if (auto *e = qobject_cast<job::TActionA *>(a); e && e->SrcName == QLatin1String(templ))
-                return e;
-            if (a->menu())
-                if (job::TActionA *e = find(a->menu()))
-                    return e;
-        }
-        return nullptr;
-    };
-    return find(f.menu(QStringLiteral("Menu_Edit")));
-}
-
 // An 8-bit picture of the graphic-button slots' size.
 QByteArray slotPicture(int w, int h)
 {
@@ -585,7 +569,7 @@ TEST_F(GraphicButtonSave, OneEditOfEachTouchWindowSavedStaysSendable)
                 break;
             orvik::TMainForm *f = openSample(sample, QStringLiteral("S.EDF"));
             ASSERT_NE(f, nullptr);
-            if (!menuEntry(*f, templ)) {
+            if (!editMenuEntry(*f, templ)) {
                 closeForm();
                 QFile::remove(path(QStringLiteral("S.EDF")));
                 continue;
