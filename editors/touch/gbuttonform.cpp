@@ -595,8 +595,11 @@ void TEditGraphicButtonForm::assign(int image)
         // The grid may be sorted: the row is matched by its name.
         const int i = links_.FuncIndexByName(funcGrid_->CellBytes(0, LinkRow));
         if (!links_.LinkFunc(i, image)) {
-            // No record of the job holds this function.
-            common::ui::Beep();
+            // No record of the job holds this function: the link has nowhere to go.
+            DialogService::warning(this, QApplication::applicationName(),
+                                   QStringLiteral("No record of the job holds the function \"%1\": its image link "
+                                                  "cannot be kept.")
+                                       .arg(funcGrid_->Cells(0, LinkRow)));
             return;
         }
         funcGrid_->setCellBytes(1, LinkRow, t);

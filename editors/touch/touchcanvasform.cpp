@@ -401,11 +401,23 @@ void TEditTouchTovelForm::DspBtn(QPainter &p, int col, int row, const PixRect &r
         const QFontMetrics fm(f);
         p.setFont(f);
         p.setPen(fontColour);
-        for (const CaptionGlyph &g : lay.glyphs) {
-            const QRect cell = qrect(g.cell);
+        for (size_t k = 0; k < lay.glyphs.size(); ++k) {
+            const CaptionGlyph &g = lay.glyphs[k];
+            QRect cell = qrect(g.cell);
+            QString t = common::DecodeText(g.bytes);
+            // A double-byte character of the code page that the layout gave a
+            // cell a byte (any kanji mode but 99) is drawn over both cells, as
+            // the caption edit shows it.
+            if (t.contains(QChar::ReplacementCharacter) && k + 1 < lay.glyphs.size()
+                && lay.glyphs[k + 1].cell.top == g.cell.top) {
+                const QString both = common::DecodeText(g.bytes + lay.glyphs[k + 1].bytes);
+                if (!both.contains(QChar::ReplacementCharacter) && both.size() <= 2) {
+                    t = both;
+                    cell = cell.united(qrect(lay.glyphs[++k].cell));
+                }
+            }
             if (cell.isEmpty())
                 continue;
-            const QString t = common::DecodeText(g.bytes);
             p.save();
             p.setClipRect(cell, Qt::IntersectClip);
             if (opaque)

@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -155,6 +156,16 @@ TEditTouchTovelForm::TEditTouchTovelForm(job::EditorHost &host, const job::Edito
 }
 
 TEditTouchTovelForm::~TEditTouchTovelForm() { ReleaseImage(); }
+
+QSize TEditTouchTovelForm::sizeHint() const
+{
+    // Opened at the size its panel's controls need, with room for the panel's
+    // scroll bar (the MDI area keeps the window inside its room; the panel
+    // scrolls where the room is less).
+    if (!panel1_)
+        return job::EditorBase::sizeHint();
+    return panel1_->sizeHint() + QSize(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this), 0);
+}
 
 void TEditTouchTovelForm::BuildControls()
 {

@@ -83,6 +83,7 @@ public:
     void KeyImageMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint at) override;
     void KeyImageMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPoint at) override;
     void KeyImageMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint at) override;
+    QSize sizeHint() const override;
     void PaintKeyImage(QPainter &painter, const QRect &exposed) override;
     job::EditorBase *KeyImageEditor() override { return this; }
 

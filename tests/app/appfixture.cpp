@@ -41,6 +41,7 @@ void AppFixture::SetUp()
 
 void AppFixture::TearDown()
 {
+    sendable_.check();
     closeForm();
     orvik::HelpSystem::instance().setOpener(nullptr);
     DialogService::clearScript();
@@ -53,6 +54,7 @@ orvik::TMainForm &AppFixture::startForm()
 {
     closeForm();
     form_ = std::make_unique<orvik::TMainForm>(dir_.path());
+    sendable_.watch(form_->jobs());
     form_->show();
     QApplication::processEvents();
     return *form_;

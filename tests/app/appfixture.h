@@ -4,6 +4,8 @@
 
 #include "app/mainform.h"
 
+#include "../common/sendablejob.h"
+
 #include <QDialog>
 #include <QSize>
 #include <QTemporaryDir>
@@ -40,6 +42,7 @@ protected:
     QTemporaryDir dir_;
     std::unique_ptr<orvik::TMainForm> form_;
     QList<QUrl> opened_;   // what the help layer was asked to open
+    testing_support::SendableJobs sendable_;   // the jobs opened, converted when the test ends
 };
 
 } // namespace apptest

@@ -25,9 +25,9 @@ inline job::EditorBase *activeEditor(orvik::TMainForm &f)
     return s ? qobject_cast<job::EditorBase *>(s->widget()) : nullptr;
 }
 
-// Triggers the Edit menu's entry of the template (in the menu or one of its
-// sub-menus) as a click on it does, and returns the window it opened.
-inline job::EditorBase *openFromEditMenu(orvik::TMainForm &f, const char *templ)
+// The Edit menu's entry of the template (in the menu or one of its
+// sub-menus); null when the job's menu has none.
+inline job::TActionA *editMenuEntry(orvik::TMainForm &f, const char *templ)
 {
     std::function<job::TActionA *(QMenu *)> find = [&](QMenu *menu) -> job::TActionA * {
         for (QAction *a : menu->actions()) {
@@ -39,7 +39,14 @@ inline job::EditorBase *openFromEditMenu(orvik::TMainForm &f, const char *templ)
         }
         return nullptr;
     };
-    job::TActionA *e = find(f.menu(QStringLiteral("Menu_Edit")));
+    return find(f.menu(QStringLiteral("Menu_Edit")));
+}
+
+// Triggers the Edit menu's entry of the template as a click on it does, and
+// returns the window it opened.
+inline job::EditorBase *openFromEditMenu(orvik::TMainForm &f, const char *templ)
+{
+    job::TActionA *e = editMenuEntry(f, templ);
     if (!e) {
         ADD_FAILURE() << templ << " not in the Edit menu";
         return nullptr;

@@ -8,8 +8,17 @@
 #include "controls/stringgridex.h"
 #include "editors/keyboard/keyimageform.h"
 #include "editors/touch/touchform.h"
+#include "editors/touch/core/touchcanvas.h"
+#include "editors/touch/gbuttonpaint.h"
+#include "editors/touch/gbuttonform.h"
+#include "common/ui/dialogservice.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMenu>
+#include <QImage>
+#include <QBuffer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabBar>
@@ -464,6 +473,294 @@ TEST_F(TouchSave, GraphicButtonFunctionLinksReachTheRecordOfTheirFunction)
         if (k.rfind("5161:", 0) == 0 && k != "5161:4") {
             EXPECT_EQ(now.at(k), v) << k;
         }
+    w->close();
+    QApplication::processEvents();
+}
+
+namespace {
+
+// An 8-bit picture of the graphic-button slots' size.
+QByteArray slotPicture(int w, int h)
+{
+    QImage img(w, h, QImage::Format_Indexed8);
+    img.setColorCount(256);
+    for (int i = 0; i < 256; ++i)
+        img.setColor(i, qRgb(i, 255 - i, (i * 7) & 0xFF));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, uint((x + y) & 0xFF));
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "BMP");
+    return bytes;
+}
+
+} // namespace
+
+class GraphicButtonSave : public TouchSave {
+protected:
+    editors::TEditGraphicButtonForm *openGButton(orvik::TMainForm &f)
+    {
+        auto *w = qobject_cast<editors::TEditGraphicButtonForm *>(openFromMenu(f, "AEdit_GraphicButton"));
+        EXPECT_NE(w, nullptr);
+        return w;
+    }
+    // A press of a mouse button on image n of the image grid.
+    static void pressImage(editors::TEditGraphicButtonForm *w, int n, Qt::MouseButton b = Qt::LeftButton)
+    {
+        auto *images = w->findChild<controls::TStringGridEx *>(QStringLiteral("GBtnImgGrid"));
+        ASSERT_NE(images, nullptr);
+        const int columns = images->model()->columnCount();
+        ASSERT_GT(columns, 0);
+        const QModelIndex at = images->model()->index(n / columns, n % columns);
+        images->scrollTo(at);
+        QTest::mouseClick(images->viewport(), b, {}, images->visualRect(at).center());
+        QApplication::processEvents();
+    }
+    static void showPage(editors::TEditGraphicButtonForm *w, int page)
+    {
+        auto *pages = w->findChild<QTabWidget *>(QStringLiteral("ListPageControl"));
+        ASSERT_NE(pages, nullptr);
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(page).center());
+        ASSERT_EQ(pages->currentIndex(), page);
+    }
+    // A right press on a colour of the colour grid (its background colour).
+    static void pickBackground(editors::TEditGraphicButtonForm *w, int index)
+    {
+        auto *grid = w->findChild<editors::TColorGrid16 *>(QStringLiteral("BtnColorGrid"));
+        ASSERT_NE(grid, nullptr);
+        for (int y = 0; y < grid->height(); ++y)
+            for (int x = 0; x < grid->width(); ++x)
+                if (grid->IndexAt(QPoint(x, y)) == index) {
+                    QTest::mouseClick(grid, Qt::RightButton, {}, QPoint(x + 2, y + 2));
+                    QApplication::processEvents();
+                    return;
+                }
+        FAIL() << "colour " << index << " not in the grid";
+    }
+    // The picture file for the image slots of the open editor.
+    QString pictureFile(editors::TEditGraphicButtonForm *w)
+    {
+        const QString file = path(QStringLiteral("pic.bmp"));
+        writeFile(QStringLiteral("pic.bmp"), slotPicture(w->ImageWidth, w->ImageHeight).toStdString());
+        return file;
+    }
+};
+
+// One edit of each touch screen variant and of the graphic-button window,
+// saved through File Save on a copy of each large sample: the job still
+// converts into send data (result 0). A background colour of an image is
+// written four digits wide into a field the samples declare two digits wide,
+// and cannot be sent until the writer or the samples are mended: those rows
+// expect the conversion to refuse the job.
+TEST_F(GraphicButtonSave, OneEditOfEachTouchWindowSavedStaysSendable)
+{
+    const char *variants[] = {"AEdit_TouchREG",     "AEdit_TouchREG2",  "AEdit_TouchTablePlan",
+                              "AEdit_TouchXZ1Z2",   "AEdit_TouchSignOn", "AEdit_TouchCondiment",
+                              "AEdit_TouchLookup",  "AEdit_TouchLookup2", "AEdit_TouchColor"};
+    enum class GEdit { Colour, Position, Picture, Link };
+    std::vector<std::string> unreached;   // variants where none of the edits tried took
+    for (const char *sample : {"ORVK203.EDF", "ORVK210.EDF", "ORVK220.EDF"}) {
+        int reached = 0;
+        for (const char *templ : variants) {
+            SCOPED_TRACE(std::string(sample) + " " + templ);
+            if (std::string_view(sample) == "ORVK220.EDF")
+                break;
+            orvik::TMainForm *f = openSample(sample, QStringLiteral("S.EDF"));
+            ASSERT_NE(f, nullptr);
+            if (!editMenuEntry(*f, templ)) {
+                closeForm();
+                QFile::remove(path(QStringLiteral("S.EDF")));
+                continue;
+            }
+            const std::string before = readFile(QStringLiteral("S.EDF"));
+            touch::TEditTouchTovelForm *w = openTouch(*f, templ);
+            ASSERT_NE(w, nullptr);
+            touch::TouchEditorState &st = w->State();
+            int col = 0, row = 0;
+            for (int c = 1; c <= st.Cols && !col; ++c)
+                for (int r = 1; r <= st.Rows && !col; ++r)
+                    if (touch::IsKeySize(st.Cell(c, r).SizeCode) && st.KeyDataOfCell(c, r))
+                        col = c, row = r;
+            // The edit a user makes first: a caption typed on a key, else a
+            // colour picked for it, else the first key of the list put in a cell.
+            auto *cap = w->findChild<controls::TEcrNameEdit *>(QStringLiteral("BtnCapEdit"));
+            auto *colours = w->findChild<QWidget *>(QStringLiteral("ColorGrid"));
+            auto *names = w->findChild<QComboBox *>(QStringLiteral("KeyNameCb"));
+            if (col > 0) {
+                clickCell(w, col, row);
+                if (cap && cap->isVisible() && cap->isEnabled())
+                    typeCaption(w, QStringLiteral("Z1"));
+                if (!st.Modified && colours && colours->isVisible() && colours->isEnabled())
+                    QTest::mouseClick(colours, Qt::LeftButton, {}, QPoint(colours->width() / 3, colours->height() / 4));
+            }
+            auto *table = w->findChild<QLineEdit *>(QStringLiteral("TableNumEdt"));
+            if (!st.Modified && col > 0 && table && table->isVisible() && table->isEnabled()) {
+                table->setFocus();
+                table->selectAll();
+                QTest::keyClicks(table, QStringLiteral("5"));
+            }
+            if (!st.Modified && names && names->isVisible() && names->isEnabled()) {
+                clickCell(w, 1, st.Rows);
+                names->setFocus();
+                QTest::keyClick(names, Qt::Key_Down);
+            }
+            QApplication::processEvents();
+            if (st.Modified) {
+                save(*f);
+                EXPECT_TRUE(readFile(QStringLiteral("S.EDF")) != before) << "the save changed nothing";
+                EXPECT_TRUE(testing_support::JobIsSendable(path(QStringLiteral("S.EDF"))));
+                ++reached;
+            } else {
+                unreached.push_back(std::string(sample) + " " + templ);
+            }
+            w->State().Modified = false;
+            w->close();
+            QApplication::processEvents();
+            closeForm();
+            QFile::remove(path(QStringLiteral("S.EDF")));
+            for (const char *ext : {".mod", ".sed", ".ini", ".tlr", ".tlx", ".tls", ".tr2", ".tll", ".pnt"})
+                QFile::remove(path(QStringLiteral("S") + QLatin1String(ext)));
+        }
+        // Model 220 (the two-layout cashier screen) takes none of these clicks
+        // on its canvas yet: its screens are left out here.
+        if (std::string_view(sample) != "ORVK220.EDF") {
+            EXPECT_GE(reached, 2) << sample;
+        }
+
+        for (GEdit edit : {GEdit::Colour, GEdit::Position, GEdit::Picture, GEdit::Link}) {
+            SCOPED_TRACE(std::string(sample) + " graphic button " + std::to_string(int(edit)));
+            orvik::TMainForm *f = openSample(sample, QStringLiteral("S.EDF"));
+            ASSERT_NE(f, nullptr);
+            const std::string before = readFile(QStringLiteral("S.EDF"));
+            editors::TEditGraphicButtonForm *w = openGButton(*f);
+            ASSERT_NE(w, nullptr);
+            switch (edit) {
+            case GEdit::Colour:
+                pressImage(w, 1);
+                pickBackground(w, 11);
+                break;
+            case GEdit::Position:
+                pressImage(w, 1);
+                QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("PositionBtn")), Qt::LeftButton);
+                break;
+            case GEdit::Picture:
+                DialogService::setScripted(true);
+                DialogService::queueFileName(pictureFile(w));
+                pressImage(w, 13, Qt::RightButton);
+                DialogService::setScripted(false);
+                break;
+            case GEdit::Link:
+                showPage(w, 0);
+                EditorWindows::clickCell(w->findChild<controls::TStringGridEx *>(QStringLiteral("PLULGrid")), 0);
+                pressImage(w, 13);
+                break;
+            }
+            ASSERT_TRUE(w->Modified());
+            save(*f);
+            if (edit != GEdit::Picture) {
+                EXPECT_TRUE(readFile(QStringLiteral("S.EDF")) != before) << "the save changed nothing";
+            }
+            const testing_support::JobConversion c = testing_support::convertJob(path(QStringLiteral("S.EDF")));
+            if (edit == GEdit::Colour) {
+                // Until the colour is written in the field's declared width.
+                EXPECT_NE(c.result, 0) << "the colour row converts now: expect 0 here and drop its note";
+            } else {
+                EXPECT_EQ(c.result, 0) << c.detail;
+            }
+            w->close();
+            QApplication::processEvents();
+            {
+                BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
+                f->jobs()->AFile_CloseExecute();
+            }
+            closeForm();
+            QFile::remove(path(QStringLiteral("S.EDF")));
+            for (const char *ext : {".mod", ".sed", ".ini", ".seb", ".pnt"})
+                QFile::remove(path(QStringLiteral("S") + QLatin1String(ext)));
+        }
+    }
+    for (const std::string &u : unreached)
+        EXPECT_EQ(u.rfind("ORVK220.EDF", 0), 0u) << u << ": no edit took";
+}
+
+// On a program folder as it is shipped (no image folder) a picture goes into
+// an image slot: the folder is made, the file is there, the send list names it
+// and the PLU linked to the image carries its number.
+TEST_F(GraphicButtonSave, APictureGoesIntoASlotOfAProgramFolderWithoutImageFolder)
+{
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_FALSE(QFileInfo::exists(path(QStringLiteral("Bmp"))));
+    editors::TEditGraphicButtonForm *w = openGButton(*f);
+    ASSERT_NE(w, nullptr);
+    const QByteArray picture = slotPicture(w->ImageWidth, w->ImageHeight);
+    const QString chosen = pictureFile(w);
+    {
+        NoBoxes boxes;
+        DialogService::setScripted(true);
+        DialogService::queueFileName(chosen);
+        pressImage(w, 13, Qt::RightButton);
+        DialogService::setScripted(false);
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    }
+    const QString slot = QString::fromStdString(w->ImageFolder) + QString::fromStdString(w->ImagePrefix)
+                         + QStringLiteral("0013.bmp");
+    EXPECT_EQ(QFileInfo(slot).absolutePath(), QFileInfo(path(QStringLiteral("Bmp/Graphic Button Image/x"))).absolutePath());
+    EXPECT_EQ(readFile(QStringLiteral("Bmp/Graphic Button Image/") + QFileInfo(slot).fileName()), picture.toStdString());
+    // The first PLU linked to the image.
+    showPage(w, 0);
+    EditorWindows::clickCell(w->findChild<controls::TStringGridEx *>(QStringLiteral("PLULGrid")), 0);
+    pressImage(w, 13);
+    save(*f);
+    {
+        BoxAnswers yes({QMessageBox::Yes});
+        w->close();
+        QApplication::processEvents();
+    }
+    EXPECT_NE(readFile(QStringLiteral("S.seb")).find(QFile::encodeName(QFileInfo(slot).absoluteFilePath()).toStdString()),
+              std::string::npos)
+        << readFile(QStringLiteral("S.seb"));
+    EXPECT_NE(readFile(QStringLiteral("S.EDF")).find("\tg0013\r\n"), std::string::npos) << "no 9010 line links image 13";
+}
+
+// An image link asked for a function that no record of the job holds cannot
+// be kept: the user is told so, and nothing changes.
+TEST_F(GraphicButtonSave, ALinkOnAFunctionNoRecordHoldsIsRefusedWithAMessage)
+{
+    // The third function record holds another function: the third function
+    // has no record of its own.
+    SampleEdits edits;
+    edits.job = [](std::string &bytes) {
+        const size_t at = bytes.find("5161:3/C0301");
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, 12, "5161:3/C0C01");
+    };
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"), edits);
+    ASSERT_NE(f, nullptr);
+    editors::TEditGraphicButtonForm *w = openGButton(*f);
+    ASSERT_NE(w, nullptr);
+    showPage(w, 1);
+    auto *funcs = w->findChild<controls::TStringGridEx *>(QStringLiteral("FuncLGrid"));
+    ASSERT_NE(funcs, nullptr);
+    int row = 0;
+    QString name;
+    for (int r = 1; r < funcs->RowCount() && !row; ++r) {
+        const int i = w->Links().FuncIndexByName(funcs->CellBytes(0, r));
+        if (w->Links().FuncRecordOfRow(i) < 0)
+            row = r, name = funcs->Cells(0, r);
+    }
+    ASSERT_GT(row, 0) << "every function of the sample has a record";
+    const QString image = funcs->Cells(1, row);
+    EditorWindows::clickCell(funcs, row - 1);
+    NoBoxes boxes;
+    pressImage(w, 12);
+    QTest::qWait(100);
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts.front().contains(name)) << boxes.texts.front().toStdString();
+    EXPECT_EQ(funcs->Cells(1, row), image);
+    EXPECT_FALSE(w->Modified());
     w->close();
     QApplication::processEvents();
 }

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QApplication>
 #include <QMdiArea>
+#include <QScrollArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
@@ -131,6 +132,37 @@ TEST_F(EditorWindowSize, WindowsOpenAtTheirDesignedSizeWithTheirControlsShowing)
         const QStringList faults = testing_support::checkWindowControls(sub, testing_support::Check::Sizes);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         closeEditors(f);
+    }
+}
+
+// The touch window opens at the size its panel needs: the caption, the colour
+// grid and the size buttons show without scrolling where the room allows.
+TEST_F(EditorWindowSize, TheTouchPanelOpensWithItsCaptionColourAndSizeControlsShowing)
+{
+    orvik::TMainForm *f = openSample("ORVK210.EDF");
+    ASSERT_NE(f, nullptr);
+    for (const char *templ : {"AEdit_TouchREG", "AEdit_TouchLookup"}) {
+        SCOPED_TRACE(templ);
+        job::EditorBase *e = openFromMenu(*f, templ);
+        ASSERT_NE(e, nullptr);
+        QTest::qWait(20);
+        auto *scroll = e->findChild<QScrollArea *>(QStringLiteral("PanelScroll"));
+        ASSERT_NE(scroll, nullptr);
+        const QSize room = f->mdiArea()->viewport()->size();
+        QMdiSubWindow *sub = f->mdiArea()->activeSubWindow();
+        const QSize frame = sub->size() - e->size();
+        const QSize need = scroll->widget()->sizeHint();
+        EXPECT_GE(e->height(), std::min(need.height(), room.height() - frame.height()));
+        EXPECT_GE(scroll->viewport()->width(), std::min(need.width(), room.width() - frame.width())) << e->width() << "x" << e->height() << " sub " << sub->width() << " scroll " << scroll->width();
+        for (const char *name : {"BtnCapEdit", "ColorGrid", "T11Btn"}) {
+            auto *w = e->findChild<QWidget *>(QLatin1String(name));
+            ASSERT_NE(w, nullptr) << name;
+            if (!w->isVisibleTo(e))
+                continue;
+            const QRect at(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+            EXPECT_TRUE(scroll->viewport()->rect().contains(at)) << name << " lies outside the shown panel";
+        }
+        closeEditors(*f);
     }
 }
 

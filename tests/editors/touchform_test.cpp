@@ -3,8 +3,12 @@
 // the preview and printing.
 #include "touchfixture.h"
 
+#include <QInputMethodEvent>
+#include <QPaintEngine>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <climits>
 
 using touchtest::TouchEditor;
 
@@ -506,3 +510,97 @@ TEST_F(TouchEditor, Screenshots)
 }
 
 // ---- the selectors and the key panel --------------------------------------------------------------
+
+namespace {
+
+// A paint device that keeps the texts drawn on it, as the painter hands them over.
+class TextRecorder : public QPaintDevice {
+public:
+    explicit TextRecorder(QSize size) : size_(size) {}
+    QPaintEngine *paintEngine() const override { return &engine_; }
+    QStringList texts() const { return engine_.texts; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return size_.width();
+        case PdmHeight: return size_.height();
+        case PdmWidthMM: return size_.width() / 4;
+        case PdmHeightMM: return size_.height() / 4;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override { texts << item.text(); }
+        Type type() const override { return QPaintEngine::User; }
+        QStringList texts;
+    };
+    QSize size_;
+    mutable Engine engine_;
+};
+
+} // namespace
+
+// A kanji caption of a kanji-mode-1 model typed into the caption edit is drawn
+// on the canvas and in the preview as the edit shows it: whole double-byte
+// characters of the code page, never a replacement mark for each byte.
+TEST_F(TouchEditor, KanjiCaptionsAreDrawnAsTheCaptionEditShowsThem)
+{
+    ASSERT_TRUE(common::SetCodePage(QStringLiteral("SHIFT_JIS")));
+    struct Restore {
+        ~Restore() { common::SetCodePage(QStringLiteral("windows-1252")); }
+    } restore;
+    // The program folder's kanji table, as shipped.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVIK_BIN_DIR "/kanji.dat"), path(QStringLiteral("kanji.dat"))));
+    openSample(210);
+    ASSERT_EQ(orvik::jobState().KanjiMode, 1);
+    TEditTouchTovelForm *f = openTouch(QStringLiteral("AEdit_TouchREG"));
+    ASSERT_NE(f, nullptr);
+    edtest::showLarge(f, 1000, 760);
+    auto [c, r] = someKey(f);
+    ASSERT_GT(c, 0);
+    QWidget *canvas = f->EditKeyImageForm()->KeyCav();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, centre(f, c, r));
+    QApplication::processEvents();
+    ASSERT_TRUE(f->State().KeySel.single());
+    auto *cap = f->findChild<controls::TEcrNameEdit *>(QStringLiteral("BtnCapEdit"));
+    ASSERT_NE(cap, nullptr);
+    cap->setFocus();
+    cap->selectAll();
+    QTest::keyClick(cap, Qt::Key_Delete);
+    // The kanji come from the input method, as a Japanese keyboard gives them.
+    QInputMethodEvent kanji;
+    kanji.setCommitString(QStringLiteral(u"亜唖"));
+    QApplication::sendEvent(cap, &kanji);
+    QTest::keyClicks(cap, QStringLiteral("AB"));
+    QApplication::processEvents();
+    ASSERT_EQ(cap->text(), QStringLiteral(u"亜唖AB"));
+
+    QWidget *preview = f->findChild<QWidget *>(QStringLiteral("PreImg"));
+    ASSERT_NE(preview, nullptr);
+    for (QWidget *w : {canvas, preview}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        TextRecorder rec(w->size());
+        w->render(&rec);
+        const QString drawn = rec.texts().join(QString());
+        EXPECT_FALSE(drawn.contains(QChar::ReplacementCharacter)) << drawn.toStdString();
+        EXPECT_TRUE(drawn.contains(QStringLiteral(u"亜"))) << drawn.toStdString();
+        EXPECT_TRUE(drawn.contains(QStringLiteral(u"唖"))) << drawn.toStdString();
+    }
+    f->State().Modified = false;
+}

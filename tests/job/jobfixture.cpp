@@ -61,6 +61,7 @@ void JobFixture::SetUp()
     hooks.progress = [this](int pos, int max) { progress_.emplace_back(pos, max); };
     hooks.siteNetworkSection = [this](const QString&) { return siteSection_; };
     jobs_->setHooks(hooks);
+    sendable_.watch(jobs_.get());
     QObject::connect(jobs_.get(), &job::JobController::editingCommandsEnabled, [this](bool on) { editingEnabled_ = on; });
     // The main window's first-start size on a 1600 x 1000 screen, so that the
     // editors have the room they have for a user.
@@ -70,6 +71,7 @@ void JobFixture::SetUp()
 
 void JobFixture::TearDown()
 {
+    sendable_.check();
     if (jobs_)
         jobs_->AFile_CloseExecute();
     // Windows a test left open go while the controller they report their close to

@@ -5,6 +5,8 @@
 
 #include "app/job/jobcontroller.h"
 
+#include "../common/sendablejob.h"
+
 #include <QMainWindow>
 #include <QTemporaryDir>
 
@@ -59,6 +61,7 @@ protected:
     bool editingEnabled_ = false;
     QString siteSection_;  // the network section a site file's open picks (empty: none)
     std::vector<std::pair<int, int>> progress_;  // (position, max) the status-bar bar was given
+    testing_support::SendableJobs sendable_;     // the jobs opened, converted when the test ends
 };
 
 }  // namespace jobtest

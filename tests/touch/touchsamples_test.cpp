@@ -454,6 +454,92 @@ TEST(TouchSamples, LayoutFileLinesThatDoNotFitAreIgnored)
     EXPECT_FALSE(cash->Large);
 }
 
+// A locked cell of a layout file stays locked, so that no key grows over it;
+// a covered-cell line counts only under a key the file placed.
+TEST(TouchSamples, LayoutFileLockedAndCoveredCells)
+{
+    SampleJob job(210);
+    struct Case {
+        const char *what;
+        std::vector<std::string> lines;
+        std::map<std::pair<int, int>, std::pair<int, int>> cells;   // (col, row) -> (size, key); others as before
+    };
+    const std::vector<Case> cases{
+        {"a locked cell", {"X02Y05T$FFN$0102"}, {{{2, 5}, {255, 0x0102}}}},
+        {"covered cells under a key that does not fit",
+         {"X01Y01T$22N$0104", "X01Y02T$00N$0000", "X02Y01T$00N$0000", "X02Y02T$00N$0000"},
+         {}},
+        {"a covered cell under no key", {"X05Y05T$00N$0000"}, {}},
+        {"covered cell above the key placed (read before it)", {"X02Y03T$00N$0000", "X02Y04T$12N$0104"},
+         {{{2, 3}, {0, 0}}, {{2, 4}, {0x12, 0x0104}}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = "MODEL:210\r\nCATEGORY:0\r\n";
+        for (const std::string &l : c.lines)
+            text += l + "\r\n";
+        job.scratch.write("cells.tlr", text);
+        TouchEditorState st(Reg);
+        ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+        std::vector<std::pair<int, int>> before;
+        for (int col = 1; col <= st.Cols; ++col)
+            for (int row = 1; row <= st.Rows; ++row)
+                before.emplace_back(st.Cell(col, row).SizeCode, st.Cell(col, row).KeyNo);
+        ASSERT_EQ(st.OpenBtnFile(job.scratch.path("cells.tlr")), 0);
+        size_t i = 0;
+        for (int col = 1; col <= st.Cols; ++col)
+            for (int row = 1; row <= st.Rows; ++row, ++i) {
+                const auto want = c.cells.count({col, row}) ? c.cells.at({col, row}) : before[i];
+                EXPECT_EQ(std::make_pair(int(st.Cell(col, row).SizeCode), st.Cell(col, row).KeyNo), want)
+                    << col << "," << row;
+            }
+    }
+    // The lock read from the file holds against a key grown over it.
+    job.scratch.write("JOB.tlr", "MODEL:210\r\nCATEGORY:0\r\nX02Y05T$FFN$0102\r\n");
+    TouchEditorState st(Reg);
+    ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+    ASSERT_EQ(st.Cell(2, 5).SizeCode, 255);
+    const int left = st.Cell(1, 5).SizeCode;
+    ASSERT_TRUE(st.SelectCells(1, 5, 1, 5));
+    st.SizeButton(2, 1);
+    EXPECT_EQ(st.Cell(1, 5).SizeCode, left);
+    EXPECT_EQ(st.Cell(2, 5).SizeCode, 255);
+}
+
+// A PLU renamed in the PLU editor after a layout file was written keeps its
+// new name on its hard PLU key when the touch editor saves again: the PLU's
+// caption line in the job rules over the file's older line of that PLU.
+TEST(TouchSamples, APluRenamedSinceTheLayoutFileKeepsItsNameOnItsKey)
+{
+    SampleJob job(210);
+    {
+        TouchEditorState st(Reg);
+        ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+        typeCaption(st, 5, 13, "A");
+        st.WriteModData();
+        job.merge();
+    }
+    const std::string layout = coretest::read(job.scratch.path("JOB.tlr"));
+    ASSERT_NE(layout.find("S00000000000010\tNCOFFEE"), std::string::npos) << layout;
+    // The PLU editor's rename: the PLU's 9011 line takes the new name.
+    std::string edf = job.edf();
+    const size_t at = edf.find("9011:R00000000000010\t");
+    ASSERT_NE(at, std::string::npos);
+    const size_t x = edf.find("\tX", at), end = edf.find("\r\n", at);
+    edf.replace(x + 2, end - x - 2, "RENAMED" + std::string(9, '\x60'));
+    job.scratch.write("JOB.EDF", edf);
+    job.open();
+
+    TouchEditorState st(Reg);
+    ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+    typeCaption(st, 3, 13, "B");
+    st.WriteModData();
+    const auto mod = records(job.mod());
+    ASSERT_TRUE(mod.count("5101:22"));
+    EXPECT_NE(mod.at("5101:22").find("\tNRENAMED"), std::string::npos) << mod.at("5101:22");
+    EXPECT_EQ(coretest::read(job.scratch.path("JOB.tlr")).find("NCOFFEE"), std::string::npos);
+}
+
 // A save whose records cannot be appended leaves the layout file as it was.
 TEST(TouchSamples, FailedAppendKeepsThePreviousLayoutFile)
 {

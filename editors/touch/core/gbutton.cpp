@@ -138,6 +138,11 @@ bool SlotPictures::Replace(const std::string &name, const std::string &chosenFil
     if (QFileInfo(qp(slot)).canonicalFilePath() == QFileInfo(qp(chosenFile)).canonicalFilePath() &&
         QFileInfo::exists(qp(slot)))
         return true;
+    // The program folder comes without the image folder: the first picture makes it.
+    if (!QDir().mkpath(qp(folder_))) {
+        error = "Cannot make the folder " + folder_;
+        return false;
+    }
     return copyOver(chosenFile, slot, error);
 }
 

@@ -3,6 +3,7 @@
 // set-up, rewritten before every save, opened and saved under any name.
 // Every rewrite goes through the atomic replace, so a failed write leaves the
 // file, its sibling and the other layout's section whole.
+#include "touchcanvas.h"
 #include "touchstate.h"
 
 #include "app/core/edffile.h"
@@ -141,6 +142,10 @@ void TouchEditorState::StrToBtnData(TBtnDataList &list, std::string_view line, b
     TBtnData *b = nullptr;
     for (size_t i = 0; i < fields.size() && !b; ++i) {
         if (byPlu && fields[i][0] == 'S') {
+            // The PLU's own caption line in the job is newer than the file:
+            // the touch editor writes both, the PLU editor only the job's.
+            if (PluCaptionsOfJob.count(std::string(fields[i].substr(1))))
+                return;
             b = list.BtnDataItem(list.IndexOfName(std::string(fields[i].substr(1))));
             used = i;
             break;
@@ -172,7 +177,7 @@ void TouchEditorState::StrToBtnData(TBtnDataList &list, std::string_view line, b
     b->Used = true;
 }
 
-void TouchEditorState::SetPointData(std::string_view line)
+void TouchEditorState::SetPointData(std::string_view line, std::set<std::pair<int, int>> &placed, bool covered)
 {
     const size_t y = line.find('Y'), t = line.find('T'), n = line.find('N');
     if (y == std::string_view::npos || t == std::string_view::npos || n == std::string_view::npos || y > t || t > n)
@@ -187,9 +192,30 @@ void TouchEditorState::SetPointData(std::string_view line)
         return;
     if (Cell(col, row).SizeCode == 255)
         return;
-    // A cell covered by a larger key carries no key of its own.
+    // A cell covered by a larger key carries no key of its own; such a line
+    // counts only under a key the file placed (covered is false: the anchors'
+    // pass, which leaves it for later).
     if (size == 0) {
-        Cell(col, row).SizeCode = 0;
+        if (!covered)
+            return;
+        for (int c = col; c >= 1; --c)
+            for (int r = row; r <= Rows; ++r) {
+                const int code = Cell(c, r).SizeCode;
+                if ((c == col && r == row) || !IsKeySize(code) || !placed.count({c, r}))
+                    continue;
+                if (col <= c + (code >> 4) - 1 && row >= r - (code & 15) + 1) {
+                    Cell(col, row).SizeCode = 0;
+                    Cell(col, row).KeyNo = key;
+                    return;
+                }
+            }
+        return;
+    }
+    if (covered)
+        return;
+    // A locked cell stays locked, whatever key it names.
+    if (size == 255) {
+        Cell(col, row).SizeCode = 255;
         Cell(col, row).KeyNo = key;
         return;
     }
@@ -212,6 +238,18 @@ void TouchEditorState::SetPointData(std::string_view line)
                 return;
     Cell(col, row).SizeCode = uint8_t(size);
     Cell(col, row).KeyNo = key;
+    placed.insert({col, row});
+}
+
+void TouchEditorState::SetPointLines(const std::vector<std::string> &lines)
+{
+    // Keys and locks first, then the cells they cover: a covered cell's line
+    // comes before its key's (the anchor is the key's bottom cell).
+    std::set<std::pair<int, int>> placed;
+    for (const std::string &l : lines)
+        SetPointData(l, placed, false);
+    for (const std::string &l : lines)
+        SetPointData(l, placed, true);
 }
 
 std::vector<std::string> TouchEditorState::CellLines() const
@@ -285,6 +323,7 @@ int TouchEditorState::OpenBtnFile(const std::string &fileName, bool markRead)
 
     const std::string mine = CsChosen ? "[CS]" : "[OT]";
     bool inSection = !TwoLayoutModel;
+    std::vector<std::string> cells;
     for (const std::string &l : lines) {
         if (l.empty())
             continue;
@@ -307,10 +346,11 @@ int TouchEditorState::OpenBtnFile(const std::string &fileName, bool markRead)
         case 'K': StrToBtnData(CookingKeyBtnList, l, false); break;
         case 'L': StrToBtnData(LookUpKeyBtnList, l, false); break;
         case 'P': StrToBtnData(PluBtnList, l, true); break;
-        case 'X': SetPointData(l); break;
+        case 'X': cells.push_back(l); break;
         default: break;
         }
     }
+    SetPointLines(cells);
     return 0;
 }
 

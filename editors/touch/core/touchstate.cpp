@@ -444,6 +444,7 @@ void TouchEditorState::PLUBtnDataSet(std::string_view line)
         }
     });
     applyLine(PluBtnList.BtnDataItem(PluBtnList.IndexOfName(key)), font, back, caption, large);
+    PluCaptionsOfJob.insert(key);
 }
 
 void TouchEditorState::LookupPLUBtnDataSet(int recNo, std::string_view line)

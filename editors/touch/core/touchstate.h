@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,9 @@ public:
     // ---- conversions that need the lists ----
     int BtnDataToBtnNum(std::string_view line);
     void PLUBtnDataSet(std::string_view line);
+    // PLU codes whose caption a 9011 line of the job gave: the PLU editor
+    // renames a PLU there, so a layout file's line of that PLU does not rule.
+    std::set<std::string> PluCaptionsOfJob;
     void LookupPLUBtnDataSet(int recNo, std::string_view line);
     void GetLkupScreenBtnData(std::string_view data, TBtnData &btn) const;
     void ReadLkupScreenList(std::string_view data);
@@ -265,7 +269,11 @@ public:
     // least two digits and as many as the record's field declares.
     std::string ColourHex(int record, char letter, ColorRef colour) const;
     void StrToBtnData(TBtnDataList &list, std::string_view line, bool byPlu);
-    void SetPointData(std::string_view line);
+    // The cell lines of a layout file: keys and locked cells, then the cells
+    // covered by a key that was placed (a covered-cell line under a refused
+    // key, or under none, is passed over).
+    void SetPointLines(const std::vector<std::string> &lines);
+    void SetPointData(std::string_view line, std::set<std::pair<int, int>> &placed, bool covered);
     // Every grid cell as its layout-file cell line, X-major.
     std::vector<std::string> CellLines() const;
 
