@@ -550,10 +550,7 @@ protected:
 
 // One edit of each touch screen variant and of the graphic-button window,
 // saved through File Save on a copy of each large sample: the job still
-// converts into send data (result 0). A background colour of an image is
-// written four digits wide into a field the samples declare two digits wide,
-// and cannot be sent until the writer or the samples are mended: those rows
-// expect the conversion to refuse the job.
+// converts into send data (result 0), a background colour of an image among them.
 TEST_F(GraphicButtonSave, OneEditOfEachTouchWindowSavedStaysSendable)
 {
     const char *variants[] = {"AEdit_TouchREG",     "AEdit_TouchREG2",  "AEdit_TouchTablePlan",
@@ -663,12 +660,7 @@ TEST_F(GraphicButtonSave, OneEditOfEachTouchWindowSavedStaysSendable)
                 EXPECT_TRUE(readFile(QStringLiteral("S.EDF")) != before) << "the save changed nothing";
             }
             const testing_support::JobConversion c = testing_support::convertJob(path(QStringLiteral("S.EDF")));
-            if (edit == GEdit::Colour) {
-                // Until the colour is written in the field's declared width.
-                EXPECT_NE(c.result, 0) << "the colour row converts now: expect 0 here and drop its note";
-            } else {
-                EXPECT_EQ(c.result, 0) << c.detail;
-            }
+            EXPECT_EQ(c.result, 0) << c.detail;
             w->close();
             QApplication::processEvents();
             {

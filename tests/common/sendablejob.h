@@ -34,11 +34,6 @@ inline const std::map<std::string, std::string>& unsendableJobTests()
     static const std::map<std::string, std::string> byName = {
         {"EditorWindows.SendOfAValueLongerThanItsFieldNamesTheRecordAndField",
          "saves a name longer than its field on purpose, to see the send name the record and the field"},
-        {"EditorInput.ContextMenuPasteKeepsTheNumericRules",
-         "converter fault being mended: the table plan's 0612 lines of the sample give 37 (record 612, field T)"},
-        {"GraphicButtonSave.OneEditOfEachTouchWindowSavedStaysSendable",
-         "converts each of its saves itself; its colour rows write an image's background colour four digits "
-         "wide into the two-digit O field of 5160 that the large samples declare (result 37)"},
     };
     return byName;
 }
