@@ -331,6 +331,8 @@ void TEditKeyForm::EditorOpened()
         });
     DispGrpClick();
     SetComboBox(CurCol(), CurRow());
+    if (const TKeyCell *first = job_->Sheet.cell(CurCol(), CurRow()))
+        ShowKeyInList(first->KeyCode & 0xFFFF);
     if (job_->family().characterKeys()) {
         charRow_ = 1;
         SetDataEdt(charRow_);

@@ -234,6 +234,8 @@ private:
     // ---- keynamegrid.cpp ----
     void BuildListControls();
     void FillKeyList();
+    // The key list's highlight on the name of a key code (none when the list lacks it).
+    void ShowKeyInList(int code);
     void OpenList(ListMode mode);
     void CloseList();
     void CloseListsFor(KeyKind shown);

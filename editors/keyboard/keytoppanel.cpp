@@ -9,6 +9,7 @@
 
 #include "app/core/jobstate.h"
 #include "common/codepage.h"
+#include "common/textselection.h"
 #include "common/ui/dialogservice.h"
 #include "controls/strcolgrid.h"
 #include "editors/frame/editorframe.h"
@@ -511,10 +512,13 @@ void TEditKeyForm::DbBtnClick()
         const int code = cell ? cell->KeyCode & 0xFFFF : 0;
         const TKeyImgDat1 *cur = cell ? KeyLine(code, k, GroupOf(code)) : nullptr;
         const std::string font = cur ? cur->FontName : std::string();
-        const std::string text = SheetBytes(font, box->text());
+        const QString shown = box->text();
+        const std::string text = SheetBytes(font, shown);
         const int start = box->hasSelectedText() ? box->selectionStart() : 0;
         const int length = box->hasSelectedText() ? int(box->selectedText().size()) : 0;
-        const std::string marked = MarkDoubleWidth(text, start, length, mark, kKeyTextMax);
+        const common::SelectedBytes selected = common::SelectionBytes(
+            shown, start, length, [&font](const QString &part) { return SheetBytes(font, part); });
+        const std::string marked = MarkDoubleWidth(text, selected, mark, kKeyTextMax);
         {
             const QSignalBlocker b(box);
             box->setText(SheetText(font, marked));
