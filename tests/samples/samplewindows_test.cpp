@@ -312,6 +312,16 @@ struct ClassicKeys {
     keyboard::TEditKeyForm* w = nullptr;
     QAbstractItemView* list = nullptr;
 
+    // The key layout window the Edit menu opened, and its key list.
+    bool find(orvik::TMainForm& f)
+    {
+        for (job::EditorBase* e : f.jobs()->EditorWindows())
+            if (!w)
+                w = qobject_cast<keyboard::TEditKeyForm*>(e);
+        list = w ? w->findChild<QAbstractItemView*>(QStringLiteral("KeyNameGrid")) : nullptr;
+        return list != nullptr;
+    }
+
     // The key of a key record (keyboard type 1 of the sample), clicked on the key image.
     QPoint clickKeyOfRecord(int record, bool stroke) const
     {
@@ -360,12 +370,7 @@ TEST_F(SampleWindows, ClassicKeyListAssignsOneFunctionToKeyAfterKey)
     const std::vector<std::string> before = jobLines();
     ClassicKeys k;
     ASSERT_NE(openFromMenu(f, "AEdit_FlatKey"), nullptr);
-    for (job::EditorBase* e : f.jobs()->EditorWindows())
-        if (!k.w)
-            k.w = qobject_cast<keyboard::TEditKeyForm*>(e);
-    ASSERT_NE(k.w, nullptr);
-    k.list = k.w->findChild<QAbstractItemView*>(QStringLiteral("KeyNameGrid"));
-    ASSERT_NE(k.list, nullptr);
+    ASSERT_TRUE(k.find(f));
     // The window opens on a key, the list on its name.
     const keyboard::TKeyCell& first = k.w->Job().Sheet.at(k.w->CurCol(), k.w->CurRow());
     EXPECT_NE(first.Shape, keyboard::ksOutside);
@@ -402,12 +407,7 @@ TEST_F(SampleWindows, ClassicKeyListPlacesAnArrangementKeyAndItsSteps)
     const std::vector<std::string> before = jobLines();
     ClassicKeys k;
     ASSERT_NE(openFromMenu(f, "AEdit_FlatKey"), nullptr);
-    for (job::EditorBase* e : f.jobs()->EditorWindows())
-        if (!k.w)
-            k.w = qobject_cast<keyboard::TEditKeyForm*>(e);
-    ASSERT_NE(k.w, nullptr);
-    k.list = k.w->findChild<QAbstractItemView*>(QStringLiteral("KeyNameGrid"));
-    ASSERT_NE(k.list, nullptr);
+    ASSERT_TRUE(k.find(f));
     DialogService::clearScript();
     const QPoint a = k.clickKeyOfRecord(9, false);
     ASSERT_TRUE(k.clickName(QStringLiteral("Arrangement 1")));
