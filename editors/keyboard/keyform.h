@@ -330,6 +330,11 @@ private:
     int lineAnchor_ = 0;
     bool lineDragging_ = false;
     int activeLine_ = 0;
+    // The selection a line box had when a click on a button of the panel took
+    // its focus for a moment (which deselects it): the line, start, length.
+    int keptLine_ = 0;
+    int keptStart_ = 0;
+    int keptLength_ = 0;
     int fillLock_ = 0;
     // Printing.
     bool printing_ = false;
