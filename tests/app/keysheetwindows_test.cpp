@@ -122,6 +122,10 @@ TEST_P(KeySheetPlacement, TheSheetOpensAtItsSizeAndAKeyClickLeavesItsKeysInSight
                 EXPECT_FALSE(k.sheetSub->geometry().intersects(k.editorSub->geometry()));
             }
             EXPECT_EQ(keysCovered(*area, k).join(QLatin1Char('\n')).toStdString(), "") << "as opened";
+            // The current cell is a key, not a grey place between keys.
+            const int opensOn = sheet.at(k.editor->CurCol(), k.editor->CurRow()).Shape;
+            EXPECT_TRUE(opensOn != keyboard::ksOutside && opensOn != keyboard::ksNoKey)
+                << k.editor->CurCol() << "," << k.editor->CurRow();
             // Clicks on the first and the last key: each selects its key, the
             // editor is the active window, and no window covers a key.
             const auto keys = keyCellsInArea(k, area->viewport());
