@@ -92,6 +92,20 @@ protected:
             QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
     }
     void save(orvik::TMainForm &f) { f.action(QStringLiteral("AFile_Save"))->trigger(); }
+    // Clicks the first key of the sheet that holds a code; that code (0: none).
+    static int clickFirstCodedKey(keyboard::TEditKeyForm *w)
+    {
+        const keyboard::KeySheet &sheet = w->Job().Sheet;
+        const int cs = w->View().scale.cellSize;
+        for (int r = 1; r <= sheet.rows(); ++r)
+            for (int k = 1; k <= sheet.cols(); ++k)
+                if (const int code = sheet.at(k, r).KeyCode & 0xFFFF; code != 0) {
+                    QTest::mouseClick(w->EditKeyImageForm()->KeyCav(), Qt::LeftButton, {},
+                                      QPoint((k - 1) * cs + cs / 2, (r - 1) * cs + cs / 2));
+                    return code;
+                }
+        return 0;
+    }
     std::vector<std::string> lines(const QString &name, const std::string &prefix) const
     {
         std::vector<std::string> out;
@@ -440,19 +454,9 @@ TEST_F(DoubleWidthWindows, KeyTopWMarksTheSelectedCharacterWhole)
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(kid<QAbstractButton>(w, "DispGrpItem1"), Qt::LeftButton);
     ASSERT_EQ(w->EditMode(), 1);
-    const keyboard::KeySheet &sheet = w->Job().Sheet;
-    int col = 0, row = 0;
-    for (int r = 1; r <= sheet.rows() && !col; ++r)
-        for (int k = 1; k <= sheet.cols() && !col; ++k)
-            if ((sheet.at(k, r).KeyCode & 0xFFFF) != 0) {
-                col = k;
-                row = r;
-            }
-    ASSERT_GT(col, 0);
-    const std::string keyLine = "D" + std::to_string(sheet.at(col, row).KeyCode & 0xFFFF) + ",1:";
-    const int cs = w->View().scale.cellSize;
-    QTest::mouseClick(w->EditKeyImageForm()->KeyCav(), Qt::LeftButton, {},
-                      QPoint((col - 1) * cs + cs / 2, (row - 1) * cs + cs / 2));
+    const int code = clickFirstCodedKey(w);
+    ASSERT_GT(code, 0);
+    const std::string keyLine = "D" + std::to_string(code) + ",1:";
     QApplication::processEvents();
     const std::string mark(1, orvik::jobState().DoubleWidthChar);
     const std::string han = "\xBA\xBA", zi = "\xD7\xD6";
@@ -579,19 +583,9 @@ TEST_F(DoubleWidthWindows, AKeyTopFontChosenInTheFontDialogIsSavedUnderTheLayout
         GTEST_SKIP() << "no sample job in the program folder";
     auto *w = qobject_cast<keyboard::TEditKeyForm *>(openFromMenu(*f, "AEdit_FlatKey"));
     ASSERT_NE(w, nullptr);
-    const keyboard::KeySheet &sheet = w->Job().Sheet;
-    int col = 0, row = 0;
-    for (int r = 1; r <= sheet.rows() && !col; ++r)
-        for (int k = 1; k <= sheet.cols() && !col; ++k)
-            if ((sheet.at(k, r).KeyCode & 0xFFFF) != 0) {
-                col = k;
-                row = r;
-            }
-    ASSERT_GT(col, 0);
-    const std::string firstLine = "D" + std::to_string(sheet.at(col, row).KeyCode & 0xFFFF) + ",1:";
-    const int cs = w->View().scale.cellSize;
-    QTest::mouseClick(w->EditKeyImageForm()->KeyCav(), Qt::LeftButton, {},
-                      QPoint((col - 1) * cs + cs / 2, (row - 1) * cs + cs / 2));
+    const int code = clickFirstCodedKey(w);
+    ASSERT_GT(code, 0);
+    const std::string firstLine = "D" + std::to_string(code) + ",1:";
     int saves = 0;
     const auto saveAs = [&] {
         const QString name = QStringLiteral("k%1.klf").arg(++saves);
