@@ -1,6 +1,7 @@
 #include "controls/ecrnameedit.h"
 
 #include "common/codepage.h"
+#include "common/textselection.h"
 #include "common/ui/dialogservice.h"
 
 #include <QKeyEvent>
@@ -221,24 +222,27 @@ void TEcrNameEdit::InsertDoubleWidth()
         setFocus(Qt::OtherFocusReason);
     const QString all = text();
     const int start = hasSelectedText() ? selectionStart() : cursorPosition();
-    QString sel = selectedText();
+    common::SelectedBytes sel = common::SelectionBytes(all, start, hasSelectedText() ? int(selectedText().size()) : 0);
     const int textBytes = int(common::EncodeText(all).size());
-    while (!sel.isEmpty() && maxLength_ > 0 && textBytes + int(common::EncodeText(sel).size()) > maxLength_)
-        sel.chop(1);
+    while (!sel.chars.empty() && maxLength_ > 0 && textBytes + sel.length() > maxLength_)
+        sel.chars.pop_back();
     const QString mark = common::DecodeText(std::string(1, DoubleWidthChar));
     // In the double-byte modes a double-byte character takes the mark and a
     // blank (as many bytes as the character itself).
     const bool wideModes = doubleByteModes(KanjiMode);
     QString marked;
-    for (QChar c : sel) {
-        marked += c;
-        if (c == QLatin1Char(' '))
+    int end = start;
+    for (const common::SelectedChar &c : sel.chars) {
+        const QString ch = all.mid(end, c.units);
+        end += c.units;
+        marked += ch;
+        if (ch == QLatin1String(" "))
             continue;
         marked += mark;
-        if (wideModes && common::EncodeText(QString(c)).size() == 2)
+        if (wideModes && c.bytes == 2)
             marked += QLatin1Char(' ');
     }
-    const QString next = all.left(start) + marked + all.mid(start + int(sel.size()));
+    const QString next = all.left(start) + marked + all.mid(end);
     inside_ = true;
     setText(next);
     inside_ = false;

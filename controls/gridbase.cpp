@@ -204,7 +204,10 @@ bool TCustomStringGrid::eventFilter(QObject *watched, QEvent *event)
             const QPoint p = frozen_->viewport()->mapTo(this, m->position().toPoint());
             if (OnMouseDown)
                 Guarded([&] { OnMouseDown(m->button(), m->modifiers(), p.x(), p.y()); });
-            if (i.isValid())
+            // A click on the current cell is a click as well (see mousePressEvent).
+            if (i.isValid() && i == currentIndex() && m->button() == Qt::LeftButton && OnClick)
+                Guarded([&] { OnClick(); });
+            else if (i.isValid())
                 FocusCell(i.column(), gridRowOf(i));
             setFocus();
             return true;

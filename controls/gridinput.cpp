@@ -210,9 +210,15 @@ void TCustomStringGrid::mousePressEvent(QMouseEvent *event)
         event->accept();
         return;
     }
+    const bool onCurrent = target.isValid() && target == currentIndex();
     QTableView::mousePressEvent(event);
     leftPressed_ = event->button() == Qt::LeftButton && target.isValid();
     pressPos_ = event->position().toPoint();
+    // The current cell does not move, but the user chose it again: OnClick
+    // runs as for a move, so a list that assigns its row on a click assigns
+    // it to one key after another.
+    if (onCurrent && event->button() == Qt::LeftButton && OnClick)
+        Guarded([&] { OnClick(); });
 }
 
 void TCustomStringGrid::mouseMoveEvent(QMouseEvent *event)

@@ -416,17 +416,32 @@ CLASSIC_FUNCTIONS = ["PLU", "Department", "Clear", "Void", "Cash", "Subtotal", "
 # The classic keyboard names key code n by line n of "#101" (three digits and
 # a blank, then the name); code 0 is no key. Function keys 1-8, PLU keys
 # from 16, arrangement keys from 144, look-up keys from 208 (options 1200,
-# 1201, 1204), all within a key code byte.
+# 1201, 1204), all within a key code byte. The list runs to the last
+# arrangement key (one a 207 record), so that the key list can place one;
+# the PLU keys are named by their number, codes of no key have no name.
+CLASSIC_PLU_KEYS = (16, 120)
+CLASSIC_ARRANGEMENT_KEYS = (144, 10)
+
+
+def classic_key_names():
+    names = {0: "----"}
+    names.update(enumerate(CLASSIC_FUNCTIONS, 1))
+    for kind, (base, count) in (("PLU", CLASSIC_PLU_KEYS), ("Arrangement", CLASSIC_ARRANGEMENT_KEYS)):
+        names.update({base + n: "%s %d" % (kind, n + 1) for n in range(count)})
+    return ["%03d %s" % (code, names.get(code, "")) for code in range(max(names) + 1)]
+
+
 PAD_CLASSIC_KEYS = {
-    "#101": ["000 ----"] + ["%03d %s" % (n, name) for n, name in enumerate(CLASSIC_FUNCTIONS, 1)],
+    "#101": classic_key_names(),
 }
 
 # The Vesh3 keyboard: function keys as "code,name" in decimal (codes 1 and 2
 # mark a PLU key and a look-up key in the key records, so the functions take
-# 3-10 and the arrangement keys 16 on); the prefixes of the PLU and look-up
-# key names.
+# 3-10 and the arrangement keys 16 on, one a 207 record, named too); the
+# prefixes of the PLU and look-up key names.
 PAD_VESH3_KEYS = {
-    "#101": ["%d,%s" % (n, name) for n, name in enumerate(CLASSIC_FUNCTIONS, 3)],
+    "#101": ["%d,%s" % (n, name) for n, name in enumerate(CLASSIC_FUNCTIONS, 3)]
+            + ["%d,Arrangement %d" % (16 + n, n + 1) for n in range(CLASSIC_ARRANGEMENT_KEYS[1])],
     "#102": ["PLU "],
     "#103": ["LU PLU "],
 }

@@ -195,30 +195,26 @@ void PlaceBeside(QMdiSubWindow* sub, QMdiSubWindow* beside)
     const QRect e = beside->geometry();
     const QSize s = sub->size();
     auto within = [](int at, int length, int roomLength) { return std::max(0, std::min(at, roomLength - length)); };
-    QPoint at;
+    const int top = within(e.top(), s.height(), room.height());
     if (e.right() + 1 + s.width() <= room.width()) {
-        at = QPoint(e.right() + 1, within(e.top(), s.height(), room.height()));
+        sub->move(e.right() + 1, top);
     } else if (e.left() - s.width() >= 0) {
-        at = QPoint(e.left() - s.width(), within(e.top(), s.height(), room.height()));
+        sub->move(e.left() - s.width(), top);
     } else if (e.width() + s.width() <= room.width() && !beside->isMinimized()) {
         // The two fit side by side: the editor moves left as far as needed.
-        auto* editor = beside;
-        editor->move(room.width() - s.width() - e.width(), e.top());
-        at = QPoint(room.width() - s.width(), within(e.top(), s.height(), room.height()));
-    } else if (room.width() - e.width() >= s.width() / 2 && !beside->isMinimized()) {
-        // Narrower beside it (a sheet scales to its window), the editor at the
-        // area's left edge.
-        beside->move(0, e.top());
-        sub->setGeometry(QRect(QPoint(e.width(), within(e.top(), s.height(), room.height())),
-                               QSize(room.width() - e.width(), std::min(s.height(), room.height()))));
-        return;
+        beside->move(room.width() - s.width() - e.width(), e.top());
+        sub->move(room.width() - s.width(), top);
     } else if (e.bottom() + 1 + s.height() <= room.height()) {
-        at = QPoint(within(e.left(), s.width(), room.width()), e.bottom() + 1);
+        sub->move(within(e.left(), s.width(), room.width()), e.bottom() + 1);
     } else {
-        // No room beside it: inside the area, at its right.
-        at = QPoint(std::max(0, room.width() - s.width()), within(e.top(), s.height(), room.height()));
+        // No room for both: the sheet keeps its size at the area's right edge,
+        // in front of the editor's right part (the editor at the left edge),
+        // so that every key is seen; a click on the editor brings it forward.
+        if (!beside->isMinimized())
+            beside->move(0, e.top());
+        sub->move(std::max(0, room.width() - s.width()), top);
+        sub->raise();
     }
-    sub->move(at);
 }
 
 WorkspaceScrollArea::WorkspaceScrollArea(QWidget* parent) : QScrollArea(parent)

@@ -338,20 +338,31 @@ EditorBase* JobController::CreateEditor(const QString& className, TActionA* entr
     if (sub && sub->isVisible()) {
         PlaceEditorWindow(sub, designed);
         // The editor's key-image window beside it, not over it.
+        QList<QPointer<QMdiSubWindow>> images;
         for (QMdiSubWindow* other : d->w.mdiArea->subWindowList()) {
             auto* image = qobject_cast<EditorBase*>(other->widget());
-            if (other != sub && image && image->ImageOwner() == editor && other->isVisible())
+            if (other != sub && image && image->ImageOwner() == editor && other->isVisible()) {
                 PlaceBeside(other, sub);
+                images << other;
+            }
         }
-        // The editor, not its key sheet, is the active window.
+        // The editor, not its key sheet, is the active window; the sheet stays
+        // in front of it, so that where the two overlap its keys are seen.
         if (d->w.mdiArea->activeSubWindow() != sub)
             d->w.mdiArea->setActiveSubWindow(sub);
         FocusFirstDataControl(editor);
+        auto sheetsInFront = [images] {
+            for (QMdiSubWindow* image : images)
+                if (image)
+                    image->raise();
+        };
+        sheetsInFront();
         // Again once the activation the area has queued is done.
         QPointer<EditorBase> opened(editor);
-        QMetaObject::invokeMethod(d->w.mdiArea, [opened] {
+        QMetaObject::invokeMethod(d->w.mdiArea, [opened, sheetsInFront] {
             if (opened && opened->isVisible())
                 FocusFirstDataControl(opened);
+            sheetsInFront();
         }, Qt::QueuedConnection);
     }
     return editor;

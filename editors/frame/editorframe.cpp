@@ -166,6 +166,10 @@ EditorFrame::EditorFrame(job::EditorHost& host, const job::EditorClass& cls, job
         label1_ = label("Label1");
         tilNoLb_ = label("TilNoLb");
         tilNameLb_ = label("TilNameLb");
+        // The title shows the name as it is typed: the label shows what room
+        // the title has, and a long name never widens the panel, so that the
+        // edit pane's controls keep their place while the user types.
+        tilNameLb_->setMinimumWidth(1);
         titleLayout->addStretch(1);
         label1_->setText(Text(settings_.NumberLabel));
         panelLayout->addWidget(title);

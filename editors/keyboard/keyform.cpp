@@ -324,6 +324,19 @@ void TEditKeyForm::EditorOpened()
     }
     restorePlacement();
     selRect_ = CellRect{job_->FirstCell.col, job_->FirstCell.row, job_->FirstCell.col, job_->FirstCell.row};
+    // The window opens on a key: where the sheet's first cell holds none (a
+    // grey place of the layout), on the first key in reading order.
+    const KeySheet &sheet = job_->Sheet;
+    auto holdsKey = [&sheet](int col, int row) {
+        const TKeyCell *c = sheet.cell(col, row);
+        return c && c->Shape != ksOutside && c->Shape != ksNoKey;
+    };
+    for (int r = 1; !holdsKey(selRect_.Left, selRect_.Top) && r <= sheet.rows(); ++r)
+        for (int c = 1; c <= sheet.cols(); ++c)
+            if (holdsKey(c, r)) {
+                selRect_ = CellRect{c, r, c, r};
+                break;
+            }
     if (QMdiArea *area = Host().MdiArea())
         connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
             if (sub && sub->widget() == this)
@@ -331,6 +344,8 @@ void TEditKeyForm::EditorOpened()
         });
     DispGrpClick();
     SetComboBox(CurCol(), CurRow());
+    if (const TKeyCell *first = job_->Sheet.cell(CurCol(), CurRow()))
+        ShowKeyInList(first->KeyCode & 0xFFFF);
     if (job_->family().characterKeys()) {
         charRow_ = 1;
         SetDataEdt(charRow_);

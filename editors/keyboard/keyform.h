@@ -234,6 +234,8 @@ private:
     // ---- keynamegrid.cpp ----
     void BuildListControls();
     void FillKeyList();
+    // The key list's highlight on the name of a key code (none when the list lacks it).
+    void ShowKeyInList(int code);
     void OpenList(ListMode mode);
     void CloseList();
     void CloseListsFor(KeyKind shown);
@@ -328,6 +330,11 @@ private:
     int lineAnchor_ = 0;
     bool lineDragging_ = false;
     int activeLine_ = 0;
+    // The selection a line box had when a click on a button of the panel took
+    // its focus for a moment (which deselects it): the line, start, length.
+    int keptLine_ = 0;
+    int keptStart_ = 0;
+    int keptLength_ = 0;
     int fillLock_ = 0;
     // Printing.
     bool printing_ = false;

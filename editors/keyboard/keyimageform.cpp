@@ -96,9 +96,13 @@ TEditKeyImageForm *TEditKeyImageForm::Create(job::EditorHost &host, KeyImageClie
         sub->show();
         // The designed 500 x 437 client where the area puts it, or the stored
         // placement; also as the normal size when the area shows its windows
-        // maximised.
-        QRect g(sub->isMaximized() ? QPoint(0, 0) : sub->pos(), QSize(500, 437) + job::SubWindowFrame(sub));
+        // maximised. A stored size below the designed one is not kept: the
+        // owner fits the window to whole cells of its sheet, so each opening
+        // at a smaller size (another editor's sheet) would shrink it further.
+        const QSize designed = QSize(500, 437) + job::SubWindowFrame(sub);
+        QRect g(sub->isMaximized() ? QPoint(0, 0) : sub->pos(), designed);
         form->restorePlacement(g);
+        g.setSize(g.size().expandedTo(designed));
         job::PlaceSubWindow(sub, g);
     } else {
         form->resize(500, 437);

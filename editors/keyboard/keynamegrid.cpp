@@ -183,6 +183,40 @@ void TEditKeyForm::FillKeyList()
     keyNameGrid_->AutoSizeColumns();
 }
 
+void TEditKeyForm::ShowKeyInList(int code)
+{
+    if (listMode_ != ListMode::Keys)
+        return;
+    const KeyboardJob &kb = *job_;
+    std::string name;
+    switch (kb.familyId()) {
+    case FamilyId::Classic:
+        if (code >= 0 && std::size_t(code) < kb.ClassicKeyNames.size() && kb.ClassicKeyNames[std::size_t(code)].size() > 4)
+            name = kb.ClassicKeyNames[std::size_t(code)].substr(4);
+        break;
+    case FamilyId::Vesh3:
+    case FamilyId::Kelv:
+        if (const KeyNameList *list = kb.familyId() == FamilyId::Vesh3 ? &kb.KeyNames : KeyTypeNames(keyType_))
+            if (const int i = list->indexOfCode(code); i >= 0)
+                name = (*list)[std::size_t(i)].name;
+        break;
+    }
+    // The row is found by its name: a sorted list keeps its rows' names.
+    int row = -1;
+    const controls::GridStore &store = keyNameGrid_->Store();
+    for (int r = 1; !name.empty() && r < keyNameGrid_->RowCount() && row < 0; ++r)
+        if (store.Cell(0, r) == name)
+            row = r;
+    Building building(listBuilding_);
+    if (row < 0) {
+        // No name: no row is highlighted (the current cell stays, so that
+        // the grid keeps its place when it takes the focus).
+        keyNameGrid_->selectionModel()->clearSelection();
+        return;
+    }
+    keyNameGrid_->FocusCell(0, row);
+}
+
 // ---- list buttons ---------------------------------------------------------------------------
 
 void TEditKeyForm::OpenList(ListMode mode)

@@ -111,6 +111,10 @@ void TEditKeyForm::BringToFront()
             area->setActiveSubWindow(sub);
         // The focus on the window's data, never on its Send button.
         job::FocusFirstDataControl(this);
+        // The sheet just clicked stays in front: where the two overlap (or
+        // come to, when the editor's controls widen it) its keys stay seen.
+        if (QWidget *sheet = image_ ? image_->parentWidget() : nullptr)
+            sheet->raise();
     } else {
         show();
         raise();
@@ -226,6 +230,7 @@ void TEditKeyForm::KeyImgMsDown(CellRect r, Qt::MouseButton button)
             SetComboBox(CurCol(), CurRow());
         }
         NameDispUpdate(CurCol(), CurRow());
+        ShowKeyInList(code);
         ImgEdtUpdate(CurCol(), CurRow());
         return;
     }

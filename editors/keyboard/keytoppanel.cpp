@@ -9,6 +9,7 @@
 
 #include "app/core/jobstate.h"
 #include "common/codepage.h"
+#include "common/textselection.h"
 #include "common/ui/dialogservice.h"
 #include "controls/strcolgrid.h"
 #include "editors/frame/editorframe.h"
@@ -511,10 +512,17 @@ void TEditKeyForm::DbBtnClick()
         const int code = cell ? cell->KeyCode & 0xFFFF : 0;
         const TKeyImgDat1 *cur = cell ? KeyLine(code, k, GroupOf(code)) : nullptr;
         const std::string font = cur ? cur->FontName : std::string();
-        const std::string text = SheetBytes(font, box->text());
-        const int start = box->hasSelectedText() ? box->selectionStart() : 0;
-        const int length = box->hasSelectedText() ? int(box->selectedText().size()) : 0;
-        const std::string marked = MarkDoubleWidth(text, start, length, mark, kKeyTextMax);
+        const QString shown = box->text();
+        const std::string text = SheetBytes(font, shown);
+        int start = box->hasSelectedText() ? box->selectionStart() : 0;
+        int length = box->hasSelectedText() ? int(box->selectedText().size()) : 0;
+        if (length == 0 && keptLine_ == k && keptStart_ + keptLength_ <= int(shown.size())) {
+            start = keptStart_;
+            length = keptLength_;
+        }
+        const common::SelectedBytes selected = common::SelectionBytes(
+            shown, start, length, [&font](const QString &part) { return SheetBytes(font, part); });
+        const std::string marked = MarkDoubleWidth(text, selected, mark, kKeyTextMax);
         {
             const QSignalBlocker b(box);
             box->setText(SheetText(font, marked));
@@ -525,6 +533,7 @@ void TEditKeyForm::DbBtnClick()
         });
         handled = true;
     }
+    keptLine_ = 0;
     if (!handled)
         return;
     DspPreImg();
@@ -581,6 +590,11 @@ bool TEditKeyForm::LineEvent(int k, QObject *, QEvent *event)
         // A click on a button of the panel, which takes no focus, hands the
         // focus to the window around it: that is no move to another control.
         const bool toAround = next && next->isAncestorOf(lineBox_[k - 1]);
+        // The box deselects on the way out; the W button uses what was selected.
+        QLineEdit *box = lineBox_[k - 1];
+        keptLine_ = toAround && box->hasSelectedText() ? k : 0;
+        keptStart_ = box->selectionStart();
+        keptLength_ = int(box->selectedText().size());
         if (!toLine && !toAround && next != nullptr) {
             activeLine_ = 0;
             LineSelDel(false);
@@ -590,6 +604,7 @@ bool TEditKeyForm::LineEvent(int k, QObject *, QEvent *event)
     case QEvent::MouseButtonPress: {
         auto *e = static_cast<QMouseEvent *>(event);
         activeLine_ = k;
+        keptLine_ = 0;
         const Qt::KeyboardModifiers mods = e->modifiers();
         if (e->button() == Qt::LeftButton && mods == Qt::ControlModifier) {
             LineSel(k, false);
@@ -620,6 +635,7 @@ bool TEditKeyForm::LineEvent(int k, QObject *, QEvent *event)
     case QEvent::KeyPress: {
         auto *e = static_cast<QKeyEvent *>(event);
         const int key = e->key();
+        keptLine_ = 0;
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             const int target = key == Qt::Key_Up ? std::max(1, k - 1) : std::min(7, k + 1);
             if (e->modifiers() == Qt::ShiftModifier) {

@@ -92,6 +92,20 @@ protected:
             QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
     }
     void save(orvik::TMainForm &f) { f.action(QStringLiteral("AFile_Save"))->trigger(); }
+    // Clicks the first key of the sheet that holds a code; that code (0: none).
+    static int clickFirstCodedKey(keyboard::TEditKeyForm *w)
+    {
+        const keyboard::KeySheet &sheet = w->Job().Sheet;
+        const int cs = w->View().scale.cellSize;
+        for (int r = 1; r <= sheet.rows(); ++r)
+            for (int k = 1; k <= sheet.cols(); ++k)
+                if (const int code = sheet.at(k, r).KeyCode & 0xFFFF; code != 0) {
+                    QTest::mouseClick(w->EditKeyImageForm()->KeyCav(), Qt::LeftButton, {},
+                                      QPoint((k - 1) * cs + cs / 2, (r - 1) * cs + cs / 2));
+                    return code;
+                }
+        return 0;
+    }
     std::vector<std::string> lines(const QString &name, const std::string &prefix) const
     {
         std::vector<std::string> out;
@@ -420,6 +434,109 @@ TEST_F(DoubleWidthWindows, EveryWButtonMarksTheSelectionWhenClicked)
     }
 }
 
+// The key-top W of the key layout window clicked with the mouse inside the
+// MDI window, on the large keyboard under GBK: with one character of a line
+// selected (before, on and after a double-byte character) the mark goes after
+// that character whole, never between its two bytes, as the key's line in a
+// saved layout file shows.
+TEST_F(DoubleWidthWindows, KeyTopWMarksTheSelectedCharacterWhole)
+{
+    SampleEdits edits;
+    edits.para = [](std::string &pam) {
+        const size_t at = pam.find("%1001,0\r");
+        ASSERT_NE(at, std::string::npos);
+        pam.replace(at, 7, "%1001,99");
+    };
+    orvik::TMainForm *f = openWith("ORVK220.EDF", "GBK", edits);
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    auto *w = qobject_cast<keyboard::TEditKeyForm *>(openFromMenu(*f, "AEdit_FlatKey"));
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(kid<QAbstractButton>(w, "DispGrpItem1"), Qt::LeftButton);
+    ASSERT_EQ(w->EditMode(), 1);
+    const int code = clickFirstCodedKey(w);
+    ASSERT_GT(code, 0);
+    const std::string keyLine = "D" + std::to_string(code) + ",1:";
+    QApplication::processEvents();
+    const std::string mark(1, orvik::jobState().DoubleWidthChar);
+    const std::string han = "\xBA\xBA", zi = "\xD7\xD6";
+    struct Case {
+        int at;  // the character selected
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {1, "AB" + mark + han + zi},
+        {2, "AB" + han + mark + zi},
+        {3, "AB" + han + zi + mark},
+    };
+    auto *line = kid<QLineEdit>(w, "Line1");
+    ASSERT_NE(line, nullptr);
+    int saves = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.at);
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(5, 5));
+        retype(line, QString::fromUtf8("AB\xe6\xb1\x89\xe5\xad\x97"));
+        QTest::keyClick(line, Qt::Key_Home);
+        for (int i = 0; i < c.at; ++i)
+            QTest::keyClick(line, Qt::Key_Right);
+        QTest::keyClick(line, Qt::Key_Right, Qt::ShiftModifier);
+        ASSERT_EQ(line->selectedText().size(), 1);
+        QTest::mouseClick(kid<QAbstractButton>(w, "DbBtn"), Qt::LeftButton);
+        QApplication::processEvents();
+        const QString name = QStringLiteral("w%1.klf").arg(++saves);
+        {
+            FileDialogAnswer file(path(name));
+            QTest::mouseClick(kid<QAbstractButton>(w, "SavBtn"), Qt::LeftButton);
+            ASSERT_TRUE(file.done());
+        }
+        // The key's first line, once per menu level.
+        std::string stored;
+        for (const std::string &l : common::SplitLines(readFile(name)))
+            if (l.rfind(keyLine, 0) == 0)
+                stored += l + "\n";
+        EXPECT_TRUE(has(stored, c.bytes)) << stored;
+    }
+    BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
+    f->jobs()->AFile_CloseExecute();
+}
+
+// The supplementary message window of the kanji sample: while a message is
+// typed (kanji, then letters) the edit and its L, C, R and W buttons keep their
+// place in the window, so that a click meant for one button hits it.
+TEST_F(DoubleWidthWindows, TheMessageEditAndItsButtonsStayInPlaceWhileTyping)
+{
+    orvik::TMainForm *f = openWith("ORVK210.EDF", "SHIFT_JIS");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *w = openFromMenu(*f, "AEdit_SuppMess");
+    ASSERT_NE(w, nullptr);
+    clickCell(w->DataGrid(), 0);
+    auto *edit = kid<controls::TEcrNameEdit>(w, "NameEdt");
+    ASSERT_NE(edit, nullptr);
+    clickInto(edit);
+    retype(edit, QString());
+    const std::vector<QWidget *> controls = {edit, kid<QWidget>(w, "LefBtn"), kid<QWidget>(w, "CenBtn"),
+                                             kid<QWidget>(w, "RgtBtn"), kid<QWidget>(w, "DbBtn")};
+    auto places = [&] {
+        QApplication::processEvents();
+        std::vector<QRect> out;
+        for (QWidget *c : controls)
+            out.emplace_back(c->mapTo(w, QPoint(0, 0)), c->size());
+        return out;
+    };
+    const std::vector<QRect> before = places();
+    QString typed;
+    for (const QString &piece : {kA, kB, QStringLiteral("A"), QStringLiteral("B"), kA, kB, kA, kB}) {
+        type(edit, piece);
+        typed += piece;
+        SCOPED_TRACE(typed.toStdString());
+        EXPECT_EQ(places(), before);
+    }
+    EXPECT_EQ(edit->text(), typed);
+    BoxAnswers no({QMessageBox::No, QMessageBox::No});
+    f->jobs()->AFile_CloseExecute();
+}
+
 // ---- key-top fonts ------------------------------------------------------------------------------
 
 // Picks family in the real font dialog with a click in its family list, then OK.
@@ -466,19 +583,9 @@ TEST_F(DoubleWidthWindows, AKeyTopFontChosenInTheFontDialogIsSavedUnderTheLayout
         GTEST_SKIP() << "no sample job in the program folder";
     auto *w = qobject_cast<keyboard::TEditKeyForm *>(openFromMenu(*f, "AEdit_FlatKey"));
     ASSERT_NE(w, nullptr);
-    const keyboard::KeySheet &sheet = w->Job().Sheet;
-    int col = 0, row = 0;
-    for (int r = 1; r <= sheet.rows() && !col; ++r)
-        for (int k = 1; k <= sheet.cols() && !col; ++k)
-            if ((sheet.at(k, r).KeyCode & 0xFFFF) != 0) {
-                col = k;
-                row = r;
-            }
-    ASSERT_GT(col, 0);
-    const std::string firstLine = "D" + std::to_string(sheet.at(col, row).KeyCode & 0xFFFF) + ",1:";
-    const int cs = w->View().scale.cellSize;
-    QTest::mouseClick(w->EditKeyImageForm()->KeyCav(), Qt::LeftButton, {},
-                      QPoint((col - 1) * cs + cs / 2, (row - 1) * cs + cs / 2));
+    const int code = clickFirstCodedKey(w);
+    ASSERT_GT(code, 0);
+    const std::string firstLine = "D" + std::to_string(code) + ",1:";
     int saves = 0;
     const auto saveAs = [&] {
         const QString name = QStringLiteral("k%1.klf").arg(++saves);

@@ -103,6 +103,7 @@ TEST_F(SmallLaptopWindowSize, CascadeAndTileGiveNoWindowLessThanItsControlsNeed)
         // Cascade from the editor in front, with the sheet at the size the
         // last tiling gave it.
         area->setActiveSubWindow(k.editorSub);
+        k.editorSub->raise();  // as a click on its title bar brings it over the sheet
         const QSize sheetBefore = k.sheetSub->size();
         chooseFromWindowMenu(*f, "WindowCascade1");
         atLeastTheirLeastSize();

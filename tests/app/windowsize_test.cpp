@@ -515,8 +515,9 @@ bool focusOnToolBar()
     return false;
 }
 
-// The key sheet opens beside its editor inside the area, and a click on a key
-// brings the editor forward without covering the sheet, its focus on a data
+// The key sheet opens beside its editor inside the area where the two fit,
+// else in front of the editor's right part, and a click on a key makes the
+// editor the active window without covering the sheet, its focus on a data
 // control and not on Send.
 TEST_F(EditorWindowSize, TheKeySheetOpensBesideItsEditorAndAKeyClickLeavesItUncovered)
 {
@@ -533,7 +534,10 @@ TEST_F(EditorWindowSize, TheKeySheetOpensBesideItsEditorAndAKeyClickLeavesItUnco
         const QRect room(QPoint(0, 0), f->mdiArea()->viewport()->size());
         EXPECT_TRUE(room.contains(k.sheetSub->geometry())) << k.sheetSub->x() << "," << k.sheetSub->y();
         EXPECT_TRUE(room.contains(k.editorSub->geometry().topLeft()));
-        EXPECT_FALSE(k.sheetSub->geometry().intersects(k.editorSub->geometry()))
+        // Beside it where the two fit, else in front of its right part.
+        const bool fit = k.editorSub->width() + k.sheetSub->width() <= room.width();
+        EXPECT_EQ(f->mdiArea()->subWindowList(QMdiArea::StackingOrder).constLast(), k.sheetSub);
+        EXPECT_TRUE(!fit || !k.sheetSub->geometry().intersects(k.editorSub->geometry()))
             << "sheet " << k.sheetSub->geometry().x() << "," << k.sheetSub->geometry().y() << " " << k.sheetSub->width() << "x" << k.sheetSub->height()
             << " editor " << k.editorSub->geometry().x() << "," << k.editorSub->geometry().y() << " " << k.editorSub->width() << "x" << k.editorSub->height()
             << " room " << room.width() << "x" << room.height();
@@ -554,7 +558,8 @@ TEST_F(EditorWindowSize, TheKeySheetOpensBesideItsEditorAndAKeyClickLeavesItUnco
                           QPoint((key.col - 1) * cell + cell / 2, (key.row - 1) * cell + cell / 2));
         QTest::qWait(20);
         EXPECT_EQ(f->mdiArea()->activeSubWindow(), k.editorSub);
-        EXPECT_FALSE(k.sheetSub->geometry().intersects(k.editorSub->geometry()));
+        EXPECT_EQ(f->mdiArea()->subWindowList(QMdiArea::StackingOrder).constLast(), k.sheetSub);
+        EXPECT_TRUE(!fit || !k.sheetSub->geometry().intersects(k.editorSub->geometry()));
         EXPECT_TRUE(k.editor->isAncestorOf(QApplication::focusWidget()));
         EXPECT_FALSE(focusOnToolBar());
     }

@@ -1,5 +1,6 @@
 #include "common/codepage.h"
 #include "common/codetext.h"
+#include "common/textselection.h"
 
 #include <gtest/gtest.h>
 
@@ -52,4 +53,50 @@ TEST(CodePage, EncodingDropsWhatThePageLacks)
         EXPECT_EQ(common::EncodeTextDropping(c.text), c.bytes);
     }
     common::SetCodePage(QStringLiteral("windows-1252"));
+}
+
+// A selection of a box's text as the bytes it covers: its first byte and each
+// character whole (a double-byte character two bytes, a surrogate pair two
+// units); a start inside a pair moves to the pair.
+TEST(CodePage, SelectionAsBytes)
+{
+    using common::SelectedChar;
+    ASSERT_TRUE(common::SetCodePage(QStringLiteral("GBK")));
+    const QString text = QString::fromUtf8("AB\xe6\xb1\x89\xe5\xad\x97");   // AB汉字
+    auto bytesOf = [](const common::SelectedBytes &s) {
+        std::vector<std::pair<int, int>> out;
+        for (const SelectedChar &c : s.chars)
+            out.emplace_back(c.units, c.bytes);
+        return out;
+    };
+    using Chars = std::vector<std::pair<int, int>>;
+    struct Case {
+        int start, length;
+        int byteStart;
+        Chars chars;
+    };
+    const Case cases[] = {
+        {0, 1, 0, {{1, 1}}},                 // before the double-byte characters
+        {2, 1, 2, {{1, 2}}},                 // on the first
+        {3, 1, 4, {{1, 2}}},                 // after it
+        {1, 3, 1, {{1, 1}, {1, 2}, {1, 2}}},
+        {4, 3, 6, {}},                       // past the end: nothing
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.start);
+        const common::SelectedBytes s = common::SelectionBytes(text, c.start, c.length);
+        EXPECT_EQ(s.start, c.byteStart);
+        EXPECT_EQ(bytesOf(s), c.chars);
+    }
+    EXPECT_EQ(common::SelectionBytes(text, 1, 3).length(), 5);
+    ASSERT_TRUE(common::SetCodePage(QStringLiteral("windows-1252")));
+    const QString pair = QString::fromUtf8("A\xf0\x9f\x98\x80" "B");
+    const common::SelectedBytes s = common::SelectionBytes(pair, 2, 2);
+    EXPECT_EQ(s.start, 1);
+    EXPECT_EQ(bytesOf(s), (Chars{{2, int(common::EncodeText(pair.mid(1, 2)).size())}, {1, 1}}));
+    // Through an encoder of its own (a symbol font's glyph map): one byte a character.
+    const common::SelectedBytes own =
+        common::SelectionBytes(text, 2, 2, [](const QString &part) { return std::string(std::size_t(part.size()), 'x'); });
+    EXPECT_EQ(own.start, 2);
+    EXPECT_EQ(bytesOf(own), (Chars{{1, 1}, {1, 1}}));
 }

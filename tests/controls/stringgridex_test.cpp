@@ -222,6 +222,27 @@ TEST(TStringGridEx, ClickFiresOnEveryMoveAndSelectCellCanRefuse)
     EXPECT_EQ(g.Col(), 0);
 }
 
+// A left click on the cell already current is a click too (a list that
+// assigns its row on a click assigns it to one key after another); a right
+// click is none.
+TEST(TStringGridEx, AClickOnTheCurrentCellFiresTheClick)
+{
+    Grid t({{"A", "B"}, {"1", "2"}, {"3", "4"}}, 2);
+    TStringGridEx &g = t.grid;
+    g.setFocus();
+    g.GotoCell(0, 1);
+    int clicks = 0;
+    g.OnClick = [&] { ++clicks; };
+    auto centre = [&](int col, int row) { return g.visualRect(g.model()->index(row - 1, col)).center(); };
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, centre(0, 2));
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(clicks, 1);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, centre(0, 2));
+    EXPECT_EQ(clicks, 2);
+    QTest::mouseClick(g.viewport(), Qt::RightButton, {}, centre(0, 2));
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST(TStringGridEx, HeadingClicksSortAndToggle)
 {
     Grid t({{"Key", "No"}, {"b", "1"}, {"a", "2"}, {"c", "3"}, {"a", "4"}}, 2);

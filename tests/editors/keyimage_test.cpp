@@ -125,8 +125,11 @@ TEST_F(KeyImageWindow, PlacementKeptInTheJobIni)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const std::string ini = readFile(QFile::decodeName(QByteArray::fromStdString(orvik::jobState().EdfIniPath)));
     EXPECT_NE(ini.find("[TEditKeyImageForm]"), std::string::npos);
+    // The place is kept; a size below the designed 500 x 437 client is not,
+    // so that the sheet never reopens smaller than designed.
     TEditKeyImageForm *again = TEditKeyImageForm::Create(*jobs_, one, entry, entry->EdfName, QStringLiteral("Keyboard Layout"));
-    EXPECT_EQ(qobject_cast<QMdiSubWindow *>(again->parentWidget())->geometry(), QRect(30, 40, 333, 222));
+    auto *againSub = qobject_cast<QMdiSubWindow *>(again->parentWidget());
+    EXPECT_EQ(againSub->geometry(), QRect(QPoint(30, 40), QSize(500, 437) + job::SubWindowFrame(againSub)));
     again->Release();
 }
 

@@ -651,6 +651,31 @@ TEST_F(TouchPanel, KeyNameGridClickAssignsTheKeyButNotFromTheHeadingOrAWheel)
     EXPECT_EQ(f->State().Cell(1, 13).KeyNo, 259);
 }
 
+// One function for two keys in a row: a click on the name the grid already
+// highlights assigns it to the second key as well.
+TEST_F(TouchPanel, AClickOnTheHighlightedNameAssignsItToTheNextKeyToo)
+{
+    model250({kKey1, kPos1, "5101:2/O92\tB00\tC0501\tN" + name("DEF", 13, false),
+              "5110:2/HE900\tV0100\tI44\tW25\tD0000"});
+    TEditTouchTovelForm *f = openTouch(QStringLiteral("AEdit_TouchREG"));
+    ASSERT_NE(f, nullptr);
+    f->KeyImgReSize(600, 600);
+    auto *grid = kid<controls::TStringGridEx>(f, "KeyNameGrid");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->Cells(0, 2), QStringLiteral("Func B"));
+    auto clickName = [&](int row) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row - 1, 0)).center());
+    };
+    select(f, 1, 13);
+    clickName(2);
+    EXPECT_EQ(f->State().Cell(1, 13).KeyNo, 259);
+    select(f, 1, 12);
+    ASSERT_EQ(f->State().Cell(1, 12).KeyNo, 0x0105);
+    clickName(2);
+    EXPECT_EQ(f->State().Cell(1, 12).KeyNo, 259);
+    EXPECT_EQ(f->State().Cell(1, 13).KeyNo, 259);
+}
+
 TEST_F(TouchPanel, LetterSearchMovesToTheNextNameAndMarksTheGridForTheAccelerators)
 {
     model250({kKey1, kPos1});

@@ -226,9 +226,19 @@ TEST(KeyEdit, SizesRebalanceThroughTheLinesWithoutTextFirst)
 
 TEST(KeyEdit, DoubleWidthMarks)
 {
-    EXPECT_EQ(MarkDoubleWidth("AB C", 0, 4, '#'), "A#B# C#");
-    EXPECT_EQ(MarkDoubleWidth("XAB C", 1, 2, '#'), "XA#B# C");
-    EXPECT_EQ(MarkDoubleWidth("ABCDEFGHIJKLMNOP", 0, 16, '#'), "ABCDEFGHIJKLMNOP");
-    EXPECT_EQ(MarkDoubleWidth("ABCDEFGHIJKLMN", 0, 3, '#'), "A#B#CDEFGHIJKLMN");
-    EXPECT_EQ(MarkDoubleWidth("", 3, 3, '#'), "");
+    // A selection of single-byte characters, from byte start, n characters.
+    const auto singles = [](int start, int n) {
+        return common::SelectedBytes{start, std::vector<common::SelectedChar>(std::size_t(n))};
+    };
+    EXPECT_EQ(MarkDoubleWidth("AB C", singles(0, 4), '#'), "A#B# C#");
+    EXPECT_EQ(MarkDoubleWidth("XAB C", singles(1, 2), '#'), "XA#B# C");
+    EXPECT_EQ(MarkDoubleWidth("ABCDEFGHIJKLMNOP", singles(0, 16), '#'), "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(MarkDoubleWidth("ABCDEFGHIJKLMN", singles(0, 3), '#'), "A#B#CDEFGHIJKLMN");
+    EXPECT_EQ(MarkDoubleWidth("", singles(3, 3), '#'), "");
+    // A double-byte character takes its mark after its trail byte; one that
+    // no longer fits is left unmarked whole.
+    const common::SelectedBytes wide{2, {{1, 2}, {1, 2}}};
+    EXPECT_EQ(MarkDoubleWidth("AB\xBA\xBA\xD7\xD6", wide, '#'), "AB\xBA\xBA#\xD7\xD6#");
+    EXPECT_EQ(MarkDoubleWidth("ABCDEFGHIJ\xBA\xBA\xD7\xD6", common::SelectedBytes{10, {{1, 2}, {1, 2}}}, '#'),
+              "ABCDEFGHIJ\xBA\xBA#\xD7\xD6");
 }

@@ -945,25 +945,26 @@ TEST_F(SampleModels, GraphicFunctionRecordsFollowTheFunctionKeys)
     }
 }
 
-// The function keys of a model's ".PAD" "#101" as its keyboard family reads
-// them: classic one line per key code from 0 (three digits and a blank, then
-// the name; 0 is no key), Vesh3 and the large series "code,name" (decimal,
-// or "$" and hexadecimal).
-std::vector<int> functionCodes(const ModelFiles& f)
+// The keys a model's ".PAD" "#101" names, as its keyboard family reads them:
+// classic one line per key code from 0 (three digits and a blank, then the
+// name; 0 is no key, nor is a line without a name), Vesh3 and the large
+// series "code,name" (decimal, or "$" and hexadecimal).
+std::vector<std::pair<int, std::string>> namedKeys(const ModelFiles& f)
 {
-    std::vector<int> codes;
+    std::vector<std::pair<int, std::string>> keys;
     const std::vector<std::string> lines = f.section("#101");
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& l = lines[i];
         if (f.family == ModelFiles::Family::Classic) {
-            if (i > 0)
-                codes.push_back(int(i));
+            if (i > 0 && l.size() > 4)
+                keys.emplace_back(int(i), l.substr(4));
         } else if (!l.empty()) {
             const std::string code = l.substr(0, l.find(','));
-            codes.push_back(code[0] == '$' ? int(std::strtol(code.c_str() + 1, nullptr, 16)) : std::atoi(code.c_str()));
+            keys.emplace_back(code[0] == '$' ? int(std::strtol(code.c_str() + 1, nullptr, 16)) : std::atoi(code.c_str()),
+                              l.substr(l.find(',') + 1));
         }
     }
-    return codes;
+    return keys;
 }
 
 // Key names a click can assign: the classic "#101" line n starts with n in
@@ -1012,11 +1013,9 @@ TEST_F(SampleModels, KeyCodeRangesAreDisjoint)
         };
         const bool large = f.large();
         const int limit = f.hasParam(1221) ? std::atoi(f.param(1221).c_str()) : 255;
-        for (int code : functionCodes(f)) {
-            claim(code, "a function key");
-            if (!large)
-                EXPECT_LE(code, limit) << "function key";
-        }
+        // A name of a PLU or arrangement key that lies in its option's range
+        // names that key (the key list places it), no function.
+        std::map<int, std::pair<int, int>> ranges;  // option -> first code, count
         for (int option = 1200; option <= 1205; ++option) {
             if (!f.hasParam(option))
                 continue;
@@ -1027,6 +1026,22 @@ TEST_F(SampleModels, KeyCodeRangesAreDisjoint)
                 if (const Descriptor* d = f.descriptor(large ? 5121 : 207))
                     count = std::max(count, d->count);
             }
+            ranges[option] = {base, count};
+        }
+        auto namesKeyOf = [&](int option, const char* prefix, int code, const std::string& name) {
+            const auto r = ranges.find(option);
+            return !large && r != ranges.end() && code >= r->second.first && code < r->second.first + r->second.second &&
+                   name.rfind(prefix, 0) == 0;
+        };
+        for (const auto& [code, name] : namedKeys(f)) {
+            if (namesKeyOf(1200, "PLU ", code, name) || namesKeyOf(1201, "Arrangement ", code, name))
+                continue;
+            claim(code, "a function key");
+            if (!large)
+                EXPECT_LE(code, limit) << "function key";
+        }
+        for (const auto& [option, range] : ranges) {
+            const auto [base, count] = range;
             for (int k = 0; k < count; ++k) {
                 claim(base + k, "option " + std::to_string(option));
                 // PLU and look-up keys of a Vesh3 keyboard go through two bytes

@@ -24,6 +24,7 @@
 #include "editors/touch/touchform.h"
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
@@ -364,6 +365,130 @@ TEST_F(SampleWindows, ClassicKeyListAssignsTheFunctionClicked)
             DialogService::queueButton(QMessageBox::No);
         f.jobs()->AFile_CloseExecute();
     }
+}
+
+// The classic sample's key layout window as a user works it: keys clicked on
+// the key image, names clicked in the key list.
+struct ClassicKeys {
+    keyboard::TEditKeyForm* w = nullptr;
+    QAbstractItemView* list = nullptr;
+
+    // The key layout window the Edit menu opened, and its key list.
+    bool find(orvik::TMainForm& f)
+    {
+        for (job::EditorBase* e : f.jobs()->EditorWindows())
+            if (!w)
+                w = qobject_cast<keyboard::TEditKeyForm*>(e);
+        list = w ? w->findChild<QAbstractItemView*>(QStringLiteral("KeyNameGrid")) : nullptr;
+        return list != nullptr;
+    }
+
+    // The key of a key record (keyboard type 1 of the sample), clicked on the key image.
+    QPoint clickKeyOfRecord(int record, bool stroke) const
+    {
+        const keyboard::KeyPosition key =
+            keyboard::RecordPosition(keyboard::PositionTable({keyboard::KeyLayout::Morv40, stroke}), record);
+        EXPECT_TRUE(key.positioned());
+        const int cs = w->View().scale.cellSize;
+        QTest::mouseClick(w->EditKeyImageForm()->KeyCav(), Qt::LeftButton, {},
+                          QPoint((key.col - 1) * cs + cs / 2, (key.row - 1) * cs + cs / 2));
+        return QPoint(key.col, key.row);
+    }
+    // The row of the list with that name, scrolled into view and clicked.
+    bool clickName(const QString& name) const
+    {
+        QModelIndex hit;
+        for (int r = 0; r < list->model()->rowCount() && !hit.isValid(); ++r)
+            if (list->model()->index(r, 0).data().toString() == name)
+                hit = list->model()->index(r, 0);
+        if (!hit.isValid())
+            return false;
+        list->scrollTo(hit);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(hit).center());
+        return true;
+    }
+    int code(QPoint key) const { return w->Job().Sheet.at(key.x(), key.y()).KeyCode; }
+};
+
+// Lines of the job that a save changed.
+std::vector<std::string> changedLines(const std::vector<std::string>& before, const std::vector<std::string>& after)
+{
+    std::vector<std::string> changed;
+    EXPECT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size() && i < before.size(); ++i)
+        if (after[i] != before[i])
+            changed.push_back(after[i]);
+    return changed;
+}
+
+// One function for several keys in a row: a key is clicked, then "Cash" in
+// the key list, the next key, then "Cash" again. Each key takes code 5, the
+// list's highlight following the key chosen; the save writes both records and
+// the job still converts.
+TEST_F(SampleWindows, ClassicKeyListAssignsOneFunctionToKeyAfterKey)
+{
+    orvik::TMainForm& f = openSample(101);
+    const std::vector<std::string> before = jobLines();
+    ClassicKeys k;
+    ASSERT_NE(openFromMenu(f, "AEdit_FlatKey"), nullptr);
+    ASSERT_TRUE(k.find(f));
+    // The window opens on a key, the list on its name.
+    const keyboard::TKeyCell& first = k.w->Job().Sheet.at(k.w->CurCol(), k.w->CurRow());
+    EXPECT_NE(first.Shape, keyboard::ksOutside);
+    DialogService::clearScript();
+    const QPoint a = k.clickKeyOfRecord(9, false);
+    ASSERT_TRUE(k.clickName(QStringLiteral("Cash")));
+    EXPECT_EQ(k.code(a), 5);
+    const QPoint b = k.clickKeyOfRecord(10, false);
+    ASSERT_NE(k.code(b), 5);
+    // The highlight is on the key's own name, or on no row when the list lacks it.
+    const QModelIndex current = k.list->currentIndex();
+    EXPECT_TRUE(!current.isValid() || current.data().toString() != QStringLiteral("Cash"));
+    ASSERT_TRUE(k.clickName(QStringLiteral("Cash")));
+    EXPECT_EQ(k.code(b), 5);
+    EXPECT_EQ(k.code(a), 5);
+    EXPECT_EQ(k.list->currentIndex().data().toString(), QStringLiteral("Cash"));
+    // The first key again: the highlight stays on "Cash", and a click on it
+    // keeps the code.
+    k.clickKeyOfRecord(9, false);
+    EXPECT_EQ(k.list->currentIndex().data().toString(), QStringLiteral("Cash"));
+    EXPECT_EQ(DialogService::beeps(), 0);
+    save(f);
+    EXPECT_EQ(changedLines(before, jobLines()), (std::vector<std::string>{"0201:9/05", "0201:10/05"}));
+    sendData(101);
+}
+
+// An arrangement key placed from the window: a key takes "Arrangement 1" from
+// the key list (the first arrangement key code, 144), then with Add down a
+// click on "Cash" makes that function its first step. The save writes the
+// key's code and the step; the job still converts.
+TEST_F(SampleWindows, ClassicKeyListPlacesAnArrangementKeyAndItsSteps)
+{
+    orvik::TMainForm& f = openSample(101);
+    const std::vector<std::string> before = jobLines();
+    ClassicKeys k;
+    ASSERT_NE(openFromMenu(f, "AEdit_FlatKey"), nullptr);
+    ASSERT_TRUE(k.find(f));
+    DialogService::clearScript();
+    const QPoint a = k.clickKeyOfRecord(9, false);
+    ASSERT_TRUE(k.clickName(QStringLiteral("Arrangement 1")));
+    EXPECT_EQ(k.code(a), 144);
+    auto* add = k.w->findChild<QAbstractButton*>(QStringLiteral("AddBtn"));
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(add->isVisible());
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(k.w->AddMode());
+    ASSERT_TRUE(k.clickName(QStringLiteral("Cash")));
+    EXPECT_EQ(k.code(a), 144);
+    auto* steps = k.w->findChild<QListWidget*>(QStringLiteral("ArgRgtLbx"));
+    ASSERT_NE(steps, nullptr);
+    ASSERT_EQ(steps->count(), 1);
+    EXPECT_EQ(steps->item(0)->text(), QStringLiteral("005 Cash"));
+    EXPECT_EQ(DialogService::beeps(), 0);
+    save(f);
+    EXPECT_EQ(changedLines(before, jobLines()),
+              (std::vector<std::string>{"0207:1/05000000000000000000000000000000", "0201:9/90"}));
+    sendData(101);
 }
 
 // The touch samples 203 and 210 keep keyboard type 3, which no keyboard

@@ -327,22 +327,34 @@ void SizeChange(std::array<int, 7>& sizes, const std::array<bool, 7>& emptyText,
     sizes[std::size_t(c - 1)] = n;
 }
 
-std::string MarkDoubleWidth(std::string_view text, int start, int length, char mark, std::size_t maxLength)
+std::string MarkDoubleWidth(std::string_view text, const common::SelectedBytes& selection, char mark,
+                            std::size_t maxLength)
 {
     std::string t(text);
-    start = std::clamp(start, 0, int(t.size()));
-    length = std::clamp(length, 0, int(t.size()) - start);
-    std::string s = t.substr(std::size_t(start), std::size_t(length));
-    while (!s.empty() && maxLength < t.size() + s.size())
-        s.pop_back();
-    t.erase(std::size_t(start), s.size());
-    std::string marked;
-    for (char ch : s) {
-        marked += ch;
-        if (ch != ' ')
-            marked += mark;
+    const std::size_t start = std::size_t(std::clamp(selection.start, 0, int(t.size())));
+    // The characters that lie inside the text, shortened to the room left.
+    std::vector<int> chars;
+    std::size_t selected = 0;
+    for (const common::SelectedChar& c : selection.chars) {
+        if (c.bytes <= 0 || start + selected + std::size_t(c.bytes) > t.size())
+            break;
+        chars.push_back(c.bytes);
+        selected += std::size_t(c.bytes);
     }
-    t.insert(std::size_t(start), marked);
+    while (!chars.empty() && maxLength < t.size() + selected) {
+        selected -= std::size_t(chars.back());
+        chars.pop_back();
+    }
+    std::string marked;
+    std::size_t at = start;
+    for (const int n : chars) {
+        const std::string_view ch = std::string_view(t).substr(at, std::size_t(n));
+        marked += ch;
+        if (ch != " ")
+            marked += mark;
+        at += std::size_t(n);
+    }
+    t.replace(start, selected, marked);
     return t;
 }
 

@@ -7,6 +7,8 @@
 #include "editors/keyboard/core/keyfamily.h"
 #include "editors/keyboard/core/keysheet.h"
 
+#include "common/textselection.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -75,9 +77,12 @@ int ModSize(const std::array<int, 7>& sizes, const std::array<bool, 7>& emptyTex
 // Line c (1..7) set to size n: the difference moved to or from the other
 // lines as ModSize picks them (stopping when none qualifies).
 void SizeChange(std::array<int, 7>& sizes, const std::array<bool, 7>& emptyText, int c, int n);
-// The selected part of a line (from start, length chars) with the mark after
-// every non-blank character, the selection first shortened so that the line
-// keeps at most maxLength characters. Returns the new text.
-std::string MarkDoubleWidth(std::string_view text, int start, int length, char mark, std::size_t maxLength = 16);
+// The selected characters of a line (their bytes from the box's selection)
+// with the mark after every one that is not a blank, the selection first
+// shortened by its last characters while the line and the selection together
+// are longer than maxLength bytes. A double-byte character takes one mark,
+// after its trail byte. Returns the new text.
+std::string MarkDoubleWidth(std::string_view text, const common::SelectedBytes& selection, char mark,
+                            std::size_t maxLength = 16);
 
 }  // namespace keyboard

@@ -1,0 +1,163 @@
+// The key sheet ("Keyboard Layout") beside its key layout editor on the
+// screens users have: it opens at its designed size, beside the editor where
+// both fit and over the editor's right part where they do not, and a click
+// on a key leaves it in front, so that no window covers a key.
+// The keyboard core first: its names are Qt's keywords.
+#include "editors/keyboard/core/keyboardjob.h"
+
+#include "windowsize.h"
+
+#include "app/job/editorbase.h"
+#include "editors/keyboard/keyform.h"
+#include "editors/keyboard/keyimageform.h"
+#include "editors/keyboard/keysheetpainter.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+namespace apptest {
+namespace {
+
+enum class SheetScreen { Desk, Laptop, SmallLaptop, SmallLaptopScale2 };
+
+class KeySheetPlacement : public WindowFixture, public ::testing::WithParamInterface<SheetScreen> {
+protected:
+    KeySheetPlacement()
+    {
+        switch (GetParam()) {
+        case SheetScreen::Desk: break;
+        case SheetScreen::Laptop: screen_ = QSize(1366, 768); break;
+        case SheetScreen::SmallLaptop: screen_ = QSize(1024, 768); break;
+        case SheetScreen::SmallLaptopScale2:
+            screen_ = QSize(1024, 768);
+            scale_ = 2;
+            break;
+        }
+    }
+    void SetUp() override
+    {
+        // The laptops' main window maximised, as its stored placement says.
+        if (GetParam() != SheetScreen::Desk)
+            writeFile(QStringLiteral("orvik.ini"),
+                      "[TMainForm]\r\nLeft=40\r\nTop=30\r\nWidth=786\r\nHeight=551\r\nState=2\r\n");
+        WindowFixture::SetUp();
+    }
+};
+
+// The designed client of the key-image window.
+constexpr QSize kDesignedClient(500, 437);
+
+// The cells of the sheet's keys, in the area's viewport coordinates.
+std::vector<std::pair<QPoint, QRect>> keyCellsInArea(const SheetAndEditor &k, QWidget *viewport)
+{
+    std::vector<std::pair<QPoint, QRect>> out;
+    const keyboard::KeySheet &sheet = k.editor->Job().Sheet;
+    const int cs = k.editor->View().scale.cellSize;
+    QWidget *canvas = k.editor->EditKeyImageForm()->KeyCav();
+    for (int r = 1; r <= sheet.rows(); ++r)
+        for (int c = 1; c <= sheet.cols(); ++c) {
+            const int shape = sheet.at(c, r).Shape;
+            if (shape == keyboard::ksOutside || shape == keyboard::ksNoKey)
+                continue;
+            const QPoint at = canvas->mapTo(viewport, QPoint((c - 1) * cs, (r - 1) * cs));
+            out.emplace_back(QPoint(c, r), QRect(at, QSize(cs, cs)));
+        }
+    return out;
+}
+
+// The windows in front of the sheet that cover one of its keys, one line each.
+QStringList keysCovered(QMdiArea &area, const SheetAndEditor &k)
+{
+    QStringList faults;
+    const QList<QMdiSubWindow *> order = area.subWindowList(QMdiArea::StackingOrder);
+    const qsizetype sheetAt = order.indexOf(k.sheetSub);
+    const QRect room(QPoint(0, 0), area.viewport()->size());
+    for (const auto &[cell, rect] : keyCellsInArea(k, area.viewport())) {
+        if (!room.contains(rect))
+            faults << QStringLiteral("key %1,%2 lies outside the workspace").arg(cell.x()).arg(cell.y());
+        for (qsizetype i = sheetAt + 1; i < order.size(); ++i)
+            if (order[i]->isVisible() && order[i]->geometry().intersects(rect))
+                faults << QStringLiteral("key %1,%2 is under \"%3\"").arg(cell.x()).arg(cell.y()).arg(order[i]->windowTitle());
+    }
+    return faults;
+}
+
+TEST_P(KeySheetPlacement, TheSheetOpensAtItsSizeAndAKeyClickLeavesItsKeysInSight)
+{
+    for (const char *sample : {"ORV101.EDF", "ORV150.EDF", "ORVK220.EDF"}) {
+        SCOPED_TRACE(sample);
+        closeForm();
+        orvik::TMainForm *f = openSample(sample);
+        ASSERT_NE(f, nullptr);
+        QTest::qWait(50);
+        QMdiArea *area = f->mdiArea();
+        int opened = 0;
+        for (job::TActionA *e : f->jobs()->Entries()) {
+            if (!e->isEnabled() || !e->SrcName.contains(QLatin1String("Key")) || e->SrcName.contains(QLatin1String("Touch")))
+                continue;
+            SCOPED_TRACE(e->SrcName.toStdString());
+            const SheetAndEditor k = openKeyboard(*f, e->SrcName.toLatin1().constData());
+            ASSERT_NE(k.sheetSub, nullptr);
+            ++opened;
+            QTest::qWait(20);
+            const keyboard::KeySheet &sheet = k.editor->Job().Sheet;
+            ASSERT_FALSE(sheet.empty());
+            // The sheet at the cell size its designed client gives, whole cells.
+            const int cell = std::min(kDesignedClient.width() / sheet.cols(), kDesignedClient.height() / sheet.rows());
+            const QSize designed(cell * sheet.cols(), cell * sheet.rows());
+            const QSize room = area->viewport()->size();
+            const QSize client = k.editor->EditKeyImageForm()->clientSize();
+            const QSize frame = job::SubWindowFrame(k.sheetSub);
+            if (designed.width() + frame.width() <= room.width() && designed.height() + frame.height() <= room.height()) {
+                EXPECT_GE(client.width(), designed.width());
+                EXPECT_GE(client.height(), designed.height());
+            }
+            EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(k.sheetSub->geometry()));
+            const QSize least = job::SubWindowMinimum(k.sheetSub);
+            EXPECT_GE(k.sheetSub->width(), least.width());
+            EXPECT_GE(k.editorSub->width(), job::SubWindowMinimum(k.editorSub).width());
+            // Side by side wherever the two fit.
+            if (k.editorSub->width() + k.sheetSub->width() <= room.width()) {
+                EXPECT_FALSE(k.sheetSub->geometry().intersects(k.editorSub->geometry()));
+            }
+            EXPECT_EQ(keysCovered(*area, k).join(QLatin1Char('\n')).toStdString(), "") << "as opened";
+            // The current cell is a key, not a grey place between keys.
+            const int opensOn = sheet.at(k.editor->CurCol(), k.editor->CurRow()).Shape;
+            EXPECT_TRUE(opensOn != keyboard::ksOutside && opensOn != keyboard::ksNoKey)
+                << k.editor->CurCol() << "," << k.editor->CurRow();
+            // Clicks on the first and the last key: each selects its key, the
+            // editor is the active window, and no window covers a key.
+            const auto keys = keyCellsInArea(k, area->viewport());
+            ASSERT_FALSE(keys.empty());
+            const int cs = k.editor->View().scale.cellSize;
+            for (const QPoint key : {keys.front().first, keys.back().first}) {
+                QTest::mouseClick(k.editor->EditKeyImageForm()->KeyCav(), Qt::LeftButton, {},
+                                  QPoint((key.x() - 1) * cs + cs / 2, (key.y() - 1) * cs + cs / 2));
+                QTest::qWait(20);
+                EXPECT_EQ(QPoint(k.editor->CurCol(), k.editor->CurRow()), key);
+                EXPECT_EQ(area->activeSubWindow(), k.editorSub);
+                EXPECT_EQ(keysCovered(*area, k).join(QLatin1Char('\n')).toStdString(), "")
+                    << "after a click on key " << key.x() << "," << key.y();
+            }
+            closeEditors(*f);
+        }
+        EXPECT_GT(opened, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, KeySheetPlacement,
+                         ::testing::Values(SheetScreen::Desk, SheetScreen::Laptop, SheetScreen::SmallLaptop,
+                                           SheetScreen::SmallLaptopScale2),
+                         [](const ::testing::TestParamInfo<SheetScreen> &i) {
+                             switch (i.param) {
+                             case SheetScreen::Desk: return std::string("Desk1600x1000");
+                             case SheetScreen::Laptop: return std::string("Laptop1366x768");
+                             case SheetScreen::SmallLaptop: return std::string("Laptop1024x768");
+                             case SheetScreen::SmallLaptopScale2: return std::string("Laptop1024x768Scale2");
+                             }
+                             return std::string();
+                         });
+
+}  // namespace
+}  // namespace apptest
