@@ -158,6 +158,9 @@ void TMainForm::wireSearchAndPrint()
     connect(comm_, &job::CommCommands::reported, this, [this](const QString &message) {
         statusPanel(2)->setText(message);
     });
+    connect(jobs_, &job::JobController::sendReported, this, [this](const QString &message) {
+        statusPanel(2)->setText(message);
+    });
     // The find dialog goes out of sight with the last editor window.
     connect(jobs_, &job::JobController::editingCommandsEnabled, this, [this](bool on) {
         if (!on && findForm_)
