@@ -182,8 +182,11 @@ bool TComDiag::PcFtpRestore(const QString &local, const QString &remote, const Q
                             const QString &password)
 {
     const FtpLogin login{host, kPcServerPort, user.toLocal8Bit(), password.toLocal8Bit(), false};
+    // The cut upload's bytes already on their way may still be arriving in the
+    // server's file: it is deleted first, so that the queue goes into a new one.
     const bool done = ftpCleanUp(ftp2(), login, [&] {
-        return local.isEmpty() ? ftp2().remove(remote, ftpTimings().connectTimeout) : ftp2().upload(local, remote);
+        const bool removed = ftp2().remove(remote, ftpTimings().connectTimeout);
+        return local.isEmpty() ? removed : ftp2().upload(local, remote);
     });
     if (!done)
         qCWarning(lcFtpLink) << "the PC server's" << remote << "could not be put back on" << host;

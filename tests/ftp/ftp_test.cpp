@@ -592,7 +592,16 @@ TEST_F(FtpJobs, AnAbortedPcServerUploadPutsTheServersQueueBackAndARetryAddsEachL
         AbortWhen abort([&] { return pc->logLines().mid(logStart).contains("CMD STOR " + name.toLatin1()); });
         EXPECT_EQ(ecr_Put_PresetData(1, kModel, arg("new.snd"), settings(), 0), VARROW_ABORT);
         EXPECT_TRUE(abort.clicked);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return pc->file(name) == (c.withQueue ? queued : QByteArray()); }, 5000));
+        // The server reads on what was already sent of the cut upload: once it has
+        // all of it (and the queue put back), the queue is what the server holds.
+        const auto ended = [&] {
+            int uploads = 0;
+            for (const QByteArray &line : pc->logLines().mid(logStart))
+                uploads += line.startsWith("RECEIVED " + name.toLatin1()) || line.startsWith("INCOMPLETE-RECEIVED " + name.toLatin1());
+            return uploads == (c.withQueue ? 2 : 1);
+        };
+        EXPECT_TRUE(QTest::qWaitFor(ended, 60000)) << pc->log().constData();
+        EXPECT_EQ(pc->file(name), c.withQueue ? queued : QByteArray());
         EXPECT_EQ(pc->files().contains(name), c.withQueue) << pc->log().constData();
         expectClean(before);
 
