@@ -82,6 +82,8 @@ void TComDiag::ftpTransfer(const std::function<bool()> &transfer)
     SetTransferBlink(false);
 }
 
+bool TComDiag::ftp1TimedOut() const { return NMFTP1 && NMFTP1->timedOut(); }
+
 // The clean-up after a failed or cut transfer: a new connection (one try), op, and
 // the disconnect. Status stays the transfer's; an Abort during the clean-up ends it
 // and counts as the result.
@@ -117,8 +119,11 @@ void TComDiag::FtpFileGet(const QString &remote, const QString &local, const QSt
                           const QByteArray &password, const QString &port, bool passive)
 {
     FtpConnect(host, user, password, port, passive);
-    if (Status == 0)
+    FtpTimedOut = false;
+    if (Status == 0) {
         ftpTransfer([&] { return ftp1().download(remote, local); });
+        FtpTimedOut = ftp1TimedOut();
+    }
     FtpDisConnect();
     if (Status == 0)
         Finished = true;
@@ -128,8 +133,10 @@ void TComDiag::FtpFilePut(const QString &local, const QString &remote, const QSt
                           const QByteArray &password, const QString &port, bool passive)
 {
     FtpConnect(host, user, password, port, passive);
+    FtpTimedOut = false;
     if (Status == 0) {
         ftpTransfer([&] { return ftp1().upload(local, remote); });
+        FtpTimedOut = ftp1TimedOut();
         // Part of the file may be on the register's server now: it is deleted.
         if (Status != 0) {
             const FtpLogin login{host, FtpPortNumber(port), user, password, passive};

@@ -696,6 +696,36 @@ TEST_F(FtpJobs, AStalledTransferEndsWithAnFtpErrorAndASlowOneGoesOn)
     EXPECT_EQ(readAll(path("x.rep")), slow);
 }
 
+// A send whose upload stalls: after the time-out, one new session deletes what
+// arrived, and the register is not asked again under the short user, whose
+// connection tries would each wait for a server that has stopped answering.
+TEST_F(FtpJobs, AStalledUploadIsFollowedByOneDeleteAndNoSecondLogin)
+{
+    varrow::link::ftpTimings().stallTimeout = 1000;
+    varrow::link::ftpTimings().connectTimeout = 2000;
+    varrow::link::ftpTimings().connectTries = 5;
+    varrow::link::ftpTimings().retryPause = 100;
+    // 8 MB: more than the socket buffers take, so the stall stops the transfer itself.
+    writeAll(path("big.snd"), numberedLines("100,PLU LINE ", 400000));
+    auto server = startRegister({QStringLiteral("A0001001:secret"), QStringLiteral("A:secret")},
+                                {QStringLiteral("--stall"), QStringLiteral("data:100000")});
+    ASSERT_TRUE(server->started()) << server->error().toStdString();
+    writeFtpSettings(server->port());
+    const Snapshot before = snapshot(work.path());
+    EXPECT_EQ(ecr_Put_PresetData(1, kModel, arg("big.snd"), settings(), 0), VARROW_FTP_ERROR);
+    // The logins and deletes once the session went silent.
+    QList<QByteArray> after;
+    bool silent = false;
+    for (const QByteArray &line : server->logLines()) {
+        silent = silent || line.startsWith("STALLED data");
+        if (silent && (line.startsWith("LOGIN") || line.startsWith("CMD DELE")))
+            after << line;
+    }
+    EXPECT_TRUE(silent) << server->log().constData();
+    EXPECT_EQ(after, (QList<QByteArray>{"LOGIN A0001001", "CMD DELE UPDbig.snd"})) << server->log().constData();
+    expectClean(before);
+}
+
 // A site run of three registers, each behind its own server, whose second server
 // stops answering during the upload: its session goes silent at STOR, in the middle
 // of the file or in place of the final reply, or the whole server process stops
