@@ -50,6 +50,30 @@ QString windowCaption(const job::EditorBase *editor)
     return title.isEmpty() ? editor->windowTitle() : title;
 }
 
+// Clears a status panel's text at the user's next key or click, unless
+// something else has been written there meanwhile.
+class ClearOnNextInput : public QObject {
+public:
+    ClearOnNextInput(QLabel *panel) : QObject(panel), panel_(panel), text_(panel->text())
+    {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress) {
+            if (panel_->text() == text_)
+                panel_->clear();
+            qApp->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QLabel *panel_;
+    QString text_;
+};
+
 } // namespace
 
 // A grid print under way. Between pages the window keeps painting while the
@@ -132,6 +156,9 @@ void TMainForm::wireSearchAndPrint()
     comm_->wire([this](const QString &name) { return action(name); });
     // The status bar's free panel says what a send or receive did.
     connect(comm_, &job::CommCommands::reported, this, [this](const QString &message) {
+        statusPanel(2)->setText(message);
+    });
+    connect(jobs_, &job::JobController::sendReported, this, [this](const QString &message) {
         statusPanel(2)->setText(message);
     });
     // The find dialog goes out of sight with the last editor window.
@@ -243,6 +270,7 @@ void TMainForm::File_Print()
         common::ui::DialogService::printAborted(*printer_);
         const QString text = FormText(10, 241, 11);
         panel->setText(text.isEmpty() ? QStringLiteral("The printing was stopped.") : text);
+        new ClearOnNextInput(panel);
         return;
     }
     panel->setText(panelText);

@@ -10,6 +10,7 @@
 #include "app/core/sitesend.h"
 #include "app/core/updateedf.h"
 #include "app/dialogs/sendedfcustomizeform.h"
+#include "app/job/editorbase.h"
 #include "app/job/jobcontroller.h"
 #include "app/job/sendstep.h"
 #include "common/codepage.h"
@@ -203,6 +204,28 @@ void CommCommands::refuse(bool asError)
                            text(10, 901, 111, "This function is not available in this ECR."), QMessageBox::Ok);
 }
 
+bool CommCommands::saveEditsFirst(const QString& file)
+{
+    const orvik::JobState& st = orvik::jobState();
+    if (!st.JobOpen)
+        return true;
+    const QString sent = file.isEmpty() ? QString() : QFileInfo(file).canonicalFilePath();
+    bool unsaved = false;
+    for (const EditorBase* e : jobs_->EditorWindows())
+        if (e->HasUnsavedEdits() && (sent.isEmpty() || QFileInfo(e->EdfFile()).canonicalFilePath() == sent))
+            unsaved = true;
+    if (!unsaved)
+        return true;
+    const QString name = QFileInfo(file.isEmpty() ? qpath(st.EdfPath) : file).fileName();
+    const auto answer = DialogService::question(
+        main_, text(10, 1, 2, "Orvik"),
+        text(10, 242, 7, "The open windows hold changes to \"%1\" that are not saved. Save changes first?").arg(name),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Yes)
+        return jobs_->File_Save();
+    return answer == QMessageBox::No;
+}
+
 // ---- Preset data ----------------------------------------------------------------
 
 void CommCommands::AComm_GetEDFExecute()
@@ -237,13 +260,13 @@ void CommCommands::AComm_SendEDFAllExecute()
 {
     const orvik::JobState& st = orvik::jobState();
     if (st.JobOpen && st.MultiSiteJob) {
-        if (SendStep(calls(), main_).SendEdfAllToSites(orvik::SendSkipCodes(orvik::GetParaText(1320))))
+        if (saveEditsFirst({}) && SendStep(calls(), main_).SendEdfAllToSites(orvik::SendSkipCodes(orvik::GetParaText(1320))))
             done(2, "Preset data sent.");
         return;
     }
     const QString file = DialogService::openFileName(main_, QString(), startFolder("OpenDialog", "Comm_Send_Edf"),
                                                      edfFilter());
-    if (file.isEmpty())
+    if (file.isEmpty() || !saveEditsFirst(file))
         return;
     // The open job's pending edits go first when the file sent is that job.
     if (st.JobOpen && QFileInfo(file).canonicalFilePath() == QFileInfo(qpath(st.EdfPath)).canonicalFilePath() &&
@@ -462,7 +485,7 @@ void CommCommands::SendSelectEdfData()
 {
     const orvik::JobState& st = orvik::jobState();
     if (!selection_.empty() && st.JobOpen && st.MultiSiteJob) {
-        if (SendStep(calls(), main_).SendSelectionToSites(selection_))
+        if (saveEditsFirst({}) && SendStep(calls(), main_).SendSelectionToSites(selection_))
             done(2, "Preset data sent.");
     } else if (!selection_.empty()) {
         const QString file =
@@ -514,10 +537,12 @@ void CommCommands::SendEdfListData(const QString& edfFile)
     const orvik::JobState& st = orvik::jobState();
     if (st.JobOpen && st.MultiSiteJob) {
         // Every register of the network, whichever file the selection was made for.
-        if (!selection_.empty() && SendStep(calls(), main_).SendSelectionToSites(selection_))
+        if (!selection_.empty() && saveEditsFirst({}) && SendStep(calls(), main_).SendSelectionToSites(selection_))
             done(2, "Preset data sent.");
         return;
     }
+    if (!saveEditsFirst(edfFile))
+        return;
     int model = 0;
     int r = orvik::ReadEDFStatus(model, bytes(edfFile));
     if (r == kNoTrailer) {

@@ -76,6 +76,10 @@ private:
     int modelOf(const QString& file);
     // The "not available in this register" box, with the given icon.
     void refuse(bool asError);
+    // Before a send of file (empty: of the open site job), when an open editor
+    // of it holds unsaved edits: "Save changes first?". Yes saves the job, No
+    // sends the file as it is; false for Cancel or a save that failed.
+    bool saveEditsFirst(const QString& file);
 
     JobController* jobs_;
     QWidget* main_;

@@ -83,6 +83,9 @@ public:
     // contents).
     virtual void HelpBtnClick();
 
+    // True while the window holds edits that File Save has not written.
+    virtual bool HasUnsavedEdits() const { return false; }
+
 protected:
     // A window its owner makes itself (a key-image window) takes the owner's EDF.
     void setEdfFile(const QString& edf) { edfFile_ = edf; }

@@ -466,9 +466,11 @@ int JobController::SendEditedData(const QString& sedFile)
     (void)sedFile;
     if (!JobOpen())
         return 0;
+    emit sendReported(QString());
     if (const int r = BuildSendFiles())
         return r;
-    SendStep(d->calls, d->w.mainWindow).SendPendingData();
+    if (SendStep(d->calls, d->w.mainWindow).SendPendingData())
+        emit sendReported(tableText(10, 242, 2, "Preset data sent."));
     return 0;
 }
 

@@ -167,6 +167,9 @@ signals:
     void bmpEntryEnabled(bool on);
     // File New's column option enabling.
     void columnOptionEnabled(bool on);
+    // What an editor's Send did, once the register took the data; an empty
+    // text as the send starts.
+    void sendReported(const QString& message);
 
 protected:
     void EditorClosed(EditorBase& editor) override;

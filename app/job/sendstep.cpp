@@ -84,14 +84,14 @@ bool AskRetry(QWidget* parent)
     return DialogService::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-void SendStep::SendPendingData()
+bool SendStep::SendPendingData()
 {
     const orvik::JobState& st = orvik::jobState();
     SendBmpToPcServer(qpath(orvik::ChangeFileExt(st.EdfPath, ".seb")));
-    if (st.MultiSiteJob)
-        SendJobToSites();
-    else
-        SendPresetToEcr();
+    if (!st.MultiSiteJob)
+        return SendPresetToEcr() == 0;
+    bool taken = false;
+    return SendJobToSites(&taken) && taken;
 }
 
 void SendStep::SendBmpToPcServer(const QString& sebFile)
@@ -195,7 +195,7 @@ void SendStep::showFileError(const QString& error)
     DialogService::error(main_, common::ui::ErrorBoxCaption(), error);
 }
 
-bool SendStep::SendJobToSites()
+bool SendStep::SendJobToSites(bool* taken)
 {
     const orvik::JobState& st = orvik::jobState();
     const QString first = newJobFile();
@@ -206,7 +206,7 @@ bool SendStep::SendJobToSites()
         orvik::WriteSendList(st.EdfList, QFile::encodeName(first).toStdString(), false, &error);
     if (!jobFileWritten(first, error))
         return false;
-    runSiteJob(first, written, [&](int r) {
+    const int result = runSiteJob(first, written, [&](int r) {
         if (r != 4 || !orvik::ModelListHas(orvik::GetParaIdxText(st.ProgramDir, 1), st.ModelCode))
             return r;
         const QString second = newJobFile();
@@ -226,6 +226,8 @@ bool SendStep::SendJobToSites()
         QFile::remove(second);
         return r;
     });
+    if (taken)
+        *taken = result == 0;
     return true;
 }
 

@@ -45,8 +45,9 @@ class SendStep {
 public:
     SendStep(const CommCalls& calls, QWidget* mainWindow) : calls_(calls), main_(mainWindow) {}
 
-    // The bitmaps of the job's ".seb", then the pending ".sed".
-    void SendPendingData();
+    // The bitmaps of the job's ".seb", then the pending ".sed"; true when the
+    // register (every register of the network) took the pending data.
+    bool SendPendingData();
     // The bitmap list to the PC server when the job's settings switch it on
     // (else the list is deleted); a failure may be retried.
     void SendBmpToPcServer(const QString& sebFile);
@@ -54,8 +55,9 @@ public:
     int SendPresetToEcr();
     // A multi-site job's pending data to every register of its network through a
     // site job file; the ".sed" of a register that finished is deleted. False when a
-    // file could not be written (its error shown; nothing sent).
-    bool SendJobToSites();
+    // file could not be written (its error shown; nothing sent). taken, when given,
+    // says whether the last run ended with 0.
+    bool SendJobToSites(bool* taken = nullptr);
     // Send EDF All of a site: the pending data first, then a copy of every EDF without
     // the lines of the skip codes (the network's lines in every register's copy).
     // True when the run of the copies ended with 0.

@@ -124,7 +124,8 @@ void TComSteps::sendToRegisterFtp()
     const QString remote = QStringLiteral("UPD") + QFileInfo(DataPath).fileName();
     Status = 0;
     FtpFilePut(copy, remote, IPAddress, LongFtpUser(), ID2, PortNo, Passive);
-    if (Status != 0 && !Aborted()) {
+    // A server that went silent during the transfer is not asked again under the short user.
+    if (Status != 0 && !Aborted() && !FtpTimedOut) {
         Status = 0;
         FtpFilePut(copy, remote, IPAddress, ID1, ID2, PortNo, Passive);
     }
@@ -227,7 +228,7 @@ void TComSteps::ReportReceiveKelvFtp()
     }
     Status = 0;
     FtpFileGet(remote, local, IPAddress, LongFtpUser(), ID2, PortNo, Passive);
-    if (Status != 0 && !Aborted()) {
+    if (Status != 0 && !Aborted() && !FtpTimedOut) {
         Status = 0;
         FtpFileGet(remote, local, IPAddress, ID1, ID2, PortNo, Passive);
     }

@@ -112,6 +112,7 @@ public:
     bool UseBcc = true;
     bool BmpMode = false;
     bool RemoteFileMissing = false;  // the last PcFtpFileGet failed only for want of the file
+    bool FtpTimedOut = false;        // the last transfer of FtpFilePut or FtpFileGet stalled
     int Status = 0;
     char Separator = ',';
 
@@ -242,6 +243,8 @@ private:
     void ftpFailed();   // Status 13 unless the job was aborted
     void ftpConnect(FtpClient &client, const FtpLogin &login);
     void ftpTransfer(const std::function<bool()> &transfer);
+    // Whether the last transfer of NMFTP1 ended for want of a moving byte.
+    bool ftp1TimedOut() const;
     bool ftpCleanUp(FtpClient &client, const FtpLogin &login, const std::function<bool()> &op);
 
     std::unique_ptr<ByteTransport> transport_;

@@ -82,6 +82,8 @@ void TComDiag::ftpTransfer(const std::function<bool()> &transfer)
     SetTransferBlink(false);
 }
 
+bool TComDiag::ftp1TimedOut() const { return NMFTP1 && NMFTP1->timedOut(); }
+
 // The clean-up after a failed or cut transfer: a new connection (one try), op, and
 // the disconnect. Status stays the transfer's; an Abort during the clean-up ends it
 // and counts as the result.
@@ -117,8 +119,11 @@ void TComDiag::FtpFileGet(const QString &remote, const QString &local, const QSt
                           const QByteArray &password, const QString &port, bool passive)
 {
     FtpConnect(host, user, password, port, passive);
-    if (Status == 0)
+    FtpTimedOut = false;
+    if (Status == 0) {
         ftpTransfer([&] { return ftp1().download(remote, local); });
+        FtpTimedOut = ftp1TimedOut();
+    }
     FtpDisConnect();
     if (Status == 0)
         Finished = true;
@@ -128,8 +133,10 @@ void TComDiag::FtpFilePut(const QString &local, const QString &remote, const QSt
                           const QByteArray &password, const QString &port, bool passive)
 {
     FtpConnect(host, user, password, port, passive);
+    FtpTimedOut = false;
     if (Status == 0) {
         ftpTransfer([&] { return ftp1().upload(local, remote); });
+        FtpTimedOut = ftp1TimedOut();
         // Part of the file may be on the register's server now: it is deleted.
         if (Status != 0) {
             const FtpLogin login{host, FtpPortNumber(port), user, password, passive};
@@ -182,8 +189,11 @@ bool TComDiag::PcFtpRestore(const QString &local, const QString &remote, const Q
                             const QString &password)
 {
     const FtpLogin login{host, kPcServerPort, user.toLocal8Bit(), password.toLocal8Bit(), false};
+    // The cut upload's bytes already on their way may still be arriving in the
+    // server's file: it is deleted first, so that the queue goes into a new one.
     const bool done = ftpCleanUp(ftp2(), login, [&] {
-        return local.isEmpty() ? ftp2().remove(remote, ftpTimings().connectTimeout) : ftp2().upload(local, remote);
+        const bool removed = ftp2().remove(remote, ftpTimings().connectTimeout);
+        return local.isEmpty() ? removed : ftp2().upload(local, remote);
     });
     if (!done)
         qCWarning(lcFtpLink) << "the PC server's" << remote << "could not be put back on" << host;

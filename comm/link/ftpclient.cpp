@@ -64,6 +64,7 @@ public:
     bool upload(const QString &localFile, const QString &remoteName) override;
     bool remove(const QString &remoteName, int timeoutMs) override;
     bool remoteFileMissing() const override { return remoteMissing_; }
+    bool timedOut() const override { return timedOut_; }
     void cancel() override
     {
         cancelled_ = true;
@@ -93,6 +94,7 @@ private:
     std::atomic<bool> cancelled_{false};
     std::atomic<curl_off_t> uploaded_{0};
     bool remoteMissing_ = false;
+    bool timedOut_ = false;
 };
 
 int CurlFtpClient::progress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow)
@@ -250,6 +252,7 @@ bool CurlFtpClient::disconnect()
 bool CurlFtpClient::download(const QString &remoteName, const QString &localFile)
 {
     remoteMissing_ = false;
+    timedOut_ = false;
     if (!handle_ || !connected_)
         return false;
     cancelled_ = false;
@@ -277,11 +280,13 @@ bool CurlFtpClient::download(const QString &remoteName, const QString &localFile
     if (rc != CURLE_OK)
         qCDebug(lcFtp) << "download failed:" << curl_easy_strerror(rc);
     remoteMissing_ = rc == CURLE_REMOTE_FILE_NOT_FOUND;
+    timedOut_ = rc == CURLE_OPERATION_TIMEDOUT;
     return rc == CURLE_OK && committed;
 }
 
 bool CurlFtpClient::upload(const QString &localFile, const QString &remoteName)
 {
+    timedOut_ = false;
     if (!handle_ || !connected_)
         return false;
     cancelled_ = false;
@@ -317,6 +322,7 @@ bool CurlFtpClient::upload(const QString &localFile, const QString &remoteName)
     std::fclose(in);
     if (rc != CURLE_OK)
         qCDebug(lcFtp) << "upload failed:" << curl_easy_strerror(rc);
+    timedOut_ = rc == CURLE_OPERATION_TIMEDOUT;
     return rc == CURLE_OK;
 }
 

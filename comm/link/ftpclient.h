@@ -49,6 +49,9 @@ public:
     // True when the last download failed because the server has no such file
     // (its "file not found" answer, 550), not for any other failure.
     virtual bool remoteFileMissing() const = 0;
+    // True when the last download or upload ended because nothing moved for
+    // stallTimeoutMs (the server went silent).
+    virtual bool timedOut() const = 0;
     // Ends the running operation (any thread); it then fails.
     virtual void cancel() = 0;
 

@@ -4,6 +4,8 @@
 
 #include "common/sheet/sheet.h"
 
+#include <QByteArray>
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -58,10 +60,21 @@ struct FormulaResult {
     std::string text;
     bool number = false;
 };
-// The formula results of the worksheet named sheetName (UTF-8) of an .xls
-// file, by row and column; none when the file is not a BIFF8 workbook whose
-// structures add up.
-std::map<std::pair<int, int>, FormulaResult> ReadFormulaResults(const QString& path, std::string_view sheetName);
+// What the records of the worksheet named sheetName (UTF-8) of an .xls file
+// hold: for each row with a cell record, its first and last column, and the
+// formula results by row and column. found is false (and the rest empty) when
+// the file is not a BIFF8 workbook whose structures add up.
+struct XlsCells {
+    bool found = false;
+    std::map<int, std::pair<int, int>> rows;
+    std::map<std::pair<int, int>, FormulaResult> formulas;
+};
+XlsCells ReadXlsCells(const QString& path, std::string_view sheetName);
+// The bytes of an .xls file whose worksheets claim more rows or columns than
+// their cell records reach, with the claims lowered to the cells (the .xls
+// library sets up every cell of the claimed size); empty when no sheet claims
+// more, or the file is not a BIFF8 workbook whose structures add up.
+QByteArray XlsFittedToCells(const QString& path);
 // True when an .xls file's compound file structures lead outside the file,
 // it holds no workbook stream of the size the programs that write workbooks
 // give it, or a sheet, font, format or text cell record's text runs past its

@@ -28,8 +28,9 @@ public:
     // The bytes of the stream stored under name (ASCII, any case) in the file,
     // empty when the file does not hold it or its structures do not add up.
     // broken, when given, tells the second case: a header, allocation table,
-    // directory or chain of the stream that leads outside the file.
-    std::string stream(std::string_view name, bool* broken = nullptr)
+    // directory or chain of the stream that leads outside the file. units, when
+    // given, gets the file offset of every 64 bytes of the stream in turn.
+    std::string stream(std::string_view name, bool* broken = nullptr, std::vector<std::size_t>* units = nullptr)
     {
         bool ignored = false;
         bool& fault = broken ? *broken : ignored;
@@ -54,8 +55,8 @@ public:
             std::string out;
             // A stream below the cut-off lives in the mini stream.
             const bool small = length < u32(0x38);
-            if (small ? !miniChain(get32(e + 0x74), directory, out) : !chain(get32(e + 0x74), fat_, out)
-                || out.size() < length) {
+            if (small ? !miniChain(get32(e + 0x74), directory, out, units)
+                      : !chain(get32(e + 0x74), fat_, out, units) || out.size() < length) {
                 fault = true;
                 return {};
             }
@@ -119,13 +120,16 @@ private:
 
     // The sectors of a chain in order; false for a chain that leaves the
     // table or the file, or holds more sectors than the file (a circle).
-    bool chain(std::uint32_t at, const std::vector<std::uint32_t>& table, std::string& out) const
+    bool chain(std::uint32_t at, const std::vector<std::uint32_t>& table, std::string& out,
+               std::vector<std::size_t>* units = nullptr) const
     {
         for (std::size_t steps = 0; at != kEndOfChain; ++steps) {
             const unsigned char* s = sector(at);
             if (at >= table.size() || !s || steps >= size_ / sector_)
                 return false;
             out.append(reinterpret_cast<const char*>(s), sector_);
+            for (std::size_t part = 0; units && part < sector_; part += 64)
+                units->push_back(std::size_t(s - data_) + part);
             at = table[at];
         }
         return true;
@@ -133,13 +137,15 @@ private:
 
     // The 64-byte sectors of a chain of the mini stream, which the root
     // entry (the directory's first) holds in its own chain of sectors.
-    bool miniChain(std::uint32_t at, const std::string& directory, std::string& out) const
+    bool miniChain(std::uint32_t at, const std::string& directory, std::string& out,
+                   std::vector<std::size_t>* units = nullptr) const
     {
         std::string table, container;
+        std::vector<std::size_t> containerUnits;
         if (directory.size() < 128 || !chain(u32(0x3C), fat_, table))
             return false;
         const auto* root = reinterpret_cast<const unsigned char*>(directory.data());
-        if (!chain(get32(root + 0x74), fat_, container))
+        if (!chain(get32(root + 0x74), fat_, container, units ? &containerUnits : nullptr))
             return false;
         constexpr std::size_t kMini = 64;
         const std::size_t entries = table.size() / 4;
@@ -147,6 +153,8 @@ private:
             if (at >= entries || (std::size_t(at) + 1) * kMini > container.size() || steps >= entries)
                 return false;
             out.append(container, std::size_t(at) * kMini, kMini);
+            if (units)
+                units->push_back(containerUnits[at]);
             at = get32(reinterpret_cast<const unsigned char*>(table.data()) + std::size_t(at) * 4);
         }
         return true;
@@ -225,6 +233,28 @@ std::string stringResult(Records& records)
     return utf8(text);
 }
 
+// The row and the first and last column of a cell record of a worksheet;
+// false for a record that is no cell.
+bool cellOf(const Records& records, int& row, int& first, int& last)
+{
+    if (records.body.size() < 6)
+        return false;
+    switch (records.type) {
+    case 0x0006: case 0x00D6: case 0x00FD: case 0x0201:  // formula, rich text, shared text, blank
+    case 0x0203: case 0x0204: case 0x0205: case 0x027E:  // number, text, boolean or error, RK number
+        row = int(records.u16(0));
+        first = last = int(records.u16(2));
+        return true;
+    case 0x00BD: case 0x00BE:  // MULRK, MULBLANK: a run of cells of one row, its last column at the end
+        row = int(records.u16(0));
+        first = int(records.u16(2));
+        last = int(records.u16(records.body.size() - 2));
+        return first <= last;
+    default:
+        return false;
+    }
+}
+
 std::string errorText(unsigned code)
 {
     switch (code) {
@@ -261,6 +291,73 @@ std::string xlsStream(const QString& path, std::string_view name, bool* broken =
 
 }  // namespace
 
+QByteArray XlsFittedToCells(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 512)
+        return {};
+    QByteArray bytes = file.readAll();
+    std::vector<std::size_t> units;
+    const std::string stream = CompoundFile(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                            std::size_t(bytes.size()))
+                                   .stream("Workbook", nullptr, &units);
+    Records records{stream, 0, 0, {}};
+    if (!records.read() || records.type != 0x0809 || records.u16(0) != 0x0600)
+        return {};
+    std::vector<std::size_t> sheets;
+    while (records.read() && records.type != 0x000A)
+        if (records.type == 0x0085 && records.body.size() >= 4)
+            sheets.push_back(records.u16(0) | std::size_t(records.u16(2)) << 16);
+    // The DIMENSIONS records of each sheet (where their bodies start in the
+    // stream), and how far its cell records reach.
+    bool fitted = false;
+    for (const std::size_t start : sheets) {
+        records.next = start;
+        if (!records.read() || records.type != 0x0809)
+            continue;
+        std::vector<std::size_t> dimensions;
+        std::uint32_t rows = 0;
+        unsigned columns = 0;
+        for (int depth = 1; depth > 0 && records.read();) {
+            int row = 0, first = 0, last = 0;
+            if (records.type == 0x0809)
+                ++depth;
+            else if (records.type == 0x000A)
+                --depth;
+            else if (depth == 1 && records.type == 0x0200 && records.body.size() >= 12)
+                dimensions.push_back(std::size_t(records.body.data() - stream.data()));
+            else if (depth == 1 && cellOf(records, row, first, last)) {
+                rows = std::max(rows, std::uint32_t(row) + 1);
+                columns = std::max(columns, unsigned(last) + 1);
+            }
+        }
+        // Each claims no more than the cells reach: its last row and column are lowered.
+        for (const std::size_t at : dimensions) {
+            const auto put = [&](std::size_t offset, std::uint32_t value, int size) {
+                for (int i = 0; i < size; ++i) {
+                    const std::size_t byte = at + offset + std::size_t(i);
+                    if (byte / 64 < units.size())
+                        bytes[qsizetype(units[byte / 64] + byte % 64)] = char(value >> (8 * i));
+                }
+            };
+            const auto* body = reinterpret_cast<const unsigned char*>(stream.data()) + at;
+            const std::uint32_t claimedRows = body[4] | body[5] << 8 | body[6] << 16 | std::uint32_t(body[7]) << 24;
+            const unsigned claimedColumns = body[10] | body[11] << 8;
+            if (claimedRows > rows) {
+                put(4, rows, 4);
+                put(0, std::min(rows, std::uint32_t(body[0] | body[1] << 8 | body[2] << 16 | std::uint32_t(body[3]) << 24)), 4);
+                fitted = true;
+            }
+            if (claimedColumns > columns) {
+                put(10, columns, 2);
+                put(8, std::min(columns, unsigned(body[8] | body[9] << 8)), 2);
+                fitted = true;
+            }
+        }
+    }
+    return fitted ? bytes : QByteArray();
+}
+
 bool XlsWorkbookUnsound(const QString& path)
 {
     bool broken = false;
@@ -293,15 +390,16 @@ bool XlsWorkbookUnsound(const QString& path)
     return false;
 }
 
-std::map<std::pair<int, int>, FormulaResult> ReadFormulaResults(const QString& path, std::string_view sheetName)
+XlsCells ReadXlsCells(const QString& path, std::string_view sheetName)
 {
-    std::map<std::pair<int, int>, FormulaResult> out;
+    XlsCells cells;
+    std::map<std::pair<int, int>, FormulaResult>& out = cells.formulas;
     const std::string stream = xlsStream(path, "Workbook");
 
     // The globals: a BIFF8 BOF, then the sheets with the positions of their own BOF.
     Records records{stream, 0, 0, {}};
     if (!records.read() || records.type != 0x0809 || records.u16(0) != 0x0600)
-        return out;
+        return cells;
     std::size_t start = 0;
     bool found = false;
     while (!found && records.read() && records.type != 0x000A) {
@@ -320,15 +418,24 @@ std::map<std::pair<int, int>, FormulaResult> ReadFormulaResults(const QString& p
         }
     }
     if (!found)
-        return out;
+        return cells;
 
     // The worksheet, up to its EOF (charts inside it have their own BOF and EOF).
     records.next = start;
     if (!records.read() || records.type != 0x0809)
-        return out;
+        return cells;
+    cells.found = true;
+    const auto holds = [&cells](int row, int first, int last) {
+        const auto [at, added] = cells.rows.try_emplace(row, first, last);
+        if (!added)
+            at->second = {std::min(at->second.first, first), std::max(at->second.second, last)};
+    };
     int depth = 1;
     std::pair<int, int> pending{-1, -1};  // a formula whose text comes in the next STRING record
     while (depth > 0 && records.read()) {
+        int row = 0, first = 0, last = 0;
+        if (depth == 1 && cellOf(records, row, first, last))
+            holds(row, first, last);
         switch (records.type) {
         case 0x0809:
             ++depth;
@@ -371,7 +478,7 @@ std::map<std::pair<int, int>, FormulaResult> ReadFormulaResults(const QString& p
             break;
         }
     }
-    return out;
+    return cells;
 }
 
 }  // namespace sheet::detail

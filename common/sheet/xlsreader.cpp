@@ -1,11 +1,15 @@
 // The first worksheet of an .xls workbook through libfreexl.
 #include "common/sheet/sheetsink.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 
 #include <freexl.h>
 
 #include <cstring>
+#include <tuple>
+#include <vector>
 
 namespace sheet::detail {
 
@@ -67,10 +71,18 @@ SheetStatus ReadXls(const QString& path, CellSink& sink)
     }
     if (XlsWorkbookUnsound(path))
         return Failure(SheetError::Damaged);
+    // The library is given the sheets' sizes as far as their cells reach, not
+    // the larger ones a file may claim: it sets up every cell of the size. (A
+    // copy that cannot be written leaves the library the file as it is.)
+    QTemporaryFile fitted(QDir::tempPath() + QStringLiteral("/orvik-sheet-XXXXXX.xls"));
+    QString opened = path;
+    if (const QByteArray bytes = XlsFittedToCells(path);
+        !bytes.isEmpty() && fitted.open() && fitted.write(bytes) == bytes.size() && fitted.flush())
+        opened = fitted.fileName();
     XlsHandle xls;
-    const int opened = freexl_open(QFile::encodeName(path).constData(), &xls.handle);
-    if (opened != FREEXL_OK)
-        return openFailure(opened);
+    const int openResult = freexl_open(QFile::encodeName(opened).constData(), &xls.handle);
+    if (openResult != FREEXL_OK)
+        return openFailure(openResult);
     unsigned int info = 0;
     if (freexl_get_info(xls.handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
         return Failure(SheetError::Protected);
@@ -85,13 +97,29 @@ SheetStatus ReadXls(const QString& path, CellSink& sink)
         return Failure(SheetError::Damaged);
     // freexl gives formula cells as empty: their stored results come from the
     // file itself (within the sheet's dimensions, which count formula cells too).
+    // The sheet's records also tell which rows and columns hold cells: only
+    // those are visited, whatever size the sheet claims.
     const char* sheetName = nullptr;
-    std::map<std::pair<int, int>, FormulaResult> formulas;
+    XlsCells cells;
     if (freexl_get_worksheet_name(xls.handle, 0, &sheetName) == FREEXL_OK && sheetName)
-        formulas = ReadFormulaResults(path, sheetName);
+        cells = ReadXlsCells(path, sheetName);
+    const std::map<std::pair<int, int>, FormulaResult>& formulas = cells.formulas;
+    // The rows to visit with their columns: those of the records, or (a workbook
+    // older than BIFF8) every row and column of the claimed size.
+    std::vector<std::tuple<unsigned int, unsigned short, unsigned short>> spans;
+    if (cells.found) {
+        for (const auto& [row, span] : cells.rows)
+            if (unsigned(row) < rows && span.first < columns)
+                spans.emplace_back(unsigned(row), span.first, std::min<int>(span.second + 1, columns));
+    } else {
+        for (unsigned int r = 0; r < rows; ++r)
+            spans.emplace_back(r, 0, columns);
+    }
 
-    for (unsigned int r = 0; r < rows && sink.wantRow(int(r)); ++r) {
-        for (unsigned short c = 0; c < columns; ++c) {
+    for (const auto& [r, from, to] : spans) {
+        if (!sink.wantRow(int(r)))
+            break;
+        for (unsigned short c = from; c < to; ++c) {
             FreeXL_CellValue value;
             if (freexl_get_cell_value(xls.handle, r, c, &value) != FREEXL_OK)
                 return Failure(SheetError::Damaged);

@@ -5,16 +5,19 @@
 #include <algorithm>
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPrintEngine>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <deque>
 #include <dlfcn.h>
@@ -164,6 +167,56 @@ bool takePages(QPrinter& printer, PrintRange& range)
     range.toPage = pages.back();
     return true;
 }
+
+// The pages typed in the print dialog's field, within first..last: numbers
+// and spans ("2-4") separated by commas. Empty when the text cannot be read
+// (a span that runs backwards among them) or names no page of the range.
+std::vector<int> typedPages(const QString& text, int first, int last)
+{
+    std::vector<int> pages;
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        const QStringList ends = part.split(QLatin1Char('-'));
+        if (ends.size() > 2)
+            return {};
+        bool ok = false, okTo = false;
+        const int from = ends.front().trimmed().toInt(&ok);
+        const int to = ends.size() == 2 ? ends.back().trimmed().toInt(&okTo) : from;
+        if (!ok || (ends.size() == 2 && !okTo) || from < 1 || to < from)
+            return {};
+        for (int n = std::max(from, first); n <= std::min(to, last); ++n)
+            pages.push_back(n);
+    }
+    return pages;
+}
+
+// The system's print dialog, which keeps itself open on pages that name no
+// page of the printout: it says so, where the dialog alone would print every
+// page or none.
+class CheckedPrintDialog : public QPrintDialog {
+public:
+    CheckedPrintDialog(QPrinter* printer, QWidget* parent, int first, int last)
+        : QPrintDialog(printer, parent), first_(first), last_(last)
+    {
+    }
+    void accept() override
+    {
+        auto* chosen = findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"));
+        auto* field = findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
+        if (chosen && field && chosen->isChecked() && typedPages(field->text(), first_, last_).empty()) {
+            DialogService::warning(this, textOr(10, 241, 6, "Print"),
+                                   textOr(10, 241, 12, "The pages \"%1\" name no page of this printout: type pages "
+                                                       "from 1 to %2, such as 1-3,5.")
+                                       .arg(field->text().trimmed(), QString::number(last_)));
+            field->setFocus();
+            field->selectAll();
+            return;
+        }
+        QPrintDialog::accept();
+    }
+
+private:
+    int first_, last_;
+};
 
 // No printer installed: the user is told so, and the pages go to a PDF file.
 bool printToFile(QWidget* parent, QPrinter& printer, PrintRange& range)
@@ -331,7 +384,7 @@ bool DialogService::print(QWidget* parent, QPrinter& printer, PrintRange& range)
     if (QPrinterInfo::availablePrinters().isEmpty())
         return printToFile(parent, printer, range);
     const QPageLayout layout = printer.pageLayout();
-    QPrintDialog dialog(&printer, ownerOf(parent));
+    CheckedPrintDialog dialog(&printer, ownerOf(parent), range.minPage, range.maxPage);
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile);
     dialog.setMinMax(range.minPage, range.maxPage);
     dialog.setFromTo(range.fromPage, range.toPage);
@@ -418,7 +471,20 @@ bool DialogService::printerSetup(QWidget* parent, QPrinter& printer)
         log(Kind::PrinterSetup, QMessageBox::NoIcon, {}, {}, {}, {});
         return takeNext(script().setups).value_or(false);
     }
+    // The dialog starts from the print system's default paper: it is shown the
+    // paper and orientation in use, so that OK changes only what the user changed.
+    const QPageLayout inUse = printer.pageLayout();
     QPageSetupDialog dialog(&printer, ownerOf(parent));
+    if (auto* sizes = dialog.findChild<QComboBox*>(QStringLiteral("pageSizeCombo")))
+        for (int i = 0; i < sizes->count(); ++i)
+            if (const QPageSize size = sizes->itemData(i).value<QPageSize>();
+                size.isValid() && size.isEquivalentTo(inUse.pageSize())) {
+                sizes->setCurrentIndex(i);
+                break;
+            }
+    const bool landscape = inUse.orientation() == QPageLayout::Landscape;
+    if (auto* turn = dialog.findChild<QRadioButton*>(landscape ? QStringLiteral("landscape") : QStringLiteral("portrait")))
+        turn->setChecked(true);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -153,6 +153,7 @@ public:
     // Whether closing asks to save: Modified() unless the editor keeps its
     // changes otherwise (row marks, deleted records).
     virtual bool HasChanges() const { return modified_; }
+    bool HasUnsavedEdits() const override { return HasChanges(); }
     void DispUpdateEditValue();
     void SendBtnClick();
     void HelpBtnClick() override;

@@ -906,6 +906,8 @@ void TEditKeyForm::FormClose()
     }
 }
 
+bool TEditKeyForm::HasUnsavedEdits() const { return job_ && job_->Modified; }
+
 void TEditKeyForm::closeEvent(QCloseEvent *event)
 {
     if (printing_) {

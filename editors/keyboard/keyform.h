@@ -69,6 +69,7 @@ public:
     void WriteModData() override;
     void SetFont() override;
     QAbstractItemView *DataGrid() const override;
+    bool HasUnsavedEdits() const override;
 
     // ---- the edit modes: 0 number, 1 key sheet image, 2 character keys ----
     int EditMode() const;

@@ -73,6 +73,7 @@ public:
     void WriteModData() override;
     void SetFont() override;
     void PrintBtn() override;
+    bool HasUnsavedEdits() const override { return st_ && st_->Modified; }
 
     void SendBtnClick();
     void HelpBtnClick() override;

@@ -221,21 +221,25 @@ protected:
             EXPECT_EQ(printers->currentText(), kQueue);
             if (!queue.isEmpty())
                 pickByKeys(printers, queue);
-            if (!pages.isEmpty()) {
-                auto *radio = dlg->findChild<QRadioButton *>(QStringLiteral("pagesRadioButton"));
-                auto *edit = dlg->findChild<QLineEdit *>(QStringLiteral("pagesLineEdit"));
-                ASSERT_NE(radio, nullptr);
-                ASSERT_NE(edit, nullptr);
-                if (!radio->isVisible())
-                    if (QPushButton *more = dlg->findChild<QPushButton *>(QStringLiteral("collapseButton")))
-                        QTest::mouseClick(more, Qt::LeftButton);
-                QTest::mouseClick(radio, Qt::LeftButton);
-                ASSERT_TRUE(radio->isChecked());
-                edit->clear();
-                QTest::keyClicks(edit, pages);
-            }
+            if (!pages.isEmpty())
+                typePages(dlg, pages);
             clickOk(dlg);
         });
+    }
+    // The print dialog's Pages choice clicked and pages typed into its field.
+    static void typePages(QPrintDialog *dlg, const QString &pages)
+    {
+        auto *radio = dlg->findChild<QRadioButton *>(QStringLiteral("pagesRadioButton"));
+        auto *edit = dlg->findChild<QLineEdit *>(QStringLiteral("pagesLineEdit"));
+        ASSERT_NE(radio, nullptr);
+        ASSERT_NE(edit, nullptr);
+        if (!radio->isVisible())
+            if (QPushButton *more = dlg->findChild<QPushButton *>(QStringLiteral("collapseButton")))
+                QTest::mouseClick(more, Qt::LeftButton);
+        QTest::mouseClick(radio, Qt::LeftButton);
+        ASSERT_TRUE(radio->isChecked());
+        edit->clear();
+        QTest::keyClicks(edit, pages);
     }
 
     static constexpr const char *kQueueName = "PDF";
@@ -323,6 +327,97 @@ TEST_F(PrintSystem, PagesFieldPrintsExactlyThePagesTyped)
         EXPECT_EQ(pageLabels(readPdf(out)), expected);
         EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
     }
+}
+
+// Pages that name no page of the printout (a span typed backwards, a page past
+// the last): the dialog says so and stays open, and nothing is printed.
+TEST_F(PrintSystem, PagesThatNameNoPageAreRefusedAndTheDialogStaysOpen)
+{
+    orvik::TMainForm *f = openGenerated(700);
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(openFromMenu(*f, "AEdit_PLU"), nullptr);
+    for (const char *typed : {"5-3", "5000", "2-x", "0"}) {
+        SCOPED_TRACE(typed);
+        cups().clearOutput(kQueue);
+        BoxNotes boxes;
+        bool keptOpen = false;
+        ASSERT_TRUE(onModal<QPrintDialog>([&] { f->action("APrint_Print")->trigger(); }, [&](QPrintDialog *dlg) {
+            typePages(dlg, QLatin1String(typed));
+            clickOk(dlg);
+            keptOpen = dlg->isVisible();
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        }));
+        const int pages = f->gridPrint()->PageCount();
+        EXPECT_GE(pages, 6);
+        EXPECT_LT(pages, 5000);
+        EXPECT_TRUE(keptOpen);
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("The pages \"%1\" name no page of this printout: type pages "
+                                                          "from 1 to %2, such as 1-3,5.")
+                                               .arg(QLatin1String(typed))
+                                               .arg(pages)});
+        EXPECT_TRUE(cups().jobs().isEmpty()) << cups().jobs().toStdString();
+        EXPECT_TRUE(cups().waitForOutput(kQueue).isEmpty()) << "nothing is printed";
+    }
+    // The same dialog prints a range once it is typed the right way round.
+    BoxNotes boxes;
+    ASSERT_TRUE(printFromMenu(*f, QStringLiteral("3-5")));
+    const QString out = cups().waitForOutput(kQueue);
+    ASSERT_FALSE(out.isEmpty());
+    const int across = f->gridPrint()->PagesAcross();
+    EXPECT_EQ(pageLabels(readPdf(out)), (QStringList{labelOf(3, across), labelOf(4, across), labelOf(5, across)}));
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+}
+
+// Print Setup opens on the paper and orientation in use, and OK changes only
+// what the user changed: Letter stays when only the orientation is changed.
+TEST_F(PrintSystem, PrintSetupShowsThePaperInUseAndKeepsWhatWasNotChanged)
+{
+    orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("S.EDF"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(openFromMenu(*f, "AEdit_PLU"), nullptr);
+    const auto setup = [&](const std::function<void(QPageSetupDialog *)> &drive) {
+        ASSERT_TRUE(onModal<QPageSetupDialog>([&] { f->action("APrint_Setup")->trigger(); }, drive));
+    };
+    const auto choose = [](QPageSetupDialog *dlg, const char *name) {
+        auto *radio = dlg->findChild<QRadioButton *>(QLatin1String(name));
+        ASSERT_NE(radio, nullptr);
+        QTest::mouseClick(radio, Qt::LeftButton);
+        if (!radio->isChecked()) {
+            radio->setFocus();
+            QTest::keyClick(radio, Qt::Key_Space);
+        }
+        ASSERT_TRUE(radio->isChecked());
+    };
+    setup([&](QPageSetupDialog *dlg) {
+        pickByKeys(dlg->findChild<QComboBox *>(QStringLiteral("pageSizeCombo")), QStringLiteral("US Letter"));
+        choose(dlg, "landscape");
+        clickOk(dlg);
+    });
+    // Opened again: Letter, landscape; portrait chosen, OK.
+    setup([&](QPageSetupDialog *dlg) {
+        auto *sizes = dlg->findChild<QComboBox *>(QStringLiteral("pageSizeCombo"));
+        ASSERT_NE(sizes, nullptr);
+        EXPECT_EQ(sizes->currentText(), QStringLiteral("US Letter"));
+        auto *landscape = dlg->findChild<QRadioButton *>(QStringLiteral("landscape"));
+        ASSERT_NE(landscape, nullptr);
+        EXPECT_TRUE(landscape->isChecked());
+        choose(dlg, "portrait");
+        clickOk(dlg);
+    });
+    EXPECT_EQ(f->printer()->pageLayout().pageSize().id(), QPageSize::Letter);
+    EXPECT_EQ(f->printer()->pageLayout().orientation(), QPageLayout::Portrait);
+    // Opened and left with OK unchanged: still Letter, portrait.
+    setup([&](QPageSetupDialog *dlg) {
+        EXPECT_EQ(dlg->findChild<QComboBox *>(QStringLiteral("pageSizeCombo"))->currentText(), QStringLiteral("US Letter"));
+        clickOk(dlg);
+    });
+    ASSERT_TRUE(printFromMenu(*f));
+    const QString out = cups().waitForOutput(kQueue);
+    ASSERT_FALSE(out.isEmpty()) << "nothing printed";
+    const PdfPages pdf = readPdf(out);
+    EXPECT_NEAR(pdf.size.width(), 612, 1);
+    EXPECT_NEAR(pdf.size.height(), 792, 1);
+    EXPECT_FALSE(pdf.landscape);
 }
 
 // Each printing window of the bundled samples, opened from the Edit menu and
@@ -610,6 +705,10 @@ TEST_F(PrintSystem, ALongGridPrintShowsItsProgressStopsOnEscAndKeepsItsWindowOpe
     EXPECT_TRUE(cups().jobs().isEmpty()) << cups().jobs().toStdString();
     ASSERT_TRUE(cups().enable(kQueue, true));
     EXPECT_TRUE(cups().waitForOutput(kQueue).isEmpty()) << "nothing of the stopped print is printed";
+
+    // The next key the user presses takes the message away.
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(f->statusPanel(2)->text(), QString());
 
     // Once the print is over, the same click closes the window.
     clickCloseButton(qobject_cast<QMdiSubWindow *>(editor->parentWidget()));

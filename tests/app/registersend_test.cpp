@@ -2,6 +2,7 @@
 // simulated register on a pseudo-terminal, on copies of the bundled samples:
 // what the register receives after edits made in the real editor windows.
 #include "editorwindows.h"
+#include "gridinput.h"
 
 #include "app/job/editorbase.h"
 #include "comm/varrow.h"
@@ -15,6 +16,7 @@
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace apptest {
 namespace {
@@ -307,6 +309,105 @@ TEST_F(RegisterSend, TheLookUpScreenCategoryDeliversTheKeysOfTheLargeSampleAndAn
     EXPECT_EQ(sendCustomize(*f, QStringLiteral("Supplementary Message")),
               QStringList{QStringLiteral("No data in a file to be sent")});
     EXPECT_EQ(received(), before);
+}
+
+// A price typed in the PLU window and not saved, then Communications > Send ECR
+// Preset Data > PLU of the job: the question comes first. Cancel sends nothing,
+// No sends the file as it is, Yes saves and sends the new price; the window's
+// own Send sends its edit. Each send the register took says so on the status bar.
+TEST_F(RegisterSend, AMenuSendOfAJobWithUnsavedEditsAsksToSaveThemFirst)
+{
+    orvik::TMainForm *f = openOnRegister("ORVK203.EDF", "kelv");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    auto *grid = qobject_cast<controls::TStringGridEx *>(plu->DataGrid());
+    ASSERT_NE(grid, nullptr);
+    QLabel *panel = f->statusPanel(2);
+    const std::string record = "9010:R00000000000020\t";
+    const std::string saved = jobLine(record);
+    ASSERT_NE(saved.find("\tP00000000/00000000/"), std::string::npos) << saved;
+    // What the register gets for PLU 20's line with a price of the field's text.
+    const auto sentWith = [&](const char *price) {
+        std::string line = saved;
+        line.replace(line.find("\tP00000000/"), 11, std::string("\tP") + price + "/");
+        return converted(203, line + "\r\n").trimmed();
+    };
+    const QByteArray old = sentWith("00000000"), typed34 = sentWith("00000034"), typed56 = sentWith("00000056");
+    ASSERT_FALSE(old.isEmpty());
+    ASSERT_NE(old, typed34);
+    const auto typePrice = [&](const QString &price) {
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        const int col = columnHeaded(grid, QStringLiteral("Std Prices 1"));
+        const int row = rowHolding(grid, 1, QStringLiteral("00000000000020"));
+        ASSERT_GT(col, 0);
+        ASSERT_GT(row, 0);
+        clickGridCell(grid, col, row);
+        typeKeys(price);
+        pressKey(Qt::Key_Return);
+        ASSERT_TRUE(plu->HasUnsavedEdits());
+    };
+    typePrice(QStringLiteral("34"));
+
+    const struct {
+        QMessageBox::StandardButton answer;
+        const char *gets;   // what the register gets of PLU 20; null: nothing at all
+    } cases[] = {{QMessageBox::Cancel, nullptr}, {QMessageBox::No, "old"}, {QMessageBox::Yes, "34"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        const qsizetype before = received().size();
+        panel->setText(QStringLiteral("an earlier message"));
+        DialogService::setScripted(true);
+        DialogService::clearScript();
+        DialogService::queueFileName(path(QStringLiteral("S.EDF")));
+        DialogService::queueButton(c.answer);
+        f->action(QStringLiteral("AComm_SendEdfPLU"))->trigger();
+        QStringList questions;
+        for (const DialogService::Request &r : DialogService::requests())
+            if (r.kind == DialogService::Kind::Message)
+                questions << r.text;
+        DialogService::setScripted(false);
+        EXPECT_EQ(questions, QStringList{QStringLiteral(
+                                 "The open windows hold changes to \"S.EDF\" that are not saved. Save changes first?")});
+        const QByteArray sent = received().mid(before);
+        if (!c.gets) {
+            EXPECT_TRUE(sent.isEmpty());
+            EXPECT_EQ(panel->text(), QString());
+            EXPECT_TRUE(plu->HasUnsavedEdits());
+            continue;
+        }
+        EXPECT_EQ(sent.contains(old), std::string(c.gets) == "old") << sent.left(300).toStdString();
+        EXPECT_EQ(sent.contains(typed34), std::string(c.gets) == "34");
+        EXPECT_EQ(panel->text(), QStringLiteral("Preset data sent."));
+    }
+    // Yes saved the price into the job; a send now asks nothing.
+    EXPECT_FALSE(plu->HasUnsavedEdits());
+    EXPECT_NE(jobLine(record).find("\tP00000034/"), std::string::npos) << jobLine(record);
+    DialogService::setScripted(true);
+    DialogService::clearScript();
+    DialogService::queueFileName(path(QStringLiteral("S.EDF")));
+    f->action(QStringLiteral("AComm_SendEdfPLU"))->trigger();
+    for (const DialogService::Request &r : DialogService::requests())
+        EXPECT_NE(r.kind, DialogService::Kind::Message) << r.text.toStdString();
+    DialogService::setScripted(false);
+
+    // The window's Send button sends its edit without a question, and says so.
+    typePrice(QStringLiteral("56"));
+    auto *send = plu->findChild<QToolButton *>(QStringLiteral("SendBtn"));
+    ASSERT_NE(send, nullptr);
+    const qsizetype before = received().size();
+    panel->setText(QStringLiteral("an earlier message"));
+    NoBoxes boxes;
+    QTest::mouseClick(send, Qt::LeftButton);
+    EXPECT_TRUE(received().mid(before).contains(typed56));
+    EXPECT_EQ(panel->text(), QStringLiteral("Preset data sent."));
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(ecr_Convert_Preset_SendData(203, spath(QStringLiteral("S.EDF")).c_str(),
+                                          spath(QStringLiteral("part.snd")).c_str(),
+                                          spath(QStringLiteral("part.tmp")).c_str(), spath(QStringLiteral("S.pnt")).c_str(), 0),
+              VARROW_OK);
 }
 
 } // namespace

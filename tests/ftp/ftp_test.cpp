@@ -592,7 +592,16 @@ TEST_F(FtpJobs, AnAbortedPcServerUploadPutsTheServersQueueBackAndARetryAddsEachL
         AbortWhen abort([&] { return pc->logLines().mid(logStart).contains("CMD STOR " + name.toLatin1()); });
         EXPECT_EQ(ecr_Put_PresetData(1, kModel, arg("new.snd"), settings(), 0), VARROW_ABORT);
         EXPECT_TRUE(abort.clicked);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return pc->file(name) == (c.withQueue ? queued : QByteArray()); }, 5000));
+        // The server reads on what was already sent of the cut upload: once it has
+        // all of it (and the queue put back), the queue is what the server holds.
+        const auto ended = [&] {
+            int uploads = 0;
+            for (const QByteArray &line : pc->logLines().mid(logStart))
+                uploads += line.startsWith("RECEIVED " + name.toLatin1()) || line.startsWith("INCOMPLETE-RECEIVED " + name.toLatin1());
+            return uploads == (c.withQueue ? 2 : 1);
+        };
+        EXPECT_TRUE(QTest::qWaitFor(ended, 60000)) << pc->log().constData();
+        EXPECT_EQ(pc->file(name), c.withQueue ? queued : QByteArray());
         EXPECT_EQ(pc->files().contains(name), c.withQueue) << pc->log().constData();
         expectClean(before);
 
@@ -685,6 +694,36 @@ TEST_F(FtpJobs, AStalledTransferEndsWithAnFtpErrorAndASlowOneGoesOn)
     EXPECT_EQ(ecr_Get_Report(1, kModel, 1, 1, arg("x.rep"), settings(), 0), VARROW_OK);
     EXPECT_GT(clock.elapsed(), 4000);
     EXPECT_EQ(readAll(path("x.rep")), slow);
+}
+
+// A send whose upload stalls: after the time-out, one new session deletes what
+// arrived, and the register is not asked again under the short user, whose
+// connection tries would each wait for a server that has stopped answering.
+TEST_F(FtpJobs, AStalledUploadIsFollowedByOneDeleteAndNoSecondLogin)
+{
+    varrow::link::ftpTimings().stallTimeout = 1000;
+    varrow::link::ftpTimings().connectTimeout = 2000;
+    varrow::link::ftpTimings().connectTries = 5;
+    varrow::link::ftpTimings().retryPause = 100;
+    // 8 MB: more than the socket buffers take, so the stall stops the transfer itself.
+    writeAll(path("big.snd"), numberedLines("100,PLU LINE ", 400000));
+    auto server = startRegister({QStringLiteral("A0001001:secret"), QStringLiteral("A:secret")},
+                                {QStringLiteral("--stall"), QStringLiteral("data:100000")});
+    ASSERT_TRUE(server->started()) << server->error().toStdString();
+    writeFtpSettings(server->port());
+    const Snapshot before = snapshot(work.path());
+    EXPECT_EQ(ecr_Put_PresetData(1, kModel, arg("big.snd"), settings(), 0), VARROW_FTP_ERROR);
+    // The logins and deletes once the session went silent.
+    QList<QByteArray> after;
+    bool silent = false;
+    for (const QByteArray &line : server->logLines()) {
+        silent = silent || line.startsWith("STALLED data");
+        if (silent && (line.startsWith("LOGIN") || line.startsWith("CMD DELE")))
+            after << line;
+    }
+    EXPECT_TRUE(silent) << server->log().constData();
+    EXPECT_EQ(after, (QList<QByteArray>{"LOGIN A0001001", "CMD DELE UPDbig.snd"})) << server->log().constData();
+    expectClean(before);
 }
 
 // A site run of three registers, each behind its own server, whose second server

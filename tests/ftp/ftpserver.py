@@ -9,7 +9,7 @@ Prints "PORT <n>" on its first line once it listens (--port 0 picks a free one).
 Only the users given may log in; any other login is refused at once. The log
 gets one line per event:
     LOGIN <user> | REFUSED <user> | CMD <COMMAND> [<argument>] (PASS masked)
-    RECEIVED <name> <bytes> | SENT <name> | INCOMPLETE-RECEIVED <name> | INCOMPLETE-SENT <name>
+    RECEIVED <name> <bytes, -1 when the file is gone> | SENT <name> | INCOMPLETE-RECEIVED <name> | INCOMPLETE-SENT <name>
 --throttle slows every data transfer; --drop-after cuts every download after that
 many bytes by dropping the whole connection; --retr-answer answers every download
 with that reply (e.g. "451 Requested action aborted.") and sends nothing.
@@ -165,7 +165,9 @@ def main():
             note("SENT %s" % os.path.basename(file))
 
         def on_file_received(self, file):
-            note("RECEIVED %s %d" % (os.path.basename(file), os.path.getsize(file)))
+            # The file may be gone already (deleted while its upload went on).
+            size = os.path.getsize(file) if os.path.exists(file) else -1
+            note("RECEIVED %s %d" % (os.path.basename(file), size))
 
         def on_incomplete_file_sent(self, file):
             note("INCOMPLETE-SENT %s" % os.path.basename(file))

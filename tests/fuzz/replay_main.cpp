@@ -2,11 +2,15 @@
 // named on the command line runs once as it is and then as a fixed number of
 // deterministic mutants (bytes flipped, dropped, repeated, cut, lines doubled),
 // so that CI replays the corpus and a little more without a fuzzing compiler.
+// With --max-cpu-ms=N an input (or mutant) that takes more processor time than
+// N milliseconds fails the replay, as a fuzzer's time-out would.
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
@@ -46,9 +50,12 @@ std::string mutate(std::string s)
     return s;
 }
 
-void run(const std::string &bytes)
+// The processor time of one input, in milliseconds.
+double run(const std::string &bytes)
 {
+    const std::clock_t start = std::clock();
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
+    return double(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC;
 }
 
 } // namespace
@@ -56,11 +63,16 @@ void run(const std::string &bytes)
 int main(int argc, char **argv)
 {
     int mutants = 40;
+    double maxCpuMs = 0;
     int files = 0;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg.startsWith(QLatin1String("--mutants="))) {
             mutants = arg.mid(10).toInt();
+            continue;
+        }
+        if (arg.startsWith(QLatin1String("--max-cpu-ms="))) {
+            maxCpuMs = arg.mid(13).toDouble();
             continue;
         }
         const QStringList names = QDir(arg).entryList(QDir::Files, QDir::Name);
@@ -69,9 +81,14 @@ int main(int argc, char **argv)
             if (!f.open(QIODevice::ReadOnly))
                 return 2;
             const std::string bytes = f.readAll().toStdString();
-            run(bytes);
+            double slowest = run(bytes);
             for (int m = 0; m < mutants; ++m)
-                run(mutate(bytes));
+                slowest = std::max(slowest, run(mutate(bytes)));
+            if (maxCpuMs > 0 && slowest > maxCpuMs) {
+                std::fprintf(stderr, "%s or a mutant of it took %.0f ms of processor time (at most %.0f)\n",
+                             qPrintable(name), slowest, maxCpuMs);
+                return 3;
+            }
             ++files;
         }
     }

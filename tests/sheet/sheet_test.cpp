@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,33 @@ TEST_F(SheetTest, WorkbookFixturesReadAsText)
                     {"00042", "2", "x<y", "TRUE", "inline \xFC"},
                     {"", "", "", "", ""},
                     {"0.0015", "0.1", "", "", ""}}));
+}
+
+// An .xls whose sheet claims the largest size the format allows (65536 rows of
+// 256 columns) around its few cells: read as the same table as the plain file,
+// in the time its cells take, not the size it claims.
+TEST_F(SheetTest, AnXlsClaimingAHugeSheetIsReadByItsCells)
+{
+    QFile plain(fixture("plain.xls"));
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    std::string bytes = plain.readAll().toStdString();
+    // The first DIMENSIONS record: first row, last row + 1 (32 bits each), first
+    // column, last column + 1.
+    const std::size_t at = bytes.find(std::string("\x00\x02\x0e\x00", 4));
+    ASSERT_NE(at, std::string::npos);
+    const unsigned char claimed[] = {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    bytes.replace(at + 4, sizeof claimed, reinterpret_cast<const char*>(claimed), sizeof claimed);
+    const QString wide = write(QStringLiteral("wide.xls"), bytes);
+
+    const std::clock_t start = std::clock();
+    const Rows read = readAll(wide);
+    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+    EXPECT_EQ(read, readAll(fixture("plain.xls")));
+    EXPECT_LT(seconds, 0.5) << "processor time";
+    ReadRequest some;
+    some.columns = {2, 0};
+    some.maxRows = 2;
+    EXPECT_EQ(readAll(wide, some), (Rows{{"PLU Name", "PLU Code"}, {"Tea, green", "0010"}}));
 }
 
 // LibreOffice saved one sheet as .xls and as .xlsx: formula cells giving numbers
