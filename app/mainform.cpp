@@ -136,6 +136,9 @@ TMainForm::TMainForm(const QString &programDir, QWidget *parent)
     closing_ = false;
     HelpSystem::instance().setHelpFile(QDir(programDir).filePath(QStringLiteral("orvik.chm")));
     HelpSystem::instance().setViewer([this](const QString &file) { return helpForm()->ShowPage(file); });
+    state().ReportSettingsFault = [this](const std::string &text) {
+        common::ui::DialogService::error(this, common::ui::ErrorBoxCaption(), QString::fromLocal8Bit(text.c_str()));
+    };
     state().PFormCreate(bytesPath(programDir));
 
     createActions();
@@ -202,6 +205,7 @@ TMainForm::~TMainForm()
 {
     HelpSystem::instance().setViewer(nullptr);
     state().Progress = ProgressSink();   // the bar goes with the window
+    state().ReportSettingsFault = nullptr;
     if (g_mainForm == this)
         g_mainForm = nullptr;
 }

@@ -143,6 +143,7 @@ private:
     void wireSearchAndPrint();
     void searchActive(const QString &text, bool matchCase, bool forward);
     void applyPrintFont(QWidget *grid) const;
+    void showPdfFault();   // a PDF file that could not be begun: which file and why
     void updateWindowMenu();
     void tileWindows(bool stacked);
     void cascadeWindows();

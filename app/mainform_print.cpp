@@ -22,6 +22,8 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLocale>
@@ -183,6 +185,25 @@ void TMainForm::applyPrintFont(QWidget *grid) const
     grid->setFont(f);
 }
 
+void TMainForm::showPdfFault()
+{
+    if (printer_->outputFormat() != QPrinter::PdfFormat || printer_->outputFileName().isEmpty())
+        return;
+    // The print support does not say why the file could not be made; an
+    // open for appending asks the file system, and leaves no new file behind.
+    const QString name = printer_->outputFileName();
+    const bool existed = QFileInfo::exists(name);
+    QFile probe(name);
+    QString reason = QStringLiteral("The file cannot be written.");
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Append))
+        reason = probe.errorString();
+    else if (!existed)
+        probe.remove();
+    common::ui::DialogService::error(this, FormText(10, 241, 6).isEmpty() ? QStringLiteral("Print") : FormText(10, 241, 6),
+                                     QStringLiteral("The PDF file %1 cannot be made: %2")
+                                         .arg(QDir::toNativeSeparators(name), reason));
+}
+
 void TMainForm::File_PrintSetup()
 {
     if (printRun_)
@@ -242,14 +263,18 @@ void TMainForm::File_Print()
     gridPrint_->TargetGrid = grid;
     gridPrint_->CalcPages();
     common::ui::PrintRange range{1, gridPrint_->PageCount(), 1, gridPrint_->PageCount(), false};
+    // Without a print system the pages go to a PDF file, offered in the job's folder.
+    common::ui::DialogService::setPdfFolder(QFileInfo(corefiles::qpath(state().EdfPath)).absolutePath());
     if (!common::ui::DialogService::print(this, *printer_, range))
         return;
     applyPrintFont(grid);
     const QString caption = windowCaption(editor);
     state().PrintTitle = common::EncodeText(caption);
     printer_->setDocName(QFileInfo(corefiles::qpath(state().EdfPath)).fileName() + QStringLiteral(" - ") + caption);
-    if (!gridPrint_->BeginDoc())
+    if (!gridPrint_->BeginDoc()) {
+        showPdfFault();
         return;
+    }
     QLabel *panel = statusPanel(2);
     const QString panelText = panel->text();
     {

@@ -43,9 +43,14 @@ function(orvik_add_test)
     endif()
   endforeach()
   orvik_pch(${T_NAME} ${T_KIND} TEST ${T_QTEST})
-  set(T_PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+  # The user's own settings folder of the tests is the build's, never the
+  # settings of whoever runs them.
+  set(T_USER_CONFIG "XDG_CONFIG_HOME=set:${CMAKE_BINARY_DIR}/tests/user-config")
+  set(T_PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "${T_USER_CONFIG}"
+      TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
   if(T_RESOURCE_LOCK)
-    set(T_PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${T_TIMEOUT} RESOURCE_LOCK ${T_RESOURCE_LOCK})
+    set(T_PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "${T_USER_CONFIG}"
+        TIMEOUT ${T_TIMEOUT} RESOURCE_LOCK ${T_RESOURCE_LOCK})
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST

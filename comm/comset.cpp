@@ -3,12 +3,14 @@
 #include "comm/dialogkit.h"
 #include "comm/link/serialtransport.h"
 #include "comm/services.h"
+#include "common/filelayer.h"
 #include "common/inifile.h"
 #include "common/ui/dialogservice.h"
 #include "controls/numericedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -418,6 +420,13 @@ void TComSet::SettingEdited() { modified_ = true; }
 void TComSet::OkBtnClick()
 {
     common::IniDocument ini;
+    const QString unreadable = common::UnreadableFileReason(settingsPath_);
+    if (!unreadable.isEmpty()) {
+        // Its other settings would be lost with it.
+        common::ui::DialogService::error(
+            this, windowTitle(), QStringLiteral("The port settings cannot be saved: the settings file cannot be read.\n%1").arg(unreadable));
+        return;
+    }
     ini.load(settingsPath_);
     auto flag = [](const QCheckBox *box) { return box->isChecked() ? "1" : "0"; };
     const int port = CbPorts->currentIndex();
@@ -439,24 +448,54 @@ void TComSet::OkBtnClick()
     ini.setValue("Ports", "HOST", toBytes(HostIpEdt->text()));
     ini.setValue("Ports", "UserName", toBytes(UserNameEdt->text()));
     ini.setValue("Ports", "Password", toBytes(PasswordEdt->text()));
-    if (!saveSettingsFile(this, ini, settingsPath_))
-        return;
-    // The devices go into orvik.ini of the library's folder, where the link
-    // looks them up; a port whose device did not change keeps its entry (or
-    // its lack of one).
-    const QString programIni = libraryFolder() + QStringLiteral("/orvik.ini");
-    common::IniDocument program;
-    program.load(programIni);
-    bool changed = false;
+    // The devices go into the program settings (orvik.ini of the library's
+    // folder, or the user's own copy of it), where the link looks them up; a
+    // port whose device did not change keeps its entry (or its lack of one).
+    std::vector<std::pair<int, QString>> devices;
     for (const auto &[port, device] : chosenDevices_) {
-        if (device.isEmpty() || device == mappedDevice(port))
-            continue;
-        program.setValue("SerialDevices", "Com" + std::to_string(port + 1), device.toLocal8Bit().toStdString());
-        changed = true;
+        if (!device.isEmpty() && device != mappedDevice(port))
+            devices.emplace_back(port, device);
     }
-    if (changed && !saveSettingsFile(this, program, programIni))
+    QString programIni = libraryFolder() + QStringLiteral("/orvik.ini");
+    QString reason;
+    if (!devices.empty()) {
+        programIni = common::MakeProgramSettingsFile(programIni, &reason);
+        if (!reason.isEmpty()) {
+            refuseSetting(devices.front().first, reason);
+            return;
+        }
+    }
+    // Nothing is kept unless all of it is: the settings file goes back to
+    // what it was when the devices cannot be written.
+    common::IniDocument before;
+    const bool existed = before.load(settingsPath_);
+    if (!common::ReplaceFileAtomic(settingsPath_, ini.bytes(), common::kModePrivate, &reason)) {
+        common::ui::DialogService::error(this, windowTitle(),
+                                         QStringLiteral("The port settings cannot be saved.\n%1").arg(reason));
         return;
+    }
+    if (!devices.empty()) {
+        common::IniDocument program;
+        program.load(programIni);
+        for (const auto &[port, device] : devices)
+            program.setValue("SerialDevices", "Com" + std::to_string(port + 1), device.toLocal8Bit().toStdString());
+        if (!program.save(programIni, &reason)) {
+            if (existed)
+                common::ReplaceFileAtomic(settingsPath_, before.bytes(), common::kModePrivate);
+            else
+                QFile::remove(settingsPath_);
+            refuseSetting(devices.front().first, reason);
+            return;
+        }
+    }
     accept();
+}
+
+void TComSet::refuseSetting(int port, const QString &reason)
+{
+    common::ui::DialogService::error(
+        this, windowTitle(),
+        QStringLiteral("The device of port COM%1 cannot be kept, so no setting was saved.\n%2").arg(port + 1).arg(reason));
 }
 
 void TComSet::CanBtnClick()

@@ -82,6 +82,7 @@ private:
     void showDevice(int port);
     // The device of each port as mapped now (index 0 = Com1), and as chosen.
     QString mappedDevice(int port) const;
+    void refuseSetting(int port, const QString &reason);
     std::map<int, QString> chosenDevices_;
     int shownPort_ = -1;
     bool showingDevice_ = false;

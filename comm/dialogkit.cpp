@@ -50,7 +50,9 @@ bool saveSettingsFile(QWidget *dialog, const common::IniDocument &ini, const QSt
 
 QString hostProgramIniPath()
 {
-    return common::ProgramFilePath(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".ini"));
+    // The user's own copy where the program folder is not the user's.
+    return common::ProgramSettingsFile(
+        common::ProgramFilePath(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".ini")));
 }
 
 namespace {

@@ -28,7 +28,8 @@ bool saveSettingsFile(QWidget *dialog, const common::IniDocument &ini, const QSt
 // The text of a port error, with the line the link left about the port's device
 // and the system's reason (taken, so shown once) on a line of its own.
 QString withPortFault(const QString &text);
-// The calling program's own ini file: its file name with ".ini", in the program folder.
+// The calling program's own ini file: its file name with ".ini", in the program folder
+// (or the user's own copy of it, see common::ProgramSettingsFile).
 QString hostProgramIniPath();
 
 // The widget with its objectName set, for building a form in one expression.

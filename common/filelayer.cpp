@@ -141,6 +141,18 @@ std::vector<std::string> SplitLines(std::string_view data, LineEnd stop)
     return {views.begin(), views.end()};
 }
 
+QString UnreadableFileReason(const QString& path)
+{
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    if (errno == ENOENT || errno == ENOTDIR)
+        return {};
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), errnoText(errno));
+}
+
 bool ReadFileBytes(const QString& path, std::string& data)
 {
     data.clear();
@@ -352,6 +364,20 @@ bool nameUnnamedFile(int fd, const QByteArray& prefix, QByteArray& name)
     return false;
 }
 
+// True when this process may make and rename entries in the folder of native:
+// it may write the folder, and a folder with the sticky bit (as /tmp) only
+// lets the owner of the old file (or of the folder) replace it.
+bool folderTakesRename(const QByteArray& native, const struct stat& file)
+{
+    const QByteArray folder = nativePath(QFileInfo(QFile::decodeName(native)).absolutePath());
+    struct stat dir {};
+    if (::stat(folder.constData(), &dir) != 0
+        || ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    const uid_t me = ::geteuid();
+    return (dir.st_mode & S_ISVTX) == 0 || me == 0 || file.st_uid == me || dir.st_uid == me;
+}
+
 // What keeps an existing file from being replaced; false with the reason.
 bool replaceable(const QString& path, const QByteArray& native, const struct stat& st, QString& why)
 {
@@ -359,14 +385,18 @@ bool replaceable(const QString& path, const QByteArray& native, const struct sta
         why = QStringLiteral("%1 is a folder").arg(path);
         return false;
     }
-    // A file its owner may not write is read-only, whoever runs this; a file
-    // this process may not write is not replaced behind its back either.
+    // A file its owner may not write is read-only, whoever runs this.
     if ((st.st_mode & S_IWUSR) == 0) {
         why = QStringLiteral("%1 is read-only").arg(path);
         return false;
     }
+    // A file of another user that this one may not write is still replaced
+    // where the folder lets this user rename it (a folder a group shares).
     if (::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0) {
-        why = QStringLiteral("%1: %2").arg(path, errnoText(errno));
+        const int err = errno;
+        if (err == EACCES && folderTakesRename(native, st))
+            return true;
+        why = QStringLiteral("%1: %2").arg(path, errnoText(err));
         return false;
     }
     return true;
@@ -402,7 +432,7 @@ bool ReplaceFileAtomic(const QString& path, std::string_view data, unsigned newF
         target = info.canonicalFilePath();
 
     const QByteArray native = nativePath(target);
-    unsigned mode = newFileMode;
+    unsigned mode = newFileMode & ~CurrentUmask();
     struct stat st {};
     if (::stat(native.constData(), &st) == 0) {
         QString why;
@@ -524,9 +554,40 @@ int RemoveStaleTempFiles(const QString& path)
     return RemoveStaleTempFiles(info.absolutePath(), {info.fileName()});
 }
 
+namespace {
+
+// An append to a file of another user that this one may not write, in a
+// folder where it may replace it: the old bytes and the new go whole to a new
+// file of the same mode that replaces the old one. False (errno set) when
+// that cannot be done either, so the caller reports the first reason.
+bool appendByReplace(const QString& path, const std::vector<std::string_view>& pieces)
+{
+    const QByteArray native = nativePath(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode) || !folderTakesRename(native, st)) {
+        errno = EACCES;
+        return false;
+    }
+    std::string data;
+    if (!ReadFileBytes(path, data)) {
+        errno = EACCES;
+        return false;
+    }
+    for (const std::string_view piece : pieces)
+        data.append(piece);
+    if (ReplaceFileAtomic(path, data, st.st_mode & 07777))
+        return true;
+    errno = EACCES;
+    return false;
+}
+
+}  // namespace
+
 bool AppendFileBytes(const QString& path, std::string_view data, unsigned newFileMode, QString* error)
 {
     const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, newFileMode);
+    if (fd < 0 && errno == EACCES && appendByReplace(path, {data}))
+        return true;
     if (fd < 0) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(path, errnoText(errno));
@@ -554,6 +615,8 @@ bool AppendFilePieces(const QString& path, const std::vector<std::string_view>& 
                       QString* error)
 {
     const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, newFileMode);
+    if (fd < 0 && errno == EACCES && appendByReplace(path, pieces))
+        return true;
     if (fd < 0) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(path, errnoText(errno));
@@ -695,11 +758,73 @@ QString ModuleFolder()
     return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
 }
 
+unsigned CurrentUmask()
+{
+    // Read without changing it (umask() would, for a moment, for every thread).
+    std::string status;
+    if (ReadFileBytes(QStringLiteral("/proc/self/status"), status)) {
+        const auto at = status.find("\nUmask:");
+        if (at != std::string::npos)
+            return unsigned(std::strtoul(status.c_str() + at + 8, nullptr, 8)) & 0777;
+    }
+    static std::mutex umaskMutex;
+    std::lock_guard lock(umaskMutex);
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return unsigned(mask) & 0777;
+}
+
+bool FolderWritable(const QString& folder)
+{
+    const QByteArray native = nativePath(folder);
+    struct stat st {};
+    return ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode)
+           && ::faccessat(AT_FDCWD, native.constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+QString UserConfigFolder()
+{
+    QString base = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return QDir::cleanPath(base) + QStringLiteral("/orvik");
+}
+
+namespace {
+
+// Makes folder (mode 0700) when missing; true when it is a folder of this
+// user that only this user may enter.
+bool ownPrivateFolder(const QString& folder)
+{
+    const QByteArray native = nativePath(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    return ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+           && (st.st_mode & 077) == 0;
+}
+
+}  // namespace
+
+QString UserRuntimeFolder()
+{
+    const QString runtime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && FolderWritable(runtime)) {
+        const QString folder = QDir::cleanPath(runtime) + QStringLiteral("/orvik");
+        if (ownPrivateFolder(folder))
+            return folder;
+    }
+    const QString folder = QDir::cleanPath(QDir::tempPath()) + QStringLiteral("/orvik-") + QString::number(::geteuid());
+    return ownPrivateFolder(folder) ? folder : QString();
+}
+
 // ---- Services ---------------------------------------------------------------------------
 
-QString MakeTempFile(const QString& folder, bool skipCompanion)
+namespace {
+
+// Makes "~zelm" N ".tmp" in dir; empty with errno set on failure.
+QString makeTempIn(const QString& dir, bool skipCompanion)
 {
-    const QString dir = folder.isEmpty() ? ProgramFolder() : folder;
     for (int n = 1; n < 1000000; ++n) {
         const QString stem = dir + QStringLiteral("/~zelm") + QString::number(n);
         if (skipCompanion && QFileInfo::exists(stem + QStringLiteral("d.tmp")))
@@ -714,6 +839,31 @@ QString MakeTempFile(const QString& folder, bool skipCompanion)
         if (errno != EEXIST)
             return {};
     }
+    errno = EEXIST;
+    return {};
+}
+
+}  // namespace
+
+QString MakeTempFile(const QString& folder, bool skipCompanion, QString* error)
+{
+    const QString dir = folder.isEmpty() ? ProgramFolder() : folder;
+    QString path = makeTempIn(dir, skipCompanion);
+    if (!path.isEmpty())
+        return path;
+    const int err = errno;
+    // A program folder this user may not write (installed for all users):
+    // the user's own runtime folder takes the file.
+    if (folder.isEmpty()) {
+        const QString own = UserRuntimeFolder();
+        if (!own.isEmpty()) {
+            path = makeTempIn(own, skipCompanion);
+            if (!path.isEmpty())
+                return path;
+        }
+    }
+    if (error)
+        *error = QStringLiteral("No temporary file can be made in %1: %2").arg(QDir::toNativeSeparators(dir), errnoText(err));
     return {};
 }
 

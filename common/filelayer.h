@@ -31,6 +31,10 @@ std::vector<std::string> SplitLines(std::string_view data, LineEnd stop = LineEn
 // The same lines as views into data (valid while data lives).
 std::vector<std::string_view> SplitLineViews(std::string_view data, LineEnd stop = LineEnd::StopAtEof);
 
+// Why a file that exists cannot be read ("PATH: reason"); empty when it can
+// be read or does not exist.
+QString UnreadableFileReason(const QString& path);
+
 // Reads a whole file as bytes. False when it is missing or unreadable.
 bool ReadFileBytes(const QString& path, std::string& data);
 // A hint for a large buffer about to be filled: the whole 2 MiB pages inside
@@ -76,13 +80,19 @@ private:
 // Replaces a file whole: the data goes to a temporary file in the same folder
 // (mode of the original, or newFileMode when there is none), is flushed and then
 // renamed over the original in one step. A file whose owner has no write
-// permission is read-only and is refused, as is a file this process may not
-// write. On any failure the original is left as it was and false is returned
+// permission is read-only and is refused, as is a file this process may
+// neither write nor replace in its folder (a file of another user in a folder
+// this user may write is replaced, with its mode). On any failure the original is left as it was and false is returned
 // (error, when given, gets the reason). The temporary file has no name until
 // the rename where the file system allows it, so a writer that dies leaves
 // nothing; stale named ones of the same file are removed first.
+// A new file gets newFileMode less the process's umask: kModeShared gives
+// job and side files the modes the user's umask asks for (a folder a group
+// shares under umask 002 gets group-writable files); kModePrivate keeps a
+// file that may hold a password to its owner.
 constexpr unsigned kModePrivate = 0600;
-constexpr unsigned kModeShared = 0644;
+constexpr unsigned kModeShared = 0666;
+unsigned CurrentUmask();
 bool ReplaceFileAtomic(const QString& path, std::string_view data,
                        unsigned newFileMode = kModeShared, QString* error = nullptr);
 
@@ -105,7 +115,9 @@ int RemoveStaleTempFiles(const QString& path);
 
 // Appends bytes to a file, creating it (newFileMode) when missing. A write
 // that fails part-way cuts the file back to its old length; error, when
-// given, gets the reason.
+// given, gets the reason. A file of another user that this one may not write
+// is replaced whole by one with its old bytes and the new ones where its
+// folder allows that.
 bool AppendFileBytes(const QString& path, std::string_view data, unsigned newFileMode = kModeShared,
                      QString* error = nullptr);
 
@@ -134,12 +146,27 @@ QString ProgramFilePath(const QString& name);  // ProgramFolder() + "/" + name
 // a program, the library's folder inside a shared library.
 QString ModuleFolder();
 
+// True when this process may make files in folder.
+bool FolderWritable(const QString& folder);
+
+// ---- The user's folders ----------------------------------------------------
+
+// The user's own settings folder: $XDG_CONFIG_HOME/orvik, else
+// ~/.config/orvik (not created here).
+QString UserConfigFolder();
+// The user's own folder for temporary files and the instance lock:
+// $XDG_RUNTIME_DIR/orvik, else "orvik-" UID in the system temporary folder;
+// made (0700) when missing. Empty when there is none this user alone owns.
+QString UserRuntimeFolder();
+
 // ---- Services -------------------------------------------------------------
 
 // Creates "~zelm" N ".tmp" (N the first free number from 1) exclusively in
-// folder (default: the program folder) and returns its path; empty on failure.
+// folder and returns its path. Without a folder it is made in the program
+// folder, or, where this user may not write that, in UserRuntimeFolder().
+// Empty on failure, error (when given) then says where and why.
 // skipCompanion: also skip N whose "~zelm" N "d.tmp" exists.
-QString MakeTempFile(const QString& folder = {}, bool skipCompanion = false);
+QString MakeTempFile(const QString& folder = {}, bool skipCompanion = false, QString* error = nullptr);
 // Deletes leftover "~zelm*.tmp" files of folder (default: the program folder).
 int DeleteTempFiles(const QString& folder = {});
 

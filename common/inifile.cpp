@@ -3,7 +3,11 @@
 #include "common/filelayer.h"
 #include "common/services.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
 
 
 namespace common {
@@ -164,7 +168,25 @@ bool IniDocument::load(const QString& path)
     return true;
 }
 
-bool IniDocument::save(const QString& path) const { return ReplaceFileAtomic(path, bytes_, kModePrivate); }
+namespace {
+
+// A new ini file is private (the program's settings, a job's .pnt and the
+// site files may hold a password) unless it is a job's own .ini, which
+// members of a group that shares the job folder write as well.
+unsigned newIniFileMode(const QString& path)
+{
+    const QFileInfo info(path);
+    const bool jobIni = info.suffix().compare(QLatin1String("ini"), Qt::CaseInsensitive) == 0
+                        && info.completeBaseName().compare(QLatin1String("orvik"), Qt::CaseInsensitive) != 0;
+    return jobIni ? kModeShared : kModePrivate;
+}
+
+}  // namespace
+
+bool IniDocument::save(const QString& path, QString* error) const
+{
+    return ReplaceFileAtomic(path, bytes_, newIniFileMode(path), error);
+}
 
 std::optional<std::string> IniDocument::value(std::string_view section, std::string_view key) const
 {
@@ -309,13 +331,16 @@ enum class Change { Refused, Unchanged, Changed };
 // Loads fileName for a change, applies edit(doc, existed) and saves when it
 // changed something; false when loading, the edit or saving fails.
 template <typename Edit>
-bool changeFile(const QString& fileName, Edit edit)
+bool changeFile(const QString& fileName, Edit edit, QString* error = nullptr)
 {
     try {
         IniDocument doc;
         bool existed = false;
-        if (!loadForChange(fileName, doc, existed))
+        if (!loadForChange(fileName, doc, existed)) {
+            if (error)
+                *error = QStringLiteral("%1: %2").arg(fileName, QString::fromLocal8Bit(std::strerror(errno)));
             return false;
+        }
         switch (edit(doc, existed)) {
         case Change::Refused:
             return false;
@@ -324,7 +349,7 @@ bool changeFile(const QString& fileName, Edit edit)
         case Change::Changed:
             break;
         }
-        return doc.save(fileName);
+        return doc.save(fileName, error);
     } catch (...) {
         return false;
     }
@@ -354,14 +379,15 @@ int IniReadInt(std::string_view section, std::string_view key, int def, const QS
     return DecimalValue(trim(text)).value_or(def);
 }
 
-bool IniWriteString(std::string_view section, std::string_view key, std::string_view value, const QString& fileName)
+bool IniWriteString(std::string_view section, std::string_view key, std::string_view value, const QString& fileName,
+                    QString* error)
 {
     return changeFile(fileName, [&](IniDocument& doc, bool existed) {
         const std::string before = doc.bytes();
         if (!doc.setValue(section, key, value))
             return Change::Refused;
         return existed && doc.bytes() == before ? Change::Unchanged : Change::Changed;
-    });
+    }, error);
 }
 
 bool IniDeleteKey(std::string_view section, std::string_view key, const QString& fileName)
@@ -390,6 +416,56 @@ std::vector<std::string> IniReadSectionNames(const QString& fileName)
     IniDocument doc;
     doc.load(fileName);
     return doc.sectionNames();
+}
+
+// ---- Program settings ----------------------------------------------------------------------------
+
+namespace {
+
+QString userSettingsPath(const QString& programIni)
+{
+    return UserConfigFolder() + QLatin1Char('/') + QFileInfo(programIni).fileName();
+}
+
+// The program folder's ini can be written where it lies (a portable folder).
+bool writableInPlace(const QString& programIni)
+{
+    return FolderWritable(QFileInfo(programIni).absolutePath()) && CanReplaceFile(programIni);
+}
+
+}  // namespace
+
+QString ProgramSettingsFile(const QString& programIni)
+{
+    if (writableInPlace(programIni))
+        return programIni;
+    const QString own = userSettingsPath(programIni);
+    return QFileInfo::exists(own) ? own : programIni;
+}
+
+QString MakeProgramSettingsFile(const QString& programIni, QString* error)
+{
+    if (writableInPlace(programIni))
+        return programIni;
+    const QString own = userSettingsPath(programIni);
+    if (QFileInfo::exists(own))
+        return own;
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return programIni;
+    };
+    const QString folder = UserConfigFolder();
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+    // The program folder's values are the defaults the user's copy starts with.
+    std::string defaults;
+    if (QFileInfo::exists(programIni) && !ReadFileBytes(programIni, defaults))
+        return fail(QStringLiteral("%1: %2").arg(programIni, QString::fromLocal8Bit(std::strerror(errno))));
+    QString why;
+    if (!ReplaceFileAtomic(own, defaults, kModePrivate, &why))
+        return fail(why);
+    return own;
 }
 
 }  // namespace common

@@ -25,8 +25,9 @@ public:
 
     // Loads a file; false when it is missing or unreadable (the document is then empty).
     bool load(const QString& path);
-    // Writes the document whole (atomic replace); a new file gets mode 0600.
-    bool save(const QString& path) const;
+    // Writes the document whole (atomic replace). A new file gets mode 0600
+    // (it may hold a password), but a job's .ini the modes of the umask.
+    bool save(const QString& path, QString* error = nullptr) const;
 
     const std::string& bytes() const { return bytes_; }
 
@@ -58,13 +59,27 @@ std::string IniRead(std::string_view section, std::string_view key, std::string_
                     const QString& fileName);
 int IniReadInt(std::string_view section, std::string_view key, int def, const QString& fileName);
 
-// Writes a value; a new file is created 0600 (it may hold a password).
-// False when the write failed; never throws.
+// Writes a value; a new file is created as IniDocument::save makes it.
+// False (error, when given, gets the reason) when the write failed; never throws.
 bool IniWriteString(std::string_view section, std::string_view key, std::string_view value,
-                    const QString& fileName);
+                    const QString& fileName, QString* error = nullptr);
 bool IniDeleteKey(std::string_view section, std::string_view key, const QString& fileName);
 bool IniEraseSection(std::string_view section, const QString& fileName);
 IniPairs IniReadSection(std::string_view section, const QString& fileName);
 std::vector<std::string> IniReadSectionNames(const QString& fileName);
+
+// ---- Program settings ------------------------------------------------------
+// In a program folder this user may write (a portable folder) the program's
+// settings are its ini there, as always. Where the program is installed for
+// all users and this user may not write that file, the user's own file of the
+// same name in UserConfigFolder() holds them: it starts as a copy of the
+// program folder's ini, whose values are the defaults, and is read before it.
+
+// The settings file to read and write for programIni: programIni itself, or
+// the user's own file once it exists.
+QString ProgramSettingsFile(const QString& programIni);
+// The same, making the user's own file first where it is needed. When that
+// fails, programIni is returned and error (when given) says why.
+QString MakeProgramSettingsFile(const QString& programIni, QString* error = nullptr);
 
 }  // namespace common

@@ -50,13 +50,24 @@ FontSpec readFont(const QString &file, const char *section, const char *defName,
     return font;
 }
 
-void writeFont(const QString &file, const char *section, const FontSpec &font)
+} // namespace
+
+void JobState::keepSetting(bool written, const QString &error) const
 {
-    common::IniWriteString(section, "Name", font.name, file);
-    common::IniWriteString(section, "Size", std::to_string(font.size), file);
+    if (written || SettingsFaultReported)
+        return;
+    SettingsFaultReported = true;
+    if (ReportSettingsFault)
+        ReportSettingsFault(QStringLiteral("The program settings cannot be kept; they are lost when the program ends.\n%1")
+                                .arg(error)
+                                .toStdString());
 }
 
-} // namespace
+void JobState::writeProgramSetting(const char *section, const std::string &key, const std::string &value) const
+{
+    QString error;
+    keepSetting(common::IniWriteString(section, key, value, qpath(ProgramIni), &error), error);
+}
 
 JobState &jobState()
 {
@@ -67,7 +78,12 @@ JobState &jobState()
 void JobState::PFormCreate(const std::string &programDir)
 {
     ProgramDir = withSlash(programDir);
-    ProgramIni = ProgramDir + "orvik.ini";
+    // Where this user may not write the program folder (installed for all
+    // users), the settings are the user's own copy of its ini.
+    QString settingsError;
+    ProgramIni = spath(common::MakeProgramSettingsFile(qpath(ProgramDir + "orvik.ini"), &settingsError));
+    SettingsFaultReported = false;
+    keepSetting(settingsError.isEmpty(), settingsError);
     QDir::setCurrent(qpath(ProgramDir));
     JobOpen = false;
     FindFormCreated = false;
@@ -87,7 +103,13 @@ void JobState::PFormCreate(const std::string &programDir)
     common::IniReadString("Default Directory", "Path", "", 256, qpath(ProgramIni), DefaultDir);
     if (!isDir(DefaultDir)) {
         DefaultDir = ProgramDir + "Data/";
-        common::IniWriteString("Default Directory", "Path", DefaultDir, qpath(ProgramIni));
+        if (!common::FolderWritable(qpath(ProgramDir))) {
+            // The user's own data folder, made on first use.
+            const QString own = QDir::homePath() + QStringLiteral("/orvik");
+            QDir().mkpath(own);
+            DefaultDir = withSlash(spath(own));
+        }
+        writeProgramSetting("Default Directory", "Path", DefaultDir);
     }
 }
 
@@ -136,9 +158,14 @@ void JobState::RestoreFont()
 void JobState::SaveFont() const
 {
     const QString file = qpath(FontSettingsFile());
-    writeFont(file, "Font", Font);
-    writeFont(file, "Fixed Font", FixedFont);
-    writeFont(file, "Print Font", PrintFont);
+    QString error;
+    bool written = true;
+    for (const auto &[section, font] : {std::pair<const char *, const FontSpec *>{"Font", &Font},
+                                        {"Fixed Font", &FixedFont}, {"Print Font", &PrintFont}}) {
+        written = written && common::IniWriteString(section, "Name", font->name, file, &error)
+                  && common::IniWriteString(section, "Size", std::to_string(font->size), file, &error);
+    }
+    keepSetting(written, error);
 }
 
 std::vector<std::string> JobState::RecentFiles() const
@@ -170,10 +197,9 @@ void JobState::SaveEdfName(const std::string &path) const
     items.insert(items.begin(), path);
     if (items.size() > size_t(MaxRecentFiles))
         items.resize(MaxRecentFiles);
-    const QString ini = qpath(ProgramIni);
-    common::IniWriteString("EdfFiles", "Count", std::to_string(items.size()), ini);
+    writeProgramSetting("EdfFiles", "Count", std::to_string(items.size()));
     for (size_t i = 0; i < items.size(); ++i)
-        common::IniWriteString("EdfFiles", "Item" + std::to_string(i + 1), items[i], ini);
+        writeProgramSetting("EdfFiles", "Item" + std::to_string(i + 1), items[i]);
 }
 
 std::string JobState::DialogFolder(const char *section, const char *key) const
@@ -185,14 +211,15 @@ std::string JobState::DialogFolder(const char *section, const char *key) const
 void JobState::StoreDialogFolder(const char *section, const char *key, const std::string &chosenFile) const
 {
     const std::string folder = withSlash(spath(QFileInfo(qpath(chosenFile)).absolutePath()));
-    common::IniWriteString(section, key, folder, qpath(PntPath));
+    QString error;
+    keepSetting(common::IniWriteString(section, key, folder, qpath(PntPath), &error), error);
 }
 
 void JobState::WriteDefaultDir() const
 {
     // Start-up reads it from the program ini only, so it is kept there also
     // while a job is open.
-    common::IniWriteString("Default Directory", "Path", DefaultDir, qpath(ProgramIni));
+    writeProgramSetting("Default Directory", "Path", DefaultDir);
 }
 
 bool JobState::WhatsNewSuppressed() const
@@ -204,7 +231,7 @@ bool JobState::WhatsNewSuppressed() const
 
 void JobState::SetWhatsNewSuppressed(bool suppressed) const
 {
-    common::IniWriteString("NewSetupList", "Visible", suppressed ? "1" : "0", qpath(ProgramIni));
+    writeProgramSetting("NewSetupList", "Visible", suppressed ? "1" : "0");
 }
 
 void JobState::ReadPluColumnList()

@@ -7,6 +7,8 @@
 // shows it; everything below can be driven from a plain test.
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -49,7 +51,7 @@ class JobState {
 public:
     // ---- program folder (set once at start) ----
     std::string ProgramDir;    // folder of the running executable, with a trailing '/' (local 8-bit file name)
-    std::string ProgramIni;    // ProgramDir + "orvik.ini"
+    std::string ProgramIni;    // ProgramDir + "orvik.ini", or the user's own copy where this user may not write that
 
     // ---- the open job ----
     bool JobOpen = false;
@@ -104,8 +106,16 @@ public:
 
     ProgressSink Progress;
 
-    // Sets the program folder, clears the job paths, points PntPath at the program
-    // ini and reads the default directory (writing the fallback back when needed).
+    // Told, once, when a program setting cannot be kept (the text says which
+    // file and why); the main window shows it.
+    std::function<void(const std::string &text)> ReportSettingsFault;
+    mutable bool SettingsFaultReported = false;
+
+    // Sets the program folder and the program ini (the user's own settings
+    // file where this user may not write the program folder's), clears the job
+    // paths, points PntPath at the program ini and reads the default directory
+    // (writing the fallback back when needed: the program folder's "Data/",
+    // or "orvik" in the user's home when the program folder is not the user's).
     void PFormCreate(const std::string &programDir);
 
     // Derives EdfIniPath, SedPath, PntPath, EcmPath, KcmPath from an EDF path.
@@ -142,6 +152,11 @@ public:
     // Copies the "[Ports]" and "[TerminalAddress]" blocks of sourceIni into destPnt
     // (0600). Returns false when destPnt could not be written.
     static bool CopyCommPortSetting(const std::string &sourceIni, const std::string &destPnt);
+
+private:
+    // Reports a failed write of a program setting (once).
+    void keepSetting(bool written, const QString &error) const;
+    void writeProgramSetting(const char *section, const std::string &key, const std::string &value) const;
 };
 
 // The one instance the main window owns and editors read.

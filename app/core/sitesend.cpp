@@ -93,14 +93,9 @@ bool appendTo(const std::string &jobFile, const std::string &text, QString *erro
     return common::AppendFileBytes(qp(jobFile), text, common::kModePrivate, error);
 }
 
-// A new temporary file of the program folder; empty, with error set, when none can be made.
-QString newTempFile(QString *error)
-{
-    const QString file = common::MakeTempFile();
-    if (file.isEmpty() && error)
-        *error = QStringLiteral("%1: %2").arg(common::ProgramFolder(), qt_error_string(errno));
-    return file;
-}
+// A new temporary file (the program folder's, or the user's own); empty, with
+// error set, when none can be made.
+QString newTempFile(QString *error) { return common::MakeTempFile({}, false, error); }
 
 void removeAll(const std::vector<QString> &files)
 {

@@ -382,21 +382,28 @@ void CommCommands::AComm_SendSelectBmpExecute()
         DialogService::openFileNames(main_, QString(), start, QStringLiteral("BMP File(*.BMP)|*.bmp"));
     if (files.isEmpty())
         return;
-    const QString temp = common::MakeTempFile();
-    if (temp.isEmpty())
+    QString error;
+    const QString temp = common::MakeTempFile({}, false, &error);
+    if (temp.isEmpty()) {
+        DialogService::error(main_, common::ui::ErrorBoxCaption(), error);
         return;
+    }
     const QString list = qpath(orvik::ChangeFileExt(bytes(temp), ".seb"));
     QFile::remove(list);
     QFile::rename(temp, list);
     QFile out(list);
-    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        for (const QString& f : files) {
-            const QFileInfo info(f);
-            if (info.exists() && info.suffix().toUpper() == QLatin1String("BMP"))
-                out.write(QFile::encodeName(info.absoluteFilePath()) + "\r\n");
-        }
-        out.close();
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        QFile::remove(temp);
+        DialogService::error(main_, common::ui::ErrorBoxCaption(),
+                             QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(list), out.errorString()));
+        return;
     }
+    for (const QString& f : files) {
+        const QFileInfo info(f);
+        if (info.exists() && info.suffix().toUpper() == QLatin1String("BMP"))
+            out.write(QFile::encodeName(info.absoluteFilePath()) + "\r\n");
+    }
+    out.close();
     if (DialogService::question(main_, QStringLiteral("Caption"), text(10, 902, 12, "Are you sure ?"),
                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
         SendStep(calls(), main_).SendBmpToPcServer(list);
@@ -569,10 +576,12 @@ void CommCommands::SendEdfListData(const QString& edfFile)
         common::ui::ShowErrorCode(kNothingToSend, main_);
         return;
     }
-    const QString temp = common::MakeTempFile();
-    if (temp.isEmpty() || !common::ReplaceFileAtomic(temp, data)) {
-        QFile::remove(temp);
-        common::ui::ShowErrorCode(46, main_);
+    QString error;
+    const QString temp = common::MakeTempFile({}, false, &error);
+    if (temp.isEmpty() || !common::ReplaceFileAtomic(temp, data, common::kModePrivate, &error)) {
+        if (!temp.isEmpty())
+            QFile::remove(temp);
+        DialogService::error(main_, common::ui::ErrorBoxCaption(), error);
         return;
     }
     r = calls().putPreset(1, model, temp, settings(), main_);

@@ -231,6 +231,12 @@ int JobController::OpenJob(const QString& name)
         common::IniWriteString("Ports", "FTP", "0", pnt);
         common::IniWriteString("Ports", "PCServer", "0", pnt);
     }
+    // Settings another user keeps to himself are not taken for defaults.
+    if (const QString unreadable = common::UnreadableFileReason(pnt); !unreadable.isEmpty())
+        DialogService::warning(d->w.mainWindow, common::ui::ErrorBoxCaption(),
+                               QStringLiteral("The communication settings of this job cannot be read; "
+                                              "nothing can be sent until they can.\n%1")
+                                   .arg(unreadable));
     keepKanjiMap(d->programDir);
     warnLookUpKeyMismatch();
     st.ReadPluColumnList();
@@ -560,9 +566,15 @@ void JobController::StartUpOpen(const QStringList& arguments, const QString& sta
 
 int JobController::CleanTempFiles()
 {
+    // The temporary files, and the lock that guards them, are the program
+    // folder's, or the user's own where this user may not write that folder.
+    const QString folder =
+        common::FolderWritable(d->programDir) ? d->programDir : common::UserRuntimeFolder();
+    if (folder.isEmpty())
+        return 0;
     if (!d->lockTried) {
         d->lockTried = true;
-        auto lock = std::make_unique<QLockFile>(d->programDir + QStringLiteral("/orvik.lck"));
+        auto lock = std::make_unique<QLockFile>(folder + QStringLiteral("/orvik.lck"));
         lock->setStaleLockTime(0);
         if (lock->tryLock(0))
             d->instanceLock = std::move(lock);
@@ -570,7 +582,7 @@ int JobController::CleanTempFiles()
     // Another instance still works with its temporary files.
     if (!d->instanceLock)
         return 0;
-    return common::DeleteTempFiles(d->programDir);
+    return common::DeleteTempFiles(folder);
 }
 
 // --- Edit menu and tree ------------------------------------------------------

@@ -175,9 +175,10 @@ QStringList SendStep::failedRegisterLines(const QString& jobFile) const
 
 QString SendStep::newJobFile()
 {
-    const QString file = common::MakeTempFile();
+    QString error;
+    const QString file = common::MakeTempFile({}, false, &error);
     if (file.isEmpty())
-        showFileError(QStringLiteral("%1: %2").arg(common::ProgramFolder(), qt_error_string(errno)));
+        showFileError(error);
     return file;
 }
 

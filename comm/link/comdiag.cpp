@@ -3,6 +3,7 @@
 #include "comm/link/comdiag.h"
 
 #include "comm/link/serialtransport.h"
+#include "common/filelayer.h"
 #include "common/inifile.h"
 #include "common/texttable.h"
 #include "common/ui/errorbox.h"
@@ -168,6 +169,14 @@ QByteArray TComDiag::ReceivedBytes() const
 
 bool TComDiag::PortOpen()
 {
+    // Settings that exist but cannot be read are not replaced by defaults:
+    // the link would go out on another port or speed than the user set.
+    const QString unreadable = common::UnreadableFileReason(SettingsPath);
+    if (!unreadable.isEmpty()) {
+        Status = status::PortOpen;
+        common::ui::NotePortFault(QStringLiteral("The communication settings cannot be read.\n%1").arg(unreadable));
+        return false;
+    }
     const PortSettings settings = ReadPortSettings(SettingsPath);
     UseBcc = settings.useBcc;
     ensureTransport();

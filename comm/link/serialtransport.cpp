@@ -61,8 +61,13 @@ QString SerialDevicePath(int portNo, const QString &programFolder)
     const QString fallback = QStringLiteral("/dev/ttyS%1").arg(portNo - 1);
     if (programFolder.isEmpty())
         return fallback;
-    const std::string value = common::IniRead("SerialDevices", key.toStdString(), fallback.toStdString(),
-                                              QDir(programFolder).filePath(QStringLiteral("orvik.ini")));
+    // The user's own settings file (where the program folder is not the
+    // user's) before the program folder's ini.
+    const QString programIni = QDir(programFolder).filePath(QStringLiteral("orvik.ini"));
+    const QString settings = common::ProgramSettingsFile(programIni);
+    std::string value;
+    if (!common::IniReadString("SerialDevices", key.toStdString(), "", 0, settings, value) && settings != programIni)
+        common::IniReadString("SerialDevices", key.toStdString(), "", 0, programIni, value);
     return value.empty() ? fallback : QString::fromLocal8Bit(value.c_str());
 }
 

@@ -9,7 +9,9 @@
 namespace varrow::link {
 
 // Device path of port "Com"N: the environment variable VARROW_SERIAL_DEVICES
-// ("Com1=/dev/pts/7;Com2=...") first, then section "SerialDevices" of orvik.ini
+// ("Com1=/dev/pts/7;Com2=...") first, then section "SerialDevices" of the
+// user's own orvik.ini where the program folder is not the user's (see
+// common::ProgramSettingsFile), then of orvik.ini
 // in programFolder, else /dev/ttyS<N-1>.
 QString SerialDevicePath(int portNo, const QString &programFolder);
 // The device VARROW_SERIAL_DEVICES maps port "Com"N to; empty when it names none.

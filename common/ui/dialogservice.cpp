@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include <QPrintEngine>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 
 #include <deque>
 #include <dlfcn.h>
@@ -218,12 +220,23 @@ private:
     int first_, last_;
 };
 
+QString& pdfFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 // No printer installed: the user is told so, and the pages go to a PDF file.
 bool printToFile(QWidget* parent, QPrinter& printer, PrintRange& range)
 {
     DialogService::warning(parent, textOr(10, 241, 6, "Print"),
                            textOr(10, 241, 7, "No printers are installed. The pages are written to a PDF file."));
-    QString name = DialogService::saveFileName(parent, textOr(10, 241, 6, "Print"), QString(),
+    QString start = pdfFolder();
+    if (start.isEmpty() || !QFileInfo(start).isDir())
+        start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(start).isDir())
+        start = QDir::homePath();
+    QString name = DialogService::saveFileName(parent, textOr(10, 241, 6, "Print"), start,
                                                QStringLiteral("PDF files|*.pdf"));
     if (name.isEmpty())
         return false;
@@ -349,6 +362,8 @@ bool DialogService::color(QWidget* parent, const QString& caption, QColor& value
     value = chosen;
     return true;
 }
+
+void DialogService::setPdfFolder(const QString& folder) { pdfFolder() = folder; }
 
 bool DialogService::print(QWidget* parent, QPrinter& printer, PrintRange& range)
 {

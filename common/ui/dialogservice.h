@@ -82,6 +82,9 @@ public:
     // stays unless the user changes the paper in the dialog. Without an
     // installed printer it says so and asks for a PDF file the pages go to.
     static bool print(QWidget* parent, QPrinter& printer, PrintRange& range);
+    // The folder where the file dialog of a print to a PDF file (no print
+    // system) starts; empty: the user's documents folder.
+    static void setPdfFolder(const QString& folder);
     // After a print job has ended on printer: false, with the error box
     // naming the printer, when the print system did not take the document.
     static bool printSent(QWidget* parent, const QPrinter& printer);

@@ -939,8 +939,9 @@ void TEditCustomerFileForm::type1Save()
     std::vector<std::string> lines = deleted_;
     std::sort(lines.begin(), lines.end());
     const QString folder = QFileInfo(EdfFile()).absolutePath();
-    const QString mod = common::MakeTempFile(folder);
-    const QString send = common::MakeTempFile(folder);
+    QString error;
+    const QString mod = common::MakeTempFile(folder, false, &error);
+    const QString send = mod.isEmpty() ? QString() : common::MakeTempFile(folder, false, &error);
     struct Cleanup {
         QString a, b;
         ~Cleanup()
@@ -952,12 +953,11 @@ void TEditCustomerFileForm::type1Save()
         }
     } cleanup{mod, send};
     if (mod.isEmpty() || send.isEmpty())
-        throw std::runtime_error(common::ErrorCodeText(orvik::kMergeFailed));
+        throw std::runtime_error(error.toLocal8Bit().toStdString());
     common::LineWriter deletions;
     for (const std::string& l : lines)
         deletions.writeLine(std::to_string(customer::kRecordCode) + ":V" +
                             common::GetCodeField(std::string_view(l).substr(l.find(':') + 1)));
-    QString error;
     if (!common::AppendFileBytes(mod, deletions.data(), common::kModeShared, &error))
         throw std::runtime_error(error.toLocal8Bit().toStdString());
     // The customers leave the EDF first; only then do their records go to

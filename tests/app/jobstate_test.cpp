@@ -5,6 +5,7 @@
 #include "common/codepage.h"
 #include "common/filelayer.h"
 #include "common/inifile.h"
+#include "tests/common/readonlyinstall.h"
 
 #include <QDir>
 #include <QFile>
@@ -224,6 +225,61 @@ TEST_F(SettingsTest, CopyCommPortSettingCopiesTheTwoBlocks)
     struct stat st {};
     ASSERT_EQ(stat(spath(QStringLiteral("n.pnt")).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Installed for all users: the program folder is read-only for the user, who
+// keeps the settings in a file of his own; they survive a restart.
+TEST(InstalledSettings, RecentFilesDefaultDirectoryAndFontsSurviveARestart)
+{
+    testing_support::ReadOnlyInstall install({}, [](const QString &program) {
+        common::IniWriteString("Font", "Name", "Sans", program + QStringLiteral("/orvik.ini"));
+    });
+    if (!install.ok())
+        GTEST_SKIP() << install.reason();
+    const std::string program = QFile::encodeName(install.program()).toStdString();
+    const std::string home = QFile::encodeName(install.home()).toStdString();
+    std::vector<std::string> faults;
+    {
+        JobState st;
+        st.ReportSettingsFault = [&](const std::string &text) { faults.push_back(text); };
+        st.PFormCreate(program);
+        EXPECT_EQ(st.ProgramIni, QFile::encodeName(install.userIni()).toStdString());
+        EXPECT_EQ(st.DefaultDir, home + "/orvik/") << "the user's own data folder";
+        EXPECT_TRUE(QFileInfo(QString::fromStdString(st.DefaultDir)).isDir());
+        st.SaveEdfName(home + "/orvik/shop.EDF");
+        st.RestoreFont();
+        EXPECT_EQ(st.Font.name, "Sans") << "the program folder's ini gives the defaults";
+        st.Font.size = 12;
+        st.SaveFont();
+    }
+    JobState again;
+    again.ReportSettingsFault = [&](const std::string &text) { faults.push_back(text); };
+    again.PFormCreate(program);
+    EXPECT_EQ(again.RecentFiles(), std::vector<std::string>{home + "/orvik/shop.EDF"});
+    EXPECT_EQ(again.DefaultDir, home + "/orvik/");
+    again.RestoreFont();
+    EXPECT_EQ(again.Font, (orvik::FontSpec{"Sans", 12, false}));
+    EXPECT_TRUE(faults.empty());
+    EXPECT_EQ(common::IniRead("EdfFiles", "Count", "<none>", install.program() + QStringLiteral("/orvik.ini")), "<none>");
+}
+
+TEST(InstalledSettings, SettingsThatCannotBeKeptAreSaidOnce)
+{
+    testing_support::ReadOnlyInstall install{QStringList()};
+    if (!install.ok())
+        GTEST_SKIP() << install.reason();
+    // No settings folder can be made for the user either.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(install.program() + QStringLiteral("/config")));
+    std::vector<std::string> faults;
+    JobState st;
+    st.ReportSettingsFault = [&](const std::string &text) { faults.push_back(text); };
+    st.PFormCreate(QFile::encodeName(install.program()).toStdString());
+    st.SaveEdfName("a.EDF");
+    st.SetWhatsNewSuppressed(true);
+    st.WriteDefaultDir();
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("cannot be kept"), std::string::npos) << faults[0];
+    EXPECT_NE(faults[0].find("Permission denied"), std::string::npos) << faults[0];
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "common/filelayer.h"
+#include "tests/common/readonlyinstall.h"
 #include "tests/common/testfolder.h"
 
 #include <gtest/gtest.h>
@@ -262,30 +263,91 @@ TEST(AtomicReplace, TheOwnersWriteBitDecides)
     }
 }
 
-TEST(AtomicReplace, AFileThisProcessMayNotWriteIsNotReplaced)
+TEST(AtomicReplace, AFileOfAnotherUserIsReplacedWhereItsFolderLetsThisUserRenameIt)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to make a file of another user";
-    // A file of root in a folder everybody may write: another user may not
-    // write it, so the rename must not replace it either.
-    TempProgramFolder folder;
-    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
-    const QString path = folder.write(QStringLiteral("job.edf"), "root's");
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
-    const FileStamp before = stampOf(path);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(3);
-        ::_exit(ReplaceFileAtomic(path, "nobody's") ? 1 : 0);
+    // A file of root, 0644, that another user may not write: in a folder that
+    // user may write (a folder a group shares) the user replaces it whole, as
+    // a rename may; in a folder with the sticky bit (as /tmp) the file stays.
+    struct Case {
+        unsigned folderMode;
+        bool replaced;
+    };
+    for (const Case& c : {Case{0777, true}, Case{01777, false}}) {
+        TempProgramFolder folder;
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), c.folderMode), 0);
+        const QString path = folder.write(QStringLiteral("job.sed"), "root's\r\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        const FileStamp before = stampOf(path);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(3);
+            const bool replaced = ReplaceFileAtomic(path, "nobody's\r\n");
+            const bool appended = AppendFileBytes(path, "more\r\n");
+            ::_exit((replaced ? 1 : 0) | (appended ? 4 : 0));
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 3) << "no such user";
+        EXPECT_EQ(WEXITSTATUS(status), c.replaced ? 5 : 0) << std::oct << c.folderMode << " 1: replaced, 4: appended";
+        if (c.replaced) {
+            EXPECT_EQ(folder.read(QStringLiteral("job.sed")), "nobody's\r\nmore\r\n");
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0644u) << "the file keeps its mode";
+            EXPECT_EQ(st.st_uid, 65534u);
+        } else {
+            EXPECT_TRUE(stampOf(path) == before);
+        }
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("job.sed")});
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: replaced, 3: no such user";
-    EXPECT_TRUE(stampOf(path) == before);
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("job.edf")});
+}
+
+TEST(FileModes, NewJobAndSideFilesTakeTheUmaskAndPrivateOnesStayTheOwners)
+{
+    struct Case {
+        mode_t umask;
+        unsigned shared, priv;
+    };
+    for (const Case& c : {Case{002, 0664, 0600}, Case{022, 0644, 0600}, Case{077, 0600, 0600}}) {
+        TempProgramFolder folder;
+        const mode_t old = ::umask(c.umask);
+        EXPECT_EQ(CurrentUmask(), unsigned(c.umask));
+        ASSERT_TRUE(ReplaceFileAtomic(folder.file(QStringLiteral("job.EDF")), "x"));
+        ASSERT_TRUE(AppendFileBytes(folder.file(QStringLiteral("job.mod")), "x", kModeShared));
+        ASSERT_TRUE(AppendFilePieces(folder.file(QStringLiteral("job.sed")), {"x"}, kModeShared));
+        ASSERT_TRUE(ReplaceFileAtomic(folder.file(QStringLiteral("job.pnt")), "x", kModePrivate));
+        ASSERT_TRUE(CopyFileIfExists(folder.file(QStringLiteral("job.EDF")), folder.file(QStringLiteral("job.~ed"))));
+        ::umask(old);
+        for (const char* name : {"job.EDF", "job.mod", "job.sed", "job.~ed"}) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(folder.file(QLatin1String(name))).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.shared) << name << " umask " << std::oct << c.umask;
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder.file(QStringLiteral("job.pnt"))).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.priv);
+    }
+}
+
+TEST(FileModes, AnExistingFileThatCannotBeReadIsNamedWithTheReason)
+{
+    TempProgramFolder folder;
+    const QString pnt = folder.write(QStringLiteral("job.pnt"), "[Ports]\r\n");
+    EXPECT_EQ(UnreadableFileReason(pnt), QString());
+    EXPECT_EQ(UnreadableFileReason(folder.file(QStringLiteral("missing.pnt"))), QString());
+    ASSERT_EQ(::chmod(QFile::encodeName(pnt).constData(), 0), 0);
+    testing_support::AsOtherUser other;
+    if (!other.ok())
+        GTEST_SKIP() << "cannot act as another user";
+    // Root's own folder is closed to the other user as well: either reason names the file.
+    const QString reason = UnreadableFileReason(pnt);
+    EXPECT_TRUE(reason.startsWith(pnt + QStringLiteral(": "))) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(QStringLiteral("Permission denied"))) << reason.toStdString();
 }
 
 TEST(AtomicReplace, StaleTemporariesGoUnlessTheirWriterStillHoldsThem)
@@ -376,6 +438,40 @@ TEST(TempFiles, FirstFreeNumbersInTheProgramFolder)
     EXPECT_EQ(DeleteTempFiles(), 6);
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(MakeTempFile(folder.file(QStringLiteral("missing-folder"))), QString());
+}
+
+TEST(TempFiles, AProgramFolderTheUserMayNotWriteLeavesThemToTheUsersRuntimeFolder)
+{
+    testing_support::ReadOnlyInstall install{QStringList()};
+    if (!install.ok())
+        GTEST_SKIP() << install.reason();
+    SetProgramFolder(install.program());
+    QString error;
+    const QString own = install.runtime() + QStringLiteral("/orvik");
+    EXPECT_EQ(MakeTempFile({}, false, &error), own + QStringLiteral("/~zelm1.tmp")) << error.toStdString();
+    EXPECT_EQ(MakeTempFile({}, true, &error), own + QStringLiteral("/~zelm2.tmp"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(own).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << "the user's own folder";
+    EXPECT_EQ(DeleteTempFiles(own), 2);
+
+    // A folder the caller names gets no stand-in: the reason names it.
+    EXPECT_EQ(MakeTempFile(install.program(), false, &error), QString());
+    EXPECT_EQ(error, QStringLiteral("No temporary file can be made in %1: Permission denied").arg(install.program()));
+
+    // Neither a runtime folder nor a temporary folder the user may write: the
+    // program folder and the reason are said.
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(install.program()));
+    qputenv("TMPDIR", QFile::encodeName(install.program()));
+    error.clear();
+    EXPECT_EQ(MakeTempFile({}, false, &error), QString());
+    EXPECT_EQ(error, QStringLiteral("No temporary file can be made in %1: Permission denied").arg(install.program()));
+    if (tmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmp);
+    SetProgramFolder({});
 }
 
 TEST(TempFiles, ConcurrentCallersGetDistinctFiles)

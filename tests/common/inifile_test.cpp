@@ -1,4 +1,5 @@
 #include "common/inifile.h"
+#include "tests/common/readonlyinstall.h"
 #include "tests/common/testfolder.h"
 
 #include <gtest/gtest.h>
@@ -176,3 +177,69 @@ TEST(IniFile, WriteThroughTheFile)
     EXPECT_FALSE(IniWriteString("A", "k", "v", folder.path()));  // a folder, not a file
     EXPECT_FALSE(IniWriteString("A", "k", "bad\nvalue", fresh));
 }
+
+namespace {
+
+unsigned iniModeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0;
+}
+
+}  // namespace
+
+TEST(IniFile, ANewJobIniTakesTheUmaskAndSettingsFilesStayPrivate)
+{
+    TempProgramFolder folder;
+    const mode_t old = ::umask(002);
+    for (const char* name : {"store.ini", "store.pnt", "orvik.ini", "store.sgp"})
+        EXPECT_TRUE(IniWriteString("Win", "Top", "1", folder.file(QLatin1String(name))));
+    ::umask(old);
+    EXPECT_EQ(iniModeOf(folder.file(QStringLiteral("store.ini"))), 0664u) << "a job's .ini, group-writable";
+    for (const char* name : {"store.pnt", "orvik.ini", "store.sgp"})
+        EXPECT_EQ(iniModeOf(folder.file(QLatin1String(name))), 0600u) << name << " may hold a password";
+}
+
+TEST(ProgramSettings, AProgramFolderTheUserMayNotWriteGetsTheUsersOwnCopyOfItsIni)
+{
+    const std::string defaults = "[Option]\r\nCodePage=windows-1250\r\n[SerialDevices]\r\nCom2=/dev/ttyUSB0\r\n";
+    testing_support::ReadOnlyInstall install({}, [&](const QString& program) {
+        QFile f(program + QStringLiteral("/orvik.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(defaults.data(), qint64(defaults.size()));
+    });
+    if (!install.ok())
+        GTEST_SKIP() << install.reason();
+    const QString programIni = install.program() + QStringLiteral("/orvik.ini");
+    EXPECT_EQ(ProgramSettingsFile(programIni), programIni) << "read-only defaults until the user has a copy";
+    QString error;
+    EXPECT_EQ(MakeProgramSettingsFile(programIni, &error), install.userIni()) << error.toStdString();
+    EXPECT_EQ(ProgramSettingsFile(programIni), install.userIni());
+    std::string copy;
+    ASSERT_TRUE(ReadFileBytes(install.userIni(), copy));
+    EXPECT_EQ(copy, defaults);
+    EXPECT_EQ(iniModeOf(install.userIni()), 0600u);
+    // The copy is the user's: a write changes it, never the program folder's.
+    EXPECT_TRUE(IniWriteString("Default Directory", "Path", "/home/x/", ProgramSettingsFile(programIni)));
+    EXPECT_EQ(IniRead("Option", "CodePage", "", install.userIni()), "windows-1250");
+
+    // No settings folder can be made: the program folder's file, and why.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(install.program() + QStringLiteral("/config")));
+    EXPECT_EQ(MakeProgramSettingsFile(programIni, &error), programIni);
+    EXPECT_TRUE(error.contains(QStringLiteral("Permission denied"))) << error.toStdString();
+}
+
+TEST(ProgramSettings, AWritableProgramFolderKeepsThemInItsOwnIni)
+{
+    TempProgramFolder folder;
+    QTemporaryDir config;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const QString programIni = folder.file(QStringLiteral("orvik.ini"));
+    EXPECT_EQ(MakeProgramSettingsFile(programIni), programIni);
+    EXPECT_EQ(ProgramSettingsFile(programIni), programIni);
+    EXPECT_EQ(UserConfigFolder(), config.path() + QStringLiteral("/orvik"));
+    EXPECT_FALSE(QFileInfo::exists(UserConfigFolder()));
+    qputenv("XDG_CONFIG_HOME", saved);
+}
+
