@@ -16,6 +16,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <map>
+
 namespace apptest {
 namespace {
 
@@ -161,6 +163,37 @@ TEST_F(EditorWindows, ExitAnsweredCancelKeepsTheProgramTheJobAndTheEdit)
     ASSERT_TRUE(again.done());
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(edit->text(), QStringLiteral("ANNA"));
+}
+
+// In the Clerk window's grid, keys typed onto a cell and Escape, then Ctrl+S,
+// leave every file of the job as it was.
+TEST_F(EditorWindows, KeysAndEscapeInTheClerkGridChangeNothing)
+{
+    orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
+    ASSERT_NE(clerk, nullptr);
+    auto files = [this] {
+        std::map<QString, std::string> out;
+        for (const QString &name : QDir(path(QString())).entryList(QDir::Files))
+            if (!name.endsWith(QLatin1String(".ini")))
+                out[name] = readFile(name);
+        return out;
+    };
+    const auto before = files();
+    auto *grid = clerk->DataGrid();
+    ASSERT_NE(grid, nullptr);
+    for (const char *typed : {"999", "ZZZ"}) {
+        clickCell(grid, 1);
+        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    NoBoxes none;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(none.texts, QStringList());
+    EXPECT_TRUE(files() == before);
 }
 
 TEST_F(EditorWindows, ExitAnsweredYesOrNoEndsTheProgram)

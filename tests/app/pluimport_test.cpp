@@ -307,10 +307,7 @@ TEST_F(PluImportWindows, AUtf8CsvWithoutAMarkKeepsItsLettersAndNamesWhatCannotBe
 // name is padded to its field, and every such cell is named in the report.
 TEST_F(PluImportWindows, KanjiTheRegisterLacksAreLeftOutBeforePaddingAndNamed)
 {
-    writeFile(QStringLiteral("orvik.ini"), "[Option]\r\nCodePage=SHIFT_JIS\r\n");
-    std::string dat;
-    ASSERT_TRUE(common::ReadFileBytes(QStringLiteral(ORVIK_BIN_DIR "/kanji.dat"), dat));
-    writeFile(QStringLiteral("kanji.dat"), dat);
+    useShiftJisWithShippedKanji();
     orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
     if (!f)
         GTEST_SKIP() << "no sample job in the program folder";

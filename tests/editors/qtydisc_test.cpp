@@ -243,8 +243,9 @@ TEST_F(QtyDiscTest, TheLargeSamplesOpenTheMixAndMatchTable)
     type->setFocus();
     type->selectAll();
     QTest::keyClicks(type, QStringLiteral("9"));
-    EXPECT_EQ(type->text(), QStringLiteral("6"));
-    EXPECT_EQ(w->Grid()->Cells(2, 1), QStringLiteral("6"));
+    // The limit in the field's two digits (K1_2).
+    EXPECT_EQ(type->text(), QStringLiteral("06"));
+    EXPECT_EQ(w->Grid()->Cells(2, 1), QStringLiteral("06"));
 }
 
 // Option 1109 orders the columns; the line keeps the layout's order.
