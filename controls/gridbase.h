@@ -114,6 +114,11 @@ public:
 signals:
     void currentCellChanged(int col, int row);
     void cellTextEdited(int col, int row);
+    // The cell editor opened over a cell; and Escape closed it with the row
+    // put back as it was when the editor opened (after the owner's
+    // OnSetEditText saw the cell's old text once more).
+    void cellEditStarted(int col, int row);
+    void cellEditCancelled(int col, int row);
 
 protected:
     // Hooks of the subclasses (the grid's dynamic methods).
@@ -181,8 +186,11 @@ public:
     void EditorTextChanged(QWidget *editor);
     bool EditorKeyPress(QWidget *editor, QKeyEvent *event);
     void ForwardKeyToGrid(int key, Qt::KeyboardModifiers modifiers);
+    void EditorOpened(QWidget *editor);
 
 private:
+    // Escape in the cell editor: the row back as the editor found it.
+    void cancelCellEdit(QWidget *editor);
     void paintCellFromDelegate(QPainter *painter, const QRect &rect, int col, int row);
     // The first or last shown column, the non-fixed ones first; -1 for none.
     int shownColumn(bool first) const;
@@ -219,6 +227,9 @@ private:
     int headingHeight_ = -1;
     bool silentCurrent_ = false;
     bool editorUpdating_ = false;
+    // The row's cells when the cell editor opened.
+    int editStartRow_ = -1;
+    std::vector<std::string> editStartCells_;
 };
 
 } // namespace controls

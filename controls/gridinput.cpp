@@ -62,6 +62,41 @@ void TCustomStringGrid::EditorTextChanged(QWidget *editor)
     editorUpdating_ = false;
 }
 
+void TCustomStringGrid::EditorOpened(QWidget *editor)
+{
+    auto *e = static_cast<TInplaceEditEx *>(editor);
+    editStartRow_ = e->Row;
+    editStartCells_.clear();
+    for (int c = 0; c < ColCount(); ++c)
+        editStartCells_.push_back(CellBytes(c, e->Row));
+    emit cellEditStarted(e->Col, e->Row);
+}
+
+void TCustomStringGrid::cancelCellEdit(QWidget *editor)
+{
+    auto *e = static_cast<TInplaceEditEx *>(editor);
+    const int col = e->Col, row = e->Row;
+    bool changed = false;
+    if (row == editStartRow_ && int(editStartCells_.size()) == ColCount())
+        for (int c = 0; c < ColCount() && !changed; ++c)
+            changed = CellBytes(c, row) != editStartCells_[std::size_t(c)];
+    if (changed) {
+        // The owner follows the old text as it followed each keystroke (its
+        // pane, its own copy), then every cell of the row, the marks kept in
+        // hidden cells too, is put back as it was.
+        setCellBytes(col, row, editStartCells_[std::size_t(col)]);
+        SetEditText(col, row, Cells(col, row));
+        for (int c = 0; c < ColCount(); ++c)
+            setCellBytes(c, row, editStartCells_[std::size_t(c)]);
+    }
+    editStartRow_ = -1;
+    editStartCells_.clear();
+    closeEditor(e, QAbstractItemDelegate::NoHint);
+    setFocus();
+    if (changed)
+        emit cellEditCancelled(col, row);
+}
+
 void TCustomStringGrid::ForwardKeyToGrid(int key, Qt::KeyboardModifiers modifiers)
 {
     QKeyEvent ev(QEvent::KeyPress, key, modifiers);
@@ -119,8 +154,7 @@ bool TCustomStringGrid::EditorKeyPress(QWidget *editor, QKeyEvent *event)
         return true;
     }
     if (key == Qt::Key_Escape) {
-        closeEditor(e, QAbstractItemDelegate::NoHint);
-        setFocus();
+        cancelCellEdit(e);
         return true;
     }
     const QString text = event->text();
@@ -184,6 +218,24 @@ void TCustomStringGrid::keyPressEvent(QKeyEvent *event)
     if (key == Qt::Key_Tab && !(options_ & goTabs)) {
         event->ignore();
         return;
+    }
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && (options_ & goTabs) &&
+        !(event->modifiers() & Qt::AltModifier)) {
+        // Tab walks the cells of the row; from its last cell (Shift+Tab: its
+        // first), or with Ctrl at any cell, it goes on to the window's next
+        // (previous) control.
+        const bool back = key == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        const QModelIndex current = currentIndex();
+        const QModelIndex next = current.isValid()
+                                     ? QTableView::moveCursor(back ? MovePrevious : MoveNext, Qt::NoModifier)
+                                     : QModelIndex();
+        const bool leave = (event->modifiers() & Qt::ControlModifier) || !next.isValid() || next == current ||
+                           next.row() != current.row();
+        if (leave) {
+            QWidget::focusNextPrevChild(!back);
+            event->accept();
+            return;
+        }
     }
     QTableView::keyPressEvent(event);
     // A move key the grid could not use (at its first or last row) goes no

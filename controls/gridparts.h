@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QKeyEvent>
 #include <QStyledItemDelegate>
 
 #include <vector>
@@ -122,7 +123,17 @@ public:
             if (!e->MultiLine())
                 e->selectAll();
             e->setProperty("loaded", true);
+            grid_->EditorOpened(e);
         }
+    }
+
+    // Escape reaches the editor, whose grid puts the cell back (the
+    // delegate's own handling would only close the editor).
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            return false;
+        return QStyledItemDelegate::eventFilter(object, event);
     }
 
     // The text reached the cell on every keystroke already.

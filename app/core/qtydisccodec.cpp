@@ -185,11 +185,15 @@ std::string LimitedType(std::string_view typed, int width, std::string_view limi
         return type;   // no limit given: the type as typed
     // Numbers compare by value ("6" caps "07" but not "03"); other texts by
     // length, then value.
+    // The limit taken is left-filled to the width as a typed type is.
+    std::string capped(limit);
+    if (int(capped.size()) < width)
+        capped.insert(0, size_t(width) - capped.size(), '0');
     const long long l = numberOf(limit), t = numberOf(type);
     if (l >= 0 && t >= 0)
-        return l < t ? std::string(limit) : type;
+        return l < t ? capped : type;
     if (limit.size() < type.size() || l < t)
-        return std::string(limit);
+        return capped;
     return type;
 }
 

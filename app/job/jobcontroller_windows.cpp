@@ -112,10 +112,10 @@ void JobController::openEntry(TActionA* entry)
                 if (e->ClassName() == QLatin1String(c))
                     holder = e;
         }
-        QString text = QStringLiteral("The PLU, graphic-button and touch-screen layout editors share the button "
-                                      "data and open one at a time.");
+        QString text = tableText(10, 246, 1, "The PLU, graphic-button and touch-screen layout editors share the button "
+                                             "data and open one at a time.");
         if (holder)
-            text += QStringLiteral("\n\nOpen now: %1").arg(holder->windowTitle());
+            text += QStringLiteral("\n\n") + tableText(10, 246, 2, "Close \"%1\" first.").arg(holder->windowTitle());
         DialogService::information(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), text);
     };
 
@@ -170,12 +170,12 @@ void JobController::openEntry(TActionA* entry)
             return;
         }
         if (st.PluGFieldUsed && st.BtnEditorOpen) {
+            // The open one comes forward, and a box says which to close first.
             if (isOpen("TEditGraphicButtonForm"))
                 show("TEditGraphicButtonForm");
             else if (isOpen("TEditPluKelvForm"))
                 show("TEditPluKelvForm");
-            else
-                sayOneAtATime();
+            sayOneAtATime();
             return;
         }
         if (kind == 3 && isOpen("TEditCondiment")) {
@@ -197,10 +197,13 @@ void JobController::openEntry(TActionA* entry)
             show("TEditPluKelvForm");
         else if (!st.BtnEditorOpen)
             open("TEditPluKelvForm");
-        else if (isOpen("TEditGraphicButtonForm"))
-            show("TEditGraphicButtonForm");
-        else if (!showTouchSearch())
+        else {
+            if (isOpen("TEditGraphicButtonForm"))
+                show("TEditGraphicButtonForm");
+            else
+                showTouchSearch();
             sayOneAtATime();
+        }
         return;
     }
     if (src == "AEdit_GraphicButton") {
@@ -208,10 +211,13 @@ void JobController::openEntry(TActionA* entry)
             show("TEditGraphicButtonForm");
         else if (!st.BtnEditorOpen)
             open("TEditGraphicButtonForm");
-        else if (isOpen("TEditPluKelvForm"))
-            show("TEditPluKelvForm");
-        else if (!showTouchSearch())
+        else {
+            if (isOpen("TEditPluKelvForm"))
+                show("TEditPluKelvForm");
+            else
+                showTouchSearch();
             sayOneAtATime();
+        }
         return;
     }
     if (src == "AEdit_Lookup" || src == "AEdit_Condiment") {

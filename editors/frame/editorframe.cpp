@@ -23,6 +23,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QHeaderView>
+#include <QStyle>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
@@ -179,6 +182,14 @@ EditorFrame::EditorFrame(job::EditorHost& host, const job::EditorClass& cls, job
         grid_->setOptions(settings_.GridOptions);
         grid_->OnClick = [this] { DispUpdateEditValue(); };
         grid_->OnMouseUp = [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { dataGridMouseUp(x, y); };
+        // Escape in a cell editor takes the typing back: the window counts as
+        // changed only as it did before, and the pane shows the row again.
+        connect(grid_, &controls::TCustomStringGrid::cellEditStarted, this, [this] { modifiedAtEdit_ = modified_; });
+        connect(grid_, &controls::TCustomStringGrid::cellEditCancelled, this, [this](int, int row) {
+            modified_ = modifiedAtEdit_;
+            if (row == curRow_)
+                SetDataEdt(row);
+        });
         splitter_ = new QSplitter(Qt::Horizontal, this);
         splitter_->setObjectName(QStringLiteral("Splitter1"));
         splitter_->setChildrenCollapsible(false);
@@ -190,7 +201,18 @@ EditorFrame::EditorFrame(job::EditorHost& host, const job::EditorClass& cls, job
     } else {
         outer->addWidget(panel1_, 1);
     }
-    panelLayout->addWidget(editPane_, 1);
+    if (settings_.HasGrid && settings_.PanelWidth > 0) {
+        // A panel of a designed width scrolls where its controls need more,
+        // so that it never takes the grid's room.
+        auto* scroll = new QScrollArea(panel1_);
+        scroll->setObjectName(QStringLiteral("PaneScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(editPane_);
+        panelLayout->addWidget(scroll, 1);
+    } else {
+        panelLayout->addWidget(editPane_, 1);
+    }
     resize(settings_.HasGrid ? 560 : 200, settings_.HasGrid ? 360 : 260);
 }
 
@@ -329,9 +351,46 @@ void EditorFrame::setUp()
         if (grid_->RowCount() > 1)
             grid_->FocusCell(0, 1);
         grid_->AutoSizeColumns();
+        FitGridFloor();
+        placeSplitter();
     }
     updating_ = false;
     SetDataEdt(curRow_);
+}
+
+void EditorFrame::FitGridFloor()
+{
+    if (!grid_)
+        return;
+    // The first two shown columns (a list's number or code and its name),
+    // and room for the widest other one: the current cell is never left
+    // under fixed columns for want of room.
+    int columns = 0, widest = 0;
+    for (int col = 0, shown = 0; col < grid_->ColCount(); ++col) {
+        if (grid_->isColumnHidden(col))
+            continue;
+        const int width = grid_->horizontalHeader()->sectionSize(col);
+        if (shown++ < 2)
+            columns += width;
+        else
+            widest = std::max(widest, width);
+    }
+    columns += grid_->FixedCols() > 0 ? std::min(widest, 200) : 0;
+    const int rowHeads = grid_->verticalHeader()->isVisible() ? grid_->verticalHeader()->width() : 0;
+    grid_->setMinimumWidth(columns + rowHeads + 2 * grid_->frameWidth() +
+                           grid_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid_));
+}
+
+void EditorFrame::placeSplitter()
+{
+    if (!splitter_ || panelPlaced_ || settings_.PanelWidth <= 0)
+        return;
+    if (layout())
+        layout()->activate();
+    // The designed width, or what the pane's controls need where that is more.
+    const int panel = std::max(settings_.PanelWidth, editPane_->minimumSizeHint().width() + 8);
+    const int total = splitter_->width() - splitter_->handleWidth();
+    splitter_->setSizes({std::max(total - panel, grid_->minimumWidth()), panel});
 }
 
 // ---- reading -------------------------------------------------------------------
@@ -562,6 +621,7 @@ void EditorFrame::restorePlacement()
     if (splitter_ && panel > 0) {
         const int total = std::max(splitter_->width(), panel + 40);
         splitter_->setSizes({total - panel, panel});
+        panelPlaced_ = true;
     }
     pendingPage_ = QString::fromStdString(ini.readString(section, "PageControl1.ActivePage"));
 }

@@ -98,6 +98,7 @@ struct FrameSettings {
     bool StoresActivePage = false; // "PageControl1.ActivePage" in the .ini
     bool SortOnWrite = true;       // rows sorted by column 0 before writing
     TextRef NumberLabel{0, 0, 0, "Number-"};  // Label1 of the title panel
+    int PanelWidth = 0;            // the panel's designed width beside the grid (0: as its controls ask)
     // The grid's options: read-only, fixed columns unless the editor says otherwise.
     controls::TGridOptions GridOptions = controls::DefaultGridOptions;
 };
@@ -198,6 +199,10 @@ protected:
     // The panel beside the grid is at least this wide, and wider where its
     // controls or the title's texts need more.
     void SetPanelFloor(int width);
+    // The grid is never narrower than its first two shown columns (with its
+    // frame and scroll bar), and where it has fixed columns, room for one
+    // more beside them: called again when the columns change.
+    void FitGridFloor();
     QLabel* Label1() const { return label1_; }
     QLabel* TilNoLb() const { return tilNoLb_; }
     QLabel* TilNameLb() const { return tilNameLb_; }
@@ -226,6 +231,8 @@ private:
     void setUp();
     bool closeQuery();
     void restorePlacement();
+    // The panel at its designed width beside the grid, the grid the rest.
+    void placeSplitter();
     void savePlacement();
     void dataGridMouseUp(int x, int y);
 
@@ -233,6 +240,8 @@ private:
     int paraIndex_ = -1;
     QString iniFile_, sedFile_, modFile_;
     bool modified_ = false;
+    bool modifiedAtEdit_ = false;   // modified_ when the grid's cell editor opened
+    bool panelPlaced_ = false;      // the .ini gave the panel's width
     bool updating_ = true;
     bool closed_ = false;
     int curRow_ = 1, curCol_ = 0;

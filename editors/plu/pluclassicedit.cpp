@@ -63,8 +63,11 @@ bool TEditPluForm::DataGridKeyPress(QChar key)
     const char sep = table_->Context().Separator;
     switch (e->Letter) {
     case 'R': return false;
-    case 'B': case 'H': case 'N': case 'U': return !(editing && int(text.size()) >= e->Width);
-    case 'P': return key.isDigit() && !(editing && int(text.size()) >= e->Width);
+    case 'B': case 'H': return !(editing && int(text.size()) >= e->Width);
+    // A name takes every key: its cell's rule (FitNameCell) counts the field.
+    case 'N': case 'U': return true;
+    case 'P':
+        return plu::AmountKeyFits(text, char(key.toLatin1()), editing, e->Width, table_->Context().PriceDecimals, sep);
     case 'F': return !(editing && text.size() >= 2);
     case 'S': {
         const char c = char(key.toLatin1());
@@ -139,13 +142,8 @@ void TEditPluForm::DataGridSetEditText(int col, int row)
         }
         break;
     case 'N': case 'U': {
-        std::string t = v;
-        int caret = int(t.size());
+        FitNameCell(col, row, e->Width, v);
         controls::TEcrNameEdit* edit = e->Letter == 'N' ? nameEdt_ : nameEdt2_;
-        if (!orvik::FilterEcrText(t, caret)) {
-            Grid()->setCellBytes(col, row, edit->Bytes());
-            break;
-        }
         if (edit->Bytes() != v) {
             edit->setBytes(v);
             if (e->Letter == 'N')

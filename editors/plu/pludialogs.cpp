@@ -1,5 +1,7 @@
 #include "editors/plu/pludialogs.h"
 
+#include <algorithm>
+
 #include "app/core/jobstate.h"
 #include "app/formtext.h"
 #include "app/helpsystem.h"
@@ -456,6 +458,11 @@ void TEditPluCopyForm::OkBtnClick()
         std::vector<bool> ticked;
         for (int k = 1; k <= offered_; ++k)
             ticked.push_back(Ticked(k));
+        if (std::find(ticked.begin(), ticked.end(), true) == ticked.end()) {
+            // Nothing to copy: the dialog stays for a field to be ticked.
+            DialogService::information(this, windowTitle(), Text({10, 147, 18, "No field is ticked: tick the fields to copy."}));
+            return;
+        }
         orvik::jobState().PluCopyPattern = plu::RebuildCopyPattern(orvik::jobState().PluCopyPattern, ticked);
         jobs_.CopyPluJob(StartCode, EndCode, BlockCopyStart);
     } else {

@@ -53,7 +53,7 @@ bool TEditPluKelvForm::DataGridKeyPress(QChar key)
     const bool editing = typedCol_ == CurCol() && typedRow_ == CurRow();
     const char k = key.unicode() < 256 ? char(key.unicode()) : '\x7f';
     return plu::AcceptLargeCellKey(*e, Grid()->CellBytes(CurCol(), CurRow()), k, editing,
-                                   table_->Context().Separator);
+                                   table_->Context().Separator, table_->Context().PriceDecimals);
 }
 
 void TEditPluKelvForm::DataGridSetEditText(int col, int row)
@@ -196,6 +196,7 @@ void TEditPluKelvForm::DataGridSetEditText(int col, int row)
         break;
     case 'N':
     case 'n': {
+        FitNameCell(col, row, width, v);
         controls::TEcrNameEdit* edit = e->Letter == 'N' ? nameEdt_ : nameEdt2_;
         if (edit->Bytes() != v) {
             edit->setBytes(v);

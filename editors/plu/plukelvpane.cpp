@@ -40,8 +40,8 @@ void TEditPluKelvForm::buildPane()
     auto* outer = new QVBoxLayout(EditPane());
     outer->setContentsMargins(0, 0, 0, 0);
     pages_ = new QTabWidget(EditPane());
-    // The captions show whole: the panel is as wide as its tabs need.
-    pages_->setUsesScrollButtons(false);
+    // The captions show whole; where the panel is narrower than its tabs, they scroll.
+    pages_->setUsesScrollButtons(true);
     pages_->setElideMode(Qt::ElideNone);
     SetPageControl(pages_);
     outer->addWidget(pages_, 1);

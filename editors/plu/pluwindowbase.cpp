@@ -8,6 +8,7 @@
 #include "common/codepage.h"
 #include "common/ui/dialogservice.h"
 #include "controls/ecrnameedit.h"
+#include "controls/inplaceedit.h"
 #include "controls/labelbuddies.h"
 #include "controls/stringgridex.h"
 #include "editors/frame/sheetexchange.h"
@@ -50,6 +51,7 @@ FrameSettings frameSettings(const PluWindowSettings& p)
     // Cells typed into in place, Tab from cell to cell, columns the user can widen.
     s.GridOptions = controls::DefaultGridOptions | controls::goEditing | controls::goTabs | controls::goColSizing;
     s.NumberLabel = {10, p.TextForm, 2, "PLU#-"};
+    s.PanelWidth = 350;
     return s;
 }
 
@@ -80,6 +82,14 @@ PluWindowBase::PluWindowBase(job::EditorHost& host, const job::EditorClass& cls,
             prev(col, row, text);
         DataGridSetEditText(col, row);
     };
+    // Escape put the row back: so it is while the list is filtered too, and
+    // the key rules count the cell as not typed into.
+    connect(g, &controls::TCustomStringGrid::cellEditCancelled, this, [this](int, int row) {
+        if (table_)
+            table_->RowPutBack(row);
+        typedCol_ = typedRow_ = -1;
+        nameTyped_.clear();
+    });
     g->OnDblClick = [this, prev = g->OnDblClick] {
         if (prev)
             prev();
@@ -124,6 +134,7 @@ void PluWindowBase::DataGridClick()
     editCol_ = CurCol();
     editRow_ = CurRow();
     entered_ = Grid()->CellBytes(editCol_, editRow_);
+    nameTyped_.clear();
     if (!pageLocked_) {
         pageSwitching_ = true;
         ShowFieldPage(CurCol());
@@ -201,13 +212,24 @@ void PluWindowBase::MakeTable(plu::PluContext ctx)
 void PluWindowBase::applyColumns()
 {
     controls::TStringGridEx* g = Grid();
+    // The widths the columns shown so far have now (the user may have widened them).
+    std::vector<int> shownWidths;
+    if (columnsApplied_)
+        for (int col = 0; col < g->ColCount(); ++col)
+            shownWidths.push_back(g->isColumnHidden(col) ? -1 : g->ColWidths(col));
     if (table_)
         pluparts::SetPluColumnWidths(*g, table_->Context(), columnWidths_);
     else
         for (int col = 1; col < int(columnWidths_.size()); ++col)
             g->setColWidths(col, columnWidths_[std::size_t(col)]);
+    // A column still shown keeps the width it had.
+    for (int col = 1; col < int(shownWidths.size()) && col < int(columnWidths_.size()); ++col)
+        if (shownWidths[std::size_t(col)] > 0 && columnWidths_[std::size_t(col)] >= 0)
+            g->setColWidths(col, shownWidths[std::size_t(col)]);
+    columnsApplied_ = true;
     g->setColWidths(0, -1);
     g->setFixedCols(std::min(2, g->ColCount()));
+    FitGridFloor();
 }
 
 void PluWindowBase::SetDataToGrid(const orvik::TPresetDat&, int) {}
@@ -341,8 +363,12 @@ void PluWindowBase::AddPluJob(const std::string& start, const std::string& end, 
     const plu::PluTable::AddResult result = pluparts::AddRange(*table_, start, end, withData, CurRow());
     if (!AddSucceeded(this, result))
         return;
+    // The new PLUs take their places in code order; the last of them is selected.
+    const std::string last(table_->Code(result.LastRow));
+    table_->OrderByCode();
     rowsChanged();
-    pluparts::FocusLastRow(*table_, *Grid(), CurRow(), CurCol());
+    if (const int row = table_->RowOfCode(last); row >= 1 && row != CurRow())
+        Grid()->FocusCell(std::max(CurCol(), 1), row);
 }
 
 void PluWindowBase::DeletePluJob(const std::string& start, const std::string& end)
@@ -634,6 +660,48 @@ void PluWindowBase::priceChanged(int k, const QString& shown)
         return;
     setCell('P', k, a->Cell);
     markRow();
+}
+
+void PluWindowBase::FitNameCell(int col, int row, int width, std::string& v)
+{
+    const std::string typed = v;
+    int caret = 0;
+    bool refused = !orvik::FilterEcrText(v, caret);
+    const std::string entered = col == editCol_ && row == editRow_ ? entered_ : v;
+    auto registerBytes = [](const std::string& t) { return orvik::PcToEcrText(t).size(); };
+    // The typed text lies between what the cell still has of its start and
+    // of its end as entered.
+    std::size_t head = 0;
+    while (head < entered.size() && head < v.size() && entered[head] == v[head])
+        ++head;
+    std::size_t tail = 0;
+    while (tail < entered.size() - head && tail < v.size() - head &&
+           entered[entered.size() - 1 - tail] == v[v.size() - 1 - tail])
+        ++tail;
+    const std::size_t padding = entered.find_last_not_of(' ') == std::string::npos ? 0 : entered.find_last_not_of(' ') + 1;
+    // The padding after the typed text gives way first, then the padding before it.
+    while (registerBytes(v) > std::size_t(std::max(width, 0)) && tail > 0 && v.back() == ' ') {
+        v.pop_back();
+        --tail;
+    }
+    while (registerBytes(v) > std::size_t(std::max(width, 0)) && head > padding && v[head - 1] == ' ') {
+        v.erase(head - 1, 1);
+        --head;
+    }
+    if (registerBytes(v) > std::size_t(std::max(width, 0))) {
+        // Too long all the same: the text before the key or the paste stands.
+        v = nameTyped_.empty() || registerBytes(nameTyped_) > std::size_t(std::max(width, 0)) ? entered : nameTyped_;
+        refused = true;
+        tail = v.size() - std::min(v.size(), head);
+    }
+    nameTyped_ = v;
+    if (refused)
+        common::ui::Beep();
+    if (v == typed)
+        return;
+    Grid()->setCellBytes(col, row, v);
+    if (auto* editor = qobject_cast<controls::TInplaceEditEx*>(Grid()->InplaceEditor()))
+        editor->SetTextSilently(common::DecodeText(v), int(common::DecodeText(v.substr(0, v.size() - std::min(tail, v.size()))).size()));
 }
 
 bool PluWindowBase::FinishAmount(int col, int row, int width, const std::string& entered, std::string& out)

@@ -144,6 +144,12 @@ protected:
     void SetToolCaptions();
     // A price edit's text into price k of the current row; a text that is no amount writes nothing.
     void priceChanged(int k, const QString& shown);
+    // A name cell (width register bytes) after a key or a paste, v its text:
+    // what the register cannot hold is left out, the blanks that padded the
+    // name when the cell was entered give way to the typed text, and a text
+    // still longer than the field is refused; a beep says what was left out or
+    // refused, and the cell and its editor show the text that stands (v).
+    void FitNameCell(int col, int row, int width, std::string& v);
     // The amount a price cell finishes as (out); a text that is no amount takes back the
     // text the cell had when entered, and false.
     bool FinishAmount(int col, int row, int width, const std::string& entered, std::string& out);
@@ -196,9 +202,12 @@ protected:
     std::string hiddenTitles_;
     std::vector<int> columnWidths_;
     bool columnsPending_ = false;
+    bool columnsApplied_ = false;   // the grid shows the columns (their widths are the user's now)
     // The cell selected (finished when left) and its text when entered.
     int editCol_ = 2, editRow_ = 1;
     std::string entered_;
+    // A name cell's text as it last stood while typed into.
+    std::string nameTyped_;
     // The cell whose text changed since it was entered: the key rules count its length.
     int typedCol_ = -1, typedRow_ = -1;
     bool pageLocked_ = false;     // the user's page stays while cells are selected

@@ -161,13 +161,6 @@ void SelectPickedItem(QComboBox& box, const QString& row)
     box.setCurrentIndex(std::min(number - 1, box.count() - 1));
 }
 
-void FocusLastRow(const plu::PluTable& table, controls::TStringGridEx& grid, int currentRow, int currentCol)
-{
-    const int last = table.PluCount();
-    if (last >= 1 && currentRow < last)
-        grid.FocusCell(std::max(currentCol, 1), last);
-}
-
 void CopyRange(QWidget* owner, plu::PluTable& table, const std::string& start, const std::string& end,
                const std::string& blockStart, int currentRow)
 {

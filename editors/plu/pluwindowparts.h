@@ -68,10 +68,6 @@ void ShowComboPickUp(QWidget* owner, const QString& edfName, const QString& clas
 // missing or non-numeric number counts as the first row.
 void SelectPickedItem(QComboBox& box, const QString& row);
 
-// After an addition: the last PLU's row focused (in the current column) unless
-// the selection is already there.
-void FocusLastRow(const plu::PluTable& table, controls::TStringGridEx& grid, int currentRow, int currentCol);
-
 // After the filter chose its rows: the first of them shown (showFirst when
 // the grid's selection does not show it), or one disabled row of blanks and
 // the pages hidden when nothing matches.

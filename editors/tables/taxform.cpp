@@ -273,12 +273,14 @@ void TEditTaxForm::showTableState()
 
 void TEditTaxForm::ShowRow(int row)
 {
+    // The table's own amounts show also while the table is off: a refused
+    // first tax amount goes back to the one the save writes.
+    fastTaxEdt_->setText(QString::fromStdString(text(tax_.FirstTax())));
+    exemptionEdt_->setText(QString::fromStdString(text(tax_.Exemption())));
     if (!Grid()->isEnabled())
         return;
     row = std::clamp(row, 1, tax_.RowCount() + 1);
     TilNoLb()->setText(QString::fromStdString(text(row > 1 ? tax_.TaxAmount(row - 2) : 0)));
-    fastTaxEdt_->setText(QString::fromStdString(text(tax_.FirstTax())));
-    exemptionEdt_->setText(QString::fromStdString(text(tax_.Exemption())));
     const bool breakRow = row > 1;
     for (QWidget* w : std::initializer_list<QWidget*>{breakLb_, breakEdt_, diffLb_, diffEdt_, partGroup_})
         w->setEnabled(breakRow);

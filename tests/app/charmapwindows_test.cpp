@@ -68,10 +68,7 @@ TEST_F(CharMapWindows, SingleByteMapIgnoresKeysInFilledCells)
 // job's .kcm as it was.
 TEST_F(CharMapWindows, KanjiMapIgnoresKeysInFilledCells)
 {
-    writeFile(QStringLiteral("orvik.ini"), "[Option]\r\nCodePage=SHIFT_JIS\r\n");
-    std::string dat;
-    ASSERT_TRUE(common::ReadFileBytes(QStringLiteral(ORVIK_BIN_DIR "/kanji.dat"), dat));
-    writeFile(QStringLiteral("kanji.dat"), dat);
+    useShiftJisWithShippedKanji();
     orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("K210.EDF"));
     if (!f)
         GTEST_SKIP() << "no sample job in the program folder";

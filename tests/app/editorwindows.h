@@ -187,6 +187,15 @@ protected:
         EXPECT_EQ(f.jobs()->OpenJob(path(name)), 0);
         return &f;
     }
+    // The Shift-JIS code page and the program's shipped kanji table, for the
+    // next main window.
+    void useShiftJisWithShippedKanji()
+    {
+        writeFile(QStringLiteral("orvik.ini"), "[Option]\r\nCodePage=SHIFT_JIS\r\n");
+        std::string dat;
+        ASSERT_TRUE(common::ReadFileBytes(QStringLiteral(ORVIK_BIN_DIR "/kanji.dat"), dat));
+        writeFile(QStringLiteral("kanji.dat"), dat);
+    }
     // Double-clicks the editor tree's entry of the template.
     job::EditorBase *openFromTree(orvik::TMainForm &f, const char *templ)
     {

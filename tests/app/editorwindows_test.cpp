@@ -11,9 +11,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <map>
 
 namespace apptest {
 namespace {
@@ -160,6 +163,37 @@ TEST_F(EditorWindows, ExitAnsweredCancelKeepsTheProgramTheJobAndTheEdit)
     ASSERT_TRUE(again.done());
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(edit->text(), QStringLiteral("ANNA"));
+}
+
+// In the Clerk window's grid, keys typed onto a cell and Escape, then Ctrl+S,
+// leave every file of the job as it was.
+TEST_F(EditorWindows, KeysAndEscapeInTheClerkGridChangeNothing)
+{
+    orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
+    ASSERT_NE(clerk, nullptr);
+    auto files = [this] {
+        std::map<QString, std::string> out;
+        for (const QString &name : QDir(path(QString())).entryList(QDir::Files))
+            if (!name.endsWith(QLatin1String(".ini")))
+                out[name] = readFile(name);
+        return out;
+    };
+    const auto before = files();
+    auto *grid = clerk->DataGrid();
+    ASSERT_NE(grid, nullptr);
+    for (const char *typed : {"999", "ZZZ"}) {
+        clickCell(grid, 1);
+        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    NoBoxes none;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(none.texts, QStringList());
+    EXPECT_TRUE(files() == before);
 }
 
 TEST_F(EditorWindows, ExitAnsweredYesOrNoEndsTheProgram)
@@ -617,6 +651,45 @@ TEST_F(EditorWindows, TheEditorTreeNodesCarryTheirWholeCaptions)
             group = m;
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->title(), QStringLiteral("   Clerk/Cashier Related")) << "the menu keeps its blanks";
+}
+
+// The large-register PLU window and a touch-screen layout window share the
+// button data: the one asked for second does not open, the open one comes
+// forward, and a box names the window to close first; either way round.
+TEST_F(EditorWindows, ATouchWindowBesideTheLargePluWindowSaysWhichToCloseFirst)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("T.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    auto windows = [f] {
+        QStringList names;
+        for (QMdiSubWindow *sub : f->mdiArea()->subWindowList())
+            names << sub->widget()->objectName();
+        return names;
+    };
+    struct Order {
+        const char *first, *second;
+    };
+    for (const Order &o : {Order{"AEdit_PLU", "AEdit_TouchLookup"}, Order{"AEdit_TouchLookup", "AEdit_PLU"}}) {
+        SCOPED_TRACE(o.first);
+        f->mdiArea()->closeAllSubWindows();
+        QApplication::processEvents();
+        ASSERT_TRUE(f->mdiArea()->subWindowList().isEmpty());
+        job::EditorBase *open = openFromMenu(*f, o.first);
+        ASSERT_NE(open, nullptr);
+        QApplication::processEvents();
+        const QStringList before = windows();
+        BoxAnswers ok({QMessageBox::Ok});
+        openFromEditMenu(*f, o.second);
+        QApplication::processEvents();
+        EXPECT_TRUE(ok.done());
+        ASSERT_EQ(ok.texts.size(), 1);
+        EXPECT_TRUE(ok.texts[0].contains(QStringLiteral("open one at a time"))) << ok.texts[0].toStdString();
+        EXPECT_TRUE(ok.texts[0].contains(QStringLiteral("Close \"%1\" first").arg(open->windowTitle())))
+            << ok.texts[0].toStdString();
+        EXPECT_EQ(windows(), before);
+        EXPECT_EQ(activeEditor(*f), open);
+    }
 }
 
 } // namespace

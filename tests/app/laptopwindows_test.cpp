@@ -185,6 +185,72 @@ TEST_F(SmallLaptopWindowSize, UpAndDownInThePluGridsMoveThePluNotTheWorkspace)
     }
 }
 
+// The large-register PLU windows on the desk's and the laptops' screens: the
+// grid beside the pane shows the PLU code and name whole when the window
+// opens, and the cell Right moves to is shown, not left under the frozen
+// code and name or behind the pane.
+struct PluRoom {
+    const char *sample;
+    int width, height;
+};
+
+std::ostream &operator<<(std::ostream &out, const PluRoom &r)
+{
+    return out << r.sample << " " << r.width << "x" << r.height;
+}
+
+class PluGridRoom : public EditorWindowSize, public ::testing::WithParamInterface<PluRoom> {
+protected:
+    PluGridRoom() { screen_ = QSize(GetParam().width, GetParam().height); }
+};
+
+TEST_P(PluGridRoom, TheGridShowsCodeNameAndTheCurrentCell)
+{
+    orvik::TMainForm *f = openSample(GetParam().sample);
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *e = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(e, nullptr);
+    QTest::qWait(50);
+    auto *g = qobject_cast<controls::TCustomStringGrid *>(e->DataGrid());
+    ASSERT_NE(g, nullptr);
+    const QRect view(g->viewport()->mapTo(g, QPoint(0, 0)), g->viewport()->size());
+    ASSERT_EQ(g->Cells(1, 0).trimmed(), QStringLiteral("PLU Code"));
+    int frozen = 0;
+    for (int col : {1, 2}) {
+        SCOPED_TRACE(g->Cells(col, 0).toStdString());
+        const QRect cell = g->CellRect(col, 1);
+        EXPECT_TRUE(view.contains(cell)) << cell.x() << "+" << cell.width() << " in " << view.x() << "+" << view.width();
+        frozen += cell.width();
+    }
+    // A window that opens no wider than the workspace.
+    const QRect window = f->mdiArea()->activeSubWindow()->geometry();
+    EXPECT_LE(window.right(), f->mdiArea()->viewport()->width()) << window.x() << "+" << window.width();
+    ASSERT_EQ(QApplication::focusWidget(), g);
+    for (int step = 1; step <= 4; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::qWait(10);
+        SCOPED_TRACE(g->Cells(g->Col(), 0).toStdString());
+        const QRect cell = g->CellRect(g->Col(), g->Row());
+        EXPECT_TRUE(view.contains(cell)) << cell.x() << "+" << cell.width() << " in " << view.x() << "+" << view.width();
+        if (g->Col() >= 3) {
+            EXPECT_GE(cell.left(), view.left() + frozen)
+                << "under the code and name; scrolled " << g->horizontalScrollBar()->value() << " of "
+                << g->horizontalScrollBar()->maximum() << ", view " << view.x() << "+" << view.width();
+        }
+    }
+    EXPECT_GE(g->Col(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PluGridRoom,
+                         ::testing::Values(PluRoom{"ORVK203.EDF", 1024, 768}, PluRoom{"ORVK203.EDF", 1366, 768},
+                                           PluRoom{"ORVK203.EDF", 1600, 1000}, PluRoom{"ORVK210.EDF", 1024, 768},
+                                           PluRoom{"ORVK210.EDF", 1366, 768}, PluRoom{"ORVK210.EDF", 1600, 1000}),
+                         [](const ::testing::TestParamInfo<PluRoom> &info) {
+                             const std::string s(info.param.sample);
+                             return s.substr(0, s.find('.')) + "_" + std::to_string(info.param.width);
+                         });
+
 // The key layout windows on a screen of 768 lines: for every mode and every
 // kind of key clicked on the sheet, the window lies inside the workspace, no
 // control is below its least size, and every control Tab reaches is shown

@@ -147,6 +147,39 @@ TEST_F(PluDialogWindows, PluCopyRightAfterTheOpeningStartsWithTheNameTicked)
     }
 }
 
+// PLU Copy with every field unticked says that no field is ticked and stays
+// open for one to be ticked; the job is not touched.
+TEST_F(PluDialogWindows, PluCopyWithNoFieldTickedSaysSo)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    const std::string before = readFile(QStringLiteral("S.EDF"));
+    fromButton<editors::TEditPluCopyForm>(plu, "PluCopyBtn", [&](editors::TEditPluCopyForm *d) {
+        auto *checks = kid<controls::TStringGridEx>(d, "PluCopyDataGrid");
+        for (int c = 0; c + 1 < checks->ColCount(); c += 2)
+            for (int r = 1; r < checks->RowCount(); ++r)
+                if (checks->Cells(c, r) == QStringLiteral("2")) {
+                    QTest::mouseClick(checks->viewport(), Qt::LeftButton, {},
+                                      checks->viewport()->mapFrom(checks, checks->CellRect(c, r).center()));
+                    EXPECT_NE(checks->Cells(c, r), QStringLiteral("2"));
+                }
+        BoxAnswers ok({QMessageBox::Ok});
+        QTest::mouseClick(kid<QPushButton>(d, "OkBtn"), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(ok.done());
+        ASSERT_EQ(ok.texts.size(), 1);
+        EXPECT_TRUE(ok.texts[0].contains(QStringLiteral("No field is ticked"))) << ok.texts[0].toStdString();
+        EXPECT_TRUE(d->isVisible());
+    });
+    BoxAnswers no({QMessageBox::No});
+    f->jobs()->AFile_CloseExecute();
+    EXPECT_TRUE(no.texts.isEmpty()) << no.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(readFile(QStringLiteral("S.EDF")), before);
+}
+
 TEST_F(PluDialogWindows, BlockCopyMakesOneNewPluPerSource)
 {
     orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("K.EDF"));

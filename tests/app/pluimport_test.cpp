@@ -302,6 +302,31 @@ TEST_F(PluImportWindows, AUtf8CsvWithoutAMarkKeepsItsLettersAndNamesWhatCannotBe
     EXPECT_EQ(field(lineOf("00000000000030"), 'N'), "N Sushi          ") << lineOf("00000000000030");
 }
 
+// Under the Shift-JIS code page with the shipped kanji table, a name keeps the
+// characters the register's table holds; what it lacks is left out before the
+// name is padded to its field, and every such cell is named in the report.
+TEST_F(PluImportWindows, KanjiTheRegisterLacksAreLeftOutBeforePaddingAndNamed)
+{
+    useShiftJisWithShippedKanji();
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    const QStringList texts = importFile(plu, fixture("k210-kanji.xlsx"));
+    ASSERT_EQ(texts.size(), 2) << texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("Cells with characters left out: 2 (row 3: PLU Name; row 4: PLU Name)")))
+        << texts[1].toStdString();
+    const std::string l10 = savedLine(*f, "00000000000010");
+    const std::string name10 = field(l10, 'N');
+    // 亜唖 in the register's kanji codes, then " AB", padded to the field.
+    ASSERT_GT(name10.size(), 8u) << l10;
+    EXPECT_EQ(name10.substr(5, 3), " AB") << l10;
+    const std::size_t width = name10.size() - 1;
+    EXPECT_EQ(field(lineOf("00000000000020"), 'N'), "N" + std::string(width, ' ')) << lineOf("00000000000020");
+    EXPECT_EQ(field(lineOf("00000000000030"), 'N'), "N" + std::string(width, ' ')) << lineOf("00000000000030");
+}
+
 // Excel Export from the PLU window: the workbook is readable by the group and
 // others as the job files are (mode 0644 under umask 022), not by its owner alone.
 TEST_F(PluImportWindows, TheExportedWorkbookTakesTheUsualFileMode)

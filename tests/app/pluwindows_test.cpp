@@ -6,7 +6,10 @@
 
 #include "controls/stringgridex.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QToolButton>
 
 #include <map>
@@ -24,6 +27,8 @@ struct PluSample {
     int codeWidth;
     const char *groupBefore, *groupOne;   // a PLU's group field: group 0, group 1
     const char *groupRadio, *groupCombo;  // the list filter's choice of the group
+    const char *pricePane;                // the pane's edit of the first price
+    int priceWidth;                       // the digits of a price field
 };
 
 std::ostream &operator<<(std::ostream &out, const PluSample &s) { return out << s.sample; }
@@ -210,6 +215,184 @@ TEST_P(PluWindows, SaveFinishesTheCellBeingTyped)
     }
 }
 
+// Escape in the cell editor takes the typing back: the cell shows what it held,
+// the pane agrees, and Ctrl+S then leaves every file of the job as it was.
+TEST_P(PluWindows, EscapeInACellTakesTheTypingBack)
+{
+    controls::TStringGridEx *grid = openPlu();
+    if (!grid)
+        GTEST_SKIP() << "no sample job in the program folder";
+    auto *nameEdit = plu_->findChild<QWidget *>(QStringLiteral("PluNameEdt"));
+    const std::map<QString, std::string> before = jobFiles();
+    struct Typing {
+        int plu;
+        const char *heading, *typed;
+    };
+    for (const Typing &t : {Typing{30, GetParam().price, "999"}, Typing{20, "PLU Name", "ZZZ"}}) {
+        SCOPED_TRACE(t.heading);
+        const int col = columnHeaded(grid, QLatin1String(t.heading));
+        const int row = rowHolding(grid, 1, QString::fromStdString(code(t.plu)));
+        ASSERT_GT(col, 0);
+        ASSERT_GT(row, 0);
+        const QString held = grid->Cells(col, row);
+        const QString status = grid->Cells(0, row);
+        typeIntoPlu(grid, t.plu, t.heading, QLatin1String(t.typed));
+        EXPECT_NE(grid->Cells(col, row), held);
+        pressKey(Qt::Key_Escape);
+        EXPECT_EQ(grid->InplaceEditor(), nullptr);
+        EXPECT_EQ(grid->Cells(col, row), held);
+        EXPECT_EQ(grid->Cells(0, row), status);
+        if (nameEdit && col == columnHeaded(grid, QStringLiteral("PLU Name"))) {
+            EXPECT_EQ(nameEdit->property("text").toString().trimmed(), held.trimmed());
+        }
+    }
+    NoBoxes none;
+    pressKey(Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(none.texts, QStringList());
+    const std::map<QString, std::string> after = jobFiles();
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto &[name, bytes] : before) {
+        SCOPED_TRACE(name.toStdString());
+        expectSameJob(after.count(name) ? after.at(name) : std::string(), bytes);
+    }
+}
+
+// A price typed into the grid's cell takes the decimal point as the pane's
+// edit does, and both store what the pane shows: 12.5 and 12.50 are 12.50 on
+// both paths. Digits alone are the register's smallest unit in the cell
+// (1250 is 12.50, 12 is 0.12), while the pane's numeric edit shows them as
+// whole units while they are typed (1250.00, 12.00) and stores that.
+TEST_P(PluWindows, APriceTypedInTheGridOrThePaneIsTheSameAmount)
+{
+    controls::TStringGridEx *grid = openPlu();
+    if (!grid)
+        GTEST_SKIP() << "no sample job in the program folder";
+    auto *pane = plu_->findChild<QLineEdit *>(QLatin1String(GetParam().pricePane));
+    ASSERT_NE(pane, nullptr);
+    const int w = GetParam().priceWidth;
+    auto digits = [w](const std::string &d) { return std::string(std::size_t(w) - d.size(), '0') + d; };
+    struct Case {
+        const char *typed, *inGrid, *inPane;
+    };
+    int plu = 10;
+    for (const Case &c : {Case{"12.5", "1250", "1250"}, Case{"12.50", "1250", "1250"}, Case{"1250", "1250", "125000"},
+                          Case{"12", "12", "1200"}}) {
+        for (bool inPane : {false, true}) {
+            SCOPED_TRACE(std::string(c.typed) + (inPane ? " in the pane" : " in the grid"));
+            plu = plu == 100 ? 10 : plu + 10;
+            const std::string before = jobBytes();
+            if (inPane) {
+                // The price cell brings the pane's price page to the front.
+                clickGridCell(grid, columnHeaded(grid, QLatin1String(GetParam().price)),
+                              rowHolding(grid, 1, QString::fromStdString(code(plu))));
+                ASSERT_TRUE(pane->isVisible());
+                QTest::mouseClick(pane, Qt::LeftButton);
+                pane->selectAll();
+                typeKeys(QLatin1String(c.typed));
+                pressKey(Qt::Key_Tab);
+            } else {
+                typeIntoPlu(grid, plu, GetParam().price, QLatin1String(c.typed));
+                pressKey(Qt::Key_Return);
+            }
+            save();
+            expectSameJob(jobBytes(), withPlu(before, plu, GetParam().priceBefore,
+                                              std::string(GetParam().priceBefore)
+                                                  .replace(2, std::size_t(w), digits(inPane ? c.inPane : c.inGrid))));
+        }
+    }
+}
+
+// Tab walks the cells of the row and from its last cell goes on to the pane;
+// Shift+Tab comes back into the grid and from
+// the row's first cell goes on to the control before the grid.
+TEST_P(PluWindows, TabLeavesTheGridForThePaneAndShiftTabComesBack)
+{
+    controls::TStringGridEx *grid = openPlu();
+    if (!grid)
+        GTEST_SKIP() << "no sample job in the program folder";
+    auto *pane = plu_->findChild<QWidget *>(QStringLiteral("Panel1"));
+    ASSERT_NE(pane, nullptr);
+    auto inGrid = [grid] {
+        QWidget *w = QApplication::focusWidget();
+        return w && (w == grid || grid->isAncestorOf(w));
+    };
+    auto inPane = [pane] {
+        QWidget *w = QApplication::focusWidget();
+        return w && pane->isAncestorOf(w);
+    };
+    const int name = columnHeaded(grid, QStringLiteral("PLU Name"));
+    const int row = rowHolding(grid, 1, QString::fromStdString(code(20)));
+    clickGridCell(grid, name, row);
+    ASSERT_TRUE(inGrid());
+    int tabs = 0, last = -1;
+    while (inGrid() && tabs < 100) {
+        last = grid->Col();
+        pressKey(Qt::Key_Tab);
+        ++tabs;
+    }
+    EXPECT_TRUE(inPane()) << tabs << " Tabs";
+    EXPECT_EQ(grid->Row(), row) << "Tab stays in the row";
+    pressKey(Qt::Key_Backtab);
+    EXPECT_TRUE(inGrid());
+    // From the row's last cell a single Tab leaves.
+    clickGridCell(grid, last, row);
+    pressKey(Qt::Key_Tab);
+    EXPECT_TRUE(inPane());
+    // Shift+Tab from the row's first cell leaves the grid backwards.
+    clickGridCell(grid, 1, row);
+    pressKey(Qt::Key_Backtab);
+    EXPECT_FALSE(inGrid());
+    EXPECT_FALSE(inPane());
+}
+
+// A name cell never holds more than its field's register bytes: the blanks
+// that pad the name give way to what is typed at its end, typing past the
+// field beeps, and a paste that does not fit is refused with a beep.
+TEST_P(PluWindows, ANameCellHoldsNoMoreThanItsField)
+{
+    controls::TStringGridEx *grid = openPlu();
+    if (!grid)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const int col = columnHeaded(grid, QStringLiteral("PLU Name"));
+    ASSERT_GT(col, 0);
+    for (int n : {20, 30}) {
+        SCOPED_TRACE(n);
+        const int row = rowHolding(grid, 1, QString::fromStdString(code(n)));
+        ASSERT_GT(row, 0);
+        form_->activateWindow();
+        clickGridCell(grid, col, row);
+        pressKey(Qt::Key_Return);   // the cell editor, its text selected
+        ASSERT_NE(grid->InplaceEditor(), nullptr);
+        pressKey(Qt::Key_End);
+        const int beeps = DialogService::beeps();
+        if (n == 20) {
+            typeKeys(QStringLiteral("ABCDEFGHIJKLMNOPQRSTU"));
+        } else {
+            QApplication::clipboard()->setText(QStringLiteral("x3.4567"));
+            pressKey(Qt::Key_V, Qt::ControlModifier);
+            pressKey(Qt::Key_V, Qt::ControlModifier);
+        }
+        EXPECT_GT(DialogService::beeps(), beeps);
+        const std::string cell = grid->CellBytes(col, row);
+        pressKey(Qt::Key_S, Qt::ControlModifier);
+        QApplication::processEvents();
+        const std::string line = lineOf(jobBytes(), std::string(GetParam().record, 4) + ":R" + code(n));
+        const std::size_t at = line.find("\tN");
+        ASSERT_NE(at, std::string::npos) << line;
+        const std::string name = line.substr(at + 2, line.find('\t', at + 1) - at - 2);
+        const std::size_t field = GetParam().codeWidth == 6 ? 12 : 16;
+        EXPECT_LE(name.size(), field) << name;
+        EXPECT_LE(cell.size(), field) << cell;
+        EXPECT_EQ(name.substr(0, 5), "PLU " + std::to_string(n / 10)) << name;
+        if (n == 20) {
+            EXPECT_NE(name.find("ABC"), std::string::npos) << name;
+        } else {
+            EXPECT_EQ(std::count(name.begin(), name.end(), 'x'), 1) << name;
+        }
+    }
+}
+
 // Closing the window with the cell editor still open asks to save the typed
 // price, and Yes writes it.
 TEST_P(PluWindows, CloseAsksToSaveTheCellBeingTyped)
@@ -332,6 +515,49 @@ TEST_P(PluWindows, AddCopyAndDeleteChangeOnlyTheirPlus)
     EXPECT_EQ(gridCodes(grid), gridCodes({10, 20, 25, 30, 40, 50, 60, 100, 101, 102, 103}));
 }
 
+// A PLU added between others takes its place in code order at once, and a
+// column the user widened keeps its width through the add and a delete.
+TEST_P(PluWindows, AnAddedPluTakesItsPlaceAndColumnsKeepTheirWidths)
+{
+    controls::TStringGridEx *grid = openPlu();
+    if (!grid)
+        GTEST_SKIP() << "no sample job in the program folder";
+    // The price column's right border dragged 60 pixels to the right.
+    const int col = columnHeaded(grid, QLatin1String(GetParam().price));
+    ASSERT_GT(col, 2);
+    QHeaderView *header = grid->horizontalHeader();
+    grid->scrollTo(grid->model()->index(0, col));
+    QApplication::processEvents();
+    const int width = header->sectionSize(col);
+    const QPoint border(header->sectionViewportPosition(col) + width - 1, header->height() / 2);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, border);
+    QTest::mouseMove(header->viewport(), border + QPoint(30, 0));
+    QTest::mouseMove(header->viewport(), border + QPoint(60, 0));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, border + QPoint(60, 0));
+    ASSERT_EQ(header->sectionSize(col), width + 60);
+    fromButton<editors::TEditPluAddForm>(plu_, "NewBtn", [&](editors::TEditPluAddForm *d) {
+        clickButton(kid<QRadioButton>(d, "SngRadio"));
+        typeInto(kid<QLineEdit>(d, "PluCdSt"), QStringLiteral("25"));
+        QTest::mouseClick(kid<QPushButton>(d, "OkBtn"), Qt::LeftButton);
+    });
+    QStringList codes;
+    for (int row = 1; row < grid->RowCount(); ++row)
+        codes << grid->Cells(1, row);
+    QStringList sorted = codes;
+    sorted.sort();
+    EXPECT_EQ(codes, sorted);
+    EXPECT_EQ(grid->Cells(1, grid->Row()).toStdString(), code(25));
+    EXPECT_EQ(header->sectionSize(col), width + 60);
+    fromButton<editors::TEditPluCopyForm>(plu_, "DelBtn", [&](editors::TEditPluCopyForm *d) {
+        clickButton(kid<QRadioButton>(d, "SngRadio"));
+        chooseCode(kid<QComboBox>(d, "PluStCb"), 25);
+        BoxAnswers yes({QMessageBox::Yes});
+        QTest::mouseClick(kid<QPushButton>(d, "OkBtn"), Qt::LeftButton);
+    });
+    EXPECT_EQ(rowHolding(grid, 1, QString::fromStdString(code(25))), -1);
+    EXPECT_EQ(header->sectionSize(col), width + 60);
+}
+
 // The list filter on group 1 shows that group's PLUs alone; a price typed
 // into one of them reaches that PLU's record when the filter goes off and
 // the job is saved.
@@ -408,10 +634,11 @@ TEST_P(PluWindows, AnExportedWorkbookImportedBackLeavesTheJobByteIdentical)
 INSTANTIATE_TEST_SUITE_P(
     Samples, PluWindows,
     ::testing::Values(PluSample{"ORV101.EDF", "C.EDF", "000020", "9001:R000020\t", "1st Price", "\tP000000/000000",
-                                "\tP000034/000000", 6, "\tL00/00\t", "\tL01/00\t", "PluGARoundBtn", "PluGroupACb"},
+                                "\tP000034/000000", 6, "\tL00/00\t", "\tL01/00\t", "PluGARoundBtn", "PluGroupACb",
+                                "Price1Edt", 6},
                       PluSample{"ORVK203.EDF", "K.EDF", "00000000000020", "9010:R00000000000020\t", "Std Prices 1",
                                 "\tP00000000/00000000/", "\tP00000034/00000000/", 14, "\tL0000/\t", "\tL0001/\t",
-                                "PluGRoundBtn", "PluGroupCb"}),
+                                "PluGRoundBtn", "PluGroupCb", "PriceEdt11", 8}),
     [](const ::testing::TestParamInfo<PluSample> &info) {
         return std::string(info.param.sample).substr(0, std::string(info.param.sample).find('.'));
     });

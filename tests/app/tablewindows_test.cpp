@@ -317,7 +317,7 @@ TEST_F(TableWindows, AChequeColumnBeyondItsRangeNeverReachesTheRecord)
 }
 
 // The quantity-discount table type stops at 6 on models without a limit
-// parameter as on those with one.
+// parameter as on those with one, written in the field's two digits.
 TEST_F(TableWindows, QuantityDiscountTypeStopsAt6)
 {
     for (const char *sample : {"ORV101.EDF", "ORV150.EDF"}) {
@@ -331,10 +331,11 @@ TEST_F(TableWindows, QuantityDiscountTypeStopsAt6)
         pickRow(w, 2);
         auto *type = typeInto<controls::TVornNumericEdit>(w, "TypeEdt", QStringLiteral("9"));
         ASSERT_NE(type, nullptr);
-        EXPECT_EQ(type->text(), QStringLiteral("6"));
+        EXPECT_EQ(type->text(), QStringLiteral("06"));
         save(*f);
+        // Left-filled to the field's two digits, as the layout K1_2 gives.
         std::string expected = before;
-        expected.replace(expected.find("\tK00\t"), 5, "\tK6\t");
+        expected.replace(expected.find("\tK00\t"), 5, "\tK06\t");
         EXPECT_EQ(lineOf("7002:2/"), expected);
     }
 }
@@ -488,6 +489,11 @@ TEST_F(TableWindows, TaxTableSaysWhyTheFirstTaxAmountIsRefused)
     EXPECT_GE(DialogService::beeps(), 1);
     EXPECT_TRUE(note->isVisible());
     EXPECT_TRUE(note->text().contains(QStringLiteral("Tax Exemption Limit Amount"))) << note->text().toStdString();
+    // The edit shows the amount the table keeps, also once it is left.
+    EXPECT_EQ(first->text(), QStringLiteral("0.00"));
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_EQ(first->text(), QStringLiteral("0.00"));
+    EXPECT_TRUE(note->isVisible());
     typeInto<controls::TVornNumericEdit>(w, "ExemptionEdt", QStringLiteral("1"));
     EXPECT_FALSE(note->isVisible());
 }

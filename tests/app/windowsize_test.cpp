@@ -225,8 +225,9 @@ TEST_F(EditorWindowSize, AWindowOpenedWhileAnotherIsMaximisedRestoresToItsOpenin
 }
 
 // The PLU windows show each tab's caption whole, at their opening size and
-// maximised: the tab bar needs no scroll arrows, and a click on a caption
-// brings its page.
+// maximised: where the pane is narrower than its tabs they scroll, and each
+// tab, reached by the arrow keys on the tab bar, shows its caption whole
+// between the scroll arrows, and a click on it brings its page.
 TEST_F(EditorWindowSize, ThePluWindowsShowTheirTabCaptionsWhole)
 {
     for (const char *sample : {"ORV101.EDF", "ORVK203.EDF", "ORVK210.EDF", "ORVK220.EDF"}) {
@@ -258,18 +259,26 @@ TEST_F(EditorWindowSize, ThePluWindowsShowTheirTabCaptionsWhole)
             for (int i = 0; i < bar->count(); ++i) {
                 if (!bar->isTabVisible(i))
                     continue;
-                ++shown;
+                if (shown++ == 0) {
+                    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+                } else {
+                    QTest::keyClick(bar, Qt::Key_Right);
+                    QTest::qWait(10);
+                }
                 const QString caption = bar->tabText(i);
                 SCOPED_TRACE(caption.toStdString());
+                EXPECT_EQ(tabs->currentIndex(), i);
+                QRect room = bar->rect();
+                for (QAbstractButton *arrow : bar->findChildren<QAbstractButton *>())
+                    if (arrow->isVisible())
+                        room.setRight(std::min(room.right(), arrow->x() - 1));
                 const QRect r = bar->tabRect(i);
                 EXPECT_GE(r.width(), bar->fontMetrics().horizontalAdvance(QString(caption).remove(QLatin1Char('&'))));
-                EXPECT_TRUE(bar->rect().contains(r));
+                EXPECT_TRUE(room.contains(r)) << r.x() << "+" << r.width() << " in " << room.width();
                 QTest::mouseClick(bar, Qt::LeftButton, {}, r.center());
                 EXPECT_EQ(tabs->currentIndex(), i);
             }
             EXPECT_GE(shown, 4);
-            for (QAbstractButton *arrow : bar->findChildren<QAbstractButton *>())
-                EXPECT_FALSE(arrow->isVisible()) << "the tab bar scrolls its captions";
         }
         closeEditors(*f);
     }

@@ -22,6 +22,8 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
+#include <QTableView>
 #include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
@@ -220,12 +222,40 @@ inline QString windowLabel(const QWidget* window)
                                            : window->windowTitle();
 }
 
+// A grid beside a splitter's handle narrower than its first two shown
+// columns (a list's code and name): the fault, else empty.
+inline QString splitGridFault(const QAbstractItemView* grid)
+{
+    const auto* table = qobject_cast<const QTableView*>(grid);
+    if (!table || !qobject_cast<const QSplitter*>(grid->parentWidget()) || !grid->model())
+        return {};
+    const QHeaderView* header = table->horizontalHeader();
+    int columns = 0;
+    for (int visual = 0, shown = 0; visual < header->count() && shown < 2; ++visual) {
+        const int col = header->logicalIndex(visual);
+        if (!header->isSectionHidden(col)) {
+            columns += header->sectionSize(col);
+            ++shown;
+        }
+    }
+    if (grid->viewport()->width() >= columns)
+        return {};
+    return QStringLiteral(" shows %1 pixels of the %2 its first two columns need")
+        .arg(grid->viewport()->width())
+        .arg(columns);
+}
+
 // The faults of the window's visible controls, one line each (empty: none).
 inline QStringList checkWindowControls(const QWidget* window, Check what = Check::All)
 {
     const int rules = int(what);
     QStringList faults;
     const QString where = windowLabel(window);
+    if (rules & int(Check::Sizes))
+        for (const QAbstractItemView* grid : window->findChildren<QAbstractItemView*>())
+            if (grid->isVisibleTo(window))
+                if (const QString fault = splitGridFault(grid); !fault.isEmpty())
+                    faults << where + QStringLiteral(": ") + widgetName(grid) + fault;
     for (const QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window) || isInnerPart(w) || !isControl(w))
             continue;

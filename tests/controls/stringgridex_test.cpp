@@ -491,14 +491,16 @@ TEST(TStringGridEx, TypingOnTheGridStartsTheEditor)
     QTest::keyClicks(g.InplaceEditor(), QStringLiteral("ew"));
     EXPECT_EQ(g.Cells(0, 1), QStringLiteral("new"));
     EXPECT_EQ(filtered, (QStringList{"n", "e", "w"}));
+    // Escape takes the typing back: the cell holds what it held before.
     QTest::keyClick(g.InplaceEditor(), Qt::Key_Escape);
     EXPECT_FALSE(g.EditorMode());
+    EXPECT_EQ(g.Cells(0, 1), QStringLiteral("old"));
     // Without editing, keys only reach the key handler.
     g.setOptions(g.Options() & ~goEditing);
     QTest::keyClicks(&g, QStringLiteral("z"));
     EXPECT_FALSE(g.EditorMode());
     EXPECT_EQ(filtered.last(), QStringLiteral("z"));
-    EXPECT_EQ(g.Cells(0, 1), QStringLiteral("new"));
+    EXPECT_EQ(g.Cells(0, 1), QStringLiteral("old"));
 }
 
 TEST(TStringGridEx, MouseToCellFindsHeadingAndDataCells)

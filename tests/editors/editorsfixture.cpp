@@ -108,8 +108,10 @@ namespace {
 // Closes an open cell editor and clicks the cell unless it is current.
 void enterCell(controls::TStringGridEx* grid, int col, int row)
 {
+    // An open cell editor is left with Enter, which keeps its text (Escape
+    // would take the typing back).
     if (QWidget* editor = grid->InplaceEditor())
-        QTest::keyClick(editor, Qt::Key_Escape);
+        QTest::keyClick(editor, Qt::Key_Return);
     if (grid->Col() == col && grid->Row() == row)
         return;
     grid->scrollTo(grid->model()->index(row - grid->FixedRows(), col));

@@ -83,18 +83,25 @@ protected:
 TEST(PluKelvKeys, KeyRulesOfEachField)
 {
     const orvik::PluParaEntry name{'N', 1, 4, 0}, condi{'C', 5, 4, 0}, flag{'F', 6, 2, 0};
-    const orvik::PluParaEntry stock{'S', 3, 10, 0}, alert{'Z', 3, 10, 0};
+    const orvik::PluParaEntry stock{'S', 3, 10, 0}, alert{'Z', 3, 10, 0}, price{'P', 7, 8, 3};
     struct Case { const orvik::PluParaEntry* e; const char* cell; char key; bool editing; bool accepted; };
     for (const Case& c : {
-             // A full cell unchanged since it was entered takes its first key; once changed, no more.
-             Case{&name, "ABCD", 'X', false, true}, Case{&name, "ABCD", 'X', true, false}, Case{&name, "ABC", 'X', true, true},
+             // A name takes every key (the cell's rule counts the field); a full
+             // coded cell unchanged since it was entered takes its first key, once changed no more.
+             Case{&name, "ABCD", 'X', false, true}, Case{&name, "ABCD", 'X', true, true}, Case{&name, "ABC", 'X', true, true},
              Case{&condi, "12", 'a', false, false}, Case{&condi, "12", '3', true, true}, Case{&condi, "1234", '\b', true, true},
              Case{&flag, "8", 'F', true, true}, Case{&flag, "80", '1', true, false},
              Case{&stock, "-5", '+', false, false}, Case{&stock, "5", '-', true, true}, Case{&stock, "1.234", '5', true, false},
              Case{&stock, "1.23", '4', true, true}, Case{&stock, "1.2", '.', true, false}, Case{&stock, "1", 'x', true, false},
              Case{&stock, "123456", '7', true, false}, Case{&stock, "-123456", '7', true, false}, Case{&stock, "-12345", '7', true, true},
              Case{&alert, "7999999", '9', true, false}, Case{&alert, "799999", '9', true, true}, Case{&alert, "1.234", '1', true, false},
-             Case{&alert, "1", '+', true, false}, Case{&alert, "1", '.', true, true}})
+             Case{&alert, "1", '+', true, false}, Case{&alert, "1", '.', true, true},
+             // A price takes its decimal point once, and digits up to the field's width.
+             Case{&price, "0.00", '1', false, true}, Case{&price, "0.00", '.', false, true},
+             Case{&price, "12", '.', true, true}, Case{&price, "12.5", '.', true, false},
+             Case{&price, "12.5", '0', true, true}, Case{&price, "1234567", '8', true, true},
+             Case{&price, "12345678", '9', true, false}, Case{&price, "12", 'x', true, false},
+             Case{&price, "12", '-', true, false}})
         EXPECT_EQ(plu::AcceptLargeCellKey(*c.e, c.cell, c.key, c.editing, '.'), c.accepted)
             << c.e->Letter << " '" << c.cell << "' + '" << c.key << "' editing " << c.editing;
 }

@@ -73,6 +73,7 @@ TEST(QtyDiscRecord, PercentageAndTypeLimit)
     EXPECT_EQ(orvik::LimitedType("12", 2, "11"), "11");
     EXPECT_EQ(orvik::LimitedType("7", 1, "6"), "6");
     EXPECT_EQ(orvik::LimitedType("3", 2, "6"), "03");
+    EXPECT_EQ(orvik::LimitedType("9", 2, "6"), "06");     // the limit left-filled as the type is
     EXPECT_EQ(orvik::LimitedType("9", 1, ""), "9");       // no limit given
     EXPECT_EQ(orvik::LimitedType("9", 2, ""), "09");      // still left-filled
     EXPECT_TRUE(qtyLayoutOf("N8_8:F3_3:D8_8:", "NFD").FlagsBeforeAmount());
@@ -242,8 +243,9 @@ TEST_F(QtyDiscTest, TheLargeSamplesOpenTheMixAndMatchTable)
     type->setFocus();
     type->selectAll();
     QTest::keyClicks(type, QStringLiteral("9"));
-    EXPECT_EQ(type->text(), QStringLiteral("6"));
-    EXPECT_EQ(w->Grid()->Cells(2, 1), QStringLiteral("6"));
+    // The limit in the field's two digits (K1_2).
+    EXPECT_EQ(type->text(), QStringLiteral("06"));
+    EXPECT_EQ(w->Grid()->Cells(2, 1), QStringLiteral("06"));
 }
 
 // Option 1109 orders the columns; the line keeps the layout's order.

@@ -47,4 +47,20 @@ std::optional<Amount> ReadAmount(std::string_view text, int width, int decimals,
     return out;
 }
 
+bool AmountKeyFits(std::string_view cell, char key, bool editing, int width, int decimals, char separator)
+{
+    const bool point = key == separator || key == '.';
+    if (!isDigit(key) && !(point && decimals > 0))
+        return false;
+    if (!editing)
+        return true;
+    int digits = 0;
+    bool hasPoint = false;
+    for (char c : cell) {
+        digits += isDigit(c) ? 1 : 0;
+        hasPoint = hasPoint || c == separator || c == '.';
+    }
+    return point ? !hasPoint : digits < width;
+}
+
 } // namespace plu

@@ -24,4 +24,10 @@ struct Amount {
 std::optional<Amount> ReadAmount(std::string_view text, int width, int decimals, char separator,
                                  bool alsoDot = false);
 
+// Whether key may go into a price cell holding cell as it is typed: a digit
+// while the cell holds fewer than width digits, the decimal point (separator,
+// or "." as the imports read it) once, when the price has decimals. editing
+// false: the cell is still as entered, and the key replaces it.
+bool AmountKeyFits(std::string_view cell, char key, bool editing, int width, int decimals, char separator);
+
 } // namespace plu

@@ -207,7 +207,7 @@ ImportReport ImportPlus(PluTable& table, const sheet::SheetTable& sheet, int cod
                 report.ValueColumns.push_back(pair.Source);
                 continue;
             }
-            if (sheet.lostCharacters(taken[i].sheetRow, pair.Source)) {
+            if (check.Lost || sheet.lostCharacters(taken[i].sheetRow, pair.Source)) {
                 ++report.LostCharacters;
                 report.LostRows.push_back(taken[i].sheetRow + 1);
                 report.LostColumns.push_back(pair.Source);

@@ -1,4 +1,5 @@
 #include "editors/plu/core/plukeys.h"
+#include "editors/plu/core/pluamount.h"
 
 namespace plu {
 
@@ -51,15 +52,22 @@ bool alertKey(const orvik::PluParaEntry &e, std::string_view cell, char key, boo
 
 } // namespace
 
-bool AcceptLargeCellKey(const orvik::PluParaEntry &e, std::string_view cell, char key, bool editing, char separator)
+bool AcceptLargeCellKey(const orvik::PluParaEntry &e, std::string_view cell, char key, bool editing, char separator,
+                        int priceDecimals)
 {
     if (key == '\b')
         return true;
     const int len = int(cell.size());
     switch (e.Letter) {
-    case 'A': case 'N': case 'Y': case 'n':
+    case 'A': case 'Y':
         return !editing || len < e.Width;
-    case 'C': case 'D': case 'E': case 'P': case 'V': case 'g':
+    case 'N': case 'n':
+        // A name takes every key: the window's name cell rule counts the
+        // field's register bytes, the padding giving way.
+        return true;
+    case 'E': case 'P':
+        return AmountKeyFits(cell, key, editing, e.Width, priceDecimals, separator);
+    case 'C': case 'D': case 'V': case 'g':
         return digit(key) && (!editing || len < e.Width);
     case 'F': case 'J': case 'K':
         return !editing || len < 2;

@@ -202,6 +202,20 @@ bool PluTable::HasChanges() const
 
 // ---- sort --------------------------------------------------------------------
 
+void PluTable::OrderByCode()
+{
+    if (filtered_ || codeCol_ < 0 || store_->RowCount() <= 2)
+        return;
+    std::vector<int> order(std::size_t(store_->RowCount() - 1));
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i) + 1;
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return Code(a) < Code(b); });
+    if (std::is_sorted(order.begin(), order.end()))
+        return;
+    store_->ApplyRowOrder(1, order);
+    rebuildIndex();
+}
+
 void PluTable::Sort(int col, const controls::SortSpec &spec)
 {
     if (store_->RowCount() <= 2)

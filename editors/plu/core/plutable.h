@@ -57,6 +57,8 @@ public:
     void SetEditStatus(int row);
     void SetEditStatusName(int row);
     void SetEditStatusStock(int row);
+    // A shown row whose cells were put back as they were (its marks too).
+    void RowPutBack(int row) { writeThrough(row); }
     // Any row marked or any code deleted (over every PLU, filtered or not).
     bool HasChanges() const;
     const std::vector<std::string> &DeletedCodes() const { return deleted_; }
@@ -66,6 +68,9 @@ public:
 
     // ---- sort (a heading click) ----
     void Sort(int col, const controls::SortSpec &spec);
+
+    // Every row in code order, as the rows are read (after Add put new ones last).
+    void OrderByCode();
 
     // ---- list filter ----
     using Match = std::function<bool(const controls::GridStore &store, int row)>;

@@ -1,5 +1,7 @@
 #include "editors/plu/core/pluvalues.h"
 
+#include "common/charboundary.h"
+
 #include "app/core/charconv.h"
 #include "editors/plu/core/pluamount.h"
 
@@ -162,13 +164,16 @@ CheckResult CheckPluData(const PluContext &ctx, std::string_view data, int col)
     case 'N':
     case 'n':
     case 'U': {
-        out.Value = std::string(data.substr(0, std::size_t(std::max(w, 0))));
-        if (int(out.Value.size()) < w)
-            out.Value.append(std::size_t(w) - out.Value.size(), ' ');
+        // What the register cannot hold goes first, then the rest is cut to
+        // the field (never inside a double-byte character) and padded.
+        std::string text(data);
         if (ctx.Chars) {
             int caret = 0;
-            ctx.Chars->FilterEcrText(out.Value, caret);
+            out.Lost = !ctx.Chars->FilterEcrText(text, caret);
         }
+        out.Value = text.substr(0, common::CharBoundary(text, std::size_t(std::max(w, 0))));
+        if (int(out.Value.size()) < w)
+            out.Value.append(std::size_t(w) - out.Value.size(), ' ');
         return out;
     }
     case 'E':

@@ -15,6 +15,7 @@ struct CheckResult {
     bool Refused = false;    // a price the amount rule refuses: keep the old value
     bool StockSet = false;   // the stock was set: mark the row's stock
     int ImageIndex = -1;     // g: 0-based image whose record the save writes
+    bool Lost = false;       // a name lost characters the register cannot hold
 };
 
 // data normalised for the field of column col (no field: data unchanged).
