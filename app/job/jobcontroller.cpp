@@ -133,14 +133,7 @@ void JobController::AFile_NewExecute()
     QString name = DialogService::saveFileName(d->w.mainWindow, QString(), start, fileFilter());
     if (!name.isEmpty()) {
         name = absoluteJobPath(withDefaultExt(name));
-        QString init = d->initDataFile(model);
-        if (!init.isEmpty())
-            common::CopyFileIfExists(init, name);
-        int r = OpenJob(name);
-        if (r != 0) {
-            if (QFile::exists(name))
-                QFile::remove(name);
-        } else if (model < 200) {
+        if (NewJob(model, name) == 0 && model < 200) {
             QString pnt = withExt(name, ".pnt");
             if (QFile::exists(pnt)) {
                 common::IniWriteString("Ports", "FTP", "0", pnt);
@@ -150,6 +143,56 @@ void JobController::AFile_NewExecute()
         st.StoreDialogFolder("SaveDialog", "File_New", bytesPath(name));
     }
     emit columnOptionEnabled(true);
+}
+
+int JobController::NewJob(int model, const QString& fileName)
+{
+    if (refuseSiteFile(fileName))
+        return kResultCancelled;
+    const QString init = d->initDataFile(model);
+    const bool replacing = QFileInfo::exists(fileName);
+    // Without initial data there is nothing to put in an existing job's place:
+    // it stays as it is.
+    if (replacing && (init.isEmpty() || !QFileInfo(init).isFile())) {
+        showFileError(kResultFileError, bytesPath(init.isEmpty() ? fileName : init) + ": "
+                                            + common::GetFormText(10, 901, 120));
+        return kResultFileError;
+    }
+    // The open job goes first, its question answered; Cancel there leaves
+    // every file as it was (the chosen name may be the open job itself).
+    orvik::JobState& st = orvik::jobState();
+    if (st.JobOpen) {
+        AFile_CloseExecute();
+        if (st.JobOpen)
+            return kResultEditorOpen;
+    }
+    if (replacing && !removeReplacedJobFiles(fileName))
+        return kResultFileError;
+    // The initial data goes in through a temporary file renamed over the name.
+    QString error;
+    if (!init.isEmpty() && !common::CopyFileIfExists(init, fileName, &error)) {
+        DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), error);
+        return kResultFileError;
+    }
+    const int r = OpenJob(fileName);
+    // Only a file this New made goes again when it cannot be opened.
+    if (r != 0 && !replacing && QFile::exists(fileName))
+        QFile::remove(fileName);
+    return r;
+}
+
+bool JobController::removeReplacedJobFiles(const QString& fileName)
+{
+    // A job the user chose to replace goes whole: its pending edits, its send
+    // file and its previous version are not the new job's.
+    for (const char* ext : {".mod", ".sed", ".~ed"}) {
+        QFile old(withExt(fileName, ext));
+        if (old.exists() && !old.remove()) {
+            showFileError(kResultFileError, bytesPath(old.fileName()) + ": " + old.errorString().toStdString());
+            return false;
+        }
+    }
+    return true;
 }
 
 void JobController::AFile_OpenExecute()
@@ -489,17 +532,9 @@ bool JobController::File_SaveAs(const QString& fileName)
         showFileError(kResultFileError, st.EdfPath + ": " + common::GetFormText(10, 901, 120));
         return false;
     }
-    // A job the user chose to replace goes whole: its pending edits and its
-    // send file are not the copy's. One that cannot go stops the copy.
-    if (QFileInfo::exists(fileName)) {
-        for (const char* ext : {".mod", ".sed"}) {
-            QFile old(withExt(fileName, ext));
-            if (old.exists() && !old.remove()) {
-                showFileError(kResultFileError, bytesPath(old.fileName()) + ": " + old.errorString().toStdString());
-                return false;
-            }
-        }
-    }
+    // A side file of a replaced job that cannot go stops the copy.
+    if (QFileInfo::exists(fileName) && !removeReplacedJobFiles(fileName))
+        return false;
     // A copy that fails shows its file error and the current job stays open:
     // the target may be an older job the user would go on editing unaware.
     StartWait();

@@ -81,6 +81,10 @@ public:
     // name is made absolute against the current folder first.
     // 0 success, 901 an editor stayed open, 904 no model, else the error.
     int OpenJob(const QString& fileName);
+    // File New without the dialogs: closes the open job (its question
+    // answered), replaces fileName by the model's initial data and opens it;
+    // 0 or the result of the step that stopped it (the error has been shown).
+    int NewJob(int model, const QString& fileName);
     // Close the current job and open the EDFs of the list (first: the main EDF).
     int File_Open(const std::vector<orvik::EdfListEntry>& list);
     // Close the editors and free the job; returns editor windows still open.
@@ -178,6 +182,9 @@ protected:
 private:
     // A site file names a multi-site job: says so and returns true.
     bool refuseSiteFile(const QString& fileName);
+    // Removes the pending edits, send file and previous version of a job about
+    // to be replaced; false (the error shown, naming the file) when one stays.
+    bool removeReplacedJobFiles(const QString& fileName);
     // The error box of a result code, with the file and the reason below its
     // text when they are known.
     void showFileError(int code, const std::string& detail);
