@@ -158,6 +158,8 @@ int JobController::NewJob(int model, const QString& fileName)
                                             + common::GetFormText(10, 901, 120));
         return kResultFileError;
     }
+    if (replacing && refuseHeldJob(fileName))
+        return kResultCancelled;
     // The open job goes first, its question answered; Cancel there leaves
     // every file as it was (the chosen name may be the open job itself).
     orvik::JobState& st = orvik::jobState();
@@ -215,6 +217,8 @@ int JobController::OpenJob(const QString& name)
         if (st.JobOpen)
             return kResultEditorOpen;
     }
+    if (const int r = takeJobLock(fileName))
+        return r;
     const bool siteJob = QFileInfo(fileName).suffix().toLower() == QLatin1String("sgp");
     std::vector<orvik::EdfListEntry> list;
     orvik::EdfListEntry item;
@@ -232,6 +236,7 @@ int JobController::OpenJob(const QString& name)
         if (r != 0) {
             st.MultiSiteJob = false;
             st.SgpPath.clear();
+            releaseJobLock();
             common::ui::ShowErrorCode(r, d->w.mainWindow);
             return r;
         }
@@ -250,11 +255,13 @@ int JobController::OpenJob(const QString& name)
         st.JobOpen = false;
         st.MultiSiteJob = false;
         orvik::jobTables().Clear();
+        releaseJobLock();
         DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), QString::fromLocal8Bit(ex.what()));
         return kResultFileError;
     }
     if (r != 0) {
         st.MultiSiteJob = false;
+        releaseJobLock();
         common::ui::ShowErrorCode(r, d->w.mainWindow);
         return r;
     }
@@ -265,16 +272,19 @@ int JobController::OpenJob(const QString& name)
     }
     // The job's side files are made only now that it is open: a failed or
     // cancelled open leaves nothing beside the chosen file.
+    // A job open read-only gets none: its files are the other orvik's.
     const QString pnt = withExt(qpath(item.path), ".pnt");
-    if (!siteJob && !QFile::exists(pnt) && QFile::exists(qpath(st.ProgramIni)))
+    const bool writable = !siteJob && !st.ReadOnly;
+    if (writable && !QFile::exists(pnt) && QFile::exists(qpath(st.ProgramIni)))
         orvik::JobState::CopyCommPortSetting(st.ProgramIni, bytesPath(pnt));
     int model = 0;
-    if (!siteJob && orvik::ReadEDFStatus(model, item.path) == 0 && model < 200 && QFile::exists(pnt)) {
+    if (writable && orvik::ReadEDFStatus(model, item.path) == 0 && model < 200 && QFile::exists(pnt)) {
         // FTP and the PC server serve the large-register series only.
         common::IniWriteString("Ports", "FTP", "0", pnt);
         common::IniWriteString("Ports", "PCServer", "0", pnt);
     }
-    keepKanjiMap(d->programDir);
+    if (!st.ReadOnly)
+        keepKanjiMap(d->programDir);
     warnLookUpKeyMismatch();
     st.ReadPluColumnList();
     MenuModify();
@@ -348,7 +358,7 @@ int JobController::File_Open(const std::vector<orvik::EdfListEntry>& list)
         // Opening writes nothing over a file the user has only looked at.
         d->completeAtSave = true;
         d->completeFillsPlan = HasRecordCode(612);
-    } else if (r == 0 && HasRecordCode(612)) {
+    } else if (r == 0 && HasRecordCode(612) && !st.ReadOnly) {
         try {
             orvik::FillTablePlan(st.EdfPath, st.ModelCode);
         } catch (const std::exception& ex) {
@@ -363,6 +373,10 @@ int JobController::File_Open(const std::vector<orvik::EdfListEntry>& list)
                                                   : tableText(10, 1, 133, "&GST Thresholds"));
     d->templates["AEdit_GSTmerchant"]->setText(canada ? tableText(10, 1, 197, "Merchant Message")
                                                       : tableText(10, 1, 125, "&GST Merchant"));
+    if (r == 0) {
+        d->stamps.clear();
+        stampJobFiles();
+    }
     StopWait();
     return r;
 }
@@ -375,9 +389,11 @@ int JobController::File_Close()
     StartWait();
     // The window list goes back where it was read from (after Save As the
     // new name's .ini is only for what the copy stores itself).
-    if (d->hooks.savePlacement)
-        d->hooks.savePlacement(d->placementIni);
-    SaveMDIChildren(d->placementIni);
+    if (!st.ReadOnly) {
+        if (d->hooks.savePlacement)
+            d->hooks.savePlacement(d->placementIni);
+        SaveMDIChildren(d->placementIni);
+    }
     QList<QMdiSubWindow*> subs = d->w.mdiArea ? d->w.mdiArea->subWindowList() : QList<QMdiSubWindow*>();
     for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
         try {
@@ -394,6 +410,7 @@ int JobController::File_Close()
         d->completeAtSave = false;   // closed unsaved: the file stays as it was found
         orvik::jobTables().Clear();
         st.PntPath = st.ProgramIni;
+        releaseJobLock();
         emit bmpEntryEnabled(true);
     }
     StopWait();
@@ -421,6 +438,8 @@ bool JobController::File_Save()
     orvik::JobState& st = orvik::jobState();
     if (!st.JobOpen)
         return true;
+    if (refuseReadOnlySave())
+        return false;
     QList<QMdiSubWindow*> kids = d->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         EditorBase* e = Impl::editorOf(*it);
@@ -443,6 +462,12 @@ int JobController::BuildSendFiles()
     std::vector<std::string> edfs;
     for (const orvik::EdfListEntry& e : st.EdfList)
         edfs.push_back(e.path);
+    if (refuseReadOnlySave())
+        return kResultCancelled;
+    // The edits wait in their pending file while the user keeps a job file
+    // that another program rewrote.
+    if (!confirmChangedJobFiles())
+        return kResultCancelled;
     if (d->completeAtSave) {
         // The first save of a job opened without trailer: the table plan and
         // the trailer the open left out, before the edits go in.
@@ -458,6 +483,7 @@ int JobController::BuildSendFiles()
     orvik::MergeReport report;
     int r = orvik::BuildSendFiles(edfs, st.ModelCode, d->progressBar(), &report);
     d->progress(0, 0);
+    stampJobFiles();
     StopWait();
     if (r != 0)
         showFileError(r, report.error);
@@ -532,6 +558,8 @@ bool JobController::File_SaveAs(const QString& fileName)
         showFileError(kResultFileError, st.EdfPath + ": " + common::GetFormText(10, 901, 120));
         return false;
     }
+    if (refuseHeldJob(fileName))
+        return false;
     // A side file of a replaced job that cannot go stops the copy.
     if (QFileInfo::exists(fileName) && !removeReplacedJobFiles(fileName))
         return false;

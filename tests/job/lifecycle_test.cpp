@@ -299,8 +299,9 @@ TEST_F(JobFixture, AFailedOrCancelledOpenLeavesNoFileBesideTheJob)
         const QStringList files = QDir(path(QStringLiteral("jobs"))).entryList(QDir::Files | QDir::Hidden, QDir::Name);
         if (std::string_view(c.name) == "opens") {
             EXPECT_EQ(r, 0);
-            // Open, the job gets its settings file and its own kanji map.
-            EXPECT_EQ(files, (QStringList{"JOB.EDF", "JOB.kcm", "JOB.pnt"}));
+            // Open, the job gets its settings file, its own kanji map and,
+            // while it is open, its lock.
+            EXPECT_EQ(files, (QStringList{"JOB.EDF", "JOB.kcm", "JOB.lck", "JOB.pnt"}));
             jobs_->AFile_CloseExecute();
         } else {
             EXPECT_NE(r, 0);
