@@ -273,6 +273,17 @@ protected:
         EXPECT_EQ(f.jobs()->OpenJob(path(name)), 0);
         return &f;
     }
+    // A copy of the sample open, its first clerk renamed in the clerk window
+    // (typed, then Tab): the name field; nullptr when something did not open.
+    controls::TEcrNameEdit *openWithFirstClerkRenamed(const char *sample, const QString &job, const QString &clerkName)
+    {
+        orvik::TMainForm *f = openSample(sample, job);
+        job::EditorBase *clerk = f ? openFromMenu(*f, "AEdit_Clerk") : nullptr;
+        controls::TEcrNameEdit *edit = clerk ? renameFirstClerk(clerk, clerkName) : nullptr;
+        if (edit)
+            QTest::keyClick(edit, Qt::Key_Tab);
+        return edit;
+    }
     // Double-clicks the editor tree's entry of the template.
     job::EditorBase *openFromTree(orvik::TMainForm &f, const char *templ)
     {

@@ -176,13 +176,11 @@ TEST_F(HeldJobWindows, SaveAsksFirstWhenTheJobFileChangedOnDiskSinceItWasRead)
     const std::string sample = sampleBytes("ORV101.EDF");
     if (sample.empty())
         GTEST_SKIP() << "no sample job in the program folder";
-    orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("TWO.EDF"));
-    ASSERT_NE(f, nullptr);
-    job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
-    ASSERT_NE(clerk, nullptr);
-    controls::TEcrNameEdit *edit = renameFirstClerk(clerk, QStringLiteral("ANNA"));
+    controls::TEcrNameEdit *edit = openWithFirstClerkRenamed("ORV101.EDF", QStringLiteral("TWO.EDF"),
+                                                             QStringLiteral("ANNA"));
     ASSERT_NE(edit, nullptr);
-    QTest::keyClick(edit, Qt::Key_Tab);
+    orvik::TMainForm *f = form_.get();
+    job::EditorBase *clerk = f->jobs()->EditorWindows().front();
 
     std::string theirs = readFile(QStringLiteral("TWO.EDF"));
     const size_t at = theirs.find("7001:2/NCLERK 2");

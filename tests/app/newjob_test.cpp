@@ -86,13 +86,11 @@ TEST_F(NewJobWindows, NewOntoTheOpenJobReplacesItOnlyOnceItIsClosed)
     for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Yes}) {
         SCOPED_TRACE(answerName(answer));
         freshFolder(job);
-        orvik::TMainForm *f = openSample("ORV150.EDF", QStringLiteral("SE.EDF"));
-        ASSERT_NE(f, nullptr);
-        job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
-        ASSERT_NE(clerk, nullptr);
-        controls::TEcrNameEdit *edit = renameFirstClerk(clerk, QStringLiteral("KEEPME"));
+        controls::TEcrNameEdit *edit = openWithFirstClerkRenamed("ORV150.EDF", QStringLiteral("SE.EDF"),
+                                                                 QStringLiteral("KEEPME"));
         ASSERT_NE(edit, nullptr);
-        QTest::keyClick(edit, Qt::Key_Tab);
+        orvik::TMainForm *f = form_.get();
+        job::EditorBase *clerk = f->jobs()->EditorWindows().front();
         const auto before = jobFilesIn(dir_.path(), job);
 
         const QStringList boxes = fileNew(*f, QStringLiteral("ORV-100 Classic"), QStringLiteral("SE.EDF"),
@@ -144,13 +142,10 @@ TEST_F(NewJobWindows, NewOntoAnotherJobTakesNoneOfItsPendingEditsSendListOrPrevi
         writeFile(QStringLiteral("OTHER.sed"), clerks);
         writeFile(QStringLiteral("OTHER.~ed"), "the job before its last save");
         writeFile(QStringLiteral("OTHER.ini"), "[Other]\r\nKept=1\r\n");
-        orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("S.EDF"));
-        ASSERT_NE(f, nullptr);
-        job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
-        ASSERT_NE(clerk, nullptr);
-        controls::TEcrNameEdit *edit = renameFirstClerk(clerk, QStringLiteral("ANNA"));
+        controls::TEcrNameEdit *edit = openWithFirstClerkRenamed("ORV101.EDF", QStringLiteral("S.EDF"),
+                                                                 QStringLiteral("ANNA"));
         ASSERT_NE(edit, nullptr);
-        QTest::keyClick(edit, Qt::Key_Tab);
+        orvik::TMainForm *f = form_.get();
         const auto before = jobFilesIn(dir_.path(), jobs);
 
         const QStringList boxes = fileNew(*f, QStringLiteral("ORV-K220 Keyboard"), QStringLiteral("OTHER.EDF"),
