@@ -109,6 +109,7 @@ constexpr const char *kJobOnly[] = {
 
 // What saves or sends the job: none while it is open read-only.
 constexpr const char *kWritesJob[] = {"AFile_Save", "AFile_SaveAs", "Menu_SendEdf"};
+constexpr const char *kSendEdfMenu = "Menu_SendEdf";
 
 // Pale blue of the form and the tree (blue-green-red word $FFE1DC).
 const QColor kFormColour(0xDC, 0xE1, 0xFF);
@@ -315,8 +316,11 @@ void TMainForm::applyJobState(JobKind kind)
     menu(QStringLiteral("Menu_Search"))->menuAction()->setEnabled(job);
     for (const char *n : kJobOnly)
         action(QLatin1String(n))->setEnabled(job);
+    const bool readOnly = job && jobs_->JobReadOnly();
+    action(QLatin1String(kSendEdfMenu))->setEnabled(!readOnly);
     for (const char *n : kWritesJob)
-        action(QLatin1String(n))->setEnabled(!job || !jobs_->JobReadOnly());
+        if (readOnly)
+            action(QLatin1String(n))->setEnabled(false);
     action(QStringLiteral("AOption_Column"))->setEnabled(job);
     action(QStringLiteral("AOption_BMP"))->setEnabled(true);
     action(QStringLiteral("AOption_Kanji"))->setEnabled(job && state().KanjiMode == 1);

@@ -55,9 +55,14 @@ JobController::JobController(const JobWidgets& widgets, const QString& programDi
         tree->installEventFilter(this);
     }
     CloseMenuTree();
+    // The editors that rewrite a job file themselves: their writes are ours.
+    orvik::SetEdfWrittenHook([this](const std::string& path) {
+        if (const JobFileStamp now = JobFileStamp::of(path); now.exists && d->stamps.count(path))
+            d->stamps[path] = now;
+    });
 }
 
-JobController::~JobController() = default;
+JobController::~JobController() { orvik::SetEdfWrittenHook(nullptr); }
 
 void JobController::setHooks(const JobHooks& hooks) { d->hooks = hooks; }
 
