@@ -107,6 +107,10 @@ constexpr const char *kJobOnly[] = {
     "AFile_Close", "AFile_Save", "AFile_SaveAs", "AOption_Ascii", "AOption_FixedFont", "AOption_PrintFont",
 };
 
+// What saves or sends the job: none while it is open read-only.
+constexpr const char *kWritesJob[] = {"AFile_Save", "AFile_SaveAs", "Menu_SendEdf"};
+constexpr const char *kSendEdfMenu = "Menu_SendEdf";
+
 // Pale blue of the form and the tree (blue-green-red word $FFE1DC).
 const QColor kFormColour(0xDC, 0xE1, 0xFF);
 
@@ -257,7 +261,8 @@ void TMainForm::wireJobs()
         action(QStringLiteral("AToolBar_DoubleChar"))->setEnabled(false);
         statusPanel(0)->setText(model);
         RestoreFont();
-        setWindowTitle(baseCaption_ + QStringLiteral(" - ") + fileName);
+        const QString readOnly = jobs_->JobReadOnly() ? QStringLiteral(" ") + FormText(10, 241, 25) : QString();
+        setWindowTitle(baseCaption_ + QStringLiteral(" - ") + fileName + readOnly);
         SaveEdfName(fileName);
     });
     // On a first start (no width kept in the settings) the tree panel takes
@@ -315,6 +320,11 @@ void TMainForm::applyJobState(JobKind kind)
     menu(QStringLiteral("Menu_Search"))->menuAction()->setEnabled(job);
     for (const char *n : kJobOnly)
         action(QLatin1String(n))->setEnabled(job);
+    const bool readOnly = job && jobs_->JobReadOnly();
+    action(QLatin1String(kSendEdfMenu))->setEnabled(!readOnly);
+    for (const char *n : kWritesJob)
+        if (readOnly)
+            action(QLatin1String(n))->setEnabled(false);
     action(QStringLiteral("AOption_Column"))->setEnabled(job);
     action(QStringLiteral("AOption_BMP"))->setEnabled(true);
     action(QStringLiteral("AOption_Kanji"))->setEnabled(job && state().KanjiMode == 1);

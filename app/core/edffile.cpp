@@ -155,6 +155,22 @@ int ReadEDFStatus(int &model, const std::string &fileName)
     return trailerModel(bytes, bytes.rfind(kEdfEndMark, bytes.size() - 4), model);
 }
 
+namespace {
+std::function<void(const std::string &)> &edfWrittenHook()
+{
+    static std::function<void(const std::string &)> hook;
+    return hook;
+}
+} // namespace
+
+void SetEdfWrittenHook(std::function<void(const std::string &path)> hook) { edfWrittenHook() = std::move(hook); }
+
+void NoteEdfWritten(const std::string &path)
+{
+    if (edfWrittenHook())
+        edfWrittenHook()(path);
+}
+
 void WriteEdfFile(const std::string &path, const std::vector<std::string_view> &lines, int model)
 {
     size_t total = 8;
@@ -169,6 +185,7 @@ void WriteEdfFile(const std::string &path, const std::vector<std::string_view> &
     if (model >= 0)
         out += EdfTrailer(model);
     corefiles::replaceAll(path, out);
+    NoteEdfWritten(path);
 }
 
 namespace {

@@ -55,6 +55,11 @@ int ReadEDFStatus(int &model, const std::string &fileName);
 // through a temporary file in the same folder that replaces it in one step.
 // Raises EdfIoError on failure; the old file is then untouched.
 void WriteEdfFile(const std::string &path, const std::vector<std::string_view> &lines, int model);
+// Told of each job file WriteEdfFile has replaced, so that the open job takes
+// this program's own rewrites for its own (empty: nobody is told).
+void SetEdfWrittenHook(std::function<void(const std::string &path)> hook);
+// Tells that hook of a job file this program has rewritten another way.
+void NoteEdfWritten(const std::string &path);
 
 // The line as FinishEdfFile writes it: for codes 9001 and 8001 the first field
 // beginning with TAB "S" is removed; other lines unchanged.

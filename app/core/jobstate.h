@@ -56,6 +56,7 @@ public:
     // ---- the open job ----
     bool JobOpen = false;
     bool MultiSiteJob = false;
+    bool ReadOnly = false;      // opened while another orvik holds the job: nothing is saved or sent
     int ModelCode = 0;          // 200..399: the large-register series; 0 with no job
     std::string EdfPath;        // first EDF of the job; kept after close
     std::string PntPath;        // current settings file: the job's .pnt, else ProgramIni

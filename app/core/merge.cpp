@@ -445,8 +445,23 @@ std::string ChangeFileExt(const std::string &path, std::string_view ext)
     return path + std::string(ext);
 }
 
+namespace {
+// The merge itself, below; the open job is told of the file it rewrote.
+int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, const std::string &sedFile, int model,
+                    const MergeProgress &progress, MergeReport *report);
+} // namespace
+
 int MergeModIntoJob(const std::string &edfFile, const std::string &modFile, const std::string &sedFile,
                     int model, const MergeProgress &progress, MergeReport *report)
+{
+    const int rc = mergeModIntoJob(edfFile, modFile, sedFile, model, progress, report);
+    NoteEdfWritten(edfFile);
+    return rc;
+}
+
+namespace {
+int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, const std::string &sedFile, int model,
+                    const MergeProgress &progress, MergeReport *report)
 {
     std::string modBytes;
     std::string oldEdf;
@@ -528,6 +543,7 @@ int MergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         return fail(e.what());
     }
 }
+} // namespace
 
 int BuildSendFiles(const std::vector<std::string> &edfList, int model, const MergeProgress &progress,
                    MergeReport *report)

@@ -55,9 +55,14 @@ JobController::JobController(const JobWidgets& widgets, const QString& programDi
         tree->installEventFilter(this);
     }
     CloseMenuTree();
+    // The editors that rewrite a job file themselves: their writes are ours.
+    orvik::SetEdfWrittenHook([this](const std::string& path) {
+        if (const JobFileStamp now = JobFileStamp::of(path); now.exists && d->stamps.count(path))
+            d->stamps[path] = now;
+    });
 }
 
-JobController::~JobController() = default;
+JobController::~JobController() { orvik::SetEdfWrittenHook(nullptr); }
 
 void JobController::setHooks(const JobHooks& hooks) { d->hooks = hooks; }
 
@@ -133,14 +138,7 @@ void JobController::AFile_NewExecute()
     QString name = DialogService::saveFileName(d->w.mainWindow, QString(), start, fileFilter());
     if (!name.isEmpty()) {
         name = absoluteJobPath(withDefaultExt(name));
-        QString init = d->initDataFile(model);
-        if (!init.isEmpty())
-            common::CopyFileIfExists(init, name);
-        int r = OpenJob(name);
-        if (r != 0) {
-            if (QFile::exists(name))
-                QFile::remove(name);
-        } else if (model < 200) {
+        if (NewJob(model, name) == 0 && model < 200) {
             QString pnt = withExt(name, ".pnt");
             if (QFile::exists(pnt)) {
                 common::IniWriteString("Ports", "FTP", "0", pnt);
@@ -150,6 +148,58 @@ void JobController::AFile_NewExecute()
         st.StoreDialogFolder("SaveDialog", "File_New", bytesPath(name));
     }
     emit columnOptionEnabled(true);
+}
+
+int JobController::NewJob(int model, const QString& fileName)
+{
+    if (refuseSiteFile(fileName))
+        return kResultCancelled;
+    const QString init = d->initDataFile(model);
+    const bool replacing = QFileInfo::exists(fileName);
+    // Without initial data there is nothing to put in an existing job's place:
+    // it stays as it is.
+    if (replacing && (init.isEmpty() || !QFileInfo(init).isFile())) {
+        showFileError(kResultFileError, bytesPath(init.isEmpty() ? fileName : init) + ": "
+                                            + common::GetFormText(10, 901, 120));
+        return kResultFileError;
+    }
+    if (replacing && refuseHeldJob(fileName))
+        return kResultCancelled;
+    // The open job goes first, its question answered; Cancel there leaves
+    // every file as it was (the chosen name may be the open job itself).
+    orvik::JobState& st = orvik::jobState();
+    if (st.JobOpen) {
+        AFile_CloseExecute();
+        if (st.JobOpen)
+            return kResultEditorOpen;
+    }
+    if (replacing && !removeReplacedJobFiles(fileName))
+        return kResultFileError;
+    // The initial data goes in through a temporary file renamed over the name.
+    QString error;
+    if (!init.isEmpty() && !common::CopyFileIfExists(init, fileName, &error)) {
+        DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), error);
+        return kResultFileError;
+    }
+    const int r = OpenJob(fileName);
+    // Only a file this New made goes again when it cannot be opened.
+    if (r != 0 && !replacing && QFile::exists(fileName))
+        QFile::remove(fileName);
+    return r;
+}
+
+bool JobController::removeReplacedJobFiles(const QString& fileName)
+{
+    // A job the user chose to replace goes whole: its pending edits, its send
+    // file and its previous version are not the new job's.
+    for (const char* ext : {".mod", ".sed", ".~ed"}) {
+        QFile old(withExt(fileName, ext));
+        if (old.exists() && !old.remove()) {
+            showFileError(kResultFileError, bytesPath(old.fileName()) + ": " + old.errorString().toStdString());
+            return false;
+        }
+    }
+    return true;
 }
 
 void JobController::AFile_OpenExecute()
@@ -172,6 +222,8 @@ int JobController::OpenJob(const QString& name)
         if (st.JobOpen)
             return kResultEditorOpen;
     }
+    if (const int r = takeJobLock(fileName))
+        return r;
     const bool siteJob = QFileInfo(fileName).suffix().toLower() == QLatin1String("sgp");
     std::vector<orvik::EdfListEntry> list;
     orvik::EdfListEntry item;
@@ -189,6 +241,7 @@ int JobController::OpenJob(const QString& name)
         if (r != 0) {
             st.MultiSiteJob = false;
             st.SgpPath.clear();
+            releaseJobLock();
             common::ui::ShowErrorCode(r, d->w.mainWindow);
             return r;
         }
@@ -207,11 +260,13 @@ int JobController::OpenJob(const QString& name)
         st.JobOpen = false;
         st.MultiSiteJob = false;
         orvik::jobTables().Clear();
+        releaseJobLock();
         DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), QString::fromLocal8Bit(ex.what()));
         return kResultFileError;
     }
     if (r != 0) {
         st.MultiSiteJob = false;
+        releaseJobLock();
         common::ui::ShowErrorCode(r, d->w.mainWindow);
         return r;
     }
@@ -222,11 +277,13 @@ int JobController::OpenJob(const QString& name)
     }
     // The job's side files are made only now that it is open: a failed or
     // cancelled open leaves nothing beside the chosen file.
+    // A job open read-only gets none: its files are the other orvik's.
     const QString pnt = withExt(qpath(item.path), ".pnt");
-    if (!siteJob && !QFile::exists(pnt) && QFile::exists(qpath(st.ProgramIni)))
+    const bool writable = !siteJob && !st.ReadOnly;
+    if (writable && !QFile::exists(pnt) && QFile::exists(qpath(st.ProgramIni)))
         orvik::JobState::CopyCommPortSetting(st.ProgramIni, bytesPath(pnt));
     int model = 0;
-    if (!siteJob && orvik::ReadEDFStatus(model, item.path) == 0 && model < 200 && QFile::exists(pnt)) {
+    if (writable && orvik::ReadEDFStatus(model, item.path) == 0 && model < 200 && QFile::exists(pnt)) {
         // FTP and the PC server serve the large-register series only.
         common::IniWriteString("Ports", "FTP", "0", pnt);
         common::IniWriteString("Ports", "PCServer", "0", pnt);
@@ -237,7 +294,8 @@ int JobController::OpenJob(const QString& name)
                                QStringLiteral("The communication settings of this job cannot be read; "
                                               "nothing can be sent until they can.\n%1")
                                    .arg(unreadable));
-    keepKanjiMap(d->programDir);
+    if (!st.ReadOnly)
+        keepKanjiMap(d->programDir);
     warnLookUpKeyMismatch();
     st.ReadPluColumnList();
     MenuModify();
@@ -311,7 +369,7 @@ int JobController::File_Open(const std::vector<orvik::EdfListEntry>& list)
         // Opening writes nothing over a file the user has only looked at.
         d->completeAtSave = true;
         d->completeFillsPlan = HasRecordCode(612);
-    } else if (r == 0 && HasRecordCode(612)) {
+    } else if (r == 0 && HasRecordCode(612) && !st.ReadOnly) {
         try {
             orvik::FillTablePlan(st.EdfPath, st.ModelCode);
         } catch (const std::exception& ex) {
@@ -326,6 +384,10 @@ int JobController::File_Open(const std::vector<orvik::EdfListEntry>& list)
                                                   : tableText(10, 1, 133, "&GST Thresholds"));
     d->templates["AEdit_GSTmerchant"]->setText(canada ? tableText(10, 1, 197, "Merchant Message")
                                                       : tableText(10, 1, 125, "&GST Merchant"));
+    if (r == 0) {
+        d->stamps.clear();
+        stampJobFiles();
+    }
     StopWait();
     return r;
 }
@@ -338,9 +400,11 @@ int JobController::File_Close()
     StartWait();
     // The window list goes back where it was read from (after Save As the
     // new name's .ini is only for what the copy stores itself).
-    if (d->hooks.savePlacement)
-        d->hooks.savePlacement(d->placementIni);
-    SaveMDIChildren(d->placementIni);
+    if (!st.ReadOnly) {
+        if (d->hooks.savePlacement)
+            d->hooks.savePlacement(d->placementIni);
+        SaveMDIChildren(d->placementIni);
+    }
     QList<QMdiSubWindow*> subs = d->w.mdiArea ? d->w.mdiArea->subWindowList() : QList<QMdiSubWindow*>();
     for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
         try {
@@ -357,6 +421,7 @@ int JobController::File_Close()
         d->completeAtSave = false;   // closed unsaved: the file stays as it was found
         orvik::jobTables().Clear();
         st.PntPath = st.ProgramIni;
+        releaseJobLock();
         emit bmpEntryEnabled(true);
     }
     StopWait();
@@ -384,6 +449,8 @@ bool JobController::File_Save()
     orvik::JobState& st = orvik::jobState();
     if (!st.JobOpen)
         return true;
+    if (refuseReadOnlySave())
+        return false;
     QList<QMdiSubWindow*> kids = d->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         EditorBase* e = Impl::editorOf(*it);
@@ -406,6 +473,12 @@ int JobController::BuildSendFiles()
     std::vector<std::string> edfs;
     for (const orvik::EdfListEntry& e : st.EdfList)
         edfs.push_back(e.path);
+    if (refuseReadOnlySave())
+        return kResultCancelled;
+    // The edits wait in their pending file while the user keeps a job file
+    // that another program rewrote.
+    if (!confirmChangedJobFiles())
+        return kResultCancelled;
     if (d->completeAtSave) {
         // The first save of a job opened without trailer: the table plan and
         // the trailer the open left out, before the edits go in.
@@ -421,6 +494,7 @@ int JobController::BuildSendFiles()
     orvik::MergeReport report;
     int r = orvik::BuildSendFiles(edfs, st.ModelCode, d->progressBar(), &report);
     d->progress(0, 0);
+    stampJobFiles();
     StopWait();
     if (r != 0)
         showFileError(r, report.error);
@@ -495,17 +569,11 @@ bool JobController::File_SaveAs(const QString& fileName)
         showFileError(kResultFileError, st.EdfPath + ": " + common::GetFormText(10, 901, 120));
         return false;
     }
-    // A job the user chose to replace goes whole: its pending edits and its
-    // send file are not the copy's. One that cannot go stops the copy.
-    if (QFileInfo::exists(fileName)) {
-        for (const char* ext : {".mod", ".sed"}) {
-            QFile old(withExt(fileName, ext));
-            if (old.exists() && !old.remove()) {
-                showFileError(kResultFileError, bytesPath(old.fileName()) + ": " + old.errorString().toStdString());
-                return false;
-            }
-        }
-    }
+    if (refuseHeldJob(fileName))
+        return false;
+    // A side file of a replaced job that cannot go stops the copy.
+    if (QFileInfo::exists(fileName) && !removeReplacedJobFiles(fileName))
+        return false;
     // A copy that fails shows its file error and the current job stays open:
     // the target may be an older job the user would go on editing unaware.
     StartWait();

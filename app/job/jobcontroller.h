@@ -81,6 +81,10 @@ public:
     // name is made absolute against the current folder first.
     // 0 success, 901 an editor stayed open, 904 no model, else the error.
     int OpenJob(const QString& fileName);
+    // File New without the dialogs: closes the open job (its question
+    // answered), replaces fileName by the model's initial data and opens it;
+    // 0 or the result of the step that stopped it (the error has been shown).
+    int NewJob(int model, const QString& fileName);
     // Close the current job and open the EDFs of the list (first: the main EDF).
     int File_Open(const std::vector<orvik::EdfListEntry>& list);
     // Close the editors and free the job; returns editor windows still open.
@@ -102,6 +106,9 @@ public:
     // holds the program folder's lock. Returns the number deleted.
     int CleanTempFiles();
     bool JobOpen() const;
+    // True while the job is open read-only (another orvik holds it): Save,
+    // Save As and the sends are refused.
+    bool JobReadOnly() const;
 
     // --- Edit menu and tree ---------------------------------------------
     void MenuModify();
@@ -178,6 +185,25 @@ protected:
 private:
     // A site file names a multi-site job: says so and returns true.
     bool refuseSiteFile(const QString& fileName);
+    // The job's lock beside its file: taken for this program, or, when another
+    // orvik holds it, the job is opened read-only if the user says so.
+    // 0, or 902 when the user leaves the job unopened.
+    int takeJobLock(const QString& fileName);
+    void releaseJobLock();
+    // A job another orvik holds is not replaced: says so and returns true.
+    bool refuseHeldJob(const QString& fileName);
+    // A read-only job is neither saved nor sent: says so and returns true.
+    bool refuseReadOnlySave();
+    // Notes the job files as this program has read or written them.
+    void stampJobFiles();
+    // False when a job file with edits pending was rewritten by someone else
+    // since it was read and the user does not want the edits merged into it.
+    bool confirmChangedJobFiles();
+    // A read-only job's editor windows have their Send buttons disabled.
+    void disableSending(EditorBase* editor);
+    // Removes the pending edits, send file and previous version of a job about
+    // to be replaced; false (the error shown, naming the file) when one stays.
+    bool removeReplacedJobFiles(const QString& fileName);
     // The error box of a result code, with the file and the reason below its
     // text when they are known.
     void showFileError(int code, const std::string& detail);

@@ -203,6 +203,35 @@ inline const std::map<std::string, std::string>& commonRule()
 
 }  // namespace
 
+// What tells a job file rewritten by someone else: its identity (a rewrite
+// renames a new file over it), size and modification time.
+struct JobFileStamp {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime {};
+
+    static JobFileStamp of(const std::string& path)
+    {
+        JobFileStamp s;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0)
+            return s;
+        s.exists = true;
+        s.dev = st.st_dev;
+        s.ino = st.st_ino;
+        s.size = st.st_size;
+        s.mtime = st.st_mtim;
+        return s;
+    }
+    bool operator==(const JobFileStamp& o) const
+    {
+        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec
+               && mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+
 struct JobController::Impl {
     JobController* q = nullptr;
     JobWidgets w;
@@ -218,6 +247,11 @@ struct JobController::Impl {
     int siteSectionNo = 0, netSectionNo = 0;  // the network a site file's open picked
     EditorBase* btnOwner = nullptr;             // the window that set BtnEditorOpen
     std::map<EditorBase*, QPointer<QMdiSubWindow>> keyImages;  // editor -> its key-image window
+    // The open job's lock beside its file (none while it is open read-only,
+    // or where its folder takes no lock file).
+    std::unique_ptr<QLockFile> jobLock;
+    // Each job file as this program last read or wrote it.
+    std::map<std::string, JobFileStamp> stamps;
     // A job opened without trailer: its file is completed (table-plan fill,
     // trailer) by the first save, never by the open.
     bool completeAtSave = false;

@@ -340,6 +340,7 @@ EditorBase* JobController::CreateEditor(const QString& className, TActionA* entr
     OpenMDI();
     editor->SetFont();
     editor->EditorOpened();
+    disableSending(editor);
     ToolBarsLastInTabOrder(editor);
     if (sub && sub->isVisible()) {
         PlaceEditorWindow(sub, designed);

@@ -52,6 +52,17 @@ QString Text(const TextRef& ref)
 
 QMessageBox::StandardButton AskSaveChanges(QWidget* window, const QString& edfFile)
 {
+    if (orvik::jobState().ReadOnly) {
+        // Nothing of a read-only job is written: the edits go, or the window stays.
+        const QString text = Text({10, 241, 24, "The job is open read-only: the changes to \"%1\" cannot be saved.\n"
+                                                "Discard them?"})
+                                 .arg(QFileInfo(edfFile).fileName());
+        return DialogService::message(window, QMessageBox::Warning, window->windowTitle(), text,
+                                      QMessageBox::Discard | QMessageBox::Cancel)
+                       == QMessageBox::Discard
+                   ? QMessageBox::No
+                   : QMessageBox::Cancel;
+    }
     const QString text = Text({10, 902, 1, "Save changes to \""}) + QFileInfo(edfFile).fileName()
                          + Text({10, 902, 2, "\" ?"});
     return DialogService::message(window, QMessageBox::Warning, window->windowTitle(), text,

@@ -69,7 +69,8 @@ struct TextRef {
 QString Text(const TextRef& ref);
 
 // The question every editor asks before its edits are dropped: Save changes
-// to "<the EDF's file name>" ? with Yes, No and Cancel.
+// to "<the EDF's file name>" ? with Yes, No and Cancel. In a job open
+// read-only it offers only to discard them (answered No) or Cancel.
 QMessageBox::StandardButton AskSaveChanges(QWidget* window, const QString& edfFile);
 // The editor's WriteModData with a failure shown in the error box (the edits
 // stay in the window); false when it failed.

@@ -405,10 +405,7 @@ bool TEditTouchTovelForm::FormCloseQuery()
     };
     if (!st_->Modified)
         return true;
-    const QString text = Text({10, 902, 1, "Save changes to \""}) + QFileInfo(EdfFile()).fileName()
-                         + Text({10, 902, 2, "\" ?"});
-    const auto answer = DialogService::message(this, QMessageBox::Warning, windowTitle(), text,
-                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const auto answer = editors::AskSaveChanges(this, EdfFile());
     if (answer == QMessageBox::Yes) {
         try {
             WriteModData();

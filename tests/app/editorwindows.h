@@ -10,11 +10,13 @@
 #include "app/job/jobcontroller.h"
 #include "common/filelayer.h"
 #include "common/ui/dialogservice.h"
+#include "controls/ecrnameedit.h"
 #include "editors/editors.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -30,6 +32,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace apptest {
@@ -131,6 +134,89 @@ private:
     QString name_;
 };
 
+// Picks the model (a part of its name; empty cancels) in the model choice
+// dialog when it comes up.
+class ModelAnswer : public DialogAnswer {
+public:
+    explicit ModelAnswer(QString model) : model_(std::move(model)) {}
+
+private:
+    void tick() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (done_ || w->objectName() != QLatin1String("SelMod") || !w->isVisible())
+                continue;
+            auto *tree = w->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+            if (!model_.isEmpty() && tree) {
+                const QList<QTreeWidgetItem *> hits = tree->findItems(model_, Qt::MatchContains | Qt::MatchRecursive);
+                if (!hits.isEmpty())
+                    tree->setCurrentItem(hits.front());
+            }
+            if (auto *b = w->findChild<QPushButton *>(model_.isEmpty() ? QStringLiteral("CanBtn") : QStringLiteral("OkBtn"))) {
+                done_ = true;
+                QTest::mouseClick(b, Qt::LeftButton);
+            }
+        }
+    }
+    QString model_;
+};
+
+// Types over the first clerk's name with key events; the name field.
+inline controls::TEcrNameEdit *renameFirstClerk(job::EditorBase *clerk, const QString &name)
+{
+    auto *edit = clerk->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt"));
+    if (!edit)
+        return nullptr;
+    QTest::mouseClick(edit, Qt::LeftButton);
+    edit->selectAll();
+    QTest::keyClicks(edit, name);
+    return edit;
+}
+
+// The names of the folder's files.
+inline QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// The files of the folder whose names start with one of the prefixes, with
+// their bytes.
+inline std::map<QString, std::string> jobFilesIn(const QString &folder, const QStringList &prefixes)
+{
+    std::map<QString, std::string> out;
+    for (const QString &name : filesIn(folder)) {
+        for (const QString &prefix : prefixes) {
+            if (name.startsWith(prefix)) {
+                common::ReadFileBytes(folder + QLatin1Char('/') + name, out[name]);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+// The names of the files that differ between two such snapshots: changed,
+// made or gone.
+inline QStringList changedFiles(const std::map<QString, std::string> &before, const std::map<QString, std::string> &after)
+{
+    QStringList out;
+    for (const auto &[name, bytes] : before)
+        if (!after.count(name) || after.at(name) != bytes)
+            out << name;
+    for (const auto &[name, bytes] : after)
+        if (!before.count(name))
+            out << name;
+    return out;
+}
+
+// The bytes of the bundled sample.
+inline std::string sampleBytes(const char *sample)
+{
+    std::string bytes;
+    common::ReadFileBytes(QStringLiteral(ORVIK_BIN_DIR "/InitData/") + QLatin1String(sample), bytes);
+    return bytes;
+}
+
 class EditorWindows : public AppFixture {
 protected:
     void SetUp() override
@@ -195,6 +281,17 @@ protected:
         std::string dat;
         ASSERT_TRUE(common::ReadFileBytes(QStringLiteral(ORVIK_BIN_DIR "/kanji.dat"), dat));
         writeFile(QStringLiteral("kanji.dat"), dat);
+    }
+    // A copy of the sample open, its first clerk renamed in the clerk window
+    // (typed, then Tab): the name field; nullptr when something did not open.
+    controls::TEcrNameEdit *openWithFirstClerkRenamed(const char *sample, const QString &job, const QString &clerkName)
+    {
+        orvik::TMainForm *f = openSample(sample, job);
+        job::EditorBase *clerk = f ? openFromMenu(*f, "AEdit_Clerk") : nullptr;
+        controls::TEcrNameEdit *edit = clerk ? renameFirstClerk(clerk, clerkName) : nullptr;
+        if (edit)
+            QTest::keyClick(edit, Qt::Key_Tab);
+        return edit;
     }
     // Double-clicks the editor tree's entry of the template.
     job::EditorBase *openFromTree(orvik::TMainForm &f, const char *templ)

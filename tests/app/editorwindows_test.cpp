@@ -21,33 +21,6 @@
 namespace apptest {
 namespace {
 
-// Picks the model (a part of its name; empty cancels) in the model choice
-// dialog when it comes up.
-class ModelAnswer : public DialogAnswer {
-public:
-    explicit ModelAnswer(QString model) : model_(std::move(model)) {}
-
-private:
-    void tick() override
-    {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (done_ || w->objectName() != QLatin1String("SelMod") || !w->isVisible())
-                continue;
-            auto *tree = w->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
-            if (!model_.isEmpty() && tree) {
-                const QList<QTreeWidgetItem *> hits = tree->findItems(model_, Qt::MatchContains | Qt::MatchRecursive);
-                if (!hits.isEmpty())
-                    tree->setCurrentItem(hits.front());
-            }
-            if (auto *b = w->findChild<QPushButton *>(model_.isEmpty() ? QStringLiteral("CanBtn") : QStringLiteral("OkBtn"))) {
-                done_ = true;
-                QTest::mouseClick(b, Qt::LeftButton);
-            }
-        }
-    }
-    QString model_;
-};
-
 TEST_F(EditorWindows, CtrlHomeAndCtrlEndMoveTheGridOfThePluAndClerkWindows)
 {
     orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("S.EDF"));
@@ -120,18 +93,6 @@ TEST_F(EditorWindows, AClickOnTheSplitterBandCollapsesTheTreeAndTheNextRestoresI
         QApplication::processEvents();
         EXPECT_EQ(tree->width(), open);
     }
-}
-
-// Types over the first clerk's name with key events; the name field.
-controls::TEcrNameEdit *renameFirstClerk(job::EditorBase *clerk, const QString &name)
-{
-    auto *edit = clerk->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt"));
-    if (!edit)
-        return nullptr;
-    QTest::mouseClick(edit, Qt::LeftButton);
-    edit->selectAll();
-    QTest::keyClicks(edit, name);
-    return edit;
 }
 
 TEST_F(EditorWindows, ExitAnsweredCancelKeepsTheProgramTheJobAndTheEdit)
@@ -222,12 +183,6 @@ TEST_F(EditorWindows, ExitAnsweredYesOrNoEndsTheProgram)
         }
         closeForm();
     }
-}
-
-// The names of the folder's files.
-QStringList filesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 TEST_F(EditorWindows, SaveOfAVanishedJobFileShowsItsErrorAndKeepsTheEdits)
@@ -354,19 +309,11 @@ TEST_F(EditorWindows, SaveAsOverAnotherJobLeavesNoneOfItsPendingEditsOrSendFile)
     }
     EXPECT_EQ(readFile(QStringLiteral("OTHER.EDF")), job);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("OTHER.sed"))));
-    EXPECT_EQ(readFile(QStringLiteral("OTHER.~ed")), "an older OTHER");
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("OTHER.~ed"))));
     EXPECT_NE(readFile(QStringLiteral("OTHER.ini")).find("Kept=1"), std::string::npos);
     EXPECT_EQ(readFile(QStringLiteral("S.EDF")), job);
 }
 
-
-// The bytes of the bundled sample.
-std::string sampleBytes(const char *sample)
-{
-    std::string bytes;
-    common::ReadFileBytes(QStringLiteral(ORVIK_BIN_DIR "/InitData/") + QLatin1String(sample), bytes);
-    return bytes;
-}
 
 TEST_F(EditorWindows, OpeningAJobLeavesItsTablePlanLinesAsTheyAre)
 {

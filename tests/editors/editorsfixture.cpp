@@ -67,6 +67,10 @@ QString EditorsFixture::openSampleJob(int model, const std::vector<std::string>&
 {
     if (!paraFiles_.count(model))
         useSample(model);
+    // The job of the case before is closed before its file is written anew:
+    // a save into a job file rewritten behind the open job asks first.
+    if (jobs_->JobOpen())
+        jobs_->AFile_CloseExecute();
     const QString file = writeEdf(name, lines, model);
     EXPECT_EQ(jobs_->OpenJob(file), 0);
     return file;

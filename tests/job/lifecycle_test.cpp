@@ -207,6 +207,18 @@ TEST_F(JobFixture, FileNewFailures)
     EXPECT_FALSE(orvik::jobState().JobOpen);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("empty.edf"))));
     EXPECT_EQ(errorBoxes(), 1);
+
+    // Over an existing job the same model has nothing to put in its place:
+    // the job stays as it was and is not opened as if it were new.
+    writeEdf(QStringLiteral("kept.edf"), {"0101:1/00", "0405:1/MINE"}, 150);
+    const std::string kept = readFile(path(QStringLiteral("kept.edf")));
+    modelAnswers_ = {150};
+    DialogService::clearScript();
+    DialogService::queueFileName(path(QStringLiteral("kept.edf")));
+    jobs_->AFile_NewExecute();
+    EXPECT_FALSE(orvik::jobState().JobOpen);
+    EXPECT_EQ(readFile(path(QStringLiteral("kept.edf"))), kept);
+    EXPECT_EQ(errorBoxes(), 1);
 }
 
 TEST_F(JobFixture, CommandLineJoinsArgumentsAndCleansTempFiles)
@@ -287,8 +299,9 @@ TEST_F(JobFixture, AFailedOrCancelledOpenLeavesNoFileBesideTheJob)
         const QStringList files = QDir(path(QStringLiteral("jobs"))).entryList(QDir::Files | QDir::Hidden, QDir::Name);
         if (std::string_view(c.name) == "opens") {
             EXPECT_EQ(r, 0);
-            // Open, the job gets its settings file and its own kanji map.
-            EXPECT_EQ(files, (QStringList{"JOB.EDF", "JOB.kcm", "JOB.pnt"}));
+            // Open, the job gets its settings file, its own kanji map and,
+            // while it is open, its lock.
+            EXPECT_EQ(files, (QStringList{"JOB.EDF", "JOB.kcm", "JOB.lck", "JOB.pnt"}));
             jobs_->AFile_CloseExecute();
         } else {
             EXPECT_NE(r, 0);

@@ -1,0 +1,130 @@
+// One orvik at a time on a job: the lock beside the job's file, the
+// read-only open of a job another orvik holds, and the question before a
+// save merges into a job file that someone else rewrote since it was read.
+#include "app/job/jobcontroller_p.h"
+
+#include <QAbstractButton>
+
+namespace job {
+
+namespace {
+
+QString lockFileOf(const QString& jobFile) { return withExt(jobFile, ".lck"); }
+
+// A lock that only a holder no longer running leaves stale: a job stays
+// held however long the other orvik has it open.
+std::unique_ptr<QLockFile> jobLockFor(const QString& jobFile)
+{
+    auto lock = std::make_unique<QLockFile>(lockFileOf(jobFile));
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
+// "process 4711 on shop-pc" of a lock another program holds.
+QString lockHolder(const QLockFile& lock)
+{
+    qint64 pid = 0;
+    QString host, app;
+    if (!lock.getLockInfo(&pid, &host, &app))
+        return QString();
+    return QStringLiteral("process %1 on %2").arg(pid).arg(host.isEmpty() ? QStringLiteral("?") : host);
+}
+
+}  // namespace
+
+bool JobController::JobReadOnly() const { return orvik::jobState().ReadOnly; }
+
+int JobController::takeJobLock(const QString& fileName)
+{
+    orvik::JobState& st = orvik::jobState();
+    releaseJobLock();
+    std::unique_ptr<QLockFile> lock = jobLockFor(fileName);
+    if (lock->tryLock(0)) {
+        d->jobLock = std::move(lock);
+        return 0;
+    }
+    // A folder that takes no lock file (read-only media) opens the job as before.
+    if (lock->error() != QLockFile::LockFailedError)
+        return 0;
+    const QString text = tableText(10, 241, 20, "The job \"%1\" is open in another orvik (%2).\n"
+                                                "Open it read-only? It can then be neither saved nor sent.")
+                             .arg(QDir::toNativeSeparators(fileName), lockHolder(*lock));
+    if (DialogService::question(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), text,
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return kResultCancelled;
+    st.ReadOnly = true;
+    return 0;
+}
+
+void JobController::releaseJobLock()
+{
+    d->jobLock.reset();
+    d->stamps.clear();
+    orvik::jobState().ReadOnly = false;
+}
+
+bool JobController::refuseHeldJob(const QString& fileName)
+{
+    // The open job's own lock is this program's.
+    const orvik::JobState& st = orvik::jobState();
+    if (st.JobOpen && !st.ReadOnly && sameFile(qpath(st.EdfPath), fileName))
+        return false;
+    std::unique_ptr<QLockFile> probe = jobLockFor(fileName);
+    if (probe->tryLock(0) || probe->error() != QLockFile::LockFailedError)
+        return false;
+    DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                         tableText(10, 241, 21, "The job \"%1\" is open in another orvik (%2): it cannot be replaced.")
+                             .arg(QDir::toNativeSeparators(fileName), lockHolder(*probe)));
+    return true;
+}
+
+bool JobController::refuseReadOnlySave()
+{
+    if (!orvik::jobState().ReadOnly)
+        return false;
+    DialogService::information(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                               tableText(10, 241, 23, "The job is open read-only: it can be neither saved nor sent."));
+    return true;
+}
+
+void JobController::stampJobFiles()
+{
+    // A file that has gone keeps what was seen of it: back unchanged, it is
+    // the same job.
+    for (const orvik::EdfListEntry& e : orvik::jobState().EdfList)
+        if (const JobFileStamp now = JobFileStamp::of(e.path); now.exists || !d->stamps.count(e.path))
+            d->stamps[e.path] = now;
+}
+
+bool JobController::confirmChangedJobFiles()
+{
+    for (const orvik::EdfListEntry& e : orvik::jobState().EdfList) {
+        auto seen = d->stamps.find(e.path);
+        const JobFileStamp now = JobFileStamp::of(e.path);
+        // Nothing pending leaves the file as it is; a vanished file is the
+        // merge's own error.
+        if (seen == d->stamps.end() || now == seen->second || !now.exists
+            || !common::FileHasData(qpath(orvik::ChangeFileExt(e.path, ".mod"))))
+            continue;
+        const QString text = tableText(10, 241, 22, "The job file \"%1\" has been changed on disk since it was read "
+                                                    "here, by another program or another orvik.\n"
+                                                    "Save your changes into it all the same?")
+                                 .arg(QDir::toNativeSeparators(qpath(e.path)));
+        if (DialogService::question(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), text,
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+            return false;
+    }
+    return true;
+}
+
+void JobController::disableSending(EditorBase* editor)
+{
+    if (!orvik::jobState().ReadOnly)
+        return;
+    for (QAbstractButton* send : editor->findChildren<QAbstractButton*>(QStringLiteral("SendBtn")))
+        send->setEnabled(false);
+}
+
+}  // namespace job

@@ -1,0 +1,230 @@
+// Two orvik on one job: a second orvik, started on a copy of a bundled
+// sample as a user starts it, holds the job; the window under test opens it
+// through the real File > Open and answers the real boxes.
+#include "editorwindows.h"
+
+#include "comm/varrow.h"
+
+#include <QDeadlineTimer>
+#include <QLockFile>
+#include <QProcess>
+#include <QThread>
+
+#include <map>
+
+namespace apptest {
+namespace {
+
+// The job's files (TWO.*) with their bytes.
+std::map<QString, std::string> heldJobFiles(const QString &folder)
+{
+    return jobFilesIn(folder, {QStringLiteral("TWO.")});
+}
+
+// The job's data: its file, pending edits, send list and previous version
+// (window placement and dialog folders go to its .ini and .pnt as before).
+std::map<QString, std::string> heldJobData(const QString &folder)
+{
+    return jobFilesIn(folder, {QStringLiteral("TWO.EDF"), QStringLiteral("TWO.mod"), QStringLiteral("TWO.sed"),
+                               QStringLiteral("TWO.~ed")});
+}
+
+class HeldJobWindows : public EditorWindows {
+protected:
+    void TearDown() override
+    {
+        if (other_.state() != QProcess::NotRunning) {
+            other_.kill();
+            other_.waitForFinished(5000);
+        }
+        EditorWindows::TearDown();
+    }
+    // Another orvik from a program folder of its own, opening the job named
+    // on its command line; true once it holds the job and has written what
+    // its open writes.
+    bool startOther(const QString &job)
+    {
+        const QString bin = QStringLiteral(ORVIK_BIN_DIR);
+        const QString program = path(QStringLiteral("other"));
+        if (!QFileInfo::exists(bin + QStringLiteral("/orvik")) || !QDir().mkpath(program + QStringLiteral("/para")))
+            return false;
+        for (const char *file : {"orvik", "libvarrow.so"})
+            QFile::copy(bin + QLatin1Char('/') + QLatin1String(file), program + QLatin1Char('/') + QLatin1String(file));
+        QFile::setPermissions(program + QStringLiteral("/orvik"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        for (const QString &name : QDir(bin + QStringLiteral("/para")).entryList(QDir::Files))
+            QFile::copy(bin + QStringLiteral("/para/") + name, program + QStringLiteral("/para/") + name);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        other_.setProcessEnvironment(env);
+        other_.start(program + QStringLiteral("/orvik"), {job});
+        if (!other_.waitForStarted(10000))
+            return false;
+        // Held once the lock names it, settled once its files stay as they are for a second.
+        QDeadlineTimer deadline(30000);
+        auto last = heldJobFiles(dir_.path());
+        int quiet = 0;
+        while (!deadline.hasExpired() && other_.state() == QProcess::Running) {
+            QThread::msleep(200);
+            const auto now = heldJobFiles(dir_.path());
+            quiet = now == last ? quiet + 1 : 0;
+            last = now;
+            if (quiet >= 5 && holder() == other_.processId())
+                return true;
+        }
+        return false;
+    }
+    // The process that holds the job's lock (0: none).
+    qint64 holder() const
+    {
+        QLockFile lock(path(QStringLiteral("TWO.lck")));
+        qint64 pid = 0;
+        QString host, app;
+        return QFile::exists(path(QStringLiteral("TWO.lck"))) && lock.getLockInfo(&pid, &host, &app) ? pid : 0;
+    }
+    QStringList openJob(orvik::TMainForm &f, std::deque<QMessageBox::StandardButton> answers)
+    {
+        FileDialogAnswer name(path(QStringLiteral("TWO.EDF")));
+        BoxAnswers boxes(std::move(answers));
+        f.action(QStringLiteral("AFile_Open"))->trigger();
+        EXPECT_TRUE(name.done());
+        EXPECT_TRUE(boxes.done());
+        return boxes.texts;
+    }
+    QProcess other_;
+};
+
+TEST_F(HeldJobWindows, AJobAnotherOrvikHoldsOpensReadOnlyOrNotAtAllAndIsTakenOverOnceThatOneIsGone)
+{
+    const std::string sample = sampleBytes("ORV101.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    writeFile(QStringLiteral("TWO.EDF"), sample);
+    ASSERT_TRUE(startOther(path(QStringLiteral("TWO.EDF"))));
+    const auto before = heldJobData(dir_.path());
+    const QString pid = QString::number(other_.processId());
+    orvik::TMainForm &f = startForm();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+
+    // Not at all: nothing opens, nothing is written.
+    QStringList boxes = openJob(f, {QMessageBox::No});
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("The job \"") + path(QStringLiteral("TWO.EDF"))
+                                    + QStringLiteral("\" is open in another orvik (process ") + pid))
+        << boxes[0].toStdString();
+    EXPECT_FALSE(f.jobs()->JobOpen());
+    EXPECT_EQ(changedFiles(before, heldJobData(dir_.path())), QStringList());
+
+    // Read-only: no Save, Save As or send; the edit is discarded on closing.
+    boxes = openJob(f, {QMessageBox::Yes});
+    ASSERT_EQ(boxes.size(), 1);
+    ASSERT_TRUE(f.jobs()->JobOpen());
+    EXPECT_TRUE(f.jobs()->JobReadOnly());
+    EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral("TWO.EDF (read-only)"))) << f.windowTitle().toStdString();
+    for (const char *name : {"AFile_Save", "AFile_SaveAs", "Menu_SendEdf"})
+        EXPECT_FALSE(f.action(QLatin1String(name))->isEnabled()) << name;
+    job::EditorBase *clerk = openFromMenu(f, "AEdit_Clerk");
+    ASSERT_NE(clerk, nullptr);
+    auto *send = clerk->findChild<QAbstractButton *>(QStringLiteral("SendBtn"));
+    ASSERT_NE(send, nullptr);
+    EXPECT_FALSE(send->isEnabled());
+    ASSERT_NE(renameFirstClerk(clerk, QStringLiteral("ANNA")), nullptr);
+    {
+        BoxAnswers discard({QMessageBox::Discard});
+        clerk->parentWidget()->close();
+        ASSERT_TRUE(discard.done());
+        EXPECT_TRUE(discard.texts.front().startsWith(QStringLiteral("The job is open read-only")));
+    }
+    EXPECT_TRUE(f.jobs()->EditorWindows().isEmpty());
+    // File > New cannot replace it either.
+    {
+        ModelAnswer model(QStringLiteral("ORV-100 Classic"));
+        FileDialogAnswer name(path(QStringLiteral("TWO.EDF")));
+        BoxAnswers yes({QMessageBox::Yes, QMessageBox::Ok});
+        f.action(QStringLiteral("AFile_New"))->trigger();
+        ASSERT_TRUE(yes.done());
+        EXPECT_TRUE(yes.texts[1].contains(QStringLiteral("is open in another orvik (process ") + pid))
+            << yes.texts[1].toStdString();
+    }
+    f.jobs()->AFile_CloseExecute();
+    EXPECT_FALSE(f.jobs()->JobOpen());
+    EXPECT_EQ(changedFiles(before, heldJobData(dir_.path())), QStringList());
+    EXPECT_EQ(holder(), other_.processId());
+
+    // The other orvik dies: its lock is left, and taken over without a word.
+    other_.kill();
+    ASSERT_TRUE(other_.waitForFinished(5000));
+    ASSERT_TRUE(QFile::exists(path(QStringLiteral("TWO.lck"))));
+    {
+        NoBoxes none;
+        FileDialogAnswer name(path(QStringLiteral("TWO.EDF")));
+        f.action(QStringLiteral("AFile_Open"))->trigger();
+        ASSERT_TRUE(name.done());
+        EXPECT_EQ(none.texts, QStringList());
+    }
+    ASSERT_TRUE(f.jobs()->JobOpen());
+    EXPECT_FALSE(f.jobs()->JobReadOnly());
+    EXPECT_TRUE(f.action(QStringLiteral("AFile_Save"))->isEnabled());
+    EXPECT_EQ(holder(), QCoreApplication::applicationPid());
+}
+
+// The job file rewritten behind the program's back (another orvik saving
+// clerk 2): Save asks first; No leaves that file as it is with the edit
+// waiting, Yes merges the edit into it.
+TEST_F(HeldJobWindows, SaveAsksFirstWhenTheJobFileChangedOnDiskSinceItWasRead)
+{
+    const std::string sample = sampleBytes("ORV101.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    controls::TEcrNameEdit *edit = openWithFirstClerkRenamed("ORV101.EDF", QStringLiteral("TWO.EDF"),
+                                                             QStringLiteral("ANNA"));
+    ASSERT_NE(edit, nullptr);
+    orvik::TMainForm *f = form_.get();
+    job::EditorBase *clerk = f->jobs()->EditorWindows().front();
+
+    std::string theirs = readFile(QStringLiteral("TWO.EDF"));
+    const size_t at = theirs.find("7001:2/NCLERK 2");
+    ASSERT_NE(at, std::string::npos);
+    theirs.replace(at, 15, "7001:2/NBORIS  ");
+    writeFile(QStringLiteral("TWO.EDF"), theirs);
+
+    const QString question = QStringLiteral("The job file \"") + path(QStringLiteral("TWO.EDF"))
+                             + QStringLiteral("\" has been changed on disk since it was read here");
+    {
+        BoxAnswers no({QMessageBox::No});
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        ASSERT_TRUE(no.done());
+        EXPECT_TRUE(no.texts.front().startsWith(question)) << no.texts.front().toStdString();
+    }
+    EXPECT_EQ(readFile(QStringLiteral("TWO.EDF")), theirs);
+    EXPECT_NE(readFile(QStringLiteral("TWO.mod")).find("7001:1/NANNA"), std::string::npos);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("TWO.sed"))));
+    {
+        BoxAnswers yes({QMessageBox::Yes});
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        ASSERT_TRUE(yes.done());
+        EXPECT_TRUE(yes.texts.front().startsWith(question)) << yes.texts.front().toStdString();
+    }
+    EXPECT_NE(readFile(QStringLiteral("TWO.EDF")).find("7001:1/NANNA"), std::string::npos);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("TWO.mod"))));
+    EXPECT_EQ(readFile(QStringLiteral("TWO.~ed")), theirs);
+    // The file is now as this program wrote it: the next save asks nothing.
+    renameFirstClerk(clerk, QStringLiteral("ANNE"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    {
+        NoBoxes none;
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        EXPECT_EQ(none.texts, QStringList());
+    }
+    EXPECT_NE(readFile(QStringLiteral("TWO.EDF")).find("7001:1/NANNE"), std::string::npos);
+    for (const char *name : {"conv.snd", "conv.tmp", "convd.tmp"})
+        writeFile(QLatin1String(name), {});
+    EXPECT_EQ(ecr_Convert_Preset_SendData(101, spath(QStringLiteral("TWO.EDF")).c_str(),
+                                          spath(QStringLiteral("conv.snd")).c_str(),
+                                          spath(QStringLiteral("conv.tmp")).c_str(),
+                                          spath(QStringLiteral("TWO.pnt")).c_str(), 0),
+              VARROW_OK);
+}
+
+} // namespace
+} // namespace apptest
