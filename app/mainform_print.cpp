@@ -35,13 +35,10 @@ namespace orvik {
 
 namespace {
 
-// The active editor window (front of the MDI children), or null.
+// The editor window in use, or null.
 job::EditorBase *activeEditor(const job::JobController *jobs)
 {
-    if (!jobState().JobOpen || !jobs)
-        return nullptr;
-    const QList<job::EditorBase *> windows = jobs->EditorWindows();
-    return windows.isEmpty() ? nullptr : windows.front();
+    return jobState().JobOpen && jobs ? jobs->ActiveEditor() : nullptr;
 }
 
 // The caption the active window shows (its MDI frame's title).

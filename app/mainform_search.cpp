@@ -63,7 +63,7 @@ void TMainForm::searchActive(const QString &text, bool matchCase, bool forward)
 {
     if (!editorsOpen(jobs_))
         return;
-    job::EditorBase *editor = jobs_->EditorWindows().front();
+    job::EditorBase *editor = jobs_->ActiveEditor();
     const uint32_t tables = editor->Class().tables;
     bool found = false;
     if (tables & job::TblSearchOwn) {

@@ -146,8 +146,12 @@ public:
     void Move_Last();
     // EDF path of MDI child Index (front first); empty when none.
     QString GetEdfMDIChildren(int index) const;
-    // Editor windows, front first (index 0 = active).
+    // Editor windows, front first.
     QList<EditorBase*> EditorWindows() const;
+    // The editor window in use: the workspace's active child (a key sheet may lie
+    // in front of its editor while the editor is the active one), else the front
+    // one; null when none.
+    EditorBase* ActiveEditor() const;
 
     // --- EditorHost ---------------------------------------------------------
     TActionA* SearchEditAction(const QString& edfName, const QString& templateName) const override;

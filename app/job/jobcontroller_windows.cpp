@@ -515,6 +515,15 @@ void JobController::RestoreMDIChildren(const QString& iniPath)
 
 // --- Dispatch ------------------------------------------------------------------
 
+EditorBase* JobController::ActiveEditor() const
+{
+    if (d->w.mdiArea)
+        if (EditorBase* active = Impl::editorOf(d->w.mdiArea->activeSubWindow()))
+            return active;
+    const QList<EditorBase*> windows = EditorWindows();
+    return windows.isEmpty() ? nullptr : windows.front();
+}
+
 QList<EditorBase*> JobController::EditorWindows() const
 {
     QList<EditorBase*> out;

@@ -113,7 +113,8 @@ TEST_F(SmallLaptopWindowSize, CascadeAndTileGiveNoWindowLessThanItsControlsNeed)
         EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).constLast(), k.editorSub);
         const QRect sheet = k.sheetSub->geometry();
         EXPECT_GE(sheet.width(), std::min(sheetBefore.width(), room.width() - sheet.x()));
-        EXPECT_GE(sheet.height(), std::min(sheetBefore.height(), room.height() - sheet.y()));
+        // The sheet then snaps to its whole key rows, which may take part of a row off.
+        EXPECT_GE(sheet.height(), std::min(sheetBefore.height(), room.height() - sheet.y()) * 85 / 100);
         std::set<int> tops;
         for (QMdiSubWindow *w : wins)
             tops.insert(w->y());

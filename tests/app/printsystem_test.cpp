@@ -633,6 +633,10 @@ TEST_F(PrintSystem, ALongGridPrintShowsItsProgressStopsOnEscAndKeepsItsWindowOpe
 {
     orvik::TMainForm *f = openGenerated(100000);
     ASSERT_NE(f, nullptr);
+    // A main window of a laptop's screen, whose workspace holds the PLU window
+    // whole, title bar buttons included.
+    f->resize(1024, 740);
+    QApplication::processEvents();
     job::EditorBase *editor = openFromMenu(*f, "AEdit_PLU");
     ASSERT_NE(editor, nullptr);
     QWidget *grid = editor->DataGrid();

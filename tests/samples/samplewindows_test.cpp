@@ -613,7 +613,12 @@ TEST_F(SampleWindows, KeyImageWindowRepaintsWholeAfterTiling)
 TEST_F(SampleWindows, LookUpScreenCopyKeepsTheKeysInRecordOrder)
 {
     orvik::TMainForm& f = openSample(203);
-    auto* w = qobject_cast<touch::TEditTouchTovelForm*>(openFromMenu(f, "AEdit_TouchLookup2"));
+    ASSERT_NE(openFromMenu(f, "AEdit_TouchLookup2"), nullptr);
+    // The entry opens the layout window and its key image window: the layout window.
+    touch::TEditTouchTovelForm* w = nullptr;
+    for (job::EditorBase* e : f.jobs()->EditorWindows())
+        if (auto* t = qobject_cast<touch::TEditTouchTovelForm*>(e))
+            w = t;
     ASSERT_NE(w, nullptr);
     bool seen = false;
     QTimer::singleShot(0, [&] {
