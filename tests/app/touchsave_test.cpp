@@ -340,6 +340,56 @@ TEST_F(TouchSave, HardPluKeysShowAndKeepTheirOwnLines)
     QApplication::processEvents();
 }
 
+// A PLU renamed in the PLU window keeps its new name on the touch key that
+// shows its caption: REG Mode saved once (the layout file then holds PLU 1's
+// key with its caption COFFEE), PLU 1 renamed RENAMED in the PLU window and
+// saved (its caption line takes the new name), REG Mode saved again after an
+// edit elsewhere: the key's line says RENAMED, no key line says COFFEE.
+TEST_F(TouchSave, APluRenamedInThePluWindowKeepsItsNewNameOnItsKey)
+{
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+    ASSERT_NE(f, nullptr);
+    touch::TEditTouchTovelForm *w = openTouch(*f, "AEdit_TouchREG");
+    ASSERT_NE(w, nullptr);
+    clickCell(w, 5, 13);
+    typeCaption(w, QStringLiteral("A"));
+    save(*f);
+    w->close();
+    QApplication::processEvents();
+    ASSERT_NE(readFile(QStringLiteral("S.tlr")).find("S00000000000010\tNCOFFEE"), std::string::npos);
+
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    auto *name = kid<controls::TEcrNameEdit>(plu, "PluNameEdt");
+    ASSERT_NE(name, nullptr);
+    EditorWindows::clickCell(plu->DataGrid(), 0);
+    ASSERT_EQ(name->Bytes(), "PLU 1");
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClick(name, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClicks(name, QStringLiteral("RENAMED"));
+    EditorWindows::clickCell(plu->DataGrid(), 1);
+    save(*f);
+    plu->close();
+    QApplication::processEvents();
+    ASSERT_NE(readFile(QStringLiteral("S.EDF")).find("9011:R00000000000010\tVF800\tWFFFF\tXRENAMED"), std::string::npos);
+
+    w = openTouch(*f, "AEdit_TouchREG");
+    ASSERT_NE(w, nullptr);
+    clickCell(w, 3, 13);
+    typeCaption(w, QStringLiteral("B"));
+    save(*f);
+    int renamed = 0;
+    for (const auto &[k, v] : records(readFile(QStringLiteral("S.EDF"))))
+        if (k.rfind("5101:", 0) == 0) {
+            EXPECT_EQ(v.find("\tNCOFFEE"), std::string::npos) << k << " " << v;
+            renamed += v.find("\tNRENAMED") != std::string::npos;
+        }
+    EXPECT_EQ(renamed, 1);
+    w->close();
+    QApplication::processEvents();
+}
+
 // A PLU renamed in the PLU window reaches the look-up key that Look Up Screen
 // shows it on: PLU 40 is the first item of look-up PLU 2, on look-up screen 2
 // of both samples (132 keys a screen on the two-layout model, 78 on the
