@@ -334,6 +334,38 @@ TEST_F(HelpKeys, ATabIntoTheGridAnnouncesItsCurrentCell)
     closeEditors(*f);
 }
 
+// In both PLU windows the cell the focus moves to tells a magnifier where it
+// is: walking the row with Right, each current cell reports a rectangle that
+// is not empty and lies on the grid.
+TEST_F(HelpKeys, ThePluWindowsCurrentCellReportsWhereItIs)
+{
+    for (const char *sample : {"ORV101.EDF", "ORVK203.EDF"}) {
+        SCOPED_TRACE(sample);
+        orvik::TMainForm *f = openSample(sample);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        job::EditorBase *w = openFromMenu(*f, "AEdit_PLU");
+        ASSERT_NE(w, nullptr);
+        auto *grid = qobject_cast<QAbstractItemView *>(w->DataGrid());
+        ASSERT_NE(grid, nullptr);
+        grid->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const QRect onScreen(grid->mapToGlobal(QPoint(0, 0)), grid->size());
+        for (int step = 0; step < 6; ++step) {
+            const QModelIndex at = grid->currentIndex();
+            QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
+            ASSERT_TRUE(table && table->tableInterface());
+            QAccessibleInterface *cell = table->tableInterface()->cellAt(at.row(), at.column());
+            ASSERT_NE(cell, nullptr);
+            EXPECT_FALSE(cell->rect().isEmpty()) << "column " << at.column();
+            EXPECT_TRUE(onScreen.contains(cell->rect().center())) << "column " << at.column();
+            QTest::keyClick(grid, Qt::Key_Right);
+        }
+        closeEditors(*f);
+        closeForm();
+    }
+}
+
 // The communications library's Help button inside the program (File > New,
 // the model choice's Help): the page shows in the program's help window, and
 // nothing goes to the desktop's handler of the file.

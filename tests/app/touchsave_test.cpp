@@ -612,8 +612,6 @@ TEST_F(GraphicButtonSave, OneEditOfEachTouchWindowSavedStaysSendable)
         int reached = 0;
         for (const char *templ : variants) {
             SCOPED_TRACE(std::string(sample) + " " + templ);
-            if (std::string_view(sample) == "ORVK220.EDF")
-                break;
             orvik::TMainForm *f = openSample(sample, QStringLiteral("S.EDF"));
             ASSERT_NE(f, nullptr);
             if (!editMenuEntry(*f, templ)) {
@@ -670,8 +668,8 @@ TEST_F(GraphicButtonSave, OneEditOfEachTouchWindowSavedStaysSendable)
             for (const char *ext : {".mod", ".sed", ".ini", ".tlr", ".tlx", ".tls", ".tr2", ".tll", ".pnt"})
                 QFile::remove(path(QStringLiteral("S") + QLatin1String(ext)));
         }
-        // Model 220 (the two-layout cashier screen) takes none of these clicks
-        // on its canvas yet: its screens are left out here.
+        // The touch screens of model 220 (a keyboard register) hold no cells, so
+        // none of these edits can be made there: its windows only open and close.
         if (std::string_view(sample) != "ORVK220.EDF") {
             EXPECT_GE(reached, 2) << sample;
         }
