@@ -2,6 +2,7 @@
 // deletions of its "d" companion.
 #include "comm/convert/converter.h"
 #include "comm/convert/convutil.h"
+#include "comm/convert/largefields.h"
 #include "comm/convert/pieces.h"
 #include "comm/convert/presetline.h"
 
@@ -10,12 +11,7 @@
 #include <QString>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace varrow::convert {
 
@@ -73,121 +69,6 @@ bool isMultiValued(Kind kind, char c)
     }
     return letters.find(c) != std::string_view::npos;
 }
-
-// One field of a record: its letter and the text after it. A used field
-// becomes "-"; a multi-valued field keeps its letter and the rest of its values.
-struct Field {
-    bool empty = false;
-    char letter = 0;
-    std::string_view body;
-
-    void use()
-    {
-        empty = false;
-        letter = '-';
-        body = {};
-    }
-    bool isUsedMark() const { return !empty && letter == '-' && body.empty(); }
-};
-
-// The record's fields (its data split at TAB), with each letter's fields
-// chained in order so that a letter is found without a scan of the line.
-class Fields {
-public:
-    void split(std::string_view data)
-    {
-        for (char c : used_)
-            head_[static_cast<unsigned char>(c)] = -1;
-        used_.clear();
-        items.clear();
-        next_.clear();
-        tail_.clear();
-        // The TABs are found sixteen bytes at a time; each ends a field.
-        const char* p = data.data();
-        const size_t size = data.size();
-        size_t start = 0;
-        size_t i = 0;
-#if defined(__SSE2__)
-        const __m128i tab = _mm_set1_epi8('\t');
-        for (; i + 16 <= size; i += 16) {
-            unsigned mask = unsigned(_mm_movemask_epi8(
-                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), tab)));
-            while (mask != 0) {
-                const size_t end = i + size_t(__builtin_ctz(mask));
-                add(data.substr(start, end - start));
-                start = end + 1;
-                mask &= mask - 1;
-            }
-        }
-#endif
-        for (; i < size; ++i) {
-            if (p[i] == '\t') {
-                add(data.substr(start, i - start));
-                start = i + 1;
-            }
-        }
-        add(data.substr(start));
-    }
-
-    // Calls fn(field) for every field that begins with letter now, in order.
-    template <typename Fn>
-    void forEach(char letter, Fn fn)
-    {
-        if (letter == '-') {
-            // Used fields read "-" too: the plain scan sees them as it should.
-            for (Field& f : items)
-                if (!f.empty && f.letter == '-')
-                    fn(f);
-            return;
-        }
-        for (int i = head_[static_cast<unsigned char>(letter)]; i >= 0; i = next_[size_t(i)]) {
-            Field& f = items[size_t(i)];
-            if (!f.empty && f.letter == letter)
-                fn(f);
-        }
-    }
-
-    std::vector<Field> items;
-
-private:
-    void add(std::string_view text)
-    {
-        Field f;
-        f.empty = text.empty();
-        if (!f.empty) {
-            f.letter = text.front();
-            f.body = text.substr(1);
-        }
-        const int index = int(items.size());
-        items.push_back(f);
-        next_.push_back(-1);
-        if (!f.empty) {
-            const auto key = static_cast<unsigned char>(f.letter);
-            if (head_[key] < 0) {
-                head_[key] = index;
-                used_.push_back(f.letter);
-                tail_.push_back(index);
-                tailOf_[key] = int(tail_.size()) - 1;
-            } else {
-                next_[size_t(tail_[size_t(tailOf_[key])])] = index;
-                tail_[size_t(tailOf_[key])] = index;
-            }
-        }
-    }
-
-    std::vector<int> next_;
-    std::vector<int> tail_;
-    std::vector<char> used_;
-    std::array<int, 256> head_ = filled(-1);
-    std::array<int, 256> tailOf_ = filled(-1);
-
-    static std::array<int, 256> filled(int v)
-    {
-        std::array<int, 256> a;
-        a.fill(v);
-        return a;
-    }
-};
 
 struct Converted {
     std::string line;
@@ -314,71 +195,6 @@ private:
     bool blockOpen_ = false;
     int lastKey_ = 0;   // the record number of the last key text read
 };
-
-// Where the n-th "/" (n >= 1) of text is, npos when text has fewer; seen gets
-// how many it has seen. Sixteen bytes at a time where the processor has SSE2.
-size_t nthSlash(std::string_view text, int32_t n, int32_t& seen)
-{
-    seen = 0;
-    const char* p = text.data();
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i slash = _mm_set1_epi8('/');
-    for (; i + 16 <= text.size(); i += 16) {
-        unsigned mask = unsigned(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), slash)));
-        while (mask != 0) {
-            if (++seen == n)
-                return i + size_t(__builtin_ctz(mask));
-            mask &= mask - 1;
-        }
-    }
-#endif
-    for (; i < text.size(); ++i) {
-        if (p[i] == '/' && ++seen == n)
-            return i;
-    }
-    return std::string_view::npos;
-}
-
-// Every "/" of the text becomes the separator, sixteen bytes at a time where
-// the processor has SSE2.
-void slashesToSeparator(char* text, size_t size, char separator)
-{
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i slash = _mm_set1_epi8('/');
-    const __m128i sep = _mm_set1_epi8(separator);
-    for (; i + 16 <= size; i += 16) {
-        __m128i* at = reinterpret_cast<__m128i*>(text + i);
-        const __m128i bytes = _mm_loadu_si128(at);
-        const __m128i hit = _mm_cmpeq_epi8(bytes, slash);
-        _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(hit, sep), _mm_andnot_si128(hit, bytes)));
-    }
-#endif
-    for (; i < size; ++i) {
-        if (text[i] == '/')
-            text[i] = separator;
-    }
-}
-
-// Whether every "/"-separated value of text is at most width characters
-// (always when width is 0 or less).
-bool valuesWithin(std::string_view text, int32_t width)
-{
-    if (width <= 0 || text.size() <= size_t(width))
-        return true;
-    size_t start = 0;
-    for (;;) {
-        const size_t slash = text.find('/', start);
-        const size_t end = slash == std::string_view::npos ? text.size() : slash;
-        if (end - start > size_t(width))
-            return false;
-        if (slash == std::string_view::npos)
-            return true;
-        start = slash + 1;
-    }
-}
 
 void LargeWriter::takeValues(char letter, bool multi, int32_t count, int32_t width, std::string& values)
 {
