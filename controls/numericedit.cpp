@@ -60,17 +60,38 @@ void TVornNumericEdit::setDecimals(int value)
     --suppressChange_;
 }
 
+bool TVornNumericEdit::parse(const QString &text, double &value) const
+{
+    if (!AmountReader)
+        return rules_.Parse(text, value);
+    const std::optional<TypedAmount> amount = AmountReader(text);
+    value = amount ? amount->value : 0;
+    return amount.has_value();
+}
+
 double TVornNumericEdit::Value() const
 {
     double v = 0;
-    rules_.Parse(text(), v);
+    parse(text(), v);
     return v;
 }
 
 bool TVornNumericEdit::ValueValid() const
 {
     double v = 0;
-    return rules_.Parse(text(), v);
+    return parse(text(), v);
+}
+
+void TVornNumericEdit::showReadAmount()
+{
+    if (!AmountReader)
+        return;
+    const std::optional<TypedAmount> amount = AmountReader(text());
+    if (!amount || amount->shown == text())
+        return;
+    ++suppressChange_;
+    QLineEdit::setText(amount->shown);
+    --suppressChange_;
 }
 
 void TVornNumericEdit::setValue(double value)
@@ -89,7 +110,7 @@ void TVornNumericEdit::change()
         Guarded([&] { OnChange(); });
     emit valueChanged();
     double v = 0;
-    if (OnValidChange && rules_.Parse(text(), v) && rules_.minValue <= v && v <= maxValue_)
+    if (OnValidChange && parse(text(), v) && rules_.minValue <= v && v <= maxValue_)
         Guarded([&] { OnValidChange(); });
 }
 
@@ -124,24 +145,59 @@ void TVornNumericEdit::TypeChar(QChar key)
     NumericEditState s = state();
     const int before = int(s.text.size());
     NumericEditState next = s;
-    if (!rules_.KeyPress(next, key))
+    if (AmountReader) {
+        if (!typePlain(next, key) || !AmountReader(next.text))
+            return;
+    } else if (!rules_.KeyPress(next, key)) {
         return;
+    }
     if (maxLength_ > 0 && int(next.text.size()) > std::max(before, maxLength_)) {
         // A typed key the box has no room for is refused with the beep.
         if (inserting_ == 0)
             common::ui::Beep();
         return;
     }
-    if (double v = 0; RefuseAboveMax && rules_.Parse(next.text, v) && v > maxValue_)
+    if (double v = 0; RefuseAboveMax && parse(next.text, v) && v > maxValue_)
         return;
     applyState(next);
+}
+
+bool TVornNumericEdit::typePlain(NumericEditState &s, QChar key)
+{
+    if (key == QChar(8)) {
+        deletePlain(s, false);
+        return true;
+    }
+    // Digits and marks only: the reader says which marks an amount takes.
+    if (!key.isDigit() && !key.isPunct())
+        return false;
+    if (s.selLength > 0)
+        deletePlain(s, false);
+    s.text.insert(s.caret, key);
+    s.caret += 1;
+    return true;
+}
+
+void TVornNumericEdit::deletePlain(NumericEditState &s, bool forward)
+{
+    if (s.selLength > 0) {
+        s.text.remove(s.selStart, s.selLength);
+        s.caret = s.selStart;
+        s.selLength = 0;
+    } else if (forward ? s.caret < s.text.size() : s.caret > 0) {
+        s.caret -= forward ? 0 : 1;
+        s.text.remove(s.caret, 1);
+    }
 }
 
 void TVornNumericEdit::deleteSelectionQuietly()
 {
     NumericEditState s = state();
     ++suppressChange_;
-    rules_.DeleteSelection(s);
+    if (AmountReader)
+        deletePlain(s, false);
+    else
+        rules_.DeleteSelection(s);
     applyState(s);
     --suppressChange_;
 }
@@ -253,7 +309,9 @@ void TVornNumericEdit::keyPressEvent(QKeyEvent *event)
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-        // The form's default or cancel button acts.
+        // The form's default or cancel button acts; Enter shows the amount typed.
+        if (key != Qt::Key_Escape)
+            showReadAmount();
         event->ignore();
         return;
     }
@@ -263,6 +321,9 @@ void TVornNumericEdit::keyPressEvent(QKeyEvent *event)
             if (s.selLength > 0) {
                 deleteSelectionQuietly();
                 change();
+            } else if (AmountReader) {
+                deletePlain(s, true);
+                applyState(s);
             } else {
                 rules_.DeleteChar(s, true);
                 applyState(s);
@@ -330,8 +391,9 @@ void TVornNumericEdit::focusInEvent(QFocusEvent *event)
 void TVornNumericEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
+    showReadAmount();
     double v = 0;
-    const bool ok = rules_.Parse(text(), v);
+    const bool ok = parse(text(), v);
     if (rules_.minValue != maxValue_ && (!ok || v < rules_.minValue || v > maxValue_) && OnInvalidEntry)
         Guarded([&] { OnInvalidEntry(); });
     if (OnExit)

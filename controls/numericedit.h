@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace controls {
 
@@ -41,6 +42,19 @@ public:
     // A key whose result would lie above MaxValue is dropped, as MaxLength
     // drops one past the length (off: the range is only reported).
     bool RefuseAboveMax = false;
+
+    // Amount typing, for an edit whose owner has its own reading of a typed
+    // amount (off while no reader is set): the box holds the text as it is
+    // typed, a key going in when the reader still takes the result; Value and
+    // the range checks read through the reader, and Enter or leaving the box
+    // shows the reader's form of the amount (no change event: the amount is
+    // the same).
+    struct TypedAmount {
+        QString shown;  // the amount as the box shows it once left
+        double value = 0;
+    };
+    std::function<std::optional<TypedAmount>(const QString &typed)> AmountReader;
+    QChar Separator() const { return rules_.separator; }
 
     std::function<void()> OnChange;
     std::function<void()> OnValidChange;
@@ -79,6 +93,11 @@ private:
     void deleteSelectionQuietly();  // no change event
     void deleteSelection();         // as the Delete key with a selection
     void change();
+    bool parse(const QString &text, double &value) const;
+    // Amount typing: key (Backspace '\b') on the state as a plain line edit takes it.
+    static bool typePlain(NumericEditState &state, QChar key);
+    static void deletePlain(NumericEditState &state, bool forward);
+    void showReadAmount(); // the reader's form of the text, no change event
     NumericEditRules rules_;
     double maxValue_ = 0;
     TAlignment alignment_ = taRightJustify;

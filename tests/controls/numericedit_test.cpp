@@ -1,7 +1,9 @@
 #include "controls/numericedit.h"
 #include "qtapp.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -216,4 +218,75 @@ TEST(TVornNumericEdit, InputMethodAndSelectionPasteFollowTheKeyRules)
     QTest::mouseClick(&e, Qt::MiddleButton, Qt::NoModifier, QPoint(e.width() - 4, e.height() / 2));
     EXPECT_EQ(e.text(), clip->supportsSelection() ? QStringLiteral("1234") : QStringLiteral("123"));
     EXPECT_TRUE(e.ValueValid());
+}
+
+namespace {
+// An owner's reading for the amount typing: digits alone in hundredths, a
+// point as typed, at most two decimals and six digits.
+std::optional<TVornNumericEdit::TypedAmount> readHundredths(const QString &typed)
+{
+    const qsizetype point = typed.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? typed : typed.left(point), cents = point < 0 ? QString() : typed.mid(point + 1);
+    if (point >= 0)
+        cents = cents.leftJustified(2, QLatin1Char('0'));
+    const QString digits = point < 0 ? whole : whole + cents;
+    for (QChar c : digits)
+        if (!c.isDigit())
+            return std::nullopt;
+    if (cents.size() > 2 || digits.size() > 6)
+        return std::nullopt;
+    const long long units = digits.isEmpty() ? 0 : digits.toLongLong();
+    return TVornNumericEdit::TypedAmount{QString::number(double(units) / 100, 'f', 2), double(units) / 100};
+}
+} // namespace
+
+// With a reader the box holds the text as typed and shows the reader's form
+// once left or on Enter, with no change event for it; keys the reader does not
+// take are dropped; Value reads through the reader.
+TEST(TVornNumericEdit, AmountTypingKeepsTheTextAsTyped)
+{
+    QWidget window;
+    auto *e = new TVornNumericEdit(&window);
+    auto *other = new QLineEdit(&window);
+    other->move(0, 40);
+    e->AmountReader = readHundredths;
+    QStringList changes;
+    e->OnChange = [&] { changes << e->text(); };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("12a5-0"));
+    EXPECT_EQ(e->text(), QStringLiteral("1250"));
+    EXPECT_DOUBLE_EQ(e->Value(), 12.5);
+    EXPECT_EQ(changes, QStringList({"1", "12", "125", "1250"}));
+    QTest::keyClicks(e, QStringLiteral("999"));  // the seventh digit refused
+    EXPECT_EQ(e->text(), QStringLiteral("125099"));
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClick(e, Qt::Key_Home);
+    QTest::keyClick(e, Qt::Key_Delete);
+    EXPECT_EQ(e->text(), QStringLiteral("2509"));
+    changes.clear();
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_EQ(e->text(), QStringLiteral("25.09"));
+    EXPECT_TRUE(changes.isEmpty());
+
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("3.5.7"));  // the second point refused
+    EXPECT_EQ(e->text(), QStringLiteral("3.57"));
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClick(e, Qt::Key_Backspace);
+    EXPECT_EQ(e->text(), QStringLiteral("3."));
+    changes.clear();
+    other->setFocus();
+    EXPECT_EQ(e->text(), QStringLiteral("3.00"));
+    EXPECT_TRUE(changes.isEmpty());
+    EXPECT_DOUBLE_EQ(e->Value(), 3);
+
+    // A paste enters as typed, through the reader.
+    e->setFocus();
+    e->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("7x25"));
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(e->text(), QStringLiteral("725"));
 }
