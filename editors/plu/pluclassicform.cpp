@@ -204,7 +204,8 @@ void TEditPluForm::buildPane()
         e->setObjectName(QStringLiteral("Price%1Edt").arg(k + 1));
         priceEdt_[std::size_t(k)] = e;
         forms[Price]->addRow(label(k == 0 ? "Price1Lb" : "Price2Lb"), e);
-        e->OnChange = [this, k, e] { priceChanged(k, e->text()); };
+        readsAsAmount(e, 'P');
+        e->OnChange = [this, k, e] { priceChanged(k, e); };
     }
     haloEdt_ = new QSpinBox;
     haloEdt_->setObjectName(QStringLiteral("HALOEdt"));

@@ -211,10 +211,7 @@ void TEditPluKelvForm::amountChanged(controls::TVornNumericEdit* edit, char lett
 {
     if (Updating() || CurRow() < 1 || !table_)
         return;
-    const plu::PluContext& ctx = table_->Context();
-    std::string text = common::EncodeText(edit->text());
-    std::replace(text.begin(), text.end(), '.', ctx.Separator);
-    const auto a = plu::ReadAmount(text, ctx.WidthOf(letter), ctx.PriceDecimals, ctx.Separator, true);
+    const auto a = paneAmount(edit, letter);
     if (!a)
         return;
     UpdatingScope scope(*this);

@@ -258,8 +258,9 @@ void TEditPluKelvForm::buildPane()
     nameEdt2_->OnChange = [this] { nameChanged(nameEdt2_, 'n'); };
     for (int k = 0; k < 9; ++k) {
         auto* edit = priceEdt_[std::size_t(k)];
-        edit->OnChange = [this, k, edit] { priceChanged(k, edit->text()); };
-        edit->OnValidChange = [this, k, edit] { priceChanged(k, edit->text()); };
+        readsAsAmount(edit, 'P');
+        edit->OnChange = [this, k, edit] { priceChanged(k, edit); };
+        edit->OnValidChange = [this, k, edit] { priceChanged(k, edit); };
     }
     connect(groupCb_, &QComboBox::activated, this, [this] { comboChanged(groupCb_, 'L'); });
     connect(catCb_, &QComboBox::activated, this, [this] { comboChanged(catCb_, 'G'); });
@@ -281,6 +282,7 @@ void TEditPluKelvForm::buildPane()
         connect(condiCb_[std::size_t(k)], &QComboBox::activated, this, [this, k] { condiComboChanged(k); });
         connect(condiLim_[std::size_t(k)], &QSpinBox::valueChanged, this, [this, k] { condiLimitChanged(k); });
     }
+    readsAsAmount(extPriceEdt_, 'E');
     extPriceEdt_->OnChange = [this] { amountChanged(extPriceEdt_, 'E'); };
     extPriceEdt_->OnValidChange = extPriceEdt_->OnChange;
     mpwEdt_->OnChange = [this] { mpwChanged(); };

@@ -10,6 +10,7 @@
 #include "controls/ecrnameedit.h"
 #include "controls/inplaceedit.h"
 #include "controls/labelbuddies.h"
+#include "controls/numericedit.h"
 #include "controls/stringgridex.h"
 #include "editors/frame/sheetexchange.h"
 #include "editors/plu/core/pluamount.h"
@@ -646,16 +647,34 @@ const orvik::PluParaEntry* PluWindowBase::PamDatColFromACol(int col, int& sub) c
     return e;
 }
 
-void PluWindowBase::priceChanged(int k, const QString& shown)
+namespace {
+// The price or amount field letter of the table's job; no field (width 0) without a table.
+pluparts::AmountField amountFieldOf(const plu::PluTable* table, char letter)
+{
+    if (!table)
+        return {};
+    const plu::PluContext& ctx = table->Context();
+    return {ctx.WidthOf(letter), ctx.PriceDecimals, ctx.Separator};
+}
+}  // namespace
+
+void PluWindowBase::readsAsAmount(controls::TVornNumericEdit* edit, char letter)
+{
+    pluparts::ReadsAsAmount(edit, [this, letter] { return amountFieldOf(table_.get(), letter); });
+}
+
+std::optional<plu::Amount> PluWindowBase::paneAmount(const controls::TVornNumericEdit* edit, char letter) const
+{
+    return pluparts::TypedAmount(edit->text(), edit->Separator(), amountFieldOf(table_.get(), letter));
+}
+
+void PluWindowBase::priceChanged(int k, const controls::TVornNumericEdit* edit)
 {
     if (Updating() || CurRow() < 1 || !table_)
         return;
     UpdatingScope scope(*this);
-    const plu::PluContext& ctx = table_->Context();
-    std::string text = common::EncodeText(shown);
-    std::replace(text.begin(), text.end(), '.', ctx.Separator);
-    // The cell takes the amount the edit shows; an edit that is no amount writes nothing.
-    const auto a = plu::ReadAmount(text, ctx.WidthOf('P'), ctx.PriceDecimals, ctx.Separator, true);
+    // The cell takes the amount typed; an edit that is no amount writes nothing.
+    const auto a = paneAmount(edit, 'P');
     if (!a)
         return;
     setCell('P', k, a->Cell);

@@ -8,11 +8,13 @@
 
 #include "controls/gridtypes.h"
 #include "editors/frame/editorframe.h"
+#include "editors/plu/core/pluamount.h"
 #include "editors/plu/core/plutable.h"
 #include "editors/plu/pludialogs.h"
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,8 +144,13 @@ protected:
     // ---- the shared steps ----
     // The texts of the tool buttons and the filter's check box.
     void SetToolCaptions();
+    // Makes edit a pane edit of the price or amount field letter: what is
+    // typed in it reads as the field's cells read it.
+    void readsAsAmount(controls::TVornNumericEdit* edit, char letter);
+    // A pane edit's text as an amount of the field letter; none when it is no amount.
+    std::optional<plu::Amount> paneAmount(const controls::TVornNumericEdit* edit, char letter) const;
     // A price edit's text into price k of the current row; a text that is no amount writes nothing.
-    void priceChanged(int k, const QString& shown);
+    void priceChanged(int k, const controls::TVornNumericEdit* edit);
     // A name cell (width register bytes) after a key or a paste, v its text:
     // what the register cannot hold is left out, the blanks that padded the
     // name when the cell was entered give way to the typed text, and a text

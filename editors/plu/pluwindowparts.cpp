@@ -16,6 +16,7 @@
 #include "controls/numericedit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <QAction>
 #include <QApplication>
@@ -105,6 +106,35 @@ double CellAmount(std::string_view cell, char separator)
     bool ok = false;
     const double v = t.toDouble(&ok);
     return ok ? v : 0.0;
+}
+
+std::optional<plu::Amount> TypedAmount(const QString& typed, QChar editPoint, const AmountField& field)
+{
+    std::string text = common::EncodeText(typed);
+    bool point = false;
+    for (char& c : text) {
+        if (c == '.' || c == editPoint.toLatin1() || c == field.separator) {
+            c = field.separator;
+            point = true;
+        }
+    }
+    if (point && field.decimals == 0)
+        return std::nullopt;
+    return plu::ReadAmount(text, field.width, field.decimals, field.separator);
+}
+
+void ReadsAsAmount(controls::TVornNumericEdit* edit, std::function<AmountField()> field)
+{
+    edit->AmountReader = [edit, field = std::move(field)](const QString& typed)
+        -> std::optional<controls::TVornNumericEdit::TypedAmount> {
+        const AmountField f = field();
+        const std::optional<plu::Amount> a = TypedAmount(typed, edit->Separator(), f);
+        if (!a)
+            return std::nullopt;
+        QString shown = common::DecodeText(a->Cell).trimmed();
+        shown.replace(QLatin1Char(f.separator), edit->Separator());
+        return controls::TVornNumericEdit::TypedAmount{shown, std::stod(a->Digits) / std::pow(10.0, f.decimals)};
+    };
 }
 
 QStringListModel* PluEntries(const plu::PluTable& table, const controls::TStringGridEx& grid, QObject* parent)

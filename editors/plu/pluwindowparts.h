@@ -4,13 +4,16 @@
 // and what the grid shows after the group filter chose its rows.
 #pragma once
 
+#include "editors/plu/core/pluamount.h"
 #include "editors/plu/core/plutable.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class QChar;
 class QComboBox;
 class QObject;
 class QString;
@@ -48,6 +51,21 @@ void FillFlagTabs(QTabBar* tabs, bool partsChosen, const std::string& parts, int
 void SelectNumbered(QComboBox* box, std::string_view cell);
 // A price or amount cell as a number (blanks trimmed, the separator read); 0 when none.
 double CellAmount(std::string_view cell, char separator);
+// A price field of the job: its digits, its decimals and the job's separator.
+struct AmountField {
+    int width = 0;
+    int decimals = 0;
+    char separator = '.';
+};
+// A price typed into an edit of the pane as the price cells read it
+// (plu::ReadAmount: "1250" is 12.50, "12.5" too): the edit's own decimal
+// point or "." stands for the job's separator, and a point where the price
+// has no decimals is refused, as the cells' keys refuse it.
+std::optional<plu::Amount> TypedAmount(const QString& typed, QChar editPoint, const AmountField& field);
+// Makes a price or amount edit of the pane take what is typed as TypedAmount
+// reads it, with the field field() gives when it reads (width 0: nothing is
+// read, nothing typed goes in).
+void ReadsAsAmount(controls::TVornNumericEdit* edit, std::function<AmountField()> field);
 // Every PLU of the table in grid order as "code name" entries for the copy and delete dialog.
 QStringListModel* PluEntries(const plu::PluTable& table, const controls::TStringGridEx& grid, QObject* parent);
 

@@ -1,6 +1,7 @@
 #include "editors/plu/rpluform.h"
 #include "editors/plu/pluwindowparts.h"
 
+#include "app/core/joblists.h"
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "app/core/presetline.h"
@@ -123,8 +124,14 @@ void TEditRPluForm::DispControl()
     price1Edt_ = new controls::TVornNumericEdit;
     price1Edt_->setObjectName(QStringLiteral("Price1Edt"));
     price1Edt_->setDecimals(numbers_.PriceDecimals);
+    const int priceWidth = p ? p->Width : 0;
     if (p)
         price1Edt_->setMaxLength(numbers_.PriceDecimals > 0 ? p->Width + 1 : p->Width);
+    // A price typed here means what it means in the PLU windows' price cells.
+    auto priceField = [this, priceWidth] {
+        return pluparts::AmountField{priceWidth, numbers_.PriceDecimals, numbers_.Separator};
+    };
+    pluparts::ReadsAsAmount(price1Edt_, priceField);
     addRow(QStringLiteral("Recyclable PLU &Price"), price1Edt_, price1Edt_, p);
 
     auto groupCombo = [&](const char* name, const char* button, QToolButton*& pick) {
@@ -185,11 +192,14 @@ void TEditRPluForm::DispControl()
     nameEdt2_->OnChange = [this] { nameChanged(nameEdt2_, 'U'); };
     connect(dbBtn_, &QToolButton::clicked, this, [this] { nameEdt_->InsertDoubleWidth(); });
     connect(db2Btn_, &QToolButton::clicked, this, [this] { nameEdt2_->InsertDoubleWidth(); });
-    auto priceChange = [this] {
+    auto priceChange = [this, priceField] {
         if (Updating())
             return;
+        const auto a = pluparts::TypedAmount(price1Edt_->text(), price1Edt_->Separator(), priceField());
+        if (!a)
+            return;
         UpdatingScope scope(*this);
-        setCell('P', 0, common::EncodeText(price1Edt_->text()));
+        setCell('P', 0, orvik::FormatDecimalText(a->Digits, numbers_.PriceDecimals, numbers_.Separator));
         MarkModified();
     };
     price1Edt_->OnChange = priceChange;

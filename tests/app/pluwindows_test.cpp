@@ -178,6 +178,54 @@ protected:
         ASSERT_GE(at, 0) << n;
         chooseEntry(box, at);
     }
+    // Each text typed as PLU 20's, 30's ... first price, once into the grid's
+    // cell (Return) and once into the pane's edit (Tab), each saved: both
+    // write the digits written and show the amount shown. The pane's edit
+    // shows the text as typed until it is left, and what the cell shows
+    // whenever a row is chosen.
+    struct TypedPrice {
+        const char *typed, *written, *shown;
+        const char *whileTyped = nullptr;  // the pane's text until it is left (nullptr: as typed)
+    };
+    void typePricesBothWays(controls::TStringGridEx *grid, std::initializer_list<TypedPrice> prices)
+    {
+        auto *pane = plu_->findChild<QLineEdit *>(QLatin1String(GetParam().pricePane));
+        ASSERT_NE(pane, nullptr);
+        const int w = GetParam().priceWidth;
+        const int col = columnHeaded(grid, QLatin1String(GetParam().price));
+        ASSERT_GT(col, 0);
+        auto digits = [w](const std::string &d) { return std::string(std::size_t(w) - d.size(), '0') + d; };
+        int plu = 10;
+        for (const TypedPrice &c : prices) {
+            for (bool inPane : {false, true}) {
+                SCOPED_TRACE(std::string(c.typed) + (inPane ? " in the pane" : " in the grid"));
+                plu = plu == 100 ? 10 : plu + 10;
+                const int row = rowHolding(grid, 1, QString::fromStdString(code(plu)));
+                const std::string before = jobBytes();
+                if (inPane) {
+                    // The price cell brings the pane's price page to the front.
+                    clickGridCell(grid, col, row);
+                    ASSERT_TRUE(pane->isVisible());
+                    EXPECT_EQ(pane->text(), grid->Cells(col, row).trimmed()) << "the row's price when it is chosen";
+                    QTest::mouseClick(pane, Qt::LeftButton);
+                    pane->selectAll();
+                    typeKeys(QLatin1String(c.typed));
+                    EXPECT_EQ(pane->text(), QLatin1String(c.whileTyped ? c.whileTyped : c.typed)) << "while it is typed";
+                    EXPECT_EQ(grid->Cells(col, row).trimmed(), QLatin1String(c.shown));
+                    pressKey(Qt::Key_Tab);
+                    EXPECT_EQ(pane->text(), QLatin1String(c.shown)) << "the amount once left";
+                } else {
+                    typeIntoPlu(grid, plu, GetParam().price, QLatin1String(c.typed));
+                    pressKey(Qt::Key_Return);
+                }
+                EXPECT_EQ(grid->Cells(col, row).trimmed(), QLatin1String(c.shown));
+                save();
+                expectSameJob(jobBytes(), withPlu(before, plu, GetParam().priceBefore,
+                                                  std::string(GetParam().priceBefore)
+                                                      .replace(2, std::size_t(w), digits(c.written))));
+            }
+        }
+    }
     // File > Save with no message box expected.
     void save()
     {
@@ -258,48 +306,66 @@ TEST_P(PluWindows, EscapeInACellTakesTheTypingBack)
     }
 }
 
-// A price typed into the grid's cell takes the decimal point as the pane's
-// edit does, and both store what the pane shows: 12.5 and 12.50 are 12.50 on
-// both paths. Digits alone are the register's smallest unit in the cell
-// (1250 is 12.50, 12 is 0.12), while the pane's numeric edit shows them as
-// whole units while they are typed (1250.00, 12.00) and stores that.
+// A price means the same typed into the grid's cell or the pane's edit: the
+// decimal point as typed (12.5 and 12.50 are 12.50), digits alone in the
+// register's smallest unit (1250 is 12.50, 12 is 0.12). The pane's edit shows
+// the text as it is typed and the amount once it is left; the cell beside it
+// shows the amount at once.
 TEST_P(PluWindows, APriceTypedInTheGridOrThePaneIsTheSameAmount)
+{
+    controls::TStringGridEx *grid = openPlu();
+    if (!grid)
+        GTEST_SKIP() << "no sample job in the program folder";
+    typePricesBothWays(grid, {{"12.5", "1250", "12.50"}, {"12.50", "1250", "12.50"}, {"1250", "1250", "12.50"},
+                              {"12", "12", "0.12"}, {".5", "50", "0.50"}});
+}
+
+// A job whose prices have no decimals: the point is refused on both paths
+// alike, and digits alone are whole units there.
+TEST_P(PluWindows, APriceWithoutDecimalsIsTheSameAmountInTheGridAndThePane)
+{
+    SampleEdits noDecimals;
+    noDecimals.para = [](std::string &pam) {
+        const std::size_t at = pam.find("SL:F5Pxxxxxx11");
+        ASSERT_NE(at, std::string::npos);
+        pam.replace(at, 14, "SL:F5Pxxxxxx00");
+    };
+    controls::TStringGridEx *grid = openPlu(noDecimals);
+    if (!grid)
+        GTEST_SKIP() << "no sample job in the program folder";
+    typePricesBothWays(grid, {{"1250", "1250", "1250"}, {"12", "12", "12"}, {"12.5", "125", "125", "125"}});
+}
+
+// Tabbing through the pane from the price edit on, Escape at the end and a
+// save leave every file of the job as it was: showing a price and leaving
+// its edit write nothing.
+TEST_P(PluWindows, TabbingThroughThePaneChangesNothing)
 {
     controls::TStringGridEx *grid = openPlu();
     if (!grid)
         GTEST_SKIP() << "no sample job in the program folder";
     auto *pane = plu_->findChild<QLineEdit *>(QLatin1String(GetParam().pricePane));
     ASSERT_NE(pane, nullptr);
-    const int w = GetParam().priceWidth;
-    auto digits = [w](const std::string &d) { return std::string(std::size_t(w) - d.size(), '0') + d; };
-    struct Case {
-        const char *typed, *inGrid, *inPane;
-    };
-    int plu = 10;
-    for (const Case &c : {Case{"12.5", "1250", "1250"}, Case{"12.50", "1250", "1250"}, Case{"1250", "1250", "125000"},
-                          Case{"12", "12", "1200"}}) {
-        for (bool inPane : {false, true}) {
-            SCOPED_TRACE(std::string(c.typed) + (inPane ? " in the pane" : " in the grid"));
-            plu = plu == 100 ? 10 : plu + 10;
-            const std::string before = jobBytes();
-            if (inPane) {
-                // The price cell brings the pane's price page to the front.
-                clickGridCell(grid, columnHeaded(grid, QLatin1String(GetParam().price)),
-                              rowHolding(grid, 1, QString::fromStdString(code(plu))));
-                ASSERT_TRUE(pane->isVisible());
-                QTest::mouseClick(pane, Qt::LeftButton);
-                pane->selectAll();
-                typeKeys(QLatin1String(c.typed));
-                pressKey(Qt::Key_Tab);
-            } else {
-                typeIntoPlu(grid, plu, GetParam().price, QLatin1String(c.typed));
-                pressKey(Qt::Key_Return);
-            }
-            save();
-            expectSameJob(jobBytes(), withPlu(before, plu, GetParam().priceBefore,
-                                              std::string(GetParam().priceBefore)
-                                                  .replace(2, std::size_t(w), digits(inPane ? c.inPane : c.inGrid))));
-        }
+    const std::map<QString, std::string> before = jobFiles();
+    clickGridCell(grid, columnHeaded(grid, QLatin1String(GetParam().price)),
+                  rowHolding(grid, 1, QString::fromStdString(code(20))));
+    QTest::mouseClick(pane, Qt::LeftButton);
+    std::set<QWidget *> visited;
+    for (int tab = 0; tab < 40; ++tab) {
+        visited.insert(QApplication::focusWidget());
+        pressKey(Qt::Key_Tab);
+    }
+    EXPECT_GT(visited.size(), 3u);
+    NoBoxes none;
+    pressKey(Qt::Key_Escape);
+    pressKey(Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(none.texts, QStringList());
+    const std::map<QString, std::string> after = jobFiles();
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto &[name, bytes] : before) {
+        SCOPED_TRACE(name.toStdString());
+        expectSameJob(after.count(name) ? after.at(name) : std::string(), bytes);
     }
 }
 

@@ -406,8 +406,9 @@ TEST_F(PluKelvTest, FurtherPaneControlsWriteTheirCells)
     auto* extra = child<controls::TVornNumericEdit>(w, "ExtPriceEdt");
     extra->setFocus();
     extra->selectAll();
+    // Digits alone are the smallest unit, as in the cells.
     QTest::keyClicks(extra, QStringLiteral("125"));
-    EXPECT_EQ(cell(w, 'E', 4), std::string("   125") + sep + "00");
+    EXPECT_EQ(cell(w, 'E', 4), std::string("     1") + sep + "25");
     auto* mpw = child<controls::TVornNumericEdit>(w, "Mpwedt");
     mpw->setFocus();
     mpw->selectAll();

@@ -126,7 +126,12 @@ TEST_F(RPluTest, RenamedPricedLinkedAndFlaggedRowIsSaved)
         name->selectAll();
         QTest::keyClicks(name, QStringLiteral("WATER"));
         EXPECT_EQ(w->Grid()->Cells(column(w, 'N'), 2), QStringLiteral("WATER"));
-        child<controls::TVornNumericEdit>(w, "Price1Edt")->setText(QStringLiteral("1.50"));
+        // Digits alone are hundredths, as a price typed in the PLU windows.
+        auto* price = child<controls::TVornNumericEdit>(w, "Price1Edt");
+        price->setFocus();
+        price->selectAll();
+        QTest::keyClicks(price, QStringLiteral("150"));
+        EXPECT_EQ(w->Grid()->Cells(column(w, 'P'), 2), QStringLiteral("1.50"));
 
         // Group A from row 4 of the pick-up list.
         QTimer::singleShot(0, [] {
