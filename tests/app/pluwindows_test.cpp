@@ -179,10 +179,10 @@ protected:
         chooseEntry(box, at);
     }
     // Each text typed as PLU 20's, 30's ... first price, once into the grid's
-    // cell (Return) and once into the pane's edit (Tab), each saved: both
-    // write the digits written and show the amount shown. The pane's edit
-    // shows the text as typed until it is left, and what the cell shows
-    // whenever a row is chosen.
+    // cell (Return) and once into the pane's edit (Tab or Return by turns),
+    // each saved: both write the digits written and show the amount shown.
+    // The pane's edit shows the text as typed until it is left, and what the
+    // cell shows whenever a row is chosen.
     struct TypedPrice {
         const char *typed, *written, *shown;
         const char *whileTyped = nullptr;  // the pane's text until it is left (nullptr: as typed)
@@ -196,6 +196,7 @@ protected:
         ASSERT_GT(col, 0);
         auto digits = [w](const std::string &d) { return std::string(std::size_t(w) - d.size(), '0') + d; };
         int plu = 10;
+        bool tab = true;
         for (const TypedPrice &c : prices) {
             for (bool inPane : {false, true}) {
                 SCOPED_TRACE(std::string(c.typed) + (inPane ? " in the pane" : " in the grid"));
@@ -212,7 +213,8 @@ protected:
                     typeKeys(QLatin1String(c.typed));
                     EXPECT_EQ(pane->text(), QLatin1String(c.whileTyped ? c.whileTyped : c.typed)) << "while it is typed";
                     EXPECT_EQ(grid->Cells(col, row).trimmed(), QLatin1String(c.shown));
-                    pressKey(Qt::Key_Tab);
+                    pressKey(tab ? Qt::Key_Tab : Qt::Key_Return);
+                    tab = !tab;
                     EXPECT_EQ(pane->text(), QLatin1String(c.shown)) << "the amount once left";
                 } else {
                     typeIntoPlu(grid, plu, GetParam().price, QLatin1String(c.typed));
