@@ -228,6 +228,20 @@ protected:
             }
         }
     }
+    // Ctrl+S with no message box, and every file of the job as it was before.
+    void expectCtrlSLeavesTheJob(const std::map<QString, std::string> &before)
+    {
+        NoBoxes none;
+        pressKey(Qt::Key_S, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(none.texts, QStringList());
+        const std::map<QString, std::string> after = jobFiles();
+        EXPECT_EQ(after.size(), before.size());
+        for (const auto &[name, bytes] : before) {
+            SCOPED_TRACE(name.toStdString());
+            expectSameJob(after.count(name) ? after.at(name) : std::string(), bytes);
+        }
+    }
     // File > Save with no message box expected.
     void save()
     {
@@ -296,16 +310,7 @@ TEST_P(PluWindows, EscapeInACellTakesTheTypingBack)
             EXPECT_EQ(nameEdit->property("text").toString().trimmed(), held.trimmed());
         }
     }
-    NoBoxes none;
-    pressKey(Qt::Key_S, Qt::ControlModifier);
-    QApplication::processEvents();
-    EXPECT_EQ(none.texts, QStringList());
-    const std::map<QString, std::string> after = jobFiles();
-    EXPECT_EQ(after.size(), before.size());
-    for (const auto &[name, bytes] : before) {
-        SCOPED_TRACE(name.toStdString());
-        expectSameJob(after.count(name) ? after.at(name) : std::string(), bytes);
-    }
+    expectCtrlSLeavesTheJob(before);
 }
 
 // A price means the same typed into the grid's cell or the pane's edit: the
@@ -358,17 +363,8 @@ TEST_P(PluWindows, TabbingThroughThePaneChangesNothing)
         pressKey(Qt::Key_Tab);
     }
     EXPECT_GT(visited.size(), 3u);
-    NoBoxes none;
     pressKey(Qt::Key_Escape);
-    pressKey(Qt::Key_S, Qt::ControlModifier);
-    QApplication::processEvents();
-    EXPECT_EQ(none.texts, QStringList());
-    const std::map<QString, std::string> after = jobFiles();
-    EXPECT_EQ(after.size(), before.size());
-    for (const auto &[name, bytes] : before) {
-        SCOPED_TRACE(name.toStdString());
-        expectSameJob(after.count(name) ? after.at(name) : std::string(), bytes);
-    }
+    expectCtrlSLeavesTheJob(before);
 }
 
 // Tab walks the cells of the row and from its last cell goes on to the pane;
