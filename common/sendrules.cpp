@@ -1,19 +1,10 @@
 #include "common/sendrules.h"
 
-#include <initializer_list>
-#include <utility>
+#include <cstddef>
 
 namespace common {
 
 namespace {
-
-bool inRanges(int code, std::initializer_list<std::pair<int, int>> ranges)
-{
-    for (const auto& [first, last] : ranges)
-        if (code >= first && code <= last)
-            return true;
-    return false;
-}
 
 bool classicModel(int model) { return (model >= 0 && model < 200) || (model >= 800 && model < 1000); }
 bool largeModel(int model) { return model >= 200 && model < 400; }
@@ -33,22 +24,65 @@ int lineCode(std::string_view line)
     return code;
 }
 
+template <typename Kind>
+struct KindRange {
+    int first;
+    int last;
+    Kind kind;
+};
+
+template <typename Kind, size_t N>
+Kind kindOf(const KindRange<Kind> (&ranges)[N], int code)
+{
+    for (const KindRange<Kind>& r : ranges) {
+        if (code >= r.first && code <= r.last)
+            return r.kind;
+    }
+    return Kind::None;
+}
+
+const KindRange<ClassicSend> kClassicKinds[] = {
+    {101, 102, ClassicSend::Hex}, {199, 199, ClassicSend::Hex}, {201, 212, ClassicSend::Hex},
+    {215, 218, ClassicSend::Hex}, {301, 307, ClassicSend::Hex}, {411, 411, ClassicSend::Hex},
+    {426, 426, ClassicSend::Hex}, {501, 505, ClassicSend::Hex}, {601, 610, ClassicSend::Hex},
+    {701, 703, ClassicSend::Hex}, {801, 802, ClassicSend::Hex}, {804, 804, ClassicSend::Hex},
+    {903, 903, ClassicSend::Hex}, {1001, 1001, ClassicSend::Hex},
+    {401, 410, ClassicSend::Chars}, {412, 413, ClassicSend::Chars}, {421, 421, ClassicSend::Chars},
+    {423, 423, ClassicSend::Chars},
+    {5001, 5001, ClassicSend::Media},
+    {6501, 6501, ClassicSend::LookUp}, {7001, 7004, ClassicSend::List}, {8001, 8003, ClassicSend::List},
+    {9001, 9001, ClassicSend::Plu},
+    {9002, 9002, ClassicSend::Model}, {9901, 9902, ClassicSend::Model},
+};
+
+// Earlier ranges win, so the special codes come first.
+const KindRange<LargeSend> kLargeKinds[] = {
+    {411, 411, LargeSend::HexPairs}, {426, 426, LargeSend::HexPairs},
+    {416, 416, LargeSend::ListOrUntagged}, {603, 603, LargeSend::ListOrUntagged},
+    {422, 422, LargeSend::Media}, {5001, 5001, LargeSend::Media}, {5010, 5010, LargeSend::Media},
+    {610, 610, LargeSend::Tare}, {611, 611, LargeSend::List}, {612, 612, LargeSend::Key},
+    {1, 609, LargeSend::Untagged}, {613, 4999, LargeSend::Untagged},
+    {5201, 5202, LargeSend::Table}, {5301, 5305, LargeSend::Table}, {5401, 5401, LargeSend::Table},
+    {7001, 7001, LargeSend::List}, {7004, 7010, LargeSend::List}, {8001, 8001, LargeSend::List},
+    {8003, 8003, LargeSend::List}, {8010, 8012, LargeSend::List},
+    {5101, 5106, LargeSend::Key}, {5110, 5113, LargeSend::Key}, {5120, 5122, LargeSend::Key},
+    {5131, 5133, LargeSend::Key}, {5141, 5143, LargeSend::Key}, {5160, 5165, LargeSend::Key},
+    {5107, 5107, LargeSend::KeyText}, {5114, 5114, LargeSend::KeyText},
+    {9010, 9010, LargeSend::Plu}, {9011, 9011, LargeSend::PluLink}, {6501, 6501, LargeSend::LookUp},
+};
+
 } // namespace
+
+ClassicSend ClassicSendOf(int code) { return kindOf(kClassicKinds, code); }
+
+LargeSend LargeSendOf(int code) { return kindOf(kLargeKinds, code); }
 
 bool SendCarriesRecord(int model, int code)
 {
     if (classicModel(model))
-        return inRanges(code, {{101, 102}, {199, 199}, {201, 212}, {215, 218}, {301, 307}, {401, 413},
-                               {421, 421}, {423, 423}, {426, 426}, {501, 505}, {601, 610}, {701, 703},
-                               {801, 802}, {804, 804}, {903, 903}, {1001, 1001}, {5001, 5001}, {6501, 6501},
-                               {7001, 7004}, {8001, 8003}, {9001, 9001},
-                               // the PLU code ranges and the RAM option describe the model itself
-                               {9002, 9002}, {9901, 9902}});
+        return ClassicSendOf(code) != ClassicSend::None;
     if (largeModel(model))
-        return inRanges(code, {{1, 4999}, {5001, 5001}, {5010, 5010}, {5101, 5107}, {5110, 5114}, {5120, 5122},
-                               {5131, 5133}, {5141, 5143}, {5160, 5165}, {5201, 5202}, {5301, 5305},
-                               {5401, 5401}, {6501, 6501}, {7001, 7001}, {7004, 7010}, {8001, 8001},
-                               {8003, 8003}, {8010, 8012}, {9010, 9011}});
+        return LargeSendOf(code) != LargeSend::None;
     return true;
 }
 

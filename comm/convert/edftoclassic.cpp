@@ -5,6 +5,8 @@
 #include "comm/convert/listline.h"
 #include "comm/convert/presetline.h"
 
+#include "common/sendrules.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -12,54 +14,25 @@ namespace varrow::convert {
 
 namespace {
 
-enum class Setting { None, Hex, Chars, Media };
+using Send = common::ClassicSend;
 
-struct SettingRange {
-    int first;
-    int last;
-    Setting kind;
-};
-
-const SettingRange kSettings[] = {
-    {101, 102, Setting::Hex}, {199, 199, Setting::Hex}, {201, 212, Setting::Hex},
-    {215, 218, Setting::Hex}, {301, 307, Setting::Hex}, {411, 411, Setting::Hex},
-    {426, 426, Setting::Hex}, {501, 505, Setting::Hex}, {601, 610, Setting::Hex},
-    {701, 703, Setting::Hex}, {801, 802, Setting::Hex}, {804, 804, Setting::Hex},
-    {903, 903, Setting::Hex}, {1001, 1001, Setting::Hex},
-    {401, 410, Setting::Chars}, {412, 413, Setting::Chars}, {421, 421, Setting::Chars},
-    {423, 423, Setting::Chars},
-    {5001, 5001, Setting::Media},
-};
-
-Setting settingOf(int code)
-{
-    for (const SettingRange& r : kSettings) {
-        if (code >= r.first && code <= r.last)
-            return r.kind;
-    }
-    return Setting::None;
-}
-
-// List records: their register file number (two hex digits) and line kind.
-enum class ListKind { List, LookUp, Plu };
-
-struct ListRecord {
+// The register's file numbers of the list records (two hex digits); which
+// records are list records, and of which line kind, is the send rules' table.
+struct ListFile {
     int code;
     const char* fileNumber;
-    ListKind kind;
 };
 
-const ListRecord kListRecords[] = {
-    {6501, "65", ListKind::LookUp}, {7001, "21", ListKind::List}, {7002, "86", ListKind::List},
-    {7003, "85", ListKind::List},   {7004, "93", ListKind::List}, {8001, "81", ListKind::List},
-    {8002, "82", ListKind::List},   {8003, "83", ListKind::List}, {9001, "91", ListKind::Plu},
+const ListFile kListFiles[] = {
+    {6501, "65"}, {7001, "21"}, {7002, "86"}, {7003, "85"}, {7004, "93"},
+    {8001, "81"}, {8002, "82"}, {8003, "83"}, {9001, "91"},
 };
 
-const ListRecord* listRecordOf(int code)
+const char* fileNumberOf(int code)
 {
-    for (const ListRecord& r : kListRecords) {
-        if (r.code == code)
-            return &r;
+    for (const ListFile& f : kListFiles) {
+        if (f.code == code)
+            return f.fileNumber;
     }
     return nullptr;
 }
@@ -247,8 +220,9 @@ void convertEdfToClassic(Converter& cv, const std::string& edf)
             continue;
         const ParaDat& dat = cv.paraTable[size_t(index)];
         if (rec.code >= 6500) {
-            const ListRecord* kind = listRecordOf(rec.code);
-            if (!kind)
+            const Send kind = common::ClassicSendOf(rec.code);
+            const char* fileNumber = fileNumberOf(rec.code);
+            if (!fileNumber || (kind != Send::List && kind != Send::LookUp && kind != Send::Plu))
                 continue;
             if (rec.data.empty()) {
                 cv.fail(ResultBadField);
@@ -260,14 +234,14 @@ void convertEdfToClassic(Converter& cv, const std::string& edf)
                 break;
             }
             FieldScanner scanner(cv, dat, layout.entries);
-            std::string line = kind->fileNumber;
-            if (kind->kind == ListKind::List) {
+            std::string line = fileNumber;
+            if (kind == Send::List) {
                 int digits = 1;
                 for (int32_t c = dat.recCount; c >= 10 && digits < 6; c /= 10)
                     ++digits;
                 appendDecimal(line, uint32_t(rec.recNo < 0 ? 0 : rec.recNo), digits);
                 line += scanner.listLine(rec.data);
-            } else if (kind->kind == ListKind::LookUp) {
+            } else if (kind == Send::LookUp) {
                 line += scanner.lookUpLine(rec.data);
             } else {
                 links.clear();
@@ -291,10 +265,10 @@ void convertEdfToClassic(Converter& cv, const std::string& edf)
             continue;
         const size_t recBytes = size_t(std::max(dat.recBytes, 0));
         std::string bytes;
-        switch (settingOf(rec.code)) {
-        case Setting::Hex: bytes = hexRecord(rec.data, recBytes); break;
-        case Setting::Chars: bytes = charRecord(rec.data, recBytes); break;
-        case Setting::Media: {
+        switch (common::ClassicSendOf(rec.code)) {
+        case Send::Hex: bytes = hexRecord(rec.data, recBytes); break;
+        case Send::Chars: bytes = charRecord(rec.data, recBytes); break;
+        case Send::Media: {
             Cached& layout = layoutOf(index);
             if (layout.layoutResult != ResultOk) {
                 cv.fail(layout.layoutResult);
@@ -307,7 +281,7 @@ void convertEdfToClassic(Converter& cv, const std::string& edf)
             }
             break;
         }
-        case Setting::None: continue;
+        default: continue; // no bytes for the records of other codes
         }
         uint32_t address = (uint32_t(dat.param3) << 16) + uint32_t(uint16_t(dat.param2))
                            + uint32_t(int64_t(recBytes) * (rec.recNo - 1));

@@ -7,6 +7,7 @@
 #include "comm/convert/presetline.h"
 
 #include "common/filelayer.h"
+#include "common/sendrules.h"
 
 #include <QString>
 
@@ -22,38 +23,11 @@ namespace {
 // check character.
 constexpr size_t kLongestBlockLine = 4096 - 7;
 
-enum class Kind { None, Untagged, HexPairs, ListOrUntagged, Tare, Media, Table, List, Key, KeyText, Plu, PluLink, LookUp };
+// How each record kind goes is the send rules' table; the letters that
+// hold several values are this writer's.
+using Kind = common::LargeSend;
 
-struct KindRange {
-    int first;
-    int last;
-    Kind kind;
-};
-
-// Earlier ranges win, so the special codes come first.
-const KindRange kKinds[] = {
-    {411, 411, Kind::HexPairs}, {426, 426, Kind::HexPairs},
-    {416, 416, Kind::ListOrUntagged}, {603, 603, Kind::ListOrUntagged},
-    {422, 422, Kind::Media}, {5001, 5001, Kind::Media}, {5010, 5010, Kind::Media},
-    {610, 610, Kind::Tare}, {611, 611, Kind::List}, {612, 612, Kind::Key},
-    {1, 609, Kind::Untagged}, {613, 4999, Kind::Untagged},
-    {5201, 5202, Kind::Table}, {5301, 5305, Kind::Table}, {5401, 5401, Kind::Table},
-    {7001, 7001, Kind::List}, {7004, 7010, Kind::List}, {8001, 8001, Kind::List},
-    {8003, 8003, Kind::List}, {8010, 8012, Kind::List},
-    {5101, 5106, Kind::Key}, {5110, 5113, Kind::Key}, {5120, 5122, Kind::Key},
-    {5131, 5133, Kind::Key}, {5141, 5143, Kind::Key}, {5160, 5165, Kind::Key},
-    {5107, 5107, Kind::KeyText}, {5114, 5114, Kind::KeyText},
-    {9010, 9010, Kind::Plu}, {9011, 9011, Kind::PluLink}, {6501, 6501, Kind::LookUp},
-};
-
-Kind kindOf(int code)
-{
-    for (const KindRange& r : kKinds) {
-        if (code >= r.first && code <= r.last)
-            return r.kind;
-    }
-    return Kind::None;
-}
+Kind kindOf(int code) { return common::LargeSendOf(code); }
 
 bool isMultiValued(Kind kind, char c)
 {
