@@ -957,10 +957,30 @@ LARGE_KEYBOARD = [
     (214, 116, 0, 7, 50, "P1_14:", "hex"),
 ]
 
+# Setting records that a classic register neither takes nor gives: the
+# security tables, order numbers, cooking instructions, merchant and invoice
+# lines, job codes, user names, pay rates, the table plan, tax exemptions and
+# the first tax amount, time zones, cheque messages and drawer lifts. The
+# classic models leave them out, so their windows are not offered there.
+# (The category names, the paid-out names that hold the level names, the
+# screen-saver message, the clerk iButton numbers and the price and menu
+# levels stay: the classic models keep them, and a send names them as not
+# sent.)
+CLASSIC_NOT_HELD = {103, 104, 309, 414, 418, 419, 420, 422, 611, 612, 706, 707, 708, 709, 803}
+
+
+def classic_held(descriptors):
+    """The classic descriptors without the records a classic register does not
+    hold; the others keep the places they were given among all of them."""
+    return [d for d in descriptors if d[0] not in CLASSIC_NOT_HELD]
+
+
 MODELS = [
-    (101, "ORV-100 Classic", "ORV101", placed(media_link_hex(rate_forms(CLASSIC_COMMON + CLASSIC_MORE + CLASSIC_KEYS, False))),
+    (101, "ORV-100 Classic", "ORV101",
+     classic_held(placed(media_link_hex(rate_forms(CLASSIC_COMMON + CLASSIC_MORE + CLASSIC_KEYS, False)))),
      False, False),
-    (150, "ORV-150 Classic V3", "ORV150", placed(rate_forms(CLASSIC_COMMON + CLASSIC_MORE + CLASSIC_COLOURS + VESH3_KEYS, False)),
+    (150, "ORV-150 Classic V3", "ORV150",
+     classic_held(placed(rate_forms(CLASSIC_COMMON + CLASSIC_MORE + CLASSIC_COLOURS + VESH3_KEYS, False))),
      False, True),
     (203, "ORV-K203 Large", "ORVK203", table_plan(as_text(rate_forms(LARGE, True, 203)), 203), True, False),
     (210, "ORV-K210 Kanji", "ORVK210", lookup_records(table_plan(as_text(rate_forms(LARGE, True, 210)), 210), 210), True, False),

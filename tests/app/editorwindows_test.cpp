@@ -315,9 +315,10 @@ TEST_F(EditorWindows, SaveAsOverAnotherJobLeavesNoneOfItsPendingEditsOrSendFile)
 }
 
 
+// The table plan (612) is a record of the large-register models.
 TEST_F(EditorWindows, OpeningAJobLeavesItsTablePlanLinesAsTheyAre)
 {
-    const std::string sample = sampleBytes("ORV101.EDF");
+    const std::string sample = sampleBytes("ORVK203.EDF");
     if (sample.empty())
         GTEST_SKIP() << "no sample job in the program folder";
     const size_t five = sample.find("0612:5/");
@@ -345,7 +346,7 @@ TEST_F(EditorWindows, OpeningAJobLeavesItsTablePlanLinesAsTheyAre)
         if (form_ && form_->jobs()->JobOpen())
             form_->jobs()->AFile_CloseExecute();
         QFile::remove(path(QStringLiteral("P.EDF")));
-        orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("P.EDF"),
+        orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("P.EDF"),
                                          {[&](std::string &bytes) { bytes = c.bytes; }, {}});
         ASSERT_NE(f, nullptr);
         EXPECT_TRUE(f->jobs()->JobOpen());
@@ -353,9 +354,10 @@ TEST_F(EditorWindows, OpeningAJobLeavesItsTablePlanLinesAsTheyAre)
     }
 }
 
+// The table plan (612) is a record of the large-register models.
 TEST_F(EditorWindows, AFileWithoutTrailerIsOpenedOnlyWhenTheUserSaysSoAndWrittenOnlyBySave)
 {
-    const std::string sample = sampleBytes("ORV101.EDF");
+    const std::string sample = sampleBytes("ORVK203.EDF");
     if (sample.empty())
         GTEST_SKIP() << "no sample job in the program folder";
     const size_t three = sample.find("0612:300/");
@@ -375,7 +377,7 @@ TEST_F(EditorWindows, AFileWithoutTrailerIsOpenedOnlyWhenTheUserSaysSoAndWritten
              for (int n = 1; n <= 616; ++n)
                  plan += "0612:" + std::to_string(n) + "/T0\tS0\tG0\r\n";
              return plan;
-         }() + std::string("\x1A" "0101")},
+         }() + std::string("\x1A" "0203")},
         // Cut inside a table-plan line (record 300): the broken line stays as
         // it was, the numbers after it follow, then the trailer.
         {"cut job", cut, cut + "\r\n" + [] {
@@ -383,7 +385,7 @@ TEST_F(EditorWindows, AFileWithoutTrailerIsOpenedOnlyWhenTheUserSaysSoAndWritten
              for (int n = 301; n <= 616; ++n)
                  plan += "0612:" + std::to_string(n) + "/T0\tS0\tG0\r\n";
              return plan;
-         }() + std::string("\x1A" "0101")},
+         }() + std::string("\x1A" "0203")},
     };
     orvik::TMainForm &f = startForm();
     f.activateWindow();
@@ -398,7 +400,7 @@ TEST_F(EditorWindows, AFileWithoutTrailerIsOpenedOnlyWhenTheUserSaysSoAndWritten
         // Cancel: nothing opens, no model is asked for, the file is as it was.
         {
             BoxAnswers cancel({QMessageBox::Cancel});
-            ModelAnswer model(QStringLiteral("ORV-100"));
+            ModelAnswer model(QStringLiteral("ORV-K203"));
             FileDialogAnswer name(file);
             f.action(QStringLiteral("AFile_Open"))->trigger();
             ASSERT_TRUE(name.done());
@@ -414,14 +416,14 @@ TEST_F(EditorWindows, AFileWithoutTrailerIsOpenedOnlyWhenTheUserSaysSoAndWritten
         // Yes, then a model: the job opens and its file is not written.
         {
             BoxAnswers yes({QMessageBox::Yes});
-            ModelAnswer model(QStringLiteral("ORV-100"));
+            ModelAnswer model(QStringLiteral("ORV-K203"));
             FileDialogAnswer name(file);
             f.action(QStringLiteral("AFile_Open"))->trigger();
             ASSERT_TRUE(yes.done());
             ASSERT_TRUE(model.done());
         }
         ASSERT_TRUE(f.jobs()->JobOpen());
-        EXPECT_EQ(f.jobs()->ModelCode(), 101);
+        EXPECT_EQ(f.jobs()->ModelCode(), 203);
         EXPECT_EQ(readFile(QStringLiteral("nj2.EDF")), c.bytes);
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("nj2.~ed"))));
 
@@ -480,7 +482,7 @@ TEST_F(EditorWindows, SaveAndTablePlanErrorsNameTheFileAndTheReasonInTheTextsOfT
     writeFile(QStringLiteral("itext.txt"), "#10:901:102:Job file trouble\r\n#10:241:5:Plan not completed.\r\n");
 
     // A read-only job: the save says which file and why.
-    orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("S.EDF"));
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
     if (!f)
         GTEST_SKIP() << "no sample job in the program folder";
     const std::string job = readFile(QStringLiteral("S.EDF"));

@@ -219,10 +219,7 @@ TEST_F(RegisterSend, ASendTheRegisterTookIsSaidOnTheStatusBar)
     };
     for (const auto &[sample, family, notSent] :
          {Case{"ORV150.EDF", "morv",
-               "0103 (40 lines), 0104 (40 lines), 0309 (1 line), 0414 (20 lines), 0415 (20 lines), 0417 (10 lines), "
-               "0418 (4 lines), 0419 (4 lines), 0420 (10 lines), 0422 (10 lines), 0424 (4 lines), 0425 (10 lines), "
-               "0611 (10 lines), 0612 (616 lines), 0706 (4 lines), 0707 (4 lines), 0708 (24 lines), 0709 (4 lines), "
-               "0803 (4 lines), 0901 (4 lines), 0902 (4 lines)"},
+               "0415 (20 lines), 0417 (10 lines), 0424 (4 lines), 0425 (10 lines), 0901 (4 lines), 0902 (4 lines)"},
           Case{"ORVK220.EDF", "kelv", "5123 (60 lines), 7003 (20 lines), 8002 (20 lines)"}}) {
         SCOPED_TRACE(sample);
         if (form_ && form_->jobs()->JobOpen()) {

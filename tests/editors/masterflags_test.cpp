@@ -79,13 +79,14 @@ TEST(MasterCore, FlagTableRowsTextsAndSearch)
 
 class FlagEditorTest : public EditorsFixture {
 protected:
-    // Model 101 with its "#110" replaced by the fixture section and the
-    // job holding lines as its 0101 block.
-    QString openFlags(const std::vector<std::string>& lines, const QString& name = QStringLiteral("job.edf"))
+    // Model 101 (or another sample) with its "#110" replaced by the fixture
+    // section and the job holding lines as its 0101 block.
+    QString openFlags(const std::vector<std::string>& lines, const QString& name = QStringLiteral("job.edf"),
+                      int model = 101)
     {
         std::vector<std::string> job;
         bool placed = false;
-        for (const std::string& l : sampleLines(101)) {
+        for (const std::string& l : sampleLines(model)) {
             if (l.rfind("0101:", 0) == 0) {
                 if (!placed)
                     job.insert(job.end(), lines.begin(), lines.end());
@@ -94,7 +95,7 @@ protected:
             }
             job.push_back(l);
         }
-        const QString file = openSampleJob(101, job, name);
+        const QString file = openSampleJob(model, job, name);
         const QString pad = QString::fromStdString(orvik::PadPathOf(orvik::jobState().ParaPath));
         std::vector<std::string> padLines;
         common::ReadTextLines(pad, padLines);
@@ -220,9 +221,10 @@ TEST_F(FlagEditorTest, BitsWithoutTextKeepTheirValue)
               (std::vector<std::string>{"0101:1/40", "0101:2/00", "0101:3/55", "0101:4/01"}));
 }
 
+// The security tables are records of the large-register models.
 TEST_F(FlagEditorTest, ReportSecurityShowsEveryFlag)
 {
-    openFlags(lines_);
+    openFlags(lines_, QStringLiteral("job.edf"), 203);
     auto* w = qobject_cast<TEditFlagForm*>(open(QStringLiteral("AEdit_SecuRep")));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Report Security"));

@@ -271,9 +271,10 @@ TEST_F(NameTableTest, InitialDataStandsInForAMissingTable)
 
 // ---- the records with formats of their own ----------------------------------
 
+// The time zones and the user names are records of the large-register models.
 TEST_F(NameTableTest, TimeZonesShowOneOrTwoTimesAndAreWrittenWithoutSeparators)
 {
-    const QString job = openSampleJob(101, withLines(101, "0708:", {"0708:1/830", "0708:2/0900,1730"}));
+    const QString job = openSampleJob(203, withLines(203, "0708:", {"0708:1/830", "0708:2/0900,1730"}));
     TEditNameForm* w = openTable("AEdit_TimeZone");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(grid(w)->ColCount(), 3);
@@ -335,7 +336,7 @@ TEST_F(NameTableTest, BarcodeNumbersAreWrittenAsHexPairsAndReadBack)
 TEST_F(NameTableTest, UserNamesAndMaskedPasswords)
 {
     {
-        const QString job = openSampleJob(101, withLines(101, "0422:", {}));
+        const QString job = openSampleJob(203, withLines(203, "0422:", {}));
         TEditNameForm* w = openTable("AEdit_UName");
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(column(w, 0), (std::vector<std::string>{"01"}));
@@ -356,7 +357,7 @@ TEST_F(NameTableTest, UserNamesAndMaskedPasswords)
         jobs_->AFile_CloseExecute();
     }
     {
-        const QString job = openSampleJob(101, withLines(101, "0422:", {"0422:1/NANN\tNP1", "0422:2/NBEN\tNP2"}),
+        const QString job = openSampleJob(203, withLines(203, "0422:", {"0422:1/NANN\tNP1", "0422:2/NBEN\tNP2"}),
                                           QStringLiteral("two.edf"));
         TEditNameForm* w = openTable("AEdit_UName");
         ASSERT_NE(w, nullptr);

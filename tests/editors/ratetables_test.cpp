@@ -135,9 +135,10 @@ TEST_F(RateTest, RowNumbersTakeTheDigitsOfTheRecordCount)
     }
 }
 
+// The order number and the pay rates are records of the large-register models.
 TEST_F(RateTest, TheOrderNumberStopsAt255)
 {
-    openSampleJob(101, replaced(101, "0309:", {"0309:1/0007"}));
+    openSampleJob(203, replaced(203, "0309:", {"0309:1/0007"}));
     editors::TEditRateForm* w = openRate("AEdit_OrderNum");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Max Order Number"));
@@ -185,8 +186,8 @@ TEST_F(RateTest, AValueThatIsNoNumberLeavesTheWindowUsableAndItsLineAsRead)
 
 TEST_F(RateTest, PayRateNamesAreFilteredAndReachTheJobsList)
 {
-    openSampleJob(101, replaced(101, "0611:", {"0611:1/NPAY 1       \tL00000000000000000000000000000975",
-                                               "0611:2/NNIGHT       \tL00000000000000000000000000001200"}));
+    openSampleJob(203, replaced(203, "0611:", {"0611:1/NPAY 1           \tL00000975",
+                                               "0611:2/NNIGHT           \tL00001200"}));
     editors::TEditRateForm* w = openRate("AEdit_PayRateTable");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Pay Rate Table"));
@@ -195,7 +196,7 @@ TEST_F(RateTest, PayRateNamesAreFilteredAndReachTheJobsList)
     EXPECT_EQ(w->Grid()->Cells(2, 1), QStringLiteral("9.75"));
     auto* name = child<controls::TEcrNameEdit>(w, "RnameEdt");
     ASSERT_TRUE(name->isVisibleTo(w));
-    EXPECT_EQ(name->MaxLength(), 12);
+    EXPECT_EQ(name->MaxLength(), 16);
 
     select(w, 1);
     DialogService::clearScript();
@@ -211,10 +212,9 @@ TEST_F(RateTest, PayRateNamesAreFilteredAndReachTheJobsList)
 
     w->WriteModData();
     EXPECT_EQ(linesOf(mod(), ""),
-              (std::vector<std::string>{"0611:1/NDAY\tL00000000000000000000000000000975",
-                                        "0611:2/NNIGHT       \tL00000000000000000000000000001200"}));
+              (std::vector<std::string>{"0611:1/NDAY\tL00000975", "0611:2/NNIGHT           \tL00001200"}));
     const orvik::NamedList& list = orvik::jobTables().Lists.PayRateNameList;
-    EXPECT_EQ(list.items, (std::vector<std::string>{"----------", "DAY", "NIGHT       "}));
+    EXPECT_EQ(list.items, (std::vector<std::string>{"----------", "DAY", "NIGHT           "}));
 }
 
 namespace {

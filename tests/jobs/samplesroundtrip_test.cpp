@@ -98,8 +98,9 @@ TEST_F(SamplesRoundTrip, EverySampleComesBackFromTheRegister)
         const char *family;
         std::set<int> notCarried;
     };
-    const std::set<int> classicNotCarried = {103, 104, 309, 414, 415, 417, 418, 419, 420, 422,
-                                             611, 612, 706, 707, 708, 709, 803, 901, 902};
+    // (424 and 425 come back: the receive reads them as the cleared register
+    // holds them, which is what the samples hold.)
+    const std::set<int> classicNotCarried = {415, 417, 901, 902};
     const Case cases[] = {{101, "morv", classicNotCarried},
                           {150, "morv", classicNotCarried},
                           {203, "kelv", {5123, 7003, 8002}},

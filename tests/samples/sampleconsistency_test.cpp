@@ -263,13 +263,13 @@ bool largeSendRule(int code)
 // rule of its family's send, or is one of the few kinds the send names as not
 // carried (and a get keeps in the job): a window offered for a record the
 // send drops without a word would save what never arrives. What the send
-// names is what its rules leave out, no more and no less.
+// names is what its rules leave out, no more and no less; and each kind of
+// the named sets is declared by a sample of its family, so a set that
+// outgrew the samples fails too.
 TEST_F(SampleModels, EveryDescriptorHasASendRule)
 {
-    // The receive reads 424 and 425 of a classic register, but its send
-    // gives them no bytes.
-    std::set<int> classicNamed = kClassicNotCarried;
-    classicNamed.insert({424, 425});
+    std::set<int> declaredClassic;
+    std::set<int> declaredLarge;
     for (const SampleModel& m : models()) {
         const ModelFiles f = readModel(m);
         SCOPED_TRACE(m.code);
@@ -277,10 +277,14 @@ TEST_F(SampleModels, EveryDescriptorHasASendRule)
             const bool rule = f.large() ? largeSendRule(d.code) : classicSendRule(d.code);
             const bool named = !common::SendCarriesRecord(m.code, d.code);
             EXPECT_NE(rule, named) << "record " << d.code;
-            if (!rule)
-                EXPECT_TRUE((f.large() ? kLargeNotCarried : classicNamed).count(d.code)) << "record " << d.code;
+            if (!rule) {
+                EXPECT_TRUE((f.large() ? kLargeNotCarried : kClassicNotCarried).count(d.code)) << "record " << d.code;
+                (f.large() ? declaredLarge : declaredClassic).insert(d.code);
+            }
         }
     }
+    EXPECT_EQ(declaredClassic, kClassicNotCarried);
+    EXPECT_EQ(declaredLarge, kLargeNotCarried);
 }
 
 // The register colours of a model are 16-bit (option 1213 "5", four hex

@@ -63,13 +63,22 @@ inline Records recordsOf(const std::string& edf)
     return out;
 }
 
-// Record kinds of the classic samples that neither direction of the classic
-// conversion carries: the send data has no place for them and a register's
-// memory gives no line for them. (424 and 425 are read but never sent: they
-// come back as the cleared register holds them, which is what the samples
-// hold. The media fields H, L and P go as zero bytes, likewise.)
-inline const std::set<int> kClassicNotCarried = {103, 104, 309, 414, 415, 417, 418, 419, 420, 422,
-                                          611, 612, 706, 707, 708, 709, 803, 901, 902};
+// The only record kinds a classic sample declares that the classic send
+// gives no bytes (the send names them and a get keeps the job's own lines).
+// A classic model holds them although its send data has no place for them:
+// the category names (the category list has its classic form), the paid-out
+// names (records 1-5 are the level names that options 1321 and 1322 name),
+// the price and menu levels (the classic PLUs have two prices and the
+// classic keyboards three menu levels), and the screen-saver message and
+// clerk iButton numbers, which the receive reads from a classic register's
+// memory. Every other setting kind the classic send leaves out is not
+// declared by the classic models at all, so no window offers it there.
+inline const std::set<int> kClassicNotCarried = {415, 417, 424, 425, 901, 902};
+
+// Of those, the kinds a get reads from the register's memory: they come back
+// as the cleared register holds them, which is what the samples hold. (The
+// media fields H, L and P go as zero bytes, likewise.)
+inline const std::set<int> kClassicReadNotSent = {424, 425};
 
 // Record kinds of the large-register samples that do not read back from the
 // register's value lines: 5123, 7003 and 8002 have a rule in neither direction,

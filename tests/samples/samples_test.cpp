@@ -125,7 +125,11 @@ TEST_F(SampleModels, ClassicSendDataReadsBackFromRegisterMemory)
 
             std::string back;
             ASSERT_EQ(toEdf(m, reg.dataLines(), back), VARROW_OK);
-            expectSameRecords(original, withoutReceivedStock(recordsOf(back), original), kClassicNotCarried);
+            std::set<int> notBack;
+            for (int code : kClassicNotCarried)
+                if (!kClassicReadNotSent.count(code))
+                    notBack.insert(code);
+            expectSameRecords(original, withoutReceivedStock(recordsOf(back), original), notBack);
         }
     }
 }
