@@ -194,28 +194,43 @@ TEST_F(CommTest, GetEdfFinishesTheFileAndDropsItsLayoutFilesOnlyAfterSuccess)
     EXPECT_EQ(filters().size(), 1);
 }
 
-// The record kinds a large register takes no send of (5123, 7003, 8002 here)
-// never come back from it: a receive over a job keeps the job's own lines of
-// them, in their places, and a send names them with their counts (with the
-// classic PLU line the fake register gave).
+// The record kinds a register takes no send of (5123, 7003, 8002 of a large
+// register; of a classic one, here the table plan and time zones an older
+// classic job holds) never come back from it: a receive over a job keeps the
+// job's own lines of them, in their places, and a send names them with their
+// counts (with the classic PLU line the fake register gave a large one).
 TEST_F(CommTest, GetEdfKeepsAndSendEdfNamesTheRecordsNoSendCarries)
 {
+    struct Case {
+        int model;
+        std::string kept;   // the job's lines of the kinds not carried
+        QString notSent;
+    };
+    const Case cases[] = {
+        {203, "5123:1/T1\r\n5123:2/T2\r\n7003:1/NRPLU\r\n8002:1/NGB\r\n",
+         QStringLiteral("5123 (2 lines), 7003 (1 line), 8002 (1 line), 9001 (1 line)")},
+        {150, "0612:1/T1\tS0\tG0\r\n0612:2/T0\tS0\tG0\r\n0708:1/0830\r\n",
+         QStringLiteral("0612 (2 lines), 0708 (1 line)")},
+    };
     orvik::TMainForm &f = start();
-    writeFile(QStringLiteral("shop.edf"), "0101:1/OLD\r\n5123:1/T1\r\n5123:2/T2\r\n7003:1/NRPLU\r\n8002:1/NGB\r\n"
-                                          + orvik::EdfTrailer(203));
-    models_ = {203};
-    DialogService::queueFileName(path(QStringLiteral("shop.edf")));
-    f.action("AComm_GetEDF")->trigger();
-    EXPECT_EQ(calls_, QStringList{"getPreset 1 203 9999 shop.edf orvik.ini"});
-    EXPECT_EQ(readFile(QStringLiteral("shop.edf")), "0101:1/\tSX\r\n5123:1/T1\r\n5123:2/T2\r\n7003:1/NRPLU\r\n"
-                                                    "8002:1/NGB\r\n9001:P1\t1\r\n" + orvik::EdfTrailer(203));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        calls_.clear();
+        writeFile(QStringLiteral("shop.edf"), "0101:1/OLD\r\n" + c.kept + orvik::EdfTrailer(c.model));
+        models_ = {c.model};
+        DialogService::queueFileName(path(QStringLiteral("shop.edf")));
+        f.action("AComm_GetEDF")->trigger();
+        EXPECT_EQ(calls_, QStringList{QStringLiteral("getPreset 1 %1 9999 shop.edf orvik.ini").arg(c.model)});
+        EXPECT_EQ(readFile(QStringLiteral("shop.edf")),
+                  "0101:1/\tSX\r\n" + c.kept + "9001:P1\t1\r\n" + orvik::EdfTrailer(c.model));
 
-    DialogService::queueFileName(path(QStringLiteral("shop.edf")));
-    f.action("AComm_SendEDFAll")->trigger();
-    EXPECT_EQ(calls_.last(), QStringLiteral("putPreset 1 203 shop.edf orvik.ini"));
-    EXPECT_EQ(f.statusPanel(2)->text(),
-              QStringLiteral("Preset data sent. Not sent, as this register takes no such records: 5123 (2 lines), "
-                             "7003 (1 line), 8002 (1 line), 9001 (1 line)."));
+        DialogService::queueFileName(path(QStringLiteral("shop.edf")));
+        f.action("AComm_SendEDFAll")->trigger();
+        EXPECT_EQ(calls_.last(), QStringLiteral("putPreset 1 %1 shop.edf orvik.ini").arg(c.model));
+        EXPECT_EQ(f.statusPanel(2)->text(),
+                  QStringLiteral("Preset data sent. Not sent, as this register takes no such records: ") + c.notSent
+                      + QStringLiteral("."));
+    }
 }
 
 TEST_F(CommTest, SendEdfAllSendsTheJobsPendingDataFirstOnlyForTheJobItself)
