@@ -604,6 +604,9 @@ void CommCommands::CvEdfFileClick()
         return;
     }
     output = withExt(output, ".edf");
+    // A job another orvik holds is not replaced under it.
+    if (jobs_->refuseHeldJob(output))
+        return;
     const int newModel = jobs_->SelectModel();
     if (newModel <= 0)
         return;
@@ -614,7 +617,11 @@ void CommCommands::CvEdfFileClick()
     const QString templ = jobs_->InitDataFileFor(newModel);
     if (templ.isEmpty() || !QFile::exists(templ))
         return;
+    // Cancel at the open job's question leaves it open and nothing written:
+    // the output may be that job.
     jobs_->AFile_CloseExecute();
+    if (jobs_->JobOpen())
+        return;
 
     orvik::JobState& st = orvik::jobState();
     int oldModel = 0;
@@ -652,6 +659,13 @@ void CommCommands::CvEdfFileClick()
         common::ui::ShowErrorCode(46, main_);
         return;
     }
+    // A job the output replaces goes whole: its pending edits, send list and
+    // previous version would be laid over the new data. The source copied
+    // onto itself replaces nothing.
+    const bool unchanged = oldModel == newModel
+                           && QFileInfo(output).canonicalFilePath() == QFileInfo(source).canonicalFilePath();
+    if (QFileInfo::exists(output) && !unchanged && !jobs_->removeReplacedJobFiles(output))
+        return;
     bool written = true;
     if (oldModel == newModel) {
         written = common::ReplaceFileAtomic(output, sourceBytes);

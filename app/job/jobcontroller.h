@@ -106,6 +106,13 @@ public:
     // holds the program folder's lock. Returns the number deleted.
     int CleanTempFiles();
     bool JobOpen() const;
+    // What replaces a job file (New, Save As, Update EDF) asks these two
+    // first. A job another orvik holds is not replaced: says so and returns
+    // true.
+    bool refuseHeldJob(const QString& fileName);
+    // Removes the pending edits, send file and previous version of a job about
+    // to be replaced; false (the error shown, naming the file) when one stays.
+    bool removeReplacedJobFiles(const QString& fileName);
     // True while the job is open read-only (another orvik holds it): Save,
     // Save As and the sends are refused.
     bool JobReadOnly() const;
@@ -194,8 +201,6 @@ private:
     // 0, or 902 when the user leaves the job unopened.
     int takeJobLock(const QString& fileName);
     void releaseJobLock();
-    // A job another orvik holds is not replaced: says so and returns true.
-    bool refuseHeldJob(const QString& fileName);
     // A read-only job is neither saved nor sent: says so and returns true.
     bool refuseReadOnlySave();
     // Notes the job files as this program has read or written them.
@@ -205,9 +210,6 @@ private:
     bool confirmChangedJobFiles();
     // A read-only job's editor windows have their Send buttons disabled.
     void disableSending(EditorBase* editor);
-    // Removes the pending edits, send file and previous version of a job about
-    // to be replaced; false (the error shown, naming the file) when one stays.
-    bool removeReplacedJobFiles(const QString& fileName);
     // The error box of a result code, with the file and the reason below its
     // text when they are known.
     void showFileError(int code, const std::string& detail);

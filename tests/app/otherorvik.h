@@ -1,0 +1,83 @@
+// A second orvik, started as a user starts it on a job of the test's folder
+// (TWO.EDF), that holds the job while the window under test works on it.
+#pragma once
+
+#include "editorwindows.h"
+
+#include <QDeadlineTimer>
+#include <QLockFile>
+#include <QProcess>
+#include <QThread>
+
+#include <map>
+
+namespace apptest {
+
+class OtherOrvikWindows : public EditorWindows {
+protected:
+    void TearDown() override
+    {
+        if (other_.state() != QProcess::NotRunning) {
+            other_.kill();
+            other_.waitForFinished(5000);
+        }
+        EditorWindows::TearDown();
+    }
+    // The job's files (TWO.*) with their bytes.
+    static std::map<QString, std::string> heldJobFiles(const QString &folder)
+    {
+        return jobFilesIn(folder, {QStringLiteral("TWO.")});
+    }
+    // The job's data: its file, pending edits, send list and previous version
+    // (window placement and dialog folders go to its .ini and .pnt as before).
+    static std::map<QString, std::string> heldJobData(const QString &folder)
+    {
+        return jobFilesIn(folder, {QStringLiteral("TWO.EDF"), QStringLiteral("TWO.mod"), QStringLiteral("TWO.sed"),
+                                   QStringLiteral("TWO.~ed")});
+    }
+    // Another orvik from a program folder of its own, opening the job named
+    // on its command line; true once it holds the job and has written what
+    // its open writes.
+    bool startOther(const QString &job)
+    {
+        const QString bin = QStringLiteral(ORVIK_BIN_DIR);
+        const QString program = path(QStringLiteral("other"));
+        if (!QFileInfo::exists(bin + QStringLiteral("/orvik")) || !QDir().mkpath(program + QStringLiteral("/para")))
+            return false;
+        for (const char *file : {"orvik", "libvarrow.so"})
+            QFile::copy(bin + QLatin1Char('/') + QLatin1String(file), program + QLatin1Char('/') + QLatin1String(file));
+        QFile::setPermissions(program + QStringLiteral("/orvik"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        for (const QString &name : QDir(bin + QStringLiteral("/para")).entryList(QDir::Files))
+            QFile::copy(bin + QStringLiteral("/para/") + name, program + QStringLiteral("/para/") + name);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        other_.setProcessEnvironment(env);
+        other_.start(program + QStringLiteral("/orvik"), {job});
+        if (!other_.waitForStarted(10000))
+            return false;
+        // Held once the lock names it, settled once its files stay as they are for a second.
+        QDeadlineTimer deadline(30000);
+        auto last = heldJobFiles(dir_.path());
+        int quiet = 0;
+        while (!deadline.hasExpired() && other_.state() == QProcess::Running) {
+            QThread::msleep(200);
+            const auto now = heldJobFiles(dir_.path());
+            quiet = now == last ? quiet + 1 : 0;
+            last = now;
+            if (quiet >= 5 && holder() == other_.processId())
+                return true;
+        }
+        return false;
+    }
+    // The process that holds the job's lock (0: none).
+    qint64 holder() const
+    {
+        QLockFile lock(path(QStringLiteral("TWO.lck")));
+        qint64 pid = 0;
+        QString host, app;
+        return QFile::exists(path(QStringLiteral("TWO.lck"))) && lock.getLockInfo(&pid, &host, &app) ? pid : 0;
+    }
+    QProcess other_;
+};
+
+} // namespace apptest

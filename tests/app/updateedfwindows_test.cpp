@@ -1,0 +1,261 @@
+// Communications > Update EDF onto the name of an existing job, through the
+// real menu action, file dialogs, model choice and message boxes, on copies
+// of the bundled samples: the job replaced takes none of its pending edits,
+// send list or previous version into the output, and a job another orvik
+// holds is not replaced at all.
+#include "otherorvik.h"
+
+#include <QPointer>
+
+namespace apptest {
+namespace {
+
+// Types the names into the file dialogs as they come up, one name a dialog.
+class UpdateEdfFileNames : public DialogAnswer {
+public:
+    explicit UpdateEdfFileNames(QStringList names) : names_(std::move(names)) {}
+
+private:
+    void tick() override
+    {
+        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dlg || dlg == answered_ || !dlg->isVisible() || names_.isEmpty())
+            return;
+        auto *edit = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!edit)
+            return;
+        answered_ = dlg;
+        edit->setText(names_.takeFirst());
+        done_ = names_.isEmpty();
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    QStringList names_;
+    QPointer<QFileDialog> answered_;
+};
+
+const std::string kPendingClerk = "7001:1/NFOREIGN      \tR0001\tK00\tJ0000\tF00/00/00/\r\n";
+
+class UpdateEdfWindows : public OtherOrvikWindows {
+protected:
+    // A job of the folder with an edit pending, a send list and a previous
+    // version beside it.
+    void writeJobWithSideFiles(const QString &base, const std::string &edf)
+    {
+        writeFile(base + QStringLiteral(".EDF"), edf);
+        writeFile(base + QStringLiteral(".mod"), kPendingClerk);
+        writeFile(base + QStringLiteral(".sed"), kPendingClerk);
+        writeFile(base + QStringLiteral(".~ed"), "the job before its last save");
+    }
+    // Update EDF from source to output with the model (a part of its caption
+    // in the model choice; empty: no model choice expected); the boxes that
+    // come up are answered in turn, the texts of those answered returned.
+    QStringList updateEdf(orvik::TMainForm &f, const QString &source, const QString &output, const QString &model,
+                          std::deque<QMessageBox::StandardButton> answers)
+    {
+        UpdateEdfFileNames names({path(source), path(output)});
+        ModelAnswer choice(model);
+        BoxAnswers boxes(std::move(answers));
+        f.action(QStringLiteral("AComm_UpdateEdf"))->trigger();
+        EXPECT_TRUE(names.done());
+        EXPECT_EQ(choice.done(), !model.isEmpty());
+        return boxes.texts;
+    }
+    // The job opened with File > Open: the first clerk's name in the clerk
+    // window; File > Save with nothing edited then asks nothing and writes
+    // nothing.
+    QString firstClerkAfterOpening(orvik::TMainForm &f, const QString &job)
+    {
+        {
+            FileDialogAnswer name(path(job));
+            NoBoxes none;
+            f.action(QStringLiteral("AFile_Open"))->trigger();
+            EXPECT_TRUE(name.done());
+            EXPECT_EQ(none.texts, QStringList());
+        }
+        EXPECT_TRUE(f.jobs()->JobOpen());
+        job::EditorBase *clerk = openFromMenu(f, "AEdit_Clerk");
+        auto *edit = clerk ? clerk->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt")) : nullptr;
+        const QString name = edit ? edit->text().trimmed() : QStringLiteral("(no clerk window)");
+        const std::string bytes = readFile(job);
+        NoBoxes none;
+        f.action(QStringLiteral("AFile_Save"))->trigger();
+        EXPECT_EQ(none.texts, QStringList());
+        EXPECT_EQ(readFile(job), bytes);
+        return name;
+    }
+    static int trailerModel(const std::string &edf)
+    {
+        const size_t end = edf.rfind('\x1a');
+        return end == std::string::npos ? -1 : std::atoi(edf.c_str() + end + 1);
+    }
+};
+
+const char *updateAnswerName(QMessageBox::StandardButton answer)
+{
+    return answer == QMessageBox::Cancel ? "Cancel" : answer == QMessageBox::No ? "No" : "Yes";
+}
+
+// The open job, its first clerk renamed, converted onto another job that has
+// an edit pending: Cancel at the open job's question writes nothing; No and
+// Yes close it and the output holds the open job's data as saved, laid over
+// the new model, and nothing of the replaced job's pending edits, also once
+// opened and saved.
+TEST_F(UpdateEdfWindows, UpdateEdfOntoAJobWithPendingEditsLeavesNoneOfThemInTheOutput)
+{
+    const std::string init101 = sampleBytes("ORV101.EDF"), init150 = sampleBytes("ORV150.EDF");
+    if (init101.empty() || init150.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    const QStringList jobs{QStringLiteral("S."), QStringLiteral("OTHER.")};
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(updateAnswerName(answer));
+        if (form_ && form_->jobs()->JobOpen()) {
+            BoxAnswers no({QMessageBox::No, QMessageBox::No});
+            form_->jobs()->AFile_CloseExecute();
+        }
+        for (const auto &[name, bytes] : jobFilesIn(dir_.path(), jobs))
+            QFile::remove(path(name));
+        writeJobWithSideFiles(QStringLiteral("OTHER"), init150);
+        writeFile(QStringLiteral("OTHER.ini"), "[Other]\r\nKept=1\r\n");
+        controls::TEcrNameEdit *edit = openWithFirstClerkRenamed("ORV101.EDF", QStringLiteral("S.EDF"),
+                                                                 QStringLiteral("ANNA"));
+        ASSERT_NE(edit, nullptr);
+        orvik::TMainForm *f = form_.get();
+        const auto other = jobFilesIn(dir_.path(), {QStringLiteral("OTHER.")});
+
+        // After Cancel no box says the update was done.
+        const QStringList boxes = updateEdf(*f, QStringLiteral("S.EDF"), QStringLiteral("OTHER.EDF"),
+                                            QStringLiteral("ORV-150"), {QMessageBox::Yes, answer, QMessageBox::Ok});
+        ASSERT_EQ(boxes.size(), answer == QMessageBox::Cancel ? 2 : 3);
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("OTHER.EDF"))) << boxes[0].toStdString();   // replace it?
+        EXPECT_EQ(boxes[1], QStringLiteral("Save changes to \"S.EDF\" ?"));
+
+        if (answer == QMessageBox::Cancel) {
+            EXPECT_EQ(changedFiles(other, jobFilesIn(dir_.path(), {QStringLiteral("OTHER.")})), QStringList());
+            EXPECT_FALSE(QFile::exists(path(QStringLiteral("S.~oe"))));
+            EXPECT_EQ(readFile(QStringLiteral("S.EDF")), init101);
+            EXPECT_TRUE(f->jobs()->JobOpen());
+            EXPECT_EQ(edit->text(), QStringLiteral("ANNA"));
+            continue;
+        }
+        EXPECT_EQ(boxes[2], QStringLiteral("Update EDF was completed."));
+        EXPECT_FALSE(f->jobs()->JobOpen());
+        // The source as saved, kept as it was read.
+        const std::string saved = readFile(QStringLiteral("S.EDF"));
+        EXPECT_EQ(saved.find("7001:1/NANNA") != std::string::npos, answer == QMessageBox::Yes);
+        EXPECT_EQ(readFile(QStringLiteral("S.~oe")), saved);
+        // The output: the new model's, the replaced job's pending edits gone
+        // with its send list and previous version; its window list stays.
+        const std::string output = readFile(QStringLiteral("OTHER.EDF"));
+        EXPECT_EQ(trailerModel(output), 150);
+        EXPECT_EQ(output.find("FOREIGN"), std::string::npos);
+        for (const char *side : {"OTHER.mod", "OTHER.sed", "OTHER.~ed"})
+            EXPECT_FALSE(QFile::exists(path(QLatin1String(side)))) << side;
+        EXPECT_NE(readFile(QStringLiteral("OTHER.ini")).find("Kept=1"), std::string::npos);
+
+        EXPECT_EQ(firstClerkAfterOpening(*f, QStringLiteral("OTHER.EDF")),
+                  answer == QMessageBox::Yes ? QStringLiteral("ANNA") : QStringLiteral("CLERK 1"));
+        EXPECT_EQ(readFile(QStringLiteral("OTHER.EDF")), output);
+        EXPECT_EQ(testing_support::convertJob(path(QStringLiteral("OTHER.EDF"))).result, 0);
+    }
+}
+
+// The output named as the source: converted to another model it replaces the
+// job, whose side files go; copied for the same model nothing is replaced and
+// the job's pending edits, send list and previous version stay its own.
+TEST_F(UpdateEdfWindows, UpdateEdfOntoItsOwnSourceKeepsTheSideFilesOnlyWhenNothingChanges)
+{
+    const std::string init101 = sampleBytes("ORV101.EDF");
+    if (init101.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    orvik::TMainForm &f = startForm();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    const QStringList sides{QStringLiteral("S.mod"), QStringLiteral("S.sed"), QStringLiteral("S.~ed")};
+    struct Case {
+        const char *model;
+        int code;
+    };
+    for (const Case &c : {Case{"ORV-100", 101}, Case{"ORV-150", 150}}) {
+        SCOPED_TRACE(c.model);
+        for (const auto &[name, bytes] : jobFilesIn(dir_.path(), {QStringLiteral("S.")}))
+            QFile::remove(path(name));
+        writeJobWithSideFiles(QStringLiteral("S"), init101);
+        const auto before = jobFilesIn(dir_.path(), {QStringLiteral("S.")});
+
+        const QStringList boxes = updateEdf(f, QStringLiteral("S.EDF"), QStringLiteral("S.EDF"),
+                                            QLatin1String(c.model), {QMessageBox::Yes, QMessageBox::Ok});
+        ASSERT_EQ(boxes.size(), 2);
+        EXPECT_EQ(boxes[1], QStringLiteral("Update EDF was completed."));
+        EXPECT_EQ(readFile(QStringLiteral("S.~oe")), init101);
+        const std::string output = readFile(QStringLiteral("S.EDF"));
+        EXPECT_EQ(trailerModel(output), c.code);
+        if (c.code == 101) {
+            EXPECT_EQ(changedFiles(before, jobFilesIn(dir_.path(), {QStringLiteral("S.")})),
+                      QStringList{QStringLiteral("S.~oe")});
+            continue;
+        }
+        EXPECT_NE(output.find("7001:1/NCLERK 1"), std::string::npos);
+        for (const QString &side : sides)
+            EXPECT_FALSE(QFile::exists(path(side))) << side.toStdString();
+        EXPECT_EQ(firstClerkAfterOpening(f, QStringLiteral("S.EDF")), QStringLiteral("CLERK 1"));
+        EXPECT_EQ(testing_support::convertJob(path(QStringLiteral("S.EDF"))).result, 0);
+        BoxAnswers no({QMessageBox::No});
+        f.jobs()->AFile_CloseExecute();
+    }
+}
+
+// A pending-edit file of the job to replace that cannot be removed (a folder
+// stands in its place): Update EDF names it and stops; the job is as it was.
+TEST_F(UpdateEdfWindows, UpdateEdfStopsWithTheFileNamedWhenTheReplacedJobsPendingEditsCannotGo)
+{
+    const std::string init101 = sampleBytes("ORV101.EDF"), init150 = sampleBytes("ORV150.EDF");
+    if (init101.empty() || init150.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    writeFile(QStringLiteral("SRC.EDF"), init101);
+    writeFile(QStringLiteral("OTHER.EDF"), init150);
+    writeFile(QStringLiteral("OTHER.sed"), kPendingClerk);
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("OTHER.mod/inside")));
+    orvik::TMainForm &f = startForm();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    const auto before = jobFilesIn(dir_.path(), {QStringLiteral("OTHER.")});
+
+    const QStringList boxes = updateEdf(f, QStringLiteral("SRC.EDF"), QStringLiteral("OTHER.EDF"),
+                                        QStringLiteral("ORV-150"), {QMessageBox::Yes, QMessageBox::Ok});
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[1].contains(path(QStringLiteral("OTHER.mod")))) << boxes[1].toStdString();
+    EXPECT_EQ(changedFiles(before, jobFilesIn(dir_.path(), {QStringLiteral("OTHER.")})), QStringList());
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("OTHER.mod"))).isDir());
+}
+
+// A job another orvik holds: Update EDF onto it says so, with the message
+// Save As gives, before the model is asked for, and writes nothing.
+TEST_F(UpdateEdfWindows, UpdateEdfOntoAJobAnotherOrvikHoldsWritesNothingAndSaysWhy)
+{
+    const std::string init101 = sampleBytes("ORV101.EDF"), init150 = sampleBytes("ORV150.EDF");
+    if (init101.empty() || init150.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    writeFile(QStringLiteral("SRC.EDF"), init101);
+    writeJobWithSideFiles(QStringLiteral("TWO"), init150);
+    ASSERT_TRUE(startOther(path(QStringLiteral("TWO.EDF"))));
+    const auto before = heldJobData(dir_.path());
+    const QString pid = QString::number(other_.processId());
+    orvik::TMainForm &f = startForm();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+
+    const QStringList boxes = updateEdf(f, QStringLiteral("SRC.EDF"), QStringLiteral("TWO.EDF"), QString(),
+                                        {QMessageBox::Yes, QMessageBox::Ok});
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("The job \"") + path(QStringLiteral("TWO.EDF"))
+                                    + QStringLiteral("\" is open in another orvik (process ") + pid))
+        << boxes[1].toStdString();
+    EXPECT_TRUE(boxes[1].endsWith(QStringLiteral("): it cannot be replaced."))) << boxes[1].toStdString();
+    EXPECT_EQ(changedFiles(before, heldJobData(dir_.path())), QStringList());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("SRC.~oe"))));
+    EXPECT_EQ(readFile(QStringLiteral("SRC.EDF")), init101);
+    EXPECT_EQ(holder(), other_.processId());
+}
+
+} // namespace
+} // namespace apptest
