@@ -642,7 +642,8 @@ int JobController::CleanTempFiles()
         return 0;
     if (!d->lockTried) {
         d->lockTried = true;
-        auto lock = std::make_unique<QLockFile>(folder + QStringLiteral("/orvik.lck"));
+        // Not ending in ".lck": a job kept in this folder has its lock there.
+        auto lock = std::make_unique<QLockFile>(folder + QStringLiteral("/orvik-instance.lock"));
         lock->setStaleLockTime(0);
         if (lock->tryLock(0))
             d->instanceLock = std::move(lock);

@@ -154,5 +154,32 @@ TEST_F(HeldJobWindows, SaveAsksFirstWhenTheJobFileChangedOnDiskSinceItWasRead)
               VARROW_OK);
 }
 
+// The program's own lock in its folder is no job's: a job kept there under
+// the program's name opens as any other, with the temporary files cleaned at
+// the start as before.
+TEST_F(HeldJobWindows, AJobNamedAfterTheProgramInItsFolderOpensAsAnyOther)
+{
+    const std::string sample = sampleBytes("ORV101.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    writeFile(QStringLiteral("orvik.EDF"), sample);
+    writeFile(QStringLiteral("~zelm7.tmp"), "left over");
+    orvik::TMainForm &f = startForm();
+    f.StartUpOpen({}, dir_.path());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("~zelm7.tmp"))));
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    {
+        NoBoxes none;
+        FileDialogAnswer name(path(QStringLiteral("orvik.EDF")));
+        f.action(QStringLiteral("AFile_Open"))->trigger();
+        ASSERT_TRUE(name.done());
+        EXPECT_EQ(none.texts, QStringList());
+    }
+    ASSERT_TRUE(f.jobs()->JobOpen());
+    EXPECT_FALSE(f.jobs()->JobReadOnly());
+    EXPECT_TRUE(f.action(QStringLiteral("AFile_Save"))->isEnabled());
+}
+
 } // namespace
 } // namespace apptest

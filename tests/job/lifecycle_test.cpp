@@ -337,7 +337,7 @@ TEST_F(JobFixture, OpeningAJobRemovesTheTemporariesOfDeadRewrites)
 
 TEST_F(JobFixture, TempFilesStayWhileAnotherInstanceHoldsTheLock)
 {
-    QLockFile other(path(QStringLiteral("orvik.lck")));
+    QLockFile other(path(QStringLiteral("orvik-instance.lock")));
     ASSERT_TRUE(other.tryLock(0));
     QFile f(path(QStringLiteral("~zelm3.tmp")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
