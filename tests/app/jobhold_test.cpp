@@ -19,6 +19,20 @@ protected:
         EXPECT_TRUE(boxes.done());
         return boxes.texts;
     }
+    // File > Open of the job asks nothing and opens it to be saved.
+    void expectOpensWritable(orvik::TMainForm &f, const QString &job)
+    {
+        {
+            NoBoxes none;
+            FileDialogAnswer name(path(job));
+            f.action(QStringLiteral("AFile_Open"))->trigger();
+            ASSERT_TRUE(name.done());
+            EXPECT_EQ(none.texts, QStringList());
+        }
+        ASSERT_TRUE(f.jobs()->JobOpen());
+        EXPECT_FALSE(f.jobs()->JobReadOnly());
+        EXPECT_TRUE(f.action(QStringLiteral("AFile_Save"))->isEnabled());
+    }
 };
 
 TEST_F(HeldJobWindows, AJobAnotherOrvikHoldsOpensReadOnlyOrNotAtAllAndIsTakenOverOnceThatOneIsGone)
@@ -30,9 +44,7 @@ TEST_F(HeldJobWindows, AJobAnotherOrvikHoldsOpensReadOnlyOrNotAtAllAndIsTakenOve
     ASSERT_TRUE(startOther(path(QStringLiteral("TWO.EDF"))));
     const auto before = heldJobData(dir_.path());
     const QString pid = QString::number(other_.processId());
-    orvik::TMainForm &f = startForm();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    orvik::TMainForm &f = activeForm();
 
     // Not at all: nothing opens, nothing is written.
     QStringList boxes = openJob(f, {QMessageBox::No});
@@ -83,16 +95,7 @@ TEST_F(HeldJobWindows, AJobAnotherOrvikHoldsOpensReadOnlyOrNotAtAllAndIsTakenOve
     other_.kill();
     ASSERT_TRUE(other_.waitForFinished(5000));
     ASSERT_TRUE(QFile::exists(path(QStringLiteral("TWO.lck"))));
-    {
-        NoBoxes none;
-        FileDialogAnswer name(path(QStringLiteral("TWO.EDF")));
-        f.action(QStringLiteral("AFile_Open"))->trigger();
-        ASSERT_TRUE(name.done());
-        EXPECT_EQ(none.texts, QStringList());
-    }
-    ASSERT_TRUE(f.jobs()->JobOpen());
-    EXPECT_FALSE(f.jobs()->JobReadOnly());
-    EXPECT_TRUE(f.action(QStringLiteral("AFile_Save"))->isEnabled());
+    expectOpensWritable(f, QStringLiteral("TWO.EDF"));
     EXPECT_EQ(holder(), QCoreApplication::applicationPid());
 }
 
@@ -164,21 +167,10 @@ TEST_F(HeldJobWindows, AJobNamedAfterTheProgramInItsFolderOpensAsAnyOther)
         GTEST_SKIP() << "no sample job in the program folder";
     writeFile(QStringLiteral("orvik.EDF"), sample);
     writeFile(QStringLiteral("~zelm7.tmp"), "left over");
-    orvik::TMainForm &f = startForm();
+    orvik::TMainForm &f = activeForm();
     f.StartUpOpen({}, dir_.path());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("~zelm7.tmp"))));
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    {
-        NoBoxes none;
-        FileDialogAnswer name(path(QStringLiteral("orvik.EDF")));
-        f.action(QStringLiteral("AFile_Open"))->trigger();
-        ASSERT_TRUE(name.done());
-        EXPECT_EQ(none.texts, QStringList());
-    }
-    ASSERT_TRUE(f.jobs()->JobOpen());
-    EXPECT_FALSE(f.jobs()->JobReadOnly());
-    EXPECT_TRUE(f.action(QStringLiteral("AFile_Save"))->isEnabled());
+    expectOpensWritable(f, QStringLiteral("orvik.EDF"));
 }
 
 } // namespace

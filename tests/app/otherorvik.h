@@ -69,6 +69,14 @@ protected:
         }
         return false;
     }
+    // The main window, shown and active.
+    orvik::TMainForm &activeForm()
+    {
+        orvik::TMainForm &f = startForm();
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        return f;
+    }
     // The process that holds the job's lock (0: none).
     qint64 holder() const
     {

@@ -167,9 +167,7 @@ TEST_F(UpdateEdfWindows, UpdateEdfOntoItsOwnSourceKeepsTheSideFilesOnlyWhenNothi
     const std::string init101 = sampleBytes("ORV101.EDF");
     if (init101.empty())
         GTEST_SKIP() << "no sample job in the program folder";
-    orvik::TMainForm &f = startForm();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    orvik::TMainForm &f = activeForm();
     const QStringList sides{QStringLiteral("S.mod"), QStringLiteral("S.sed"), QStringLiteral("S.~ed")};
     struct Case {
         const char *model;
@@ -215,9 +213,7 @@ TEST_F(UpdateEdfWindows, UpdateEdfStopsWithTheFileNamedWhenTheReplacedJobsPendin
     writeFile(QStringLiteral("OTHER.EDF"), init150);
     writeFile(QStringLiteral("OTHER.sed"), kPendingClerk);
     ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("OTHER.mod/inside")));
-    orvik::TMainForm &f = startForm();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    orvik::TMainForm &f = activeForm();
     const auto before = jobFilesIn(dir_.path(), {QStringLiteral("OTHER.")});
 
     const QStringList boxes = updateEdf(f, QStringLiteral("SRC.EDF"), QStringLiteral("OTHER.EDF"),
@@ -240,9 +236,7 @@ TEST_F(UpdateEdfWindows, UpdateEdfOntoAJobAnotherOrvikHoldsWritesNothingAndSaysW
     ASSERT_TRUE(startOther(path(QStringLiteral("TWO.EDF"))));
     const auto before = heldJobData(dir_.path());
     const QString pid = QString::number(other_.processId());
-    orvik::TMainForm &f = startForm();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    orvik::TMainForm &f = activeForm();
 
     const QStringList boxes = updateEdf(f, QStringLiteral("SRC.EDF"), QStringLiteral("TWO.EDF"), QString(),
                                         {QMessageBox::Yes, QMessageBox::Ok});
