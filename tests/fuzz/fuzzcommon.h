@@ -14,13 +14,20 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fuzz {
 
+// The folder lies in memory (/dev/shm) where there is one: the savers under
+// test sync every file they replace, which costs a disk flush per input on a
+// disk and next to nothing in memory, and a fuzzer writes thousands a second.
 inline QTemporaryDir &scratch()
 {
-    static QTemporaryDir dir;
+    static QTemporaryDir dir = [] {
+        QTemporaryDir inMemory(QStringLiteral("/dev/shm/fuzz-XXXXXX"));
+        return inMemory.isValid() ? std::move(inMemory) : QTemporaryDir();
+    }();
     return dir;
 }
 

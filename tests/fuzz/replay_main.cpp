@@ -13,6 +13,10 @@
 #include <ctime>
 #include <string>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
 namespace {
@@ -62,6 +66,13 @@ double run(const std::string &bytes)
 
 int main(int argc, char **argv)
 {
+#ifdef __GLIBC__
+    // Memory an input frees stays with the process for the next one: a target
+    // that builds and drops tables of a megabyte per input would otherwise give
+    // them back and fault every page in again, which costs more than the work.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
     int mutants = 40;
     double maxCpuMs = 0;
     int files = 0;
