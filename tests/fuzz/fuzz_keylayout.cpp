@@ -7,6 +7,7 @@
 
 #include "editors/keyboard/core/keyboardjob.h"
 
+#include <iterator>
 #include <optional>
 
 #include <unistd.h>
@@ -26,32 +27,47 @@ const Case kCases[] = {
     {"ORVK203", 203, "TEditFlatKeyKelv"},   {"ORVK210", 210, "TEditStrokeKeyKelv"},
 };
 
+// The job of a case as it stands before its layout file is read. The job
+// file, its model's tables and the symbols are the same for every input:
+// they are read once, and each read of a layout file starts from a copy.
+const KeyboardJob &openedJob(std::size_t index, const std::string &edfPath)
+{
+    static std::optional<KeyboardJob> jobs[std::size(kCases)];
+    if (!jobs[index]) {
+        auto job = KeyboardJob::ofClass(kCases[index].className);
+        fuzz::check(job && job->OpenJobData(edfPath), "the sample job opens");
+        jobs[index] = std::move(job);
+    }
+    return *jobs[index];
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
     if (size == 0)
         return 0;
-    const Case &c = kCases[bytes[0] % (sizeof kCases / sizeof kCases[0])];
+    const std::size_t index = bytes[0] % std::size(kCases);
+    const Case &c = kCases[index];
     const std::string edfPath = fuzz::openSampleTables(c.base, c.model, c.className);
     if (edfPath.empty())
         std::abort();
-    auto job = KeyboardJob::ofClass(c.className);
-    const std::string layout = fuzz::path(job->stroke() ? "JOB.kls" : "JOB.klf");
+    KeyboardJob job = openedJob(index, edfPath);
+    const std::string layout = fuzz::path(job.stroke() ? "JOB.kls" : "JOB.klf");
     fuzz::write(layout, std::string_view(reinterpret_cast<const char *>(bytes) + 1, size - 1));
     LayoutBoxes boxes;
-    fuzz::check(job->OpenJob(edfPath, boxes), "the sample job opens beside any layout file");
-    const std::string written = job->KeyLayoutText(boxes, c.model);
+    job.OpenKeyTops(edfPath, boxes);
+    const std::string written = job.KeyLayoutText(boxes, c.model);
     if (std::getenv("FUZZ_SHOW"))
         std::fprintf(stderr, "%s %d %s: %zu bytes\n", c.base, c.model, c.className, written.size());
     if (std::getenv("FUZZ_SEED_OUT"))
         fuzz::write(std::getenv("FUZZ_SEED_OUT"), written);
     // The written file, read beside the job again, is written the same.
     fuzz::write(layout, written);
-    auto again = KeyboardJob::ofClass(c.className);
+    KeyboardJob again = openedJob(index, edfPath);
     LayoutBoxes boxesAgain;
-    fuzz::check(again->OpenJob(edfPath, boxesAgain), "the sample job opens beside its written layout");
-    fuzz::check(again->KeyLayoutText(boxesAgain, c.model) == written, "a written layout reads back the same");
+    again.OpenKeyTops(edfPath, boxesAgain);
+    fuzz::check(again.KeyLayoutText(boxesAgain, c.model) == written, "a written layout reads back the same");
     ::unlink(layout.c_str());
     return 0;
 }

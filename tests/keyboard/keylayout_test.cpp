@@ -279,6 +279,35 @@ TEST(KeyLayoutFile, WriteReadWriteGivesTheSameBytes)
     }
 }
 
+// The opening in halves: one job read up to its key tops, copied for each
+// layout file beside it, reads each as a whole opening does.
+TEST(KeyLayoutFile, AJobCopiedBeforeItsKeyTopsOpensEachLayoutFileAsAWholeOpening)
+{
+    KeyJob fx(layoutModel(), {"0201:1/05", "0201:2/06", "0204:1/0"});
+    KeyboardJob data = *KeyboardJob::ofClass("TEditFlatKey");
+    ASSERT_TRUE(data.OpenJobData(fx.edfPath));
+    const std::string layout = data.LayoutPathOf(fx.edfPath);
+    for (const char* text : {"TOP", "OTHER"}) {
+        SCOPED_TRACE(text);
+        KeyboardJob edited = fx.open("TEditFlatKey");
+        edited.ClassicImages.at(6, 2, 0)->Text = text;
+        const std::string file = edited.KeyLayoutText({true, false, true}, 120);
+        QFile out(QString::fromStdString(layout));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(file.data(), qint64(file.size()));
+        out.close();
+
+        KeyboardJob copy = data;
+        LayoutBoxes boxes;
+        copy.OpenKeyTops(fx.edfPath, boxes);
+        EXPECT_EQ(copy.ClassicImages.at(6, 2, 0)->Text, text);
+        EXPECT_EQ(copy.KeyLayoutText(boxes, 120), file);
+        EXPECT_EQ(copy.KeyLayoutText(boxes, 120), fx.open("TEditFlatKey").KeyLayoutText(boxes, 120));
+        EXPECT_FALSE(copy.Modified || copy.KeysModified);
+    }
+    EXPECT_TRUE(data.ClassicImages.empty());
+}
+
 TEST(KeyLayoutFile, KelvFunctionKeysFillEveryLevel)
 {
     Model kelv;

@@ -206,6 +206,14 @@ std::optional<KeyboardJob> KeyboardJob::ofClass(std::string_view className)
 
 bool KeyboardJob::OpenJob(const std::string& edfPath, LayoutBoxes& boxes)
 {
+    if (!OpenJobData(edfPath))
+        return false;
+    OpenKeyTops(edfPath, boxes);
+    return true;
+}
+
+bool KeyboardJob::OpenJobData(const std::string& edfPath)
+{
     ReadInitData();
     MakeListData();
     if (!ReadEdf(edfPath))
@@ -213,11 +221,15 @@ bool KeyboardJob::OpenJob(const std::string& edfPath, LayoutBoxes& boxes)
     SetKeyDat();
     LoadKeyPre();
     Symbols.load(jobState().EcmPath, jobState().EcrCharTable, *family_);
+    return true;
+}
+
+void KeyboardJob::OpenKeyTops(const std::string& edfPath, LayoutBoxes& boxes)
+{
     ReadKeyFile(edfPath, boxes);
     LoadKeyChar();
     Modified = false;
     KeysModified = false;
-    return true;
 }
 
 void KeyboardJob::ReadInitData()

@@ -141,6 +141,13 @@ public:
     // symbols, the symbol data, key tops and character keys. False when the
     // job file cannot be read.
     bool OpenJob(const std::string& edfPath, LayoutBoxes& boxes);
+    // The opening's two halves: what the job file and its model give (all
+    // but the key tops; false when the job file cannot be read), then the key
+    // tops of the layout file beside the job and the character keys. A copy
+    // of a job after the first half opens beside another layout file as
+    // OpenJob would.
+    bool OpenJobData(const std::string& edfPath);
+    void OpenKeyTops(const std::string& edfPath, LayoutBoxes& boxes);
 
     // ---- options and settings (from jobState() and jobTables()) ----
     KeyRanges Ranges;

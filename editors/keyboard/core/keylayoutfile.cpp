@@ -42,15 +42,35 @@ std::uint32_t colourOr(std::string_view text, std::uint32_t def)
     return v && *v >= INT32_MIN && *v <= UINT32_MAX ? std::uint32_t(*v) : def;
 }
 
+void appendNumber(std::string& out, long long v)
+{
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+}
+
+// Appended piece by piece: a classic layout holds thousands of these lines.
 void appendDLine(std::string& out, int code, int line, const TKeyImgDat1& d)
 {
-    out += "D" + std::to_string(code) + "," + std::to_string(line) + ":" + std::to_string(d.Text.size()) + ",";
+    out += 'D';
+    appendNumber(out, code);
+    out += ',';
+    appendNumber(out, line);
+    out += ':';
+    appendNumber(out, static_cast<long long>(d.Text.size()));
+    out += ',';
     out += d.Text;
-    out += "," + d.FontName + "," + std::to_string(d.Size);
+    out += ',';
+    out += d.FontName;
+    out += ',';
+    appendNumber(out, d.Size);
     for (std::uint8_t bit : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
         out += (d.Style & bit) ? ",1" : ",0";
-    out += "," + std::to_string(AlignmentToFile(d.Alignment));
-    out += "," + std::to_string(std::int32_t(d.Color)) + "," + std::to_string(std::int32_t(d.BackColor));
+    out += ',';
+    appendNumber(out, AlignmentToFile(d.Alignment));
+    out += ',';
+    appendNumber(out, std::int32_t(d.Color));
+    out += ',';
+    appendNumber(out, std::int32_t(d.BackColor));
     out += "\r\n";
 }
 
