@@ -8,6 +8,9 @@
 
 #include "editors/touch/core/touchstate.h"
 
+#include <iterator>
+#include <optional>
+
 #include <unistd.h>
 
 using namespace touch;
@@ -31,21 +34,35 @@ std::string saved(TouchEditorState &st, const std::string &file)
     return fuzz::read(file);
 }
 
+// The editor of a case as it stands before its layout file is read. The job
+// and its model's tables are the same for every input: they are read once,
+// and each set-up beside a layout file starts from a copy.
+const TouchEditorState &setUpJob(std::size_t index, const std::string &edfPath)
+{
+    static std::optional<TouchEditorState> editors[std::size(kCases)];
+    if (!editors[index]) {
+        editors[index].emplace(kCases[index].screen);
+        fuzz::check(editors[index]->SetupJob(edfPath) == SetupOk, "the sample job sets up");
+    }
+    return *editors[index];
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
     if (size == 0)
         return 0;
-    const Case &c = kCases[bytes[0] % (sizeof kCases / sizeof kCases[0])];
+    const std::size_t index = bytes[0] % std::size(kCases);
+    const Case &c = kCases[index];
     const std::string edfPath = fuzz::openSampleTables(c.base, c.model);
     if (edfPath.empty())
         std::abort();
     const std::string layout = fuzz::path("JOB") + TouchEditorState::LayoutExtension(c.screen);
     fuzz::write(layout, std::string_view(reinterpret_cast<const char *>(bytes) + 1, size - 1));
 
-    TouchEditorState st(c.screen);
-    fuzz::check(st.Setup(edfPath) == SetupOk, "the sample job sets up beside any layout file");
+    TouchEditorState st = setUpJob(index, edfPath);
+    st.SetupLayout();
     const int opened = st.OpenBtnFile(layout, true);
     fuzz::check(opened == 0 || opened == 48 || opened == 116, "opening a layout file gives 0, 48 or 116");
     const std::string written = saved(st, layout);
@@ -55,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
         fuzz::write(std::getenv("FUZZ_SEED_OUT"), written);
 
     // The written file, read beside the job again, is written the same.
-    TouchEditorState again(c.screen);
-    fuzz::check(again.Setup(edfPath) == SetupOk, "the sample job sets up beside its written layout");
+    TouchEditorState again = setUpJob(index, edfPath);
+    again.SetupLayout();
     fuzz::check(saved(again, layout) == written, "a written layout reads back the same");
     ::unlink(layout.c_str());
     return 0;

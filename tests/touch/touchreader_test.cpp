@@ -153,6 +153,28 @@ TEST(TouchReader, LookUpScreensCompletedInMemoryAndWrittenByTheNextSave)
     EXPECT_EQ(coretest::read(job.scratch.path("JOB.mod")), mod);
 }
 
+// The set-up in halves: an editor read up to its layout file and copied sets
+// up as a whole set-up does, and each copy holds look-up records of its own.
+TEST(TouchReader, AnEditorCopiedBeforeItsLayoutFileSetsUpAsAWholeSetUp)
+{
+    TouchJob job({}, threeLookUps());
+    TouchEditorState whole(LookUp2);
+    ASSERT_EQ(whole.Setup(job.edfPath), SetupOk);
+    TouchEditorState half(LookUp2);
+    ASSERT_EQ(half.SetupJob(job.edfPath), SetupOk);
+    TouchEditorState copy = half;
+    copy.SetupLayout();
+    EXPECT_EQ(copy.ScreenKeyLines, whole.ScreenKeyLines);
+    EXPECT_EQ(copy.LkupScrBtnList.BtnDataCount(), 78);
+    EXPECT_FALSE(copy.Modified);
+    whole.SaveBtnFile(job.scratch.path("whole.tll"));
+    copy.SaveBtnFile(job.scratch.path("copy.tll"));
+    EXPECT_EQ(coretest::read(job.scratch.path("copy.tll")), coretest::read(job.scratch.path("whole.tll")));
+
+    copy.LookUpPluList.ItemAt(0)->Name = "CHANGED";
+    EXPECT_NE(half.LookUpPluList.GetItem(0)->Name, "CHANGED");
+}
+
 TEST(TouchReader, LookUpItemKeysOfTheShownScreen)
 {
     std::vector<std::string> lines = threeLookUps();

@@ -24,6 +24,17 @@ void forEachSlashPart(std::string_view value, Fn &&fn)
 
 } // namespace
 
+TLookUpPLUList &TLookUpPLUList::operator=(const TLookUpPLUList &other)
+{
+    if (this == &other)
+        return *this;
+    items_.clear();
+    items_.reserve(other.items_.size());
+    for (const auto &item : other.items_)
+        items_.push_back(std::make_unique<TLookUpPLUData>(*item));
+    return *this;
+}
+
 int TLookUpPLUList::AddFromLine(std::string_view data, int code)
 {
     auto rec = std::make_unique<TLookUpPLUData>();

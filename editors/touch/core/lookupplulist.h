@@ -21,6 +21,13 @@ struct TLookUpPLUData {
 
 class TLookUpPLUList {
 public:
+    TLookUpPLUList() = default;
+    // A copy holds records of its own.
+    TLookUpPLUList(const TLookUpPLUList &other) { *this = other; }
+    TLookUpPLUList &operator=(const TLookUpPLUList &other);
+    TLookUpPLUList(TLookUpPLUList &&) noexcept = default;
+    TLookUpPLUList &operator=(TLookUpPLUList &&) noexcept = default;
+
     void Clear() { items_.clear(); }
     // Parses the data of a job line of record code and appends it; returns 1.
     // The record's descriptor layout pads Flags and Items to their counts.

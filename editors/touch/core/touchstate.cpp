@@ -83,6 +83,15 @@ TouchEditorState::TouchEditorState(int screenType)
 
 int TouchEditorState::Setup(const std::string &edfFile)
 {
+    const int r = SetupJob(edfFile);
+    if (r != SetupOk)
+        return r;
+    SetupLayout();
+    return SetupOk;
+}
+
+int TouchEditorState::SetupJob(const std::string &edfFile)
+{
     EdfFile = edfFile;
     ParaIndex = orvik::FindParaIndex(KeyRecord);
     if (ParaIndex < 0)
@@ -100,8 +109,11 @@ int TouchEditorState::Setup(const std::string &edfFile)
         SetKeyDat();
     KeyLines.clear();
     PosLines.clear();
-    if (r != 0)
-        return r;
+    return r;
+}
+
+void TouchEditorState::SetupLayout()
+{
     CurLkupScreen = std::clamp(CurLkupScreen, 0, std::max(0, LookUpPluList.Count() - 1));
     ReadBtnFile();
     if (ScreenType == LookUp2)
@@ -111,7 +123,6 @@ int TouchEditorState::Setup(const std::string &edfFile)
     SelCol = SelRow = 1;
     if (!LayoutSwitching)
         Modified = ButtonsChanged = PositionsChanged = false;
-    return SetupOk;
 }
 
 int TouchEditorState::Rebuild()

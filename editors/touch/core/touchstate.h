@@ -135,6 +135,11 @@ public:
     // ---- set-up ----
     // Everything the window's create handler does without a window, in order.
     int Setup(const std::string &edfFile);
+    // Its two halves: what the job and its model give (the result as Setup's),
+    // then the layout file beside the job and the selection. A copy made after
+    // the first half sets up beside another layout file as Setup would.
+    int SetupJob(const std::string &edfFile);
+    void SetupLayout();
     // The same again in place after a layout switch or a look-up screen change:
     // CsChosen, the look-up screen 2 lists and the three change flags are kept.
     int Rebuild();
