@@ -52,7 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     const std::string edfPath = fuzz::openSampleTables(c.base, c.model, c.className);
     if (edfPath.empty())
         std::abort();
-    KeyboardJob job = openedJob(index, edfPath);
+    // Two jobs a case, assigned over the last input's: the same shape each
+    // time, so their lists keep their memory.
+    static std::optional<KeyboardJob> jobs[2][std::size(kCases)];
+    KeyboardJob &job = fuzz::assign(jobs[0][index], openedJob(index, edfPath));
     const std::string layout = fuzz::path(job.stroke() ? "JOB.kls" : "JOB.klf");
     fuzz::write(layout, std::string_view(reinterpret_cast<const char *>(bytes) + 1, size - 1));
     LayoutBoxes boxes;
@@ -64,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
         fuzz::write(std::getenv("FUZZ_SEED_OUT"), written);
     // The written file, read beside the job again, is written the same.
     fuzz::write(layout, written);
-    KeyboardJob again = openedJob(index, edfPath);
+    KeyboardJob &again = fuzz::assign(jobs[1][index], openedJob(index, edfPath));
     LayoutBoxes boxesAgain;
     again.OpenKeyTops(edfPath, boxesAgain);
     fuzz::check(again.KeyLayoutText(boxesAgain, c.model) == written, "a written layout reads back the same");

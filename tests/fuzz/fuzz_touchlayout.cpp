@@ -61,7 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     const std::string layout = fuzz::path("JOB") + TouchEditorState::LayoutExtension(c.screen);
     fuzz::write(layout, std::string_view(reinterpret_cast<const char *>(bytes) + 1, size - 1));
 
-    TouchEditorState st = setUpJob(index, edfPath);
+    // Two editors a case, assigned over the last input's: the same shape each
+    // time, so their lists keep their memory.
+    static std::optional<TouchEditorState> editors[2][std::size(kCases)];
+    TouchEditorState &st = fuzz::assign(editors[0][index], setUpJob(index, edfPath));
     st.SetupLayout();
     const int opened = st.OpenBtnFile(layout, true);
     fuzz::check(opened == 0 || opened == 48 || opened == 116, "opening a layout file gives 0, 48 or 116");
@@ -72,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
         fuzz::write(std::getenv("FUZZ_SEED_OUT"), written);
 
     // The written file, read beside the job again, is written the same.
-    TouchEditorState again = setUpJob(index, edfPath);
+    TouchEditorState &again = fuzz::assign(editors[1][index], setUpJob(index, edfPath));
     again.SetupLayout();
     fuzz::check(saved(again, layout) == written, "a written layout reads back the same");
     ::unlink(layout.c_str());

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -102,6 +103,19 @@ inline void application()
     static char name[] = "fuzz";
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
+}
+
+// prototype assigned over what slot holds (copied in the first time): a state
+// of the same shape as the last reuses its memory, where a new copy would
+// allocate all of it again for every input.
+template <typename T>
+T &assign(std::optional<T> &slot, const T &prototype)
+{
+    if (slot)
+        *slot = prototype;
+    else
+        slot.emplace(prototype);
+    return *slot;
 }
 
 // Bytes of a string_view as a QByteArray.
