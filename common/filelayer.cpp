@@ -1,4 +1,5 @@
 #include "common/filelayer.h"
+#include "common/filereplace.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -420,6 +421,12 @@ bool CanReplaceFile(const QString& path, QString* error)
 
 bool ReplaceFileAtomic(const QString& path, std::string_view data, unsigned newFileMode, QString* error)
 {
+    return ReplaceFileAtomicWith(path, [data](const FilePieceWriter& put) { return put(data); }, newFileMode, error);
+}
+
+bool ReplaceFileAtomicWith(const QString& path, const std::function<bool(const FilePieceWriter& put)>& write,
+                           unsigned newFileMode, QString* error)
+{
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
@@ -460,11 +467,13 @@ bool ReplaceFileAtomic(const QString& path, std::string_view data, unsigned newF
     // The lock tells the stale-file clean-up that this temporary is in use; it
     // holds until the descriptor closes, after the rename.
     ::flock(fd, LOCK_EX);
-    bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
+    errno = 0;
+    bool written = ::fchmod(fd, mode) == 0 && write([fd](std::string_view piece) { return writeAll(fd, piece); })
+        && ::fsync(fd) == 0;
     if (written && unnamed)
         written = nameUnnamedFile(fd, prefix, temp);
     if (!written) {
-        const int err = errno;
+        const int err = errno ? errno : ECANCELED;
         if (!temp.isEmpty())
             ::unlink(temp.constData());
         ::close(fd);

@@ -12,7 +12,8 @@
 //   readermem run CASE FILE...  (the child) prints its resident memory, runs
 //                               the reader on the files and prints its peak.
 // Cases: site-jobs (a site file of many job lines, read as a site run reads
-// it), site-edit (the same file read as the site editor reads it), site-random
+// it), site-edit (the same file read as the site editor reads it), site-save (a
+// site run's saves of that file; not among the defaults), site-random
 // (random bytes as a site file), register-edf (register data to EDF), edf-send (EDF to send
 // data), merge (a one-line pending-edit file merged into a job), csv (a CSV
 // import), klf (a key layout read beside a large job).
@@ -23,6 +24,7 @@
 #include "app/core/paratable.h"
 #include "comm/convert/converter.h"
 #include "comm/site/sitetree.h"
+#include "comm/site/treeops.h"
 #include "common/sheet/sheet.h"
 #include "editors/keyboard/core/keyboardjob.h"
 #include "tools/edfgen.h"
@@ -106,10 +108,19 @@ int readCase(const std::string &name, const std::vector<std::string> &files)
         cv.stJob();
         return cv.resultCode;
     };
-    if (name == "site-jobs" || name == "site-random" || name == "site-edit") {
-        // As a site run reads it (every register with its job nodes), or as the site editor does.
+    if (name == "site-jobs" || name == "site-random" || name == "site-edit" || name == "site-save") {
+        // As a site run reads it (every register with its jobs, in the network and the
+        // location view), or as the site editor does; site-save: a site run's tree
+        // saved twice (a run saves the file after each job).
+        const QString file = QString::fromStdString(files[0]);
         varrow::site::SiteTree tree;
-        varrow::site::LoadSiteTree(QString::fromStdString(files[0]), name != "site-edit", 3, tree);
+        varrow::site::LoadSiteTree(file, name != "site-edit", 3, tree);
+        if (name == "site-edit")
+            return 0;
+        varrow::site::SiteTree byLocation;
+        varrow::site::BuildLocationTree(tree, byLocation);
+        if (name == "site-save")
+            return varrow::site::SaveSiteTree(file, tree) && varrow::site::SaveSiteTree(file, tree) ? 0 : 3;
         return 0;
     }
     if (name == "register-edf")
@@ -160,7 +171,7 @@ Input makeInput(const std::string &name, const std::string &dir, qint64 target)
 {
     Input in;
     const std::string file = dir + "/" + name;
-    if (name == "site-jobs" || name == "site-edit") {
+    if (name == "site-jobs" || name == "site-edit" || name == "site-save") {
         // One site, one network of 100 registers, each with its share of job lines.
         const int registers = 100;
         const qint64 jobLine = 56;

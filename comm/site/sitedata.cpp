@@ -14,6 +14,78 @@ bool plainCommand(char c) { return !endOfField(c) && c != '"'; }
 
 } // namespace
 
+JobLines::JobLines(std::initializer_list<QByteArray> lines)
+{
+    for (const QByteArray &line : lines)
+        append(line);
+}
+
+QByteArray JobLines::operator[](qsizetype i) const
+{
+    const Entry &entry = entries_[size_t(i)];
+    return entry.owned >= 0 ? owned_[size_t(entry.owned)] : QByteArray(entry.data, qsizetype(entry.size));
+}
+
+std::string_view JobLines::view(qsizetype i) const
+{
+    const Entry &entry = entries_[size_t(i)];
+    if (entry.owned < 0)
+        return {entry.data, entry.size};
+    const QByteArray &line = owned_[size_t(entry.owned)];
+    return {line.constData(), size_t(line.size())};
+}
+
+int32_t JobLines::own(const QByteArray &line)
+{
+    owned_.push_back(line);
+    return int32_t(owned_.size() - 1);
+}
+
+void JobLines::set(qsizetype i, const QByteArray &line)
+{
+    Entry &entry = entries_[size_t(i)];
+    if (entry.owned >= 0)
+        owned_[size_t(entry.owned)] = line;
+    else
+        entry.owned = own(line);
+}
+
+void JobLines::append(const QByteArray &line) { entries_.push_back(Entry{nullptr, 0, own(line)}); }
+
+void JobLines::insert(qsizetype i, const QByteArray &line)
+{
+    entries_.insert(entries_.begin() + i, Entry{nullptr, 0, own(line)});
+}
+
+void JobLines::clear()
+{
+    entries_.clear();
+    owned_.clear();
+    text_.clear();
+}
+
+void JobLines::appendView(const QByteArray &text, std::string_view line)
+{
+    const char *begin = text.constData();
+    const bool inside = line.data() >= begin && line.data() + line.size() <= begin + text.size() && line.size() <= UINT32_MAX;
+    if (inside && (text_.isNull() || text_.constData() == begin)) {
+        if (text_.isNull())
+            text_ = text;
+        entries_.push_back(Entry{line.data(), uint32_t(line.size()), -1});
+        return;
+    }
+    append(QByteArray(line.data(), qsizetype(line.size())));
+}
+
+ByteList JobLines::toList() const
+{
+    ByteList out;
+    out.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        out.append((*this)[i]);
+    return out;
+}
+
 ByteList splitCommaText(const QByteArray &line)
 {
     ByteList fields;

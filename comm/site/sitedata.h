@@ -6,10 +6,67 @@
 #include <QList>
 
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
 
 namespace varrow::site {
 
 using ByteList = QList<QByteArray>;
+
+// The job lines of a register's queue, in queue order. A line read from a site file
+// stays where it was read, in the file's text (held once, however many registers
+// and lines point into it); a line set or added since holds its own bytes. A site
+// file of millions of job lines is so kept at little more than its own size.
+class JobLines {
+public:
+    JobLines() = default;
+    JobLines(std::initializer_list<QByteArray> lines);
+
+    qsizetype size() const { return qsizetype(entries_.size()); }
+    bool isEmpty() const { return entries_.empty(); }
+    QByteArray operator[](qsizetype i) const;
+    // The bytes of a line, valid until the line is set or the lines cleared.
+    std::string_view view(qsizetype i) const;
+    void set(qsizetype i, const QByteArray &line);
+    void append(const QByteArray &line);
+    void insert(qsizetype i, const QByteArray &line);
+    void clear();
+    // A line of text (a view into it): kept as a view when it lies in text.
+    void appendView(const QByteArray &text, std::string_view line);
+    ByteList toList() const;
+    bool operator==(const JobLines &other) const { return toList() == other.toList(); }
+
+    class const_iterator {
+    public:
+        const_iterator(const JobLines *lines, qsizetype i) : lines_(lines), i_(i) {}
+        QByteArray operator*() const { return (*lines_)[i_]; }
+        const_iterator &operator++()
+        {
+            ++i_;
+            return *this;
+        }
+        bool operator!=(const const_iterator &other) const { return i_ != other.i_; }
+
+    private:
+        const JobLines *lines_;
+        qsizetype i_;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    struct Entry {
+        const char *data = nullptr;  // a line in text_ (when owned < 0)
+        uint32_t size = 0;
+        int32_t owned = -1;          // else the line in owned_
+    };
+    int32_t own(const QByteArray &line);
+
+    std::vector<Entry> entries_;
+    QByteArray text_;                // the text the views point into, shared, never changed
+    std::vector<QByteArray> owned_;  // lines set or added since
+};
 
 // One site (level 0 of both views).
 struct TSiteData {
@@ -47,7 +104,7 @@ struct TECRData {
     QByteArray ID1, ID2;
     int32_t RetryCnt = 3;
     bool Checked = false;
-    ByteList Jobs;  // job lines in queue order
+    JobLines Jobs;  // job lines in queue order
     int32_t NetworkID = 0;  // set by the location-view loader only
     QByteArray Section;
     QByteArray IPAddress, PortNo;

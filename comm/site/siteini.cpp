@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 namespace varrow::site {
 
@@ -73,25 +74,63 @@ void SiteIni::parse(const QByteArray &text)
     }
 }
 
-QByteArray SiteIni::text() const
+template <typename Put>
+bool SiteIni::forEachPiece(Put &&put) const
 {
-    QByteArray out;
-    out.reserve(textSize_ + 64);
+    static const std::string_view kEnd("\r\n");
     for (const Section &section : sections_) {
         if (section.erased)
             continue;
-        out += '[' + section.name + "]\r\n";
+        if (!put("[") || !put(std::string_view(section.name.constData(), size_t(section.name.size()))) || !put("]\r\n"))
+            return false;
         for (const Line &line : section.lines) {
-            out.append(line.key.data, qsizetype(line.key.size));
-            if (line.hasValue) {
-                out += '=';
-                out.append(line.value.data, qsizetype(line.value.size));
-            }
-            out += "\r\n";
+            if (!put(std::string_view(line.key.data, line.key.size)))
+                return false;
+            if (line.hasValue && (!put("=") || !put(std::string_view(line.value.data, line.value.size))))
+                return false;
+            if (!put(kEnd))
+                return false;
         }
-        out += "\r\n";
+        if (!put(kEnd))
+            return false;
     }
+    return true;
+}
+
+QByteArray SiteIni::text() const
+{
+    // The size first: a large file's text is made once, never grown.
+    qsizetype size = 0;
+    forEachPiece([&size](std::string_view piece) {
+        size += qsizetype(piece.size());
+        return true;
+    });
+    QByteArray out;
+    out.reserve(size);
+    forEachPiece([&out](std::string_view piece) {
+        out.append(piece.data(), qsizetype(piece.size()));
+        return true;
+    });
     return out;
+}
+
+bool SiteIni::writeTo(const std::function<bool(std::string_view)> &put) const
+{
+    constexpr size_t kChunk = size_t(1) << 20;
+    std::string chunk;
+    chunk.reserve(kChunk + 4096);
+    const bool whole = forEachPiece([&](std::string_view piece) {
+        if (chunk.size() + piece.size() > kChunk && !chunk.empty()) {
+            if (!put(chunk))
+                return false;
+            chunk.clear();
+        }
+        if (piece.size() > kChunk)
+            return put(piece);
+        chunk.append(piece);
+        return true;
+    });
+    return whole && (chunk.empty() || put(chunk));
 }
 
 QByteArray SiteIni::numberedPrefix(const QByteArray &name)
@@ -202,6 +241,15 @@ QByteArray SiteIni::readString(const QByteArray &section, const QByteArray &key,
 {
     const Line *line = findLine(section, key);
     return line ? line->value.copy() : def;
+}
+
+bool SiteIni::readView(const QByteArray &section, const QByteArray &key, std::string_view &value) const
+{
+    const Line *line = findLine(section, key);
+    if (!line)
+        return false;
+    value = std::string_view(line->value.data, line->value.size);
+    return true;
 }
 
 int SiteIni::readInt(const QByteArray &section, const QByteArray &key, int def) const

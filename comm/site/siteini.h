@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 namespace varrow::site {
@@ -23,12 +25,20 @@ public:
 
     void parse(const QByteArray &text);
     QByteArray text() const;
+    // The text given piece by piece to put (a large file is not made whole at once):
+    // false as soon as put is.
+    bool writeTo(const std::function<bool(std::string_view)> &put) const;
 
     bool hasSection(const QByteArray &section) const { return findSection(section) >= 0; }
     bool hasKey(const QByteArray &section, const QByteArray &key) const;
 
     // A missing key gives def; a present key its value, also when empty.
     QByteArray readString(const QByteArray &section, const QByteArray &key, const QByteArray &def) const;
+    // The value as it stands in the text parsed (or in a value written since): false,
+    // and value untouched, when the key is missing.
+    bool readView(const QByteArray &section, const QByteArray &key, std::string_view &value) const;
+    // The text parsed: values read as views stay valid while a copy of it is held.
+    const QByteArray &parsedText() const { return text_; }
     // A missing key, or a value that is no decimal number, gives def.
     int readInt(const QByteArray &section, const QByteArray &key, int def) const;
     // Any integer other than 0 is true.
@@ -105,6 +115,9 @@ private:
     // The highest number seen, held within count and the gap the text can pay for.
     int boundedHighest(int count, int highest) const;
 
+    // Gives each run of bytes of the text, in order, to put (false from put stops it).
+    template <typename Put>
+    bool forEachPiece(Put &&put) const;
     int findSection(const QByteArray &name) const;
     const Line *findLine(const QByteArray &section, const QByteArray &key) const;
     Section &sectionFor(const QByteArray &name);

@@ -127,11 +127,11 @@ void TComIfSite::saveTree() { SaveSiteTree(SiteFile, NetTree); }
 
 void TComIfSite::setJobImage(SiteNode &ecr, int k, int image)
 {
-    if (k < 0 || k >= int(ecr.children.size()))
+    if (k < 0 || k >= int(ecr.jobs.size()))
         return;
-    SiteNode &job = *ecr.children[size_t(k)];
-    job.image = image;
-    job.selectedImage = image;
+    JobMark &job = ecr.jobs[size_t(k)];
+    job.image = uint8_t(image);
+    job.selectedImage = uint8_t(image);
 }
 
 int TComIfSite::JobItemCount(const SiteNode &network)
@@ -154,7 +154,7 @@ int TComIfSite::JobItemCount(const SiteNode &network)
 
 void TComIfSite::expandGroup(SiteNode &ecr, const SiteNode &net, int line, char generated)
 {
-    ByteList &jobs = ecr.ecr->Jobs;
+    JobLines &jobs = ecr.ecr->Jobs;
     TComJob group = ParseComJobLine(jobs[line]);
     group.Sub = 0;
     int r = checkDataFile(pathOf(group.FileName));
@@ -189,7 +189,7 @@ void TComIfSite::expandGroup(SiteNode &ecr, const SiteNode &net, int line, char 
     }
     if (r != 0)
         group.Status = r;
-    jobs[line] = FormatComJobLine(group);
+    jobs.set(line, FormatComJobLine(group));
 }
 
 void TComIfSite::CheckJobDataBefore()
@@ -198,7 +198,7 @@ void TComIfSite::CheckJobDataBefore()
         if (node.kind != NodeKind::Register || !node.ecr || !node.parent || !node.parent->net)
             return;
         const SiteNode &net = *node.parent;
-        ByteList &jobs = node.ecr->Jobs;
+        JobLines &jobs = node.ecr->Jobs;
         for (int n = int(jobs.size()) - 1; n >= 0; --n) {
             TComJob job = ParseComJobLine(jobs[n]);
             const bool checked = job.Cmd == 'O' || job.Cmd == 'S' || job.Cmd == 'P';
@@ -206,7 +206,7 @@ void TComIfSite::CheckJobDataBefore()
                 const int r = checkDataFile(pathOf(job.FileName));
                 if (r != 0) {
                     job.Status = r;
-                    jobs[n] = FormatComJobLine(job);
+                    jobs.set(n, FormatComJobLine(job));
                 }
             }
             if (job.Cmd == 'V' || (job.Cmd == 'P' && !largeModel(net.net->Model)))
@@ -290,7 +290,7 @@ void TComIfSite::ComJob()
             }
         } else if (node.kind == NodeKind::Register && node.ecr && net) {
             if (linkFailed(Status) || LineGone) {
-                for (size_t k = 0; k < node.children.size(); ++k)
+                for (size_t k = 0; k < node.jobs.size(); ++k)
                     setJobImage(node, int(k), ImgJobFailed);
                 imagesChanged();
             } else {
@@ -342,7 +342,7 @@ int TComIfSite::runRegister(SiteNode &node, const TNetData &net, int32_t siteID,
     PcUserName = QString::fromLocal8Bit(net.UserName);
     PcPassword = QString::fromLocal8Bit(net.Password);
 
-    ByteList &jobs = ecr.Jobs;
+    JobLines &jobs = ecr.Jobs;
     int i = 0;
     int k = 0;
     while (i < int(jobs.size()) && Status != link::status::Abort && !LineGone) {
@@ -356,7 +356,7 @@ int TComIfSite::runRegister(SiteNode &node, const TNetData &net, int32_t siteID,
                 job.Status = -1;
                 for (int m = 0; m < count && i < int(jobs.size()) && Status != link::status::Abort && !LineGone; ++m) {
                     TComJob part = StJob(ParseComJobLine(jobs[i]), siteID, netID, locationID, ecrID);
-                    jobs[i] = FormatComJobLine(part);
+                    jobs.set(i, FormatComJobLine(part));
                     ++i;
                     QFile::remove(pathOf(part.FileName));
                     if (job.Status < 1)
@@ -364,11 +364,11 @@ int TComIfSite::runRegister(SiteNode &node, const TNetData &net, int32_t siteID,
                 }
                 if (Status != link::status::Abort)
                     Status = job.Status;
-                jobs[i - 1] = FormatComJobLine(job);
+                jobs.set(i - 1, FormatComJobLine(job));
             }
         } else {
             job = StJob(job, siteID, netID, locationID, ecrID);
-            jobs[i] = FormatComJobLine(job);
+            jobs.set(i, FormatComJobLine(job));
             ++i;
         }
         if (failed == 0)
@@ -465,7 +465,7 @@ void TComIfSite::CheckJobDataAfter()
         if (node.kind != NodeKind::Register || !node.ecr || !node.parent || !node.parent->net)
             return;
         const SiteNode &net = *node.parent;
-        ByteList &jobs = node.ecr->Jobs;
+        JobLines &jobs = node.ecr->Jobs;
         for (int n = int(jobs.size()) - 1; n >= 0; --n) {
             TComJob job = ParseComJobLine(jobs[n]);
             const QString file = pathOf(job.FileName);
@@ -480,7 +480,7 @@ void TComIfSite::CheckJobDataAfter()
                 }
                 if (r != 0 && job.Status == 0)
                     job.Status = r;
-                jobs[n] = FormatComJobLine(job);
+                jobs.set(n, FormatComJobLine(job));
             } else if (job.Cmd == 'W' || (job.Cmd == 'Q' && !largeModel(net.net->Model))) {
                 job.Sub = 0;
                 int r = checkDataFile(file);
@@ -496,7 +496,7 @@ void TComIfSite::CheckJobDataAfter()
                 }
                 if (r != 0)
                     job.Status = r;
-                jobs[n] = FormatComJobLine(job);
+                jobs.set(n, FormatComJobLine(job));
             }
         }
     });

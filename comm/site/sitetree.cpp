@@ -2,11 +2,15 @@
 
 #include "comm/site/siteini.h"
 #include "common/filelayer.h"
+#include "common/filereplace.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <string>
 
 namespace varrow::site {
@@ -102,6 +106,8 @@ QByteArray netSection(int i, int j) { return "PoSNetwork" + QByteArray::number(i
 QByteArray ecrSection(int i, int j, int k) { return "ECR" + QByteArray::number(i) + '-' + QByteArray::number(j) + '-' + QByteArray::number(k); }
 
 int jobImage(int32_t status) { return status == -1 ? ImgJobWaiting : status == 0 ? ImgJobDone : ImgJobFailed; }
+
+QByteArray JobMark::caption() const { return ParseComJobLine(QByteArray::fromRawData(line, qsizetype(size))).Caption; }
 
 namespace {
 
@@ -200,21 +206,39 @@ std::shared_ptr<TECRData> readEcr(const SiteIni &ini, int i, int j, int k)
     ecr->DefPortNo = ini.readBool(sec, "DefPortNo", true);
     ecr->PASVMode = ini.readBool(sec, "PASVMode", false);
     const int jobs = BoundedCount(ini, sec, "ComJobCount", 0, ini.numberedKeys(sec, "ComJob"));
-    for (int n = 1; n <= jobs; ++n)
-        ecr->Jobs.append(ini.readString(sec, numbered("ComJob", n), kEmptyJobLine));
+    // The lines stay in the file's text.
+    const QByteArray &text = ini.parsedText();
+    for (int n = 1; n <= jobs; ++n) {
+        std::string_view line;
+        if (ini.readView(sec, numbered("ComJob", n), line))
+            ecr->Jobs.appendView(text, line);
+        else
+            ecr->Jobs.append(kEmptyJobLine);
+    }
     return ecr;
 }
 
-SiteNode *addEcrNode(SiteNode &parent, const std::shared_ptr<TECRData> &ecr, bool withJobs)
+// Jobs: none, a mark on the register node for each (a site run), or a node for each
+// (the selection of a job).
+enum class JobForm { None, Marks, Nodes };
+
+SiteNode *addEcrNode(SiteNode &parent, const std::shared_ptr<TECRData> &ecr, JobForm jobs)
 {
     SiteNode *node = parent.addChild(NodeKind::Register, ecr->Name, ImgEcr, ImgEcrSelected);
     node->ecr = ecr;
-    if (withJobs) {
-        for (const QByteArray &line : ecr->Jobs) {
-            const TComJob job = ParseComJobLine(line);
-            const int image = jobImage(job.Status);
+    if (jobs == JobForm::None)
+        return node;
+    const JobLines &lines = ecr->Jobs;
+    if (jobs == JobForm::Marks)
+        node->jobs.reserve(size_t(lines.size()));
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const std::string_view line = lines.view(n);
+        const TComJob job = ParseComJobLine(QByteArray::fromRawData(line.data(), qsizetype(line.size())));
+        const int image = jobImage(job.Status);
+        if (jobs == JobForm::Nodes)
             node->addChild(NodeKind::Job, job.Caption, image, image);
-        }
+        else
+            node->jobs.push_back(JobMark{line.data(), uint32_t(line.size()), uint8_t(image), uint8_t(image), false});
     }
     return node;
 }
@@ -229,13 +253,32 @@ SiteNode *locationFor(SiteNode &siteNode, int32_t locationID)
     return siteNode.children.empty() ? nullptr : siteNode.children.front().get();
 }
 
+// Read straight into an array of the file's size: a large file is held once, never
+// grown (a file that grew meanwhile is read to its end).
+bool readOpenFile(QFile &file, QByteArray &text)
+{
+    const qint64 size = file.size();
+    if (size < 0 || size > std::numeric_limits<qsizetype>::max() / 2)
+        return false;
+    text = QByteArray(qsizetype(size), Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = file.read(text.data() + got, size - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    text.truncate(qsizetype(got));
+    text += file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
 bool readFile(const QString &fileName, QByteArray &text)
 {
-    std::string data;
-    if (!common::ReadFileBytes(fileName, data))
+    QFile file(fileName);
+    if (QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly))
         return false;
-    text = QByteArray::fromStdString(data);
-    return true;
+    return readOpenFile(file, text);
 }
 
 } // namespace
@@ -244,7 +287,8 @@ namespace {
 
 bool loadFromIni(const SiteIni &ini, bool withJobs, int depth, bool byLocation, SiteTree &tree)
 {
-    const bool jobs = withJobs || depth > 4;
+    const JobForm jobs = depth > 4 ? JobForm::Nodes : withJobs ? JobForm::Marks : JobForm::None;
+    tree.text = ini.parsedText();
     int registers = 0;
     const int sites = SiteCountOf(ini);
     for (int i = 1; i <= sites; ++i) {
@@ -324,14 +368,18 @@ bool LoadSiteTreeOfKind(const QString &fileName, int kind, SiteTree &tree)
 
 // ---- Saving ----------------------------------------------------------------------
 
-ByteList collapsedJobs(const ByteList &jobs, int32_t model)
+namespace {
+
+// Gives each line a register's queue is saved as to put, in order.
+template <typename Lines, typename Put>
+void forEachCollapsed(const Lines &jobs, int32_t model, Put put)
 {
-    ByteList out;
     for (int n = 0; n < jobs.size(); ++n) {
-        TComJob head = ParseComJobLine(jobs[n]);
+        const QByteArray line = jobs[n];
+        TComJob head = ParseComJobLine(line);
         const bool groupLetter = head.Cmd == 'V' || head.Cmd == 'G' || (head.Cmd == 'P' && !largeModel(model));
         if (!groupLetter || head.Sub <= 0) {
-            out.append(jobs[n]);
+            put(line);
             continue;
         }
         int32_t status = head.Status;
@@ -343,9 +391,24 @@ ByteList collapsedJobs(const ByteList &jobs, int32_t model)
         }
         head.Sub = 0;
         head.Status = status;
-        out.append(FormatComJobLine(head));
+        put(FormatComJobLine(head));
         n = last;
     }
+}
+
+} // namespace
+
+ByteList collapsedJobs(const ByteList &jobs, int32_t model)
+{
+    ByteList out;
+    forEachCollapsed(jobs, model, [&out](const QByteArray &line) { out.append(line); });
+    return out;
+}
+
+ByteList collapsedJobs(const JobLines &jobs, int32_t model)
+{
+    ByteList out;
+    forEachCollapsed(jobs, model, [&out](const QByteArray &line) { out.append(line); });
     return out;
 }
 
@@ -412,16 +475,17 @@ void writeEcr(SiteIni &ini, const QByteArray &sec, const TECRData &ecr, int32_t 
     ini.writeString(sec, "PortNo", ecr.PortNo);
     ini.writeBool(sec, "DefPortNo", ecr.DefPortNo);
     ini.writeBool(sec, "PASVMode", ecr.PASVMode);
-    const ByteList jobs = collapsedJobs(ecr.Jobs, model);
-    for (int n = 0; n < jobs.size(); ++n)
-        ini.writeString(sec, numbered("ComJob", n + 1), jobs[n]);
-    ini.writeInt(sec, "ComJobCount", int(jobs.size()));
-    deleteNumberedFrom(ini, sec, "ComJob", int(jobs.size()) + 1);
+    int count = 0;
+    forEachCollapsed(ecr.Jobs, model, [&](const QByteArray &line) { ini.writeString(sec, numbered("ComJob", ++count), line); });
+    ini.writeInt(sec, "ComJobCount", count);
+    deleteNumberedFrom(ini, sec, "ComJob", count + 1);
 }
 
 } // namespace
 
-QByteArray SiteTreeText(const QByteArray &current, const SiteTree &tree)
+namespace {
+
+SiteIni siteTreeIni(const QByteArray &current, const SiteTree &tree)
 {
     SiteIni ini(current);
     const int sites = int(tree.roots.size());
@@ -458,8 +522,36 @@ QByteArray SiteTreeText(const QByteArray &current, const SiteTree &tree)
         }
         eraseNetSections(ini, i, nets + 1);
     }
-    return ini.text();
+    return ini;
 }
+
+// The bytes of a file; like itself when the file holds the same (held once, not twice).
+bool readFileLike(const QString &fileName, const QByteArray &like, QByteArray &text)
+{
+    QFile file(fileName);
+    if (QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly))
+        return false;
+    if (!like.isEmpty() && file.size() == like.size()) {
+        char chunk[1 << 16];
+        qint64 at = 0;
+        bool same = true;
+        while (same && at < like.size()) {
+            const qint64 n = file.read(chunk, std::min<qint64>(sizeof chunk, like.size() - at));
+            same = n > 0 && std::memcmp(chunk, like.constData() + at, size_t(n)) == 0;
+            at += std::max<qint64>(n, 0);
+        }
+        if (same && file.read(chunk, 1) == 0) {
+            text = like;
+            return true;
+        }
+        file.seek(0);
+    }
+    return readOpenFile(file, text);
+}
+
+} // namespace
+
+QByteArray SiteTreeText(const QByteArray &current, const SiteTree &tree) { return siteTreeIni(current, tree).text(); }
 
 QString backupFileName(const QString &fileName)
 {
@@ -477,14 +569,17 @@ bool SaveSiteTree(const QString &fileName, const SiteTree &tree)
     // anything is written, its backup included.
     if (QFileInfo::exists(fileName) && !common::CanReplaceFile(fileName))
         return false;
+    // The file as it is now, the tree's own text when the file still holds it.
     QByteArray current;
-    if (readFile(fileName, current)) {
+    if (readFileLike(fileName, tree.text, current)) {
         if (!common::ReplaceFileAtomic(backupFileName(fileName), std::string_view(current.constData(), size_t(current.size())),
                                        common::kModePrivate))
             return false;
     }
-    const QByteArray text = SiteTreeText(current, tree);
-    return common::ReplaceFileAtomic(fileName, std::string_view(text.constData(), size_t(text.size())), common::kModePrivate);
+    // Written as it is made: a large file is not held a further time.
+    const SiteIni ini = siteTreeIni(current, tree);
+    return common::ReplaceFileAtomicWith(
+        fileName, [&ini](const common::FilePieceWriter &put) { return ini.writeTo(put); }, common::kModePrivate);
 }
 
 void FreeSiteTree(SiteTree &tree) { tree.clear(); }

@@ -26,6 +26,18 @@ enum SiteImage {
 
 enum class NodeKind { Site, Network, Location, Register, Job };
 
+// A job of a register in a tree read for a site run: what a node of its own would
+// show (its caption is the one of the line it was read from) in a few bytes, as a
+// run over millions of job lines keeps one for each.
+struct JobMark {
+    const char *line = nullptr;  // the job line as read: in the tree's text, or the empty job line
+    uint32_t size = 0;
+    uint8_t image = ImgJobWaiting;
+    uint8_t selectedImage = ImgJobWaiting;
+    bool selected = false;
+    QByteArray caption() const;
+};
+
 struct SiteNode {
     NodeKind kind = NodeKind::Site;
     QByteArray text;
@@ -37,6 +49,7 @@ struct SiteNode {
     std::shared_ptr<TECRData> ecr;    // register nodes
     SiteNode *parent = nullptr;
     std::vector<std::unique_ptr<SiteNode>> children;
+    std::vector<JobMark> jobs;  // a register's jobs in a tree read for a site run, in queue order
 
     int level() const;
     int indexInParent() const;  // position among its siblings, from 0
@@ -46,10 +59,15 @@ struct SiteNode {
 class SiteTree {
 public:
     std::vector<std::unique_ptr<SiteNode>> roots;
+    QByteArray text;  // the site file's text the job marks point into (shared, never changed)
 
     SiteNode *addRoot(NodeKind kind, const QByteArray &text, int image);
     bool empty() const { return roots.empty(); }
-    void clear() { roots.clear(); }
+    void clear()
+    {
+        roots.clear();
+        text.clear();
+    }
     // Every node in display order (parents before their children).
     void forEach(const std::function<void(SiteNode &)> &visit) const;
     int countOf(NodeKind kind) const;
@@ -75,7 +93,9 @@ int NetCountOf(const SiteIni &ini, int i);
 int EcrCountOf(const SiteIni &ini, int i, int j);
 
 // Loads a site file into an empty tree. True when at least one register node was
-// made. A load never writes the file.
+// made. A load never writes the file. withJobs gives each register node a mark for
+// each of its jobs (SiteNode::jobs); a depth above 4 (the selection of a job) a node
+// for each instead.
 bool LoadSiteTree(const QString &fileName, bool withJobs, int depth, SiteTree &tree);
 bool LoadSiteTreeByLocation(const QString &fileName, bool withJobs, int depth, SiteTree &tree);
 // Kinds 2, 4 and 6 in the location view, the others in the network view; the kind is the depth.
@@ -95,6 +115,7 @@ void FreeSiteTree(SiteTree &tree);
 
 // The job lines a register's queue is saved as (job groups collapsed).
 ByteList collapsedJobs(const ByteList &jobs, int32_t model);
+ByteList collapsedJobs(const JobLines &jobs, int32_t model);
 
 // The image of a job node for its status.
 int jobImage(int32_t status);

@@ -16,6 +16,7 @@ namespace varrow::site {
 namespace {
 
 constexpr int kRoleNode = Qt::UserRole + 7;
+constexpr int kRoleJob = Qt::UserRole + 8;  // a job mark's item: its index + 1 (kRoleNode: its register)
 constexpr int kSize = 20;
 
 enum class Shape { Site, Network, Location, Register, Job };
@@ -130,12 +131,24 @@ void addItems(QTreeWidgetItem *parentItem, QTreeWidget *view, const SiteNode &no
     item->setData(0, kRoleNode, QVariant::fromValue(quintptr(&node)));
     for (const auto &child : node.children)
         addItems(item, view, *child);
+    for (size_t k = 0; k < node.jobs.size(); ++k) {
+        auto *job = new QTreeWidgetItem(item);
+        job->setText(0, fromBytes(node.jobs[k].caption().toStdString()));
+        job->setData(0, kRoleNode, QVariant::fromValue(quintptr(&node)));
+        job->setData(0, kRoleJob, int(k + 1));
+    }
 }
 
 void refreshItem(QTreeWidgetItem *item, const QTreeWidgetItem *current)
 {
-    if (const SiteNode *node = nodeOf(item))
-        item->setIcon(0, siteImage(item == current ? node->selectedImage : node->image));
+    const bool isCurrent = item == current;
+    if (const int job = item->data(0, kRoleJob).toInt(); job > 0) {
+        const auto *ecr = reinterpret_cast<const SiteNode *>(item->data(0, kRoleNode).value<quintptr>());
+        const JobMark &mark = ecr->jobs[size_t(job - 1)];
+        item->setIcon(0, siteImage(isCurrent ? mark.selectedImage : mark.image));
+    } else if (const SiteNode *node = nodeOf(item)) {
+        item->setIcon(0, siteImage(isCurrent ? node->selectedImage : node->image));
+    }
     for (int i = 0; i < item->childCount(); ++i)
         refreshItem(item->child(i), current);
 }
@@ -162,7 +175,9 @@ void showSiteTree(QTreeWidget *view, const SiteTree &tree)
 
 SiteNode *nodeOf(const QTreeWidgetItem *item)
 {
-    return item ? reinterpret_cast<SiteNode *>(item->data(0, kRoleNode).value<quintptr>()) : nullptr;
+    if (!item || item->data(0, kRoleJob).toInt() > 0)
+        return nullptr;
+    return reinterpret_cast<SiteNode *>(item->data(0, kRoleNode).value<quintptr>());
 }
 
 void refreshSiteImages(QTreeWidget *view)

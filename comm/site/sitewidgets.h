@@ -16,8 +16,10 @@ namespace varrow::site {
 // The picture at an index of the strip (an empty icon outside it).
 QIcon siteImage(int index);
 
-// Shows the tree in the widget (cleared first); every item refers to its node.
+// Shows the tree in the widget (cleared first); every item refers to its node (the
+// item of a job mark to its register's node and the mark).
 void showSiteTree(QTreeWidget *view, const SiteTree &tree);
+// The node of an item; none for the item of a job mark.
 SiteNode *nodeOf(const QTreeWidgetItem *item);
 // Gives every item the image of its node (the selected image for the current item).
 void refreshSiteImages(QTreeWidget *view);

@@ -33,6 +33,7 @@ std::string bytes(const QByteArray &value) { return value.toStdString(); }
 
 void BuildLocationTree(const SiteTree &networkView, SiteTree &locationView)
 {
+    locationView.text = networkView.text;
     for (const auto &siteNode : networkView.roots) {
         SiteNode *site = locationView.addRoot(NodeKind::Site, siteNode->text, ImgSite);
         site->site = siteNode->site;
@@ -50,6 +51,7 @@ void BuildLocationTree(const SiteTree &networkView, SiteTree &locationView)
                     continue;
                 SiteNode *ecr = location->addChild(NodeKind::Register, ecrNode->ecr->Name, ImgEcr, ImgEcrSelected);
                 ecr->ecr = ecrNode->ecr;
+                ecr->jobs = ecrNode->jobs;
                 for (const auto &job : ecrNode->children)
                     ecr->addChild(NodeKind::Job, job->text, job->image, job->selectedImage);
             }
@@ -114,11 +116,15 @@ void UpdateCheckImages(SiteTree &tree, int siteBase, int groupBase, int ecrBase)
 
 int UpdateJobStatusImage(SiteNode &node, int siteBase, int groupBase, int ecrBase)
 {
+    const auto jobValue = [](int image) { return image == ImgJobDone ? 3 : image == ImgJobFailed ? 4 : 0; };
     if (node.kind == NodeKind::Job)
-        return node.image == ImgJobDone ? 3 : node.image == ImgJobFailed ? 4 : 0;
-    int value = node.children.empty() ? 0 : 3;
-    for (auto &child : node.children) {
-        const int v = UpdateJobStatusImage(*child, siteBase, groupBase, ecrBase);
+        return jobValue(node.image);
+    // 0 when a job is still to run (or there is none), else 4 when one failed, else 3.
+    const bool marks = !node.jobs.empty();
+    const size_t count = marks ? node.jobs.size() : node.children.size();
+    int value = count == 0 ? 0 : 3;
+    for (size_t k = 0; k < count; ++k) {
+        const int v = marks ? jobValue(node.jobs[k].image) : UpdateJobStatusImage(*node.children[k], siteBase, groupBase, ecrBase);
         if (v == 0) {
             value = 0;
             break;
@@ -149,12 +155,17 @@ void CopyTreeImages(SiteTree &networkView, SiteTree &locationView)
             located.emplace(n.ecr.get(), &n);
     });
     networkView.forEach([&](SiteNode &n) {
-        if (n.kind != NodeKind::Register || !n.ecr || n.children.empty())
+        if (n.kind != NodeKind::Register || !n.ecr || (n.children.empty() && n.jobs.empty()))
             return;
         const auto found = located.find(n.ecr.get());
         if (found == located.end())
             return;
         SiteNode &other = *found->second;
+        for (size_t i = 0; i < n.jobs.size() && i < other.jobs.size(); ++i) {
+            other.jobs[i].image = n.jobs[i].image;
+            other.jobs[i].selectedImage = n.jobs[i].selectedImage;
+            other.jobs[i].selected = n.jobs[i].selected;
+        }
         for (size_t i = 0; i < n.children.size() && i < other.children.size(); ++i) {
             other.children[i]->image = n.children[i]->image;
             other.children[i]->selectedImage = n.children[i]->selectedImage;

@@ -132,10 +132,12 @@ TEST_F(SiteTreeTest, LoadGivesTheTablesDefaults)
     EXPECT_EQ(ecr.ecr->Name, QByteArray("ECR1-1-1"));
     EXPECT_EQ(ecr.ecr->ID1, QByteArray("A"));
     EXPECT_TRUE(ecr.ecr->DefPortNo);
-    ASSERT_EQ(ecr.children.size(), 2u);
-    EXPECT_EQ(ecr.children[0]->image, ImgJobWaiting);
-    EXPECT_EQ(ecr.children[1]->image, ImgJobDone) << "a missing job line is a job without command, status 0";
-    EXPECT_TRUE(ecr.children[1]->text.isEmpty());
+    ASSERT_EQ(ecr.jobs.size(), 2u);
+    EXPECT_TRUE(ecr.children.empty()) << "a site run's jobs are marks, not nodes";
+    EXPECT_EQ(ecr.jobs[0].image, ImgJobWaiting);
+    EXPECT_EQ(ecr.jobs[0].caption(), QByteArray("Date"));
+    EXPECT_EQ(ecr.jobs[1].image, ImgJobDone) << "a missing job line is a job without command, status 0";
+    EXPECT_TRUE(ecr.jobs[1].caption().isEmpty());
 }
 
 TEST_F(SiteTreeTest, SitesWithoutRegistersLoadButGiveFalse)
@@ -241,7 +243,7 @@ TEST_F(SiteTreeTest, CheckImagesAndJobRollUp)
     EXPECT_EQ(site2.image, 4);
     EXPECT_EQ(site2.children[0]->image, 9);
     EXPECT_EQ(site2.children[0]->children[0]->image, 20);
-    site2.children[0]->children[0]->children[0]->image = ImgJobWaiting;
+    site2.children[0]->children[0]->jobs[0].image = ImgJobWaiting;
     EXPECT_EQ(UpdateJobStatusImage(site2, 0, 5, 15), 0);
     EXPECT_EQ(site2.image, 0);
     EXPECT_EQ(site2.children[0]->image, 5);

@@ -3,12 +3,15 @@
 // be opened.
 #include "comm/hostwindow.h"
 #include "comm/jobs/comsteps.h"
+#include "comm/link/linkwindow.h"
 #include "comm/services.h"
 #include "comm/site/siterunner.h"
 #include "comm/site/sitetree.h"
+#include "comm/site/sitewidgets.h"
 #include "sitefixture.h"
 
 #include <QDir>
+#include <QTreeWidget>
 
 #include <sys/stat.h>
 
@@ -95,6 +98,69 @@ TEST_F(SiteRunTest, ANetworkWhosePortFailsKeepsItsJobsAndTheNextNetworkRuns)
     const int ecr21 = expected.indexOf("[ECR1-2-1]");
     expected.replace(expected.indexOf("-1,\"Clear\"", ecr21), 10, "0,\"Clear\"");
     EXPECT_EQ(siteBytes().toStdString(), expected.toStdString());
+}
+
+// Each item of a run window's tree as "caption [image]", indented by its depth.
+QByteArray runTreeText(const QTreeWidgetItem *item, int depth = 0)
+{
+    int image = -1;
+    for (int i = 0; i < SiteImageCount; ++i)
+        if (siteImage(i).cacheKey() == item->icon(0).cacheKey())
+            image = i;
+    QByteArray out = QByteArray(depth, ' ') + item->text(0).toUtf8() + " [" + QByteArray::number(image) + "]\n";
+    for (int i = 0; i < item->childCount(); ++i)
+        out += runTreeText(item->child(i), depth + 1);
+    return out;
+}
+
+// Both trees of the run window as it closes.
+class RunWindowTrees : public QObject {
+public:
+    QByteArray network, location;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (auto *window = qobject_cast<varrow::link::LinkWindow *>(watched); window && event->type() == QEvent::Hide) {
+            network = window->NetTree->topLevelItemCount() ? runTreeText(window->NetTree->topLevelItem(0)) : "";
+            location = window->LocTree->topLevelItemCount() ? runTreeText(window->LocTree->topLevelItem(0)) : "";
+        }
+        return false;
+    }
+};
+
+TEST_F(SiteRunTest, TheRunWindowShowsEveryJobWithItsCaptionAndOutcomeInBothViews)
+{
+    const QByteArray original = crlf(
+        "[SiteGroup]\nSiteCount=1\n\n" + st::savedSite(1, 1, 2)
+        + network(1, 1, 0, {st::savedEcr(11, false, {"C,0,\"\",\"\",-1,\"Clear\",0,0"}),
+                            st::savedEcr(12, false, {"T,0,\"\",\"\",4,\"Date\",0,0"})})
+        + network(1, 2, 3, {st::savedEcr(21, false, {"C,0,\"\",\"\",-1,\"Clear \"\"all\"\"\",0,0", "C,0,\"\",\"\",0,\"Was done\",0,0"})}));
+    site(original);
+    RunWindowTrees trees;
+    qApp->installEventFilter(&trees);
+    EXPECT_EQ(Site_Communication(native("site.sgp"), 0), VARROW_PORT_OPEN);
+    qApp->removeEventFilter(&trees);
+    // The port of the first network does not open: its jobs fail; the second network's run.
+    EXPECT_EQ(trees.network.toStdString(), "Site1 [4]\n"
+                                           " Net1 [9]\n"
+                                           "  ECR11 [20]\n"
+                                           "   Clear [24]\n"
+                                           "  ECR12 [20]\n"
+                                           "   Date [24]\n"
+                                           " Net2 [8]\n"
+                                           "  ECR21 [19]\n"
+                                           "   Clear \"all\" [23]\n"
+                                           "   Was done [23]\n");
+    EXPECT_EQ(trees.location.toStdString(), "Site1 [4]\n"
+                                            " Shop [14]\n"
+                                            "  ECR11 [20]\n"
+                                            "   Clear [24]\n"
+                                            "  ECR12 [20]\n"
+                                            "   Date [24]\n"
+                                            "  ECR21 [19]\n"
+                                            "   Clear \"all\" [23]\n"
+                                            "   Was done [23]\n");
 }
 
 TEST_F(SiteRunTest, DateAndTimeQueuesTheDateJobAndRunsIt)
