@@ -1,4 +1,5 @@
 #include "common/filelayer.h"
+#include "common/filereplace.h"
 #include "tests/common/readonlyinstall.h"
 #include "tests/common/testfolder.h"
 
@@ -209,6 +210,28 @@ TEST(AtomicReplace, FailedWriteLeavesTheOldFileWhole)
 
     // A folder that does not exist fails without throwing.
     EXPECT_FALSE(ReplaceFileAtomic(folder.file(QStringLiteral("no/such/file")), "x"));
+}
+
+TEST(AtomicReplace, BytesMadeWhileWrittenReplaceTheFileAndAWriterThatGivesUpLeavesItWhole)
+{
+    TempProgramFolder folder;
+    const QString path = folder.write(QStringLiteral("site.sgp"), "old");
+    QString error;
+    // The pieces in order, an empty one among them; a new file's mode as asked.
+    ASSERT_TRUE(ReplaceFileAtomicWith(
+        path, [](const FilePieceWriter& put) { return put("[Site1]\r\n") && put("") && put("ID=1\r\n"); }, kModePrivate, &error));
+    EXPECT_EQ(folder.read(QStringLiteral("site.sgp")), "[Site1]\r\nID=1\r\n");
+    const QString fresh = folder.file(QStringLiteral("fresh.sgp"));
+    ASSERT_TRUE(ReplaceFileAtomicWith(fresh, [](const FilePieceWriter& put) { return put("x"); }, kModePrivate));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    // A writer that gives up part-way: the file stays as it was, with no temporary beside it.
+    EXPECT_FALSE(ReplaceFileAtomicWith(path, [](const FilePieceWriter& put) { return put("[Half") && false; }, kModeShared, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(folder.read(QStringLiteral("site.sgp")), "[Site1]\r\nID=1\r\n");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 namespace {
