@@ -77,15 +77,6 @@ void JobLines::appendView(const QByteArray &text, std::string_view line)
     append(QByteArray(line.data(), qsizetype(line.size())));
 }
 
-ByteList JobLines::toList() const
-{
-    ByteList out;
-    out.reserve(size());
-    for (qsizetype i = 0; i < size(); ++i)
-        out.append((*this)[i]);
-    return out;
-}
-
 ByteList splitCommaText(const QByteArray &line)
 {
     ByteList fields;

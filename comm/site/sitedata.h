@@ -34,8 +34,6 @@ public:
     void clear();
     // A line of text (a view into it): kept as a view when it lies in text.
     void appendView(const QByteArray &text, std::string_view line);
-    ByteList toList() const;
-    bool operator==(const JobLines &other) const { return toList() == other.toList(); }
 
     class const_iterator {
     public:

@@ -405,13 +405,6 @@ ByteList collapsedJobs(const ByteList &jobs, int32_t model)
     return out;
 }
 
-ByteList collapsedJobs(const JobLines &jobs, int32_t model)
-{
-    ByteList out;
-    forEachCollapsed(jobs, model, [&out](const QByteArray &line) { out.append(line); });
-    return out;
-}
-
 namespace {
 
 void eraseEcrSections(SiteIni &ini, int i, int j, int from)

@@ -115,7 +115,6 @@ void FreeSiteTree(SiteTree &tree);
 
 // The job lines a register's queue is saved as (job groups collapsed).
 ByteList collapsedJobs(const ByteList &jobs, int32_t model);
-ByteList collapsedJobs(const JobLines &jobs, int32_t model);
 
 // The image of a job node for its status.
 int jobImage(int32_t status);
