@@ -12,8 +12,8 @@
 //   readermem run CASE FILE...  (the child) prints its resident memory, runs
 //                               the reader on the files and prints its peak.
 // Cases: site-jobs (a site file of many job lines, read as a site run reads
-// it), site-edit (the same file read as the site editor reads it), site-save (a
-// site run's saves of that file; not among the defaults), site-random
+// it), site-edit (the same file read as the site editor reads it), site-save (that
+// file saved as a site run saves it), site-random
 // (random bytes as a site file), register-edf (register data to EDF), edf-send (EDF to send
 // data), merge (a one-line pending-edit file merged into a job), csv (a CSV
 // import), klf (a key layout read beside a large job).
@@ -328,7 +328,7 @@ int main(int argc, char **argv)
         mb = std::atoi(argv[arg++]);
     std::vector<std::string> cases(argv + arg, argv + argc);
     if (cases.empty())
-        cases = {"site-jobs", "site-edit", "site-random", "register-edf", "edf-send", "merge", "csv", "klf"};
+        cases = {"site-jobs", "site-edit", "site-save", "site-random", "register-edf", "edf-send", "merge", "csv", "klf"};
     QTemporaryDir dir;
     const std::string self = QFile::decodeName(argv[0]).toStdString();
     bool kept = true;

@@ -23,11 +23,37 @@ std::string_view trimmed(std::string_view text)
 
 } // namespace
 
-void SiteIni::Section::reindex()
+void SiteIni::Section::reindex() const
 {
-    index.clear();
+    index_.clear();
+    index_.reserve(qsizetype(lines.size()));
     for (int i = int(lines.size()) - 1; i >= 0; --i)
-        index.insert(NoCaseKey{lines[size_t(i)].key}, i);
+        index_.insert(NoCaseKey{lines[size_t(i)].key}, i);
+    indexed_ = true;
+}
+
+const QHash<SiteIni::NoCaseKey, int> &SiteIni::Section::keys() const
+{
+    if (!indexed_)
+        reindex();
+    return index_;
+}
+
+QHash<SiteIni::NoCaseKey, int> &SiteIni::Section::keys()
+{
+    if (!indexed_)
+        reindex();
+    return index_;
+}
+
+void SiteIni::releaseIndex(const QByteArray &section) const
+{
+    const int s = findSection(section);
+    if (s < 0)
+        return;
+    const Section &sec = sections_[size_t(s)];
+    sec.index_ = {};
+    sec.indexed_ = false;
 }
 
 SiteIni::Bytes SiteIni::keep(const QByteArray &bytes)
@@ -66,11 +92,8 @@ void SiteIni::parse(const QByteArray &text)
             entry.key = bytes(line);
             entry.hasValue = false;
         }
+        // The first line of a key is the one that counts (the index is made when needed).
         current->lines.push_back(entry);
-        // The first line of a key is the one that counts.
-        const NoCaseKey key{entry.key};
-        if (!current->index.contains(key))
-            current->index.insert(key, int(current->lines.size()) - 1);
     }
 }
 
@@ -170,7 +193,7 @@ int SiteIni::numberedKeys(const QByteArray &section, const QByteArray &prefix) c
         return 0;
     const QByteArray wanted = lowered(prefix);
     int count = 0, highest = 0;
-    for (const auto &[key, line] : sections_[size_t(s)].index.asKeyValueRange()) {
+    for (const auto &[key, line] : sections_[size_t(s)].keys().asKeyValueRange()) {
         if (!sections_[size_t(s)].lines[size_t(line)].hasValue)
             continue;
         // The key's closing digits after the wanted prefix, matched without regard to case.
@@ -219,7 +242,8 @@ SiteIni::Section &SiteIni::sectionFor(const QByteArray &name)
     const int found = findSection(name);
     if (found >= 0)
         return sections_[size_t(found)];
-    sections_.push_back(Section{name, {}, {}, false});
+    sections_.emplace_back();
+    sections_.back().name = name;
     sectionIndex_.insert(lowered(name), int(sections_.size()) - 1);
     countNumbered(name);
     return sections_.back();
@@ -231,7 +255,7 @@ const SiteIni::Line *SiteIni::findLine(const QByteArray &section, const QByteArr
     if (s < 0)
         return nullptr;
     const Section &sec = sections_[size_t(s)];
-    const int i = sec.index.value(NoCaseKey{Bytes{key.constData(), uint32_t(key.size())}}, -1);
+    const int i = sec.keys().value(NoCaseKey{Bytes{key.constData(), uint32_t(key.size())}}, -1);
     return i < 0 || !sec.lines[size_t(i)].hasValue ? nullptr : &sec.lines[size_t(i)];
 }
 
@@ -269,7 +293,7 @@ bool SiteIni::readBool(const QByteArray &section, const QByteArray &key, bool de
 void SiteIni::writeString(const QByteArray &section, const QByteArray &key, const QByteArray &value)
 {
     Section &sec = sectionFor(section);
-    const int i = sec.index.value(NoCaseKey{Bytes{key.constData(), uint32_t(key.size())}}, -1);
+    const int i = sec.keys().value(NoCaseKey{Bytes{key.constData(), uint32_t(key.size())}}, -1);
     if (i >= 0) {
         if (!sec.lines[size_t(i)].hasValue || !(sec.lines[size_t(i)].value == value))
             sec.lines[size_t(i)].value = keep(value);
@@ -277,7 +301,7 @@ void SiteIni::writeString(const QByteArray &section, const QByteArray &key, cons
         return;
     }
     sec.lines.push_back(Line{keep(key), keep(value), true});
-    sec.index.insert(NoCaseKey{sec.lines.back().key}, int(sec.lines.size()) - 1);
+    sec.keys().insert(NoCaseKey{sec.lines.back().key}, int(sec.lines.size()) - 1);
 }
 
 void SiteIni::writeInt(const QByteArray &section, const QByteArray &key, int value)
@@ -297,7 +321,7 @@ void SiteIni::deleteKey(const QByteArray &section, const QByteArray &key)
         return;
     Section &sec = sections_[size_t(s)];
     const NoCaseKey wanted{Bytes{key.constData(), uint32_t(key.size())}};
-    if (!sec.index.contains(wanted))
+    if (!sec.keys().contains(wanted))
         return;
     // Every line of the key: a later duplicate would else come to light as its value.
     sec.lines.erase(std::remove_if(sec.lines.begin(), sec.lines.end(),

@@ -56,6 +56,9 @@ public:
     void writeInt(const QByteArray &section, const QByteArray &key, int value);
     void writeBool(const QByteArray &section, const QByteArray &key, bool value);
     void deleteKey(const QByteArray &section, const QByteArray &key);
+    // Lets go of the key index of a section read or written through (made again
+    // when needed): a reader of a large file holds the index of one section at a time.
+    void releaseIndex(const QByteArray &section) const;
     void eraseSection(const QByteArray &section);
 
 private:
@@ -100,9 +103,14 @@ private:
     struct Section {
         QByteArray name;
         std::vector<Line> lines;
-        QHash<NoCaseKey, int> index;  // key -> first line with it
         bool erased = false;
-        void reindex();
+        // Key -> first line with it, made when first needed and let go by releaseIndex:
+        // a large file is not indexed whole at once.
+        const QHash<NoCaseKey, int> &keys() const;
+        QHash<NoCaseKey, int> &keys();
+        void reindex() const;
+        mutable QHash<NoCaseKey, int> index_;
+        mutable bool indexed_ = false;
     };
 
     static QByteArray lowered(const QByteArray &name) { return name.toLower(); }

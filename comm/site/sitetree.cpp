@@ -215,6 +215,7 @@ std::shared_ptr<TECRData> readEcr(const SiteIni &ini, int i, int j, int k)
         else
             ecr->Jobs.append(kEmptyJobLine);
     }
+    ini.releaseIndex(sec);
     return ecr;
 }
 
@@ -472,6 +473,7 @@ void writeEcr(SiteIni &ini, const QByteArray &sec, const TECRData &ecr, int32_t 
     forEachCollapsed(ecr.Jobs, model, [&](const QByteArray &line) { ini.writeString(sec, numbered("ComJob", ++count), line); });
     ini.writeInt(sec, "ComJobCount", count);
     deleteNumberedFrom(ini, sec, "ComJob", count + 1);
+    ini.releaseIndex(sec);
 }
 
 } // namespace

@@ -99,6 +99,28 @@ TEST(SiteIniText, DeletingAKeyLeavesNoOlderDuplicate)
     EXPECT_EQ(ini.text(), QByteArray("[Site1]\r\nLocationCount=0\r\n\r\n[Other]\r\nk=1\r\n\r\n"));
 }
 
+TEST(SiteIniText, AKeyIndexLetGoIsMadeAgainWithTheSameAnswers)
+{
+    // The first of two lines of a key counts, before and after the index was let go;
+    // a key written after keeps its place, a new one goes to the end.
+    SiteIni ini("[ECR1-1-1]\nComJob1=first\ncomjob1=second\nComJob7=x\nComJobCount=1\n");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(ini.readString("ecr1-1-1", "COMJOB1", {}), QByteArray("first"));
+        EXPECT_EQ(ini.numberedKeys("ECR1-1-1", "ComJob"), 7);
+        std::string_view view;
+        ASSERT_TRUE(ini.readView("ECR1-1-1", "ComJob7", view));
+        EXPECT_EQ(view, "x");
+        EXPECT_FALSE(ini.readView("ECR1-1-1", "ComJob2", view));
+        ini.releaseIndex("ECR1-1-1");
+    }
+    ini.writeString("ECR1-1-1", "comjob1", "changed");
+    ini.releaseIndex("ECR1-1-1");
+    ini.writeString("ECR1-1-1", "ComJob2", "new");
+    EXPECT_EQ(ini.text(), QByteArray("[ECR1-1-1]\r\nComJob1=changed\r\ncomjob1=second\r\nComJob7=x\r\nComJobCount=1\r\n"
+                                     "ComJob2=new\r\n\r\n"));
+}
+
 class SiteTreeTest : public st::SiteFileTest {};
 
 TEST_F(SiteTreeTest, LoadGivesTheTablesDefaults)
