@@ -28,7 +28,7 @@ void SiteIni::Section::reindex() const
     index_.clear();
     index_.reserve(qsizetype(lines.size()));
     for (int i = int(lines.size()) - 1; i >= 0; --i)
-        index_.insert(NoCaseKey{lines[size_t(i)].key}, i);
+        index_.insert(NoCaseKey{lines[size_t(i)].key()}, i);
     indexed_ = true;
 }
 
@@ -83,15 +83,10 @@ void SiteIni::parse(const QByteArray &text)
         }
         if (!current)
             continue;
-        Line entry;
         const size_t eq = line.find('=');
-        if (eq != std::string_view::npos) {
-            entry.key = bytes(trimmed(line.substr(0, eq)));
-            entry.value = bytes(trimmed(line.substr(eq + 1)));
-        } else {
-            entry.key = bytes(line);
-            entry.hasValue = false;
-        }
+        const Line entry = eq != std::string_view::npos
+            ? Line(bytes(trimmed(line.substr(0, eq))), bytes(trimmed(line.substr(eq + 1))), true)
+            : Line(bytes(line), Bytes{}, false);
         // The first line of a key is the one that counts (the index is made when needed).
         current->lines.push_back(entry);
     }
@@ -107,9 +102,9 @@ bool SiteIni::forEachPiece(Put &&put) const
         if (!put("[") || !put(std::string_view(section.name.constData(), size_t(section.name.size()))) || !put("]\r\n"))
             return false;
         for (const Line &line : section.lines) {
-            if (!put(std::string_view(line.key.data, line.key.size)))
+            if (!put(std::string_view(line.keyData, line.keySize)))
                 return false;
-            if (line.hasValue && (!put("=") || !put(std::string_view(line.value.data, line.value.size))))
+            if (line.hasValue && (!put("=") || !put(std::string_view(line.valueData, line.valueSize))))
                 return false;
             if (!put(kEnd))
                 return false;
@@ -264,7 +259,7 @@ bool SiteIni::hasKey(const QByteArray &section, const QByteArray &key) const { r
 QByteArray SiteIni::readString(const QByteArray &section, const QByteArray &key, const QByteArray &def) const
 {
     const Line *line = findLine(section, key);
-    return line ? line->value.copy() : def;
+    return line ? line->value().copy() : def;
 }
 
 bool SiteIni::readView(const QByteArray &section, const QByteArray &key, std::string_view &value) const
@@ -272,7 +267,7 @@ bool SiteIni::readView(const QByteArray &section, const QByteArray &key, std::st
     const Line *line = findLine(section, key);
     if (!line)
         return false;
-    value = std::string_view(line->value.data, line->value.size);
+    value = std::string_view(line->valueData, line->valueSize);
     return true;
 }
 
@@ -281,7 +276,7 @@ int SiteIni::readInt(const QByteArray &section, const QByteArray &key, int def) 
     const Line *line = findLine(section, key);
     if (!line)
         return def;
-    const std::optional<int> value = common::DecimalValue(std::string_view(line->value.data, line->value.size));
+    const std::optional<int> value = common::DecimalValue(std::string_view(line->valueData, line->valueSize));
     return value ? *value : def;
 }
 
@@ -295,13 +290,13 @@ void SiteIni::writeString(const QByteArray &section, const QByteArray &key, cons
     Section &sec = sectionFor(section);
     const int i = sec.keys().value(NoCaseKey{Bytes{key.constData(), uint32_t(key.size())}}, -1);
     if (i >= 0) {
-        if (!sec.lines[size_t(i)].hasValue || !(sec.lines[size_t(i)].value == value))
-            sec.lines[size_t(i)].value = keep(value);
+        if (!sec.lines[size_t(i)].hasValue || !(sec.lines[size_t(i)].value() == value))
+            sec.lines[size_t(i)].setValue(keep(value));
         sec.lines[size_t(i)].hasValue = true;
         return;
     }
     sec.lines.push_back(Line{keep(key), keep(value), true});
-    sec.keys().insert(NoCaseKey{sec.lines.back().key}, int(sec.lines.size()) - 1);
+    sec.keys().insert(NoCaseKey{sec.lines.back().key()}, int(sec.lines.size()) - 1);
 }
 
 void SiteIni::writeInt(const QByteArray &section, const QByteArray &key, int value)
@@ -325,7 +320,7 @@ void SiteIni::deleteKey(const QByteArray &section, const QByteArray &key)
         return;
     // Every line of the key: a later duplicate would else come to light as its value.
     sec.lines.erase(std::remove_if(sec.lines.begin(), sec.lines.end(),
-                                   [&wanted](const Line &line) { return NoCaseKey{line.key} == wanted; }),
+                                   [&wanted](const Line &line) { return NoCaseKey{line.key()} == wanted; }),
                     sec.lines.end());
     sec.reindex();
 }

@@ -73,10 +73,22 @@ private:
             return qsizetype(size) == other.size() && std::memcmp(data, other.constData(), size) == 0;
         }
     };
+    // A key line in 24 bytes (a large file has millions).
     struct Line {
-        Bytes key;
-        Bytes value;
-        bool hasValue = true;  // false for a line without "=" (kept as it was)
+        Line() = default;
+        Line(Bytes k, Bytes v, bool has) : keyData(k.data), valueData(v.data), keySize(k.size), valueSize(v.size), hasValue(has) {}
+        Bytes key() const { return {keyData, keySize}; }
+        Bytes value() const { return {valueData, valueSize}; }
+        void setValue(Bytes v)
+        {
+            valueData = v.data;
+            valueSize = v.size;
+        }
+        const char *keyData = nullptr;
+        const char *valueData = nullptr;
+        uint32_t keySize = 0;
+        uint32_t valueSize : 31 = 0;
+        uint32_t hasValue : 1 = 1;  // 0 for a line without "=" (kept as it was)
     };
     // A key matched without regard to (ASCII) case. It points at the line's own key,
     // so the index of a large file makes no second copy of every name.
