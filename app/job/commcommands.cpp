@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace job {
 
@@ -138,6 +139,49 @@ void keepUncarriedLines(int model, const std::string& oldJob, const QString& fil
     orvik::corefiles::replaceAll(bytes(file), text);
 }
 
+// A receive is to write the job file of that name. A job another orvik holds
+// is refused (said); the open job of that name is closed first, its question
+// answered. False: nothing is to be received.
+bool readyToReplace(JobController& jobs, const QString& file)
+{
+    if (jobs.refuseHeldJob(file))
+        return false;
+    const orvik::JobState& st = orvik::jobState();
+    const QString target = QFileInfo(file).canonicalFilePath();
+    if (!st.JobOpen || target.isEmpty() || QFileInfo(qpath(st.EdfPath)).canonicalFilePath() != target)
+        return true;
+    jobs.AFile_CloseExecute();
+    return !jobs.JobOpen();
+}
+
+// The job a receive writes over, as it was before: whether there was one,
+// and its bytes where they could be read.
+struct ReplacedJob {
+    bool existed = false;
+    std::optional<std::string> bytes;
+};
+ReplacedJob replacedJob(const QString& file)
+{
+    ReplacedJob old;
+    old.existed = QFileInfo::exists(file);
+    if (std::string b; old.existed && common::ReadFileBytes(file, b))
+        old.bytes = std::move(b);
+    return old;
+}
+
+// A receive wrote over a job: its pending edits, send list and previous
+// version would be laid over the received data, so they go. One that cannot
+// go is named, and the old job is put back in the place of what came, so
+// that the two are never mixed; false then.
+bool dropReplacedJobFiles(JobController& jobs, const QString& file, const ReplacedJob& old)
+{
+    if (!old.existed || jobs.removeReplacedJobFiles(file))
+        return true;
+    if (old.bytes)
+        common::ReplaceFileAtomic(file, *old.bytes);
+    return false;
+}
+
 // True for 0; any other result is shown.
 bool showResult(int r, QWidget* parent)
 {
@@ -241,17 +285,21 @@ void CommCommands::AComm_GetEDFExecute()
     if (file.isEmpty())
         return;
     file = withExt(file, ".edf");
-    std::string oldJob;
-    if (QFile::exists(file))
-        orvik::corefiles::readAll(bytes(file), oldJob);
-    const int r = calls().getPreset(1, model, 9999, file, settings(), main_);
-    if (r == 0)
-        keepUncarriedLines(model, oldJob, file);
-    if (r != 0) {
-        common::ui::ShowErrorCode(r, main_);
-    } else if (finish(model, file, main_)) {
-        deleteLayoutFiles(file);
-        done(1, "Preset data received.");
+    // The link settings are the open job's, also when that job is the one
+    // replaced and closes first.
+    const QString link = settings();
+    if (readyToReplace(*jobs_, file)) {
+        const ReplacedJob old = replacedJob(file);
+        const int r = calls().getPreset(1, model, 9999, file, link, main_);
+        if (r != 0) {
+            common::ui::ShowErrorCode(r, main_);
+        } else if (dropReplacedJobFiles(*jobs_, file, old)) {
+            keepUncarriedLines(model, old.bytes.value_or(std::string()), file);
+            if (finish(model, file, main_)) {
+                deleteLayoutFiles(file);
+                done(1, "Preset data received.");
+            }
+        }
     }
     storeFolder("SaveDialog", "Comm_Get_Edf", file);
 }
@@ -338,11 +386,15 @@ void CommCommands::AComm_CvtRamToEdfExecute()
                                                   edfFilter());
         if (!edf.isEmpty()) {
             edf = withExt(edf, ".edf");
-            const int r = calls().convertHexPreset(model, image, edf, settings(), main_);
-            if (r != 0)
-                common::ui::ShowErrorCode(r, main_);
-            else if (finish(model, edf, main_))
-                deleteLayoutFiles(edf);
+            const QString link = settings();
+            if (readyToReplace(*jobs_, edf)) {
+                const ReplacedJob old = replacedJob(edf);
+                const int r = calls().convertHexPreset(model, image, edf, link, main_);
+                if (r != 0)
+                    common::ui::ShowErrorCode(r, main_);
+                else if (dropReplacedJobFiles(*jobs_, edf, old) && finish(model, edf, main_))
+                    deleteLayoutFiles(edf);
+            }
             storeFolder("SaveDialog", "Comm_Cvt_RamToEdf", edf);
         }
     }

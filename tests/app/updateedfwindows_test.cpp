@@ -3,90 +3,26 @@
 // of the bundled samples: the job replaced takes none of its pending edits,
 // send list or previous version into the output, and a job another orvik
 // holds is not replaced at all.
-#include "otherorvik.h"
-
-#include <QPointer>
+#include "replacedjob.h"
 
 namespace apptest {
 namespace {
 
-// Types the names into the file dialogs as they come up, one name a dialog.
-class UpdateEdfFileNames : public DialogAnswer {
-public:
-    explicit UpdateEdfFileNames(QStringList names) : names_(std::move(names)) {}
-
-private:
-    void tick() override
-    {
-        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dlg || dlg == answered_ || !dlg->isVisible() || names_.isEmpty())
-            return;
-        auto *edit = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (!edit)
-            return;
-        answered_ = dlg;
-        edit->setText(names_.takeFirst());
-        done_ = names_.isEmpty();
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
-    QStringList names_;
-    QPointer<QFileDialog> answered_;
-};
-
-const std::string kPendingClerk = "7001:1/NFOREIGN      \tR0001\tK00\tJ0000\tF00/00/00/\r\n";
-
-class UpdateEdfWindows : public OtherOrvikWindows {
+class UpdateEdfWindows : public ReplacedJobWindows {
 protected:
-    // A job of the folder with an edit pending, a send list and a previous
-    // version beside it.
-    void writeJobWithSideFiles(const QString &base, const std::string &edf)
-    {
-        writeFile(base + QStringLiteral(".EDF"), edf);
-        writeFile(base + QStringLiteral(".mod"), kPendingClerk);
-        writeFile(base + QStringLiteral(".sed"), kPendingClerk);
-        writeFile(base + QStringLiteral(".~ed"), "the job before its last save");
-    }
     // Update EDF from source to output with the model (a part of its caption
     // in the model choice; empty: no model choice expected); the boxes that
     // come up are answered in turn, the texts of those answered returned.
     QStringList updateEdf(orvik::TMainForm &f, const QString &source, const QString &output, const QString &model,
                           std::deque<QMessageBox::StandardButton> answers)
     {
-        UpdateEdfFileNames names({path(source), path(output)});
+        FileNamesAnswer names({path(source), path(output)});
         ModelAnswer choice(model);
         BoxAnswers boxes(std::move(answers));
         f.action(QStringLiteral("AComm_UpdateEdf"))->trigger();
         EXPECT_TRUE(names.done());
         EXPECT_EQ(choice.done(), !model.isEmpty());
         return boxes.texts;
-    }
-    // The job opened with File > Open: the first clerk's name in the clerk
-    // window; File > Save with nothing edited then asks nothing and writes
-    // nothing.
-    QString firstClerkAfterOpening(orvik::TMainForm &f, const QString &job)
-    {
-        {
-            FileDialogAnswer name(path(job));
-            NoBoxes none;
-            f.action(QStringLiteral("AFile_Open"))->trigger();
-            EXPECT_TRUE(name.done());
-            EXPECT_EQ(none.texts, QStringList());
-        }
-        EXPECT_TRUE(f.jobs()->JobOpen());
-        job::EditorBase *clerk = openFromMenu(f, "AEdit_Clerk");
-        auto *edit = clerk ? clerk->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt")) : nullptr;
-        const QString name = edit ? edit->text().trimmed() : QStringLiteral("(no clerk window)");
-        const std::string bytes = readFile(job);
-        NoBoxes none;
-        f.action(QStringLiteral("AFile_Save"))->trigger();
-        EXPECT_EQ(none.texts, QStringList());
-        EXPECT_EQ(readFile(job), bytes);
-        return name;
-    }
-    static int trailerModel(const std::string &edf)
-    {
-        const size_t end = edf.rfind('\x1a');
-        return end == std::string::npos ? -1 : std::atoi(edf.c_str() + end + 1);
     }
 };
 

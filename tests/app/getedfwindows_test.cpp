@@ -1,0 +1,311 @@
+// Communications > Get ECR Preset Data and Convert RAM Data To EDF onto the
+// name of an existing job, through the real menu actions, file dialogs, model
+// choice and message boxes, from the simulated register on a pseudo-terminal:
+// the received job takes none of the replaced job's pending edits, send list
+// or previous version; the open job of that name closes first; a job another
+// orvik holds is not replaced; a receive that fails leaves the old job whole.
+#include "replacedjob.h"
+
+#include "../samples/registerimage.h"
+#include "comm/varrow.h"
+#include "common/inifile.h"
+#include "simulator.h"
+
+#include <QLabel>
+
+namespace apptest {
+namespace {
+
+// The first clerk of the large sample, pending under another name.
+const std::string kPendingLargeClerk =
+    "7001:1/NFOREIGN\tR0001\tC00000000\tK00\tE0\tO0\tY00/00/00/00/\tJ0000\tP00/00/00/00/\tG00/00/00/00/\tF00/00/00/00/\r\n";
+
+class GetEdfWindows : public ReplacedJobWindows {
+protected:
+    void TearDown() override
+    {
+        sim_.reset();
+        qunsetenv("VARROW_SERIAL_DEVICES");
+        ReplacedJobWindows::TearDown();
+    }
+    // The link of the settings file on the serial port.
+    void onPort(const QString &settings, const char *port)
+    {
+        common::IniWriteString("Ports", "Port", port, path(settings));
+        common::IniWriteString("Ports", "FTP", "0", path(settings));
+        common::IniWriteString("Ports", "PCServer", "0", path(settings));
+    }
+    // The large register on Com1 (Com2 leads nowhere), holding what the send of
+    // the sample's clerks gave it; false when it does not start.
+    bool registerHoldingClerks(const char *sample)
+    {
+        std::string clerks;
+        for (const std::string &line : common::SplitLines(sampleBytes(sample)))
+            if (line.rfind("7001:", 0) == 0)
+                clerks += line + "\r\n";
+        writeFile(QStringLiteral("held.edf"), clerks);
+        for (const char *name : {"held.tmp", "heldd.tmp", "held.snd"})
+            writeFile(QLatin1String(name), {});
+        if (ecr_Convert_Preset_SendData(203, spath(QStringLiteral("held.edf")).c_str(), spath(QStringLiteral("held.snd")).c_str(),
+                                        spath(QStringLiteral("held.tmp")).c_str(), spath(QStringLiteral("orvik.ini")).c_str(), 0)
+            != VARROW_OK)
+            return false;
+        QByteArray data;
+        for (const char *name : {"held.tmp", "heldd.tmp", "held.snd"}) {
+            for (const std::string &line : common::SplitLines(readFile(QLatin1String(name))))
+                data += QByteArray::fromStdString(line) + "\r\n";
+            QFile::remove(path(QLatin1String(name)));
+        }
+        QFile::remove(path(QStringLiteral("held.edf")));
+        sim_ = std::make_unique<linktest::SimRegister>(QStringList{QStringLiteral("--family"), QStringLiteral("kelv"),
+                                                                       QStringLiteral("--frame-size"), QStringLiteral("4000")});
+        if (!sim_->started())
+            return false;
+        sim_->putStoreFile(QStringLiteral("data.txt"), data);
+        qputenv("VARROW_SERIAL_DEVICES",
+                "Com1=" + QFile::encodeName(sim_->ptyPath()) + ";Com2=/nonexistent/tty-of-the-get-test");
+        return true;
+    }
+    // Get ECR Preset Data of model 203 into the job named; the boxes that come
+    // up are answered in turn, the texts of those answered returned.
+    QStringList getEdf(orvik::TMainForm &f, const QString &job, std::deque<QMessageBox::StandardButton> answers)
+    {
+        ModelAnswer choice(QStringLiteral("ORV-K203"));
+        FileDialogAnswer name(path(job));
+        BoxAnswers boxes(std::move(answers));
+        f.action(QStringLiteral("AComm_GetEDF"))->trigger();
+        EXPECT_TRUE(choice.done());
+        EXPECT_TRUE(name.done());
+        EXPECT_TRUE(boxes.done()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        return boxes.texts;
+    }
+    // Whether the register was asked for anything.
+    bool registerAsked() const { return sim_ && !sim_->received().isEmpty(); }
+
+    std::unique_ptr<linktest::SimRegister> sim_;
+};
+
+// The large sample's job with an edit pending, its send list, previous
+// version, a key layout and a window list: Get EDF over it leaves the
+// register's data with the job's own uncarried lines, and nothing of the
+// pending edit, also once opened and saved; the job stays sendable.
+TEST_F(GetEdfWindows, GetEdfOntoAJobWithPendingEditsLeavesNoneOfThemInTheJob)
+{
+    const std::string sample = sampleBytes("ORVK203.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    ASSERT_TRUE(registerHoldingClerks("ORVK203.EDF"));
+    onPort(QStringLiteral("orvik.ini"), "Com1");
+    writeJobWithSideFiles(QStringLiteral("RCV"), sample, kPendingLargeClerk);
+    writeFile(QStringLiteral("RCV.klf"), "a key layout of the old job");
+    writeFile(QStringLiteral("RCV.ini"), "[Other]\r\nKept=1\r\n");
+    orvik::TMainForm &f = activeForm();
+
+    const QStringList boxes = getEdf(f, QStringLiteral("RCV.EDF"), {QMessageBox::Yes});
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("RCV.EDF"))) << boxes[0].toStdString();   // replace it?
+    EXPECT_EQ(f.statusPanel(2)->text(), QStringLiteral("Preset data received."));
+    const std::string received = readFile(QStringLiteral("RCV.EDF"));
+    EXPECT_EQ(trailerModel(received), 203);
+    EXPECT_NE(received.find("7001:1/NCLERK 1\t"), std::string::npos);
+    EXPECT_EQ(received.find("FOREIGN"), std::string::npos);
+    EXPECT_NE(received.find("\r\n5123:"), std::string::npos);   // the old job's, the register gives none
+    for (const char *side : {"RCV.mod", "RCV.sed", "RCV.~ed", "RCV.klf"})
+        EXPECT_FALSE(QFile::exists(path(QLatin1String(side)))) << side;
+    EXPECT_NE(readFile(QStringLiteral("RCV.ini")).find("Kept=1"), std::string::npos);
+
+    EXPECT_EQ(firstClerkAfterOpening(f, QStringLiteral("RCV.EDF")), QStringLiteral("CLERK 1"));
+    EXPECT_EQ(readFile(QStringLiteral("RCV.EDF")).find("FOREIGN"), std::string::npos);
+    EXPECT_EQ(testing_support::convertJob(path(QStringLiteral("RCV.EDF"))).result, 0);
+}
+
+const char *getAnswerName(QMessageBox::StandardButton answer)
+{
+    return answer == QMessageBox::Cancel ? "Cancel" : answer == QMessageBox::No ? "No" : "Yes";
+}
+
+// Get EDF onto the open job, its first clerk renamed and not saved: the job's
+// question comes before anything is received. Cancel receives nothing and
+// leaves the job open with its edit; No and Yes close it first, and the job
+// then holds what the register gave, received over the open job's own link
+// (its settings file, not the program's).
+TEST_F(GetEdfWindows, GetEdfOntoTheOpenJobClosesItFirst)
+{
+    if (sampleBytes("ORVK203.EDF").empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    onPort(QStringLiteral("orvik.ini"), "Com2");
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(getAnswerName(answer));
+        if (form_ && form_->jobs()->JobOpen()) {
+            BoxAnswers no({QMessageBox::No, QMessageBox::No});
+            form_->jobs()->AFile_CloseExecute();
+        }
+        for (const auto &[name, bytes] : jobFilesIn(dir_.path(), {QStringLiteral("RCV.")}))
+            QFile::remove(path(name));
+        ASSERT_TRUE(registerHoldingClerks("ORVK203.EDF"));
+        controls::TEcrNameEdit *edit = openWithFirstClerkRenamed("ORVK203.EDF", QStringLiteral("RCV.EDF"),
+                                                                 QStringLiteral("ANNA"));
+        ASSERT_NE(edit, nullptr);
+        onPort(QStringLiteral("RCV.pnt"), "Com1");
+        orvik::TMainForm *f = form_.get();
+        const QStringList data{QStringLiteral("RCV.EDF"), QStringLiteral("RCV.mod"), QStringLiteral("RCV.sed"),
+                               QStringLiteral("RCV.~ed")};
+        const auto before = jobFilesIn(dir_.path(), data);
+
+        const QStringList boxes = getEdf(*f, QStringLiteral("RCV.EDF"), {QMessageBox::Yes, answer});
+        ASSERT_EQ(boxes.size(), 2);
+        EXPECT_EQ(boxes[1], QStringLiteral("Save changes to \"RCV.EDF\" ?"));
+        if (answer == QMessageBox::Cancel) {
+            EXPECT_FALSE(registerAsked());
+            EXPECT_EQ(changedFiles(before, jobFilesIn(dir_.path(), data)), QStringList());
+            EXPECT_TRUE(f->jobs()->JobOpen());
+            EXPECT_EQ(edit->text(), QStringLiteral("ANNA"));
+            continue;
+        }
+        EXPECT_FALSE(f->jobs()->JobOpen());
+        EXPECT_EQ(f->statusPanel(2)->text(), QStringLiteral("Preset data received."));
+        const std::string received = readFile(QStringLiteral("RCV.EDF"));
+        EXPECT_EQ(trailerModel(received), 203);
+        EXPECT_NE(received.find("7001:1/NCLERK 1\t"), std::string::npos);
+        EXPECT_EQ(received.find("ANNA"), std::string::npos);
+        for (const char *side : {"RCV.mod", "RCV.sed", "RCV.~ed"})
+            EXPECT_FALSE(QFile::exists(path(QLatin1String(side)))) << side;
+        EXPECT_EQ(firstClerkAfterOpening(*f, QStringLiteral("RCV.EDF")), QStringLiteral("CLERK 1"));
+        EXPECT_EQ(testing_support::convertJob(path(QStringLiteral("RCV.EDF"))).result, 0);
+    }
+}
+
+// A job another orvik holds: Get EDF onto it says so, with the message New and
+// Save As give, and the register is not asked; the job is as it was.
+TEST_F(GetEdfWindows, GetEdfOntoAJobAnotherOrvikHoldsReceivesNothingAndSaysWhy)
+{
+    const std::string sample = sampleBytes("ORVK203.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    ASSERT_TRUE(registerHoldingClerks("ORVK203.EDF"));
+    onPort(QStringLiteral("orvik.ini"), "Com1");
+    writeJobWithSideFiles(QStringLiteral("TWO"), sample, kPendingLargeClerk);
+    ASSERT_TRUE(startOther(path(QStringLiteral("TWO.EDF"))));
+    const auto before = heldJobData(dir_.path());
+    orvik::TMainForm &f = activeForm();
+
+    const QStringList boxes = getEdf(f, QStringLiteral("TWO.EDF"), {QMessageBox::Yes, QMessageBox::Ok});
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("The job \"") + path(QStringLiteral("TWO.EDF"))
+                                    + QStringLiteral("\" is open in another orvik (process ")
+                                    + QString::number(other_.processId())))
+        << boxes[1].toStdString();
+    EXPECT_TRUE(boxes[1].endsWith(QStringLiteral("): it cannot be replaced."))) << boxes[1].toStdString();
+    EXPECT_FALSE(registerAsked());
+    EXPECT_EQ(changedFiles(before, heldJobData(dir_.path())), QStringList());
+    EXPECT_EQ(holder(), other_.processId());
+}
+
+// A receive that fails leaves the old job with every side file as it was:
+// the port does not open; the register's data come, but the job's pending
+// edits cannot go (a folder stands in their place), which is said, naming
+// it, and the old job is put back.
+TEST_F(GetEdfWindows, AGetEdfThatFailsLeavesTheOldJobAndItsSideFiles)
+{
+    const std::string sample = sampleBytes("ORVK203.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    ASSERT_TRUE(registerHoldingClerks("ORVK203.EDF"));
+    orvik::TMainForm &f = activeForm();
+    struct Case {
+        const char *port;
+        bool modIsFolder;
+        const char *says;
+    };
+    for (const Case &c : {Case{"Com2", false, "/nonexistent/tty-of-the-get-test"},
+                          Case{"Com1", true, "RCV.mod"}}) {
+        SCOPED_TRACE(c.port);
+        for (const auto &[name, bytes] : jobFilesIn(dir_.path(), {QStringLiteral("RCV.")}))
+            QFile::remove(path(name));
+        QDir(path(QStringLiteral("RCV.mod"))).removeRecursively();
+        onPort(QStringLiteral("orvik.ini"), c.port);
+        writeJobWithSideFiles(QStringLiteral("RCV"), sample, kPendingLargeClerk);
+        writeFile(QStringLiteral("RCV.klf"), "a key layout of the old job");
+        if (c.modIsFolder) {
+            QFile::remove(path(QStringLiteral("RCV.mod")));
+            ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("RCV.mod/inside")));
+        }
+        const auto before = jobFilesIn(dir_.path(), {QStringLiteral("RCV.")});
+
+        const QStringList boxes = getEdf(f, QStringLiteral("RCV.EDF"), {QMessageBox::Yes, QMessageBox::Ok});
+        ASSERT_EQ(boxes.size(), 2);
+        EXPECT_TRUE(boxes[1].contains(QLatin1String(c.says))) << boxes[1].toStdString();
+        EXPECT_EQ(changedFiles(before, jobFilesIn(dir_.path(), {QStringLiteral("RCV.")})), QStringList());
+        EXPECT_EQ(f.statusPanel(2)->text(), QString());
+    }
+}
+
+// Convert RAM Data To EDF of a classic register's memory: onto a job with an
+// edit pending the job takes none of it; onto a job another orvik holds
+// nothing is converted and the message says why.
+TEST_F(GetEdfWindows, ConvertRamToEdfReplacesNoHeldJobAndLeavesNoPendingEdits)
+{
+    const std::string sample = sampleBytes("ORV150.EDF");
+    std::string pam;
+    if (sample.empty() || !common::ReadFileBytes(QStringLiteral(ORVIK_BIN_DIR "/para/ORV150.PAM"), pam))
+        GTEST_SKIP() << "no sample job in the program folder";
+    // The memory of a classic register that took the sample's send.
+    writeFile(QStringLiteral("mem.edf"), sample);
+    for (const char *name : {"mem.tmp", "memd.tmp", "mem.snd"})
+        writeFile(QLatin1String(name), {});
+    ASSERT_EQ(ecr_Convert_Preset_SendData(150, spath(QStringLiteral("mem.edf")).c_str(), spath(QStringLiteral("mem.snd")).c_str(),
+                                          spath(QStringLiteral("mem.tmp")).c_str(), spath(QStringLiteral("orvik.ini")).c_str(), 0),
+              VARROW_OK);
+    std::string send, list;
+    for (const char *name : {"mem.tmp", "memd.tmp", "mem.snd"}) {
+        for (const std::string &line : common::SplitLines(readFile(QLatin1String(name))))
+            (line.rfind(':', 0) == 0 ? send : list) += line + "\r\n";
+    }
+    samples::ClassicRegister reg(150, samples::readDescriptors(pam));
+    reg.loadListFile(list);
+    reg.loadSendFile(send);
+    writeFile(QStringLiteral("RAM.hex"), reg.dataLines());
+    orvik::TMainForm &f = activeForm();
+
+    struct Case {
+        const char *job;
+        bool held;
+    };
+    for (const Case &c : {Case{"RCV", false}, Case{"TWO", true}}) {
+        SCOPED_TRACE(c.job);
+        const QString job = QLatin1String(c.job);
+        writeJobWithSideFiles(job, sample);
+        if (c.held) {
+            ASSERT_TRUE(startOther(path(QStringLiteral("TWO.EDF"))));
+        }
+        const auto before = jobFilesIn(dir_.path(), {job + QStringLiteral(".EDF"), job + QStringLiteral(".mod"),
+                                                     job + QStringLiteral(".sed"), job + QStringLiteral(".~ed")});
+
+        FileNamesAnswer names({path(QStringLiteral("RAM.hex")), path(job + QStringLiteral(".EDF"))});
+        ModelAnswer choice(QStringLiteral("ORV-150"));
+        BoxAnswers boxes(c.held ? std::deque{QMessageBox::Yes, QMessageBox::Ok} : std::deque{QMessageBox::Yes});
+        f.action(QStringLiteral("AComm_CvtRamToEdf"))->trigger();
+        EXPECT_TRUE(names.done());
+        EXPECT_TRUE(choice.done());
+        ASSERT_TRUE(boxes.done()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        if (c.held) {
+            EXPECT_TRUE(boxes.texts[1].endsWith(QStringLiteral("): it cannot be replaced."))) << boxes.texts[1].toStdString();
+            EXPECT_EQ(changedFiles(before, heldJobData(dir_.path())), QStringList());
+            EXPECT_EQ(holder(), other_.processId());
+            continue;
+        }
+        const std::string converted = readFile(job + QStringLiteral(".EDF"));
+        EXPECT_EQ(trailerModel(converted), 150);
+        EXPECT_NE(converted.find("7001:1/NCLERK 1"), std::string::npos);
+        EXPECT_EQ(converted.find("FOREIGN"), std::string::npos);
+        for (const char *ext : {".mod", ".sed", ".~ed"})
+            EXPECT_FALSE(QFile::exists(path(job + QLatin1String(ext)))) << ext;
+        EXPECT_EQ(firstClerkAfterOpening(f, job + QStringLiteral(".EDF")), QStringLiteral("CLERK 1"));
+        EXPECT_EQ(testing_support::convertJob(path(job + QStringLiteral(".EDF"))).result, 0);
+        BoxAnswers no({QMessageBox::No});
+        f.jobs()->AFile_CloseExecute();
+    }
+}
+
+} // namespace
+} // namespace apptest
