@@ -51,6 +51,8 @@ struct FtpTimings {
     int retryPause = 1000;
     // A transfer during which no byte moves this long ends with 13 (whole seconds).
     int stallTimeout = 60000;
+    // The PC server's FTP port (a test's own server listens on a free one).
+    int pcServerPort = 21;
 };
 FtpTimings &ftpTimings();
 
@@ -64,9 +66,6 @@ struct AdapterTimings {
     int readyPause = 300;
 };
 AdapterTimings &adapterTimings();
-
-// The PC server's FTP port.
-constexpr int kPcServerPort = 21;
 
 class TComDiag : public QObject {
     Q_OBJECT

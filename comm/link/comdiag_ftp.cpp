@@ -151,7 +151,7 @@ void TComDiag::FtpFilePut(const QString &local, const QString &remote, const QSt
 
 void TComDiag::PcFtpConnect(const QString &host, const QString &user, const QString &password)
 {
-    ftpConnect(ftp2(), FtpLogin{host, kPcServerPort, user.toLocal8Bit(), password.toLocal8Bit(), false});
+    ftpConnect(ftp2(), FtpLogin{host, ftpTimings().pcServerPort, user.toLocal8Bit(), password.toLocal8Bit(), false});
 }
 
 void TComDiag::PcFtpDisConnect()
@@ -188,7 +188,7 @@ void TComDiag::PcFtpFilePut(const QString &local, const QString &remote, const Q
 bool TComDiag::PcFtpRestore(const QString &local, const QString &remote, const QString &host, const QString &user,
                             const QString &password)
 {
-    const FtpLogin login{host, kPcServerPort, user.toLocal8Bit(), password.toLocal8Bit(), false};
+    const FtpLogin login{host, ftpTimings().pcServerPort, user.toLocal8Bit(), password.toLocal8Bit(), false};
     // The cut upload's bytes already on their way may still be arriving in the
     // server's file: it is deleted first, so that the queue goes into a new one.
     const bool done = ftpCleanUp(ftp2(), login, [&] {

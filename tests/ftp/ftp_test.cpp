@@ -1,5 +1,5 @@
 // The large-register jobs by FTP, through the exports, against a real FTP server
-// on 127.0.0.1: the register's server on a free port, the PC server on port 21.
+// on 127.0.0.1: the register's server and the PC server, each on a free port.
 #include "comm/link/comdiag.h"
 #include "ftpserver.h"
 #include "jobsfixture.h"
@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <map>
 #include <mutex>
@@ -144,11 +145,12 @@ protected:
     QByteArray savedHome;
 };
 
-// Binds the PC server on 127.0.0.1:21 or skips the test with the reason.
+// The PC server of the test: a server of its own on a free port, where the
+// library looks for the PC server.
 #define START_PC_SERVER(var, ...)                                                                             \
-    auto var = startServer("pc", {QStringLiteral("pc:pcpw")}, varrow::link::kPcServerPort, ##__VA_ARGS__);    \
-    if (!var->started())                                                                                      \
-        GTEST_SKIP() << "the PC server needs 127.0.0.1:21, which cannot be bound here: " << var->error().toStdString()
+    auto var = startServer("pc", {QStringLiteral("pc:pcpw")}, 0, ##__VA_ARGS__);                              \
+    ASSERT_TRUE(var->started()) << var->error().toStdString();                                                \
+    varrow::link::ftpTimings().pcServerPort = var->port()
 
 } // namespace
 
@@ -571,8 +573,12 @@ TEST_F(FtpJobs, AnUploadCutByAbortIsDeletedFromTheRegister)
 
 TEST_F(FtpJobs, AnAbortedPcServerUploadPutsTheServersQueueBackAndARetryAddsEachLineOnce)
 {
-    // 100 KB of new lines at 40 KB a second: Abort cuts the upload short.
-    START_PC_SERVER(pc, QStringList{QStringLiteral("--throttle"), QStringLiteral("40000")});
+    // 100 KB of new lines: the server holds the upload after 60 KB until the send
+    // has ended, so that Abort always comes in the middle of it; the rest of the
+    // cut upload then arrives (at 40 KB a second) after the queue was put back.
+    const QString release = servers.filePath(QStringLiteral("release"));
+    START_PC_SERVER(pc, QStringList{QStringLiteral("--throttle"), QStringLiteral("40000"), QStringLiteral("--hold"),
+                                    QStringLiteral("60000:") + release});
     const QString name = QStringLiteral("UPD0001.001");
     const QByteArray queued = numberedLines("QUEUED LINE ", 2000);
     const QByteArray fresh = numberedLines("100,NEW LINE ", 5000);
@@ -585,13 +591,18 @@ TEST_F(FtpJobs, AnAbortedPcServerUploadPutsTheServersQueueBackAndARetryAddsEachL
     for (const Case c : {Case{"a queue waiting", true}, Case{"no queue waiting", false}}) {
         SCOPED_TRACE(c.name);
         QFile::remove(pc->root() + QLatin1Char('/') + name);
+        QFile::remove(release);
         if (c.withQueue)
             writeAll(pc->root() + QLatin1Char('/') + name, queued);
         const Snapshot before = snapshot(work.path());
         const int logStart = int(pc->logLines().size());
-        AbortWhen abort([&] { return pc->logLines().mid(logStart).contains("CMD STOR " + name.toLatin1()); });
+        AbortWhen abort([&] {
+            const QList<QByteArray> lines = pc->logLines().mid(logStart);
+            return std::any_of(lines.begin(), lines.end(), [](const QByteArray &line) { return line.startsWith("HELD "); });
+        });
         EXPECT_EQ(ecr_Put_PresetData(1, kModel, arg("new.snd"), settings(), 0), VARROW_ABORT);
         EXPECT_TRUE(abort.clicked);
+        writeAll(release, {});
         // The server reads on what was already sent of the cut upload: once it has
         // all of it (and the queue put back), the queue is what the server holds.
         const auto ended = [&] {

@@ -3,7 +3,7 @@
 
     ftpserver.py --root DIR --log FILE [--port N] [--user NAME:PASSWORD ...]
                  [--throttle BYTES_PER_SECOND] [--drop-after BYTES] [--retr-answer REPLY]
-                 [--stall stor|data:BYTES|reply]
+                 [--stall stor|data:BYTES|reply] [--hold BYTES:FILE]
 
 Prints "PORT <n>" on its first line once it listens (--port 0 picks a free one).
 Only the users given may log in; any other login is refused at once. The log
@@ -19,6 +19,9 @@ answered): "stor" at the STOR command,
 "data:BYTES" after that many bytes of the file, "reply" once the whole file is
 there, in place of the final reply. The log gets "STALLED stor", "STALLED data
 <bytes read>" or "STALLED reply".
+--hold stops reading an upload once BYTES have arrived, while FILE does not exist
+(logged "HELD <bytes read>"); once FILE is there it reads on as usual. An upload
+that is shorter, or starts once FILE is there, goes through unheld.
 """
 import argparse
 import os
@@ -45,6 +48,7 @@ def main():
     parser.add_argument("--drop-after", type=int, default=0)
     parser.add_argument("--retr-answer", default="")
     parser.add_argument("--stall", default="")
+    parser.add_argument("--hold", default="")
     args = parser.parse_args()
 
     log = open(args.log, "a", buffering=1, encoding="latin-1")
@@ -91,6 +95,35 @@ def main():
         passive = SmallWindow
     else:
         passive = PassiveDTP
+
+    hold_bytes, _, hold_file = args.hold.partition(":")
+    hold_bytes = int(hold_bytes or 0)
+    if hold_bytes > 0:
+        class Holding(dtp):
+            """Stops reading the upload after hold_bytes bytes until hold_file exists."""
+            holding = False
+
+            def handle_read(self):
+                super().handle_read()
+                if (self.receive and not self.holding and self.tot_bytes_received >= hold_bytes
+                        and not os.path.exists(hold_file)):
+                    self.holding = True
+                    note("HELD %d" % self.tot_bytes_received)
+                    if hasattr(self, "_cancel_throttler"):
+                        self._cancel_throttler()
+                    self.del_channel()
+                    self.ioloop.call_later(0.02, self.check_release, _errback=self.handle_error)
+
+            handle_read_event = handle_read
+
+            def check_release(self):
+                if self._closed:
+                    return
+                if os.path.exists(hold_file):
+                    self.add_channel(events=self.ioloop.READ)
+                else:
+                    self.ioloop.call_later(0.02, self.check_release, _errback=self.handle_error)
+        dtp = Holding
 
     drop_after = args.drop_after
 
