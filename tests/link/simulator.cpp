@@ -15,14 +15,15 @@ SimRegister::SimRegister(const QStringList &args)
     all << QStringLiteral("--store") << store_.path() << QStringLiteral("--log") << logPath_;
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral(SIMREG_PATH), all);
-    if (!process_.waitForStarted(5000))
+    // Waits for the pseudo-terminal line (or the end of simreg), not for a
+    // time: a loaded machine may take seconds to start a process. The bound
+    // only keeps a simreg that never answers from holding the test forever.
+    if (!process_.waitForStarted(60000))
         return;
-    QDeadlineTimer deadline(5000);
-    QByteArray line;
-    while (!deadline.hasExpired() && !line.endsWith('\n')) {
-        process_.waitForReadyRead(100);
-        line += process_.readLine();
-    }
+    QDeadlineTimer deadline(60000);
+    while (!process_.canReadLine() && process_.state() == QProcess::Running && !deadline.hasExpired())
+        process_.waitForReadyRead(1000);
+    const QByteArray line = process_.readLine();
     if (line.startsWith("PTY "))
         pty_ = QString::fromLocal8Bit(line.mid(4).trimmed());
 }
