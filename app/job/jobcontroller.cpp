@@ -1,5 +1,10 @@
 #include "app/job/jobcontroller_p.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace job {
 
 namespace {
@@ -638,20 +643,30 @@ int JobController::CleanTempFiles()
     // folder's, or the user's own where this user may not write that folder.
     const QString folder =
         common::FolderWritable(d->programDir) ? d->programDir : common::UserRuntimeFolder();
-    if (folder.isEmpty())
+    if (folder.isEmpty() || d->lockTried)
         return 0;
-    if (!d->lockTried) {
-        d->lockTried = true;
-        // Not ending in ".lck": a job kept in this folder has its lock there.
-        auto lock = std::make_unique<QLockFile>(folder + QStringLiteral("/orvik-instance.lock"));
-        lock->setStaleLockTime(0);
-        if (lock->tryLock(0))
-            d->instanceLock = std::move(lock);
+    d->lockTried = true;
+    const QByteArray name = QFile::encodeName(folder + QStringLiteral("/orvik-instance.lock"));
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return 0;
+    d->instanceLockFd = fd;
+    // Alone: no other orvik runs on this folder, so no temporary file left
+    // there is in use. Otherwise another one may be sending from one of them.
+    int count = 0;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        count = common::DeleteTempFiles(folder);
+    // From now on this orvik is one of those running (it waits here only
+    // while another one, just started, clears the folder).
+    while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
     }
-    // Another instance still works with its temporary files.
-    if (!d->instanceLock)
-        return 0;
-    return common::DeleteTempFiles(folder);
+    return count;
+}
+
+JobController::Impl::~Impl()
+{
+    if (instanceLockFd >= 0)
+        ::close(instanceLockFd);
 }
 
 // --- Edit menu and tree ------------------------------------------------------

@@ -241,8 +241,13 @@ struct JobController::Impl {
     std::map<std::string, QAction*> templates;  // template and group actions
     QList<TActionA*> entries;
     int waitCount = 0;
-    std::unique_ptr<QLockFile> instanceLock;
+    // The program folder's instance lock: every running orvik holds it shared
+    // for its whole life, so that only an orvik that finds no other one
+    // running (and takes it alone for the moment of the clean-up) removes
+    // the temporary files; -1 while not taken.
+    int instanceLockFd = -1;
     bool lockTried = false;
+    ~Impl();
     QString placementIni;  // the .ini the open job's windows were restored from
     int siteSectionNo = 0, netSectionNo = 0;  // the network a site file's open picked
     EditorBase* btnOwner = nullptr;             // the window that set BtnEditorOpen

@@ -5,6 +5,8 @@
 
 #include "comm/varrow.h"
 
+#include <sys/stat.h>
+
 namespace apptest {
 namespace {
 
@@ -171,6 +173,53 @@ TEST_F(HeldJobWindows, AJobNamedAfterTheProgramInItsFolderOpensAsAnyOther)
     f.StartUpOpen({}, dir_.path());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("~zelm7.tmp"))));
     expectOpensWritable(f, QStringLiteral("orvik.EDF"));
+}
+
+// Whether the process holds a lock of the kind flock takes on the file
+// (what the kernel lists of its locks).
+bool holdsFileLock(qint64 pid, const QString &file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return false;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray inode = ':' + QByteArray::number(qulonglong(st.st_ino)) + ' ';
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        // "1: FLOCK ADVISORY READ 4711 08:01:123456 0 EOF"
+        if (f.size() >= 6 && f[1] == "FLOCK" && f[4] == QByteArray::number(pid) && (f[5] + ' ').endsWith(inode))
+            return true;
+    }
+    return false;
+}
+
+// A temporary file a running orvik sends from stays when another orvik
+// starts on the same program folder, also once the one that ran there first
+// has ended.
+TEST_F(HeldJobWindows, ATemporaryFileInUseStaysWhileOtherOrviksStartAndEndOnTheProgramFolder)
+{
+    const std::string sample = sampleBytes("ORV101.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    writeFile(QStringLiteral("TWO.EDF"), sample);
+    const QString lock = path(QStringLiteral("orvik-instance.lock"));
+    // The first orvik on the folder.
+    ASSERT_TRUE(startOther(path(QStringLiteral("TWO.EDF")), dir_.path()));
+    QTRY_VERIFY_WITH_TIMEOUT(holdsFileLock(other_.processId(), lock), 30000);
+    // This one starts beside it and sends from a temporary file of the folder.
+    orvik::TMainForm &f = activeForm();
+    f.StartUpOpen({}, dir_.path());
+    const QString temp = common::MakeTempFile(dir_.path());
+    ASSERT_FALSE(temp.isEmpty());
+    ASSERT_TRUE(QFile::exists(temp));
+    // The first ends; a third starts while this one still sends.
+    other_.kill();
+    ASSERT_TRUE(other_.waitForFinished(10000));
+    ASSERT_TRUE(startOther(path(QStringLiteral("TWO.EDF")), dir_.path()));
+    QTRY_VERIFY_WITH_TIMEOUT(holdsFileLock(other_.processId(), lock), 30000);
+    EXPECT_TRUE(QFile::exists(temp)) << temp.toStdString();
 }
 
 } // namespace

@@ -35,13 +35,13 @@ protected:
         return jobFilesIn(folder, {QStringLiteral("TWO.EDF"), QStringLiteral("TWO.mod"), QStringLiteral("TWO.sed"),
                                    QStringLiteral("TWO.~ed")});
     }
-    // Another orvik from a program folder of its own, opening the job named
-    // on its command line; true once it holds the job and has written what
-    // its open writes.
-    bool startOther(const QString &job)
+    // Another orvik from a program folder of its own (or from folder), opening
+    // the job named on its command line; true once it holds the job and has
+    // written what its open writes.
+    bool startOther(const QString &job, const QString &folder = {})
     {
         const QString bin = QStringLiteral(ORVIK_BIN_DIR);
-        const QString program = path(QStringLiteral("other"));
+        const QString program = folder.isEmpty() ? path(QStringLiteral("other")) : folder;
         if (!QFileInfo::exists(bin + QStringLiteral("/orvik")) || !QDir().mkpath(program + QStringLiteral("/para")))
             return false;
         for (const char *file : {"orvik", "libvarrow.so"})
