@@ -1,6 +1,8 @@
 #include "app/job/jobcontroller_p.h"
 
-#include <cerrno>
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -656,10 +658,12 @@ int JobController::CleanTempFiles()
     int count = 0;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
         count = common::DeleteTempFiles(folder);
-    // From now on this orvik is one of those running (it waits here only
-    // while another one, just started, clears the folder).
-    while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
-    }
+    // From now on this orvik is one of those running. Another one, just
+    // started, may be clearing the folder: that takes a moment, so the wait
+    // is short; a lock held longer (not by an orvik of this kind) is left.
+    QDeadlineTimer wait(2000);
+    while (::flock(fd, LOCK_SH | LOCK_NB) != 0 && !wait.hasExpired())
+        QThread::msleep(10);
     return count;
 }
 
