@@ -139,12 +139,12 @@ void keepUncarriedLines(int model, const std::string& oldJob, const QString& fil
     orvik::corefiles::replaceAll(bytes(file), text);
 }
 
-// A receive is to write the job file of that name. A job another orvik holds
-// is refused (said); the open job of that name is closed first, its question
+// A receive is to write the job file of that name. A site file and a job
+// another orvik holds are refused (said); the open job of that name is closed first, its question
 // answered. False: nothing is to be received.
 bool readyToReplace(JobController& jobs, const QString& file)
 {
-    if (jobs.refuseHeldJob(file))
+    if (jobs.refuseSiteFile(file) || jobs.refuseHeldJob(file))
         return false;
     const orvik::JobState& st = orvik::jobState();
     const QString target = QFileInfo(file).canonicalFilePath();
@@ -656,8 +656,8 @@ void CommCommands::CvEdfFileClick()
         return;
     }
     output = withExt(output, ".edf");
-    // A job another orvik holds is not replaced under it.
-    if (jobs_->refuseHeldJob(output))
+    // Neither a site file nor a job another orvik holds is replaced.
+    if (jobs_->refuseSiteFile(output) || jobs_->refuseHeldJob(output))
         return;
     const int newModel = jobs_->SelectModel();
     if (newModel <= 0)

@@ -106,9 +106,11 @@ public:
     // holds the program folder's lock. Returns the number deleted.
     int CleanTempFiles();
     bool JobOpen() const;
-    // What replaces a job file (New, Save As, Update EDF) asks these two
-    // first. A job another orvik holds is not replaced: says so and returns
-    // true.
+    // What writes a job file over another (New, Save As, Update EDF, the
+    // receives) asks these first. A site file names a multi-site job, which a
+    // job's data never replaces, and a job another orvik holds is not
+    // replaced: each says so and returns true.
+    bool refuseSiteFile(const QString& fileName);
     bool refuseHeldJob(const QString& fileName);
     // Removes the pending edits, send file and previous version of a job about
     // to be replaced; false (the error shown, naming the file) when one stays.
@@ -194,8 +196,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A site file names a multi-site job: says so and returns true.
-    bool refuseSiteFile(const QString& fileName);
     // The job's lock beside its file: taken for this program, or, when another
     // orvik holds it, the job is opened read-only if the user says so.
     // 0, or 902 when the user leaves the job unopened.

@@ -307,5 +307,19 @@ TEST_F(GetEdfWindows, ConvertRamToEdfReplacesNoHeldJobAndLeavesNoPendingEdits)
     }
 }
 
+// A site file is no job: Get EDF onto one says so, asks the register for
+// nothing and leaves the site file as it was.
+TEST_F(GetEdfWindows, GetEdfOntoASiteFileReceivesNothingAndSaysWhy)
+{
+    const std::string site = "[Site]\r\nSiteCount=0\r\n";
+    writeFile(QStringLiteral("SITE.sgp"), site);
+    orvik::TMainForm &f = activeForm();
+
+    const QStringList boxes = getEdf(f, QStringLiteral("SITE.sgp"), {QMessageBox::Yes, QMessageBox::Ok});
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[1], QStringLiteral("A job cannot be saved as a site file."));
+    EXPECT_EQ(readFile(QStringLiteral("SITE.sgp")), site);
+}
+
 } // namespace
 } // namespace apptest

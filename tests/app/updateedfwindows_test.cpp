@@ -187,5 +187,26 @@ TEST_F(UpdateEdfWindows, UpdateEdfOntoAJobAnotherOrvikHoldsWritesNothingAndSaysW
     EXPECT_EQ(holder(), other_.processId());
 }
 
+// A site file is no job: Update EDF onto one says so before the model is
+// asked for and leaves it, and the source, as they were.
+TEST_F(UpdateEdfWindows, UpdateEdfOntoASiteFileWritesNothingAndSaysWhy)
+{
+    const std::string init101 = sampleBytes("ORV101.EDF");
+    if (init101.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::string site = "[Site]\r\nSiteCount=0\r\n";
+    writeFile(QStringLiteral("SRC.EDF"), init101);
+    writeFile(QStringLiteral("SITE.sgp"), site);
+    orvik::TMainForm &f = activeForm();
+
+    const QStringList boxes = updateEdf(f, QStringLiteral("SRC.EDF"), QStringLiteral("SITE.sgp"), QString(),
+                                        {QMessageBox::Yes, QMessageBox::Ok});
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[1], QStringLiteral("A job cannot be saved as a site file."));
+    EXPECT_EQ(readFile(QStringLiteral("SITE.sgp")), site);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("SRC.~oe"))));
+    EXPECT_EQ(readFile(QStringLiteral("SRC.EDF")), init101);
+}
+
 } // namespace
 } // namespace apptest
