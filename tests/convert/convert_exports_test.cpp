@@ -1,18 +1,15 @@
 // The converter exports of libvarrow.so, end to end: a copy of the library
 // in a scratch folder with its own model index and parameter files.
 #include "comm/varrow.h"
+#include "tests/common/privatevarrow.h"
 #include "testutil.h"
 
+#include <QDir>
 #include <QFile>
-
-#include <dlfcn.h>
 
 using namespace convtest;
 
 namespace {
-
-using ConvertHexFn = int32_t (*)(int32_t, const char*, const char*, const char*, intptr_t);
-using ConvertSendFn = int32_t (*)(int32_t, const char*, const char*, const char*, const char*, intptr_t);
 
 class ConvertExports : public ::testing::Test {
 protected:
@@ -20,25 +17,19 @@ protected:
     {
         folder_ = new QTemporaryDir;
         const QString dir = folder_->path();
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ORVIK_BIN_DIR "/libvarrow.so"), dir + "/libvarrow.so"));
         ASSERT_TRUE(QDir(dir).mkdir("para"));
         for (const char* name : {"para.idx", "classic.par", "noplu.par", "badlayout.par", "large.par"})
             ASSERT_TRUE(QFile::copy(QString::fromStdString(fixture(name)), dir + "/para/" + name));
-        handle_ = dlopen((dir + "/libvarrow.so").toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle_, nullptr) << dlerror();
-        toEdf_ = reinterpret_cast<ConvertHexFn>(dlsym(handle_, "ecr_Convert_Hex_Preset"));
-        toSend_ = reinterpret_cast<ConvertSendFn>(dlsym(handle_, "ecr_Convert_Preset_SendData"));
-        ASSERT_NE(toEdf_, nullptr);
-        ASSERT_NE(toSend_, nullptr);
+        OpenPrivateVarrow(QStringLiteral(ORVIK_BIN_DIR), dir, lib_);
     }
 
     int toEdf(int model, const std::string& input, const std::string& edf)
     {
-        return toEdf_(model, input.c_str(), edf.c_str(), settings_.c_str(), 0);
+        return lib_.toEdf(model, input.c_str(), edf.c_str(), settings_.c_str(), 0);
     }
     int toSend(int model, const std::string& edf, const std::string& send, const std::string& sub)
     {
-        return toSend_(model, edf.c_str(), send.c_str(), sub.c_str(), settings_.c_str(), 0);
+        return lib_.toSend(model, edf.c_str(), send.c_str(), sub.c_str(), settings_.c_str(), 0);
     }
 
     Scratch scratch_;
@@ -51,9 +42,7 @@ protected:
         folder_ = nullptr;
     }
     static inline QTemporaryDir* folder_ = nullptr;
-    static inline void* handle_ = nullptr;
-    static inline ConvertHexFn toEdf_ = nullptr;
-    static inline ConvertSendFn toSend_ = nullptr;
+    static inline PrivateVarrow lib_;
 };
 
 TEST_F(ConvertExports, RegisterDataToEdf)

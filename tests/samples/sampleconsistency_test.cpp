@@ -641,7 +641,7 @@ TEST_F(SampleModels, LookUpScreensAreWholeAndHoldTheLookUps)
 TEST_F(SampleModels, ReportOfASampleRegisterLinksNamedItems)
 {
     using LinkFn = int32_t (*)(const char*, const char*, const char*, intptr_t);
-    auto link = reinterpret_cast<LinkFn>(dlsym(handle_, "Site_ReportLinkSgp"));
+    auto link = reinterpret_cast<LinkFn>(dlsym(lib_.handle, "Site_ReportLinkSgp"));
     ASSERT_NE(link, nullptr);
     struct Case {
         int model;

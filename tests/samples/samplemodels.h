@@ -3,6 +3,7 @@
 #pragma once
 
 #include "comm/varrow.h"
+#include "tests/common/privatevarrow.h"
 #include "common/sendrules.h"
 #include "registerimage.h"
 
@@ -28,8 +29,6 @@ namespace sampletest {
 
 using namespace samples;
 
-using ConvertHexFn = int32_t (*)(int32_t, const char*, const char*, const char*, intptr_t);
-using ConvertSendFn = int32_t (*)(int32_t, const char*, const char*, const char*, const char*, intptr_t);
 
 inline std::string readBytes(const std::string& path)
 {
@@ -159,19 +158,13 @@ protected:
         folder_ = new QTemporaryDir;
         const QString dir = folder_->path();
         const QString bin = QStringLiteral(ORVIK_BIN_DIR);
-        ASSERT_TRUE(QFile::copy(bin + "/libvarrow.so", dir + "/libvarrow.so"));
         for (const char* sub : {"para", "InitData"}) {
             ASSERT_TRUE(QDir(dir).mkdir(sub));
             const QDir from(bin + "/" + sub);
             for (const QString& name : from.entryList(QDir::Files))
                 ASSERT_TRUE(QFile::copy(from.filePath(name), dir + "/" + sub + "/" + name));
         }
-        handle_ = dlopen((dir + "/libvarrow.so").toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle_, nullptr) << dlerror();
-        toEdf_ = reinterpret_cast<ConvertHexFn>(dlsym(handle_, "ecr_Convert_Hex_Preset"));
-        toSend_ = reinterpret_cast<ConvertSendFn>(dlsym(handle_, "ecr_Convert_Preset_SendData"));
-        ASSERT_NE(toEdf_, nullptr);
-        ASSERT_NE(toSend_, nullptr);
+        OpenPrivateVarrow(QStringLiteral(ORVIK_BIN_DIR), dir, lib_);
     }
     // The scratch program folder goes with the suite (the library stays
     // mapped until the process ends).
@@ -209,7 +202,7 @@ protected:
         writeBytes(path("send.tmp"), "");
         writeBytes(path("list.tmp"), "");
         std::remove(path("listd.tmp").c_str());
-        int result = toSend_(m.code, edf.c_str(), path("send.tmp").c_str(), path("list.tmp").c_str(),
+        int result = lib_.toSend(m.code, edf.c_str(), path("send.tmp").c_str(), path("list.tmp").c_str(),
                              settings_.c_str(), 0);
         send = readBytes(path("send.tmp"));
         list = readBytes(path("list.tmp"));
@@ -220,7 +213,7 @@ protected:
     {
         writeBytes(path("register.dat"), data);
         std::remove(path("back.edf").c_str());
-        int result = toEdf_(m.code, path("register.dat").c_str(), path("back.edf").c_str(), settings_.c_str(), 0);
+        int result = lib_.toEdf(m.code, path("register.dat").c_str(), path("back.edf").c_str(), settings_.c_str(), 0);
         edf = readBytes(path("back.edf"));
         return result;
     }
@@ -249,9 +242,7 @@ protected:
         return path("job.pnt");
     }();
     static inline QTemporaryDir* folder_ = nullptr;
-    static inline void* handle_ = nullptr;
-    static inline ConvertHexFn toEdf_ = nullptr;
-    static inline ConvertSendFn toSend_ = nullptr;
+    static inline PrivateVarrow lib_;
 };
 
 } // namespace sampletest
