@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -71,10 +72,14 @@ THelpForm::THelpForm(QWidget *home, const QString &iniPath) : QWidget(home, Qt::
     browser_->setOpenExternalLinks(false);
     browser_->setOpenLinks(true);
 
+    auto *closeBtn = new QPushButton(tr("C&lose"), this);
+    closeBtn->setObjectName(QStringLiteral("CloseBtn"));
+
     auto *bar = new QHBoxLayout;
     for (QPushButton *b : {contentsBtn_, indexBtn_, backBtn_, forwardBtn_})
         bar->addWidget(b);
     bar->addStretch();
+    bar->addWidget(closeBtn);
 
     auto *side = new QWidget(this);
     auto *sideLayout = new QVBoxLayout(side);
@@ -96,6 +101,16 @@ THelpForm::THelpForm(QWidget *home, const QString &iniPath) : QWidget(home, Qt::
     layout->addLayout(bar);
     layout->addWidget(split, 1);
 
+    // The window closes by its button, Escape or the desktop's close key.
+    connect(closeBtn, &QPushButton::clicked, this, &QWidget::close);
+    QList<QKeySequence> closeKeys{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence &key : QKeySequence::keyBindings(QKeySequence::Close))
+        if (!closeKeys.contains(key))
+            closeKeys << key;
+    auto *closeKey = new QShortcut(this);
+    closeKey->setKeys(closeKeys);
+    closeKey->setContext(Qt::WindowShortcut);
+    connect(closeKey, &QShortcut::activated, this, &QWidget::close);
     connect(contentsBtn_, &QPushButton::clicked, this, [] { HelpSystem::instance().showContents(); });
     connect(indexBtn_, &QPushButton::clicked, this, [] { HelpSystem::instance().showIndex(); });
     connect(backBtn_, &QPushButton::clicked, browser_, &QTextBrowser::backward);

@@ -10,11 +10,14 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDialog>
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QShortcutEvent>
 #include <QStatusBar>
@@ -89,6 +92,12 @@ public:
         if (event->type() != QEvent::Shortcut)
             return false;
         for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+            // A window of the workspace with the focus on its frame: its editor.
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(w))
+                if (auto *editor = qobject_cast<job::EditorBase *>(sub->widget())) {
+                    editor->HelpBtnClick();
+                    return true;
+                }
             if (auto *editor = qobject_cast<job::EditorBase *>(w)) {
                 editor->HelpBtnClick();
                 return true;
@@ -100,6 +109,25 @@ public:
             if (w->isWindow())
                 break;
         }
+        ShowHelpContents();
+        return true;
+    }
+};
+
+// F1 in a window of its own (a dialog or a message box) that has no help key
+// of its own: the contents, never nothing.
+class DialogHelpKeyFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
+            return false;
+        if (!qobject_cast<QDialog *>(static_cast<QWidget *>(watched)->window()))
+            return false;
         ShowHelpContents();
         return true;
     }
@@ -218,6 +246,7 @@ void TMainForm::createActions()
     action(QStringLiteral("AComm_SaveSendAll"))->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
     action(QStringLiteral("AHelp_Contents"))->setShortcut(QKeySequence(Qt::Key_F1));
     action(QStringLiteral("AHelp_Contents"))->installEventFilter(new HelpKeyFilter(this));
+    qApp->installEventFilter(new DialogHelpKeyFilter(this));
     action(QStringLiteral("AToolBar_DoubleChar"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     action(QStringLiteral("EditCut1"))->setShortcut(QKeySequence::Cut);
     action(QStringLiteral("EditCopy1"))->setShortcut(QKeySequence::Copy);

@@ -188,6 +188,7 @@ void TComSet::buildForm()
 void TComSet::FormCreate()
 {
     applyIniFont(this, settingsPath_, 8);
+    helpKeyFor(this);
     setWindowTitle(formText(1, 1, 1));
     OkBtn->setText(formText(0, 1, 1));
     CanBtn->setText(formText(0, 1, 2));

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QUrl>
 #include <QWidget>
 
@@ -58,15 +60,29 @@ QString hostProgramIniPath()
 namespace {
 // The library's help pages lie beside the program's, one page per context
 // number in the library's own folder of the help tree.
-bool findHelpPage(int context, QString &page)
+bool findHelpPage(const QString &name, QString &page)
 {
-    return common::FindPathNoCase(common::ProgramFolder(), QStringLiteral("HELP/varrow/%1.html").arg(context), page) &&
+    return common::FindPathNoCase(common::ProgramFolder(), QStringLiteral("HELP/varrow/%1.html").arg(name), page) &&
            QFileInfo(page).isFile();
 }
+bool findHelpPage(int context, QString &page) { return findHelpPage(QString::number(context), page); }
 std::function<void(const QString &)> &helpOpener()
 {
     static std::function<void(const QString &)> opener;
     return opener;
+}
+void showHelpPage(const QString &page)
+{
+    if (helpOpener()) {
+        helpOpener()(page);
+        return;
+    }
+    QObject *app = QCoreApplication::instance();
+    QObject *host = app ? app->findChild<QObject *>(QLatin1String(kHostHelpWindow), Qt::FindDirectChildrenOnly) : nullptr;
+    bool shown = false;
+    if (host && QMetaObject::invokeMethod(host, "showPage", Q_RETURN_ARG(bool, shown), Q_ARG(QString, page)) && shown)
+        return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
 }
 } // namespace
 
@@ -81,18 +97,23 @@ bool helpPageExists(int context)
 void showHelpContext(int context)
 {
     QString page;
-    if (!findHelpPage(context, page))
-        return;
-    if (helpOpener()) {
-        helpOpener()(page);
-        return;
-    }
-    QObject *app = QCoreApplication::instance();
-    QObject *host = app ? app->findChild<QObject *>(QLatin1String(kHostHelpWindow), Qt::FindDirectChildrenOnly) : nullptr;
-    bool shown = false;
-    if (host && QMetaObject::invokeMethod(host, "showPage", Q_RETURN_ARG(bool, shown), Q_ARG(QString, page)) && shown)
-        return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    if (findHelpPage(context, page))
+        showHelpPage(page);
+}
+
+void helpKeyFor(QWidget *dialog, std::function<int()> helpContext)
+{
+    // One key per dialog: a second call replaces the first.
+    delete dialog->findChild<QShortcut *>(QStringLiteral("HelpKey"), Qt::FindDirectChildrenOnly);
+    auto *key = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
+    key->setObjectName(QStringLiteral("HelpKey"));
+    key->setContext(Qt::WindowShortcut);
+    QObject::connect(key, &QShortcut::activated, dialog, [helpContext] {
+        QString page;
+        const int context = helpContext ? helpContext() : 0;
+        if ((context > 0 && findHelpPage(context, page)) || findHelpPage(QStringLiteral("index"), page))
+            showHelpPage(page);
+    });
 }
 
 } // namespace varrow

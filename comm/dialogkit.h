@@ -46,6 +46,10 @@ T *named(T *widget, const char *name)
 // with an invokable "bool showPage(QString file)"), else by the desktop's
 // handler of the file.
 void showHelpContext(int context);
+// F1 anywhere in dialog shows the page of the context helpContext() gives
+// at that moment; a context without a page of its own (or 0) shows the
+// library's contents page.
+void helpKeyFor(QWidget *dialog, std::function<int()> helpContext = {});
 inline constexpr char kHostHelpWindow[] = "HostHelpWindow";
 // True when that page exists.
 bool helpPageExists(int context);

@@ -96,6 +96,7 @@ void TFlashRom::FormCreate()
     UpdBtn->setText(formText(0, 1, 15));
     CanBtn->setText(formText(0, 1, 2));
     applyIniFont(this, hostProgramIniPath(), 8);
+    helpKeyFor(this);
     DetailShown = true;
     DtlBtnClick();
     DetailShown = false;

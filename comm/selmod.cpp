@@ -134,6 +134,7 @@ void TSelMod::FormCreate()
     CanBtn->setText(formText(0, 1, 2));
     HlpBtn->setText(formText(0, 1, 4));
     HlpBtn->setEnabled(helpPageExists(kHelpContext));
+    helpKeyFor(this, [] { return kHelpContext; });
     // The font of the calling program's own settings.
     const QString programIni = hostProgramIniPath();
     QFont font(QStringLiteral("MS Sans Serif"));

@@ -91,6 +91,7 @@ TSetTermAdd::TSetTermAdd(QWidget *owner, const QString &settingsPath) : QDialog(
 void TSetTermAdd::FormCreate()
 {
     applyIniFont(this, settingsPath_, 8);
+    helpKeyFor(this);
     setWindowTitle(formText(1, 2, 1));
     LbID1->setText(formText(1, 2, 2));
     LbID2->setText(formText(1, 2, 3));
@@ -164,6 +165,7 @@ TModemSet::TModemSet(QWidget *owner, const QString &settingsPath) : QDialog(owne
 void TModemSet::FormCreate()
 {
     applyIniFont(this, settingsPath_, 8);
+    helpKeyFor(this);
     setWindowTitle(formText(1, 7, 1));
     Net_UseModem->setText(formText(1, 7, 2));
     Net_TelNoLb->setText(formText(1, 7, 3));
@@ -253,6 +255,7 @@ std::string TSetOption::formatSeparator(int value)
 void TSetOption::FormCreate()
 {
     applyIniFont(this, settingsPath_, 8);
+    helpKeyFor(this);
     setWindowTitle(formText(1, 6, 1));
     LbID1->setText(formText(1, 6, 2));
     EdtSeparator->setValue(parseSeparator(iniRead("Other", "Separator", "$2C", 4, settingsPath_)));
@@ -308,6 +311,7 @@ void TOptionValue::FormCreate()
     HlpBtn->setEnabled(helpPageExists(kHelpContext));
     setWindowTitle(formText(1, 11, 1));
     applyIniFont(this, settingsPath_, 9);
+    helpKeyFor(this, [] { return kHelpContext; });
     ValueEdt->setValue(common::IniReadInt("Value_Options", "Value_NoOfDecimal", 2, settingsPath_));
     QtyEdt->setValue(common::IniReadInt("Value_Options", "Qty_NoOfDecimal", 3, settingsPath_));
     CountEdt->setValue(common::IniReadInt("Value_Options", "Count_NoOfDecimal", 0, settingsPath_));

@@ -274,6 +274,20 @@ int TCustomStringGrid::Row() const
     return i.isValid() ? gridRowOf(i) : std::min(fixedRows_, RowCount() - 1);
 }
 
+void TCustomStringGrid::ClearCurrentCell()
+{
+    if (QItemSelectionModel *m = selectionModel())
+        m->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
+    noCurrent_ = true;
+}
+
+void TCustomStringGrid::ScrollByWheel(bool down, int notches)
+{
+    QScrollBar *bar = verticalScrollBar();
+    const int lines = std::max(1, QApplication::wheelScrollLines()) * std::max(1, notches);
+    bar->setValue(bar->value() + (down ? 1 : -1) * lines * bar->singleStep());
+}
+
 void TCustomStringGrid::setCol(int col) { FocusCell(col, Row()); }
 void TCustomStringGrid::setRow(int row) { FocusCell(Col(), row); }
 
@@ -325,6 +339,8 @@ bool TCustomStringGrid::SelectCell(int col, int row)
 void TCustomStringGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        noCurrent_ = false;
     if (silentCurrent_ || !current.isValid())
         return;
     if ((options_ & goAlwaysShowEditor) && (options_ & goEditing))
@@ -365,8 +381,11 @@ void TCustomStringGrid::focusInEvent(QFocusEvent *event)
     // A grid with no current cell gets one from the view with the focus; that
     // is no click (a Tab into a list of names would choose the first).
     const bool wasSilent = silentCurrent_;
+    const bool keepNone = noCurrent_ && !currentIndex().isValid();
     silentCurrent_ = wasSilent || !currentIndex().isValid();
     QTableView::focusInEvent(event);
+    if (keepNone)
+        ClearCurrentCell();
     silentCurrent_ = wasSilent;
     // The focus frame is drawn on the current cell: it must be a shown one.
     leaveHiddenColumn();

@@ -52,6 +52,11 @@ public:
     int Col() const;
     void setCol(int col);
     int Row() const;
+    // No cell is current (a list whose rows name no entry of what is shown).
+    void ClearCurrentCell();
+    bool HasCurrentCell() const { return currentIndex().isValid(); }
+    // The wheel's scrolling alone: the current cell stays where it is.
+    void ScrollByWheel(bool down, int notches = 1);
     void setRow(int row);
     // Moves the current cell; false when OnSelectCell refuses or the cell is out of range.
     bool FocusCell(int col, int row);
@@ -226,6 +231,8 @@ private:
     QPoint pressPos_;
     int headingHeight_ = -1;
     bool silentCurrent_ = false;
+    // ClearCurrentCell asked for no current cell: the focus does not choose one.
+    bool noCurrent_ = false;
     bool editorUpdating_ = false;
     // The row's cells when the cell editor opened.
     int editStartRow_ = -1;

@@ -205,7 +205,25 @@ void JobState::SaveEdfName(const std::string &path) const
 std::string JobState::DialogFolder(const char *section, const char *key) const
 {
     const std::string folder = common::IniRead(section, key, "", qpath(PntPath));
-    return isDir(folder) ? folder : DefaultDir;
+    if (!isDir(folder))
+        return DataFolder();
+    // An installed program folder is no place for the user's files: a folder
+    // stored there (the shipped settings' choice) gives way to the data folder.
+    const QString stored = QDir(qpath(folder)).canonicalPath();
+    const QString program = QDir(qpath(ProgramDir)).canonicalPath();
+    const bool inProgram = !program.isEmpty() && (stored == program || stored.startsWith(program + QLatin1Char('/')));
+    return inProgram && !common::FolderWritable(qpath(folder)) ? DataFolder() : folder;
+}
+
+std::string JobState::DataFolder() const
+{
+    if (isDir(DefaultDir))
+        return DefaultDir;
+    // No data folder could be made (a home the user may not write): the
+    // job's folder, else the home itself, never the program folder.
+    if (JobOpen && !EdfPath.empty())
+        return withSlash(spath(QFileInfo(qpath(EdfPath)).absolutePath()));
+    return withSlash(spath(QDir::homePath()));
 }
 
 void JobState::StoreDialogFolder(const char *section, const char *key, const std::string &chosenFile) const

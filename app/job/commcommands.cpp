@@ -429,7 +429,10 @@ void CommCommands::AComm_SendSelectBmpExecute()
 {
     if (!CheckUsePcSrver())
         return;
-    const QString start = qpath(orvik::jobState().ProgramDir) + common::FormText(10, 206, 17);
+    // The pictures of a job usually lie beside it; without a job, the data folder.
+    const orvik::JobState& st = orvik::jobState();
+    const QString start = st.JobOpen && !st.EdfPath.empty() ? QFileInfo(qpath(st.EdfPath)).absolutePath()
+                                                            : qpath(st.DataFolder());
     const QStringList files =
         DialogService::openFileNames(main_, QString(), start, QStringLiteral("BMP File(*.BMP)|*.bmp"));
     if (files.isEmpty())

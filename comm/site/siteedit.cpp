@@ -460,6 +460,7 @@ void TEdit_SiteForm::FormCreate()
 void TEdit_SiteForm::SetFont()
 {
     applyIniFont(this, hostIniPath(), 9);
+    helpKeyFor(this, [this] { return HelpContext; });
     for (QLabel *l : {Sit_Title, Net_Title, ECR_Title, Sit_Label, Net_Label, ECR_Label}) {
         QFont f = l->font();
         f.setFamily(font().family());

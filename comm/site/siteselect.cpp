@@ -104,6 +104,7 @@ void TEdit_SiteSelect::SetFont() { applyIniFont(this, hostIniPath(), 9); }
 void TEdit_SiteSelect::SetCaption()
 {
     helpButtonFor(HlpBtn, kHelpContext);
+    helpKeyFor(this, [] { return kHelpContext; });
     OkBtn->setText(formText(0, 1, 1));
     CanBtn->setText(formText(0, 1, 2));
     HlpBtn->setText(formText(0, 1, 4));
@@ -230,6 +231,7 @@ void TEdit_SiteMultiSelect::SetFont() { applyIniFont(this, hostIniPath(), 9); }
 void TEdit_SiteMultiSelect::SetCaption()
 {
     helpButtonFor(HlpBtn, kHelpContext);
+    helpKeyFor(this, [] { return kHelpContext; });
     setWindowTitle(formText(1, 10, 1));
     SitePage->setTabText(0, formText(1, 10, 2));
     SitePage->setTabText(1, formText(1, 10, 3));

@@ -434,9 +434,9 @@ void TEditKeyForm::SetComboBox(int col, int row)
     const KeyboardJob &kb = *job_;
     const int code = cell->KeyCode & 0xFFFF;
     if (kb.familyId() == FamilyId::Vesh3) {
+        // A code the list lacks shows no name at all, never the last one.
         const int i = kb.KeyNames.indexOfCode(code);
-        if (i >= 0 && i < keyNameCb_->count())
-            keyNameCb_->setCurrentIndex(i);
+        keyNameCb_->setCurrentIndex(i >= 0 && i < keyNameCb_->count() ? i : -1);
         return;
     }
     if (kb.familyId() != FamilyId::Kelv)
@@ -448,11 +448,8 @@ void TEditKeyForm::SetComboBox(int col, int row)
             keyTypeList_->setCurrentRow(t);
     }
     const KeyNameList *list = KeyTypeNames(keyType_);
-    if (list) {
-        const int i = list->indexOfCode(code);
-        if (i >= 0 && i < keyNameCb_->count())
-            keyNameCb_->setCurrentIndex(i);
-    }
+    const int i = list ? list->indexOfCode(code) : -1;
+    keyNameCb_->setCurrentIndex(i >= 0 && i < keyNameCb_->count() ? i : -1);
     DispKeyName();
 }
 
@@ -464,8 +461,7 @@ void TEditKeyForm::DispKeyName()
     const int code = cell->KeyCode & 0xFFFF;
     const KeyNameList *list = KeyTypeNames(KeyTypeOfCode(code));
     const int i = list ? list->indexOfCode(code) : -1;
-    if (i >= 0)
-        baseKeyName_->setText(decoded((*list)[std::size_t(i)].name));
+    baseKeyName_->setText(i >= 0 ? decoded((*list)[std::size_t(i)].name) : QString());
 }
 
 void TEditKeyForm::KeyTypeListClick()

@@ -339,8 +339,12 @@ void TEditKeyForm::EditorOpened()
             }
     if (QMdiArea *area = Host().MdiArea())
         connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
-            if (sub && sub->widget() == this)
+            if (sub && sub->widget() == this) {
                 FormActivate();
+                // The sheet comes forward with its editor, as after a key click.
+                if (QWidget *sheet = image_ ? image_->parentWidget() : nullptr)
+                    sheet->raise();
+            }
         });
     DispGrpClick();
     SetComboBox(CurCol(), CurRow());

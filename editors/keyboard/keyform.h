@@ -314,7 +314,6 @@ private:
     QCheckBox *fixKeyCh_ = nullptr;
     ListMode listMode_ = ListMode::Keys;
     bool listBuilding_ = false;
-    bool wheelGuard_ = false;
     QToolButton *pluListBtn_ = nullptr, *clerkListBtn_ = nullptr, *mediaListBtn_ = nullptr, *macroListBtn_ = nullptr;
     QCheckBox *setBox_ = nullptr;
     QRadioButton *gaRoundBtn_ = nullptr, *gbRoundBtn_ = nullptr, *gRoundBtn_ = nullptr, *cRoundBtn_ = nullptr,

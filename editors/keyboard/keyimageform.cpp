@@ -211,4 +211,13 @@ void TEditKeyImageForm::savePlacement() const
     ini.save(iniPath());
 }
 
+void TEditKeyImageForm::HelpBtnClick()
+{
+    job::EditorBase *editor = owner_ ? owner_->KeyImageEditor() : nullptr;
+    if (editor && editor != this)
+        editor->HelpBtnClick();
+    else
+        EditorBase::HelpBtnClick();
+}
+
 } // namespace keyboard

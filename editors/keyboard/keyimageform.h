@@ -63,6 +63,8 @@ public:
     void Release();
 
     void WriteModData() override {}
+    // The canvas belongs to its editor: help is the editor's page.
+    void HelpBtnClick() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -106,15 +106,16 @@ void TEditKeyForm::BuildListControls()
 
     keyNameGrid_->setOptions(keyNameGrid_->Options() & ~controls::goEditing);
     keyNameGrid_->OnClick = [this] { KeyNameGridClick(); };
-    // The wheel moves the grid's current row: that move assigns nothing. The
-    // guard ends with the wheel event, so a wheel at the end of the list
-    // does not swallow the user's next click.
-    auto wheel = [this](Qt::KeyboardModifiers, QPoint, bool &) {
-        wheelGuard_ = true;
-        QTimer::singleShot(0, this, [this] { wheelGuard_ = false; });
+    // The wheel scrolls the list and nothing else: the current row names the
+    // key's function, so it moves only where the key's function changes.
+    keyNameGrid_->OnMouseWheelDown = [this](Qt::KeyboardModifiers, QPoint, bool &handled) {
+        handled = true;
+        keyNameGrid_->ScrollByWheel(true);
     };
-    keyNameGrid_->OnMouseWheelDown = wheel;
-    keyNameGrid_->OnMouseWheelUp = wheel;
+    keyNameGrid_->OnMouseWheelUp = [this](Qt::KeyboardModifiers, QPoint, bool &handled) {
+        handled = true;
+        keyNameGrid_->ScrollByWheel(false);
+    };
     keyNameGrid_->OnKeyDown = [this](int &key, Qt::KeyboardModifiers shift) {
         if (KeyNameGridKeyDown(key, shift))
             key = 0;
@@ -209,9 +210,10 @@ void TEditKeyForm::ShowKeyInList(int code)
             row = r;
     Building building(listBuilding_);
     if (row < 0) {
-        // No name: no row is highlighted (the current cell stays, so that
-        // the grid keeps its place when it takes the focus).
+        // A code the list does not hold: no row is the key's, so none is
+        // current (a click on any row then assigns that row).
         keyNameGrid_->selectionModel()->clearSelection();
+        keyNameGrid_->ClearCurrentCell();
         return;
     }
     keyNameGrid_->FocusCell(0, row);
@@ -343,10 +345,8 @@ void TEditKeyForm::CloseListsFor(KeyKind shown)
 
 void TEditKeyForm::KeyNameGridClick()
 {
-    if (wheelGuard_ || listBuilding_ || !opened_) {
-        wheelGuard_ = false;
+    if (listBuilding_ || !opened_ || !keyNameGrid_->HasCurrentCell())
         return;
-    }
     KeyboardJob &kb = *job_;
     const FamilyId f = kb.familyId();
     const int row = keyNameGrid_->Row();

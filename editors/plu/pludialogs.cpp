@@ -151,6 +151,7 @@ TEditPluAddForm::TEditPluAddForm(QWidget* parent, PluRangeJobs& jobs, int codeWi
     connect(ok, &QPushButton::clicked, this, &TEditPluAddForm::OkBtnClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [] { orvik::ShowHelpContext(46); });
+    orvik::SetHelpContext(this, 46);
     SngRadioClick();
 }
 
@@ -307,6 +308,7 @@ TEditPluCopyForm::TEditPluCopyForm(QWidget* owner, PluRangeJobs& jobs, int mode,
     connect(okBtn_, &QPushButton::clicked, this, &TEditPluCopyForm::OkBtnClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [] { orvik::ShowHelpContext(153); });
+    orvik::SetHelpContext(this, 153);
     setCaptions();
     SngRadioClick();
     BlockCopyChClick();

@@ -1,9 +1,15 @@
 // Help and the keyboard in the editor windows as a user meets them: F1 shows
 // the page of the window the focus is in, the same page as its Help button.
+// The keyboard core first: its names are Qt's keywords.
+#include "editors/keyboard/core/keyboardjob.h"
+
 #include "windowsize.h"
 
 #include "app/helpform.h"
 #include "app/helpsystem.h"
+#include "editors/keyboard/keyform.h"
+#include "editors/keyboard/keyimageform.h"
+#include "editors/touch/touchform.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -11,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -20,6 +27,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -363,6 +371,172 @@ TEST_F(HelpKeys, ThePluWindowsCurrentCellReportsWhereItIs)
         }
         closeEditors(*f);
         closeForm();
+    }
+}
+
+// The key-image windows belong to their editor: a real click on a key of the
+// drawn sheet (101) or the touch canvas (203), then F1, shows the page the
+// editor's Help button shows, never the contents.
+TEST_F(HelpKeys, F1InAKeyImageShowsItsEditorsPage)
+{
+    struct Case {
+        const char *sample;
+        const char *templ; // nullptr: the first keyboard layout entry
+    } cases[] = {{"ORV101.EDF", nullptr}, {"ORVK203.EDF", "AEdit_TouchREG"}};
+    QStringList shown;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sample);
+        closeForm();
+        orvik::TMainForm *f = openSample(c.sample);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        orvik::HelpSystem::instance().setViewer([&shown](const QString &file) {
+            shown << QFileInfo(file).fileName();
+            return true;
+        });
+        QString templ = c.templ ? QString::fromLatin1(c.templ) : QString();
+        for (job::TActionA *e : f->jobs()->Entries())
+            if (templ.isEmpty() && e->isEnabled() && e->SrcName.contains(QLatin1String("Key")) &&
+                !e->SrcName.contains(QLatin1String("Touch")))
+                templ = e->SrcName;
+        job::EditorBase *editor = openFromMenu(*f, templ.toLatin1().constData());
+        ASSERT_NE(editor, nullptr) << templ.toStdString();
+        QTest::qWait(30);
+        keyboard::TEditKeyImageForm *image = nullptr;
+        if (auto *k = qobject_cast<keyboard::TEditKeyForm *>(editor))
+            image = k->EditKeyImageForm();
+        else if (auto *t = qobject_cast<touch::TEditTouchTovelForm *>(editor))
+            image = t->EditKeyImageForm();
+        ASSERT_NE(image, nullptr);
+        QWidget *canvas = image->KeyCav();
+        ASSERT_NE(canvas, nullptr);
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(8, 8));
+        QApplication::processEvents();
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        shown.clear();
+        QTest::keyClick(focus, Qt::Key_F1);
+        QAbstractButton *help = helpButtonOf(editor);
+        ASSERT_NE(help, nullptr);
+        help->click();
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_NE(shown[0], QLatin1String("index.html")) << focus->metaObject()->className() << " " << focus->objectName().toStdString();
+        EXPECT_EQ(shown[0], shown[1]) << "F1 on the canvas and the editor's Help button";
+        closeEditors(*f);
+    }
+    orvik::HelpSystem::instance().setViewer(nullptr);
+}
+
+// F1 in the library's dialogs opened from orvik and in the PLU window's Add
+// dialog: the dialog's own page, or the contents where it has none (the
+// library's for its dialogs).
+TEST_F(HelpKeys, F1InADialogShowsItsPageOrTheContents)
+{
+    const QString pageDir = QCoreApplication::applicationDirPath() + QStringLiteral("/HELP/varrow");
+    QStringList made;
+    QDir().mkpath(pageDir);
+    for (const QFileInfo &file : QDir(QStringLiteral(ORVIK_SOURCE_DIR "/data/varrowhelp")).entryInfoList(QDir::Files)) {
+        const QString to = pageDir + QLatin1Char('/') + file.fileName();
+        if (!QFileInfo::exists(to) && QFile::copy(file.filePath(), to))
+            made << to;
+    }
+    struct RemovePages {
+        QStringList files;
+        ~RemovePages()
+        {
+            for (const QString &f : files)
+                QFile::remove(f);
+        }
+    } removePages{made};
+    orvik::TMainForm *f = openSample("ORVK203.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    QStringList shown;
+    orvik::HelpSystem::instance().setViewer([&shown](const QString &file) {
+        shown << QFileInfo(file).dir().dirName() + QLatin1Char('/') + QFileInfo(file).fileName();
+        return true;
+    });
+    struct Case {
+        const char *action; // a main menu command, or "PluAdd" for the PLU window's Add button
+        const char *page;   // folder/page
+    } cases[] = {
+        {"ALoc_CommSet", "varrow/index.html"},
+        {"ALoc_TerminalAdrs", "varrow/index.html"},
+        {"ALoc_Modem", "varrow/index.html"},
+        {"ALoc_Option", "varrow/index.html"},
+        {"AFile_New", "varrow/520.html"},
+        {"PluAdd", "orvik/46.html"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        shown.clear();
+        QString dialogTitle;
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            // The key goes to the dialog the user sees in front.
+            if (QApplication::activeWindow() != modal) {
+                modal->activateWindow();
+                return;
+            }
+            answer.stop();
+            dialogTitle = modal->windowTitle();
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus && modal->isAncestorOf(focus) ? focus : modal, Qt::Key_F1);
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        answer.start();
+        if (QLatin1String(c.action) == QLatin1String("PluAdd")) {
+            job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+            ASSERT_NE(plu, nullptr);
+            auto *add = plu->findChild<QAbstractButton *>(QStringLiteral("NewBtn"));
+            ASSERT_NE(add, nullptr);
+            QTest::mouseClick(add, Qt::LeftButton);
+        } else {
+            f->action(QString::fromLatin1(c.action))->trigger();
+        }
+        answer.stop();
+        QApplication::processEvents();
+        ASSERT_FALSE(dialogTitle.isEmpty()) << "no dialog came";
+        ASSERT_EQ(shown.size(), 1) << dialogTitle.toStdString() << ": " << shown.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(shown[0], QLatin1String(c.page)) << dialogTitle.toStdString();
+        closeEditors(*f);
+    }
+    orvik::HelpSystem::instance().setViewer(nullptr);
+}
+
+// Escape, the desktop's close key and the Close button close the help window.
+TEST_F(HelpKeys, TheHelpWindowClosesByKeys)
+{
+    orvik::TMainForm &f = startForm();
+    const std::vector<std::function<void(QWidget *)>> ways = {
+        [](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); },
+        [](QWidget *w) { QTest::keyClick(w, Qt::Key_W, Qt::ControlModifier); },
+        [](QWidget *w) {
+            if (auto *b = w->window()->findChild<QPushButton *>(QStringLiteral("CloseBtn")))
+                QTest::mouseClick(b, Qt::LeftButton);
+        },
+    };
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+        SCOPED_TRACE(i);
+        f.action(QStringLiteral("AHelp_Contents"))->trigger();
+        orvik::THelpForm *help = f.helpForm();
+        ASSERT_NE(help, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+        help->activateWindow();
+        QApplication::processEvents();
+        QWidget *browser = help->findChild<QWidget *>(QStringLiteral("HelpBrowser"));
+        ASSERT_NE(browser, nullptr);
+        browser->setFocus();
+        ways[i](browser);
+        QApplication::processEvents();
+        EXPECT_FALSE(help->isVisible());
     }
 }
 

@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 #include <QLineEdit>
@@ -290,6 +292,41 @@ TEST_F(Installed, SettingsAnotherUserKeepsToHimselfAreSaidAtOpening)
     std::string after;
     ASSERT_TRUE(common::ReadFileBytes(pnt, after));
     EXPECT_EQ(after, before);
+}
+
+// The start folders of the file dialogs of an installed program: Place BMP
+// Files starts in the job's folder; without a job and with a home where no
+// settings or data folder can be made, Send ECR Preset Data starts in the
+// home, never in the program folder the user may not write.
+TEST_F(Installed, TheFileDialogsStartInTheUsersFoldersNeverInTheProgramFolder)
+{
+    if (!install())
+        GTEST_SKIP() << reason();
+    auto startOf = [](DialogService::Kind kind) {
+        for (const DialogService::Request &r : DialogService::requests())
+            if (r.kind == kind)
+                return QDir::cleanPath(r.text);
+        return QString();
+    };
+    const QByteArray home = QFile::encodeName(install_->home());
+    const QByteArray config = QFile::encodeName(install_->home() + QStringLiteral("/.config"));
+    ASSERT_EQ(::chmod(config.constData(), 0555), 0);
+    ASSERT_EQ(::chmod(home.constData(), 0555), 0);
+    {
+        orvik::TMainForm &f = startInstalled();
+        DialogService::clearScript();
+        f.action(QStringLiteral("AComm_SendEDFAll"))->trigger();
+        EXPECT_EQ(startOf(DialogService::Kind::OpenFile), QDir::cleanPath(install_->home()));
+        closeForm();
+    }
+    ASSERT_EQ(::chmod(home.constData(), 0755), 0);
+    ASSERT_EQ(::chmod(config.constData(), 0755), 0);
+
+    orvik::TMainForm &f = startInstalled();
+    const QString job = openInHome(f, "ORVK203.EDF", "[Ports]\r\nPORT=Com1\r\nFTP=1\r\nPCServer=1\r\n");
+    DialogService::clearScript();
+    f.action(QStringLiteral("AComm_SendSelectBmp"))->trigger();
+    EXPECT_EQ(startOf(DialogService::Kind::OpenFiles), QFileInfo(job).absolutePath());
 }
 
 } // namespace

@@ -11,10 +11,16 @@
 #include "editors/keyboard/keyform.h"
 #include "editors/keyboard/keyimageform.h"
 #include "editors/keyboard/keysheetpainter.h"
+#include "controls/gridbase.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace apptest {
 namespace {
@@ -144,6 +150,138 @@ TEST_P(KeySheetPlacement, TheSheetOpensAtItsSizeAndAKeyClickLeavesItsKeysInSight
         }
         EXPECT_GT(opened, 0);
     }
+}
+
+// The code of the key at a sheet cell, and whether the key list names it.
+bool listNames(const keyboard::KeyboardJob &kb, int code, bool typeFixed)
+{
+    if (kb.familyId() == keyboard::FamilyId::Vesh3)
+        return kb.KeyNames.indexOfCode(code) >= 0;
+    // The large family: the list of the code's key type, or the function
+    // keys' while the list's type is fixed.
+    if (typeFixed)
+        return kb.FuncKeyList.indexOfCode(code) >= 0;
+    const keyboard::KeyRanges &r = kb.Ranges;
+    auto in = [code](int base, int count) { return code >= base && code < base + count; };
+    const keyboard::KeyNameList &list = in(r.PluKeyBase, r.PluKeyCount)         ? kb.PluKeyList
+                                        : in(r.LookUpKeyBase, r.LookUpKeyCount)   ? kb.LookUpKeyList
+                                        : in(r.CookingKeyBase, r.CookingKeyCount) ? kb.CookingKeyList
+                                                                                  : kb.FuncKeyList;
+    return list.indexOfCode(code) >= 0;
+}
+
+void clickKey(const SheetAndEditor &k, QPoint cell)
+{
+    const int cs = k.editor->View().scale.cellSize;
+    QTest::mouseClick(k.editor->EditKeyImageForm()->KeyCav(), Qt::LeftButton, {},
+                      QPoint((cell.x() - 1) * cs + cs / 2, (cell.y() - 1) * cs + cs / 2));
+    QTest::qWait(20);
+}
+
+void wheel(QWidget *viewport, int angle)
+{
+    const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+    QWheelEvent e(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &e);
+    QApplication::processEvents();
+}
+
+class KeySheetOnALaptop : public WindowFixture {
+protected:
+    KeySheetOnALaptop() { screen_ = QSize(1366, 768); }
+};
+
+// 150 and 220: after a key the list names, a click on a key whose code the
+// list lacks shows no name in the Key List box, no current row in the list
+// and (220) no assigned key name; the wheel over the list scrolls it and
+// changes neither the key nor the list's current row.
+TEST_F(KeySheetOnALaptop, AKeyTheListLacksShowsNoNameAndTheWheelAssignsNothing)
+{
+    for (const char *sample : {"ORV150.EDF", "ORVK220.EDF"}) {
+        SCOPED_TRACE(sample);
+        closeForm();
+        orvik::TMainForm *f = openSample(sample);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+        ASSERT_NE(k.sheetSub, nullptr);
+        keyboard::KeyboardJob &kb = k.editor->Job();
+        QPoint named(-1, -1), unnamed(-1, -1);
+        // The large family's list follows the key's type once its type is no longer fixed.
+        auto *fixed = k.editor->findChild<QCheckBox *>(QStringLiteral("FixKeyCh"));
+        if (fixed && fixed->isChecked() && fixed->isVisible())
+            QTest::mouseClick(fixed, Qt::LeftButton, {}, QPoint(6, fixed->height() / 2));
+        const bool typeFixed = fixed && fixed->isChecked();
+        for (const auto &[cell, rect] : keyCellsInArea(k, f->mdiArea()->viewport())) {
+            const bool has = listNames(kb, kb.Sheet.at(cell.x(), cell.y()).KeyCode & 0xFFFF, typeFixed);
+            if (has && named.x() < 0)
+                named = cell;
+            if (!has && unnamed.x() < 0)
+                unnamed = cell;
+        }
+        ASSERT_GE(named.x(), 1) << "no key the list names";
+        ASSERT_GE(unnamed.x(), 1) << "no key the list lacks";
+        auto *box = k.editor->findChild<QComboBox *>(QStringLiteral("KeyNameCb"));
+        auto *list = k.editor->findChild<controls::TCustomStringGrid *>(QStringLiteral("KeyNameGrid"));
+        auto *assigned = k.editor->findChild<QLineEdit *>(QStringLiteral("BaseKeyName"));
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(list, nullptr);
+
+        clickKey(k, named);
+        ASSERT_EQ(QPoint(k.editor->CurCol(), k.editor->CurRow()), named);
+        EXPECT_FALSE(box->currentText().isEmpty()) << "code " << std::hex << kb.Sheet.at(named.x(), named.y()).KeyCode
+                                                    << " box " << std::dec << box->count();
+        EXPECT_TRUE(list->HasCurrentCell());
+        const int namedRow = list->Row();
+        const int namedCode = kb.Sheet.at(named.x(), named.y()).KeyCode;
+        wheel(list->viewport(), -120);
+        wheel(list->viewport(), -120);
+        EXPECT_EQ(list->Row(), namedRow) << "the wheel moved the current row";
+        EXPECT_EQ(kb.Sheet.at(named.x(), named.y()).KeyCode, namedCode);
+
+        clickKey(k, unnamed);
+        ASSERT_EQ(QPoint(k.editor->CurCol(), k.editor->CurRow()), unnamed);
+        EXPECT_EQ(box->currentIndex(), -1) << box->currentText().toStdString();
+        EXPECT_FALSE(list->HasCurrentCell()) << "row " << list->Row() << " is drawn current";
+        EXPECT_TRUE(list->selectionModel()->selectedIndexes().isEmpty());
+        if (assigned && assigned->isVisible())
+            EXPECT_TRUE(assigned->text().trimmed().isEmpty()) << assigned->text().toStdString();
+        const int unnamedCode = kb.Sheet.at(unnamed.x(), unnamed.y()).KeyCode;
+        wheel(list->viewport(), -120);
+        wheel(list->viewport(), 120);
+        EXPECT_FALSE(list->HasCurrentCell());
+        EXPECT_EQ(kb.Sheet.at(unnamed.x(), unnamed.y()).KeyCode, unnamedCode);
+        EXPECT_EQ(box->currentIndex(), -1);
+        closeEditors(*f);
+    }
+}
+
+// 150 at 1366 x 768: the Clerk window opened over the sheet, then a click on
+// the keyboard editor's title brings the sheet in front with its editor.
+TEST_F(KeySheetOnALaptop, ActivatingTheKeyboardEditorBringsItsSheetInFront)
+{
+    orvik::TMainForm *f = openSample("ORV150.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+    ASSERT_NE(k.sheetSub, nullptr);
+    QMdiArea *area = f->mdiArea();
+    job::EditorBase *clerk = openFromEditMenu(*f, "AEdit_Clerk");
+    ASSERT_NE(clerk, nullptr);
+    auto *clerkSub = qobject_cast<QMdiSubWindow *>(clerk->parentWidget());
+    ASSERT_NE(clerkSub, nullptr);
+    clerkSub->move(k.sheetSub->geometry().center() - QPoint(clerkSub->width() / 2, 0));
+    QTest::qWait(20);
+    auto order = area->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_GT(order.indexOf(clerkSub), order.indexOf(k.sheetSub)) << "the clerk window is not over the sheet";
+    // A real click on the editor's title bar.
+    QTest::mouseClick(k.editorSub, Qt::LeftButton, {}, QPoint(k.editorSub->width() / 2, 6));
+    QTest::qWait(20);
+    ASSERT_EQ(area->activeSubWindow(), k.editorSub);
+    order = area->subWindowList(QMdiArea::StackingOrder);
+    EXPECT_GT(order.indexOf(k.sheetSub), order.indexOf(clerkSub));
+    closeEditors(*f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, KeySheetPlacement,
