@@ -424,8 +424,11 @@ void eraseNetSections(SiteIni &ini, int i, int from)
 
 void deleteNumberedFrom(SiteIni &ini, const QByteArray &sec, const char *key, int from)
 {
+    // All at once: a queue of a million jobs cleared is one pass over its section.
+    QList<QByteArray> keys;
     for (int n = from; ini.hasKey(sec, numbered(key, n)); ++n)
-        ini.deleteKey(sec, numbered(key, n));
+        keys.append(numbered(key, n));
+    ini.deleteKeys(sec, keys);
 }
 
 void writeNet(SiteIni &ini, const QByteArray &sec, const TNetData &net, int ecrCount)
