@@ -116,16 +116,79 @@ std::vector<EdfListEntry> BuildSiteEdfList(const SiteNetwork &net, const std::st
     return list;
 }
 
-std::vector<EdfListEntry> ReadSiteEdfList(const SiteNetwork &net, const std::string &allEcrName)
+namespace {
+
+// A decimal number at text[at], moved past; false when there is none.
+bool digitsAt(const std::string &text, size_t &at, int &value)
 {
+    const size_t from = at;
+    long long n = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - from < 9)
+        n = n * 10 + (text[at++] - '0');
+    value = int(n);
+    return at > from;
+}
+
+// False for a standard name ("S<site>P<network>...") of another site or network: such
+// a file holds another network's data. Other names are the user's own.
+bool OwnNetworkName(const SiteNetwork &net, const std::string &name)
+{
+    size_t at = 1;
+    int site = 0, network = 0;
+    if (name.empty() || (name[0] != 'S' && name[0] != 's') || !digitsAt(name, at, site) || at >= name.size()
+        || (name[at] != 'P' && name[at] != 'p'))
+        return true;
+    ++at;
+    if (!digitsAt(name, at, network) || at >= name.size() || (name[at] != '.' && name[at] != 'E' && name[at] != 'e'))
+        return true;
+    return site == net.siteId && network == net.netId;
+}
+
+std::string folded(std::string name)
+{
+    for (char &c : name)
+        c = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    return name;
+}
+
+} // namespace
+
+std::vector<EdfListEntry> ReadSiteEdfList(const SiteNetwork &net, const std::string &allEcrName,
+                                          const std::function<bool(const std::string &name)> &inFolder,
+                                          std::vector<std::string> *beyond)
+{
+    if (beyond)
+        beyond->clear();
     if (net.siteId <= 0 || net.netId <= 0)
         return {};
     const std::vector<std::string> names = SplitCommaList(net.edfFiles);
-    std::vector<EdfListEntry> list;
-    for (int r = 0; r <= net.ecrCount; ++r) {
-        const bool stored = size_t(r) < names.size() && BareEdfName(names[size_t(r)]);
-        list.push_back(entryFor(net, r, stored ? names[size_t(r)] : SiteEdfName(net.siteId, net.netId, r), allEcrName));
+    std::vector<std::string> chosen(size_t(net.ecrCount) + 1);
+    std::set<std::string> used;
+    for (size_t r = 0; r < chosen.size() && r < names.size(); ++r)
+        if (BareEdfName(names[r]) && OwnNetworkName(net, names[r])) {
+            chosen[r] = names[r];
+            used.insert(folded(names[r]));
+        }
+    // A name the list does not hold: the standard one. A register past the stored
+    // names is new: it takes no name another entry holds nor a file a deleted register
+    // left in the folder.
+    int spare = net.ecrCount;
+    for (size_t r = 0; r < chosen.size(); ++r) {
+        if (!chosen[r].empty())
+            continue;
+        const bool fresh = r > 0 && r >= names.size();
+        std::string name = SiteEdfName(net.siteId, net.netId, int(r));
+        while (r > 0 && (used.count(folded(name)) || (fresh && inFolder && inFolder(name))))
+            name = SiteEdfName(net.siteId, net.netId, ++spare);
+        chosen[r] = name;
+        used.insert(folded(name));
     }
+    std::vector<EdfListEntry> list;
+    for (size_t r = 0; r < chosen.size(); ++r)
+        list.push_back(entryFor(net, int(r), chosen[r], allEcrName));
+    if (beyond)
+        for (size_t r = chosen.size(); r < names.size(); ++r)
+            beyond->push_back(names[r]);
     return list;
 }
 

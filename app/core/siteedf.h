@@ -44,9 +44,14 @@ bool BareEdfName(const std::string &name);
 
 // The standard names, with their display data (allEcrName for the network).
 std::vector<EdfListEntry> BuildSiteEdfList(const SiteNetwork &net, const std::string &allEcrName);
-// The names of "EdfFiles", one per register (the standard name where a name is
-// missing or not a bare name); names beyond the register count are dropped.
-std::vector<EdfListEntry> ReadSiteEdfList(const SiteNetwork &net, const std::string &allEcrName);
+// The names of "EdfFiles", one per register. The standard name replaces a name that is
+// not a bare name or is the standard name of another site or network. A register past
+// the stored names is new: its standard name, or a higher number when another entry
+// holds it or inFolder (when given) finds its file already there. Names beyond the
+// register count are left out of the list and given in beyond (when given).
+std::vector<EdfListEntry> ReadSiteEdfList(const SiteNetwork &net, const std::string &allEcrName,
+                                          const std::function<bool(const std::string &name)> &inFolder = {},
+                                          std::vector<std::string> *beyond = nullptr);
 // The list's names as the value of "EdfFiles".
 std::string EdfFilesValue(const std::vector<EdfListEntry> &list);
 // Splits a comma list ("EdfFiles", "PerECREditContents"): blanks and outer quotes dropped.

@@ -49,7 +49,19 @@ int JobController::SelectEditContents(const QString& sgpFile, std::vector<orvik:
     orvik::LoadParaTable(bytesPath(d->paraFile(net.model)), orvik::jobTables().Para);
 
     if (!net.edfFiles.empty()) {
-        list = orvik::ReadSiteEdfList(net, allEcr);
+        const QString folder = QFile::decodeName(QByteArray::fromStdString(orvik::SiteJobFolder(sgp)));
+        std::vector<std::string> beyond;
+        list = orvik::ReadSiteEdfList(
+            net, allEcr, [&folder](const std::string& name) { return QFileInfo::exists(folder + QLatin1Char('/') + QString::fromLocal8Bit(name)); },
+            &beyond);
+        // Names the registers no longer account for are not dropped unseen.
+        if (!beyond.empty())
+            DialogService::information(
+                d->w.mainWindow, QString::fromStdString(orvik::jobState().BaseCaption),
+                tableText(10, 177, 23, "The PoS network has %1 ECR(s) but its EDF list names more: %2 is not used. "
+                                       "Check that each ECR holds its own data before sending.")
+                    .arg(net.ecrCount)
+                    .arg(QString::fromLocal8Bit(orvik::JoinCommaList(beyond)).replace(QLatin1Char(','), QStringLiteral(", "))));
         // The key follows the register count; it is written when the job opens from
         // it (not when the contents dialog follows and may be cancelled).
         const std::string edfFiles = orvik::EdfFilesValue(list);

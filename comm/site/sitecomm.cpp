@@ -37,13 +37,15 @@ int32_t runSite(const QString &siteFile, const QString &namedAs, intptr_t host)
     window.setSizeGripEnabled(true);
     window.DtlBtnClick();
     window.resize(kRunWindowSize);
-    site::showSiteTree(window.NetTree, runner.NetTree);
-    site::showSiteTree(window.LocTree, runner.LocTree);
+    // The items read their pictures from the runner's trees: a job's change is a
+    // repaint of the rows in view, the same for each job however long the queue.
+    site::showSiteTree(window.NetTree, runner.NetTree, true);
+    site::showSiteTree(window.LocTree, runner.LocTree, true);
     window.NetTree->expandAll();
     window.LocTree->expandAll();
     runner.ImagesChanged = [&window] {
-        site::refreshSiteImages(window.NetTree);
-        site::refreshSiteImages(window.LocTree);
+        window.NetTree->viewport()->update();
+        window.LocTree->viewport()->update();
     };
     bool walked = false;
     window.setJob([&runner, &walked] {

@@ -156,6 +156,8 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Escape is Cancel: changes are not thrown away without the question.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildWindow();

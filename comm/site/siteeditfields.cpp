@@ -612,6 +612,15 @@ void TEdit_SiteForm::CanBtnClick()
     reject();
 }
 
+void TEdit_SiteForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        CanBtnClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TEdit_SiteForm::HlpBtnClick() { showHelpContext(HelpContext); }
 
 // The page shown decides the help context; Help is there when its page is.

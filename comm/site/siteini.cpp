@@ -3,6 +3,8 @@
 #include "common/filelayer.h"
 #include "common/services.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -321,6 +323,25 @@ void SiteIni::deleteKey(const QByteArray &section, const QByteArray &key)
     // Every line of the key: a later duplicate would else come to light as its value.
     sec.lines.erase(std::remove_if(sec.lines.begin(), sec.lines.end(),
                                    [&wanted](const Line &line) { return NoCaseKey{line.key()} == wanted; }),
+                    sec.lines.end());
+    sec.reindex();
+}
+
+void SiteIni::deleteKeys(const QByteArray &section, const QList<QByteArray> &keys)
+{
+    const int s = findSection(section);
+    if (s < 0 || keys.isEmpty())
+        return;
+    Section &sec = sections_[size_t(s)];
+    QSet<NoCaseKey> wanted;
+    for (const QByteArray &key : keys)
+        if (const NoCaseKey k{Bytes{key.constData(), uint32_t(key.size())}}; sec.keys().contains(k))
+            wanted.insert(k);
+    if (wanted.isEmpty())
+        return;
+    // One pass over the section however many keys go.
+    sec.lines.erase(std::remove_if(sec.lines.begin(), sec.lines.end(),
+                                   [&wanted](const Line &line) { return wanted.contains(NoCaseKey{line.key()}); }),
                     sec.lines.end());
     sec.reindex();
 }

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 
 #include <cstdint>
 #include <cstring>
@@ -56,6 +57,8 @@ public:
     void writeInt(const QByteArray &section, const QByteArray &key, int value);
     void writeBool(const QByteArray &section, const QByteArray &key, bool value);
     void deleteKey(const QByteArray &section, const QByteArray &key);
+    // deleteKey for each of the keys, in one pass over the section.
+    void deleteKeys(const QByteArray &section, const QList<QByteArray> &keys);
     // Lets go of the key index of a section read or written through (made again
     // when needed): a reader of a large file holds the index of one section at a time.
     void releaseIndex(const QByteArray &section) const;

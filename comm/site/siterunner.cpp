@@ -118,20 +118,36 @@ void TComIfSite::Run()
 
 void TComIfSite::imagesChanged()
 {
-    CopyTreeImages(NetTree, LocTree);
-    if (ImagesChanged)
+    if (imagesChanged_ && ImagesChanged)
         ImagesChanged();
+    imagesChanged_ = false;
 }
 
-void TComIfSite::saveTree() { SaveSiteTree(SiteFile, NetTree); }
+void TComIfSite::saveTree()
+{
+    SaveSiteTree(SiteFile, NetTree);
+    unsaved_ = false;
+}
+
+void TComIfSite::saveChangedTree()
+{
+    if (unsaved_)
+        saveTree();
+}
 
 void TComIfSite::setJobImage(SiteNode &ecr, int k, int image)
 {
-    if (k < 0 || k >= int(ecr.jobs.size()))
+    if (k >= 0)
+        imagesChanged_ = images_.setJobImage(ecr, size_t(k), image) || imagesChanged_;
+}
+
+void TComIfSite::setJobLine(JobLines &jobs, int i, const TComJob &job)
+{
+    const QByteArray line = FormatComJobLine(job);
+    if (jobs[i] == line)
         return;
-    JobMark &job = ecr.jobs[size_t(k)];
-    job.image = uint8_t(image);
-    job.selectedImage = uint8_t(image);
+    jobs.set(i, line);
+    unsaved_ = true;
 }
 
 int TComIfSite::JobItemCount(const SiteNode &network)
@@ -229,6 +245,10 @@ void TComIfSite::ComJob()
     int32_t siteID = 0, netID = 0;
     const TNetData *net = nullptr;
     SiteNode *netNode = nullptr;
+    images_.attach(NetTree, LocTree);
+    imagesChanged_ = false;
+    if (ImagesChanged)
+        ImagesChanged();
 
     NetTree.forEach([&](SiteNode &node) {
         if (stopped)
@@ -356,7 +376,7 @@ int TComIfSite::runRegister(SiteNode &node, const TNetData &net, int32_t siteID,
                 job.Status = -1;
                 for (int m = 0; m < count && i < int(jobs.size()) && Status != link::status::Abort && !LineGone; ++m) {
                     TComJob part = StJob(ParseComJobLine(jobs[i]), siteID, netID, locationID, ecrID);
-                    jobs.set(i, FormatComJobLine(part));
+                    setJobLine(jobs, i, part);
                     ++i;
                     QFile::remove(pathOf(part.FileName));
                     if (job.Status < 1)
@@ -364,18 +384,18 @@ int TComIfSite::runRegister(SiteNode &node, const TNetData &net, int32_t siteID,
                 }
                 if (Status != link::status::Abort)
                     Status = job.Status;
-                jobs.set(i - 1, FormatComJobLine(job));
+                setJobLine(jobs, i - 1, job);
             }
         } else {
             job = StJob(job, siteID, netID, locationID, ecrID);
-            jobs.set(i, FormatComJobLine(job));
+            setJobLine(jobs, i, job);
             ++i;
         }
         if (failed == 0)
             failed = Status;
         setJobImage(node, k, Status == 0 ? ImgJobDone : ImgJobFailed);
         imagesChanged();
-        saveTree();
+        saveChangedTree();
         ++k;
     }
     return failed;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "comm/jobs/comif.h"
+#include "comm/site/jobimages.h"
 #include "comm/site/sitetree.h"
 
 #include <QString>
@@ -36,7 +37,9 @@ public:
     SiteTree NetTree;   // network view with job nodes
     SiteTree LocTree;   // the same registers by location
     intptr_t HostWnd = 0;
-    // Called after the images of the trees changed.
+    // Called after the images of the trees changed: once when the walk has given them
+    // their roll-up images, then after each job whose images changed (the job's own in
+    // both views and the roll-ups of its registers and their ancestors, nothing else).
     std::function<void()> ImagesChanged;
 
     // Loads the trees and prepares the job lines (in memory only).
@@ -58,10 +61,17 @@ private:
     void expandGroup(SiteNode &ecr, const SiteNode &net, int line, char generated);
     void imagesChanged();
     void saveTree();
+    // Saves the tree when a job line changed since the last save: a job that was done
+    // already leaves the file as it is.
+    void saveChangedTree();
     void setJobImage(SiteNode &ecr, int k, int image);
+    void setJobLine(JobLines &jobs, int i, const TComJob &job);
     QString namedSiteFile() const { return NamedSiteFile.isEmpty() ? SiteFile : NamedSiteFile; }
 
     QStringList generatedFiles_;  // the send files expandGroup made
+    JobImageTracker images_;
+    bool imagesChanged_ = false;              // since the last imagesChanged()
+    bool unsaved_ = true;                     // a job line changed since the last save
 };
 
 // The report header line of a report job.

@@ -424,8 +424,11 @@ void eraseNetSections(SiteIni &ini, int i, int from)
 
 void deleteNumberedFrom(SiteIni &ini, const QByteArray &sec, const char *key, int from)
 {
+    // All at once: a queue of a million jobs cleared is one pass over its section.
+    QList<QByteArray> keys;
     for (int n = from; ini.hasKey(sec, numbered(key, n)); ++n)
-        ini.deleteKey(sec, numbered(key, n));
+        keys.append(numbered(key, n));
+    ini.deleteKeys(sec, keys);
 }
 
 void writeNet(SiteIni &ini, const QByteArray &sec, const TNetData &net, int ecrCount)
@@ -480,9 +483,106 @@ void writeEcr(SiteIni &ini, const QByteArray &sec, const TECRData &ecr, int32_t 
 
 namespace {
 
+// The keys the main program keeps in a network's section: the files of the network's
+// job ("EdfFiles": the network's, then one per register in register order) and the
+// record kinds held per register. They belong to the network, not to its place in the
+// file, so they go where the network goes when the sections are numbered anew.
+const char *const kEdfFilesKey = "EdfFiles";
+const char *const kContentsKey = "PerECREditContents";
+
+struct NetworkKeys {
+    bool hasEdfFiles = false, hasContents = false;
+    QByteArray edfFiles, contents;
+};
+
+// The names of an "EdfFiles" value as the main program counts them: empty items do
+// not count.
+QList<QByteArray> edfNames(const QByteArray &value)
+{
+    QList<QByteArray> names;
+    for (const QByteArray &item : value.split(','))
+        if (!item.trimmed().isEmpty())
+            names.append(item);
+    return names;
+}
+
+// The register's number in the section it was read from, when that was a register
+// section of the network's own section; 0 for a register the file did not hold there.
+int readPosition(const TECRData &ecr, const TNetData &net)
+{
+    static const QByteArray netPrefix = "PoSNetwork";
+    if (!net.Section.startsWith(netPrefix))
+        return 0;
+    const QByteArray prefix = "ECR" + net.Section.mid(netPrefix.size()) + '-';
+    if (!ecr.Section.startsWith(prefix))
+        return 0;
+    bool ok = false;
+    const int k = ecr.Section.mid(prefix.size()).toInt(&ok);
+    return ok ? k : 0;
+}
+
+// The network's keys as the file holds them in the section it was read from, with
+// the names of deleted registers dropped and the others in the registers' order. A
+// register the file did not hold ends the list (the main program names it and those
+// after it anew).
+NetworkKeys networkKeys(const SiteIni &file, const SiteNode &netNode)
+{
+    NetworkKeys keys;
+    if (!netNode.net || netNode.net->Section.isEmpty() || !file.hasSection(netNode.net->Section))
+        return keys;
+    const TNetData &net = *netNode.net;
+    std::string_view value;
+    if (file.readView(net.Section, kContentsKey, value)) {
+        keys.hasContents = true;
+        keys.contents = QByteArray(value.data(), qsizetype(value.size()));
+    }
+    if (!file.readView(net.Section, kEdfFilesKey, value))
+        return keys;
+    keys.hasEdfFiles = true;
+    keys.edfFiles = QByteArray(value.data(), qsizetype(value.size()));
+    const QList<QByteArray> names = edfNames(keys.edfFiles);
+    if (names.isEmpty())
+        return keys;
+    // Unchanged while the registers the file held keep their places and none of them
+    // went; new registers behind them are named by the main program.
+    QList<QByteArray> kept{names.front()};
+    bool stop = false, same = true;
+    int held = 0;
+    for (size_t r = 0; r < netNode.children.size(); ++r) {
+        const SiteNode &ecrNode = *netNode.children[r];
+        const int k = ecrNode.ecr ? readPosition(*ecrNode.ecr, net) : 0;
+        held += k > 0;
+        same = same && (k == int(r) + 1 || (k == 0 && qsizetype(r) + 1 >= names.size()));
+        stop = stop || k <= 0 || k >= names.size();
+        if (!stop)
+            kept.append(names[k]);
+    }
+    if (!same || held != file.readInt(net.Section, "EcrCount", 0))
+        keys.edfFiles = kept.join(',');
+    return keys;
+}
+
+void writeNetworkKeys(SiteIni &ini, const QByteArray &sec, const NetworkKeys &keys)
+{
+    if (keys.hasEdfFiles)
+        ini.writeString(sec, kEdfFilesKey, keys.edfFiles);
+    else if (ini.hasKey(sec, kEdfFilesKey))
+        ini.deleteKey(sec, kEdfFilesKey);
+    if (keys.hasContents)
+        ini.writeString(sec, kContentsKey, keys.contents);
+    else if (ini.hasKey(sec, kContentsKey))
+        ini.deleteKey(sec, kContentsKey);
+}
+
 SiteIni siteTreeIni(const QByteArray &current, const SiteTree &tree)
 {
     SiteIni ini(current);
+    // Read before any section is written over.
+    std::vector<NetworkKeys> netKeys;
+    for (const auto &siteNode : tree.roots)
+        for (const auto &netNode : siteNode->children)
+            netKeys.push_back(networkKeys(ini, *netNode));
+    size_t netNo = 0;
     const int sites = int(tree.roots.size());
     ini.writeInt("SiteGroup", "SiteCount", sites);
     for (int n = sites + 1; ini.hasSection(siteSection(n)); ++n) {
@@ -508,6 +608,7 @@ SiteIni siteTreeIni(const QByteArray &current, const SiteTree &tree)
             const TNetData &net = netNode.net ? *netNode.net : defaultNet;
             const int ecrs = int(netNode.children.size());
             writeNet(ini, netSection(i, j), net, ecrs);
+            writeNetworkKeys(ini, netSection(i, j), netKeys[netNo++]);
             for (int k = 1; k <= ecrs; ++k) {
                 const SiteNode &ecrNode = *netNode.children[size_t(k - 1)];
                 if (ecrNode.ecr)

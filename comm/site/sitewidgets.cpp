@@ -124,31 +124,65 @@ QPixmap drawImage(const ImageLook &look)
     return pixmap;
 }
 
-void addItems(QTreeWidgetItem *parentItem, QTreeWidget *view, const SiteNode &node)
+// The image an item shows for its node or job mark.
+int itemImage(const QTreeWidgetItem *item, bool isCurrent)
 {
-    auto *item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(view);
+    if (const int job = item->QTreeWidgetItem::data(0, kRoleJob).toInt(); job > 0) {
+        const auto *ecr = reinterpret_cast<const SiteNode *>(item->QTreeWidgetItem::data(0, kRoleNode).value<quintptr>());
+        const JobMark &mark = ecr->jobs[size_t(job - 1)];
+        return isCurrent ? mark.selectedImage : mark.image;
+    }
+    if (const auto *node = reinterpret_cast<const SiteNode *>(item->QTreeWidgetItem::data(0, kRoleNode).value<quintptr>()))
+        return isCurrent ? node->selectedImage : node->image;
+    return -1;
+}
+
+// An item whose picture is read from its node whenever the view paints it: a change
+// of images costs a repaint of the rows in view, not a change of every item.
+class LiveItem : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0 && role == Qt::DecorationRole) {
+            const QTreeWidget *view = treeWidget();
+            return siteImage(itemImage(this, view && view->currentItem() == this));
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+};
+
+QTreeWidgetItem *newItem(QTreeWidgetItem *parentItem, QTreeWidget *view, bool live)
+{
+    if (live)
+        return parentItem ? new LiveItem(parentItem) : new LiveItem(view);
+    return parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(view);
+}
+
+void addItems(QTreeWidgetItem *parentItem, QTreeWidget *view, const SiteNode &node, bool live)
+{
+    QTreeWidgetItem *item = newItem(parentItem, view, live);
     item->setText(0, fromBytes(node.text.toStdString()));
     item->setData(0, kRoleNode, QVariant::fromValue(quintptr(&node)));
     for (const auto &child : node.children)
-        addItems(item, view, *child);
+        addItems(item, view, *child, live);
     for (size_t k = 0; k < node.jobs.size(); ++k) {
-        auto *job = new QTreeWidgetItem(item);
+        QTreeWidgetItem *job = newItem(item, view, live);
         job->setText(0, fromBytes(node.jobs[k].caption().toStdString()));
         job->setData(0, kRoleNode, QVariant::fromValue(quintptr(&node)));
         job->setData(0, kRoleJob, int(k + 1));
     }
 }
 
+void setItemImage(QTreeWidgetItem *item, const QTreeWidgetItem *current)
+{
+    if (const int image = itemImage(item, item == current); image >= 0)
+        item->setIcon(0, siteImage(image));
+}
+
 void refreshItem(QTreeWidgetItem *item, const QTreeWidgetItem *current)
 {
-    const bool isCurrent = item == current;
-    if (const int job = item->data(0, kRoleJob).toInt(); job > 0) {
-        const auto *ecr = reinterpret_cast<const SiteNode *>(item->data(0, kRoleNode).value<quintptr>());
-        const JobMark &mark = ecr->jobs[size_t(job - 1)];
-        item->setIcon(0, siteImage(isCurrent ? mark.selectedImage : mark.image));
-    } else if (const SiteNode *node = nodeOf(item)) {
-        item->setIcon(0, siteImage(isCurrent ? node->selectedImage : node->image));
-    }
+    setItemImage(item, current);
     for (int i = 0; i < item->childCount(); ++i)
         refreshItem(item->child(i), current);
 }
@@ -165,12 +199,13 @@ QIcon siteImage(int index)
     return strip[size_t(index)];
 }
 
-void showSiteTree(QTreeWidget *view, const SiteTree &tree)
+void showSiteTree(QTreeWidget *view, const SiteTree &tree, bool live)
 {
     view->clear();
     for (const auto &root : tree.roots)
-        addItems(nullptr, view, *root);
-    refreshSiteImages(view);
+        addItems(nullptr, view, *root, live);
+    if (!live)
+        refreshSiteImages(view);
 }
 
 SiteNode *nodeOf(const QTreeWidgetItem *item)

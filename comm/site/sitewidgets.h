@@ -17,8 +17,10 @@ namespace varrow::site {
 QIcon siteImage(int index);
 
 // Shows the tree in the widget (cleared first); every item refers to its node (the
-// item of a job mark to its register's node and the mark).
-void showSiteTree(QTreeWidget *view, const SiteTree &tree);
+// item of a job mark to its register's node and the mark). A live view's items read
+// their pictures from their nodes as they are painted (the nodes must outlive them):
+// a change of images needs only the view's repaint.
+void showSiteTree(QTreeWidget *view, const SiteTree &tree, bool live = false);
 // The node of an item; none for the item of a job mark.
 SiteNode *nodeOf(const QTreeWidgetItem *item);
 // Gives every item the image of its node (the selected image for the current item).

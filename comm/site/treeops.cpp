@@ -132,19 +132,26 @@ int UpdateJobStatusImage(SiteNode &node, int siteBase, int groupBase, int ecrBas
         if (v == 4)
             value = 4;
     }
+    SetJobStatusImage(node, value, siteBase, groupBase, ecrBase);
+    return value;
+}
+
+bool SetJobStatusImage(SiteNode &node, int value, int siteBase, int groupBase, int ecrBase)
+{
+    const int before = node.image;
     if (node.kind == NodeKind::Register) {
         if (node.image != ecrBase + value) {
             node.image = ecrBase + value + 1;
             node.selectedImage = node.image;
         }
-        return value;
+        return node.image != before;
     }
     const int base = node.kind == NodeKind::Site ? siteBase : groupBase;
     if (node.image != base + value) {
         node.image = base + value;
         node.selectedImage = node.image;
     }
-    return value;
+    return node.image != before;
 }
 
 void CopyTreeImages(SiteTree &networkView, SiteTree &locationView)

@@ -22,6 +22,8 @@ int UpdateNodeCheckImage(SiteNode &node, int siteBase, int groupBase, int ecrBas
 
 // Job roll-up images: 0 nothing to show, 3 all done, 4 some failed.
 int UpdateJobStatusImage(SiteNode &node, int siteBase, int groupBase, int ecrBase);
+// Gives the node the image of its roll-up value; true when its image changed.
+bool SetJobStatusImage(SiteNode &node, int value, int siteBase, int groupBase, int ecrBase);
 void CopyTreeImages(SiteTree &networkView, SiteTree &locationView);
 
 // Writes the network's link settings into a settings file, keeping its other content.

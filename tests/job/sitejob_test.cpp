@@ -295,6 +295,53 @@ TEST_F(SiteJobTest, TheErrorBoxNamesTheRegistersThatFailed)
     EXPECT_EQ(DialogService::requests()[1].icon, QMessageBox::Question);
 }
 
+// A stored list the network's registers do not account for is not taken as it stands:
+// the names of another network give way to the network's own, names past the register
+// count are named to the user, and a new register takes no file a deleted one left.
+TEST_F(SiteJobTest, AStoredListOfAnotherNetworkOrBeyondTheRegistersIsNotTakenSilently)
+{
+    QDir().mkpath(path(QStringLiteral("shop")));
+    const std::vector<std::string> mine = {"0406:1/MINE"};
+    // Another network's files, ready to open: the contents dialog comes, nothing is taken.
+    writeEdf(QStringLiteral("shop/S003P007.EDF"), {"0101:1/00"}, 150);
+    writeEdf(QStringLiteral("shop/S003P007E001.EDF"), {"0406:1/OTHER"}, 150);
+    QString sgp = site("3", "12", 1, "EdfFiles=S003P007.EDF,S003P007E001.EDF\r\nPerECREditContents=0406\r\n");
+    bool shown = false;
+    whenShown(QStringLiteral("EditContentSelectFrom"), [&shown](QWidget* w) {
+        shown = true;
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("CanBtn")), Qt::LeftButton);
+    });
+    DialogService::clearScript();
+    EXPECT_EQ(jobs_->OpenJob(sgp), 902);
+    EXPECT_TRUE(shown) << "network 7's files are not network 12's";
+    EXPECT_EQ(key("EdfFiles"), "S003P007.EDF,S003P007E001.EDF");
+
+    // Three names for two registers: the job opens from the first two and says so.
+    for (int r = 1; r <= 3; ++r)
+        writeEdf(QStringLiteral("shop/S003P012E00%1.EDF").arg(r), {"0406:1/R" + std::to_string(r)}, 150);
+    writeEdf(QStringLiteral("shop/S003P012.EDF"), {"0101:1/00"}, 150);
+    sgp = site("3", "12", 2, "EdfFiles=S003P012.EDF,S003P012E001.EDF,S003P012E002.EDF,S003P012E003.EDF\r\nPerECREditContents=0406\r\n");
+    DialogService::clearScript();
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests()[0].icon, QMessageBox::Information);
+    EXPECT_EQ(DialogService::requests()[0].text,
+              QStringLiteral("The PoS network has 2 ECR(s) but its EDF list names more: S003P012E003.EDF is not used. "
+                             "Check that each ECR holds its own data before sending."));
+    EXPECT_EQ(orvik::jobState().EdfList.size(), 3u);
+    jobs_->AFile_CloseExecute();
+
+    // A register past the stored names does not take the file a deleted register left.
+    sgp = site("3", "12", 3, "EdfFiles=S003P012.EDF,S003P012E001.EDF,S003P012E002.EDF\r\nPerECREditContents=0406\r\n");
+    DialogService::clearScript();
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    EXPECT_EQ(key("EdfFiles"), "S003P012.EDF,S003P012E001.EDF,S003P012E002.EDF,S003P012E004.EDF");
+    EXPECT_EQ(readFile(job("S003P012E004.EDF")), std::string("0406:1/R1\r\n\x1A" "0150"));
+    EXPECT_EQ(readFile(job("S003P012E003.EDF")), std::string("0406:1/R3\r\n\x1A" "0150"));
+    ASSERT_EQ(DialogService::requests().size(), 1u) << "the new register's copy is named";
+    EXPECT_EQ(DialogService::requests()[0].text, QStringLiteral("\"Bar\" data is not found.\r\nEDF is copied from EDF of \"Front\"."));
+}
+
 // A file that holds no register network (random bytes named .sgp) opened as a
 // job says so, naming the file, and opens nothing.
 TEST_F(SiteJobTest, AFileWithoutAnyNetworkSaysSo)

@@ -6,12 +6,16 @@
 #include "comm/jobs/comsteps.h"
 #include "comm/link/comdiag.h"
 #include "comm/link/linkwindow.h"
+#include "comm/site/siteedit.h"
 #include "common/ui/errorbox.h"
 #include "jobsfixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QTimer>
 
 using namespace regjobs;
@@ -483,6 +487,114 @@ TEST_F(SiteRunLink, ReceivedRegisterDataBecomesEdfLinesAndMissingFilesStopTheirJ
     expected.replace("-1,\"Group\"", "32,\"Group\"");
     EXPECT_EQ(readAll(path("site.sgp")), expected);
     EXPECT_EQ(readAll(path("got.edf")), readAll(path("direct.edf")));
+    EXPECT_FALSE(tempFilesLeft());
+}
+
+} // namespace
+
+namespace {
+
+// The site editor deletes a register of one network and the other network whole:
+// the network that moves up opens in the main program with its own files, and a send
+// of all its data gives every register its own name.
+TEST_F(SiteRunLink, AfterTheSiteEditorsDeletionsEveryRegisterReceivesItsOwnData)
+{
+    const QByteArray netKeys = "Model=101\r\nConnectType=0\r\nMasterID=62\r\nPORT=Com1\r\nBaudRate=br38400\r\nPCServe=0\r\n";
+    // One simulated register answers every address: the order of what it receives tells the registers apart.
+    const auto ecr = [](int k, int n, const char *name, const char *address) {
+        return "[ECR1-" + QByteArray::number(k) + "-" + QByteArray::number(n) + "]\r\nID=" + QByteArray::number(n) + "\r\nName=" + name
+            + "\r\nLocationID=1\r\nID1=" + address + "\r\n\r\n";
+    };
+    const QByteArray site = "[SiteGroup]\r\nSiteCount=1\r\n\r\n[Site1]\r\nID=9\r\nName=South\r\nPoSNetworkCount=2\r\nLocationCount=1\r\n"
+                            "Location1=1,\"Shop\"\r\n\r\n[PoSNetwork1-1]\r\nID=7\r\nName=South Net A\r\nEcrCount=1\r\n"
+        + netKeys + "EdfFiles=S009P007.EDF,S009P007E001.EDF\r\nPerECREditContents=0406\r\n\r\n" + ecr(1, 1, "North Till", "A")
+        + "[PoSNetwork1-2]\r\nID=8\r\nName=South Net B\r\nEcrCount=3\r\n" + netKeys
+        + "EdfFiles=S009P008.EDF,S009P008E001.EDF,S009P008E002.EDF,S009P008E003.EDF\r\nPerECREditContents=0406\r\n\r\n"
+        + ecr(2, 1, "Till One", "A") + ecr(2, 2, "Till Two", "A") + ecr(2, 3, "Till Three", "A");
+    writeAll(path("south.sgp"), site);
+
+    // Each network's job as the main program split it: the network's setting records,
+    // each register's name of its own.
+    const QByteArray data = readAll(QFile::decodeName(initData(101)));
+    QList<QByteArray> lines;
+    for (const QByteArray &line : data.left(data.indexOf('\x1a')).split('\n'))
+        if (line.size() > 4 && line.left(4).toInt() < 6500 && !line.startsWith("0406"))
+            lines << line.trimmed();
+    ASSERT_GE(lines.size(), 4);
+    const QByteArray networkB = lines[0] + "\r\n" + lines[1] + "\r\n";
+    const auto edf = [](const QByteArray &records) { return records + "\x1a" "0101"; };
+    QDir().mkpath(path("south"));
+    writeAll(path("south/S009P007.EDF"), edf(lines[2] + "\r\n" + lines[3] + "\r\n"));
+    writeAll(path("south/S009P007E001.EDF"), edf("0406:1/NORTH-REG\r\n"));
+    writeAll(path("south/S009P008.EDF"), edf(networkB));
+    const QByteArray own[3] = {"0406:1/ONE-REG\r\n", "0406:1/TWO-REG\r\n", "0406:1/THREE-REG\r\n"};
+    for (int r = 0; r < 3; ++r)
+        writeAll(path("south/S009P008E00" + QByteArray::number(r + 1) + ".EDF"), edf(own[r]));
+
+    {
+        varrow::site::TEdit_SiteForm form(nullptr, path("south.sgp"));
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QTreeWidget *tree = form.SiteTree;
+        tree->expandAll();
+        const auto click = [tree](const char *text) {
+            const QList<QTreeWidgetItem *> items = tree->findItems(QLatin1String(text), Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(items.size(), 1) << text;
+            tree->scrollToItem(items.front());
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(items.front()).center());
+        };
+        click("Till One");
+        QTest::mouseClick(form.EcrDelBtn, Qt::LeftButton);
+        click("North Till");
+        QTest::mouseClick(form.EcrDelBtn, Qt::LeftButton);
+        click("South Net A");
+        QTest::mouseClick(form.NetDelBtn, Qt::LeftButton);
+        QTest::mouseClick(form.OkBtn, Qt::LeftButton);
+        EXPECT_FALSE(form.isVisible());
+    }
+    EXPECT_TRUE(common::ui::DialogService::requests().empty());
+
+    // Network 8 is the first section now, with its own keys; network 7's went with it.
+    common::IniDocument ini;
+    ASSERT_TRUE(ini.load(path("south.sgp")));
+    EXPECT_EQ(ini.readString("PoSNetwork1-1", "ID"), "8");
+    EXPECT_EQ(ini.readString("PoSNetwork1-1", "EdfFiles"), "S009P008.EDF,S009P008E002.EDF,S009P008E003.EDF");
+    EXPECT_EQ(ini.readString("PoSNetwork1-1", "PerECREditContents"), "0406");
+    EXPECT_FALSE(ini.hasSection("PoSNetwork1-2"));
+
+    // The job the main program opens for it: register ID 2 is Till Two with its own file.
+    orvik::SiteNetwork net;
+    ASSERT_TRUE(orvik::ReadSiteNetwork(ini, "PoSNetwork1-1", net));
+    std::vector<std::string> beyond;
+    std::vector<orvik::EdfListEntry> list = orvik::ReadSiteEdfList(net, "All ECR", {}, &beyond);
+    EXPECT_TRUE(beyond.empty());
+    orvik::PrefixJobFolder(arg("south.sgp").toStdString(), list);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].data.NetworkId, 8);
+    EXPECT_EQ(readAll(QFile::decodeName(QByteArray::fromStdString(list[0].path))), edf(networkB));
+    for (size_t r = 1; r < 3; ++r) {
+        EXPECT_EQ(list[r].data.EcrId, int(r) + 1);
+        EXPECT_EQ(list[r].data.Name, r == 1 ? "Till Two" : "Till Three");
+        EXPECT_EQ(readAll(QFile::decodeName(QByteArray::fromStdString(list[r].path))), edf(own[r])) << r;
+    }
+
+    // Send EDF All through the simulated registers: each gets what a send of its own
+    // name and the network's records gives.
+    startRegister({"--family", "morv"});
+    QByteArray expected;
+    for (int r = 1; r < 3; ++r) {
+        writeAll(path("alone.edf"), own[r] + networkB);
+        ASSERT_EQ(ecr_Put_Preset(1, 101, arg("alone.edf"), settings(), 0), VARROW_OK);
+        expected += sim->storeFile("received.txt");
+        QFile::remove(sim->storeDir() + "/received.txt");
+    }
+    ASSERT_FALSE(expected.isEmpty());
+    const std::set<std::string> written = orvik::WriteEdfAllList(list, {}, arg("jobs.txt").toStdString());
+    EXPECT_EQ(written.size(), 2u);
+    EXPECT_EQ(Site_Communication_JobFile(arg("south.sgp"), arg("jobs.txt"), 0), VARROW_OK);
+    const QByteArray received = sim->storeFile("received.txt");
+    EXPECT_EQ(received, expected);
+    EXPECT_EQ(received.count("ONE-REG"), 0);
     EXPECT_FALSE(tempFilesLeft());
 }
 

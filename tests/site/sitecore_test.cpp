@@ -219,8 +219,8 @@ TEST_F(SiteTreeTest, SaveRenumbersAndErasesSurplusSections)
     EXPECT_FALSE(ini.hasSection("Site3"));
     EXPECT_FALSE(ini.hasSection("PoSNetwork3-1"));
     EXPECT_FALSE(ini.hasSection("ECR3-1-1"));
-    // Keys the saver does not write stay in the section of the same number.
-    EXPECT_EQ(ini.readString("PoSNetwork2-1", "EdfFiles", {}), QByteArray("two.edf"));
+    // The main program's keys of a network go with the network, not with the number.
+    EXPECT_EQ(ini.readString("PoSNetwork2-1", "EdfFiles", {}), QByteArray("a.edf,b.edf"));
     EXPECT_FALSE(ini.hasKey("ECR2-1-1", "PerECREditContents"));
     EXPECT_EQ(backupBytes(), before);
 }

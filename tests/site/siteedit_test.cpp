@@ -374,6 +374,88 @@ TEST_F(SiteEditTest, CancelAsksOnlyAfterMarkedChanges)
     EXPECT_EQ(siteBytes(), oneNetwork(200, 3, {1}));
 }
 
+// Escape is the Cancel button: it asks after a change, and No goes on editing.
+TEST_F(SiteEditTest, EscapeAsksAsCancelDoes)
+{
+    site(oneNetwork(200, 3, {1}));
+    bool ran = false;
+    vt::whenShown(QStringLiteral("Edit_SiteForm"), [&](QWidget *w) {
+        auto *f = static_cast<TEdit_SiteForm *>(w);
+        ran = true;
+        select(*f, "Site1");
+        QTest::keyClicks(f->Sit_NameEdt, QStringLiteral("X"));
+        DialogService::queueButton(QMessageBox::No);
+        QTest::keyClick(f->Sit_NameEdt, Qt::Key_Escape);
+        EXPECT_TRUE(f->isVisible()) << "No goes on editing";
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("Setting has been changed. Do you want to quit ?")});
+        DialogService::queueButton(QMessageBox::Yes);
+        QTest::keyClick(f->SiteTree, Qt::Key_Escape);
+        EXPECT_FALSE(f->isVisible());
+    });
+    EXPECT_EQ(Site_Control(native("site.sgp"), 0), 0);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(messages().size(), 2);
+    EXPECT_EQ(siteBytes(), oneNetwork(200, 3, {1}));
+
+    // Without a change it closes at once.
+    DialogService::clearScript();
+    vt::whenShown(QStringLiteral("Edit_SiteForm"), [&](QWidget *w) { QTest::keyClick(static_cast<TEdit_SiteForm *>(w)->SiteTree, Qt::Key_Escape); });
+    EXPECT_EQ(Site_Control(native("site.sgp"), 0), 0);
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+// The main program's keys of a network (its EDF files, one per register, and the
+// kinds kept per register) belong to the network: deleting a register takes its
+// name out of the list, deleting a network takes its keys with it, and the network
+// that moves up keeps its own.
+TEST_F(SiteEditTest, DeletionsTakeTheMainProgramsKeysWithTheirNetworkAndRegister)
+{
+    const auto ecr = [](int id, const char *name, const char *address) {
+        QByteArray keys = st::savedEcr(id, false, {});
+        keys.replace("Name=ECR" + QByteArray::number(id), QByteArray("Name=") + name);
+        keys.replace("ID1=A", QByteArray("ID1=") + address);
+        return keys;
+    };
+    QByteArray netA = st::savedNetwork(1, 1, 9, 7, 101, {ecr(1, "North Till", "A")});
+    netA.replace("Name=Net1", "Name=South Net A");
+    netA.replace("ErrorStatus=0\n", "ErrorStatus=0\nEdfFiles=S009P007.EDF,S009P007E001.EDF\nPerECREditContents=0406\n");
+    QByteArray netB = st::savedNetwork(1, 2, 9, 8, 101, {ecr(1, "Till One", "A"), ecr(2, "Till Two", "B"), ecr(3, "Till Three", "C")});
+    netB.replace("Name=Net2", "Name=South Net B");
+    netB.replace("ErrorStatus=0\n",
+                 "ErrorStatus=0\nEdfFiles=S009P008.EDF,S009P008E001.EDF,S009P008E002.EDF,S009P008E003.EDF\nPerECREditContents=0406,0401\n");
+    const QByteArray head = "[SiteGroup]\nSiteCount=1\n\n";
+    site(st::crlf(head + st::savedSite(1, 9, 2) + netA + netB));
+
+    bool ran = false;
+    vt::whenShown(QStringLiteral("Edit_SiteForm"), [&](QWidget *w) {
+        auto *f = static_cast<TEdit_SiteForm *>(w);
+        ran = true;
+        const auto click = [f](const char *text) {
+            const QList<QTreeWidgetItem *> items = f->SiteTree->findItems(QLatin1String(text), Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(items.size(), 1) << text;
+            f->SiteTree->scrollToItem(items.front());
+            QTest::mouseClick(f->SiteTree->viewport(), Qt::LeftButton, {}, f->SiteTree->visualItemRect(items.front()).center());
+        };
+        f->SiteTree->expandAll();
+        click("Till One");
+        QTest::mouseClick(f->EcrDelBtn, Qt::LeftButton);
+        click("North Till");
+        QTest::mouseClick(f->EcrDelBtn, Qt::LeftButton);
+        click("South Net A");
+        QTest::mouseClick(f->NetDelBtn, Qt::LeftButton);
+        QTest::mouseClick(f->OkBtn, Qt::LeftButton);
+    });
+    EXPECT_EQ(Site_Control(native("site.sgp"), 0), 0);
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
+
+    // Network 8 is now the first section, with its own keys and without Till One's file.
+    QByteArray moved = st::savedNetwork(1, 1, 9, 8, 101, {ecr(2, "Till Two", "B"), ecr(3, "Till Three", "C")});
+    moved.replace("Name=Net1", "Name=South Net B");
+    moved.replace("ErrorStatus=0\n", "ErrorStatus=0\nEdfFiles=S009P008.EDF,S009P008E002.EDF,S009P008E003.EDF\nPerECREditContents=0406,0401\n");
+    EXPECT_EQ(siteBytes(), st::crlf(head + st::savedSite(1, 9, 1) + moved));
+}
+
 TEST_F(SiteEditTest, CtrlUpAndDownMoveThroughTheTreeFromAnyControl)
 {
     site(oneNetwork(150, 0, {1, 2}));

@@ -8,10 +8,15 @@
 #include "comm/site/siterunner.h"
 #include "comm/site/sitetree.h"
 #include "comm/site/sitewidgets.h"
+#include "donesite.h"
 #include "sitefixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <limits>
 
 #include <sys/stat.h>
 
@@ -161,6 +166,28 @@ TEST_F(SiteRunTest, TheRunWindowShowsEveryJobWithItsCaptionAndOutcomeInBothViews
                                             "  ECR21 [19]\n"
                                             "   Clear \"all\" [23]\n"
                                             "   Was done [23]\n");
+}
+
+// A job changes its own images and its ancestors' and the file only when its line
+// does: a queue four times as long costs about four times as much, not sixteen.
+TEST_F(SiteRunTest, AQueueOfDoneJobsCostsTheSameForEveryJob)
+{
+    // The quickest of three runs: a loaded machine slows a run, never speeds one up.
+    const auto quickest = [this](int jobs) {
+        const QByteArray original = st::doneJobsSite(jobs);
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int round = 0; round < 3; ++round) {
+            site(original);
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_EQ(Site_Communication(native("site.sgp"), 0), VARROW_OK);
+            best = std::min(best, clock.nsecsElapsed());
+        }
+        return best;
+    };
+    const qint64 small = quickest(500);
+    const qint64 large = quickest(2000);
+    EXPECT_LT(large, 6 * small) << "500 jobs: " << small / 1000000 << " ms, 2,000 jobs: " << large / 1000000 << " ms";
 }
 
 TEST_F(SiteRunTest, DateAndTimeQueuesTheDateJobAndRunsIt)
