@@ -108,7 +108,8 @@ constexpr const char *kJobOnly[] = {
 };
 
 // What saves or sends the job: none while it is open read-only.
-constexpr const char *kWritesJob[] = {"AFile_Save", "AFile_SaveAs", "Menu_SendEdf"};
+// A read-only job is saved only under another name (Save As stays).
+constexpr const char *kWritesJob[] = {"AFile_Save", "Menu_SendEdf"};
 constexpr const char *kSendEdfMenu = "Menu_SendEdf";
 
 // Pale blue of the form and the tree (blue-green-red word $FFE1DC).

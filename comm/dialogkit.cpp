@@ -43,10 +43,14 @@ void applyIniFont(QWidget *dialog, const QString &iniPath, int defaultSize)
 bool saveSettingsFile(QWidget *dialog, const common::IniDocument &ini, const QString &path)
 {
     QString reason;
-    if (common::ReplaceFileAtomic(path, ini.bytes(), common::kModePrivate, &reason))
+    if (ini.save(path, &reason))
         return true;
-    common::ui::DialogService::error(dialog, dialog ? dialog->windowTitle() : QString(),
-                                     QDir::toNativeSeparators(path) + QLatin1Char('\n') + reason);
+    // A settings file that cannot be read keeps the settings it holds.
+    const QString text = ini.loadFailure().isEmpty()
+                             ? QDir::toNativeSeparators(path) + QLatin1Char('\n') + reason
+                             : QStringLiteral("The settings cannot be saved: the settings file cannot be read.\n%1")
+                                   .arg(ini.loadFailure());
+    common::ui::DialogService::error(dialog, dialog ? dialog->windowTitle() : QString(), text);
     return false;
 }
 

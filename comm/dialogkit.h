@@ -23,7 +23,8 @@ std::string toBytes(const QString &text);
 void applyIniFont(QWidget *dialog, const QString &iniPath, int defaultSize);
 // Writes a settings dialog's file whole (a new file gets mode 0600: it may hold a
 // password). False, after an error box on dialog with the file's name and the
-// reason, when it cannot be written; the file then stays as it was.
+// reason, when it cannot be written; the file then stays as it was. A file that
+// is there but could not be read is never written (its other settings would go).
 bool saveSettingsFile(QWidget *dialog, const common::IniDocument &ini, const QString &path);
 // The text of a port error, with the line the link left about the port's device
 // and the system's reason (taken, so shown once) on a line of its own.

@@ -161,8 +161,10 @@ IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {}
 
 bool IniDocument::load(const QString& path)
 {
+    loadFailure_.clear();
     if (!ReadFileBytes(path, bytes_)) {
         bytes_.clear();
+        loadFailure_ = UnreadableFileReason(path);
         return false;
     }
     return true;
@@ -185,6 +187,11 @@ unsigned newIniFileMode(const QString& path)
 
 bool IniDocument::save(const QString& path, QString* error) const
 {
+    if (!loadFailure_.isEmpty()) {
+        if (error)
+            *error = loadFailure_;
+        return false;
+    }
     return ReplaceFileAtomic(path, bytes_, newIniFileMode(path), error);
 }
 

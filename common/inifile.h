@@ -27,7 +27,13 @@ public:
     bool load(const QString& path);
     // Writes the document whole (atomic replace). A new file gets mode 0600
     // (it may hold a password), but a job's .ini the modes of the umask.
+    // A document whose file was there but could not be read is not written:
+    // its other values would be lost (error gets loadFailure()).
     bool save(const QString& path, QString* error = nullptr) const;
+    // Why the last load found a file it could not read ("file: reason");
+    // empty after a load that read it or found none, and for a document made
+    // from bytes.
+    const QString& loadFailure() const { return loadFailure_; }
 
     const std::string& bytes() const { return bytes_; }
 
@@ -48,6 +54,7 @@ public:
 
 private:
     std::string bytes_;
+    QString loadFailure_;
 };
 
 // Reads Section/Key of FileName into value, or def when missing; the value is

@@ -159,6 +159,11 @@ int merge(const std::string &edf, const std::string &mod, const std::string &sed
         reportError(rc, detail);
     else if (report.leftOut > 0)
         std::cerr << common::GetFormText(10, 241, 4) << " " << report.leftOut << "\n";
+    if (rc == 0 && !report.cutLines.empty()) {
+        std::cerr << common::GetFormText(10, 241, 27) << "\n";
+        for (const std::string &line : report.cutLines)
+            std::cerr << line << "\n";
+    }
     return rc == 0 ? kOk : kFailed;
 }
 

@@ -7,6 +7,10 @@
 #include "common/filelayer.h"
 #include "common/texttable.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <deque>
 #include <map>
@@ -416,6 +420,19 @@ bool isPendingRecord(std::string_view line)
     return line.find(':') != std::string_view::npos && ParsePresetLine(line).FileCode > 0;
 }
 
+// Takes off a last line that has no line end and returns it (empty when the
+// bytes end whole). A CR without its LF ends a line whose bytes are all there.
+std::string cutTail(std::string &bytes)
+{
+    if (bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r')
+        return {};
+    const size_t end = bytes.find_last_of("\r\n");
+    const size_t start = end == std::string::npos ? 0 : end + 1;
+    std::string cut = bytes.substr(start);
+    bytes.resize(start);
+    return cut;
+}
+
 // The file as it was: its old bytes again, or gone when there was none.
 void putBack(const std::string &path, bool existed, const std::string &old)
 {
@@ -477,6 +494,8 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
     try {
         if (!corefiles::readAll(modFile, modBytes) || modBytes.empty())
             return 0;
+        // A last line without its line end is what a write cut short left.
+        std::string cut = cutTail(modBytes);
         // A job file that has gone (moved or deleted behind the program's
         // back) is not made again from the pending edits alone.
         if (!corefiles::exists(edfFile))
@@ -493,12 +512,6 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         if (!corefiles::readAll(edfFile, oldEdf))
             return fail(edfFile + ": " + common::GetFormText(10, 901, 120));
         sedExisted = corefiles::readAll(sedFile, oldSed);
-
-        // The job file is replaced whole, never changed in place: the backup
-        // can be its old file under a second name, without a copy.
-        if (!common::LinkFileAtomic(corefiles::qpath(edfFile), corefiles::qpath(backup)))
-            corefiles::replaceAll(backup, oldEdf);
-        stage = 1;
         // The pending record lines; an empty line is nothing left out.
         std::vector<std::string_view> pending;
         long long leftOut = 0;
@@ -508,6 +521,23 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
             else if (!line.empty())
                 ++leftOut;
         }
+        if (report) {
+            report->leftOut = leftOut;
+            if (!cut.empty())
+                report->cutLines.push_back(cut);
+        }
+        if (pending.empty()) {
+            // Nothing to merge: the job and the send file stay as they are.
+            if (!corefiles::remove(modFile))
+                throw EdfIoError("cannot delete " + modFile);
+            return 0;
+        }
+
+        // The job file is replaced whole, never changed in place: the backup
+        // can be its old file under a second name, without a copy.
+        if (!common::LinkFileAtomic(corefiles::qpath(edfFile), corefiles::qpath(backup)))
+            corefiles::replaceAll(backup, oldEdf);
+        stage = 1;
         // The job file was read once; its lines are views of those bytes.
         Merger merger(pending, progress);
         std::string merged = merger.run(SplitLines(oldEdf, true));
@@ -527,8 +557,6 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         stage = 3;
         if (!corefiles::remove(modFile))
             throw EdfIoError("cannot delete " + modFile);
-        if (report)
-            report->leftOut = leftOut;
         return 0;
     } catch (const std::exception &e) {
         // Put back what was changed: the job file and the send file.
@@ -545,6 +573,33 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
 }
 } // namespace
 
+std::string TakeCutPendingLine(const std::string &modFile)
+{
+    // Most pending files end whole: their last byte tells.
+    const int fd = ::open(modFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat st {};
+    char last = '\n';
+    const bool read = ::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1;
+    ::close(fd);
+    if (!read || last == '\n' || last == '\r')
+        return {};
+    std::string bytes;
+    if (!corefiles::readAll(modFile, bytes))
+        return {};
+    std::string cut = cutTail(bytes);
+    if (cut.empty())
+        return cut;
+    if (bytes.empty()) {
+        if (!corefiles::remove(modFile))
+            throw EdfIoError("cannot delete " + modFile);
+    } else {
+        corefiles::replaceAll(modFile, bytes);
+    }
+    return cut;
+}
+
 int BuildSendFiles(const std::vector<std::string> &edfList, int model, const MergeProgress &progress,
                    MergeReport *report)
 {
@@ -555,8 +610,10 @@ int BuildSendFiles(const std::vector<std::string> &edfList, int model, const Mer
             continue;
         MergeReport one;
         const int rc = MergeModIntoJob(edf, mod, ChangeFileExt(edf, ".sed"), model, progress, &one);
-        if (report)
+        if (report) {
             report->leftOut += one.leftOut;
+            report->cutLines.insert(report->cutLines.end(), one.cutLines.begin(), one.cutLines.end());
+        }
         if (rc != 0 && result == 0) {
             result = rc;
             if (report)

@@ -33,7 +33,16 @@ constexpr int kMergeFailed = 102;   // "EDF File Error"
 struct MergeReport {
     std::string error;      // a failure's file and reason (empty when not known)
     long long leftOut = 0;  // pending lines that were no record lines (not merged, not sent)
+    // Last pending lines without their line end: writes cut short by a crash,
+    // a power cut or a full disk (not merged, not sent), as they were found.
+    std::vector<std::string> cutLines;
 };
+
+// A pending file whose last line has no line end ends in a write that was cut
+// short: that line is taken off the file (the file goes when nothing else is
+// left) and returned; empty when the file ends whole or is not there. Throws
+// EdfIoError when the file cannot be cut back.
+std::string TakeCutPendingLine(const std::string &modFile);
 
 // Merges modFile into edfFile (existing records replaced in place, new ones
 // inserted at their key's place in their record code's block, deletions
@@ -41,7 +50,10 @@ struct MergeReport {
 // sedFile and deletes modFile. model goes into the trailer.
 // A pending line that is no record line (a record code and ":" as
 // ParsePresetLine reads them, no control character but TAB) is left out of
-// both files and counted in report; an empty line is passed over.
+// both files and counted in report; an empty line is passed over. A last line
+// without its line end is a cut write: it is left out of both files and
+// named in report; when nothing else is pending the job and send files stay
+// untouched.
 // 0; nothing happens for an empty modFile; 102 on any failure, with the EDF
 // as it was, modFile kept and sedFile untouched. A job file that is not there
 // is a failure: its edits wait in modFile until the file is back.

@@ -27,7 +27,12 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -95,6 +100,20 @@ QString startFolder(const char* section, const char* key)
 void storeFolder(const char* section, const char* key, const QString& file)
 {
     orvik::jobState().StoreDialogFolder(section, key, bytes(file));
+}
+
+// Why a received file cannot be put at file: "folder: reason" when its folder
+// takes no new file, the file's own reason when it is there and cannot be
+// replaced; empty when it can be written.
+QString receiveTargetRefusal(const QString& file)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(errno)));
+    QString why;
+    if (QFileInfo::exists(file) && !common::CanReplaceFile(file, &why))
+        return why;
+    return {};
 }
 
 // The record code of a job line, 0 for a line without one.
@@ -270,6 +289,27 @@ bool CommCommands::saveEditsFirst(const QString& file)
     return answer == QMessageBox::No;
 }
 
+QString CommCommands::receiveTarget(const char* key, const QString& filter, const char* ext)
+{
+    // A receive runs for minutes: a place its file cannot be written is
+    // refused before the first frame, and the dialog comes again.
+    QString start = startFolder("SaveDialog", key);
+    for (;;) {
+        QString file = DialogService::saveFileName(main_, QString(), start, filter);
+        if (file.isEmpty())
+            return file;
+        file = withExt(file, ext);
+        const QString refused = receiveTargetRefusal(file);
+        if (refused.isEmpty())
+            return file;
+        DialogService::error(main_, text(10, 1, 2, "Orvik"),
+                             text(10, 242, 8, "The received data cannot be written there:\n%1\nChoose a folder you "
+                                              "may write.")
+                                 .arg(refused));
+        start = QFileInfo(file).absolutePath();
+    }
+}
+
 // ---- Preset data ----------------------------------------------------------------
 
 void CommCommands::AComm_GetEDFExecute()
@@ -281,10 +321,9 @@ void CommCommands::AComm_GetEDFExecute()
     }
     if (model <= 0)
         return;
-    QString file = DialogService::saveFileName(main_, QString(), startFolder("SaveDialog", "Comm_Get_Edf"), edfFilter());
+    const QString file = receiveTarget("Comm_Get_Edf", edfFilter(), ".edf");
     if (file.isEmpty())
         return;
-    file = withExt(file, ".edf");
     // The link settings are the open job's, also when that job is the one
     // replaced and closes first.
     const QString link = settings();
@@ -346,10 +385,9 @@ void CommCommands::AComm_GetRAMExecute()
     const int model = jobs_->SelectModel();
     if (model <= 0)
         return;
-    QString file = DialogService::saveFileName(main_, QString(), startFolder("SaveDialog", "Comm_Get_Hex"), hexFilter());
+    const QString file = receiveTarget("Comm_Get_Hex", hexFilter(), ".hex");
     if (file.isEmpty())
         return;
-    file = withExt(file, ".hex");
     const int r = calls().getRamData(1, model, file, settings(), main_);
     if (r != 0)
         common::ui::ShowErrorCode(r, main_);

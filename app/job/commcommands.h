@@ -80,6 +80,10 @@ private:
     // of it holds unsaved edits: "Save changes first?". Yes saves the job, No
     // sends the file as it is; false for Cancel or a save that failed.
     bool saveEditsFirst(const QString& file);
+    // The file a receive writes, chosen in the save dialog (with ext when the
+    // name has none); a folder where it cannot be written is refused, named,
+    // and the dialog comes again. Empty when the user cancels.
+    QString receiveTarget(const char* key, const QString& filter, const char* ext);
 
     JobController* jobs_;
     QWidget* main_;

@@ -28,6 +28,12 @@ EditorBase::EditorBase(EditorHost& host, const EditorClass& cls, TActionA* entry
 
 EditorBase::~EditorBase() = default;
 
+void EditorBase::RetargetEdfFile(const QString& edf)
+{
+    edfFile_ = edf;
+    EdfFileRetargeted();
+}
+
 QString EditorBase::ClassName() const
 {
     return QString::fromLatin1(cls_.name);

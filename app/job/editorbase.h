@@ -86,9 +86,16 @@ public:
     // True while the window holds edits that File Save has not written.
     virtual bool HasUnsavedEdits() const { return false; }
 
+    // The job is saved under another name with the window open: from now on
+    // the window reads and writes the job's files under that name.
+    void RetargetEdfFile(const QString& edf);
+
 protected:
     // A window its owner makes itself (a key-image window) takes the owner's EDF.
     void setEdfFile(const QString& edf) { edfFile_ = edf; }
+    // After RetargetEdfFile: a window that keeps paths of the job's files
+    // takes them anew from EdfFile().
+    virtual void EdfFileRetargeted() {}
     // Tells the host when the window closes. An editor that asks before it
     // closes overrides closeEvent and calls this one only when it accepts.
     void closeEvent(QCloseEvent* event) override;

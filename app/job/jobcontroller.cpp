@@ -301,8 +301,10 @@ int JobController::OpenJob(const QString& name)
                                QStringLiteral("The communication settings of this job cannot be read; "
                                               "nothing can be sent until they can.\n%1")
                                    .arg(unreadable));
-    if (!st.ReadOnly)
+    if (!st.ReadOnly) {
         keepKanjiMap(d->programDir);
+        takeCutPendingLines();
+    }
     warnLookUpKeyMismatch();
     st.ReadPluColumnList();
     MenuModify();
@@ -458,6 +460,8 @@ bool JobController::File_Save()
         return true;
     if (refuseReadOnlySave())
         return false;
+    // No edit is appended to a line a cut write left.
+    takeCutPendingLines();
     QList<QMdiSubWindow*> kids = d->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         EditorBase* e = Impl::editorOf(*it);
@@ -505,6 +509,7 @@ int JobController::BuildSendFiles()
     StopWait();
     if (r != 0)
         showFileError(r, report.error);
+    warnCutPendingLines(report.cutLines);
     if (report.leftOut > 0) {
         // Lines of the pending edits that a damaged disk made unreadable.
         DialogService::warning(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
@@ -513,6 +518,20 @@ int JobController::BuildSendFiles()
                                    + QLatin1Char(' ') + QString::number(report.leftOut));
     }
     return r;
+}
+
+void JobController::warnCutPendingLines(const std::vector<std::string>& lines)
+{
+    if (lines.empty())
+        return;
+    // Each as it was found: the user sees which edit did not arrive whole.
+    QStringList shown;
+    for (const std::string& line : lines)
+        shown << common::DecodeText(line);
+    DialogService::warning(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                           tableText(10, 241, 27, "Pending lines that were cut short (a save that did not finish) "
+                                                  "were left out of the job and the send file:")
+                               + QLatin1Char('\n') + shown.join(QLatin1Char('\n')));
 }
 
 void JobController::warnLookUpKeyMismatch()
@@ -564,6 +583,8 @@ int JobController::SendEditedData(const QString& sedFile)
 bool JobController::File_SaveAs(const QString& fileName)
 {
     orvik::JobState& st = orvik::jobState();
+    if (st.JobOpen && st.ReadOnly)
+        return saveReadOnlyJobAs(fileName);
     QString current = qpath(st.EdfPath);
     // The pending edits go into the job first, so the copy holds what the user
     // sees; when they cannot be saved there is nothing to copy.
@@ -571,33 +592,32 @@ bool JobController::File_SaveAs(const QString& fileName)
         return false;
     if (sameFile(current, fileName))
         return true;
-    // A job file that has gone leaves nothing to copy.
-    if (!QFileInfo(current).isFile()) {
-        showFileError(kResultFileError, st.EdfPath + ": " + common::GetFormText(10, 901, 120));
-        return false;
-    }
-    if (refuseHeldJob(fileName))
-        return false;
-    // A side file of a replaced job that cannot go stops the copy.
-    if (QFileInfo::exists(fileName) && !removeReplacedJobFiles(fileName))
-        return false;
     // A copy that fails shows its file error and the current job stays open:
     // the target may be an older job the user would go on editing unaware.
-    StartWait();
-    QString error;
-    bool copied = common::CopyFileIfExists(current, fileName, &error);
-    for (const char* ext : {".pnt", ".ecm", ".kcm"}) {
-        if (copied)
-            copied = common::CopyFileIfExists(withExt(current, ext), withExt(fileName, ext), &error);
-    }
-    StopWait();
-    if (!copied) {
-        DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), error);
+    if (refuseHeldJob(fileName) || !copyJobOver(current, fileName))
         return false;
-    }
     st.EdfPath = bytesPath(fileName);
     st.EdfIniPath = bytesPath(withExt(fileName, ".ini"));
     return true;
+}
+
+bool JobController::copyJobOver(const QString& current, const QString& fileName)
+{
+    // A job file that has gone leaves nothing to copy.
+    if (!QFileInfo(current).isFile()) {
+        showFileError(kResultFileError, bytesPath(current) + ": " + common::GetFormText(10, 901, 120));
+        return false;
+    }
+    // A side file of a replaced job that cannot go stops the copy.
+    if (QFileInfo::exists(fileName) && !removeReplacedJobFiles(fileName))
+        return false;
+    StartWait();
+    QString error;
+    const bool copied = copyJobFiles(current, fileName, &error);
+    StopWait();
+    if (!copied)
+        DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), error);
+    return copied;
 }
 
 int JobController::SaveJobAs(const QString& name)

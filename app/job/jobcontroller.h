@@ -115,8 +115,9 @@ public:
     // Removes the pending edits, send file and previous version of a job about
     // to be replaced; false (the error shown, naming the file) when one stays.
     bool removeReplacedJobFiles(const QString& fileName);
-    // True while the job is open read-only (another orvik holds it): Save,
-    // Save As and the sends are refused.
+    // True while the job is open read-only (another orvik holds it, or its
+    // folder takes no lock and no pending edits): Save and the sends are
+    // refused; Save As saves it under another name.
     bool JobReadOnly() const;
 
     // --- Edit menu and tree ---------------------------------------------
@@ -203,6 +204,15 @@ private:
     void releaseJobLock();
     // A read-only job is neither saved nor sent: says so and returns true.
     bool refuseReadOnlySave();
+    // Save As of a read-only job: the job as read goes to fileName, which
+    // becomes the open job, and the windows' edits are saved into it there;
+    // the source's files stay as they are. False when it did not get as far
+    // as the copy, or the save failed (the error has been shown).
+    bool saveReadOnlyJobAs(const QString& fileName);
+    // Save As's copy of the job file and its settings and character maps over
+    // fileName (whose pending edits, send list and previous version go
+    // first); false, the error shown, when one cannot be copied.
+    bool copyJobOver(const QString& current, const QString& fileName);
     // Notes the job files as this program has read or written them.
     void stampJobFiles();
     // False when a job file with edits pending was rewritten by someone else
@@ -214,6 +224,13 @@ private:
     // text when they are known.
     void showFileError(int code, const std::string& detail);
     void warnLookUpKeyMismatch();
+    // The pending lines a cut write left at the end of the pending files,
+    // named in a warning (nothing when there are none).
+    void warnCutPendingLines(const std::vector<std::string>& lines);
+    // At the open: a pending file that ends in a line cut short (the program
+    // ended during a save) loses that line before any window appends to it,
+    // so that no edit is joined to it; the user is told which.
+    void takeCutPendingLines();
     // The EDF list of a multi-site job from a site file: 0, 902 (no network chosen,
     // dialog cancelled or the network cannot make a job) or 104.
     int SelectEditContents(const QString& sgpFile, std::vector<orvik::EdfListEntry>& list,

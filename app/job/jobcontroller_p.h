@@ -339,6 +339,18 @@ inline void removeStaleTemporaries(const std::vector<orvik::EdfListEntry>& list)
     }
 }
 
+// A job's file and its settings and character maps copied to another name;
+// false (error set) at the first that cannot be.
+inline bool copyJobFiles(const QString& from, const QString& to, QString* error)
+{
+    bool copied = common::CopyFileIfExists(from, to, error);
+    for (const char* ext : {".pnt", ".ecm", ".kcm"}) {
+        if (copied)
+            copied = common::CopyFileIfExists(withExt(from, ext), withExt(to, ext), error);
+    }
+    return copied;
+}
+
 // Once the job is open, a kanji map taken from the program folder's
 // "kanji.dat" is kept as the job's own .kcm. A failed write leaves no file;
 // the job goes on with the table it read.

@@ -5,6 +5,11 @@
 
 #include <QAbstractButton>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace job {
 
 namespace {
@@ -30,6 +35,15 @@ QString lockHolder(const QLockFile& lock)
     return QStringLiteral("process %1 on %2").arg(pid).arg(host.isEmpty() ? QStringLiteral("?") : host);
 }
 
+// Why no lock file can be made beside a job: "folder: reason".
+QString lockRefusal(const QString& jobFile)
+{
+    const QString folder = QFileInfo(jobFile).absolutePath();
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(errno)));
+    return QDir::toNativeSeparators(lockFileOf(jobFile));
+}
+
 }  // namespace
 
 bool JobController::JobReadOnly() const { return orvik::jobState().ReadOnly; }
@@ -43,11 +57,20 @@ int JobController::takeJobLock(const QString& fileName)
         d->jobLock = std::move(lock);
         return 0;
     }
-    // A folder that takes no lock file (read-only media) opens the job as before.
-    if (lock->error() != QLockFile::LockFailedError)
+    // A folder that takes no lock file (read-only media, another user's
+    // folder) takes no pending edits either: the job opens read-only.
+    if (lock->error() != QLockFile::LockFailedError) {
+        DialogService::information(
+            d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+            tableText(10, 241, 26, "The job \"%1\" is opened read-only: its folder takes neither its lock nor its "
+                                   "pending edits.\n%2\nFile > Save As saves your changes under another name.")
+                .arg(QDir::toNativeSeparators(fileName), lockRefusal(fileName)));
+        st.ReadOnly = true;
         return 0;
+    }
     const QString text = tableText(10, 241, 20, "The job \"%1\" is open in another orvik (%2).\n"
-                                                "Open it read-only? It can then be neither saved nor sent.")
+                                                "Open it read-only? It can then be neither saved nor sent, only saved "
+                                                "under another name.")
                              .arg(QDir::toNativeSeparators(fileName), lockHolder(*lock));
     if (DialogService::question(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), text,
                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
@@ -79,13 +102,74 @@ bool JobController::refuseHeldJob(const QString& fileName)
     return true;
 }
 
+bool JobController::saveReadOnlyJobAs(const QString& fileName)
+{
+    orvik::JobState& st = orvik::jobState();
+    const QString current = qpath(st.EdfPath);
+    // Its own files stay as they are; a site's jobs go only together.
+    if (st.MultiSiteJob || sameFile(current, fileName)) {
+        refuseReadOnlySave();
+        return false;
+    }
+    if (refuseHeldJob(fileName))
+        return false;
+    // The new name is this program's job before anything is written under it.
+    std::unique_ptr<QLockFile> lock = jobLockFor(fileName);
+    if (!lock->tryLock(0)) {
+        if (!refuseHeldJob(fileName))
+            showFileError(kResultFileError, bytesPath(lockRefusal(fileName)));
+        return false;
+    }
+    if (!copyJobOver(current, fileName))
+        return false;
+    // From here the copy is the open job: the windows write their edits into
+    // its pending file and the save merges them into it.
+    const std::string source = st.EdfPath;
+    st.DeriveJobPaths(bytesPath(fileName));
+    for (orvik::EdfListEntry& e : st.EdfList) {
+        if (e.path == source) {
+            e.path = st.EdfPath;
+            e.data.Name = st.EdfPath;
+        }
+    }
+    for (TActionA* entry : std::as_const(d->entries))
+        if (entry->EdfName == qpath(source))
+            entry->EdfName = fileName;
+    for (EditorBase* editor : EditorWindows())
+        if (editor->EdfFile() == qpath(source))
+            editor->RetargetEdfFile(fileName);
+    st.ReadOnly = false;
+    d->jobLock = std::move(lock);
+    d->placementIni = withExt(fileName, ".ini");
+    d->stamps.clear();
+    stampJobFiles();
+    return File_Save();
+}
+
 bool JobController::refuseReadOnlySave()
 {
     if (!orvik::jobState().ReadOnly)
         return false;
     DialogService::information(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
-                               tableText(10, 241, 23, "The job is open read-only: it can be neither saved nor sent."));
+                               tableText(10, 241, 23, "The job is open read-only: it can be neither saved nor sent. "
+                                                     "File > Save As saves it under another name."));
     return true;
+}
+
+void JobController::takeCutPendingLines()
+{
+    std::vector<std::string> cut;
+    for (const orvik::EdfListEntry& e : orvik::jobState().EdfList) {
+        const std::string mod = orvik::ChangeFileExt(e.path, ".mod");
+        try {
+            if (std::string line = orvik::TakeCutPendingLine(mod); !line.empty())
+                cut.push_back(std::move(line));
+        } catch (const std::exception& ex) {
+            // The save's merge leaves the line out all the same.
+            showFileError(kResultFileError, ex.what());
+        }
+    }
+    warnCutPendingLines(cut);
 }
 
 void JobController::stampJobFiles()

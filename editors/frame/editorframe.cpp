@@ -54,8 +54,9 @@ QMessageBox::StandardButton AskSaveChanges(QWidget* window, const QString& edfFi
 {
     if (orvik::jobState().ReadOnly) {
         // Nothing of a read-only job is written: the edits go, or the window stays.
-        const QString text = Text({10, 241, 24, "The job is open read-only: the changes to \"%1\" cannot be saved.\n"
-                                                "Discard them?"})
+        const QString text = Text({10, 241, 24, "The job is open read-only: the changes to \"%1\" cannot be saved into it.\n"
+                                                "Discard them? (Cancel keeps them, to be saved under another name "
+                                                "with File > Save As.)"})
                                  .arg(QFileInfo(edfFile).fileName());
         return DialogService::message(window, QMessageBox::Warning, window->windowTitle(), text,
                                       QMessageBox::Discard | QMessageBox::Cancel)
@@ -299,13 +300,18 @@ void EditorFrame::EditorOpened()
     }
 }
 
+void EditorFrame::EdfFileRetargeted()
+{
+    iniFile_ = withExt(EdfFile(), ".ini");
+    sedFile_ = withExt(EdfFile(), ".sed");
+    modFile_ = withExt(EdfFile(), ".mod");
+}
+
 void EditorFrame::setUp()
 {
     updating_ = true;
     paraIndex_ = orvik::FindParaIndex(orvik::jobTables().Para, settings_.RecordCode);
-    iniFile_ = withExt(EdfFile(), ".ini");
-    sedFile_ = withExt(EdfFile(), ".sed");
-    modFile_ = withExt(EdfFile(), ".mod");
+    EdfFileRetargeted();
     restorePlacement();
     if (settings_.Parser != LayoutParser::None) {
         exParList_.clear();

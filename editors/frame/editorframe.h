@@ -121,6 +121,7 @@ public:
     // ---- job::EditorBase ----
     void EditorOpened() final;
     void WriteModData() override;
+    void EdfFileRetargeted() override;
     void SetFont() override;
     QAbstractItemView* DataGrid() const override;
 

@@ -14,6 +14,7 @@
 #include "editors/touch/core/touchcanvas.h"
 #include "editors/touch/core/touchstate.h"
 
+#include <QFile>
 #include <QPointer>
 
 #include <QColor>
@@ -74,6 +75,11 @@ public:
     void SetFont() override;
     void PrintBtn() override;
     bool HasUnsavedEdits() const override { return st_ && st_->Modified; }
+    void EdfFileRetargeted() override
+    {
+        if (st_)
+            st_->EdfFile = QFile::encodeName(EdfFile()).toStdString();
+    }
 
     void SendBtnClick();
     void HelpBtnClick() override;

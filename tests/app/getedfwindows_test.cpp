@@ -10,8 +10,11 @@
 #include "comm/varrow.h"
 #include "common/inifile.h"
 #include "simulator.h"
+#include "tests/common/otheruser.h"
 
 #include <QLabel>
+
+#include <sys/stat.h>
 
 namespace apptest {
 namespace {
@@ -319,6 +322,71 @@ TEST_F(GetEdfWindows, GetEdfOntoASiteFileReceivesNothingAndSaysWhy)
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_EQ(boxes[1], QStringLiteral("A job cannot be saved as a site file."));
     EXPECT_EQ(readFile(QStringLiteral("SITE.sgp")), site);
+}
+
+// Cancels the file dialog that comes up once the answer before it is done.
+class FileDialogCancel : public DialogAnswer {
+public:
+    explicit FileDialogCancel(const DialogAnswer &after) : after_(after) {}
+
+private:
+    void tick() override
+    {
+        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (done_ || !after_.done() || !dlg || !dlg->isVisible())
+            return;
+        done_ = true;
+        dlg->reject();
+    }
+    const DialogAnswer &after_;
+};
+
+// Get ECR Preset Data and Get ECR RAM Data into a folder the user may not
+// write: the folder is refused, named, before the register is asked for
+// anything, and the file dialog comes again (cancelled here).
+TEST_F(GetEdfWindows, AGetIntoAFolderTheUserCannotWriteIsRefusedBeforeTheTransfer)
+{
+    if (sampleBytes("ORVK203.EDF").empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    ASSERT_TRUE(registerHoldingClerks("ORVK203.EDF"));
+    // The user's own serial device: only the refusal keeps the register unasked.
+    ::chmod(QFile::encodeName(sim_->ptyPath()).constData(), 0666);
+    onPort(QStringLiteral("orvik.ini"), "Com1");
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("shelf")));
+    ::chmod(QFile::encodeName(path(QStringLiteral("shelf"))).constData(), 0555);
+    ::chmod(QFile::encodeName(dir_.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(path(QStringLiteral("orvik.ini"))).constData(), 0644);
+    orvik::TMainForm &f = activeForm();
+    struct Case {
+        const char *action, *file;
+    };
+    for (const Case c : {Case{"AComm_GetEDF", "shelf/GOT.EDF"}, Case{"AComm_GetRAM", "shelf/GOT.hex"}}) {
+        SCOPED_TRACE(c.action);
+        QStringList said;
+        bool again = false;
+        {
+            testing_support::AsOtherUser user;
+            if (!user.ok())
+                GTEST_SKIP() << "no user other than root to receive as";
+            ModelAnswer choice(QStringLiteral("ORV-K203"));
+            FileDialogAnswer name(path(QLatin1String(c.file)));
+            BoxAnswers boxes({QMessageBox::Ok});
+            FileDialogCancel cancel(name);
+            f.action(QLatin1String(c.action))->trigger();
+            EXPECT_TRUE(choice.done());
+            EXPECT_TRUE(name.done());
+            said = boxes.texts;
+            again = cancel.done();
+        }
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_EQ(said[0], QStringLiteral("The received data cannot be written there:\n%1: Permission denied\n"
+                                          "Choose a folder you may write.")
+                               .arg(path(QStringLiteral("shelf"))));
+        EXPECT_TRUE(again) << "the file dialog did not come again";
+        EXPECT_FALSE(registerAsked());
+        EXPECT_EQ(filesIn(path(QStringLiteral("shelf"))), QStringList());
+    }
+    ::chmod(QFile::encodeName(path(QStringLiteral("shelf"))).constData(), 0755);
 }
 
 } // namespace

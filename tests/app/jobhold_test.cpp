@@ -14,12 +14,10 @@ class HeldJobWindows : public OtherOrvikWindows {
 protected:
     QStringList openJob(orvik::TMainForm &f, std::deque<QMessageBox::StandardButton> answers)
     {
-        FileDialogAnswer name(path(QStringLiteral("TWO.EDF")));
-        BoxAnswers boxes(std::move(answers));
-        f.action(QStringLiteral("AFile_Open"))->trigger();
-        EXPECT_TRUE(name.done());
-        EXPECT_TRUE(boxes.done());
-        return boxes.texts;
+        const size_t asked = answers.size();
+        const QStringList texts = openFromFileMenu(f, path(QStringLiteral("TWO.EDF")), std::move(answers));
+        EXPECT_EQ(size_t(texts.size()), asked);
+        return texts;
     }
     // File > Open of the job asks nothing and opens it to be saved.
     void expectOpensWritable(orvik::TMainForm &f, const QString &job)
@@ -57,14 +55,16 @@ TEST_F(HeldJobWindows, AJobAnotherOrvikHoldsOpensReadOnlyOrNotAtAllAndIsTakenOve
     EXPECT_FALSE(f.jobs()->JobOpen());
     EXPECT_EQ(changedFiles(before, heldJobData(dir_.path())), QStringList());
 
-    // Read-only: no Save, Save As or send; the edit is discarded on closing.
+    // Read-only: no Save or send (Save As only, under another name); the edit
+    // is discarded on closing.
     boxes = openJob(f, {QMessageBox::Yes});
     ASSERT_EQ(boxes.size(), 1);
     ASSERT_TRUE(f.jobs()->JobOpen());
     EXPECT_TRUE(f.jobs()->JobReadOnly());
     EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral("TWO.EDF (read-only)"))) << f.windowTitle().toStdString();
-    for (const char *name : {"AFile_Save", "AFile_SaveAs", "Menu_SendEdf"})
+    for (const char *name : {"AFile_Save", "Menu_SendEdf"})
         EXPECT_FALSE(f.action(QLatin1String(name))->isEnabled()) << name;
+    EXPECT_TRUE(f.action(QStringLiteral("AFile_SaveAs"))->isEnabled());
     job::EditorBase *clerk = openFromMenu(f, "AEdit_Clerk");
     ASSERT_NE(clerk, nullptr);
     auto *send = clerk->findChild<QAbstractButton *>(QStringLiteral("SendBtn"));

@@ -77,6 +77,17 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
         return f;
     }
+    // File > Open of the job through the real dialog, the boxes that come up
+    // answered in turn; the texts of those answered.
+    static QStringList openFromFileMenu(orvik::TMainForm &f, const QString &job,
+                                        std::deque<QMessageBox::StandardButton> answers)
+    {
+        FileDialogAnswer name(job);
+        BoxAnswers boxes(std::move(answers));
+        f.action(QStringLiteral("AFile_Open"))->trigger();
+        EXPECT_TRUE(name.done());
+        return boxes.texts;
+    }
     // The process that holds the job's lock (0: none).
     qint64 holder() const
     {

@@ -695,6 +695,53 @@ TEST_P(PluWindows, AnExportedWorkbookImportedBackLeavesTheJobByteIdentical)
         expectSameJob(after.count(name) ? after.at(name) : "", before.count(name) ? before.at(name) : "");
 }
 
+// A pending file that ends in a line cut short (PLU 30 renamed, the save
+// ended 60 bytes into its line by a crash): the open names the line and takes
+// it off, so Ctrl+S leaves the job as it was; one found at a save is named the
+// same way and only the window's edit reaches the job and its send file.
+TEST_P(PluWindows, APendingLineCutShortIsNamedAndNeverMerged)
+{
+    std::string record30 = GetParam().record;
+    record30.replace(record30.size() - 3, 2, "30");
+    const QString mod = QString::fromLatin1(GetParam().job).section(QLatin1Char('.'), 0, 0) + QStringLiteral(".mod");
+    std::string cut;
+    SampleEdits edits;
+    edits.job = [&](std::string &bytes) {
+        std::string line = lineOf(bytes, record30);
+        const std::size_t name = line.find("\tN");
+        ASSERT_NE(name, std::string::npos);
+        line.replace(name + 2, 5, "PLU X");
+        cut = line.substr(0, std::min<std::size_t>(60, line.size() - 3));
+        writeFile(mod, cut);
+    };
+    BoxAnswers atOpen({QMessageBox::Ok});
+    controls::TStringGridEx *grid = openPlu(edits);
+    if (!grid)
+        GTEST_SKIP() << "no sample job in the program folder";
+    ASSERT_TRUE(atOpen.done());
+    const QString named = QStringLiteral("Pending lines that were cut short (a save that did not finish) were left "
+                                         "out of the job and the send file:\n")
+                          + QString::fromStdString(cut);
+    EXPECT_EQ(atOpen.texts.value(0), named);
+    EXPECT_FALSE(QFile::exists(path(mod)));
+    expectCtrlSLeavesTheJob(jobFiles());
+
+    const std::string before = jobBytes();
+    typeIntoPlu20(grid, "PLU Name", QStringLiteral("ANNA"));
+    pressKey(Qt::Key_Return);
+    writeFile(mod, cut);
+    BoxAnswers atSave({QMessageBox::Ok});
+    pressKey(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(atSave.done());
+    EXPECT_EQ(atSave.texts.value(0), named);
+    const std::string after = jobBytes();
+    EXPECT_EQ(lineOf(after, record30), lineOf(before, record30));
+    EXPECT_NE(lineOf(after, GetParam().record).find("ANNA"), std::string::npos);
+    EXPECT_EQ(sendBytes().find(record30), std::string::npos);
+    EXPECT_NE(sendBytes().find(GetParam().record), std::string::npos);
+    EXPECT_FALSE(QFile::exists(path(mod)));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Samples, PluWindows,
     ::testing::Values(PluSample{"ORV101.EDF", "C.EDF", "000020", "9001:R000020\t", "1st Price", "\tP000000/000000",

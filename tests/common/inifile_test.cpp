@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace common;
@@ -243,3 +244,43 @@ TEST(ProgramSettings, AWritableProgramFolderKeepsThemInItsOwnIni)
     qputenv("XDG_CONFIG_HOME", saved);
 }
 
+
+// A settings file another user keeps to himself, in a folder both may write:
+// a document that could not read it writes nothing over it, while a file
+// that is not there yet is made.
+TEST(IniFile, ADocumentWhoseFileCouldNotBeReadRefusesToSave)
+{
+    TempProgramFolder folder;
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
+    const std::string theirs = "[Modem]\r\nUseModem=1\r\nTelNo=5550000\r\n[TerminalAddress]\r\nID1=B\r\n";
+    const QString pnt = folder.write(QStringLiteral("store.pnt"), theirs);
+    ASSERT_EQ(::chmod(QFile::encodeName(pnt).constData(), 0600), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(pnt).constData(), &before), 0);
+    {
+        testing_support::AsOtherUser user;
+        if (!user.ok() || ::faccessat(AT_FDCWD, QFile::encodeName(pnt).constData(), R_OK, AT_EACCESS) == 0)
+            GTEST_SKIP() << "no user who may not read the file";
+        IniDocument doc;
+        EXPECT_FALSE(doc.load(pnt));
+        EXPECT_EQ(doc.loadFailure(), pnt + QStringLiteral(": Permission denied"));
+        doc.setValue("Modem", "UseModem", "0");
+        QString error;
+        EXPECT_FALSE(doc.save(pnt, &error));
+        EXPECT_EQ(error, doc.loadFailure());
+
+        // No file yet: nothing to lose, the document makes it.
+        const QString fresh = folder.file(QStringLiteral("fresh.pnt"));
+        EXPECT_FALSE(doc.load(fresh));
+        EXPECT_TRUE(doc.loadFailure().isEmpty());
+        doc.setValue("Modem", "UseModem", "0");
+        EXPECT_TRUE(doc.save(fresh));
+    }
+    EXPECT_EQ(folder.read(QStringLiteral("store.pnt")), theirs);
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(pnt).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(folder.read(QStringLiteral("fresh.pnt")), "[Modem]\r\nUseModem=0\r\n");
+}

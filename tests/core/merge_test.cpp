@@ -6,6 +6,7 @@
 #include <QDir>
 
 #include <csignal>
+#include <cstdio>
 #include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -256,4 +257,62 @@ TEST(MergeKeys, PendingKeys)
     EXPECT_EQ(PendingKey(9902, "9902:abc"), "");
     EXPECT_EQ(ChangeFileExt("/a.b/job.edf", ".mod"), "/a.b/job.mod");
     EXPECT_EQ(ChangeFileExt("/a.b/job", ".sed"), "/a.b/job.sed");
+}
+
+// A pending file whose last line was cut short by a write that did not
+// finish (a crash, a power cut, a full disk): cut at any byte of that line,
+// the line is left out and named, never merged or queued; the whole lines
+// before it are merged as ever.
+TEST_F(Merge, ALastLineCutShortIsLeftOutAndNamed)
+{
+    const std::string plu = "9010:R00000000000030\tNPLU X\tnPLU 3\tL0000/\tG0000\tP00000000/0000\tS12";
+    for (const size_t at : {size_t(1), size_t(5), size_t(21), size_t(60), plu.size() - 1}) {
+        SCOPED_TRACE(at);
+        job({"0101:1/00", "9010:R00000000000030\tNPLU 30\tnPLU 3\tL0000/\tG0000\tP00000000/0000"});
+        const std::string before = result();
+        std::remove(sedPath.c_str());
+        std::remove(backupPath.c_str());
+        // Nothing but the cut line: nothing is written, the line is named.
+        s.write("job.mod", plu.substr(0, at));
+        MergeReport report;
+        EXPECT_EQ(MergeModIntoJob(edfPath, modPath, sedPath, 101, {}, &report), 0);
+        EXPECT_EQ(result(), before);
+        EXPECT_FALSE(coretest::exists(sedPath));
+        EXPECT_FALSE(coretest::exists(backupPath));
+        EXPECT_FALSE(coretest::exists(modPath));
+        EXPECT_EQ(report.cutLines, std::vector<std::string>{plu.substr(0, at)});
+        EXPECT_EQ(report.leftOut, 0);
+
+        // After whole lines: those are merged and queued, the cut one is not.
+        s.write("job.mod", "0101:1/11\r\n" + plu.substr(0, at));
+        MergeReport after;
+        EXPECT_EQ(MergeModIntoJob(edfPath, modPath, sedPath, 101, {}, &after), 0);
+        EXPECT_EQ(result(), coretest::edf({"0101:1/11",
+                                           "9010:R00000000000030\tNPLU 30\tnPLU 3\tL0000/\tG0000\tP00000000/0000"}));
+        EXPECT_EQ(coretest::read(sedPath), "0101:1/11\r\n");
+        EXPECT_EQ(after.cutLines, std::vector<std::string>{plu.substr(0, at)});
+    }
+    // A line whose LF alone is missing has all its bytes: it is merged.
+    job({"0101:1/00"});
+    s.write("job.mod", "0101:1/22\r");
+    MergeReport whole;
+    EXPECT_EQ(MergeModIntoJob(edfPath, modPath, sedPath, 101, {}, &whole), 0);
+    EXPECT_EQ(result(), coretest::edf({"0101:1/22"}));
+    EXPECT_TRUE(whole.cutLines.empty());
+}
+
+// Before edits are appended to a pending file a cut write left, the cut line
+// goes, so that no edit is joined to it.
+TEST_F(Merge, TakingTheCutLineOffLeavesTheWholeLines)
+{
+    job({"0101:1/00"});
+    EXPECT_EQ(TakeCutPendingLine(modPath), "");   // no file
+    s.write("job.mod", "0101:1/11\r\n0101:2/2");
+    EXPECT_EQ(TakeCutPendingLine(modPath), "0101:2/2");
+    EXPECT_EQ(coretest::read(modPath), "0101:1/11\r\n");
+    EXPECT_EQ(TakeCutPendingLine(modPath), "");
+    EXPECT_EQ(coretest::read(modPath), "0101:1/11\r\n");
+    s.write("job.mod", "0101:3/3");
+    EXPECT_EQ(TakeCutPendingLine(modPath), "0101:3/3");
+    EXPECT_FALSE(coretest::exists(modPath));
 }

@@ -4,7 +4,9 @@
 // holds the old job, the .mod is gone, the job has its trailer and the send
 // file ends with every record line of the .mod (a record code and ":" as the
 // record line parser reads them, no control character but TAB); the others
-// are counted as left out, empty lines excepted.
+// are counted as left out, empty lines excepted. A last line without its line
+// end is named as cut and merged nowhere; with no record line to merge the
+// job stays as it was.
 #include "fuzzcommon.h"
 
 #include "app/core/edffile.h"
@@ -33,13 +35,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     const int rc = orvik::MergeModIntoJob(edf, modFile, sed, 203, {}, &report);
     fuzz::check(rc == 0 || rc == 102, "merge result");
     if (rc == 0 && !mod.empty()) {
-        fuzz::check(fuzz::read(fuzz::path("job.~ed")) == oldJob, "the backup is the old job");
         fuzz::check(!QFile::exists(QString::fromStdString(modFile)), "the .mod is merged");
-        int model = 0;
-        fuzz::check(orvik::ReadEDFStatus(model, edf) == 0 && model == 203, "the job has its trailer");
+        // A last line without its line end is a cut write: named, never merged.
+        std::string_view whole = mod;
+        std::vector<std::string> cut;
+        if (whole.back() != '\n' && whole.back() != '\r') {
+            const size_t end = whole.find_last_of("\r\n");
+            const size_t start = end == std::string_view::npos ? 0 : end + 1;
+            cut.emplace_back(whole.substr(start));
+            whole = whole.substr(0, start);
+        }
+        fuzz::check(report.cutLines == cut, "a cut last line is named");
         std::string expected;
         long long leftOut = 0;
-        for (std::string_view line : orvik::SplitLines(mod, false)) {
+        for (std::string_view line : orvik::SplitLines(whole, false)) {
             bool record = line.find(':') != std::string_view::npos && orvik::ParsePresetLine(line).FileCode > 0;
             for (const char c : line)
                 record = record && (static_cast<unsigned char>(c) >= 0x20 || c == '\t');
@@ -50,6 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
         }
         fuzz::check(fuzz::read(sed) == expected, "the send file holds the .mod's record lines");
         fuzz::check(report.leftOut == leftOut, "the lines left out are counted");
+        if (expected.empty()) {
+            fuzz::check(fuzz::read(edf) == oldJob, "nothing to merge leaves the job as it was");
+        } else {
+            fuzz::check(fuzz::read(fuzz::path("job.~ed")) == oldJob, "the backup is the old job");
+            int model = 0;
+            fuzz::check(orvik::ReadEDFStatus(model, edf) == 0 && model == 203, "the job has its trailer");
+        }
     }
     fuzz::clear();
     return 0;

@@ -665,7 +665,10 @@ TEST_F(JobFixture, TablePlanFillThatCannotWriteShowsTheFileError)
     ASSERT_TRUE(pnt.open(QIODevice::WriteOnly));
     pnt.close();
     openFolder(dir_.path(), true);
-    openFolder(path(QStringLiteral("shut")), false);
+    // The folder takes the job's lock and pending edits (one that does not
+    // opens the job read-only), the job file is one the user may not write.
+    openFolder(path(QStringLiteral("shut")), true);
+    ASSERT_EQ(::chmod(QFile::encodeName(edf).constData(), 0444), 0);
     const std::string before = readFile(edf);
     int r = -1;
     {
@@ -680,7 +683,7 @@ TEST_F(JobFixture, TablePlanFillThatCannotWriteShowsTheFileError)
     ASSERT_EQ(errorBoxes(), 1);
     // What could not be done, then the file and the reason.
     EXPECT_TRUE(DialogService::requests().back().text.startsWith(
-        QStringLiteral("The table plan cannot be completed in the job file.\n") + edf + QLatin1Char(':')))
+        QStringLiteral("The table plan cannot be completed in the job file.\n") + edf))
         << DialogService::requests().back().text.toStdString();
     EXPECT_EQ(readFile(edf), before);
 }

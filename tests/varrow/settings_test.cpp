@@ -7,6 +7,7 @@
 #include "common/filelayer.h"
 #include "controls/numericedit.h"
 #include "dialogdriver.h"
+#include "../common/otheruser.h"
 #include "../common/uiapp.h"
 #include "../common/windowcheck.h"
 
@@ -23,6 +24,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using vt::Keys;
@@ -471,6 +473,62 @@ TEST_F(SettingsTest, ReportValueHelpFollowsItsHelpPage)
         EXPECT_EQ(enabled, c.page) << c.why;
     }
     common::SetProgramFolder(QString());
+}
+
+// A job's settings file another user keeps to himself, in the folder a
+// group shares: OK in a dialog that could not read it refuses with the reason
+// and leaves the file as its owner wrote it.
+TEST_F(SettingsTest, OkOnASettingsFileThatCannotBeReadRefusesAndLeavesItAlone)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const char *)> open;
+    };
+    const Case cases[] = {
+        {"SetTermAdd", [](const char *f) { SetID(f, 0); }},
+        {"ModemSet", [](const char *f) { SetModem(f, 0); }},
+        {"SetOption", [](const char *f) { SetOption(f, 0); }},
+        {"OptionValue", [](const char *f) { SetReportOption(f, 0); }},
+    };
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_EQ(::chown(folder.constData(), 0, testing_support::kOtherGroup), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 02775), 0);
+    const QByteArray theirs = "[Ports]\r\nPORT=Com2\r\n[TerminalAddress]\r\nID1=B\r\nID2=7\r\n"
+                              "[Modem]\r\nUseModem=1\r\nTelNo=5550000\r\n";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        vt::writeBytes(pnt(), theirs);
+        ASSERT_EQ(::chmod(pntName().constData(), 0600), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(pntName().constData(), &before), 0);
+        DS::clearScript();
+        bool refused = false;
+        vt::whenShown(QLatin1String(c.name), [&](QWidget *w) {
+            auto *ok = w->findChild<QPushButton *>(QStringLiteral("OkBtn"));
+            ASSERT_NE(ok, nullptr);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            refused = w->isVisible();
+            w->close();
+        });
+        {
+            testing_support::AsOtherUser user;
+            if (!user.ok() || ::faccessat(AT_FDCWD, pntName().constData(), R_OK, AT_EACCESS) == 0)
+                GTEST_SKIP() << "no user who may not read the file";
+            c.open(pntName().constData());
+        }
+        EXPECT_TRUE(refused) << "OK closed the dialog";
+        ASSERT_EQ(DS::requests().size(), 1u);
+        EXPECT_EQ(DS::requests()[0].icon, QMessageBox::Critical);
+        EXPECT_EQ(DS::requests()[0].text,
+                  QStringLiteral("The settings cannot be saved: the settings file cannot be read.\n%1: Permission denied")
+                      .arg(pnt()));
+        EXPECT_EQ(vt::fileBytes(pnt()), theirs);
+        struct stat after {};
+        ASSERT_EQ(::stat(pntName().constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+    }
 }
 
 TEST_F(SettingsTest, ModemSetupWindowHasItsCaption)
