@@ -146,10 +146,10 @@ int TPrintPreviewForm::fitRatio() const
     // The page at the screen's own size, and the room the scroll box gives it.
     const QSizeF inches = device->pageRect(QPrinter::Inch).size();
     const double width = inches.width() * grid->logicalDpiX(), height = inches.height() * grid->logicalDpiY();
-    QSize room = scrollBox_->isVisible() ? scrollBox_->contentsRect().size()
-                                         : size() - QSize(0, kPanelHeight)
-                                               - QSize(2, 2) * scrollBox_->frameWidth();
-    room -= QSize(2 * kImageLeft, 2 * kImageTop);
+    // (Taken from the window's size, which the scroll box fills below the
+    // button panel, so that it is the same before the window is laid out.)
+    const QSize room = size() - QSize(0, kPanelHeight) - QSize(2, 2) * scrollBox_->frameWidth()
+                       - QSize(2 * kImageLeft, 2 * kImageTop);
     if (width <= 0 || height <= 0 || room.isEmpty())
         return 1000;
     const double ratio = std::min({1.0, room.width() / width, room.height() / height});
@@ -169,7 +169,11 @@ void TPrintPreviewForm::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     // The page drawn again at the scale that shows it whole.
-    if (fitPage() && !image_.isNull() && !busy_) {
+    // Not while a page is drawn: a print or a page action lets the events
+    // of the window run meanwhile.
+    if (busy_ || printing_)
+        return;
+    if (fitPage() && !image_.isNull()) {
         printer_->PreviewPage(&image_, printer_->PageCol(), printer_->PageRow());
         showImage();
     }
@@ -294,8 +298,10 @@ void TPrintPreviewForm::LeftPageExecute()
 void TPrintPreviewForm::PrintBtnClick()
 {
     const int pageCol = printer_->PageCol(), pageRow = printer_->PageRow();
+    printing_ = true;
     if (print_)
         print_();
+    printing_ = false;
     // Printing drew on the printer; the preview takes the grid printer back
     // and shows the page it was on.
     fitPage();
@@ -305,8 +311,10 @@ void TPrintPreviewForm::PrintBtnClick()
 
 void TPrintPreviewForm::PrintSetupClick()
 {
+    printing_ = true;
     if (printerSetup_)
         printerSetup_();
+    printing_ = false;
     fitPage();
     printer_->PreviewFirstPage(&image_);
     showImage();

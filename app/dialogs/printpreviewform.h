@@ -61,6 +61,7 @@ private:
     controls::TBrelSGridPrinter *printer_;
     std::function<void()> print_, printerSetup_;
     bool busy_ = false;
+    bool printing_ = false;   // the Print or Printer Setup command runs
     int savedRatioX_ = 1000, savedRatioY_ = 1000;
     QImage image_;
     QScrollArea *scrollBox_;
