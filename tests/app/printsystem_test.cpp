@@ -141,6 +141,20 @@ void pickByKeys(QComboBox *combo, const QString &text)
     ASSERT_EQ(combo->currentText(), text);
 }
 
+// The page setup dialog's orientation (its radio button "portrait" or
+// "landscape") chosen with a click, or the space key where the click did not take.
+void chooseOrientation(QPageSetupDialog *dlg, const char *name)
+{
+    auto *radio = dlg->findChild<QRadioButton *>(QLatin1String(name));
+    ASSERT_NE(radio, nullptr);
+    QTest::mouseClick(radio, Qt::LeftButton);
+    if (!radio->isChecked()) {
+        radio->setFocus();
+        QTest::keyClick(radio, Qt::Key_Space);
+    }
+    ASSERT_TRUE(radio->isChecked());
+}
+
 void clickOk(QDialog *dlg)
 {
     QDialogButtonBox *box = dlg->findChild<QDialogButtonBox *>();
@@ -274,11 +288,7 @@ TEST_F(PrintSystem, PaperFromPrintSetupReachesThePrintoutAsPreviewed)
     // File > Print Setup: US Letter, Landscape, OK.
     ASSERT_TRUE(onModal<QPageSetupDialog>([&] { f->action("APrint_Setup")->trigger(); }, [&](QPageSetupDialog *dlg) {
         pickByKeys(dlg->findChild<QComboBox *>(QStringLiteral("pageSizeCombo")), QStringLiteral("US Letter"));
-        auto *landscape = dlg->findChild<QRadioButton *>(QStringLiteral("landscape"));
-        ASSERT_NE(landscape, nullptr);
-        QTest::mouseClick(landscape, Qt::LeftButton);
-        if (!landscape->isChecked()) { landscape->setFocus(); QTest::keyClick(landscape, Qt::Key_Space); }
-        ASSERT_TRUE(landscape->isChecked());
+        chooseOrientation(dlg, "landscape");
         clickOk(dlg);
     }));
     ASSERT_EQ(f->printer()->pageLayout().pageSize().id(), QPageSize::Letter);
@@ -378,19 +388,9 @@ TEST_F(PrintSystem, PrintSetupShowsThePaperInUseAndKeepsWhatWasNotChanged)
     const auto setup = [&](const std::function<void(QPageSetupDialog *)> &drive) {
         ASSERT_TRUE(onModal<QPageSetupDialog>([&] { f->action("APrint_Setup")->trigger(); }, drive));
     };
-    const auto choose = [](QPageSetupDialog *dlg, const char *name) {
-        auto *radio = dlg->findChild<QRadioButton *>(QLatin1String(name));
-        ASSERT_NE(radio, nullptr);
-        QTest::mouseClick(radio, Qt::LeftButton);
-        if (!radio->isChecked()) {
-            radio->setFocus();
-            QTest::keyClick(radio, Qt::Key_Space);
-        }
-        ASSERT_TRUE(radio->isChecked());
-    };
     setup([&](QPageSetupDialog *dlg) {
         pickByKeys(dlg->findChild<QComboBox *>(QStringLiteral("pageSizeCombo")), QStringLiteral("US Letter"));
-        choose(dlg, "landscape");
+        chooseOrientation(dlg, "landscape");
         clickOk(dlg);
     });
     // Opened again: Letter, landscape; portrait chosen, OK.
@@ -401,7 +401,7 @@ TEST_F(PrintSystem, PrintSetupShowsThePaperInUseAndKeepsWhatWasNotChanged)
         auto *landscape = dlg->findChild<QRadioButton *>(QStringLiteral("landscape"));
         ASSERT_NE(landscape, nullptr);
         EXPECT_TRUE(landscape->isChecked());
-        choose(dlg, "portrait");
+        chooseOrientation(dlg, "portrait");
         clickOk(dlg);
     });
     EXPECT_EQ(f->printer()->pageLayout().pageSize().id(), QPageSize::Letter);
@@ -443,16 +443,6 @@ TEST_F(PrintSystem, ThePaperChosenInPrintSetupIsThePaperSpooled)
     const auto setup = [&](const std::function<void(QPageSetupDialog *)> &drive) {
         ASSERT_TRUE(onModal<QPageSetupDialog>([&] { f->action("APrint_Setup")->trigger(); }, drive));
     };
-    const auto turn = [](QPageSetupDialog *dlg, const char *name) {
-        auto *radio = dlg->findChild<QRadioButton *>(QLatin1String(name));
-        ASSERT_NE(radio, nullptr);
-        QTest::mouseClick(radio, Qt::LeftButton);
-        if (!radio->isChecked()) {
-            radio->setFocus();
-            QTest::keyClick(radio, Qt::Key_Space);
-        }
-        ASSERT_TRUE(radio->isChecked());
-    };
     // The first page of what a print started by trigger spooled, the print
     // dialog answered with Print on the queue.
     const auto spooled = [&](const std::function<void()> &trigger) {
@@ -479,7 +469,7 @@ TEST_F(PrintSystem, ThePaperChosenInPrintSetupIsThePaperSpooled)
         ASSERT_NE(sizes, nullptr);
         EXPECT_EQ(sizes->currentText(), QStringLiteral("A4"));
         pickByKeys(sizes, QStringLiteral("Letter"));
-        turn(dlg, "landscape");
+        chooseOrientation(dlg, "landscape");
         clickOk(dlg);
     });
     {
@@ -500,7 +490,7 @@ TEST_F(PrintSystem, ThePaperChosenInPrintSetupIsThePaperSpooled)
         auto *landscape = dlg->findChild<QRadioButton *>(QStringLiteral("landscape"));
         ASSERT_NE(landscape, nullptr);
         EXPECT_TRUE(landscape->isChecked());
-        turn(dlg, "portrait");
+        chooseOrientation(dlg, "portrait");
         clickOk(dlg);
     });
     {
