@@ -261,6 +261,8 @@ void TMainForm::wireJobs()
         applyJobState(state().MultiSiteJob ? JobKind::MultiSite : JobKind::Single);
         action(QStringLiteral("AToolBar_DoubleChar"))->setEnabled(false);
         statusPanel(0)->setText(model);
+        // What was said of another job's send is not this one's.
+        showSendReport(QString(), QString());
         RestoreFont();
         const QString readOnly = jobs_->JobReadOnly() ? QStringLiteral(" ") + FormText(10, 241, 25) : QString();
         setWindowTitle(baseCaption_ + QStringLiteral(" - ") + fileName + readOnly);
@@ -282,6 +284,7 @@ void TMainForm::wireJobs()
     connect(jobs_, &job::JobController::jobClosed, this, [this] {
         applyJobState(JobKind::None);
         statusPanel(0)->clear();
+        showSendReport(QString(), QString());
         setWindowTitle(baseCaption_);
         SaveFormStorage();
     });

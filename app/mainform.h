@@ -143,6 +143,9 @@ private:
     void wireSearchAndPrint();
     void searchActive(const QString &text, bool matchCase, bool forward);
     void applyPrintFont(QWidget *grid) const;
+    // What a send or receive did, in the status bar's free panel; the tip
+    // holds details when there are any, else the text itself.
+    void showSendReport(const QString &message, const QString &details);
     void showPdfFault();   // a PDF file that could not be begun: which file and why
     void updateWindowMenu();
     void tileWindows(bool stacked);

@@ -153,18 +153,21 @@ void TMainForm::wireSearchAndPrint()
     on("ASearch_FindPrevius", &TMainForm::Search_FindPrevius);
     comm_ = new job::CommCommands(jobs_, this, this);
     comm_->wire([this](const QString &name) { return action(name); });
-    // The status bar's free panel says what a send or receive did.
-    connect(comm_, &job::CommCommands::reported, this, [this](const QString &message) {
-        statusPanel(2)->setText(message);
-    });
-    connect(jobs_, &job::JobController::sendReported, this, [this](const QString &message) {
-        statusPanel(2)->setText(message);
-    });
+    // The status bar's free panel says what a send or receive did; its tip
+    // holds the whole list of what a send left out.
+    connect(comm_, &job::CommCommands::reported, this, &TMainForm::showSendReport);
+    connect(jobs_, &job::JobController::sendReported, this, &TMainForm::showSendReport);
     // The find dialog goes out of sight with the last editor window.
     connect(jobs_, &job::JobController::editingCommandsEnabled, this, [this](bool on) {
         if (!on && findForm_)
             findForm_->hide();
     });
+}
+
+void TMainForm::showSendReport(const QString &message, const QString &details)
+{
+    statusPanel(2)->setText(message);
+    statusPanel(2)->setToolTip(details.isEmpty() ? message : details);
 }
 
 void TMainForm::applyPrintFont(QWidget *grid) const

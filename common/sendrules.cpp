@@ -86,31 +86,38 @@ bool SendCarriesRecord(int model, int code)
     return true;
 }
 
-std::map<int, int> UncarriedRecordCounts(int model, std::string_view job)
+namespace {
+
+// Calls take(code, carried) for every record line of the job.
+template <typename Take>
+void eachRecordLine(int model, std::string_view job, Take take)
 {
-    std::map<int, int> counts;
     while (!job.empty()) {
         const size_t end = job.find('\n');
         const std::string_view line = job.substr(0, end);
         job = end == std::string_view::npos ? std::string_view() : job.substr(end + 1);
-        const int code = lineCode(line);
-        if (code > 0 && !SendCarriesRecord(model, code))
-            ++counts[code];
+        if (const int code = lineCode(line); code > 0)
+            take(code, SendCarriesRecord(model, code));
     }
+}
+
+} // namespace
+
+std::map<int, int> UncarriedRecordCounts(int model, std::string_view job)
+{
+    std::map<int, int> counts;
+    eachRecordLine(model, job, [&](int code, bool carried) {
+        if (!carried)
+            ++counts[code];
+    });
     return counts;
 }
 
-std::string UncarriedRecordText(const std::map<int, int>& counts)
+int CarriedRecordLines(int model, std::string_view job)
 {
-    std::string out;
-    for (const auto& [code, count] : counts) {
-        if (!out.empty())
-            out += ", ";
-        std::string digits = std::to_string(code);
-        out += std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits + " (" + std::to_string(count)
-               + (count == 1 ? " line)" : " lines)");
-    }
-    return out;
+    int n = 0;
+    eachRecordLine(model, job, [&](int, bool carried) { n += carried ? 1 : 0; });
+    return n;
 }
 
 } // namespace common

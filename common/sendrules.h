@@ -43,7 +43,7 @@ bool SendCarriesRecord(int model, int code);
 // record code (lines of text, each "code:..."; other lines are passed over).
 std::map<int, int> UncarriedRecordCounts(int model, std::string_view job);
 
-// "5123 (60 lines), 7003 (20 lines)": the counts in code order; empty for none.
-std::string UncarriedRecordText(const std::map<int, int>& counts);
+// The number of the job's record lines that the send to model carries.
+int CarriedRecordLines(int model, std::string_view job);
 
 } // namespace common

@@ -960,13 +960,14 @@ LARGE_KEYBOARD = [
 # Setting records that a classic register neither takes nor gives: the
 # security tables, order numbers, cooking instructions, merchant and invoice
 # lines, job codes, user names, pay rates, the table plan, tax exemptions and
-# the first tax amount, time zones, cheque messages and drawer lifts. The
-# classic models leave them out, so their windows are not offered there.
+# the first tax amount, cheque messages and drawer lifts. The classic models
+# leave them out, so their windows are not offered there.
 # (The category names, the paid-out names that hold the level names, the
-# screen-saver message, the clerk iButton numbers and the price and menu
-# levels stay: the classic models keep them, and a send names them as not
-# sent.)
-CLASSIC_NOT_HELD = {103, 104, 309, 414, 418, 419, 420, 422, 611, 612, 706, 707, 708, 709, 803}
+# screen-saver message, the clerk iButton numbers, the price and menu levels
+# and the hourly report time zones stay: the classic models keep them, the
+# report link reads the paid-out names and the zones of any model, and a send
+# names them as not sent.)
+CLASSIC_NOT_HELD = {103, 104, 309, 414, 418, 419, 420, 422, 611, 612, 706, 707, 709, 803}
 
 
 def classic_held(descriptors):

@@ -3,9 +3,13 @@
 #include "app/formtext.h"
 #include "app/mainform.h"
 #include "controls/gridprinter.h"
+#include "controls/stringgridex.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QPrinter>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -13,6 +17,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvik {
 
@@ -25,6 +31,9 @@ QString text(int section, int form, int item, const char *fallback)
 }
 
 constexpr int kScrollStep = 30;
+// Image1's place in the scroll box: its offset, and the room left round it.
+constexpr int kImageLeft = 8, kImageTop = 16;
+constexpr int kPanelHeight = 33;
 
 // Runs a page action unless one is running already.
 class BusyGuard {
@@ -49,13 +58,20 @@ TPrintPreviewForm::TPrintPreviewForm(controls::TBrelSGridPrinter *printer, std::
     : QDialog(parent), printer_(printer), print_(std::move(print)), printerSetup_(std::move(printerSetup))
 {
     setObjectName(QStringLiteral("PrintPreviewForm"));
+    // Maximized where a window manager does it; without one the window takes
+    // the screen's free area all the same, rather than its least size.
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
+    savedRatioX_ = printer_->ScreenRatioX;
+    savedRatioY_ = printer_->ScreenRatioY;
     if (TMainForm *main = MainForm())
         setFont(main->font());
 
     auto *panel1 = new QWidget(this);
     panel1->setObjectName(QStringLiteral("Panel1"));
-    panel1->setFixedHeight(33);
+    panel1->setFixedHeight(kPanelHeight);
     panel1->setMinimumWidth(619);
     auto button = [panel1](const char *name) {
         auto *b = new QPushButton(panel1);
@@ -84,7 +100,7 @@ TPrintPreviewForm::TPrintPreviewForm(controls::TBrelSGridPrinter *printer, std::
     auto *holder = new QWidget;
     image1_ = new QLabel(holder);
     image1_->setObjectName(QStringLiteral("Image1"));
-    image1_->move(8, 16);
+    image1_->move(kImageLeft, kImageTop);
     scrollBox_->setWidget(holder);
 
     auto *layout = new QVBoxLayout(this);
@@ -112,6 +128,55 @@ TPrintPreviewForm::TPrintPreviewForm(controls::TBrelSGridPrinter *printer, std::
     connect(printSetup_, &QPushButton::clicked, this, &TPrintPreviewForm::PrintSetupClick);
     connect(closeBtn_, &QPushButton::clicked, this, &TPrintPreviewForm::CloseBtnClick);
     SetCaption();
+}
+
+TPrintPreviewForm::~TPrintPreviewForm()
+{
+    // The grid printer is the main window's, shared by every preview.
+    printer_->ScreenRatioX = savedRatioX_;
+    printer_->ScreenRatioY = savedRatioY_;
+}
+
+int TPrintPreviewForm::fitRatio() const
+{
+    const QPrinter *device = printer_->Printer();
+    const QWidget *grid = printer_->TargetGrid;
+    if (!device || !grid)
+        return 1000;
+    // The page at the screen's own size, and the room the scroll box gives it.
+    const QSizeF inches = device->pageRect(QPrinter::Inch).size();
+    const double width = inches.width() * grid->logicalDpiX(), height = inches.height() * grid->logicalDpiY();
+    // (Taken from the window's size, which the scroll box fills below the
+    // button panel, so that it is the same before the window is laid out.)
+    const QSize room = size() - QSize(0, kPanelHeight) - QSize(2, 2) * scrollBox_->frameWidth()
+                       - QSize(2 * kImageLeft, 2 * kImageTop);
+    if (width <= 0 || height <= 0 || room.isEmpty())
+        return 1000;
+    const double ratio = std::min({1.0, room.width() / width, room.height() / height});
+    return std::max(100, int(ratio * 1000));
+}
+
+bool TPrintPreviewForm::fitPage()
+{
+    const int ratio = fitRatio();
+    if (ratio == printer_->ScreenRatioX && ratio == printer_->ScreenRatioY)
+        return false;
+    printer_->ScreenRatioX = printer_->ScreenRatioY = ratio;
+    return true;
+}
+
+void TPrintPreviewForm::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // The page drawn again at the scale that shows it whole.
+    // Not while a page is drawn: a print or a page action lets the events
+    // of the window run meanwhile.
+    if (busy_ || printing_)
+        return;
+    if (fitPage() && !image_.isNull()) {
+        printer_->PreviewPage(&image_, printer_->PageCol(), printer_->PageRow());
+        showImage();
+    }
 }
 
 QAction *TPrintPreviewForm::addPageAction(const char *name, const QKeySequence &key, void (TPrintPreviewForm::*slot)())
@@ -145,6 +210,7 @@ void TPrintPreviewForm::showImage()
 
 void TPrintPreviewForm::PreviewFirstPage()
 {
+    fitPage();
     printer_->PreviewFirstPage(&image_);
     showImage();
     nextPage_->setEnabled(printer_->PageCount() >= 2);
@@ -232,18 +298,24 @@ void TPrintPreviewForm::LeftPageExecute()
 void TPrintPreviewForm::PrintBtnClick()
 {
     const int pageCol = printer_->PageCol(), pageRow = printer_->PageRow();
+    printing_ = true;
     if (print_)
         print_();
+    printing_ = false;
     // Printing drew on the printer; the preview takes the grid printer back
     // and shows the page it was on.
+    fitPage();
     printer_->PreviewPage(&image_, pageCol, pageRow);
     showImage();
 }
 
 void TPrintPreviewForm::PrintSetupClick()
 {
+    printing_ = true;
     if (printerSetup_)
         printerSetup_();
+    printing_ = false;
+    fitPage();
     printer_->PreviewFirstPage(&image_);
     showImage();
 }

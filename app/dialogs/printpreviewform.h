@@ -23,6 +23,7 @@ public:
     // printerSetup are the main window's Print and Printer Setup commands.
     TPrintPreviewForm(controls::TBrelSGridPrinter *printer, std::function<void()> print,
                       std::function<void()> printerSetup, QWidget *parent = nullptr);
+    ~TPrintPreviewForm() override;
 
     // Page 1 into the image; Next Page enabled when more pages follow.
     void PreviewFirstPage();
@@ -43,7 +44,14 @@ public:
     QScrollArea *ScrollBox1() const { return scrollBox_; }
     const QImage &Image() const { return image_; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // The grid printer's preview scale (per mille, at most 1000) at which the
+    // whole page fits the scroll box; fitPage sets it, true when it changed.
+    int fitRatio() const;
+    bool fitPage();
     void SetCaption();
     void NextPageExe();
     void PreviusPageExe();
@@ -53,6 +61,8 @@ private:
     controls::TBrelSGridPrinter *printer_;
     std::function<void()> print_, printerSetup_;
     bool busy_ = false;
+    bool printing_ = false;   // the Print or Printer Setup command runs
+    int savedRatioX_ = 1000, savedRatioY_ = 1000;
     QImage image_;
     QScrollArea *scrollBox_;
     QLabel *image1_;

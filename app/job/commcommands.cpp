@@ -249,6 +249,12 @@ void CommCommands::wire(const std::function<QAction*(const QString&)>& action)
 
 void CommCommands::done(int item, const char* fallback) { emit reported(text(10, 242, item, fallback)); }
 
+void CommCommands::sent(const orvik::SendTally& tally)
+{
+    const SendMessage message = ShowSendReport(main_, tally);
+    emit reported(message.status, message.details);
+}
+
 const CommCalls& CommCommands::calls() const { return jobs_->commCalls(); }
 
 QString CommCommands::settings() const { return qpath(orvik::jobState().PntPath); }
@@ -347,8 +353,9 @@ void CommCommands::AComm_SendEDFAllExecute()
 {
     const orvik::JobState& st = orvik::jobState();
     if (st.JobOpen && st.MultiSiteJob) {
-        if (saveEditsFirst({}) && SendStep(calls(), main_).SendEdfAllToSites(orvik::SendSkipCodes(orvik::GetParaText(1320))))
-            done(2, "Preset data sent.");
+        SendStep step(calls(), main_);
+        if (saveEditsFirst({}) && step.SendEdfAllToSites(orvik::SendSkipCodes(orvik::GetParaText(1320))))
+            sent(step.tally());
         return;
     }
     const QString file = DialogService::openFileName(main_, QString(), startFolder("OpenDialog", "Comm_Send_Edf"),
@@ -364,16 +371,14 @@ void CommCommands::AComm_SendEDFAllExecute()
         refuse(false);
         model = 0;
     }
-    if (model > 0 && showResult(calls().putPreset(1, model, file, settings(), main_), main_)) {
-        // The records of kinds this register takes no send of are named.
+    if (model > 0) {
+        // A file of only records this register takes no send of goes nowhere.
         std::string job;
         orvik::corefiles::readAll(bytes(file), job);
-        const std::string notSent = common::UncarriedRecordText(common::UncarriedRecordCounts(model, job));
-        QString message = text(10, 242, 2, "Preset data sent.");
-        if (!notSent.empty())
-            message += QStringLiteral(" Not sent, as this register takes no such records: ")
-                       + QString::fromStdString(notSent) + QLatin1Char('.');
-        emit reported(message);
+        orvik::SendTally tally;
+        tally.add(model, job);
+        if (tally.nothingCarried() || showResult(calls().putPreset(1, model, file, settings(), main_), main_))
+            sent(tally);
     }
     storeFolder("OpenDialog", "Comm_Send_Edf", file);
 }
@@ -585,8 +590,9 @@ void CommCommands::SendSelectEdfData()
 {
     const orvik::JobState& st = orvik::jobState();
     if (!selection_.empty() && st.JobOpen && st.MultiSiteJob) {
-        if (saveEditsFirst({}) && SendStep(calls(), main_).SendSelectionToSites(selection_))
-            done(2, "Preset data sent.");
+        SendStep step(calls(), main_);
+        if (saveEditsFirst({}) && step.SendSelectionToSites(selection_))
+            sent(step.tally());
     } else if (!selection_.empty()) {
         const QString file =
             DialogService::openFileName(main_, QString(), startFolder("OpenDialog", "Send_Sel_Edf"), edfFilter());
@@ -637,8 +643,9 @@ void CommCommands::SendEdfListData(const QString& edfFile)
     const orvik::JobState& st = orvik::jobState();
     if (st.JobOpen && st.MultiSiteJob) {
         // Every register of the network, whichever file the selection was made for.
-        if (!selection_.empty() && saveEditsFirst({}) && SendStep(calls(), main_).SendSelectionToSites(selection_))
-            done(2, "Preset data sent.");
+        SendStep step(calls(), main_);
+        if (!selection_.empty() && saveEditsFirst({}) && step.SendSelectionToSites(selection_))
+            sent(step.tally());
         return;
     }
     if (!saveEditsFirst(edfFile))
@@ -669,6 +676,12 @@ void CommCommands::SendEdfListData(const QString& edfFile)
         common::ui::ShowErrorCode(kNothingToSend, main_);
         return;
     }
+    orvik::SendTally tally;
+    tally.add(model, data);
+    if (tally.nothingCarried()) {
+        sent(tally);
+        return;
+    }
     QString error;
     const QString temp = common::MakeTempFile({}, false, &error);
     if (temp.isEmpty() || !common::ReplaceFileAtomic(temp, data, common::kModePrivate, &error)) {
@@ -680,7 +693,7 @@ void CommCommands::SendEdfListData(const QString& edfFile)
     r = calls().putPreset(1, model, temp, settings(), main_);
     QFile::remove(temp);
     if (showResult(r, main_))
-        done(2, "Preset data sent.");
+        sent(tally);
 }
 
 // ---- Update EDF ---------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // in the error box and remembers the dialog's folder in the settings file.
 #pragma once
 
+#include "app/core/sendreport.h"
 #include "app/core/sendselect.h"
 
 #include <QObject>
@@ -63,12 +64,15 @@ public:
 
 signals:
     // What a send or receive of the menu did, once the library reported
-    // success; an empty text as each command starts.
-    void reported(const QString& message);
+    // success; an empty text as each command starts. details: the whole list
+    // of what a send left out, when it left out any.
+    void reported(const QString& message, const QString& details = QString());
 
 private:
     // The message of a send or receive that ended with 0.
     void done(int item, const char* text);
+    // The message of a preset send the register took, naming what it left out.
+    void sent(const orvik::SendTally& tally);
 
     const CommCalls& calls() const;
     QString settings() const;

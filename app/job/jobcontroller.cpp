@@ -575,8 +575,11 @@ int JobController::SendEditedData(const QString& sedFile)
     emit sendReported(QString());
     if (const int r = BuildSendFiles())
         return r;
-    if (SendStep(d->calls, d->w.mainWindow).SendPendingData())
-        emit sendReported(tableText(10, 242, 2, "Preset data sent."));
+    SendStep step(d->calls, d->w.mainWindow);
+    if (step.SendPendingData()) {
+        const SendMessage message = ShowSendReport(d->w.mainWindow, step.tally());
+        emit sendReported(message.status, message.details);
+    }
     return 0;
 }
 

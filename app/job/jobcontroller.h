@@ -189,8 +189,9 @@ signals:
     // File New's column option enabling.
     void columnOptionEnabled(bool on);
     // What an editor's Send did, once the register took the data; an empty
-    // text as the send starts.
-    void sendReported(const QString& message);
+    // text as the send starts. details: the whole list of what the send left
+    // out, when it left out any.
+    void sendReported(const QString& message, const QString& details = QString());
 
 protected:
     void EditorClosed(EditorBase& editor) override;

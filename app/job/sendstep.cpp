@@ -75,6 +75,23 @@ CommCalls CommCalls::Exports()
     return c;
 }
 
+SendMessage ShowSendReport(QWidget* parent, const orvik::SendTally& tally)
+{
+    QString sent = common::FormText(10, 242, 2);
+    if (sent.isEmpty())
+        sent = QStringLiteral("Preset data sent.");
+    const orvik::SendReportText report = orvik::SendReport(tally, sent.toStdString());
+    const SendMessage message{QString::fromStdString(report.status), QString::fromStdString(report.details)};
+    if (!message.details.isEmpty()) {
+        QString caption = common::FormText(10, 1, 2);
+        if (caption.isEmpty())
+            caption = QStringLiteral("Orvik");
+        DialogService::message(parent, tally.nothingCarried() ? QMessageBox::Warning : QMessageBox::Information,
+                               caption, message.details, QMessageBox::Ok);
+    }
+    return message;
+}
+
 bool AskRetry(QWidget* parent)
 {
     const QString caption = common::DecodeText(orvik::jobState().BaseCaption);
@@ -129,6 +146,14 @@ int SendStep::SendPresetToEcr()
     const QString sed = qpath(st.SedPath);
     if (!common::FileHasData(sed))
         return 0;
+    std::string pending;
+    common::ReadFileBytes(sed, pending);
+    tally_.add(st.ModelCode, pending);
+    if (tally_.nothingCarried()) {
+        // The register takes none of these lines, now or later.
+        QFile::remove(sed);
+        return 0;
+    }
     const int r = calls_.putPreset(1, st.ModelCode, sed, qpath(st.PntPath), main_);
     if (r == 0)
         QFile::remove(sed);
@@ -207,6 +232,12 @@ bool SendStep::SendJobToSites(bool* taken)
         orvik::WriteSendList(st.EdfList, QFile::encodeName(first).toStdString(), false, &error);
     if (!jobFileWritten(first, error))
         return false;
+    if (nothingToCarry(written)) {
+        QFile::remove(first);
+        if (taken)
+            *taken = true;
+        return true;
+    }
     const int result = runSiteJob(first, written, [&](int r) {
         if (r != 4 || !orvik::ModelListHas(orvik::GetParaIdxText(st.ProgramDir, 1), st.ModelCode))
             return r;
@@ -236,13 +267,21 @@ bool SendStep::SendEdfAllToSites(const std::vector<std::string>& skipCodes)
 {
     if (!SendJobToSites())
         return false;
+    // The pending lines are in the copies again.
+    tally_ = {};
     const QString jobFile = newJobFile();
     if (jobFile.isEmpty())
         return false;
     QString error;
     const std::set<std::string> written =
         orvik::WriteEdfAllList(orvik::jobState().EdfList, skipCodes, QFile::encodeName(jobFile).toStdString(), &error);
-    return jobFileWritten(jobFile, error) && runSiteJob(jobFile, written) == 0;
+    if (!jobFileWritten(jobFile, error))
+        return false;
+    if (nothingToCarry(written)) {
+        QFile::remove(jobFile);
+        return true;
+    }
+    return runSiteJob(jobFile, written) == 0;
 }
 
 bool SendStep::SendSelectionToSites(const orvik::SendSelection& selection)
@@ -255,11 +294,30 @@ bool SendStep::SendSelectionToSites(const orvik::SendSelection& selection)
         orvik::jobState().EdfList, selection, QFile::encodeName(jobFile).toStdString(), &error);
     if (!jobFileWritten(jobFile, error))
         return false;
+    if (nothingToCarry(written)) {
+        QFile::remove(jobFile);
+        return true;
+    }
     const int r = runSiteJob(jobFile, written);
     // With the job file gone no line names the files of registers that failed.
     for (const std::string& file : written)
         QFile::remove(qpath(file));
     return r == 0;
+}
+
+bool SendStep::nothingToCarry(const std::set<std::string>& written)
+{
+    const int model = orvik::jobState().ModelCode;
+    for (const std::string& file : written) {
+        std::string bytes;
+        common::ReadFileBytes(qpath(file), bytes);
+        tally_.add(model, bytes);
+    }
+    if (!tally_.nothingCarried())
+        return false;
+    for (const std::string& file : written)
+        QFile::remove(qpath(file));
+    return true;
 }
 
 bool SendStep::SetDateTimeOfSites()

@@ -3,6 +3,7 @@
 // the PC server, then the pending preset data to the register.
 #pragma once
 
+#include "app/core/sendreport.h"
 #include "app/core/sendselect.h"
 
 #include <QString>
@@ -51,7 +52,8 @@ public:
     // The bitmap list to the PC server when the job's settings switch it on
     // (else the list is deleted); a failure may be retried.
     void SendBmpToPcServer(const QString& sebFile);
-    // The job's ".sed" to the register; deleted when sent. 0 or the result.
+    // The job's ".sed" to the register; deleted when sent, or unsent when it
+    // holds no line the register takes (tally() says so). 0 or the result.
     int SendPresetToEcr();
     // A multi-site job's pending data to every register of its network through a
     // site job file; the ".sed" of a register that finished is deleted. False when a
@@ -69,7 +71,15 @@ public:
     // Date and time to every register of the site's network; true when the run ended with 0.
     bool SetDateTimeOfSites();
 
+    // The record lines of the last preset send, carried or not. A send whose
+    // lines the register takes none of goes nowhere: its files are deleted
+    // and the send counts as done.
+    const orvik::SendTally& tally() const { return tally_; }
+
 private:
+    // Tallies the files written for a site run; true when the register takes
+    // none of their lines, the files then deleted.
+    bool nothingToCarry(const std::set<std::string>& written);
     // Runs the site job file until it is empty, the run succeeds or the retry is refused;
     // the finished lines and the files of written go after every run. afterRun may run
     // more and return the result to judge. The job file is deleted.
@@ -88,7 +98,17 @@ private:
 
     const CommCalls& calls_;
     QWidget* main_;
+    orvik::SendTally tally_;
 };
+
+// What a preset send the register took reports: the status line and the
+// whole list of the kinds it left out (empty when every line went), that
+// list also shown in a box, as a warning when nothing went.
+struct SendMessage {
+    QString status;
+    QString details;
+};
+SendMessage ShowSendReport(QWidget* parent, const orvik::SendTally& tally);
 
 // The retry question after a failed transfer: true for Yes.
 bool AskRetry(QWidget* parent);

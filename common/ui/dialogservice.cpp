@@ -490,7 +490,8 @@ bool DialogService::printerSetup(QWidget* parent, QPrinter& printer)
     // paper and orientation in use, so that OK changes only what the user changed.
     const QPageLayout inUse = printer.pageLayout();
     QPageSetupDialog dialog(&printer, ownerOf(parent));
-    if (auto* sizes = dialog.findChild<QComboBox*>(QStringLiteral("pageSizeCombo")))
+    auto* sizes = dialog.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+    if (sizes)
         for (int i = 0; i < sizes->count(); ++i)
             if (const QPageSize size = sizes->itemData(i).value<QPageSize>();
                 size.isValid() && size.isEquivalentTo(inUse.pageSize())) {
@@ -500,7 +501,18 @@ bool DialogService::printerSetup(QWidget* parent, QPrinter& printer)
     const bool landscape = inUse.orientation() == QPageLayout::Landscape;
     if (auto* turn = dialog.findChild<QRadioButton*>(landscape ? QStringLiteral("landscape") : QStringLiteral("portrait")))
         turn->setChecked(true);
-    return dialog.exec() == QDialog::Accepted;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    // The dialog's own setup may keep the print system's default paper when
+    // the driver describes the paper chosen in terms of its own: the paper
+    // and orientation shown at OK are what the printer gets.
+    if (const QPageSize chosen = sizes ? sizes->currentData().value<QPageSize>() : QPageSize(); chosen.isValid()) {
+        const QPageSize::PageSizeId id = QPageSize::id(chosen.sizePoints(), QPageSize::FuzzyMatch);
+        printer.setPageSize(id != QPageSize::Custom ? QPageSize(id) : chosen);
+    }
+    if (auto* turn = dialog.findChild<QRadioButton*>(QStringLiteral("landscape")))
+        printer.setPageOrientation(turn->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    return true;
 }
 
 void DialogService::setScripted(bool on) { script().on = on; }

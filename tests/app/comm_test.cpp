@@ -208,9 +208,10 @@ TEST_F(CommTest, GetEdfKeepsAndSendEdfNamesTheRecordsNoSendCarries)
     };
     const Case cases[] = {
         {203, "5123:1/T1\r\n5123:2/T2\r\n7003:1/NRPLU\r\n8002:1/NGB\r\n",
-         QStringLiteral("5123 (2 lines), 7003 (1 line), 8002 (1 line), 9001 (1 line)")},
+         QStringLiteral("5123 Table Plan (touch screen layout) (2 lines), 7003 R.PLU (Recyclable PLU) (1 line), "
+                        "8002 Group-B (1 line), 9001 PLU (1 line)")},
         {150, "0612:1/T1\tS0\tG0\r\n0612:2/T0\tS0\tG0\r\n0708:1/0830\r\n",
-         QStringLiteral("0612 (2 lines), 0708 (1 line)")},
+         QStringLiteral("0612 Table Plan (table list) (2 lines), 0708 Hourly Report Time Zone (1 line)")},
     };
     orvik::TMainForm &f = start();
     for (const Case &c : cases) {

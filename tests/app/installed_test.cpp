@@ -95,11 +95,14 @@ protected:
         return job;
     }
     QString jobFile(const QString &name) const { return install_->home() + QStringLiteral("/jobs/") + name; }
+    // The boxes that say something went wrong (not questions, nor the list of
+    // the kinds a send left out).
     static QStringList errors()
     {
         QStringList out;
         for (const DialogService::Request &r : DialogService::requests())
-            if (r.kind == DialogService::Kind::Message && r.icon != QMessageBox::Question)
+            if (r.kind == DialogService::Kind::Message && r.icon != QMessageBox::Question
+                && r.icon != QMessageBox::Information)
                 out << r.text;
         return out;
     }

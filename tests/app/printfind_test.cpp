@@ -343,8 +343,8 @@ TEST_F(PrintFindTest, PreviewPagesScrollAndPrint)
         auto at = [&] { return std::make_pair(gp->PageCol(), gp->PageRow()); };
         EXPECT_TRUE(p->NextPage()->isEnabled());
         EXPECT_FALSE(p->PreviusPage()->isEnabled());
-        ASSERT_GT(v->maximum(), 0);
-        const QSize pageSize = p->Image().size();
+        // The whole page in view: Up and Down at its ends walk the pages.
+        EXPECT_EQ(v->maximum(), 0);
 
         p->NextPageExecute();  // (2,1)
         EXPECT_EQ(at(), std::make_pair(2, 1));
@@ -375,7 +375,9 @@ TEST_F(PrintFindTest, PreviewPagesScrollAndPrint)
         p->PrintBtnClick();
         EXPECT_EQ(pdfPages(pdf), 4);
         EXPECT_EQ(at(), std::make_pair(1, 2));
-        EXPECT_EQ(p->Image().size(), pageSize);
+        // The page it was on, drawn again whole in the view (the print may
+        // have changed the printer's page).
+        EXPECT_EQ(v->maximum(), 0);
         p->NextPageExecute();
         EXPECT_EQ(at(), std::make_pair(2, 2));
         const QImage shown = p->Image();

@@ -141,6 +141,20 @@ void pickByKeys(QComboBox *combo, const QString &text)
     ASSERT_EQ(combo->currentText(), text);
 }
 
+// The page setup dialog's orientation (its radio button "portrait" or
+// "landscape") chosen with a click, or the space key where the click did not take.
+void chooseOrientation(QPageSetupDialog *dlg, const char *name)
+{
+    auto *radio = dlg->findChild<QRadioButton *>(QLatin1String(name));
+    ASSERT_NE(radio, nullptr);
+    QTest::mouseClick(radio, Qt::LeftButton);
+    if (!radio->isChecked()) {
+        radio->setFocus();
+        QTest::keyClick(radio, Qt::Key_Space);
+    }
+    ASSERT_TRUE(radio->isChecked());
+}
+
 void clickOk(QDialog *dlg)
 {
     QDialogButtonBox *box = dlg->findChild<QDialogButtonBox *>();
@@ -274,11 +288,7 @@ TEST_F(PrintSystem, PaperFromPrintSetupReachesThePrintoutAsPreviewed)
     // File > Print Setup: US Letter, Landscape, OK.
     ASSERT_TRUE(onModal<QPageSetupDialog>([&] { f->action("APrint_Setup")->trigger(); }, [&](QPageSetupDialog *dlg) {
         pickByKeys(dlg->findChild<QComboBox *>(QStringLiteral("pageSizeCombo")), QStringLiteral("US Letter"));
-        auto *landscape = dlg->findChild<QRadioButton *>(QStringLiteral("landscape"));
-        ASSERT_NE(landscape, nullptr);
-        QTest::mouseClick(landscape, Qt::LeftButton);
-        if (!landscape->isChecked()) { landscape->setFocus(); QTest::keyClick(landscape, Qt::Key_Space); }
-        ASSERT_TRUE(landscape->isChecked());
+        chooseOrientation(dlg, "landscape");
         clickOk(dlg);
     }));
     ASSERT_EQ(f->printer()->pageLayout().pageSize().id(), QPageSize::Letter);
@@ -378,19 +388,9 @@ TEST_F(PrintSystem, PrintSetupShowsThePaperInUseAndKeepsWhatWasNotChanged)
     const auto setup = [&](const std::function<void(QPageSetupDialog *)> &drive) {
         ASSERT_TRUE(onModal<QPageSetupDialog>([&] { f->action("APrint_Setup")->trigger(); }, drive));
     };
-    const auto choose = [](QPageSetupDialog *dlg, const char *name) {
-        auto *radio = dlg->findChild<QRadioButton *>(QLatin1String(name));
-        ASSERT_NE(radio, nullptr);
-        QTest::mouseClick(radio, Qt::LeftButton);
-        if (!radio->isChecked()) {
-            radio->setFocus();
-            QTest::keyClick(radio, Qt::Key_Space);
-        }
-        ASSERT_TRUE(radio->isChecked());
-    };
     setup([&](QPageSetupDialog *dlg) {
         pickByKeys(dlg->findChild<QComboBox *>(QStringLiteral("pageSizeCombo")), QStringLiteral("US Letter"));
-        choose(dlg, "landscape");
+        chooseOrientation(dlg, "landscape");
         clickOk(dlg);
     });
     // Opened again: Letter, landscape; portrait chosen, OK.
@@ -401,7 +401,7 @@ TEST_F(PrintSystem, PrintSetupShowsThePaperInUseAndKeepsWhatWasNotChanged)
         auto *landscape = dlg->findChild<QRadioButton *>(QStringLiteral("landscape"));
         ASSERT_NE(landscape, nullptr);
         EXPECT_TRUE(landscape->isChecked());
-        choose(dlg, "portrait");
+        chooseOrientation(dlg, "portrait");
         clickOk(dlg);
     });
     EXPECT_EQ(f->printer()->pageLayout().pageSize().id(), QPageSize::Letter);
@@ -418,6 +418,89 @@ TEST_F(PrintSystem, PrintSetupShowsThePaperInUseAndKeepsWhatWasNotChanged)
     EXPECT_NEAR(pdf.size.width(), 612, 1);
     EXPECT_NEAR(pdf.size.height(), 792, 1);
     EXPECT_FALSE(pdf.landscape);
+}
+
+// Print Setup on a printer whose driver names its papers in its own words
+// (the print filters' generic PDF printer, A4 its default): Letter and
+// landscape chosen there are the pages the print system spools from the PLU
+// window, from Print Preview's Print and from the Clerk window. Print Setup
+// reopens on them, and a change of the orientation alone keeps Letter.
+TEST_F(PrintSystem, ThePaperChosenInPrintSetupIsThePaperSpooled)
+{
+    const QString ppd = cups().genericPdfPpdOnA4();
+    if (ppd.isEmpty())
+        GTEST_SKIP() << "the print filters' generic PDF printer is not installed";
+    const QString queue = QStringLiteral("GENERIC");
+    ASSERT_TRUE(cups().addQueue(queue, ppd));
+    ASSERT_TRUE(cups().accept(queue, true));
+    const auto dropQueue = qScopeGuard([&] {
+        cups().removeQueue(queue);
+        cups().addQueue(kQueue);
+    });
+    orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("S.EDF"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(openFromMenu(*f, "AEdit_PLU"), nullptr);
+    const auto setup = [&](const std::function<void(QPageSetupDialog *)> &drive) {
+        ASSERT_TRUE(onModal<QPageSetupDialog>([&] { f->action("APrint_Setup")->trigger(); }, drive));
+    };
+    // The first page of what a print started by trigger spooled, the print
+    // dialog answered with Print on the queue.
+    const auto spooled = [&](const std::function<void()> &trigger) {
+        cups().clearOutput(queue);
+        BoxNotes boxes;
+        EXPECT_TRUE(onModal<QPrintDialog>(trigger, [&](QPrintDialog *dlg) {
+            EXPECT_EQ(dlg->findChild<QComboBox *>(QStringLiteral("printers"))->currentText(), queue);
+            clickOk(dlg);
+        }));
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        const QString out = cups().waitForOutput(queue);
+        EXPECT_FALSE(out.isEmpty()) << "nothing printed";
+        return out.isEmpty() ? PdfPages() : readPdf(out);
+    };
+    // Letter (the sheet may come turned by the print system's filter).
+    const auto expectLetter = [](const PdfPages &pdf, bool landscape) {
+        EXPECT_NEAR(std::min(pdf.size.width(), pdf.size.height()), 612, 1);
+        EXPECT_NEAR(std::max(pdf.size.width(), pdf.size.height()), 792, 1);
+        EXPECT_EQ(pdf.landscape, landscape);
+    };
+
+    setup([&](QPageSetupDialog *dlg) {
+        auto *sizes = dlg->findChild<QComboBox *>(QStringLiteral("pageSizeCombo"));
+        ASSERT_NE(sizes, nullptr);
+        EXPECT_EQ(sizes->currentText(), QStringLiteral("A4"));
+        pickByKeys(sizes, QStringLiteral("Letter"));
+        chooseOrientation(dlg, "landscape");
+        clickOk(dlg);
+    });
+    {
+        SCOPED_TRACE("File > Print of the PLU window");
+        expectLetter(spooled([&] { f->action("APrint_Print")->trigger(); }), true);
+    }
+    {
+        SCOPED_TRACE("Print Preview's Print");
+        withDialog("PrintPreviewForm", [&] { f->action("APrint_Preview")->trigger(); }, [&](QDialog *preview) {
+            auto *print = preview->findChild<QPushButton *>(QStringLiteral("PrintBtn"));
+            ASSERT_NE(print, nullptr);
+            expectLetter(spooled([&] { QTest::mouseClick(print, Qt::LeftButton); }), true);
+        });
+    }
+    // Reopened: Letter, landscape; portrait alone chosen.
+    setup([&](QPageSetupDialog *dlg) {
+        EXPECT_EQ(dlg->findChild<QComboBox *>(QStringLiteral("pageSizeCombo"))->currentText(), QStringLiteral("Letter"));
+        auto *landscape = dlg->findChild<QRadioButton *>(QStringLiteral("landscape"));
+        ASSERT_NE(landscape, nullptr);
+        EXPECT_TRUE(landscape->isChecked());
+        chooseOrientation(dlg, "portrait");
+        clickOk(dlg);
+    });
+    {
+        SCOPED_TRACE("File > Print of the Clerk window");
+        ASSERT_NE(openFromMenu(*f, "AEdit_Clerk"), nullptr);
+        const PdfPages pdf = spooled([&] { f->action("APrint_Print")->trigger(); });
+        EXPECT_NEAR(pdf.size.width(), 612, 1);
+        EXPECT_NEAR(pdf.size.height(), 792, 1);
+        EXPECT_FALSE(pdf.landscape);
+    }
 }
 
 // Each printing window of the bundled samples, opened from the Edit menu and

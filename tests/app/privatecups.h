@@ -40,13 +40,30 @@ public:
     QString outputFile(const QString &queue) const { return dir_->path() + QStringLiteral("/out/") + queue + QStringLiteral(".pdf"); }
 
     // A queue that takes PDF and writes it, its pages selected and sized by
-    // the print system's own filter, to outputFile(name).
-    bool addQueue(const QString &name)
+    // the print system's own filter, to outputFile(name); the default queue.
+    // ppd: the printer's description (empty: a PDF printer of A4 and US Letter).
+    bool addQueue(const QString &name, const QString &ppd = QString())
     {
         return run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-v"),
                                                QStringLiteral("file://") + outputFile(name), QStringLiteral("-P"),
-                                               dir_->path() + QStringLiteral("/pdf.ppd"), QStringLiteral("-E")}) &&
+                                               ppd.isEmpty() ? dir_->path() + QStringLiteral("/pdf.ppd") : ppd,
+                                               QStringLiteral("-E")}) &&
                run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), name});
+    }
+    // The print filters' generic PDF printer, whose own default paper is
+    // Letter, made to default to A4 (as where A4 is the local paper): a copy
+    // in this print system's folder; empty when the filters are not installed.
+    QString genericPdfPpdOnA4() const
+    {
+        QFile in{QString::fromLatin1(kGenericPpd)};
+        if (!in.open(QIODevice::ReadOnly))
+            return {};
+        QByteArray ppd = in.readAll();
+        for (const char *key : {"PageSize", "PageRegion", "ImageableArea", "PaperDimension"})
+            ppd.replace(QByteArray("*Default") + key + ": Letter", QByteArray("*Default") + key + ": A4");
+        const QString copy = dir_->path() + QStringLiteral("/generic-a4.ppd");
+        write(copy, ppd);
+        return copy;
     }
     // Why the system's PDF printer driver cannot serve a queue of this print
     // system, or an empty string. Its backend runs only as root (the print
@@ -226,6 +243,7 @@ private:
         "*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"0 0 595 842\"\n*ImageableArea Letter/US Letter: \"0 0 612 792\"\n"
         "*DefaultPaperDimension: A4\n*PaperDimension A4/A4: \"595 842\"\n*PaperDimension Letter/US Letter: \"612 792\"\n";
 
+    static constexpr const char *kGenericPpd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
     static constexpr const char *kDriverBackend = "/usr/lib/cups/backend/cups-pdf";
     static constexpr const char *kDriverPpd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
 

@@ -47,17 +47,23 @@ protected:
     }
     // Everything the register has been sent so far.
     QByteArray received() const { return sim_->storeFile(QStringLiteral("received.txt")); }
-    // Communications > Send ECR Preset Data > All of the open job, the file chosen in the (scripted) dialog.
-    void sendAll(orvik::TMainForm &f)
+    // A command of the Communications menu on the open job, the file chosen in
+    // the (scripted) dialog; the texts of the message boxes it showed.
+    QStringList sendFromMenu(orvik::TMainForm &f, const char *action)
     {
         DialogService::setScripted(true);
         DialogService::clearScript();
         DialogService::queueFileName(path(QStringLiteral("S.EDF")));
-        f.action(QStringLiteral("AComm_SendEDFAll"))->trigger();
+        f.action(QLatin1String(action))->trigger();
+        QStringList shown;
         for (const DialogService::Request &r : DialogService::requests())
-            EXPECT_NE(r.kind, DialogService::Kind::Message) << r.text.toStdString();
+            if (r.kind == DialogService::Kind::Message)
+                shown << r.text;
         DialogService::setScripted(false);
+        return shown;
     }
+    // Communications > Send ECR Preset Data > All of the open job; the boxes shown.
+    QStringList sendAll(orvik::TMainForm &f) { return sendFromMenu(f, "AComm_SendEDFAll"); }
     // Communications > Send ECR Preset Data > Customize on the open job with the
     // category of that caption ticked by a click, then OK; the messages shown.
     QStringList sendCustomize(orvik::TMainForm &f, const QString &caption)
@@ -219,8 +225,12 @@ TEST_F(RegisterSend, ASendTheRegisterTookIsSaidOnTheStatusBar)
     };
     for (const auto &[sample, family, notSent] :
          {Case{"ORV150.EDF", "morv",
-               "0415 (20 lines), 0417 (10 lines), 0424 (4 lines), 0425 (10 lines), 0901 (4 lines), 0902 (4 lines)"},
-          Case{"ORVK220.EDF", "kelv", "5123 (60 lines), 7003 (20 lines), 8002 (20 lines)"}}) {
+               "0415 Category Names (20 lines), 0417 Paid Out Name (10 lines), 0424 Screen Saver Message (4 lines), "
+               "0425 Clerk iButton/Barcode (10 lines), 0708 Hourly Report Time Zone (24 lines), 0901 Price Level (4 lines), "
+               "0902 Menu Level (4 lines)"},
+          Case{"ORVK220.EDF", "kelv",
+               "5123 Table Plan (touch screen layout) (60 lines), 7003 R.PLU (Recyclable PLU) (20 lines), "
+               "8002 Group-B (20 lines)"}}) {
         SCOPED_TRACE(sample);
         if (form_ && form_->jobs()->JobOpen()) {
             BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
@@ -234,11 +244,15 @@ TEST_F(RegisterSend, ASendTheRegisterTookIsSaidOnTheStatusBar)
         QLabel *panel = f->statusPanel(2);
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->text(), QString());
-        sendAll(*f);
+        const QStringList boxes = sendAll(*f);
         EXPECT_FALSE(received().isEmpty());
         EXPECT_EQ(panel->text().toStdString(),
                   std::string("Preset data sent. Not sent, as this register takes no such records: ") + notSent + ".");
         EXPECT_TRUE(panel->isVisible());
+        // The whole list, a kind a line, in a box and in the panel's tip.
+        const QString list = QString::fromLatin1(notSent).replace(QStringLiteral("), "), QStringLiteral(")\n"));
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("Preset data sent.\n\nNot sent, as this register takes no such records:\n") + list});
+        EXPECT_EQ(panel->toolTip(), boxes.value(0));
     }
     sim_.reset();
     qputenv("VARROW_SERIAL_DEVICES", "Com1=/nonexistent/tty-of-the-send-test");
@@ -248,6 +262,68 @@ TEST_F(RegisterSend, ASendTheRegisterTookIsSaidOnTheStatusBar)
     form_->action(QStringLiteral("AComm_SendEDFAll"))->trigger();
     DialogService::setScripted(false);
     EXPECT_EQ(form_->statusPanel(2)->text(), QString());
+}
+
+// The sends of the 203 sample whose records the large register takes not
+// all of. The R.PLU window's Send of a renamed recyclable PLU (its pending
+// lines are the window's 20 records) carries nothing:
+// no frame reaches the register and the send is not said to be done. The
+// partial sends name what they left out with its count; a partial send of
+// kinds the register takes gives the plain sentence and no box.
+TEST_F(RegisterSend, ASendNamesTheKindsItLeftOutAndASendOfNothingSaysNothingWasSent)
+{
+    orvik::TMainForm *f = openOnRegister("ORVK203.EDF", "kelv");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    QLabel *panel = f->statusPanel(2);
+    job::EditorBase *rplu = openFromMenu(*f, "AEdit_RPlu");
+    ASSERT_NE(rplu, nullptr);
+    clickCell(rplu->DataGrid(), 0);
+    auto *name = rplu->findChild<controls::TEcrNameEdit *>(QStringLiteral("NameEdt"));
+    ASSERT_NE(name, nullptr);
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, QStringLiteral("Tea"));
+    clickCell(rplu->DataGrid(), 1);
+    ASSERT_TRUE(rplu->HasUnsavedEdits());
+    const qsizetype frames = sim_->received().size();
+    const QByteArray before = received();
+    {
+        BoxAnswers ok({QMessageBox::Ok});
+        QTest::mouseClick(rplu->findChild<QToolButton *>(QStringLiteral("SendBtn")), Qt::LeftButton);
+        EXPECT_EQ(ok.texts.join(QLatin1Char('|')).toStdString(), "Nothing was sent: this register takes no such records.\n\n"
+                                                                 "7003 R.PLU (Recyclable PLU) (20 lines)");
+    }
+    EXPECT_EQ(sim_->received().size(), frames);
+    EXPECT_EQ(received(), before);
+    EXPECT_EQ(panel->text().toStdString(), "This register takes no 7003 R.PLU (Recyclable PLU) (20 lines): nothing was sent.");
+    EXPECT_NE(jobLine("7003:1/").find("NTea"), std::string::npos) << jobLine("7003:1/");
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("S.sed"))));
+
+    const struct {
+        const char *action;
+        std::vector<std::string> codes;  // of the lines the register gets
+        const char *notSent;             // null: everything went
+    } cases[] = {
+        {"AComm_SendEdfGroup", {"8001", "8003", "8010", "8011", "8012"}, "8002 Group-B (20 lines)"},
+        {"AComm_SendEdfClerk", {"7001"}, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        const QByteArray earlier = received();
+        const QStringList boxes = sendFromMenu(*f, c.action);
+        const QByteArray sent = received().mid(earlier.size());
+        EXPECT_EQ(sent.toStdString(), converted(203, linesOfCodes(c.codes)).toStdString());
+        if (!c.notSent) {
+            EXPECT_EQ(boxes, QStringList());
+            EXPECT_EQ(panel->text(), QStringLiteral("Preset data sent."));
+            continue;
+        }
+        EXPECT_EQ(panel->text().toStdString(),
+                  std::string("Preset data sent. Not sent, as this register takes no such records: ") + c.notSent + ".");
+        EXPECT_EQ(boxes.join(QLatin1Char('|')).toStdString(),
+                  std::string("Preset data sent.\n\nNot sent, as this register takes no such records:\n") + c.notSent);
+    }
 }
 
 TEST_F(RegisterSend, APortThatDoesNotOpenIsNamedWithItsDeviceAndTheReason)

@@ -172,7 +172,7 @@ TEST(UpdateEdf, BundledSamplesGiveEachRecordOnce)
         const char* source;
         size_t lines; // 0: not fixed here
     } cases[] = {
-        {"ORV150", "ORV101", 1818}, {"ORV101", "ORV150", 1818}, {"ORVK203", "ORVK210", 5906},
+        {"ORV150", "ORV101", 1842}, {"ORV101", "ORV150", 1842}, {"ORVK203", "ORVK210", 5906},
         {"ORVK220", "ORVK203", 0},  {"ORVK203", "ORVK220", 0},  {"ORVK220", "ORVK210", 0},
         {"ORVK210", "ORVK220", 0},
     };

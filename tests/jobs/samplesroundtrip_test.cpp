@@ -100,7 +100,7 @@ TEST_F(SamplesRoundTrip, EverySampleComesBackFromTheRegister)
     };
     // (424 and 425 come back: the receive reads them as the cleared register
     // holds them, which is what the samples hold.)
-    const std::set<int> classicNotCarried = {415, 417, 901, 902};
+    const std::set<int> classicNotCarried = {415, 417, 708, 901, 902};
     const Case cases[] = {{101, "morv", classicNotCarried},
                           {150, "morv", classicNotCarried},
                           {203, "kelv", {5123, 7003, 8002}},

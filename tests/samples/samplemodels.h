@@ -68,11 +68,13 @@ inline Records recordsOf(const std::string& edf)
 // the category names (the category list has its classic form), the paid-out
 // names (records 1-5 are the level names that options 1321 and 1322 name),
 // the price and menu levels (the classic PLUs have two prices and the
-// classic keyboards three menu levels), and the screen-saver message and
-// clerk iButton numbers, which the receive reads from a classic register's
-// memory. Every other setting kind the classic send leaves out is not
-// declared by the classic models at all, so no window offers it there.
-inline const std::set<int> kClassicNotCarried = {415, 417, 424, 425, 901, 902};
+// classic keyboards three menu levels), the hourly report time zones (the
+// report link reads the zones of any model, as it reads the paid-out names),
+// and the screen-saver message and clerk iButton numbers, which the receive
+// reads from a classic register's memory. Every other setting kind the
+// classic send leaves out is not declared by the classic models at all, so no
+// window offers it there.
+inline const std::set<int> kClassicNotCarried = {415, 417, 424, 425, 708, 901, 902};
 
 // Of those, the kinds a get reads from the register's memory: they come back
 // as the cleared register holds them, which is what the samples hold. (The
