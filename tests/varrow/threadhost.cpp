@@ -83,8 +83,8 @@ int main(int argc, char **argv)
     }
     alarm(120);  // the last bound: a call on the main thread that never returns
 
-    char pattern[] = "/tmp/varrow-threads-XXXXXX";
-    const fs::path folder = mkdtemp(pattern);
+    std::string pattern = (fs::temp_directory_path() / "varrow-threads-XXXXXX").string();
+    const fs::path folder = mkdtemp(pattern.data());
     fs::copy(fs::path(ORVIK_TEST_DATA) / "lib", folder, fs::copy_options::recursive);
     fs::copy_file(VARROW_LIBRARY, folder / "libvarrow.so");
     void *handle = dlopen((folder / "libvarrow.so").c_str(), RTLD_NOW | RTLD_LOCAL);
