@@ -41,7 +41,7 @@ void applyIniFont(QWidget *dialog, const QString &iniPath, int defaultSize)
 bool saveSettingsFile(QWidget *dialog, const common::IniDocument &ini, const QString &path)
 {
     QString reason;
-    if (common::ReplaceFileAtomic(path, ini.bytes(), common::kModePrivate, &reason))
+    if (common::ReplaceFileAtomic(path, ini.bytes(), common::SettingsFileMode(path, ini.bytes()), &reason))
         return true;
     common::ui::DialogService::error(dialog, dialog ? dialog->windowTitle() : QString(),
                                      QDir::toNativeSeparators(path) + QLatin1Char('\n') + reason);
