@@ -254,10 +254,7 @@ TEST_F(GetEdfWindows, GetEdfHoldsTheReplacedJobUntilTheReceivedFileIsInPlace)
         GTEST_SKIP() << "no sample job in the program folder";
     for (const bool open : {false, true}) {
         SCOPED_TRACE(open ? "the open job" : "a job of the folder");
-        if (other_.state() != QProcess::NotRunning) {
-            other_.kill();
-            other_.waitForFinished(5000);
-        }
+        endOther();
         ASSERT_TRUE(registerHoldingClerks("ORVK203.EDF", 200));
         onPort(QStringLiteral("orvik.ini"), "Com1");
         writeJobWithSideFiles(QStringLiteral("TWO"), sample, kPendingLargeClerk);

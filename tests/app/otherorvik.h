@@ -17,11 +17,16 @@ class OtherOrvikWindows : public EditorWindows {
 protected:
     void TearDown() override
     {
+        endOther();
+        EditorWindows::TearDown();
+    }
+    // The other orvik, when running, ends (killed, as a crash ends it).
+    void endOther()
+    {
         if (other_.state() != QProcess::NotRunning) {
             other_.kill();
             other_.waitForFinished(5000);
         }
-        EditorWindows::TearDown();
     }
     // The job's files (TWO.*) with their bytes.
     static std::map<QString, std::string> heldJobFiles(const QString &folder)

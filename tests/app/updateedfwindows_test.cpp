@@ -200,10 +200,7 @@ TEST_F(UpdateEdfWindows, UpdateEdfHoldsTheReplacedJobUntilTheOutputIsWritten)
         GTEST_SKIP() << "no sample job in the program folder";
     for (const bool open : {false, true}) {
         SCOPED_TRACE(open ? "the open job" : "a job of the folder");
-        if (other_.state() != QProcess::NotRunning) {
-            other_.kill();
-            other_.waitForFinished(5000);
-        }
+        endOther();
         writeFile(QStringLiteral("SRC.EDF"), init101);
         writeJobWithSideFiles(QStringLiteral("TWO"), init150);
         orvik::TMainForm &f = activeForm();
