@@ -75,7 +75,7 @@ int JobController::takeJobLock(const QString& fileName)
     // computer no longer uses the job.
     if (const QString host = otherComputer(*lock); !host.isEmpty()) {
         const QString question =
-            tableText(10, 241, 30, "The job \"%1\" is held by orvik on the computer %2 (%3): its lock file is \"%4\".\n"
+            tableText(10, 241, 30, "The job \"%1\" is held by orvik (%3): its lock file is \"%4\".\n"
                                    "If that computer stopped without closing the job, the lock stays. "
                                    "Does %2 no longer use the job? Then this orvik takes the lock over and opens the job "
                                    "to be saved.")

@@ -205,8 +205,7 @@ TEST_F(HeldJobWindows, ALockLeftByAnotherComputerIsTakenOverOnceTheUserSaysItNoL
     const std::string leftLock = "4711\norvik\nshop-pc-2\n";
     writeFile(QStringLiteral("TWO.lck"), leftLock);
     const QString question = QStringLiteral("The job \"") + path(QStringLiteral("TWO.EDF"))
-                             + QStringLiteral("\" is held by orvik on the computer shop-pc-2 (process 4711 on shop-pc-2): "
-                                              "its lock file is \"")
+                             + QStringLiteral("\" is held by orvik (process 4711 on shop-pc-2): its lock file is \"")
                              + path(QStringLiteral("TWO.lck")) + QLatin1Char('"');
     orvik::TMainForm &f = activeForm();
 
