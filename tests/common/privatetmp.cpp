@@ -67,3 +67,6 @@ __attribute__((constructor(101))) void makePrivateTemporaryFolder()
 }
 
 }  // namespace
+
+// For a test program that ends with _exit (no exit handlers run).
+extern "C" void orvik_test_remove_private_tmp() { removeFolder(); }

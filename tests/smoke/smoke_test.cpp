@@ -167,6 +167,11 @@ TEST(ProgramFolder, AnInstallLaysItOutAndTheProgramStartsFromIt)
         ASSERT_TRUE(launcher.waitForFinished(30000));
         EXPECT_EQ(launcher.exitCode(), 0) << launcher.readAllStandardError().toStdString();
         QFile::remove(settings);
+        // The launcher's child becomes the program a moment after the launcher ends.
+        QElapsedTimer started;
+        started.start();
+        while (processesOf(folder + QStringLiteral("/orvik")).isEmpty() && started.elapsed() < 20000)
+            QThread::msleep(50);
         recent = openedJob(settings, [&] { return !processesOf(folder + QStringLiteral("/orvik")).isEmpty(); });
         for (const qint64 pid : processesOf(folder + QStringLiteral("/orvik")))
             ::kill(pid_t(pid), SIGKILL);

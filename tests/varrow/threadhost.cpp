@@ -24,6 +24,9 @@
 #include <string>
 #include <thread>
 
+// The test's own temporary folder goes (tests/common/privatetmp.cpp).
+extern "C" void orvik_test_remove_private_tmp();
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -132,5 +135,6 @@ int main(int argc, char **argv)
     std::error_code ec;
     fs::remove_all(folder, ec);
     std::fflush(stdout);
+    orvik_test_remove_private_tmp();
     _exit(failures == 0 ? 0 : 1);  // the library's application stays; so may a hung worker
 }
