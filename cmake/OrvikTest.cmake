@@ -5,7 +5,7 @@ include(GoogleTest)
 # offscreen platform, with the fixture folder passed as ORVIK_TEST_DATA.
 function(orvik_add_test)
   cmake_parse_arguments(T "" "NAME;FIXTURES;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${T_NAME} ${T_SOURCES})
+  add_executable(${T_NAME} ${T_SOURCES} $<TARGET_OBJECTS:orvik_private_tmp>)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Qt6::Core)
   if(T_FIXTURES)

@@ -470,7 +470,7 @@ void TComSet::OkBtnClick()
     // what it was when the devices cannot be written.
     common::IniDocument before;
     const bool existed = before.load(settingsPath_);
-    if (!common::ReplaceFileAtomic(settingsPath_, ini.bytes(), common::kModePrivate, &reason)) {
+    if (!common::ReplaceFileAtomic(settingsPath_, ini.bytes(), common::SettingsFileMode(settingsPath_, ini.bytes()), &reason)) {
         common::ui::DialogService::error(this, windowTitle(),
                                          QStringLiteral("The port settings cannot be saved.\n%1").arg(reason));
         return;
@@ -482,7 +482,8 @@ void TComSet::OkBtnClick()
             program.setValue("SerialDevices", "Com" + std::to_string(port + 1), device.toLocal8Bit().toStdString());
         if (!program.save(programIni, &reason)) {
             if (existed)
-                common::ReplaceFileAtomic(settingsPath_, before.bytes(), common::kModePrivate);
+                common::ReplaceFileAtomic(settingsPath_, before.bytes(),
+                                          common::SettingsFileMode(settingsPath_, before.bytes()));
             else
                 QFile::remove(settingsPath_);
             refuseSetting(devices.front().first, reason);

@@ -56,10 +56,14 @@ QByteArray formTextBytes(int section, int form, int item)
 
 QString makeTempFile()
 {
-    // Beside the library; when that folder cannot be written, the user's temporary folder.
+    // Beside the library; when that folder cannot be written, the user's own
+    // private folder (never the temporary folder all users share).
     QString name = common::MakeTempFile(libraryFolder(), true);
-    if (name.isEmpty())
-        name = common::MakeTempFile(QDir::tempPath(), true);
+    if (name.isEmpty()) {
+        const QString own = common::UserRuntimeFolder();
+        if (!own.isEmpty())
+            name = common::MakeTempFile(own, true);
+    }
     return name;
 }
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <dlfcn.h>
@@ -439,13 +440,14 @@ bool ReplaceFileAtomicWith(const QString& path, const std::function<bool(const F
         target = info.canonicalFilePath();
 
     const QByteArray native = nativePath(target);
-    unsigned mode = newFileMode & ~CurrentUmask();
+    unsigned mode = newFileMode & 07777 & ~CurrentUmask();
     struct stat st {};
     if (::stat(native.constData(), &st) == 0) {
         QString why;
         if (!replaceable(path, native, st, why))
             return fail(why);
-        mode = st.st_mode & 07777;
+        if (!(newFileMode & kModeAlways))
+            mode = st.st_mode & 07777;
     }
 
     const QFileInfo targetInfo(target);
@@ -498,6 +500,14 @@ bool LinkFileAtomic(const QString& existing, const QString& path)
     if (!CanReplaceFile(path))
         return false;
     const QFileInfo info(path);
+    // In a sticky folder (a group's shared one) only the owner of a file, or of
+    // the folder, removes a name of it: a second name of another user's file
+    // that could not take its place could not be taken back either.
+    struct stat dir {};
+    const uid_t me = ::geteuid();
+    if (::stat(nativePath(info.absolutePath()).constData(), &dir) != 0
+        || ((dir.st_mode & S_ISVTX) && me != 0 && st.st_uid != me && dir.st_uid != me))
+        return false;
     const QByteArray prefix = tempPrefix(info.absolutePath(), info.fileName());
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray temp = prefix + randomSuffix();
@@ -801,30 +811,66 @@ QString UserConfigFolder()
 
 namespace {
 
-// Makes folder (mode 0700) when missing; true when it is a folder of this
-// user that only this user may enter.
-bool ownPrivateFolder(const QString& folder)
+// Makes folder (mode 0700) when missing; empty when it is a folder of this
+// user that only this user may enter, else why it is not.
+QString privateFolderRefusal(const QString& folder)
 {
     const QByteArray native = nativePath(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
+        return QStringLiteral("%1: %2").arg(folder, errnoText(errno));
     struct stat st {};
-    return ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
-           && (st.st_mode & 077) == 0;
+    if (::lstat(native.constData(), &st) != 0)
+        return QStringLiteral("%1: %2").arg(folder, errnoText(errno));
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("%1 is not a folder").arg(folder);
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("%1 belongs to another user").arg(folder);
+    if (st.st_mode & 077)
+        return QStringLiteral("%1 is open to other users").arg(folder);
+    return QString();
+}
+
+std::mutex runtimeMutex;
+QString randomRuntimeFolder;  // this process's stand-in for a refused "orvik-" UID
+
+void removeRandomRuntimeFolder()
+{
+    // Only when nothing is left in it; what a crash left stays for the user.
+    if (!randomRuntimeFolder.isEmpty())
+        ::rmdir(nativePath(randomRuntimeFolder).constData());
 }
 
 }  // namespace
 
-QString UserRuntimeFolder()
+QString UserRuntimeFolder(QString* refused)
 {
     const QString runtime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && FolderWritable(runtime)) {
         const QString folder = QDir::cleanPath(runtime) + QStringLiteral("/orvik");
-        if (ownPrivateFolder(folder))
+        if (privateFolderRefusal(folder).isEmpty())
             return folder;
     }
-    const QString folder = QDir::cleanPath(QDir::tempPath()) + QStringLiteral("/orvik-") + QString::number(::geteuid());
-    return ownPrivateFolder(folder) ? folder : QString();
+    const QString temp = QDir::cleanPath(QDir::tempPath());
+    const QString stem = temp + QStringLiteral("/orvik-") + QString::number(::geteuid());
+    const QString why = privateFolderRefusal(stem);
+    if (why.isEmpty())
+        return stem;
+    if (refused)
+        *refused = why;
+    // The name is taken (another user made it, by mistake or to catch this
+    // user's files): a private folder of a random name stands in, one for the
+    // life of the process.
+    std::lock_guard lock(runtimeMutex);
+    if (!randomRuntimeFolder.isEmpty() && QDir(randomRuntimeFolder).path().startsWith(temp + QLatin1Char('/'))
+        && privateFolderRefusal(randomRuntimeFolder).isEmpty())
+        return randomRuntimeFolder;
+    QByteArray pattern = nativePath(stem + QStringLiteral("-XXXXXX"));
+    if (!::mkdtemp(pattern.data()))
+        return QString();
+    if (randomRuntimeFolder.isEmpty())
+        std::atexit(removeRandomRuntimeFolder);
+    randomRuntimeFolder = QFile::decodeName(pattern);
+    return randomRuntimeFolder;
 }
 
 // ---- Services ---------------------------------------------------------------------------
@@ -863,16 +909,21 @@ QString MakeTempFile(const QString& folder, bool skipCompanion, QString* error)
     const int err = errno;
     // A program folder this user may not write (installed for all users):
     // the user's own runtime folder takes the file.
+    QString refused;
     if (folder.isEmpty()) {
-        const QString own = UserRuntimeFolder();
+        const QString own = UserRuntimeFolder(&refused);
         if (!own.isEmpty()) {
             path = makeTempIn(own, skipCompanion);
             if (!path.isEmpty())
                 return path;
+            refused = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(own), errnoText(errno));
         }
     }
-    if (error)
+    if (error) {
         *error = QStringLiteral("No temporary file can be made in %1: %2").arg(QDir::toNativeSeparators(dir), errnoText(err));
+        if (!refused.isEmpty())
+            *error += QStringLiteral("; nor in the user's own folder: ") + refused;
+    }
     return {};
 }
 

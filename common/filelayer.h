@@ -92,6 +92,9 @@ private:
 // file that may hold a password to its owner.
 constexpr unsigned kModePrivate = 0600;
 constexpr unsigned kModeShared = 0666;
+// Or'ed into newFileMode: the mode (less the umask) is given to an existing
+// file as well, instead of the mode it had.
+constexpr unsigned kModeAlways = 1u << 20;
 unsigned CurrentUmask();
 bool ReplaceFileAtomic(const QString& path, std::string_view data,
                        unsigned newFileMode = kModeShared, QString* error = nullptr);
@@ -156,8 +159,11 @@ bool FolderWritable(const QString& folder);
 QString UserConfigFolder();
 // The user's own folder for temporary files and the instance lock:
 // $XDG_RUNTIME_DIR/orvik, else "orvik-" UID in the system temporary folder;
-// made (0700) when missing. Empty when there is none this user alone owns.
-QString UserRuntimeFolder();
+// made (0700) when missing. Where that name is taken by a folder this user
+// does not own alone, refused (when given) gets why, naming it, and a private
+// folder "orvik-" UID "-" and six random characters stands in (removed at
+// the process's end when empty). Empty when none can be made.
+QString UserRuntimeFolder(QString* refused = nullptr);
 
 // ---- Services -------------------------------------------------------------
 

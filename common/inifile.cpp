@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -170,20 +172,24 @@ bool IniDocument::load(const QString& path)
     return true;
 }
 
-namespace {
-
-// A new ini file is private (the program's settings, a job's .pnt and the
-// site files may hold a password) unless it is a job's own .ini, which
-// members of a group that shares the job folder write as well.
-unsigned newIniFileMode(const QString& path)
+unsigned SettingsFileMode(const QString& path, std::string_view bytes)
 {
     const QFileInfo info(path);
-    const bool jobIni = info.suffix().compare(QLatin1String("ini"), Qt::CaseInsensitive) == 0
-                        && info.completeBaseName().compare(QLatin1String("orvik"), Qt::CaseInsensitive) != 0;
-    return jobIni ? kModeShared : kModePrivate;
+    const QString suffix = info.suffix().toLower();
+    if (suffix == QLatin1String("ini") && info.completeBaseName().compare(QLatin1String("orvik"), Qt::CaseInsensitive) != 0)
+        return kModeShared;
+    if (suffix != QLatin1String("pnt"))
+        return kModePrivate;
+    // A job's communication settings are read by everyone who sends the job;
+    // only the FTP or PC-server password keeps them to their owner, for as long
+    // as they hold it.
+    if (!IniDocument(std::string(bytes)).readString("Ports", "Password").empty())
+        return kModePrivate | kModeAlways;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & 077) == 0)
+        return kModeShared | kModeAlways;
+    return kModeShared;
 }
-
-}  // namespace
 
 bool IniDocument::save(const QString& path, QString* error) const
 {
@@ -192,7 +198,7 @@ bool IniDocument::save(const QString& path, QString* error) const
             *error = loadFailure_;
         return false;
     }
-    return ReplaceFileAtomic(path, bytes_, newIniFileMode(path), error);
+    return ReplaceFileAtomic(path, bytes_, SettingsFileMode(path, bytes_), error);
 }
 
 std::optional<std::string> IniDocument::value(std::string_view section, std::string_view key) const

@@ -18,6 +18,13 @@ namespace common {
 using IniPairs = std::vector<std::pair<std::string, std::string>>;
 
 // An ini text in memory. Reads and edits keep the bytes of untouched lines.
+// The modes a settings file of path is written in (for ReplaceFileAtomic), bytes
+// its new content: a job's .ini and a job's .pnt take the modes of the umask,
+// as the job's other files do, but a .pnt holding the FTP or PC-server password
+// is its owner's alone while it holds it (and no longer once it does not); the
+// program's settings and other settings files are private.
+unsigned SettingsFileMode(const QString& path, std::string_view bytes);
+
 class IniDocument {
 public:
     IniDocument() = default;
@@ -25,8 +32,7 @@ public:
 
     // Loads a file; false when it is missing or unreadable (the document is then empty).
     bool load(const QString& path);
-    // Writes the document whole (atomic replace). A new file gets mode 0600
-    // (it may hold a password), but a job's .ini the modes of the umask.
+    // Writes the document whole (atomic replace), in the modes SettingsFileMode gives.
     // A document whose file was there but could not be read is not written:
     // its other values would be lost (error gets loadFailure()).
     bool save(const QString& path, QString* error = nullptr) const;

@@ -52,13 +52,19 @@ FontSpec readFont(const QString &file, const char *section, const char *defName,
 
 } // namespace
 
-void JobState::keepSetting(bool written, const QString &error) const
+void JobState::keepSetting(bool written, const QString &error, const std::string &file) const
 {
-    if (written || SettingsFaultReported)
+    // The open job's own settings file is the job's, not the program's.
+    const bool jobs = !file.empty() && file != ProgramIni;
+    bool &reported = jobs ? JobSettingsFaultReported : SettingsFaultReported;
+    if (written || reported)
         return;
-    SettingsFaultReported = true;
+    reported = true;
     if (ReportSettingsFault)
-        ReportSettingsFault(QStringLiteral("The program settings cannot be kept; they are lost when the program ends.\n%1")
+        ReportSettingsFault((jobs ? QStringLiteral("The job's settings cannot be kept: its communication settings, fonts "
+                                                   "and the folders its dialogs start in are not saved.\n%1")
+                                  : QStringLiteral("The program settings cannot be kept; they are lost when the program "
+                                                   "ends.\n%1"))
                                 .arg(error)
                                 .toStdString());
 }
@@ -124,6 +130,7 @@ void JobState::DeriveJobPaths(const std::string &edfPath)
     EdfIniPath = base + ".ini";
     SedPath = base + ".sed";
     PntPath = base + ".pnt";
+    JobSettingsFaultReported = false;
     EcmPath = base + ".ecm";
     KcmPath = base + ".kcm";
 }
@@ -165,7 +172,7 @@ void JobState::SaveFont() const
         written = written && common::IniWriteString(section, "Name", font->name, file, &error)
                   && common::IniWriteString(section, "Size", std::to_string(font->size), file, &error);
     }
-    keepSetting(written, error);
+    keepSetting(written, error, FontSettingsFile());
 }
 
 std::vector<std::string> JobState::RecentFiles() const
@@ -230,7 +237,7 @@ void JobState::StoreDialogFolder(const char *section, const char *key, const std
 {
     const std::string folder = withSlash(spath(QFileInfo(qpath(chosenFile)).absolutePath()));
     QString error;
-    keepSetting(common::IniWriteString(section, key, folder, qpath(PntPath), &error), error);
+    keepSetting(common::IniWriteString(section, key, folder, qpath(PntPath), &error), error, PntPath);
 }
 
 void JobState::WriteDefaultDir() const
@@ -280,8 +287,7 @@ bool JobState::CopyCommPortSetting(const std::string &sourceIni, const std::stri
                 out.writeLine(line);
         }
     }
-    // The settings file can hold the FTP password.
-    return common::ReplaceFileAtomic(qpath(destPnt), out.data(), common::kModePrivate);
+    return common::ReplaceFileAtomic(qpath(destPnt), out.data(), common::SettingsFileMode(qpath(destPnt), out.data()));
 }
 
 } // namespace orvik

@@ -111,6 +111,7 @@ public:
     // file and why); the main window shows it.
     std::function<void(const std::string &text)> ReportSettingsFault;
     mutable bool SettingsFaultReported = false;
+    mutable bool JobSettingsFaultReported = false;   // of the open job's .pnt, once a job
 
     // Sets the program folder and the program ini (the user's own settings
     // file where this user may not write the program folder's), clears the job
@@ -157,8 +158,9 @@ public:
     static bool CopyCommPortSetting(const std::string &sourceIni, const std::string &destPnt);
 
 private:
-    // Reports a failed write of a program setting (once).
-    void keepSetting(bool written, const QString &error) const;
+    // Reports a failed write of a setting of file (once for the program's,
+    // once a job for the job's own .pnt).
+    void keepSetting(bool written, const QString &error, const std::string &file = {}) const;
     void writeProgramSetting(const char *section, const std::string &key, const std::string &value) const;
 };
 

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QWidget>
 
 #include <fcntl.h>
@@ -159,18 +160,36 @@ void keepUncarriedLines(int model, const std::string& oldJob, const QString& fil
 }
 
 // A receive is to write the job file of that name. A site file and a job
-// another orvik holds are refused (said); the open job of that name is closed first, its question
-// answered. False: nothing is to be received.
-bool readyToReplace(JobController& jobs, const QString& file)
+// another orvik holds are refused (said); the open job of that name is closed
+// first, its question answered. The job's lock is held from the check until
+// the received file is in place, so that no other orvik opens the job while
+// it is received. Not ready: nothing is to be received.
+class Replacing {
+public:
+    explicit Replacing(JobController& jobs) : jobs_(jobs) {}
+    // The open job that stays open gets its lock back.
+    ~Replacing() { jobs_.giveBackJobLock(std::move(lock)); }
+    Replacing(const Replacing&) = delete;
+    Replacing& operator=(const Replacing&) = delete;
+    bool ready = false;
+    std::unique_ptr<QLockFile> lock;
+
+private:
+    JobController& jobs_;
+};
+void readyToReplace(JobController& jobs, const QString& file, Replacing& r)
 {
-    if (jobs.refuseSiteFile(file) || jobs.refuseHeldJob(file))
-        return false;
+    bool refused = false;
+    if (jobs.refuseSiteFile(file))
+        return;
+    r.lock = jobs.holdJobToReplace(file, refused);
+    if (refused)
+        return;
     const orvik::JobState& st = orvik::jobState();
     const QString target = QFileInfo(file).canonicalFilePath();
-    if (!st.JobOpen || target.isEmpty() || QFileInfo(qpath(st.EdfPath)).canonicalFilePath() != target)
-        return true;
-    jobs.AFile_CloseExecute();
-    return !jobs.JobOpen();
+    if (st.JobOpen && !target.isEmpty() && QFileInfo(qpath(st.EdfPath)).canonicalFilePath() == target)
+        jobs.AFile_CloseExecute();
+    r.ready = !st.JobOpen || target.isEmpty() || QFileInfo(qpath(st.EdfPath)).canonicalFilePath() != target;
 }
 
 // The job a receive writes over, as it was before: whether there was one,
@@ -333,7 +352,9 @@ void CommCommands::AComm_GetEDFExecute()
     // The link settings are the open job's, also when that job is the one
     // replaced and closes first.
     const QString link = settings();
-    if (readyToReplace(*jobs_, file)) {
+    Replacing target(*jobs_);
+    readyToReplace(*jobs_, file, target);
+    if (target.ready) {
         const ReplacedJob old = replacedJob(file);
         const int r = calls().getPreset(1, model, 9999, file, link, main_);
         if (r != 0) {
@@ -430,7 +451,9 @@ void CommCommands::AComm_CvtRamToEdfExecute()
         if (!edf.isEmpty()) {
             edf = withExt(edf, ".edf");
             const QString link = settings();
-            if (readyToReplace(*jobs_, edf)) {
+            Replacing target(*jobs_);
+            readyToReplace(*jobs_, edf, target);
+            if (target.ready) {
                 const ReplacedJob old = replacedJob(edf);
                 const int r = calls().convertHexPreset(model, image, edf, link, main_);
                 if (r != 0)
@@ -710,8 +733,14 @@ void CommCommands::CvEdfFileClick()
         return;
     }
     output = withExt(output, ".edf");
-    // Neither a site file nor a job another orvik holds is replaced.
-    if (jobs_->refuseSiteFile(output) || jobs_->refuseHeldJob(output))
+    // Neither a site file nor a job another orvik holds is replaced; the
+    // output's lock is held until the output is written.
+    if (jobs_->refuseSiteFile(output))
+        return;
+    Replacing target(*jobs_);
+    bool refused = false;
+    target.lock = jobs_->holdJobToReplace(output, refused);
+    if (refused)
         return;
     const int newModel = jobs_->SelectModel();
     if (newModel <= 0)

@@ -666,11 +666,21 @@ int JobController::CleanTempFiles()
 {
     // The temporary files, and the lock that guards them, are the program
     // folder's, or the user's own where this user may not write that folder.
-    const QString folder =
-        common::FolderWritable(d->programDir) ? d->programDir : common::UserRuntimeFolder();
-    if (folder.isEmpty() || d->lockTried)
+    if (d->lockTried)
         return 0;
     d->lockTried = true;
+    QString refused;
+    const QString folder =
+        common::FolderWritable(d->programDir) ? d->programDir : common::UserRuntimeFolder(&refused);
+    // The user's folder of that name is someone else's: said once, the files
+    // going to a private folder of a random name instead.
+    if (!refused.isEmpty() && !folder.isEmpty())
+        DialogService::warning(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                               tableText(10, 241, 31, "The folder for this user's temporary files cannot be used: %1.\n"
+                                                      "They go to %2 instead.")
+                                   .arg(refused, QDir::toNativeSeparators(folder)));
+    if (folder.isEmpty())
+        return 0;
     const QByteArray name = QFile::encodeName(folder + QStringLiteral("/orvik-instance.lock"));
     const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+class QLockFile;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -112,6 +113,14 @@ public:
     // replaced: each says so and returns true.
     bool refuseSiteFile(const QString& fileName);
     bool refuseHeldJob(const QString& fileName);
+    // What replaces a job holds its lock from this check until the new file
+    // is in place, so that no other orvik opens the job in between: the lock,
+    // taken here, or the open job's own when the open job is the one replaced
+    // (the caller closes it then; giveBackJobLock returns the lock to a job
+    // that stays open). Null with refused set when another orvik holds the
+    // job (said); null alone where the folder takes no lock file.
+    std::unique_ptr<QLockFile> holdJobToReplace(const QString& fileName, bool& refused);
+    void giveBackJobLock(std::unique_ptr<QLockFile> lock);
     // Removes the pending edits, send file and previous version of a job about
     // to be replaced; false (the error shown, naming the file) when one stays.
     bool removeReplacedJobFiles(const QString& fileName);

@@ -4,6 +4,7 @@
 #include "app/job/jobcontroller_p.h"
 
 #include <QAbstractButton>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -14,7 +15,19 @@ namespace job {
 
 namespace {
 
-QString lockFileOf(const QString& jobFile) { return withExt(jobFile, ".lck"); }
+// The lock lies beside the job's real file: a job reached through a symbolic
+// link (of the file or of a folder on its way) has the one lock of that file.
+QString lockFileOf(const QString& jobFile)
+{
+    const QFileInfo info(jobFile);
+    QString real = info.canonicalFilePath();
+    if (real.isEmpty()) {
+        // A job not made yet: its folder's real path.
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        real = folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
+    }
+    return withExt(real, ".lck");
+}
 
 // A lock that only a holder no longer running leaves stale: a job stays
 // held however long the other orvik has it open.
@@ -44,6 +57,16 @@ QString lockRefusal(const QString& jobFile)
     return QDir::toNativeSeparators(lockFileOf(jobFile));
 }
 
+// The computer named in a lock another computer holds; empty for a lock of this one.
+QString otherComputer(const QLockFile& lock)
+{
+    qint64 pid = 0;
+    QString host, app;
+    if (!lock.getLockInfo(&pid, &host, &app) || host.isEmpty() || host == QSysInfo::machineHostName())
+        return QString();
+    return host;
+}
+
 }  // namespace
 
 bool JobController::JobReadOnly() const { return orvik::jobState().ReadOnly; }
@@ -68,6 +91,27 @@ int JobController::takeJobLock(const QString& fileName)
         st.ReadOnly = true;
         return 0;
     }
+    // A lock from another computer never goes stale by itself: this orvik
+    // cannot see whether its program still runs. One left by a computer that
+    // stopped without closing the job is taken over once the user says that
+    // computer no longer uses the job.
+    if (const QString host = otherComputer(*lock); !host.isEmpty()) {
+        const QString question =
+            tableText(10, 241, 30, "The job \"%1\" is held by orvik (%3): its lock file is \"%4\".\n"
+                                   "If that computer stopped without closing the job, the lock stays. "
+                                   "Does %2 no longer use the job? Then this orvik takes the lock over and opens the job "
+                                   "to be saved.")
+                .arg(QDir::toNativeSeparators(fileName), host, lockHolder(*lock),
+                     QDir::toNativeSeparators(lockFileOf(fileName)));
+        if (DialogService::question(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), question,
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes) {
+            if (lock->removeStaleLockFile() && lock->tryLock(0)) {
+                d->jobLock = std::move(lock);
+                return 0;
+            }
+        }
+    }
     const QString text = tableText(10, 241, 20, "The job \"%1\" is open in another orvik (%2).\n"
                                                 "Open it read-only? It can then be neither saved nor sent, only saved "
                                                 "under another name.")
@@ -89,17 +133,37 @@ void JobController::releaseJobLock()
 
 bool JobController::refuseHeldJob(const QString& fileName)
 {
+    bool refused = false;
     // The open job's own lock is this program's.
     const orvik::JobState& st = orvik::jobState();
+    if (!(st.JobOpen && !st.ReadOnly && sameFile(qpath(st.EdfPath), fileName)))
+        holdJobToReplace(fileName, refused);
+    return refused;
+}
+
+std::unique_ptr<QLockFile> JobController::holdJobToReplace(const QString& fileName, bool& refused)
+{
+    refused = false;
+    const orvik::JobState& st = orvik::jobState();
     if (st.JobOpen && !st.ReadOnly && sameFile(qpath(st.EdfPath), fileName))
-        return false;
-    std::unique_ptr<QLockFile> probe = jobLockFor(fileName);
-    if (probe->tryLock(0) || probe->error() != QLockFile::LockFailedError)
-        return false;
+        return std::move(d->jobLock);
+    std::unique_ptr<QLockFile> lock = jobLockFor(fileName);
+    if (lock->tryLock(0))
+        return lock;
+    // A folder that takes no lock file has none to hold.
+    if (lock->error() != QLockFile::LockFailedError)
+        return nullptr;
     DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
                          tableText(10, 241, 21, "The job \"%1\" is open in another orvik (%2): it cannot be replaced.")
-                             .arg(QDir::toNativeSeparators(fileName), lockHolder(*probe)));
-    return true;
+                             .arg(QDir::toNativeSeparators(fileName), lockHolder(*lock)));
+    refused = true;
+    return nullptr;
+}
+
+void JobController::giveBackJobLock(std::unique_ptr<QLockFile> lock)
+{
+    if (JobOpen() && !d->jobLock && !orvik::jobState().ReadOnly)
+        d->jobLock = std::move(lock);
 }
 
 bool JobController::saveReadOnlyJobAs(const QString& fileName)

@@ -184,10 +184,14 @@ bool replaceFileBytes(const std::string& path, const std::string& bytes)
 
 std::string makeTempFile(const std::string& folder)
 {
-    // The work folder; when it cannot be written, the user's temporary folder.
+    // The work folder; when it cannot be written, the user's own private
+    // folder (never the temporary folder all users share).
     QString name = common::MakeTempFile(qpath(folder), true);
-    if (name.isEmpty())
-        name = common::MakeTempFile(QDir::tempPath(), true);
+    if (name.isEmpty()) {
+        const QString own = common::UserRuntimeFolder();
+        if (!own.isEmpty())
+            name = common::MakeTempFile(own, true);
+    }
     return name.toLocal8Bit().toStdString();
 }
 

@@ -32,6 +32,7 @@
 
 #include <deque>
 #include <functional>
+#include <utility>
 #include <map>
 #include <memory>
 
@@ -135,10 +136,13 @@ private:
 };
 
 // Picks the model (a part of its name; empty cancels) in the model choice
-// dialog when it comes up.
+// dialog when it comes up; meanwhile (when given) runs first.
 class ModelAnswer : public DialogAnswer {
 public:
-    explicit ModelAnswer(QString model) : model_(std::move(model)) {}
+    explicit ModelAnswer(QString model, std::function<void()> meanwhile = {})
+        : model_(std::move(model)), meanwhile_(std::move(meanwhile))
+    {
+    }
 
 private:
     void tick() override
@@ -146,6 +150,8 @@ private:
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (done_ || w->objectName() != QLatin1String("SelMod") || !w->isVisible())
                 continue;
+            if (meanwhile_)
+                std::exchange(meanwhile_, {})();
             auto *tree = w->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
             if (!model_.isEmpty() && tree) {
                 const QList<QTreeWidgetItem *> hits = tree->findItems(model_, Qt::MatchContains | Qt::MatchRecursive);
@@ -159,6 +165,7 @@ private:
         }
     }
     QString model_;
+    std::function<void()> meanwhile_;
 };
 
 // Types over the first clerk's name with key events; the name field.

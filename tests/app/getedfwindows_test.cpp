@@ -13,6 +13,9 @@
 #include "tests/common/otheruser.h"
 
 #include <QLabel>
+#include <QLockFile>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -40,7 +43,7 @@ protected:
     }
     // The large register on Com1 (Com2 leads nowhere), holding what the send of
     // the sample's clerks gave it; false when it does not start.
-    bool registerHoldingClerks(const char *sample)
+    bool registerHoldingClerks(const char *sample, int frameSize = 4000)
     {
         std::string clerks;
         for (const std::string &line : common::SplitLines(sampleBytes(sample)))
@@ -61,7 +64,7 @@ protected:
         }
         QFile::remove(path(QStringLiteral("held.edf")));
         sim_ = std::make_unique<linktest::SimRegister>(QStringList{QStringLiteral("--family"), QStringLiteral("kelv"),
-                                                                       QStringLiteral("--frame-size"), QStringLiteral("4000")});
+                                                                       QStringLiteral("--frame-size"), QString::number(frameSize)});
         if (!sim_->started())
             return false;
         sim_->putStoreFile(QStringLiteral("data.txt"), data);
@@ -82,8 +85,73 @@ protected:
         EXPECT_TRUE(boxes.done()) << boxes.texts.join(QLatin1Char('|')).toStdString();
         return boxes.texts;
     }
+    // RAM.hex: the memory of a classic 150 register that took the send of the
+    // job given; false without the model's parameter file.
+    bool writeRamImage(const std::string &job)
+    {
+        std::string pam;
+        if (!common::ReadFileBytes(QStringLiteral(ORVIK_BIN_DIR "/para/ORV150.PAM"), pam))
+            return false;
+        writeFile(QStringLiteral("mem.edf"), job);
+        for (const char *name : {"mem.tmp", "memd.tmp", "mem.snd"})
+            writeFile(QLatin1String(name), {});
+        EXPECT_EQ(ecr_Convert_Preset_SendData(150, spath(QStringLiteral("mem.edf")).c_str(), spath(QStringLiteral("mem.snd")).c_str(),
+                                              spath(QStringLiteral("mem.tmp")).c_str(), spath(QStringLiteral("orvik.ini")).c_str(), 0),
+                  VARROW_OK);
+        std::string send, list;
+        for (const char *name : {"mem.tmp", "memd.tmp", "mem.snd"}) {
+            for (const std::string &line : common::SplitLines(readFile(QLatin1String(name))))
+                (line.rfind(':', 0) == 0 ? send : list) += line + "\r\n";
+        }
+        samples::ClassicRegister reg(150, samples::readDescriptors(pam));
+        reg.loadListFile(list);
+        reg.loadSendFile(send);
+        writeFile(QStringLiteral("RAM.hex"), reg.dataLines());
+        return true;
+    }
     // Whether the register was asked for anything.
     bool registerAsked() const { return sim_ && !sim_->received().isEmpty(); }
+    // What another orvik meets while the register is held mid-transfer (once
+    // it has taken a few frames): whether the job's lock was free to take, the
+    // process named in it, and whether a second orvik started on the job then
+    // takes it.
+    struct MidTransfer {
+        bool seen = false, lockFree = false, otherTookIt = false;
+        qint64 holder = 0;
+    };
+    std::unique_ptr<MidTransfer> watchMidTransfer(const QString &job)
+    {
+        return watchWhile(job, [this] { return sim_->received().size() >= 3; },
+                          [this](bool on) { sim_->hold(on); });
+    }
+    // The same once started() says the work runs; hold(true) and hold(false)
+    // around the look.
+    std::unique_ptr<MidTransfer> watchWhile(const QString &job, std::function<bool()> started,
+                                            std::function<void(bool)> hold = {})
+    {
+        auto seen = std::make_unique<MidTransfer>();
+        auto *timer = new QTimer(form_.get());
+        // Every pass of the event loop: a short conversion passes through it
+        // only a few times.
+        timer->setInterval(0);
+        QObject::connect(timer, &QTimer::timeout, [=, this, m = seen.get()] {
+            if (m->seen || !started())
+                return;
+            m->seen = true;
+            timer->stop();
+            if (hold)
+                hold(true);
+            QLockFile probe(path(QFileInfo(job).completeBaseName() + QStringLiteral(".lck")));
+            m->lockFree = probe.tryLock(0);
+            probe.unlock();
+            m->holder = holder();
+            m->otherTookIt = launchOther(path(job)) && otherTakesTheJob(3000);
+            if (hold)
+                hold(false);
+        });
+        timer->start();
+        return seen;
+    }
 
     std::unique_ptr<linktest::SimRegister> sim_;
 };
@@ -178,6 +246,41 @@ TEST_F(GetEdfWindows, GetEdfOntoTheOpenJobClosesItFirst)
     }
 }
 
+// The job Get EDF replaces stays held by this orvik while the register sends
+// it: held mid-transfer, its lock names this orvik and a second orvik started
+// on the job does not take it. So also when the job replaced is the open one,
+// which closes first.
+TEST_F(GetEdfWindows, GetEdfHoldsTheReplacedJobUntilTheReceivedFileIsInPlace)
+{
+    const std::string sample = sampleBytes("ORVK203.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "the open job" : "a job of the folder");
+        endOther();
+        ASSERT_TRUE(registerHoldingClerks("ORVK203.EDF", 200));
+        onPort(QStringLiteral("orvik.ini"), "Com1");
+        writeJobWithSideFiles(QStringLiteral("TWO"), sample, kPendingLargeClerk);
+        orvik::TMainForm &f = activeForm();
+        if (open) {
+            FileDialogAnswer name(path(QStringLiteral("TWO.EDF")));
+            f.action(QStringLiteral("AFile_Open"))->trigger();
+            ASSERT_TRUE(f.jobs()->JobOpen());
+            onPort(QStringLiteral("TWO.pnt"), "Com1");
+        }
+        const auto watched = watchMidTransfer(QStringLiteral("TWO.EDF"));
+
+        const QStringList boxes = getEdf(f, QStringLiteral("TWO.EDF"), {QMessageBox::Yes});
+        ASSERT_TRUE(watched->seen);
+        EXPECT_FALSE(watched->lockFree);
+        EXPECT_EQ(watched->holder, QCoreApplication::applicationPid());
+        EXPECT_FALSE(watched->otherTookIt);
+        EXPECT_EQ(f.statusPanel(2)->text(), QStringLiteral("Preset data received.")) << boxes.join(QLatin1Char('|')).toStdString();
+        EXPECT_NE(readFile(QStringLiteral("TWO.EDF")).find("7001:1/NCLERK 1\t"), std::string::npos);
+        EXPECT_FALSE(f.jobs()->JobOpen());
+    }
+}
+
 // A job another orvik holds: Get EDF onto it says so, with the message New and
 // Save As give, and the register is not asked; the job is as it was.
 TEST_F(GetEdfWindows, GetEdfOntoAJobAnotherOrvikHoldsReceivesNothingAndSaysWhy)
@@ -249,25 +352,8 @@ TEST_F(GetEdfWindows, AGetEdfThatFailsLeavesTheOldJobAndItsSideFiles)
 TEST_F(GetEdfWindows, ConvertRamToEdfReplacesNoHeldJobAndLeavesNoPendingEdits)
 {
     const std::string sample = sampleBytes("ORV150.EDF");
-    std::string pam;
-    if (sample.empty() || !common::ReadFileBytes(QStringLiteral(ORVIK_BIN_DIR "/para/ORV150.PAM"), pam))
+    if (sample.empty() || !writeRamImage(sample))
         GTEST_SKIP() << "no sample job in the program folder";
-    // The memory of a classic register that took the sample's send.
-    writeFile(QStringLiteral("mem.edf"), sample);
-    for (const char *name : {"mem.tmp", "memd.tmp", "mem.snd"})
-        writeFile(QLatin1String(name), {});
-    ASSERT_EQ(ecr_Convert_Preset_SendData(150, spath(QStringLiteral("mem.edf")).c_str(), spath(QStringLiteral("mem.snd")).c_str(),
-                                          spath(QStringLiteral("mem.tmp")).c_str(), spath(QStringLiteral("orvik.ini")).c_str(), 0),
-              VARROW_OK);
-    std::string send, list;
-    for (const char *name : {"mem.tmp", "memd.tmp", "mem.snd"}) {
-        for (const std::string &line : common::SplitLines(readFile(QLatin1String(name))))
-            (line.rfind(':', 0) == 0 ? send : list) += line + "\r\n";
-    }
-    samples::ClassicRegister reg(150, samples::readDescriptors(pam));
-    reg.loadListFile(list);
-    reg.loadSendFile(send);
-    writeFile(QStringLiteral("RAM.hex"), reg.dataLines());
     orvik::TMainForm &f = activeForm();
 
     struct Case {
@@ -308,6 +394,42 @@ TEST_F(GetEdfWindows, ConvertRamToEdfReplacesNoHeldJobAndLeavesNoPendingEdits)
         BoxAnswers no({QMessageBox::No});
         f.jobs()->AFile_CloseExecute();
     }
+}
+
+// Convert RAM Data To EDF onto the open job: the job closes first, and its
+// lock stays this orvik's while the register's memory is converted; a second
+// orvik started on the job then does not take it.
+TEST_F(GetEdfWindows, ConvertRamToEdfHoldsTheOpenJobItReplacesUntilTheNewFileIsInPlace)
+{
+    const std::string sample = sampleBytes("ORV150.EDF");
+    if (sample.empty() || !writeRamImage(sample))
+        GTEST_SKIP() << "no sample job in the program folder";
+    writeJobWithSideFiles(QStringLiteral("TWO"), sample);
+    orvik::TMainForm &f = activeForm();
+    {
+        FileDialogAnswer name(path(QStringLiteral("TWO.EDF")));
+        f.action(QStringLiteral("AFile_Open"))->trigger();
+    }
+    ASSERT_TRUE(f.jobs()->JobOpen());
+    const auto watched = watchWhile(QStringLiteral("TWO.EDF"), [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("SParaMessBx") && w->isVisible())
+                return true;
+        return false;
+    });
+
+    FileNamesAnswer names({path(QStringLiteral("RAM.hex")), path(QStringLiteral("TWO.EDF"))});
+    ModelAnswer choice(QStringLiteral("ORV-150"));
+    BoxAnswers boxes({QMessageBox::Yes});
+    f.action(QStringLiteral("AComm_CvtRamToEdf"))->trigger();
+    ASSERT_TRUE(boxes.done()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(watched->seen) << "no conversion window was seen";
+    EXPECT_FALSE(watched->lockFree);
+    EXPECT_EQ(watched->holder, QCoreApplication::applicationPid());
+    EXPECT_FALSE(watched->otherTookIt);
+    EXPECT_FALSE(f.jobs()->JobOpen());
+    EXPECT_EQ(trailerModel(readFile(QStringLiteral("TWO.EDF"))), 150);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("TWO.mod"))));
 }
 
 // A site file is no job: Get EDF onto one says so, asks the register for

@@ -158,7 +158,7 @@ TEST_F(Installed, ThePcServerListIsMadeOrTheReasonIsSaid)
     f.action(QStringLiteral("AComm_SendSelectBmp"))->trigger();
     EXPECT_EQ(lists, QStringList{bmp + QStringLiteral("\r\n")});
 
-    // No folder at all for a temporary file: the reason, not silence.
+    // No folder at all for a temporary file: the reasons, not silence.
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(install_->program()));
     const QByteArray tmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(install_->program()));
@@ -170,8 +170,10 @@ TEST_F(Installed, ThePcServerListIsMadeOrTheReasonIsSaid)
     else
         qputenv("TMPDIR", tmp);
     EXPECT_EQ(lists.size(), 1);
-    EXPECT_EQ(errors(), QStringList{QStringLiteral("No temporary file can be made in %1: Permission denied")
-                                        .arg(install_->program())});
+    EXPECT_EQ(errors(), QStringList{QStringLiteral("No temporary file can be made in %1: Permission denied; nor in "
+                                                   "the user's own folder: %1/orvik-%2: Permission denied")
+                                        .arg(install_->program())
+                                        .arg(::geteuid())});
 }
 
 TEST_F(Installed, TheSerialDeviceChosenInCommPortSettingIsKeptAndUsed)

@@ -159,6 +159,84 @@ TEST_F(HeldJobWindows, SaveAsksFirstWhenTheJobFileChangedOnDiskSinceItWasRead)
               VARROW_OK);
 }
 
+// A job reached through a symbolic link (to the file, or to its folder) is the
+// job another orvik holds: it opens read-only only, as the job itself does,
+// and the other orvik's lock is the only one made.
+TEST_F(HeldJobWindows, AJobOpenedThroughASymbolicLinkIsHeldByTheLockOfItsRealFile)
+{
+    const std::string sample = sampleBytes("ORV101.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    writeFile(QStringLiteral("TWO.EDF"), sample);
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("TWO.EDF")), path(QStringLiteral("LINK.EDF"))));
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("elsewhere")));
+    ASSERT_TRUE(QFile::link(dir_.path(), path(QStringLiteral("elsewhere/shop"))));
+    ASSERT_TRUE(startOther(path(QStringLiteral("TWO.EDF"))));
+    const QString pid = QString::number(other_.processId());
+    orvik::TMainForm &f = activeForm();
+    for (const QString &job : {path(QStringLiteral("LINK.EDF")), path(QStringLiteral("elsewhere/shop/TWO.EDF"))}) {
+        SCOPED_TRACE(job.toStdString());
+        FileDialogAnswer name(job);
+        BoxAnswers yes({QMessageBox::Yes});
+        f.action(QStringLiteral("AFile_Open"))->trigger();
+        ASSERT_TRUE(yes.done()) << "opened with no question";
+        EXPECT_TRUE(yes.texts[0].contains(QStringLiteral("is open in another orvik (process ") + pid))
+            << yes.texts[0].toStdString();
+        ASSERT_TRUE(f.jobs()->JobOpen());
+        EXPECT_TRUE(f.jobs()->JobReadOnly());
+        EXPECT_FALSE(f.action(QStringLiteral("AFile_Save"))->isEnabled());
+        f.jobs()->AFile_CloseExecute();
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("LINK.lck"))));
+    EXPECT_EQ(holder(), other_.processId());
+}
+
+// A lock left by another computer that stopped without closing the job (on a
+// shared folder): it never goes stale by itself. The question names the lock
+// file and the computer; No leaves the read-only question as for a running
+// orvik, Yes (that computer no longer uses the job) takes the lock over and
+// opens the job to be saved.
+TEST_F(HeldJobWindows, ALockLeftByAnotherComputerIsTakenOverOnceTheUserSaysItNoLongerUsesTheJob)
+{
+    const std::string sample = sampleBytes("ORV101.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    writeFile(QStringLiteral("TWO.EDF"), sample);
+    const std::string leftLock = "4711\norvik\nshop-pc-2\n";
+    writeFile(QStringLiteral("TWO.lck"), leftLock);
+    const QString question = QStringLiteral("The job \"") + path(QStringLiteral("TWO.EDF"))
+                             + QStringLiteral("\" is held by orvik (process 4711 on shop-pc-2): its lock file is \"")
+                             + path(QStringLiteral("TWO.lck")) + QLatin1Char('"');
+    orvik::TMainForm &f = activeForm();
+
+    // No, then No to the read-only question: nothing opens, the lock stays.
+    QStringList boxes = openJob(f, {QMessageBox::No, QMessageBox::No});
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[0].startsWith(question)) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[1].contains(QStringLiteral("Open it read-only?"))) << boxes[1].toStdString();
+    EXPECT_FALSE(f.jobs()->JobOpen());
+    EXPECT_EQ(readFile(QStringLiteral("TWO.lck")), leftLock);
+
+    // Yes: the lock is this orvik's and the job is saved as any other.
+    boxes = openJob(f, {QMessageBox::Yes});
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(question)) << boxes[0].toStdString();
+    ASSERT_TRUE(f.jobs()->JobOpen());
+    EXPECT_FALSE(f.jobs()->JobReadOnly());
+    EXPECT_EQ(holder(), QCoreApplication::applicationPid());
+    job::EditorBase *clerk = openFromMenu(f, "AEdit_Clerk");
+    ASSERT_NE(clerk, nullptr);
+    controls::TEcrNameEdit *edit = renameFirstClerk(clerk, QStringLiteral("ANNA"));
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    {
+        NoBoxes none;
+        f.action(QStringLiteral("AFile_Save"))->trigger();
+        EXPECT_EQ(none.texts, QStringList());
+    }
+    EXPECT_NE(readFile(QStringLiteral("TWO.EDF")).find("7001:1/NANNA"), std::string::npos);
+}
+
 // The program's own lock in its folder is no job's: a job kept there under
 // the program's name opens as any other, with the temporary files cleaned at
 // the start as before.

@@ -220,11 +220,18 @@ TEST_F(SettingsTest, CopyCommPortSettingCopiesTheTwoBlocks)
         EXPECT_EQ(bytes, c.expected) << c.source;
         QFile::remove(path(QStringLiteral("job.pnt")));
     }
-    // A new settings file is private (it can hold a password).
+    // A new settings file takes the umask's modes, as the job's other files
+    // do, unless it holds the password of the program settings it copies.
+    const mode_t old = ::umask(002);
     ASSERT_TRUE(JobState::CopyCommPortSetting(spath(QStringLiteral("missing.ini")), spath(QStringLiteral("n.pnt"))));
-    struct stat st {};
-    ASSERT_EQ(stat(spath(QStringLiteral("n.pnt")).c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_TRUE(common::ReplaceFileAtomic(path(QStringLiteral("pw.ini")), "[Ports]\r\nFTP=1\r\nPassword=secret\r\n"));
+    ASSERT_TRUE(JobState::CopyCommPortSetting(spath(QStringLiteral("pw.ini")), spath(QStringLiteral("p.pnt"))));
+    ::umask(old);
+    for (const auto &[name, mode] : {std::pair{"n.pnt", 0664u}, std::pair{"p.pnt", 0600u}}) {
+        struct stat st {};
+        ASSERT_EQ(stat(spath(QLatin1String(name)).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode) << name;
+    }
 }
 
 // Installed for all users: the program folder is read-only for the user, who
@@ -261,6 +268,30 @@ TEST(InstalledSettings, RecentFilesDefaultDirectoryAndFontsSurviveARestart)
     EXPECT_EQ(again.Font, (orvik::FontSpec{"Sans", 12, false}));
     EXPECT_TRUE(faults.empty());
     EXPECT_EQ(common::IniRead("EdfFiles", "Count", "<none>", install.program() + QStringLiteral("/orvik.ini")), "<none>");
+}
+
+// A job's own settings file that cannot be written (a folder stands in its
+// place) is said as the job's: its communication settings, fonts and dialog
+// folders, not the program's settings; once a job.
+TEST_F(SettingsTest, AJobsSettingsThatCannotBeKeptAreSaidAsTheJobs)
+{
+    std::vector<std::string> faults;
+    state_.ReportSettingsFault = [&](const std::string &text) { faults.push_back(text); };
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("S.pnt")));
+    state_.DeriveJobPaths(spath(QStringLiteral("S.EDF")));
+    state_.JobOpen = true;
+    state_.StoreDialogFolder("SaveDialog", "File_Save", spath(QStringLiteral("S.EDF")));
+    state_.SaveFont();
+    state_.SaveEdfName("S.EDF");   // the program's own settings are kept
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].substr(0, faults[0].find('\n')),
+              "The job's settings cannot be kept: its communication settings, fonts and the folders its dialogs start "
+              "in are not saved.");
+    EXPECT_NE(faults[0].find(spath(QStringLiteral("S.pnt"))), std::string::npos) << faults[0];
+    // The next job says it again.
+    state_.DeriveJobPaths(spath(QStringLiteral("S.EDF")));
+    state_.StoreDialogFolder("SaveDialog", "File_Save", spath(QStringLiteral("S.EDF")));
+    EXPECT_EQ(faults.size(), 2u);
 }
 
 TEST(InstalledSettings, SettingsThatCannotBeKeptAreSaidOnce)

@@ -17,11 +17,16 @@ class OtherOrvikWindows : public EditorWindows {
 protected:
     void TearDown() override
     {
+        endOther();
+        EditorWindows::TearDown();
+    }
+    // The other orvik, when running, ends (killed, as a crash ends it).
+    void endOther()
+    {
         if (other_.state() != QProcess::NotRunning) {
             other_.kill();
             other_.waitForFinished(5000);
         }
-        EditorWindows::TearDown();
     }
     // The job's files (TWO.*) with their bytes.
     static std::map<QString, std::string> heldJobFiles(const QString &folder)
@@ -40,20 +45,7 @@ protected:
     // written what its open writes.
     bool startOther(const QString &job, const QString &folder = {})
     {
-        const QString bin = QStringLiteral(ORVIK_BIN_DIR);
-        const QString program = folder.isEmpty() ? path(QStringLiteral("other")) : folder;
-        if (!QFileInfo::exists(bin + QStringLiteral("/orvik")) || !QDir().mkpath(program + QStringLiteral("/para")))
-            return false;
-        for (const char *file : {"orvik", "libvarrow.so"})
-            QFile::copy(bin + QLatin1Char('/') + QLatin1String(file), program + QLatin1Char('/') + QLatin1String(file));
-        QFile::setPermissions(program + QStringLiteral("/orvik"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        for (const QString &name : QDir(bin + QStringLiteral("/para")).entryList(QDir::Files))
-            QFile::copy(bin + QStringLiteral("/para/") + name, program + QStringLiteral("/para/") + name);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        other_.setProcessEnvironment(env);
-        other_.start(program + QStringLiteral("/orvik"), {job});
-        if (!other_.waitForStarted(10000))
+        if (!launchOther(job, folder))
             return false;
         // Held once the lock names it, settled once its files stay as they are for a second.
         QDeadlineTimer deadline(30000);
@@ -68,6 +60,36 @@ protected:
                 return true;
         }
         return false;
+    }
+    // The other orvik started on the job, not waited for.
+    bool launchOther(const QString &job, const QString &folder = {})
+    {
+        const QString bin = QStringLiteral(ORVIK_BIN_DIR);
+        const QString program = folder.isEmpty() ? path(QStringLiteral("other")) : folder;
+        if (!QFileInfo::exists(bin + QStringLiteral("/orvik")) || !QDir().mkpath(program + QStringLiteral("/para")))
+            return false;
+        for (const char *file : {"orvik", "libvarrow.so"})
+            QFile::copy(bin + QLatin1Char('/') + QLatin1String(file), program + QLatin1Char('/') + QLatin1String(file));
+        QFile::setPermissions(program + QStringLiteral("/orvik"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        for (const QString &name : QDir(bin + QStringLiteral("/para")).entryList(QDir::Files))
+            QFile::copy(bin + QStringLiteral("/para/") + name, program + QStringLiteral("/para/") + name);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        other_.setProcessEnvironment(env);
+        other_.start(program + QStringLiteral("/orvik"), {job});
+        return other_.waitForStarted(10000);
+    }
+    // Whether the other orvik, launched, takes the job's lock within ms (it
+    // asks first when this one holds it, and takes nothing while unanswered).
+    bool otherTakesTheJob(int ms)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired() && other_.state() == QProcess::Running) {
+            if (holder() == other_.processId())
+                return true;
+            QThread::msleep(100);
+        }
+        return holder() == other_.processId();
     }
     // The main window, shown and active.
     orvik::TMainForm &activeForm()

@@ -551,8 +551,9 @@ TEST_F(PrintSystem, TheSystemPdfDriverWritesEveryPageDrawn)
     if (const QString missing = PrivateCups::pdfDriverMissing(); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString();
     // The driver's folder is shared with every other print system of the
-    // machine: one test program at a time prints into it.
-    QLockFile lock(QDir::tempPath() + QStringLiteral("/orvik-pdf-driver.lock"));
+    // machine: one test program at a time prints into it (the lock is in the
+    // temporary folder the machine's test programs share, not the test's own).
+    QLockFile lock(QFile::decodeName(qgetenv("ORVIK_TEST_SHARED_TMPDIR")) + QStringLiteral("/orvik-pdf-driver.lock"));
     lock.setStaleLockTime(0);
     ASSERT_TRUE(lock.tryLock(120000));
     const QString driverQueue = QStringLiteral("PDF2");

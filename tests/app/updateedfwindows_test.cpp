@@ -5,6 +5,8 @@
 // holds is not replaced at all.
 #include "replacedjob.h"
 
+#include <QLockFile>
+
 namespace apptest {
 namespace {
 
@@ -14,10 +16,10 @@ protected:
     // in the model choice; empty: no model choice expected); the boxes that
     // come up are answered in turn, the texts of those answered returned.
     QStringList updateEdf(orvik::TMainForm &f, const QString &source, const QString &output, const QString &model,
-                          std::deque<QMessageBox::StandardButton> answers)
+                          std::deque<QMessageBox::StandardButton> answers, std::function<void()> atModelChoice = {})
     {
         FileNamesAnswer names({path(source), path(output)});
-        ModelAnswer choice(model);
+        ModelAnswer choice(model, std::move(atModelChoice));
         BoxAnswers boxes(std::move(answers));
         f.action(QStringLiteral("AComm_UpdateEdf"))->trigger();
         EXPECT_TRUE(names.done());
@@ -185,6 +187,48 @@ TEST_F(UpdateEdfWindows, UpdateEdfOntoAJobAnotherOrvikHoldsWritesNothingAndSaysW
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("SRC.~oe"))));
     EXPECT_EQ(readFile(QStringLiteral("SRC.EDF")), init101);
     EXPECT_EQ(holder(), other_.processId());
+}
+
+// The job Update EDF replaces stays held by this orvik from the check until
+// the output is written: while the model is chosen, its lock names this orvik
+// and a second orvik started on the job does not take it. So also when the
+// output is the open job, which closes first.
+TEST_F(UpdateEdfWindows, UpdateEdfHoldsTheReplacedJobUntilTheOutputIsWritten)
+{
+    const std::string init101 = sampleBytes("ORV101.EDF"), init150 = sampleBytes("ORV150.EDF");
+    if (init101.empty() || init150.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "the open job" : "a job of the folder");
+        endOther();
+        writeFile(QStringLiteral("SRC.EDF"), init101);
+        writeJobWithSideFiles(QStringLiteral("TWO"), init150);
+        orvik::TMainForm &f = activeForm();
+        if (open) {
+            FileDialogAnswer name(path(QStringLiteral("TWO.EDF")));
+            f.action(QStringLiteral("AFile_Open"))->trigger();
+            ASSERT_TRUE(f.jobs()->JobOpen());
+        }
+        bool lockFree = true, otherTookIt = true;
+        qint64 heldBy = 0;
+        const QStringList boxes = updateEdf(f, QStringLiteral("SRC.EDF"), QStringLiteral("TWO.EDF"), QStringLiteral("ORV-150"),
+                                            {QMessageBox::Yes, QMessageBox::Ok}, [&] {
+                                                QLockFile probe(path(QStringLiteral("TWO.lck")));
+                                                lockFree = probe.tryLock(0);
+                                                probe.unlock();
+                                                heldBy = holder();
+                                                otherTookIt = launchOther(path(QStringLiteral("TWO.EDF")))
+                                                              && otherTakesTheJob(3000);
+                                            });
+        EXPECT_FALSE(lockFree);
+        EXPECT_EQ(heldBy, QCoreApplication::applicationPid());
+        EXPECT_FALSE(otherTookIt);
+        ASSERT_EQ(boxes.size(), 2);
+        EXPECT_EQ(boxes[1], QStringLiteral("Update EDF was completed."));
+        EXPECT_EQ(trailerModel(readFile(QStringLiteral("TWO.EDF"))), 150);
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("TWO.mod"))));
+        EXPECT_FALSE(f.jobs()->JobOpen());
+    }
 }
 
 // A site file is no job: Update EDF onto one says so before the model is

@@ -483,18 +483,59 @@ TEST(TempFiles, AProgramFolderTheUserMayNotWriteLeavesThemToTheUsersRuntimeFolde
     EXPECT_EQ(error, QStringLiteral("No temporary file can be made in %1: Permission denied").arg(install.program()));
 
     // Neither a runtime folder nor a temporary folder the user may write: the
-    // program folder and the reason are said.
+    // program folder, the user's folder refused and the reasons are said.
     const QByteArray tmp = qgetenv("TMPDIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(install.program()));
     qputenv("TMPDIR", QFile::encodeName(install.program()));
     error.clear();
     EXPECT_EQ(MakeTempFile({}, false, &error), QString());
-    EXPECT_EQ(error, QStringLiteral("No temporary file can be made in %1: Permission denied").arg(install.program()));
+    EXPECT_EQ(error, QStringLiteral("No temporary file can be made in %1: Permission denied; nor in the user's own "
+                                    "folder: %1/orvik-%2: Permission denied")
+                         .arg(install.program())
+                         .arg(::geteuid()));
     if (tmp.isNull())
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", tmp);
     SetProgramFolder({});
+}
+
+// The user's folder "orvik-" UID in the temporary folder made by another user
+// (before this user's first start): it is named as refused and left alone, and
+// the temporary files go to a private folder of a random name, the same one
+// for the life of the process.
+TEST(TempFiles, AnotherUsersFolderOfTheUsersNameIsRefusedForAPrivateOneOfARandomName)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a folder of another user";
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString temp = QDir::cleanPath(QDir::tempPath());
+    const QString taken = temp + QStringLiteral("/orvik-65534");
+    ASSERT_TRUE(QDir().mkpath(taken));
+    ASSERT_EQ(::chmod(QFile::encodeName(taken).constData(), 0777), 0);
+    // The program folder the user may not write.
+    TempProgramFolder program;
+    ::chmod(QFile::encodeName(program.path()).constData(), 0755);
+    QString refused, first, second, error;
+    {
+        testing_support::AsOtherUser user;
+        ASSERT_TRUE(user.ok());
+        first = UserRuntimeFolder(&refused);
+        second = MakeTempFile({}, false, &error);
+    }
+    if (!runtime.isNull())
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    EXPECT_EQ(refused, taken + QStringLiteral(" belongs to another user"));
+    EXPECT_TRUE(first.startsWith(taken + QLatin1Char('-'))) << first.toStdString();
+    EXPECT_EQ(first.size(), taken.size() + 7);
+    EXPECT_EQ(second, first + QStringLiteral("/~zelm1.tmp")) << error.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(first).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(QDir(taken).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        << "nothing goes into the other user's folder";
 }
 
 TEST(TempFiles, ConcurrentCallersGetDistinctFiles)

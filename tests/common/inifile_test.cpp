@@ -189,16 +189,29 @@ unsigned iniModeOf(const QString& path)
 
 }  // namespace
 
-TEST(IniFile, ANewJobIniTakesTheUmaskAndSettingsFilesStayPrivate)
+TEST(IniFile, AJobsIniAndPntTakeTheUmaskAndAPasswordKeepsAPntToItsOwner)
 {
     TempProgramFolder folder;
     const mode_t old = ::umask(002);
     for (const char* name : {"store.ini", "store.pnt", "orvik.ini", "store.sgp"})
         EXPECT_TRUE(IniWriteString("Win", "Top", "1", folder.file(QLatin1String(name))));
-    ::umask(old);
-    EXPECT_EQ(iniModeOf(folder.file(QStringLiteral("store.ini"))), 0664u) << "a job's .ini, group-writable";
-    for (const char* name : {"store.pnt", "orvik.ini", "store.sgp"})
+    for (const char* name : {"store.ini", "store.pnt"})
+        EXPECT_EQ(iniModeOf(folder.file(QLatin1String(name))), 0664u) << name << ", group-writable";
+    for (const char* name : {"orvik.ini", "store.sgp"})
         EXPECT_EQ(iniModeOf(folder.file(QLatin1String(name))), 0600u) << name << " may hold a password";
+    // The .pnt is its owner's while it holds the FTP or PC-server password, and
+    // the group's again once it does not.
+    const QString pnt = folder.file(QStringLiteral("store.pnt"));
+    struct Step {
+        const char* password;
+        unsigned mode;
+    };
+    for (const Step& step : {Step{"secret", 0600u}, Step{"other", 0600u}, Step{"", 0664u}}) {
+        EXPECT_TRUE(IniWriteString("Ports", "Password", step.password, pnt));
+        EXPECT_TRUE(IniWriteString("Win", "Top", step.password, pnt));
+        EXPECT_EQ(iniModeOf(pnt), step.mode) << "password \"" << step.password << '"';
+    }
+    ::umask(old);
 }
 
 TEST(ProgramSettings, AProgramFolderTheUserMayNotWriteGetsTheUsersOwnCopyOfItsIni)

@@ -10,6 +10,8 @@
 #include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +203,41 @@ TEST_F(Merge, ReadOnlyJobOrSendFileIsLeftAsItWas)
         }
         ::chmod(s.path(locked).c_str(), 0644);
     }
+}
+
+// A folder a group shares with the sticky bit: another user's save of a job
+// whose files are the first user's cannot replace them, and is refused; it
+// leaves no hidden second name of the job file behind (one the saving user
+// could not remove either).
+TEST_F(Merge, ASaveRefusedInAStickyFolderLeavesNoHiddenFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make the files of another user";
+    ASSERT_EQ(::chmod(s.dir().c_str(), 01777), 0);
+    job({"0101:1/00"});
+    s.write("job.~ed", "the version before");
+    mod({"0101:1/FF"});
+    std::map<std::string, std::string> before;
+    for (const char *f : {"job.edf", "job.mod", "job.~ed"}) {
+        ASSERT_EQ(::chmod(s.path(f).c_str(), 0666), 0);
+        before[f] = coretest::read(s.path(f));
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        ::_exit(MergeModIntoJob(edfPath, modPath, sedPath, 101) == kMergeFailed ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 3) << "no such user";
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the save was not refused";
+    EXPECT_EQ(QDir(QString::fromStdString(s.dir())).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{QStringLiteral("job.edf"), QStringLiteral("job.mod"), QStringLiteral("job.~ed")}));
+    for (const auto &[f, bytes] : before)
+        EXPECT_EQ(coretest::read(s.path(f)), bytes) << f;
 }
 
 TEST_F(Merge, VanishedJobFileIsAFailureThatWritesNothing)

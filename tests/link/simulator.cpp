@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QThread>
 
+#include <signal.h>
+
 namespace linktest {
 
 SimRegister::SimRegister(const QStringList &args)
@@ -81,6 +83,12 @@ bool SimRegister::waitForReceived(int n, int ms) const
         QThread::msleep(5);
     }
     return received().size() >= n;
+}
+
+void SimRegister::hold(bool on) const
+{
+    if (process_.state() == QProcess::Running)
+        ::kill(pid_t(process_.processId()), on ? SIGSTOP : SIGCONT);
 }
 
 } // namespace linktest

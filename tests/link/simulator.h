@@ -31,6 +31,9 @@ public:
     QStringList log() const;
     // Waits (event loop) until the register has received n frames, up to ms.
     bool waitForReceived(int n, int ms) const;
+    // Stops the register where it is (it neither reads nor answers) and lets
+    // it go on, as a register busy for a while mid-transfer.
+    void hold(bool on) const;
 
 private:
     QProcess process_;

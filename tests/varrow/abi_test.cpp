@@ -20,8 +20,8 @@ class Library {
 public:
     Library()
     {
-        char pattern[] = "/tmp/varrow-abi-XXXXXX";
-        folder_ = mkdtemp(pattern);
+        std::string pattern = (fs::temp_directory_path() / "varrow-abi-XXXXXX").string();
+        folder_ = mkdtemp(pattern.data());
         fs::copy(fs::path(ORVIK_TEST_DATA) / "lib", folder_, fs::copy_options::recursive);
         fs::copy_file(VARROW_LIBRARY, folder_ / "libvarrow.so");
         handle_ = dlopen((folder_ / "libvarrow.so").c_str(), RTLD_NOW | RTLD_LOCAL);

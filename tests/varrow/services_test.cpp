@@ -1,9 +1,13 @@
 #include "comm/services.h"
+#include "comm/convert/convutil.h"
 #include "dialogdriver.h"
 
 #include "common/filelayer.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -22,6 +26,28 @@ TEST_F(ServicesTest, TempFilesSkipNumbersWhoseCompanionExists)
     EXPECT_EQ(varrow::companionName(first), path("~zelm2d.tmp"));
     EXPECT_EQ(varrow::workFilePath("lnkplu.tmp"), path("lnkplu.tmp"));
     EXPECT_FALSE(QFileInfo::exists(path("lnkplu.tmp")));
+}
+
+// Where the library's folder (or a conversion's work folder) takes no file,
+// the work files go to the user's own private folder, never straight into
+// the temporary folder every user shares.
+TEST_F(ServicesTest, WorkFilesTheLibrarysFolderCannotTakeGoToTheUsersPrivateFolder)
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString own = common::UserRuntimeFolder();
+    ASSERT_FALSE(own.isEmpty());
+    varrow::setLibraryFolder(path("gone"));
+    const QString library = varrow::makeTempFile();
+    const QString converter = QString::fromStdString(varrow::convert::makeTempFile(path("gone").toStdString()));
+    if (!runtime.isNull())
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    EXPECT_EQ(library, own + QStringLiteral("/~zelm1.tmp"));
+    EXPECT_EQ(converter, own + QStringLiteral("/~zelm2.tmp"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(own).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({QStringLiteral("~zelm*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(ServicesTest, NumberedParameterText)

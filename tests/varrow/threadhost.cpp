@@ -24,6 +24,9 @@
 #include <string>
 #include <thread>
 
+// The test's own temporary folder goes (tests/common/privatetmp.cpp).
+extern "C" void orvik_test_remove_private_tmp();
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -83,8 +86,8 @@ int main(int argc, char **argv)
     }
     alarm(120);  // the last bound: a call on the main thread that never returns
 
-    char pattern[] = "/tmp/varrow-threads-XXXXXX";
-    const fs::path folder = mkdtemp(pattern);
+    std::string pattern = (fs::temp_directory_path() / "varrow-threads-XXXXXX").string();
+    const fs::path folder = mkdtemp(pattern.data());
     fs::copy(fs::path(ORVIK_TEST_DATA) / "lib", folder, fs::copy_options::recursive);
     fs::copy_file(VARROW_LIBRARY, folder / "libvarrow.so");
     void *handle = dlopen((folder / "libvarrow.so").c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -132,5 +135,6 @@ int main(int argc, char **argv)
     std::error_code ec;
     fs::remove_all(folder, ec);
     std::fflush(stdout);
+    orvik_test_remove_private_tmp();
     _exit(failures == 0 ? 0 : 1);  // the library's application stays; so may a hung worker
 }

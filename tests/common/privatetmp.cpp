@@ -1,0 +1,72 @@
+// Linked into every test program: before anything else runs, the process gets
+// a temporary folder of its own (TMPDIR), made in the system temporary folder
+// and removed with everything in it when the process ends. Whatever another
+// program leaves in the shared temporary folder (a conversion's "~zelm1.tmp",
+// another user's "orvik-<uid>") is then never seen by a test, and nothing a
+// test makes stays behind in it. CTest runs every case as a process of its
+// own, so every case has its own folder.
+//
+// Plain POSIX: some test programs load the library without Qt.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <ftw.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string& folder()
+{
+    static std::string* f = new std::string;  // never destroyed: used at exit
+    return *f;
+}
+pid_t owner = 0;
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    ::remove(path);
+    return 0;
+}
+
+void removeFolder()
+{
+    // A forked child (a death test, a process modifier) leaves it to its parent.
+    if (folder().empty() || ::getpid() != owner)
+        return;
+    ::nftw(folder().c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+__attribute__((constructor(101))) void makePrivateTemporaryFolder()
+{
+    const char* shared = std::getenv("TMPDIR");
+    std::string base = shared && *shared == '/' ? shared : "/tmp";
+    // The folder the machine's test programs share on purpose (a lock on a
+    // system-wide resource) stays reachable.
+    ::setenv("ORVIK_TEST_SHARED_TMPDIR", base.c_str(), 0);
+    std::string pattern = base + "/orvik-test-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        return;  // the tests then use the shared folder as before
+    // Root's tests act as an ordinary user for a while, as users share the
+    // system temporary folder: the folder is open to them, sticky like /tmp.
+    if (::geteuid() == 0)
+        ::chmod(pattern.c_str(), 01777);
+    folder() = pattern;
+    owner = ::getpid();
+    ::setenv("TMPDIR", pattern.c_str(), 1);
+    // A user's runtime folder is shared by all of the user's programs: the
+    // tests get one of their own inside the private folder.
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        const std::string own = pattern + "/run";
+        if (::mkdir(own.c_str(), 0700) == 0)
+            ::setenv("XDG_RUNTIME_DIR", own.c_str(), 1);
+    }
+    std::atexit(removeFolder);
+}
+
+}  // namespace
+
+// For a test program that ends with _exit (no exit handlers run).
+extern "C" void orvik_test_remove_private_tmp() { removeFolder(); }
