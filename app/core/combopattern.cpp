@@ -67,11 +67,14 @@ PatternMatch SearchPattern(std::string_view pattern, int width, const PluCodeInd
     const int step = two || (x != std::string::npos && x + 1 == filled.size()) ? 1 : 10;
     std::string candidate = filled;
     std::replace(candidate.begin(), candidate.end(), 'x', '0');
-    if (allDigits(candidate) && CodeKey(candidate) == "0")
-        candidate = "1";
     candidate = FillCode(candidate, width);
     PatternMatch m;
     for (int i = 0; i < steps; ++i) {
+        // The covered codes in order; code 0 is no PLU and is passed over.
+        if (allDigits(candidate) && CodeKey(candidate) == "0") {
+            candidate = FillCode(addTo(candidate, step), width);
+            continue;
+        }
         ++m.Steps;
         if (index.Find(candidate) >= 0) {
             m.Found = true;

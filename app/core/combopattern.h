@@ -43,9 +43,10 @@ struct PatternMatch {
 };
 
 // The candidates of a pattern (filled to width first) tried in turn against
-// the index: 100 for "xx", 10 for one "x", else 1; a first candidate of
-// value 0 is 1; the next is +1 when the pattern holds "xx" or its first "x"
-// is its last character, else +10.
+// the index: 100 for "xx", 10 for one "x", else 1, code 0 passed over (it is
+// no PLU); the next is +1 when the pattern holds "xx" or its first "x" is its
+// last character, else +10. The first code found is the lowest the pattern
+// covers ("x0" finds PLU 10, never PLU 1).
 PatternMatch SearchPattern(std::string_view pattern, int width, const PluCodeIndex& index);
 
 // The combo range keypad: the pattern typed so far and what it covers.

@@ -392,14 +392,24 @@ FlagTexts MasterFlagTexts(const std::vector<std::string>& section, int tab, bool
 
 uint8_t FlagByteOf(std::string_view cell)
 {
+    // The last two digits: a flag record of two bytes shows its low byte.
     int v = 0;
     for (char c : cell) {
         const int d = common::HexDigitValue(c);
-        if (d < 0 || v > 0xFF)
+        if (d < 0)
             return 0;
-        v = v * 16 + d;
+        v = (v * 16 + d) & 0xFF;
     }
-    return v > 0xFF ? 0 : uint8_t(v);
+    return uint8_t(v);
+}
+
+std::string WithFlagByte(std::string_view cell, uint8_t byte)
+{
+    const std::string low = common::ByteToHexText(byte);
+    const bool hex = std::all_of(cell.begin(), cell.end(), [](char c) { return common::HexDigitValue(c) >= 0; });
+    if (!hex || cell.size() <= 2)
+        return low;
+    return std::string(cell.substr(0, cell.size() - 2)) + low;
 }
 
 uint8_t RebuildFlagByte(uint8_t old, const std::array<bool, 8>& checked, const std::array<bool, 8>& tickable)

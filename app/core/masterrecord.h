@@ -156,8 +156,11 @@ struct FlagTexts {
 // lower case and "." (an unused bit). lowerFirst lower-cases the first
 // character of every item (the system flags).
 FlagTexts MasterFlagTexts(const std::vector<std::string>& section, int tab, bool lowerFirst = false);
-// The byte as read (0 when not hexadecimal).
+// The byte as read (0 when not hexadecimal): of a wider value its low byte.
 uint8_t FlagByteOf(std::string_view cell);
+// The value with its low byte replaced: a wider value keeps its width and its
+// other digits; one that is not hexadecimal becomes the two digits.
+std::string WithFlagByte(std::string_view cell, uint8_t byte);
 // The byte from the ticks: an item that cannot be ticked keeps its bit.
 uint8_t RebuildFlagByte(uint8_t old, const std::array<bool, 8>& checked, const std::array<bool, 8>& tickable);
 

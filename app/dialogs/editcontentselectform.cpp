@@ -1,5 +1,6 @@
 #include "app/dialogs/editcontentselectform.h"
 
+#include "app/core/edffile.h"
 #include "app/core/jobstate.h"
 #include "app/helpsystem.h"
 #include "common/texttable.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -179,6 +181,16 @@ void TEditContentSelectFrom::OpenBtnClick()
                                                                  QStringLiteral("ECR Data File(*.EDF)|*.edf"));
     if (name.isEmpty() || !QFile::exists(name))
         return;
+    // The network's registers take only an EDF of their own model: another
+    // model's records would be sent under this one's layout.
+    int model = 0;
+    if (ModelCode > 0 && (ReadEDFStatus(model, QFile::encodeName(name).toStdString()) != 0 || model != ModelCode)) {
+        common::ui::DialogService::error(this, windowTitle(),
+                                         text177(22, "\"%1\" is not an EDF of this network's model. Choose an EDF of "
+                                                     "the same model, or New.")
+                                             .arg(QFileInfo(name).fileName()));
+        return;
+    }
     SourceEdf = QFile::encodeName(name).toStdString();
     OkClose();
     st.StoreDialogFolder("OpenDialog", "Edit_Contents_Sel", SourceEdf);

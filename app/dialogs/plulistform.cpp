@@ -9,6 +9,8 @@
 #include "common/ui/dialogservice.h"
 #include "controls/stringgridex.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -359,9 +361,13 @@ void TEditPluListForm::OkBtnClick()
         mode_ == 3 ? QStringLiteral("If the columns are not selected for title matching, PLU Name/values in those columns "
                                     "will be initialized (PLU Name to PLU 1, PLU 2, ... and values to zero)")
                    : QStringLiteral("If the columns are not selected for title matching, those columns will be "
-                                    "initialized (black or zero)");
-    const auto answer = DialogService::message(this, QMessageBox::Warning, windowTitle(), text,
-                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+                                    "initialized (blank or zero)");
+    // The customer matching asks only while a column is left unpaired.
+    const bool allPaired = mode_ == 4 && std::all_of(match_.Targets().begin(), match_.Targets().end(),
+                                                     [](const PluColumnMatch::Target &t) { return t.Assigned; });
+    const auto answer = allPaired ? QMessageBox::Yes
+                                  : DialogService::message(this, QMessageBox::Warning, windowTitle(), text,
+                                                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel)
         return;
     if (answer == QMessageBox::Yes) {

@@ -3,10 +3,17 @@
 // CR. The bytes are taken as they stand unless a UTF-8 byte-order mark says
 // the file is UTF-8, or the whole file is valid UTF-8 holding characters
 // beyond ASCII. A file that is not text (a NUL or another control byte
-// than TAB, CR and LF anywhere in it) is refused as a foreign file.
+// than TAB, CR and LF anywhere in it) is refused as a foreign file; one that
+// is neither UTF-8 nor text of the program's code page is refused naming the
+// encoding it reads in, never read as that code page.
+#include "common/codepage.h"
 #include "common/sheet/sheetsink.h"
 
 #include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <iconv.h>
 
 namespace sheet::detail {
 
@@ -160,6 +167,53 @@ private:
     unsigned char lowest_ = 0x80, highest_ = 0xBF;
 };
 
+// Whether every byte sequence of bytes is a character of the encoding (an iconv name).
+bool validIn(const char* encoding, const QByteArray& bytes)
+{
+    iconv_t cd = ::iconv_open("UTF-8", encoding);
+    if (cd == iconv_t(-1))
+        return false;
+    char* src = const_cast<char*>(bytes.constData());
+    std::size_t left = std::size_t(bytes.size());
+    char buffer[4096];
+    bool valid = true;
+    while (left > 0) {
+        char* dst = buffer;
+        std::size_t room = sizeof buffer;
+        if (::iconv(cd, &src, &left, &dst, &room) == std::size_t(-1) && errno != E2BIG) {
+            valid = false;
+            break;
+        }
+    }
+    ::iconv_close(cd);
+    return valid;
+}
+
+// Whether the bytes are text of the program's code page: each decodes to a
+// character of its own (no replacement, no C1 control of an unassigned byte).
+bool validInCodePage(const QByteArray& bytes)
+{
+    const QString text = common::DecodeText(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    return std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() == 0xFFFD || (c.unicode() >= 0x80 && c.unicode() < 0xA0);
+    });
+}
+
+// The encoding a text that is not the code page's reads in, for the error box.
+std::string encodingOf(const QByteArray& bytes)
+{
+    static const std::pair<const char*, const char*> kPages[] = {
+        {"CP932", "it reads as Shift-JIS, code page 932"},
+        {"GBK", "it reads as GBK, code page 936"},
+        {"BIG5", "it reads as Big5, code page 950"},
+        {"EUC-KR", "it reads as EUC-KR, code page 949"},
+    };
+    for (const auto& [name, says] : kPages)
+        if (validIn(name, bytes))
+            return says;
+    return std::string();
+}
+
 bool isText(const char* data, qint64 size)
 {
     for (qint64 i = 0; i < size; ++i) {
@@ -181,6 +235,7 @@ SheetStatus ReadCsv(const QString& path, CellSink& sink)
     // A file that is valid UTF-8 with characters beyond ASCII is read as
     // UTF-8, mark or not; any other as bytes of the code page.
     Utf8Check utf8;
+    bool high = false;
     for (;;) {
         const qint64 n = file.read(buffer.data(), qint64(buffer.size()));
         if (n < 0)
@@ -190,6 +245,14 @@ SheetStatus ReadCsv(const QString& path, CellSink& sink)
         if (!isText(buffer.data(), n))
             return Failure(SheetError::Foreign, "not a text file");
         utf8.feed(buffer.data(), n);
+        high = high || std::any_of(buffer.data(), buffer.data() + n, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    }
+    if (!utf8.utf8() && high) {
+        if (!file.seek(0))
+            return Failure(SheetError::Missing, file.errorString().toStdString());
+        const QByteArray bytes = file.readAll();
+        if (!bytes.startsWith("\xEF\xBB\xBF") && !validInCodePage(bytes))
+            return Failure(SheetError::Encoding, encodingOf(bytes));
     }
     if (!file.seek(0))
         return Failure(SheetError::Missing, file.errorString().toStdString());

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sheet {
@@ -21,6 +22,7 @@ enum class SheetError {
     Foreign,     // not a workbook of the type its name says
     Unsupported, // a name ending in none of .xlsx, .xls, .csv
     WriteFailed, // the workbook could not be written
+    Encoding,    // a text file that is neither UTF-8 nor text of the program's code page
 };
 
 struct SheetStatus {
@@ -44,9 +46,18 @@ public:
     // Whether characters of the cell's text were left out because the code
     // page cannot hold them.
     bool lostCharacters(int row, int column) const;
+    // Whether the cell holds a formula the workbook was saved without the
+    // result of: its text is empty, though the sheet shows a value.
+    bool withoutStoredResult(int row, int column) const;
+    // Whether the cell is a number shown as a date or a time: its text is the
+    // date as the sheet shows it.
+    bool isDate(int row, int column) const;
+    // Whether the cell lies in a range of merged cells other than its first
+    // cell: the sheet shows the first cell's value over it, the file holds none.
+    bool mergedAway(int row, int column) const;
 
     // Marks of a cell as the readers give them.
-    enum Mark : char { NumberCell = 1, LostCharacters = 2 };
+    enum Mark : char { NumberCell = 1, LostCharacters = 2, NoStoredResult = 4, DateCell = 8 };
 
     // Building (used by the readers).
     void clear();
@@ -54,6 +65,8 @@ public:
     // Trailing empty cells dropped; marks (may be empty) holds each cell's Mark bits.
     void appendRow(const std::vector<std::string>& cells, const std::vector<char>& marks = {});
     void appendEmptyRows(int count);
+    void addMergedAway(int row, int column);
+    void sortMergedAway();
     // Room for about this much text and this many cells, so that a large
     // sheet's read does not copy what it has read each time the table grows.
     void reserve(std::size_t textBytes, std::size_t cells);
@@ -64,6 +77,7 @@ private:
     std::vector<std::uint64_t> cellBounds_{0};  // cell i is text_[bounds[i], bounds[i+1])
     std::vector<char> marks_;                   // cell i's Mark bits
     std::string text_;
+    std::vector<std::pair<int, int>> mergedAway_;  // (row, column), sorted once read
 };
 
 struct ReadRequest {
@@ -74,7 +88,8 @@ struct ReadRequest {
     int maxRows = -1;
 };
 
-// Reads the first worksheet of path, chosen by the extension ignoring case.
+// Reads the first worksheet shown (a hidden sheet is passed over) of path,
+// chosen by the extension ignoring case.
 // The used range runs from cell (1, 1) to the last row and column holding a
 // value; table gets its rows (row 0 = sheet row 1), each cell as text: strings
 // as stored, numbers in their shortest exact form (and marked as numbers),

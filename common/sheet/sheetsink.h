@@ -27,6 +27,10 @@ public:
     // A cell with a value in a column not kept: it still widens the used range.
     bool present(int row, int column);
 
+    // A range of merged cells (0-based, inclusive), given after the cells:
+    // the kept cells of the range but its first are marked merged away.
+    bool merged(int firstRow, int firstColumn, int lastRow, int lastColumn);
+
     // A sheet whose cells are given as about this many bytes of text
     // (XML, CSV): the table makes room for them at once.
     void expectBytes(std::size_t bytes);
@@ -81,6 +85,15 @@ QByteArray XlsFittedToCells(const QString& path);
 // record: the .xls library reads such a file past its buffers, so it is
 // refused before the library opens it.
 bool XlsWorkbookUnsound(const QString& path);
+
+// The format of a built-in number format id that shows a date or a time
+// (empty for any other id).
+std::string BuiltinDateFormat(int id);
+// Whether a number format shows a date or a time.
+bool IsDateFormat(std::string_view format);
+// The text a date or time cell shows in that format (day serial numbers from
+// 1900, or from 1904 in a workbook that counts from there).
+std::string DateCellText(double serial, std::string_view format, bool date1904 = false);
 
 SheetStatus Failure(SheetError error, const std::string& detail = {});
 

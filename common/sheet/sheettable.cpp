@@ -44,8 +44,32 @@ bool SheetTable::lostCharacters(int row, int column) const
     return markOf(rowStart_, marks_, rowCount(), row, column) & LostCharacters;
 }
 
+bool SheetTable::withoutStoredResult(int row, int column) const
+{
+    return markOf(rowStart_, marks_, rowCount(), row, column) & NoStoredResult;
+}
+
+bool SheetTable::isDate(int row, int column) const
+{
+    return markOf(rowStart_, marks_, rowCount(), row, column) & DateCell;
+}
+
+bool SheetTable::mergedAway(int row, int column) const
+{
+    return std::binary_search(mergedAway_.begin(), mergedAway_.end(), std::pair{row, column});
+}
+
+void SheetTable::addMergedAway(int row, int column) { mergedAway_.emplace_back(row, column); }
+
+void SheetTable::sortMergedAway()
+{
+    std::sort(mergedAway_.begin(), mergedAway_.end());
+    mergedAway_.erase(std::unique(mergedAway_.begin(), mergedAway_.end()), mergedAway_.end());
+}
+
 void SheetTable::clear()
 {
+    mergedAway_.clear();
     columns_ = 0;
     rowStart_.assign(1, 0);
     cellBounds_.assign(1, 0);
@@ -55,13 +79,18 @@ void SheetTable::clear()
 
 void SheetTable::appendRow(const std::vector<std::string>& cells, const std::vector<char>& marks)
 {
+    // An empty cell keeps only the mark of a formula without its result.
+    auto markAt = [&](std::size_t i) -> char {
+        const char m = i < marks.size() ? marks[i] : 0;
+        return cells[i].empty() ? char(m & NoStoredResult) : m;
+    };
     std::size_t n = cells.size();
-    while (n > 0 && cells[n - 1].empty())
+    while (n > 0 && cells[n - 1].empty() && markAt(n - 1) == 0)
         --n;
     for (std::size_t i = 0; i < n; ++i) {
         text_ += cells[i];
         cellBounds_.push_back(text_.size());
-        marks_.push_back(i < marks.size() && !cells[i].empty() ? marks[i] : 0);
+        marks_.push_back(markAt(i));
     }
     rowStart_.push_back(std::uint32_t(cellBounds_.size() - 1));
 }
@@ -128,6 +157,11 @@ SheetStatus Failure(SheetError error, const std::string& detail)
     case SheetError::Foreign: text = "The file is not a workbook of the type its name says."; break;
     case SheetError::Unsupported: text = "Only .xlsx, .xls and .csv files can be read."; break;
     case SheetError::WriteFailed: text = "The workbook cannot be written."; break;
+    case SheetError::Encoding:
+        // The encoding the file reads in, when one is known, before what to do.
+        return {error, "The file is neither UTF-8 text nor text of the program's code page ("
+                           + common::CodePage().toStdString() + ")" + (detail.empty() ? "" : ": " + detail)
+                           + ". Save it as a UTF-8 CSV file and import it again."};
     }
     if (!detail.empty())
         text += " (" + detail + ")";
@@ -204,7 +238,7 @@ bool CellSink::present(int row, int column)
 
 bool CellSink::cell(int row, int column, std::string_view text, char marks)
 {
-    if (text.empty())
+    if (text.empty() && !(marks & SheetTable::NoStoredResult))
         return row >= 0 && column >= 0;
     if (!present(row, column))
         return false;
@@ -235,9 +269,35 @@ void CellSink::expectBytes(std::size_t bytes)
     table_.reserve(std::min(bytes, kMost), std::min(bytes / 15, kMost / 8));
 }
 
+bool CellSink::merged(int firstRow, int firstColumn, int lastRow, int lastColumn)
+{
+    if (firstRow < 0 || firstColumn < 0 || lastRow < firstRow || lastColumn < firstColumn)
+        return false;
+    if (maxRows_ >= 0)
+        lastRow = std::min(lastRow, maxRows_ - 1);
+    // Only the kept columns matter; a range over a whole sheet is not walked cell by cell.
+    const int lastKept = keepAll_ ? std::min(lastColumn, std::max(width_ - 1, firstColumn))
+                                  : std::min(lastColumn, int(columnMap_.size()) - 1);
+    for (int c = firstColumn; c <= lastKept; ++c) {
+        if (!wantColumn(c))
+            continue;
+        for (int r = firstRow; r <= std::min(lastRow, currentRow_); ++r) {
+            if (r == firstRow && c == firstColumn)
+                continue;
+            if (keepAll_)
+                table_.addMergedAway(r, c);
+            else
+                for (int i : columnMap_[std::size_t(c)])
+                    table_.addMergedAway(r, i);
+        }
+    }
+    return true;
+}
+
 void CellSink::finish(SheetTable& table)
 {
     flush();
+    table_.sortMergedAway();
     table_.setColumnCount(width_);
     table = std::move(table_);
     table_.clear();

@@ -10,6 +10,7 @@
 #include <zip.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <unordered_map>
@@ -194,17 +195,76 @@ struct RelsHandler : HandlerBase {
     }
 };
 
+// The first sheet the workbook shows (a hidden sheet is passed over, unless
+// every sheet is hidden), and whether its dates count from 1904.
 struct WorkbookHandler : HandlerBase {
-    std::string firstSheetId;
+    std::string firstSheetId, firstHiddenId;
     bool found = false;
+    bool date1904 = false;
     void start(std::string_view name, const char** atts)
     {
-        if (name == "sheet" && !found) {
+        if (name == "workbookPr") {
+            const char* d = attribute(atts, "date1904");
+            date1904 = d && (std::string_view(d) == "1" || std::string_view(d) == "true");
+        } else if (name == "sheet" && !found) {
+            const char* id = relationshipId(atts);
+            const char* state = attribute(atts, "state");
+            if (state && std::string_view(state) != "visible") {
+                if (firstHiddenId.empty() && id)
+                    firstHiddenId = id;
+                return;
+            }
             found = true;
-            if (const char* id = relationshipId(atts))
+            if (id)
                 firstSheetId = id;
             halt();
         }
+    }
+    void end(std::string_view name)
+    {
+        if (name == "sheets" && !found && !firstHiddenId.empty()) {
+            found = true;
+            firstSheetId = firstHiddenId;
+        }
+    }
+};
+
+// "xl/styles.xml": the date or time format of each cell format (empty when
+// it shows no date).
+struct StylesHandler : HandlerBase {
+    std::unordered_map<int, std::string> custom;  // numFmtId -> formatCode
+    std::vector<int> xfFormats;                   // cellXfs, in order
+    bool inCellXfs = false;
+    void start(std::string_view name, const char** atts)
+    {
+        if (name == "numFmt") {
+            const char* id = attribute(atts, "numFmtId");
+            const char* code = attribute(atts, "formatCode");
+            if (id && code)
+                custom[std::atoi(id)] = code;
+        } else if (name == "cellXfs") {
+            inCellXfs = true;
+        } else if (name == "xf" && inCellXfs) {
+            const char* id = attribute(atts, "numFmtId");
+            xfFormats.push_back(id ? std::atoi(id) : 0);
+        }
+    }
+    void end(std::string_view name)
+    {
+        if (name == "cellXfs")
+            inCellXfs = false;
+    }
+    std::vector<std::string> dateFormats() const
+    {
+        std::vector<std::string> out;
+        for (int id : xfFormats) {
+            const auto it = custom.find(id);
+            if (it != custom.end())
+                out.push_back(IsDateFormat(it->second) ? it->second : std::string());
+            else
+                out.push_back(BuiltinDateFormat(id));
+        }
+        return out;
     }
 };
 
@@ -251,9 +311,14 @@ struct SheetHandler : HandlerBase {
     // Pass 2: the text of each wanted shared string, and whether characters were left out.
     const std::unordered_map<std::uint32_t, std::pair<std::string, bool>>* strings = nullptr;
     bool broken = false;
+    // Pass 2: the date format of each cell format (empty: no date).
+    const std::vector<std::string>* dateFormats = nullptr;
+    bool date1904 = false;
 
     int row = -1, column = -1;
     std::string type;
+    int style = 0;
+    bool formula = false;
     bool inValue = false, inInline = false, inInlineText = false, inPhonetic = false;
     std::string value;
 
@@ -295,7 +360,21 @@ struct SheetHandler : HandlerBase {
             }
             const char* t = attribute(atts, "t");
             type = t ? t : "n";
+            const char* st = attribute(atts, "s");
+            style = st ? std::atoi(st) : 0;
+            formula = false;
             value.clear();
+        } else if (name == "f") {
+            formula = true;
+        } else if (name == "mergeCell" && secondPass) {
+            // "A2:B3"; a single reference is a range of one cell.
+            const char* ref = attribute(atts, "ref");
+            const std::string_view r = ref ? std::string_view(ref) : std::string_view();
+            const std::size_t colon = r.find(':');
+            int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+            if (!r.empty() && parseReference(r.substr(0, colon), c1, r1) &&
+                (colon == std::string_view::npos ? (c2 = c1, r2 = r1, true) : parseReference(r.substr(colon + 1), c2, r2)))
+                sink.merged(std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2));
         } else if (name == "v") {
             inValue = true;
         } else if (name == "is") {
@@ -345,8 +424,12 @@ struct SheetHandler : HandlerBase {
             }
             return;
         }
-        if (value.empty())
+        if (value.empty()) {
+            // A formula saved without its result: the sheet shows a value this file does not hold.
+            if (formula && sink.wantColumn(column) && !sink.cell(row, column, std::string_view(), SheetTable::NoStoredResult))
+                fail();
             return;
+        }
         if (!sink.wantColumn(column)) {
             if (!shared && !sink.present(row, column))
                 fail();
@@ -368,14 +451,23 @@ struct SheetHandler : HandlerBase {
             double d = 0;
             auto res = std::from_chars(value.data(), value.data() + value.size(), d);
             const bool number = res.ec == std::errc() && res.ptr == value.data() + value.size();
-            textValue = number ? NumberText(d) : value;
-            marks = number ? SheetTable::NumberCell : 0;
+            const std::string* date = dateFormats && style >= 0 && std::size_t(style) < dateFormats->size() &&
+                                              !(*dateFormats)[std::size_t(style)].empty()
+                                          ? &(*dateFormats)[std::size_t(style)]
+                                          : nullptr;
+            if (number && date) {
+                textValue = DateCellText(d, *date, date1904);
+                marks = SheetTable::DateCell;
+            } else {
+                textValue = number ? NumberText(d) : value;
+                marks = number ? SheetTable::NumberCell : 0;
+            }
         } else if (type == "b") {
             textValue = value == "1" ? "TRUE" : "FALSE";
         } else {  // inlineStr, str (a formula's text), e (an error value), d (a date)
             bool lost = false;
             textValue = FromUtf8(value, &lost);
-            marks = lost ? SheetTable::LostCharacters : 0;
+            marks = char((lost ? SheetTable::LostCharacters : 0) | (type == "d" ? SheetTable::DateCell : 0));
         }
         if (!sink.cell(row, column, textValue, marks))
             fail();
@@ -477,6 +569,15 @@ SheetStatus ReadXlsx(const QString& path, CellSink& sink)
     if (sheetIt == rels.targets.end())
         return Failure(SheetError::Damaged, "no worksheet");
     const std::string sheetPart = resolvePart(workbook, sheetIt->second);
+    // The cell formats that show dates.
+    std::vector<std::string> dateFormats;
+    if (const auto stylesIt = rels.byType.find("styles"); stylesIt != rels.byType.end()) {
+        const std::string stylesPart = resolvePart(workbook, stylesIt->second);
+        StylesHandler styles;
+        Parser<StylesHandler> p(styles);
+        if (zip.has(stylesPart) && zip.parse(stylesPart, p.get(), styles.stop).ok())
+            dateFormats = styles.dateFormats();
+    }
     const auto stringsIt = rels.byType.find("sharedStrings");
     const std::string stringsPart = stringsIt == rels.byType.end() ? std::string() : resolvePart(workbook, stringsIt->second);
 
@@ -507,6 +608,8 @@ SheetStatus ReadXlsx(const QString& path, CellSink& sink)
     SheetHandler h(sink);
     h.secondPass = true;
     h.strings = &strings.strings;
+    h.dateFormats = &dateFormats;
+    h.date1904 = book.date1904;
     Parser<SheetHandler> p(h);
     if (SheetStatus s = zip.parse(sheetPart, p.get(), h.stop); !s.ok())
         return s;

@@ -203,7 +203,11 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
             held.emplace(std::string(store.Cell(numberCol, r)), std::move(row));
         }
     }
-    // The grid loses its customers: those the file lacks stay in the job as they are.
+    // The grid loses its customers: those the file lacks stay in the job as
+    // they are, and count against the capacity until the file brings them back.
+    for (const auto& [number, row] : held)
+        if (const std::string key = customer::NumberFiler(number); jobNumbers_.count(key))
+            outside_.insert(key);
     Grid()->Store().SetRowCount(1);
     numbers_.clear();
     Grid()->Changed();
@@ -217,13 +221,37 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
         int row, source;
         bool operator==(const Cell& o) const { return row == o.row && source == o.source; }
     };
-    std::vector<Cell> lost, refused;
+    std::vector<Cell> lost, refused, formulas, dates, merged;
     LeftOut full{0, Text({10, 240, 8, "Customer file memory is full"}), {}};
     LeftOut duplicate{0, Text({10, 240, 9, "Duplicate customer number"}), {}};
     const int numberWidth = widthOfColumn(numberCol);
+    // A cell whose value the file does not hold (a formula saved without its
+    // result, a date where a number or code belongs) leaves its row out whole.
+    auto unread = [&](int r, int source, char letter) {
+        if (rows.withoutStoredResult(r, source)) {
+            formulas.push_back({r + 1, source});
+            return true;
+        }
+        if (rows.isDate(r, source) && letter != 'N' && letter != 'A') {
+            dates.push_back({r + 1, source});
+            return true;
+        }
+        if (rows.mergedAway(r, source)) {
+            merged.push_back({r + 1, source});
+            return true;
+        }
+        return false;
+    };
     for (int r = 1; r < rows.rowCount(); ++r) {
         const std::string_view raw = rows.cell(r, numberSource);
-        if (raw.empty())
+        bool left = unread(r, numberSource, 'R');
+        if (raw.empty() && !left)
+            continue;
+        for (const auto& [col, source] : pairs)
+            if (col >= 1 && col < plan_.ColumnCount && col != plan_.StatusCol && source != numberSource &&
+                unread(r, source, letterOfColumn(col)))
+                left = true;
+        if (left)
             continue;
         std::string number = customer::CheckCustomerFileData(raw, ' ', 0);
         const std::string read = number;
@@ -240,6 +268,8 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
         } else {
             CustomerEntry entry;
             entry.Number = number;
+            // A customer the job holds comes back into the grid: no new one.
+            outside_.erase(customer::NumberFiler(number));
             switch (addCustomer(entry)) {
             case AddResult::Added:
                 row = DataRowCount();
@@ -370,7 +400,11 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
         }
         return out;
     };
-    ReportLeftOut(this, windowTitle(), {full, duplicate, named(refused, Text({10, 240, 7, "Value refused"}))});
+    ReportLeftOut(this, windowTitle(),
+                  {full, duplicate, named(refused, Text({10, 240, 7, "Value refused"})),
+                   named(formulas, Text({10, 240, 18, "Formula saved without its result"})),
+                   named(dates, Text({10, 240, 19, "Date in a column of numbers or codes"})),
+                   named(merged, Text({10, 240, 20, "Cell merged with a neighbour"}))});
     ReportTaken(this, windowTitle(),
                 Text({10, 240, 13, "Characters the register's character set cannot hold were left out of the imported texts."}),
                 named(lost, Text({10, 240, 14, "Cells with characters left out"})));

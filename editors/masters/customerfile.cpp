@@ -198,7 +198,7 @@ std::string ToggleInactive(std::string_view status, int mask)
 {
     int v = orvik::FlagByteOf(status);
     v = (v & mask) ? (v & ~mask) : (v | mask);
-    return common::ByteToHexText(std::uint8_t(v & 0xFF));
+    return orvik::WithFlagByte(status, std::uint8_t(v & 0xFF));
 }
 
 std::string CheckCustomerFileData(std::string_view text, char letter, int width)

@@ -534,6 +534,8 @@ void TEditCustomerFileForm::SetDataToGrid(const orvik::TPresetDat& data, int row
 void TEditCustomerFileForm::DataRead()
 {
     deleted_.clear();
+    outside_.clear();
+    noteJobNumbers();
     rebuildNumberIndex();
     Grid()->AutoSizeColumns();
     Grid()->setColWidths(0, -1);
@@ -669,7 +671,8 @@ void TEditCustomerFileForm::flagClickCheck()
     std::array<bool, 8> checked{};
     for (int k = 0; k < 8; ++k)
         checked[std::size_t(k)] = clkFlag_->item(k)->checkState() == Qt::Checked;
-    const std::string text = common::ByteToHexText(orvik::RebuildFlagByte(orvik::FlagByteOf(old), checked, flagTickable_));
+    const std::string text =
+        orvik::WithFlagByte(old, orvik::RebuildFlagByte(orvik::FlagByteOf(old), checked, flagTickable_));
     if (text != old)
         setRowCell(col, text);
 }
@@ -679,7 +682,15 @@ void TEditCustomerFileForm::flagClickCheck()
 bool TEditCustomerFileForm::memoryFull() const
 {
     const orvik::TParaDat* para = ParaDat();
-    return para && DataRowCount() >= para->RecCount;
+    return para && DataRowCount() + int(outside_.size()) >= para->RecCount;
+}
+
+void TEditCustomerFileForm::noteJobNumbers()
+{
+    jobNumbers_ = outside_;
+    const int col = plan_.Column('R');
+    for (int r = 1; col >= 0 && r <= DataRowCount(); ++r)
+        jobNumbers_.insert(customer::NumberFiler(Grid()->CellBytes(col, r)));
 }
 
 void TEditCustomerFileForm::NewBtnClick()
@@ -982,6 +993,7 @@ void TEditCustomerFileForm::WriteModData()
     } else {
         writeChangedRows(true);
     }
+    noteJobNumbers();
     rebuildNumberIndex();
     if (!Empty())
         SetDataEdt(std::min(std::max(CurRow(), 1), DataRowCount()));

@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QComboBox;
@@ -124,6 +125,7 @@ private:
     char letterOfColumn(int col) const;
     int widthOfColumn(int col) const;
     bool memoryFull() const;
+    void noteJobNumbers();
     void showEmptyState(bool empty);
     void setRowCell(int col, const std::string& text);
     void flagClickCheck();
@@ -143,6 +145,10 @@ private:
     std::vector<std::string> deleted_;
     // NumberFiler forms: of every row, and of the deleted list.
     std::unordered_map<std::string, int> numbers_;
+    // NumberFiler forms of the customers the job holds, and of those among
+    // them an import left out of the grid: they stay in the job and count
+    // against its capacity.
+    std::unordered_set<std::string> jobNumbers_, outside_;
     bool groupCombo_ = false;
     int flagTab_ = 0;
     std::array<std::string, 8> flagItems_;

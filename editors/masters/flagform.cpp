@@ -200,7 +200,7 @@ void TEditFlagForm::SysFlagClickCheck()
     const uint8_t v = orvik::RebuildFlagByte(before, checked, shown_.Tickable);
     if (v == before)
         return;  // no bit changed: the value stays as read
-    Grid()->setCellBytes(2, row, common::ByteToHexText(v));
+    Grid()->setCellBytes(2, row, orvik::WithFlagByte(old, v));
     MarkModified();
 }
 

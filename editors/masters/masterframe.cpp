@@ -437,7 +437,7 @@ void TMasterForm::FlagClickCheck()
     for (int k = 0; k < 8; ++k)
         checked[size_t(k)] = flagList_->item(k)->checkState() == Qt::Checked;
     const uint8_t v = orvik::RebuildFlagByte(orvik::FlagByteOf(old), checked, flagTexts_.Tickable);
-    const std::string text = common::ByteToHexText(v);
+    const std::string text = orvik::WithFlagByte(old, v);
     if (text != old && SetCell('F', flagTab_, text))
         MarkModified();
     else if (master_.FlagClickModifies)

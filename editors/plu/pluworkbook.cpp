@@ -102,6 +102,7 @@ void ImportPluWorkbook(QWidget* parent, plu::PluTable& table, const QString& cap
                                     .toStdString()});
         return;
     }
+    const SheetHeading codeHeadingText = codeHeading ? headings.front() : SheetHeading{};
     if (codeHeading)
         headings.erase(headings.begin());
     std::vector<std::string> sources, targets;
@@ -149,7 +150,7 @@ void ImportPluWorkbook(QWidget* parent, plu::PluTable& table, const QString& cap
         return;
     }
     // The heading and sheet column of each column of the read table, for the report.
-    std::vector<const SheetHeading*> readHeadings{nullptr};
+    std::vector<const SheetHeading*> readHeadings{codeHeading ? &codeHeadingText : nullptr};
     for (const ColumnPair& p : *pairs)
         if (p.Target >= 0 && p.Target < int(targetCols.size()) && p.Source >= 0 && p.Source < int(headings.size()))
             readHeadings.push_back(&headings[std::size_t(p.Source)]);
@@ -187,7 +188,13 @@ void ImportPluWorkbook(QWidget* parent, plu::PluTable& table, const QString& cap
                   {{report.LeftOutFull, Text({10, 240, 4, "PLU memory is full"}), report.FullRows},
                    {report.CodeTooLong, Text({10, 240, 5, "PLU code longer than the code field"}), report.TooLongRows},
                    {report.CodeRefused, Text({10, 240, 6, "No PLU code"}), report.RefusedRows},
-                   cellsOf(report.ValuesRefused, Text({10, 240, 7, "Value refused"}), report.ValueRows, report.ValueColumns)});
+                   cellsOf(report.ValuesRefused, Text({10, 240, 7, "Value refused"}), report.ValueRows, report.ValueColumns),
+                   cellsOf(report.FormulasUnread, Text({10, 240, 18, "Formula saved without its result"}),
+                           report.FormulaRows, report.FormulaColumns),
+                   cellsOf(report.DatesRefused, Text({10, 240, 19, "Date in a column of numbers or codes"}),
+                           report.DateRows, report.DateColumns),
+                   cellsOf(report.CellsMerged, Text({10, 240, 20, "Cell merged with a neighbour"}), report.MergedRows,
+                           report.MergedColumns)});
     ReportTaken(parent, caption,
                 Text({10, 240, 11, "Cells stored as numbers were read in whole units (150 as 150.00). Cells stored as text "
                                    "without a decimal separator were read in the register's smallest unit (1250 as 12.50)."}),

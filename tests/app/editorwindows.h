@@ -21,11 +21,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -178,6 +181,23 @@ inline controls::TEcrNameEdit *renameFirstClerk(job::EditorBase *clerk, const QS
     edit->selectAll();
     QTest::keyClicks(edit, name);
     return edit;
+}
+
+// Clicks the check box of a check list's row; the tick must change.
+inline void tickListRow(QListWidget *boxes, int row)
+{
+    QListWidgetItem *item = boxes->item(row);
+    ASSERT_NE(item, nullptr) << "row " << row;
+    boxes->scrollToItem(item);
+    QStyleOptionViewItem opt;
+    opt.initFrom(boxes->viewport());
+    opt.rect = boxes->visualItemRect(item);
+    opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    opt.text = item->text();
+    const QRect box = boxes->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, boxes);
+    const Qt::CheckState before = item->checkState();
+    QTest::mouseClick(boxes->viewport(), Qt::LeftButton, {}, box.center());
+    EXPECT_NE(item->checkState(), before) << "row " << row;
 }
 
 // The names of the folder's files.

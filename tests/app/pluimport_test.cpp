@@ -175,6 +175,59 @@ TEST_F(PluImportWindows, FlagAndGroupCellsTheRegisterCannotReadAreRefusedAndTheC
         EXPECT_EQ(field(c.line, c.letter), c.value) << c.line;
 }
 
+// Cells whose value the workbook does not hold as the sheet shows it: a
+// formula saved without its result leaves its row out, and so does a date in
+// the price column; both are named by row and heading, and those PLUs keep
+// their record lines byte for byte. A date in the name column is read as the
+// sheet shows it.
+TEST_F(PluImportWindows, FormulasWithoutResultsAndDatesInPriceColumnsLeaveTheirPluAsItWas)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::string l10 = lineOf("00000000000010"), l20 = lineOf("00000000000020");
+    ASSERT_FALSE(l10.empty());
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    const QStringList texts = importFile(plu, fixture("k203-unread.xlsx"));
+    ASSERT_EQ(texts.size(), 2) << texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("Formula saved without its result: 2 (row 2: PLU Name, Std Prices 1)")))
+        << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("Date in a column of numbers or codes: 1 (row 3: Std Prices 1)")))
+        << texts[1].toStdString();
+    EXPECT_EQ(savedLine(*f, "00000000000010"), l10);
+    EXPECT_EQ(lineOf("00000000000020"), l20);
+    const std::string l30 = lineOf("00000000000030");
+    EXPECT_EQ(field(l30, 'N').substr(0, 11), "N2026-12-14") << l30;
+    EXPECT_EQ(field(l30, 'P').substr(0, 10), "P00000150/") << l30;
+}
+
+// Merged cells: the cells a merge covers hold nothing in the file, so a row
+// with a paired cell under another's merge, or with its code under the code
+// above, is left out and named; the rows around it come in. A hidden first
+// sheet is passed over for the sheet the workbook shows.
+TEST_F(PluImportWindows, MergedCellsLeaveTheirRowOutAndAHiddenFirstSheetIsPassedOver)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::string l10 = lineOf("00000000000010");
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    QStringList texts = importFile(plu, fixture("k203-merged.xlsx"));
+    ASSERT_EQ(texts.size(), 2) << texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("Cell merged with a neighbour: 2 (row 2: Std Prices 1; row 4: PLU Code)")))
+        << texts[1].toStdString();
+    EXPECT_EQ(savedLine(*f, "00000000000010"), l10);
+    EXPECT_EQ(field(lineOf("00000000000020"), 'N').substr(0, 7), "NTWENTY") << lineOf("00000000000020");
+    EXPECT_EQ(field(lineOf("00000000000020"), 'P').substr(0, 10), "P00000250/") << lineOf("00000000000020");
+    EXPECT_EQ(field(lineOf("00000000000030"), 'N').substr(0, 7), "NTHIRTY") << lineOf("00000000000030");
+
+    texts = importFile(plu, fixture("k210-hidden.xlsx"));
+    EXPECT_EQ(texts.size(), 1) << texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(field(savedLine(*f, "00000000000020"), 'N').substr(0, 6), "NSHOWN") << lineOf("00000000000020");
+}
+
 // Files the import cannot use are named before any column matching, each
 // with what to do about it: a workbook saved with a password in the
 // spreadsheet program (an .xls with RC4 encryption written by LibreOffice, an
@@ -473,7 +526,7 @@ TEST_F(CustomerImportWindows, AnUneditedExportResavedByTheSpreadsheetProgramChan
             const QString file = *kind ? fixture((stem + QLatin1String(kind)).toLatin1().constData()) : out;
             SCOPED_TRACE(file.toStdString());
             const QStringList texts = importFile(w, file);
-            EXPECT_EQ(texts.size(), 1) << texts.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_EQ(texts, QStringList()) << "every column is paired: no question";
             EXPECT_FALSE(qobject_cast<editors::TEditCustomerFileForm *>(w)->HasChanges());
             // What the window shows exports to the same cells again.
             const QString again = path(QStringLiteral("again%1%2.xlsx").arg(n).arg(QLatin1String(kind)));
@@ -504,7 +557,7 @@ TEST_F(CustomerImportWindows, NumbersTypedInTheSpreadsheetProgramComeInAsShown)
         job::EditorBase *w = openFromMenu(*f, "AEdit_CustomerFile");
         ASSERT_NE(w, nullptr);
         const QStringList texts = importFile(w, fixture(name));
-        EXPECT_EQ(texts.size(), 1) << texts.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(texts, QStringList()) << "every column is paired: no question";
         f->action(QStringLiteral("AFile_Save"))->trigger();
         QApplication::processEvents();
         std::string c2 = before[1], c3 = before[2];
@@ -541,11 +594,11 @@ TEST_F(CustomerImportWindows, RefusedValuesAndLostCharactersAreNamedByRowAndHead
                                        "00000002,CUSTOMER 2,Rue \xC3\xA9,ADDRESS 3,1A,ZZ,5\r\n"
                                        "00000003,CUSTOMER 3,ADDRESS 2,ADDRESS 3,123,100,0a\r\n");
     const QStringList texts = importFile(w, path(QStringLiteral("c.csv")));
-    ASSERT_EQ(texts.size(), 3) << texts.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_TRUE(texts[1].contains(QStringLiteral("Value refused: 4 (row 3: Group, F1; row 4: Group, F1)")))
+    ASSERT_EQ(texts.size(), 2) << texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("Value refused: 4 (row 3: Group, F1; row 4: Group, F1)")))
+        << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("Cells with characters left out: 2 (row 2: Customer Name; row 3: Address 1)")))
         << texts[1].toStdString();
-    EXPECT_TRUE(texts[2].contains(QStringLiteral("Cells with characters left out: 2 (row 2: Customer Name; row 3: Address 1)")))
-        << texts[2].toStdString();
     f->action(QStringLiteral("AFile_Save"))->trigger();
     QApplication::processEvents();
     std::string c1 = before[0], c2 = before[1], c3 = before[2];
@@ -554,6 +607,116 @@ TEST_F(CustomerImportWindows, RefusedValuesAndLostCharactersAreNamedByRowAndHead
     replaceIn(c2, "\tF00/00/", "\tF00/05/");
     replaceIn(c3, "\tF00/00/", "\tF00/0A/");
     EXPECT_EQ(customerLines(QStringLiteral("S.EDF")), (std::vector<std::string>{c1, c2, c3}));
+}
+
+// The same cells in the customer import: the customer with a formula saved
+// without its result and the one with a date as its group are left out and
+// named, and keep their lines; a date in the name column comes in as shown.
+TEST_F(CustomerImportWindows, FormulasWithoutResultsAndDatesInCodeColumnsLeaveTheirCustomerAsItWas)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::vector<std::string> before = customerLines(QStringLiteral("S.EDF"));
+    ASSERT_EQ(before.size(), 3u);
+    job::EditorBase *w = openFromMenu(*f, "AEdit_CustomerFile");
+    ASSERT_NE(w, nullptr);
+    const QStringList texts = importFile(w, fixture("cust203-unread.xlsx"));
+    ASSERT_EQ(texts.size(), 1) << texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("Formula saved without its result: 1 (row 2: Customer Name)")))
+        << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("Date in a column of numbers or codes: 1 (row 3: Group)")))
+        << texts[0].toStdString();
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    QApplication::processEvents();
+    std::string c3 = before[2];
+    replaceIn(c3, "NCUSTOMER 3" + std::string(14, ' '), "N14 Dec 2026" + std::string(13, ' '));
+    EXPECT_EQ(customerLines(QStringLiteral("S.EDF")), (std::vector<std::string>{before[0], before[1], c3}));
+}
+
+// A job holding the register's 200 customers: an import that brings two of
+// them back with new names and three new numbers keeps the capacity. The
+// existing customers are updated, the new numbers are refused as "memory is
+// full" with their rows, the job still holds 200 customers, and Add refuses
+// another one afterwards.
+TEST_F(CustomerImportWindows, AnImportIntoAFullCustomerFileUpdatesAndRefusesTheNewNumbers)
+{
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"), {[](std::string &bytes) {
+                                         const std::string first = "6501:R00000001\t";
+                                         const size_t at = bytes.find(first);
+                                         ASSERT_NE(at, std::string::npos);
+                                         const size_t end = bytes.find("6501:R00000003");
+                                         const size_t lineEnd = bytes.find("\r\n", end) + 2;
+                                         std::string lines;
+                                         for (int n = 1; n <= 200; ++n) {
+                                             char number[16];
+                                             std::snprintf(number, sizeof number, "%08d", n);
+                                             lines += std::string("6501:R") + number + "\tNCUSTOMER " +
+                                                      std::to_string(n) + std::string(15 - std::to_string(n).size(), ' ') +
+                                                      "\tAADDRESS 2" + std::string(15, ' ') + "\tAADDRESS 3" +
+                                                      std::string(15, ' ') + "\tG00\tS00\tF00/00/\r\n";
+                                         }
+                                         bytes.replace(at, lineEnd - at, lines);
+                                     }, {}});
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    ASSERT_EQ(customerLines(QStringLiteral("S.EDF")).size(), 200u);
+    job::EditorBase *w = openFromMenu(*f, "AEdit_CustomerFile");
+    ASSERT_NE(w, nullptr);
+    writeFile(QStringLiteral("c.csv"), "Number,\" Customer Name\"\r\n"
+                                       "00000201,NEW 1\r\n"
+                                       "00000005,FIVE\r\n"
+                                       "00000202,NEW 2\r\n"
+                                       "00000150,ONE FIFTY\r\n"
+                                       "00000203,NEW 3\r\n");
+    const QStringList texts = importFile(w, path(QStringLiteral("c.csv")));
+    ASSERT_EQ(texts.size(), 2) << texts.join(QStringLiteral(" | ")).toStdString();
+    // The addresses, group and flags are left unpaired: the matching asks first.
+    EXPECT_TRUE(texts[0].endsWith(QStringLiteral("those columns will be initialized (blank or zero)"))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("Customer file memory is full: 3 (rows 2, 4, 6)"))) << texts[1].toStdString();
+    {
+        AnyBox boxes;
+        QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("NewBtn")), Qt::LeftButton);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts.front().contains(QStringLiteral("Customer file memory is full."))) << boxes.texts.front().toStdString();
+    }
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    QApplication::processEvents();
+    const std::vector<std::string> after = customerLines(QStringLiteral("S.EDF"));
+    EXPECT_EQ(after.size(), 200u);
+    std::string names;
+    for (const std::string &l : after)
+        if (l.rfind("6501:R00000005\t", 0) == 0 || l.rfind("6501:R00000150\t", 0) == 0 ||
+            l.rfind("6501:R00000201", 0) == 0 || l.rfind("6501:R00000202", 0) == 0 || l.rfind("6501:R00000203", 0) == 0)
+            names += l.substr(6, l.find('\t', 16) - 6) + ";";
+    EXPECT_EQ(names, "00000005\tNFIVE" + std::string(20, ' ') + ";00000150\tNONE FIFTY" + std::string(15, ' ') + ";");
+    std::string sed;
+    common::ReadFileBytes(path(QStringLiteral("S.sed")), sed);
+    EXPECT_EQ(sed.find("6501:R0000020"), std::string::npos);
+}
+
+// A customer CSV saved in Shift-JIS, imported under the shipped settings
+// (windows-1252): the file is not text of that code page, so it is refused
+// with the encoding it reads in, and the job keeps its customers.
+TEST_F(CustomerImportWindows, AShiftJisCsvUnderASingleByteCodePageIsRefusedNamingItsEncoding)
+{
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *w = openFromMenu(*f, "AEdit_CustomerFile");
+    ASSERT_NE(w, nullptr);
+    // 00000004, 山田 太郎, ﾔﾏﾀﾞ, 東京都 港区 in Shift-JIS.
+    writeFile(QStringLiteral("sjis.csv"), "Number,\" Customer Name\",\" Address 1\",\" Address 2\"\r\n"
+                                          "00000004,\x8E\x52\x93\x63 \x91\xBE\x98\x59,\xD4\xCF\xC0\xDE,"
+                                          "\x93\x8C\x8B\x9E\x93\x73 \x8D\x60\x8B\xE6\r\n");
+    const QStringList texts = importFile(w, path(QStringLiteral("sjis.csv")), false);
+    ASSERT_EQ(texts.size(), 1) << texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(texts.front(), QStringLiteral("Excel Error\nThe file is neither UTF-8 text nor text of the program's code page "
+                                            "(windows-1252): it reads as Shift-JIS, code page 932. Save it as a UTF-8 CSV "
+                                            "file and import it again."));
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(readFile(QStringLiteral("S.EDF")), shipped("ORVK210.EDF"));
 }
 
 

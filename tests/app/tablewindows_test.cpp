@@ -498,6 +498,137 @@ TEST_F(TableWindows, TaxTableSaysWhyTheFirstTaxAmountIsRefused)
     EXPECT_FALSE(note->isVisible());
 }
 
+// A flag record of two bytes (0102 on every sample model): the boxes show its
+// low byte and a tick changes that bit alone, the value keeping its width and
+// its high byte; the rows nobody ticked are written as read, and the register
+// receives what a job written by hand with those values sends.
+TEST_F(TableWindows, AFlagTickKeepsTheOtherByteOfATwoByteValue)
+{
+    SampleEdits edits;
+    edits.job = [](std::string &bytes) {
+        replaceLine(bytes, "0102:3/", "0102:3/1234");
+        replaceLine(bytes, "0102:4/", "0102:4/00C1");
+        replaceLine(bytes, "0102:5/", "0102:5/0000");
+    };
+    orvik::TMainForm *f = open("ORVK203.EDF", edits);
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    std::vector<std::string> expected = jobLines();
+    editors::EditorFrame *w = edit(*f, "AEdit_EsfTable");
+    ASSERT_NE(w, nullptr);
+    auto *boxes = w->findChild<QListWidget *>(QStringLiteral("SysFlag"));
+    ASSERT_NE(boxes, nullptr);
+    const auto ticks = [boxes] {
+        QString t;
+        for (int i = 0; i < boxes->count(); ++i)
+            t += boxes->item(i)->checkState() == Qt::Checked ? QLatin1Char('x') : QLatin1Char('.');
+        return t;
+    };
+    const auto pickFlag = [w](int n) {
+        QAbstractItemView *grid = w->DataGrid();
+        for (int r = 1; r < grid->model()->rowCount(); ++r)
+            if (grid->model()->data(grid->model()->index(r, 0)).toString().toInt() == n)
+                clickCell(grid, r);
+        EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("TilFlgNoLb"))->text().toInt(), n);
+    };
+    struct Case {
+        int flag;
+        const char *shown;   // the boxes of the low byte, a first
+        int bit;             // the box clicked
+        const char *line;
+    } cases[] = {
+        {3, "..xx.x..", 0, "0102:3/12B4"},
+        {4, "xx.....x", 7, "0102:4/00C0"},
+        {5, "........", 1, "0102:5/0040"},
+    };
+    for (const Case &c : cases) {
+        pickFlag(c.flag);
+        EXPECT_EQ(ticks(), QLatin1String(c.shown)) << c.flag;
+        tickListRow(boxes, c.bit);
+        for (std::string &l : expected)
+            if (l.rfind("0102:" + std::to_string(c.flag) + "/", 0) == 0)
+                l = c.line;
+    }
+    save(*f);
+    EXPECT_EQ(jobLines(), expected);
+
+    // The same values written by hand into the sample.
+    std::string hand = sampleBytes("ORVK203.EDF");
+    for (const Case &c : cases)
+        replaceLine(hand, std::string(c.line).substr(0, 7), c.line);
+    writeFile(QStringLiteral("hand.EDF"), hand);
+    const testing_support::JobConversion mine = testing_support::convertJob(path(QStringLiteral("S.EDF")));
+    const testing_support::JobConversion byHand = testing_support::convertJob(path(QStringLiteral("hand.EDF")));
+    EXPECT_EQ(mine.result, 0);
+    EXPECT_EQ(byHand.result, 0);
+    EXPECT_FALSE(mine.sent.isEmpty());
+    EXPECT_EQ(mine.sent, byHand.sent);
+}
+
+// Clicks the keys on the combo range keypad when it comes up, then OK.
+class RangeKeysAnswer : public DialogAnswer {
+public:
+    explicit RangeKeysAnswer(QStringList keys) : keys_(std::move(keys)) {}
+
+private:
+    void tick() override
+    {
+        auto *pad = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (done_ || !pad || !pad->isVisible() || pad->objectName() != QLatin1String("TEditCBRangeForm"))
+            return;
+        done_ = true;
+        for (const QString &k : keys_)
+            QTest::mouseClick(pad->findChild<QPushButton *>(k), Qt::LeftButton);
+        QTest::mouseClick(pad->findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
+    }
+    QStringList keys_;
+};
+
+// The combo range takes the lowest PLU its pattern covers: "x0" and "0x0"
+// cover PLUs 10 to 90 and find PLU 10 (code 0 is no PLU), "1x" and "xx" find
+// PLU 10 too, "2x5" and "x5" cover none of the sample's PLUs and say so.
+TEST_F(TableWindows, ComboRangeFindsTheLowestPluItsPatternCovers)
+{
+    orvik::TMainForm *f = open("ORVK203.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    editors::EditorFrame *w = edit(*f, "AEdit_Combo");
+    ASSERT_NE(w, nullptr);
+    pickRow(w, 3);
+    auto *contents = w->findChild<QListWidget *>(QStringLiteral("ContentEdt"));
+    ASSERT_NE(contents, nullptr);
+    struct Case {
+        const char *pattern;
+        QStringList keys;
+        const char *shown;   // the entry added; nullptr: "PLU not found"
+    } cases[] = {
+        {"x0", {"RngBtn", "Btn0"}, "000000000000x0   PLU 10"},
+        {"0x0", {"Btn0", "RngBtn", "Btn0"}, "000000000000x0   PLU 10"},
+        {"1x", {"Btn1", "RngBtn"}, "0000000000001x   PLU 10"},
+        {"xx", {"RngBtn", "RngBtn"}, "000000000000xx   PLU 10"},
+        {"2x5", {"Btn2", "RngBtn", "Btn5"}, nullptr},
+        {"x5", {"RngBtn", "Btn5"}, nullptr},
+    };
+    for (const Case &c : cases) {
+        const int before = contents->count();
+        RangeKeysAnswer pad(c.keys);
+        BoxAnswers ok({QMessageBox::Ok});
+        QTest::mouseClick(w->findChild<QAbstractButton *>(QStringLiteral("RangeBtn")), Qt::LeftButton);
+        EXPECT_TRUE(pad.done()) << c.pattern;
+        if (c.shown) {
+            ASSERT_EQ(contents->count(), before + 1) << c.pattern;
+            EXPECT_EQ(contents->item(before)->text(), QLatin1String(c.shown)) << c.pattern;
+            EXPECT_EQ(ok.texts, QStringList()) << c.pattern;
+        } else {
+            EXPECT_EQ(contents->count(), before) << c.pattern;
+            EXPECT_EQ(ok.texts, QStringList{QStringLiteral("PLU not found")}) << c.pattern;
+        }
+    }
+    save(*f);
+    const std::string saved = "7008:3/NCOMBO 3\tF00/\tU?0/?0/1?/??/0/";
+    EXPECT_EQ(lineOf("7008:3/").substr(0, saved.size()), saved);
+}
+
 }  // namespace
 }  // namespace apptest
 

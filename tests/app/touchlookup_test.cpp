@@ -64,21 +64,7 @@ protected:
         auto *tabs = kid<QTabWidget>(w, "LookUpTabs");
         return tabs->indexOf(kid<QWidget>(w, page));
     }
-    // Clicks the check box of the flag list's row.
-    static void tick(QListWidget *boxes, int row)
-    {
-        QListWidgetItem *item = boxes->item(row);
-        boxes->scrollToItem(item);
-        QStyleOptionViewItem opt;
-        opt.initFrom(boxes->viewport());
-        opt.rect = boxes->visualItemRect(item);
-        opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-        opt.text = item->text();
-        const QRect box = boxes->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, boxes);
-        const Qt::CheckState before = item->checkState();
-        QTest::mouseClick(boxes->viewport(), Qt::LeftButton, {}, box.center());
-        EXPECT_NE(item->checkState(), before) << "row " << row;
-    }
+    static void tick(QListWidget *boxes, int row) { tickListRow(boxes, row); }
     static QString ticks(const QListWidget *boxes)
     {
         QString t;

@@ -60,6 +60,7 @@ inline std::string unsendableReason()
 struct JobConversion {
     int result = -1;
     std::string detail;   // the record and field of a 37, when the library names them
+    QByteArray sent;      // the send data the conversion wrote (send file, then sub file)
 };
 
 // The job file converted into send data as the Send command converts it (the
@@ -89,6 +90,11 @@ inline JobConversion convertJob(const QString& edf, int model = 0)
     out.result = ecr_Convert_Preset_SendData(model, QFile::encodeName(edf).constData(), QFile::encodeName(send).constData(),
                                              QFile::encodeName(sub).constData(),
                                              QFile::encodeName(settings).constData(), 0);
+    for (const QString& name : {send, sub}) {
+        QFile written(name);
+        if (written.open(QIODevice::ReadOnly))
+            out.sent += written.readAll();
+    }
     if (QCoreApplication::instance()) {
         const QStringList fault = qApp->property(common::ui::kFieldFaultProperty).toStringList();
         if (!fault.isEmpty())

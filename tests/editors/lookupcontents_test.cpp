@@ -97,7 +97,9 @@ TEST(ComboRange, PatternSearch)
         {"0x", true, "0007", 7},
         {"9x", false, "", 10},
         {"125", true, "0125", 1},
-        {"0", false, "", 1},           // value 0 tries PLU 1
+        {"0", false, "", 0},           // code 0 is no PLU: nothing to try
+        {"x7", true, "0007", 1},       // 0007 first, 0017 .. 0097 not needed
+        {"x3", false, "", 10},
     };
     for (const Case& c : cases) {
         const orvik::PatternMatch m = orvik::SearchPattern(c.pattern, 4, index);

@@ -190,6 +190,14 @@ TEST(MasterCore, FlagTextsAndTheByteRule)
     EXPECT_EQ(orvik::FlagByteOf("8A"), 0x8A);
     EXPECT_EQ(orvik::FlagByteOf("G1"), 0);
     EXPECT_EQ(orvik::FlagByteOf(""), 0);
+    // A value of two bytes shows its low byte; a new low byte keeps the width and the high byte.
+    EXPECT_EQ(orvik::FlagByteOf("1234"), 0x34);
+    EXPECT_EQ(orvik::FlagByteOf("00C1"), 0xC1);
+    EXPECT_EQ(orvik::WithFlagByte("1234", 0xB4), "12B4");
+    EXPECT_EQ(orvik::WithFlagByte("0000", 0x80), "0080");
+    EXPECT_EQ(orvik::WithFlagByte("8A", 0x0A), "0A");
+    EXPECT_EQ(orvik::WithFlagByte("G1", 0x40), "40");
+    EXPECT_EQ(orvik::WithFlagByte("", 0x01), "01");
     EXPECT_EQ(orvik::NameListByRecord({{1, "A"}, {2, "B"}, {4, "D"}}),
               (std::vector<std::string>{"----------", "A", "B", "", "D"}));
 }

@@ -184,6 +184,36 @@ TEST_F(SiteJobTest, ANetworkEdfOfAnotherModelBringsTheDialogBackAndFileNewRewrit
     EXPECT_TRUE(DialogService::requests().empty());
 }
 
+// Use EDF with an EDF of another model is refused and the dialog stays open:
+// its records would go to the network's registers under this model's layout.
+// An EDF of the network's own model is then taken.
+TEST_F(SiteJobTest, UseEdfOfAnotherModelIsRefusedWithTheDialogLeftOpen)
+{
+    const QString sgp = site();
+    const QString other = writeEdf(QStringLiteral("other.edf"), {"0201:1/K1", "0406:1/OTHER"}, 151);
+    const QString own = writeEdf(QStringLiteral("source.edf"), kSource, 150);
+    DialogService::queueFileName(other);
+    DialogService::queueFileName(own);
+    bool openAfterRefusal = false;
+    whenShown(QStringLiteral("EditContentSelectFrom"), [&openAfterRefusal](QWidget* w) {
+        w->findChild<QPushButton*>(QStringLiteral("OpenBtn"))->click();
+        openAfterRefusal = w->isVisible();
+        w->findChild<QPushButton*>(QStringLiteral("OpenBtn"))->click();
+    });
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    EXPECT_TRUE(openAfterRefusal);
+    QStringList errors;
+    for (const auto& r : DialogService::requests())
+        if (r.icon == QMessageBox::Critical)
+            errors << r.text;
+    EXPECT_EQ(errors, QStringList{QStringLiteral(
+                          "\"other.edf\" is not an EDF of this network's model. Choose an EDF of the same model, or New.")});
+    std::string all;
+    for (const std::string& l : kSource)
+        all += l + "\r\n";
+    EXPECT_EQ(readFile(job("S003P012.EDF")), all + "\x1A" "0150");
+}
+
 TEST_F(SiteJobTest, StoredNamesAreBareNamesInTheJobFolderAndFollowTheRegisterCount)
 {
     // A name with a folder part or an absolute path is replaced by its standard name;

@@ -1,5 +1,6 @@
 #include "common/codepage.h"
 #include "common/sheet/sheet.h"
+#include "common/sheet/sheetsink.h"
 
 #include <gtest/gtest.h>
 
@@ -355,3 +356,78 @@ TEST_F(SheetTest, FailedWriteLeavesTheOldFile)
 }
 
 }  // namespace
+
+// Cells a workbook does not hold as the sheet shows them (fixtures written by
+// python3-openpyxl, see tests/app/data/spreadsheet/README): a formula saved
+// without its result is marked and empty, a date or time cell gives the text
+// its number format shows and is marked, a plain number stays a number; a
+// hidden first sheet is passed over for the first sheet shown.
+TEST_F(SheetTest, FormulasWithoutResultsDatesAndHiddenSheets)
+{
+    const QString dir = QStringLiteral(ORVIK_TEST_DATA "/../../app/data/spreadsheet/");
+    SheetTable t;
+    ASSERT_TRUE(ReadSheet(dir + QStringLiteral("k203-unread.xlsx"), {}, t).ok());
+    EXPECT_EQ(rowsOf(t), (Rows{{"PLU Code", "PLU Name", "Std Prices 1"},
+                               {"00000000000010", "", ""},
+                               {"00000000000020", "2026-12-14 9:30", "2026-12-14"},
+                               {"00000000000030", "2026-12-14", "1.5"}}));
+    EXPECT_TRUE(t.withoutStoredResult(1, 1));
+    EXPECT_TRUE(t.withoutStoredResult(1, 2));
+    EXPECT_FALSE(t.withoutStoredResult(2, 1));
+    EXPECT_TRUE(t.isDate(2, 1));
+    EXPECT_TRUE(t.isDate(2, 2));
+    EXPECT_FALSE(t.isNumber(2, 2));
+    EXPECT_TRUE(t.isNumber(3, 2));
+    EXPECT_FALSE(t.isDate(3, 2));
+    EXPECT_FALSE(t.isDate(3, 0));
+
+    EXPECT_EQ(readAll(dir + QStringLiteral("k210-hidden.xlsx")), (Rows{{"PLU Code", "PLU Name"}, {"00000000000020", "SHOWN"}}));
+}
+
+TEST(SheetDates, TheTextADateFormatShows)
+{
+    struct Case {
+        double serial;
+        const char* format;
+        const char* shown;
+    } cases[] = {
+        {46370, "yyyy-mm-dd", "2026-12-14"},
+        {46370.395833333336, "yyyy-mm-dd h:mm:ss", "2026-12-14 9:30:00"},
+        {46370, "d mmm yyyy", "14 Dec 2026"},
+        {46370, "dddd, mmmm d", "Monday, December 14"},
+        {46370, "m/d/yy", "12/14/26"},
+        {0.75, "h:mm AM/PM", "6:00 PM"},
+        {1.5, "[h]:mm", "36:00"},
+        {46370, "\"on \"dd.mm.yyyy", "on 14.12.2026"},
+        {1, "yyyy-mm-dd", "1900-01-01"},
+        {61, "yyyy-mm-dd", "1900-03-01"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sheet::detail::DateCellText(c.serial, c.format), c.shown) << c.format;
+    EXPECT_EQ(sheet::detail::DateCellText(0, "yyyy-mm-dd", true), "1904-01-01");
+    for (const char* f : {"yyyy-mm-dd", "h:mm", "[h]:mm:ss", "d-mmm", "[$-409]mmmm d"})
+        EXPECT_TRUE(sheet::detail::IsDateFormat(f)) << f;
+    for (const char* f : {"General", "0.00", "#,##0", "\"day\" 0", "[Red]0.0", "0.00_);(0.00)"})
+        EXPECT_FALSE(sheet::detail::IsDateFormat(f)) << f;
+    EXPECT_EQ(sheet::detail::BuiltinDateFormat(14), "m/d/yyyy");
+    EXPECT_EQ(sheet::detail::BuiltinDateFormat(2), "");
+}
+
+// The cells a merge covers, but its first, are marked merged away; the
+// kept-columns read maps them to its own columns.
+TEST_F(SheetTest, MergedCellsAreMarkedMergedAway)
+{
+    const QString file = QStringLiteral(ORVIK_TEST_DATA "/../../app/data/spreadsheet/k203-merged.xlsx");
+    SheetTable t;
+    ASSERT_TRUE(ReadSheet(file, {}, t).ok());
+    EXPECT_TRUE(t.mergedAway(1, 2));
+    EXPECT_FALSE(t.mergedAway(1, 1));
+    EXPECT_TRUE(t.mergedAway(3, 0));
+    EXPECT_FALSE(t.mergedAway(2, 0));
+    ReadRequest request;
+    request.columns = {2, 0};
+    ASSERT_TRUE(ReadSheet(file, request, t).ok());
+    EXPECT_TRUE(t.mergedAway(1, 0));
+    EXPECT_TRUE(t.mergedAway(3, 1));
+    EXPECT_FALSE(t.mergedAway(3, 0));
+}

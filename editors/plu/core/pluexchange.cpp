@@ -119,11 +119,42 @@ ImportReport ImportPlus(PluTable& table, const sheet::SheetTable& sheet, int cod
     std::vector<std::string> fresh;
     std::unordered_map<std::string, bool> freshSeen;
     bool full = false;
+    // A cell whose value the file does not hold leaves its row out whole.
+    auto unread = [&](int r, int source, bool textColumn) {
+        if (sheet.withoutStoredResult(r, source)) {
+            ++report.FormulasUnread;
+            report.FormulaRows.push_back(r + 1);
+            report.FormulaColumns.push_back(source);
+            return true;
+        }
+        if (sheet.isDate(r, source) && !textColumn) {
+            ++report.DatesRefused;
+            report.DateRows.push_back(r + 1);
+            report.DateColumns.push_back(source);
+            return true;
+        }
+        if (sheet.mergedAway(r, source)) {
+            ++report.CellsMerged;
+            report.MergedRows.push_back(r + 1);
+            report.MergedColumns.push_back(source);
+            return true;
+        }
+        return false;
+    };
     for (int r = 1; r < rows; ++r) {
         if (progress)
             progress(++done, steps);
         const std::string_view text = trimmed(sheet.cell(r, codeSource));
-        if (text.empty())
+        bool left = unread(r, codeSource, false);
+        if (text.empty() && !left)
+            continue;
+        for (const ImportPair& pair : pairs) {
+            const orvik::PluParaEntry* e = pair.Column > 1 ? ctx.EntryAtColumn(pair.Column) : nullptr;
+            if (pair.Column > 1 && pair.Column < ctx.ColumnCount &&
+                unread(r, pair.Source, e && (e->Letter == 'N' || e->Letter == 'n')))
+                left = true;
+        }
+        if (left)
             continue;
         if (full) {
             ++report.LeftOutFull;

@@ -51,11 +51,22 @@ struct ImportReport {
     // Cells whose characters the code page cannot hold were left out of (the
     // rest of the text imported).
     int LostCharacters = 0;
+    // Rows left out whole, the PLU untouched, for cells whose value the file
+    // does not hold: a formula saved without its result, and a date in a
+    // column that takes a number or a code (a date in a text column is read
+    // as the sheet shows it). Each cell counts.
+    // Cells merged with a neighbour (the sheet shows the neighbour's value
+    // over them) leave their row out the same way.
+    int FormulasUnread = 0, DatesRefused = 0, CellsMerged = 0;
+    std::vector<int> FormulaRows, FormulaColumns, DateRows, DateColumns, MergedRows, MergedColumns;
     // 1-based sheet rows of each kind, in sheet order.
     std::vector<int> FullRows, TooLongRows, RefusedRows, ValueRows, SmallestUnitRows, LostRows;
     // Beside ValueRows, SmallestUnitRows and LostRows: the read table's column of each cell.
     std::vector<int> ValueColumns, SmallestUnitColumns, LostColumns;
-    bool AnyLeftOut() const { return LeftOutFull + CodeTooLong + CodeRefused + ValuesRefused > 0; }
+    bool AnyLeftOut() const
+    {
+        return LeftOutFull + CodeTooLong + CodeRefused + ValuesRefused + FormulasUnread + DatesRefused + CellsMerged > 0;
+    }
 };
 
 // Imports the rows of sheet from row 1 (row 0 holds the headings): column
