@@ -206,6 +206,14 @@ void PlaceBeside(QMdiSubWindow* sub, QMdiSubWindow* beside)
         sub->move(room.width() - s.width(), top);
     } else if (e.bottom() + 1 + s.height() <= room.height()) {
         sub->move(within(e.left(), s.width(), room.width()), e.bottom() + 1);
+    } else if (const int rest = room.width() - e.width();
+               sub->widget() && sub->widget()->property("fitsBeside").toBool() && !beside->isMinimized()
+               && rest >= std::max(sub->minimumWidth(), 240)) {
+        // A sheet that scales its drawing to its window (its widget has the
+        // property "fitsBeside", a touch canvas) is narrowed to the room
+        // beside the editor, the editor at the left edge.
+        beside->move(0, e.top());
+        sub->setGeometry(e.width(), top, rest, s.height());
     } else {
         // No room for both: the sheet keeps its size at the area's right edge,
         // in front of the editor's right part (the editor at the left edge),
@@ -227,14 +235,19 @@ WorkspaceScrollArea::WorkspaceScrollArea(QWidget* parent) : QScrollArea(parent)
     // scrolled into view.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         // The whole control, not only its text cursor; the top left of one
-        // larger than the view.
+        // larger than the view that does not show at all.
         if (now && widget() && widget()->isAncestorOf(now)) {
             const QRect r(now->mapTo(widget(), QPoint(0, 0)), now->size());
+            // (A click on a part of an image grid keeps the place clicked.)
             auto fit = [](QScrollBar* bar, int start, int length, int view) {
-                if (length > view || start < bar->value())
+                if (length > view) {
+                    if (start + length <= bar->value() || start >= bar->value() + view)
+                        bar->setValue(start);
+                } else if (start < bar->value()) {
                     bar->setValue(start);
-                else if (start + length > bar->value() + view)
+                } else if (start + length > bar->value() + view) {
                     bar->setValue(start + length - view);
+                }
             };
             fit(verticalScrollBar(), r.top(), r.height(), viewport()->height());
             fit(horizontalScrollBar(), r.left(), r.width(), viewport()->width());
