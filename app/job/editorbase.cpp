@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFocusEvent>
+#include <QPointer>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -225,6 +227,34 @@ void PlaceBeside(QMdiSubWindow* sub, QMdiSubWindow* beside)
     }
 }
 
+namespace {
+
+// The reason of the focus change the application made last (its focus-in
+// event comes before the focusChanged signal the scroll areas follow).
+Qt::FocusReason lastFocusReason = Qt::OtherFocusReason;
+
+class FocusReasonWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            lastFocusReason = static_cast<QFocusEvent*>(e)->reason();
+        return QObject::eventFilter(watched, e);
+    }
+};
+
+void watchFocusReasons()
+{
+    static QPointer<QCoreApplication> watched;
+    if (!QCoreApplication::instance() || watched == QCoreApplication::instance())
+        return;
+    watched = QCoreApplication::instance();
+    watched->installEventFilter(new FocusReasonWatch(watched));
+}
+
+} // namespace
+
 WorkspaceScrollArea::WorkspaceScrollArea(QWidget* parent) : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("WorkspaceScroll"));
@@ -233,21 +263,22 @@ WorkspaceScrollArea::WorkspaceScrollArea(QWidget* parent) : QScrollArea(parent)
     setFocusPolicy(Qt::NoFocus);
     // A control that takes the focus (by Tab, a mnemonic or the program) is
     // scrolled into view.
+    watchFocusReasons();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         // The whole control, not only its text cursor; the top left of one
-        // larger than the view that does not show at all.
+        // larger than the view, unless it was clicked where it shows (a
+        // click on an image grid keeps the place clicked).
         if (now && widget() && widget()->isAncestorOf(now)) {
             const QRect r(now->mapTo(widget(), QPoint(0, 0)), now->size());
-            // (A click on a part of an image grid keeps the place clicked.)
-            auto fit = [](QScrollBar* bar, int start, int length, int view) {
-                if (length > view) {
-                    if (start + length <= bar->value() || start >= bar->value() + view)
-                        bar->setValue(start);
-                } else if (start < bar->value()) {
+            const bool clicked = lastFocusReason == Qt::MouseFocusReason;
+            auto fit = [clicked](QScrollBar* bar, int start, int length, int view) {
+                const bool shows = start < bar->value() + view && start + length > bar->value();
+                if (length > view && clicked && shows)
+                    return;
+                if (length > view || start < bar->value())
                     bar->setValue(start);
-                } else if (start + length > bar->value() + view) {
+                else if (start + length > bar->value() + view)
                     bar->setValue(start + length - view);
-                }
             };
             fit(verticalScrollBar(), r.top(), r.height(), viewport()->height());
             fit(horizontalScrollBar(), r.left(), r.width(), viewport()->width());

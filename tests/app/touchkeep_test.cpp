@@ -250,7 +250,7 @@ TEST_F(TouchKeep, LookUpPluCaptionStopsAtTheCaptionWidth)
 namespace apptest {
 
 // In a Graphic Button window smaller than its controls, scrolled down to the
-// colours, a click on an image keeps the controls where they are.
+// colours, a click on an image that shows keeps the controls where they are.
 TEST_F(TouchKeep, AClickOnAnImageKeepsTheGraphicButtonControlsInPlace)
 {
     orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
@@ -265,6 +265,8 @@ TEST_F(TouchKeep, AClickOnAnImageKeepsTheGraphicButtonControlsInPlace)
     ASSERT_NE(scroll, nullptr);
     QScrollBar *bar = scroll->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0) << "the controls fit";
+    // The focus on the colours below the images, as after a pick there.
+    kid<QWidget>(w, "BtnColorGrid")->setFocus(Qt::TabFocusReason);
     bar->setValue(bar->maximum());
     QApplication::processEvents();
     auto *images = kid<controls::TStringGridEx>(w, "GBtnImgGrid");
