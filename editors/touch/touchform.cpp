@@ -175,6 +175,8 @@ void TEditTouchTovelForm::BuildControls()
     // The panel scrolls inside the workspace, and a control Tab reaches is scrolled into view.
     auto *scroll = new job::WorkspaceScrollArea(this);
     scroll->setObjectName(QStringLiteral("PanelScroll"));
+    // Tiled or made smaller, the window keeps a few rows of the panel, which scrolls.
+    scroll->setMinimumHeight(120);
     panel1_ = new QWidget(scroll);
     panel1_->setObjectName(QStringLiteral("Panel1"));
     auto *left = new QVBoxLayout(panel1_);
