@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFocusEvent>
+#include <QPointer>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -212,6 +214,14 @@ void PlaceBeside(QMdiSubWindow* sub, QMdiSubWindow* beside)
         sub->move(room.width() - s.width(), top);
     } else if (e.bottom() + 1 + s.height() <= room.height()) {
         sub->move(within(e.left(), s.width(), room.width()), e.bottom() + 1);
+    } else if (const int rest = room.width() - e.width();
+               sub->widget() && sub->widget()->property("fitsBeside").toBool() && !beside->isMinimized()
+               && rest >= std::max(sub->minimumWidth(), 240)) {
+        // A sheet that scales its drawing to its window (its widget has the
+        // property "fitsBeside", a touch canvas) is narrowed to the room
+        // beside the editor, the editor at the left edge.
+        beside->move(0, e.top());
+        sub->setGeometry(e.width(), top, rest, s.height());
     } else {
         // No room for both: the sheet keeps its size at the area's right edge,
         // in front of the editor's right part (the editor at the left edge),
@@ -223,6 +233,34 @@ void PlaceBeside(QMdiSubWindow* sub, QMdiSubWindow* beside)
     }
 }
 
+namespace {
+
+// The reason of the focus change the application made last (its focus-in
+// event comes before the focusChanged signal the scroll areas follow).
+Qt::FocusReason lastFocusReason = Qt::OtherFocusReason;
+
+class FocusReasonWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            lastFocusReason = static_cast<QFocusEvent*>(e)->reason();
+        return QObject::eventFilter(watched, e);
+    }
+};
+
+void watchFocusReasons()
+{
+    static QPointer<QCoreApplication> watched;
+    if (!QCoreApplication::instance() || watched == QCoreApplication::instance())
+        return;
+    watched = QCoreApplication::instance();
+    watched->installEventFilter(new FocusReasonWatch(watched));
+}
+
+} // namespace
+
 WorkspaceScrollArea::WorkspaceScrollArea(QWidget* parent) : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("WorkspaceScroll"));
@@ -231,12 +269,18 @@ WorkspaceScrollArea::WorkspaceScrollArea(QWidget* parent) : QScrollArea(parent)
     setFocusPolicy(Qt::NoFocus);
     // A control that takes the focus (by Tab, a mnemonic or the program) is
     // scrolled into view.
+    watchFocusReasons();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         // The whole control, not only its text cursor; the top left of one
-        // larger than the view.
+        // larger than the view, unless it was clicked where it shows (a
+        // click on an image grid keeps the place clicked).
         if (now && widget() && widget()->isAncestorOf(now)) {
             const QRect r(now->mapTo(widget(), QPoint(0, 0)), now->size());
-            auto fit = [](QScrollBar* bar, int start, int length, int view) {
+            const bool clicked = lastFocusReason == Qt::MouseFocusReason;
+            auto fit = [clicked](QScrollBar* bar, int start, int length, int view) {
+                const bool shows = start < bar->value() + view && start + length > bar->value();
+                if (length > view && clicked && shows)
+                    return;
                 if (length > view || start < bar->value())
                     bar->setValue(start);
                 else if (start + length > bar->value() + view)

@@ -363,12 +363,15 @@ void TEditPluForm::DispControl()
     for (int i = 0; i < 5; ++i)
         pages_->setTabVisible(i, false);
     auto show = [&](int page) { pages_->setTabVisible(page, true); };
-    auto showRow = [&](QWidget* field, bool on) {
-        if (auto* form = qobject_cast<QFormLayout*>(field->parentWidget() ? field->parentWidget()->layout() : nullptr))
-            form->setRowVisible(field->parentWidget() == nullptr ? nullptr : field, on);
-        field->setVisible(on);
+    // The form row a field sits in (alone, or in a box with its button).
+    auto showRow = [](QWidget* field, bool on) {
+        for (QWidget* w = field; w && w->parentWidget(); w = w->parentWidget())
+            if (auto* form = qobject_cast<QFormLayout*>(w->parentWidget()->layout()); form && form->indexOf(w) >= 0) {
+                form->setRowVisible(w, on);
+                return;
+            }
     };
-    (void)showRow;
+    showRow(nameEdt2_, false);
     const orvik::JobTables& tables = orvik::jobTables();
     const int decimals = tables.Decimals[0].Decimals;
     const bool all = columnList_.empty();
@@ -377,7 +380,7 @@ void TEditPluForm::DispControl()
         const std::string sel = selectionOf(columnList_, e.Letter);
         switch (e.Letter) {
         case 'N': nameEdt_->setMaxLength(e.Width); if (chosen) show(Setup); break;
-        case 'U': nameEdt2_->setMaxLength(e.Width); if (chosen) show(Setup); break;
+        case 'U': nameEdt2_->setMaxLength(e.Width); showRow(nameEdt2_, chosen); if (chosen) show(Setup); break;
         case 'L': case 'M': if (chosen) show(Setup); break;
         case 'P':
             for (int k = 0; k < 2; ++k) {

@@ -172,10 +172,11 @@ void TEditTouchTovelForm::BuildControls()
     auto *top = new QHBoxLayout(this);
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(2);
-    auto *scroll = new QScrollArea(this);
+    // The panel scrolls inside the workspace, and a control Tab reaches is scrolled into view.
+    auto *scroll = new job::WorkspaceScrollArea(this);
     scroll->setObjectName(QStringLiteral("PanelScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    // Tiled or made smaller, the window keeps a few rows of the panel, which scrolls.
+    scroll->setMinimumHeight(120);
     panel1_ = new QWidget(scroll);
     panel1_->setObjectName(QStringLiteral("Panel1"));
     auto *left = new QVBoxLayout(panel1_);
@@ -261,6 +262,10 @@ void TEditTouchTovelForm::DispControl()
         if (job::TActionA *entry = Action())
             image_ = keyboard::TEditKeyImageForm::Create(Host(), *this, entry, entry->EdfName,
                                                          Text({10, 180, 2, "Touch Screen Layout"}));
+        // The canvas scales its cells to its window: on a small screen it
+        // opens narrower, beside the panel rather than over it.
+        if (image_)
+            image_->setProperty("fitsBeside", true);
     }
 }
 
@@ -305,8 +310,14 @@ void TEditTouchTovelForm::EditorOpened()
 QString TEditTouchTovelForm::CaptionText() const
 {
     const TouchEditorState &st = *st_;
-    if (st.CaptionForm == 0)
-        return Text({10, 180, 2, "Touch Screen Layout"});
+    if (st.CaptionForm == 0) {
+        // The key canvas beside it is "Touch Screen Layout" too: the look-up
+        // screen's panel adds its menu entry, as the other screens' captions do.
+        const QString layout = Text({10, 180, 2, "Touch Screen Layout"});
+        if (st.ScreenType == LookUp2 && Action() && !Action()->text().isEmpty())
+            return layout + QStringLiteral(" (") + QString(Action()->text()).remove(QLatin1Char('&')) + QLatin1Char(')');
+        return layout;
+    }
     return Text({10, st.CaptionForm, st.CaptionItem, builtInCaption(st.CaptionForm, st.CaptionItem)});
 }
 

@@ -126,16 +126,25 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     colorGrid_ = new editors::TColorGrid16(p);
     colorGrid_->setObjectName(QStringLiteral("ColorGrid"));
     left->addWidget(colorGrid_);
-    // Left click: the font colour; right click: the background colour.
+    // Left click: the font colour; right click: the background colour. The
+    // swatches serve as the colour buttons do: disabled with both of them, and
+    // a click of a button's kind does nothing while that button is disabled.
     colorGrid_->OnMouseDown = [this](Qt::MouseButton button) { colourButton_ = button; };
     colorGrid_->OnChange = [this] {
         if (!colorGrid_->isEnabled())
             return;
-        if (colourButton_ == Qt::RightButton)
-            ApplyBackColour(colorGrid_->BackgroundColor());
-        else
+        if (colourButton_ == Qt::RightButton) {
+            if (backClrBtn_->isEnabled())
+                ApplyBackColour(colorGrid_->BackgroundColor());
+        } else if (fontClrBtn_->isEnabled()) {
             ApplyFontColour(colorGrid_->ForegroundColor());
+        }
     };
+    auto *follow = new panel::EnabledFollower(this, [this] {
+        colorGrid_->setEnabled(fontClrBtn_->isEnabled() || backClrBtn_->isEnabled());
+    });
+    fontClrBtn_->installEventFilter(follow);
+    backClrBtn_->installEventFilter(follow);
     btnCapEdit_->Filter = [](std::string &text, int &caret) { return orvik::FilterEcrText(text, caret); };
     btnCapEdit_->OnChange = [this] { BtnCapEditChange(); };
     connect(largeBtn_, &QPushButton::clicked, this, [this] { LargeBtnClick(); });
@@ -410,7 +419,7 @@ void TEditTouchTovelForm::DispControlLookUP()
 }
 
 // The item's pages by the record's fields: the name page for an N field, whose
-// edit takes at most the field's width; the flag page for an F field, with as
+// edit takes at most the field's width and the caption width; the flag page for an F field, with as
 // many flag tabs as the field has values.
 void TEditTouchTovelForm::ShowLookUpFieldPages()
 {
@@ -422,7 +431,10 @@ void TEditTouchTovelForm::ShowLookUpFieldPages()
                 flagPanel_->removeTab(flagPanel_->count() - 1);
         } else if (f.Letter == 'N') {
             name = true;
-            captionEdt_->setMaxLength(std::max(0, f.Width));
+            // At most the field, and no more than a key's caption holds (as the REG caption).
+            const int caption = st_->CaptionLength > 0 ? st_->CaptionLength : f.Width;
+            captionEdt_->setMaxLength(std::max(0, std::min(f.Width, caption)));
+            captionEdt_->KanjiMode = orvik::jobState().KanjiMode;
         }
     }
     lkTabs_->setTabVisible(lkTabs_->indexOf(setupPage_), name);
@@ -483,6 +495,8 @@ void TEditTouchTovelForm::DispControlScreen()
                            static_cast<QWidget *>(pluCdNameEdt2_)})
             w->hide();
         lkupScrCopyBtn_->show();
+        // A grid without cells shows no screen to copy.
+        lkupScrCopyBtn_->setEnabled(!st.KeyGrid.empty() && st.Cols > 0 && st.Rows > 0);
     }
     if (colour) {
         for (QWidget *w : {static_cast<QWidget *>(keyTypeCb_), static_cast<QWidget *>(baseKeyName_),

@@ -5,10 +5,12 @@
 #include "editors/touch/core/touchcodec.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QLabel>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 namespace touch {
@@ -39,6 +41,21 @@ inline void setRowFromGrey(QLabel *l, bool grey)
 {
     l->setStyleSheet(grey ? QStringLiteral("color: rgb(128, 128, 128)") : QString());
 }
+
+// Calls `changed` whenever a watched widget is enabled or disabled.
+class EnabledFollower : public QObject {
+public:
+    EnabledFollower(QObject *parent, std::function<void()> changed) : QObject(parent), changed_(std::move(changed)) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            changed_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> changed_;
+};
 
 } // namespace panel
 

@@ -689,8 +689,10 @@ void TEditTouchTovelForm::FontClrBtnClick()
 void TEditTouchTovelForm::ApplyFontColour(const QColor &c)
 {
     TouchEditorState &st = *st_;
-    st.FontColorChosen(colorRef(c));
     fontDialogStart_ = c;
+    // A colour no key took (nothing selected) changes nothing.
+    if (!st.FontColorChosen(colorRef(c)))
+        return;
     const bool tab = st.CsLayout && st.ScreenTab >= 1;
     if (st.ScreenType == TablePlan || st.ScreenType == TouchColor)
         st.TableColoursChanged = true;
@@ -726,8 +728,9 @@ void TEditTouchTovelForm::ApplyBackColour(const QColor &c)
 {
     TouchEditorState &st = *st_;
     const bool imageControls = gPosBtn_->isVisible() && gPosBtn_->isEnabled();
-    st.BackColorChosen(colorRef(c));
     backDialogStart_ = c;
+    if (!st.BackColorChosen(colorRef(c)))
+        return;
     const bool tab = st.CsLayout && st.ScreenTab >= 1;
     if (!(imageControls && st.PreviewImageNo > 0)) {
         if (st.ScreenType == TablePlan || st.ScreenType == TouchColor)
@@ -806,6 +809,20 @@ void TEditTouchTovelForm::OpnBtnClick()
     NameDispUpdate(st.SelCol, st.SelRow);
     ImgEdtUpdate(st.SelCol, st.SelRow);
     st.Modified = st.ButtonsChanged = st.PositionsChanged = true;
+    // The keys the file had no fitting line for stay as they were: named, so
+    // that the user sees which of the screen's keys are not the file's.
+    if (st.ScreenType != LookUp2 && !st.KeptByOpen.empty()) {
+        QStringList names;
+        for (const auto &[c, r] : st.KeptByOpen)
+            names << decoded(st.NumToKeyName(st.Cell(c, r).KeyNo));
+        names.removeDuplicates();
+        names.removeAll(QString());
+        DialogService::information(this, windowTitle(),
+                                   Text({10, 180, 50, "The file has no line that fits for %1 keys of the screen; "
+                                                      "they stay as they were: %2"})
+                                       .arg(st.KeptByOpen.size())
+                                       .arg(names.join(QStringLiteral(", "))));
+    }
 }
 
 void TEditTouchTovelForm::SavBtnClick()

@@ -95,12 +95,8 @@ TEST_F(HelpKeys, F1ShowsTheFocusedWindowsPage)
         ASSERT_NE(w, nullptr);
         QWidget *target = w->DataGrid();
         if (!target) {
-            // The touch window: its first panel's control that takes the focus.
-            for (QWidget *c2 : w->findChildren<QWidget *>())
-                if (c2->isVisible() && c2->focusPolicy() & Qt::ClickFocus) {
-                    target = c2;
-                    break;
-                }
+            // The touch window: the list of key kinds on its panel.
+            target = w->findChild<QWidget *>(QStringLiteral("KeyTypeList"));
         }
         ASSERT_NE(target, nullptr);
         QWidget *clickOn = qobject_cast<QAbstractScrollArea *>(target) ? qobject_cast<QAbstractScrollArea *>(target)->viewport() : target;

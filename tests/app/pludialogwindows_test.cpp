@@ -2,6 +2,7 @@
 // copies of the bundled samples: opened from their buttons, driven with
 // clicks and typed keys, then File Save and the job read back.
 #include "pluwindowinput.h"
+#include "../common/recordchange.h"
 
 #include "app/dialogs/pickupform.h"
 #include "common/inifile.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -526,3 +528,57 @@ TEST_F(PluDialogWindows, PickUpListsShowEveryNameWhole)
 
 }  // namespace
 }  // namespace apptest
+
+namespace apptest {
+namespace {
+
+// "PLU Name for Display" is offered only where the PLU line has a field for
+// it: not in the classic pane of the classic sample, whose PLU lines have
+// none; on the large-register sample a display name typed reaches the PLU's
+// line, and no other line changes.
+TEST_F(PluDialogWindows, TheDisplayNameIsOfferedOnlyWhereThePluLineHoldsIt)
+{
+    {
+        orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("C.EDF"));
+        ASSERT_NE(f, nullptr);
+        job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+        ASSERT_NE(plu, nullptr);
+        auto *name = kid<QWidget>(plu, "PluNameEdt");
+        auto *display = kid<QWidget>(plu, "PluNameEdt2");
+        ASSERT_TRUE(name && display);
+        QWidget *page = name;
+        while (page->parentWidget() && !qobject_cast<QStackedWidget *>(page->parentWidget()))
+            page = page->parentWidget();
+        EXPECT_TRUE(name->isVisibleTo(page));
+        EXPECT_FALSE(display->isVisibleTo(page));
+        EXPECT_FALSE(kid<QWidget>(plu, "PluNameDpLb")->isVisibleTo(page));
+        plu->close();
+        QApplication::processEvents();
+        BoxAnswers no({QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+    }
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("L.EDF"));
+    ASSERT_NE(f, nullptr);
+    const testing_support::RecordChange lines(path(QStringLiteral("L.EDF")));
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    auto *display = kid<controls::TEcrNameEdit>(plu, "PluNameEdt2");
+    ASSERT_NE(display, nullptr);
+    // PLU 40, which has no touch caption line of its own.
+    EditorWindows::clickCell(plu->DataGrid(), 3);
+    ASSERT_EQ(display->Bytes(), "PLU 4");
+    QTest::mouseClick(display, Qt::LeftButton);
+    QTest::keyClick(display, Qt::Key_End);
+    QTest::keyClick(display, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClicks(display, QStringLiteral("SHOWN"));
+    EditorWindows::clickCell(plu->DataGrid(), 0);
+    EXPECT_TRUE(lines.Saved([&] { f->action(QStringLiteral("AFile_Save"))->trigger(); },
+                            {{"9010:R00000000000040", testing_support::LineChange::Holds("\tnSHOWN")},
+                             // the caption line the PLU window writes for a PLU it saves
+                             {"9011:R00000000000040", testing_support::LineChange::Holds("\tXPLU 4")}}));
+    plu->close();
+    QApplication::processEvents();
+}
+
+} // namespace
+} // namespace apptest

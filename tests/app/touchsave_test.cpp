@@ -2,7 +2,7 @@
 // large-register samples, opened from the Edit menu at its opening size and
 // driven with clicks and typed keys: what opening, closing and File Save leave
 // in the job's files.
-#include "editorwindows.h"
+#include "touchwindows.h"
 
 #include "controls/ecrnameedit.h"
 #include "controls/stringgridex.h"
@@ -30,65 +30,6 @@
 #include <map>
 
 namespace apptest {
-namespace {
-
-// Record lines of a job text by "code:number".
-std::map<std::string, std::string> records(const std::string &text)
-{
-    std::map<std::string, std::string> out;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find("\r\n", start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string l = text.substr(start, end - start);
-        start = end + 2;
-        const size_t slash = l.find('/');
-        if (l.size() > 5 && l[4] == ':' && slash != std::string::npos)
-            out[l.substr(0, slash)] = l.substr(slash + 1);
-    }
-    return out;
-}
-
-class TouchSave : public EditorWindows {
-protected:
-    touch::TEditTouchTovelForm *openTouch(orvik::TMainForm &f, const char *templ)
-    {
-        auto *w = qobject_cast<touch::TEditTouchTovelForm *>(openFromMenu(f, templ));
-        EXPECT_NE(w, nullptr) << templ;
-        return w;
-    }
-    template <typename T> static T *kid(QWidget *w, const char *name)
-    {
-        T *c = w->findChild<T *>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    // A click on the canvas cell (grid row counted from the top).
-    static void clickCell(touch::TEditTouchTovelForm *w, int col, int row)
-    {
-        const touch::CanvasScale &s = w->Scale();
-        QWidget *canvas = w->EditKeyImageForm()->KeyCav();
-        const QPoint at((col - 1) * s.cellW + s.cellW / 2, s.strip + (row - 1) * s.cellH + s.cellH / 2);
-        QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
-        QApplication::processEvents();
-    }
-    static void typeCaption(touch::TEditTouchTovelForm *w, const QString &text)
-    {
-        auto *cap = kid<controls::TEcrNameEdit>(w, "BtnCapEdit");
-        cap->setFocus();
-        cap->selectAll();
-        QTest::keyClick(cap, Qt::Key_Delete);
-        QTest::keyClicks(cap, text);
-    }
-    void save(orvik::TMainForm &f)
-    {
-        f.action(QStringLiteral("AFile_Save"))->trigger();
-        QApplication::processEvents();
-    }
-};
-
-} // namespace
 
 // Look Up Screen opened on an untouched sample and closed: nothing asked,
 // nothing written, the job byte for byte as it was, also after File Save.
@@ -117,6 +58,7 @@ TEST_F(TouchSave, LookUpScreenOpeningWritesNothingAndABlankKeyCaptionStaysOnItsK
         EXPECT_FALSE(QFileInfo(path(QStringLiteral("S.sed"))).size() > 0);
 
         // A blank key of the first screen gets a caption.
+        const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
         w = openTouch(*f, "AEdit_TouchLookup2");
         ASSERT_NE(w, nullptr);
         touch::TouchEditorState &st = w->State();
@@ -132,16 +74,16 @@ TEST_F(TouchSave, LookUpScreenOpeningWritesNothingAndABlankKeyCaptionStaysOnItsK
         ASSERT_EQ(st.SelCol, col);
         ASSERT_EQ(st.SelRow, row);
         typeCaption(w, QStringLiteral("AB"));
-        save(*f);
-        const auto was = records(before), now = records(readFile(QStringLiteral("S.EDF")));
+        // The key's line, and the screens after the first that the job lacked.
+        std::map<std::string, testing_support::LineChange> expected{
+            {"5107:" + std::to_string(slot), testing_support::LineChange::Holds("\tNAB\x60")}};
+        for (int n = perScreen + 1; n <= held; ++n)
+            for (const char *code : {"5107:", "5114:"})
+                expected[code + std::to_string(n)] = testing_support::LineChange::Any();
+        EXPECT_TRUE(lines.Saved([&] { save(*f); }, expected));
+        const auto now = testing_support::recordLines(readFile(QStringLiteral("S.EDF")));
         ASSERT_EQ(now.count("5107:" + std::to_string(held)), 1u);
         EXPECT_EQ(now.count("5107:" + std::to_string(held + 1)), 0u);
-        EXPECT_NE(now.at("5107:" + std::to_string(slot)).find("\tNAB\x60"), std::string::npos);
-        for (int n = 1; n <= perScreen; ++n)
-            if (n != slot) {
-                const std::string key = "5107:" + std::to_string(n);
-                EXPECT_EQ(now.at(key), was.at(key)) << key;
-            }
         {
             BoxAnswers no({QMessageBox::No, QMessageBox::No});
             f->jobs()->AFile_CloseExecute();
@@ -299,7 +241,7 @@ TEST_F(TouchSave, HardPluKeysShowAndKeepTheirOwnLines)
 {
     orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
     ASSERT_NE(f, nullptr);
-    const auto before = records(readFile(QStringLiteral("S.EDF")));
+    const auto before = testing_support::recordLines(readFile(QStringLiteral("S.EDF")));
     touch::TEditTouchTovelForm *w = openTouch(*f, "AEdit_TouchREG");
     ASSERT_NE(w, nullptr);
     touch::TouchEditorState &st = w->State();
@@ -325,7 +267,7 @@ TEST_F(TouchSave, HardPluKeysShowAndKeepTheirOwnLines)
     clickCell(w, st.Cols - 1, st.Rows);
     typeCaption(w, QStringLiteral("PAY"));
     save(*f);
-    const auto now = records(readFile(QStringLiteral("S.EDF")));
+    const auto now = testing_support::recordLines(readFile(QStringLiteral("S.EDF")));
     int plu5 = 0;
     for (const auto &[k, v] : before)
         if (k.rfind("5101:", 0) == 0 && v.find("\tC" + touch::Sw4(st.HardPluBase + 4) + "\t") != std::string::npos) {
@@ -380,7 +322,7 @@ TEST_F(TouchSave, APluRenamedInThePluWindowKeepsItsNewNameOnItsKey)
     typeCaption(w, QStringLiteral("B"));
     save(*f);
     int renamed = 0;
-    for (const auto &[k, v] : records(readFile(QStringLiteral("S.EDF"))))
+    for (const auto &[k, v] : testing_support::recordLines(readFile(QStringLiteral("S.EDF"))))
         if (k.rfind("5101:", 0) == 0) {
             EXPECT_EQ(v.find("\tNCOFFEE"), std::string::npos) << k << " " << v;
             renamed += v.find("\tNRENAMED") != std::string::npos;
@@ -444,7 +386,7 @@ TEST_F(TouchSave, PluWindowAndLookUpScreenFindTheSameKeyOnScreen2)
         ASSERT_NE(key, nullptr);
         EXPECT_EQ(key->Caption, "TEA40");
         const std::string record = "5107:" + std::to_string(st.ScreenKeysPerScreen() + st.LkupSlotOfCell(col, row) + 1);
-        const auto now = records(readFile(QStringLiteral("S.EDF")));
+        const auto now = testing_support::recordLines(readFile(QStringLiteral("S.EDF")));
         ASSERT_EQ(now.count(record), 1u) << record;
         EXPECT_NE(now.at(record).find("\tNTEA40\x60"), std::string::npos) << record << " " << now.at(record);
         w->close();
@@ -488,7 +430,7 @@ TEST_F(TouchSave, GraphicButtonFunctionLinksReachTheRecordOfTheirFunction)
     };
     orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"), edits);
     ASSERT_NE(f, nullptr);
-    const auto before = records(readFile(QStringLiteral("S.EDF")));
+    const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
     job::EditorBase *w = openFromMenu(*f, "AEdit_GraphicButton");
     ASSERT_NE(w, nullptr);
     auto *pages = kid<QTabWidget>(w, "ListPageControl");
@@ -516,13 +458,7 @@ TEST_F(TouchSave, GraphicButtonFunctionLinksReachTheRecordOfTheirFunction)
     QTest::mouseClick(images->viewport(), Qt::LeftButton, {}, images->visualRect(twelve).center());
     QApplication::processEvents();
     EXPECT_EQ(funcs->Cells(1, voidRow), QStringLiteral("0012"));
-    save(*f);
-    const auto now = records(readFile(QStringLiteral("S.EDF")));
-    EXPECT_EQ(now.at("5161:4"), "C0401\tE0C00");
-    for (const auto &[k, v] : before)
-        if (k.rfind("5161:", 0) == 0 && k != "5161:4") {
-            EXPECT_EQ(now.at(k), v) << k;
-        }
+    EXPECT_TRUE(lines.Saved([&] { save(*f); }, {{"5161:4", testing_support::LineChange::Is("C0401\tE0C00")}}));
     w->close();
     QApplication::processEvents();
 }

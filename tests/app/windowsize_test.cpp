@@ -321,7 +321,8 @@ TEST_F(EditorWindowSize, MnemonicsOfTheLabelsReachTheirInputs)
     } cases[] = {
         {"ORVK203.EDF", "AEdit_PLU", 3},        {"ORVK210.EDF", "AEdit_PLU", 3},
         {"ORVK220.EDF", "AEdit_PLU", 3},        {"ORVK203.EDF", "AEdit_CustomerFile", 2},
-        {"ORVK203.EDF", "AEdit_TouchLookup", 0}, {"ORV101.EDF", "AEdit_PLU", 4},
+        // (101's PLU lines have no display name: its row is not shown.)
+        {"ORVK203.EDF", "AEdit_TouchLookup", 0}, {"ORV101.EDF", "AEdit_PLU", 3},
     };
     QString open;
     for (const Case &c : cases) {

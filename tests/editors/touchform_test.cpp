@@ -28,7 +28,7 @@ TEST_F(TouchEditor, EachVariantOpensWithItsCaptionHelpAndKeyImageWindow)
         {"AEdit_TouchLookup", "TEditTouchTovelLookUp", "Look Up PLU", 114},
         {"AEdit_TouchREG2", "TEditTouchTovelReg2", "Touch Screen Layout (Reg mode 2nd page)", 128},
         {"AEdit_TouchTablePlan", "TEditTouchTovelTablePlan", "Table Plan", 142},
-        {"AEdit_TouchLookup2", "TEditTouchTovelLookUp2", "Touch Screen Layout", 144},
+        {"AEdit_TouchLookup2", "TEditTouchTovelLookUp2", "Touch Screen Layout (Look Up Screen)", 144},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.cls);
@@ -39,6 +39,8 @@ TEST_F(TouchEditor, EachVariantOpensWithItsCaptionHelpAndKeyImageWindow)
         EXPECT_EQ(f->property("helpContext").toInt(), c.help);
         ASSERT_NE(f->EditKeyImageForm(), nullptr);
         EXPECT_EQ(f->EditKeyImageForm()->windowTitle(), QStringLiteral("Touch Screen Layout"));
+        // The Window menu tells the panel from its canvas.
+        EXPECT_NE(f->windowTitle(), f->EditKeyImageForm()->windowTitle());
         EXPECT_EQ(f->EditKeyImageForm()->ImageOwner(), f);
         EXPECT_EQ(keyImageWindows(), 1);
         for (const char *name : {"SendBtn", "HelpBtn", "CloseBtn", "PreImg", "GImgNameLb", "GPosBtn", "GBtnImgPBtn",

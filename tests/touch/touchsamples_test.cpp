@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 
@@ -592,4 +593,137 @@ TEST(TouchSamples, CellsBeyondTheGridAreRefused)
     st.SelRow = 13;
     EXPECT_FALSE(st.BtnSizeChange(2, 1));
     EXPECT_EQ(st.CellLines(), before);
+}
+
+// A PLU renamed in the PLU editor after Look Up Screen wrote its layout file
+// keeps its new name on its look-up key of the shown screen at the next save:
+// the job's caption of a look-up item rules over the file's older one.
+TEST(TouchSamples, ALookUpItemRenamedSinceTheLayoutFileKeepsItsName)
+{
+    for (int model : {203, 210}) {
+        SCOPED_TRACE(model);
+        SampleJob job(model);
+        {
+            TouchEditorState st(LookUp2);
+            ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+            typeCaption(st, 2, 2, "AB");
+            st.WriteModData();
+        }
+        ASSERT_TRUE(coretest::exists(job.scratch.path("JOB.tll")));
+        job.merge();
+        // The PLU editor's rename of PLU 10, the first item of look-up PLU 1.
+        std::string bytes = job.edf();
+        const size_t at = bytes.find("5107:1/");
+        ASSERT_NE(at, std::string::npos);
+        const size_t n = bytes.find("\tNPLU 1", at);
+        ASSERT_NE(n, std::string::npos);
+        bytes.replace(n + 2, 5, "NEWNM");
+        job.scratch.write("JOB.EDF", bytes);
+
+        TouchEditorState st(LookUp2);
+        ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+        int col = 0, row = 0;   // a blank key of the shown screen, not the first one captioned
+        for (int c = st.Cols; c >= 1 && !col; --c)
+            for (int r = 1; r <= st.Rows && !col; ++r)
+                if (st.Cell(c, r).SizeCode == 0x11 && st.Cell(c, r).KeyNo == 0 && std::pair(c, r) != std::pair(2, 2))
+                    col = c, row = r;
+        ASSERT_GT(col, 0);
+        typeCaption(st, col, row, "YY");
+        st.WriteModData();
+        const auto mod = records(job.mod());
+        ASSERT_TRUE(mod.count("5107:1"));
+        EXPECT_NE(mod.at("5107:1").find("\tNNEWNM"), std::string::npos) << mod.at("5107:1");
+        EXPECT_EQ(coretest::read(job.scratch.path("JOB.tll")).find("NPLU 1`"), std::string::npos);
+    }
+}
+
+namespace {
+
+// The key rectangles of the 5110 lines of a text (x, y, width, height; the
+// empty ones left out).
+std::vector<std::array<int, 4>> keyRectangles(const std::string &text)
+{
+    std::vector<std::array<int, 4>> out;
+    for (const auto &[k, data] : records(text))
+        if (k.rfind("5110:", 0) == 0) {
+            const std::array<int, 4> r{ReadSw4(TaggedField(data, 'H')), ReadSw4(TaggedField(data, 'V')),
+                                       HexValue(TaggedField(data, 'I'), 0), HexValue(TaggedField(data, 'W'), 0)};
+            if (r[2] > 0 && r[3] > 0)
+                out.push_back(r);
+        }
+    return out;
+}
+
+} // namespace
+
+// A REG layout file saved on the 11 x 12 model and opened on the 6 x 13 one:
+// with its MODEL line it is refused (116) and nothing changes; without one,
+// the lines outside the grid are refused rather than moved onto its edge, and
+// no key overlaps another: what is saved holds disjoint key rectangles inside
+// the screen.
+TEST(TouchSamples, ALayoutFileOfAnotherModelLeavesNoOverlappingKeys)
+{
+    SampleJob big(203);
+    std::string layout;
+    {
+        TouchEditorState st(Reg);
+        ASSERT_EQ(st.Setup(big.edfPath), SetupOk);
+        ASSERT_EQ(st.Cols, 11);
+        st.SaveBtnFile(big.scratch.path("x203.tlr"));
+        layout = coretest::read(big.scratch.path("x203.tlr"));
+        ASSERT_EQ(layout.rfind("MODEL:203\r\n", 0), 0u);
+    }
+    struct Case {
+        const char *what;
+        std::string file;
+        int result;
+    };
+    const Case cases[] = {
+        {"as saved", layout, 116},
+        {"without its MODEL line", layout.substr(layout.find("\r\n") + 2), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SampleJob job(210);
+        job.scratch.write("x203.tlr", c.file);
+        TouchEditorState st(Reg);
+        ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+        ASSERT_EQ(st.Cols, 6);
+        ASSERT_EQ(st.Rows, 13);
+        const auto before = st.CellLines();
+        EXPECT_EQ(st.OpenBtnFile(job.scratch.path("x203.tlr"), true), c.result);
+        if (c.result != 0) {
+            EXPECT_EQ(st.CellLines(), before);
+            continue;
+        }
+        // Every cell under one key at most, every key inside the grid.
+        std::map<std::pair<int, int>, int> owners;
+        for (int col = 1; col <= st.Cols; ++col)
+            for (int row = 1; row <= st.Rows; ++row)
+                if (const int code = st.Cell(col, row).SizeCode; st.IsSize(code)) {
+                    EXPECT_LE(col + (code >> 4) - 1, st.Cols) << col << "," << row;
+                    EXPECT_GE(row - (code & 15) + 1, 1) << col << "," << row;
+                    for (int i = col; i < col + (code >> 4); ++i)
+                        for (int j = row - (code & 15) + 1; j <= row; ++j)
+                            EXPECT_EQ(++owners[std::pair(i, j)], 1) << i << "," << j << " (key at " << col << "," << row << ")";
+                }
+        st.Modified = st.ButtonsChanged = st.PositionsChanged = true;
+        st.WriteModData();
+        job.merge();
+        const auto keys = keyRectangles(job.edf());
+        ASSERT_FALSE(keys.empty());
+        const int right = st.OriginX + int(st.Cols * st.CellWidth), top = st.OriginY + int(st.Rows * st.CellHeight);
+        for (size_t a = 0; a < keys.size(); ++a) {
+            const auto &p = keys[a];
+            EXPECT_TRUE(p[0] >= st.OriginX && p[1] >= st.OriginY && p[0] + p[2] <= right + 1 && p[1] + p[3] <= top + 1)
+                << p[0] << "," << p[1] << " " << p[2] << "x" << p[3];
+            for (size_t b = a + 1; b < keys.size(); ++b) {
+                const auto &q = keys[b];
+                EXPECT_FALSE(p[0] < q[0] + q[2] && q[0] < p[0] + p[2] && p[1] < q[1] + q[3] && q[1] < p[1] + p[3])
+                    << p[0] << "," << p[1] << " " << p[2] << "x" << p[3] << " and " << q[0] << "," << q[1] << " "
+                    << q[2] << "x" << q[3];
+            }
+        }
+        EXPECT_FALSE(st.KeptByOpen.empty());   // the 6 x 13 keys the file has no line for
+    }
 }

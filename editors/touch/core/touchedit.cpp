@@ -569,11 +569,11 @@ bool TouchEditorState::colourSelection(ColorRef TBtnData::*field, std::array<Col
     return changed;
 }
 
-void TouchEditorState::FontColorChosen(ColorRef colour)
+bool TouchEditorState::FontColorChosen(ColorRef colour)
 {
     const ColorRef c = EcrCodeToColor(ColorToEcrCode(colour, ColorDepth), ColorDepth);
     bool recolourTables = false;
-    colourSelection(&TBtnData::FontColor, ScreenFontColor, c, &recolourTables);
+    const bool changed = colourSelection(&TBtnData::FontColor, ScreenFontColor, c, &recolourTables);
     if (recolourTables && (ScreenType == TablePlan || ScreenType == TouchColor)) {
         // Code 121 colours every table that has a caption, on all eight pages.
         int counter = 0;
@@ -589,9 +589,10 @@ void TouchEditorState::FontColorChosen(ColorRef colour)
                 }
             }
     }
+    return changed;
 }
 
-void TouchEditorState::BackColorChosen(ColorRef colour)
+bool TouchEditorState::BackColorChosen(ColorRef colour)
 {
     const bool imageControls = jobState().PluGFieldUsed && GButtonOptions[8] && ScreenType != XZ1Z2
         && ScreenType != TablePlan && ScreenType != TouchColor;
@@ -604,9 +605,9 @@ void TouchEditorState::BackColorChosen(ColorRef colour)
         if (std::find(ChangedImageStyles.begin(), ChangedImageStyles.end(), idx) == ChangedImageStyles.end())
             ChangedImageStyles.push_back(idx);
         Modified = ImageStyleChanged = true;
-        return;
+        return true;
     }
-    colourSelection(&TBtnData::BackColor, ScreenBackColor, EcrCodeToColor(ColorToEcrCode(colour, ColorDepth), ColorDepth),
+    return colourSelection(&TBtnData::BackColor, ScreenBackColor, EcrCodeToColor(ColorToEcrCode(colour, ColorDepth), ColorDepth),
                     nullptr);
 }
 

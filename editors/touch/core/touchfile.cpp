@@ -15,6 +15,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 namespace touch {
@@ -63,6 +64,25 @@ int fileNumber(std::string_view text, int def)
     if (!text.empty() && text[0] == '$')
         return HexValue(text.substr(1), def);
     return DecValue(text, def);
+}
+
+// A look-up screen's item key (0x10nn, item nn of its look-up PLU).
+bool isItemKey(int code) { return code >= 0x1000 && code <= 0x10FF; }
+
+// The line with the value of its field tagged letter replaced (the line as it
+// is when it has no such field).
+std::string withTaggedField(const std::string &line, char letter, std::string_view value)
+{
+    size_t start = 0;
+    while (start <= line.size()) {
+        size_t tab = line.find('\t', start);
+        if (tab == std::string::npos)
+            tab = line.size();
+        if (tab > start && line[start] == letter)
+            return line.substr(0, start + 1) + std::string(value) + line.substr(tab);
+        start = tab + 1;
+    }
+    return line;
 }
 
 std::string hexColor(ColorRef c)
@@ -186,12 +206,20 @@ void TouchEditorState::SetPointData(std::string_view line, std::set<std::pair<in
     int row = fileNumber(line.substr(y + 1, t - y - 1), 1);
     const int size = fileNumber(line.substr(t + 1, n - t - 1), 1);
     const int key = fileNumber(line.substr(n + 1), 1);
-    col = std::min(col, Cols);
-    row = std::min(row, Rows);
-    if (col < 1 || row < 1 || KeyGrid.empty())
+    // A line outside the grid (a file of a larger screen) is refused.
+    if (col < 1 || row < 1 || col > Cols || row > Rows || KeyGrid.empty())
         return;
     if (Cell(col, row).SizeCode == 255)
         return;
+    // Nothing of the file lands on a key the file placed before it.
+    auto meetsPlaced = [&](int w, int h) {
+        for (const auto &[pc, pr] : placed) {
+            const int code = Cell(pc, pr).SizeCode;
+            if (col <= pc + (code >> 4) - 1 && pc <= col + w - 1 && row - h + 1 <= pr && pr - (code & 15) + 1 <= row)
+                return true;
+        }
+        return false;
+    };
     // A cell covered by a larger key carries no key of its own; such a line
     // counts only under a key the file placed (covered is false: the anchors'
     // pass, which leaves it for later).
@@ -215,6 +243,8 @@ void TouchEditorState::SetPointData(std::string_view line, std::set<std::pair<in
         return;
     // A locked cell stays locked, whatever key it names.
     if (size == 255) {
+        if (meetsPlaced(1, 1))
+            return;
         Cell(col, row).SizeCode = 255;
         Cell(col, row).KeyNo = key;
         return;
@@ -236,6 +266,8 @@ void TouchEditorState::SetPointData(std::string_view line, std::set<std::pair<in
         for (int r = row - h + 1; r <= row; ++r)
             if (Cell(c, r).SizeCode == 255)
                 return;
+    if (meetsPlaced(w, h))
+        return;
     Cell(col, row).SizeCode = uint8_t(size);
     Cell(col, row).KeyNo = key;
     placed.insert({col, row});
@@ -246,10 +278,46 @@ void TouchEditorState::SetPointLines(const std::vector<std::string> &lines)
     // Keys and locks first, then the cells they cover: a covered cell's line
     // comes before its key's (the anchor is the key's bottom cell).
     std::set<std::pair<int, int>> placed;
+    KeptByOpen.clear();
     for (const std::string &l : lines)
         SetPointData(l, placed, false);
     for (const std::string &l : lines)
         SetPointData(l, placed, true);
+    settleFileKeys(placed);
+    for (int c = 1; c <= Cols && !KeyGrid.empty(); ++c)
+        for (int r = 1; r <= Rows; ++r)
+            if (IsSize(Cell(c, r).SizeCode) && !placed.count({c, r}) && Cell(c, r).KeyNo != 0)
+                KeptByOpen.emplace_back(c, r);
+}
+
+void TouchEditorState::settleFileKeys(const std::set<std::pair<int, int>> &placed)
+{
+    if (KeyGrid.empty() || placed.empty())
+        return;
+    auto meets = [&](int c1, int r1, int c2, int r2) {
+        const int a = Cell(c1, r1).SizeCode, b = Cell(c2, r2).SizeCode;
+        return c1 <= c2 + (b >> 4) - 1 && c2 <= c1 + (a >> 4) - 1 && r1 - (a & 15) + 1 <= r2 && r2 - (b & 15) + 1 <= r1;
+    };
+    // A larger key the file left in place that reaches under a key the file
+    // placed falls apart into single keys; the file's key covers its cells.
+    for (int c = 1; c <= Cols; ++c)
+        for (int r = 1; r <= Rows; ++r) {
+            const int code = Cell(c, r).SizeCode;
+            if (!IsSize(code) || code == 0x11 || placed.count({c, r}))
+                continue;
+            for (const auto &[pc, pr] : placed)
+                if (meets(c, r, pc, pr)) {
+                    ResKeyTyp(c, r);
+                    break;
+                }
+        }
+    for (const auto &[pc, pr] : placed) {
+        const int code = Cell(pc, pr).SizeCode;
+        for (int c = pc; c < pc + (code >> 4); ++c)
+            for (int r = pr - (code & 15) + 1; r <= pr; ++r)
+                if (c != pc || r != pr)
+                    Cell(c, r).SizeCode = 0;
+    }
 }
 
 std::vector<std::string> TouchEditorState::CellLines() const
@@ -273,8 +341,10 @@ int TouchEditorState::OpenBtnFile(const std::string &fileName, bool markRead)
         return 116;
     probe.close();
     const std::vector<std::string> lines = fileLines(fileName);
-    int category = -1;
+    int category = -1, model = -1;
     for (const std::string &l : lines) {
+        if (l.rfind("MODEL:", 0) == 0 && model == -1)
+            model = DecValue(std::string_view(l).substr(6), -1);
         const size_t at = l.find("CATEGORY:");
         if (at != std::string::npos) {
             category = DecValue(std::string_view(l).substr(at + 9), -1);
@@ -283,6 +353,10 @@ int TouchEditorState::OpenBtnFile(const std::string &fileName, bool markRead)
     }
     if (category != ScreenType)
         return category == -1 ? 116 : 48;
+    // Another model's screen has another grid and other keys: its cells would
+    // land on the wrong keys, so its file is not opened.
+    if (model != -1 && model != jobState().ModelCode)
+        return 116;
 
     if (ScreenType == LookUp2) {
         if (lines.size() < 3 || lines[2].rfind("COUNT:", 0) != 0)
@@ -295,8 +369,23 @@ int TouchEditorState::OpenBtnFile(const std::string &fileName, bool markRead)
             ScreenPosLines.resize(size_t(n));
         if (ScreenChangeMarks.size() < size_t(n))
             ScreenChangeMarks.resize(size_t(n), "0");
+        // The job's caption of a look-up item (its PLU's, which the PLU editor
+        // renames) is newer than the file's: per screen, by the key's code.
+        const size_t perScreen = size_t(std::max(1, ScreenKeysPerScreen()));
+        std::map<std::pair<size_t, int>, std::string> jobCaptions;
+        for (size_t k = 0; k < size_t(n); ++k)
+            if (const int code = ReadSw4(TaggedField(ScreenKeyLines[k], 'C')); isItemKey(code)) {
+                bool found = false;
+                const std::string_view caption = TaggedField(ScreenKeyLines[k], 'N', &found);
+                if (found)
+                    jobCaptions.emplace(std::pair(k / perScreen, code), std::string(caption));
+            }
         for (size_t k = 0; k < size_t(n); ++k) {
-            const std::string &pos = lines[3 + k], &key = lines[3 + size_t(n) + k];
+            const std::string &pos = lines[3 + k];
+            std::string key = lines[3 + size_t(n) + k];
+            const auto job = jobCaptions.find({k / perScreen, ReadSw4(TaggedField(key, 'C'))});
+            if (job != jobCaptions.end())
+                key = withTaggedField(key, 'N', job->second);
             // Read at set-up the items keep their marks, so what the job got
             // since the file was written stays unless the user stores a screen.
             if (markRead && (ScreenPosLines[k] != pos || ScreenKeyLines[k] != key))

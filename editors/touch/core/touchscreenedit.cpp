@@ -414,6 +414,9 @@ void TouchEditorState::SaveLkUpScreenList(int screen)
     if (!ButtonsChanged || screen < 0)
         return;
     ButtonsChanged = false;
+    // A grid without cells shows none of the screen's keys: its lines stay as read.
+    if (Cols <= 0 || Rows <= 0 || KeyGrid.empty())
+        return;
     LayoutKind kind = LayoutKind::Column6x13;
     if (TwoLayoutModel) {
         kind = CsChosen ? LayoutKind::Column11x9 : LayoutKind::Column11x12;

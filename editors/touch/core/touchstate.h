@@ -199,9 +199,11 @@ public:
     // False when the selected cell has no button data.
     bool LargeBtnClick();
     static void BtnCapLargeFalse(TBtnData &data) { data.Large = false; }
-    // Colours chosen in the dialogs (taken through the register's palette).
-    void FontColorChosen(ColorRef colour);
-    void BackColorChosen(ColorRef colour);
+    // Colours chosen in the dialogs (taken through the register's palette),
+    // given to the selected keys (the screen's, on a tab of the cashier
+    // layout); false when nothing took it.
+    bool FontColorChosen(ColorRef colour);
+    bool BackColorChosen(ColorRef colour);
     // The PLU code chosen for the selected hard PLU key on the current menu page.
     void PluCodeChosen(const std::string &code);
     // The clerk chosen (index into the clerk list without its first entry).
@@ -279,6 +281,10 @@ public:
     // key, or under none, is passed over).
     void SetPointLines(const std::vector<std::string> &lines);
     void SetPointData(std::string_view line, std::set<std::pair<int, int>> &placed, bool covered);
+    // After a file's cell lines: no key left in place overlaps one the file placed.
+    void settleFileKeys(const std::set<std::pair<int, int>> &placed);
+    // The anchor cells of the keys (not blank) a layout file's cell lines left as they were.
+    std::vector<std::pair<int, int>> KeptByOpen;
     // Every grid cell as its layout-file cell line, X-major.
     std::vector<std::string> CellLines() const;
 
