@@ -4,7 +4,9 @@
 #include "common/inifile.h"
 #include "app/job/editorbase.h"
 
+#include <QGuiApplication>
 #include <QMdiArea>
+#include <QScreen>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSplitter>
@@ -28,6 +30,24 @@ using corefiles::qpath;
 QString escapeAmpersands(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
 } // namespace
+
+QRect TMainForm::fittedToScreen(const QRect &g) const
+{
+    const QScreen *screen = QGuiApplication::screenAt(g.center());
+    if (!screen)
+        screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return g;
+    // The frame's room, where the window has one yet.
+    const QRect frame = frameGeometry(), inner = geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                           frame.bottom() - inner.bottom());
+    const QRect room = screen->availableGeometry().marginsRemoved(margins);
+    const QSize size = g.size().boundedTo(room.size()).expandedTo(minimumSize());
+    const int left = std::clamp(g.left(), room.left(), std::max(room.left(), room.right() + 1 - size.width()));
+    const int top = std::clamp(g.top(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
+    return QRect(QPoint(left, top), size);
+}
 
 // ---- window state -----------------------------------------------------------------------
 
@@ -58,9 +78,10 @@ void TMainForm::FormPlacement1RestorePlacement(const QString &iniPath)
     };
     const QRect g(num("Left", x()), num("Top", y()), num("Width", width()), num("Height", height()));
     // The same geometry as saved: the window without its frame, in its
-    // normal (not maximized) state.
+    // normal (not maximized) state, fitted into the screen's available area
+    // (a placement stored on a larger screen, or by another user).
     if (g.width() > 100 && g.height() > 100)
-        setGeometry(g);
+        setGeometry(fittedToScreen(g));
     if (num("State", 0) == 2)
         setWindowState(windowState() | Qt::WindowMaximized);
 }

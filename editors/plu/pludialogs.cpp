@@ -152,6 +152,8 @@ TEditPluAddForm::TEditPluAddForm(QWidget* parent, PluRangeJobs& jobs, int codeWi
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [] { orvik::ShowHelpContext(46); });
     SngRadioClick();
+    // A code typed at once goes into the code field.
+    cdSt_->setFocus();
 }
 
 void TEditPluAddForm::SngRadioClick()

@@ -13,8 +13,10 @@
 #include "editors/keyboard/keyform.h"
 #include "editors/keyboard/keyimageform.h"
 #include "controls/gridbase.h"
+#include "controls/labelbuddies.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -337,6 +339,50 @@ TEST_F(SmallLaptopWindowSize, EveryControlOfTheKeyLayoutWindowsIsReachedInsideTh
 TEST_F(LaptopWindowSize, EveryControlOfTheKeyLayoutWindowsIsReachedInsideTheWorkspace)
 {
     keyLayoutsReachable();
+}
+
+// The kanji models' PLU pane at 1366 x 768: Alt+N reaches the name edit,
+// which shows whole with its label, no sideways scroll, and shows what is
+// typed; a screen reader names both name edits by their labels.
+TEST_F(LaptopWindowSize, TheKanjiPluPanesNameEditsShowWithTheirLabels)
+{
+    for (const char *sample : {"ORVK210.EDF", "ORVK220.EDF"}) {
+        SCOPED_TRACE(sample);
+        closeForm();
+        orvik::TMainForm *f = openSample(sample);
+        ASSERT_NE(f, nullptr);
+        job::EditorBase *e = openFromMenu(*f, "AEdit_PLU");
+        ASSERT_NE(e, nullptr);
+        QTest::qWait(50);
+        auto *g = qobject_cast<controls::TCustomStringGrid *>(e->DataGrid());
+        ASSERT_NE(g, nullptr);
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Down);
+        QTest::keyClick(g, Qt::Key_Down);
+        QTest::keyClick(g, Qt::Key_Down);
+        QTest::keyClick(e, Qt::Key_N, Qt::AltModifier);
+        auto *name = e->findChild<QLineEdit *>(QStringLiteral("PluNameEdt"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), name);
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("ABC"));
+        QTest::qWait(1);
+        EXPECT_EQ(testing_support::reachedOutOfView(name, f->mdiArea()->viewport()).toStdString(), "");
+        EXPECT_TRUE(name->text().startsWith(QStringLiteral("ABC"))) << name->text().toStdString();
+        auto *scroll = e->findChild<QScrollArea *>(QStringLiteral("PaneScroll"));
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0);
+        EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+        for (const char *edit : {"PluNameEdt", "PluNameEdt2"}) {
+            auto *w = e->findChild<QWidget *>(QLatin1String(edit));
+            ASSERT_NE(w, nullptr) << edit;
+            const QLabel *label = testing_support::labelOf(w);
+            ASSERT_NE(label, nullptr) << edit;
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(iface, nullptr);
+            EXPECT_EQ(iface->text(QAccessible::Name), controls::ShownCaption(label->text())) << edit;
+        }
+    }
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 // and on laptop screens (1366 x 768, 1024 x 768, 1024 x 768 at 200 %), where
 // each window opens inside the workspace, at no less than its least size,
 // with every control inside it or in a scroll area that Tab scrolls to it,
-// and keeps its least size through Cascade and Tile of all the windows.
+// and keeps its least size through Cascade and Tile of all the windows. On
+// the two screens of 768 lines at their own pixels each window maximised lies
+// inside the workspace too, and every control Tab or a label's mnemonic
+// reaches lies in the visible part of its window with its label.
 #include "windowsize.h"
 
 #include "../common/windowcheck.h"
@@ -137,6 +140,26 @@ bool scrolls(const QMdiSubWindow *s)
     return false;
 }
 
+// The laptops of 768 lines at their own pixels, where every control a user
+// reaches by Tab or a mnemonic must show with its label.
+bool reachChecked(Screen s) { return s == Screen::Laptop || s == Screen::SmallLaptop; }
+
+// Alt and each label's mnemonic on the window: the control it reaches and its
+// label lie in view inside the area. The faults, one line each.
+QStringList mnemonicsOutOfView(QMdiArea &area, QMdiSubWindow *sub)
+{
+    QStringList faults;
+    area.setActiveSubWindow(sub);
+    QApplication::processEvents();
+    testing_support::checkMnemonics(sub->widget(), nullptr, [&](QWidget *input) {
+        QTest::qWait(1);
+        const QString fault = testing_support::reachedOutOfView(input, area.viewport());
+        if (!fault.isEmpty() && !faults.contains(fault + QStringLiteral(" by its mnemonic")))
+            faults << fault + QStringLiteral(" by its mnemonic");
+    });
+    return faults;
+}
+
 TEST_P(WindowCheck, EveryEditEntry)
 {
     const Sweep sweep = GetParam();
@@ -195,10 +218,28 @@ TEST_P(WindowCheck, EveryEditEntry)
                 for (const QString &text : testing_support::controlsCutOff(s, area->viewport()))
                     fault(text);
             }
-            // Where the controls scroll, Tab shows each one it reaches.
-            if (laptop(sweep.screen) && scrolls(s)) {
+            // Where the controls scroll, Tab shows each one it reaches. On
+            // the laptops of 768 lines every control Tab or its label's
+            // mnemonic reaches lies in view with its label, and the window
+            // maximised lies inside the area too.
+            if (reachChecked(sweep.screen) || (laptop(sweep.screen) && scrolls(s))) {
                 for (const QString &text : focusedControlsCutOff(*area, s))
                     fault(s->windowTitle() + QStringLiteral(": ") + text);
+            }
+            if (reachChecked(sweep.screen)) {
+                for (const QString &text : mnemonicsOutOfView(*area, s))
+                    fault(s->windowTitle() + QStringLiteral(": ") + text);
+                s->showMaximized();
+                QApplication::processEvents();
+                if (const QRect m = s->geometry(); !room.contains(m))
+                    fault(QStringLiteral("window \"%1\" maximised at %2,%3 %4 x %5 lies outside the area %6 x %7")
+                              .arg(s->windowTitle())
+                              .arg(m.x()).arg(m.y()).arg(m.width()).arg(m.height())
+                              .arg(room.width()).arg(room.height()));
+                for (const QString &text : testing_support::controlsCutOff(s, area->viewport()))
+                    fault(QStringLiteral("maximised: ") + text);
+                s->showNormal();
+                QApplication::processEvents();
             }
             const auto rules = small ? testing_support::Check::Sizes : testing_support::Check::All;
             for (const QString &text : testing_support::checkWindowControls(s, rules))
