@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QScreen>
+#include <QWindow>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSplitter>
@@ -38,10 +39,8 @@ QRect TMainForm::fittedToScreen(const QRect &g) const
         screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return g;
-    // The frame's room, where the window has one yet.
-    const QRect frame = frameGeometry(), inner = geometry();
-    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                           frame.bottom() - inner.bottom());
+    // The frame's room, once the window has one.
+    const QMargins margins = windowHandle() && isVisible() ? windowHandle()->frameMargins() : QMargins();
     const QRect room = screen->availableGeometry().marginsRemoved(margins);
     const QSize size = g.size().boundedTo(room.size()).expandedTo(minimumSize());
     const int left = std::clamp(g.left(), room.left(), std::max(room.left(), room.right() + 1 - size.width()));
@@ -80,8 +79,14 @@ void TMainForm::FormPlacement1RestorePlacement(const QString &iniPath)
     // The same geometry as saved: the window without its frame, in its
     // normal (not maximized) state, fitted into the screen's available area
     // (a placement stored on a larger screen, or by another user).
-    if (g.width() > 100 && g.height() > 100)
+    if (g.width() > 100 && g.height() > 100) {
         setGeometry(fittedToScreen(g));
+        // Fitted again with its frame once the window is shown.
+        QMetaObject::invokeMethod(this, [this] {
+            if (isVisible() && !isMaximized() && !isMinimized())
+                setGeometry(fittedToScreen(geometry()));
+        }, Qt::QueuedConnection);
+    }
     if (num("State", 0) == 2)
         setWindowState(windowState() | Qt::WindowMaximized);
 }

@@ -129,10 +129,9 @@ private:
 
 constexpr const char* kListHeader = "----------";
 
-// The edit pane beside the grid where its controls need more height than the
-// window leaves them: it scrolls up and down only, as wide as its controls
-// need, takes no focus of its own and shows the control that takes the
-// focus (by Tab, a mnemonic or the program).
+// The edit pane beside the grid where its controls need more room than the
+// window leaves them: it takes no focus of its own and shows the control that
+// takes the focus (by Tab, a mnemonic or the program).
 class PaneScrollArea : public QScrollArea {
 public:
     explicit PaneScrollArea(QWidget* parent) : QScrollArea(parent)
@@ -140,39 +139,12 @@ public:
         setObjectName(QStringLiteral("PaneScroll"));
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setFocusPolicy(Qt::NoFocus);
         viewport()->setFocusPolicy(Qt::NoFocus);
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
             if (now && widget() && widget()->isAncestorOf(now))
                 ensureWidgetVisible(now, 0, 0);
         });
-    }
-    QSize minimumSizeHint() const override
-    {
-        const QWidget* w = widget();
-        if (!w)
-            return QScrollArea::minimumSizeHint();
-        // The controls' width beside the scroll bar; a few rows high.
-        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-        return {w->minimumSizeHint().expandedTo(w->minimumSize()).width() + bar, 60};
-    }
-    QSize sizeHint() const override
-    {
-        const QWidget* w = widget();
-        if (!w)
-            return QScrollArea::sizeHint();
-        const QSize content = w->sizeHint().expandedTo(w->minimumSizeHint());
-        return {minimumSizeHint().width(), content.height()};
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        // The controls' least width changed (another page, longer captions): asked again.
-        if (watched == widget() && e->type() == QEvent::LayoutRequest)
-            updateGeometry();
-        return QScrollArea::eventFilter(watched, e);
     }
 };
 
@@ -260,8 +232,8 @@ EditorFrame::EditorFrame(job::EditorHost& host, const job::EditorClass& cls, job
         outer->addWidget(panel1_, 1);
     }
     if (settings_.HasGrid && settings_.PanelWidth > 0) {
-        // A panel of a designed width scrolls where its controls need more
-        // height than the window has, so that it never takes the grid's room.
+        // A panel of a designed width scrolls where its controls need more,
+        // so that it never takes the grid's room.
         auto* scroll = new PaneScrollArea(panel1_);
         scroll->setWidget(editPane_);
         panelLayout->addWidget(scroll, 1);
@@ -443,7 +415,7 @@ void EditorFrame::placeSplitter()
     if (layout())
         layout()->activate();
     // The designed width, or what the pane's controls need where that is more.
-    const int panel = std::max(settings_.PanelWidth, panel1_->minimumSizeHint().width());
+    const int panel = std::max(settings_.PanelWidth, editPane_->minimumSizeHint().width() + 8);
     const int total = splitter_->width() - splitter_->handleWidth();
     splitter_->setSizes({std::max(total - panel, grid_->minimumWidth()), panel});
 }

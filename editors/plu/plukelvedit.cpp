@@ -369,11 +369,10 @@ void TEditPluKelvForm::PickUpExecute(int kind, const QString& row)
 
 void TEditPluKelvForm::buildFilter(QWidget* panel)
 {
-    // One choice a row, named by the column it compares.
+    // Each choice named by the column it compares.
     auto* box = new QWidget(panel);
-    auto* grid = new QGridLayout(box);
+    auto* grid = new QHBoxLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setColumnStretch(1, 1);
     AddFilterChoice(grid, "PluGRoundBtn", "PluGroupCb", QStringLiteral("Group"));
     AddFilterChoice(grid, "PluCRoundBtn", "PluCategoryCb", QStringLiteral("Category"));
     AddFilterChoice(grid, "PluKRoundBtn", "PluKPCb", QStringLiteral("Kitchen Printer"));

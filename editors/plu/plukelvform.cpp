@@ -155,7 +155,7 @@ TEditPluKelvForm::TEditPluKelvForm(job::EditorHost& host, const job::EditorClass
     : PluWindowBase(host, cls, entry, {9010, 149, 'n', 110, 130, false, true, "CDFJ"})
 {
     resize(759, 684);
-    setMinimumSize(361, 550);
+    setMinimumSize(350, 377);
     buildPane();
     Grid()->installEventFilter(this);
 }

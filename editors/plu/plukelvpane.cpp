@@ -235,36 +235,23 @@ void TEditPluKelvForm::buildPane()
     for (QFormLayout* form : forms)
         controls::BuddyFormLabels(form);
 
-    // The pane's lists take the width the panel has, not their longest item's.
-    for (QComboBox* box : EditPane()->findChildren<QComboBox*>()) {
-        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        box->setMinimumContentsLength(8);
-    }
-
-    // Panel5 below the pane, always in view as in the classic window: the
-    // list filter box on rows of its own, then the copy, import and export
-    // buttons.
-    auto* panel5 = new QWidget(Panel1());
+    // Panel5: the list filter box and the copy, import and export buttons.
+    auto* panel5 = new QWidget(EditPane());
     panel5->setObjectName(QStringLiteral("Panel5"));
-    auto* p5 = new QVBoxLayout(panel5);
-    p5->setContentsMargins(0, 2, 0, 0);
+    auto* p5 = new QHBoxLayout(panel5);
     setCheckBox_ = new QCheckBox(panel5);
     setCheckBox_->setObjectName(QStringLiteral("SetCheckBox"));
     setCheckBox_->setEnabled(false);
     p5->addWidget(setCheckBox_);
-    buildFilter(panel5);
-    auto* buttons = new QHBoxLayout;
     for (auto [ptr, name] : {std::pair{&pluCopyBtn_, "PluCopyBtn"}, std::pair{&importBtn_, "ImportBtn"},
                              std::pair{&exportBtn_, "ExportBtn"}}) {
         *ptr = new QToolButton(panel5);
         (*ptr)->setObjectName(QString::fromLatin1(name));
         (*ptr)->setEnabled(ptr == &pluCopyBtn_);
-        buttons->addWidget(*ptr);
+        p5->addWidget(*ptr);
     }
-    buttons->addStretch(1);
-    p5->addLayout(buttons);
-    if (auto* l = qobject_cast<QVBoxLayout*>(Panel1()->layout()))
-        l->addWidget(panel5);
+    buildFilter(panel5);
+    outer->addWidget(panel5);
 
     // Change handlers: each returns while the pane is being filled.
     nameEdt_->OnChange = [this] { nameChanged(nameEdt_, 'N'); };

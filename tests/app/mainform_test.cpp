@@ -323,7 +323,13 @@ TEST_F(AppFixture, MoveActionsCarryTheirNames)
         EXPECT_EQ(f.action(name)->text(), QLatin1String(text)) << name;
 }
 
-TEST_F(AppFixture, PlacementStaysPutOverRestarts)
+// A desk screen of 1600 x 1000, where the placements below fit.
+class DeskScreen : public AppFixture {
+protected:
+    DeskScreen() { screen_ = QSize(1600, 1000); }
+};
+
+TEST_F(DeskScreen, PlacementStaysPutOverRestarts)
 {
     const QRect placed(40, 30, 900, 640);
     {
@@ -343,7 +349,7 @@ TEST_F(AppFixture, PlacementStaysPutOverRestarts)
     EXPECT_EQ(ini("TMainForm", "Top"), "30");
 }
 
-TEST_F(AppFixture, RecentFilesFontsAndPlacementSurviveARestart)
+TEST_F(DeskScreen, RecentFilesFontsAndPlacementSurviveARestart)
 {
     {
         orvik::TMainForm &f = startForm();

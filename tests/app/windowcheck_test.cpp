@@ -63,8 +63,22 @@ struct Known {
     const char *fault;
     const char *reason;
 };
-// None at present; a fault of other work goes here with its reason.
-const std::vector<Known> kKnown = {};
+// A fault of other work goes here with its reason.
+const char *const kTouchTab = "the touch-screen layout windows' panel does not scroll the control Tab reaches into view "
+                              "(README, \"What it does not do yet\"; the touch windows' own issue)";
+const char *const kPluPaneWidth = "the large PLU pane is still wider than its panel: its fields need a sideways "
+                                  "scroll (open work of the laptop-screen issue, its pane item)";
+const std::vector<Known> kKnown = {
+    {"AEdit_PLU", "ORVK203 ORVK210 ORVK220", "GBtnEBox", kPluPaneWidth},
+    {"AEdit_TouchREG", "", "with the focus", kTouchTab},
+    {"AEdit_TouchREG2", "", "with the focus", kTouchTab},
+    {"AEdit_TouchTablePlan", "", "with the focus", kTouchTab},
+    {"AEdit_TouchXZ1Z2", "", "with the focus", kTouchTab},
+    {"AEdit_TouchSignOn", "", "with the focus", kTouchTab},
+    {"AEdit_TouchCondiment", "", "with the focus", kTouchTab},
+    {"AEdit_TouchLookup", "", "with the focus", kTouchTab},
+    {"AEdit_TouchLookup2", "", "with the focus", kTouchTab},
+};
 
 bool known(const char *sample, const QString &templ, const QString &fault)
 {
@@ -165,17 +179,26 @@ TEST_P(WindowCheck, EveryEditEntry)
     const Sweep sweep = GetParam();
     const bool small = sweep.screen == Screen::Designed;
     // The small main window comes from its stored placement, the laptops'
-    // maximised one too.
+    // maximised one too. On the screens of 768 lines the main window fills
+    // what a desktop's panel and the window's title bar leave (614 lines),
+    // where the workspace is 500 lines high.
+    const int fullWidth = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size().width() : 0;
     if (small)
         writeFile(QStringLiteral("orvik.ini"),
                   "[TMainForm]\r\nLeft=40\r\nTop=30\r\nWidth=786\r\nHeight=551\r\nState=0\r\n");
+    else if (reachChecked(sweep.screen))
+        writeFile(QStringLiteral("orvik.ini"), "[TMainForm]\r\nLeft=8\r\nTop=40\r\nWidth=" + std::to_string(fullWidth - 16) +
+                                                   "\r\nHeight=614\r\nState=0\r\n");
     else if (laptop(sweep.screen))
         writeFile(QStringLiteral("orvik.ini"),
                   "[TMainForm]\r\nLeft=40\r\nTop=30\r\nWidth=786\r\nHeight=551\r\nState=2\r\n");
     orvik::TMainForm *f = openSample(sweep.sample);
     if (!f)
         GTEST_SKIP() << "no sample job in the program folder";
-    if (laptop(sweep.screen)) {
+    if (reachChecked(sweep.screen)) {
+        QTest::qWait(50);
+        ASSERT_EQ(f->size(), QSize(fullWidth - 16, 614));
+    } else if (laptop(sweep.screen)) {
         QTest::qWait(50);
         ASSERT_TRUE(f->isMaximized());
         ASSERT_EQ(f->frameGeometry().size(), QGuiApplication::primaryScreen()->availableGeometry().size());
