@@ -133,6 +133,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // A stored placement moved and cut into the available area of its screen.
+    QRect fittedToScreen(const QRect &g) const;
     void createActions();
     void createMenus();
     void createToolBars();

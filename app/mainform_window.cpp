@@ -4,7 +4,10 @@
 #include "common/inifile.h"
 #include "app/job/editorbase.h"
 
+#include <QGuiApplication>
 #include <QMdiArea>
+#include <QScreen>
+#include <QWindow>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSplitter>
@@ -28,6 +31,22 @@ using corefiles::qpath;
 QString escapeAmpersands(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
 } // namespace
+
+QRect TMainForm::fittedToScreen(const QRect &g) const
+{
+    const QScreen *screen = QGuiApplication::screenAt(g.center());
+    if (!screen)
+        screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return g;
+    // The frame's room, once the window has one.
+    const QMargins margins = windowHandle() && isVisible() ? windowHandle()->frameMargins() : QMargins();
+    const QRect room = screen->availableGeometry().marginsRemoved(margins);
+    const QSize size = g.size().boundedTo(room.size()).expandedTo(minimumSize());
+    const int left = std::clamp(g.left(), room.left(), std::max(room.left(), room.right() + 1 - size.width()));
+    const int top = std::clamp(g.top(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
+    return QRect(QPoint(left, top), size);
+}
 
 // ---- window state -----------------------------------------------------------------------
 
@@ -58,9 +77,16 @@ void TMainForm::FormPlacement1RestorePlacement(const QString &iniPath)
     };
     const QRect g(num("Left", x()), num("Top", y()), num("Width", width()), num("Height", height()));
     // The same geometry as saved: the window without its frame, in its
-    // normal (not maximized) state.
-    if (g.width() > 100 && g.height() > 100)
-        setGeometry(g);
+    // normal (not maximized) state, fitted into the screen's available area
+    // (a placement stored on a larger screen, or by another user).
+    if (g.width() > 100 && g.height() > 100) {
+        setGeometry(fittedToScreen(g));
+        // Fitted again with its frame once the window is shown.
+        QMetaObject::invokeMethod(this, [this] {
+            if (isVisible() && !isMaximized() && !isMinimized())
+                setGeometry(fittedToScreen(geometry()));
+        }, Qt::QueuedConnection);
+    }
     if (num("State", 0) == 2)
         setWindowState(windowState() | Qt::WindowMaximized);
 }

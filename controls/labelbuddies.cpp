@@ -87,4 +87,16 @@ void NamePickUpButtons(QWidget *root)
     }
 }
 
+void NameRowInputs(QWidget *root)
+{
+    if (!root)
+        return;
+    for (QLabel *label : root->findChildren<QLabel *>()) {
+        QWidget *input = label->buddy();
+        const QString caption = ShownCaption(label->text());
+        if (input && input->parentWidget() != label->parentWidget() && !caption.isEmpty())
+            input->setAccessibleName(caption);
+    }
+}
+
 } // namespace controls

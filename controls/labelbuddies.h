@@ -30,5 +30,9 @@ void NamePickUpButton(QAbstractButton *button, const QLabel *label);
 // input under root, after the label's caption; called again when the
 // captions change.
 void NamePickUpButtons(QWidget *root);
+// Names every input under root that stands in a row of its own beside its
+// label (an edit with its buttons) after the label's caption: a screen reader
+// finds a label only beside its input; called again when the captions change.
+void NameRowInputs(QWidget *root);
 
 } // namespace controls

@@ -81,7 +81,7 @@ const std::vector<TemplateDef>& TemplateDefs()
         {"AEdit_TareTable", 59, "&Tare Table", true},
         {"AEdit_TablePlan", 173, "Table Plan", true},
         {"AEdit_Combo", 182, "&Combo Table", true},
-        {"AEdit_Destination", 183, "&Destinateion", true},
+        {"AEdit_Destination", 183, "&Destination", true},
         {"AEdit_Tax_Rate", 46, "&Tax Rate", true},
         {"AEdit_Tax_Exemp", 132, "Ta&x Exemptions For % (Add On Tax Only)", true},
         {"AEdit_Tax1", 55, "Tax Table#-&1", true},

@@ -130,6 +130,25 @@ private:
 
 constexpr const char* kListHeader = "----------";
 
+// The edit pane beside the grid where its controls need more room than the
+// window leaves them: it takes no focus of its own and shows the control that
+// takes the focus (by Tab, a mnemonic or the program).
+class PaneScrollArea : public QScrollArea {
+public:
+    explicit PaneScrollArea(QWidget* parent) : QScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("PaneScroll"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setFocusPolicy(Qt::NoFocus);
+        viewport()->setFocusPolicy(Qt::NoFocus);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && widget() && widget()->isAncestorOf(now))
+                ensureWidgetVisible(now, 0, 0);
+        });
+    }
+};
+
 }  // namespace
 
 EditorFrame::EditorFrame(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry,
@@ -216,10 +235,7 @@ EditorFrame::EditorFrame(job::EditorHost& host, const job::EditorClass& cls, job
     if (settings_.HasGrid && settings_.PanelWidth > 0) {
         // A panel of a designed width scrolls where its controls need more,
         // so that it never takes the grid's room.
-        auto* scroll = new QScrollArea(panel1_);
-        scroll->setObjectName(QStringLiteral("PaneScroll"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
+        auto* scroll = new PaneScrollArea(panel1_);
         scroll->setWidget(editPane_);
         panelLayout->addWidget(scroll, 1);
     } else {

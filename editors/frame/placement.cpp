@@ -4,6 +4,8 @@
 #include "common/inifile.h"
 
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRect>
 #include <QWidget>
 
@@ -22,7 +24,15 @@ void ApplyChildGeometry(const common::IniDocument& ini, const std::string& secti
     };
     const int l = number("Left"), t = number("Top"), w = number("Width"), h = number("Height");
     if (w > 0 && h > 0) {
-        const QRect g(std::max(l, 0), std::max(t, 0), w, h);
+        QRect g(std::max(l, 0), std::max(t, 0), w, h);
+        // A place stored in a larger workspace is fitted into this one.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(child); sub && sub->mdiArea()) {
+            const QSize room = sub->mdiArea()->viewport()->size();
+            if (room.width() > 0 && room.height() > 0) {
+                g.setSize(g.size().boundedTo(room));
+                g.moveTo(std::min(g.x(), room.width() - g.width()), std::min(g.y(), room.height() - g.height()));
+            }
+        }
         child->setGeometry(g);
         child->setProperty(job::kStoredPlacement, g);
     }

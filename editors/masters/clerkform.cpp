@@ -41,6 +41,8 @@ FrameSettings clerkSettings()
     s.Read = ReadScope::Block;
     s.StoresActivePage = true;
     s.NumberLabel = {10, kForm, 2, "Clerk/Cashier#-"};
+    // The pages beside the grid scroll where a laptop's workspace is lower than they are.
+    s.PanelWidth = 260;
     return s;
 }
 

@@ -123,7 +123,7 @@ TEditPluForm::TEditPluForm(job::EditorHost& host, const job::EditorClass& cls, j
     : PluWindowBase(host, cls, entry, {9001, 145, 'U', 120, 150, false, false, nullptr})
 {
     resize(756, 530);
-    setMinimumSize(361, 530);
+    setMinimumSize(350, 377);
     const std::string ram = orvik::ReadEdfRecord(9901, 1);
     const auto v = common::DecimalValue(ram, false);
     ramOption_ = v ? *v : 0;

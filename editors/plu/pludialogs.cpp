@@ -153,6 +153,8 @@ TEditPluAddForm::TEditPluAddForm(QWidget* parent, PluRangeJobs& jobs, int codeWi
     connect(help, &QPushButton::clicked, this, [] { orvik::ShowHelpContext(46); });
     orvik::SetHelpContext(this, 46);
     SngRadioClick();
+    // A code typed at once goes into the code field.
+    cdSt_->setFocus();
 }
 
 void TEditPluAddForm::SngRadioClick()

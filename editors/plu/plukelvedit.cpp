@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -262,6 +263,15 @@ void TEditPluKelvForm::DataGridSetEditText(int col, int row)
         }
         mark();
         break;
+    case 'P':
+    case 'E':
+        // The price edit shows the amount the cell holds as it is typed.
+        if (const auto a = plu::ReadAmount(v, width, ctx.PriceDecimals, sep, true)) {
+            controls::TVornNumericEdit* edit =
+                e->Letter == 'E' ? extPriceEdt_ : priceEdt_[std::size_t(std::clamp(sub, 0, 8))];
+            edit->setValue(amountOf(a->Cell, sep));
+        }
+        break;
     case 'g': {
         if (v.empty())
             break;
@@ -359,12 +369,13 @@ void TEditPluKelvForm::PickUpExecute(int kind, const QString& row)
 
 void TEditPluKelvForm::buildFilter(QWidget* panel)
 {
+    // Each choice named by the column it compares.
     auto* box = new QWidget(panel);
     auto* grid = new QHBoxLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
-    AddFilterChoice(grid, "PluGRoundBtn", "PluGroupCb");
-    AddFilterChoice(grid, "PluCRoundBtn", "PluCategoryCb");
-    AddFilterChoice(grid, "PluKRoundBtn", "PluKPCb");
+    AddFilterChoice(grid, "PluGRoundBtn", "PluGroupCb", QStringLiteral("Group"));
+    AddFilterChoice(grid, "PluCRoundBtn", "PluCategoryCb", QStringLiteral("Category"));
+    AddFilterChoice(grid, "PluKRoundBtn", "PluKPCb", QStringLiteral("Kitchen Printer"));
     panel->layout()->addWidget(box);
     setCheckBox_->setEnabled(true);
     ConnectFilter();

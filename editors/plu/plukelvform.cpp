@@ -155,7 +155,7 @@ TEditPluKelvForm::TEditPluKelvForm(job::EditorHost& host, const job::EditorClass
     : PluWindowBase(host, cls, entry, {9010, 149, 'n', 110, 130, false, true, "CDFJ"})
 {
     resize(759, 684);
-    setMinimumSize(361, 550);
+    setMinimumSize(350, 377);
     buildPane();
     Grid()->installEventFilter(this);
 }
@@ -579,8 +579,12 @@ void TEditPluKelvForm::FinishCell(int col, int row)
         break;
     case 'E':
     case 'P':
-        if (!FinishAmount(col, row, e->Width, entered, out))
+        if (!FinishAmount(col, row, e->Width, entered, out)) {
+            // The cell took its text back: so does the pane.
+            if (row == CurRow())
+                ShowField(*e, row);
             return;
+        }
         break;
     case 'A': case 'C': case 'D': case 'H': case 'I': case 'L': case 'Q': case 'T': case 'V': case 'Y': case 'K':
         out = ZeroPadded(text, e->Letter == 'K' ? 2 : e->Width);

@@ -404,6 +404,9 @@ void PluWindowBase::AddFilterChoice(QLayout* layout, const char* radio, const ch
     auto* c = new QComboBox;
     c->setObjectName(QString::fromLatin1(combo));
     c->setEnabled(false);
+    // As wide as the panel has room for, not as its longest item.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(8);
     filterRadio_.push_back(r);
     filterCb_.push_back(c);
     if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
@@ -627,6 +630,7 @@ void PluWindowBase::SetToolCaptions()
     exportBtn_->setText(Text({10, 145, 44, "Excel Export"}));
     setCheckBox_->setText(Text({10, 145, 45, "Show PLUs with"}));
     controls::NamePickUpButtons(this);
+    controls::NameRowInputs(this);
 }
 
 // ---- the fields of the cells -------------------------------------------------------------------

@@ -120,6 +120,9 @@ std::optional<plu::Amount> TypedAmount(const QString& typed, QChar editPoint, co
     }
     if (point && field.decimals == 0)
         return std::nullopt;
+    // Digits alone are whole units, as the amount edits of every other window read them.
+    if (!point && field.decimals > 0)
+        text.push_back(field.separator);
     return plu::ReadAmount(text, field.width, field.decimals, field.separator);
 }
 

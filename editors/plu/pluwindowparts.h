@@ -57,8 +57,9 @@ struct AmountField {
     int decimals = 0;
     char separator = '.';
 };
-// A price typed into an edit of the pane as the price cells read it
-// (plu::ReadAmount: "1250" is 12.50, "12.5" too): the edit's own decimal
+// A price typed into an edit of the pane as every amount edit reads it:
+// digits alone are whole units ("12" is 12.00, "1250" is 1250.00), a decimal
+// point is filled to the price decimals ("12.5" is 12.50); the edit's own
 // point or "." stands for the job's separator, and a point where the price
 // has no decimals is refused, as the cells' keys refuse it.
 std::optional<plu::Amount> TypedAmount(const QString& typed, QChar editPoint, const AmountField& field);

@@ -36,6 +36,14 @@ const TextRef kClerkLabel{10, 204, 4, "Clerk"};
 
 std::string maskOf(const std::string& password) { return std::string(password.size(), '*'); }
 
+// A name as its edit shows it: the blanks that pad the record to its width
+// are room to type, not text.
+std::string withoutPadding(std::string text)
+{
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
 // The separator of the system's short time format.
 FrameSettings nameSettings(const NameTableClass& t)
 {
@@ -435,7 +443,8 @@ void TEditNameForm::ShowRow(int row)
     }
     const bool password = kind_ == Kind::UserName && editCol_ == 2;
     nameEdt_->setEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
-    nameEdt_->setBytes(cellText(editCol_, row));
+    const std::string text = cellText(editCol_, row);
+    nameEdt_->setBytes(kind_ == Kind::Barcode || password ? text : withoutPadding(text));
     TilNameLb()->setText(common::DecodeText(Grid()->CellBytes(editCol_, row)));
 }
 
@@ -488,7 +497,7 @@ void TEditNameForm::alignGridText(int mode)
     {
         UpdatingScope scope(*this);
         setCellText(editCol_, CurRow(), text);
-        nameEdt_->setBytes(text);
+        nameEdt_->setBytes(withoutPadding(text));
         TilNameLb()->setText(common::DecodeText(Grid()->CellBytes(editCol_, CurRow())));
     }
     MarkModified();

@@ -13,8 +13,10 @@
 #include "editors/keyboard/keyform.h"
 #include "editors/keyboard/keyimageform.h"
 #include "controls/gridbase.h"
+#include "controls/labelbuddies.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -122,8 +124,8 @@ TEST_F(SmallLaptopWindowSize, CascadeAndTileGiveNoWindowLessThanItsControlsNeed)
     }
 }
 
-// Both PLU windows at their opening size on a small laptop, where the
-// workspace has scroll bars: with the focus the window opens with (the grid),
+// Both PLU windows on a small laptop, made taller than the workspace, which
+// then has scroll bars: with the focus the window opens with (the grid),
 // Down and Up and the move commands (Ctrl+Down, Ctrl+Up) move the current PLU,
 // whose name the edit pane shows, and never scroll the workspace; a move past
 // the last PLU stays there.
@@ -144,6 +146,13 @@ TEST_F(SmallLaptopWindowSize, UpAndDownInThePluGridsMoveThePluNotTheWorkspace)
         ASSERT_NE(nameLabel, nullptr);
         auto *name = qobject_cast<QLineEdit *>(nameLabel->buddy());
         ASSERT_NE(name, nullptr);
+        // The window opens inside the workspace; made taller than it, as a
+        // user may, the workspace scrolls.
+        QMdiSubWindow *sub = f->mdiArea()->activeSubWindow();
+        ASSERT_NE(sub, nullptr);
+        sub->resize(sub->width(), f->mdiArea()->viewport()->height() + 120);
+        QTest::qWait(20);
+        ASSERT_EQ(QApplication::focusWidget(), g);
         QScrollBar *workspace = f->mdiArea()->verticalScrollBar();
         ASSERT_GT(workspace->maximum(), 0) << "the window is taller than the workspace";
         workspace->setValue(0);
@@ -337,6 +346,42 @@ TEST_F(SmallLaptopWindowSize, EveryControlOfTheKeyLayoutWindowsIsReachedInsideTh
 TEST_F(LaptopWindowSize, EveryControlOfTheKeyLayoutWindowsIsReachedInsideTheWorkspace)
 {
     keyLayoutsReachable();
+}
+
+// The kanji models' PLU pane at 1366 x 768: Alt+N reaches the name edit,
+// which shows what is typed, and a screen reader names both name edits by
+// their labels.
+TEST_F(LaptopWindowSize, TheKanjiPluPanesNameEditsAreNamedByTheirLabels)
+{
+    for (const char *sample : {"ORVK210.EDF", "ORVK220.EDF"}) {
+        SCOPED_TRACE(sample);
+        closeForm();
+        orvik::TMainForm *f = openSample(sample);
+        ASSERT_NE(f, nullptr);
+        job::EditorBase *e = openFromMenu(*f, "AEdit_PLU");
+        ASSERT_NE(e, nullptr);
+        QTest::qWait(50);
+        auto *g = qobject_cast<controls::TCustomStringGrid *>(e->DataGrid());
+        ASSERT_NE(g, nullptr);
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Down);
+        QTest::keyClick(e, Qt::Key_N, Qt::AltModifier);
+        auto *name = e->findChild<QLineEdit *>(QStringLiteral("PluNameEdt"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), name);
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("ABC"));
+        EXPECT_TRUE(name->text().startsWith(QStringLiteral("ABC"))) << name->text().toStdString();
+        for (const char *edit : {"PluNameEdt", "PluNameEdt2"}) {
+            auto *w = e->findChild<QWidget *>(QLatin1String(edit));
+            ASSERT_NE(w, nullptr) << edit;
+            const QLabel *label = testing_support::labelOf(w);
+            ASSERT_NE(label, nullptr) << edit;
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(iface, nullptr);
+            EXPECT_EQ(iface->text(QAccessible::Name), controls::ShownCaption(label->text())) << edit;
+        }
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -322,7 +323,13 @@ TEST_F(AppFixture, MoveActionsCarryTheirNames)
         EXPECT_EQ(f.action(name)->text(), QLatin1String(text)) << name;
 }
 
-TEST_F(AppFixture, PlacementStaysPutOverRestarts)
+// A desk screen of 1600 x 1000, where the placements below fit.
+class DeskScreen : public AppFixture {
+protected:
+    DeskScreen() { screen_ = QSize(1600, 1000); }
+};
+
+TEST_F(DeskScreen, PlacementStaysPutOverRestarts)
 {
     const QRect placed(40, 30, 900, 640);
     {
@@ -342,7 +349,7 @@ TEST_F(AppFixture, PlacementStaysPutOverRestarts)
     EXPECT_EQ(ini("TMainForm", "Top"), "30");
 }
 
-TEST_F(AppFixture, RecentFilesFontsAndPlacementSurviveARestart)
+TEST_F(DeskScreen, RecentFilesFontsAndPlacementSurviveARestart)
 {
     {
         orvik::TMainForm &f = startForm();
@@ -527,6 +534,56 @@ TEST_F(AppFixture, AJobNamedRelativelyKeepsItsWindowsAcrossRestarts)
     }
     EXPECT_EQ(ini("EdfFiles", "Count"), "1");
     EXPECT_EQ(ini("EdfFiles", "Item1"), spath(QStringLiteral("Data/SHOP.EDF")));
+}
+
+} // namespace
+} // namespace apptest
+
+namespace apptest {
+namespace {
+
+// A screen of 1024 x 768, smaller than the one a placement was stored on.
+class SmallScreenPlacement : public AppFixture {
+protected:
+    SmallScreenPlacement() { screen_ = QSize(1024, 768); }
+};
+
+// A main window placed on a larger screen (or by a colleague through the
+// shared job's settings) comes back inside the screen's available area:
+// moved in where it fits, cut to the area where it is larger.
+TEST_F(SmallScreenPlacement, AStoredPlacementComesBackInsideTheScreen)
+{
+    const QString sample = QStringLiteral(ORVIK_BIN_DIR "/InitData/ORV101.EDF");
+    struct Case {
+        const char *placement;
+        bool inJob;  // stored in the job's .ini, else in the program's
+    };
+    for (const Case &c : {Case{"Left=137\r\nTop=77\r\nWidth=1092\r\nHeight=614", false},
+                          Case{"Left=900\r\nTop=700\r\nWidth=400\r\nHeight=300", false},
+                          Case{"Left=-200\r\nTop=-50\r\nWidth=1800\r\nHeight=1100", false},
+                          Case{"Left=137\r\nTop=77\r\nWidth=1092\r\nHeight=614", true}}) {
+        SCOPED_TRACE(std::string(c.placement) + (c.inJob ? " in the job" : ""));
+        const std::string ini = std::string("[TMainForm]\r\n") + c.placement + "\r\nState=0\r\n";
+        QFile::remove(path(QStringLiteral("orvik.ini")));
+        if (!c.inJob)
+            writeFile(QStringLiteral("orvik.ini"), ini);
+        orvik::TMainForm &f = startForm();
+        if (c.inJob) {
+            if (!QFileInfo::exists(sample))
+                GTEST_SKIP() << "no sample job in the program folder";
+            QFile::remove(path(QStringLiteral("a.edf")));
+            ASSERT_TRUE(QFile::copy(sample, path(QStringLiteral("a.edf"))));
+            writeFile(QStringLiteral("a.ini"), ini);
+            f.jobs()->OpenJob(path(QStringLiteral("a.edf")));
+            ASSERT_TRUE(f.state().JobOpen);
+        }
+        QApplication::processEvents();
+        const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(room.contains(f.frameGeometry()))
+            << f.frameGeometry().x() << "," << f.frameGeometry().y() << " " << f.frameGeometry().width() << " x "
+            << f.frameGeometry().height();
+        closeForm();
+    }
 }
 
 } // namespace

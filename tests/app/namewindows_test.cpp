@@ -120,5 +120,40 @@ TEST_F(NameWindows, AClerkNameKeepsItsBytesWhenAnotherIsTyped)
     EXPECT_EQ(second.find('?'), std::string::npos) << second;
 }
 
+// An empty message row of the shipped samples holds its record's blanks: a
+// click into the row's Data box and typing there (no selection first) puts
+// the text in, saved as a typed name is saved; every other line is saved as
+// it was read.
+TEST_F(NameWindows, AnEmptyMessageRowTakesTypedText)
+{
+    for (const auto &[sample, width] : {std::pair{"ORV101.EDF", 16u}, std::pair{"ORVK210.EDF", 32u}}) {
+        SCOPED_TRACE(sample);
+        const QString job = QStringLiteral("T%1.EDF").arg(QLatin1String(sample).mid(3, 4));
+        orvik::TMainForm *f = openSample(sample, job);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const std::string before = readFile(job);
+        ASSERT_EQ(lineWith(before, "0405:1/"), "0405:1/" + std::string(width, ' '));
+        job::EditorBase *w = openFromMenu(*f, "AEdit_SuppMess");
+        ASSERT_NE(w, nullptr);
+        clickCell(w->DataGrid(), 0);  // the first record's row
+        auto *e = w->findChild<controls::TEcrNameEdit *>(QStringLiteral("NameEdt"));
+        ASSERT_NE(e, nullptr);
+        QTest::mouseClick(e, Qt::LeftButton, {}, e->rect().center());
+        QTest::keyClicks(e, QStringLiteral("THANK YOU"));
+        EXPECT_EQ(e->text(), QStringLiteral("THANK YOU"));
+        clickCell(w->DataGrid(), 1);
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        std::string expected = before;
+        const std::size_t at = expected.find("\n0405:1/") + 8;
+        expected.replace(at, width, "THANK YOU");
+        const std::string saved = readFile(job);
+        EXPECT_EQ(lineWith(saved, "0405:1/"), "0405:1/THANK YOU");
+        EXPECT_TRUE(saved == expected) << "a line besides 0405:1 changed";
+        BoxAnswers no({QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+    }
+}
+
 }  // namespace
 }  // namespace apptest

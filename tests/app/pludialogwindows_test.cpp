@@ -292,7 +292,7 @@ TEST_F(PluDialogWindows, ANameWithCodesTheCharacterTableLacksKeepsItsBytesWhenTh
     ASSERT_TRUE(price->isVisible());
     QTest::mouseClick(price, Qt::LeftButton);
     QTest::keyClick(price, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(price, QStringLiteral("500"));
+    QTest::keyClicks(price, QStringLiteral("5"));
     QTest::keyClick(price, Qt::Key_Return);
     clickCell(plu->DataGrid(), 2);
     f->action(QStringLiteral("AFile_Save"))->trigger();

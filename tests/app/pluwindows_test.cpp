@@ -4,12 +4,15 @@
 #include "gridinput.h"
 #include "pluwindowinput.h"
 
+#include "../common/windowcheck.h"
+
 #include "controls/stringgridex.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QToolButton>
 
 #include <map>
@@ -180,12 +183,14 @@ protected:
     }
     // Each text typed as PLU 20's, 30's ... first price, once into the grid's
     // cell (Return) and once into the pane's edit (Tab or Return by turns),
-    // each saved: both write the digits written and show the amount shown.
-    // The pane's edit shows the text as typed until it is left, and what the
-    // cell shows whenever a row is chosen.
+    // each saved: each writes its digits and shows its amount. The pane's edit
+    // shows the text as typed until it is left, and what the cell shows
+    // whenever a row is chosen and as soon as the cell is left.
     struct TypedPrice {
         const char *typed, *written, *shown;
         const char *whileTyped = nullptr;  // the pane's text until it is left (nullptr: as typed)
+        // Typed into the pane (nullptr: as in the cell).
+        const char *paneWritten = nullptr, *paneShown = nullptr;
     };
     void typePricesBothWays(controls::TStringGridEx *grid, std::initializer_list<TypedPrice> prices)
     {
@@ -203,6 +208,8 @@ protected:
                 plu = plu == 100 ? 10 : plu + 10;
                 const int row = rowHolding(grid, 1, QString::fromStdString(code(plu)));
                 const std::string before = jobBytes();
+                const char *written = inPane && c.paneWritten ? c.paneWritten : c.written;
+                const char *shown = inPane && c.paneShown ? c.paneShown : c.shown;
                 if (inPane) {
                     // The price cell brings the pane's price page to the front.
                     clickGridCell(grid, col, row);
@@ -212,19 +219,21 @@ protected:
                     pane->selectAll();
                     typeKeys(QLatin1String(c.typed));
                     EXPECT_EQ(pane->text(), QLatin1String(c.whileTyped ? c.whileTyped : c.typed)) << "while it is typed";
-                    EXPECT_EQ(grid->Cells(col, row).trimmed(), QLatin1String(c.shown));
+                    EXPECT_EQ(grid->Cells(col, row).trimmed(), QLatin1String(shown));
                     pressKey(tab ? Qt::Key_Tab : Qt::Key_Return);
                     tab = !tab;
-                    EXPECT_EQ(pane->text(), QLatin1String(c.shown)) << "the amount once left";
+                    EXPECT_EQ(pane->text(), QLatin1String(shown)) << "the amount once left";
                 } else {
                     typeIntoPlu(grid, plu, GetParam().price, QLatin1String(c.typed));
                     pressKey(Qt::Key_Return);
+                    EXPECT_TRUE(pane->isVisible());
+                    EXPECT_EQ(pane->text(), QLatin1String(shown)) << "the pane beside the cell left";
                 }
-                EXPECT_EQ(grid->Cells(col, row).trimmed(), QLatin1String(c.shown));
+                EXPECT_EQ(grid->Cells(col, row).trimmed(), QLatin1String(shown));
                 save();
                 expectSameJob(jobBytes(), withPlu(before, plu, GetParam().priceBefore,
                                                   std::string(GetParam().priceBefore)
-                                                      .replace(2, std::size_t(w), digits(c.written))));
+                                                      .replace(2, std::size_t(w), digits(written))));
             }
         }
     }
@@ -313,18 +322,23 @@ TEST_P(PluWindows, EscapeInACellTakesTheTypingBack)
     expectCtrlSLeavesTheJob(before);
 }
 
-// A price means the same typed into the grid's cell or the pane's edit: the
-// decimal point as typed (12.5 and 12.50 are 12.50), digits alone in the
-// register's smallest unit (1250 is 12.50, 12 is 0.12). The pane's edit shows
-// the text as it is typed and the amount once it is left; the cell beside it
-// shows the amount at once.
-TEST_P(PluWindows, APriceTypedInTheGridOrThePaneIsTheSameAmount)
+// A price typed with a decimal point is the same amount in the grid's cell
+// and the pane's edit (12.5 and 12.50 are 12.50). Digits alone are the
+// register's smallest unit in the cell (1250 is 12.50, 12 is 0.12) and whole
+// units in the pane's edit, as in every amount edit (1250 is 1250.00). The
+// pane's edit shows the text as it is typed and the amount once it is left;
+// the cell beside it shows the amount at once, and the pane shows the cell's
+// amount once the cell is left.
+TEST_P(PluWindows, APriceTypedInTheGridOrThePaneIsReadAsItsBoxReadsIt)
 {
     controls::TStringGridEx *grid = openPlu();
     if (!grid)
         GTEST_SKIP() << "no sample job in the program folder";
-    typePricesBothWays(grid, {{"12.5", "1250", "12.50"}, {"12.50", "1250", "12.50"}, {"1250", "1250", "12.50"},
-                              {"12", "12", "0.12"}, {".5", "50", "0.50"}});
+    typePricesBothWays(grid, {{"12.5", "1250", "12.50"},
+                              {"12.50", "1250", "12.50"},
+                              {"1250", "1250", "12.50", nullptr, "125000", "1250.00"},
+                              {"12", "12", "0.12", nullptr, "1200", "12.00"},
+                              {".5", "50", "0.50"}});
 }
 
 // A job whose prices have no decimals: the point is refused on both paths
@@ -399,10 +413,15 @@ TEST_P(PluWindows, TabLeavesTheGridForThePaneAndShiftTabComesBack)
     EXPECT_EQ(grid->Row(), row) << "Tab stays in the row";
     pressKey(Qt::Key_Backtab);
     EXPECT_TRUE(inGrid());
-    // From the row's last cell a single Tab leaves.
+    // From the row's last cell a single Tab leaves, for a control of the
+    // pane that shows where the focus is (not its scroll area or a page).
     clickGridCell(grid, last, row);
     pressKey(Qt::Key_Tab);
     EXPECT_TRUE(inPane());
+    QWidget *first = QApplication::focusWidget();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(testing_support::isInput(first) || qobject_cast<QTabBar *>(first))
+        << testing_support::widgetName(first).toStdString();
     // Shift+Tab from the row's first cell leaves the grid backwards.
     clickGridCell(grid, 1, row);
     pressKey(Qt::Key_Backtab);
@@ -599,9 +618,13 @@ TEST_P(PluWindows, AnAddedPluTakesItsPlaceAndColumnsKeepTheirWidths)
     QTest::mouseMove(header->viewport(), border + QPoint(60, 0));
     QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, border + QPoint(60, 0));
     ASSERT_EQ(header->sectionSize(col), width + 60);
+    // The dialog opens with the focus in the code field: a code typed at once goes there.
     fromButton<editors::TEditPluAddForm>(plu_, "NewBtn", [&](editors::TEditPluAddForm *d) {
-        clickButton(kid<QRadioButton>(d, "SngRadio"));
-        typeInto(kid<QLineEdit>(d, "PluCdSt"), QStringLiteral("25"));
+        EXPECT_TRUE(kid<QRadioButton>(d, "SngRadio")->isChecked());
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClicks(focus, QStringLiteral("25"));
+        EXPECT_EQ(kid<QLineEdit>(d, "PluCdSt")->text(), QStringLiteral("25"));
         QTest::mouseClick(kid<QPushButton>(d, "OkBtn"), Qt::LeftButton);
     });
     QStringList codes;

@@ -627,6 +627,40 @@ TEST_F(TableWindows, ComboRangeFindsTheLowestPluItsPatternCovers)
     save(*f);
     const std::string saved = "7008:3/NCOMBO 3\tF00/\tU?0/?0/1?/??/0/";
     EXPECT_EQ(lineOf("7008:3/").substr(0, saved.size()), saved);
+
+// Digits alone typed into an edit box that shows an amount are whole units
+// in every window: the recyclable-PLU editor's price and a table's amount
+// read 12 as 12.00 and 1250 as 1250.00, and 12.5 as 12.50, as the PLU panes
+// do; the saved lines hold those amounts.
+TEST_F(TableWindows, DigitsAloneAreWholeUnitsInEveryAmountEdit)
+{
+    struct Case {
+        const char *typed, *shown, *price, *amount;  // the R.PLU price field, the tender amount's digits
+    };
+    for (const Case &c : {Case{"12", "12.00", "P001200", "00001200"}, Case{"1250", "1250.00", "P125000", "00125000"},
+                          Case{"12.5", "12.50", "P001250", "00001250"}}) {
+        SCOPED_TRACE(c.typed);
+        orvik::TMainForm *f = open("ORV101.EDF");
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        editors::EditorFrame *rplu = edit(*f, "AEdit_RPlu");
+        ASSERT_NE(rplu, nullptr);
+        clickCell(rplu->DataGrid(), 1);  // record 2's row
+        auto *price = typeInto<controls::TVornNumericEdit>(rplu, "Price1Edt", QString::fromLatin1(c.typed));
+        ASSERT_NE(price, nullptr);
+        QTest::keyClick(price, Qt::Key_Tab);
+        EXPECT_EQ(price->text(), QString::fromLatin1(c.shown));
+        editors::EditorFrame *tender = edit(*f, "AEdit_MedaAmount");
+        ASSERT_NE(tender, nullptr);
+        pickRow(tender, 1);
+        auto *amount = typeInto<controls::TVornNumericEdit>(tender, "NameEdt", QString::fromLatin1(c.typed));
+        ASSERT_NE(amount, nullptr);
+        QTest::keyClick(amount, Qt::Key_Tab);
+        EXPECT_EQ(amount->text(), QString::fromLatin1(c.shown));
+        save(*f);
+        EXPECT_EQ(lineOf("7003:2/"), std::string("7003:2/NR.PLU 2     \t") + c.price + "\tL00/00\tF00/");
+        EXPECT_EQ(lineOf("0502:1/"), std::string("0502:1/") + c.amount);
+    }
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 // and on laptop screens (1366 x 768, 1024 x 768, 1024 x 768 at 200 %), where
 // each window opens inside the workspace, at no less than its least size,
 // with every control inside it or in a scroll area that Tab scrolls to it,
-// and keeps its least size through Cascade and Tile of all the windows.
+// and keeps its least size through Cascade and Tile of all the windows. On
+// the two screens of 768 lines at their own pixels each window maximised lies
+// inside the workspace too, and every control Tab or a label's mnemonic
+// reaches lies in the visible part of its window with its label.
 #include "windowsize.h"
 
 #include "../common/windowcheck.h"
@@ -60,8 +63,22 @@ struct Known {
     const char *fault;
     const char *reason;
 };
-// None at present; a fault of other work goes here with its reason.
-const std::vector<Known> kKnown = {};
+// A fault of other work goes here with its reason.
+const char *const kTouchTab = "the touch-screen layout windows' panel does not scroll the control Tab reaches into view "
+                              "(README, \"What it does not do yet\"; the touch windows' own issue)";
+const char *const kPluPaneWidth = "the large PLU pane is still wider than its panel: its fields need a sideways "
+                                  "scroll (open work of the laptop-screen issue, its pane item)";
+const std::vector<Known> kKnown = {
+    {"AEdit_PLU", "ORVK203 ORVK210 ORVK220", "GBtnEBox", kPluPaneWidth},
+    {"AEdit_TouchREG", "", "with the focus", kTouchTab},
+    {"AEdit_TouchREG2", "", "with the focus", kTouchTab},
+    {"AEdit_TouchTablePlan", "", "with the focus", kTouchTab},
+    {"AEdit_TouchXZ1Z2", "", "with the focus", kTouchTab},
+    {"AEdit_TouchSignOn", "", "with the focus", kTouchTab},
+    {"AEdit_TouchCondiment", "", "with the focus", kTouchTab},
+    {"AEdit_TouchLookup", "", "with the focus", kTouchTab},
+    {"AEdit_TouchLookup2", "", "with the focus", kTouchTab},
+};
 
 bool known(const char *sample, const QString &templ, const QString &fault)
 {
@@ -137,22 +154,51 @@ bool scrolls(const QMdiSubWindow *s)
     return false;
 }
 
+// The laptops of 768 lines at their own pixels, where every control a user
+// reaches by Tab or a mnemonic must show with its label.
+bool reachChecked(Screen s) { return s == Screen::Laptop || s == Screen::SmallLaptop; }
+
+// Alt and each label's mnemonic on the window: the control it reaches and its
+// label lie in view inside the area. The faults, one line each.
+QStringList mnemonicsOutOfView(QMdiArea &area, QMdiSubWindow *sub)
+{
+    QStringList faults;
+    area.setActiveSubWindow(sub);
+    QApplication::processEvents();
+    testing_support::checkMnemonics(sub->widget(), nullptr, [&](QWidget *input) {
+        QTest::qWait(1);
+        const QString fault = testing_support::reachedOutOfView(input, area.viewport());
+        if (!fault.isEmpty() && !faults.contains(fault + QStringLiteral(" by its mnemonic")))
+            faults << fault + QStringLiteral(" by its mnemonic");
+    });
+    return faults;
+}
+
 TEST_P(WindowCheck, EveryEditEntry)
 {
     const Sweep sweep = GetParam();
     const bool small = sweep.screen == Screen::Designed;
     // The small main window comes from its stored placement, the laptops'
-    // maximised one too.
+    // maximised one too. On the screens of 768 lines the main window fills
+    // what a desktop's panel and the window's title bar leave (614 lines),
+    // where the workspace is 500 lines high.
+    const int fullWidth = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size().width() : 0;
     if (small)
         writeFile(QStringLiteral("orvik.ini"),
                   "[TMainForm]\r\nLeft=40\r\nTop=30\r\nWidth=786\r\nHeight=551\r\nState=0\r\n");
+    else if (reachChecked(sweep.screen))
+        writeFile(QStringLiteral("orvik.ini"), "[TMainForm]\r\nLeft=8\r\nTop=40\r\nWidth=" + std::to_string(fullWidth - 16) +
+                                                   "\r\nHeight=614\r\nState=0\r\n");
     else if (laptop(sweep.screen))
         writeFile(QStringLiteral("orvik.ini"),
                   "[TMainForm]\r\nLeft=40\r\nTop=30\r\nWidth=786\r\nHeight=551\r\nState=2\r\n");
     orvik::TMainForm *f = openSample(sweep.sample);
     if (!f)
         GTEST_SKIP() << "no sample job in the program folder";
-    if (laptop(sweep.screen)) {
+    if (reachChecked(sweep.screen)) {
+        QTest::qWait(50);
+        ASSERT_EQ(f->size(), QSize(fullWidth - 16, 614));
+    } else if (laptop(sweep.screen)) {
         QTest::qWait(50);
         ASSERT_TRUE(f->isMaximized());
         ASSERT_EQ(f->frameGeometry().size(), QGuiApplication::primaryScreen()->availableGeometry().size());
@@ -195,10 +241,28 @@ TEST_P(WindowCheck, EveryEditEntry)
                 for (const QString &text : testing_support::controlsCutOff(s, area->viewport()))
                     fault(text);
             }
-            // Where the controls scroll, Tab shows each one it reaches.
-            if (laptop(sweep.screen) && scrolls(s)) {
+            // Where the controls scroll, Tab shows each one it reaches. On
+            // the laptops of 768 lines every control Tab or its label's
+            // mnemonic reaches lies in view with its label, and the window
+            // maximised lies inside the area too.
+            if (reachChecked(sweep.screen) || (laptop(sweep.screen) && scrolls(s))) {
                 for (const QString &text : focusedControlsCutOff(*area, s))
                     fault(s->windowTitle() + QStringLiteral(": ") + text);
+            }
+            if (reachChecked(sweep.screen)) {
+                for (const QString &text : mnemonicsOutOfView(*area, s))
+                    fault(s->windowTitle() + QStringLiteral(": ") + text);
+                s->showMaximized();
+                QApplication::processEvents();
+                if (const QRect m = s->geometry(); !room.contains(m))
+                    fault(QStringLiteral("window \"%1\" maximised at %2,%3 %4 x %5 lies outside the area %6 x %7")
+                              .arg(s->windowTitle())
+                              .arg(m.x()).arg(m.y()).arg(m.width()).arg(m.height())
+                              .arg(room.width()).arg(room.height()));
+                for (const QString &text : testing_support::controlsCutOff(s, area->viewport()))
+                    fault(QStringLiteral("maximised: ") + text);
+                s->showNormal();
+                QApplication::processEvents();
             }
             const auto rules = small ? testing_support::Check::Sizes : testing_support::Check::All;
             for (const QString &text : testing_support::checkWindowControls(s, rules))

@@ -125,26 +125,26 @@ protected:
 
 // Tab through the window from the control with the focus, once round: each
 // control that takes the focus must be shown whole inside the workspace (its
-// scroll area scrolled to it). The faults, one line each.
+// scroll area scrolled to it), with its label. Tab walks a grid's cells before
+// it leaves the grid: the round ends where it began, after a control other
+// than the first. The faults, one line each, no repeats.
 inline QStringList focusedControlsCutOff(QMdiArea &area, QMdiSubWindow *sub)
 {
     QStringList faults;
     area.setActiveSubWindow(sub);
     QWidget *first = nullptr;
-    for (int i = 0; i < 80; ++i) {
+    bool left = false;
+    for (int i = 0; i < 400; ++i) {
         QWidget *fw = QApplication::focusWidget();
-        if (!fw || !sub->widget()->isAncestorOf(fw) || fw == first)
+        if (!fw || !sub->widget()->isAncestorOf(fw) || (left && fw == first))
             break;
         if (!first)
             first = fw;
+        left = left || fw != first;
         QTest::qWait(1);
-        if (const QWidget *p = testing_support::clippedBy(fw, area.viewport())) {
-            const QRect r(fw->mapTo(p, QPoint(0, 0)), fw->size());
-            faults << QStringLiteral("%1 with the focus at %3,%4 %5 x %6 is cut off by %2 (%7 x %8)")
-                          .arg(testing_support::widgetName(fw), testing_support::widgetName(p))
-                          .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
-                          .arg(p->width()).arg(p->height());
-        }
+        const QString fault = testing_support::reachedOutOfView(fw, area.viewport());
+        if (!fault.isEmpty() && !faults.contains(fault + QStringLiteral(" with the focus")))
+            faults << fault + QStringLiteral(" with the focus");
         QTest::keyClick(fw, Qt::Key_Tab);
     }
     return faults;

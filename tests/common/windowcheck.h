@@ -34,6 +34,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -411,11 +412,41 @@ inline int mnemonicKey(const QString& caption)
     return seq.isEmpty() ? 0 : int(seq[0].key());
 }
 
+// The label that names a control (its buddy, or its focus proxy's), or null.
+inline const QLabel* labelOf(const QWidget* w)
+{
+    for (const QLabel* l : w->window()->findChildren<QLabel*>())
+        if (l->isVisible() && l->buddy() && (l->buddy() == w || l->buddy() == w->focusProxy() || l->buddy()->isAncestorOf(w)))
+            return l;
+    return nullptr;
+}
+
+// A control reached by Tab or a mnemonic that does not lie whole in the
+// visible part of its window (inside top, the MDI area's viewport, as well),
+// or whose label does not: the fault, else empty.
+inline QString reachedOutOfView(const QWidget* w, const QWidget* top)
+{
+    const QString name = widgetName(w);
+    for (const QWidget* c : {w, static_cast<const QWidget*>(labelOf(w))}) {
+        if (!c)
+            continue;
+        if (const QWidget* p = clippedBy(c, top)) {
+            const QRect r(c->mapTo(p, QPoint(0, 0)), c->size());
+            return QStringLiteral("%1%2 at %4,%5 %6 x %7 is cut off by %3 (%8 x %9)")
+                .arg(name, c == w ? QString() : QStringLiteral(", its label %1,").arg(widgetName(c)), widgetName(p))
+                .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                .arg(p->width()).arg(p->height());
+        }
+    }
+    return {};
+}
+
 // Alt and each visible label's mnemonic, pressed on the window, must move the
 // focus to the label's input. Letters that two captions of the window (or the
 // menu bar) share are passed over, and so are labels of buttons, which the key
 // would click. checked counts the mnemonics tried. The faults, one line each.
-inline QStringList checkMnemonics(QWidget* window, int* checked = nullptr)
+inline QStringList checkMnemonics(QWidget* window, int* checked = nullptr,
+                                  const std::function<void(QWidget* input)>& reached = {})
 {
     QStringList faults;
     std::map<int, int> uses;
@@ -455,6 +486,8 @@ inline QStringList checkMnemonics(QWidget* window, int* checked = nullptr)
         }
         QTest::keyClick(window, Qt::Key(key), Qt::AltModifier);
         QWidget* focus = QApplication::focusWidget();
+        if (reached && focus)
+            reached(focus);
         if (focus != input && !(focus && input->isAncestorOf(focus)) && !(focus && focus->focusProxy() == input))
             faults << where + QStringLiteral(": ") + widgetName(l) + QStringLiteral(" leaves the focus on ") +
                           (focus ? widgetName(focus) : QStringLiteral("nothing")) + QStringLiteral(", not on ") +

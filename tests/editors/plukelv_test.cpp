@@ -406,9 +406,9 @@ TEST_F(PluKelvTest, FurtherPaneControlsWriteTheirCells)
     auto* extra = child<controls::TVornNumericEdit>(w, "ExtPriceEdt");
     extra->setFocus();
     extra->selectAll();
-    // Digits alone are the smallest unit, as in the cells.
+    // Digits alone are whole units, as in every amount edit.
     QTest::keyClicks(extra, QStringLiteral("125"));
-    EXPECT_EQ(cell(w, 'E', 4), std::string("     1") + sep + "25");
+    EXPECT_EQ(cell(w, 'E', 4), std::string("   125") + sep + "00");
     auto* mpw = child<controls::TVornNumericEdit>(w, "Mpwedt");
     mpw->setFocus();
     mpw->selectAll();

@@ -126,11 +126,10 @@ TEST_F(RPluTest, RenamedPricedLinkedAndFlaggedRowIsSaved)
         name->selectAll();
         QTest::keyClicks(name, QStringLiteral("WATER"));
         EXPECT_EQ(w->Grid()->Cells(column(w, 'N'), 2), QStringLiteral("WATER"));
-        // Digits alone are hundredths, as a price typed in the PLU windows.
         auto* price = child<controls::TVornNumericEdit>(w, "Price1Edt");
         price->setFocus();
         price->selectAll();
-        QTest::keyClicks(price, QStringLiteral("150"));
+        QTest::keyClicks(price, QStringLiteral("1.50"));
         EXPECT_EQ(w->Grid()->Cells(column(w, 'P'), 2), QStringLiteral("1.50"));
 
         // Group A from row 4 of the pick-up list.
