@@ -1,9 +1,16 @@
 #include "controls/labelbuddies.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace controls {
 
@@ -96,6 +103,115 @@ void NameRowInputs(QWidget *root)
         const QString caption = ShownCaption(label->text());
         if (input && input->parentWidget() != label->parentWidget() && !caption.isEmpty())
             input->setAccessibleName(caption);
+    }
+}
+
+namespace {
+
+bool isInput(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w) ||
+           qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QAbstractItemView *>(w) ||
+           qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QTextEdit *>(w);
+}
+
+// A part Qt makes inside a control (a combo's or spin box's line edit, a
+// combo's list): the control is the one named.
+bool isInnerPart(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p))
+            return true;
+    return w->objectName().startsWith(QLatin1String("qt_"));
+}
+
+} // namespace
+
+namespace {
+
+bool hasMnemonic(const QString &caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&'))
+            continue;
+        if (caption[i + 1] != QLatin1Char('&') && !caption[i + 1].isSpace())
+            return true;
+        ++i;
+    }
+    return false;
+}
+
+// The input after the label's item in the layout that holds it, searched
+// through the nested layouts; null where none follows.
+QWidget *inputAfter(QLayout *layout, const QWidget *label)
+{
+    const int at = layout->indexOf(label);
+    if (at < 0) {
+        for (int i = 0; i < layout->count(); ++i)
+            if (QLayout *inner = layout->itemAt(i)->layout())
+                if (QWidget *w = inputAfter(inner, label))
+                    return w;
+        return nullptr;
+    }
+    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+        int row = 0, col = 0, rows = 0, cols = 0;
+        grid->getItemPosition(at, &row, &col, &rows, &cols);
+        if (QWidget *w = firstInputOf(grid->itemAtPosition(row, col + cols)))
+            return w;
+        return firstInputOf(grid->itemAtPosition(row + rows, col));
+    }
+    return firstInputOf(layout->itemAt(at + 1));
+}
+
+} // namespace
+
+void BuddyLayoutLabels(QWidget *root)
+{
+    if (!root)
+        return;
+    for (QLabel *label : root->findChildren<QLabel *>()) {
+        if (label->buddy() || !hasMnemonic(label->text()) || !label->parentWidget() ||
+            !label->parentWidget()->layout())
+            continue;
+        if (QWidget *input = inputAfter(label->parentWidget()->layout(), label))
+            if (isInput(input))
+                label->setBuddy(input);
+    }
+}
+
+void NameInputsForReader(QWidget *root)
+{
+    if (!root)
+        return;
+    const QList<QLabel *> labels = root->findChildren<QLabel *>();
+    for (QWidget *input : root->findChildren<QWidget *>()) {
+        if (!isInput(input) || isInnerPart(input))
+            continue;
+        const QLabel *beside = nullptr;
+        const QLabel *elsewhere = nullptr;
+        for (const QLabel *l : labels) {
+            if (l->buddy() != input || ShownCaption(l->text()).isEmpty())
+                continue;
+            (l->parentWidget() == input->parentWidget() ? beside : elsewhere) = l;
+        }
+        if (auto *combo = qobject_cast<QComboBox *>(input)) {
+            // A combo's label must stand beside it; one is made where none does.
+            const QString name = combo->accessibleName().isEmpty() && elsewhere ? ShownCaption(elsewhere->text())
+                                                                                  : combo->accessibleName();
+            if (beside || name.isEmpty())
+                continue;
+            auto *label = new QLabel(combo->parentWidget());
+            label->setObjectName(QStringLiteral("ReaderLabel"));
+            label->setTextFormat(Qt::PlainText);
+            label->setText(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
+            label->setBuddy(combo);
+            label->setVisible(false);
+            if (combo->accessibleName().isEmpty())
+                combo->setAccessibleName(name);
+        } else if (input->accessibleName().isEmpty() && (beside || elsewhere)) {
+            // A list or grid takes no name from a label: its own is the label's.
+            input->setAccessibleName(ShownCaption((beside ? beside : elsewhere)->text()));
+        }
     }
 }
 

@@ -35,4 +35,18 @@ void NamePickUpButtons(QWidget *root);
 // finds a label only beside its input; called again when the captions change.
 void NameRowInputs(QWidget *root);
 
+// Gives every label under root whose caption has a mnemonic and no buddy the
+// input that follows it in its layout: the next one in a row or column of
+// boxes, the one to its right (else below it) in a grid.
+void BuddyLayoutLabels(QWidget *root);
+
+// Gives every input under root the name a screen reader reads. A reader takes
+// an input's name from its accessible name or from a label beside it (one
+// with the same parent) whose buddy it is; a combo box's name is its current
+// item, so that a combo is named only by such a label. An input whose buddy
+// label stands elsewhere is named after that label; a combo given an
+// accessible name, or labelled from elsewhere, gets a hidden label beside it
+// with that name. Called once the window's controls are built.
+void NameInputsForReader(QWidget *root);
+
 } // namespace controls

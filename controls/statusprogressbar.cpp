@@ -8,6 +8,8 @@ TStatusProgressBar::TStatusProgressBar(QWidget *parent) : QProgressBar(parent), 
 {
     setTextVisible(false);
     setRange(0, 100);
+    // The bar shows no text, so that a screen reader has only this to say.
+    setAccessibleName(QStringLiteral("Progress"));
 }
 
 QRect TStatusProgressBar::PanelPlacement(const QList<int> &panelWidths, int index, int barWidth, int barHeight)

@@ -1,6 +1,7 @@
 // The job controller's editor windows: Edit-menu entries run, editors made
 // and closed, the MDI children listed, saved and restored, the move keys.
 #include "app/job/jobcontroller_p.h"
+#include "controls/labelbuddies.h"
 
 namespace job {
 
@@ -340,6 +341,8 @@ EditorBase* JobController::CreateEditor(const QString& className, TActionA* entr
     OpenMDI();
     editor->SetFont();
     editor->EditorOpened();
+    controls::BuddyLayoutLabels(editor);
+    controls::NameInputsForReader(editor);
     disableSending(editor);
     ToolBarsLastInTabOrder(editor);
     if (sub && sub->isVisible()) {

@@ -113,6 +113,7 @@ void TEditKeyForm::BuildPages(QWidget *parent, QVBoxLayout *right)
     menuCb_ = combo("MenuCb", plu);
     menuList_ = new QListWidget(plu);
     menuList_->setObjectName(QStringLiteral("MenuList"));
+    menuList_->setAccessibleName(QStringLiteral("Menu pages"));
     menuList_->setMaximumHeight(60);
     pluNoLb_ = label("PluNoLb", plu);
     pluNoCb_ = combo("PluNoCb", plu);
@@ -126,6 +127,11 @@ void TEditKeyForm::BuildPages(QWidget *parent, QVBoxLayout *right)
     for (QWidget *w : std::initializer_list<QWidget *>{menuLb_, menuCb_, menuList_, pluNoLb_, pluNoCb_, pluNameLb_,
                                                        pluNameCb_, pluNameLb2_, pluCdNameEdt2_, pluPickUpBtn_})
         pl->addWidget(w);
+    // Each label names the box below it to a screen reader.
+    menuLb_->setBuddy(menuCb_);
+    pluNoLb_->setBuddy(pluNoCb_);
+    pluNameLb_->setBuddy(pluNameCb_);
+    pluNameLb2_->setBuddy(pluCdNameEdt2_);
     menuBox_ = new QGroupBox(plu);
     menuBox_->setObjectName(QStringLiteral("MenuBox"));
     auto *filters = new QVBoxLayout(menuBox_);
@@ -147,6 +153,8 @@ void TEditKeyForm::BuildPages(QWidget *parent, QVBoxLayout *right)
     for (QWidget *w : std::initializer_list<QWidget *>{clerkNoLb_, clerkNoCb_, clerkNameLb_, clerkNameCb_,
                                                        clerkPickUpBtn_})
         cl->addWidget(w);
+    clerkNoLb_->setBuddy(clerkNoCb_);
+    clerkNameLb_->setBuddy(clerkNameCb_);
     auto [media, ml] = page("MediaPanel");
     mediaPanel_ = media;
     mediaNoLb_ = label("MediaNoLb", media);
@@ -157,6 +165,8 @@ void TEditKeyForm::BuildPages(QWidget *parent, QVBoxLayout *right)
     for (QWidget *w : std::initializer_list<QWidget *>{mediaNoLb_, mediaNoCb_, mediaNameLb_, mediaNameCb_,
                                                        mediaPickUpBtn_})
         ml->addWidget(w);
+    mediaNoLb_->setBuddy(mediaNoCb_);
+    mediaNameLb_->setBuddy(mediaNameCb_);
     for (QComboBox *cb : {clerkNoCb_, clerkNameCb_, mediaNoCb_, mediaNameCb_})
         cb->setEnabled(false);
 
@@ -165,6 +175,7 @@ void TEditKeyForm::BuildPages(QWidget *parent, QVBoxLayout *right)
     arrangePanel_ = arrange;
     argRgtLbx_ = new QListWidget(arrange);
     argRgtLbx_->setObjectName(QStringLiteral("ArgRgtLbx"));
+    argRgtLbx_->setAccessibleName(QStringLiteral("Arrangement"));
     argRgtLbx_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     al->addWidget(argRgtLbx_);
     auto *steps = new QHBoxLayout;

@@ -198,6 +198,7 @@ void TEditKeyForm::BuildControls()
         b->setCheckable(true);
         b->setIcon(ShapeGlyph(shape));
         b->setIconSize(QSize(20, 20));
+        b->setAccessibleName(QStringLiteral("Key shape %1").arg(QString::fromLatin1(name + 1, 2)));
         b->setFixedSize(24, 24);
         connect(b, &QToolButton::clicked, this, [this, shape] { ShapeBtnClick(shape); });
         shapes->addWidget(b);

@@ -131,6 +131,7 @@ void TEditKeyForm::BuildKeyTopPanel(QVBoxLayout *layout)
     for (int k = 0; k < 7; ++k) {
         auto *line = new QLineEdit(imagePanel_);
         line->setObjectName(QStringLiteral("Line%1").arg(k + 1));
+        line->setAccessibleName(QStringLiteral("Key text line %1").arg(k + 1));
         line->setMaxLength(int(kKeyTextMax));
         line->setFixedHeight(24);
         line->installEventFilter(this);
@@ -138,6 +139,7 @@ void TEditKeyForm::BuildKeyTopPanel(QVBoxLayout *layout)
         lineBox_[k] = line;
         auto *size = new QLineEdit(imagePanel_);
         size->setObjectName(QStringLiteral("Size%1").arg(k + 1));
+        size->setAccessibleName(QStringLiteral("Size of line %1").arg(k + 1));
         size->setMaxLength(2);
         size->setFixedWidth(30);
         size->setText(QStringLiteral("0"));
@@ -145,6 +147,7 @@ void TEditKeyForm::BuildKeyTopPanel(QVBoxLayout *layout)
         sizeBox_[k] = size;
         auto *ud = new QSpinBox(imagePanel_);
         ud->setObjectName(QStringLiteral("UpDown%1").arg(k + 1));
+        ud->setAccessibleName(QStringLiteral("Size of line %1").arg(k + 1));
         ud->setRange(0, kKeyTopSizeTotal);
         ud->setFixedWidth(18);
         ud->setFocusPolicy(Qt::NoFocus);

@@ -185,6 +185,7 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     menu->addWidget(menuCb_, 1);
     menuList_ = named<QListWidget>(pluPanel_, "MenuList");
     capHeight(menuList_, 60);
+    menuList_->setAccessibleName(QStringLiteral("Menu pages"));
     pluListBtn_ = named<QPushButton>(pluPanel_, "PluListBtn");
     pluNoLb_ = named<QLabel>(pluPanel_, "PluNoLb");
     pluNoCb_ = named<QComboBox>(pluPanel_, "PluNoCb");
@@ -247,6 +248,7 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     argRgtLbx_ = named<QListWidget>(arrangePanel_, "ArgRgtLbx");
     argRgtLbx_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     capHeight(argRgtLbx_, 95);
+    argRgtLbx_->setAccessibleName(QStringLiteral("Arrangement"));
     addBtn_ = named<QPushButton>(arrangePanel_, "AddBtn");
     addBtn_->setCheckable(true);
     delBtn_ = named<QPushButton>(arrangePanel_, "DelBtn");
@@ -266,6 +268,8 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     auto *media = new QHBoxLayout(mediaPanel_);
     mediaNoCb_ = named<QComboBox>(mediaPanel_, "MediaNoCb");
     mediaNameCb_ = named<QComboBox>(mediaPanel_, "MediaNameCb");
+    mediaNoCb_->setAccessibleName(QStringLiteral("Media code"));
+    mediaNameCb_->setAccessibleName(QStringLiteral("Media name"));
     media->addWidget(mediaNoCb_);
     media->addWidget(mediaNameCb_);
     mediaPanel_->hide();
@@ -287,6 +291,8 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     lk->addWidget(lkPLUNameCb_, 2, 1);
     lk->addWidget(lkPLUPickUpBtn_, 3, 0);
     lkPLUCb_->setAccessibleName(QStringLiteral("Look-up item"));
+    lkPLUNoCb_->setAccessibleName(QStringLiteral("Assigned PLU code"));
+    lkPLUNameCb_->setAccessibleName(QStringLiteral("Assigned PLU name"));
     lookUpPanel_->hide();
     left->addWidget(lookUpPanel_);
     // The PLU boxes show the job's lists (up to 100,000 entries): no sizing over the items.

@@ -270,6 +270,9 @@ TEST_P(WindowCheck, EveryEditEntry)
             if (sweep.screen == Screen::Desk)
                 for (const QString &text : testing_support::checkEveryPageAndHeading(s))
                     fault(text);
+            if (sweep.screen == Screen::Desk)
+                for (const QString &text : testing_support::checkHiddenPanels(s))
+                    fault(text);
         }
         if (sweep.screen == Screen::Desk)
             for (const QString &text : testing_support::checkTopLevels())

@@ -125,17 +125,28 @@ inline bool showsMarker(const QString& shown)
     return false;
 }
 
-inline bool hasBuddyLabel(const QWidget* w)
+// What an input holds: a box's text, a combo box's current item. A name that
+// is only this changes with every edit and names nothing.
+inline QString inputContent(const QWidget* w)
 {
-    const QWidget* top = w->window();
-    for (const QLabel* l : top->findChildren<QLabel*>())
-        if (l->buddy() == w && !shownCaption(l->text()).trimmed().isEmpty())
-            return true;
-    return false;
+    if (auto* c = qobject_cast<const QComboBox*>(w))
+        return c->currentText();
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->text();
+    if (auto* s = qobject_cast<const QAbstractSpinBox*>(w))
+        return s->text();
+    if (auto* p = qobject_cast<const QPlainTextEdit*>(w))
+        return p->toPlainText();
+    if (auto* t = qobject_cast<const QTextEdit*>(w))
+        return t->toPlainText();
+    return {};
 }
 
-// The name a screen reader says for an input: its accessible name, else its
-// buddy label, else a button's caption. A caption of dots names nothing.
+// The name a screen reader says for an input, read through its accessible
+// interface as the reader reads it: the name the interface gives, unless that
+// is only the input's content (a combo box's name is its current text on this
+// platform, whatever accessible name it was given), else the text of a label
+// it is labelled by (a buddy label beside it). A caption of dots names nothing.
 inline bool hasUsefulName(const QWidget* w)
 {
     auto useful = [](const QString& s) {
@@ -145,12 +156,15 @@ inline bool hasUsefulName(const QWidget* w)
                 return true;
         return false;
     };
-    if (useful(w->accessibleName()))
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(w));
+    if (!iface)
+        return false;
+    const QString name = iface->text(QAccessible::Name);
+    if (useful(name) && name != inputContent(w))
         return true;
-    if (hasBuddyLabel(w))
-        return true;
-    if (auto* b = qobject_cast<const QAbstractButton*>(w))
-        return useful(b->text());
+    for (const auto& [label, relation] : iface->relations(QAccessible::Label))
+        if (label && useful(label->text(QAccessible::Name)))
+            return true;
     return false;
 }
 
@@ -338,6 +352,36 @@ inline QStringList checkEveryPageAndHeading(QWidget* window)
     for (const auto& [t, first] : start)
         t->setCurrentIndex(first);
     QApplication::processEvents();
+    return faults;
+}
+
+// The names of the inputs on a window's panels that show only for some of
+// its states (the touch form's clerk, PLU and arrangement panels, one per kind
+// of key selected): each panel hidden at the time, named "...Panel", is shown
+// in turn beside what shows, its inputs checked, and hidden again. One line
+// each, no repeats.
+inline QStringList checkHiddenPanels(QWidget* window)
+{
+    QStringList faults;
+    std::vector<QWidget*> panels;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->objectName().endsWith(QLatin1String("Panel")) && !w->isVisibleTo(window) && w->parentWidget() &&
+            w->parentWidget()->isVisibleTo(window))
+            panels.push_back(w);
+    for (QWidget* panel : panels) {
+        panel->show();
+        QApplication::processEvents();
+        for (const QWidget* w : panel->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(window) || isInnerPart(w) || !isInput(w) || !w->isEnabled() || hasUsefulName(w))
+                continue;
+            const QString fault = windowLabel(window) + QStringLiteral(": ") + widgetName(panel) + QStringLiteral(": ") +
+                                  widgetName(w) + QStringLiteral(" has no accessible name");
+            if (!faults.contains(fault))
+                faults << fault;
+        }
+        panel->hide();
+        QApplication::processEvents();
+    }
     return faults;
 }
 
