@@ -627,6 +627,7 @@ TEST_F(TableWindows, ComboRangeFindsTheLowestPluItsPatternCovers)
     save(*f);
     const std::string saved = "7008:3/NCOMBO 3\tF00/\tU?0/?0/1?/??/0/";
     EXPECT_EQ(lineOf("7008:3/").substr(0, saved.size()), saved);
+}
 
 // Digits alone typed into an edit box that shows an amount are whole units
 // in every window: the recyclable-PLU editor's price and a table's amount
