@@ -20,6 +20,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 #include <iostream>
 #include <set>
@@ -106,6 +107,8 @@ struct Part {
     int part;   // the entries whose place in the tree modulo kParts is this
 };
 
+std::ostream &operator<<(std::ostream &out, const Part &p) { return out << p.sample << " part " << p.part; }
+
 constexpr int kParts = 2;
 
 class RobotRun : public WindowFixture, public ::testing::WithParamInterface<Part> {};
@@ -130,8 +133,13 @@ TEST_P(RobotRun, EveryEditEntry)
         for (QMdiSubWindow *s : area->subWindowList())
             before.insert(s);
         openEntry(*f, e);
-        for (QMdiSubWindow *s : area->subWindowList()) {
-            if (before.count(s) || !s->widget())
+        // Driving one window may close another (a key editor its sheet).
+        QList<QPointer<QMdiSubWindow>> opened;
+        for (QMdiSubWindow *s : area->subWindowList())
+            if (!before.count(s))
+                opened << s;
+        for (QMdiSubWindow *s : opened) {
+            if (!s || !s->widget())
                 continue;
             const QString name = QLatin1String(p.sample) + QLatin1Char(' ') + e->SrcName + QLatin1Char(' ') +
                                  QString::fromLatin1(s->widget()->metaObject()->className());
@@ -157,7 +165,11 @@ TEST_P(RobotRun, EveryEditEntry)
         EXPECT_FALSE(said.isEmpty()) << bot.report(QStringLiteral("a Save that neither succeeded nor said why")).toStdString();
         return;
     }
-    EXPECT_TRUE(testing_support::JobIsSendable(job)) << bot.report(QStringLiteral("the saved job")).toStdString();
+    const ::testing::AssertionResult sendable = testing_support::JobIsSendable(job);
+    EXPECT_TRUE(sendable) << bot.report(QStringLiteral("the saved job")).toStdString();
+    // ORVIK_ROBOT_KEEP: a folder the job of a failed run is copied to.
+    if (!sendable && !qgetenv("ORVIK_ROBOT_KEEP").isEmpty())
+        QFile::copy(job, QString::fromLocal8Bit(qgetenv("ORVIK_ROBOT_KEEP")) + QLatin1Char('/') + QLatin1String(p.sample));
 
     // A second Save without edits, and a close and reopen, change no file.
     const auto saved1 = jobFilesOf(jobFolder());
