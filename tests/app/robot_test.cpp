@@ -6,7 +6,7 @@
 // neither succeeds nor says why, a saved job that does not convert with 0,
 // and a second Save or a reopen that changes a file.
 //   ORVIK_ROBOT_SEED (default 109), ORVIK_ROBOT_EVENTS (events per window,
-//   default 120) and ORVIK_ROBOT_HANG_MS (default 5000) set a run;
+//   default 200) and ORVIK_ROBOT_HANG_MS (default 5000) set a run;
 //   tools/robot.sh runs long ones with new seeds.
 #include "editorwindows.h"
 #include "windowsize.h"
@@ -40,7 +40,7 @@ std::uint64_t envNumber(const char *name, std::uint64_t fallback)
 
 struct RobotSettings {
     std::uint64_t seed = envNumber("ORVIK_ROBOT_SEED", 109);
-    int events = int(envNumber("ORVIK_ROBOT_EVENTS", 120));
+    int events = int(envNumber("ORVIK_ROBOT_EVENTS", 200));
     int hangMs = int(envNumber("ORVIK_ROBOT_HANG_MS", 5000));
 };
 
