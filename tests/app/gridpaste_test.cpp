@@ -118,13 +118,13 @@ TEST_P(GridPaste, CtrlVWithAnyClipboardKeepsTheCellAndTheJob)
     }
 }
 
-// The pasted text of a clipboard that holds text and fits: it goes in at the
-// caret, a line break or a character the column takes no key of left out.
-TEST_P(GridPaste, TextThatFitsIsPastedAtTheCaret)
+// The pasted text of a clipboard that holds text and fits goes in at the
+// caret of a PLU name cell, its first line only, a tab left out.
+class PluNamePaste : public GridPaste {};
+
+TEST_P(PluNamePaste, TextThatFitsIsPastedAtTheCaret)
 {
     const PasteCase c = GetParam();
-    if (QLatin1String(c.entry) != QLatin1String("AEdit_PLU"))
-        GTEST_SKIP() << "the other grids edit in their panes";
     orvik::TMainForm *f = openSample(c.sample, QStringLiteral("P.EDF"));
     if (!f)
         GTEST_SKIP() << "no sample job in the program folder";
@@ -181,6 +181,13 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.sample).substr(0, std::string(info.param.sample).find('.')) + "_" +
                std::string(info.param.entry).substr(6);
     });
+
+INSTANTIATE_TEST_SUITE_P(PluGrids, PluNamePaste,
+                         ::testing::Values(PasteCase{"ORV101.EDF", "AEdit_PLU", "DataGrid", "PLU Name", 2},
+                                           PasteCase{"ORVK203.EDF", "AEdit_PLU", "DataGrid", "PLU Name", 2}),
+                         [](const ::testing::TestParamInfo<PasteCase> &info) {
+                             return std::string(info.param.sample).substr(0, std::string(info.param.sample).find('.'));
+                         });
 
 }  // namespace
 }  // namespace apptest
