@@ -275,12 +275,14 @@ void TMainForm::createActions()
     on("AHelp_Topics", [] { ShowHelpIndex(); });
     on("AHelp_HowTo", [] { ShowHelpContents(); });
     on("AHelp_About", [this] { AHelp_AboutExecute(); });
-    // The platform's clipboard commands act on the focused edit.
+    // The platform's clipboard commands act on the focused edit; on a
+    // control without them (a grid with no cell open) they do nothing.
     for (const char *cmd : {"cut", "copy", "paste"}) {
         const QString name = QStringLiteral("Edit%1%2").arg(QChar(cmd[0]).toUpper(), QLatin1String(cmd + 1)) +
                              QLatin1Char('1');
         connect(action(name), &QAction::triggered, this, [cmd] {
-            if (QWidget *w = QApplication::focusWidget())
+            QWidget *w = QApplication::focusWidget();
+            if (w && w->metaObject()->indexOfMethod(QByteArray(cmd) + "()") >= 0)
                 QMetaObject::invokeMethod(w, cmd);
         });
     }

@@ -1,9 +1,12 @@
 #include "controls/inplaceedit.h"
 
 #include "controls/gridbase.h"
+#include "common/ui/dialogservice.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTextBlock>
+#include <QTextCursor>
 
 namespace controls {
 
@@ -58,6 +61,65 @@ void TInplaceEditEx::keyPressEvent(QKeyEvent *event)
 {
     if (!grid_->EditorKeyPress(this, event))
         QPlainTextEdit::keyPressEvent(event);
+}
+
+bool TInplaceEditEx::canInsertFromMimeData(const QMimeData *source) const
+{
+    return source && source->hasText() && !isReadOnly();
+}
+
+void TInplaceEditEx::insertFromMimeData(const QMimeData *source)
+{
+    // Nothing to paste (an empty clipboard, an image) inserts nothing.
+    if (!canInsertFromMimeData(source))
+        return;
+    pasteText(source->text());
+}
+
+void TInplaceEditEx::pasteText(const QString &text)
+{
+    // No cell holds more than this; the rest of a long clipboard is not read.
+    constexpr int MaxPaste = 1024;
+    QString paste = text.left(MaxPaste);
+    paste.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    paste.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (!MultiLine())
+        paste = paste.section(QLatin1Char('\n'), 0, 0);
+    // Each character goes in as its key would, through the owner's key rule
+    // (which sees the characters before it in the editor) and the column's
+    // characters. The owner then looks at the cell's new text once, as after
+    // a key (its width: a paste that does not fit is refused whole), and only
+    // once the editor's document is no longer being changed.
+    bool refused = false;
+    bool inserted = false;
+    QTextCursor cursor = textCursor();
+    {
+        const QSignalBlocker block(this);
+        cursor.beginEditBlock();
+        for (QChar ch : paste) {
+            if (ch != QLatin1Char('\n')) {
+                if (!ch.isPrint())
+                    continue;
+                grid_->KeyPress(ch);
+                if (ch.isNull())
+                    continue;
+                if (!grid_->CanEditAcceptKey(Col, ch)) {
+                    refused = true;
+                    continue;
+                }
+            }
+            cursor.insertText(QString(ch));
+            inserted = true;
+        }
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+    }
+    if (refused)
+        common::ui::Beep();
+    if (!inserted)
+        return;
+    grid_->EditorTextChanged(this);
+    ensureCursorVisible();
 }
 
 bool TInplaceEditEx::event(QEvent *e)

@@ -34,8 +34,14 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
+    // A paste or a drop takes plain text only, through the grid's checks.
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
+    // The text enters as typed keys do, through the grid's checks.
+    void pasteText(const QString &text);
+
     TCustomStringGrid *grid_;
     bool multiLine_ = false;
     bool wordWrap_ = false;

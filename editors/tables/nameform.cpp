@@ -139,6 +139,20 @@ job::EditorBase* TEditNameForm::Create(job::EditorHost& host, const job::EditorC
 
 int TEditNameForm::recordBytes() const { return ParaDat() ? ParaDat()->RecBytes : 0; }
 
+int TEditNameForm::fieldBytes(int col) const
+{
+    // The record's layout names its fields in order, each as a letter, its
+    // bytes and its position ("N16_16:N8_8:").
+    if (!ParaDat())
+        return 0;
+    const QStringList fields = QString::fromStdString(ParaDat()->Layout).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    if (col < 1 || col > fields.size())
+        return recordBytes();
+    bool ok = false;
+    const int bytes = fields[col - 1].mid(1).section(QLatin1Char('_'), 0, 0).toInt(&ok);
+    return ok && bytes > 0 ? bytes : recordBytes();
+}
+
 int TEditNameForm::DataColumns() const { return Grid() ? std::max(1, Grid()->ColCount() - 1) : 1; }
 
 // ---- set-up ------------------------------------------------------------------
@@ -443,6 +457,9 @@ void TEditNameForm::ShowRow(int row)
     }
     const bool password = kind_ == Kind::UserName && editCol_ == 2;
     nameEdt_->setEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    // A user's name and password are two fields of the record, each of its own length.
+    if (kind_ == Kind::UserName)
+        nameEdt_->setMaxLength(fieldBytes(editCol_));
     const std::string text = cellText(editCol_, row);
     nameEdt_->setBytes(kind_ == Kind::Barcode || password ? text : withoutPadding(text));
     TilNameLb()->setText(common::DecodeText(Grid()->CellBytes(editCol_, row)));

@@ -97,6 +97,7 @@ private:
     void padHexRow(int row);
     void replaceLists();
     int recordBytes() const;
+    int fieldBytes(int col) const;   // the register bytes of the column's field
     char timeSeparator() const { return timeSep_; }
 
     NameTableClass table_;

@@ -155,5 +155,29 @@ TEST_F(NameWindows, AnEmptyMessageRowTakesTypedText)
     }
 }
 
+// A user's name takes no more than its field, however many blanks are typed
+// before it: the saved job converts. (The name edit took the whole record's
+// length, name and password, before.)
+TEST_F(NameWindows, AUserNameTakesNoMoreThanItsField)
+{
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("U.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *w = openFromMenu(*f, "AEdit_UName");
+    ASSERT_NE(w, nullptr);
+    clickCell(w->DataGrid(), 1);
+    auto *e = w->findChild<controls::TEcrNameEdit *>(QStringLiteral("NameEdt"));
+    ASSERT_NE(e, nullptr);
+    QTest::mouseClick(e, Qt::LeftButton);
+    QTest::keyClick(e, Qt::Key_Home);
+    QTest::keyClicks(e, QString(20, QLatin1Char(' ')));
+    EXPECT_LE(e->Bytes().size(), 16u) << e->Bytes();
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    const std::string line = lineWith(readFile(QStringLiteral("U.EDF")), "0422:1/");
+    ASSERT_EQ(line.rfind("0422:1/N", 0), 0u) << line;
+    EXPECT_LE(line.find('\t') - 8, 16u) << line;
+    EXPECT_TRUE(testing_support::JobIsSendable(path(QStringLiteral("U.EDF"))));
+}
+
 }  // namespace
 }  // namespace apptest

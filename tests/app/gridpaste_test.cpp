@@ -1,0 +1,193 @@
+// A paste into a grid cell, whatever the clipboard holds: nothing (as on a
+// desktop where nobody owns it), an image, or a megabyte of text. F2, End and
+// Ctrl+V in a cell of each kind of grid leave the program running and the cell
+// and the job as they were, or hold the pasted text within the cell's width;
+// Edit > Paste on a grid with no cell open does nothing and says nothing.
+#include "editorwindows.h"
+#include "gridinput.h"
+
+#include "controls/inplaceedit.h"
+#include "controls/stringgridex.h"
+
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
+
+namespace apptest {
+namespace {
+
+enum class Clip { Empty, Image, Megabyte };
+
+struct PasteCase {
+    const char *sample;
+    const char *entry;     // the Edit menu entry
+    const char *grid;      // the grid's object name
+    const char *heading;   // the cell's column heading (empty: the first shown column)
+    int row;               // the cell's row
+};
+
+std::ostream &operator<<(std::ostream &out, const PasteCase &c) { return out << c.sample << " " << c.entry; }
+
+void setClipboard(Clip clip)
+{
+    QClipboard *board = QApplication::clipboard();
+    switch (clip) {
+    case Clip::Empty:
+        board->clear();
+        break;
+    case Clip::Image: {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        board->setImage(image);
+        break;
+    }
+    case Clip::Megabyte:
+        board->setText(QString(1 << 20, QLatin1Char('W')));
+        break;
+    }
+}
+
+// Records the warnings Qt prints while it lives.
+class Warnings {
+public:
+    Warnings() { previous_ = qInstallMessageHandler(&Warnings::handler); current_ = this; }
+    ~Warnings()
+    {
+        qInstallMessageHandler(previous_);
+        current_ = nullptr;
+    }
+    QStringList texts;
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (current_ && type != QtDebugMsg && type != QtInfoMsg)
+            current_->texts << text;
+    }
+    static inline Warnings *current_ = nullptr;
+    QtMessageHandler previous_ = nullptr;
+};
+
+class GridPaste : public EditorWindows, public ::testing::WithParamInterface<PasteCase> {
+protected:
+    GridPaste() { screen_ = QSize(1600, 1000); }
+};
+
+TEST_P(GridPaste, CtrlVWithAnyClipboardKeepsTheCellAndTheJob)
+{
+    const PasteCase c = GetParam();
+    const QString job = QStringLiteral("P.EDF");
+    for (Clip clip : {Clip::Empty, Clip::Image, Clip::Megabyte}) {
+        SCOPED_TRACE(int(clip));
+        orvik::TMainForm *f = openSample(c.sample, job);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        job::EditorBase *w = openFromMenu(*f, c.entry);
+        ASSERT_NE(w, nullptr);
+        f->mdiArea()->activeSubWindow()->showMaximized();
+        auto *grid = w->findChild<controls::TCustomStringGrid *>(QLatin1String(c.grid));
+        ASSERT_NE(grid, nullptr);
+        int col = *c.heading ? columnHeaded(grid, QLatin1String(c.heading)) : -1;
+        for (int k = grid->FixedCols(); col < 0 && k < grid->ColCount(); ++k)
+            if (grid->ColWidths(k) > 0)
+                col = k;
+        ASSERT_GE(col, 0);
+        // The click alone may change the job (it assigns a key name): the
+        // job as saved after it is what the paste must leave.
+        clickGridCell(grid, col, c.row);
+        NoBoxes boxes;
+        ASSERT_TRUE(f->jobs()->File_Save());
+        const auto before = jobFilesIn(path(QString()), {QStringLiteral("P.")});
+        const std::string cell = grid->CellBytes(col, c.row);
+        setClipboard(clip);
+        pressKey(Qt::Key_F2);
+        pressKey(Qt::Key_End);
+        pressKey(Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(grid->CellBytes(col, c.row), cell);
+        if (auto *editor = qobject_cast<controls::TInplaceEditEx *>(grid->InplaceEditor()))
+            EXPECT_EQ(editor->Text(), grid->Cells(col, c.row));
+        pressKey(Qt::Key_Return);
+        ASSERT_TRUE(f->jobs()->File_Save());
+        EXPECT_EQ(changedFiles(before, jobFilesIn(path(QString()), {QStringLiteral("P.")})), QStringList());
+        EXPECT_EQ(boxes.texts, QStringList());
+        closeForm();
+        for (const QString &name : filesIn(path(QString())))
+            if (name.startsWith(QLatin1String("P.")))
+                QFile::remove(path(name));
+    }
+}
+
+// The pasted text of a clipboard that holds text and fits goes in at the
+// caret of a PLU name cell, its first line only, a tab left out.
+class PluNamePaste : public GridPaste {};
+
+TEST_P(PluNamePaste, TextThatFitsIsPastedAtTheCaret)
+{
+    const PasteCase c = GetParam();
+    orvik::TMainForm *f = openSample(c.sample, QStringLiteral("P.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *w = openFromMenu(*f, c.entry);
+    ASSERT_NE(w, nullptr);
+    auto *grid = w->findChild<controls::TCustomStringGrid *>(QLatin1String(c.grid));
+    ASSERT_NE(grid, nullptr);
+    const int col = columnHeaded(grid, QLatin1String(c.heading));
+    ASSERT_GT(col, 0);
+    clickGridCell(grid, col, c.row);
+    pressKey(Qt::Key_F2);
+    pressKey(Qt::Key_Home);
+    QApplication::clipboard()->setText(QStringLiteral("Ab\tc\nsecond line"));
+    pressKey(Qt::Key_V, Qt::ControlModifier);
+    auto *editor = qobject_cast<controls::TInplaceEditEx *>(grid->InplaceEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->Text().startsWith(QLatin1String("Abc"))) << editor->Text().toStdString();
+    EXPECT_EQ(editor->CaretPos(), 3);
+    EXPECT_EQ(grid->Cells(col, c.row), editor->Text());
+}
+
+// Edit > Paste (and Cut, Copy) with the focus on a grid without an open cell:
+// nothing happens and Qt prints nothing.
+TEST_P(GridPaste, EditPasteOnAGridWithoutACellEditorDoesNothing)
+{
+    const PasteCase c = GetParam();
+    orvik::TMainForm *f = openSample(c.sample, QStringLiteral("P.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *w = openFromMenu(*f, c.entry);
+    ASSERT_NE(w, nullptr);
+    auto *grid = w->findChild<controls::TCustomStringGrid *>(QLatin1String(c.grid));
+    ASSERT_NE(grid, nullptr);
+    clickGridCell(grid, grid->Col(), c.row);
+    ASSERT_EQ(grid->InplaceEditor(), nullptr);
+    const std::string cell = grid->CellBytes(grid->Col(), c.row);
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    Warnings warnings;
+    for (const char *name : {"EditPaste1", "EditCopy1", "EditCut1"})
+        f->action(QLatin1String(name))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(warnings.texts, QStringList());
+    EXPECT_EQ(grid->CellBytes(grid->Col(), c.row), cell);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grids, GridPaste,
+    ::testing::Values(PasteCase{"ORV101.EDF", "AEdit_PLU", "DataGrid", "PLU Name", 2},
+                      PasteCase{"ORVK203.EDF", "AEdit_PLU", "DataGrid", "PLU Name", 2},
+                      PasteCase{"ORV101.EDF", "AEdit_SuppMess", "DataGrid", "", 2},
+                      PasteCase{"ORV101.EDF", "AEdit_Clerk", "DataGrid", "", 2},
+                      PasteCase{"ORV101.EDF", "AEdit_FlatKey", "KeyNameGrid", "", 2}),
+    [](const ::testing::TestParamInfo<PasteCase> &info) {
+        return std::string(info.param.sample).substr(0, std::string(info.param.sample).find('.')) + "_" +
+               std::string(info.param.entry).substr(6);
+    });
+
+INSTANTIATE_TEST_SUITE_P(PluGrids, PluNamePaste,
+                         ::testing::Values(PasteCase{"ORV101.EDF", "AEdit_PLU", "DataGrid", "PLU Name", 2},
+                                           PasteCase{"ORVK203.EDF", "AEdit_PLU", "DataGrid", "PLU Name", 2}),
+                         [](const ::testing::TestParamInfo<PasteCase> &info) {
+                             return std::string(info.param.sample).substr(0, std::string(info.param.sample).find('.'));
+                         });
+
+}  // namespace
+}  // namespace apptest

@@ -1,0 +1,238 @@
+// The robot over every Edit entry of each bundled sample and over the dialogs
+// of the main menus: seeded random keys, clicks, the wheel, resizes and
+// clipboard contents into each window, then File > Save, a second Save and a
+// reopen. It fails on a crash or a sanitizer report (the robot prints its
+// seed, window and last events), an event unanswered for 5 s, a Save that
+// neither succeeds nor says why, a saved job that does not convert with 0,
+// and a second Save or a reopen that changes a file.
+//   ORVIK_ROBOT_SEED (default 109), ORVIK_ROBOT_EVENTS (events per window,
+//   default 200) and ORVIK_ROBOT_HANG_MS (default 5000) set a run;
+//   tools/robot.sh runs long ones with new seeds.
+#include "editorwindows.h"
+#include "windowsize.h"
+
+#include "../common/sendablejob.h"
+
+#include "app/job/jobcontroller.h"
+#include "app/job/sendstep.h"
+#include "common/ui/dialogservice.h"
+#include "robot.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <iostream>
+#include <set>
+
+namespace apptest {
+namespace {
+
+using common::ui::DialogService;
+
+std::uint64_t envNumber(const char *name, std::uint64_t fallback)
+{
+    const QByteArray value = qgetenv(name);
+    bool ok = false;
+    const qulonglong n = value.toULongLong(&ok);
+    return ok ? n : fallback;
+}
+
+struct RobotSettings {
+    std::uint64_t seed = envNumber("ORVIK_ROBOT_SEED", 109);
+    int events = int(envNumber("ORVIK_ROBOT_EVENTS", 200));
+    int hangMs = int(envNumber("ORVIK_ROBOT_HANG_MS", 5000));
+};
+
+QString replayCommand(const RobotSettings &run)
+{
+    const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
+    return QStringLiteral("ORVIK_ROBOT_SEED=%1 ORVIK_ROBOT_EVENTS=%2 QT_QPA_PLATFORM=offscreen tests/app_robot_test "
+                          "--gtest_filter=%3.%4")
+        .arg(run.seed)
+        .arg(run.events)
+        .arg(QLatin1String(t->test_suite_name()), QLatin1String(t->name()));
+}
+
+// The job's files: everything in its folder but the window placement.
+std::map<QString, std::string> jobFilesOf(const QString &folder)
+{
+    std::map<QString, std::string> out;
+    for (const QString &name : filesIn(folder))
+        if (!name.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive))
+            common::ReadFileBytes(folder + QLatin1Char('/') + name, out[name]);
+    return out;
+}
+
+// The messages the program showed since the request log's entry from.
+QStringList messagesSince(std::size_t from)
+{
+    QStringList out;
+    const auto &log = DialogService::requests();
+    for (std::size_t i = from; i < log.size(); ++i)
+        if (log[i].kind == DialogService::Kind::Message)
+            out << log[i].caption + QStringLiteral(": ") + log[i].text;
+    return out;
+}
+
+// The robot's clicks reach the windows' send buttons and the Network
+// dialogs: no register is there, and nothing leaves the test. Each call
+// answers as a register that does not answer.
+job::CommCalls noRegister(QStringList &calls)
+{
+    job::CommCalls c;
+    auto note = [&calls](const char *name) {
+        calls << QLatin1String(name);
+        return 1;
+    };
+    c.getPreset = [=](int, int, int, const QString &, const QString &, QWidget *) { return note("getPreset"); };
+    c.putPreset = [=](int, int, const QString &, const QString &, QWidget *) { return note("putPreset"); };
+    c.getRamData = [=](int, int, const QString &, const QString &, QWidget *) { return note("getRamData"); };
+    c.putRamData = [=](int, int, const QString &, const QString &, QWidget *) { return note("putRamData"); };
+    c.convertHexPreset = [=](int, const QString &, const QString &, const QString &, QWidget *) { return note("convertHexPreset"); };
+    c.setDateTime = [=](int, int, const QString &, QWidget *) { return note("setDateTime"); };
+    c.putFlashRom = [=](int, const QString &, const QString &, QWidget *) { return note("putFlashRom"); };
+    c.prbFlashRom = [=](int, const QString &, const QString &, QWidget *) { return note("prbFlashRom"); };
+    c.putBmpFile = [=](const QString &, const QString &, int, int, QWidget *) { return note("putBmpFile"); };
+    c.setCommPort = [=](const QString &, int, QWidget *) { note("setCommPort"); };
+    c.setID = [=](const QString &, QWidget *) { note("setID"); };
+    c.setModem = [=](const QString &, QWidget *) { note("setModem"); };
+    c.setOption = [=](const QString &, QWidget *) { note("setOption"); };
+    c.siteJobFile = [=](const QString &, const QString &, QWidget *) { return note("siteJobFile"); };
+    return c;
+}
+
+struct Part {
+    const char *sample;
+    int part;   // the entries whose place in the tree modulo kParts is this
+};
+
+std::ostream &operator<<(std::ostream &out, const Part &p) { return out << p.sample << " part " << p.part; }
+
+constexpr int kParts = 2;
+
+class RobotRun : public WindowFixture, public ::testing::WithParamInterface<Part> {};
+
+TEST_P(RobotRun, EveryEditEntry)
+{
+    const Part p = GetParam();
+    const RobotSettings run;
+    orvik::TMainForm *f = openSample(p.sample);
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const QString job = jobFolder() + QLatin1Char('/') + QLatin1String(p.sample);
+    QStringList registerCalls;
+    f->jobs()->setCommCalls(noRegister(registerCalls));
+    robot::Robot bot(run.seed, replayCommand(run), run.hangMs);
+    QMdiArea *area = f->mdiArea();
+    int index = 0, windows = 0;
+    for (job::TActionA *e : f->jobs()->Entries()) {
+        if (!e->isEnabled() || index++ % kParts != p.part)
+            continue;
+        std::set<QMdiSubWindow *> before;
+        for (QMdiSubWindow *s : area->subWindowList())
+            before.insert(s);
+        openEntry(*f, e);
+        // Driving one window may close another (a key editor its sheet).
+        QList<QPointer<QMdiSubWindow>> opened;
+        for (QMdiSubWindow *s : area->subWindowList())
+            if (!before.count(s))
+                opened << s;
+        for (QMdiSubWindow *s : opened) {
+            if (!s || !s->widget())
+                continue;
+            const QString name = QLatin1String(p.sample) + QLatin1Char(' ') + e->SrcName + QLatin1Char(' ') +
+                                 QString::fromLatin1(s->widget()->metaObject()->className());
+            area->setActiveSubWindow(s);
+            bot.drive(s->widget(), s, name, robot::Robot::mix(run.seed, name), run.events);
+            ++windows;
+        }
+    }
+    EXPECT_GT(windows, 5);
+
+    // File > Save: it succeeds or says why.
+    std::size_t from = DialogService::requests().size();
+    const bool saved = f->jobs()->File_Save();
+    const QStringList said = messagesSince(from);
+    std::cout << p.sample << " part " << p.part << ": " << windows << " windows, " << bot.events() << " events, "
+              << bot.dialogs().size() << " dialogs and menus answered; Save " << (saved ? "succeeded" : "refused")
+              << "\n  register calls: " << registerCalls.join(QLatin1Char(' ')).toStdString() << "\n";
+    for (const QString &d : bot.dialogs())
+        std::cout << "  " << d.toStdString() << "\n";
+    for (const QString &m : messagesSince(0))
+        std::cout << "  said: " << m.toStdString() << "\n";
+    if (!saved) {
+        EXPECT_FALSE(said.isEmpty()) << bot.report(QStringLiteral("a Save that neither succeeded nor said why")).toStdString();
+        return;
+    }
+    const ::testing::AssertionResult sendable = testing_support::JobIsSendable(job);
+    EXPECT_TRUE(sendable) << bot.report(QStringLiteral("the saved job")).toStdString();
+    // ORVIK_ROBOT_KEEP: a folder the job of a failed run is copied to.
+    if (!sendable && !qgetenv("ORVIK_ROBOT_KEEP").isEmpty())
+        QFile::copy(job, QString::fromLocal8Bit(qgetenv("ORVIK_ROBOT_KEEP")) + QLatin1Char('/') + QLatin1String(p.sample));
+
+    // A second Save without edits, and a close and reopen, change no file.
+    const auto saved1 = jobFilesOf(jobFolder());
+    from = DialogService::requests().size();
+    EXPECT_TRUE(f->jobs()->File_Save()) << messagesSince(from).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(changedFiles(saved1, jobFilesOf(jobFolder())), QStringList())
+        << bot.report(QStringLiteral("the second Save changed files")).toStdString();
+    from = DialogService::requests().size();
+    EXPECT_EQ(f->jobs()->File_Close(), 0) << messagesSince(from).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(f->jobs()->OpenJob(job), 0) << messagesSince(from).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(changedFiles(saved1, jobFilesOf(jobFolder())), QStringList())
+        << bot.report(QStringLiteral("the reopen changed files")).toStdString();
+}
+
+const char *const kSamples[] = {"ORV101.EDF", "ORV150.EDF", "ORVK203.EDF", "ORVK210.EDF", "ORVK220.EDF"};
+
+std::vector<Part> parts()
+{
+    std::vector<Part> out;
+    for (const char *sample : kSamples)
+        for (int part = 0; part < kParts; ++part)
+            out.push_back({sample, part});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, RobotRun, ::testing::ValuesIn(parts()), [](const ::testing::TestParamInfo<Part> &info) {
+    const std::string sample(info.param.sample);
+    return sample.substr(0, sample.find('.')) + "_" + std::to_string(info.param.part);
+});
+
+// The dialogs of the main menus (not the ones that talk to a register or
+// replace the job), each driven and closed, then Save as above.
+class RobotMenus : public WindowFixture {};
+
+TEST_F(RobotMenus, MainMenuDialogs)
+{
+    const RobotSettings run;
+    orvik::TMainForm *f = openSample("ORVK203.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    QStringList registerCalls;
+    f->jobs()->setCommCalls(noRegister(registerCalls));
+    robot::Robot bot(run.seed, replayCommand(run), run.hangMs);
+    for (const char *name : {"AOption_Ascii", "AOption_Kanji", "AOption_Font", "AOption_FixedFont", "AOption_PrintFont",
+                             "AOption_Column", "AOption_Directory", "AOption_BMP", "APrint_Setup", "ALoc_CommSet",
+                             "ALoc_TerminalAdrs", "ALoc_Modem", "ALoc_Option", "ASearch_FindNew", "AHelp_About"}) {
+        QAction *a = f->action(QLatin1String(name));
+        ASSERT_NE(a, nullptr) << name;
+        if (!a->isEnabled())
+            continue;
+        const QString dialog = QStringLiteral("ORVK203 ") + QLatin1String(name);
+        bot.driveDialog(dialog, robot::Robot::mix(run.seed, dialog), run.events, [a] { a->trigger(); });
+    }
+    const std::size_t from = DialogService::requests().size();
+    const bool saved = f->jobs()->File_Save();
+    std::cout << bot.events() << " events, " << bot.dialogs().size() << " dialogs and menus answered\n";
+    for (const QString &d : bot.dialogs())
+        std::cout << "  " << d.toStdString() << "\n";
+    if (!saved)
+        EXPECT_FALSE(messagesSince(from).isEmpty()) << bot.report(QStringLiteral("a Save that neither succeeded nor said why")).toStdString();
+    else
+        EXPECT_TRUE(testing_support::JobIsSendable(jobFolder() + QStringLiteral("/ORVK203.EDF")));
+}
+
+}  // namespace
+}  // namespace apptest

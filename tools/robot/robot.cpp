@@ -1,0 +1,389 @@
+#include "robot.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QFileDialog>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
+
+extern "C" void __sanitizer_set_death_callback(void (*)(void)) __attribute__((weak));
+
+namespace robot {
+namespace {
+
+// The report a crash prints, kept up to date after each event (a signal
+// handler may only write what is ready).
+char g_report[32768];
+std::size_t g_reportSize = 0;
+
+void writeReport()
+{
+    if (g_reportSize > 0) {
+        const char head[] = "\n=== robot: the program ends ===\n";
+        (void)!::write(2, head, sizeof head - 1);
+        (void)!::write(2, g_report, g_reportSize);
+    }
+}
+
+void onFatalSignal(int sig)
+{
+    writeReport();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+std::int64_t nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+QString describe(const QWidget *w)
+{
+    if (!w)
+        return QStringLiteral("(none)");
+    QString name = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        name += QLatin1Char(' ') + w->objectName();
+    if (auto *b = qobject_cast<const QAbstractButton *>(w); b && !b->text().isEmpty())
+        name += QStringLiteral(" \"%1\"").arg(b->text().left(20));
+    return name;
+}
+
+struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char *name;
+};
+
+const Key kKeys[] = {
+    {Qt::Key_V, Qt::ControlModifier, "Ctrl+V"},   {Qt::Key_C, Qt::ControlModifier, "Ctrl+C"},
+    {Qt::Key_X, Qt::ControlModifier, "Ctrl+X"},   {Qt::Key_A, Qt::ControlModifier, "Ctrl+A"},
+    {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z"},   {Qt::Key_Delete, {}, "Delete"},
+    {Qt::Key_Backspace, {}, "Backspace"},         {Qt::Key_F2, {}, "F2"},
+    {Qt::Key_Escape, {}, "Escape"},               {Qt::Key_Return, {}, "Return"},
+    {Qt::Key_Tab, {}, "Tab"},                     {Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab"},
+    {Qt::Key_Left, {}, "Left"},                   {Qt::Key_Right, {}, "Right"},
+    {Qt::Key_Up, {}, "Up"},                       {Qt::Key_Down, {}, "Down"},
+    {Qt::Key_Home, {}, "Home"},                   {Qt::Key_End, {}, "End"},
+    {Qt::Key_PageUp, {}, "PageUp"},               {Qt::Key_PageDown, {}, "PageDown"},
+    {Qt::Key_F1, {}, "F1"},                       {Qt::Key_Space, {}, "Space"},
+};
+
+// Characters typed: letters, digits, signs, and kanji and kana the Japanese
+// code pages hold (others meet them as characters they cannot take).
+const QString kTyped = QStringLiteral("abcxyzABCXYZ0123456789.,-+/ ") + QString::fromUtf8("漢字カナ円");
+
+}  // namespace
+
+Robot::Robot(std::uint64_t seed, QString replay, int hangMs) : seed_(seed), replay_(std::move(replay)), hangMs_(hangMs)
+{
+    for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
+        std::signal(sig, onFatalSignal);
+    if (__sanitizer_set_death_callback)
+        __sanitizer_set_death_callback(writeReport);
+    watchdog_ = std::thread([this] {
+        while (!stop_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            const std::int64_t since = busySince_;
+            if (since != 0 && nowMs() - since > hangMs_) {
+                const QByteArray text =
+                    report(QStringLiteral("an event unanswered for %1 ms").arg(hangMs_)).toLocal8Bit();
+                (void)!::write(2, text.constData(), std::size_t(text.size()));
+                std::_Exit(3);
+            }
+        }
+    });
+}
+
+Robot::~Robot()
+{
+    stop_ = true;
+    watchdog_.join();
+    g_reportSize = 0;
+}
+
+std::uint64_t Robot::mix(std::uint64_t seed, const QString &text)
+{
+    std::uint64_t h = seed ^ 0x9e3779b97f4a7c15ull;
+    for (QChar c : text)
+        h = (h ^ c.unicode()) * 0x100000001b3ull;
+    return h;
+}
+
+QString Robot::report(const QString &why) const
+{
+    QString out = QStringLiteral("robot: %1\n  seed %2, window %3, after %4 events\n  replay: %5\n  last events:\n")
+                      .arg(why)
+                      .arg(seed_)
+                      .arg(window_)
+                      .arg(events_)
+                      .arg(replay_);
+    for (const QString &e : last_)
+        out += QStringLiteral("    ") + e + QLatin1Char('\n');
+    return out;
+}
+
+void Robot::note(const QString &event)
+{
+    ++events_;
+    last_.push_back(QStringLiteral("%1 %2").arg(events_).arg(event));
+    while (last_.size() > 50)
+        last_.pop_front();
+    const QByteArray text = report(QStringLiteral("the program ended")).toLocal8Bit();
+    g_reportSize = 0;
+    std::memcpy(g_report, text.constData(), std::min(sizeof g_report, std::size_t(text.size())));
+    g_reportSize = std::min(sizeof g_report, std::size_t(text.size()));
+}
+
+void Robot::begin()
+{
+    ++depth_;
+    busySince_ = nowMs();
+}
+
+void Robot::end()
+{
+    QApplication::processEvents();
+    --depth_;
+    // An outer event still runs (a dialog's own loop): it answered this one.
+    busySince_ = depth_ > 0 ? nowMs() : 0;
+}
+
+void Robot::drive(QWidget *window, QWidget *frame, const QString &name, std::uint64_t seed, int count)
+{
+    rng_.seed(seed);
+    seed_ = seed;
+    window_ = name;
+    QPointer<QWidget> w(window), f(frame);
+    running_ = true;
+    schedule();
+    for (int i = 0; i < count && w && w->isVisible(); ++i)
+        oneEvent(w, f);
+    running_ = false;
+    // What is still up is closed before the next window.
+    for (int round = 0; round < 10 && (QApplication::activeModalWidget() || QApplication::activePopupWidget()); ++round) {
+        if (QWidget *p = QApplication::activePopupWidget())
+            p->close();
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            d->reject();
+        QApplication::processEvents();
+    }
+}
+
+void Robot::driveDialog(const QString &name, std::uint64_t seed, int count, const std::function<void()> &open)
+{
+    rng_.seed(seed);
+    seed_ = seed;
+    window_ = name;
+    running_ = true;
+    dialogBudget_ = count;
+    schedule();
+    note(QStringLiteral("open ") + name);
+    begin();
+    open();
+    end();
+    dialogBudget_ = -1;
+    running_ = false;
+}
+
+void Robot::oneEvent(QWidget *window, QWidget *frame)
+{
+    const int roll = int(rng_() % 100);
+    if (roll < 55)
+        key(window);
+    else if (roll < 85)
+        click(window);
+    else if (roll < 92)
+        wheel(window);
+    else if (roll < 96)
+        clipboard();
+    else if (frame)
+        resize(frame);
+    else
+        key(window);
+}
+
+QWidget *Robot::pick(QWidget *window)
+{
+    QList<QWidget *> shown;
+    for (QWidget *c : window->findChildren<QWidget *>())
+        if (c->isVisible() && c->width() > 2 && c->height() > 2 && !qobject_cast<QMenu *>(c))
+            shown << c;
+    if (shown.isEmpty())
+        return window;
+    return shown[int(rng_() % std::uint64_t(shown.size()))];
+}
+
+void Robot::key(QWidget *window)
+{
+    QWidget *target = QApplication::focusWidget();
+    if (!target || !(target == window || window->isAncestorOf(target)))
+        target = pick(window);
+    const int roll = int(rng_() % 100);
+    if (roll < 40) {
+        const QChar c = kTyped[int(rng_() % std::uint64_t(kTyped.size()))];
+        note(QStringLiteral("type '%1' -> %2").arg(c).arg(describe(target)));
+        begin();
+        if (c.unicode() < 128)
+            QTest::keyClick(target, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        end();
+    } else if (roll < 45) {
+        const char letter = char('A' + rng_() % 26);
+        note(QStringLiteral("Alt+%1 -> %2").arg(QLatin1Char(letter)).arg(describe(target)));
+        begin();
+        QTest::keyClick(target, Qt::Key(Qt::Key_A + (letter - 'A')), Qt::AltModifier);
+        end();
+    } else {
+        const Key &k = kKeys[rng_() % (sizeof kKeys / sizeof kKeys[0])];
+        note(QStringLiteral("%1 -> %2").arg(QLatin1String(k.name)).arg(describe(target)));
+        begin();
+        QTest::keyClick(target, k.key, k.mods);
+        end();
+    }
+}
+
+void Robot::click(QWidget *window)
+{
+    QWidget *target = pick(window);
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(target); area && rng_() % 2)
+        target = area->viewport();
+    const QPoint at(int(rng_() % std::uint64_t(std::max(1, target->width()))),
+                    int(rng_() % std::uint64_t(std::max(1, target->height()))));
+    const int roll = int(rng_() % 100);
+    const Qt::MouseButton button = roll < 75 ? Qt::LeftButton : Qt::RightButton;
+    const bool twice = roll >= 55 && roll < 75;
+    note(QStringLiteral("%1 %2 at %3,%4 on %5")
+             .arg(twice ? QStringLiteral("double click") : QStringLiteral("click"))
+             .arg(button == Qt::LeftButton ? QStringLiteral("left") : QStringLiteral("right"))
+             .arg(at.x())
+             .arg(at.y())
+             .arg(describe(target)));
+    QPointer<QWidget> t(target);
+    begin();
+    QTest::mouseClick(target, button, {}, at);
+    if (twice && t)
+        QTest::mouseDClick(t, button, {}, at);
+    end();
+}
+
+void Robot::wheel(QWidget *window)
+{
+    QWidget *target = pick(window);
+    const QPoint at(target->width() / 2, target->height() / 2);
+    const int delta = rng_() % 2 ? 120 : -120;
+    note(QStringLiteral("wheel %1 on %2").arg(delta).arg(describe(target)));
+    QWheelEvent ev(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    begin();
+    QApplication::sendEvent(target, &ev);
+    end();
+}
+
+void Robot::resize(QWidget *frame)
+{
+    const QSize room = frame->parentWidget() ? frame->parentWidget()->size() : QSize(1200, 800);
+    const QSize size(200 + int(rng_() % std::uint64_t(std::max(1, room.width() - 200))),
+                     150 + int(rng_() % std::uint64_t(std::max(1, room.height() - 150))));
+    note(QStringLiteral("resize to %1 x %2").arg(size.width()).arg(size.height()));
+    begin();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(frame); sub && (sub->isMaximized() || sub->isMinimized()))
+        sub->showNormal();
+    frame->resize(size);
+    end();
+}
+
+void Robot::clipboard()
+{
+    QClipboard *board = QApplication::clipboard();
+    switch (rng_() % 4) {
+    case 0:
+        note(QStringLiteral("clipboard empty"));
+        board->clear();
+        break;
+    case 1:
+        note(QStringLiteral("clipboard text"));
+        board->setText(QStringLiteral("Robot 12.5"));
+        break;
+    case 2: {
+        note(QStringLiteral("clipboard image"));
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        board->setImage(image);
+        break;
+    }
+    default:
+        note(QStringLiteral("clipboard 1 MB text"));
+        board->setText(QString(1 << 20, QLatin1Char('M')));
+        break;
+    }
+}
+
+void Robot::schedule()
+{
+    const int generation = ++generation_;
+    QTimer::singleShot(10, this, [this, generation] {
+        if (running_ && generation == generation_)
+            tick();
+    });
+}
+
+void Robot::tick()
+{
+    // The next tick first: a dialog this one opens runs a loop of its own,
+    // in which that tick answers it.
+    schedule();
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+        note(QStringLiteral("menu %1 closed").arg(describe(popup)));
+        dialogs_ << QStringLiteral("%1: menu closed").arg(window_);
+        popup->close();
+        return;
+    }
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+        return;
+    auto it = modalEvents_.find(modal);
+    if (it == modalEvents_.end()) {
+        const int budget = dialogBudget_ >= 0 ? dialogBudget_ : int(rng_() % 12);
+        dialogBudget_ = -1;
+        it = modalEvents_.emplace(modal, budget).first;
+        connect(modal, &QObject::destroyed, this, [this, modal] { modalEvents_.erase(modal); });
+        note(QStringLiteral("dialog %1 \"%2\"").arg(describe(modal), modal->windowTitle()));
+    }
+    // File and print dialogs are never browsed: they could point elsewhere.
+    const bool browses = qobject_cast<QFileDialog *>(modal) || qobject_cast<QPrintDialog *>(modal);
+    if (it->second > 0 && !browses) {
+        --it->second;
+        const int roll = int(rng_() % 100);
+        if (roll < 55)
+            key(modal);
+        else if (roll < 90)
+            click(modal);
+        else
+            wheel(modal);
+        return;
+    }
+    note(QStringLiteral("dialog %1 closed").arg(describe(modal)));
+    dialogs_ << QStringLiteral("%1: %2 \"%3\" closed").arg(window_, describe(modal), modal->windowTitle());
+    if (auto *d = qobject_cast<QDialog *>(modal))
+        d->reject();
+    else
+        modal->close();
+}
+
+}  // namespace robot

@@ -1,0 +1,88 @@
+// The robot: a hurried, curious user with a seed. It drives a window with
+// random keys, clicks, double clicks, the wheel and resizes, with the
+// clipboard empty, holding text, an image or a megabyte of text; answers the
+// modal dialogs and menus its input opens (a few random events into each,
+// then Escape / Cancel; file and print dialogs at once), and notes every
+// event. When the program ends in a crash or a sanitizer report, or an event
+// goes unanswered for the hang limit, it prints its seed, the window and its
+// last 50 events, so that the run can be replayed exactly.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <random>
+#include <thread>
+
+class QWidget;
+
+namespace robot {
+
+class Robot : public QObject {
+public:
+    // hangMs: the longest an event may go unanswered; replay: the command
+    // that runs the same input again, printed with a failure.
+    Robot(std::uint64_t seed, QString replay, int hangMs = 5000);
+    ~Robot() override;
+
+    // Sends count random events to the widgets of window (named name in the
+    // reports), resizing through frame when given; stops early when the
+    // window goes. seed starts this window's own sequence.
+    void drive(QWidget *window, QWidget *frame, const QString &name, std::uint64_t seed, int count);
+    // Runs open(), which opens a modal dialog (named name), and drives that
+    // dialog with count random events before closing it.
+    void driveDialog(const QString &name, std::uint64_t seed, int count, const std::function<void()> &open);
+
+    // The modal dialogs and menus that came up, one line each, as answered.
+    const QStringList &dialogs() const { return dialogs_; }
+    int events() const { return events_; }
+    // The report of a failure: why, the seed, the window and the last events.
+    QString report(const QString &why) const;
+
+    // A stable seed of a text (a window's name) mixed into a base seed.
+    static std::uint64_t mix(std::uint64_t seed, const QString &text);
+
+private:
+    void oneEvent(QWidget *window, QWidget *frame);
+    void key(QWidget *window);
+    void click(QWidget *window);
+    void wheel(QWidget *window);
+    void resize(QWidget *frame);
+    void clipboard();
+    // The modal dialogs and popup menus: driven a little, then closed.
+    void tick();
+    void schedule();   // the next tick (one pending at a time)
+    void note(const QString &event);
+    void begin();
+    void end();
+    QWidget *pick(QWidget *window);
+
+    std::mt19937_64 rng_;
+    std::uint64_t seed_ = 0;
+    QString replay_;
+    QString window_;
+    std::deque<QString> last_;
+    int events_ = 0;
+    QStringList dialogs_;
+    std::map<QWidget *, int> modalEvents_;   // events sent into each open modal dialog
+    int dialogBudget_ = -1;                  // events for the next modal (-1: a few, at random)
+    bool running_ = false;
+    int depth_ = 0;
+    int generation_ = 0;
+
+    // The watchdog: an event that has run longer than the hang limit ends
+    // the program with the report.
+    std::atomic<std::int64_t> busySince_{0};
+    std::atomic<bool> stop_{false};
+    int hangMs_;
+    std::thread watchdog_;
+};
+
+}  // namespace robot
