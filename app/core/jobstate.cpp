@@ -57,7 +57,8 @@ void JobState::keepSetting(bool written, const QString &error, const std::string
     // The open job's own settings file is the job's, not the program's.
     const bool jobs = !file.empty() && file != ProgramIni;
     bool &reported = jobs ? JobSettingsFaultReported : SettingsFaultReported;
-    if (written || reported)
+    // A job open read-only was said to keep nothing when it opened.
+    if (written || reported || (jobs && ReadOnly))
         return;
     reported = true;
     if (ReportSettingsFault)
@@ -111,9 +112,10 @@ void JobState::PFormCreate(const std::string &programDir)
         DefaultDir = ProgramDir + "Data/";
         if (!common::FolderWritable(qpath(ProgramDir))) {
             // The user's own data folder, made on first use.
+            // A home that takes no folder keeps the user's files in the home
+            // itself, never in the program folder.
             const QString own = QDir::homePath() + QStringLiteral("/orvik");
-            QDir().mkpath(own);
-            DefaultDir = withSlash(spath(own));
+            DefaultDir = withSlash(spath(QDir().mkpath(own) ? own : QDir::homePath()));
         }
         writeProgramSetting("Default Directory", "Path", DefaultDir);
     }
@@ -213,24 +215,13 @@ std::string JobState::DialogFolder(const char *section, const char *key) const
 {
     const std::string folder = common::IniRead(section, key, "", qpath(PntPath));
     if (!isDir(folder))
-        return DataFolder();
+        return DefaultDir;
     // An installed program folder is no place for the user's files: a folder
     // stored there (the shipped settings' choice) gives way to the data folder.
     const QString stored = QDir(qpath(folder)).canonicalPath();
     const QString program = QDir(qpath(ProgramDir)).canonicalPath();
     const bool inProgram = !program.isEmpty() && (stored == program || stored.startsWith(program + QLatin1Char('/')));
-    return inProgram && !common::FolderWritable(qpath(folder)) ? DataFolder() : folder;
-}
-
-std::string JobState::DataFolder() const
-{
-    if (isDir(DefaultDir))
-        return DefaultDir;
-    // No data folder could be made (a home the user may not write): the
-    // job's folder, else the home itself, never the program folder.
-    if (JobOpen && !EdfPath.empty())
-        return withSlash(spath(QFileInfo(qpath(EdfPath)).absolutePath()));
-    return withSlash(spath(QDir::homePath()));
+    return inProgram && !common::FolderWritable(qpath(folder)) ? DefaultDir : folder;
 }
 
 void JobState::StoreDialogFolder(const char *section, const char *key, const std::string &chosenFile) const

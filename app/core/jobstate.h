@@ -136,10 +136,8 @@ public:
     std::vector<std::string> RecentFiles() const;   // newest first, at most 9
 
     // ---- dialog folders ("OpenDialog"/"SaveDialog" in the current settings file) ----
-    // The initial folder for a dialog: the stored folder when it exists, else DataFolder().
+    // The initial folder for a dialog: the stored folder when it exists, else DefaultDir.
     std::string DialogFolder(const char *section, const char *key) const;
-    // The data folder when it is there, else the job's folder, else the home.
-    std::string DataFolder() const;
     // Stores the folder of a chosen file in the file PntPath names now.
     void StoreDialogFolder(const char *section, const char *key, const std::string &chosenFile) const;
 

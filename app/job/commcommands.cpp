@@ -498,7 +498,7 @@ void CommCommands::AComm_SendSelectBmpExecute()
     // The pictures of a job usually lie beside it; without a job, the data folder.
     const orvik::JobState& st = orvik::jobState();
     const QString start = st.JobOpen && !st.EdfPath.empty() ? QFileInfo(qpath(st.EdfPath)).absolutePath()
-                                                            : qpath(st.DataFolder());
+                                                            : qpath(st.DefaultDir);
     const QStringList files =
         DialogService::openFileNames(main_, QString(), start, QStringLiteral("BMP File(*.BMP)|*.bmp"));
     if (files.isEmpty())

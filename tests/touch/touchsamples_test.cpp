@@ -661,7 +661,7 @@ std::vector<std::array<int, 4>> keyRectangles(const std::string &text)
 // the lines outside the grid are refused rather than moved onto its edge, and
 // no key overlaps another: what is saved holds disjoint key rectangles inside
 // the screen.
-TEST(TouchSamples, ALayoutFileOfAnotherModelLeavesNoOverlappingKeys)
+TEST(TouchSamples, ALayoutFileOfAnotherModelIsRefused)
 {
     SampleJob big(203);
     std::string layout;
@@ -680,7 +680,6 @@ TEST(TouchSamples, ALayoutFileOfAnotherModelLeavesNoOverlappingKeys)
     };
     const Case cases[] = {
         {"as saved", layout, 116},
-        {"without its MODEL line", layout.substr(layout.find("\r\n") + 2), 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -283,41 +283,10 @@ void TouchEditorState::SetPointLines(const std::vector<std::string> &lines)
         SetPointData(l, placed, false);
     for (const std::string &l : lines)
         SetPointData(l, placed, true);
-    settleFileKeys(placed);
     for (int c = 1; c <= Cols && !KeyGrid.empty(); ++c)
         for (int r = 1; r <= Rows; ++r)
             if (IsSize(Cell(c, r).SizeCode) && !placed.count({c, r}) && Cell(c, r).KeyNo != 0)
                 KeptByOpen.emplace_back(c, r);
-}
-
-void TouchEditorState::settleFileKeys(const std::set<std::pair<int, int>> &placed)
-{
-    if (KeyGrid.empty() || placed.empty())
-        return;
-    auto meets = [&](int c1, int r1, int c2, int r2) {
-        const int a = Cell(c1, r1).SizeCode, b = Cell(c2, r2).SizeCode;
-        return c1 <= c2 + (b >> 4) - 1 && c2 <= c1 + (a >> 4) - 1 && r1 - (a & 15) + 1 <= r2 && r2 - (b & 15) + 1 <= r1;
-    };
-    // A larger key the file left in place that reaches under a key the file
-    // placed falls apart into single keys; the file's key covers its cells.
-    for (int c = 1; c <= Cols; ++c)
-        for (int r = 1; r <= Rows; ++r) {
-            const int code = Cell(c, r).SizeCode;
-            if (!IsSize(code) || code == 0x11 || placed.count({c, r}))
-                continue;
-            for (const auto &[pc, pr] : placed)
-                if (meets(c, r, pc, pr)) {
-                    ResKeyTyp(c, r);
-                    break;
-                }
-        }
-    for (const auto &[pc, pr] : placed) {
-        const int code = Cell(pc, pr).SizeCode;
-        for (int c = pc; c < pc + (code >> 4); ++c)
-            for (int r = pr - (code & 15) + 1; r <= pr; ++r)
-                if (c != pc || r != pr)
-                    Cell(c, r).SizeCode = 0;
-    }
 }
 
 std::vector<std::string> TouchEditorState::CellLines() const

@@ -281,8 +281,6 @@ public:
     // key, or under none, is passed over).
     void SetPointLines(const std::vector<std::string> &lines);
     void SetPointData(std::string_view line, std::set<std::pair<int, int>> &placed, bool covered);
-    // After a file's cell lines: no key left in place overlaps one the file placed.
-    void settleFileKeys(const std::set<std::pair<int, int>> &placed);
     // The anchor cells of the keys (not blank) a layout file's cell lines left as they were.
     std::vector<std::pair<int, int>> KeptByOpen;
     // Every grid cell as its layout-file cell line, X-major.
