@@ -99,11 +99,27 @@ void TCustomStringGrid::setFixedRows(int count)
     silentCurrent_ = false;
 }
 
+namespace {
+// The view over the fixed columns shares the grid's current cell: the grid
+// alone tells a screen reader where the focus went (the fixed view's own
+// report names a cell it may not show, without a place).
+class FixedColumnsView : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
+    {
+        QAbstractItemView::currentChanged(current, previous);
+    }
+};
+} // namespace
+
 void TCustomStringGrid::setFixedCols(int count)
 {
     fixedCols_ = std::max(count, 0);
     if (fixedCols_ > 0 && !frozen_) {
-        frozen_ = new QTableView(this);
+        frozen_ = new FixedColumnsView(this);
         frozen_->setObjectName(QStringLiteral("FixedColumns"));
         frozen_->setHorizontalHeader(new GridHeaderView(this));
         frozen_->setModel(model_);
@@ -338,7 +354,11 @@ bool TCustomStringGrid::SelectCell(int col, int row)
 
 void TCustomStringGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    QTableView::currentChanged(current, previous);
+    // The table view tells a screen reader of the new cell before it scrolls
+    // there; the grid tells it once the move is done, where the cell is shown.
+    QAbstractItemView::currentChanged(current, previous);
+    if (current.isValid() && hasFocus() && QAccessible::isActive())
+        queueAnnouncement();
     if (current.isValid())
         noCurrent_ = false;
     if (silentCurrent_ || !current.isValid())
@@ -390,7 +410,17 @@ void TCustomStringGrid::focusInEvent(QFocusEvent *event)
     // The focus frame is drawn on the current cell: it must be a shown one.
     leaveHiddenColumn();
     // After the focus event of the grid itself, which the focus change sends last.
+    queueAnnouncement();
+}
+
+void TCustomStringGrid::queueAnnouncement()
+{
+    // One report for what one key or click did, however many steps it took.
+    if (announcementQueued_)
+        return;
+    announcementQueued_ = true;
     QMetaObject::invokeMethod(this, [this] {
+        announcementQueued_ = false;
         if (hasFocus())
             announceCurrentCell();
     }, Qt::QueuedConnection);

@@ -163,6 +163,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void announceCurrentCell();
+    void queueAnnouncement();
     void scrollContentsBy(int dx, int dy) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -233,6 +234,7 @@ private:
     bool silentCurrent_ = false;
     // ClearCurrentCell asked for no current cell: the focus does not choose one.
     bool noCurrent_ = false;
+    bool announcementQueued_ = false;
     bool editorUpdating_ = false;
     // The row's cells when the cell editor opened.
     int editStartRow_ = -1;

@@ -370,6 +370,42 @@ TEST_F(HelpKeys, ThePluWindowsCurrentCellReportsWhereItIs)
     }
 }
 
+// A screen reader hears each move in the PLU grids once: Right sends one
+// focus event, from the grid, for a cell with a place on the grid (the fixed
+// columns' view sent a second one without a place).
+TEST_F(HelpKeys, AMoveInThePluGridsIsHeardOnceWithItsPlace)
+{
+    for (const char *sample : {"ORV101.EDF", "ORVK203.EDF"}) {
+        SCOPED_TRACE(sample);
+        orvik::TMainForm *f = openSample(sample);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        job::EditorBase *w = openFromMenu(*f, "AEdit_PLU");
+        ASSERT_NE(w, nullptr);
+        auto *grid = qobject_cast<QAbstractItemView *>(w->DataGrid());
+        ASSERT_NE(grid, nullptr);
+        grid->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const QRect onScreen(grid->mapToGlobal(QPoint(0, 0)), grid->size());
+        for (int step = 0; step < 4; ++step) {
+            heardFocus().clear();
+            {
+                ScreenReaderOn reader;
+                QAccessible::installUpdateHandler(&hearFocus);
+                QTest::keyClick(grid, Qt::Key_Right);
+                QApplication::processEvents();
+                QAccessible::installUpdateHandler(nullptr);
+            }
+            ASSERT_EQ(heardFocus().size(), 1u) << "step " << step;
+            EXPECT_EQ(heardFocus()[0].object, grid) << "step " << step;
+            EXPECT_FALSE(heardFocus()[0].rect.isEmpty()) << "step " << step;
+            EXPECT_TRUE(onScreen.contains(heardFocus()[0].rect.center())) << "step " << step;
+        }
+        closeEditors(*f);
+        closeForm();
+    }
+}
+
 // The key-image windows belong to their editor: a real click on a key of the
 // drawn sheet (101) or the touch canvas (203), then F1, shows the page the
 // editor's Help button shows, never the contents.
