@@ -3,9 +3,9 @@
 # records what it installs), so that an uninstall by the manifest removes them.
 # Set by the install code before: ORVIK_SOURCE_DIR, ORVIK_BINARY_DIR, ORVIK_INSTALL_DIR.
 
-# The Exec line names the program as one argument in double quotes, as the
-# Desktop Entry Specification asks of a path with a space or a reserved
-# character: within the quotes '"', '`', '$' and '\' take a backslash, then
+# The Exec line names the program as one argument in double quotes, so that
+# the desktop starts it from a path with a space or a reserved character:
+# within the quotes '"', '`', '$' and '\' take a backslash, then
 # every backslash is doubled for the string value; a '%' is written "%%".
 set(program "${CMAKE_INSTALL_PREFIX}/${ORVIK_INSTALL_DIR}/orvik")
 string(REPLACE "\\" "\\\\" quoted "${program}")

@@ -338,6 +338,18 @@ TEST_F(HelpKeys, ATabIntoTheGridAnnouncesItsCurrentCell)
     closeEditors(*f);
 }
 
+// The PLU window opened from the Edit menu, its grid given the focus by Tab.
+QAbstractItemView *pluGridWithFocus(orvik::TMainForm &f)
+{
+    job::EditorBase *w = openFromEditMenu(f, "AEdit_PLU");
+    auto *grid = w ? qobject_cast<QAbstractItemView *>(w->DataGrid()) : nullptr;
+    if (!grid)
+        return nullptr;
+    grid->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    return grid;
+}
+
 // In both PLU windows the cell the focus moves to tells a magnifier where it
 // is: walking the row with Right, each current cell reports a rectangle that
 // is not empty and lies on the grid.
@@ -348,12 +360,8 @@ TEST_F(HelpKeys, ThePluWindowsCurrentCellReportsWhereItIs)
         orvik::TMainForm *f = openSample(sample);
         if (!f)
             GTEST_SKIP() << "no sample job in the program folder";
-        job::EditorBase *w = openFromMenu(*f, "AEdit_PLU");
-        ASSERT_NE(w, nullptr);
-        auto *grid = qobject_cast<QAbstractItemView *>(w->DataGrid());
+        QAbstractItemView *grid = pluGridWithFocus(*f);
         ASSERT_NE(grid, nullptr);
-        grid->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
         const QRect onScreen(grid->mapToGlobal(QPoint(0, 0)), grid->size());
         for (int step = 0; step < 6; ++step) {
             const QModelIndex at = grid->currentIndex();
@@ -380,12 +388,8 @@ TEST_F(HelpKeys, AMoveInThePluGridsIsHeardOnceWithItsPlace)
         orvik::TMainForm *f = openSample(sample);
         if (!f)
             GTEST_SKIP() << "no sample job in the program folder";
-        job::EditorBase *w = openFromMenu(*f, "AEdit_PLU");
-        ASSERT_NE(w, nullptr);
-        auto *grid = qobject_cast<QAbstractItemView *>(w->DataGrid());
+        QAbstractItemView *grid = pluGridWithFocus(*f);
         ASSERT_NE(grid, nullptr);
-        grid->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
         const QRect onScreen(grid->mapToGlobal(QPoint(0, 0)), grid->size());
         for (int step = 0; step < 4; ++step) {
             heardFocus().clear();
