@@ -150,6 +150,19 @@ inline QStringList focusedControlsCutOff(QMdiArea &area, QMdiSubWindow *sub)
     return faults;
 }
 
+// The Window menu's entry chosen with a click, as a user does.
+inline void chooseFromWindowMenu(orvik::TMainForm &f, const char *name)
+{
+    QMenu *menu = f.menu(QStringLiteral("Menu_Window"));
+    menu->popup(f.mapToGlobal(QPoint(20, 20)));
+    QTest::qWait(20);
+    QAction *a = f.action(QString::fromLatin1(name));
+    ASSERT_TRUE(menu->actions().contains(a)) << name;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+    QTest::qWait(50);
+    EXPECT_FALSE(menu->isVisible());
+}
+
 // The key sheet's frame and its editor's, both MDI children.
 struct SheetAndEditor {
     keyboard::TEditKeyForm *editor = nullptr;
