@@ -70,7 +70,8 @@ private:
                 continue;
             const QString title = files->model()->headerData(c, Qt::Horizontal).toString();
             // The widest text of the rows shown, and the column's title.
-            const int need = std::max(static_cast<QAbstractItemView *>(files)->sizeHintForColumn(c), header->sectionSizeHint(c));
+            const int rows = static_cast<QAbstractItemView *>(files)->sizeHintForColumn(c);
+            const int need = std::max(rows, header->sectionSizeHint(c));
             if (header->sectionSize(c) < need)
                 faults << QStringLiteral("column \"%1\" is %2 wide for %3").arg(title).arg(header->sectionSize(c)).arg(need);
             if (header->sectionViewportPosition(c) + header->sectionSize(c) > files->viewport()->width())

@@ -294,11 +294,10 @@ TEST_P(KeySheetPlacement, ChoosingAPluKeyLeavesTheKeyListItsRows)
 {
     for (const char *sample : {"ORV101.EDF", "ORV150.EDF"}) {
         SCOPED_TRACE(sample);
-        closeForm();
-        orvik::TMainForm *f = openSample(sample);
+        orvik::TMainForm *f = nullptr;
+        const SheetAndEditor k = reopenWithFlatKeyboard(sample, f);
         if (!f)
             GTEST_SKIP() << "no sample job in the program folder";
-        const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
         ASSERT_NE(k.editor, nullptr);
         auto *list = k.editor->findChild<controls::TCustomStringGrid *>(QStringLiteral("KeyNameGrid"));
         ASSERT_NE(list, nullptr);
@@ -330,11 +329,10 @@ TEST_P(KeySheetPlacement, TilingLeavesTheSheetAtItsSizeAndTheEditorAtItsDesigned
 {
     for (const char *sample : {"ORV101.EDF", "ORVK220.EDF"}) {
         SCOPED_TRACE(sample);
-        closeForm();
-        orvik::TMainForm *f = openSample(sample);
+        orvik::TMainForm *f = nullptr;
+        SheetAndEditor k = reopenWithFlatKeyboard(sample, f);
         if (!f)
             GTEST_SKIP() << "no sample job in the program folder";
-        SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
         ASSERT_NE(k.sheetSub, nullptr);
         QTest::qWait(50);
         const int cells = k.editor->View().scale.cellSize;
