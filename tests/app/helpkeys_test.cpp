@@ -7,6 +7,7 @@
 
 #include "app/helpform.h"
 #include "app/helpsystem.h"
+#include "controls/readerfocus.h"
 #include "editors/keyboard/keyform.h"
 #include "editors/keyboard/keyimageform.h"
 #include "editors/touch/touchform.h"
@@ -295,47 +296,99 @@ void hearFocus(QAccessibleEvent *event)
     if (QAccessibleInterface *iface = event->accessibleInterface())
         heardFocus().push_back({event->object(), iface->role(), iface->text(QAccessible::Name), iface->rect()});
 }
-
-// A Tab into the Clerk window's grid (from its Close button, as the Tab
-// order goes round): the last focus a screen reader hears is the grid's
-// current cell, with its text and its place on the screen.
-TEST_F(HelpKeys, ATabIntoTheGridAnnouncesItsCurrentCell)
-{
-    orvik::TMainForm *f = openSample("ORV101.EDF");
-    if (!f)
-        GTEST_SKIP() << "no sample job in the program folder";
-    job::EditorBase *w = openFromMenu(*f, "AEdit_Clerk");
-    ASSERT_NE(w, nullptr);
-    auto *grid = w->DataGrid();
-    ASSERT_NE(grid, nullptr);
-    QWidget *close = w->findChild<QAbstractButton *>(QStringLiteral("CloseBtn"));
-    ASSERT_NE(close, nullptr);
-    close->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
-    heardFocus().clear();
+// While it lives a screen reader listens: the focus events the program
+// passes on to the platform are heard.
+class Listening {
+public:
+    Listening()
     {
-        ScreenReaderOn reader;
-        ASSERT_TRUE(QAccessible::isActive());
+        heardFocus().clear();
         QAccessible::installUpdateHandler(&hearFocus);
-        QTest::keyClick(close, Qt::Key_Tab);
-        QTest::qWait(20);
-        QAccessible::installUpdateHandler(nullptr);
+        controls::InstallReaderFocusFilter();
     }
-    ASSERT_EQ(QApplication::focusWidget(), grid);
-    ASSERT_FALSE(heardFocus().empty());
-    const HeardFocus last = heardFocus().back();
-    EXPECT_EQ(last.object, grid);
-    EXPECT_EQ(last.role, QAccessible::Cell);
-    // The cell's text, and on a row's first cell the row's name after it.
-    const QModelIndex at = grid->currentIndex();
-    EXPECT_TRUE(last.name.startsWith(at.data().toString())) << last.name.toStdString();
-    const QString rowName = at.siblingAtColumn(1).data().toString().trimmed();
-    ASSERT_EQ(at.column(), 0);
-    ASSERT_FALSE(rowName.isEmpty());
-    EXPECT_TRUE(last.name.endsWith(rowName)) << last.name.toStdString();
-    EXPECT_FALSE(last.rect.isEmpty());
-    EXPECT_TRUE(QRect(grid->mapToGlobal(QPoint(0, 0)), grid->size()).contains(last.rect.center()));
-    closeEditors(*f);
+    ~Listening()
+    {
+        QAccessible::installUpdateHandler(nullptr);
+        controls::InstallReaderFocusFilter();
+    }
+
+private:
+    ScreenReaderOn reader_;
+};
+
+// The focus events heard, one a line, for a failure's message.
+std::string describeHeard()
+{
+    std::string out;
+    for (const HeardFocus &h : heardFocus())
+        out += std::string(h.object->metaObject()->className()) + " '" + h.name.toStdString() + "' role " +
+               std::to_string(int(h.role)) + "\n";
+    return out;
+}
+
+// A Tab into a grid (the Clerk window's on 101 and 203, from its Close button
+// as the Tab order goes round; the Tax Rate window's, back from the control
+// before it): a screen reader hears one focus move, to the grid's current
+// cell, with its text and its place on the screen (before, the table and the
+// window came first).
+TEST_F(HelpKeys, ATabIntoTheGridIsHeardOnceAsItsCurrentCell)
+{
+    struct Case {
+        const char *sample;
+        const char *templ;
+        bool fromClose;  // else Shift+Tab out of the grid first
+    } cases[] = {
+        {"ORV101.EDF", "AEdit_Clerk", true},
+        {"ORVK203.EDF", "AEdit_Clerk", true},
+        {"ORV101.EDF", "AEdit_Tax_Rate", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + " " + c.templ);
+        orvik::TMainForm *f = openSample(c.sample);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        job::EditorBase *w = openFromMenu(*f, c.templ);
+        ASSERT_NE(w, nullptr);
+        auto *grid = w->DataGrid();
+        ASSERT_NE(grid, nullptr);
+        QWidget *from = nullptr;
+        if (c.fromClose) {
+            from = w->findChild<QAbstractButton *>(QStringLiteral("CloseBtn"));
+            ASSERT_NE(from, nullptr);
+            from->setFocus(Qt::TabFocusReason);
+        } else {
+            grid->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+            from = QApplication::focusWidget();
+            ASSERT_TRUE(from && from != grid && w->isAncestorOf(from));
+        }
+        QApplication::processEvents();
+        {
+            Listening reader;
+            ASSERT_TRUE(QAccessible::isActive());
+            QTest::keyClick(from, Qt::Key_Tab);
+            QTest::qWait(20);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        ASSERT_EQ(heardFocus().size(), 1u) << describeHeard();
+        const HeardFocus heard = heardFocus().front();
+        EXPECT_EQ(heard.object, grid);
+        EXPECT_EQ(heard.role, QAccessible::Cell);
+        // The cell's text, and on a row's first cell the row's name after it.
+        const QModelIndex at = grid->currentIndex();
+        EXPECT_TRUE(heard.name.startsWith(at.data().toString())) << heard.name.toStdString();
+        if (c.fromClose) {
+            const QString rowName = at.siblingAtColumn(1).data().toString().trimmed();
+            ASSERT_EQ(at.column(), 0);
+            ASSERT_FALSE(rowName.isEmpty());
+            EXPECT_TRUE(heard.name.endsWith(rowName)) << heard.name.toStdString();
+        }
+        EXPECT_FALSE(heard.rect.isEmpty());
+        EXPECT_TRUE(QRect(grid->mapToGlobal(QPoint(0, 0)), grid->size()).contains(heard.rect.center()));
+        closeEditors(*f);
+        closeForm();
+    }
 }
 
 // The PLU window opened from the Edit menu, its grid given the focus by Tab.
@@ -392,13 +445,10 @@ TEST_F(HelpKeys, AMoveInThePluGridsIsHeardOnceWithItsPlace)
         ASSERT_NE(grid, nullptr);
         const QRect onScreen(grid->mapToGlobal(QPoint(0, 0)), grid->size());
         for (int step = 0; step < 4; ++step) {
-            heardFocus().clear();
             {
-                ScreenReaderOn reader;
-                QAccessible::installUpdateHandler(&hearFocus);
+                Listening reader;
                 QTest::keyClick(grid, Qt::Key_Right);
                 QApplication::processEvents();
-                QAccessible::installUpdateHandler(nullptr);
             }
             ASSERT_EQ(heardFocus().size(), 1u) << "step " << step;
             EXPECT_EQ(heardFocus()[0].object, grid) << "step " << step;
