@@ -136,7 +136,8 @@ public:
 // Alt and a letter that a menu title shares with a control of the editor
 // window the focus is in (a label's, a button's or a tab's underlined
 // letter): the control's, every time. The menus open by their letter only
-// where no control of that window claims it.
+// where no control of that window claims it; Alt pressed alone, then the
+// letter, opens the menu whatever the window claims.
 class MenuLetterFilter : public QObject {
 public:
     using QObject::QObject;
@@ -165,14 +166,17 @@ private:
             if (!w->isVisible() || !w->isEnabled())
                 continue;
             if (auto *l = qobject_cast<QLabel *>(w); l && l->buddy() && QKeySequence::mnemonic(l->text()) == key) {
+                // The label claims its letter while it shows, as its own
+                // short-cut does, even when its input cannot take the focus
+                // now (a disabled box): the letter then does nothing, every
+                // time, rather than open the menu on every other press.
                 QWidget *input = l->buddy();
-                if (input->isVisible() && input->isEnabled())
-                    claims.push_back([input, focus] {
-                        if (focus == input || input->isAncestorOf(focus))
-                            return false;
-                        input->setFocus(Qt::ShortcutFocusReason);
-                        return true;
-                    });
+                claims.push_back([input, focus] {
+                    if (focus == input || input->isAncestorOf(focus) || !input->isVisible() || !input->isEnabled())
+                        return false;
+                    input->setFocus(Qt::ShortcutFocusReason);
+                    return true;
+                });
             } else if (auto *b = qobject_cast<QAbstractButton *>(w); b && QKeySequence::mnemonic(b->text()) == key) {
                 claims.push_back([b, focus] {
                     if (focus == b)

@@ -10,10 +10,12 @@
 #include "controls/readerfocus.h"
 #include "editors/keyboard/keyform.h"
 #include "editors/keyboard/keyimageform.h"
+#include "editors/touch/core/touchstate.h"
 #include "editors/touch/touchform.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QComboBox>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +23,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -238,6 +241,105 @@ TEST_F(HelpKeys, AnEditorsMnemonicsWinOverTheMenuLetters)
         EXPECT_GE(tried, c.least);
         closeEditors(*f);
     }
+}
+
+// Keys as the X server gives them: Alt's own press carries the Alt modifier
+// (the menu bar watches for it), the letter comes with Alt held, each to the
+// widget with the focus at that moment.
+void realKey(int key, Qt::KeyboardModifiers held, bool press)
+{
+    QWidget *to = QApplication::focusWidget();
+    ASSERT_NE(to, nullptr);
+    const QString text = key >= Qt::Key_A && key <= Qt::Key_Z ? QString(QChar(key).toLower()) : QString();
+    QTest::simulateEvent(to, press, key, held, text, false, -1);
+}
+void realAltLetter(int key)
+{
+    realKey(Qt::Key_Alt, Qt::AltModifier, true);
+    realKey(key, Qt::AltModifier, true);
+    realKey(key, Qt::AltModifier, false);
+    realKey(Qt::Key_Alt, Qt::NoModifier, false);
+    QApplication::processEvents();
+}
+
+// The Clerk window's Name box (203) holds Alt+N against the Network menu
+// through the states a user passes: a switch to the REG Mode window and back
+// by a click, Alt pressed alone and a click back, the workspace's Ctrl+Tab
+// there and back, a clerk key chosen on the touch canvas and Alt+N pressed in
+// the REG Mode window (whose clerk panel underlines N); six presses each time.
+TEST_F(HelpKeys, TheNameBoxKeepsAltNThroughWindowSwitchesAndAltAlone)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *touch = openFromMenu(*f, "AEdit_TouchREG");
+    ASSERT_NE(touch, nullptr);
+    job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
+    ASSERT_NE(clerk, nullptr);
+    QWidget *name = nullptr;
+    for (QLabel *l : clerk->findChildren<QLabel *>())
+        if (l->isVisible() && l->buddy() && testing_support::mnemonicKey(l->text()) == Qt::Key_N)
+            name = l->buddy();
+    ASSERT_NE(name, nullptr);
+    auto clickOn = [](QWidget *w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(std::min(w->width() / 2, 20), std::min(w->height() / 2, 8)));
+        QApplication::processEvents();
+    };
+    auto inName = [&] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && (focus == name || name->isAncestorOf(focus));
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> states = {
+        {"clean", [] {}},
+        {"after the REG Mode window", [&] { clickOn(touch->findChild<QWidget *>(QStringLiteral("KeyTypeList"))); }},
+        {"after Alt alone",
+         [&] {
+             realKey(Qt::Key_Alt, Qt::AltModifier, true);
+             realKey(Qt::Key_Alt, Qt::NoModifier, false);
+             QApplication::processEvents();
+         }},
+        {"after Ctrl+Tab", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier); }},
+        {"after a clerk key on the touch canvas and Alt+N there",
+         [&] {
+             // The sheet's first key made a clerk key and clicked (another
+             // key first: a click on the chosen key changes nothing). The
+             // touch panel's "Clerk &Name" shows; its box is disabled, and
+             // Alt+N opened Network on every other press.
+             auto *t = qobject_cast<touch::TEditTouchTovelForm *>(touch);
+             ASSERT_NE(t, nullptr);
+             touch::TouchEditorState &st = t->State();
+             ASSERT_GE(st.ClerkKeyCount, 1);
+             st.Cell(1, 1) = {st.ClerkKeyBase, 0x11};
+             QWidget *canvas = t->EditKeyImageForm()->KeyCav();
+             QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(canvas->width() / 2, canvas->height() / 2));
+             QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(8, 8));
+             QApplication::processEvents();
+             ASSERT_TRUE(t->findChild<QWidget *>(QStringLiteral("ClerkPanel"))->isVisible());
+             QWidget *before = QApplication::focusWidget();
+             ASSERT_TRUE(before && touch->isAncestorOf(before));
+             for (int press = 1; press <= 6; ++press) {
+                 realAltLetter(Qt::Key_N);
+                 EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "press " << press;
+                 if (QWidget *menu = QApplication::activePopupWidget())
+                     menu->close();
+                 EXPECT_TRUE(touch->isAncestorOf(QApplication::focusWidget())) << "press " << press;
+             }
+         }},
+    };
+    for (const auto &[what, before] : states) {
+        SCOPED_TRACE(what);
+        before();
+        clickOn(name);
+        ASSERT_TRUE(inName()) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        for (int press = 1; press <= 6; ++press) {
+            realAltLetter(Qt::Key_N);
+            EXPECT_TRUE(inName()) << "press " << press;
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "press " << press;
+            if (QWidget *menu = QApplication::activePopupWidget())
+                menu->close();
+        }
+    }
+    closeEditors(*f);
 }
 
 }  // namespace
