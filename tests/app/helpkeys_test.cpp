@@ -267,7 +267,8 @@ void realAltLetter(int key)
 // by a click, Alt pressed alone and a click back, the workspace's Ctrl+Tab
 // there and back, a clerk key chosen on the touch canvas and Alt+N pressed in
 // the REG Mode window (whose clerk panel underlines N); six presses each time.
-TEST_F(HelpKeys, TheNameBoxKeepsAltNThroughWindowSwitchesAndAltAlone)
+// F10, then N, still opens the Network menu.
+TEST_F(HelpKeys, TheNameBoxKeepsAltNAndF10ThenNOpensTheMenu)
 {
     orvik::TMainForm *f = openSample("ORVK203.EDF");
     if (!f)
@@ -339,6 +340,31 @@ TEST_F(HelpKeys, TheNameBoxKeepsAltNThroughWindowSwitchesAndAltAlone)
                 menu->close();
         }
     }
+    // The menu is still reached: F10, then N (without Alt), opens Network;
+    // Escape closes it, a second one gives the keyboard back to the box.
+    // (Alt pressed alone does the same under X; the test platform's menu bar
+    // never takes Alt alone.)
+    QMenu *network = f->findChild<QMenu *>(QStringLiteral("Menu_Network"));
+    ASSERT_NE(network, nullptr);
+    clickOn(name);
+    ASSERT_TRUE(inName());
+    realKey(Qt::Key_F10, Qt::NoModifier, true);
+    realKey(Qt::Key_F10, Qt::NoModifier, false);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f->menuBar());
+    realKey(Qt::Key_N, Qt::NoModifier, true);
+    realKey(Qt::Key_N, Qt::NoModifier, false);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), network);
+    for (int i = 0; i < 2; ++i) {
+        realKey(Qt::Key_Escape, Qt::NoModifier, true);
+        realKey(Qt::Key_Escape, Qt::NoModifier, false);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(inName());
+    if (QWidget *menu = QApplication::activePopupWidget())
+        menu->close();
     closeEditors(*f);
 }
 
