@@ -23,6 +23,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QRadioButton>
 #include <QStringListModel>
@@ -31,6 +34,7 @@
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -291,13 +295,6 @@ void PluWindowBase::AddToolButtons()
     }
 }
 
-void PluWindowBase::ConnectPluButtons()
-{
-    connect(pluCopyBtn_, &QToolButton::clicked, this, [this] { PluCopyBtnClick(150); });
-    connect(importBtn_, &QToolButton::clicked, this, [this] { ImportBtnClick(); });
-    connect(exportBtn_, &QToolButton::clicked, this, [this] { ExportBtnClick(); });
-}
-
 // ---- adding, copying, deleting ------------------------------------------------------------------
 
 void PluWindowBase::NewBtnClick()
@@ -395,38 +392,56 @@ void PluWindowBase::CopyPluJob(const std::string& start, const std::string& end,
 
 // ---- the list filter ----------------------------------------------------------------------------
 
-void PluWindowBase::AddFilterChoice(QLayout* layout, const char* radio, const char* combo, const QString& text)
+void PluWindowBase::BuildPanel5(const std::vector<FilterChoice>& choices)
 {
-    const int i = int(filterRadio_.size());
-    auto* r = new QRadioButton(text);
-    r->setObjectName(QString::fromLatin1(radio));
-    r->setEnabled(false);
-    auto* c = new QComboBox;
-    c->setObjectName(QString::fromLatin1(combo));
-    c->setEnabled(false);
-    // As wide as the panel has room for, not as its longest item.
-    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    c->setMinimumContentsLength(8);
-    filterRadio_.push_back(r);
-    filterCb_.push_back(c);
-    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
-        grid->addWidget(r, i, 0);
-        grid->addWidget(c, i, 1);
-    } else {
-        layout->addWidget(r);
-        if (auto* box = qobject_cast<QBoxLayout*>(layout))
-            box->addWidget(c, 1);
-        else
-            layout->addWidget(c);
+    auto* panel5 = new QWidget(Panel1());
+    panel5->setObjectName(QStringLiteral("Panel5"));
+    auto* p5 = new QVBoxLayout(panel5);
+    p5->setContentsMargins(0, 0, 0, 0);
+    auto* menuBox = new QGroupBox(panel5);
+    menuBox->setObjectName(QStringLiteral("MenuBox"));
+    auto* mb = new QGridLayout(menuBox);
+    setCheckBox_ = new QCheckBox(menuBox);
+    setCheckBox_->setObjectName(QStringLiteral("SetCheckBox"));
+    mb->addWidget(setCheckBox_, 0, 0, 1, 2);
+    for (const FilterChoice& choice : choices) {
+        const int i = int(filterRadio_.size());
+        auto* r = new QRadioButton(choice.Text, menuBox);
+        r->setObjectName(QString::fromLatin1(choice.Radio));
+        r->setEnabled(false);
+        auto* c = new QComboBox(menuBox);
+        c->setObjectName(QString::fromLatin1(choice.Combo));
+        c->setEnabled(false);
+        // As wide as the panel has room for, not as its longest item.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(8);
+        filterRadio_.push_back(r);
+        filterCb_.push_back(c);
+        mb->addWidget(r, i + 1, 0);
+        mb->addWidget(c, i + 1, 1);
+        connect(r, &QRadioButton::clicked, this, [this, i] { FilterChoose(i); });
+        connect(c, &QComboBox::activated, this, [this] { FilterChanged(); });
     }
-    connect(r, &QRadioButton::clicked, this, [this, i] { FilterChoose(i); });
-    connect(c, &QComboBox::activated, this, [this] { FilterChanged(); });
-}
-
-void PluWindowBase::ConnectFilter()
-{
+    mb->setColumnStretch(1, 1);
     filterRadio_.front()->setChecked(true);
     connect(setCheckBox_, &QCheckBox::clicked, this, [this] { SetCheckBoxClick(); });
+    p5->addWidget(menuBox);
+
+    auto* pluBox = new QGroupBox(panel5);
+    pluBox->setObjectName(QStringLiteral("PLU"));
+    auto* pb = new QHBoxLayout(pluBox);
+    for (auto [ptr, name] : {std::pair{&pluCopyBtn_, "PluCopyBtn"}, std::pair{&importBtn_, "ImportBtn"},
+                             std::pair{&exportBtn_, "ExportBtn"}}) {
+        *ptr = new QToolButton(pluBox);
+        (*ptr)->setObjectName(QString::fromLatin1(name));
+        pb->addWidget(*ptr);
+    }
+    pb->addStretch(1);
+    connect(pluCopyBtn_, &QToolButton::clicked, this, [this] { PluCopyBtnClick(150); });
+    connect(importBtn_, &QToolButton::clicked, this, [this] { ImportBtnClick(); });
+    connect(exportBtn_, &QToolButton::clicked, this, [this] { ExportBtnClick(); });
+    p5->addWidget(pluBox);
+    Panel1()->layout()->addWidget(panel5);
 }
 
 void PluWindowBase::FilterTicked()

@@ -66,10 +66,7 @@ struct Known {
 // A fault of other work goes here with its reason.
 const char *const kTouchTab = "the touch-screen layout windows' panel does not scroll the control Tab reaches into view "
                               "(README, \"What it does not do yet\"; the touch windows' own issue)";
-const char *const kPluPaneWidth = "the large PLU pane is still wider than its panel: its fields need a sideways "
-                                  "scroll (open work of the laptop-screen issue, its pane item)";
 const std::vector<Known> kKnown = {
-    {"AEdit_PLU", "ORVK203 ORVK210 ORVK220", "GBtnEBox", kPluPaneWidth},
     {"AEdit_TouchREG", "", "with the focus", kTouchTab},
     {"AEdit_TouchREG2", "", "with the focus", kTouchTab},
     {"AEdit_TouchTablePlan", "", "with the focus", kTouchTab},
