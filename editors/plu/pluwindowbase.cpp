@@ -23,7 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QGridLayout>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLayout>
@@ -60,6 +60,34 @@ FrameSettings frameSettings(const PluWindowSettings& p)
     return s;
 }
 
+
+// A box's buttons side by side where the box has room for them in a row,
+// else one below the other. The box asks for no width of its own: it takes
+// the width of the panel it stands in.
+class RowOrColumn : public QObject {
+public:
+    RowOrColumn(QWidget* box, QBoxLayout* layout) : QObject(box), box_(box), layout_(layout)
+    {
+        box->setSizePolicy(QSizePolicy::Ignored, box->sizePolicy().verticalPolicy());
+        box->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == box_ && e->type() == QEvent::Resize) {
+            if (layout_->direction() == QBoxLayout::LeftToRight)
+                row_ = box_->minimumSizeHint().width();
+            const auto direction = box_->width() >= row_ ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+            if (direction != layout_->direction())
+                layout_->setDirection(direction);
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QWidget* box_;
+    QBoxLayout* layout_;
+    int row_ = 0;  // the width of the buttons in a row
+};
 
 }  // namespace
 
@@ -394,16 +422,20 @@ void PluWindowBase::CopyPluJob(const std::string& start, const std::string& end,
 
 void PluWindowBase::BuildPanel5(const std::vector<FilterChoice>& choices)
 {
-    auto* panel5 = new QWidget(Panel1());
+    auto* panel5 = new QWidget;
     panel5->setObjectName(QStringLiteral("Panel5"));
     auto* p5 = new QVBoxLayout(panel5);
     p5->setContentsMargins(0, 0, 0, 0);
     auto* menuBox = new QGroupBox(panel5);
     menuBox->setObjectName(QStringLiteral("MenuBox"));
-    auto* mb = new QGridLayout(menuBox);
+    // The check box over a row for each choice; where the panel is narrower
+    // than a radio button and its combo box, the combo box goes below.
+    auto* mb = new QFormLayout(menuBox);
+    mb->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    mb->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     setCheckBox_ = new QCheckBox(menuBox);
     setCheckBox_->setObjectName(QStringLiteral("SetCheckBox"));
-    mb->addWidget(setCheckBox_, 0, 0, 1, 2);
+    mb->addRow(setCheckBox_);
     for (const FilterChoice& choice : choices) {
         const int i = int(filterRadio_.size());
         auto* r = new QRadioButton(choice.Text, menuBox);
@@ -417,12 +449,10 @@ void PluWindowBase::BuildPanel5(const std::vector<FilterChoice>& choices)
         c->setMinimumContentsLength(8);
         filterRadio_.push_back(r);
         filterCb_.push_back(c);
-        mb->addWidget(r, i + 1, 0);
-        mb->addWidget(c, i + 1, 1);
+        mb->addRow(r, c);
         connect(r, &QRadioButton::clicked, this, [this, i] { FilterChoose(i); });
         connect(c, &QComboBox::activated, this, [this] { FilterChanged(); });
     }
-    mb->setColumnStretch(1, 1);
     filterRadio_.front()->setChecked(true);
     connect(setCheckBox_, &QCheckBox::clicked, this, [this] { SetCheckBoxClick(); });
     p5->addWidget(menuBox);
@@ -430,6 +460,8 @@ void PluWindowBase::BuildPanel5(const std::vector<FilterChoice>& choices)
     auto* pluBox = new QGroupBox(panel5);
     pluBox->setObjectName(QStringLiteral("PLU"));
     auto* pb = new QHBoxLayout(pluBox);
+    pb->setContentsMargins(4, 4, 4, 4);
+    pb->setSpacing(4);
     for (auto [ptr, name] : {std::pair{&pluCopyBtn_, "PluCopyBtn"}, std::pair{&importBtn_, "ImportBtn"},
                              std::pair{&exportBtn_, "ExportBtn"}}) {
         *ptr = new QToolButton(pluBox);
@@ -441,6 +473,7 @@ void PluWindowBase::BuildPanel5(const std::vector<FilterChoice>& choices)
     connect(importBtn_, &QToolButton::clicked, this, [this] { ImportBtnClick(); });
     connect(exportBtn_, &QToolButton::clicked, this, [this] { ExportBtnClick(); });
     p5->addWidget(pluBox);
+    new RowOrColumn(pluBox, pb);
     Panel1()->layout()->addWidget(panel5);
 }
 
