@@ -115,6 +115,8 @@ protected:
     void matchingDialogsFitTheScreen();
     // The key layout windows of every sample: every control reached inside the workspace.
     void keyLayoutsReachable();
+    // The large-register PLU windows: the pane and the list filter inside the panel.
+    void largePluPanesFit();
 };
 
 // A laptop's screen, 1366 x 768.
