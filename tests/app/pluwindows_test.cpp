@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -452,8 +453,11 @@ TEST_P(PluWindows, AClickInThePaneKeepsThePageChosen)
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(other).center());
     QTest::qWait(10);
     EXPECT_EQ(pages->currentIndex(), other) << bar->tabText(other).toStdString();
+    // The page's right margin, in the part of the pane in view.
     QWidget *page = pages->currentWidget();
-    const QPoint blank(page->width() - 3, page->height() - 3);
+    auto *view = plu_->findChild<QScrollArea *>(QStringLiteral("PaneScroll"))->viewport();
+    const QRect shown = QRect(page->mapFrom(view, QPoint(0, 0)), view->size()) & page->rect();
+    const QPoint blank(shown.right() - 2, shown.center().y());
     ASSERT_EQ(page->childAt(blank), nullptr);
     QTest::mouseClick(page, Qt::LeftButton, {}, blank);
     QTest::qWait(10);
