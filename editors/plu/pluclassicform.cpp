@@ -325,7 +325,7 @@ void TEditPluForm::buildPane()
     });
 
     // Panel5: the group filter and the PLU buttons.
-    BuildPanel5({{"PluGARoundBtn", "PluGroupACb", QStringLiteral("GA")},
+    BuildPanel5(Panel1()->layout(), {{"PluGARoundBtn", "PluGroupACb", QStringLiteral("GA")},
                  {"PluGBRoundBtn", "PluGroupBCb", QStringLiteral("GB")}});
 }
 

@@ -50,9 +50,6 @@ void TEditPluKelvForm::buildPane()
         sheets_[std::size_t(i)] = new QWidget;
         sheets_[std::size_t(i)]->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
         forms[std::size_t(i)] = new QFormLayout(sheets_[std::size_t(i)]);
-        // Where the panel is narrower than a label and its field, the field
-        // goes below the label.
-        forms[std::size_t(i)]->setRowWrapPolicy(QFormLayout::WrapLongRows);
         pages_->addTab(sheets_[std::size_t(i)], QString());
     }
     auto named = [](QWidget* w, const char* name) {
@@ -238,9 +235,11 @@ void TEditPluKelvForm::buildPane()
     for (QFormLayout* form : forms)
         controls::BuddyFormLabels(form);
 
-    // Panel5 below the pane: the list filter box, each choice named by the
-    // column it compares, and the copy, import and export buttons.
-    BuildPanel5({{"PluGRoundBtn", "PluGroupCb", QStringLiteral("Group")},
+    // Panel5 below the pages, in the pane's scroll area (its rows would make
+    // the window taller than a laptop's workspace where the panel is narrow):
+    // the list filter box, each choice named by the column it compares, and
+    // the copy, import and export buttons.
+    BuildPanel5(outer, {{"PluGRoundBtn", "PluGroupCb", QStringLiteral("Group")},
                  {"PluCRoundBtn", "PluCategoryCb", QStringLiteral("Category")},
                  {"PluKRoundBtn", "PluKPCb", QStringLiteral("Kitchen Printer")}});
 

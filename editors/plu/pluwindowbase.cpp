@@ -20,10 +20,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLayout>
@@ -61,9 +61,9 @@ FrameSettings frameSettings(const PluWindowSettings& p)
 }
 
 
-// A box's buttons side by side where the box has room for them in a row,
-// else one below the other. The box asks for no width of its own: it takes
-// the width of the panel it stands in.
+// A box's controls side by side where the box has room for them in a row,
+// else one below the other. The box asks for no more width than its widest
+// control: it takes the width of the panel it stands in.
 class RowOrColumn : public QObject {
 public:
     RowOrColumn(QWidget* box, QBoxLayout* layout) : QObject(box), box_(box), layout_(layout)
@@ -73,10 +73,24 @@ public:
     }
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (watched == box_ && e->type() == QEvent::Resize) {
-            if (layout_->direction() == QBoxLayout::LeftToRight)
-                row_ = box_->minimumSizeHint().width();
-            const auto direction = box_->width() >= row_ ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (watched == box_ && (e->type() == QEvent::Resize || e->type() == QEvent::Show)) {
+            // The controls' least widths (their captions are set after the box is made).
+            int sum = 0, widest = 0, count = 0;
+            for (int i = 0; i < layout_->count(); ++i) {
+                QLayoutItem* item = layout_->itemAt(i);
+                if (!item->widget() || item->widget()->isHidden())
+                    continue;
+                const int w = item->minimumSize().width();
+                sum += w;
+                widest = std::max(widest, w);
+                ++count;
+            }
+            const QMargins in = layout_->contentsMargins() + box_->contentsMargins();
+            const int margins = in.left() + in.right();
+            const int row = margins + sum + std::max(0, layout_->spacing()) * std::max(0, count - 1);
+            if (box_->minimumWidth() != margins + widest)
+                box_->setMinimumWidth(margins + widest);
+            const auto direction = box_->width() >= row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
             if (direction != layout_->direction())
                 layout_->setDirection(direction);
         }
@@ -86,7 +100,6 @@ public:
 private:
     QWidget* box_;
     QBoxLayout* layout_;
-    int row_ = 0;  // the width of the buttons in a row
 };
 
 }  // namespace
@@ -420,7 +433,7 @@ void PluWindowBase::CopyPluJob(const std::string& start, const std::string& end,
 
 // ---- the list filter ----------------------------------------------------------------------------
 
-void PluWindowBase::BuildPanel5(const std::vector<FilterChoice>& choices)
+void PluWindowBase::BuildPanel5(QLayout* into, const std::vector<FilterChoice>& choices)
 {
     auto* panel5 = new QWidget;
     panel5->setObjectName(QStringLiteral("Panel5"));
@@ -430,18 +443,25 @@ void PluWindowBase::BuildPanel5(const std::vector<FilterChoice>& choices)
     menuBox->setObjectName(QStringLiteral("MenuBox"));
     // The check box over a row for each choice; where the panel is narrower
     // than a radio button and its combo box, the combo box goes below.
-    auto* mb = new QFormLayout(menuBox);
-    mb->setRowWrapPolicy(QFormLayout::WrapLongRows);
-    mb->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    auto* mb = new QVBoxLayout(menuBox);
     setCheckBox_ = new QCheckBox(menuBox);
     setCheckBox_->setObjectName(QStringLiteral("SetCheckBox"));
-    mb->addRow(setCheckBox_);
+    mb->addWidget(setCheckBox_);
+    int radioWidth = 0;
+    // One choice at a time, though each stands in a row of its own.
+    auto* oneOf = new QButtonGroup(menuBox);
     for (const FilterChoice& choice : choices) {
         const int i = int(filterRadio_.size());
-        auto* r = new QRadioButton(choice.Text, menuBox);
+        auto* row = new QWidget(menuBox);
+        auto* rl = new QHBoxLayout(row);
+        rl->setContentsMargins(0, 0, 0, 0);
+        rl->setSpacing(6);
+        auto* r = new QRadioButton(choice.Text, row);
         r->setObjectName(QString::fromLatin1(choice.Radio));
         r->setEnabled(false);
-        auto* c = new QComboBox(menuBox);
+        radioWidth = std::max(radioWidth, r->sizeHint().width());
+        oneOf->addButton(r);
+        auto* c = new QComboBox(row);
         c->setObjectName(QString::fromLatin1(choice.Combo));
         c->setEnabled(false);
         // As wide as the panel has room for, not as its longest item.
@@ -449,10 +469,16 @@ void PluWindowBase::BuildPanel5(const std::vector<FilterChoice>& choices)
         c->setMinimumContentsLength(8);
         filterRadio_.push_back(r);
         filterCb_.push_back(c);
-        mb->addRow(r, c);
+        rl->addWidget(r);
+        rl->addWidget(c, 1);
+        new RowOrColumn(row, rl);
+        mb->addWidget(row);
         connect(r, &QRadioButton::clicked, this, [this, i] { FilterChoose(i); });
         connect(c, &QComboBox::activated, this, [this] { FilterChanged(); });
     }
+    // The combo boxes of the rows side by side stand one below the other.
+    for (QRadioButton* r : filterRadio_)
+        r->setMinimumWidth(radioWidth);
     filterRadio_.front()->setChecked(true);
     connect(setCheckBox_, &QCheckBox::clicked, this, [this] { SetCheckBoxClick(); });
     p5->addWidget(menuBox);
@@ -474,7 +500,7 @@ void PluWindowBase::BuildPanel5(const std::vector<FilterChoice>& choices)
     connect(exportBtn_, &QToolButton::clicked, this, [this] { ExportBtnClick(); });
     p5->addWidget(pluBox);
     new RowOrColumn(pluBox, pb);
-    Panel1()->layout()->addWidget(panel5);
+    into->addWidget(panel5);
 }
 
 void PluWindowBase::FilterTicked()

@@ -176,7 +176,7 @@ protected:
     void rowsChanged();
     // The toolbar's Add, Delete and Search, and Close that leaves the first page in front.
     void AddToolButtons();
-    // Panel5 below the pane: the list filter's box (the check box over a row
+    // Panel5 (added to into): the list filter's box (the check box over a row
     // of radio button and combo box for each choice, both off until the check
     // box is ticked, the first checked) and the box of the copy, import and
     // export buttons. Each choice: the radio button's and combo box's names
@@ -186,7 +186,7 @@ protected:
         const char* Combo;
         QString Text;
     };
-    void BuildPanel5(const std::vector<FilterChoice>& choices);
+    void BuildPanel5(QLayout* into, const std::vector<FilterChoice>& choices);
     // The check box ticked: export and import off, the choices on, sorting
     // off, the checked choice applied.
     void FilterTicked();
