@@ -325,33 +325,8 @@ void TEditPluForm::buildPane()
     });
 
     // Panel5: the group filter and the PLU buttons.
-    auto* panel5 = new QWidget(Panel1());
-    panel5->setObjectName(QStringLiteral("Panel5"));
-    auto* p5 = new QVBoxLayout(panel5);
-    auto* menuBox = new QGroupBox(panel5);
-    menuBox->setObjectName(QStringLiteral("MenuBox"));
-    auto* mb = new QVBoxLayout(menuBox);
-    setCheckBox_ = new QCheckBox(menuBox);
-    setCheckBox_->setObjectName(QStringLiteral("SetCheckBox"));
-    mb->addWidget(setCheckBox_);
-    buildFilter(menuBox);
-    p5->addWidget(menuBox);
-    auto* pluBox = new QGroupBox(panel5);
-    pluBox->setObjectName(QStringLiteral("PLU"));
-    auto* pb = new QHBoxLayout(pluBox);
-    auto button = [&](const char* name) {
-        auto* b = new QToolButton(pluBox);
-        b->setObjectName(QString::fromLatin1(name));
-        pb->addWidget(b);
-        return b;
-    };
-    pluCopyBtn_ = button("PluCopyBtn");
-    importBtn_ = button("ImportBtn");
-    exportBtn_ = button("ExportBtn");
-    ConnectPluButtons();
-    p5->addWidget(pluBox);
-    if (auto* l = qobject_cast<QVBoxLayout*>(Panel1()->layout()))
-        l->addWidget(panel5);
+    BuildPanel5(Panel1()->layout(), {{"PluGARoundBtn", "PluGroupACb", QStringLiteral("GA")},
+                 {"PluGBRoundBtn", "PluGroupBCb", QStringLiteral("GB")}});
 }
 
 // ---- set-up --------------------------------------------------------------------------------

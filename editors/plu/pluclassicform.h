@@ -115,7 +115,6 @@ private:
     void flagChanged();
     int flagByte() const;
     QComboBox* pickUpCombo(int kind) const;
-    void buildFilter(QWidget* box);
     void buildStockControls(QFormLayout* form, QLabel* label);
 
     std::vector<EcrRamOption> ramOptions_;

@@ -86,17 +86,6 @@ void TEditPluForm::DataGridDblClick()
 
 // ---- the group filter ----------------------------------------------------------------------------
 
-void TEditPluForm::buildFilter(QWidget* box)
-{
-    auto* w = new QWidget(box);
-    auto* grid = new QGridLayout(w);
-    grid->setContentsMargins(0, 0, 0, 0);
-    AddFilterChoice(grid, "PluGARoundBtn", "PluGroupACb", QStringLiteral("GA"));
-    AddFilterChoice(grid, "PluGBRoundBtn", "PluGroupBCb", QStringLiteral("GB"));
-    ConnectFilter();
-    box->layout()->addWidget(w);
-}
-
 void TEditPluForm::SetCheckBoxClick()
 {
     if (!table_)

@@ -367,20 +367,6 @@ void TEditPluKelvForm::PickUpExecute(int kind, const QString& row)
 
 // ---- list filter ----------------------------------------------------------------------------------
 
-void TEditPluKelvForm::buildFilter(QWidget* panel)
-{
-    // Each choice named by the column it compares.
-    auto* box = new QWidget(panel);
-    auto* grid = new QHBoxLayout(box);
-    grid->setContentsMargins(0, 0, 0, 0);
-    AddFilterChoice(grid, "PluGRoundBtn", "PluGroupCb", QStringLiteral("Group"));
-    AddFilterChoice(grid, "PluCRoundBtn", "PluCategoryCb", QStringLiteral("Category"));
-    AddFilterChoice(grid, "PluKRoundBtn", "PluKPCb", QStringLiteral("Kitchen Printer"));
-    panel->layout()->addWidget(box);
-    setCheckBox_->setEnabled(true);
-    ConnectFilter();
-}
-
 void TEditPluKelvForm::SetCheckBoxClick()
 {
     if (!table_)

@@ -158,6 +158,13 @@ TEditPluKelvForm::TEditPluKelvForm(job::EditorHost& host, const job::EditorClass
     setMinimumSize(350, 377);
     buildPane();
     Grid()->installEventFilter(this);
+    // The window's frame takes the focus of a click on a part of the window
+    // that takes none (a page's tab, a label, the pane's blank part) and
+    // gives it back to the control that had it: no control is entered.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now != this && isAncestorOf(now))
+            focused_ = now;
+    });
 }
 
 void TEditPluKelvForm::ShowFieldPage(int col)

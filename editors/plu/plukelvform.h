@@ -7,6 +7,8 @@
 #include "editors/touch/core/gbutton.h"
 #include "editors/touch/core/touchlayout.h"
 
+#include <QPointer>
+
 #include <array>
 #include <memory>
 #include <string>
@@ -144,7 +146,6 @@ private:
     std::vector<std::string> flagBytes(int row) const;
     QComboBox* pickUpCombo(int kind) const;
     void comboPicked(int kind);
-    void buildFilter(QWidget* panel);
 
     touch::ImageSet images_;
     touch::GButtonLinks imageAttrs_;
@@ -191,6 +192,8 @@ private:
     QLabel* preGBtnImg_ = nullptr;
     QPushButton* colorBtn_ = nullptr;
     QPushButton* positionBtn_ = nullptr;
+    // The control of this window that had the focus last.
+    QPointer<QWidget> focused_;
     QLabel* imgNameLb_ = nullptr;
     class TColorGrid16* btnColorGrid_ = nullptr;
 };

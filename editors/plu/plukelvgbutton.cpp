@@ -189,8 +189,10 @@ bool TEditPluKelvForm::eventFilter(QObject* watched, QEvent* event)
         GBtnImgPBtnClick();
         return true;
     }
-    // The grid taking the focus gives the page back to its field.
-    if (watched == Grid() && event->type() == QEvent::FocusIn && table_ && !Updating()) {
+    // The grid taking the focus from another control gives the page back to
+    // its field (the focus coming back to it from the window's frame is no
+    // entry: the user's page stays).
+    if (watched == Grid() && event->type() == QEvent::FocusIn && table_ && !Updating() && focused_ != Grid()) {
         pageLocked_ = false;
         DataGridClick();
     }

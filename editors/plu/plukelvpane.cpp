@@ -235,23 +235,13 @@ void TEditPluKelvForm::buildPane()
     for (QFormLayout* form : forms)
         controls::BuddyFormLabels(form);
 
-    // Panel5: the list filter box and the copy, import and export buttons.
-    auto* panel5 = new QWidget(EditPane());
-    panel5->setObjectName(QStringLiteral("Panel5"));
-    auto* p5 = new QHBoxLayout(panel5);
-    setCheckBox_ = new QCheckBox(panel5);
-    setCheckBox_->setObjectName(QStringLiteral("SetCheckBox"));
-    setCheckBox_->setEnabled(false);
-    p5->addWidget(setCheckBox_);
-    for (auto [ptr, name] : {std::pair{&pluCopyBtn_, "PluCopyBtn"}, std::pair{&importBtn_, "ImportBtn"},
-                             std::pair{&exportBtn_, "ExportBtn"}}) {
-        *ptr = new QToolButton(panel5);
-        (*ptr)->setObjectName(QString::fromLatin1(name));
-        (*ptr)->setEnabled(ptr == &pluCopyBtn_);
-        p5->addWidget(*ptr);
-    }
-    buildFilter(panel5);
-    outer->addWidget(panel5);
+    // Panel5 below the pages, in the pane's scroll area (its rows would make
+    // the window taller than a laptop's workspace where the panel is narrow):
+    // the list filter box, each choice named by the column it compares, and
+    // the copy, import and export buttons.
+    BuildPanel5(outer, {{"PluGRoundBtn", "PluGroupCb", QStringLiteral("Group")},
+                 {"PluCRoundBtn", "PluCategoryCb", QStringLiteral("Category")},
+                 {"PluKRoundBtn", "PluKPCb", QStringLiteral("Kitchen Printer")}});
 
     // Change handlers: each returns while the pane is being filled.
     nameEdt_->OnChange = [this] { nameChanged(nameEdt_, 'N'); };
@@ -291,7 +281,6 @@ void TEditPluKelvForm::buildPane()
     connect(gBtnEdt_, &QSpinBox::valueChanged, this, [this] { GBtnEBoxChange(); });
     connect(mdisCb_, &QComboBox::activated, this, [this] { comboChanged(mdisCb_, 'T'); });
     connect(stockRCb_, &QComboBox::activated, this, [this] { stockRateChanged(); });
-    ConnectPluButtons();
 }
 
 }  // namespace editors

@@ -20,9 +20,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QRadioButton>
 #include <QStringListModel>
@@ -31,6 +34,7 @@
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -56,6 +60,47 @@ FrameSettings frameSettings(const PluWindowSettings& p)
     return s;
 }
 
+
+// A box's controls side by side where the box has room for them in a row,
+// else one below the other. The box asks for no more width than its widest
+// control: it takes the width of the panel it stands in.
+class RowOrColumn : public QObject {
+public:
+    RowOrColumn(QWidget* box, QBoxLayout* layout) : QObject(box), box_(box), layout_(layout)
+    {
+        box->setSizePolicy(QSizePolicy::Ignored, box->sizePolicy().verticalPolicy());
+        box->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == box_ && (e->type() == QEvent::Resize || e->type() == QEvent::Show)) {
+            // The controls' least widths (their captions are set after the box is made).
+            int sum = 0, widest = 0, count = 0;
+            for (int i = 0; i < layout_->count(); ++i) {
+                QLayoutItem* item = layout_->itemAt(i);
+                if (!item->widget() || item->widget()->isHidden())
+                    continue;
+                const int w = item->minimumSize().width();
+                sum += w;
+                widest = std::max(widest, w);
+                ++count;
+            }
+            const QMargins in = layout_->contentsMargins() + box_->contentsMargins();
+            const int margins = in.left() + in.right();
+            const int row = margins + sum + std::max(0, layout_->spacing()) * std::max(0, count - 1);
+            if (box_->minimumWidth() != margins + widest)
+                box_->setMinimumWidth(margins + widest);
+            const auto direction = box_->width() >= row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+            if (direction != layout_->direction())
+                layout_->setDirection(direction);
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QWidget* box_;
+    QBoxLayout* layout_;
+};
 
 }  // namespace
 
@@ -291,13 +336,6 @@ void PluWindowBase::AddToolButtons()
     }
 }
 
-void PluWindowBase::ConnectPluButtons()
-{
-    connect(pluCopyBtn_, &QToolButton::clicked, this, [this] { PluCopyBtnClick(150); });
-    connect(importBtn_, &QToolButton::clicked, this, [this] { ImportBtnClick(); });
-    connect(exportBtn_, &QToolButton::clicked, this, [this] { ExportBtnClick(); });
-}
-
 // ---- adding, copying, deleting ------------------------------------------------------------------
 
 void PluWindowBase::NewBtnClick()
@@ -395,38 +433,74 @@ void PluWindowBase::CopyPluJob(const std::string& start, const std::string& end,
 
 // ---- the list filter ----------------------------------------------------------------------------
 
-void PluWindowBase::AddFilterChoice(QLayout* layout, const char* radio, const char* combo, const QString& text)
+void PluWindowBase::BuildPanel5(QLayout* into, const std::vector<FilterChoice>& choices)
 {
-    const int i = int(filterRadio_.size());
-    auto* r = new QRadioButton(text);
-    r->setObjectName(QString::fromLatin1(radio));
-    r->setEnabled(false);
-    auto* c = new QComboBox;
-    c->setObjectName(QString::fromLatin1(combo));
-    c->setEnabled(false);
-    // As wide as the panel has room for, not as its longest item.
-    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    c->setMinimumContentsLength(8);
-    filterRadio_.push_back(r);
-    filterCb_.push_back(c);
-    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
-        grid->addWidget(r, i, 0);
-        grid->addWidget(c, i, 1);
-    } else {
-        layout->addWidget(r);
-        if (auto* box = qobject_cast<QBoxLayout*>(layout))
-            box->addWidget(c, 1);
-        else
-            layout->addWidget(c);
+    auto* panel5 = new QWidget;
+    panel5->setObjectName(QStringLiteral("Panel5"));
+    auto* p5 = new QVBoxLayout(panel5);
+    p5->setContentsMargins(0, 0, 0, 0);
+    auto* menuBox = new QGroupBox(panel5);
+    menuBox->setObjectName(QStringLiteral("MenuBox"));
+    // The check box over a row for each choice; where the panel is narrower
+    // than a radio button and its combo box, the combo box goes below.
+    auto* mb = new QVBoxLayout(menuBox);
+    setCheckBox_ = new QCheckBox(menuBox);
+    setCheckBox_->setObjectName(QStringLiteral("SetCheckBox"));
+    mb->addWidget(setCheckBox_);
+    int radioWidth = 0;
+    // One choice at a time, though each stands in a row of its own.
+    auto* oneOf = new QButtonGroup(menuBox);
+    for (const FilterChoice& choice : choices) {
+        const int i = int(filterRadio_.size());
+        auto* row = new QWidget(menuBox);
+        auto* rl = new QHBoxLayout(row);
+        rl->setContentsMargins(0, 0, 0, 0);
+        rl->setSpacing(6);
+        auto* r = new QRadioButton(choice.Text, row);
+        r->setObjectName(QString::fromLatin1(choice.Radio));
+        r->setEnabled(false);
+        radioWidth = std::max(radioWidth, r->sizeHint().width());
+        oneOf->addButton(r);
+        auto* c = new QComboBox(row);
+        c->setObjectName(QString::fromLatin1(choice.Combo));
+        c->setEnabled(false);
+        // As wide as the panel has room for, not as its longest item.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(8);
+        filterRadio_.push_back(r);
+        filterCb_.push_back(c);
+        rl->addWidget(r);
+        rl->addWidget(c, 1);
+        new RowOrColumn(row, rl);
+        mb->addWidget(row);
+        connect(r, &QRadioButton::clicked, this, [this, i] { FilterChoose(i); });
+        connect(c, &QComboBox::activated, this, [this] { FilterChanged(); });
     }
-    connect(r, &QRadioButton::clicked, this, [this, i] { FilterChoose(i); });
-    connect(c, &QComboBox::activated, this, [this] { FilterChanged(); });
-}
-
-void PluWindowBase::ConnectFilter()
-{
+    // The combo boxes of the rows side by side stand one below the other.
+    for (QRadioButton* r : filterRadio_)
+        r->setMinimumWidth(radioWidth);
     filterRadio_.front()->setChecked(true);
     connect(setCheckBox_, &QCheckBox::clicked, this, [this] { SetCheckBoxClick(); });
+    p5->addWidget(menuBox);
+
+    auto* pluBox = new QGroupBox(panel5);
+    pluBox->setObjectName(QStringLiteral("PLU"));
+    auto* pb = new QHBoxLayout(pluBox);
+    pb->setContentsMargins(4, 4, 4, 4);
+    pb->setSpacing(4);
+    for (auto [ptr, name] : {std::pair{&pluCopyBtn_, "PluCopyBtn"}, std::pair{&importBtn_, "ImportBtn"},
+                             std::pair{&exportBtn_, "ExportBtn"}}) {
+        *ptr = new QToolButton(pluBox);
+        (*ptr)->setObjectName(QString::fromLatin1(name));
+        pb->addWidget(*ptr);
+    }
+    pb->addStretch(1);
+    connect(pluCopyBtn_, &QToolButton::clicked, this, [this] { PluCopyBtnClick(150); });
+    connect(importBtn_, &QToolButton::clicked, this, [this] { ImportBtnClick(); });
+    connect(exportBtn_, &QToolButton::clicked, this, [this] { ExportBtnClick(); });
+    p5->addWidget(pluBox);
+    new RowOrColumn(pluBox, pb);
+    into->addWidget(panel5);
 }
 
 void PluWindowBase::FilterTicked()

@@ -176,11 +176,17 @@ protected:
     void rowsChanged();
     // The toolbar's Add, Delete and Search, and Close that leaves the first page in front.
     void AddToolButtons();
-    void ConnectPluButtons();
-    // The list filter's choice: its radio button and combo box, both off until
-    // the check box is ticked; the first made is checked.
-    void AddFilterChoice(QLayout* layout, const char* radio, const char* combo, const QString& text = QString());
-    void ConnectFilter();
+    // Panel5 (added to into): the list filter's box (the check box over a row
+    // of radio button and combo box for each choice, both off until the check
+    // box is ticked, the first checked) and the box of the copy, import and
+    // export buttons. Each choice: the radio button's and combo box's names
+    // and the radio button's caption.
+    struct FilterChoice {
+        const char* Radio;
+        const char* Combo;
+        QString Text;
+    };
+    void BuildPanel5(QLayout* into, const std::vector<FilterChoice>& choices);
     // The check box ticked: export and import off, the choices on, sorting
     // off, the checked choice applied.
     void FilterTicked();

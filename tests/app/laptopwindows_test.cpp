@@ -335,12 +335,17 @@ TEST_F(LaptopWindowSize, EveryControlOfTheKeyLayoutWindowsIsReachedInsideTheWork
     keyLayoutsReachable();
 }
 
-// The kanji models' PLU pane at 1366 x 768: Alt+N reaches the name edit,
-// which shows what is typed, and a screen reader names both name edits by
-// their labels.
-TEST_F(LaptopWindowSize, TheKanjiPluPanesNameEditsAreNamedByTheirLabels)
+}  // namespace
+
+// The large-register PLU windows at their opening size and maximised: where
+// the screen has room for the window's designed size, the pane needs no
+// sideways scroll; the list filter's choices and the copy, import and export
+// buttons, scrolled to, lie whole in view. On the kanji models (210, 220)
+// Alt+N reaches the name edit, which shows what is typed with its label and W
+// button in view, and a screen reader names both name edits by their labels.
+void EditorWindowSize::largePluPanesFit(bool roomy)
 {
-    for (const char *sample : {"ORVK210.EDF", "ORVK220.EDF"}) {
+    for (const char *sample : {"ORVK203.EDF", "ORVK210.EDF", "ORVK220.EDF"}) {
         SCOPED_TRACE(sample);
         closeForm();
         orvik::TMainForm *f = openSample(sample);
@@ -348,6 +353,37 @@ TEST_F(LaptopWindowSize, TheKanjiPluPanesNameEditsAreNamedByTheirLabels)
         job::EditorBase *e = openFromMenu(*f, "AEdit_PLU");
         ASSERT_NE(e, nullptr);
         QTest::qWait(50);
+        QMdiSubWindow *sub = f->mdiArea()->activeSubWindow();
+        const QWidget *top = f->mdiArea()->viewport();
+        auto *scroll = e->findChild<QScrollArea *>(QStringLiteral("PaneScroll"));
+        auto *panel5 = e->findChild<QWidget *>(QStringLiteral("Panel5"));
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_NE(panel5, nullptr);
+        for (bool maximised : {false, true}) {
+            SCOPED_TRACE(maximised ? "maximised" : "opening size");
+            if (maximised) {
+                sub->showMaximized();
+                QTest::qWait(20);
+            }
+            if (roomy)
+                EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0)
+                << "pane " << scroll->widget()->width() << " in a view of " << scroll->viewport()->width();
+            int shown = 0;
+            for (QWidget *w : panel5->findChildren<QWidget *>()) {
+                if (!w->isVisible() || !testing_support::isControl(w))
+                    continue;
+                ++shown;
+                scroll->ensureWidgetVisible(w, 0, 0);
+                if (const QWidget *p = testing_support::clippedBy(w, top))
+                    ADD_FAILURE() << testing_support::widgetName(w).toStdString() << " is cut off by "
+                                  << testing_support::widgetName(p).toStdString();
+            }
+            EXPECT_GE(shown, 10);  // the check box, three choices of two, three buttons
+        }
+        sub->showNormal();
+        QTest::qWait(20);
+        if (QLatin1String(sample) == QLatin1String("ORVK203.EDF"))
+            continue;
         auto *g = qobject_cast<controls::TCustomStringGrid *>(e->DataGrid());
         ASSERT_NE(g, nullptr);
         g->setFocus();
@@ -358,6 +394,7 @@ TEST_F(LaptopWindowSize, TheKanjiPluPanesNameEditsAreNamedByTheirLabels)
         ASSERT_EQ(QApplication::focusWidget(), name);
         name->selectAll();
         QTest::keyClicks(name, QStringLiteral("ABC"));
+        QTest::qWait(10);
         EXPECT_TRUE(name->text().startsWith(QStringLiteral("ABC"))) << name->text().toStdString();
         for (const char *edit : {"PluNameEdt", "PluNameEdt2"}) {
             auto *w = e->findChild<QWidget *>(QLatin1String(edit));
@@ -368,7 +405,25 @@ TEST_F(LaptopWindowSize, TheKanjiPluPanesNameEditsAreNamedByTheirLabels)
             ASSERT_NE(iface, nullptr);
             EXPECT_EQ(iface->text(QAccessible::Name), controls::ShownCaption(label->text())) << edit;
         }
+        if (roomy) {
+            EXPECT_EQ(testing_support::reachedOutOfView(name, top).toStdString(), "");
+            auto *w = e->findChild<QWidget *>(QStringLiteral("DbBtn"));
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(testing_support::clippedBy(w, top), nullptr);
+        }
     }
+}
+
+namespace {
+
+TEST_F(LaptopWindowSize, TheLargePluPanesFitTheirPanel)
+{
+    largePluPanesFit(true);
+}
+
+TEST_F(SmallLaptopWindowSize, TheLargePluPanesFitTheirPanel)
+{
+    largePluPanesFit(false);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include <map>
@@ -427,6 +429,40 @@ TEST_P(PluWindows, TabLeavesTheGridForThePaneAndShiftTabComesBack)
     pressKey(Qt::Key_Backtab);
     EXPECT_FALSE(inGrid());
     EXPECT_FALSE(inPane());
+}
+
+// The page the user chose stays in front while the grid has the focus: a
+// click on another page's tab brings that page, and a click on a blank part
+// of the page keeps it there (the window's frame takes the click's focus and
+// gives it back to the grid, which is no entry into the grid).
+TEST_P(PluWindows, AClickInThePaneKeepsThePageChosen)
+{
+    controls::TStringGridEx *grid = openPlu();
+    if (!grid)
+        GTEST_SKIP() << "no sample job in the program folder";
+    auto *pages = plu_->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    ASSERT_NE(pages, nullptr);
+    clickGridCell(grid, columnHeaded(grid, QStringLiteral("PLU Name")), 1);
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    QTabBar *bar = pages->tabBar();
+    int other = -1;
+    for (int i = bar->count() - 1; i >= 0 && other < 0; --i)
+        if (bar->isTabVisible(i) && i != pages->currentIndex() && bar->rect().contains(bar->tabRect(i)))
+            other = i;
+    ASSERT_GE(other, 0);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(other).center());
+    QTest::qWait(10);
+    EXPECT_EQ(pages->currentIndex(), other) << bar->tabText(other).toStdString();
+    // The page's right margin, in the part of the pane in view.
+    QWidget *page = pages->currentWidget();
+    auto *view = plu_->findChild<QScrollArea *>(QStringLiteral("PaneScroll"))->viewport();
+    const QRect shown = QRect(page->mapFrom(view, QPoint(0, 0)), view->size()) & page->rect();
+    const QPoint blank(shown.right() - 2, shown.center().y());
+    ASSERT_EQ(page->childAt(blank), nullptr);
+    QTest::mouseClick(page, Qt::LeftButton, {}, blank);
+    QTest::qWait(10);
+    EXPECT_EQ(pages->currentIndex(), other) << bar->tabText(other).toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), grid);
 }
 
 // A name cell never holds more than its field's register bytes: the blanks

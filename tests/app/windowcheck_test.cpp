@@ -64,11 +64,7 @@ struct Known {
     const char *reason;
 };
 // A fault of other work goes here with its reason.
-const char *const kPluPaneWidth = "the large PLU pane is still wider than its panel: its fields need a sideways "
-                                  "scroll (open work of the laptop-screen issue, its pane item)";
-const std::vector<Known> kKnown = {
-    {"AEdit_PLU", "ORVK203 ORVK210 ORVK220", "GBtnEBox", kPluPaneWidth},
-};
+const std::vector<Known> kKnown = {};
 
 bool known(const char *sample, const QString &templ, const QString &fault)
 {

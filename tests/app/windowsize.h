@@ -145,6 +145,9 @@ protected:
     void matchingDialogsFitTheScreen();
     // The key layout windows of every sample: every control reached inside the workspace.
     void keyLayoutsReachable();
+    // The large-register PLU windows: the pane and the list filter inside the
+    // panel; roomy: the screen has room for the window's designed size.
+    void largePluPanesFit(bool roomy);
 };
 
 // A laptop's screen, 1366 x 768.
