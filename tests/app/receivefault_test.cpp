@@ -103,7 +103,7 @@ TEST_F(ReceiveFaults, AFileThatCannotBeWrittenAfterTheTransferKeepsTheDataAndSay
     const std::string sample = sampleBytes("ORVK203.EDF");
     if (sample.empty())
         GTEST_SKIP() << "no sample job in the program folder";
-    ASSERT_TRUE(registerHoldingClerks("ORVK203.EDF", 200));
+    ASSERT_TRUE(registerHoldingClerks("ORVK203.EDF", 800));
     sim_->putStoreFile(QStringLiteral("ram.txt"), sim_->storeFile(QStringLiteral("data.txt")));
     onPort(QStringLiteral("orvik.ini"), "Com1");
     ::chmod(QFile::encodeName(sim_->ptyPath()).constData(), 0666);
