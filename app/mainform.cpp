@@ -19,6 +19,7 @@
 #include "common/ui/dialogservice.h"
 #include "common/ui/errorbox.h"
 #include "controls/cutesplitter.h"
+#include "controls/readerfocus.h"
 #include "controls/statusprogressbar.h"
 #include "controls/stringgridex.h"
 #include "common/texttable.h"
@@ -146,6 +147,8 @@ TMainForm::TMainForm(const QString &programDir, QWidget *parent)
     };
     state().PFormCreate(bytesPath(programDir));
 
+    // A screen reader hears each focus move once.
+    controls::InstallReaderFocusFilter();
     createActions();
     createMenus();
     createToolBars();

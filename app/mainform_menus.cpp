@@ -19,6 +19,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
+#include <QShortcut>
 #include <QShortcutEvent>
 #include <QStatusBar>
 #include <QTabBar>
@@ -26,6 +28,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 // The main window's actions, menus, tool bars, tree panel and status bar, and
@@ -136,7 +139,8 @@ public:
 // Alt and a letter that a menu title shares with a control of the editor
 // window the focus is in (a label's, a button's or a tab's underlined
 // letter): the control's, every time. The menus open by their letter only
-// where no control of that window claims it.
+// where no control of that window claims it; Alt pressed alone, then the
+// letter, opens the menu whatever the window claims.
 class MenuLetterFilter : public QObject {
 public:
     using QObject::QObject;
@@ -165,14 +169,17 @@ private:
             if (!w->isVisible() || !w->isEnabled())
                 continue;
             if (auto *l = qobject_cast<QLabel *>(w); l && l->buddy() && QKeySequence::mnemonic(l->text()) == key) {
+                // The label claims its letter while it shows, as its own
+                // short-cut does, even when its input cannot take the focus
+                // now (a disabled box): the letter then does nothing, every
+                // time, rather than open the menu on every other press.
                 QWidget *input = l->buddy();
-                if (input->isVisible() && input->isEnabled())
-                    claims.push_back([input, focus] {
-                        if (focus == input || input->isAncestorOf(focus))
-                            return false;
-                        input->setFocus(Qt::ShortcutFocusReason);
-                        return true;
-                    });
+                claims.push_back([input, focus] {
+                    if (focus == input || input->isAncestorOf(focus) || !input->isVisible() || !input->isEnabled())
+                        return false;
+                    input->setFocus(Qt::ShortcutFocusReason);
+                    return true;
+                });
             } else if (auto *b = qobject_cast<QAbstractButton *>(w); b && QKeySequence::mnemonic(b->text()) == key) {
                 claims.push_back([b, focus] {
                     if (focus == b)
@@ -198,6 +205,60 @@ private:
         // key stays in the window.
         return !claims.empty();
     }
+};
+
+// F10 takes the keyboard to the menu bar, as Alt pressed alone does: a
+// menu's letter (without Alt) then opens it; Escape, or a chosen command,
+// gives the keyboard back to the control that had it.
+class MenuBarKey : public QObject {
+public:
+    explicit MenuBarKey(QMenuBar *bar) : QObject(bar), bar_(bar)
+    {
+        bar->installEventFilter(this);
+        // After a chosen command the keyboard goes back too, unless the
+        // command put it elsewhere.
+        connect(bar, &QMenuBar::triggered, this, [this] {
+            QMetaObject::invokeMethod(this, [this] { giveBack(); }, Qt::QueuedConnection);
+        });
+    }
+    void take()
+    {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus == bar_)
+            return;
+        previous_ = focus;
+        bar_->setFocus(Qt::MenuBarFocusReason);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != bar_ || !previous_)
+            return false;
+        // The keyboard taken elsewhere (a click): nothing to give back.
+        if (event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+            previous_ = nullptr;
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape ||
+            QApplication::activePopupWidget())
+            return false;
+        bar_->setActiveAction(nullptr);
+        giveBack();
+        return true;
+    }
+
+private:
+    void giveBack()
+    {
+        QPointer<QWidget> back = std::exchange(previous_, nullptr);
+        if (back && QApplication::focusWidget() == bar_)
+            back->setFocus(Qt::MenuBarFocusReason);
+    }
+
+    QMenuBar *bar_;
+    QPointer<QWidget> previous_;
 };
 
 } // namespace
@@ -291,6 +352,8 @@ void TMainForm::createActions()
 void TMainForm::createMenus()
 {
     menuBar()->installEventFilter(new MenuLetterFilter(this));
+    auto *menuKey = new MenuBarKey(menuBar());
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, menuKey, &MenuBarKey::take);
     QMenu *file = addMenu(nullptr, "Menu_File");
     file->addAction(action(QStringLiteral("AFile_New")));
     file->addAction(action(QStringLiteral("AFile_Open")));

@@ -151,11 +151,21 @@ static QSize leastSize(const QMdiSubWindow *w)
     return w->minimumSize().expandedTo(job::SubWindowMinimum(w));
 }
 
+// A key sheet keeps its size when the windows are arranged: its cells are as
+// large as its window lets them be, and a tiled part would shrink its keys
+// below what their texts need.
+static bool keepsItsSize(const QMdiSubWindow *w)
+{
+    const auto *editor = qobject_cast<const job::EditorBase *>(w->widget());
+    return editor && editor->ImageOwner();
+}
+
 // The visible, not minimized windows side by side in equal parts of the area:
 // one above the other (stacked) or next to each other. A window whose least
 // size is more than its part takes that size and the others share the rest;
 // where even the least sizes do not fit, the windows follow each other past
-// the area's edge and its scroll bars reach them.
+// the area's edge and its scroll bars reach them. A key sheet takes its own
+// size as its part.
 void TMainForm::tileWindows(bool stacked)
 {
     QList<QMdiSubWindow *> wins;
@@ -170,11 +180,14 @@ void TMainForm::tileWindows(bool stacked)
     const int n = int(wins.size());
     const int across = stacked ? area.width() : area.height();
     std::vector<QSize> least;
-    for (QMdiSubWindow *w : wins)
-        least.push_back(leastSize(w));
+    std::vector<bool> ownSize;
+    for (QMdiSubWindow *w : wins) {
+        ownSize.push_back(keepsItsSize(w));
+        least.push_back(ownSize.back() ? w->size() : leastSize(w));
+    }
     auto along = [stacked](const QSize &s) { return stacked ? s.height() : s.width(); };
     // The windows that need more than an equal part keep their least length.
-    std::vector<bool> kept(std::size_t(n), false);
+    std::vector<bool> kept(ownSize);
     int share = 0;
     for (bool changed = true; changed;) {
         changed = false;
@@ -196,7 +209,9 @@ void TMainForm::tileWindows(bool stacked)
     for (int i = 0; i < n; ++i) {
         const QSize l = least[std::size_t(i)];
         const int length = kept[std::size_t(i)] ? along(l) : share;
-        const QSize size = stacked ? QSize(std::max(across, l.width()), length) : QSize(length, std::max(across, l.height()));
+        QSize size = stacked ? QSize(std::max(across, l.width()), length) : QSize(length, std::max(across, l.height()));
+        if (ownSize[std::size_t(i)])
+            size = l;
         wins[i]->setGeometry(QRect(stacked ? QPoint(0, at) : QPoint(at, 0), size));
         at += length;
     }

@@ -78,7 +78,9 @@ std::string pluData(const orvik::TParaDat &dat, const std::string &key, long n, 
     orvik::ParseFieldLayout(dat.Layout, fields);
     std::string out;
     for (const auto &f : fields) {
-        if (f.Letter == '/')
+        // A classic PLU's stock field is a change of its stock: the PLU
+        // windows write none while the stock is not changed.
+        if (f.Letter == '/' || (f.Letter == 'S' && !large))
             continue;
         const int w = f.Width > 0 && f.Width < 16 ? f.Width : 4;
         if (!out.empty())
@@ -107,7 +109,7 @@ std::string pluData(const orvik::TParaDat &dat, const std::string &key, long n, 
         case 'L': out += large ? digits(n % 10, w) + "/" : digits(n % 10, w) + "/" + digits(0, w); break;
         case 'G': out += digits(n % 20, w); break;
         case 'H': case 'K': out += "00"; break;
-        case 'S': out += large ? digits(0, w) : "0.000"; break;
+        case 'S': out += digits(0, w); break;
         case 'Y': out += digits(1, w); break;
         case 'Q': out += "0"; break;
         case 'g': out += digits(n % 50, 4); break;

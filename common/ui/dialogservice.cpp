@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -19,7 +20,9 @@
 #include <QPrintEngine>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QTreeView>
 
 #include <deque>
 #include <dlfcn.h>
@@ -264,6 +267,47 @@ QString DialogService::dialogFilter(const QString& filter)
     return out.join(QStringLiteral(";;"));
 }
 
+namespace {
+
+// The size the Open and Save As dialogs open at: room for the places beside a
+// file's name, size, type and date; never more than the screen shows.
+constexpr QSize kFileDialogSize(880, 520);
+
+// A file dialog of the given mode; the chosen files (none when cancelled).
+// The file list's size, type and date columns are as wide as what they show
+// and the name takes the rest, so that none is cut short.
+QStringList runFileDialog(QWidget* parent, const QString& caption, const QString& startPath, const QString& filter,
+                          QString* selectedFilter, QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
+{
+    QFileDialog dlg(ownerOf(parent), caption, startPath, DialogService::dialogFilter(filter));
+    dlg.setFileMode(mode);
+    dlg.setAcceptMode(accept);
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dlg.selectNameFilter(*selectedFilter);
+    if (auto* files = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = files->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        QSize size = kFileDialogSize;
+        const QScreen* screen = dlg.parentWidget() ? dlg.parentWidget()->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            // The window frame and a little of the desktop around it.
+            const QSize room = screen->availableGeometry().size() - QSize(24, 48);
+            size = size.boundedTo(room).expandedTo(dlg.minimumSizeHint());
+        }
+        dlg.resize(size);
+    }
+    if (dlg.exec() != QDialog::Accepted)
+        return {};
+    if (selectedFilter)
+        *selectedFilter = dlg.selectedNameFilter();
+    return dlg.selectedFiles();
+}
+
+}  // namespace
+
 QMessageBox::StandardButton DialogService::message(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
                                                    const QString& text, QMessageBox::StandardButtons buttons,
                                                    QMessageBox::StandardButton defaultButton)
@@ -307,7 +351,9 @@ QString DialogService::openFileName(QWidget* parent, const QString& caption, con
         const QStringList names = nextFiles(Kind::OpenFile, caption, startPath, filter);
         return names.isEmpty() ? QString() : names.front();
     }
-    return QFileDialog::getOpenFileName(ownerOf(parent), caption, startPath, dialogFilter(filter), selectedFilter);
+    return runFileDialog(parent, caption, startPath, filter, selectedFilter, QFileDialog::ExistingFile,
+                         QFileDialog::AcceptOpen)
+        .value(0);
 }
 
 QStringList DialogService::openFileNames(QWidget* parent, const QString& caption, const QString& startPath,
@@ -315,7 +361,8 @@ QStringList DialogService::openFileNames(QWidget* parent, const QString& caption
 {
     if (answeredHere())
         return nextFiles(Kind::OpenFiles, caption, startPath, filter);
-    return QFileDialog::getOpenFileNames(ownerOf(parent), caption, startPath, dialogFilter(filter), selectedFilter);
+    return runFileDialog(parent, caption, startPath, filter, selectedFilter, QFileDialog::ExistingFiles,
+                         QFileDialog::AcceptOpen);
 }
 
 QString DialogService::saveFileName(QWidget* parent, const QString& caption, const QString& startPath,
@@ -325,7 +372,9 @@ QString DialogService::saveFileName(QWidget* parent, const QString& caption, con
         const QStringList names = nextFiles(Kind::SaveFile, caption, startPath, filter);
         return names.isEmpty() ? QString() : names.front();
     }
-    return QFileDialog::getSaveFileName(ownerOf(parent), caption, startPath, dialogFilter(filter), selectedFilter);
+    return runFileDialog(parent, caption, startPath, filter, selectedFilter, QFileDialog::AnyFile,
+                         QFileDialog::AcceptSave)
+        .value(0);
 }
 
 QString DialogService::folder(QWidget* parent, const QString& caption, const QString& startFolder)

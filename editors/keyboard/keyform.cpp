@@ -275,6 +275,11 @@ void TEditKeyForm::BuildControls()
     right->addWidget(keyNameCb_);
     keyNameGrid_ = new controls::TStringGridEx(keyListPanel_);
     keyNameGrid_->setObjectName(QStringLiteral("KeyNameGrid"));
+    // The list keeps room for its heading and some keys when a key type's
+    // page (the PLU page's boxes) shows below it: the window scrolls instead.
+    constexpr int kKeyListRows = 8;
+    keyNameGrid_->setMinimumHeight((kKeyListRows + 1) * keyNameGrid_->DefaultRowHeight()
+                                   + 2 * keyNameGrid_->frameWidth());
     right->addWidget(keyNameGrid_, 1);
     BuildPages(keyListPanel_, right);
     BuildListControls();
@@ -932,16 +937,43 @@ void TEditKeyForm::closeEvent(QCloseEvent *event)
 
 // ---- placement in the job's .ini -----------------------------------------------------
 
+// The window keeps its place from one opening to the next, and opens at its
+// designed size: a size that tiling or a smaller workspace gave it is not kept.
+QSize TEditKeyForm::designedFrameSize() const
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub)
+        return size();
+    if (job_->familyId() == FamilyId::Classic)
+        return QSize(EditMode() == 2 ? kClassicNarrowWidth : kClassicWideWidth, kClassicHeight) + job::SubWindowFrame(sub);
+    // The large family's window opens at the size its controls ask for.
+    return sub->sizeHint();
+}
+
 void TEditKeyForm::restorePlacement()
 {
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
     editors::RestoreChildGeometry(QFile::decodeName(QByteArray::fromStdString(orvik::jobState().EdfIniPath)),
-                                  ClassName().toStdString(), qobject_cast<QMdiSubWindow *>(parentWidget()));
+                                  ClassName().toStdString(), sub);
+    if (sub && sub->property(job::kStoredPlacement).isValid())
+        sub->setProperty(job::kStoredPlacement, QRect(sub->property(job::kStoredPlacement).toRect().topLeft(),
+                                                      designedFrameSize()));
 }
 
 void TEditKeyForm::savePlacement() const
 {
-    editors::SaveChildGeometry(QFile::decodeName(QByteArray::fromStdString(orvik::jobState().EdfIniPath)),
-                               ClassName().toStdString(), qobject_cast<QMdiSubWindow *>(parentWidget()));
+    const QString path = QFile::decodeName(QByteArray::fromStdString(orvik::jobState().EdfIniPath));
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub || path.isEmpty())
+        return;
+    const std::string section = ClassName().toStdString();
+    common::IniDocument ini;
+    ini.load(path);
+    editors::PutChildGeometry(ini, section, sub);
+    const QSize designed = designedFrameSize();
+    ini.setValue(section, "Width", std::to_string(designed.width()));
+    ini.setValue(section, "Height", std::to_string(designed.height()));
+    ini.save(path);
 }
 
 } // namespace keyboard

@@ -253,6 +253,7 @@ private:
     void SetBoxes(const LayoutBoxes &boxes);
     void restorePlacement();
     void savePlacement() const;
+    QSize designedFrameSize() const;  // the window's designed size with its MDI frame
     std::string modPath() const;
 
     std::unique_ptr<KeyboardJob> job_;

@@ -384,7 +384,10 @@ std::string TEditNameForm::nameBytes(int col, int row) const
     const int which = col == 2 ? 1 : 0;
     if (s && s->Kept[which] && orvik::EcrToPcText(s->Read[which]) == text)
         return s->Read[which];
-    return orvik::PcToEcrText(text);
+    std::string bytes = orvik::PcToEcrText(text);
+    if (s && s->Typed[which] && int(bytes.size()) < recordBytes())
+        bytes.append(size_t(recordBytes() - int(bytes.size())), ' ');
+    return bytes;
 }
 
 void TEditNameForm::DataRead()
@@ -475,6 +478,7 @@ void TEditNameForm::nameChanged()
     setCellText(col, CurRow(), text);
     if (kind_ == Kind::Barcode)
         side(CurRow()).Changed = true;
+    markTyped(col);
     if (kind_ == Kind::TimeZone && twoTimes_)
         TilNameLb()->setText(QStringLiteral("<1> ") + common::DecodeText(text) + QStringLiteral("   <2> ")
                              + common::DecodeText(cellText(2, CurRow())));
@@ -493,6 +497,11 @@ void TEditNameForm::name2Changed()
     TilNameLb()->setText(QStringLiteral("<1> ") + common::DecodeText(cellText(1, CurRow())) + QStringLiteral("   <2> ")
                          + common::DecodeText(text));
     MarkModified();
+}
+
+void TEditNameForm::markTyped(int col)
+{
+    side(CurRow()).Typed[col == 2 ? 1 : 0] = true;
 }
 
 void TEditNameForm::padHexRow(int row)
@@ -514,6 +523,7 @@ void TEditNameForm::alignGridText(int mode)
     {
         UpdatingScope scope(*this);
         setCellText(editCol_, CurRow(), text);
+        markTyped(editCol_);
         nameEdt_->setBytes(withoutPadding(text));
         TilNameLb()->setText(common::DecodeText(Grid()->CellBytes(editCol_, CurRow())));
     }

@@ -82,6 +82,9 @@ private:
         // does not give them back (codes shown as "?").
         std::string Read[2];
         bool Kept[2] = {false, false};
+        // A data cell typed into (or aligned) since reading: saved padded
+        // with blanks to the record's width.
+        bool Typed[2] = {false, false};
     };
     RowSide& side(int row);
     const RowSide* findSide(int row) const;
@@ -92,6 +95,7 @@ private:
     void setCellText(int col, int row, const std::string& text);
     void nameChanged();
     void name2Changed();
+    void markTyped(int col);  // the current row's data cell of col
     void alignGridText(int mode);
     void gridClicked(int oldRow);
     void padHexRow(int row);

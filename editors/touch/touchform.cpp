@@ -370,6 +370,16 @@ bool TEditTouchTovelForm::Rebuild()
         image_->SetupFinished();
         const QSize c = image_->clientSize();
         KeyImgReSize(c.width(), c.height());
+        // The new canvas opens where the last one was, at the size of the
+        // other layout (the Cashier Station's is wider): where it would lie
+        // over the panel or outside the area, it goes beside the panel.
+        auto *canvas = qobject_cast<QMdiSubWindow *>(image_->parentWidget());
+        auto *panel = qobject_cast<QMdiSubWindow *>(parentWidget());
+        if (canvas && panel && canvas->mdiArea() && panel->isVisible()) {
+            const QRect room(QPoint(0, 0), canvas->mdiArea()->viewport()->size());
+            if (canvas->geometry().intersects(panel->geometry()) || !room.contains(canvas->geometry()))
+                job::PlaceBeside(canvas, panel);
+        }
     }
     return true;
 }

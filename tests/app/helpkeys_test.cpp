@@ -7,12 +7,15 @@
 
 #include "app/helpform.h"
 #include "app/helpsystem.h"
+#include "controls/readerfocus.h"
 #include "editors/keyboard/keyform.h"
 #include "editors/keyboard/keyimageform.h"
+#include "editors/touch/core/touchstate.h"
 #include "editors/touch/touchform.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QComboBox>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +23,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -239,6 +243,131 @@ TEST_F(HelpKeys, AnEditorsMnemonicsWinOverTheMenuLetters)
     }
 }
 
+// Keys as the X server gives them: Alt's own press carries the Alt modifier
+// (the menu bar watches for it), the letter comes with Alt held, each to the
+// widget with the focus at that moment.
+void realKey(int key, Qt::KeyboardModifiers held, bool press)
+{
+    QWidget *to = QApplication::focusWidget();
+    ASSERT_NE(to, nullptr);
+    const QString text = key >= Qt::Key_A && key <= Qt::Key_Z ? QString(QChar(key).toLower()) : QString();
+    QTest::simulateEvent(to, press, key, held, text, false, -1);
+}
+void realAltLetter(int key)
+{
+    realKey(Qt::Key_Alt, Qt::AltModifier, true);
+    realKey(key, Qt::AltModifier, true);
+    realKey(key, Qt::AltModifier, false);
+    realKey(Qt::Key_Alt, Qt::NoModifier, false);
+    QApplication::processEvents();
+}
+
+// The Clerk window's Name box (203) holds Alt+N against the Network menu
+// through the states a user passes: a switch to the REG Mode window and back
+// by a click, Alt pressed alone and a click back, the workspace's Ctrl+Tab
+// there and back, a clerk key chosen on the touch canvas and Alt+N pressed in
+// the REG Mode window (whose clerk panel underlines N); six presses each time.
+// F10, then N, still opens the Network menu.
+TEST_F(HelpKeys, TheNameBoxKeepsAltNAndF10ThenNOpensTheMenu)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *touch = openFromMenu(*f, "AEdit_TouchREG");
+    ASSERT_NE(touch, nullptr);
+    job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
+    ASSERT_NE(clerk, nullptr);
+    QWidget *name = nullptr;
+    for (QLabel *l : clerk->findChildren<QLabel *>())
+        if (l->isVisible() && l->buddy() && testing_support::mnemonicKey(l->text()) == Qt::Key_N)
+            name = l->buddy();
+    ASSERT_NE(name, nullptr);
+    auto clickOn = [](QWidget *w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(std::min(w->width() / 2, 20), std::min(w->height() / 2, 8)));
+        QApplication::processEvents();
+    };
+    auto inName = [&] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && (focus == name || name->isAncestorOf(focus));
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> states = {
+        {"clean", [] {}},
+        {"after the REG Mode window", [&] { clickOn(touch->findChild<QWidget *>(QStringLiteral("KeyTypeList"))); }},
+        {"after Alt alone",
+         [&] {
+             realKey(Qt::Key_Alt, Qt::AltModifier, true);
+             realKey(Qt::Key_Alt, Qt::NoModifier, false);
+             QApplication::processEvents();
+         }},
+        {"after Ctrl+Tab", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier); }},
+        {"after a clerk key on the touch canvas and Alt+N there",
+         [&] {
+             // The sheet's first key made a clerk key and clicked (another
+             // key first: a click on the chosen key changes nothing). The
+             // touch panel's "Clerk &Name" shows; its box is disabled, and
+             // Alt+N opened Network on every other press.
+             auto *t = qobject_cast<touch::TEditTouchTovelForm *>(touch);
+             ASSERT_NE(t, nullptr);
+             touch::TouchEditorState &st = t->State();
+             ASSERT_GE(st.ClerkKeyCount, 1);
+             st.Cell(1, 1) = {st.ClerkKeyBase, 0x11};
+             QWidget *canvas = t->EditKeyImageForm()->KeyCav();
+             QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(canvas->width() / 2, canvas->height() / 2));
+             QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(8, 8));
+             QApplication::processEvents();
+             ASSERT_TRUE(t->findChild<QWidget *>(QStringLiteral("ClerkPanel"))->isVisible());
+             QWidget *before = QApplication::focusWidget();
+             ASSERT_TRUE(before && touch->isAncestorOf(before));
+             for (int press = 1; press <= 6; ++press) {
+                 realAltLetter(Qt::Key_N);
+                 EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "press " << press;
+                 if (QWidget *menu = QApplication::activePopupWidget())
+                     menu->close();
+                 EXPECT_TRUE(touch->isAncestorOf(QApplication::focusWidget())) << "press " << press;
+             }
+         }},
+    };
+    for (const auto &[what, before] : states) {
+        SCOPED_TRACE(what);
+        before();
+        clickOn(name);
+        ASSERT_TRUE(inName()) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        for (int press = 1; press <= 6; ++press) {
+            realAltLetter(Qt::Key_N);
+            EXPECT_TRUE(inName()) << "press " << press;
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "press " << press;
+            if (QWidget *menu = QApplication::activePopupWidget())
+                menu->close();
+        }
+    }
+    // The menu is still reached: F10, then N (without Alt), opens Network;
+    // Escape closes it, a second one gives the keyboard back to the box.
+    // (Alt pressed alone does the same under X; the test platform's menu bar
+    // never takes Alt alone.)
+    QMenu *network = f->findChild<QMenu *>(QStringLiteral("Menu_Network"));
+    ASSERT_NE(network, nullptr);
+    clickOn(name);
+    ASSERT_TRUE(inName());
+    realKey(Qt::Key_F10, Qt::NoModifier, true);
+    realKey(Qt::Key_F10, Qt::NoModifier, false);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f->menuBar());
+    realKey(Qt::Key_N, Qt::NoModifier, true);
+    realKey(Qt::Key_N, Qt::NoModifier, false);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), network);
+    for (int i = 0; i < 2; ++i) {
+        realKey(Qt::Key_Escape, Qt::NoModifier, true);
+        realKey(Qt::Key_Escape, Qt::NoModifier, false);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(inName());
+    if (QWidget *menu = QApplication::activePopupWidget())
+        menu->close();
+    closeEditors(*f);
+}
+
 }  // namespace
 }  // namespace apptest
 
@@ -295,47 +424,99 @@ void hearFocus(QAccessibleEvent *event)
     if (QAccessibleInterface *iface = event->accessibleInterface())
         heardFocus().push_back({event->object(), iface->role(), iface->text(QAccessible::Name), iface->rect()});
 }
-
-// A Tab into the Clerk window's grid (from its Close button, as the Tab
-// order goes round): the last focus a screen reader hears is the grid's
-// current cell, with its text and its place on the screen.
-TEST_F(HelpKeys, ATabIntoTheGridAnnouncesItsCurrentCell)
-{
-    orvik::TMainForm *f = openSample("ORV101.EDF");
-    if (!f)
-        GTEST_SKIP() << "no sample job in the program folder";
-    job::EditorBase *w = openFromMenu(*f, "AEdit_Clerk");
-    ASSERT_NE(w, nullptr);
-    auto *grid = w->DataGrid();
-    ASSERT_NE(grid, nullptr);
-    QWidget *close = w->findChild<QAbstractButton *>(QStringLiteral("CloseBtn"));
-    ASSERT_NE(close, nullptr);
-    close->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
-    heardFocus().clear();
+// While it lives a screen reader listens: the focus events the program
+// passes on to the platform are heard.
+class Listening {
+public:
+    Listening()
     {
-        ScreenReaderOn reader;
-        ASSERT_TRUE(QAccessible::isActive());
+        heardFocus().clear();
         QAccessible::installUpdateHandler(&hearFocus);
-        QTest::keyClick(close, Qt::Key_Tab);
-        QTest::qWait(20);
-        QAccessible::installUpdateHandler(nullptr);
+        controls::InstallReaderFocusFilter();
     }
-    ASSERT_EQ(QApplication::focusWidget(), grid);
-    ASSERT_FALSE(heardFocus().empty());
-    const HeardFocus last = heardFocus().back();
-    EXPECT_EQ(last.object, grid);
-    EXPECT_EQ(last.role, QAccessible::Cell);
-    // The cell's text, and on a row's first cell the row's name after it.
-    const QModelIndex at = grid->currentIndex();
-    EXPECT_TRUE(last.name.startsWith(at.data().toString())) << last.name.toStdString();
-    const QString rowName = at.siblingAtColumn(1).data().toString().trimmed();
-    ASSERT_EQ(at.column(), 0);
-    ASSERT_FALSE(rowName.isEmpty());
-    EXPECT_TRUE(last.name.endsWith(rowName)) << last.name.toStdString();
-    EXPECT_FALSE(last.rect.isEmpty());
-    EXPECT_TRUE(QRect(grid->mapToGlobal(QPoint(0, 0)), grid->size()).contains(last.rect.center()));
-    closeEditors(*f);
+    ~Listening()
+    {
+        QAccessible::installUpdateHandler(nullptr);
+        controls::InstallReaderFocusFilter();
+    }
+
+private:
+    ScreenReaderOn reader_;
+};
+
+// The focus events heard, one a line, for a failure's message.
+std::string describeHeard()
+{
+    std::string out;
+    for (const HeardFocus &h : heardFocus())
+        out += std::string(h.object->metaObject()->className()) + " '" + h.name.toStdString() + "' role " +
+               std::to_string(int(h.role)) + "\n";
+    return out;
+}
+
+// A Tab into a grid (the Clerk window's on 101 and 203, from its Close button
+// as the Tab order goes round; the Tax Rate window's, back from the control
+// before it): a screen reader hears one focus move, to the grid's current
+// cell, with its text and its place on the screen (before, the table and the
+// window came first).
+TEST_F(HelpKeys, ATabIntoTheGridIsHeardOnceAsItsCurrentCell)
+{
+    struct Case {
+        const char *sample;
+        const char *templ;
+        bool fromClose;  // else Shift+Tab out of the grid first
+    } cases[] = {
+        {"ORV101.EDF", "AEdit_Clerk", true},
+        {"ORVK203.EDF", "AEdit_Clerk", true},
+        {"ORV101.EDF", "AEdit_Tax_Rate", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + " " + c.templ);
+        orvik::TMainForm *f = openSample(c.sample);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        job::EditorBase *w = openFromMenu(*f, c.templ);
+        ASSERT_NE(w, nullptr);
+        auto *grid = w->DataGrid();
+        ASSERT_NE(grid, nullptr);
+        QWidget *from = nullptr;
+        if (c.fromClose) {
+            from = w->findChild<QAbstractButton *>(QStringLiteral("CloseBtn"));
+            ASSERT_NE(from, nullptr);
+            from->setFocus(Qt::TabFocusReason);
+        } else {
+            grid->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+            from = QApplication::focusWidget();
+            ASSERT_TRUE(from && from != grid && w->isAncestorOf(from));
+        }
+        QApplication::processEvents();
+        {
+            Listening reader;
+            ASSERT_TRUE(QAccessible::isActive());
+            QTest::keyClick(from, Qt::Key_Tab);
+            QTest::qWait(20);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        ASSERT_EQ(heardFocus().size(), 1u) << describeHeard();
+        const HeardFocus heard = heardFocus().front();
+        EXPECT_EQ(heard.object, grid);
+        EXPECT_EQ(heard.role, QAccessible::Cell);
+        // The cell's text, and on a row's first cell the row's name after it.
+        const QModelIndex at = grid->currentIndex();
+        EXPECT_TRUE(heard.name.startsWith(at.data().toString())) << heard.name.toStdString();
+        if (c.fromClose) {
+            const QString rowName = at.siblingAtColumn(1).data().toString().trimmed();
+            ASSERT_EQ(at.column(), 0);
+            ASSERT_FALSE(rowName.isEmpty());
+            EXPECT_TRUE(heard.name.endsWith(rowName)) << heard.name.toStdString();
+        }
+        EXPECT_FALSE(heard.rect.isEmpty());
+        EXPECT_TRUE(QRect(grid->mapToGlobal(QPoint(0, 0)), grid->size()).contains(heard.rect.center()));
+        closeEditors(*f);
+        closeForm();
+    }
 }
 
 // The PLU window opened from the Edit menu, its grid given the focus by Tab.
@@ -392,13 +573,10 @@ TEST_F(HelpKeys, AMoveInThePluGridsIsHeardOnceWithItsPlace)
         ASSERT_NE(grid, nullptr);
         const QRect onScreen(grid->mapToGlobal(QPoint(0, 0)), grid->size());
         for (int step = 0; step < 4; ++step) {
-            heardFocus().clear();
             {
-                ScreenReaderOn reader;
-                QAccessible::installUpdateHandler(&hearFocus);
+                Listening reader;
                 QTest::keyClick(grid, Qt::Key_Right);
                 QApplication::processEvents();
-                QAccessible::installUpdateHandler(nullptr);
             }
             ASSERT_EQ(heardFocus().size(), 1u) << "step " << step;
             EXPECT_EQ(heardFocus()[0].object, grid) << "step " << step;

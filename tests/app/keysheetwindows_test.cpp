@@ -11,12 +11,15 @@
 #include "editors/keyboard/keyform.h"
 #include "editors/keyboard/keyimageform.h"
 #include "editors/keyboard/keysheetpainter.h"
+#include "common/ui/dialogservice.h"
 #include "controls/gridbase.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -282,6 +285,71 @@ TEST_F(KeySheetOnALaptop, ActivatingTheKeyboardEditorBringsItsSheetInFront)
     order = area->subWindowList(QMdiArea::StackingOrder);
     EXPECT_GT(order.indexOf(k.sheetSub), order.indexOf(clerkSub));
     closeEditors(*f);
+}
+
+// The classic editors (101, 150): a click on the first PLU in the key list puts
+// the PLU page below the list, which keeps room for its heading and some
+// keys (it kept one and a half rows).
+TEST_P(KeySheetPlacement, ChoosingAPluKeyLeavesTheKeyListItsRows)
+{
+    for (const char *sample : {"ORV101.EDF", "ORV150.EDF"}) {
+        SCOPED_TRACE(sample);
+        orvik::TMainForm *f = nullptr;
+        const SheetAndEditor k = reopenWithFlatKeyboard(sample, f);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        ASSERT_NE(k.editor, nullptr);
+        auto *list = k.editor->findChild<controls::TCustomStringGrid *>(QStringLiteral("KeyNameGrid"));
+        ASSERT_NE(list, nullptr);
+        // "PLU 1" (101), "PLU 001" (150).
+        const QRegularExpression firstPlu(QStringLiteral("^PLU 0*1$"));
+        int row = -1;
+        for (int r = 0; r < list->RowCount() && row < 0; ++r)
+            if (firstPlu.match(list->Cells(0, r)).hasMatch())
+                row = r;
+        ASSERT_GE(row, 0) << "no PLU 1 in the key list";
+        const QModelIndex at = list->model()->index(row, 0);
+        list->scrollTo(at);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(at).center());
+        QTest::qWait(50);
+        QWidget *page = k.editor->findChild<QWidget *>(QStringLiteral("PluPanel"));
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(page->isVisible()) << "the PLU page did not come";
+        EXPECT_GE(list->viewport()->height(), 8 * list->DefaultRowHeight());
+        // The key was assigned: its editor closes without saving.
+        common::ui::DialogService::queueButton(QMessageBox::No);
+        EXPECT_EQ(closeEditors(*f), 0);
+    }
+}
+
+// Window > Tile Vertically beside a classic (101) and a large (220) key
+// editor: the sheet keeps its size and its cells, and the editor, closed and
+// opened again, comes at the size it first opened at (not the tiled one).
+TEST_P(KeySheetPlacement, TilingLeavesTheSheetAtItsSizeAndTheEditorAtItsDesignedOne)
+{
+    for (const char *sample : {"ORV101.EDF", "ORVK220.EDF"}) {
+        SCOPED_TRACE(sample);
+        orvik::TMainForm *f = nullptr;
+        SheetAndEditor k = reopenWithFlatKeyboard(sample, f);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        ASSERT_NE(k.sheetSub, nullptr);
+        QTest::qWait(50);
+        const int cells = k.editor->View().scale.cellSize;
+        const QSize sheet = k.sheetSub->size(), editor = k.editorSub->size();
+        chooseFromWindowMenu(*f, "WindowTileVertical1");
+        QTest::qWait(50);
+        EXPECT_EQ(k.editor->View().scale.cellSize, cells);
+        EXPECT_EQ(k.sheetSub->size(), sheet);
+        EXPECT_FALSE(k.sheetSub->geometry().intersects(k.editorSub->geometry()));
+        EXPECT_EQ(closeEditors(*f), 0);
+        k = openKeyboard(*f, "AEdit_FlatKey");
+        ASSERT_NE(k.sheetSub, nullptr);
+        QTest::qWait(50);
+        EXPECT_EQ(k.editorSub->size(), editor);
+        EXPECT_EQ(k.editor->View().scale.cellSize, cells);
+        closeEditors(*f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, KeySheetPlacement,

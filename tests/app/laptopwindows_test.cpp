@@ -39,19 +39,6 @@
 namespace apptest {
 namespace {
 
-// The Window menu's entry chosen with a click, as a user does.
-void chooseFromWindowMenu(orvik::TMainForm &f, const char *name)
-{
-    QMenu *menu = f.menu(QStringLiteral("Menu_Window"));
-    menu->popup(f.mapToGlobal(QPoint(20, 20)));
-    QTest::qWait(20);
-    QAction *a = f.action(QString::fromLatin1(name));
-    ASSERT_TRUE(menu->actions().contains(a)) << name;
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-    QTest::qWait(50);
-    EXPECT_FALSE(menu->isVisible());
-}
-
 // A small laptop's screen, 1024 x 768, where the windows do not all fit.
 class SmallLaptopWindowSize : public EditorWindowSize {
 protected:

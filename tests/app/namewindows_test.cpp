@@ -122,8 +122,8 @@ TEST_F(NameWindows, AClerkNameKeepsItsBytesWhenAnotherIsTyped)
 
 // An empty message row of the shipped samples holds its record's blanks: a
 // click into the row's Data box and typing there (no selection first) puts
-// the text in, saved as a typed name is saved; every other line is saved as
-// it was read.
+// the text in, saved padded with blanks to the record's width as the samples
+// hold their names; every other line is saved as it was read.
 TEST_F(NameWindows, AnEmptyMessageRowTakesTypedText)
 {
     for (const auto &[sample, width] : {std::pair{"ORV101.EDF", 16u}, std::pair{"ORVK210.EDF", 32u}}) {
@@ -144,11 +144,12 @@ TEST_F(NameWindows, AnEmptyMessageRowTakesTypedText)
         EXPECT_EQ(e->text(), QStringLiteral("THANK YOU"));
         clickCell(w->DataGrid(), 1);
         f->action(QStringLiteral("AFile_Save"))->trigger();
+        std::string typed = "THANK YOU";
+        typed.resize(width, ' ');
         std::string expected = before;
-        const std::size_t at = expected.find("\n0405:1/") + 8;
-        expected.replace(at, width, "THANK YOU");
+        expected.replace(expected.find("\n0405:1/") + 8, width, typed);
         const std::string saved = readFile(job);
-        EXPECT_EQ(lineWith(saved, "0405:1/"), "0405:1/THANK YOU");
+        EXPECT_EQ(lineWith(saved, "0405:1/"), "0405:1/" + typed);
         EXPECT_TRUE(saved == expected) << "a line besides 0405:1 changed";
         BoxAnswers no({QMessageBox::No});
         f->jobs()->AFile_CloseExecute();

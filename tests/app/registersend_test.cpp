@@ -128,7 +128,8 @@ protected:
 
 // Communications > Send ECR Preset Data > Customize, opened from the menu on
 // each bundled sample: every category the real dialog lists has a caption of
-// its own, so that two kinds of records are never offered under one name.
+// its own, so that two kinds of records are never offered under one name
+// (and the destination table is spelt right).
 TEST_F(RegisterSend, TheCustomizeDialogNamesEachCategoryOnce)
 {
     int n = 0;
@@ -158,7 +159,7 @@ TEST_F(RegisterSend, TheCustomizeDialogNamesEachCategoryOnce)
         EXPECT_EQ(QSet<QString>(captions.begin(), captions.end()).size(), captions.size())
             << sample << ": " << captions.join(QStringLiteral(" | ")).toStdString();
         if (QLatin1String(sample).startsWith(QLatin1String("ORVK"))) {
-            for (const char *c : {"Table Plan (touch screen layout)", "Table Plan (touch screen tables)"})
+            for (const char *c : {"Table Plan (touch screen layout)", "Table Plan (touch screen tables)", "Destination"})
                 EXPECT_TRUE(captions.contains(QLatin1String(c))) << sample << ": " << c;
         }
     }

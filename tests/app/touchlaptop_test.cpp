@@ -1,7 +1,7 @@
 // The touch-screen layout windows on a small laptop's screen (1024 x 768) and
 // on a large one: each panel and its key canvas lie inside the workspace side
 // by side, and every control of the panel is inside the visible panel or
-// scrolled into view when Tab reaches it.
+// scrolled into view when Tab reaches it; so too after the layout switch.
 #include "windowsize.h"
 
 #include "../common/windowcheck.h"
@@ -9,13 +9,19 @@
 #include "editors/keyboard/keyimageform.h"
 #include "editors/touch/touchform.h"
 
+#include "common/ui/dialogservice.h"
+
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 namespace apptest {
 namespace {
+
+using common::ui::DialogService;
 
 class TouchWindowRoom : public EditorWindowSize, public ::testing::WithParamInterface<QSize> {
 protected:
@@ -61,7 +67,7 @@ TEST_P(TouchWindowRoom, EveryTouchWindowLiesBesideItsCanvasWithEveryControlReach
         orvik::TMainForm *f = openSample(sample);
         ASSERT_NE(f, nullptr);
         QStringList faults;
-        int opened = 0;
+        int opened = 0, switched = 0;
         for (job::TActionA *e : f->jobs()->Entries()) {
             if (!e->isEnabled() || !e->SrcName.startsWith(QLatin1String("AEdit_Touch")))
                 continue;
@@ -70,10 +76,26 @@ TEST_P(TouchWindowRoom, EveryTouchWindowLiesBesideItsCanvasWithEveryControlReach
             if (w) {
                 ++opened;
                 faults << touchWindowFaults(*f->mdiArea(), w);
+                // The layout switch makes the other layout's canvas (the
+                // Cashier Station's is wider): it lies beside the panel too.
+                auto *layoutSwitch = w->findChild<QPushButton *>(QStringLiteral("CvtBtn"));
+                if (layoutSwitch && layoutSwitch->isVisible()) {
+                    ++switched;
+                    DialogService::queueButton(QMessageBox::Ok);   // the look-up screen's warning
+                    const QString before = layoutSwitch->text();
+                    w->findChild<QScrollArea *>(QStringLiteral("PanelScroll"))->ensureWidgetVisible(layoutSwitch);
+                    QTest::mouseClick(layoutSwitch, Qt::LeftButton);
+                    QTest::qWait(20);
+                    DialogService::clearScript();
+                    for (const QString &t : touchWindowFaults(*f->mdiArea(), w))
+                        faults << QStringLiteral("after \"%1\": ").arg(before) + t;
+                }
             }
             closeEditors(*f);
         }
         EXPECT_GE(opened, 5);
+        if (std::string(sample) == "ORVK203.EDF")
+            EXPECT_GE(switched, 1);
         EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
     }
 }

@@ -64,20 +64,10 @@ struct Known {
     const char *reason;
 };
 // A fault of other work goes here with its reason.
-const char *const kTouchTab = "the touch-screen layout windows' panel does not scroll the control Tab reaches into view "
-                              "(README, \"What it does not do yet\"; the touch windows' own issue)";
 const char *const kPluPaneWidth = "the large PLU pane is still wider than its panel: its fields need a sideways "
                                   "scroll (open work of the laptop-screen issue, its pane item)";
 const std::vector<Known> kKnown = {
     {"AEdit_PLU", "ORVK203 ORVK210 ORVK220", "GBtnEBox", kPluPaneWidth},
-    {"AEdit_TouchREG", "", "with the focus", kTouchTab},
-    {"AEdit_TouchREG2", "", "with the focus", kTouchTab},
-    {"AEdit_TouchTablePlan", "", "with the focus", kTouchTab},
-    {"AEdit_TouchXZ1Z2", "", "with the focus", kTouchTab},
-    {"AEdit_TouchSignOn", "", "with the focus", kTouchTab},
-    {"AEdit_TouchCondiment", "", "with the focus", kTouchTab},
-    {"AEdit_TouchLookup", "", "with the focus", kTouchTab},
-    {"AEdit_TouchLookup2", "", "with the focus", kTouchTab},
 };
 
 bool known(const char *sample, const QString &templ, const QString &fault)
@@ -147,7 +137,7 @@ QString belowLeast(const QMdiSubWindow *s)
 // scroll, and the one with the focus is scrolled into view.
 bool scrolls(const QMdiSubWindow *s)
 {
-    for (const QScrollArea *a : s->findChildren<QScrollArea *>(QStringLiteral("WorkspaceScroll")))
+    for (const QScrollArea *a : s->findChildren<job::WorkspaceScrollArea *>())
         if (a->isVisibleTo(s) && a->widget() &&
             (a->widget()->width() > a->viewport()->width() || a->widget()->height() > a->viewport()->height()))
             return true;

@@ -28,6 +28,27 @@
 
 namespace apptest {
 
+// The key sheet's frame and its editor's, both MDI children.
+struct SheetAndEditor {
+    keyboard::TEditKeyForm *editor = nullptr;
+    QMdiSubWindow *editorSub = nullptr;
+    QMdiSubWindow *sheetSub = nullptr;
+};
+
+inline SheetAndEditor openKeyboard(orvik::TMainForm &f, const char *templ)
+{
+    SheetAndEditor k;
+    openFromEditMenu(f, templ);
+    QTest::qWait(20);
+    k.editor = f.mdiArea()->findChild<keyboard::TEditKeyForm *>();
+    if (!k.editor)
+        return k;
+    k.editorSub = qobject_cast<QMdiSubWindow *>(k.editor->parentWidget());
+    if (keyboard::TEditKeyImageForm *image = k.editor->EditKeyImageForm())
+        k.sheetSub = qobject_cast<QMdiSubWindow *>(image->parentWidget());
+    return k;
+}
+
 class WindowFixture : public AppFixture {
 protected:
     WindowFixture() { screen_ = QSize(1600, 1000); }
@@ -57,6 +78,15 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
         EXPECT_EQ(f.jobs()->OpenJob(job), 0);
         return &f;
+    }
+
+    // A new main window over a copy of the sample (f, null when the sample is
+    // missing) with its flat key layout open.
+    SheetAndEditor reopenWithFlatKeyboard(const char *sample, orvik::TMainForm *&f)
+    {
+        closeForm();
+        f = openSample(sample);
+        return f ? openKeyboard(*f, "AEdit_FlatKey") : SheetAndEditor{};
     }
 
     static job::EditorBase *activeEditor(orvik::TMainForm &f) { return apptest::activeEditor(f); }
@@ -150,25 +180,17 @@ inline QStringList focusedControlsCutOff(QMdiArea &area, QMdiSubWindow *sub)
     return faults;
 }
 
-// The key sheet's frame and its editor's, both MDI children.
-struct SheetAndEditor {
-    keyboard::TEditKeyForm *editor = nullptr;
-    QMdiSubWindow *editorSub = nullptr;
-    QMdiSubWindow *sheetSub = nullptr;
-};
-
-inline SheetAndEditor openKeyboard(orvik::TMainForm &f, const char *templ)
+// The Window menu's entry chosen with a click, as a user does.
+inline void chooseFromWindowMenu(orvik::TMainForm &f, const char *name)
 {
-    SheetAndEditor k;
-    openFromEditMenu(f, templ);
+    QMenu *menu = f.menu(QStringLiteral("Menu_Window"));
+    menu->popup(f.mapToGlobal(QPoint(20, 20)));
     QTest::qWait(20);
-    k.editor = f.mdiArea()->findChild<keyboard::TEditKeyForm *>();
-    if (!k.editor)
-        return k;
-    k.editorSub = qobject_cast<QMdiSubWindow *>(k.editor->parentWidget());
-    if (keyboard::TEditKeyImageForm *image = k.editor->EditKeyImageForm())
-        k.sheetSub = qobject_cast<QMdiSubWindow *>(image->parentWidget());
-    return k;
+    QAction *a = f.action(QString::fromLatin1(name));
+    ASSERT_TRUE(menu->actions().contains(a)) << name;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+    QTest::qWait(50);
+    EXPECT_FALSE(menu->isVisible());
 }
 
 }  // namespace apptest

@@ -104,9 +104,9 @@ TEST_F(NameTableTest, ScatteredLinesAreReadAndAlignedToTheRecordBytes)
         std::string saved;
         int alignment;
     } cases[] = {
-        {"CenBtn", "0405:1/     AB", 2},
+        {"CenBtn", "0405:1/     AB     ", 2},
         {"RgtBtn", "0405:1/          AB", 3},
-        {"LefBtn", "0405:1/AB", 1},
+        {"LefBtn", "0405:1/AB          ", 1},
     };
     for (const Case& c : cases) {
         select(w, 1, 1);
@@ -135,7 +135,7 @@ TEST_F(NameTableTest, RowsAreWrittenUnderTheNumbersTheyWereReadWith)
     EXPECT_EQ(nameEdt(w)->Bytes(), "FIVE");
     type(nameEdt(w), QStringLiteral("X"), false);
     jobs_->File_Save();
-    EXPECT_EQ(linesOf(job, "0405:"), (std::vector<std::string>{"0405:1/ONE", "0405:2/TWO", "0405:5/FIVEX"}));
+    EXPECT_EQ(linesOf(job, "0405:"), (std::vector<std::string>{"0405:1/ONE", "0405:2/TWO", "0405:5/FIVEX" + std::string(11, ' ')}));
 }
 
 TEST_F(NameTableTest, DoubleWidthMarksFollowEveryCharacterButBlanks)
@@ -152,7 +152,7 @@ TEST_F(NameTableTest, DoubleWidthMarksFollowEveryCharacterButBlanks)
     click(w, "DbBtn");
     EXPECT_EQ(grid(w)->CellBytes(1, 1), "A~B~ C~");
     jobs_->File_Save();
-    EXPECT_EQ(linesOf(job, "0405:"), (std::vector<std::string>{"0405:1/A\x7F" "B\x7F C\x7F", "0405:2/CD"}));
+    EXPECT_EQ(linesOf(job, "0405:"), (std::vector<std::string>{"0405:1/A\x7F" "B\x7F C\x7F     ", "0405:2/CD"}));
 }
 
 TEST_F(NameTableTest, KanjiTableModeFillsTwoColumnsFromConsecutiveLines)
@@ -170,7 +170,7 @@ TEST_F(NameTableTest, KanjiTableModeFillsTwoColumnsFromConsecutiveLines)
     EXPECT_EQ(nameEdt(w)->Bytes(), "b");
     type(nameEdt(w), QStringLiteral("b"), false);
     jobs_->File_Save();
-    EXPECT_EQ(linesOf(job, "0401:"), (std::vector<std::string>{"0401:1/A", "0401:2/a", "0401:3/B", "0401:4/bb"}));
+    EXPECT_EQ(linesOf(job, "0401:"), (std::vector<std::string>{"0401:1/A", "0401:2/a", "0401:3/B", "0401:4/bb" + std::string(14, ' ')}));
 }
 
 TEST_F(NameTableTest, SavedNamesReplaceTheJobLists)
@@ -220,7 +220,7 @@ TEST_F(NameTableTest, CharactersTheRegisterLacksAreDroppedWithABeep)
     type(nameEdt(w), QStringLiteral("C"), false);
     EXPECT_EQ(grid(w)->CellBytes(1, 1), "ABC");
     jobs_->File_Save();
-    EXPECT_EQ(linesOf(job, "0405:"), (std::vector<std::string>{"0405:1/ABC"}));
+    EXPECT_EQ(linesOf(job, "0405:"), (std::vector<std::string>{"0405:1/ABC" + std::string(13, ' ')}));
 }
 
 TEST_F(NameTableTest, DoubleByteModeBackspaceRemovesMarkAndBlankTogether)

@@ -3,13 +3,15 @@
 // opened, the input lies beside it as the screen's layout file, the editor sets
 // up (which reads the file) and then opens the same file as its Open button
 // does. Input: one byte choosing the sample and screen, then the layout file.
-// The layout the editor then saves, read beside the job again, saves the same.
+// After the open no key overlaps another; the layout the editor then saves,
+// read beside the job again, saves the same.
 #include "samplejob.h"
 
 #include "editors/touch/core/touchstate.h"
 
 #include <iterator>
 #include <optional>
+#include <vector>
 
 #include <unistd.h>
 
@@ -68,6 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     st.SetupLayout();
     const int opened = st.OpenBtnFile(layout, true);
     fuzz::check(opened == 0 || opened == 48 || opened == 116, "opening a layout file gives 0, 48 or 116");
+    // After the open every cell lies under one key at most, inside the grid,
+    // and a key's cells but its anchor are covered.
+    std::vector<int> owners(st.KeyGrid.size(), 0);
+    for (int col = 1; col <= st.Cols && !st.KeyGrid.empty(); ++col)
+        for (int row = 1; row <= st.Rows; ++row)
+            if (const int code = st.Cell(col, row).SizeCode; st.IsSize(code))
+                for (int i = col; i < col + (code >> 4); ++i)
+                    for (int j = row - (code & 15) + 1; j <= row; ++j)
+                        fuzz::check(i <= st.Cols && j >= 1 && ++owners[size_t(j) * size_t(st.Cols + 1) + size_t(i)] == 1
+                                        && (st.Cell(i, j).SizeCode == 0) == (i != col || j != row),
+                                    "no key overlaps another");
     const std::string written = saved(st, layout);
     if (std::getenv("FUZZ_SHOW"))
         std::fprintf(stderr, "%s %d: open %d, %zu bytes written\n", c.base, c.screen, opened, written.size());

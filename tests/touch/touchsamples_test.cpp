@@ -660,8 +660,8 @@ std::vector<std::array<int, 4>> keyRectangles(const std::string &text)
 // with its MODEL line it is refused (116) and nothing changes; without one,
 // the lines outside the grid are refused rather than moved onto its edge, and
 // no key overlaps another: what is saved holds disjoint key rectangles inside
-// the screen.
-TEST(TouchSamples, ALayoutFileOfAnotherModelIsRefused)
+// the screen, and the layout the editor writes then reads back the same.
+TEST(TouchSamples, ALayoutFileOfAnotherModelLeavesNoOverlappingKeys)
 {
     SampleJob big(203);
     std::string layout;
@@ -680,6 +680,7 @@ TEST(TouchSamples, ALayoutFileOfAnotherModelIsRefused)
     };
     const Case cases[] = {
         {"as saved", layout, 116},
+        {"without its MODEL line", layout.substr(layout.find("\r\n") + 2), 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -706,6 +707,13 @@ TEST(TouchSamples, ALayoutFileOfAnotherModelIsRefused)
                         for (int j = row - (code & 15) + 1; j <= row; ++j)
                             EXPECT_EQ(++owners[std::pair(i, j)], 1) << i << "," << j << " (key at " << col << "," << row << ")";
                 }
+        // The layout the editor then writes, read over the job again, is the same.
+        st.SaveBtnFile(st.DefaultLayoutFile());
+        {
+            TouchEditorState again(Reg);
+            ASSERT_EQ(again.Setup(job.edfPath), SetupOk);
+            EXPECT_EQ(again.CellLines(), st.CellLines());
+        }
         st.Modified = st.ButtonsChanged = st.PositionsChanged = true;
         st.WriteModData();
         job.merge();

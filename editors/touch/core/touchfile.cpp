@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 namespace touch {
@@ -90,6 +91,51 @@ std::string hexColor(ColorRef c)
     char buf[16];
     std::snprintf(buf, sizeof buf, "$%8.8X", unsigned(c));
     return buf;
+}
+
+// After a layout file's cell lines: a key the grid held before that meets a
+// key or lock the file placed falls apart into single keys on the cells the
+// file left to it, and the file's keys cover their cells, so that no key
+// overlaps another. Which keys break depends only on what the file placed:
+// the layout written after an open, read over the same grid, comes out the
+// same (a key of the grid's it meets breaks again, a single key it could not
+// place stays single).
+void settleFileKeys(TouchEditorState &st, const std::vector<TTouchCell> &before,
+                    const std::set<std::pair<int, int>> &placed)
+{
+    const int cols = st.Cols, rows = st.Rows;
+    auto at = [&](int c, int r) { return size_t(r) * size_t(cols + 1) + size_t(c); };
+    auto spans = [&](int c, int r, int code, auto &&each) {
+        for (int i = std::max(c, 1); i <= std::min(c + (code >> 4) - 1, cols); ++i)
+            for (int j = std::max(r - (code & 15) + 1, 1); j <= std::min(r, rows); ++j)
+                each(i, j);
+    };
+    // The cells under the file's keys and its locks.
+    std::vector<bool> file(st.KeyGrid.size(), false);
+    for (const auto &[pc, pr] : placed)
+        spans(pc, pr, st.Cell(pc, pr).SizeCode, [&](int c, int r) { file[at(c, r)] = true; });
+    for (int c = 1; c <= cols; ++c)
+        for (int r = 1; r <= rows; ++r)
+            if (st.Cell(c, r).SizeCode == 255 && before[at(c, r)].SizeCode != 255)
+                file[at(c, r)] = true;
+    for (int c = 1; c <= cols; ++c)
+        for (int r = 1; r <= rows; ++r) {
+            const int code = before[at(c, r)].SizeCode;
+            if (!st.IsSize(code) || (placed.count({c, r}) && st.Cell(c, r).SizeCode == code))
+                continue;
+            bool met = false;
+            spans(c, r, code, [&](int i, int j) { met = met || file[at(i, j)]; });
+            if (met)
+                spans(c, r, code, [&](int i, int j) {
+                    if (!file[at(i, j)] && st.Cell(i, j).SizeCode != 255)
+                        st.Cell(i, j).SizeCode = 0x11;
+                });
+        }
+    for (const auto &[pc, pr] : placed)
+        spans(pc, pr, st.Cell(pc, pr).SizeCode, [&](int c, int r) {
+            if (c != pc || r != pr)
+                st.Cell(c, r).SizeCode = 0;
+        });
 }
 
 } // namespace
@@ -279,10 +325,12 @@ void TouchEditorState::SetPointLines(const std::vector<std::string> &lines)
     // comes before its key's (the anchor is the key's bottom cell).
     std::set<std::pair<int, int>> placed;
     KeptByOpen.clear();
+    const std::vector<TTouchCell> before = KeyGrid;
     for (const std::string &l : lines)
         SetPointData(l, placed, false);
     for (const std::string &l : lines)
         SetPointData(l, placed, true);
+    settleFileKeys(*this, before, placed);
     for (int c = 1; c <= Cols && !KeyGrid.empty(); ++c)
         for (int r = 1; r <= Rows; ++r)
             if (IsSize(Cell(c, r).SizeCode) && !placed.count({c, r}) && Cell(c, r).KeyNo != 0)

@@ -1,0 +1,58 @@
+// A focus move can send a screen reader several focus reports: an MDI
+// window that takes the focus passes it on to its control at once, yet its
+// own report comes after the control's; a grid is reported as a table
+// before it reports its current cell. The reader would read the table, the
+// window, then the cell. The filter keeps the report of the control that
+// holds the focus.
+#include "controls/readerfocus.h"
+
+#include "controls/gridbase.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+namespace controls {
+namespace {
+
+QAccessible::UpdateHandler nextHandler = nullptr;
+
+bool redundantFocus(const QAccessibleEvent *event)
+{
+    if (event->type() != QAccessible::Focus || event->child() >= 0)
+        return false;
+    // A window that passed the focus on to one of its controls.
+    if (auto *window = qobject_cast<QMdiSubWindow *>(event->object()))
+        return !window->hasFocus() && window->isAncestorOf(QApplication::focusWidget());
+    // A grid with a current cell reports that cell itself, once it is shown.
+    if (auto *grid = qobject_cast<TCustomStringGrid *>(event->object()))
+        return grid->hasFocus() && grid->currentIndex().isValid();
+    return false;
+}
+
+void filterEvent(QAccessibleEvent *event)
+{
+    if (redundantFocus(event))
+        return;
+    if (nextHandler) {
+        nextHandler(event);
+        return;
+    }
+    if (QPlatformIntegration *platform = QGuiApplicationPrivate::platformIntegration())
+        if (QPlatformAccessibility *bridge = platform->accessibility())
+            bridge->notifyAccessibilityUpdate(event);
+}
+
+}  // namespace
+
+void InstallReaderFocusFilter()
+{
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(&filterEvent);
+    if (previous != &filterEvent)
+        nextHandler = previous;
+}
+
+}  // namespace controls

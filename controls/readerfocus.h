@@ -1,0 +1,13 @@
+#pragma once
+// What a screen reader is told of focus moves: one report per move, on the
+// control (or grid cell) that holds the focus afterwards.
+
+namespace controls {
+
+// Puts the program's filter in front of the accessibility events; the
+// handler installed before it (if any) gets what the filter passes on,
+// else the platform's bridge. Called again it takes the handler installed
+// meanwhile as the next one.
+void InstallReaderFocusFilter();
+
+}  // namespace controls
