@@ -115,6 +115,7 @@ int32_t ecr_SetDateTime(int32_t port, int32_t model, const char *settings, intpt
 
 int32_t ecr_Get_RamData(int32_t port, int32_t model, const char *ram_file, const char *settings, intptr_t host)
 {
+    common::ui::ClearConversionDetails();
     return cmEcrCom(port, model, 'D', 0, ram_file, settings, host);
 }
 

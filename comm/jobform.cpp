@@ -4,6 +4,7 @@
 #include "comm/hostwindow.h"
 #include "comm/services.h"
 #include "comm/varrow.h"
+#include "common/filelayer.h"
 #include "common/wait.h"
 
 #include <QFile>
@@ -151,22 +152,46 @@ void TForm1::PutPresetJob() { sendWithLetter('S'); }
 void TForm1::PutMacAddJob() { sendWithLetter('M'); }
 void TForm1::PutBmpFileJob() { sendWithLetter('B'); }
 
+namespace {
+
+// The converted job (edf) written over outFile; 30 when that cannot be done,
+// as for a conversion that cannot write its job file.
+int32_t placeConvertedJob(const QString &edf, const QString &outFile)
+{
+    std::string job;
+    if (!common::ReadFileBytes(edf, job))
+        return VARROW_CONVERT_UNFINISHED;
+    QString fault;
+    if (common::ReplaceFileAtomic(outFile, job, common::kModeShared, &fault))
+        return VARROW_OK;
+    keepReceivedData(outFile, job, fault);
+    return VARROW_CONVERT_UNFINISHED;
+}
+
+} // namespace
+
 int32_t receivePreset(int32_t port, int32_t model, int32_t sub, const QString &outFile, const QString &settings, intptr_t host,
                       bool raw, const TForm1::Steps &steps)
 {
-    const QString temp = raw ? QString() : makeTempFile();
-    if (!raw && temp.isEmpty())
+    if (raw)
+        return steps.command(port, model, 'Q', sub, outFile, settings, host);
+    // The register's data and the job converted from them are work files
+    // until the job is written whole: a job file that cannot be written then
+    // loses neither (the job is kept in another file).
+    const QString temp = makeTempFile();
+    if (temp.isEmpty())
         return VARROW_RECEIVE_FILE_MISSING;
-    int32_t rc;
-    if (raw) {
-        rc = steps.command(port, model, 'Q', sub, outFile, settings, host);
-    } else {
-        rc = steps.command(port, model, 'Q', sub, temp, settings, host);
-        if (rc == VARROW_OK)
-            rc = steps.convertHex(model, temp, outFile, settings, host);
+    int32_t rc = steps.command(port, model, 'Q', sub, temp, settings, host);
+    QString edf;
+    if (rc == VARROW_OK) {
+        edf = makeTempFile();
+        rc = edf.isEmpty() ? VARROW_RECEIVE_FILE_MISSING : steps.convertHex(model, temp, edf, settings, host);
     }
-    if (!temp.isEmpty())
-        QFile::remove(temp);
+    if (rc == VARROW_OK)
+        rc = placeConvertedJob(edf, outFile);
+    for (const QString &file : {temp, edf})
+        if (!file.isEmpty())
+            QFile::remove(file);
     return rc;
 }
 

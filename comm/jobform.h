@@ -67,8 +67,10 @@ private:
 extern TForm1 *Form1;
 
 // Receives preset data with command 'Q': raw straight into outFile, else into a
-// temporary file that is then converted into the EDF outFile. The temporary file
-// is deleted whatever the result.
+// temporary file that is then converted into a second one, which is written
+// over the EDF outFile. The temporary files are deleted whatever the result; a
+// job that cannot be written to outFile is kept in another file
+// (keepReceivedData) and the result is 30.
 int32_t receivePreset(int32_t port, int32_t model, int32_t sub, const QString &outFile, const QString &settings, intptr_t host,
                       bool raw, const TForm1::Steps &steps = TForm1::defaultSteps());
 

@@ -5,6 +5,7 @@
 #include "common/inifile.h"
 #include "common/services.h"
 #include "common/texttable.h"
+#include "common/ui/errorbox.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,6 +66,28 @@ QString makeTempFile()
             name = common::MakeTempFile(own, true);
     }
     return name;
+}
+
+namespace {
+
+// The data folder the program starts its dialogs in, empty when its settings
+// name none that is there.
+QString userDataFolder()
+{
+    const QString ini = common::ProgramSettingsFile(common::ProgramFilePath(QStringLiteral("orvik.ini")));
+    const QString folder = QFile::decodeName(common::IniRead("Default Directory", "Path", "", ini).c_str());
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+} // namespace
+
+QString keepReceivedData(const QString &target, std::string_view data, const QString &fault)
+{
+    QString why;
+    const QString kept =
+        common::KeepAsNewFile(target, data, QStringLiteral("received"), {userDataFolder(), QDir::homePath()}, &why);
+    common::ui::NoteReceiveWriteFault(fault, kept, why);
+    return kept;
 }
 
 QString companionName(const QString &tempFile)

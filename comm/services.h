@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 
 namespace varrow {
 
@@ -25,6 +26,12 @@ QByteArray formTextBytes(int section, int form, int item);
 // Creates "~zelm" N ".tmp" beside the library: N is the first number for which neither
 // that file nor its companion "~zelm" N "d.tmp" exists. Returns its full path.
 QString makeTempFile();
+// Data received for target that could not be written there (fault: the file
+// and why): kept in a new file "NAME (received).EXT" beside it, else in the
+// user's data folder (the program's "Default Directory"), else in the home
+// folder; said through the application property the caller's error box shows
+// (kReceiveWriteFaultProperty). Returns the file made, empty when none was.
+QString keepReceivedData(const QString &target, std::string_view data, const QString &fault);
 // The companion "d" name of a temporary file: "~zelm3.tmp" -> "~zelm3d.tmp".
 QString companionName(const QString &tempFile);
 // Full paths of the converter's two fixed work files beside the library; nothing is created.

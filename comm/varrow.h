@@ -156,15 +156,19 @@ VARROW_API int32_t Who_Dll(void);
 
 /* 6. Sets the register's date and time. */
 VARROW_API int32_t ecr_SetDateTime(int32_t port, int32_t model, const char *settings, intptr_t host);
-/* 7. Receives the RAM image into ram_file (output). */
+/* 7. Receives the RAM image into ram_file (output). When the data came but ram_file cannot be written, the
+      result is 31 and the data are kept in a new file "NAME (received).EXT" beside it, else in the user's
+      data folder or home folder, named in the application property "varrowReceiveWriteFault". */
 VARROW_API int32_t ecr_Get_RamData(int32_t port, int32_t model, const char *ram_file, const char *settings, intptr_t host);
 /* 8. Sends the RAM image ram_file (input); 32 when it does not exist. */
 VARROW_API int32_t ecr_Put_RamData(int32_t port, int32_t model, const char *ram_file, const char *settings, intptr_t host);
-/* 9. Receives preset data: raw into out_file for models 200-399, else converted to an EDF. */
+/* 9. Receives preset data: raw into out_file for models 200-399, else converted to an EDF. An out_file that
+      cannot be written is said and the data kept as for 7 and 11. */
 VARROW_API int32_t ecr_Get_PresetData(int32_t port, int32_t model, int32_t sub, const char *out_file, const char *settings, intptr_t host);
 /* 10. Sends data_file unchanged (models 200-399) or converts the EDF and sends it. */
 VARROW_API int32_t ecr_Put_PresetData(int32_t port, int32_t model, const char *data_file, const char *settings, intptr_t host);
-/* 11. Receives preset data and converts it into edf_file (output). */
+/* 11. Receives preset data and converts it into edf_file (output). When edf_file cannot be written, the
+       result is 30 and the job is kept in another file as for 7. */
 VARROW_API int32_t ecr_Get_Preset(int32_t port, int32_t model, int32_t sub, const char *edf_file, const char *settings, intptr_t host);
 /* 12. Converts edf_file and sends it in three parts. */
 VARROW_API int32_t ecr_Put_Preset(int32_t port, int32_t model, const char *edf_file, const char *settings, intptr_t host);

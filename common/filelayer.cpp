@@ -630,6 +630,63 @@ bool AppendFileBytes(const QString& path, std::string_view data, unsigned newFil
     return ok;
 }
 
+namespace {
+
+// Makes file exclusively and writes data into it whole; false with errno set
+// (and nothing left) when it cannot.
+bool writeNewFile(const QString& file, std::string_view data)
+{
+    const QByteArray native = nativePath(file);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kModeShared);
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(native.constData());
+        errno = err;
+    }
+    return ok;
+}
+
+}  // namespace
+
+QString KeepAsNewFile(const QString& path, std::string_view data, const QString& tag, const QStringList& otherFolders,
+                      QString* error)
+{
+    const QFileInfo info(path);
+    const QString base = info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
+    const QString ext = info.completeBaseName().isEmpty() || info.suffix().isEmpty() ? QString()
+                                                                                      : QLatin1Char('.') + info.suffix();
+    QStringList folders{info.absolutePath()};
+    for (const QString& folder : otherFolders) {
+        const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+        if (!folder.isEmpty() && !folders.contains(clean))
+            folders << clean;
+    }
+    QStringList why;
+    for (const QString& folder : folders) {
+        int err = EEXIST;
+        QString file;
+        for (int n = 1; n < 1000 && err == EEXIST; ++n) {
+            const QString name = n == 1 ? QStringLiteral("%1 (%2)%3").arg(base, tag, ext)
+                                        : QStringLiteral("%1 (%2 %3)%4").arg(base, tag).arg(n).arg(ext);
+            file = folder + QLatin1Char('/') + name;
+            if (writeNewFile(file, data))
+                return file;
+            err = errno;
+        }
+        why << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), errnoText(err));
+    }
+    if (error)
+        *error = why.join(QLatin1Char('\n'));
+    return {};
+}
+
 bool AppendFilePieces(const QString& path, const std::vector<std::string_view>& pieces, unsigned newFileMode,
                       QString* error)
 {

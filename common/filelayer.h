@@ -129,6 +129,14 @@ bool AppendFileBytes(const QString& path, std::string_view data, unsigned newFil
 bool AppendFilePieces(const QString& path, const std::vector<std::string_view>& pieces,
                       unsigned newFileMode = kModeShared, QString* error = nullptr);
 
+// Writes bytes into a new file named after path, "NAME (tag).EXT" (then
+// "NAME (tag 2).EXT" and on), made in the first of path's own folder and the
+// folders given that takes it whole; never over a file that is there. Returns
+// the file made; empty when no folder took it, error (when given) then says
+// why, a line for each folder tried.
+QString KeepAsNewFile(const QString& path, std::string_view data, const QString& tag,
+                      const QStringList& otherFolders = {}, QString* error = nullptr);
+
 // ---- Names ---------------------------------------------------------------
 
 // Finds a file named in a Windows-made file: "\" is read as "/", every part is

@@ -93,6 +93,22 @@ bool finish(int model, const QString& file, QWidget* parent)
     }
 }
 
+// A receive whose file could not be written: the data the library kept in
+// another file get the trailer the chosen file would have had, so that the
+// kept file opens as the job (or image) received; then the result is shown.
+void showReceiveFailure(int r, int model, QWidget* parent)
+{
+    const QString kept = common::ui::ReceivedDataKeptIn();
+    if (!kept.isEmpty()) {
+        try {
+            orvik::FinishEdfFile(model, bytes(kept));
+        } catch (const std::exception&) {
+            // The data are there all the same; the box names the file.
+        }
+    }
+    common::ui::ShowErrorCode(r, parent);
+}
+
 // The folder a dialog starts in, and storing the chosen file's folder.
 QString startFolder(const char* section, const char* key)
 {
@@ -358,7 +374,7 @@ void CommCommands::AComm_GetEDFExecute()
         const ReplacedJob old = replacedJob(file);
         const int r = calls().getPreset(1, model, 9999, file, link, main_);
         if (r != 0) {
-            common::ui::ShowErrorCode(r, main_);
+            showReceiveFailure(r, model, main_);
         } else if (dropReplacedJobFiles(*jobs_, file, old)) {
             keepUncarriedLines(model, old.bytes.value_or(std::string()), file);
             if (finish(model, file, main_)) {
@@ -416,7 +432,7 @@ void CommCommands::AComm_GetRAMExecute()
         return;
     const int r = calls().getRamData(1, model, file, settings(), main_);
     if (r != 0)
-        common::ui::ShowErrorCode(r, main_);
+        showReceiveFailure(r, model, main_);
     else if (finish(model, file, main_))
         done(3, "RAM data received.");
     storeFolder("SaveDialog", "Comm_Get_Hex", file);

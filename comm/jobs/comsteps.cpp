@@ -504,8 +504,13 @@ void TComSteps::CtDataReceive()
             if (!restored.isEmpty())
                 out.writeLine(std::string_view(restored.constData(), size_t(restored.size())));
         }
-        if (!common::ReplaceFileAtomic(target, out.data()))
+        // Data that came and cannot go where they were asked for are kept in
+        // another file, and said, rather than lost with the transfer.
+        QString fault;
+        if (!common::ReplaceFileAtomic(target, out.data(), common::kModeShared, &fault)) {
             Status = VARROW_RECEIVE_FILE_MISSING;
+            keepReceivedData(target, out.data(), fault);
+        }
         if (cursor)
             QApplication::restoreOverrideCursor();
     }

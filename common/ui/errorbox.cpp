@@ -6,6 +6,7 @@
 #include "common/ui/dialogservice.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QStringList>
 #include <QVariant>
@@ -35,7 +36,21 @@ void ClearConversionDetails()
         app->setProperty(kFieldFaultProperty, QVariant());
         app->setProperty(kNoPluAreaEndProperty, QVariant());
         app->setProperty(kPassedOverProperty, QVariant());
+        app->setProperty(kReceiveWriteFaultProperty, QVariant());
     }
+}
+
+void NoteReceiveWriteFault(const QString& fault, const QString& kept, const QString& keepFault)
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->setProperty(kReceiveWriteFaultProperty, QStringList{fault, kept, keepFault});
+}
+
+QString ReceivedDataKeptIn()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    const QStringList fault = app ? app->property(kReceiveWriteFaultProperty).toStringList() : QStringList();
+    return fault.size() == 3 ? fault[1] : QString();
 }
 
 void NotePortFault(const QString& line)
@@ -73,6 +88,12 @@ void ShowErrorCode(int code, QWidget* parent, const QStringList& details)
         if (fault.size() == 3)
             shown += QLatin1Char('\n')
                      + DecodeText(GetFormText(10, 903, 1)).arg(fault[0], fault[1], fault[2]);
+    } else if (const QStringList fault = app ? app->property(kReceiveWriteFaultProperty).toStringList() : QStringList();
+               (code == 30 || code == 31) && fault.size() == 3) {
+        // Written nowhere or kept elsewhere: the file and why, not a conversion fault.
+        app->setProperty(kReceiveWriteFaultProperty, QVariant());
+        shown = fault[1].isEmpty() ? DecodeText(GetFormText(10, 903, 5)).arg(fault[0], fault[2])
+                                   : DecodeText(GetFormText(10, 903, 4)).arg(fault[0], QDir::toNativeSeparators(fault[1]));
     } else if (app && code == 31) {
         const bool noPluAreaEnd = app->property(kNoPluAreaEndProperty).toBool();
         app->setProperty(kNoPluAreaEndProperty, QVariant());

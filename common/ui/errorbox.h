@@ -25,6 +25,15 @@ inline constexpr char kNoPluAreaEndProperty[] = "varrowNoPluAreaEnd";
 // a job file, to the number of data lines it passed over (lines of no record the
 // model defines); unset when none was. Cleared when a conversion starts.
 inline constexpr char kPassedOverProperty[] = "varrowPassedOver";
+// The application property the library sets when data it received could not
+// be written to the file asked for (result 31, or 30 for preset data converted
+// into a job file): a list of three texts, the file and why it could not be
+// written, the file the data were kept in instead (empty when none took them)
+// and why none did (empty when one did).
+inline constexpr char kReceiveWriteFaultProperty[] = "varrowReceiveWriteFault";
+void NoteReceiveWriteFault(const QString& fault, const QString& kept, const QString& keepFault);
+// The file the received data were kept in; empty when none (the property stays).
+QString ReceivedDataKeptIn();
 // Clears these properties (a call that may convert starts without them).
 void ClearConversionDetails();
 
@@ -44,8 +53,9 @@ QString TakePortFault();
 // whose text is empty). For 37 the record and field the library left in
 // kFieldFaultProperty follow on a line of their own; for 31 with
 // kNoPluAreaEndProperty set the box says that the data hold no end of the PLU
-// area instead of that the file was not found (either property is then
-// cleared); for 1 the line of kPortFaultProperty follows (and is cleared).
+// area instead of that the file was not found; for 30 and 31 with
+// kReceiveWriteFaultProperty set it names the file that could not be written,
+// why, and where the data were kept (either property is then cleared); for 1 the line of kPortFaultProperty follows (and is cleared).
 // Returns when the box is closed.
 // Lines of details follow the text, each on a line of its own.
 void ShowErrorCode(int code, QWidget* parent = nullptr, const QStringList& details = {});

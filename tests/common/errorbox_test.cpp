@@ -56,3 +56,45 @@ TEST(ErrorBox, ShowsTheTextOfTheCodeOrNothing)
     DialogService::setScripted(false);
     common::ui::SetErrorBoxCaption({});
 }
+
+// Received data that could not be written: for 30 and 31 the box names the
+// file and why, and the file the data are kept in, or why none took them; the
+// note is shown once. Another code leaves it for the box it belongs to.
+TEST(ErrorBox, AReceiveWriteFaultNamesTheFileAndWhereTheDataAreKept)
+{
+    testing_support::uiApp();
+    DialogService::setScripted(true);
+    struct Case {
+        int code;
+        QString kept, keepFault, text;
+    };
+    const QString fault = QStringLiteral("/jobs/GOT.EDF: No space left on device");
+    const std::vector<Case> cases = {
+        {31, QStringLiteral("/jobs/GOT (received).EDF"), {},
+         QStringLiteral("The received data could not be written:\n/jobs/GOT.EDF: No space left on device\n"
+                        "They are kept in this file instead:\n/jobs/GOT (received).EDF")},
+        {30, {}, QStringLiteral("/jobs/GOT (received).EDF: No space left on device"),
+         QStringLiteral("The received data could not be written:\n/jobs/GOT.EDF: No space left on device\n"
+                        "Nor could they be kept elsewhere:\n/jobs/GOT (received).EDF: No space left on device")},
+        {2, QStringLiteral("/jobs/GOT (received).EDF"), {}, QStringLiteral("Communication Abort")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        common::ui::NoteReceiveWriteFault(fault, c.kept, c.keepFault);
+        EXPECT_EQ(common::ui::ReceivedDataKeptIn(), c.kept);
+        for (const QString& expected : {c.text, QString()}) {
+            DialogService::clearScript();
+            common::ui::ShowErrorCode(c.code);
+            ASSERT_EQ(DialogService::requests().size(), 1u);
+            if (!expected.isEmpty()) {
+                EXPECT_EQ(DialogService::requests()[0].text, expected);
+            } else if (c.code != 2) {
+                EXPECT_FALSE(DialogService::requests()[0].text.contains(QStringLiteral("GOT"))) << "said twice";
+            }
+        }
+        common::ui::ClearConversionDetails();
+        EXPECT_EQ(common::ui::ReceivedDataKeptIn(), QString());
+    }
+    DialogService::clearScript();
+    DialogService::setScripted(false);
+}

@@ -599,3 +599,32 @@ TEST(FileServices, CountHasDataAppendCopy)
     EXPECT_EQ(folder.read(QStringLiteral("copy.txt")), "a\rb\r\nc");
     EXPECT_FALSE(CopyFileIfExists(dest, folder.file(QStringLiteral("no/such/folder/x"))));
 }
+
+// Data that could not be written to a file go into a new file named after it:
+// beside it, never over a file that is there, else in the next folder given
+// that takes it; where none does, each place tried is named with its reason.
+TEST(FileServices, KeptDataGoIntoANewFileBesideTheTargetOrTheNextFolderThatTakesIt)
+{
+    TempProgramFolder folder;
+    const QString data = folder.file(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    QString why;
+    const QString first = KeepAsNewFile(folder.file(QStringLiteral("GOT.EDF")), "one", QStringLiteral("received"),
+                                        {data}, &why);
+    EXPECT_EQ(first, folder.file(QStringLiteral("GOT (received).EDF")));
+    const QString second = KeepAsNewFile(folder.file(QStringLiteral("GOT.EDF")), "two", QStringLiteral("received"));
+    EXPECT_EQ(second, folder.file(QStringLiteral("GOT (received 2).EDF")));
+    EXPECT_EQ(folder.read(QStringLiteral("GOT (received).EDF")), "one");
+    EXPECT_EQ(folder.read(QStringLiteral("GOT (received 2).EDF")), "two");
+
+    const QString gone = folder.file(QStringLiteral("gone/GOT.hex"));
+    EXPECT_EQ(KeepAsNewFile(gone, "three", QStringLiteral("received"), {QString(), data}, &why),
+              data + QStringLiteral("/GOT (received).hex"));
+    EXPECT_EQ(folder.read(QStringLiteral("data/GOT (received).hex")), "three");
+
+    why.clear();
+    EXPECT_EQ(KeepAsNewFile(gone, "four", QStringLiteral("received"), {folder.file(QStringLiteral("gone too"))}, &why),
+              QString());
+    EXPECT_EQ(why, folder.file(QStringLiteral("gone/GOT (received).hex: No such file or directory\n"))
+                       + folder.file(QStringLiteral("gone too/GOT (received).hex: No such file or directory")));
+}

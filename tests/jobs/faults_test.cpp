@@ -4,6 +4,7 @@
 #include "jobsfixture.h"
 
 #include "comm/link/bytetransport.h"
+#include "common/ui/errorbox.h"
 #include "tests/common/otheruser.h"
 
 #include <QDir>
@@ -210,6 +211,36 @@ TEST_F(RegisterJobTest, WorkFilesGoToTheTemporaryFolderOrTheJobEnds)
     }
 }
 
+// Received data whose folder is gone by the time they came: the job ends
+// with 31 and the data are kept in the user's data folder (the program's
+// "Default Directory"), without one in the home folder; the property the
+// error box shows names the file asked for, why, and the file kept.
+TEST_F(RegisterJobTest, ReceivedDataTheirFolderCannotTakeAreKeptInTheUsersDataFolder)
+{
+    const QByteArray image = ":0410000001020304E2\r\n:0410100005060708C2\r\n";
+    for (const char *folder : {"program", "data", "home"})
+        ASSERT_TRUE(QDir(work.path()).mkpath(QLatin1String(folder)));
+    common::SetProgramFolder(path("program"));
+    EnvValue home("HOME", arg("home"));
+    struct Case {
+        const char *dataFolder, *kept;
+    };
+    for (const Case &c : {Case{"data", "data/ram (received).hex"}, Case{nullptr, "home/ram (received).hex"}}) {
+        SCOPED_TRACE(c.kept);
+        writeAll(path("program/orvik.ini"),
+                 c.dataFolder ? "[Default Directory]\r\nPath=" + arg(c.dataFolder) + "/\r\n" : QByteArray());
+        startRegister({"--family", "morv", "--frame-size", "40"});
+        sim->putStoreFile("data.txt", image);
+        EXPECT_EQ(ecr_Get_RamData(1, 101, arg("gone/ram.hex"), settings(), 0), VARROW_RECEIVE_FILE_MISSING);
+        EXPECT_EQ(readAll(path(c.kept)), image);
+        EXPECT_EQ(qApp->property(common::ui::kReceiveWriteFaultProperty).toStringList(),
+                  QStringList({path("gone/ram.hex") + QStringLiteral(": No such file or directory"), path(c.kept),
+                               QString()}));
+        EXPECT_FALSE(tempFilesLeft());
+    }
+    common::SetProgramFolder(QString());
+}
+
 extern "C" {
 int filefault_arm(const char* spec);
 void filefault_disarm(void);
@@ -222,7 +253,9 @@ const char* filefault_fired_step(void);
 // EDF (the classic memory image converted, its settings file beside it). Each
 // file call in the job's folder failed in turn (ENOSPC, EIO, a short write)
 // ends the job with its status and every file as it was, or (a failure the
-// replace survives) with the undisturbed result; no temporary is left.
+// replace survives) with the undisturbed result; no temporary is left. What
+// came is not lost: a failed job keeps it whole in a file of its own beside
+// the one asked for, and names both for the error box.
 TEST_F(RegisterJobTest, ReceiveFailedAtEachFileCallKeepsTheOldFile)
 {
     const QString convertData = QLatin1String(kConvertData);
@@ -233,11 +266,12 @@ TEST_F(RegisterJobTest, ReceiveFailedAtEachFileCallKeepsTheOldFile)
     struct Case {
         const char *name;
         QByteArray stored;  // what the register sends
-        const char *target;
+        const char *target, *kept;
         std::function<int32_t()> run;
     } cases[] = {
-        {"RAM image", image, "ram.hex", [&] { return ecr_Get_RamData(1, 101, arg("ram.hex"), settings(), 0); }},
-        {"preset to the job's EDF", readAll(convertData + "classic.hex"), "job.edf",
+        {"RAM image", image, "ram.hex", "ram (received).hex",
+         [&] { return ecr_Get_RamData(1, 101, arg("ram.hex"), settings(), 0); }},
+        {"preset to the job's EDF", readAll(convertData + "classic.hex"), "job.edf", "job (received).edf",
          [&] { return ecr_Get_Preset(1, 42, 9999, arg("job.edf"), settings(), 0); }},
     };
     const QString folder = QFileInfo(path("job.pnt")).absoluteDir().canonicalPath();
@@ -275,6 +309,17 @@ TEST_F(RegisterJobTest, ReceiveFailedAtEachFileCallKeepsTheOldFile)
             EXPECT_EQ(readAll(path("job.pnt")), got == VARROW_OK ? doneSettings : oldSettings);
             if (got != VARROW_OK)
                 reported.insert(step);
+            const QStringList fault = qApp->property(common::ui::kReceiveWriteFaultProperty).toStringList();
+            if (got != VARROW_OK) {
+                EXPECT_EQ(readAll(path(c.kept)), done);
+                ASSERT_EQ(fault.size(), 3);
+                EXPECT_TRUE(fault[0].startsWith(path(c.target))) << fault[0].toStdString();
+                EXPECT_EQ(fault[1], path(c.kept));
+            } else {
+                EXPECT_FALSE(QFile::exists(path(c.kept)));
+                EXPECT_EQ(fault, QStringList());
+            }
+            QFile::remove(path(c.kept));
             for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
                 EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString() << " left behind";
             EXPECT_FALSE(tempFilesLeft());

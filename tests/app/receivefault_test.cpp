@@ -1,0 +1,191 @@
+// Get ECR Preset Data and Get ECR RAM Data whose file cannot be written once
+// the register's data have come: a full disk (the file-fault library makes
+// the write fail), the chosen file replaced by a folder, and its folder made
+// read-only, both while the register sends. The box names the file and why,
+// and the file the data were kept in; that file holds what a receive that
+// could write gives, and the old job stays as it was.
+#include "getedfwindows.h"
+
+#include "../faults/faultfixture.h"
+#include "tests/common/otheruser.h"
+
+#include <QLabel>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace apptest {
+namespace {
+
+class ReceiveFaults : public GetEdfWindows {
+protected:
+    void TearDown() override
+    {
+        if (home_)
+            qputenv("HOME", *home_);
+        GetEdfWindows::TearDown();
+    }
+    // The command (action) receiving from the register into the file named;
+    // the boxes that come up are answered in turn, their texts returned.
+    // During the transfer, once the register has taken a few frames, meanwhile
+    // runs.
+    QStringList receive(const char *action, const QString &file, std::deque<QMessageBox::StandardButton> answers,
+                        std::function<void()> meanwhile = {})
+    {
+        bool ran = false;
+        const qsizetype before = framesTaken();
+        QTimer during;
+        during.setInterval(0);
+        QObject::connect(&during, &QTimer::timeout, [&] {
+            if (ran || !meanwhile || framesTaken() < before + 3)
+                return;
+            ran = true;
+            meanwhile();
+        });
+        during.start();
+        ModelAnswer choice(QStringLiteral("ORV-K203"));
+        FileDialogAnswer name(file);
+        BoxAnswers boxes(std::move(answers));
+        activeForm().action(QLatin1String(action))->trigger();
+        EXPECT_TRUE(choice.done());
+        EXPECT_TRUE(name.done());
+        EXPECT_TRUE(boxes.done()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(ran, bool(meanwhile)) << "the transfer ended before it was looked at";
+        return boxes.texts;
+    }
+    // The frames the register has taken, read as root (its log is root's)
+    // also while the test acts as another user.
+    qsizetype framesTaken() const
+    {
+        const uid_t uid = ::geteuid();
+        const gid_t gid = ::getegid();
+        if (uid == 0 || ::seteuid(0) != 0)
+            return sim_->received().size();
+        const qsizetype n = sim_->received().size();
+        (void)::seteuid(uid);
+        (void)::setegid(gid);
+        return n;
+    }
+    // The home folder of this test, for the library to keep what it cannot
+    // write beside the file asked for.
+    QString ownHome()
+    {
+        const QString home = path(QStringLiteral("home"));
+        QDir().mkpath(home);
+        if (!home_)
+            home_ = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home));
+        return home;
+    }
+
+    std::optional<QByteArray> home_;
+};
+
+struct Fault {
+    const char *name;
+    // Armed before the command: a file-fault spec for the job file's write.
+    const char *spec;
+    // What happens to the job's folder while the register sends.
+    enum Meanwhile { Nothing, FileBecomesAFolder, FolderBecomesReadOnly } meanwhile;
+    const char *reason;
+    bool keptBeside;
+};
+
+// Both commands onto an existing file of the same name: a full disk, the
+// file replaced by a folder, and the folder made read-only (as an ordinary
+// user, root writes it all the same) while the register sends. The box names
+// the file, why, and the file the data are kept in: beside the file where the
+// folder takes it, else in the user's data folder; the kept file holds what
+// the same receive gives into a file that can be written (with its trailer),
+// the old file is as it was.
+TEST_F(ReceiveFaults, AFileThatCannotBeWrittenAfterTheTransferKeepsTheDataAndSaysWhere)
+{
+    const std::string sample = sampleBytes("ORVK203.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    ASSERT_TRUE(registerHoldingClerks("ORVK203.EDF", 800));
+    sim_->putStoreFile(QStringLiteral("ram.txt"), sim_->storeFile(QStringLiteral("data.txt")));
+    onPort(QStringLiteral("orvik.ini"), "Com1");
+    ::chmod(QFile::encodeName(sim_->ptyPath()).constData(), 0666);
+    // The ordinary user's own folders: the test's, its settings and the job's.
+    const QString shelf = path(QStringLiteral("shelf"));
+    ASSERT_TRUE(QDir().mkpath(shelf));
+    for (const QString &own : {dir_.path(), path(QStringLiteral("orvik.ini")), shelf})
+        ASSERT_EQ(::chown(QFile::encodeName(own).constData(), testing_support::kOtherUser,
+                          testing_support::kOtherGroup),
+                  0);
+
+    struct Command {
+        const char *action, *ext;
+    };
+    for (const Command c : {Command{"AComm_GetEDF", ".EDF"}, Command{"AComm_GetRAM", ".hex"}}) {
+        SCOPED_TRACE(c.action);
+        const QString ext = QLatin1String(c.ext);
+        // What the register's data give where they can be written.
+        const QString reference = shelf + QStringLiteral("/REF") + ext;
+        receive(c.action, reference, {});
+        const std::string expected = faults::readBytes(reference);
+        ASSERT_EQ(trailerModel(expected), 203);
+
+        for (const Fault &fault :
+             {Fault{"a full disk", "step=write,path=*/shelf/.GOT.*,do=enospc", Fault::Nothing,
+                    "No space left on device", true},
+              Fault{"the file replaced by a folder", "", Fault::FileBecomesAFolder, " is a folder", true},
+              Fault{"the folder made read-only", "", Fault::FolderBecomesReadOnly, "Permission denied", false}}) {
+            SCOPED_TRACE(fault.name);
+            const QString job = shelf + QStringLiteral("/GOT") + ext;
+            QDir(job).removeRecursively();
+            QFile::remove(job);
+            // The lock a read-only folder kept from going.
+            QFile::remove(shelf + QStringLiteral("/GOT.lck"));
+            const std::string old = sample + "the old job's last line\r\n";
+            faults::writeBytes(job, old);
+            const QString home = ownHome();
+            std::optional<testing_support::AsOtherUser> user;
+            if (fault.meanwhile == Fault::FolderBecomesReadOnly) {
+                // The program's settings too: root's receives rewrote them as root's.
+                for (const QString &own : {job, home, path(QStringLiteral("orvik.ini"))})
+                    ASSERT_EQ(::chown(QFile::encodeName(own).constData(), testing_support::kOtherUser,
+                                      testing_support::kOtherGroup),
+                              0);
+                user.emplace();
+                if (!user->ok())
+                    GTEST_SKIP() << "no user other than root to receive as";
+            }
+            std::optional<faults::Armed> armed;
+            if (*fault.spec)
+                armed.emplace(fault.spec);
+            const QStringList said = receive(c.action, job, {QMessageBox::Yes, QMessageBox::Ok}, [&] {
+                if (fault.meanwhile == Fault::FileBecomesAFolder) {
+                    QFile::remove(job);
+                    QDir().mkpath(job + QStringLiteral("/inside"));
+                } else if (fault.meanwhile == Fault::FolderBecomesReadOnly) {
+                    ::chmod(QFile::encodeName(shelf).constData(), 0555);
+                }
+            });
+            const bool fired = armed && filefault_fired();
+            armed.reset();
+            user.reset();
+            ::chmod(QFile::encodeName(shelf).constData(), 0755);
+            if (*fault.spec)
+                EXPECT_TRUE(fired) << "the fault was never met";
+
+            const QString kept = (fault.keptBeside ? shelf : home) + QStringLiteral("/GOT (received)") + ext;
+            ASSERT_EQ(said.size(), 2) << said.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(said[0].contains(QStringLiteral("GOT") + ext)) << said[0].toStdString();  // replace it?
+            EXPECT_TRUE(said[1].startsWith(QStringLiteral("The received data could not be written:\n") + job))
+                << said[1].toStdString();
+            EXPECT_TRUE(said[1].contains(QLatin1String(fault.reason))) << said[1].toStdString();
+            EXPECT_TRUE(said[1].endsWith(QStringLiteral("\nThey are kept in this file instead:\n") + kept))
+                << said[1].toStdString();
+            EXPECT_EQ(faults::readBytes(kept), expected);
+            if (fault.meanwhile != Fault::FileBecomesAFolder)
+                EXPECT_EQ(faults::readBytes(job), old);
+            EXPECT_EQ(activeForm().statusPanel(2)->text(), QString());
+            QFile::remove(kept);
+        }
+    }
+}
+
+} // namespace
+} // namespace apptest
