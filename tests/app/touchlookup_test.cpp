@@ -14,6 +14,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace apptest {
 namespace {
 
@@ -214,3 +217,38 @@ TEST_F(TouchLookUp, ItemNamesStopAtTheFieldWidth)
 
 } // namespace
 } // namespace apptest
+
+namespace apptest {
+namespace {
+
+// The large register's second look-up screen has no key grid of its own:
+// switching it to the cashier station and back (the warning answered OK)
+// scales the canvas as cells of one pixel, never without bound.
+TEST_F(TouchLookUp, TheCashierStationSwitchOfAScreenWithoutCellsKeepsTheCanvasInBounds)
+{
+    orvik::TMainForm *f = openSample("ORVK220.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    auto *w = openLookUp(*f, "AEdit_TouchLookup2");
+    ASSERT_NE(w, nullptr);
+    auto *cvt = kid<QPushButton>(w, "CvtBtn");
+    ASSERT_NE(cvt, nullptr);
+    ASSERT_TRUE(cvt->isVisibleTo(w));
+    for (bool cashier : {true, false, true}) {
+        SCOPED_TRACE(cashier);
+        BoxAnswers ok({QMessageBox::Ok});
+        QTest::mouseClick(cvt, Qt::LeftButton);
+        ASSERT_EQ(w->State().CsChosen, cashier);
+        const touch::CanvasScale &s = w->Scale();
+        EXPECT_TRUE(std::isfinite(s.scale));
+        EXPECT_GE(std::min({s.cellW, s.cellH, s.margin}), 1);
+        EXPECT_GE(std::min(s.strip, s.tabW), 0);
+        ASSERT_NE(w->EditKeyImageForm(), nullptr);
+        const QSize client = w->EditKeyImageForm()->clientSize();
+        EXPECT_LE(s.clientWidth(), std::max(client.width(), 1));
+        EXPECT_LE(s.clientHeight(), std::max(client.height(), 1));
+    }
+}
+
+}  // namespace
+}  // namespace apptest
