@@ -250,5 +250,31 @@ TEST_F(TouchLookUp, TheCashierStationSwitchOfAScreenWithoutCellsKeepsTheCanvasIn
     }
 }
 
+// The second REG page of the large register switched to the cashier station
+// has no key grid: a key name chosen by keys there assigns nothing (no key is
+// selected) and leaves the window unchanged.
+TEST_F(TouchLookUp, AKeyNameChosenWhereTheLayoutHasNoGridAssignsNothing)
+{
+    orvik::TMainForm *f = openSample("ORVK220.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    auto *w = openLookUp(*f, "AEdit_TouchREG2");
+    ASSERT_NE(w, nullptr);
+    auto *cvt = kid<QPushButton>(w, "CvtBtn");
+    ASSERT_NE(cvt, nullptr);
+    ASSERT_TRUE(cvt->isVisibleTo(w));
+    QTest::mouseClick(cvt, Qt::LeftButton);
+    ASSERT_TRUE(w->State().CsChosen);
+    ASSERT_FALSE(w->State().SelInGrid()) << w->State().Cols << " x " << w->State().Rows;
+    auto *names = kid<QComboBox>(w, "KeyNameCb");
+    ASSERT_NE(names, nullptr);
+    ASSERT_GT(names->count(), 1);
+    names->setFocus();
+    QTest::keyClick(names, Qt::Key_End);
+    QTest::keyClick(names, Qt::Key_Home);
+    EXPECT_FALSE(w->State().Modified);
+    EXPECT_FALSE(w->State().ButtonsChanged);
+}
+
 }  // namespace
 }  // namespace apptest
