@@ -215,25 +215,32 @@ TEST_F(TouchLookUp, ItemNamesStopAtTheFieldWidth)
     }
 }
 
-} // namespace
-} // namespace apptest
-
-namespace apptest {
-namespace {
+// The large register's touch windows whose cashier station layout has no key
+// grid: the window of the template opened from the Edit menu, and its switch button.
+class CashierSwitch : public TouchLookUp {
+protected:
+    QPushButton *openWithSwitch(const char *templ)
+    {
+        orvik::TMainForm *f = openSample("ORVK220.EDF", QStringLiteral("S.EDF"));
+        if (!f)
+            return nullptr;
+        w_ = openLookUp(*f, templ);
+        auto *cvt = w_ ? kid<QPushButton>(w_, "CvtBtn") : nullptr;
+        EXPECT_TRUE(cvt && cvt->isVisibleTo(w_)) << templ;
+        return cvt;
+    }
+    touch::TEditTouchTovelForm *w_ = nullptr;
+};
 
 // The large register's second look-up screen has no key grid of its own:
 // switching it to the cashier station and back (the warning answered OK)
 // scales the canvas as cells of one pixel, never without bound.
-TEST_F(TouchLookUp, TheCashierStationSwitchOfAScreenWithoutCellsKeepsTheCanvasInBounds)
+TEST_F(CashierSwitch, TheCashierStationSwitchOfAScreenWithoutCellsKeepsTheCanvasInBounds)
 {
-    orvik::TMainForm *f = openSample("ORVK220.EDF", QStringLiteral("S.EDF"));
-    if (!f)
+    QPushButton *cvt = openWithSwitch("AEdit_TouchLookup2");
+    if (!cvt)
         GTEST_SKIP() << "no sample job in the program folder";
-    auto *w = openLookUp(*f, "AEdit_TouchLookup2");
-    ASSERT_NE(w, nullptr);
-    auto *cvt = kid<QPushButton>(w, "CvtBtn");
-    ASSERT_NE(cvt, nullptr);
-    ASSERT_TRUE(cvt->isVisibleTo(w));
+    touch::TEditTouchTovelForm *w = w_;
     for (bool cashier : {true, false, true}) {
         SCOPED_TRACE(cashier);
         BoxAnswers ok({QMessageBox::Ok});
@@ -253,16 +260,12 @@ TEST_F(TouchLookUp, TheCashierStationSwitchOfAScreenWithoutCellsKeepsTheCanvasIn
 // The second REG page of the large register switched to the cashier station
 // has no key grid: a key name chosen by keys there assigns nothing (no key is
 // selected) and leaves the window unchanged.
-TEST_F(TouchLookUp, AKeyNameChosenWhereTheLayoutHasNoGridAssignsNothing)
+TEST_F(CashierSwitch, AKeyNameChosenWhereTheLayoutHasNoGridAssignsNothing)
 {
-    orvik::TMainForm *f = openSample("ORVK220.EDF", QStringLiteral("S.EDF"));
-    if (!f)
+    QPushButton *cvt = openWithSwitch("AEdit_TouchREG2");
+    if (!cvt)
         GTEST_SKIP() << "no sample job in the program folder";
-    auto *w = openLookUp(*f, "AEdit_TouchREG2");
-    ASSERT_NE(w, nullptr);
-    auto *cvt = kid<QPushButton>(w, "CvtBtn");
-    ASSERT_NE(cvt, nullptr);
-    ASSERT_TRUE(cvt->isVisibleTo(w));
+    touch::TEditTouchTovelForm *w = w_;
     QTest::mouseClick(cvt, Qt::LeftButton);
     ASSERT_TRUE(w->State().CsChosen);
     ASSERT_FALSE(w->State().SelInGrid()) << w->State().Cols << " x " << w->State().Rows;
