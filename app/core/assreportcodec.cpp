@@ -214,6 +214,16 @@ std::string AssConvertSlot(std::string_view cell, bool toIrc)
     return s;
 }
 
+bool AssSlotFits(const AssLayout& layout, std::string_view cell)
+{
+    const AssField* w = layout.Find('W');
+    if (!w)
+        return false;
+    const size_t dash = cell.find('-');
+    const size_t digits = dash == std::string_view::npos ? cell.size() : cell.size() - dash - 1;
+    return int(digits) <= w->Width;
+}
+
 std::string AssNameOfSlot(const std::vector<std::string>& names, std::string_view cell)
 {
     const std::string key = noBlanks(cell);

@@ -51,6 +51,9 @@ std::string AssSlotText(std::string_view name);
 // A slot cell in the other mode: to IRC "88" goes after the "-", to local the
 // two characters after it are removed. "-" stays "-".
 std::string AssConvertSlot(std::string_view cell, bool toIrc);
+// Whether a slot cell's report number ("Z1-8805": 8805) fits the W field's width,
+// so that the register's record takes it. A layout without W takes none.
+bool AssSlotFits(const AssLayout& layout, std::string_view cell);
 // The first name of the list that contains the slot cell (blanks ignored); empty when none.
 std::string AssNameOfSlot(const std::vector<std::string>& names, std::string_view cell);
 // The texts of a ".PAD" section whose first number is 0 or 8.

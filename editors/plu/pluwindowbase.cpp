@@ -226,6 +226,9 @@ plu::PluContext PluWindowBase::MakeColumns()
             if (controls::TGridColumn* c = g->GridColumns().GetItem(col)) {
                 c->setAlignment(look.Align);
                 c->setDataType(look.Integer ? controls::dtInteger : controls::dtString);
+                // A PLU's code is given by Add and Copy only: its cell opens no editor,
+                // so no key can take the code away.
+                c->setCanEdit(e.Letter != 'R');
             }
             columnWidths_[std::size_t(col)] = !look.Shown ? -1
                                               : col == 1  ? plu_.CodeColumnWidth

@@ -178,8 +178,14 @@ bool TEditAssReportForm::irc(int row) const
 
 bool TEditAssReportForm::rowEmpty(int row) const
 {
-    const int w = layout_.SlotColumn();
-    return w < 0 || Grid()->CellBytes(w, row) == "-";
+    // No report in any slot: a mode change would convert a slot the row keeps.
+    const orvik::AssField* w = layout_.Find('W');
+    if (!w || w->Column < 0)
+        return true;
+    for (int i = 0; i < w->Count; ++i)
+        if (Grid()->CellBytes(w->Column + i, row) != "-")
+            return false;
+    return true;
 }
 
 const std::vector<std::string>& TEditAssReportForm::names(int row) const
@@ -192,9 +198,12 @@ void TEditAssReportForm::ModeCheck(int row)
     const bool isIrc = irc(row);
     (isIrc ? ircRb_ : localRb_)->setChecked(true);
     const int index = itemCb_->currentIndex();
+    // Only the reports whose number the record's slot takes (the IRC numbers
+    // carry "88" in front, too wide for a register of two-digit slots).
     QStringList items;
     for (const std::string& n : names(row))
-        items << common::DecodeText(n);
+        if (orvik::AssSlotFits(layout_, orvik::AssSlotText(n)))
+            items << common::DecodeText(n);
     items.sort();
     itemCb_->clear();
     itemCb_->addItems(items);

@@ -205,7 +205,7 @@ void TEditTouchTovelForm::KeyNameCbChange()
         return;
     }
     const int item = keyNameCb_->currentIndex();
-    if (item < 0 || st.KeyGrid.empty() || st.SelCol < 1 || st.SelRow < 1)
+    if (item < 0 || !st.SelInGrid())
         return;
     const int type = std::max(0, keyTypeCb_->currentIndex());
     TBtnData *b = KeyTypeListOf(type)->BtnDataItem(keyNameCb_->itemData(item).toInt());

@@ -512,6 +512,34 @@ TEST_P(PluWindows, ANameCellHoldsNoMoreThanItsField)
     }
 }
 
+// The code cell takes no typing: F2 and the keys that take text away
+// (Backspace, Delete, Ctrl+X) leave the PLU its code, and a Save leaves the
+// job's files as they were.
+TEST_P(PluWindows, ThePluCodeCellKeepsItsCode)
+{
+    controls::TStringGridEx *grid = openPlu();
+    if (!grid)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::map<QString, std::string> before = jobFiles();
+    const QString code20 = QString::fromStdString(code(20));
+    const int row = rowHolding(grid, 1, code20);
+    ASSERT_GT(row, 0);
+    form_->activateWindow();
+    clickGridCell(grid, 1, row);
+    pressKey(Qt::Key_F2);
+    pressKey(Qt::Key_End);
+    for (int i = 0; i < 20; ++i)
+        pressKey(Qt::Key_Backspace);
+    pressKey(Qt::Key_Home);
+    for (int i = 0; i < 20; ++i)
+        pressKey(Qt::Key_Delete);
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    pressKey(Qt::Key_X, Qt::ControlModifier);
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(grid->Cells(1, rowHolding(grid, 1, code20)), code20);
+    expectCtrlSLeavesTheJob(before);
+}
+
 // Closing the window with the cell editor still open asks to save the typed
 // price, and Yes writes it.
 TEST_P(PluWindows, CloseAsksToSaveTheCellBeingTyped)

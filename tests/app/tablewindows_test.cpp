@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -424,6 +426,44 @@ TEST_F(TableWindows, LookUpContentsAddIntoTheFirstEmptySlot)
     EXPECT_NE(values[2], std::string(14, '0'));
     for (size_t i = 3; i < values.size(); ++i)
         EXPECT_EQ(values[i], std::string(14, '0')) << i;
+}
+
+// Assorted Report on a register of two-digit report slots: in IRC mode the
+// list offers no report whose number ("88" in front) the slot cannot take, so
+// Add puts none in and the saved job converts; local reports are still added.
+TEST_F(TableWindows, AssortedReportOffersOnlyReportsItsSlotsTake)
+{
+    orvik::TMainForm *f = open("ORVK210.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    ASSERT_EQ(lineOf("5401:2/"), "5401:2/W0/0/0/0/\tX0/0/0/0/\tZ00");
+    editors::EditorFrame *w = edit(*f, "AEdit_AssortedReport");
+    ASSERT_NE(w, nullptr);
+    auto *box = w->findChild<QComboBox *>(QStringLiteral("ItemCb"));
+    auto *add = w->findChild<QPushButton *>(QStringLiteral("AddBtn"));
+    auto *list = w->findChild<QListWidget *>(QStringLiteral("ContentEdt"));
+    auto *ircRb = w->findChild<QRadioButton *>(QStringLiteral("IrcRb"));
+    ASSERT_TRUE(box && add && list && ircRb);
+    auto addFirst = [&] {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);
+        QTest::mouseClick(add, Qt::LeftButton);
+    };
+    pickRow(w, 2);
+    QTest::mouseClick(ircRb, Qt::LeftButton);
+    ASSERT_TRUE(ircRb->isChecked());
+    EXPECT_EQ(box->count(), 0);
+    addFirst();
+    EXPECT_EQ(list->count(), 0);
+    // Row 3 stays local: its reports fit.
+    pickRow(w, 3);
+    EXPECT_EQ(box->count(), 5);
+    addFirst();
+    EXPECT_EQ(list->count(), 1);
+    save(*f);
+    EXPECT_EQ(lineOf("5401:2/"), "5401:2/W0/0/0/0/\tX0/0/0/0/\tZ80");
+    EXPECT_EQ(lineOf("5401:3/"), "5401:3/W12/0/0/0/\tX02/0/0/0/\tZ02");
+    EXPECT_TRUE(testing_support::JobIsSendable(path(QStringLiteral("S.EDF"))));
 }
 
 // Preset Tender Key Link To Media: an Edit menu entry where the model has

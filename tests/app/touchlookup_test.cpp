@@ -14,6 +14,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace apptest {
 namespace {
 
@@ -212,5 +215,69 @@ TEST_F(TouchLookUp, ItemNamesStopAtTheFieldWidth)
     }
 }
 
-} // namespace
-} // namespace apptest
+// The large register's touch windows whose cashier station layout has no key
+// grid: the window of the template opened from the Edit menu, and its switch button.
+class CashierSwitch : public TouchLookUp {
+protected:
+    QPushButton *openWithSwitch(const char *templ)
+    {
+        orvik::TMainForm *f = openSample("ORVK220.EDF", QStringLiteral("S.EDF"));
+        if (!f)
+            return nullptr;
+        w_ = openLookUp(*f, templ);
+        auto *cvt = w_ ? kid<QPushButton>(w_, "CvtBtn") : nullptr;
+        EXPECT_TRUE(cvt && cvt->isVisibleTo(w_)) << templ;
+        return cvt;
+    }
+    touch::TEditTouchTovelForm *w_ = nullptr;
+};
+
+// The large register's second look-up screen has no key grid of its own:
+// switching it to the cashier station and back (the warning answered OK)
+// scales the canvas as cells of one pixel, never without bound.
+TEST_F(CashierSwitch, TheCashierStationSwitchOfAScreenWithoutCellsKeepsTheCanvasInBounds)
+{
+    QPushButton *cvt = openWithSwitch("AEdit_TouchLookup2");
+    if (!cvt)
+        GTEST_SKIP() << "no sample job in the program folder";
+    touch::TEditTouchTovelForm *w = w_;
+    for (bool cashier : {true, false, true}) {
+        SCOPED_TRACE(cashier);
+        BoxAnswers ok({QMessageBox::Ok});
+        QTest::mouseClick(cvt, Qt::LeftButton);
+        ASSERT_EQ(w->State().CsChosen, cashier);
+        const touch::CanvasScale &s = w->Scale();
+        EXPECT_TRUE(std::isfinite(s.scale));
+        EXPECT_GE(std::min({s.cellW, s.cellH, s.margin}), 1);
+        EXPECT_GE(std::min(s.strip, s.tabW), 0);
+        ASSERT_NE(w->EditKeyImageForm(), nullptr);
+        const QSize client = w->EditKeyImageForm()->clientSize();
+        EXPECT_LE(s.clientWidth(), std::max(client.width(), 1));
+        EXPECT_LE(s.clientHeight(), std::max(client.height(), 1));
+    }
+}
+
+// The second REG page of the large register switched to the cashier station
+// has no key grid: a key name chosen by keys there assigns nothing (no key is
+// selected) and leaves the window unchanged.
+TEST_F(CashierSwitch, AKeyNameChosenWhereTheLayoutHasNoGridAssignsNothing)
+{
+    QPushButton *cvt = openWithSwitch("AEdit_TouchREG2");
+    if (!cvt)
+        GTEST_SKIP() << "no sample job in the program folder";
+    touch::TEditTouchTovelForm *w = w_;
+    QTest::mouseClick(cvt, Qt::LeftButton);
+    ASSERT_TRUE(w->State().CsChosen);
+    ASSERT_FALSE(w->State().SelInGrid()) << w->State().Cols << " x " << w->State().Rows;
+    auto *names = kid<QComboBox>(w, "KeyNameCb");
+    ASSERT_NE(names, nullptr);
+    ASSERT_GT(names->count(), 1);
+    names->setFocus();
+    QTest::keyClick(names, Qt::Key_End);
+    QTest::keyClick(names, Qt::Key_Home);
+    EXPECT_FALSE(w->State().Modified);
+    EXPECT_FALSE(w->State().ButtonsChanged);
+}
+
+}  // namespace
+}  // namespace apptest

@@ -86,6 +86,13 @@ TEST(AssReportCodec, RowTypeAndModeRules)
     EXPECT_EQ(orvik::AssConvertSlot("Z1-8805", false), "Z1-05");
     EXPECT_EQ(orvik::AssConvertSlot("-", true), "-");
     EXPECT_EQ(orvik::AssSlotText(" Z1 - 05 : DAILY SALES"), "Z1-05");
+    // A slot's number fits the W field's width or the record does not take it.
+    const orvik::AssLayout two = layoutOf("W4_2:X4_2:Z1_2:", "ZXW"), four = layoutOf("W4_4:X4_4:Z1_2:", "ZXW");
+    EXPECT_TRUE(orvik::AssSlotFits(two, "Z1-05"));
+    EXPECT_FALSE(orvik::AssSlotFits(two, "Z1-8805"));
+    EXPECT_FALSE(orvik::AssSlotFits(two, "X-123"));
+    EXPECT_TRUE(orvik::AssSlotFits(four, "Z1-8805"));
+    EXPECT_FALSE(orvik::AssSlotFits(layoutOf("Z1_2:", "Z"), "Z1-05"));
     const std::vector<std::string> names{"X-12:HOURLY", "Z1 - 05:DAILY", "Z1-8805:NETWORK DAILY"};
     EXPECT_EQ(orvik::AssNameOfSlot(names, "Z1-05"), "Z1 - 05:DAILY");
     EXPECT_EQ(orvik::AssNameOfSlot(names, "Z1-8805"), "Z1-8805:NETWORK DAILY");
@@ -108,7 +115,7 @@ protected:
         common::ui::DialogService::clearScript();
         useSample(203, [](std::string& l) {
             if (l.rfind("#5401,", 0) == 0)
-                l = "#5401,83,0,4,40,N8_8:W4_2:X4_2:Z1_2:";
+                l = "#5401,83,0,4,40,N8_8:W4_4:X4_2:Z1_2:";   // slots wide enough for the IRC numbers
             else if (l.rfind("%1107,", 0) == 0)
                 l = "%1107,ZXW";
         });
@@ -190,9 +197,13 @@ TEST_F(AssReportTest, SlotsShownMovedAndSavedUnderTheirNumbers)
 
 TEST_F(AssReportTest, ModeSwitchAndDeletingTheLastIrcEntry)
 {
-    TEditAssReportForm* w = openWith({"5401:1/W0/0/0/0/\tX0/0/0/0/\tZ00", "5401:2/W8805/0/0/0/\tX81/0/0/0/\tZ81"});
+    TEditAssReportForm* w = openWith({"5401:1/W0/0/0/0/\tX0/0/0/0/\tZ00", "5401:2/W8805/0/0/0/\tX81/0/0/0/\tZ81",
+                                      "5401:3/W0/05/0/0/\tX0/01/0/0/\tZ01"});
     ASSERT_NE(w, nullptr);
     controls::TStringGridEx* g = w->Grid();
+    // A report in a later slot is a report too: no mode change would convert it.
+    select(w, 3);
+    EXPECT_FALSE(child<QGroupBox>(w, "ReportGp")->isEnabled());
     // An empty row switched to IRC: the IRC names, no edit by itself.
     select(w, 1);
     EXPECT_TRUE(child<QGroupBox>(w, "ReportGp")->isEnabled());
@@ -210,7 +221,8 @@ TEST_F(AssReportTest, ModeSwitchAndDeletingTheLastIrcEntry)
     EXPECT_TRUE(w->Modified());
     w->WriteModData();
     EXPECT_EQ(linesOf(mod(), "5401:"),
-              (std::vector<std::string>{"5401:1/W0/0/0/0/\tX0/0/0/0/\tZ80", "5401:2/W0/0/0/0/\tX0/0/0/0/\tZ00"}));
+              (std::vector<std::string>{"5401:1/W0/0/0/0/\tX0/0/0/0/\tZ80", "5401:2/W0/0/0/0/\tX0/0/0/0/\tZ00",
+                                        "5401:3/W0/05/0/0/\tX0/01/0/0/\tZ01"}));
 }
 
 class AssReportSampleTest : public edtest::EditorsFixture {};

@@ -32,6 +32,18 @@ TEST(TouchCanvas, ScaleKeysAndMarks)
     const CanvasScale tiny = ScaleCanvas(0, 0, 6, 13, 68, 37, false);
     EXPECT_GT(tiny.scale, 0);
     EXPECT_EQ(std::tuple(tiny.cellW, tiny.cellH, tiny.margin), std::tuple(1, 1, 1));
+    // A layout without cell sizes (the look-up screen switched to the cashier
+    // station before its grid is read) is scaled as cells of 1: finite, no
+    // size below 1, no strip or tab below 0.
+    for (const auto &[w, h] : {std::pair(0.0, 0.0), std::pair(-3.0, 0.0), std::pair(double(NAN), 37.0)}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        const CanvasScale none = ScaleCanvas(748, 697, 11, 9, w, h, true);
+        EXPECT_TRUE(std::isfinite(none.scale));
+        EXPECT_GE(std::min({none.cellW, none.cellH, none.margin}), 1);
+        EXPECT_GE(std::min(none.strip, none.tabW), 0);
+        EXPECT_LE(none.clientWidth(), 748);
+        EXPECT_LE(none.clientHeight(), 697);
+    }
     // The cashier station: 8 more rows for the tab strip.
     const CanvasScale cs = ScaleCanvas(748, 697, 11, 9, 68, 41, true);
     EXPECT_NEAR(cs.scale, 1.0, 1e-12);

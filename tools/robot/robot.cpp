@@ -17,6 +17,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <dlfcn.h>
 #include <unistd.h>
 
 extern "C" void __sanitizer_set_death_callback(void (*)(void)) __attribute__((weak));
@@ -95,6 +96,12 @@ Robot::Robot(std::uint64_t seed, QString replay, int hangMs) : seed_(seed), repl
         std::signal(sig, onFatalSignal);
     if (__sanitizer_set_death_callback)
         __sanitizer_set_death_callback(writeReport);
+    // The undefined-behaviour checks end the program through a runtime of
+    // their own, with a death callback of its own.
+    using SetDeathCallback = void (*)(void (*)(void));
+    if (void *ubsan = ::dlopen("libubsan.so.1", RTLD_NOLOAD | RTLD_LAZY))
+        if (auto set = reinterpret_cast<SetDeathCallback>(::dlsym(ubsan, "__sanitizer_set_death_callback")))
+            set(writeReport);
     watchdog_ = std::thread([this] {
         while (!stop_) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -11,7 +11,15 @@ namespace touch {
 namespace {
 
 int atLeast1(int v) { return v < 1 ? 1 : v; }
-int trunc(double v) { return int(std::trunc(v)); }
+// Whole pixels, held to what an int takes (a scale without bound gives no pixel count of its own).
+int trunc(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return int(std::clamp(std::trunc(v), -1e9, 1e9));
+}
+// A cell size of a layout that has none (0, negative or no number) counts as 1.
+double cellSize(double v) { return std::isfinite(v) && v > 0 ? v : 1.0; }
 int ceilDiv(int a, int b) { return b <= 0 ? 0 : (a + b - 1) / b; }
 
 bool isPair(std::string_view s, size_t i)
@@ -34,6 +42,8 @@ bool IsKeySize(int code)
 CanvasScale ScaleCanvas(int width, int height, int cols, int rows, double cellWidth, double cellHeight,
                         bool cashier)
 {
+    cellWidth = cellSize(cellWidth);
+    cellHeight = cellSize(cellHeight);
     CanvasScale c;
     c.cols = std::max(cols, 1);
     c.rows = std::max(rows, 1);

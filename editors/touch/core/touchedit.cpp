@@ -615,6 +615,8 @@ bool TouchEditorState::BackColorChosen(ColorRef colour)
 
 void TouchEditorState::PluCodeChosen(const std::string &code)
 {
+    if (!SelInGrid())
+        return;
     const int key = Cell(SelCol, SelRow).KeyNo;
     if (!InRange(key, HardPluBase, HardPluCount) || MenuPage < 0 || MenuPage >= 5)
         return;
@@ -633,6 +635,8 @@ void TouchEditorState::PluCodeChosen(const std::string &code)
 
 void TouchEditorState::ClerkChosen(int index)
 {
+    if (!SelInGrid())
+        return;
     const int key = Cell(SelCol, SelRow).KeyNo;
     if (!InRange(key, ClerkKeyBase, ClerkKeyCount))
         return;
@@ -647,6 +651,8 @@ void TouchEditorState::ClerkChosen(int index)
 
 void TouchEditorState::SvArgRgtLbx(const std::vector<std::string> &stepNames)
 {
+    if (!SelInGrid())
+        return;
     const int key = Cell(SelCol, SelRow).KeyNo;
     if (MacroCount >= 1 && InRange(key, MacroBase, MacroCount)) {
         std::string text = "M";

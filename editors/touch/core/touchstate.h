@@ -71,6 +71,11 @@ public:
     TTouchCell &Cell(int col, int row) { return KeyGrid[size_t(row) * size_t(Cols + 1) + size_t(col)]; }
     const TTouchCell &Cell(int col, int row) const { return KeyGrid[size_t(row) * size_t(Cols + 1) + size_t(col)]; }
     int SelCol = 1, SelRow = 1;
+    // The selected cell lies in the key grid (a layout without a grid has none).
+    bool SelInGrid() const
+    {
+        return !KeyGrid.empty() && SelCol >= 1 && SelRow >= 1 && SelCol <= Cols && SelRow <= Rows;
+    }
 
     // ---- image set ----
     std::string ImageFolder, ImagePrefix, ImageExt;
