@@ -254,7 +254,9 @@ QPoint upArrow(QSpinBox *box)
 // clicked steps twice and then stays, however long events run after it. A
 // button left held made the key editor's line size spin on while the test
 // saved, so a Save without edits, or the close after it, wrote the layout.
-TEST(RobotInput, DoubleClickOnASpinArrowStepsTwiceAndStops)
+class RobotInput : public WindowFixture {};
+
+TEST_F(RobotInput, DoubleClickOnASpinArrowStepsTwiceAndStops)
 {
     QWidget window;
     auto *box = new QSpinBox(&window);
@@ -274,7 +276,7 @@ TEST(RobotInput, DoubleClickOnASpinArrowStepsTwiceAndStops)
 // The same double click on the key editor's line size arrow, then the user's
 // File > Save: a second Save after events have run, and a close and reopen,
 // write nothing.
-TEST_F(RobotMenus, KeyEditorSizeArrowDoubleClickedThenSaved)
+TEST_F(RobotInput, KeyEditorSizeArrowDoubleClickedThenSaved)
 {
     orvik::TMainForm *f = openSample("ORVK220.EDF");
     if (!f)
