@@ -292,7 +292,7 @@ TEST_F(RobotInput, KeyEditorSizeArrowDoubleClickedThenSaved)
     ASSERT_TRUE(size->isVisible());
     const int before = size->value();
     robot::doubleClick(size, Qt::LeftButton, upArrow(size));
-    std::cout << "line 1 size " << before << " -> " << size->value() << "\n";
+    EXPECT_EQ(size->value(), before + 2);
     ASSERT_TRUE(f->jobs()->File_Save());
     const auto saved = jobFilesOf(jobFolder());
     common::WaitMilliseconds(1200);
