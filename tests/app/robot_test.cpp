@@ -16,11 +16,15 @@
 #include "app/job/jobcontroller.h"
 #include "app/job/sendstep.h"
 #include "common/ui/dialogservice.h"
+#include "common/wait.h"
 #include "robot.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QAbstractButton>
 #include <QPointer>
+#include <QSpinBox>
+#include <QStyleOptionSpinBox>
 
 #include <iostream>
 #include <set>
@@ -232,6 +236,71 @@ TEST_F(RobotMenus, MainMenuDialogs)
         EXPECT_FALSE(messagesSince(from).isEmpty()) << bot.report(QStringLiteral("a Save that neither succeeded nor said why")).toStdString();
     else
         EXPECT_TRUE(testing_support::JobIsSendable(jobFolder() + QStringLiteral("/ORVK203.EDF")));
+}
+
+// The up arrow of a spin box, where a user clicks it.
+QPoint upArrow(QSpinBox *box)
+{
+    QStyleOptionSpinBox opt;
+    opt.initFrom(box);
+    opt.subControls = QStyle::SC_All;
+    opt.buttonSymbols = box->buttonSymbols();
+    opt.frame = box->hasFrame();
+    opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    return box->style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxUp, box).center();
+}
+
+// The robot's double click ends with the button up: a spin box it double
+// clicked steps twice and then stays, however long events run after it. A
+// button left held made the key editor's line size spin on while the test
+// saved, so a Save without edits, or the close after it, wrote the layout.
+class RobotInput : public WindowFixture {};
+
+TEST_F(RobotInput, DoubleClickOnASpinArrowStepsTwiceAndStops)
+{
+    QWidget window;
+    auto *box = new QSpinBox(&window);
+    box->setRange(0, 1000);
+    box->resize(60, 24);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int steps = 0;
+    QObject::connect(box, &QSpinBox::valueChanged, box, [&steps] { ++steps; });
+    robot::doubleClick(box, Qt::LeftButton, upArrow(box));
+    // Past the spin box's repeat threshold, events running all along.
+    common::WaitMilliseconds(1200);
+    EXPECT_EQ(box->value(), 2);
+    EXPECT_EQ(steps, 2);
+}
+
+// The same double click on the key editor's line size arrow, then the user's
+// File > Save: a second Save after events have run, and a close and reopen,
+// write nothing.
+TEST_F(RobotInput, KeyEditorSizeArrowDoubleClickedThenSaved)
+{
+    orvik::TMainForm *f = openSample("ORVK220.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *keys = openFromMenu(*f, "AEdit_FlatKey");
+    ASSERT_NE(keys, nullptr);
+    // The key top mode shows the line sizes.
+    auto *keyTops = keys->findChild<QAbstractButton *>(QStringLiteral("DispGrpItem1"));
+    ASSERT_NE(keyTops, nullptr);
+    QTest::mouseClick(keyTops, Qt::LeftButton);
+    auto *size = keys->findChild<QSpinBox *>(QStringLiteral("UpDown1"));
+    ASSERT_NE(size, nullptr);
+    ASSERT_TRUE(size->isVisible());
+    const int before = size->value();
+    robot::doubleClick(size, Qt::LeftButton, upArrow(size));
+    EXPECT_EQ(size->value(), before + 2);
+    ASSERT_TRUE(f->jobs()->File_Save());
+    const auto saved = jobFilesOf(jobFolder());
+    common::WaitMilliseconds(1200);
+    EXPECT_TRUE(f->jobs()->File_Save());
+    EXPECT_EQ(changedFiles(saved, jobFilesOf(jobFolder())), QStringList());
+    EXPECT_EQ(f->jobs()->File_Close(), 0);
+    EXPECT_EQ(f->jobs()->OpenJob(jobFolder() + QStringLiteral("/ORVK220.EDF")), 0);
+    EXPECT_EQ(changedFiles(saved, jobFilesOf(jobFolder())), QStringList());
 }
 
 }  // namespace

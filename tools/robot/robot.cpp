@@ -90,6 +90,16 @@ const QString kTyped = QStringLiteral("abcxyzABCXYZ0123456789.,-+/ ") + QString:
 
 }  // namespace
 
+void doubleClick(QWidget *target, Qt::MouseButton button, const QPoint &at)
+{
+    QPointer<QWidget> t(target);
+    QTest::mouseClick(target, button, {}, at);
+    if (t)
+        QTest::mouseDClick(t, button, {}, at);
+    if (t)
+        QTest::mouseRelease(t, button, {}, at);
+}
+
 Robot::Robot(std::uint64_t seed, QString replay, int hangMs) : seed_(seed), replay_(std::move(replay)), hangMs_(hangMs)
 {
     for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
@@ -281,11 +291,11 @@ void Robot::click(QWidget *window)
              .arg(at.x())
              .arg(at.y())
              .arg(describe(target)));
-    QPointer<QWidget> t(target);
     begin();
-    QTest::mouseClick(target, button, {}, at);
-    if (twice && t)
-        QTest::mouseDClick(t, button, {}, at);
+    if (twice)
+        doubleClick(target, button, at);
+    else
+        QTest::mouseClick(target, button, {}, at);
     end();
 }
 

@@ -21,9 +21,16 @@
 #include <random>
 #include <thread>
 
+class QPoint;
 class QWidget;
 
 namespace robot {
+
+// A double click as a user's hand makes it: press, release, the second press
+// (Qt's double click event) and its release. QTest's own double click sends
+// only the double click event, which leaves the button held down: a spin box
+// then steps on by itself whenever events are processed.
+void doubleClick(QWidget *target, Qt::MouseButton button, const QPoint &at);
 
 class Robot : public QObject {
 public:
