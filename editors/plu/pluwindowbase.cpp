@@ -288,6 +288,11 @@ void PluWindowBase::showEmptyState(bool empty)
     Grid()->setEnabled(!empty);
     pages_->setEnabled(!empty);
     pages_->setVisible(!empty);
+    // The title names the PLU the pane shows: none while no PLU is listed.
+    if (empty) {
+        TilNoLb()->clear();
+        TilNameLb()->clear();
+    }
     delBtn_->setEnabled(!empty);
     pluCopyBtn_->setEnabled(!empty);
     exportBtn_->setEnabled(true);
@@ -572,6 +577,12 @@ void PluWindowBase::ApplyListFilter(const plu::PluTable::Match& match, bool edit
         editRow_ = 2;
     }
     typedCol_ = typedRow_ = -1;
+    // The title names the PLU the pane shows: none while the filter lists none
+    // (the grid then shows one blank row).
+    if (table_->PluCount() == 0) {
+        TilNoLb()->clear();
+        TilNameLb()->clear();
+    }
     pluparts::ShowFilterResult(*table_, *Grid(), *pages_, [this] {
         if (!Grid()->FocusCell(2, 1) || CurRow() == 1)
             SetDataEdt(1);

@@ -271,7 +271,11 @@ TEST_F(PluKelvEditTest, ListFilterShowsMatchingPlusAndKeepsEdits)
     EXPECT_EQ(w_->Grid()->Cells(1, 1), QStringLiteral(" "));
     EXPECT_FALSE(w_->Grid()->isEnabled());
     EXPECT_FALSE(child<QWidget>(w_, "PageControl1")->isVisibleTo(w_));
+    // The title names no PLU while none is listed, and the shown one again after.
+    EXPECT_EQ(child<QLabel>(w_, "TilNoLb")->text(), QString());
+    EXPECT_EQ(child<QLabel>(w_, "TilNameLb")->text(), QString());
     choose("PluGRoundBtn", "PluGroupCb", 3);
+    EXPECT_EQ(child<QLabel>(w_, "TilNoLb")->text(), QString::fromLatin1(w_->Table()->Code(w_->CurRow()).data(), qsizetype(w_->Table()->Code(w_->CurRow()).size())));
     jobs_->File_Save();
     EXPECT_FALSE(w_->Filtered());
     EXPECT_FALSE(box->isChecked());
