@@ -3,6 +3,7 @@
 // its name, driven with clicks and typed keys, then File Save and the job's
 // 7004 and 8010 lines read back.
 #include "editorwindows.h"
+#include "../common/sendablejob.h"
 
 #include "controls/ecrnameedit.h"
 #include "editors/touch/touchform.h"
@@ -254,6 +255,34 @@ TEST_F(CashierSwitch, TheCashierStationSwitchOfAScreenWithoutCellsKeepsTheCanvas
         const QSize client = w->EditKeyImageForm()->clientSize();
         EXPECT_LE(s.clientWidth(), std::max(client.width(), 1));
         EXPECT_LE(s.clientHeight(), std::max(client.height(), 1));
+    }
+}
+
+// The second look-up screen switched to the cashier station and back to the
+// order taker gets three new keys in each column: their captions are as wide as
+// the job's key record takes, so the saved job converts.
+TEST_F(CashierSwitch, TheOrderTakersNewKeysFitTheKeyRecord)
+{
+    QPushButton *cvt = openWithSwitch("AEdit_TouchLookup2");
+    if (!cvt)
+        GTEST_SKIP() << "no sample job in the program folder";
+    for (bool cashier : {true, false}) {
+        BoxAnswers ok({QMessageBox::Ok});
+        QTest::mouseClick(cvt, Qt::LeftButton);
+        ASSERT_EQ(w_->State().CsChosen, cashier);
+    }
+    auto *f = qobject_cast<orvik::TMainForm *>(w_->window());
+    ASSERT_NE(f, nullptr);
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(testing_support::JobIsSendable(QString::fromStdString(spath(QStringLiteral("S.EDF")))));
+    const std::string bytes = readFile(QStringLiteral("S.EDF"));
+    for (size_t at = bytes.find("\r\n5107:"); at != std::string::npos; at = bytes.find("\r\n5107:", at + 2)) {
+        const std::string line = bytes.substr(at + 2, bytes.find("\r\n", at + 2) - at - 2);
+        const size_t n = line.find("\tN");
+        ASSERT_NE(n, std::string::npos) << line;
+        EXPECT_LE(line.find('\t', n + 1) == std::string::npos ? line.size() - n - 2 : line.find('\t', n + 1) - n - 2, 16u)
+            << line;
     }
 }
 

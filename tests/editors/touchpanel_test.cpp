@@ -545,7 +545,8 @@ TEST_F(TouchPanel, LayoutSwitchOfLookUpScreenTwoConvertsTheShownScreen)
             ASSERT_EQ(ot.ScreenKeyLines[base + size_t(col * 12 + j)], keyText(col, j)) << col << " " << j;
         for (int j = 9; j < 12; ++j) {
             const std::string &k = ot.ScreenKeyLines[base + size_t(col * 12 + j)];
-            EXPECT_NE(k.find("\tC2800\tN" + std::string(26, '\x60')), std::string::npos) << k;
+            // The blank caption as wide as the model's captions (16 here), as the key record takes it.
+            EXPECT_TRUE(k.ends_with("\tC2800\tN" + std::string(ot.BigCaptionModel ? 26 : 16, '\x60'))) << k;
             EXPECT_EQ(ot.ScreenPosLines[base + size_t(col * 12 + j)],
                       "H" + touch::Sw4(277 + 68 * col) + "\tV" + touch::Sw4(25 + 62 * j) + "\tI44\tW3E\tD0000");
         }

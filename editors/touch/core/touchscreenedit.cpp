@@ -293,7 +293,9 @@ void TouchEditorState::ConvertLkupScreen(int screen, bool toCashier)
                 prefix = std::string("O") + hex + "\tB00\tC";
                 break;
             }
-        const std::string blank = prefix + Sw4(40) + "\tN" + std::string(26, kNamePad);
+        // The new keys' caption at the width the job's key record takes (26
+        // only where the model's captions are that wide).
+        const std::string blank = prefix + Sw4(40) + "\tN" + std::string(size_t(captionWidth(BigCaptionModel)), kNamePad);
         for (size_t col = 0; col < 11; ++col) {
             for (size_t j = 0; j < 9; ++j) {
                 const size_t slot = base + col * 9 + j;
