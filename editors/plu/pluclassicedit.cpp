@@ -244,7 +244,7 @@ void TEditPluForm::WriteModData()
     if (!table_)
         return;
     FinishEditedCell();
-    FilterOff();
+    const UnfilteredScope unfiltered(*this);
     const plu::PluTable::SaveLines save = table_->BuildSave(ramOptionChanged_ ? ramOption_ : -1);
     if (!save.Lines.empty()) {
         common::LineWriter writer;
