@@ -26,8 +26,10 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLayout>
 #include <QRadioButton>
+#include <QStyle>
 #include <QStringListModel>
 #include <QToolBar>
 #include <QLabel>
@@ -279,6 +281,23 @@ void PluWindowBase::applyColumns()
     g->setColWidths(0, -1);
     g->setFixedCols(std::min(2, g->ColCount()));
     FitGridFloor();
+}
+
+void PluWindowBase::FitGridFloor()
+{
+    // The code and the name: on a small screen the pane needs the rest, and a
+    // cell right of the name scrolls into the name's room beside the frozen code.
+    controls::TStringGridEx* g = Grid();
+    int columns = 0;
+    for (int col = 0, shown = 0; col < g->ColCount() && shown < 2; ++col) {
+        if (g->isColumnHidden(col))
+            continue;
+        columns += g->horizontalHeader()->sectionSize(col);
+        ++shown;
+    }
+    const int rowHeads = g->verticalHeader()->isVisible() ? g->verticalHeader()->width() : 0;
+    g->setMinimumWidth(columns + rowHeads + 2 * g->frameWidth() +
+                       g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g));
 }
 
 void PluWindowBase::SetDataToGrid(const orvik::TPresetDat&, int) {}

@@ -187,6 +187,9 @@ protected:
     void MakeTable(plu::PluContext ctx);
     // The widths (after the rows are read), column 0 hidden, two fixed columns.
     void applyColumns();
+    // The grid is never narrower than the PLU code and name beside each other
+    // (with its frame and scroll bar); the divider gives the rest to the pane.
+    void FitGridFloor() override;
     void showEmptyState(bool empty);
     // After rows came or went: the grid, the empty state, the pane and the Information page.
     void rowsChanged();
