@@ -104,8 +104,9 @@ void TEditPluForm::DataGridSetEditText(int col, int row)
     if (!e)
         return;
     UpdatingScope scope(*this);
-    editCol_ = typedCol_ = col;
-    editRow_ = typedRow_ = row;
+    typedCol_ = col;
+    typedRow_ = row;
+    noteEditedCell(col, row);
     std::string v = Grid()->CellBytes(col, row);
     auto list = [&](QComboBox* box, bool capAtLast) {
         if (fromPickUp_) {

@@ -163,6 +163,13 @@ PluWindowBase::PluWindowBase(job::EditorHost& host, const job::EditorClass& cls,
             table_->Reindex();
         if (prev)
             prev(b, m, x, y);
+        int col = -1, row = -1;
+        Grid()->MouseToCell(x, y, col, row);
+        if (row == 0 && table_) {
+            // The cell now at the current row counts as entered with the text it holds.
+            forgetEditedCell();
+            enterCurrentCell();
+        }
     };
 }
 
@@ -174,13 +181,12 @@ void PluWindowBase::DataGridClick()
 {
     if (!table_ || Updating())
         return;
-    FinishCell(editCol_, editRow_);
-    const int edited = editRow_;
+    const int edited = editedRow();
+    FinishCell(editCol_, edited);
     if (typedCol_ != CurCol() || typedRow_ != CurRow())
         typedCol_ = typedRow_ = -1;
     fromPickUp_ = false;
-    editCol_ = CurCol();
-    editRow_ = CurRow();
+    noteEditedCell(CurCol(), CurRow());
     entered_ = Grid()->CellBytes(editCol_, editRow_);
     nameTyped_.clear();
     if (!pageLocked_) {
@@ -202,8 +208,34 @@ void PluWindowBase::PageControl1Change()
 
 void PluWindowBase::FinishEditedCell()
 {
-    FinishCell(editCol_, editRow_);
-    entered_ = Grid()->CellBytes(editCol_, editRow_);
+    const int row = editedRow();
+    if (row < 1)
+        return;
+    FinishCell(editCol_, row);
+    entered_ = Grid()->CellBytes(editCol_, row);
+}
+
+void PluWindowBase::noteEditedCell(int col, int row)
+{
+    editCol_ = col;
+    editRow_ = row;
+    editCode_ = table_ && row >= 1 && row <= table_->PluCount() ? std::string(table_->Code(row)) : std::string();
+}
+
+int PluWindowBase::editedRow()
+{
+    if (!table_ || editRow_ < 1 || editCode_.empty())
+        return 0;
+    auto holds = [this](int row) { return row >= 1 && row <= table_->PluCount() && table_->Code(row) == editCode_; };
+    if (holds(editRow_))
+        return editRow_;
+    // The rows moved under the grid (a heading click sorts them before the table hears of it).
+    int row = table_->RowOfCode(editCode_);
+    if (!holds(row)) {
+        table_->Reindex();
+        row = table_->RowOfCode(editCode_);
+    }
+    return holds(row) ? row : 0;
 }
 
 plu::PluContext PluWindowBase::MakeColumns()
@@ -585,6 +617,7 @@ void PluWindowBase::forgetEditedCell()
 {
     // Another PLU may stand at the row number now: leaving it is no edit of it.
     editRow_ = 0;
+    editCode_.clear();
     typedCol_ = typedRow_ = -1;
     nameTyped_.clear();
 }
@@ -593,8 +626,7 @@ void PluWindowBase::enterCurrentCell()
 {
     if (editRow_ != 0)
         return;   // the selection's move entered it already
-    editCol_ = CurCol();
-    editRow_ = CurRow();
+    noteEditedCell(CurCol(), CurRow());
     entered_ = Grid()->CellBytes(editCol_, editRow_);
 }
 

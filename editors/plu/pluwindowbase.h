@@ -224,6 +224,11 @@ protected:
     // the cell it lands on counts as entered with the text it holds.
     void forgetEditedCell();
     void enterCurrentCell();
+    // The cell entered (col, row) and the PLU whose row it is.
+    void noteEditedCell(int col, int row);
+    // The row of the cell entered, found by its PLU where the rows moved
+    // since (0 when its PLU is not listed).
+    int editedRow();
     // Total, used and rest PLUs and the gauge; the texts of the window's form
     // from item first on.
     void ShowPluMemory(int total, int first);
@@ -241,8 +246,9 @@ protected:
     std::vector<int> columnWidths_;
     bool columnsPending_ = false;
     bool columnsApplied_ = false;   // the grid shows the columns (their widths are the user's now)
-    // The cell selected (finished when left) and its text when entered.
+    // The cell selected (finished when left), the code of its PLU and its text when entered.
     int editCol_ = 2, editRow_ = 1;
+    std::string editCode_;
     std::string entered_;
     // A name cell's text as it last stood while typed into.
     std::string nameTyped_;

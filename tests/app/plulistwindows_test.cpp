@@ -10,6 +10,7 @@
 
 #include "tools/edfgen.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QToolButton>
 
@@ -289,6 +290,71 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FilterSample> &info) {
         return std::string(info.param.sample).substr(0, std::string(info.param.sample).find('.'));
     });
+
+// A price cell entered, a heading click that sorts the rows by name (another
+// PLU then stands at the row number), a click on another row's price: Save
+// leaves the job and its send file as they were. A price typed after the sort,
+// its cell left by a heading click that sorts the rows again, reaches the PLU
+// its row showed, alone. A classic and a large-register sample, each PLU with
+// a price of its own.
+TEST_F(PluListWindows, ASortMarksNoPlu)
+{
+    struct Sample {
+        const char *sample, *job, *record, *price, *priceField;
+        int codeWidth;
+    };
+    for (const Sample &s : {Sample{"ORV101.EDF", "C.EDF", "9001", "1st Price", "\tP000000/", 6},
+                            Sample{"ORVK203.EDF", "K.EDF", "9010", "Std Prices 1", "\tP00000000/", 14}}) {
+        SCOPED_TRACE(s.sample);
+        auto code = [&](int n) {
+            const std::string d = std::to_string(n);
+            return std::string(std::size_t(s.codeWidth) - d.size(), '0') + d;
+        };
+        const std::string field(s.priceField);
+        controls::TStringGridEx *grid = openPlu(s.sample, QLatin1String(s.job), {[&](std::string &job) {
+            for (int n = 10; n <= 100; n += 10) {
+                const std::size_t line = job.find(std::string("\n") + s.record + ":R" + code(n) + "\t");
+                ASSERT_NE(line, std::string::npos);
+                std::string price = field;
+                price.replace(field.size() - 1 - std::to_string(n).size(), std::to_string(n).size(), std::to_string(n));
+                job.replace(job.find(field, line), field.size(), price);
+            }
+        }, {}});
+        if (!grid)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const int price = columnHeaded(grid, QLatin1String(s.price));
+        ASSERT_GT(price, 0);
+        const std::string before = readFile(job_), sentBefore = sendBytes();
+        activate();
+        clickGridCell(grid, price, rowHolding(grid, 1, QString::fromStdString(code(30))));
+        const int row = grid->Row();
+        QHeaderView *heading = grid->horizontalHeader();
+        const int name = columnHeaded(grid, QStringLiteral("PLU Name"));
+        auto sortByName = [&] {
+            QTest::mouseClick(heading->viewport(), Qt::LeftButton, {},
+                              QPoint(heading->sectionViewportPosition(name) + heading->sectionSize(name) / 2,
+                                     heading->height() / 2));
+        };
+        sortByName();
+        ASSERT_NE(grid->Cells(1, row).toStdString(), code(30)) << "the sort moved the rows";
+        clickGridCell(grid, price, rowHolding(grid, 1, QString::fromStdString(code(50))));
+        save();
+        EXPECT_TRUE(readFile(job_) == before);
+        EXPECT_EQ(sendBytes(), sentBefore);
+        const std::string shown = grid->Cells(1, row).toStdString();
+        const RecordChange job(path(job_));
+        activate();
+        clickGridCell(grid, price, row);
+        typeKeys(QStringLiteral("9.99"));
+        sortByName();
+        ASSERT_NE(grid->Cells(1, row).toStdString(), shown) << "the sort moved the rows";
+        save();
+        EXPECT_TRUE(job.Changed({{std::string(s.record) + ":R" + shown, LineChange::Holds(field.substr(0, field.size() - 4) + "999/")}}));
+        EXPECT_EQ(codesSent(sentBefore, std::atoi(s.record), s.codeWidth), std::set<std::string>{shown});
+        BoxAnswers no({QMessageBox::No, QMessageBox::No});
+        form_->jobs()->AFile_CloseExecute();
+    }
+}
 
 // A price typed into a price column of the large-register grid (each into
 // its own PLU) shows in the pane's box of that price, the other boxes as they
