@@ -204,7 +204,7 @@ protected:
     // The grid is never narrower than its first two shown columns (with its
     // frame and scroll bar), and where it has fixed columns, room for one
     // more beside them: called again when the columns change.
-    void FitGridFloor();
+    virtual void FitGridFloor();
     QLabel* Label1() const { return label1_; }
     QLabel* TilNoLb() const { return tilNoLb_; }
     QLabel* TilNameLb() const { return tilNameLb_; }

@@ -104,8 +104,9 @@ void TEditPluForm::DataGridSetEditText(int col, int row)
     if (!e)
         return;
     UpdatingScope scope(*this);
-    editCol_ = typedCol_ = col;
-    editRow_ = typedRow_ = row;
+    typedCol_ = col;
+    typedRow_ = row;
+    noteEditedCell(col, row);
     std::string v = Grid()->CellBytes(col, row);
     auto list = [&](QComboBox* box, bool capAtLast) {
         if (fromPickUp_) {
@@ -244,7 +245,7 @@ void TEditPluForm::WriteModData()
     if (!table_)
         return;
     FinishEditedCell();
-    FilterOff();
+    const UnfilteredScope unfiltered(*this);
     const plu::PluTable::SaveLines save = table_->BuildSave(ramOptionChanged_ ? ramOption_ : -1);
     if (!save.Lines.empty()) {
         common::LineWriter writer;

@@ -100,7 +100,7 @@ void TEditPluForm::SetCheckBoxClick()
     }
     FilterChoicesOff();
     if (table_->Filtered())
-        ShowWholeList(true);
+        ShowWholeList();
 }
 
 const std::vector<std::string>& TEditPluForm::FilterItems(int which) const
@@ -125,8 +125,7 @@ void TEditPluForm::FilterChanged()
         [c, item](const controls::GridStore& s, int r) {
             bool number = false;
             return pluparts::NumberOf(s.Cell(c, r), &number) == item && number;
-        },
-        true);
+        });
 }
 
 }  // namespace editors

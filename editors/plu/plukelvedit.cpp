@@ -41,6 +41,18 @@ namespace {
 
 double amountOf(std::string_view text, char sep) { return pluparts::CellAmount(text, sep); }
 
+// A choice list of numbered things (item i is number i) whose blank names
+// read as their numbers, in the form the pane's category list has ("03 -"):
+// a new register's job names no category or printer, and its list would be
+// lines of blanks.
+void numberBlankNames(const std::vector<std::string>& names, std::vector<std::string>& out)
+{
+    out.assign(names.begin(), names.end());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (out[i].find_first_not_of(' ') == std::string::npos)
+            out[i] = "0" + std::to_string(i) + " -";
+}
+
 }  // namespace
 
 // ---- fields of columns -------------------------------------------------------------------------
@@ -203,7 +215,8 @@ void TEditPluKelvForm::DataGridSetEditText(int col, int row)
             edit->setBytes(v);
             if (e->Letter == 'N')
                 TilNameLb()->setText(common::DecodeText(v));
-            if (ctx.NameMarks)
+            // The key captions show the PLU name: the kitchen printer's name leaves them as they are.
+            if (ctx.NameMarks && e->Letter == 'N')
                 table_->SetEditStatusName(row);
             else
                 mark();
@@ -265,10 +278,12 @@ void TEditPluKelvForm::DataGridSetEditText(int col, int row)
         break;
     case 'P':
     case 'E':
-        // The price edit shows the amount the cell holds as it is typed.
+        // The price edit of the cell's own column shows the amount the cell
+        // holds as it is typed (the column's part of P: sub counts parts only
+        // of the fields with values of their own).
         if (const auto a = plu::ReadAmount(v, width, ctx.PriceDecimals, sep, true)) {
             controls::TVornNumericEdit* edit =
-                e->Letter == 'E' ? extPriceEdt_ : priceEdt_[std::size_t(std::clamp(sub, 0, 8))];
+                e->Letter == 'E' ? extPriceEdt_ : priceEdt_[std::size_t(std::clamp(col - e->Column, 0, 8))];
             edit->setValue(amountOf(a->Cell, sep));
         }
         break;
@@ -377,13 +392,17 @@ void TEditPluKelvForm::SetCheckBoxClick()
         return;
     }
     FilterChoicesOff();
-    ShowWholeList(false);
+    ShowWholeList();
 }
 
 const std::vector<std::string>& TEditPluKelvForm::FilterItems(int which) const
 {
     const orvik::DataLists& lists = orvik::jobTables().Lists;
-    return which == 0 ? lists.GroupAList2.items : which == 1 ? lists.CategoryNameList.items : lists.KpNameList.items;
+    if (which == 0)
+        return lists.GroupAList2.items;
+    std::vector<std::string>& items = filterNames_[std::size_t(which == 1 ? 0 : 1)];
+    numberBlankNames(which == 1 ? lists.CategoryNameList.items : lists.KpNameList.items, items);
+    return items;
 }
 
 int TEditPluKelvForm::FilterStartItem(int kept, int count) const { return std::clamp(kept, 0, count - 1); }
@@ -414,7 +433,7 @@ void TEditPluKelvForm::FilterChanged()
             return item == 0 ? v == 0 : item <= 8 && (v & (0x80 >> (item - 1))) != 0;
         };
     }
-    ApplyListFilter(match, false);
+    ApplyListFilter(match);
 }
 
 }  // namespace editors

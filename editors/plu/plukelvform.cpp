@@ -467,7 +467,8 @@ void TEditPluKelvForm::nameChanged(controls::TEcrNameEdit* edit, char letter)
     setCell(letter, 0, edit->Bytes());
     if (letter == 'N')
         TilNameLb()->setText(edit->text());
-    if (table_->Context().NameMarks)
+    // The key captions show the PLU name: the kitchen printer's name leaves them as they are.
+    if (table_->Context().NameMarks && letter == 'N')
         table_->SetEditStatusName(CurRow());
     else
         markRow();
@@ -620,7 +621,7 @@ void TEditPluKelvForm::WriteModData()
     if (!table_)
         return;
     FinishEditedCell();
-    FilterOff();
+    const UnfilteredScope unfiltered(*this);
     const plu::PluTable::SaveLines save = table_->BuildSave();
     // With renamed PLUs marked by name (option 1220 "3"), their key captions follow in the same write.
     std::vector<std::string> captions;
@@ -732,7 +733,7 @@ void TEditPluKelvForm::FormActivate()
             QComboBox* box = filterCb_[std::size_t(i)];
             const int keep = box->currentIndex();
             box->clear();
-            for (const std::string& s : list.items)
+            for (const std::string& s : FilterItems(i))
                 box->addItem(FromBytes(s));
             box->setCurrentIndex(std::min(keep, box->count() - 1));
         }

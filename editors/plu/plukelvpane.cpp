@@ -15,6 +15,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QSpinBox>
@@ -242,6 +244,23 @@ void TEditPluKelvForm::buildPane()
     BuildPanel5(outer, {{"PluGRoundBtn", "PluGroupCb", QStringLiteral("Group")},
                  {"PluCRoundBtn", "PluCategoryCb", QStringLiteral("Category")},
                  {"PluKRoundBtn", "PluKPCb", QStringLiteral("Kitchen Printer")}});
+    // The filter's choices fold away while "Show PLUs with" is off, so that
+    // the copy, import and export buttons below them are in view at opening
+    // on a laptop's screen; ticked, the choices show and are scrolled to.
+    auto showChoices = [this](bool on) {
+        for (QRadioButton* r : filterRadio_)
+            r->parentWidget()->setVisible(on);
+    };
+    showChoices(false);
+    connect(setCheckBox_, &QCheckBox::toggled, this, showChoices);
+    connect(setCheckBox_, &QCheckBox::clicked, this, [this](bool on) {
+        if (!on)
+            return;
+        QMetaObject::invokeMethod(this, [this] {
+            if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("PaneScroll")))
+                scroll->ensureWidgetVisible(filterCb_.back(), 0, 4);
+        }, Qt::QueuedConnection);
+    });
 
     // Change handlers: each returns while the pane is being filled.
     nameEdt_->OnChange = [this] { nameChanged(nameEdt_, 'N'); };

@@ -26,8 +26,10 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLayout>
 #include <QRadioButton>
+#include <QStyle>
 #include <QStringListModel>
 #include <QToolBar>
 #include <QLabel>
@@ -161,6 +163,13 @@ PluWindowBase::PluWindowBase(job::EditorHost& host, const job::EditorClass& cls,
             table_->Reindex();
         if (prev)
             prev(b, m, x, y);
+        int col = -1, row = -1;
+        Grid()->MouseToCell(x, y, col, row);
+        if (row == 0 && table_) {
+            // The cell now at the current row counts as entered with the text it holds.
+            forgetEditedCell();
+            enterCurrentCell();
+        }
     };
 }
 
@@ -172,13 +181,12 @@ void PluWindowBase::DataGridClick()
 {
     if (!table_ || Updating())
         return;
-    FinishCell(editCol_, editRow_);
-    const int edited = editRow_;
+    const int edited = editedRow();
+    FinishCell(editCol_, edited);
     if (typedCol_ != CurCol() || typedRow_ != CurRow())
         typedCol_ = typedRow_ = -1;
     fromPickUp_ = false;
-    editCol_ = CurCol();
-    editRow_ = CurRow();
+    noteEditedCell(CurCol(), CurRow());
     entered_ = Grid()->CellBytes(editCol_, editRow_);
     nameTyped_.clear();
     if (!pageLocked_) {
@@ -200,8 +208,34 @@ void PluWindowBase::PageControl1Change()
 
 void PluWindowBase::FinishEditedCell()
 {
-    FinishCell(editCol_, editRow_);
-    entered_ = Grid()->CellBytes(editCol_, editRow_);
+    const int row = editedRow();
+    if (row < 1)
+        return;
+    FinishCell(editCol_, row);
+    entered_ = Grid()->CellBytes(editCol_, row);
+}
+
+void PluWindowBase::noteEditedCell(int col, int row)
+{
+    editCol_ = col;
+    editRow_ = row;
+    editCode_ = table_ && row >= 1 && row <= table_->PluCount() ? std::string(table_->Code(row)) : std::string();
+}
+
+int PluWindowBase::editedRow()
+{
+    if (!table_ || editRow_ < 1 || editCode_.empty())
+        return 0;
+    auto holds = [this](int row) { return row >= 1 && row <= table_->PluCount() && table_->Code(row) == editCode_; };
+    if (holds(editRow_))
+        return editRow_;
+    // The rows moved under the grid (a heading click sorts them before the table hears of it).
+    int row = table_->RowOfCode(editCode_);
+    if (!holds(row)) {
+        table_->Reindex();
+        row = table_->RowOfCode(editCode_);
+    }
+    return holds(row) ? row : 0;
 }
 
 plu::PluContext PluWindowBase::MakeColumns()
@@ -279,6 +313,23 @@ void PluWindowBase::applyColumns()
     g->setColWidths(0, -1);
     g->setFixedCols(std::min(2, g->ColCount()));
     FitGridFloor();
+}
+
+void PluWindowBase::FitGridFloor()
+{
+    // The code and the name: on a small screen the pane needs the rest, and a
+    // cell right of the name scrolls into the name's room beside the frozen code.
+    controls::TStringGridEx* g = Grid();
+    int columns = 0;
+    for (int col = 0, shown = 0; col < g->ColCount() && shown < 2; ++col) {
+        if (g->isColumnHidden(col))
+            continue;
+        columns += g->horizontalHeader()->sectionSize(col);
+        ++shown;
+    }
+    const int rowHeads = g->verticalHeader()->isVisible() ? g->verticalHeader()->width() : 0;
+    g->setMinimumWidth(columns + rowHeads + 2 * g->frameWidth() +
+                       g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g));
 }
 
 void PluWindowBase::SetDataToGrid(const orvik::TPresetDat&, int) {}
@@ -405,9 +456,14 @@ void PluWindowBase::AddPluJob(const std::string& start, const std::string& end, 
 {
     if (!table_ || start.empty())
         return;
+    // The PLU chosen in the list as the user sees it, before the filter goes
+    // off and another PLU stands at its row number.
+    const std::string source = selectedCode();
     FilterOff();
     RangeJobStarts();
-    const plu::PluTable::AddResult result = pluparts::AddRange(*table_, start, end, withData, CurRow());
+    const int sourceRow = source.empty() ? 0 : table_->RowOfCode(source);
+    const plu::PluTable::AddResult result =
+        pluparts::AddRange(*table_, start, end, withData && sourceRow >= 1, std::max(sourceRow, 0));
     if (!AddSucceeded(this, result))
         return;
     // The new PLUs take their places in code order; the last of them is selected.
@@ -416,6 +472,14 @@ void PluWindowBase::AddPluJob(const std::string& start, const std::string& end, 
     rowsChanged();
     if (const int row = table_->RowOfCode(last); row >= 1 && row != CurRow())
         Grid()->FocusCell(std::max(CurCol(), 1), row);
+}
+
+std::string PluWindowBase::selectedCode() const
+{
+    // A filter that lists no PLU leaves one blank row in a disabled grid: nothing is chosen.
+    if (!table_ || !Grid()->isEnabled() || CurRow() < 1 || CurRow() > table_->PluCount())
+        return {};
+    return std::string(table_->Code(CurRow()));
 }
 
 void PluWindowBase::DeletePluJob(const std::string& start, const std::string& end)
@@ -432,10 +496,13 @@ void PluWindowBase::CopyPluJob(const std::string& start, const std::string& end,
 {
     if (!table_)
         return;
+    // The source is the PLU chosen in the list as the user sees it.
+    const std::string source = selectedCode();
     if (!plu_.CopyKeepsFilter)
         FilterOff();
     RangeJobStarts();
-    pluparts::CopyRange(this, *table_, start, end, blockStart, CurRow());
+    const int sourceRow = source.empty() ? 0 : table_->RowOfCode(source);
+    pluparts::CopyRange(this, *table_, start, end, blockStart, std::max(sourceRow, 0));
     rowsChanged();
 }
 
@@ -531,22 +598,36 @@ void PluWindowBase::FilterChoicesOff()
     }
 }
 
-void PluWindowBase::ShowWholeList(bool editCellToTop)
+void PluWindowBase::ShowWholeList()
 {
     // The cell typed into counts as left while its row is still the one shown.
     FinishEditedCell();
     table_->ClearFilter();
+    forgetEditedCell();
     Grid()->Changed();
     Grid()->setSortOps(controls::soBoth);
     const bool empty = table_->PluCount() == 0;
     showEmptyState(empty);
-    if (editCellToTop) {
-        editCol_ = 2;
-        editRow_ = 2;
-    }
-    typedCol_ = typedRow_ = -1;
     if (!empty && (!Grid()->FocusCell(2, 1) || CurRow() == 1))
         SetDataEdt(1);
+    enterCurrentCell();
+}
+
+void PluWindowBase::forgetEditedCell()
+{
+    // Another PLU may stand at the row number now: leaving it is no edit of it.
+    editRow_ = 0;
+    editCode_.clear();
+    typedCol_ = typedRow_ = -1;
+    nameTyped_.clear();
+}
+
+void PluWindowBase::enterCurrentCell()
+{
+    if (editRow_ != 0)
+        return;   // the selection's move entered it already
+    noteEditedCell(CurCol(), CurRow());
+    entered_ = Grid()->CellBytes(editCol_, editRow_);
 }
 
 void PluWindowBase::FilterChoose(int which)
@@ -568,15 +649,11 @@ void PluWindowBase::FilterChoose(int which)
     FilterChanged();
 }
 
-void PluWindowBase::ApplyListFilter(const plu::PluTable::Match& match, bool editCellToTop)
+void PluWindowBase::ApplyListFilter(const plu::PluTable::Match& match)
 {
     FinishEditedCell();
     table_->ApplyFilter(match);
-    if (editCellToTop) {
-        editCol_ = 2;
-        editRow_ = 2;
-    }
-    typedCol_ = typedRow_ = -1;
+    forgetEditedCell();
     // The title names the PLU the pane shows: none while the filter lists none
     // (the grid then shows one blank row).
     if (table_->PluCount() == 0) {
@@ -587,6 +664,7 @@ void PluWindowBase::ApplyListFilter(const plu::PluTable::Match& match, bool edit
         if (!Grid()->FocusCell(2, 1) || CurRow() == 1)
             SetDataEdt(1);
     });
+    enterCurrentCell();
 }
 
 // ---- the pane ----------------------------------------------------------------------------------
@@ -649,6 +727,30 @@ void PluWindowBase::FilterOff()
         return;
     setCheckBox_->setChecked(false);
     SetCheckBoxClick();
+}
+
+PluWindowBase::UnfilteredScope::UnfilteredScope(PluWindowBase& w) : w_(w)
+{
+    if (!w.setCheckBox_ || !w.setCheckBox_->isChecked())
+        return;
+    on_ = true;
+    code_ = w.selectedCode();
+    col_ = w.CurCol();
+    w.FilterOff();
+}
+
+PluWindowBase::UnfilteredScope::~UnfilteredScope()
+{
+    if (!on_ || !w_.table_ || w_.setCheckBox_->isChecked())
+        return;
+    try {
+        w_.setCheckBox_->setChecked(true);
+        w_.SetCheckBoxClick();
+        if (const int row = code_.empty() ? -1 : w_.table_->RowOfCode(code_); row >= 1 && row != w_.CurRow())
+            w_.Grid()->FocusCell(std::max(col_, 1), row);
+    } catch (...) {
+        // The whole list stays shown; the save's own outcome stands.
+    }
 }
 
 void PluWindowBase::FormClose()

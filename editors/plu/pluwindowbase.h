@@ -94,6 +94,22 @@ public:
     virtual void FilterChanged() = 0;
     void FilterOff();
     bool Filtered() const { return table_ && table_->Filtered(); }
+    // A save writes every PLU: the list filter is off while it writes and
+    // back as the user left it afterwards, on the PLU that was selected (also
+    // when the write fails).
+    class UnfilteredScope {
+    public:
+        explicit UnfilteredScope(PluWindowBase& w);
+        ~UnfilteredScope();
+        UnfilteredScope(const UnfilteredScope&) = delete;
+        UnfilteredScope& operator=(const UnfilteredScope&) = delete;
+
+    private:
+        PluWindowBase& w_;
+        bool on_ = false;
+        std::string code_;
+        int col_ = 0;
+    };
 
 protected:
     PluWindowBase(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry,
@@ -171,9 +187,14 @@ protected:
     void MakeTable(plu::PluContext ctx);
     // The widths (after the rows are read), column 0 hidden, two fixed columns.
     void applyColumns();
+    // The grid is never narrower than the PLU code and name beside each other
+    // (with its frame and scroll bar); the divider gives the rest to the pane.
+    void FitGridFloor() override;
     void showEmptyState(bool empty);
     // After rows came or went: the grid, the empty state, the pane and the Information page.
     void rowsChanged();
+    // The code of the PLU the pane shows; empty when the list shows none.
+    std::string selectedCode() const;
     // The toolbar's Add, Delete and Search, and Close that leaves the first page in front.
     void AddToolButtons();
     // Panel5 (added to into): the list filter's box (the check box over a row
@@ -192,13 +213,22 @@ protected:
     void FilterTicked();
     // Unticked: the choices off.
     void FilterChoicesOff();
-    // Every PLU shown again, the first row selected; editCellToTop: the cell
-    // being edited counts as the second row's name.
-    void ShowWholeList(bool editCellToTop);
+    // Every PLU shown again, the first row selected.
+    void ShowWholeList();
     // The rows that match shown, the first selected.
-    void ApplyListFilter(const plu::PluTable::Match& match, bool editCellToTop);
+    void ApplyListFilter(const plu::PluTable::Match& match);
     // The cell being typed into counts as left: completed and its row marked.
     void FinishEditedCell();
+    // The rows under the grid were replaced (the list filter on or off): no
+    // cell counts as entered until the grid's selection lands again, and then
+    // the cell it lands on counts as entered with the text it holds.
+    void forgetEditedCell();
+    void enterCurrentCell();
+    // The cell entered (col, row) and the PLU whose row it is.
+    void noteEditedCell(int col, int row);
+    // The row of the cell entered, found by its PLU where the rows moved
+    // since (0 when its PLU is not listed).
+    int editedRow();
     // Total, used and rest PLUs and the gauge; the texts of the window's form
     // from item first on.
     void ShowPluMemory(int total, int first);
@@ -216,8 +246,9 @@ protected:
     std::vector<int> columnWidths_;
     bool columnsPending_ = false;
     bool columnsApplied_ = false;   // the grid shows the columns (their widths are the user's now)
-    // The cell selected (finished when left) and its text when entered.
+    // The cell selected (finished when left), the code of its PLU and its text when entered.
     int editCol_ = 2, editRow_ = 1;
+    std::string editCode_;
     std::string entered_;
     // A name cell's text as it last stood while typed into.
     std::string nameTyped_;

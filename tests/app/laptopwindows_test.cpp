@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -185,7 +186,9 @@ TEST_F(SmallLaptopWindowSize, UpAndDownInThePluGridsMoveThePluNotTheWorkspace)
 // The large-register PLU windows on the desk's and the laptops' screens: the
 // grid beside the pane shows the PLU code and name whole when the window
 // opens, and the cell Right moves to is shown, not left under the frozen
-// code and name or behind the pane.
+// code or behind the pane; where the screen has room for both, the name stays
+// in view beside the code (on 1024 x 768 the pane takes that room, and the
+// name scrolls away).
 struct PluRoom {
     const char *sample;
     int width, height;
@@ -231,7 +234,8 @@ TEST_P(PluGridRoom, TheGridShowsCodeNameAndTheCurrentCell)
         const QRect cell = g->CellRect(g->Col(), g->Row());
         EXPECT_TRUE(view.contains(cell)) << cell.x() << "+" << cell.width() << " in " << view.x() << "+" << view.width();
         if (g->Col() >= 3) {
-            EXPECT_GE(cell.left(), view.left() + frozen)
+            const int kept = GetParam().width > 1024 ? frozen : g->CellRect(1, 1).width();
+            EXPECT_GE(cell.left(), view.left() + kept)
                 << "under the code and name; scrolled " << g->horizontalScrollBar()->value() << " of "
                 << g->horizontalScrollBar()->maximum() << ", view " << view.x() << "+" << view.width();
         }
@@ -339,8 +343,11 @@ TEST_F(LaptopWindowSize, EveryControlOfTheKeyLayoutWindowsIsReachedInsideTheWork
 
 // The large-register PLU windows at their opening size and maximised: where
 // the screen has room for the window's designed size, the pane needs no
-// sideways scroll; the list filter's choices and the copy, import and export
-// buttons, scrolled to, lie whole in view. On the kanji models (210, 220)
+// sideways scroll and the copy, import and export buttons lie in view at the
+// pane's top (at opening, unscrolled); where it has not, the pane still gets
+// its width at opening, and the divider dragged as far as it goes leaves the
+// grid the PLU code and name whole. Once "Show PLUs with" is ticked, the list filter's
+// choices and the buttons, scrolled to, lie whole in view. On the kanji models (210, 220)
 // Alt+N reaches the name edit, which shows what is typed with its label and W
 // button in view, and a screen reader names both name edits by their labels.
 void EditorWindowSize::largePluPanesFit(bool roomy)
@@ -359,15 +366,56 @@ void EditorWindowSize::largePluPanesFit(bool roomy)
         auto *panel5 = e->findChild<QWidget *>(QStringLiteral("Panel5"));
         ASSERT_NE(scroll, nullptr);
         ASSERT_NE(panel5, nullptr);
+        auto *filter = e->findChild<QAbstractButton *>(QStringLiteral("SetCheckBox"));
+        ASSERT_NE(filter, nullptr);
         for (bool maximised : {false, true}) {
             SCOPED_TRACE(maximised ? "maximised" : "opening size");
             if (maximised) {
                 sub->showMaximized();
                 QTest::qWait(20);
             }
-            if (roomy)
+            scroll->verticalScrollBar()->setValue(0);
+            if (roomy) {
                 EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0)
                 << "pane " << scroll->widget()->width() << " in a view of " << scroll->viewport()->width();
+                for (const char *name : {"PluCopyBtn", "ImportBtn", "ExportBtn"}) {
+                    auto *b = e->findChild<QWidget *>(QLatin1String(name));
+                    ASSERT_NE(b, nullptr) << name;
+                    // The pane laid out anew after the filter's choices folded away.
+                    for (int wait = 0; wait < 50 && testing_support::clippedBy(b, top); ++wait) {
+                        QTest::qWait(10);
+                        scroll->verticalScrollBar()->setValue(0);
+                    }
+                    if (const QWidget *p = testing_support::clippedBy(b, top))
+                        ADD_FAILURE() << name << " is cut off by " << testing_support::widgetName(p).toStdString()
+                                      << " at the pane's top";
+                }
+            } else if (!maximised) {
+                EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0)
+                    << "pane " << scroll->widget()->width() << " in a view of " << scroll->viewport()->width();
+                // The divider dragged to the left as far as it goes.
+                auto *splitter = e->findChild<QSplitter *>(QStringLiteral("Splitter1"));
+                ASSERT_NE(splitter, nullptr);
+                QSplitterHandle *handle = splitter->handle(1);
+                const QPoint grip(handle->width() / 2, handle->height() / 2);
+                QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+                for (int dx = 50; dx <= 600; dx += 50)
+                    QTest::mouseMove(handle, grip - QPoint(dx, 0));
+                QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(600, 0));
+                QTest::qWait(20);
+                EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0)
+                    << "pane " << scroll->widget()->width() << " in a view of " << scroll->viewport()->width();
+                auto *g = qobject_cast<controls::TCustomStringGrid *>(e->DataGrid());
+                ASSERT_NE(g, nullptr);
+                const QRect view(g->viewport()->mapTo(g, QPoint(0, 0)), g->viewport()->size());
+                for (int col : {1, 2})
+                    EXPECT_TRUE(view.contains(g->CellRect(col, 1))) << g->Cells(col, 0).toStdString();
+            }
+            // The choices show once the filter is ticked.
+            scroll->ensureWidgetVisible(filter, 0, 0);
+            QTest::mouseClick(filter, Qt::LeftButton, {}, QPoint(8, filter->height() / 2));
+            ASSERT_TRUE(filter->isChecked());
+            QTest::qWait(20);
             int shown = 0;
             for (QWidget *w : panel5->findChildren<QWidget *>()) {
                 if (!w->isVisible() || !testing_support::isControl(w))
@@ -379,6 +427,9 @@ void EditorWindowSize::largePluPanesFit(bool roomy)
                                   << testing_support::widgetName(p).toStdString();
             }
             EXPECT_GE(shown, 10);  // the check box, three choices of two, three buttons
+            scroll->ensureWidgetVisible(filter, 0, 0);
+            QTest::mouseClick(filter, Qt::LeftButton, {}, QPoint(8, filter->height() / 2));
+            ASSERT_FALSE(filter->isChecked());
         }
         sub->showNormal();
         QTest::qWait(20);
@@ -424,6 +475,11 @@ TEST_F(LaptopWindowSize, TheLargePluPanesFitTheirPanel)
 TEST_F(SmallLaptopWindowSize, TheLargePluPanesFitTheirPanel)
 {
     largePluPanesFit(false);
+}
+
+TEST_F(EditorWindowSize, TheLargePluPanesFitTheirPanel)
+{
+    largePluPanesFit(true);
 }
 
 }  // namespace

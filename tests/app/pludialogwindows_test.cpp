@@ -535,7 +535,8 @@ namespace {
 // "PLU Name for Display" is offered only where the PLU line has a field for
 // it: not in the classic pane of the classic sample, whose PLU lines have
 // none; on the large-register sample a display name typed reaches the PLU's
-// line, and no other line changes.
+// line, and no other line changes (the key caption shows the PLU name, not
+// this one).
 TEST_F(PluDialogWindows, TheDisplayNameIsOfferedOnlyWhereThePluLineHoldsIt)
 {
     {
@@ -573,9 +574,7 @@ TEST_F(PluDialogWindows, TheDisplayNameIsOfferedOnlyWhereThePluLineHoldsIt)
     QTest::keyClicks(display, QStringLiteral("SHOWN"));
     EditorWindows::clickCell(plu->DataGrid(), 0);
     EXPECT_TRUE(lines.Saved([&] { f->action(QStringLiteral("AFile_Save"))->trigger(); },
-                            {{"9010:R00000000000040", testing_support::LineChange::Holds("\tnSHOWN")},
-                             // the caption line the PLU window writes for a PLU it saves
-                             {"9011:R00000000000040", testing_support::LineChange::Holds("\tXPLU 4")}}));
+                            {{"9010:R00000000000040", testing_support::LineChange::Holds("\tnSHOWN")}}));
     plu->close();
     QApplication::processEvents();
 }

@@ -277,11 +277,15 @@ TEST_F(PluKelvEditTest, ListFilterShowsMatchingPlusAndKeepsEdits)
     choose("PluGRoundBtn", "PluGroupCb", 3);
     EXPECT_EQ(child<QLabel>(w_, "TilNoLb")->text(), QString::fromLatin1(w_->Table()->Code(w_->CurRow()).data(), qsizetype(w_->Table()->Code(w_->CurRow()).size())));
     jobs_->File_Save();
-    EXPECT_FALSE(w_->Filtered());
-    EXPECT_FALSE(box->isChecked());
     EXPECT_EQ(linesOf(job, "9010:R" + code(20)).front().find("\tL0003/\t") != std::string::npos, true);
     EXPECT_NE(linesOf(job, "9010:R" + code(40)).front().find("\tNFORTY\t"), std::string::npos);
+    // The filter as it was after the save.
+    EXPECT_TRUE(w_->Filtered());
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(shownCodes(), twenty40);
     // Unticked: every PLU in the order of the last full copy, the edit kept.
+    box->click();
+    EXPECT_FALSE(w_->Filtered());
     EXPECT_EQ(shownCodes(), all);
     EXPECT_EQ(w_->Grid()->CellBytes(col('N'), 4), "FORTY");
     EXPECT_EQ(w_->Grid()->SortOps(), controls::soBoth);
