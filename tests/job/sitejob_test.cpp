@@ -731,6 +731,97 @@ TEST_F(SiteJobTest, PartialSendGivesEveryRegisterItsOwnSelectionWithTheNetworksL
     EXPECT_TRUE(noTempFiles());
 }
 
+// Send EDF All of a site whose files changed under the open job: a register whose
+// own EDF is gone or that the site file no longer holds is named, with its file and
+// why, before anything goes; No sends nothing (not even the pending data), Yes sends
+// the others, and the one named gets no line.
+TEST_F(SiteJobTest, SendEdfAllNamesTheRegistersItCannotCarryBeforeAnythingGoes)
+{
+    const QString sgp = site("3", "12", 3, "PCServe=0\r\n");
+    initFiles_[150] = writeEdf(QStringLiteral("init150.edf"), kSource, 150);
+    whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget* w) {
+        w->findChild<QPushButton*>(QStringLiteral("NewBtn"))->click();
+    });
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    writeEdf(QStringLiteral("shop/S003P012.EDF"), {"0401:1/KEY"}, 150);
+    for (int r = 1; r <= 3; ++r)
+        writeEdf(QStringLiteral("shop/S003P012E00%1.EDF").arg(r), {"0406:1/TILL" + std::to_string(r)}, 150);
+    writeEdf(QStringLiteral("shop/S003P012E001.sed"), {"0406:1/PENDING"}, -1);
+
+    std::vector<SiteRun> runs;
+    job::CommCalls calls = jobs_->commCalls();
+    calls.siteJobFile = recordingRun(runs, [](const QByteArray&) { return 0; });
+    jobs_->setCommCalls(calls);
+    job::CommCommands commands(jobs_.get(), win_);
+    QStringList said;
+    QObject::connect(&commands, &job::CommCommands::reported, [&](const QString& status, const QString&) { said << status; });
+    const auto sendAll = [&](QMessageBox::StandardButton answer) {
+        runs.clear();
+        said.clear();
+        DialogService::clearScript();
+        DialogService::queueButton(answer);
+        commands.AComm_SendEDFAllExecute();
+    };
+    const QString third = job("S003P012E003.EDF");
+    ASSERT_TRUE(QFile::rename(third, path(QStringLiteral("away.edf"))));
+    const QString question = QStringLiteral("Register \"Bar\" cannot be sent: %1: No such file or directory\n\nSend the other registers?")
+                                 .arg(third);
+
+    // No: nothing goes, the pending data stay.
+    sendAll(QMessageBox::No);
+    EXPECT_TRUE(runs.empty());
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests()[0].icon, QMessageBox::Question);
+    EXPECT_EQ(DialogService::requests()[0].text, question);
+    EXPECT_TRUE(said.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(job("S003P012E001.sed")));
+
+    // Yes: the pending data, then the whole EDFs of the first two registers.
+    sendAll(QMessageBox::Yes);
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests()[0].text, question);
+    ASSERT_EQ(runs.size(), 2u);
+    ASSERT_EQ(runs[1].lines.size(), 2u);
+    for (size_t r = 0; r < 2; ++r) {
+        EXPECT_TRUE(runs[1].lines[r].rfind("3,12," + std::to_string(r + 1) + ",V,", 0) == 0) << runs[1].lines[r];
+        EXPECT_EQ(runs[1].data[r], "0406:1/TILL" + std::to_string(r + 1) + "\r\n0401:1/KEY\r\n");
+    }
+    EXPECT_EQ(said, QStringList{QStringLiteral("Preset data sent.")});
+
+    // The file is back, but the second register went from the site file meanwhile.
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("away.edf")), third));
+    QByteArray text = QByteArray::fromStdString(fileBytes(sgp));
+    text.replace("EcrCount=3", "EcrCount=2");
+    text.replace("[ECR1-1-2]\r\nID=2\r\nName=Back\r\n\r\n", "");
+    text.replace("[ECR1-1-3]", "[ECR1-1-2]");
+    {
+        QFile f(sgp);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    sendAll(QMessageBox::Yes);
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests()[0].text,
+              QStringLiteral("Register \"Back\" (network ID 12, register ID 2) cannot be sent: the site file no longer holds it."
+                             "\n\nSend the other registers?"));
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].lines.size(), 2u);
+    EXPECT_TRUE(runs[0].lines[0].rfind("3,12,1,V,", 0) == 0) << runs[0].lines[0];
+    EXPECT_TRUE(runs[0].lines[1].rfind("3,12,3,V,", 0) == 0) << runs[0].lines[1];
+    EXPECT_EQ(runs[0].data[1], "0406:1/TILL3\r\n0401:1/KEY\r\n");
+
+    // No register left to send: the error says which and why, and nothing goes.
+    for (int r : {1, 3})
+        QFile::remove(path(QStringLiteral("shop/S003P012E00%1.EDF").arg(r)));
+    sendAll(QMessageBox::Yes);
+    EXPECT_TRUE(runs.empty());
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(DialogService::requests()[0].text.count(QStringLiteral("cannot be sent")), 3);
+    EXPECT_TRUE(said.isEmpty());
+    EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("~zelm*")}, QDir::Files).isEmpty()) << "no copy is left";
+}
+
 TEST_F(SiteJobTest, ARegisterWhoseSendFileCannotBeWrittenStopsTheSendAndTheNetworksLinesStay)
 {
     const QString sgp = site("3", "12", 3, "PCServe=0\r\n");
