@@ -184,6 +184,56 @@ TEST_F(SiteJobTest, ANetworkEdfOfAnotherModelBringsTheDialogBackAndFileNewRewrit
     EXPECT_TRUE(DialogService::requests().empty());
 }
 
+// A network added after another was deleted may get its ID, and so the names of the
+// files the deleted one left in the job folder. File New asks before it writes over
+// files the site file does not name as the network's: No leaves them and the site
+// file as they were and opens nothing; Yes makes the new job.
+TEST_F(SiteJobTest, FileNewOverFilesTheSiteFileDoesNotNameAsksFirst)
+{
+    const QString sgp = site("3", "12", 2);
+    const std::string siteBefore = readFile(sgp);
+    QDir().mkpath(path(QStringLiteral("shop")));
+    const std::string left = readFile(writeEdf(QStringLiteral("shop/S003P012.EDF"), {"0401:1/OLD NETWORK"}, 150));
+    const std::string leftEcr = readFile(writeEdf(QStringLiteral("shop/S003P012E002.EDF"), {"0406:1/OLD TILL"}, 150));
+    initFiles_[150] = writeEdf(QStringLiteral("init150.edf"), kSource, 150);
+    const auto fileNew = [] {
+        whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget* w) {
+            w->findChild<QPushButton*>(QStringLiteral("NewBtn"))->click();
+        });
+    };
+
+    fileNew();
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::No);
+    EXPECT_EQ(jobs_->OpenJob(sgp), 902);
+    EXPECT_FALSE(orvik::jobState().JobOpen);
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests()[0].icon, QMessageBox::Question);
+    EXPECT_EQ(DialogService::requests()[0].text,
+              QStringLiteral("The job folder already holds files of this network's job that the site file does not name "
+                             "(a deleted network may have left them):\n%1\n%2\nReplace them?")
+                  .arg(job("S003P012.EDF"), job("S003P012E002.EDF")));
+    EXPECT_EQ(readFile(job("S003P012.EDF")), left);
+    EXPECT_EQ(readFile(job("S003P012E002.EDF")), leftEcr);
+    EXPECT_FALSE(QFileInfo::exists(job("S003P012E001.EDF")));
+    EXPECT_EQ(readFile(sgp), siteBefore);
+
+    fileNew();
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::Yes);
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    EXPECT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(key("EdfFiles"), "S003P012.EDF,S003P012E001.EDF,S003P012E002.EDF");
+    EXPECT_EQ(readFile(job("S003P012E002.EDF")), std::string("\x1A" "0150"));
+    EXPECT_EQ(readFile(job("S003P012.EDF")).find("OLD NETWORK"), std::string::npos);
+    jobs_->AFile_CloseExecute();
+
+    // The files are the network's own now: opening them again asks nothing.
+    DialogService::clearScript();
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    EXPECT_TRUE(DialogService::requests().empty());
+}
+
 // Use EDF with an EDF of another model is refused and the dialog stays open:
 // its records would go to the network's registers under this model's layout.
 // An EDF of the network's own model is then taken.
