@@ -3,6 +3,7 @@
 
 #include "app/core/corefiles.h"
 #include "app/core/edffile.h"
+#include "app/core/joblists.h"
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "app/core/merge.h"
@@ -23,16 +24,21 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScrollArea>
 #include <QHeaderView>
 #include <QStyle>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace editors {
 
@@ -298,6 +304,47 @@ void EditorFrame::SetPageControl(QTabWidget* pages)
 
 // ---- set-up ------------------------------------------------------------------
 
+namespace {
+
+// The open windows that take the job's name lists anew once a save replaced one
+// (a group renamed in its window shows in every window beside it), whether or not
+// they come to the front.
+struct ListWatcher {
+    QPointer<QObject> window;
+    std::function<void()> refresh;
+};
+std::vector<ListWatcher>& listWatchers()
+{
+    static std::vector<ListWatcher> watchers;
+    return watchers;
+}
+
+// Once, after the save that replaced the lists has ended.
+void refreshListWatchers()
+{
+    static bool queued = false;
+    if (queued)
+        return;
+    queued = true;
+    QTimer::singleShot(0, qApp, [] {
+        queued = false;
+        std::vector<ListWatcher>& all = listWatchers();
+        all.erase(std::remove_if(all.begin(), all.end(), [](const ListWatcher& w) { return w.window.isNull(); }), all.end());
+        const std::vector<ListWatcher> now = all;
+        for (const ListWatcher& w : now)
+            if (w.window)
+                w.refresh();
+    });
+}
+
+void watchJobLists(QObject* window, std::function<void()> refresh)
+{
+    orvik::SetJobListReplacedHook(refreshListWatchers);
+    listWatchers().push_back({window, std::move(refresh)});
+}
+
+}  // namespace
+
 void EditorFrame::EditorOpened()
 {
     if (job::EditorHost* h = &Host(); h->MdiArea()) {
@@ -306,6 +353,10 @@ void EditorFrame::EditorOpened()
                 FormActivate();
         });
     }
+    watchJobLists(this, [this] {
+        if (!updating_ && !closed_)
+            FormActivate();
+    });
     try {
         setUp();
     } catch (const std::exception& ex) {

@@ -184,6 +184,56 @@ TEST_F(SiteJobTest, ANetworkEdfOfAnotherModelBringsTheDialogBackAndFileNewRewrit
     EXPECT_TRUE(DialogService::requests().empty());
 }
 
+// A network added after another was deleted may get its ID, and so the names of the
+// files the deleted one left in the job folder. File New asks before it writes over
+// files the site file does not name as the network's: No leaves them and the site
+// file as they were and opens nothing; Yes makes the new job.
+TEST_F(SiteJobTest, FileNewOverFilesTheSiteFileDoesNotNameAsksFirst)
+{
+    const QString sgp = site("3", "12", 2);
+    const std::string siteBefore = readFile(sgp);
+    QDir().mkpath(path(QStringLiteral("shop")));
+    const std::string left = readFile(writeEdf(QStringLiteral("shop/S003P012.EDF"), {"0401:1/OLD NETWORK"}, 150));
+    const std::string leftEcr = readFile(writeEdf(QStringLiteral("shop/S003P012E002.EDF"), {"0406:1/OLD TILL"}, 150));
+    initFiles_[150] = writeEdf(QStringLiteral("init150.edf"), kSource, 150);
+    const auto fileNew = [] {
+        whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget* w) {
+            w->findChild<QPushButton*>(QStringLiteral("NewBtn"))->click();
+        });
+    };
+
+    fileNew();
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::No);
+    EXPECT_EQ(jobs_->OpenJob(sgp), 902);
+    EXPECT_FALSE(orvik::jobState().JobOpen);
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests()[0].icon, QMessageBox::Question);
+    EXPECT_EQ(DialogService::requests()[0].text,
+              QStringLiteral("The job folder already holds files of this network's job that the site file does not name "
+                             "(a deleted network may have left them):\n%1\n%2\nReplace them?")
+                  .arg(job("S003P012.EDF"), job("S003P012E002.EDF")));
+    EXPECT_EQ(readFile(job("S003P012.EDF")), left);
+    EXPECT_EQ(readFile(job("S003P012E002.EDF")), leftEcr);
+    EXPECT_FALSE(QFileInfo::exists(job("S003P012E001.EDF")));
+    EXPECT_EQ(readFile(sgp), siteBefore);
+
+    fileNew();
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::Yes);
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    EXPECT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(key("EdfFiles"), "S003P012.EDF,S003P012E001.EDF,S003P012E002.EDF");
+    EXPECT_EQ(readFile(job("S003P012E002.EDF")), std::string("\x1A" "0150"));
+    EXPECT_EQ(readFile(job("S003P012.EDF")).find("OLD NETWORK"), std::string::npos);
+    jobs_->AFile_CloseExecute();
+
+    // The files are the network's own now: opening them again asks nothing.
+    DialogService::clearScript();
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    EXPECT_TRUE(DialogService::requests().empty());
+}
+
 // Use EDF with an EDF of another model is refused and the dialog stays open:
 // its records would go to the network's registers under this model's layout.
 // An EDF of the network's own model is then taken.
@@ -729,6 +779,97 @@ TEST_F(SiteJobTest, PartialSendGivesEveryRegisterItsOwnSelectionWithTheNetworksL
     EXPECT_EQ(runs[0].data[1], "9001:Pa\tA\r\n");
     EXPECT_TRUE(runs[0].lines[1].rfind("3,12,3,V,", 0) == 0) << runs[0].lines[1];
     EXPECT_TRUE(noTempFiles());
+}
+
+// Send EDF All of a site whose files changed under the open job: a register whose
+// own EDF is gone or that the site file no longer holds is named, with its file and
+// why, before anything goes; No sends nothing (not even the pending data), Yes sends
+// the others, and the one named gets no line.
+TEST_F(SiteJobTest, SendEdfAllNamesTheRegistersItCannotCarryBeforeAnythingGoes)
+{
+    const QString sgp = site("3", "12", 3, "PCServe=0\r\n");
+    initFiles_[150] = writeEdf(QStringLiteral("init150.edf"), kSource, 150);
+    whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget* w) {
+        w->findChild<QPushButton*>(QStringLiteral("NewBtn"))->click();
+    });
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    writeEdf(QStringLiteral("shop/S003P012.EDF"), {"0401:1/KEY"}, 150);
+    for (int r = 1; r <= 3; ++r)
+        writeEdf(QStringLiteral("shop/S003P012E00%1.EDF").arg(r), {"0406:1/TILL" + std::to_string(r)}, 150);
+    writeEdf(QStringLiteral("shop/S003P012E001.sed"), {"0406:1/PENDING"}, -1);
+
+    std::vector<SiteRun> runs;
+    job::CommCalls calls = jobs_->commCalls();
+    calls.siteJobFile = recordingRun(runs, [](const QByteArray&) { return 0; });
+    jobs_->setCommCalls(calls);
+    job::CommCommands commands(jobs_.get(), win_);
+    QStringList said;
+    QObject::connect(&commands, &job::CommCommands::reported, [&](const QString& status, const QString&) { said << status; });
+    const auto sendAll = [&](QMessageBox::StandardButton answer) {
+        runs.clear();
+        said.clear();
+        DialogService::clearScript();
+        DialogService::queueButton(answer);
+        commands.AComm_SendEDFAllExecute();
+    };
+    const QString third = job("S003P012E003.EDF");
+    ASSERT_TRUE(QFile::rename(third, path(QStringLiteral("away.edf"))));
+    const QString question = QStringLiteral("Register \"Bar\" cannot be sent: %1: No such file or directory\n\nSend the other registers?")
+                                 .arg(third);
+
+    // No: nothing goes, the pending data stay.
+    sendAll(QMessageBox::No);
+    EXPECT_TRUE(runs.empty());
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests()[0].icon, QMessageBox::Question);
+    EXPECT_EQ(DialogService::requests()[0].text, question);
+    EXPECT_TRUE(said.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(job("S003P012E001.sed")));
+
+    // Yes: the pending data, then the whole EDFs of the first two registers.
+    sendAll(QMessageBox::Yes);
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests()[0].text, question);
+    ASSERT_EQ(runs.size(), 2u);
+    ASSERT_EQ(runs[1].lines.size(), 2u);
+    for (size_t r = 0; r < 2; ++r) {
+        EXPECT_TRUE(runs[1].lines[r].rfind("3,12," + std::to_string(r + 1) + ",V,", 0) == 0) << runs[1].lines[r];
+        EXPECT_EQ(runs[1].data[r], "0406:1/TILL" + std::to_string(r + 1) + "\r\n0401:1/KEY\r\n");
+    }
+    EXPECT_EQ(said, QStringList{QStringLiteral("Preset data sent.")});
+
+    // The file is back, but the second register went from the site file meanwhile.
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("away.edf")), third));
+    QByteArray text = QByteArray::fromStdString(fileBytes(sgp));
+    text.replace("EcrCount=3", "EcrCount=2");
+    text.replace("[ECR1-1-2]\r\nID=2\r\nName=Back\r\n\r\n", "");
+    text.replace("[ECR1-1-3]", "[ECR1-1-2]");
+    {
+        QFile f(sgp);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    sendAll(QMessageBox::Yes);
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests()[0].text,
+              QStringLiteral("Register \"Back\" (network ID 12, register ID 2) cannot be sent: the site file no longer holds it."
+                             "\n\nSend the other registers?"));
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].lines.size(), 2u);
+    EXPECT_TRUE(runs[0].lines[0].rfind("3,12,1,V,", 0) == 0) << runs[0].lines[0];
+    EXPECT_TRUE(runs[0].lines[1].rfind("3,12,3,V,", 0) == 0) << runs[0].lines[1];
+    EXPECT_EQ(runs[0].data[1], "0406:1/TILL3\r\n0401:1/KEY\r\n");
+
+    // No register left to send: the error says which and why, and nothing goes.
+    for (int r : {1, 3})
+        QFile::remove(path(QStringLiteral("shop/S003P012E00%1.EDF").arg(r)));
+    sendAll(QMessageBox::Yes);
+    EXPECT_TRUE(runs.empty());
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(DialogService::requests()[0].text.count(QStringLiteral("cannot be sent")), 3);
+    EXPECT_TRUE(said.isEmpty());
+    EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("~zelm*")}, QDir::Files).isEmpty()) << "no copy is left";
 }
 
 TEST_F(SiteJobTest, ARegisterWhoseSendFileCannotBeWrittenStopsTheSendAndTheNetworksLinesStay)
