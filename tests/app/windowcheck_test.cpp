@@ -1,6 +1,6 @@
 // Every Edit entry of every bundled sample, opened as a user opens it: each
-// window lies in the MDI area, shows its controls at least at their least
-// size, shows no mnemonic marker (on any page of its
+// window lies in the MDI area, is titled after its entry, shows its controls
+// at least at their least size, shows no mnemonic marker (on any page of its
 // tabbed panes, in any grid heading), names every input and every control Tab
 // reaches, opens no top-level window a screen reader would not announce, and
 // closes through its frame without an edit asking nothing and leaving the
@@ -41,6 +41,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTest>
 
@@ -172,6 +173,29 @@ QStringList mnemonicsOutOfView(QMdiArea &area, QMdiSubWindow *sub)
     return faults;
 }
 
+// The words of a caption, in lower case (letters and digits).
+QStringList captionWords(const QString &caption)
+{
+    QStringList words;
+    for (const QString &w : testing_support::shownCaption(caption).toLower().split(QRegularExpression(QStringLiteral("[^a-z0-9]+")),
+                                                                               Qt::SkipEmptyParts))
+        words << w;
+    return words;
+}
+
+// A window's title names its Edit entry: it shares a word with the entry's
+// text (one word may be the other's plural or the start of it). The fault,
+// else empty.
+QString titleFault(const QString &title, const job::TActionA *entry)
+{
+    const QString own = testing_support::shownCaption(entry->text());
+    for (const QString &a : captionWords(title))
+        for (const QString &b : captionWords(own))
+            if (a.startsWith(b) || b.startsWith(a))
+                return {};
+    return QStringLiteral("is titled \"%1\", which does not name its entry \"%2\"").arg(title, own);
+}
+
 TEST_P(WindowCheck, EveryEditEntry)
 {
     const Sweep sweep = GetParam();
@@ -222,6 +246,15 @@ TEST_P(WindowCheck, EveryEditEntry)
         if (subs.isEmpty())
             fault(QStringLiteral("no window opens"));
         opened += int(subs.size());
+        // The window of the entry (not a key image window beside it) is
+        // titled after the entry.
+        if (sweep.screen == Screen::Desk)
+            for (QMdiSubWindow *s : subs)
+                if (auto *w = qobject_cast<job::EditorBase *>(s->widget()); w && w->Action() == e && !w->ImageOwner() &&
+                                                                             w->ClassName() != QLatin1String("TEditKeyImageForm"))
+                    if (const QString text = titleFault(s->windowTitle().section(QStringLiteral(" - "), 0, 0), e);
+                        !text.isEmpty())
+                        fault(QStringLiteral("window ") + text);
         const QRect room(QPoint(0, 0), area->viewport()->size());
         for (QMdiSubWindow *s : subs) {
             const QRect g = s->geometry();
