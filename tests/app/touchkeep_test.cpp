@@ -302,8 +302,11 @@ TEST_F(TouchKeep, AClickOnAnImageKeepsTheGraphicButtonControlsInPlace)
     QApplication::processEvents();
     auto *images = kid<controls::TStringGridEx>(w, "GBtnImgGrid");
     ASSERT_NE(images, nullptr);
-    // An image cell that shows in the scrolled window.
-    const QRect shown(images->viewport()->mapFrom(scroll->viewport(), QPoint(0, 0)), scroll->viewport()->size());
+    // An image cell that shows in the scrolled window (the images scroll on
+    // their own beside the controls, or with them).
+    QRect shown = images->viewport()->rect();
+    if (scroll->viewport()->isAncestorOf(images))
+        shown &= QRect(images->viewport()->mapFrom(scroll->viewport(), QPoint(0, 0)), scroll->viewport()->size());
     QModelIndex hit;
     for (int r = 0; r < images->model()->rowCount() && !hit.isValid(); ++r)
         for (int c = 0; c < images->model()->columnCount() && !hit.isValid(); ++c) {

@@ -9,7 +9,8 @@
 // at their least size, and on laptop screens (1366 x 768, 1024 x 768,
 // 1024 x 768 at 200 %), where each window opens inside the workspace, at no
 // less than its least size, with every control inside it or in a scroll area
-// that Tab scrolls to it, and keeps its least size through
+// that Tab scrolls to it, and no list or grid that scrolls on its own higher
+// than the part of the window showing it, and keeps its least size through
 // Cascade and Tile of all the windows. On the two screens of 768 lines at
 // their own pixels each window maximised lies inside the workspace too, every
 // control Tab or a label's mnemonic reaches lies in the visible part of its
@@ -270,6 +271,8 @@ TEST_P(WindowCheck, EveryEditEntry)
                 fault(least);
             if (!small) {
                 for (const QString &text : testing_support::controlsCutOff(s, area->viewport()))
+                    fault(text);
+                for (const QString &text : testing_support::scrollingViewsCutOff(s, area->viewport()))
                     fault(text);
             }
             // Where the controls scroll, Tab shows each one it reaches. On
