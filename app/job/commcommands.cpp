@@ -541,7 +541,8 @@ void CommCommands::AComm_SendSelectBmpExecute()
             out.write(QFile::encodeName(info.absoluteFilePath()) + "\r\n");
     }
     out.close();
-    if (DialogService::question(main_, QStringLiteral("Caption"), text(10, 902, 12, "Are you sure ?"),
+    // Titled as the program's other boxes (the main window's base caption).
+    if (DialogService::question(main_, common::ui::ErrorBoxCaption(), text(10, 902, 12, "Are you sure ?"),
                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
         SendStep(calls(), main_).SendBmpToPcServer(list);
     QFile::remove(list);

@@ -56,6 +56,15 @@ QString Text(const TextRef& ref)
     return QString::fromLatin1(ref.builtIn);
 }
 
+QString WidestNameText(int chars) { return QString(std::max(chars, 0), QLatin1Char('X')); }
+
+QString LargestAmountText(int digits, int decimals, char separator)
+{
+    if (digits <= 0)
+        return {};
+    return QString::fromStdString(orvik::FormatDecimalText(std::string(size_t(digits), '9'), decimals, separator));
+}
+
 QMessageBox::StandardButton AskSaveChanges(QWidget* window, const QString& edfFile)
 {
     if (orvik::jobState().ReadOnly) {
@@ -216,7 +225,7 @@ EditorFrame::EditorFrame(job::EditorHost& host, const job::EditorClass& cls, job
 
         grid_ = new controls::TStringGridEx;
         grid_->setObjectName(QStringLiteral("DataGrid"));
-        grid_->setOptions(settings_.GridOptions);
+        grid_->setOptions(settings_.GridOptions | controls::goColSizing);   // every column widens by hand
         grid_->OnClick = [this] { DispUpdateEditValue(); };
         grid_->OnMouseUp = [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { dataGridMouseUp(x, y); };
         // Escape in a cell editor takes the typing back: the window counts as

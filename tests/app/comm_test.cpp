@@ -9,6 +9,7 @@
 #include "app/job/jobcontroller.h"
 #include "common/inifile.h"
 #include "common/ui/dialogservice.h"
+#include "common/ui/errorbox.h"
 
 #include <QAction>
 #include <QDir>
@@ -335,6 +336,10 @@ TEST_F(CommTest, BitmapsGoToThePcServerWithRetries)
         DialogService::queueFileNames(chosen);
         f.action("AComm_SendSelectBmp")->trigger();
         EXPECT_EQ(calls_.size(), c.transfers);
+        // The question before the transfer bears the program's caption.
+        for (const auto &r : DialogService::requests())
+            if (r.text == QLatin1String("Are you sure ?"))
+                EXPECT_EQ(r.caption, common::ui::ErrorBoxCaption());
         for (const QString &list : bmpLists_)
             EXPECT_EQ(list, path(QStringLiteral("a.bmp")) + QStringLiteral("\r\n") + path(QStringLiteral("b.BMP")) +
                                 QStringLiteral("\r\n"));

@@ -449,6 +449,44 @@ inline QStringList controlsCutOff(const QWidget* window, const QWidget* top = nu
     return faults;
 }
 
+// The window's visible lists and grids that scroll on their own but are
+// higher than the part of the window that shows them (a scroll area's view
+// around them, the window, or top, the MDI area's viewport): wherever the
+// outer scroll bar stands, a part of their rows and of their own scroll bar
+// is out of view. The faults, one line each.
+inline QStringList scrollingViewsCutOff(const QWidget* window, const QWidget* top = nullptr)
+{
+    QStringList faults;
+    for (const QAbstractItemView* v : window->findChildren<QAbstractItemView*>()) {
+        if (!v->isVisibleTo(window) || isInnerPart(v))
+            continue;
+        const QScrollBar* bar = v->verticalScrollBar();
+        if (v->objectName() == QLatin1String("GBtnImgGrid")) { const QWidget* pp = clippedBy(v, top ? top : window); qDebug("GB %d %d %d %d %s %d", bar && bar->isVisible(), bar ? bar->maximum() : -1, v->height(), pp ? pp->height() : -1, pp ? qPrintable(widgetName(pp)) : "", v->isVisibleTo(window)); }
+        if (!bar || !bar->isVisible() || bar->maximum() <= bar->minimum())
+            continue;
+        // The first parent that cuts rows off, up to top.
+        const QWidget* p = nullptr;
+        QRect shown = v->rect();
+        for (const QWidget* q = v->parentWidget(); q; q = q->parentWidget()) {
+            const QRect r(v->mapTo(q, shown.topLeft()), shown.size());
+            const QRect in = r & q->rect();
+            if (!p && in.height() < r.height())
+                p = q;
+            shown = QRect(v->mapFrom(q, in.topLeft()), in.size());
+            if (q == (top ? top : window) || q->isWindow())
+                break;
+        }
+        if (p && v->height() > p->height()) {
+            const QRect r(v->mapTo(p, QPoint(0, 0)), v->size());
+            faults << windowLabel(window) + QStringLiteral(": %1 at %3,%4 %5 x %6 scrolls on its own inside %2 (%7 x %8)")
+                                                .arg(widgetName(v), widgetName(p))
+                                                .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                                                .arg(p->width()).arg(p->height());
+        }
+    }
+    return faults;
+}
+
 // The mnemonic key of a caption (Alt and the letter after its "&"), or 0.
 inline int mnemonicKey(const QString& caption)
 {

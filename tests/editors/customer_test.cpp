@@ -12,6 +12,8 @@
 #include "controls/stringgridex.h"
 #include "editors/masters/customerfile.h"
 #include "editors/masters/customerform.h"
+
+#include <QGroupBox>
 #include "editors/frame/sheetexchange.h"
 #include "app/dialogs/plulistform.h"
 #include "app/helpsystem.h"
@@ -185,6 +187,8 @@ TEST_F(CustomerTest, TypeZeroDeleteAndRenameWriteTheDeletionFirstAndOnlyTheChang
     TEditCustomerFileForm* w = openEditor();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Customer File"));
+    // The workbook buttons stand in a group named for what they exchange.
+    EXPECT_EQ(child<QGroupBox>(w, "PLU")->title(), QStringLiteral("Excel"));
     EXPECT_EQ(grid(w)->Cells(1, 0), QStringLiteral("Number"));
     EXPECT_EQ(column(w, 0), (std::vector<std::string>{"0", "0"}));
     EXPECT_EQ(column(w, 2), (std::vector<std::string>{"BOB", "ZED"}));
