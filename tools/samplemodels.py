@@ -970,6 +970,10 @@ LARGE_KEYBOARD = [
 CLASSIC_NOT_HELD = {103, 104, 309, 414, 418, 419, 420, 422, 611, 612, 706, 707, 709, 803}
 
 
+# The ".PAD" sections of the records above, which the classic models leave out.
+CLASSIC_NO_TEXTS = ("#130", "#131")
+
+
 def classic_held(descriptors):
     """The classic descriptors without the records a classic register does not
     hold; the others keep the places they were given among all of them."""
@@ -1045,6 +1049,10 @@ def main():
             sections.update(PAD_VESH3_KEYS if vesh3 else PAD_CLASSIC_KEYS)
         for header, (title, count, bits) in FLAG_SECTIONS.items():
             sections[header] = flag_groups(title, count, bits)
+        if not large:
+            # The security tables' texts: no record of the classic models reads them.
+            for header in CLASSIC_NO_TEXTS:
+                del sections[header]
         with open(os.path.join(para, base + ".PAD"), "w", newline="", encoding="latin-1") as f:
             f.write(pad_text(sections))
         with open(os.path.join(init, base + ".EDF"), "w", newline="", encoding="latin-1") as f:

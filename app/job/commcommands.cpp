@@ -118,6 +118,16 @@ void storeFolder(const char* section, const char* key, const QString& file)
 {
     orvik::jobState().StoreDialogFolder(section, key, bytes(file));
 }
+// The folder a Send ECR Preset Data dialog starts in: the one remembered for
+// it, else the open job's folder, where the job to send is.
+QString sendStartFolder(const char* section, const char* key)
+{
+    const orvik::JobState& st = orvik::jobState();
+    const std::string stored = common::IniRead(section, key, "", qpath(st.PntPath));
+    if ((stored.empty() || !QFileInfo(qpath(stored)).isDir()) && st.JobOpen && !st.EdfPath.empty())
+        return QFileInfo(qpath(st.EdfPath)).absolutePath() + QLatin1Char('/');
+    return startFolder(section, key);
+}
 
 // Why a received file cannot be put at file: "folder: reason" when its folder
 // takes no new file, the file's own reason when it is there and cannot be
@@ -395,7 +405,7 @@ void CommCommands::AComm_SendEDFAllExecute()
             sent(step.tally());
         return;
     }
-    const QString file = DialogService::openFileName(main_, QString(), startFolder("OpenDialog", "Comm_Send_Edf"),
+    const QString file = DialogService::openFileName(main_, QString(), sendStartFolder("OpenDialog", "Comm_Send_Edf"),
                                                      edfFilter());
     if (file.isEmpty() || !saveEditsFirst(file))
         return;
@@ -635,7 +645,7 @@ void CommCommands::SendSelectEdfData()
             sent(step.tally());
     } else if (!selection_.empty()) {
         const QString file =
-            DialogService::openFileName(main_, QString(), startFolder("OpenDialog", "Send_Sel_Edf"), edfFilter());
+            DialogService::openFileName(main_, QString(), sendStartFolder("OpenDialog", "Send_Sel_Edf"), edfFilter());
         if (!file.isEmpty()) {
             SendEdfListData(file);
             storeFolder("OpenDialog", "Send_Sel_Edf", file);
@@ -654,7 +664,7 @@ void CommCommands::AComm_SendEdfCustomizeExecute()
         return;
     }
     const QString file = DialogService::openFileName(main_, QString(),
-                                                     startFolder("OpenDialog", "Comm_SendEdfCustomize"), edfFilter());
+                                                     sendStartFolder("OpenDialog", "Comm_SendEdfCustomize"), edfFilter());
     if (file.isEmpty())
         return;
     int model = 0;

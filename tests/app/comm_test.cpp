@@ -402,6 +402,44 @@ TEST_F(CommTest, AMissingRememberedFolderFallsBackToTheDefaultDirectory)
     EXPECT_EQ(ini("OpenDialog", "Comm_Send_Hex"), spath(QStringLiteral("gone/")));
 }
 
+// Send ECR Preset Data's file dialogs (All, the partial sends, Customize)
+// start in the open job's folder while no send folder is remembered, and in
+// the remembered one afterwards; the other dialogs keep the default directory.
+TEST_F(CommTest, SendDialogsStartInTheJobsFolderUntilOneIsRemembered)
+{
+    orvik::TMainForm &f = start();
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("shop")));
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("other")));
+    writeEdf(QStringLiteral("shop/job.edf"), 150);
+    writeFile(QStringLiteral("other/x.edf"), "8001:1/FOOD\r\n" + orvik::EdfTrailer(150));
+    fakeJob(QStringLiteral("shop/job.edf"), 150);
+    ASSERT_NE(orvik::jobState().DefaultDir, spath(QStringLiteral("shop/")));
+    // The start folder of the dialog of action, cancelled (or answered with file).
+    const auto startOf = [&](const char *action, const QString &file = QString()) {
+        DialogService::clearScript();
+        if (!file.isEmpty())
+            DialogService::queueFileName(path(file));
+        f.action(QLatin1String(action))->trigger();
+        const auto &r = DialogService::requests();
+        return r.empty() ? std::string("(no dialog)") : QFile::encodeName(r.front().text).toStdString();
+    };
+    for (const char *action : {"AComm_SendEDFAll", "AComm_SendEdfPLU", "AComm_SendEdfClerk", "AComm_SendEdfGroup",
+                               "AComm_SendEdfRate", "AComm_SendEdfCustomize"})
+        EXPECT_EQ(startOf(action), spath(QStringLiteral("shop/"))) << action;
+    EXPECT_EQ(startOf("AComm_SendRAM"), orvik::jobState().DefaultDir);
+
+    // A group send of the other folder's job: the partial sends start there
+    // from now on, All and Customize still in the job's folder.
+    startOf("AComm_SendEdfGroup", QStringLiteral("other/x.edf"));
+    EXPECT_EQ(calls_, QStringList{"putPreset 1 150 <temp> shop/job.pnt"});
+    EXPECT_EQ(startOf("AComm_SendEdfPLU"), spath(QStringLiteral("other/")));
+    EXPECT_EQ(startOf("AComm_SendEDFAll"), spath(QStringLiteral("shop/")));
+    EXPECT_EQ(startOf("AComm_SendEdfCustomize"), spath(QStringLiteral("shop/")));
+    // A remembered folder since deleted gives the job's folder again.
+    ASSERT_TRUE(QDir(path(QStringLiteral("other"))).removeRecursively());
+    EXPECT_EQ(startOf("AComm_SendEdfRate"), spath(QStringLiteral("shop/")));
+}
+
 TEST_F(CommTest, PartialSendsTakeTheirLinesOfTheChosenEdf)
 {
     orvik::TMainForm &f = start();

@@ -1,4 +1,5 @@
 #include "comm/hostwindow.h"
+#include "tests/common/uiapp.h"
 #include "comm/services.h"
 #include "comm/site/reportlists.h"
 #include "comm/site/reportnames.h"
@@ -25,7 +26,7 @@ protected:
     void SetUp() override
     {
         st::SiteFileTest::SetUp();
-        ASSERT_TRUE(varrow::ensureApplication());
+        ASSERT_TRUE(testing_support::HostApplication());
         varrow::setLibraryFolder(dir.path());
         DS::setScripted(true);
         DS::clearScript();
@@ -510,7 +511,7 @@ using namespace varrow::site::report;
 
 TEST(ReportNames, ListsZonesAndFallbacks)
 {
-    ASSERT_TRUE(varrow::ensureApplication());
+    ASSERT_TRUE(testing_support::HostApplication());
     NameLists names;
     names.ZoneStarts = {"0000", "0600", "1200", "1800"};
     names.PluCodes = {"000123"};
