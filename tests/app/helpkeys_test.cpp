@@ -30,6 +30,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <functional>
 #include <string>
@@ -341,7 +342,7 @@ TEST_F(HelpKeys, TheNameBoxKeepsAltNAndF10ThenNOpensTheMenu)
         }
     }
     // The menu is still reached: F10, then N (without Alt), opens Network;
-    // Escape closes it, a second one gives the keyboard back to the box.
+    // Escape closes it and gives the keyboard back to the box.
     // (Alt pressed alone does the same under X; the test platform's menu bar
     // never takes Alt alone.)
     QMenu *network = f->findChild<QMenu *>(QStringLiteral("Menu_Network"));
@@ -356,11 +357,10 @@ TEST_F(HelpKeys, TheNameBoxKeepsAltNAndF10ThenNOpensTheMenu)
     realKey(Qt::Key_N, Qt::NoModifier, false);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activePopupWidget(), network);
-    for (int i = 0; i < 2; ++i) {
-        realKey(Qt::Key_Escape, Qt::NoModifier, true);
-        realKey(Qt::Key_Escape, Qt::NoModifier, false);
-        QApplication::processEvents();
-    }
+    // (Escape as the platform hands it on: to the open menu.)
+    QTest::simulateEvent(f->windowHandle(), true, Qt::Key_Escape, Qt::NoModifier, QString(), false, -1);
+    QTest::simulateEvent(f->windowHandle(), false, Qt::Key_Escape, Qt::NoModifier, QString(), false, -1);
+    QApplication::processEvents();
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_TRUE(inName());
     if (QWidget *menu = QApplication::activePopupWidget())
