@@ -11,9 +11,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMdiSubWindow>
-#include <QtGui/private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 namespace controls {
 namespace {
@@ -33,6 +30,20 @@ bool redundantFocus(const QAccessibleEvent *event)
     return false;
 }
 
+void filterEvent(QAccessibleEvent *event);
+
+// A table's model change reaches the handler once the accessibility layer
+// has applied it to the table's cells; passed through the layer again it
+// would be applied twice, and inserted or removed rows or columns move the
+// table's heading cells twice.
+bool appliedTwiceHarms(const QAccessibleEvent *event)
+{
+    if (event->type() != QAccessible::TableModelChanged)
+        return false;
+    const auto kind = static_cast<const QAccessibleTableModelChangeEvent *>(event)->modelChangeType();
+    return kind != QAccessibleTableModelChangeEvent::ModelReset && kind != QAccessibleTableModelChangeEvent::DataChanged;
+}
+
 void filterEvent(QAccessibleEvent *event)
 {
     if (redundantFocus(event))
@@ -41,9 +52,15 @@ void filterEvent(QAccessibleEvent *event)
         nextHandler(event);
         return;
     }
-    if (QPlatformIntegration *platform = QGuiApplicationPrivate::platformIntegration())
-        if (QPlatformAccessibility *bridge = platform->accessibility())
-            bridge->notifyAccessibilityUpdate(event);
+    // The platform's bridge: the layer hands the event to it while no
+    // handler is installed, so the filter steps aside for the one event.
+    // (The bridge of this platform does nothing with a table's inserted or
+    // removed rows and columns, which are not passed again.)
+    if (appliedTwiceHarms(event))
+        return;
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&filterEvent);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -452,6 +453,41 @@ std::string describeHeard()
         out += std::string(h.object->metaObject()->className()) + " '" + h.name.toStdString() + "' role " +
                std::to_string(int(h.role)) + "\n";
     return out;
+}
+
+// The filter with no listener behind it, as a screen reader's bridge runs:
+// each event goes on to the platform once. A table's rows removed above a
+// row heading the reader knows leave that heading naming its own row (the
+// table's headings moved twice when the change went through twice).
+TEST_F(HelpKeys, TheReaderFilterPassesATablesRowsRemovedOnce)
+{
+    ScreenReaderOn reader;
+    QAccessible::installUpdateHandler(nullptr);
+    controls::InstallReaderFocusFilter();
+    ASSERT_TRUE(QAccessible::isActive());
+    QTableWidget table(6, 2);
+    QStringList rows;
+    for (int r = 1; r <= 6; ++r)
+        rows << QStringLiteral("R%1").arg(r);
+    table.setVerticalHeaderLabels(rows);
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&table);
+    ASSERT_NE(iface, nullptr);
+    // The heading of the fifth row: the children run row by row, a heading
+    // row and a heading column first.
+    const int columns = table.columnCount() + 1;
+    QAccessibleInterface *heading = iface->child((4 + 1) * columns);
+    ASSERT_NE(heading, nullptr);
+    ASSERT_EQ(heading->role(), QAccessible::RowHeader);
+    ASSERT_EQ(heading->text(QAccessible::Name), QStringLiteral("R5"));
+    table.removeRow(1);
+    EXPECT_EQ(heading->text(QAccessible::Name), QStringLiteral("R5"));
+    table.insertRow(0);
+    EXPECT_EQ(heading->text(QAccessible::Name), QStringLiteral("R5"));
+    // The filter stays in place for the next event.
+    EXPECT_NE(QAccessible::installUpdateHandler(nullptr), nullptr);
+    controls::InstallReaderFocusFilter();
 }
 
 // A Tab into a grid (the Clerk window's on 101 and 203, from its Close button
