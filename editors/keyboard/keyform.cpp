@@ -41,6 +41,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStringListModel>
 #include <QFile>
 #include <QToolBar>
@@ -411,7 +412,9 @@ void TEditKeyForm::DispControl()
     listMode_ = ListMode::Keys;
     FillKeyList();
 
-    // Kelv key types.
+    // Kelv key types; the combo keeps the list's index out of sight.
+    const QSignalBlocker quietTypes(keyTypeList_);
+    const QSignalBlocker quietMenus(menuList_);
     keyTypeList_->clear();
     keyTypeCb_->clear();
     for (const std::string &t : kb.KeyTypeList) {
@@ -423,7 +426,7 @@ void TEditKeyForm::DispControl()
         keyTypeCb_->setCurrentIndex(0);
     }
     keyTypeList_->setVisible(f == FamilyId::Kelv);
-    keyTypeCb_->setVisible(f == FamilyId::Kelv);
+    keyTypeCb_->setVisible(false);
 
     // Menu levels.
     menuCb_->clear();

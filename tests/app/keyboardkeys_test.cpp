@@ -1,0 +1,132 @@
+// The keyboard layout editors by keys alone, on a 1024 x 768 screen: the
+// key types of the large register chosen with the arrows, the key sheet
+// worked by keys and heard by a screen reader, the Key List box at opening,
+// and the sheet beside (or over) its editor.
+// The keyboard core first: its names are Qt's keywords.
+#include "editors/keyboard/core/keyboardjob.h"
+
+#include "windowsize.h"
+
+#include "../common/recordchange.h"
+
+#include "controls/stringgridex.h"
+#include "editors/keyboard/core/keypositions.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include <functional>
+#include <string>
+
+namespace apptest {
+namespace {
+
+using testing_support::LineChange;
+using testing_support::RecordChange;
+
+class KeyboardKeys : public WindowFixture {
+protected:
+    KeyboardKeys() { screen_ = QSize(1024, 768); }
+};
+
+template <typename T>
+T *child(QWidget *w, const char *name)
+{
+    return w->findChild<T *>(QString::fromLatin1(name));
+}
+
+// Tab (or Shift+Tab) until the focus is on target; false when it never is.
+bool tabTo(QWidget *target, bool back = false)
+{
+    for (int i = 0; i < 40; ++i) {
+        if (QApplication::focusWidget() == target)
+            return true;
+        QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                        back ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::processEvents();
+    }
+    return QApplication::focusWidget() == target;
+}
+
+// The record number whose key stands at a cell of the editor's sheet, 0 for none.
+int recordAt(const keyboard::TEditKeyForm &editor, int col, int row)
+{
+    const keyboard::KeyboardJob &kb = editor.Job();
+    const auto positions = kb.family().setup(kb.kind(), kb.KeyboardType).positions;
+    if (!positions)
+        return 0;
+    const keyboard::KeyPositionTable &table = keyboard::PositionTable(*positions);
+    for (int n = 1; n <= keyboard::kPositionEntries; ++n) {
+        const keyboard::KeyPosition p = keyboard::RecordPosition(table, n);
+        if (p.col == col && p.row == row)
+            return n;
+    }
+    return 0;
+}
+
+// The large register's flat keyboard: Shift+Tab from the key list to the
+// key types, Down to "Hard PLU Key" (the PLU keys' names and the PLU page
+// show at once, as after a click), Tab and Down in the key list make the
+// current key PLU key 2, Tab to "PLU List" and Space, Shift+Tab back and
+// Down give it the first PLU; Ctrl+S writes both lines. The key type combo
+// under the list is no stop of Tab.
+TEST_F(KeyboardKeys, ALargeRegistersPluKeyIsProgrammedByKeysAlone)
+{
+    orvik::TMainForm *f = openSample("ORVK220.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const RecordChange lines(jobFolder() + QStringLiteral("/ORVK220.EDF"));
+    const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+    ASSERT_NE(k.editor, nullptr);
+    keyboard::TEditKeyForm &editor = *k.editor;
+    auto *types = child<QListWidget>(&editor, "KeyTypeList");
+    auto *grid = child<controls::TStringGridEx>(&editor, "KeyNameGrid");
+    QWidget *pluPage = child<QWidget>(&editor, "PluPanel");
+    auto *pluList = child<QAbstractButton>(&editor, "PluListBtn");
+    ASSERT_TRUE(types && grid && pluPage && pluList);
+    EXPECT_FALSE(child<QComboBox>(&editor, "KeyTypeCb")->isVisibleTo(&editor));
+    const int col = editor.CurCol(), row = editor.CurRow();
+    const int record = recordAt(editor, col, row);
+    ASSERT_GT(record, 0);
+    const keyboard::KeyRanges &ranges = editor.Job().Ranges;
+
+    grid->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tabTo(types, true));
+    QTest::keyClick(types, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(types->currentRow(), 1);
+    EXPECT_TRUE(pluPage->isVisible());
+    EXPECT_EQ(grid->Cells(0, 0), types->item(1)->text());
+    EXPECT_EQ(grid->Cells(0, 1), QStringLiteral("PLU 001"));
+
+    ASSERT_TRUE(tabTo(grid));
+    QTest::keyClick(grid, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(editor.Job().Sheet.at(col, row).KeyCode, ranges.PluKeyBase + 1);
+    EXPECT_TRUE(pluPage->isVisible());
+
+    ASSERT_TRUE(tabTo(pluList));
+    QTest::keyClick(pluList, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_EQ(editor.GridListMode(), keyboard::TEditKeyForm::ListMode::Plu);
+    const std::string plu = grid->Cells(0, 2).toStdString();
+    ASSERT_FALSE(plu.empty());
+    ASSERT_TRUE(tabTo(grid, true));
+    QTest::keyClick(grid, Qt::Key_Down);
+    QApplication::processEvents();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    // Key code $1001, low byte first; the PLU on menu level 1 of PLU key 2.
+    EXPECT_TRUE(lines.Changed({{"0213:" + std::to_string(record), LineChange::Is("0110")},
+                               {"0214:2", LineChange::Is(plu)}}));
+    closeEditors(*f);
+}
+
+}  // namespace
+}  // namespace apptest
