@@ -354,9 +354,18 @@ void TEditKeyForm::EditorOpened()
             }
         });
     DispGrpClick();
-    SetComboBox(CurCol(), CurRow());
-    if (const TKeyCell *first = job_->Sheet.cell(CurCol(), CurRow()))
-        ShowKeyInList(first->KeyCode & 0xFFFF);
+    if (const TKeyCell *first = job_->Sheet.cell(CurCol(), CurRow())) {
+        // The Key List box names the first key's function from the start:
+        // the classic box's item index is the key code.
+        const int code = first->KeyCode & 0xFFFF;
+        if (job_->familyId() == FamilyId::Classic) {
+            if (code < keyNameCb_->count())
+                keyNameCb_->setCurrentIndex(code);
+        } else {
+            SetComboBox(CurCol(), CurRow());
+        }
+        ShowKeyInList(code);
+    }
     if (job_->family().characterKeys()) {
         charRow_ = 1;
         SetDataEdt(charRow_);

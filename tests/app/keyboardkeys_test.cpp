@@ -9,15 +9,18 @@
 
 #include "../common/recordchange.h"
 
+#include "common/ui/dialogservice.h"
 #include "controls/stringgridex.h"
 #include "editors/keyboard/core/keypositions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QTest>
 
 #include <functional>
@@ -125,6 +128,69 @@ TEST_F(KeyboardKeys, ALargeRegistersPluKeyIsProgrammedByKeysAlone)
     // Key code $1001, low byte first; the PLU on menu level 1 of PLU key 2.
     EXPECT_TRUE(lines.Changed({{"0213:" + std::to_string(record), LineChange::Is("0110")},
                                {"0214:2", LineChange::Is(plu)}}));
+    closeEditors(*f);
+}
+
+// The key list's row that is current, its text, or "" for none; and whether
+// any row is drawn selected.
+QString currentKeyRow(controls::TStringGridEx *grid)
+{
+    const QModelIndex at = grid->currentIndex();
+    return at.isValid() ? at.data().toString() : QString();
+}
+bool anyRowSelected(controls::TStringGridEx *grid) { return grid->selectionModel()->hasSelection(); }
+
+// At opening the Key List box and the key list name the function of the
+// key the editor opens on: the classic family's first key made "PLU 1" by a
+// click in the list and saved (it read "000 ----" until a key was clicked);
+// the Vesh3 family's first key, which has no function, leaves the box empty
+// and no row of the list current or drawn selected (its first row was).
+TEST_F(KeyboardKeys, TheKeyListNamesTheFirstKeyAtOpening)
+{
+    orvik::TMainForm *f = openSample("ORV101.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+    ASSERT_NE(k.editor, nullptr);
+    auto *grid = child<controls::TStringGridEx>(k.editor, "KeyNameGrid");
+    auto *box = child<QComboBox>(k.editor, "KeyNameCb");
+    int row = 0;
+    for (int r = 1; r < grid->RowCount(); ++r)
+        if (grid->Cells(0, r) == QStringLiteral("PLU 1"))
+            row = r;
+    ASSERT_GT(row, 0);
+    const QPoint first(k.editor->CurCol(), k.editor->CurRow());
+    const QModelIndex plu1 = grid->model()->index(row - 1, 0);
+    grid->scrollTo(plu1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(plu1).center());
+    ASSERT_EQ(k.editor->Job().Sheet.at(first.x(), first.y()).KeyCode, 16);
+    common::ui::DialogService::queueButton(QMessageBox::Yes);
+    closeEditors(*f);
+    k = openKeyboard(*f, "AEdit_FlatKey");
+    ASSERT_NE(k.editor, nullptr);
+    ASSERT_EQ(QPoint(k.editor->CurCol(), k.editor->CurRow()), first);
+    ASSERT_EQ(k.editor->Job().Sheet.at(first.x(), first.y()).KeyCode, 16);
+    box = child<QComboBox>(k.editor, "KeyNameCb");
+    grid = child<controls::TStringGridEx>(k.editor, "KeyNameGrid");
+    EXPECT_EQ(box->currentText(), QStringLiteral("016 PLU 1"));
+    EXPECT_EQ(currentKeyRow(grid), QStringLiteral("PLU 1"));
+    closeEditors(*f);
+
+    closeForm();
+    f = openSample("ORV150.EDF");
+    ASSERT_NE(f, nullptr);
+    k = openKeyboard(*f, "AEdit_FlatKey");
+    ASSERT_NE(k.editor, nullptr);
+    QApplication::processEvents();
+    ASSERT_EQ(k.editor->Job().Sheet.at(k.editor->CurCol(), k.editor->CurRow()).KeyCode, 0);
+    grid = child<controls::TStringGridEx>(k.editor, "KeyNameGrid");
+    EXPECT_EQ(child<QComboBox>(k.editor, "KeyNameCb")->currentText(), QString());
+    EXPECT_EQ(currentKeyRow(grid), QString());
+    EXPECT_FALSE(anyRowSelected(grid));
+    // Nor is the first row drawn in the highlight colour.
+    const QImage shown = grid->viewport()->grab().toImage();
+    const QPoint firstRow = grid->visualRect(grid->model()->index(0, 0)).center();
+    EXPECT_NE(shown.pixelColor(firstRow * shown.devicePixelRatio()), grid->palette().color(QPalette::Highlight));
     closeEditors(*f);
 }
 
