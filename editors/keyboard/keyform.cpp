@@ -348,11 +348,13 @@ void TEditKeyForm::EditorOpened()
         connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
             if (sub && sub->widget() == this) {
                 FormActivate();
-                // The sheet comes forward with its editor, as after a key click.
-                if (QWidget *sheet = image_ ? image_->parentWidget() : nullptr)
-                    sheet->raise();
+                SheetInFront();
             }
         });
+    // Whenever the editor comes forward (a click on its title raises it after
+    // the activation), its sheet comes forward over it.
+    if (QWidget *sub = parentWidget())
+        sub->installEventFilter(this);
     DispGrpClick();
     if (const TKeyCell *first = job_->Sheet.cell(CurCol(), CurRow())) {
         // The Key List box names the first key's function from the start:
@@ -785,6 +787,21 @@ void TEditKeyForm::KeyImgReSize(int width, int height)
             return;
         DispKeyImg();
     });
+}
+
+void TEditKeyForm::SheetInFront()
+{
+    if (sheetRaiseQueued_)
+        return;
+    sheetRaiseQueued_ = true;
+    // Once the workspace has done its own raising for the same click or key.
+    QMetaObject::invokeMethod(this, [this] {
+        sheetRaiseQueued_ = false;
+        auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+        QWidget *sheet = image_ ? image_->parentWidget() : nullptr;
+        if (sub && sheet && sheet->isVisible() && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub)
+            sheet->raise();
+    }, Qt::QueuedConnection);
 }
 
 bool TEditKeyForm::HasSheet() const

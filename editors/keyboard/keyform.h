@@ -82,6 +82,8 @@ public:
     void PrSyChBxClick();
     // The sheet sized to the key-image window and painted whole.
     void DispKeyImg();
+    // The sheet over its editor while the editor is the active window.
+    void SheetInFront();
 
     // ---- KeyImageClient ----
     void KeyImgReSize(int width, int height) override;
@@ -266,6 +268,7 @@ private:
     int canvasW_ = 0, canvasH_ = 0;
     // The last of the resizes queued together snaps the window to the sheet.
     int snapRound_ = 0;
+    bool sheetRaiseQueued_ = false;
 
     QWidget *panel1_ = nullptr;
     QToolButton *sendBtn_ = nullptr, *helpBtn_ = nullptr, *closeBtn_ = nullptr;

@@ -665,6 +665,11 @@ bool TEditKeyForm::LineEvent(int k, QObject *, QEvent *event)
 
 bool TEditKeyForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::ZOrderChange)
+            SheetInFront();
+        return EditorBase::eventFilter(watched, event);
+    }
     for (int k = 0; k < 7; ++k)
         if (watched == lineBox_[k])
             return LineEvent(k + 1, watched, event);

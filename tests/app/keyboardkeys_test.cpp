@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTest>
 
 #include <functional>
@@ -193,6 +194,110 @@ TEST_F(KeyboardKeys, TheKeyListNamesTheFirstKeyAtOpening)
     EXPECT_NE(shown.pixelColor(firstRow * shown.devicePixelRatio()), grid->palette().color(QPalette::Highlight));
     closeEditors(*f);
 }
+
+// The sheet and its editor on the screens users have, the main window
+// maximised.
+struct SheetScreen {
+    QSize screen;
+    const char *sample;
+};
+
+class SheetOverItsEditor : public WindowFixture, public ::testing::WithParamInterface<SheetScreen> {
+protected:
+    SheetOverItsEditor() { screen_ = GetParam().screen; }
+    void SetUp() override
+    {
+        writeFile(QStringLiteral("orvik.ini"), "[TMainForm]\r\nLeft=40\r\nTop=30\r\nWidth=786\r\nHeight=551\r\nState=2\r\n");
+        WindowFixture::SetUp();
+    }
+};
+
+// The sheet's first key, in the workspace's coordinates.
+QRect firstKeyInArea(const SheetAndEditor &k, QWidget *viewport)
+{
+    const keyboard::KeySheet &sheet = k.editor->Job().Sheet;
+    const int cs = k.editor->View().scale.cellSize;
+    QWidget *canvas = k.editor->EditKeyImageForm()->KeyCav();
+    for (int r = 1; r <= sheet.rows(); ++r)
+        for (int c = 1; c <= sheet.cols(); ++c) {
+            const int shape = sheet.at(c, r).Shape;
+            if (shape != keyboard::ksOutside && shape != keyboard::ksNoKey)
+                return QRect(canvas->mapTo(viewport, QPoint((c - 1) * cs, (r - 1) * cs)), QSize(cs, cs));
+        }
+    return {};
+}
+
+// The sheet lies over its editor whenever the editor is the active window:
+// as opened, after a click on a key, after clicks on the editor's title bar
+// once the sheet was the active window (the editor covered all but the
+// sheet's last columns), on the title of the editor already active too. Where the two do not fit side by side the
+// editor's lists of key types and key names stay clear of the sheet; after
+// Window > Tile Vertically the sheet lies in the workspace (it lay wholly
+// past its right edge).
+TEST_P(SheetOverItsEditor, TheFirstKeyIsOnTopAndTheEditorsListsStayClear)
+{
+    orvik::TMainForm *f = openSample(GetParam().sample);
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    QTest::qWait(50);
+    // Another window opened before, as tiling finds them on a working day.
+    ASSERT_NE(openFromMenu(*f, "AEdit_Clerk"), nullptr);
+    const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+    ASSERT_NE(k.sheetSub, nullptr);
+    QTest::qWait(20);
+    QMdiArea *area = f->mdiArea();
+    QWidget *viewport = area->viewport();
+    auto firstKeyOnTop = [&](const char *when) {
+        const QRect key = firstKeyInArea(k, viewport);
+        ASSERT_TRUE(key.isValid());
+        QWidget *hit = viewport->childAt(key.center());
+        EXPECT_TRUE(hit && k.sheetSub->isAncestorOf(hit))
+            << when << ": " << (hit ? testing_support::widgetName(hit).toStdString() : std::string("nothing"));
+    };
+    firstKeyOnTop("as opened");
+    EXPECT_EQ(area->activeSubWindow(), k.editorSub);
+    const QRect key = firstKeyInArea(k, viewport);
+    QWidget *canvas = k.editor->EditKeyImageForm()->KeyCav();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->mapFrom(viewport, key.center()));
+    QTest::qWait(20);
+    EXPECT_EQ(area->activeSubWindow(), k.editorSub);
+    firstKeyOnTop("after a click on the key");
+    const int title = k.editorSub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, k.editorSub);
+    // The sheet's own title makes it the active window first.
+    QTest::mouseClick(k.sheetSub, Qt::LeftButton, {}, QPoint(k.sheetSub->width() / 3, title / 2));
+    QTest::qWait(20);
+    EXPECT_EQ(area->activeSubWindow(), k.sheetSub);
+    for (int click = 1; click <= 2; ++click) {
+        QTest::mouseClick(k.editorSub, Qt::LeftButton, {}, QPoint(k.editorSub->width() / 3, title / 2));
+        QTest::qWait(20);
+        EXPECT_EQ(area->activeSubWindow(), k.editorSub);
+        firstKeyOnTop(click == 1 ? "after a click on the editor's title" : "after another click on the title");
+    }
+    if (k.sheetSub->geometry().intersects(k.editorSub->geometry()))
+        for (const char *name : {"KeyTypeList", "KeyNameCb"}) {
+            auto *w = k.editor->findChild<QWidget *>(QString::fromLatin1(name));
+            if (!w || !w->isVisible())
+                continue;
+            const QRect at(w->mapTo(viewport, QPoint(0, 0)), w->size());
+            EXPECT_FALSE(at.intersects(k.sheetSub->geometry())) << name << " is under the sheet";
+        }
+    chooseFromWindowMenu(*f, "WindowTileVertical1");
+    QTest::qWait(20);
+    EXPECT_TRUE(QRect(QPoint(0, 0), viewport->size()).contains(firstKeyInArea(k, viewport)))
+        << "the sheet at " << k.sheetSub->x() << " in a workspace " << viewport->width() << " wide";
+    closeEditors(*f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SheetOverItsEditor,
+                         ::testing::Values(SheetScreen{QSize(1366, 768), "ORV101.EDF"},
+                                           SheetScreen{QSize(1366, 768), "ORV150.EDF"},
+                                           SheetScreen{QSize(1024, 768), "ORVK220.EDF"},
+                                           SheetScreen{QSize(1024, 768), "ORV101.EDF"}),
+                         [](const ::testing::TestParamInfo<SheetScreen> &i) {
+                             const std::string sample(i.param.sample);
+                             return sample.substr(0, sample.find('.')) + "_" +
+                                    std::to_string(i.param.screen.width());
+                         });
 
 }  // namespace
 }  // namespace apptest
