@@ -27,6 +27,10 @@ bool redundantFocus(const QAccessibleEvent *event)
     // A grid with a current cell reports that cell itself, once it is shown.
     if (auto *grid = qobject_cast<TCustomStringGrid *>(event->object()))
         return grid->hasFocus() && grid->currentIndex().isValid();
+    // So does a control that reports the item the keyboard is on (a sheet
+    // of keys).
+    if (auto *w = qobject_cast<QWidget *>(event->object()); w && w->property("readerReportsItem").toBool())
+        return w->hasFocus();
     return false;
 }
 

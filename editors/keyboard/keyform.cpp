@@ -840,6 +840,12 @@ void TEditKeyForm::PaintKeyImage(QPainter &painter, const QRect &exposed)
     } else if (markShown_) {
         PaintSelection(painter, view, QRect(QPoint(selRect_.Left, selRect_.Top), QPoint(selRect_.Right, selRect_.Bottom)));
     }
+    if (image_ && image_->KeyCav()->hasFocus()) {
+        const QPoint at = KeyImageCursor();
+        const QRect cell = KeyImageCellRect(at.x(), at.y());
+        const QRect block = blockAnchor_.isNull() ? QRect() : cell.united(KeyImageCellRect(blockAnchor_.x(), blockAnchor_.y()));
+        PaintKeyboardCursor(painter, cell, block, QColor(192, 0, 0));
+    }
 }
 
 void TEditKeyForm::DispKeyImg()

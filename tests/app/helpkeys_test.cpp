@@ -490,6 +490,84 @@ TEST_F(HelpKeys, TheReaderFilterPassesATablesRowsRemovedOnce)
     controls::InstallReaderFocusFilter();
 }
 
+// The key sheet by keys, as a screen reader hears it (the classic and the
+// large register's flat keyboards): Ctrl+Tab from the editor brings the sheet
+// and its keyboard, heard as the key the editor shows; each arrow moves
+// to the next key position, heard once by the key's number, its function and
+// its place, and leaves the editor's key as it was; Return takes the key the
+// keyboard is on (the Key List box names it). In the key sheet image mode
+// Shift and the arrows spread a block, which Return takes.
+TEST_F(HelpKeys, TheKeySheetIsWorkedByKeysAndHeard)
+{
+    for (const char *sample : {"ORV101.EDF", "ORVK220.EDF"}) {
+        SCOPED_TRACE(sample);
+        orvik::TMainForm *f = openSample(sample);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+        ASSERT_NE(k.sheetSub, nullptr);
+        keyboard::TEditKeyForm &editor = *k.editor;
+        QWidget *canvas = editor.EditKeyImageForm()->KeyCav();
+        const QPoint start(editor.CurCol(), editor.CurRow());
+        auto heardCell = [&](const QPoint &cell) {
+            ASSERT_FALSE(heardFocus().empty());
+            const HeardFocus &h = heardFocus().back();
+            EXPECT_EQ(h.object, canvas);
+            EXPECT_EQ(h.role, QAccessible::ListItem);
+            EXPECT_EQ(h.name, editor.KeyImageCellText(cell.x(), cell.y()));
+            const int code = editor.Job().Sheet.at(cell.x(), cell.y()).KeyCode & 0xFFFF;
+            EXPECT_TRUE(h.name.contains(editor.KeyFunctionName(code))) << h.name.toStdString();
+            EXPECT_TRUE(h.name.contains(QStringLiteral("column %1, row %2").arg(cell.x()).arg(cell.y())))
+                << h.name.toStdString();
+            EXPECT_TRUE(QRect(canvas->mapToGlobal(QPoint(0, 0)), canvas->size()).contains(h.rect.center()));
+        };
+        QTest::qWait(20);  // what the opening still had to say
+        {
+            Listening reader;
+            for (int i = 0; i < 4 && f->mdiArea()->activeSubWindow() != k.sheetSub; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+                QTest::qWait(20);
+            }
+            ASSERT_EQ(QApplication::focusWidget(), canvas);
+            // Last the key (the editor's control may speak as it loses the keyboard).
+            heardCell(start);
+            heardFocus().clear();
+            QTest::keyClick(canvas, Qt::Key_Right);
+            QTest::qWait(1);
+            const QPoint moved = editor.KeyImageCursor();
+            EXPECT_EQ(moved.y(), start.y());
+            EXPECT_GT(moved.x(), start.x());
+            EXPECT_EQ(heardFocus().size(), 1u) << describeHeard();
+            heardCell(moved);
+            EXPECT_EQ(QPoint(editor.CurCol(), editor.CurRow()), start);
+            QTest::keyClick(canvas, Qt::Key_Return);
+            QTest::qWait(1);
+            EXPECT_EQ(QPoint(editor.CurCol(), editor.CurRow()), moved);
+            EXPECT_EQ(QApplication::focusWidget(), canvas);
+        }
+        if (editor.Job().familyId() == keyboard::FamilyId::Classic) {
+            const int code = editor.Job().Sheet.at(editor.CurCol(), editor.CurRow()).KeyCode & 0xFFFF;
+            EXPECT_EQ(editor.findChild<QComboBox *>(QStringLiteral("KeyNameCb"))->currentIndex(), code);
+        } else {
+            // A block of keys in the middle of the sheet.
+            editor.SetEditMode(1);
+            canvas->setFocus();
+            for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right})
+                QTest::keyClick(canvas, key);
+            const QPoint corner = editor.KeyImageCursor();
+            QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);
+            QTest::keyClick(canvas, Qt::Key_Down, Qt::ShiftModifier);
+            const QPoint other = editor.KeyImageCursor();
+            ASSERT_EQ(other, corner + QPoint(1, 1));
+            QTest::keyClick(canvas, Qt::Key_Return);
+            const keyboard::CellRect block = editor.SelRect();
+            EXPECT_EQ(QRect(QPoint(block.Left, block.Top), QPoint(block.Right, block.Bottom)), QRect(corner, other));
+        }
+        closeEditors(*f);
+        closeForm();
+    }
+}
+
 // A Tab into a grid (the Clerk window's on 101 and 203, from its Close button
 // as the Tab order goes round; the Tax Rate window's, back from the control
 // before it): a screen reader hears one focus move, to the grid's current
