@@ -388,6 +388,14 @@ void TMainForm::createActions()
     action(QStringLiteral("EditPaste1"))->setShortcut(QKeySequence::Paste);
     for (QAction *a : actions_)
         a->setShortcutContext(Qt::WindowShortcut);
+    // Ctrl+F4, the desktop's key for closing the active window of a
+    // workspace, closes it as its frame's Close does (with the save question
+    // of an edited window), where the workspace does not take the key itself.
+    if (!QKeySequence::keyBindings(QKeySequence::Close).contains(QKeySequence(Qt::CTRL | Qt::Key_F4)))
+        connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this), &QShortcut::activated, this, [this] {
+            if (QMdiSubWindow *w = mdi_ ? mdi_->activeSubWindow() : nullptr)
+                w->close();
+        });
 
     auto on = [this](const char *name, auto handler) {
         connect(action(QLatin1String(name)), &QAction::triggered, this, handler);

@@ -1,12 +1,20 @@
-// The main window's menus by keys, as the X server and a screen reader hand
-// the keys on: a menu opened by Alt and its letter stays open until the user
-// closes it, and one Escape closes it and gives the keyboard back.
+// The main window's menus and window keys, as the X server and a screen
+// reader hand the keys on: a menu opened by Alt and its letter stays open
+// until the user closes it, one Escape closes it and gives the keyboard back,
+// and Ctrl+F4 closes the active window.
 // The keyboard core first: its names are Qt's keywords.
 #include "editors/keyboard/core/keyboardjob.h"
 
 #include "windowsize.h"
 
+#include "common/ui/dialogservice.h"
+
 #include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -202,6 +210,51 @@ TEST_F(MenuKeys, F10ALetterAndOneEscapeGiveTheKeyboardBack)
         if (QWidget *menu = QApplication::activePopupWidget())
             menu->close();
     }
+    closeEditors(*f);
+}
+
+// Ctrl+F4 closes the active window of the workspace as its frame's Close
+// does: the unedited Clerk/Cashier window at once, the edited one after the
+// save question (No leaves the job as it was); the PLU window behind stays.
+TEST_F(MenuKeys, CtrlF4ClosesTheActiveWindowWithTheSaveQuestion)
+{
+    using common::ui::DialogService;
+    orvik::TMainForm *f = openSample("ORVK220.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    QPointer<job::EditorBase> plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_TRUE(plu);
+    const QString jobFile = jobFolder() + QStringLiteral("/ORVK220.EDF");
+    auto bytes = [&jobFile] {
+        QFile file(jobFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "edited" : "unedited");
+        QPointer<job::EditorBase> clerk = openFromMenu(*f, "AEdit_Clerk");
+        ASSERT_TRUE(clerk);
+        DialogService::clearScript();
+        if (edited) {
+            QLineEdit *name = nullptr;
+            for (QLabel *l : clerk->findChildren<QLabel *>())
+                if (l->isVisible() && testing_support::mnemonicKey(l->text()) == Qt::Key_N)
+                    name = qobject_cast<QLineEdit *>(l->buddy());
+            ASSERT_NE(name, nullptr);
+            name->setFocus(Qt::MouseFocusReason);
+            QTest::keyClicks(name, QStringLiteral("X"));
+            DialogService::queueButton(QMessageBox::No);
+        } else {
+            clerk->DataGrid()->setFocus(Qt::MouseFocusReason);
+        }
+        ASSERT_EQ(f->mdiArea()->activeSubWindow(), clerk->parentWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+        QTest::qWait(20);
+        EXPECT_FALSE(clerk) << "the window stays open";
+        EXPECT_EQ(DialogService::requests().size(), edited ? 1u : 0u);
+        EXPECT_TRUE(plu);
+    }
+    EXPECT_EQ(bytes(), before);
     closeEditors(*f);
 }
 
