@@ -149,6 +149,7 @@ void TEditKeyForm::BuildPages(QWidget *parent, QVBoxLayout *right)
     baseKeyName_ = new QLineEdit(parent);
     baseKeyName_->setObjectName(QStringLiteral("BaseKeyName"));
     baseKeyName_->setEnabled(false);
+    baseKeyNameLb_->setBuddy(baseKeyName_);
     fixKeyCh_ = new QCheckBox(parent);
     fixKeyCh_->setObjectName(QStringLiteral("FixKeyCh"));
     fixKeyCh_->setChecked(true);

@@ -677,6 +677,8 @@ void TEditKeyForm::SetCaption()
     savBtn_->setToolTip(Text({10, 102, 44, "Save As"}));
     UpdateListCaptions();
     charLb_->setText(Text({10, 102, 50, " Key Layout for Setting Names"}));
+    // The character grid is read by the heading over it.
+    dataGrid_->setAccessibleName(charLb_->text().trimmed());
 }
 
 void TEditKeyForm::SetFont()

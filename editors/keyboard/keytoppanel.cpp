@@ -147,7 +147,8 @@ void TEditKeyForm::BuildKeyTopPanel(QVBoxLayout *layout)
         sizeBox_[k] = size;
         auto *ud = new QSpinBox(imagePanel_);
         ud->setObjectName(QStringLiteral("UpDown%1").arg(k + 1));
-        ud->setAccessibleName(QStringLiteral("Size of line %1").arg(k + 1));
+        // Its own name: the box beside it is "Size of line n".
+        ud->setAccessibleName(QStringLiteral("Size of line %1 up and down").arg(k + 1));
         ud->setRange(0, kKeyTopSizeTotal);
         ud->setFixedWidth(18);
         ud->setFocusPolicy(Qt::NoFocus);

@@ -14,6 +14,7 @@
 #include "editors/keyboard/core/keypositions.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
@@ -175,6 +176,18 @@ TEST_F(KeyboardKeys, TheKeyListNamesTheFirstKeyAtOpening)
     grid = child<controls::TStringGridEx>(k.editor, "KeyNameGrid");
     EXPECT_EQ(box->currentText(), QStringLiteral("016 PLU 1"));
     EXPECT_EQ(currentKeyRow(grid), QStringLiteral("PLU 1"));
+    // In the key sheet image mode each key-top line's size box and its up
+    // and down arrows are read by names of their own (the reader said one
+    // name twice).
+    k.editor->SetEditMode(1);
+    for (int line = 1; line <= 7; ++line) {
+        QWidget *size = k.editor->findChild<QWidget *>(QStringLiteral("Size%1").arg(line));
+        QWidget *arrows = k.editor->findChild<QWidget *>(QStringLiteral("UpDown%1").arg(line));
+        ASSERT_TRUE(size && arrows);
+        EXPECT_NE(QAccessible::queryAccessibleInterface(size)->text(QAccessible::Name),
+                  QAccessible::queryAccessibleInterface(arrows)->text(QAccessible::Name));
+    }
+    k.editor->SetEditMode(0);
     closeEditors(*f);
 
     closeForm();
