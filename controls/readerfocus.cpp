@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 namespace controls {
 namespace {
@@ -69,8 +70,34 @@ void filterEvent(QAccessibleEvent *event)
 
 }  // namespace
 
+// A window's new title (a job saved under another name, another record in
+// an editor's title) is told to a screen reader, which keeps the name it
+// read first otherwise: the platform reports no title change by itself.
+class TitleWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange && QAccessible::isActive() && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow() || qobject_cast<QMdiSubWindow *>(w)) {
+                QAccessibleEvent changed(w, QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&changed);
+            }
+        }
+        return false;
+    }
+};
+
 void InstallReaderFocusFilter()
 {
+    static QPointer<QObject> titles;
+    if (!titles && qApp) {
+        titles = new TitleWatch(qApp);
+        qApp->installEventFilter(titles);
+    }
     const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(&filterEvent);
     if (previous != &filterEvent)
         nextHandler = previous;

@@ -7,7 +7,8 @@ namespace controls {
 // Puts the program's filter in front of the accessibility events; the
 // handler installed before it (if any) gets what the filter passes on,
 // else the platform's bridge. Called again it takes the handler installed
-// meanwhile as the next one.
+// meanwhile as the next one. Windows' title changes are told to the reader
+// from then on.
 void InstallReaderFocusFilter();
 
 }  // namespace controls

@@ -7,6 +7,7 @@
 
 #include "app/helpform.h"
 #include "app/helpsystem.h"
+#include "common/ui/dialogservice.h"
 #include "controls/readerfocus.h"
 #include "editors/keyboard/keyform.h"
 #include "editors/keyboard/keyimageform.h"
@@ -566,6 +567,43 @@ TEST_F(HelpKeys, TheKeySheetIsWorkedByKeysAndHeard)
         closeEditors(*f);
         closeForm();
     }
+}
+
+// The names a screen reader is told of: each NameChanged event's object and
+// the name it has then.
+std::vector<std::pair<const QObject *, QString>> &heardNames()
+{
+    static std::vector<std::pair<const QObject *, QString>> heard;
+    return heard;
+}
+void hearNames(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::NameChanged)
+        if (QAccessibleInterface *iface = event->accessibleInterface())
+            heardNames().emplace_back(event->object(), iface->text(QAccessible::Name));
+}
+
+// Save As under another name: a screen reader is told that the main
+// window's name changed, to the copy's (it kept the first job's name).
+TEST_F(HelpKeys, AReaderHearsTheMainWindowsNewNameAfterSaveAs)
+{
+    orvik::TMainForm *f = openSample("ORVK220.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    ScreenReaderOn reader;
+    heardNames().clear();
+    QAccessible::installUpdateHandler(&hearNames);
+    controls::InstallReaderFocusFilter();
+    common::ui::DialogService::queueFileName(jobFolder() + QStringLiteral("/COPY.EDF"));
+    f->action(QStringLiteral("AFile_SaveAs"))->trigger();
+    QTest::qWait(20);
+    ASSERT_TRUE(f->windowTitle().contains(QStringLiteral("COPY.EDF"))) << f->windowTitle().toStdString();
+    bool told = false;
+    for (const auto &[object, name] : heardNames())
+        told = told || (object == f && name.contains(QStringLiteral("COPY.EDF")));
+    EXPECT_TRUE(told) << heardNames().size() << " names heard";
+    QAccessible::installUpdateHandler(nullptr);
+    controls::InstallReaderFocusFilter();
 }
 
 // A Tab into a grid (the Clerk window's on 101 and 203, from its Close button
