@@ -13,6 +13,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+#include <utility>
+
 namespace controls {
 namespace {
 
@@ -49,10 +51,20 @@ bool appliedTwiceHarms(const QAccessibleEvent *event)
     return kind != QAccessibleTableModelChangeEvent::ModelReset && kind != QAccessibleTableModelChangeEvent::DataChanged;
 }
 
+// The focus reports held back while a window opens: the last one.
+int holds = 0;
+QPointer<QObject> heldObject;
+int heldChild = -1;
+
 void filterEvent(QAccessibleEvent *event)
 {
     if (redundantFocus(event))
         return;
+    if (holds > 0 && event->type() == QAccessible::Focus) {
+        heldObject = event->object();
+        heldChild = event->child();
+        return;
+    }
     if (nextHandler) {
         nextHandler(event);
         return;
@@ -90,6 +102,23 @@ protected:
         return false;
     }
 };
+
+void HoldReaderFocus() { ++holds; }
+
+void ReleaseReaderFocus()
+{
+    if (holds == 0 || --holds > 0)
+        return;
+    QPointer<QObject> object = std::exchange(heldObject, nullptr);
+    const int child = std::exchange(heldChild, -1);
+    // Where the focus is now: the last report, when its control still has it.
+    auto *w = qobject_cast<QWidget *>(object.data());
+    if (!w || QApplication::focusWidget() != w || !QAccessible::isActive())
+        return;
+    QAccessibleEvent focus(w, QAccessible::Focus);
+    focus.setChild(child);
+    QAccessible::updateAccessibility(&focus);
+}
 
 void InstallReaderFocusFilter()
 {

@@ -11,4 +11,10 @@ namespace controls {
 // from then on.
 void InstallReaderFocusFilter();
 
+// While a window opens, its controls pass the focus on several times; held,
+// the reader hears none of these moves, and when the last hold ends it hears
+// once where the focus is then. Holds nest.
+void HoldReaderFocus();
+void ReleaseReaderFocus();
+
 }  // namespace controls

@@ -569,6 +569,34 @@ TEST_F(HelpKeys, TheKeySheetIsWorkedByKeysAndHeard)
     }
 }
 
+// Opening a keyboard layout editor from the Edit menu (each family): a
+// screen reader hears one focus move, to the control the editor opens in
+// (eight came before the key list).
+TEST_F(HelpKeys, AKeyboardEditorOpensWithOneFocusReport)
+{
+    for (const char *sample : {"ORV101.EDF", "ORV150.EDF", "ORVK220.EDF"}) {
+        SCOPED_TRACE(sample);
+        orvik::TMainForm *f = openSample(sample);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        QTest::qWait(20);
+        SheetAndEditor k;
+        {
+            Listening reader;
+            k = openKeyboard(*f, "AEdit_FlatKey");
+            QTest::qWait(50);
+        }
+        ASSERT_NE(k.editor, nullptr);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && k.editor->isAncestorOf(focus));
+        EXPECT_EQ(heardFocus().size(), 1u) << describeHeard();
+        if (!heardFocus().empty())
+            EXPECT_EQ(heardFocus().back().object, focus) << describeHeard();
+        closeEditors(*f);
+        closeForm();
+    }
+}
+
 // The names a screen reader is told of: each NameChanged event's object and
 // the name it has then.
 std::vector<std::pair<const QObject *, QString>> &heardNames()
