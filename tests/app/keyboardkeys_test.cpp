@@ -78,8 +78,9 @@ int recordAt(const keyboard::TEditKeyForm &editor, int col, int row)
 // key types, Down to "Hard PLU Key" (the PLU keys' names and the PLU page
 // show at once, as after a click), Tab and Down in the key list make the
 // current key PLU key 2, Tab to "PLU List" and Space, Shift+Tab back and
-// Down give it the first PLU; Ctrl+S writes both lines. The key type combo
-// under the list is no stop of Tab.
+// Down give it the first PLU; Ctrl+S writes both lines. Down and Up in the
+// menu levels' list show the next level and the first again. The key type
+// combo under the list is no stop of Tab.
 TEST_F(KeyboardKeys, ALargeRegistersPluKeyIsProgrammedByKeysAlone)
 {
     orvik::TMainForm *f = openSample("ORVK220.EDF");
@@ -108,8 +109,17 @@ TEST_F(KeyboardKeys, ALargeRegistersPluKeyIsProgrammedByKeysAlone)
     EXPECT_TRUE(pluPage->isVisible());
     EXPECT_EQ(grid->Cells(0, 0), types->item(1)->text());
     EXPECT_EQ(grid->Cells(0, 1), QStringLiteral("PLU 001"));
+    // The menu levels likewise: Down in their list shows level 2 at once, Up level 1.
+    auto *levels = child<QListWidget>(&editor, "MenuList");
+    auto *level = child<QComboBox>(&editor, "MenuCb");
+    ASSERT_TRUE(levels && level && levels->isVisible());
+    ASSERT_TRUE(tabTo(levels));
+    QTest::keyClick(levels, Qt::Key_Down);
+    EXPECT_EQ(level->currentIndex(), 1);
+    QTest::keyClick(levels, Qt::Key_Up);
+    EXPECT_EQ(level->currentIndex(), 0);
 
-    ASSERT_TRUE(tabTo(grid));
+    ASSERT_TRUE(tabTo(grid, true));
     QTest::keyClick(grid, Qt::Key_Down);
     QApplication::processEvents();
     ASSERT_EQ(editor.Job().Sheet.at(col, row).KeyCode, ranges.PluKeyBase + 1);
