@@ -181,6 +181,16 @@ void TMainForm::tileWindows(bool stacked)
     for (QMdiSubWindow *w : wins)
         w->showNormal();
     const QRect area = mdi_->viewport()->rect();
+    // Where the windows' least lengths do not fit the area, the key sheets go
+    // first, so that they lie in the area and the windows past its edge are
+    // the ones whose controls scroll into view.
+    int needed = 0;
+    for (QMdiSubWindow *w : wins) {
+        const QSize s = keepsItsSize(w) ? w->size() : leastSize(w);
+        needed += stacked ? s.height() : s.width();
+    }
+    if (needed > (stacked ? area.height() : area.width()))
+        std::stable_partition(wins.begin(), wins.end(), keepsItsSize);
     const int n = int(wins.size());
     const int across = stacked ? area.width() : area.height();
     std::vector<QSize> least;

@@ -315,7 +315,9 @@ void TStringGridEx::DrawCell(QPainter &painter, int col, int row, const QRect &r
             text = column->Caption();
     } else {
         painter.setFont(column ? column->Font() : font());
-        if (col == Col() && row == Row()) {
+        // The current cell in the highlight colour; a grid without one (a
+        // list whose rows name nothing the window shows) draws none.
+        if (HasCurrentCell() && col == Col() && row == Row()) {
             background = palette().color(QPalette::Highlight);
             textColor = palette().color(QPalette::HighlightedText);
         } else {

@@ -94,6 +94,12 @@ void TEditKeyForm::BuildListControls()
     gRoundBtn_ = round("GRoundBtn", groupCb_);
     cRoundBtn_ = round("CRoundBtn", categoryCb_);
     kRoundBtn_ = round("KRoundBtn", kpCb_);
+    // Each filter's combo is read by its round button's words.
+    const std::pair<QComboBox *, const char *> filterNames[] = {
+        {groupACb_, "Group A"}, {groupBCb_, "Group B"}, {groupCb_, "Group"}, {categoryCb_, "Category"},
+        {kpCb_, "Kitchen Printer"}};
+    for (const auto &[cb, name] : filterNames)
+        cb->setAccessibleName(QString::fromLatin1(name));
     gaRoundBtn_->setChecked(true);
     gRoundBtn_->setChecked(true);
     for (QComboBox *cb : {groupACb_, groupBCb_, groupCb_, categoryCb_, kpCb_})

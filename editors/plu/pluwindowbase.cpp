@@ -538,6 +538,7 @@ void PluWindowBase::BuildPanel5(QLayout* into, const std::vector<FilterChoice>& 
         oneOf->addButton(r);
         auto* c = new QComboBox(row);
         c->setObjectName(QString::fromLatin1(choice.Combo));
+        c->setAccessibleName(choice.Text);  // read by its round button's words
         c->setEnabled(false);
         // As wide as the panel has room for, not as its longest item.
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

@@ -183,6 +183,7 @@ TEditGraphicButtonForm::TEditGraphicButtonForm(job::EditorHost& host, const job:
         radio_[k]->setEnabled(false);
         combo_[k] = new QComboBox(filter);
         combo_[k]->setObjectName(QString::fromLatin1(combos[k]));
+        combo_[k]->setAccessibleName(QString::fromLatin1(captions[k]));  // read by its round button's words
         combo_[k]->setEnabled(false);
         fl->addWidget(radio_[k], k + 1, 0);
         fl->addWidget(combo_[k], k + 1, 1);

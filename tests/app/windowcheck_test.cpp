@@ -4,19 +4,21 @@
 // tabbed panes, in any grid heading), names every input and every control Tab
 // reaches, opens no top-level window a screen reader would not announce, and
 // closes through its frame without an edit asking nothing and leaving the
-// job's files as they were. Once more in a main window at its designed
-// 786 x 551, where each window starts inside the area and keeps its controls
-// at their least size, and on laptop screens (1366 x 768, 1024 x 768,
-// 1024 x 768 at 200 %), where each window opens inside the workspace, at no
-// less than its least size, with every control inside it or in a scroll area
-// that Tab scrolls to it, and no list or grid that scrolls on its own higher
-// than the part of the window showing it, and keeps its least size through
-// Cascade and Tile of all the windows. On the two screens of 768 lines at
-// their own pixels each window maximised lies inside the workspace too, every
-// control Tab or a label's mnemonic reaches lies in the visible part of its
-// window with its label, and in the amount, rate, recyclable-PLU and name
-// windows the largest value typed into each edit of the pane shows whole in
-// its grid cell, whose column a drag of its heading's border widens.
+// job's files as they were; every input is named, disabled ones too (a reader
+// reads them), in every edit mode of the keyboard layout editors. Once more in
+// a main window at its designed 786 x 551, where each window starts inside the
+// area and keeps its controls at their least size, and on laptop screens
+// (1366 x 768, 1024 x 768, 1024 x 768 at 200 %), where each window opens
+// inside the workspace, at no less than its least size, with every control
+// inside it or in a scroll area that Tab scrolls to it, and no list or grid
+// that scrolls on its own higher than the part of the window showing it, and
+// keeps its least size through Cascade and Tile of all the windows. On the two
+// screens of 768 lines at their own pixels each window maximised lies inside
+// the workspace too, every control Tab or a label's mnemonic reaches lies in
+// the visible part of its window with its label, and in the amount, rate,
+// recyclable-PLU and name windows the largest value typed into each edit of
+// the pane shows whole in its grid cell, whose column a drag of its heading's
+// border widens.
 #include "windowsize.h"
 
 #include "../common/windowcheck.h"
@@ -298,15 +300,36 @@ TEST_P(WindowCheck, EveryEditEntry)
                 s->showNormal();
                 QApplication::processEvents();
             }
-            const auto rules = small ? testing_support::Check::Sizes : testing_support::Check::All;
+            const auto rules = small ? testing_support::Check::Sizes
+                                     : testing_support::Check::All | testing_support::Check::DisabledNames;
             for (const QString &text : testing_support::checkWindowControls(s, rules))
                 fault(text);
             if (sweep.screen == Screen::Desk)
                 for (const QString &text : testing_support::checkEveryPageAndHeading(s))
                     fault(text);
             if (sweep.screen == Screen::Desk)
-                for (const QString &text : testing_support::checkHiddenPanels(s))
+                for (const QString &text : testing_support::checkHiddenPanels(s, true))
                     fault(text);
+            // A keyboard editor's other edit modes show other panels (the
+            // key-top image, the character keys), each checked in its turn.
+            if (auto *keys = qobject_cast<keyboard::TEditKeyForm *>(s->widget()); keys && sweep.screen == Screen::Desk) {
+                for (const int mode : {1, 2}) {
+                    if (keys->EditMode() == mode)
+                        continue;
+                    keys->SetEditMode(mode);
+                    QApplication::processEvents();
+                    if (keys->EditMode() != mode)
+                        continue;  // a mode the model does not offer
+                    const QString in = QStringLiteral("edit mode %1: ").arg(mode);
+                    for (const QString &text : testing_support::checkWindowControls(
+                             s, testing_support::Check::Names | testing_support::Check::DisabledNames))
+                        fault(in + text);
+                    for (const QString &text : testing_support::checkHiddenPanels(s, true))
+                        fault(in + text);
+                }
+                keys->SetEditMode(0);
+                QApplication::processEvents();
+            }
         }
         if (sweep.screen == Screen::Desk)
             for (const QString &text : testing_support::checkTopLevels())

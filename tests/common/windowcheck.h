@@ -168,7 +168,11 @@ inline bool hasUsefulName(const QWidget* w)
     return false;
 }
 
-enum class Check { Sizes = 1, Markers = 2, Names = 4, All = 7 };
+// Names: every enabled input; DisabledNames with it: the disabled ones too
+// (a screen reader reads a window's disabled boxes as well).
+enum class Check { Sizes = 1, Markers = 2, Names = 4, All = 7, DisabledNames = 8 };
+
+inline Check operator|(Check a, Check b) { return Check(int(a) | int(b)); }
 
 // The least size a layout owes a control: its minimum size hint, where the
 // control was given no size of its own; an explicit minimum, or a maximum
@@ -280,7 +284,8 @@ inline QStringList checkWindowControls(const QWidget* window, Check what = Check
             faults << name + fault;
         if ((rules & int(Check::Markers)) && !(fault = markerFault(w)).isEmpty())
             faults << name + fault;
-        if ((rules & int(Check::Names)) && isInput(w) && w->isEnabled() && !hasUsefulName(w))
+        if ((rules & int(Check::Names)) && isInput(w) && (w->isEnabled() || (rules & int(Check::DisabledNames))) &&
+            !hasUsefulName(w))
             faults << name + QStringLiteral(" has no accessible name");
     }
     return faults;
@@ -360,7 +365,7 @@ inline QStringList checkEveryPageAndHeading(QWidget* window)
 // of key selected): each panel hidden at the time, named "...Panel", is shown
 // in turn beside what shows, its inputs checked, and hidden again. One line
 // each, no repeats.
-inline QStringList checkHiddenPanels(QWidget* window)
+inline QStringList checkHiddenPanels(QWidget* window, bool disabledToo = false)
 {
     QStringList faults;
     std::vector<QWidget*> panels;
@@ -372,7 +377,8 @@ inline QStringList checkHiddenPanels(QWidget* window)
         panel->show();
         QApplication::processEvents();
         for (const QWidget* w : panel->findChildren<QWidget*>()) {
-            if (!w->isVisibleTo(window) || isInnerPart(w) || !isInput(w) || !w->isEnabled() || hasUsefulName(w))
+            if (!w->isVisibleTo(window) || isInnerPart(w) || !isInput(w) || (!w->isEnabled() && !disabledToo) ||
+                hasUsefulName(w))
                 continue;
             const QString fault = windowLabel(window) + QStringLiteral(": ") + widgetName(panel) + QStringLiteral(": ") +
                                   widgetName(w) + QStringLiteral(" has no accessible name");
