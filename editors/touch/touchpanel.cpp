@@ -519,14 +519,17 @@ void TEditTouchTovelForm::DispControlScreen()
         FillKeyNames(0);
         ShowKeyKindInGrid(0);
     } else if (tablePlan) {
-        for (size_t i = 0; i < st.LocationNames.size(); ++i)
+        // Only the locations whose tables the model holds: a table typed on
+        // any other would have no record to go to.
+        const size_t pages = std::min(st.LocationNames.size(), size_t(std::max(0, st.TablePlanPages())));
+        for (size_t i = 0; i < pages; ++i)
             keyNameCb_->addItem(decoded(st.LocationNames[i]), int(i));
         const std::string heading = common::EncodeText(
             st.TablePlanImages ? QStringLiteral("Location") : (types.isEmpty() ? QString() : types.front()));
         RebuildGrid(1, [&](controls::GridStore &store) {
-            store.Resize(1, int(st.LocationNames.size()) + 1);
+            store.Resize(1, int(pages) + 1);
             store.SetCell(0, 0, heading);
-            for (size_t i = 0; i < st.LocationNames.size(); ++i)
+            for (size_t i = 0; i < pages; ++i)
                 store.SetCell(0, int(i) + 1, st.LocationNames[i]);
         });
     }
