@@ -11,19 +11,30 @@
 // reference run opens a fresh copy, leaves the list as it opened and replays
 // the same attempts on the row holding the same item. Both runs must change
 // the same lines in the same way.
+// The keyboard core first: Qt's "slots" keyword would spoil its member of that name.
+#include "editors/keyboard/core/keyboardjob.h"
+#include "editors/keyboard/keysheetpainter.h"
+
 #include "editorwindows.h"
 #include "../common/recordchange.h"
 
 #include "controls/stringgridex.h"
+#include "editors/keyboard/keyform.h"
+#include "editors/keyboard/keyimageform.h"
+#include "editors/touch/touchform.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cstring>
+#include <ostream>
 #include <map>
 #include <set>
 #include <string>
@@ -64,6 +75,21 @@ std::string describe(const Lines &lines)
             break;
         }
         out += "\n    " + key + " " + data;
+    }
+    return out;
+}
+
+// The records of the changed lines: each line's number, or the key after
+// its "R" without leading zeros (a PLU's 9010 and 9011 lines are one record).
+std::set<std::string> recordsOf(const Lines &lines)
+{
+    std::set<std::string> out;
+    for (const auto &[key, data] : lines) {
+        std::string id = key.substr(key.find(':') + 1);
+        if (!id.empty() && id[0] == 'R')
+            id.erase(0, 1);
+        id.erase(0, std::min(id.find_first_not_of('0'), id.size() - 1));
+        out.insert(id);
     }
     return out;
 }
@@ -190,12 +216,82 @@ QWidget *windowOf(QWidget *g)
     return g->window();
 }
 
-// What one attempt did: the lines its save changed and the boxes it raised.
+// What one attempt did: the lines its save changed in the job, the lines it
+// queued in the send file (sorted), and the boxes it raised.
 struct Outcome {
     Lines changed;
+    std::vector<std::string> queued;
     QStringList boxes;
     bool operator==(const Outcome &) const = default;
 };
+
+// The lines added to the send file since it held before (its lines sorted).
+std::vector<std::string> queuedLines(const std::string &before, const std::string &after)
+{
+    const std::string added = after.compare(0, before.size(), before) == 0 ? after.substr(before.size()) : after;
+    std::vector<std::string> out;
+    for (size_t at = 0; at < added.size();) {
+        size_t end = added.find("\r\n", at);
+        if (end == std::string::npos)
+            end = added.size();
+        if (end > at)
+            out.push_back(added.substr(at, end - at));
+        at = end + 2;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string describe(const std::vector<std::string> &lines)
+{
+    std::string out;
+    for (size_t i = 0; i < lines.size() && i < 8; ++i)
+        out += "\n    " + lines[i];
+    if (lines.size() > 8)
+        out += "\n    ... " + std::to_string(lines.size() - 8) + " more";
+    return lines.empty() ? "(nothing)" : out;
+}
+
+// Windows whose save of one item's edit writes other records too, with the
+// reason; the net holds them to the other rules.
+struct WritesMore {
+    const char *templ;
+    const char *reason;
+};
+const WritesMore kWritesMore[] = {
+    // The touch writer writes every key of the screen and, on the REG
+    // screens, every look-up key (5122) and the whole table plan, as the
+    // editor's design asks; lines the sample holds in another form (5122 and
+    // 5105 without the writer's padding and positions, a hard PLU key whose
+    // caption differs from its PLU's) change with the first save.
+    {"AEdit_TouchREG", "writes the whole screen"},
+    {"AEdit_TouchREG2", "writes the whole screen"},
+    {"AEdit_TouchXZ1Z2", "writes the whole screen"},
+    {"AEdit_TouchSignOn", "writes the whole screen"},
+    {"AEdit_TouchTablePlan", "writes the whole table plan"},
+    // The first save completes the look-up screens the job lacks.
+    {"AEdit_TouchLookup2", "completes the look-up screens"},
+    // One edit rewrites every record of the table, untouched rows in another
+    // form than the samples hold them: remove each entry once its window
+    // writes untouched rows as read.
+    {"AEdit_Clerk", "rewrites every record"},
+    {"AEdit_Media", "rewrites every record"},
+    {"AEdit_RPlu", "rewrites every record"},
+    {"AEdit_MandM", "rewrites every record"},
+    {"AEdit_StockRate", "rewrites every record"},
+    {"AEdit_OverTime", "rewrites every record"},
+    {"AEdit_ScrMess", "rewrites every record"},
+    {"AEdit_PluAssign", "rewrites every record"},
+    {"AEdit_LargeAssign", "rewrites every record"},
+};
+
+const char *writesMore(const QString &templ)
+{
+    for (const WritesMore &w : kWritesMore)
+        if (templ == QLatin1String(w.templ))
+            return w.reason;
+    return nullptr;
+}
 
 // One sortable grid of an Edit window: the window's entry and the grid's
 // place among the window's sortable grids.
@@ -206,14 +302,14 @@ struct GridCase {
     int index = 0;
 };
 
-class SortedLists : public EditorWindows, public ::testing::WithParamInterface<const char *> {
+class ListNet : public EditorWindows {
 protected:
-    SortedLists() { screen_ = QSize(1600, 1000); }
+    ListNet() { screen_ = QSize(1600, 1000); }
 
-    // A fresh copy of the sample open in the one main window.
-    orvik::TMainForm &freshJob()
+    // A fresh copy of the sample (with the edit made to its bytes) open in
+    // the one main window.
+    orvik::TMainForm &freshJob(const char *sample, const std::function<void(std::string &)> &edit = {})
     {
-        const char *sample = GetParam();
         if (form_ && form_->jobs()->JobOpen()) {
             BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No, QMessageBox::No});
             form_->jobs()->AFile_CloseExecute();
@@ -224,6 +320,11 @@ protected:
         EXPECT_TRUE(QFile::copy(QStringLiteral(ORVIK_BIN_DIR "/InitData/") + QLatin1String(sample),
                                 path(QStringLiteral("S.EDF"))));
         QFile::setPermissions(path(QStringLiteral("S.EDF")), QFile::ReadOwner | QFile::WriteOwner);
+        if (edit) {
+            std::string bytes = readFile(QStringLiteral("S.EDF"));
+            edit(bytes);
+            writeFile(QStringLiteral("S.EDF"), bytes);
+        }
         if (!form_) {
             orvik::TMainForm &f = startForm();
             f.activateWindow();
@@ -290,6 +391,10 @@ protected:
     }
 
     Lines jobLines() const { return testing_support::recordLines(readFile(QStringLiteral("S.EDF"))); }
+    std::string sendFile() const
+    {
+        return QFile::exists(path(QStringLiteral("S.sed"))) ? readFile(QStringLiteral("S.sed")) : std::string();
+    }
 
     // Clicks the item's row in the attempt's column, types the attempt's
     // value into the cell or the pane's input, saves: what changed.
@@ -351,10 +456,18 @@ protected:
                             qPrintable(g->Cells(a.col, row)));
             out.boxes << boxes.texts;
         }
+        const std::string sentBefore = sendFile();
         save(f, &out.boxes);
         out.changed = changedLines(before, jobLines());
+        out.queued = queuedLines(sentBefore, sendFile());
         return out;
     }
+
+};
+
+class SortedLists : public ListNet, public ::testing::WithParamInterface<const char *> {
+protected:
+    orvik::TMainForm &freshJob() { return ListNet::freshJob(GetParam()); }
 
     // The grid of the case in the entry's window, opened on a fresh copy.
     controls::TStringGridEx *openCase(const GridCase &c)
@@ -461,6 +574,8 @@ protected:
         if (shown >= g->ColCount())
             shown = 0;
         if (plan.empty()) {
+            // A list that picks what its row names does so on the click.
+            plan.push_back({shown, Input::None, 0, QString()});
             QWidget *window = windowOf(g);
             const auto edits = paneInputs(window, Input::Edit);
             for (size_t i = 0; i < edits.size() && i < 3; ++i)
@@ -469,8 +584,6 @@ protected:
                 if (!paneInputs(window, kind).empty())
                     plan.push_back({shown, kind, 0, QString()});
         }
-        if (plan.empty())
-            plan.push_back({shown, Input::None, 0, QString()});
         std::vector<Outcome> inSorted;
         for (const Attempt &a : plan) {
             inSorted.push_back(attempt(f, g, item, a));
@@ -499,12 +612,24 @@ protected:
             if (!ref.boxes.isEmpty())
                 fault += QStringLiteral("\n    asks: ") + ref.boxes.join(QLatin1Char('|'));
             fault += QStringLiteral("\n   sorted:") + QString::fromStdString(describe(inSorted[i].changed));
+            if (ref.queued != inSorted[i].queued)
+                fault += QStringLiteral("\n   queued as opened:") + QString::fromStdString(describe(ref.queued)) +
+                         QStringLiteral("\n   queued sorted:") + QString::fromStdString(describe(inSorted[i].queued));
             if (!inSorted[i].boxes.isEmpty())
                 fault += QStringLiteral("\n    asks: ") + inSorted[i].boxes.join(QLatin1Char('|'));
             break;
         }
         covered = inSorted.back().changed.empty() ? QStringLiteral("no attempt changed a line")
                                                   : QStringLiteral("%1 line(s) changed").arg(inSorted.back().changed.size());
+        if (const char *more = writesMore(c.src))
+            covered += QStringLiteral(" (") + QLatin1String(more) + QLatin1Char(')');
+        // One item picked or edited: the lines of one record change.
+        if (fault.isEmpty() && !writesMore(c.src)) {
+            const std::set<std::string> records = recordsOf(inSorted.back().changed);
+            if (records.size() > 1)
+                fault = QStringLiteral("one item's edit changes %1 records:").arg(records.size()) +
+                        QString::fromStdString(describe(inSorted.back().changed));
+        }
         return fault;
     }
 };
@@ -526,6 +651,235 @@ TEST_P(SortedLists, APickOrEditInTheSortedListSavesWhatItSavesUnsorted)
     }
     EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
 }
+
+// One filtered list: the sample, the window's entry, what shows the list of
+// PLUs (nothing: the window's own grid), the filter's check box, choice and
+// box, and the heading of the picked PLU's cell typed into (nothing: a click
+// picks).
+struct FilterCase {
+    const char *name;
+    const char *sample;
+    const char *templ;
+    enum Prepare { Grid, TouchPluKey, KeyboardPluKey } prepare;
+    const char *box, *radio, *combo;
+    const char *column;
+};
+
+std::ostream &operator<<(std::ostream &out, const FilterCase &c) { return out << c.name; }
+
+class FilteredLists : public ListNet, public ::testing::WithParamInterface<FilterCase> {
+protected:
+    // PLUs 20, 50 and 80 in group 2.
+    static void intoGroupTwo(std::string &bytes)
+    {
+        for (const char *code : {"20", "50", "80"}) {
+            size_t at = std::string::npos;
+            for (const char *record : {"\r\n9010:R", "\r\n9001:R"})
+                for (size_t p = bytes.find(record); p != std::string::npos && at == std::string::npos;
+                     p = bytes.find(record, p + 1)) {
+                    const size_t r = p + std::strlen(record), tab = bytes.find('\t', r);
+                    const std::string key = bytes.substr(r, tab - r);
+                    if (key.find_first_not_of('0') != std::string::npos &&
+                        key.substr(key.find_first_not_of('0')) == code)
+                        at = tab;
+                }
+            ASSERT_NE(at, std::string::npos) << code;
+            const size_t l = bytes.find("\tL", at), end = bytes.find_first_of("/\t", l + 2);
+            ASSERT_NE(l, std::string::npos);
+            bytes.replace(l + 2, end - l - 2, std::string(end - l - 2, '0').replace(end - l - 3, 1, "2"));
+        }
+    }
+
+    // The list of PLUs the case works on, shown in the window of the entry
+    // opened on a fresh copy; nullptr when the window has none to show.
+    controls::TStringGridEx *openList()
+    {
+        const FilterCase &c = GetParam();
+        orvik::TMainForm &f = freshJob(c.sample, intoGroupTwo);
+        job::TActionA *e = nullptr;
+        for (job::TActionA *a : f.jobs()->Entries())
+            if (a->SrcName == QLatin1String(c.templ) && !e)
+                e = a;
+        if (!e)
+            return nullptr;
+        openEntry(f, e);
+        // The editor (the key and touch editors open their key image beside it).
+        QWidget *w = nullptr;
+        for (QMdiSubWindow *sub : f.mdiArea()->subWindowList())
+            if (auto *ed = qobject_cast<job::EditorBase *>(sub->widget());
+                ed && ed->Action() == e && ed->ClassName() != QLatin1String("TEditKeyImageForm"))
+                w = ed;
+        if (!w)
+            return nullptr;
+        window_ = w;
+        switch (c.prepare) {
+        case FilterCase::Grid:
+            return w->findChild<controls::TStringGridEx *>(QStringLiteral("DataGrid"));
+        case FilterCase::TouchPluKey: {
+            // The first hard PLU key of the screen, then the PLU list.
+            auto *t = qobject_cast<touch::TEditTouchTovelForm *>(w);
+            touch::TouchEditorState &st = t->State();
+            for (int col = 1; col <= st.Cols; ++col)
+                for (int row = 1; row <= st.Rows; ++row)
+                    if (st.Cell(col, row).SizeCode != 0 && st.InRange(st.Cell(col, row).KeyNo, st.HardPluBase, st.HardPluCount)) {
+                        const touch::CanvasScale &sc = t->Scale();
+                        QTest::mouseClick(t->EditKeyImageForm()->KeyCav(), Qt::LeftButton, {},
+                                          QPoint((col - 1) * sc.cellW + sc.cellW / 2,
+                                                 sc.strip + (row - 1) * sc.cellH + sc.cellH / 2));
+                        QApplication::processEvents();
+                        QTest::mouseClick(w->findChild<QAbstractButton *>(QStringLiteral("PluListBtn")), Qt::LeftButton);
+                        return w->findChild<controls::TStringGridEx *>(QStringLiteral("KeyNameGrid"));
+                    }
+            return nullptr;
+        }
+        case FilterCase::KeyboardPluKey: {
+            // The first PLU key of the sheet, then the PLU list.
+            auto *k = qobject_cast<keyboard::TEditKeyForm *>(w);
+            keyboard::KeyboardJob &kb = k->Job();
+            const int cs = k->View().scale.cellSize;
+            for (int row = 1; row <= kb.Sheet.rows(); ++row)
+                for (int col = 1; col <= kb.Sheet.cols(); ++col) {
+                    const int code = kb.Sheet.at(col, row).KeyCode;
+                    if (kb.Sheet.at(col, row).Shape == keyboard::ksOutside || code < kb.Ranges.PluKeyBase ||
+                        code >= kb.Ranges.PluKeyBase + kb.Ranges.PluKeyCount)
+                        continue;
+                    QTest::mouseClick(k->EditKeyImageForm()->KeyCav(), Qt::LeftButton, {},
+                                      QPoint((col - 1) * cs + cs / 2, (row - 1) * cs + cs / 2));
+                    QTest::qWait(20);
+                    QTest::mouseClick(w->findChild<QAbstractButton *>(QStringLiteral("PluListBtn")), Qt::LeftButton);
+                    return w->findChild<controls::TStringGridEx *>(QStringLiteral("KeyNameGrid"));
+                }
+            return nullptr;
+        }
+        }
+        return nullptr;
+    }
+
+    // The row listing the PLU of that code (shown with or without its
+    // leading zeros), -1 when none does.
+    static int rowOfPlu(const controls::TStringGridEx *g, const QString &code)
+    {
+        for (int r = 1; r < g->RowCount(); ++r)
+            for (int c = 0; c < g->ColCount(); ++c) {
+                const QString t = g->Cells(c, r).trimmed();
+                bool digits = !t.isEmpty();
+                for (QChar ch : t)
+                    digits = digits && ch.isDigit();
+                if (digits && QString(t).remove(QRegularExpression(QStringLiteral("^0+"))) == code)
+                    return r;
+            }
+        return -1;
+    }
+
+    // The filter on group 2 by clicks on its controls.
+    void filterOn()
+    {
+        const FilterCase &c = GetParam();
+        auto *box = window_->findChild<QCheckBox *>(QLatin1String(c.box));
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        ASSERT_TRUE(box->isChecked());
+        auto *radio = window_->findChild<QRadioButton *>(QLatin1String(c.radio));
+        ASSERT_NE(radio, nullptr);
+        if (!radio->isChecked())
+            QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
+        auto *combo = window_->findChild<QComboBox *>(QLatin1String(c.combo));
+        ASSERT_NE(combo, nullptr);
+        int entry = -1;
+        for (int i = 0; i < combo->count() && entry < 0; ++i)
+            if (combo->itemText(i).trimmed() == QLatin1String("GROUP A 2"))
+                entry = i;
+        ASSERT_GE(entry, 0);
+        combo->setFocus();
+        // A box already on the group's entry is moved off it and back, so that the filter is chosen.
+        if (combo->currentIndex() == entry)
+            QTest::keyClick(combo, entry > 0 ? Qt::Key_Up : Qt::Key_Down);
+        while (combo->currentIndex() < entry)
+            QTest::keyClick(combo, Qt::Key_Down);
+        while (combo->currentIndex() > entry)
+            QTest::keyClick(combo, Qt::Key_Up);
+        QApplication::processEvents();
+    }
+    void filterOff()
+    {
+        auto *box = window_->findChild<QCheckBox *>(QLatin1String(GetParam().box));
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QApplication::processEvents();
+    }
+    // The attempt on the PLU's row: a price typed into its cell of the
+    // case's column, or its row clicked.
+    Attempt attemptOn(const controls::TStringGridEx *g) const
+    {
+        const QString heading = QLatin1String(GetParam().column);
+        for (int col = 0; col < g->ColCount() && !heading.isEmpty(); ++col)
+            if (g->Cells(col, 0).trimmed() == heading)
+                return {col, Input::Cell, 0, QStringLiteral("34")};
+        return {g->FixedCols(), Input::None, 0, QString()};
+    }
+
+    QWidget *window_ = nullptr;
+};
+
+TEST_P(FilteredLists, APickOrEditInTheFilteredListSavesWhatItSavesInTheWholeList)
+{
+    const FilterCase &c = GetParam();
+    if (!QFileInfo::exists(QStringLiteral(ORVIK_BIN_DIR "/InitData/") + QLatin1String(c.sample)))
+        GTEST_SKIP() << "no sample job in the program folder";
+    // The reference: PLU 80 in the whole list.
+    controls::TStringGridEx *g = openList();
+    ASSERT_NE(g, nullptr);
+    const int whole = rowOfPlu(g, QStringLiteral("80"));
+    ASSERT_GT(whole, 0);
+    const QString item = rowText(g, whole);
+    const Attempt a = attemptOn(g);
+    ASSERT_TRUE(a.input == Input::None || !*c.column || a.col > 0) << c.column;
+    const Outcome reference = attempt(*form_, g, item, a);
+    EXPECT_FALSE(reference.changed.empty()) << "the pick or edit in the whole list saves nothing";
+    EXPECT_EQ(reference.boxes.join(QLatin1Char('|')).toStdString(), "");
+
+    // The filtered list: PLUs 20, 50 and 80; PLU 80 third, where the whole
+    // list has PLU 30.
+    g = openList();
+    ASSERT_NE(g, nullptr);
+    const Lines before = jobLines();
+    filterOn();
+    const int filtered = rowOfPlu(g, QStringLiteral("80"));
+    ASSERT_EQ(filtered, rowOfPlu(g, QStringLiteral("20")) + 2);
+    EXPECT_EQ(rowOfPlu(g, QStringLiteral("50")), rowOfPlu(g, QStringLiteral("20")) + 1);
+    EXPECT_EQ(rowOfPlu(g, QStringLiteral("30")), -1);
+    ASSERT_NE(filtered, whole);
+    {
+        NoBoxes boxes;
+        clickGridCell(g, a.col, filtered);
+        if (!a.typed.isEmpty()) {
+            for (QChar ch : a.typed)
+                QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        filterOff();
+        EXPECT_EQ(boxes.texts.join(QLatin1Char('|')).toStdString(), "");
+    }
+    const std::string sentBefore = sendFile();
+    save(*form_);
+    const Lines changed = changedLines(before, jobLines());
+    EXPECT_EQ(describe(changed), describe(reference.changed));
+    EXPECT_EQ(describe(queuedLines(sentBefore, sendFile())), describe(reference.queued));
+    if (!writesMore(QLatin1String(c.templ)))
+        EXPECT_EQ(recordsOf(changed).size(), 1u) << describe(changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, FilteredLists,
+    ::testing::Values(
+        FilterCase{"ClassicPluWindow", "ORV101.EDF", "AEdit_PLU", FilterCase::Grid, "SetCheckBox", "PluGARoundBtn",
+                   "PluGroupACb", "1st Price"},
+        FilterCase{"LargePluWindow", "ORVK203.EDF", "AEdit_PLU", FilterCase::Grid, "SetCheckBox", "PluGRoundBtn",
+                   "PluGroupCb", "Std Prices 1"},
+        FilterCase{"TouchPluList", "ORVK203.EDF", "AEdit_TouchREG", FilterCase::TouchPluKey, "SetBox", "GRoundBtn",
+                   "GroupCb", ""},
+        FilterCase{"KeyboardPluList", "ORVK220.EDF", "AEdit_FlatKey", FilterCase::KeyboardPluKey, "SetBox",
+                   "GRoundBtn", "GroupCb", ""}),
+    [](const ::testing::TestParamInfo<FilterCase> &info) { return std::string(info.param.name); });
 
 std::string sampleName(const ::testing::TestParamInfo<const char *> &info)
 {
