@@ -61,7 +61,7 @@ void TEditTouchTovelForm::LkPluCb2Change()
 void TEditTouchTovelForm::CvtBtnClick()
 {
     TouchEditorState &st = *st_;
-    if (!st.TwoLayoutModel)
+    if (!st.TwoLayoutModel || !st.ShowLayoutSwitch)
         return;
     const bool lookUp2 = st.ScreenType == LookUp2;
     if (lookUp2) {

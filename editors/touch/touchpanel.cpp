@@ -387,6 +387,11 @@ void TEditTouchTovelForm::DispControlPanel()
 {
     const bool was = updating_;
     updating_ = true;
+    // The key caption takes the caption width in bytes on every screen (the
+    // look-up screens edit their PLUs' captions with it too).
+    btnCapEdit_->setMaxLength(st_->CaptionLength);
+    btnCapEdit_->KanjiMode = orvik::jobState().KanjiMode;
+    btnCapEdit_->DoubleWidthChar = orvik::jobState().DoubleWidthChar;
     if (st_->ScreenType == Condiment || st_->ScreenType == LookUp)
         DispControlLookUP();
     else
@@ -616,9 +621,6 @@ void TEditTouchTovelForm::DispControlScreen()
     setBox_->setChecked(false);
     setBox_->setEnabled(false);
     EnableFilters(false);
-    btnCapEdit_->setMaxLength(st.CaptionLength);
-    btnCapEdit_->KanjiMode = orvik::jobState().KanjiMode;
-    btnCapEdit_->DoubleWidthChar = orvik::jobState().DoubleWidthChar;
     for (QWidget *w : {static_cast<QWidget *>(pluPanel_), static_cast<QWidget *>(clerkPanel_),
                        static_cast<QWidget *>(arrangePanel_)})
         w->hide();
