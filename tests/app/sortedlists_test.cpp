@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QRadioButton>
 #include <QScrollBar>
 
@@ -652,6 +654,152 @@ TEST_P(SortedLists, APickOrEditInTheSortedListSavesWhatItSavesUnsorted)
     EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
 }
 
+// The pick-up dialogs the windows open from their pick-up buttons: in every
+// Edit window of the sample, each pick-up button shown, its dialog sorted by
+// heading clicks, a row that moved picked with the Pickup button, saved; the
+// reference picks the same row in the dialog as it opened.
+class PickUpLists : public SortedLists {
+protected:
+    struct PickCase {
+        int entry = 0;
+        QString src, button;
+    };
+    static std::vector<QAbstractButton *> pickUpButtons(QWidget *window)
+    {
+        std::vector<QAbstractButton *> out;
+        for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
+            if (b->objectName().contains(QLatin1String("pickup"), Qt::CaseInsensitive) && b->isVisibleTo(window) &&
+                b->isEnabled())
+                out.push_back(b);
+        return out;
+    }
+    // The window of the case's entry opened on a fresh copy, and its button.
+    QAbstractButton *openButton(const PickCase &c)
+    {
+        orvik::TMainForm &f = freshJob();
+        job::TActionA *e = entryOf(f, c.entry);
+        if (!e)
+            return nullptr;
+        openEntry(f, e);
+        for (QMdiSubWindow *sub : f.mdiArea()->subWindowList())
+            for (QAbstractButton *b : pickUpButtons(sub->widget()))
+                if (b->objectName() == c.button)
+                    return b;
+        return nullptr;
+    }
+    std::vector<PickCase> pickCases()
+    {
+        std::vector<PickCase> out;
+        const int n = int(freshJob().jobs()->Entries().size());
+        for (int entry = 0; entry < n; ++entry) {
+            orvik::TMainForm &f = freshJob();
+            job::TActionA *e = entryOf(f, entry);
+            if (!e || !e->isEnabled())
+                continue;
+            openEntry(f, e);
+            for (QMdiSubWindow *sub : f.mdiArea()->subWindowList())
+                for (QAbstractButton *b : pickUpButtons(sub->widget()))
+                    out.push_back({entry, e->SrcName, b->objectName()});
+        }
+        return out;
+    }
+    // Clicks the button; in the dialog it opens, runs inDialog on its list,
+    // then the Pickup button (and Close when the dialog stays open); saves.
+    // What the save changed; boxes raised go into the outcome.
+    Outcome pick(QAbstractButton *button, const std::function<void(controls::TStringGridEx *)> &inDialog)
+    {
+        Outcome out;
+        const Lines before = jobLines();
+        const std::string sentBefore = sendFile();
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            for (int i = 0; i < 100 && !shown; ++i) {
+                QWidget *d = QApplication::activeModalWidget();
+                if (d && d->objectName() == QLatin1String("PickupForm")) {
+                    shown = true;
+                    QTest::qWaitForWindowExposed(d);
+                    if (auto *g = d->findChild<controls::TStringGridEx *>(QStringLiteral("DataGrid")))
+                        inDialog(g);
+                    if (auto *ok = d->findChild<QPushButton *>(QStringLiteral("OkBtn")))
+                        QTest::mouseClick(ok, Qt::LeftButton);
+                    if (d->isVisible())
+                        if (auto *close = d->findChild<QPushButton *>(QStringLiteral("CanBtn")))
+                            QTest::mouseClick(close, Qt::LeftButton);
+                    break;
+                }
+                QTest::qWait(10);
+            }
+        });
+        {
+            NoBoxes boxes;
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTest::qWait(10);
+            out.boxes << boxes.texts;
+        }
+        if (!shown)
+            out.boxes << QStringLiteral("no pick-up list came up");
+        save(*form_, &out.boxes);
+        out.changed = changedLines(before, jobLines());
+        out.queued = queuedLines(sentBefore, sendFile());
+        return out;
+    }
+};
+
+TEST_P(PickUpLists, APickFromTheSortedPickUpListSavesWhatItSavesUnsorted)
+{
+    if (!QFileInfo::exists(QStringLiteral(ORVIK_BIN_DIR "/InitData/") + QLatin1String(GetParam())))
+        GTEST_SKIP() << "no sample job in the program folder";
+    QStringList faults;
+    for (const PickCase &c : pickCases()) {
+        const QString name = c.src + QLatin1Char('/') + c.button;
+        QAbstractButton *b = openButton(c);
+        if (!b) {
+            faults << name + QStringLiteral(": the button does not show again");
+            continue;
+        }
+        // The sorted run: headings clicked until the rows change order, then
+        // a row that moved.
+        QString item, covered = QStringLiteral("no heading changes the order");
+        const Outcome sorted = pick(b, [&](controls::TStringGridEx *g) {
+            const QStringList unsorted = rowTexts(g);
+            for (int col = 0; col < g->ColCount() && item.isEmpty(); ++col)
+                for (int click = 0; click < 2 && item.isEmpty(); ++click) {
+                    clickHeading(g, col);
+                    const QStringList now = rowTexts(g);
+                    for (int r = 0; r < now.size() && item.isEmpty(); ++r)
+                        if (now.count(now[r]) == 1 && unsorted.indexOf(now[r]) != r)
+                            item = now[r];
+                }
+            if (!item.isEmpty())
+                clickGridCell(g, g->ColCount() - 1, rowOf(g, item));
+        });
+        if (item.isEmpty()) {
+            std::printf("%s: %s\n", qPrintable(name), qPrintable(covered));
+            continue;
+        }
+        b = openButton(c);
+        if (!b) {
+            faults << name + QStringLiteral(": the button does not show again");
+            continue;
+        }
+        const Outcome reference = pick(b, [&](controls::TStringGridEx *g) {
+            if (const int row = rowOf(g, item); row > 0)
+                clickGridCell(g, g->ColCount() - 1, row);
+        });
+        covered = reference.changed.empty() ? QStringLiteral("the pick changed no line")
+                                            : QStringLiteral("%1 line(s) changed").arg(reference.changed.size());
+        std::printf("%s: %s\n", qPrintable(name), qPrintable(covered));
+        if (sorted == reference)
+            continue;
+        faults << name + QStringLiteral(": row \"") + QString(item).replace(QChar(0x1f), QLatin1Char('|')) +
+                      QStringLiteral("\"\n   as opened:") + QString::fromStdString(describe(reference.changed)) +
+                      QStringLiteral(" ") + reference.boxes.join(QLatin1Char('|')) + QStringLiteral("\n   sorted:") +
+                      QString::fromStdString(describe(sorted.changed)) + QStringLiteral(" ") +
+                      sorted.boxes.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+}
+
 // One filtered list: the sample, the window's entry, what shows the list of
 // PLUs (nothing: the window's own grid), the filter's check box, choice and
 // box, and the heading of the picked PLU's cell typed into (nothing: a click
@@ -886,6 +1034,10 @@ std::string sampleName(const ::testing::TestParamInfo<const char *> &info)
     const std::string s(info.param);
     return s.substr(0, s.find('.'));
 }
+
+INSTANTIATE_TEST_SUITE_P(Samples, PickUpLists,
+                         ::testing::Values("ORV101.EDF", "ORV150.EDF", "ORVK203.EDF", "ORVK210.EDF", "ORVK220.EDF"),
+                         sampleName);
 
 INSTANTIATE_TEST_SUITE_P(Samples, SortedLists,
                          ::testing::Values("ORV101.EDF", "ORV150.EDF", "ORVK203.EDF", "ORVK210.EDF", "ORVK220.EDF"),
