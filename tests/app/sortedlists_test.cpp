@@ -30,6 +30,8 @@
 #include <QRegularExpression>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -295,14 +297,28 @@ const char *writesMore(const QString &templ)
     return nullptr;
 }
 
-// One sortable grid of an Edit window: the window's entry and the grid's
-// place among the window's sortable grids.
+// One sortable grid of an Edit window: the window's entry, the tab page that
+// shows it (none: it shows at opening) and the grid's place among the
+// sortable grids shown with it.
 struct GridCase {
     int entry = 0;   // the place among the job's Edit entries
     QString src;
     QString name;
     int index = 0;
+    QString tabs;    // the tab widget's name, and the page clicked
+    int page = -1;
 };
+
+// Clicks the page's tab of the window's tab widget of that name.
+void clickTab(QWidget *window, const QString &tabs, int page)
+{
+    for (QTabWidget *t : window->findChildren<QTabWidget *>(tabs))
+        if (t->isVisibleTo(window) && page < t->count()) {
+            QTest::mouseClick(t->tabBar(), Qt::LeftButton, {}, t->tabBar()->tabRect(page).center());
+            QApplication::processEvents();
+            return;
+        }
+}
 
 class ListNet : public EditorWindows {
 protected:
@@ -479,6 +495,9 @@ protected:
         if (!e)
             return nullptr;
         openEntry(f, e);
+        if (c.page >= 0)
+            for (QMdiSubWindow *sub : f.mdiArea()->subWindowList())
+                clickTab(sub->widget(), c.tabs, c.page);
         const auto grids = sortableGrids(f);
         return c.index < int(grids.size()) ? grids[size_t(c.index)] : nullptr;
     }
@@ -495,8 +514,26 @@ protected:
                 continue;
             openEntry(f, e);
             const auto grids = sortableGrids(f);
+            if (qEnvironmentVariableIsSet("NET_DEBUG"))
+                std::printf("entry %s: %d sortable grids\n", qPrintable(e->SrcName), int(grids.size()));
             for (size_t i = 0; i < grids.size(); ++i)
                 out.push_back({entry, e->SrcName, grids[i]->objectName(), int(i)});
+            // The grids the other pages of the window's tab widgets show.
+            std::set<controls::TStringGridEx *> seen(grids.begin(), grids.end());
+            for (QMdiSubWindow *sub : f.mdiArea()->subWindowList())
+                for (QTabWidget *t : sub->widget()->findChildren<QTabWidget *>()) {
+                    if (!t->isVisibleTo(sub->widget()) || t->objectName().isEmpty())
+                        continue;
+                    for (int page = 0; page < t->count(); ++page) {
+                        if (page == t->currentIndex() || !t->isTabEnabled(page) || !t->isTabVisible(page))
+                            continue;
+                        clickTab(sub->widget(), t->objectName(), page);
+                        const auto shown = sortableGrids(f);
+                        for (size_t i = 0; i < shown.size(); ++i)
+                            if (seen.insert(shown[i]).second)
+                                out.push_back({entry, e->SrcName, shown[i]->objectName(), int(i), t->objectName(), page});
+                    }
+                }
         }
         return out;
     }

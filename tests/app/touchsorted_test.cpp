@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace apptest {
 namespace {
@@ -193,6 +195,34 @@ TEST_F(TouchSorted, TablePlanSortedRowShowsTheLocationNamedInIt)
     EXPECT_TRUE(lines.Saved([&] { save(*f); }, {{"5105:" + std::to_string(record), LineChange::Holds("T5\tS0\tG0\t")},
                                                  {"5105:*", LineChange::Any()}}));
     EXPECT_NE(lines.Now().at("5105:" + std::to_string(record)), lines.Before().at("5105:" + std::to_string(record)));
+}
+
+// Graphic Button: the function list sorted from the last name down; the row
+// "Clear" chosen and No Link pressed unlinks that function's image alone.
+TEST_F(TouchSorted, GraphicButtonSortedFunctionRowUnlinksThatFunction)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+    job::EditorBase *w = openFromMenu(*f, "AEdit_GraphicButton");
+    ASSERT_NE(w, nullptr);
+    auto *pages = kid<QTabWidget>(w, "ListPageControl");
+    auto *grid = kid<controls::TStringGridEx>(w, "FuncLGrid");
+    const int page = pages->indexOf(grid->parentWidget());
+    ASSERT_GE(page, 0);
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(page).center());
+    ASSERT_TRUE(grid->isVisible());
+    const QStringList unsorted = column(grid, 0);
+    clickHeading(grid, 0);
+    clickHeading(grid, 0);
+    ASSERT_NE(column(grid, 0), unsorted) << "the heading clicks sort the list";
+    ASSERT_NE(column(grid, 0).indexOf(QStringLiteral("Clear")), unsorted.indexOf(QStringLiteral("Clear")));
+    ASSERT_TRUE(clickRow(grid, 0, QStringLiteral("Clear")));
+    QTest::mouseClick(kid<QPushButton>(w, "NoLinkBtn"), Qt::LeftButton);
+    const std::string clear = lineHolding(lines, "5161", "C0301\t");
+    ASSERT_FALSE(clear.empty());
+    EXPECT_TRUE(lines.Saved([&] { save(*f); }, {{clear, LineChange::Is("C0301\tE0000")}}));
 }
 
 }  // namespace
