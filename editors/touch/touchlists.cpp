@@ -197,7 +197,7 @@ void TEditTouchTovelForm::TablePlanKindChosen(int kind)
         w->setEnabled(colours);
     keyNameGrid_->setEnabled(grid);
     keyNameGrid_->setVisible(grid);
-    if (st.ShowLayoutSwitch)
+    if (st.TwoLayoutModel)
         cvtBtn_->setVisible(tables);
     for (auto &[code, b] : sizeBtns_)
         b->setEnabled(false);

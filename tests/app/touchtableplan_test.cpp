@@ -1,9 +1,9 @@
 // The table plan and the layout switch of the touch editor on copies of the
 // large-register samples in a main window of a 1600 x 1000 screen: the
 // location list offers the locations whose tables the model holds, the
-// plan's last cell (its own key) shows no table numbers, and a screen shown
-// without a key grid offers no layout switch. What File Save writes is
-// compared with the job line by line.
+// plan's last cell (its own key) shows no table numbers, and a look-up
+// screen shown without a key grid keeps its keys through a layout switch.
+// What File Save writes is compared with the job line by line.
 #include "touchwindows.h"
 
 #include "controls/numericedit.h"
@@ -107,9 +107,10 @@ TEST_F(TouchTablePlan, TheLocationsListedHoldTablesAndTheLastCellShowsNoNumbers)
     }
 }
 
-// 220's Look Up Screen shows no key grid: it offers no switch to the other
-// layout, and a save leaves the job as it was. 203's, with its grid, offers it.
-TEST_F(TouchTablePlan, AScreenWithoutAKeyGridOffersNoLayoutSwitch)
+// 220's Look Up Screen shows no key grid: switched to the cashier station,
+// saved, switched back to the order taker and saved, the job's lines stay as
+// they were (no key the user never saw is converted).
+TEST_F(TouchTablePlan, ALookUpScreenWithoutAKeyGridSwitchedAndBackKeepsItsLines)
 {
     orvik::TMainForm *f = openSample("ORVK220.EDF", QStringLiteral("S.EDF"));
     if (!f)
@@ -118,21 +119,19 @@ TEST_F(TouchTablePlan, AScreenWithoutAKeyGridOffersNoLayoutSwitch)
     touch::TEditTouchTovelForm *w = openTouch(*f, "AEdit_TouchLookup2");
     ASSERT_NE(w, nullptr);
     touch::TouchEditorState &st = w->State();
-    ASSERT_TRUE(st.KeyGrid.empty() || st.Cols == 0 || st.Rows == 0) << st.Cols << " x " << st.Rows;
-    EXPECT_FALSE(kid<QPushButton>(w, "CvtBtn")->isVisible());
-    EXPECT_TRUE(lines.Saved([&] { save(*f); }));
-    {
-        BoxAnswers no({QMessageBox::No, QMessageBox::No});
-        f->jobs()->AFile_CloseExecute();
+    ASSERT_FALSE(st.SelInGrid()) << st.Cols << " x " << st.Rows;
+    auto *cvt = kid<QPushButton>(w, "CvtBtn");
+    ASSERT_TRUE(cvt->isVisible());
+    for (bool cashier : {true, false}) {
+        SCOPED_TRACE(cashier);
+        {
+            BoxAnswers ok({QMessageBox::Ok});
+            QTest::mouseClick(cvt, Qt::LeftButton);
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(st.CsChosen, cashier);
+        EXPECT_TRUE(lines.Saved([&] { save(*f); }));
     }
-    closeForm();
-
-    f = openSample("ORVK203.EDF", QStringLiteral("T.EDF"));
-    ASSERT_NE(f, nullptr);
-    w = openTouch(*f, "AEdit_TouchLookup2");
-    ASSERT_NE(w, nullptr);
-    ASSERT_FALSE(w->State().KeyGrid.empty());
-    EXPECT_TRUE(kid<QPushButton>(w, "CvtBtn")->isVisible());
 }
 
 }  // namespace

@@ -121,10 +121,6 @@ void TouchEditorState::SetupLayout()
     ClearUsedMarks();
     KeySel = {};
     SelCol = SelRow = 1;
-    // A screen shown without a key grid has no layout to switch: the switch
-    // would convert keys the user never saw.
-    if (KeyGrid.empty() || Cols <= 0 || Rows <= 0)
-        ShowLayoutSwitch = false;
     if (!LayoutSwitching)
         Modified = ButtonsChanged = PositionsChanged = false;
 }
