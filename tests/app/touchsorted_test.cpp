@@ -123,6 +123,31 @@ TEST_F(TouchSorted, RegModeHeadingPressAssignsNothingAndASortedRowAssignsItsKey)
     EXPECT_NE(written.Now().at(line7), written.Before().at(line7));
 }
 
+// A heading click is no letter typed into the list: the next click on Copy
+// from PLU Name copies (a letter typed there would make it give the focus
+// back to the list instead).
+TEST_F(TouchSorted, AHeadingClickLeavesTheNextButtonClickItsAction)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    touch::TEditTouchTovelForm *w = openTouch(*f, "AEdit_TouchREG");
+    ASSERT_NE(w, nullptr);
+    auto *grid = kid<controls::TStringGridEx>(w, "KeyNameGrid");
+    // The hard PLU key of PLU 10, captioned by that PLU's caption line.
+    const QPoint coffee = keyCaptioned(w, "COFFEE");
+    ASSERT_FALSE(coffee.isNull());
+    clickCell(w, coffee.x(), coffee.y());
+    auto *copy = kid<QPushButton>(w, "Plu_NameCopyBtn");
+    ASSERT_TRUE(copy->isVisible() && copy->isEnabled());
+    clickHeading(grid, 0);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_EQ(kid<controls::TEcrNameEdit>(w, "BtnCapEdit")->text(), QStringLiteral("PLU 1"));
+    BoxAnswers no({QMessageBox::No, QMessageBox::No});
+    w->close();
+    QApplication::processEvents();
+}
+
 // Look Up PLU: the heading "PLU Name" clicked leaves the selected position's
 // PLU as it was; the row "PLU 10" of the sorted list puts that PLU (code 100)
 // on the position, the item's other PLUs as they were.
