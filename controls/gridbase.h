@@ -58,6 +58,9 @@ public:
     // The wheel's scrolling alone: the current cell stays where it is.
     void ScrollByWheel(bool down, int notches = 1);
     void setRow(int row);
+    // From a press on the heading row to its release: the moves of the
+    // current cell meanwhile (the sort of a heading click) are no user's pick.
+    bool HeadingPressed() const { return headingPressed_; }
     // Moves the current cell; false when OnSelectCell refuses or the cell is out of range.
     bool FocusCell(int col, int row);
     TGridRect Selection() const;
@@ -232,6 +235,7 @@ private:
     QPoint pressPos_;
     int headingHeight_ = -1;
     bool silentCurrent_ = false;
+    bool headingPressed_ = false;
     // ClearCurrentCell asked for no current cell: the focus does not choose one.
     bool noCurrent_ = false;
     bool announcementQueued_ = false;
