@@ -2,6 +2,7 @@
 // each opened from the Edit menu at its opening size, typed into with real
 // key and mouse events, and the job's lines compared after File Save.
 #include "editorwindows.h"
+#include "../common/recordchange.h"
 
 #include "controls/ecrnameedit.h"
 #include "controls/multicolcombobox.h"
@@ -375,6 +376,54 @@ TEST_F(TableWindows, TypedTimesTakeTheirLimitsAndNoMinuteNobodyTyped)
             digits.erase(2, 1);
             const std::string line = std::string(win.templ) == "AEdit_TimePrice" ? lineOf("5301:1/") : lineOf("0708:1/");
             EXPECT_NE(line.find(digits), std::string::npos) << line;
+        }
+    }
+}
+
+// A time typed as people write it, over the whole box (Ctrl+A): with its
+// colon, without it, with a one-digit hour. The colon typed where the colon
+// stands steps over it; the saved line holds the time typed (25 hours are
+// 24:00), and no other line changes.
+TEST_F(TableWindows, TimesTypedWithOrWithoutTheirColonAreSavedAsTyped)
+{
+    struct Window {
+        const char *sample;
+        const char *templ;
+        int row;
+        const char *edit;
+        const char *line;    // the record line of the row
+        const char *before;  // its data around the time: before it
+        const char *after;   // and after it
+    };
+    struct Case {
+        const char *typed;
+        const char *time;  // hhmm saved
+    };
+    const Window windows[] = {{"ORV101.EDF", "AEdit_TimeZone", 2, "NameEdt", "0708:2", "", ""},
+                              {"ORVK203.EDF", "AEdit_TimeZone", 2, "NameEdt", "0708:2", "", ""},
+                              {"ORVK203.EDF", "AEdit_TimePrice", 1, "StartEdt", "5301:1", "T", "/0000/"}};
+    const Case cases[] = {{"07:30", "0730"}, {"7:30", "0730"}, {"0730", "0730"},
+                          {"23:59", "2359"}, {"25", "2400"},  {"12:5", "1250"}};
+    for (const Window &win : windows) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(win.sample) + " " + win.templ + " " + c.typed);
+            orvik::TMainForm *f = open(win.sample);
+            if (!f)
+                GTEST_SKIP() << "no sample job in the program folder";
+            const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+            editors::EditorFrame *w = edit(*f, win.templ);
+            ASSERT_NE(w, nullptr);
+            pickRow(w, win.row);
+            auto *e = w->findChild<controls::TEcrNameEdit *>(QLatin1String(win.edit));
+            ASSERT_NE(e, nullptr);
+            QTest::mouseClick(e, Qt::LeftButton);
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(e, QString::fromLatin1(c.typed));
+            QTest::keyClick(e, Qt::Key_Tab);
+            const std::string time = c.time;
+            EXPECT_EQ(e->text().toStdString(), time.substr(0, 2) + ":" + time.substr(2));
+            EXPECT_TRUE(lines.Saved([&] { save(*f); },
+                                    {{win.line, testing_support::LineChange::Is(win.before + time + win.after)}}));
         }
     }
 }
