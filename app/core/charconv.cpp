@@ -287,14 +287,16 @@ bool CharMaps::FilterEcrText(std::string &text, int &caretPos) const
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         const uint8_t c = byteAt(text, i);
-        if (KanjiMode == 1 && c >= 0x80 && i + 1 < text.size()) {
-            if (KanjiIndexOf(c, byteAt(text, i + 1)) >= 0) {
+        if (c >= 0x80 && i + 1 < text.size()) {
+            if (KanjiMode == 1 && KanjiIndexOf(c, byteAt(text, i + 1)) >= 0) {
                 out += text.substr(i, 2);
                 ++i;
                 continue;
             }
-            // A double-byte character the kanji table lacks goes whole: its
-            // trail byte alone would be a character the user never typed.
+            // A double-byte character of the code page that the register
+            // lacks (not in the kanji table, or no kanji table at all) goes
+            // whole: its trail byte alone would be a character the user
+            // never typed.
             if (common::CharBoundary(text.substr(i, 2), 1) == 0) {
                 ++i;
                 continue;

@@ -167,6 +167,17 @@ TEST(CharConversion, KanjiOutsideTheTableDroppedWhole)
         EXPECT_EQ(text, c.kept);
         EXPECT_EQ(caret, c.caretAfter);
     }
+    // A single-byte register (no kanji table) under the same code page: the
+    // kanji goes whole, not as its trail byte ("R" of 83 52, "c" of 81 63).
+    maps.KanjiMode = 0;
+    for (const Case &c : {Case{"AB\x83\x52\x81\x63", 6, "AB", 2}, Case{"\x83\x52" "A", 2, "A", 0}}) {
+        SCOPED_TRACE(c.text);
+        std::string text = c.text;
+        int caret = c.caret;
+        EXPECT_FALSE(maps.FilterEcrText(text, caret));
+        EXPECT_EQ(text, c.kept);
+        EXPECT_EQ(caret, c.caretAfter);
+    }
     common::SetCodePage(QStringLiteral("windows-1252"));
 }
 
