@@ -460,8 +460,13 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
         }
         return out;
     };
+    // A refused group or flag keeps the customer's value; the rest of the row came in.
+    auto cellsRefused = [](LeftOut out) {
+        out.CellsOnly = true;
+        return out;
+    };
     ReportLeftOut(this, windowTitle(),
-                  {full, duplicate, named(refused, Text({10, 240, 7, "Value refused"})),
+                  {full, duplicate, cellsRefused(named(refused, Text({10, 240, 7, "Value refused"}))),
                    named(formulas, Text({10, 240, 18, "Formula saved without its result"})),
                    named(dates, Text({10, 240, 19, "Date in a column of numbers or codes"})),
                    named(merged, Text({10, 240, 20, "Cell merged with a neighbour"}))});

@@ -297,6 +297,49 @@ TEST_F(PluImportWindows, AnUneditedWorkbookImportedAndSavedLeavesTheJobByteIdent
     }
 }
 
+// A row with one value the register cannot take (a price 12.3.4) beside a new
+// name, in a CSV file and in a workbook: the name comes in, the price keeps
+// its value, and the report says so, naming the cell as not imported in a
+// row that was (not the row as left out).
+TEST_F(PluImportWindows, ARefusedCellIsReportedAsACellNotImportedAndTheRestOfItsRowComesIn)
+{
+    const std::vector<std::vector<std::string>> sheet = {{"PLU Code", "PLU Name", "Std Prices 1"},
+                                                         {"50", "PARTIAL50", "12.3.4"}};
+    for (const char *kind : {"csv", "xlsx"}) {
+        SCOPED_TRACE(kind);
+        orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const std::string before = lineOf("00000000000050");
+        ASSERT_FALSE(before.empty());
+        job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+        ASSERT_NE(plu, nullptr);
+        const QString file = path(QStringLiteral("partial.") + QLatin1String(kind));
+        if (std::string(kind) == "csv") {
+            writeFile(QStringLiteral("partial.csv"), "PLU Code,PLU Name,Std Prices 1\r\n50,PARTIAL50,12.3.4\r\n");
+        } else {
+            sheet::SheetWriter writer;
+            ASSERT_TRUE(writer.open(file).ok());
+            for (const std::vector<std::string> &row : sheet)
+                writer.addRow(row);
+            ASSERT_TRUE(writer.close().ok());
+        }
+        const QStringList texts = importFile(plu, file);
+        ASSERT_FALSE(texts.isEmpty());
+        const QString report = texts.back();
+        EXPECT_TRUE(report.startsWith(QStringLiteral("Some cells of the file were not imported; the other cells of their "
+                                                     "rows were.\nValue refused: 1 (row 2: Std Prices 1)")))
+            << report.toStdString();
+        EXPECT_FALSE(report.contains(QStringLiteral("Some rows"))) << report.toStdString();
+        const std::string after = savedLine(*f, "00000000000050");
+        EXPECT_EQ(field(after, 'N').substr(0, 10), "NPARTIAL50") << after;
+        EXPECT_EQ(field(after, 'P'), field(before, 'P')) << after;
+        BoxAnswers no({QMessageBox::No, QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+        QFile::remove(path(QStringLiteral("S.EDF")));
+    }
+}
+
 // Cells LibreOffice keeps as numbers (typed 150, 1.5, 10, a formula, a stock
 // number) are read in whole units, in .xlsx and .xls alike; a number with more decimals than the
 // price has is refused; a text cell without a decimal separator keeps the
@@ -598,6 +641,9 @@ TEST_F(CustomerImportWindows, RefusedValuesAndLostCharactersAreNamedByRowAndHead
     ASSERT_EQ(texts.size(), 2) << texts.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(texts[0].contains(QStringLiteral("Value refused: 4 (row 3: Group, F1; row 4: Group, F1)")))
         << texts[0].toStdString();
+    // The customers of those cells came in all the same.
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Some cells of the file were not imported"))) << texts[0].toStdString();
+    EXPECT_FALSE(texts[0].contains(QStringLiteral("Some rows"))) << texts[0].toStdString();
     EXPECT_TRUE(texts[1].contains(QStringLiteral("Cells with characters left out: 2 (row 2: Customer Name; row 3: Address 1)")))
         << texts[1].toStdString();
     f->action(QStringLiteral("AFile_Save"))->trigger();
