@@ -473,8 +473,9 @@ TEST_F(TableWindows, LookUpContentsAddIntoTheFirstEmptySlot)
     EXPECT_EQ(values[1], "00000000000050");
     EXPECT_EQ(values[2].size(), 14u);
     EXPECT_NE(values[2], std::string(14, '0'));
+    // The empty slots the Add did not touch stay as they were read.
     for (size_t i = 3; i < values.size(); ++i)
-        EXPECT_EQ(values[i], std::string(14, '0')) << i;
+        EXPECT_EQ(values[i], "00000000") << i;
 }
 
 // Assorted Report on a register of two-digit report slots: in IRC mode the
@@ -675,12 +676,15 @@ private:
 
 // The combo range takes the lowest PLU its pattern covers: "x0" and "0x0"
 // cover PLUs 10 to 90 and find PLU 10 (code 0 is no PLU), "1x" and "xx" find
-// PLU 10 too, "2x5" and "x5" cover none of the sample's PLUs and say so.
+// PLU 10 too, "2x5" and "x5" cover none of the sample's PLUs and say so. The
+// patterns are saved as the keypad fills them, to the code's width; the
+// row's empty slots and every other line stay as they were.
 TEST_F(TableWindows, ComboRangeFindsTheLowestPluItsPatternCovers)
 {
     orvik::TMainForm *f = open("ORVK203.EDF");
     if (!f)
         GTEST_SKIP() << "no sample job in the program folder";
+    const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
     editors::EditorFrame *w = edit(*f, "AEdit_Combo");
     ASSERT_NE(w, nullptr);
     pickRow(w, 3);
@@ -713,9 +717,12 @@ TEST_F(TableWindows, ComboRangeFindsTheLowestPluItsPatternCovers)
             EXPECT_EQ(ok.texts, QStringList{QStringLiteral("PLU not found")}) << c.pattern;
         }
     }
-    save(*f);
-    const std::string saved = "7008:3/NCOMBO 3\tF00/\tU?0/?0/1?/??/0/";
-    EXPECT_EQ(lineOf("7008:3/").substr(0, saved.size()), saved);
+    std::string empty;
+    for (int slot = 4; slot < 10; ++slot)
+        empty += "00000000/";
+    EXPECT_TRUE(lines.Saved([&] { save(*f); }, {{"7008:3", testing_support::LineChange::Is(
+                                                                "NCOMBO 3\tF00/\tU000000000000?0/000000000000?0/"
+                                                                "0000000000001?/000000000000??/" + empty)}}));
 }
 
 // Digits alone typed into an edit box that shows an amount are whole units
