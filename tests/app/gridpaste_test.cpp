@@ -13,6 +13,8 @@
 
 #include <QClipboard>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 
 #include <algorithm>
@@ -130,6 +132,53 @@ TEST_P(GridPaste, CtrlVWithAnyClipboardKeepsTheCellAndTheJob)
             if (name.startsWith(QLatin1String("P.")))
                 QFile::remove(path(name));
     }
+}
+
+// A kanji typed into an open cell, as a key and as an input method's text,
+// under a code page without it: refused with a beep, never shown one way
+// and kept as "?"; the job stays as it was.
+TEST_P(GridPaste, AKanjiTypedIntoACellIsRefused)
+{
+    const PasteCase c = GetParam();
+    orvik::TMainForm *f = openSample(c.sample, QStringLiteral("P.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *w = openFromMenu(*f, c.entry);
+    ASSERT_NE(w, nullptr);
+    auto *grid = w->findChild<controls::TCustomStringGrid *>(QLatin1String(c.grid));
+    ASSERT_NE(grid, nullptr);
+    int col = *c.heading ? columnHeaded(grid, QLatin1String(c.heading)) : -1;
+    for (int k = grid->FixedCols(); col < 0 && k < grid->ColCount(); ++k)
+        if (grid->ColWidths(k) > 0)
+            col = k;
+    ASSERT_GE(col, 0);
+    clickGridCell(grid, col, c.row);
+    NoBoxes boxes;
+    ASSERT_TRUE(f->jobs()->File_Save());
+    const auto before = jobFilesIn(path(QString()), {QStringLiteral("P.")});
+    const std::string cell = grid->CellBytes(col, c.row);
+    pressKey(Qt::Key_F2);
+    pressKey(Qt::Key_End);
+    // A grid that opens no cell editor gets the key itself.
+    auto *editor = qobject_cast<controls::TInplaceEditEx *>(grid->InplaceEditor());
+    QWidget *target = editor ? static_cast<QWidget *>(editor) : grid;
+    const QString kanji = kKanji.mid(4, 1);
+    const int beeps = DialogService::beeps();
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, kanji);
+    QApplication::sendEvent(target, &press);
+    QInputMethodEvent commit;
+    commit.setCommitString(kanji);
+    QApplication::sendEvent(target, &commit);
+    QApplication::processEvents();
+    if (editor) {
+        EXPECT_EQ(DialogService::beeps(), beeps + 2);
+        EXPECT_EQ(editor->Text(), grid->Cells(col, c.row));
+    }
+    EXPECT_EQ(grid->CellBytes(col, c.row), cell);
+    pressKey(Qt::Key_Return);
+    ASSERT_TRUE(f->jobs()->File_Save());
+    EXPECT_EQ(changedFiles(before, jobFilesIn(path(QString()), {QStringLiteral("P.")})), QStringList());
+    EXPECT_EQ(boxes.texts, QStringList());
 }
 
 // The pasted text of a clipboard that holds text and fits goes in at the
