@@ -2,6 +2,7 @@
 // samples: the move keys, and ending the program with edits pending. The
 // questions are answered in the real message box.
 #include "editorwindows.h"
+#include "../common/recordchange.h"
 
 #include "app/core/presetline.h"
 #include "controls/cutesplitter.h"
@@ -638,6 +639,64 @@ TEST_F(EditorWindows, ATouchWindowBesideTheLargePluWindowSaysWhichToCloseFirst)
             << ok.texts[0].toStdString();
         EXPECT_EQ(windows(), before);
         EXPECT_EQ(activeEditor(*f), open);
+    }
+}
+
+// One name typed into the pane of each master window of the large models
+// (row 1, Tab, File Save): the edited record changes, every other line of the
+// job stays byte-identical, names as the job holds them, and the job converts.
+TEST_F(EditorWindows, OneEditInAMasterWindowChangesOnlyItsRecord)
+{
+    struct Window {
+        const char *entry;
+        const char *edit;   // the pane's name edit
+        const char *line;   // the record line of row 1
+    };
+    const Window windows[] = {{"AEdit_Clerk", "ClkNameEdt", "7001:1"},      {"AEdit_Media", "MdaNameEdt", "5001:1"},
+                              {"AEdit_RPlu", "NameEdt", "7003:1"},          {"AEdit_GroupA", "GrpNameEdt", "8001:1"},
+                              {"AEdit_GroupB", "GrpNameEdt", "8002:1"},     {"AEdit_MainGroup", "GrpNameEdt", "8003:1"},
+                              {"AEdit_CFileGroup", "GrpNameEdt", "8012:1"}, {"AEdit_GraceP", "NameEdt", "7005:1"},
+                              {"AEdit_OverTime", "NameEdt", "7006:1"},      {"AEdit_StockRate", "UnitEdt", "7010:1"}};
+    int n = 0;
+    for (const char *sample : {"ORVK203.EDF", "ORVK220.EDF"}) {
+        for (const Window &win : windows) {
+            SCOPED_TRACE(std::string(sample) + " " + win.entry);
+            const QString job = QStringLiteral("M%1.EDF").arg(++n);
+            orvik::TMainForm *f = openSample(sample, job);
+            if (!f)
+                GTEST_SKIP() << "no sample job in the program folder";
+            if (!editMenuEntry(*f, win.entry)) {
+                BoxAnswers no({QMessageBox::No});
+                f->jobs()->AFile_CloseExecute();
+                continue;
+            }
+            const testing_support::RecordChange lines(path(job));
+            ASSERT_TRUE(lines.Before().count(win.line));
+            job::EditorBase *w = openFromMenu(*f, win.entry);
+            ASSERT_NE(w, nullptr);
+            auto *edit = w->findChild<controls::TEcrNameEdit *>(QLatin1String(win.edit));
+            ASSERT_NE(edit, nullptr);
+            for (QWidget *p = edit->parentWidget(); p; p = p->parentWidget())
+                if (auto *tabs = qobject_cast<QTabWidget *>(p))
+                    for (int page = 0; page < tabs->count(); ++page)
+                        if (tabs->widget(page)->isAncestorOf(edit))
+                            tabs->setCurrentIndex(page);
+            ASSERT_TRUE(edit->isVisible());
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, QStringLiteral("ANNA"));
+            QTest::keyClick(edit, Qt::Key_Tab);
+            EXPECT_TRUE(lines.Saved(
+                [&] {
+                    NoBoxes none;
+                    f->action(QStringLiteral("AFile_Save"))->trigger();
+                    QApplication::processEvents();
+                    EXPECT_EQ(none.texts, QStringList());
+                },
+                {{win.line, testing_support::LineChange::Holds("NANNA")}}));
+            BoxAnswers no({QMessageBox::No});
+            f->jobs()->AFile_CloseExecute();
+        }
     }
 }
 
