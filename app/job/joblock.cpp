@@ -15,20 +15,6 @@ namespace job {
 
 namespace {
 
-// The lock lies beside the job's real file: a job reached through a symbolic
-// link (of the file or of a folder on its way) has the one lock of that file.
-QString lockFileOf(const QString& jobFile)
-{
-    const QFileInfo info(jobFile);
-    QString real = info.canonicalFilePath();
-    if (real.isEmpty()) {
-        // A job not made yet: its folder's real path.
-        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-        real = folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
-    }
-    return withExt(real, ".lck");
-}
-
 // A lock that only a holder no longer running leaves stale: a job stays
 // held however long the other orvik has it open.
 std::unique_ptr<QLockFile> jobLockFor(const QString& jobFile)
@@ -46,15 +32,6 @@ QString lockHolder(const QLockFile& lock)
     if (!lock.getLockInfo(&pid, &host, &app))
         return QString();
     return QStringLiteral("process %1 on %2").arg(pid).arg(host.isEmpty() ? QStringLiteral("?") : host);
-}
-
-// Why no lock file can be made beside a job: "folder: reason".
-QString lockRefusal(const QString& jobFile)
-{
-    const QString folder = QFileInfo(jobFile).absolutePath();
-    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(errno)));
-    return QDir::toNativeSeparators(lockFileOf(jobFile));
 }
 
 // The computer named in a lock another computer holds; empty for a lock of this one.
@@ -75,6 +52,13 @@ int JobController::takeJobLock(const QString& fileName)
 {
     orvik::JobState& st = orvik::jobState();
     releaseJobLock();
+    // The lock the command that made the file has held since its check.
+    std::unique_ptr<QLockFile> handed = std::move(d->handedLock);
+    if (handed && sameFile(d->handedFor, fileName)) {
+        d->jobLock = std::move(handed);
+        return 0;
+    }
+    handed.reset();
     std::unique_ptr<QLockFile> lock = jobLockFor(fileName);
     if (lock->tryLock(0)) {
         d->jobLock = std::move(lock);
@@ -120,6 +104,11 @@ int JobController::takeJobLock(const QString& fileName)
                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return kResultCancelled;
+    // The other orvik may have closed the job while the question was up.
+    if (lock->tryLock(0)) {
+        d->jobLock = std::move(lock);
+        return 0;
+    }
     st.ReadOnly = true;
     return 0;
 }
@@ -160,54 +149,16 @@ std::unique_ptr<QLockFile> JobController::holdJobToReplace(const QString& fileNa
     return nullptr;
 }
 
+void JobController::handJobLock(const QString& fileName, std::unique_ptr<QLockFile> lock)
+{
+    d->handedLock = std::move(lock);
+    d->handedFor = fileName;
+}
+
 void JobController::giveBackJobLock(std::unique_ptr<QLockFile> lock)
 {
     if (JobOpen() && !d->jobLock && !orvik::jobState().ReadOnly)
         d->jobLock = std::move(lock);
-}
-
-bool JobController::saveReadOnlyJobAs(const QString& fileName)
-{
-    orvik::JobState& st = orvik::jobState();
-    const QString current = qpath(st.EdfPath);
-    // Its own files stay as they are; a site's jobs go only together.
-    if (st.MultiSiteJob || sameFile(current, fileName)) {
-        refuseReadOnlySave();
-        return false;
-    }
-    if (refuseHeldJob(fileName))
-        return false;
-    // The new name is this program's job before anything is written under it.
-    std::unique_ptr<QLockFile> lock = jobLockFor(fileName);
-    if (!lock->tryLock(0)) {
-        if (!refuseHeldJob(fileName))
-            showFileError(kResultFileError, bytesPath(lockRefusal(fileName)));
-        return false;
-    }
-    if (!copyJobOver(current, fileName))
-        return false;
-    // From here the copy is the open job: the windows write their edits into
-    // its pending file and the save merges them into it.
-    const std::string source = st.EdfPath;
-    st.DeriveJobPaths(bytesPath(fileName));
-    for (orvik::EdfListEntry& e : st.EdfList) {
-        if (e.path == source) {
-            e.path = st.EdfPath;
-            e.data.Name = st.EdfPath;
-        }
-    }
-    for (TActionA* entry : std::as_const(d->entries))
-        if (entry->EdfName == qpath(source))
-            entry->EdfName = fileName;
-    for (EditorBase* editor : EditorWindows())
-        if (editor->EdfFile() == qpath(source))
-            editor->RetargetEdfFile(fileName);
-    st.ReadOnly = false;
-    d->jobLock = std::move(lock);
-    d->placementIni = withExt(fileName, ".ini");
-    d->stamps.clear();
-    stampJobFiles();
-    return File_Save();
 }
 
 bool JobController::refuseReadOnlySave()

@@ -540,7 +540,10 @@ TEST_F(JobFixture, KanjiOptionsDoNotCarryOverToTheNextJob)
     EXPECT_EQ(orvik::jobState().Option1361, 0);
 }
 
-TEST_F(JobFixture, SaveAsStopsWhenTheSaveFails)
+// A save that fails (the send file cannot be written: it is a folder) shows
+// its error; Save As then puts the job as read, with its pending edit, under
+// the new name, which becomes the open job; the source stays as it was.
+TEST_F(JobFixture, SaveAsTakesTheEditsToTheCopyWhenTheSaveFails)
 {
     QString edf = openJob(150, kClassic);
     const std::string before = readFile(edf);
@@ -548,25 +551,23 @@ TEST_F(JobFixture, SaveAsStopsWhenTheSaveFails)
     ASSERT_TRUE(mod.open(QIODevice::WriteOnly));
     mod.write("0405:1/PENDING\r\n");
     mod.close();
-    // The send file cannot be written: it is a folder.
     QDir(dir_.path()).mkpath(QStringLiteral("job.sed"));
     DialogService::clearScript();
-    EXPECT_EQ(jobs_->SaveJobAs(path(QStringLiteral("copy.edf"))), 102);
+    EXPECT_EQ(jobs_->SaveJobAs(path(QStringLiteral("copy.edf"))), 0);
     ASSERT_EQ(errorBoxes(), 1);
     // The code's text, and which file stopped the save and why.
-    EXPECT_EQ(DialogService::requests().back().text,
+    EXPECT_EQ(DialogService::requests().front().text,
               QString::fromStdString(common::ErrorCodeText(102)) + QLatin1Char('\n') + path(QStringLiteral("job.sed"))
                   + QStringLiteral(" is a folder"));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("copy.edf"))));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("copy.pnt"))));
-    EXPECT_TRUE(orvik::jobState().JobOpen);
-    EXPECT_EQ(QFile::decodeName(orvik::jobState().EdfPath.c_str()), edf);
     EXPECT_EQ(readFile(edf), before);
     EXPECT_EQ(readFile(path(QStringLiteral("job.mod"))), "0405:1/PENDING\r\n");
-    // Once the save works, Save As copies the job with the edit in it.
-    QDir(dir_.path()).rmdir(QStringLiteral("job.sed"));
-    EXPECT_EQ(jobs_->SaveJobAs(path(QStringLiteral("copy.edf"))), 0);
-    EXPECT_NE(readFile(path(QStringLiteral("copy.edf"))).find("0405:1/PENDING"), std::string::npos);
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("job.sed"))).isDir());
+    const std::string copy = readFile(path(QStringLiteral("copy.edf")));
+    EXPECT_NE(copy.find("0405:1/PENDING"), std::string::npos);
+    EXPECT_EQ(copy.find("0405:1/405"), std::string::npos);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("copy.mod"))));
+    EXPECT_TRUE(orvik::jobState().JobOpen);
+    EXPECT_EQ(QFile::decodeName(orvik::jobState().EdfPath.c_str()), path(QStringLiteral("copy.edf")));
 }
 
 TEST_F(JobFixture, SaveAsKeepsTheJobOpenWhenTheCopyFails)
