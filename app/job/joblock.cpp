@@ -96,9 +96,15 @@ int JobController::takeJobLock(const QString& fileName)
             }
         }
     }
-    const QString text = tableText(10, 241, 20, "The job \"%1\" is open in another orvik (%2).\n"
-                                                "Open it read-only? It can then be neither saved nor sent, only saved "
-                                                "under another name.")
+    // Save As of a site job copies its network's job file only.
+    const bool site = QFileInfo(fileName).suffix().toLower() == QLatin1String("sgp");
+    const QString text = (site ? tableText(10, 241, 56, "The job \"%1\" is open in another orvik (%2).\n"
+                                                        "Open it read-only? It can then be neither saved nor sent; "
+                                                        "File > Save As copies its network's job file under another "
+                                                        "name, as a job of one register.")
+                               : tableText(10, 241, 20, "The job \"%1\" is open in another orvik (%2).\n"
+                                                        "Open it read-only? It can then be neither saved nor sent, "
+                                                        "only saved under another name."))
                              .arg(QDir::toNativeSeparators(fileName), lockHolder(*lock));
     if (DialogService::question(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), text,
                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
