@@ -231,11 +231,12 @@ class Replacing {
 public:
     explicit Replacing(JobController& jobs) : jobs_(jobs) {}
     // The open job that stays open gets its lock back.
-    ~Replacing() { jobs_.giveBackJobLock(std::move(lock)); }
+    ~Replacing() { jobs_.giveBackJobLock(std::move(lock), file); }
     Replacing(const Replacing&) = delete;
     Replacing& operator=(const Replacing&) = delete;
     bool ready = false;
     std::unique_ptr<QLockFile> lock;
+    QString file;  // the job the lock is of
 
 private:
     JobController& jobs_;
@@ -246,6 +247,7 @@ void readyToReplace(JobController& jobs, const QString& file, Replacing& r)
     if (jobs.refuseSiteFile(file))
         return;
     r.lock = jobs.holdJobToReplace(file, refused);
+    r.file = file;
     if (refused)
         return;
     const orvik::JobState& st = orvik::jobState();
@@ -645,10 +647,46 @@ void CommCommands::AComm_PrbFlashRomUpdateExecute()
 
 // ---- Network menu -------------------------------------------------------------------
 
-void CommCommands::ALoc_CommSetExecute() { calls().setCommPort(settings(), orvik::jobState().ModelCode, main_); }
-void CommCommands::ALoc_TerminalAdrsExecute() { calls().setID(settings(), main_); }
-void CommCommands::ALoc_ModemExecute() { calls().setModem(settings(), main_); }
-void CommCommands::ALoc_OptionExecute() { calls().setOption(settings(), main_); }
+bool CommCommands::refuseReadOnlySettings()
+{
+    const orvik::JobState& st = orvik::jobState();
+    if (!st.JobOpen || !st.ReadOnly)
+        return false;
+    // The settings file is the job's, kept by whoever holds the job.
+    const QFileInfo pnt(settings());
+    const QString owner = pnt.exists() ? pnt.owner() : QString();
+    const QString file = QDir::toNativeSeparators(pnt.filePath());
+    DialogService::information(
+        main_, text(10, 1, 2, "Orvik"),
+        owner.isEmpty()
+            ? text(10, 242, 21, "The job is open read-only: its communication settings \"%1\" are not changed here.")
+                  .arg(file)
+            : text(10, 242, 20, "The job is open read-only: its communication settings \"%1\" (the file of %2) are "
+                                "not changed here.")
+                  .arg(file, owner));
+    return true;
+}
+
+void CommCommands::ALoc_CommSetExecute()
+{
+    if (!refuseReadOnlySettings())
+        calls().setCommPort(settings(), orvik::jobState().ModelCode, main_);
+}
+void CommCommands::ALoc_TerminalAdrsExecute()
+{
+    if (!refuseReadOnlySettings())
+        calls().setID(settings(), main_);
+}
+void CommCommands::ALoc_ModemExecute()
+{
+    if (!refuseReadOnlySettings())
+        calls().setModem(settings(), main_);
+}
+void CommCommands::ALoc_OptionExecute()
+{
+    if (!refuseReadOnlySettings())
+        calls().setOption(settings(), main_);
+}
 
 // ---- Partial send -----------------------------------------------------------------
 
@@ -807,6 +845,7 @@ void CommCommands::CvEdfFileClick()
     Replacing target(*jobs_);
     bool refused = false;
     target.lock = jobs_->holdJobToReplace(output, refused);
+    target.file = output;
     if (refused)
         return;
     const int newModel = jobs_->SelectModel();

@@ -22,6 +22,29 @@ void setNodeCaption(QTreeWidgetItem* node, const QString& caption)
     node->setText(0, text);
     node->setToolTip(0, text);
 }
+// A job file of another user in a folder with the sticky bit (a folder a
+// group shares) is never replaced by this user: the folder keeps each file
+// for its owner. Said after the save's error, with the way out.
+std::string stickyFolderNote(const std::vector<orvik::EdfListEntry>& list)
+{
+    const uid_t me = ::geteuid();
+    for (const orvik::EdfListEntry& e : list) {
+        const QString folder = QFileInfo(qpath(e.path)).absolutePath();
+        struct stat file {}, dir {};
+        if (me == 0 || ::stat(e.path.c_str(), &file) != 0 || ::stat(bytesPath(folder).c_str(), &dir) != 0
+            || !(dir.st_mode & S_ISVTX) || file.st_uid == me || dir.st_uid == me)
+            continue;
+        return "\n"
+               + tableText(10, 241, 58, "The folder %1 keeps each file for its owner, and the job file is another "
+                                        "user's: the job cannot be saved there. File > Save As saves it under "
+                                        "another name.")
+                     .arg(QDir::toNativeSeparators(folder))
+                     .toLocal8Bit()
+                     .toStdString();
+    }
+    return {};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -469,7 +492,7 @@ int JobController::BuildSendFiles()
     stampJobFiles();
     StopWait();
     if (r != 0)
-        showFileError(r, report.error);
+        showFileError(r, report.error + stickyFolderNote(st.EdfList));
     warnCutPendingLines(report.cutLines);
     if (report.leftOut > 0) {
         // Lines of the pending edits that a damaged disk made unreadable.

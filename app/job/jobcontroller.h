@@ -125,7 +125,10 @@ public:
     // that stays open). Null with refused set when another orvik holds the
     // job (said); null alone where the folder takes no lock file.
     std::unique_ptr<QLockFile> holdJobToReplace(const QString& fileName, bool& refused);
-    void giveBackJobLock(std::unique_ptr<QLockFile> lock);
+    // fileName (when given) names the job the lock is of: a lock file that
+    // cannot be removed as the lock goes (its folder turned read-only) is
+    // named in a warning, and this orvik takes it back at its next open.
+    void giveBackJobLock(std::unique_ptr<QLockFile> lock, const QString& fileName = QString());
     // Removes the side files of a job about to be replaced that the change
     // takes away (pending edits, send data, previous versions, and for new
     // data its layout files); false (the error shown, naming the file) when

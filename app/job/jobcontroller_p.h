@@ -48,6 +48,7 @@
 #include <array>
 #include <exception>
 #include <map>
+#include <set>
 
 namespace job {
 
@@ -264,6 +265,8 @@ struct JobController::Impl {
     // A lock handed from the command that made a job's file to its open.
     std::unique_ptr<QLockFile> handedLock;
     QString handedFor;
+    // Lock files this orvik could not remove as their locks went.
+    std::set<QString> leftLocks;
     // Each job file as this program last read or wrote it.
     std::map<std::string, JobFileStamp> stamps;
     // A job opened without trailer: its file is completed (table-plan fill,

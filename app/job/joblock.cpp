@@ -60,6 +60,9 @@ int JobController::takeJobLock(const QString& fileName)
     }
     handed.reset();
     std::unique_ptr<QLockFile> lock = jobLockFor(fileName);
+    // A lock file this orvik left behind is its own to take back.
+    if (const QString left = lockFileOf(fileName); d->leftLocks.count(left) && QFile::remove(left))
+        d->leftLocks.erase(left);
     if (lock->tryLock(0)) {
         d->jobLock = std::move(lock);
         return 0;
@@ -161,10 +164,31 @@ void JobController::handJobLock(const QString& fileName, std::unique_ptr<QLockFi
     d->handedFor = fileName;
 }
 
-void JobController::giveBackJobLock(std::unique_ptr<QLockFile> lock)
+void JobController::giveBackJobLock(std::unique_ptr<QLockFile> lock, const QString& fileName)
 {
-    if (JobOpen() && !d->jobLock && !orvik::jobState().ReadOnly)
+    if (JobOpen() && !d->jobLock && !orvik::jobState().ReadOnly) {
         d->jobLock = std::move(lock);
+        return;
+    }
+    const bool held = lock && lock->isLocked();
+    lock.reset();
+    if (!held || fileName.isEmpty())
+        return;
+    // A folder that turned read-only while the job was replaced keeps the
+    // lock file: every other orvik would open the job read-only until this
+    // one ends.
+    const QString left = lockFileOf(fileName);
+    QLockFile probe(left);
+    qint64 pid = 0;
+    QString host, app;
+    if (!QFileInfo::exists(left) || !probe.getLockInfo(&pid, &host, &app) || pid != QCoreApplication::applicationPid())
+        return;
+    d->leftLocks.insert(left);
+    DialogService::warning(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                           tableText(10, 241, 57, "The lock file \"%1\" of the job could not be removed (%2).\n"
+                                                  "Until it is, another orvik opens the job read-only. This orvik "
+                                                  "takes it back when it opens the job.")
+                               .arg(QDir::toNativeSeparators(left), lockRefusal(fileName)));
 }
 
 bool JobController::refuseReadOnlySave()

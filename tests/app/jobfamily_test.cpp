@@ -203,32 +203,6 @@ TEST_F(JobFamilyWindows, SaveAsOverAnOlderJobLeavesNoneOfItsLayoutFiles)
     EXPECT_NE(readFile(QStringLiteral("OLD.ini")).find("Kept=1"), std::string::npos);
 }
 
-// Answers the message box whose text begins with prefix with button, once
-// meanwhile has run while the box is up.
-class AnswerWhileAsked : public DialogAnswer {
-public:
-    AnswerWhileAsked(QString prefix, QMessageBox::StandardButton button, std::function<void()> meanwhile)
-        : prefix_(std::move(prefix)), button_(button), meanwhile_(std::move(meanwhile))
-    {
-    }
-    QString text;
-
-private:
-    void tick() override
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || !box->button(button_) || !box->text().startsWith(prefix_))
-            return;
-        done_ = true;
-        text = box->text();
-        meanwhile_();
-        QTest::mouseClick(box->button(button_), Qt::LeftButton);
-    }
-    QString prefix_;
-    QMessageBox::StandardButton button_;
-    std::function<void()> meanwhile_;
-};
-
 class NewOverAJob : public OtherOrvikWindows {};
 
 // File New onto a job while the open job's question is up: the job New

@@ -155,7 +155,13 @@ TEST_F(ReceiveFaults, AFileThatCannotBeWrittenAfterTheTransferKeepsTheDataAndSay
             std::optional<faults::Armed> armed;
             if (*fault.spec)
                 armed.emplace(fault.spec);
-            const QStringList said = receive(c.action, job, {QMessageBox::Yes, QMessageBox::Ok}, [&] {
+            // The job's lock file, made before the folder turned read-only,
+            // cannot go with the lock: said (an image has no lock).
+            const bool lockLeft = fault.meanwhile == Fault::FolderBecomesReadOnly && ext == QLatin1String(".EDF");
+            const QStringList said = receive(c.action, job,
+                                             lockLeft ? std::deque{QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Ok}
+                                                      : std::deque{QMessageBox::Yes, QMessageBox::Ok},
+                                             [&] {
                 if (fault.meanwhile == Fault::FileBecomesAFolder) {
                     QFile::remove(job);
                     QDir().mkpath(job + QStringLiteral("/inside"));
@@ -171,7 +177,25 @@ TEST_F(ReceiveFaults, AFileThatCannotBeWrittenAfterTheTransferKeepsTheDataAndSay
                 EXPECT_TRUE(fired) << "the fault was never met";
 
             const QString kept = (fault.keptBeside ? shelf : home) + QStringLiteral("/GOT (received)") + ext;
-            ASSERT_EQ(said.size(), 2) << said.join(QLatin1Char('|')).toStdString();
+            ASSERT_EQ(said.size(), lockLeft ? 3 : 2) << said.join(QLatin1Char('|')).toStdString();
+            if (lockLeft) {
+                EXPECT_TRUE(said[2].startsWith(QStringLiteral("The lock file \"") + shelf
+                                               + QStringLiteral("/GOT.lck\" of the job could not be removed")))
+                    << said[2].toStdString();
+                // Once the folder can be written, this orvik takes its lock back.
+                testing_support::AsOtherUser again;
+                orvik::TMainForm &f = *form_;
+                FileDialogAnswer name(job);
+                NoBoxes none;
+                f.action(QStringLiteral("AFile_Open"))->trigger();
+                EXPECT_TRUE(name.done());
+                EXPECT_EQ(none.texts.join(QLatin1Char('|')).toStdString(), "");
+                EXPECT_TRUE(f.jobs()->JobOpen());
+                EXPECT_FALSE(f.jobs()->JobReadOnly());
+                BoxAnswers no({QMessageBox::No});
+                f.jobs()->AFile_CloseExecute();
+                EXPECT_FALSE(QFile::exists(shelf + QStringLiteral("/GOT.lck")));
+            }
             EXPECT_TRUE(said[0].contains(QStringLiteral("GOT") + ext)) << said[0].toStdString();  // replace it?
             EXPECT_TRUE(said[1].startsWith(QStringLiteral("The received data could not be written:\n") + job))
                 << said[1].toStdString();

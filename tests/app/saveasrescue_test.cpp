@@ -108,6 +108,13 @@ TEST_F(SaveAsRescue, SaveAsTakesTheEditsWhenTheJobsOwnSaveFails)
                 EXPECT_TRUE(fired) << "the fault was never met";
             ASSERT_TRUE(ok.done());
             EXPECT_TRUE(ok.texts[0].contains(QLatin1String(fault.reason))) << ok.texts[0].toStdString();
+            // The file once, with its reason.
+            EXPECT_LE(ok.texts[0].count(QStringLiteral("JOB.")), 1) << ok.texts[0].toStdString();
+            // A folder that keeps each file for its owner says so, and the way out.
+            EXPECT_EQ(ok.texts[0].contains(QStringLiteral("keeps each file for its owner")), fault.sticky)
+                << ok.texts[0].toStdString();
+            EXPECT_EQ(ok.texts[0].contains(QStringLiteral("File > Save As saves it under another name")), fault.sticky)
+                << ok.texts[0].toStdString();
         }
         // File > Save As into the user's own folder: its save into the job
         // fails again (the disk is still full), shows why, and the copy

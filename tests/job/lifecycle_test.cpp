@@ -570,6 +570,33 @@ TEST_F(JobFixture, SaveAsTakesTheEditsToTheCopyWhenTheSaveFails)
     EXPECT_EQ(QFile::decodeName(orvik::jobState().EdfPath.c_str()), path(QStringLiteral("copy.edf")));
 }
 
+// A job open read-only (another orvik holds it) with edits pending beside it:
+// Save As carries them into the copy's merge; the job's own files stay.
+TEST_F(JobFixture, SaveAsOfAJobOpenReadOnlyTakesItsPendingEditsAlong)
+{
+    const QString edf = openJob(150, kClassic);
+    jobs_->AFile_CloseExecute();
+    const std::string before = readFile(edf);
+    QFile mod(path(QStringLiteral("job.mod")));
+    ASSERT_TRUE(mod.open(QIODevice::WriteOnly));
+    mod.write("0405:1/PENDING\r\n");
+    mod.close();
+    QLockFile other(path(QStringLiteral("job.lck")));
+    ASSERT_TRUE(other.tryLock(0));
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::Yes);
+    ASSERT_EQ(jobs_->OpenJob(edf), 0);
+    ASSERT_TRUE(jobs_->JobReadOnly());
+    EXPECT_EQ(jobs_->SaveJobAs(path(QStringLiteral("copy.edf"))), 0);
+    EXPECT_EQ(errorBoxes(), 0);
+    EXPECT_NE(readFile(path(QStringLiteral("copy.edf"))).find("0405:1/PENDING"), std::string::npos);
+    EXPECT_NE(readFile(path(QStringLiteral("copy.sed"))).find("0405:1/PENDING"), std::string::npos);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("copy.mod"))));
+    EXPECT_EQ(readFile(edf), before);
+    EXPECT_EQ(readFile(path(QStringLiteral("job.mod"))), "0405:1/PENDING\r\n");
+    EXPECT_FALSE(jobs_->JobReadOnly());
+}
+
 TEST_F(JobFixture, SaveAsKeepsTheJobOpenWhenTheCopyFails)
 {
     // The target is an older job that cannot be replaced (read-only), or the
