@@ -197,7 +197,7 @@ int JobController::OpenJob(const QString& name)
     orvik::JobState& st = orvik::jobState();
     if (st.JobOpen) {
         // The open job opened again (after Save As) keeps its lock throughout.
-        if (!st.ReadOnly && d->jobLock && sameFile(qpath(st.EdfPath), fileName))
+        if (!st.ReadOnly && d->jobLock && !d->handedLock && sameFile(qpath(st.EdfPath), fileName))
             handJobLock(fileName, std::move(d->jobLock));
         AFile_CloseExecute();
         if (st.JobOpen) {

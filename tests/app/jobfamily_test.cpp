@@ -195,10 +195,15 @@ TEST_F(JobFamilyWindows, SaveAsOverAnOlderJobLeavesNoneOfItsLayoutFiles)
     }
     EXPECT_EQ(f->jobs()->EdfPath(), path(QStringLiteral("OLD.EDF")));
     EXPECT_EQ(readFile(QStringLiteral("OLD.EDF")), readFile(QStringLiteral("NEW.EDF")));
+    // The copy is the job this orvik holds; the job it came from is free.
+    QLockFile copyLock(path(QStringLiteral("OLD.lck"))), sourceLock(path(QStringLiteral("NEW.lck")));
+    EXPECT_FALSE(copyLock.tryLock(0));
+    EXPECT_TRUE(sourceLock.tryLock(0));
+    sourceLock.unlock();
     QStringList left;
     for (const auto &[name, bytes] : jobFilesIn(dir_.path(), {QStringLiteral("OLD.")}))
         left << name;
-    left.removeAll(QStringLiteral("OLD.lck"));
+    left.removeAll(QStringLiteral("OLD.lck"));   // this orvik's lock of the open job
     EXPECT_EQ(left, (QStringList{QStringLiteral("OLD.EDF"), QStringLiteral("OLD.ini"), QStringLiteral("OLD.pnt")}));
     EXPECT_NE(readFile(QStringLiteral("OLD.ini")).find("Kept=1"), std::string::npos);
 }
