@@ -455,7 +455,8 @@ bool JobController::File_Save()
             e->WriteModData();
         } catch (const std::exception& ex) {
             // The windows not yet visited write nothing and nothing is merged.
-            DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), QString::fromLocal8Bit(ex.what()));
+            DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                                 QString::fromLocal8Bit(ex.what()) + saveAsRescueNote());
             return false;
         }
     }
@@ -544,7 +545,16 @@ void JobController::showFileError(int code, const std::string& detail)
     // The code's text, then which file and what is wrong with it.
     DialogService::error(d->w.mainWindow, common::ui::ErrorBoxCaption(),
                          common::DecodeText(common::ErrorCodeText(code)) + QLatin1Char('\n')
-                             + QString::fromLocal8Bit(detail));
+                             + QString::fromLocal8Bit(detail) + saveAsRescueNote());
+}
+
+QString JobController::saveAsRescueNote() const
+{
+    if (d->savingAsTo.isEmpty())
+        return {};
+    return QLatin1Char('\n')
+           + tableText(10, 241, 59, "Save As puts the changes into \"%1\" instead.")
+                 .arg(QDir::toNativeSeparators(d->savingAsTo));
 }
 
 QString JobController::InitDataFileName() const { return d->initDataFile(ModelCode()); }

@@ -266,6 +266,9 @@ private:
     // The error box of a result code, with the file and the reason below its
     // text when they are known.
     void showFileError(int code, const std::string& detail);
+    // Below a save's error while Save As saves the job first: where the
+    // edits go instead (empty otherwise).
+    QString saveAsRescueNote() const;
     void warnLookUpKeyMismatch();
     // The pending lines a cut write left at the end of the pending files,
     // named in a warning (nothing when there are none).

@@ -265,6 +265,9 @@ struct JobController::Impl {
     // A lock handed from the command that made a job's file to its open.
     std::unique_ptr<QLockFile> handedLock;
     QString handedFor;
+    // While Save As saves the job first: the new name, which takes the
+    // edits when that save fails.
+    QString savingAsTo;
     // Lock files this orvik could not remove as their locks went.
     std::set<QString> leftLocks;
     // Each job file as this program last read or wrote it.

@@ -135,7 +135,10 @@ bool JobController::File_SaveAs(const QString& fileName)
     // sees. When they cannot be saved there (a full disk, a folder that keeps
     // the file for another user, a folder that has gone), its error has been
     // shown and the copy takes them instead.
-    if (!File_Save())
+    d->savingAsTo = fileName;
+    const bool saved = File_Save();
+    d->savingAsTo.clear();
+    if (!saved)
         return saveJobAsFromSource(fileName, std::move(lock));
     std::string job;
     if (!QFileInfo(current).isFile() || !common::ReadFileBytes(current, job)) {

@@ -133,6 +133,9 @@ TEST_F(SaveAsRescue, SaveAsTakesTheEditsWhenTheJobsOwnSaveFails)
         }
         ASSERT_FALSE(said.isEmpty());
         EXPECT_TRUE(said[0].contains(QLatin1String(fault.reason))) << said[0].toStdString();
+        EXPECT_TRUE(said[0].endsWith(QStringLiteral("\nSave As puts the changes into \"")
+                                     + path(QStringLiteral("home/RESCUE.EDF")) + QStringLiteral("\" instead.")))
+            << said[0].toStdString();
         said.removeFirst();
         user.reset();
         const std::string copy = readFile(QStringLiteral("home/RESCUE.EDF"));

@@ -555,10 +555,11 @@ TEST_F(JobFixture, SaveAsTakesTheEditsToTheCopyWhenTheSaveFails)
     DialogService::clearScript();
     EXPECT_EQ(jobs_->SaveJobAs(path(QStringLiteral("copy.edf"))), 0);
     ASSERT_EQ(errorBoxes(), 1);
-    // The code's text, and which file stopped the save and why.
+    // The code's text, which file stopped the save and why, and where the edits go.
     EXPECT_EQ(DialogService::requests().front().text,
               QString::fromStdString(common::ErrorCodeText(102)) + QLatin1Char('\n') + path(QStringLiteral("job.sed"))
-                  + QStringLiteral(" is a folder"));
+                  + QStringLiteral(" is a folder\nSave As puts the changes into \"") + path(QStringLiteral("copy.edf"))
+                  + QStringLiteral("\" instead."));
     EXPECT_EQ(readFile(edf), before);
     EXPECT_EQ(readFile(path(QStringLiteral("job.mod"))), "0405:1/PENDING\r\n");
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("job.sed"))).isDir());
