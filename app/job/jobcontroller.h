@@ -113,11 +113,9 @@ public:
     int CleanTempFiles();
     bool JobOpen() const;
     // What writes a job file over another (New, Save As, Update EDF, the
-    // receives) asks these first. A site file names a multi-site job, which a
-    // job's data never replaces, and a job another orvik holds is not
-    // replaced: each says so and returns true.
+    // receives) asks this first: a site file names a multi-site job, which a
+    // job's data never replaces; says so and returns true.
     bool refuseSiteFile(const QString& fileName);
-    bool refuseHeldJob(const QString& fileName);
     // What replaces a job holds its lock from this check until the new file
     // is in place, so that no other orvik opens the job in between: the lock,
     // taken here, or the open job's own when the open job is the one replaced
@@ -129,11 +127,6 @@ public:
     // cannot be removed as the lock goes (its folder turned read-only) is
     // named in a warning, and this orvik takes it back at its next open.
     void giveBackJobLock(std::unique_ptr<QLockFile> lock, const QString& fileName = QString());
-    // Removes the side files of a job about to be replaced that the change
-    // takes away (pending edits, send data, previous versions, and for new
-    // data its layout files); false (the error shown, naming the file) when
-    // one stays, and then none has gone.
-    bool removeReplacedJobFiles(const QString& fileName, orvik::JobChange change = orvik::JobChange::NewData);
     // Puts a new job file (bytes) at fileName, the side files of the job
     // there that the change takes away going with it, by renames: a failure
     // leaves the old job as it was and returns false with error ("PATH:

@@ -98,18 +98,6 @@ bool JobController::placeJobFile(const QString& fileName, std::string_view bytes
     return placed;
 }
 
-bool JobController::removeReplacedJobFiles(const QString& fileName, orvik::JobChange change)
-{
-    // A job the user chose to replace goes whole: its pending edits, its send
-    // file and its previous versions are not the new job's.
-    orvik::JobFamilyWriter family(bytesPath(fileName));
-    family.dropOld(change);
-    if (family.commit())
-        return true;
-    showFileError(kResultFileError, family.error());
-    return false;
-}
-
 // --- Save As --------------------------------------------------------------------
 
 bool JobController::File_SaveAs(const QString& fileName)

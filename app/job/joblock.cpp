@@ -129,16 +129,6 @@ void JobController::releaseJobLock()
     orvik::jobState().ReadOnly = false;
 }
 
-bool JobController::refuseHeldJob(const QString& fileName)
-{
-    bool refused = false;
-    // The open job's own lock is this program's.
-    const orvik::JobState& st = orvik::jobState();
-    if (!(st.JobOpen && !st.ReadOnly && sameFile(qpath(st.EdfPath), fileName)))
-        holdJobToReplace(fileName, refused);
-    return refused;
-}
-
 std::unique_ptr<QLockFile> JobController::holdJobToReplace(const QString& fileName, bool& refused)
 {
     refused = false;
