@@ -223,26 +223,35 @@ TEST_F(EditorWindows, SaveOfAVanishedJobFileShowsItsErrorAndKeepsTheEdits)
     ASSERT_EQ(f->jobs()->EditorWindows().size(), 1);
     EXPECT_EQ(f->jobs()->EditorWindows().front(), clerk);
 
-    // Save As in that state ends with the same error: there is nothing to copy.
+    // Save As in that state: the save fails again, then the job file that
+    // cannot be read is said, and the copy holds what the windows held (the
+    // pending edit); the job's own pending file stays as it was.
     {
-        BoxAnswers ok({QMessageBox::Ok});
+        BoxAnswers ok({QMessageBox::Ok, QMessageBox::Ok});
         FileDialogAnswer name(path(QStringLiteral("COPY.EDF")));
         f->action(QStringLiteral("AFile_SaveAs"))->trigger();
         ASSERT_TRUE(name.done());
         ASSERT_TRUE(ok.done());
-        EXPECT_TRUE(ok.texts.front().startsWith(QStringLiteral("EDF File Error\n"))) << ok.texts.front().toStdString();
-        EXPECT_TRUE(ok.texts.front().contains(path(QStringLiteral("S.EDF")))) << ok.texts.front().toStdString();
+        EXPECT_TRUE(ok.texts[0].startsWith(QStringLiteral("EDF File Error\n"))) << ok.texts[0].toStdString();
+        EXPECT_TRUE(ok.texts[0].contains(path(QStringLiteral("S.EDF")))) << ok.texts[0].toStdString();
+        EXPECT_TRUE(ok.texts[1].startsWith(QStringLiteral("The job file cannot be read any more:\n")
+                                           + path(QStringLiteral("S.EDF"))))
+            << ok.texts[1].toStdString();
     }
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("COPY.EDF"))));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("COPY.pnt"))));
+    const std::string copy = readFile(QStringLiteral("COPY.EDF"));
+    EXPECT_NE(copy.find("7001:1/NANNA"), std::string::npos);
+    EXPECT_EQ(copy.find("0101:1/"), std::string::npos);   // nothing the windows did not hold
     EXPECT_EQ(readFile(QStringLiteral("S.mod")), pending);
     EXPECT_TRUE(f->jobs()->JobOpen());
-    EXPECT_EQ(f->jobs()->EdfPath(), path(QStringLiteral("S.EDF")));
+    EXPECT_EQ(f->jobs()->EdfPath(), path(QStringLiteral("COPY.EDF")));
 
-    // The file back in its place, the next save completes the edits.
+    // The file back in its place, the next save of the job completes the edits.
     ASSERT_TRUE(QFile::rename(path(QStringLiteral("away/S.EDF")), path(QStringLiteral("S.EDF"))));
     {
         NoBoxes none;
+        FileDialogAnswer name(path(QStringLiteral("S.EDF")));
+        f->action(QStringLiteral("AFile_Open"))->trigger();
+        ASSERT_TRUE(name.done());
         f->action(QStringLiteral("AFile_Save"))->trigger();
         EXPECT_EQ(none.texts, QStringList());
     }
