@@ -195,19 +195,12 @@ void TEditKeyForm::ShowKeyInList(int code)
     if (listMode_ != ListMode::Keys)
         return;
     const KeyboardJob &kb = *job_;
+    // The list shows one type of key: the code's name is looked up there only.
     std::string name;
-    switch (kb.familyId()) {
-    case FamilyId::Classic:
-        if (code >= 0 && std::size_t(code) < kb.ClassicKeyNames.size() && kb.ClassicKeyNames[std::size_t(code)].size() > 4)
-            name = kb.ClassicKeyNames[std::size_t(code)].substr(4);
-        break;
-    case FamilyId::Vesh3:
-    case FamilyId::Kelv:
-        if (const KeyNameList *list = kb.familyId() == FamilyId::Vesh3 ? &kb.KeyNames : KeyTypeNames(keyType_))
-            if (const int i = list->indexOfCode(code); i >= 0)
-                name = (*list)[std::size_t(i)].name;
-        break;
-    }
+    if (kb.familyId() == FamilyId::Classic)
+        name = kb.NumToKeyName(code);
+    else if (const KeyNameList *list = kb.familyId() == FamilyId::Vesh3 ? &kb.KeyNames : KeyTypeNames(keyType_))
+        name = list->nameOfCode(code);
     // The row is found by its name: a sorted list keeps its rows' names.
     int row = -1;
     const controls::GridStore &store = keyNameGrid_->Store();

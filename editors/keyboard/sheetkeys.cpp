@@ -59,20 +59,10 @@ QString TEditKeyForm::KeyFunctionName(int code) const
 {
     const KeyboardJob &kb = *job_;
     std::string name;
-    switch (kb.familyId()) {
-    case FamilyId::Classic:
-        if (code >= 0 && std::size_t(code) < kb.ClassicKeyNames.size() && kb.ClassicKeyNames[std::size_t(code)].size() > 4)
-            name = kb.ClassicKeyNames[std::size_t(code)].substr(4);
-        break;
-    case FamilyId::Vesh3:
+    if (kb.familyId() != FamilyId::Kelv)
         name = kb.NumToKeyName(code);
-        break;
-    case FamilyId::Kelv:
-        if (const KeyNameList *list = KeyTypeNames(KeyTypeOfCode(code)))
-            if (const int i = list->indexOfCode(code); i >= 0)
-                name = (*list)[std::size_t(i)].name;
-        break;
-    }
+    else if (const KeyNameList *list = KeyTypeNames(KeyTypeOfCode(code)))
+        name = list->nameOfCode(code);
     const QString text = common::DecodeText(name).trimmed();
     if (!text.isEmpty())
         return text;

@@ -132,6 +132,12 @@ int KeyNameList::indexOfCode(int code) const
     return it == byCode_.end() ? -1 : it->second;
 }
 
+std::string KeyNameList::nameOfCode(int code) const
+{
+    const int i = indexOfCode(code);
+    return i < 0 ? std::string() : entries_[std::size_t(i)].name;
+}
+
 int PadKeyCode(std::string_view text)
 {
     if (!text.empty() && text.front() == '$') {
@@ -376,11 +382,9 @@ std::string KeyboardJob::NumToKeyName(int code) const
         const std::string& line = ClassicKeyNames[std::size_t(code)];
         return line.size() > 4 ? line.substr(4) : std::string();
     }
-    for (const KeyNameList* list : {&KeyNames, &FuncKeyList, &PluKeyList, &LookUpKeyList, &CookingKeyList}) {
-        const int i = list->indexOfCode(code);
-        if (i >= 0)
+    for (const KeyNameList* list : {&KeyNames, &FuncKeyList, &PluKeyList, &LookUpKeyList, &CookingKeyList})
+        if (const int i = list->indexOfCode(code); i >= 0)
             return (*list)[std::size_t(i)].name;
-    }
     return {};
 }
 

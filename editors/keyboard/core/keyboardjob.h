@@ -52,6 +52,8 @@ public:
     auto end() const { return entries_.end(); }
     // Index of the first entry with that code, -1 when none.
     int indexOfCode(int code) const;
+    // Name of the first entry with that code, empty when none.
+    std::string nameOfCode(int code) const;
 
 private:
     std::vector<KeyNameEntry> entries_;
