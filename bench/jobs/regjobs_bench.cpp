@@ -67,17 +67,26 @@ QString generateJob(const QTemporaryDir &lib)
     return jobgen::GenerateEdf(edf.toStdString(), spec) < kPlus ? QString() : edf;
 }
 
-void BM_PutPreset100kPlus(benchmark::State &state)
+// The library on a private copy of the bundled settings, scripted (no box
+// waits for a user); false, with the run skipped, where it cannot start.
+bool openLibrary(benchmark::State &state, const QTemporaryDir &lib, int transferPauseMs)
 {
     if (!varrow::ensureApplication()) {
         state.SkipWithError("no application");
-        return;
+        return false;
     }
-    QTemporaryDir lib;
     copyTree(QStringLiteral(ORVIK_SOURCE_DIR "/data/para"), lib.filePath("para"));
     varrow::setLibraryFolder(lib.path());
     common::ui::DialogService::setScripted(true);
-    varrow::TForm1::setTransferPause(kTransferPauseMs);
+    varrow::TForm1::setTransferPause(transferPauseMs);
+    return true;
+}
+
+void BM_PutPreset100kPlus(benchmark::State &state)
+{
+    QTemporaryDir lib;
+    if (!openLibrary(state, lib, kTransferPauseMs))
+        return;
 
     const QString edf = generateJob(lib);
     if (edf.isEmpty()) {
@@ -144,15 +153,9 @@ BENCHMARK(BM_PutPreset100kPlus)->Iterations(1)->UseManualTime()->Unit(benchmark:
 // after the sub-file transfers: the time is the conversion and the uploads.
 void BM_PutPreset100kPlusByFtp(benchmark::State &state)
 {
-    if (!varrow::ensureApplication()) {
-        state.SkipWithError("no application");
-        return;
-    }
     QTemporaryDir lib, servers;
-    copyTree(QStringLiteral(ORVIK_SOURCE_DIR "/data/para"), lib.filePath("para"));
-    varrow::setLibraryFolder(lib.path());
-    common::ui::DialogService::setScripted(true);
-    varrow::TForm1::setTransferPause(0);
+    if (!openLibrary(state, lib, 0))
+        return;
     const QString edf = generateJob(lib);
     if (edf.isEmpty()) {
         state.SkipWithError("job generation failed");
@@ -204,15 +207,9 @@ BENCHMARK(BM_PutPreset100kPlusByFtp)->Iterations(1)->UseManualTime()->Unit(bench
 // register sends.
 void BM_SendThenGetLarge(benchmark::State &state)
 {
-    if (!varrow::ensureApplication()) {
-        state.SkipWithError("no application");
-        return;
-    }
     QTemporaryDir lib;
-    copyTree(QStringLiteral(ORVIK_SOURCE_DIR "/data/para"), lib.filePath("para"));
-    varrow::setLibraryFolder(lib.path());
-    common::ui::DialogService::setScripted(true);
-    varrow::TForm1::setTransferPause(kTransferPauseMs);
+    if (!openLibrary(state, lib, kTransferPauseMs))
+        return;
 
     const int plus = int(state.range(0));
     QString edf = lib.filePath("job.edf");
