@@ -440,7 +440,7 @@ bool shareNetworkLines(const std::vector<EdfListEntry> &edfList, QString *error)
 } // namespace
 
 std::set<std::string> WriteSendList(const std::vector<EdfListEntry> &edfList, const std::string &jobFile, bool second,
-                                    QString *error)
+                                    QString *error, const std::set<size_t> &leaveOut)
 {
     std::set<std::string> written;
     if (edfList.empty() || !shareNetworkLines(edfList, error))
@@ -448,7 +448,7 @@ std::set<std::string> WriteSendList(const std::vector<EdfListEntry> &edfList, co
     std::string out;
     for (size_t i = 1; i < edfList.size(); ++i) {
         const std::string path = ChangeFileExt(edfList[i].path, ".sed");
-        if (!common::FileHasData(qp(path)))
+        if (leaveOut.count(i) || !common::FileHasData(qp(path)))
             continue;
         out += SiteSendLine(edfList[i], path, second ? 'G' : 'V') + "\r\n";
         written.insert(canonical(path));

@@ -27,8 +27,9 @@ std::string SiteSendLine(const EdfListEntry &e, const std::string &sedPath, char
 // it returns nothing, error (when given) gets the file error naming the file, and
 // the job file is not written, so no job is sent from it. Here the network's ".sed"
 // then stays and every register's ".sed" keeps its old bytes.
+// The entries of leaveOut get no line: their pending lines wait in their ".sed".
 std::set<std::string> WriteSendList(const std::vector<EdfListEntry> &edfList, const std::string &jobFile, bool second,
-                                    QString *error = nullptr);
+                                    QString *error = nullptr, const std::set<size_t> &leaveOut = {});
 
 // Rewrites the job file after a site run: lines with status 0 are dropped and their
 // ".sed" deleted when it is one of the files written (compared as canonical paths);

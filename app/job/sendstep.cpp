@@ -221,7 +221,7 @@ void SendStep::showFileError(const QString& error)
     DialogService::error(main_, common::ui::ErrorBoxCaption(), error);
 }
 
-bool SendStep::SendJobToSites(bool* taken)
+bool SendStep::SendJobToSites(bool* taken, const std::set<size_t>& leaveOut)
 {
     const orvik::JobState& st = orvik::jobState();
     const QString first = newJobFile();
@@ -229,7 +229,7 @@ bool SendStep::SendJobToSites(bool* taken)
         return false;
     QString error;
     const std::set<std::string> written =
-        orvik::WriteSendList(st.EdfList, QFile::encodeName(first).toStdString(), false, &error);
+        orvik::WriteSendList(st.EdfList, QFile::encodeName(first).toStdString(), false, &error, leaveOut);
     if (!jobFileWritten(first, error))
         return false;
     if (nothingToCarry(written)) {
@@ -246,7 +246,7 @@ bool SendStep::SendJobToSites(bool* taken)
             return r;
         const std::string b = QFile::encodeName(second).toStdString();
         QString secondError;
-        const std::set<std::string> again = orvik::WriteSendList(st.EdfList, b, true, &secondError);
+        const std::set<std::string> again = orvik::WriteSendList(st.EdfList, b, true, &secondError, leaveOut);
         if (!jobFileWritten(second, secondError))
             return r;
         if (common::FileHasData(second)) {
@@ -294,7 +294,7 @@ bool SendStep::SendEdfAllToSites(const std::vector<std::string>& skipCodes)
         leftOut.insert(u.entry);
     if (!unsent.empty() && !sendOthersOf(unsent))
         return false;
-    if (!SendJobToSites())
+    if (!SendJobToSites(nullptr, leftOut))
         return false;
     // The pending lines are in the copies again.
     tally_ = {};

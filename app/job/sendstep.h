@@ -60,7 +60,7 @@ public:
     // site job file; the ".sed" of a register that finished is deleted. False when a
     // file could not be written (its error shown; nothing sent). taken, when given,
     // says whether the last run ended with 0.
-    bool SendJobToSites(bool* taken = nullptr);
+    bool SendJobToSites(bool* taken = nullptr, const std::set<size_t>& leaveOut = {});
     // Send EDF All of a site: the pending data first, then a copy of every EDF without
     // the lines of the skip codes (the network's lines in every register's copy).
     // Registers whose own EDF cannot be read or that the site file no longer holds are

@@ -828,11 +828,18 @@ TEST_F(SiteJobTest, SendEdfAllNamesTheRegistersItCannotCarryBeforeAnythingGoes)
     EXPECT_TRUE(said.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(job("S003P012E001.sed")));
 
-    // Yes: the pending data, then the whole EDFs of the first two registers.
+    // Yes: the pending data of the registers that go, then the whole EDFs of the
+    // first two registers. The third's pending lines wait for its own send.
+    writeEdf(QStringLiteral("shop/S003P012E003.sed"), {"0406:1/PENDING3"}, -1);
+    const std::string thirdPending = fileBytes(job("S003P012E003.sed"));
     sendAll(QMessageBox::Yes);
     ASSERT_EQ(DialogService::requests().size(), 1u);
     EXPECT_EQ(DialogService::requests()[0].text, question);
     ASSERT_EQ(runs.size(), 2u);
+    ASSERT_EQ(runs[0].lines.size(), 1u);
+    EXPECT_TRUE(runs[0].lines[0].rfind("3,12,1,V,", 0) == 0) << runs[0].lines[0];
+    EXPECT_EQ(fileBytes(job("S003P012E003.sed")), thirdPending);
+    QFile::remove(job("S003P012E003.sed"));
     ASSERT_EQ(runs[1].lines.size(), 2u);
     for (size_t r = 0; r < 2; ++r) {
         EXPECT_TRUE(runs[1].lines[r].rfind("3,12," + std::to_string(r + 1) + ",V,", 0) == 0) << runs[1].lines[r];
