@@ -351,7 +351,8 @@ void TEditKeyForm::CloseListsFor(KeyKind shown)
 
 void TEditKeyForm::KeyNameGridClick()
 {
-    if (listBuilding_ || !opened_ || !keyNameGrid_->HasCurrentCell())
+    // A heading press sorts the list and so moves its current row: no pick.
+    if (listBuilding_ || !opened_ || !keyNameGrid_->HasCurrentCell() || keyNameGrid_->HeadingPressed())
         return;
     KeyboardJob &kb = *job_;
     const FamilyId f = kb.familyId();

@@ -63,8 +63,7 @@ protected:
             QFile in(edf);
             in.open(QIODevice::ReadOnly);
             sent_ << QString::fromLatin1(in.readAll());
-            const QString file = name(edf).startsWith(QLatin1String("~zelm")) ? QStringLiteral("<temp>") : name(edf);
-            log(QStringLiteral("putPreset %1 %2 %3 %4").arg(port).arg(model).arg(file, name(settings)));
+            log(QStringLiteral("putPreset %1 %2 %3 %4").arg(port).arg(model).arg(name(edf), name(settings)));
             return result();
         };
         c.getRamData = [=, this](int port, int model, const QString &image, const QString &settings, QWidget *) {
@@ -122,9 +121,11 @@ protected:
         s.JobOpen = true;
         s.ModelCode = model;
     }
+    // The file's name in the folder; a work file of the program's is "<temp>".
     QString name(const QString &file) const
     {
-        return file.startsWith(dir_.path()) ? file.mid(dir_.path().size() + 1) : file;
+        const QString inFolder = file.startsWith(dir_.path()) ? file.mid(dir_.path().size() + 1) : file;
+        return inFolder.startsWith(QLatin1String("~zelm")) ? QStringLiteral("<temp>") : inFolder;
     }
     void log(const QString &call) { calls_ << call; }
     void writeEdf(const QString &file, int model)
@@ -167,7 +168,7 @@ TEST_F(CommTest, GetEdfFinishesTheFileAndDropsItsLayoutFilesOnlyAfterSuccess)
     results_ = {3};
     DialogService::queueFileName(path(QStringLiteral("in/shop")));
     f.action("AComm_GetEDF")->trigger();
-    EXPECT_EQ(calls_, QStringList{"getPreset 1 150 9999 in/shop.edf orvik.ini"});
+    EXPECT_EQ(calls_, QStringList{"getPreset 1 150 9999 <temp> orvik.ini"});
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("in/shop.klf"))));
     EXPECT_EQ(ini("SaveDialog", "Comm_Get_Edf"), spath(QStringLiteral("in/")));
     EXPECT_EQ(messages().size(), 1);
@@ -177,10 +178,12 @@ TEST_F(CommTest, GetEdfFinishesTheFileAndDropsItsLayoutFilesOnlyAfterSuccess)
     models_ = {150};
     DialogService::queueFileName(path(QStringLiteral("in/shop.edf")));
     f.action("AComm_GetEDF")->trigger();
-    EXPECT_EQ(calls_, QStringList{"getPreset 1 150 9999 in/shop.edf orvik.ini"});
+    EXPECT_EQ(calls_, QStringList{"getPreset 1 150 9999 <temp> orvik.ini"});
     EXPECT_EQ(readFile(QStringLiteral("in/shop.edf")), "0101:1/\tSX\r\n9001:P1\t1\r\n" + orvik::EdfTrailer(150));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("in/shop.klf"))));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("in/shop.tls"))));
+    // The work file the data came into goes.
+    EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("~zelm*")}, QDir::Files), QStringList());
 
     // Model 201 is refused before any dialog; a cancelled model or dialog ends quietly.
     calls_.clear();
@@ -222,7 +225,7 @@ TEST_F(CommTest, GetEdfKeepsAndSendEdfNamesTheRecordsNoSendCarries)
         models_ = {c.model};
         DialogService::queueFileName(path(QStringLiteral("shop.edf")));
         f.action("AComm_GetEDF")->trigger();
-        EXPECT_EQ(calls_, QStringList{QStringLiteral("getPreset 1 %1 9999 shop.edf orvik.ini").arg(c.model)});
+        EXPECT_EQ(calls_, QStringList{QStringLiteral("getPreset 1 %1 9999 <temp> orvik.ini").arg(c.model)});
         EXPECT_EQ(readFile(QStringLiteral("shop.edf")),
                   "0101:1/\tSX\r\n" + c.kept + "9001:P1\t1\r\n" + orvik::EdfTrailer(c.model));
 
@@ -293,8 +296,8 @@ TEST_F(CommTest, RamImageOutBackAndConverted)
     DialogService::queueFileName(path(QStringLiteral("conv")));
     f.action("AComm_CvtRamToEdf")->trigger();
 
-    EXPECT_EQ(calls_, (QStringList{"getRamData 1 150 ram.hex orvik.ini", "putRamData 1 150 ram.hex orvik.ini",
-                                   "convertHexPreset 150 ram.hex conv.edf orvik.ini"}));
+    EXPECT_EQ(calls_, (QStringList{"getRamData 1 150 <temp> orvik.ini", "putRamData 1 150 ram.hex orvik.ini",
+                                   "convertHexPreset 150 ram.hex <temp> orvik.ini"}));
     EXPECT_EQ(readFile(QStringLiteral("conv.edf")), "0101:1/X\r\n" + orvik::EdfTrailer(150));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("conv.klf"))));
     ASSERT_EQ(messages().size(), 1);

@@ -9,6 +9,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -269,6 +271,27 @@ TEST(TStringGridEx, HeadingClicksSortAndToggle)
     EXPECT_EQ(t.column(1), (QStringList{"1", "2", "3", "4"}));
     EXPECT_EQ(g.Col(), 1);
     EXPECT_EQ(g.Cells(0, 0), QStringLiteral("Key"));
+}
+
+// The moves of the current cell a heading click's sort makes come while
+// the heading is pressed, so that a list that picks on a click can tell
+// them from a user's pick; a click on a cell comes after the press ends.
+TEST(TStringGridEx, TheSortOfAHeadingClickMovesTheCurrentCellWhileTheHeadingIsPressed)
+{
+    Grid t({{"Key", "No"}, {"b", "1"}, {"a", "2"}, {"c", "3"}}, 2);
+    TStringGridEx &g = t.grid;
+    g.GotoCell(1, 1);
+    std::vector<bool> pressed;
+    g.OnClick = [&] { pressed.push_back(g.HeadingPressed()); };
+    t.clickHeading(0);
+    ASSERT_EQ(t.column(1), (QStringList{"2", "1", "3"}));
+    EXPECT_FALSE(pressed.empty());
+    EXPECT_EQ(std::count(pressed.begin(), pressed.end(), false), 0);
+    EXPECT_FALSE(g.HeadingPressed());
+    pressed.clear();
+    const QModelIndex at = g.model()->index(2, 0);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::NoModifier, g.visualRect(at).center());
+    EXPECT_EQ(pressed, std::vector<bool>{false});
 }
 
 TEST(TStringGridEx, HeadingClicksOffOrWithOneRow)
