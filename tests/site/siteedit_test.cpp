@@ -632,7 +632,7 @@ TEST_F(SiteEditTest, EveryPageNamesItsInputsAndItsMnemonicsReachThem)
             // The window takes the page's least size once its layout has run.
             static_cast<void>(QTest::qWaitFor(
                 [&] { return testing_support::checkWindowControls(f, testing_support::Check::Sizes).isEmpty(); }, 2000));
-            for (const QString &fault : testing_support::checkWindowControls(f) + testing_support::checkMnemonics(f, &checked))
+            for (const QString &fault : testing_support::checkWindowControls(f, testing_support::Check::All | testing_support::Check::DisabledNames) + testing_support::checkMnemonics(f, &checked))
                 faults << QLatin1String(node) + QStringLiteral(": ") + fault;
         }
         DialogService::queueButton(QMessageBox::No);
