@@ -150,6 +150,10 @@ TModemSet::TModemSet(QWidget *owner, const QString &settingsPath) : QDialog(owne
     form->addRow(Net_TelNoLb, Net_TelNoEdt);
     form->addRow(Net_ModemInitLb, Net_ModemInitEdt);
     form->addRow(Net_ModemSetupLb, Net_ModemSetupEdt);
+    // Each caption names its box, also while the boxes are off with the modem.
+    Net_TelNoLb->setBuddy(Net_TelNoEdt);
+    Net_ModemInitLb->setBuddy(Net_ModemInitEdt);
+    Net_ModemSetupLb->setBuddy(Net_ModemSetupEdt);
     layout->addLayout(form);
     Net_ModemSetBtn = named(new QPushButton(this), "Net_ModemSetBtn");
     layout->addWidget(Net_ModemSetBtn, 0, Qt::AlignRight);

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextBlock>
+#include <QTimer>
 
 namespace controls {
 
@@ -22,6 +23,12 @@ namespace controls {
 TCustomStringGrid::TCustomStringGrid(QWidget *parent) : QTableView(parent)
 {
     model_ = new GridStoreModel(store_, this);
+    clickEdit_ = new QTimer(this);
+    clickEdit_->setSingleShot(true);
+    connect(clickEdit_, &QTimer::timeout, this, [this] {
+        if (clickEditIndex_.isValid() && clickEditIndex_ == currentIndex() && state() != EditingState)
+            edit(currentIndex(), AllEditTriggers, nullptr);
+    });
     header_ = new GridHeaderView(this);
     setHorizontalHeader(header_);
     delegate_ = new GridItemDelegate(this);

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QPainter;
+class QTimer;
 
 namespace controls {
 
@@ -253,6 +254,11 @@ private:
     bool announcementQueued_ = false;
     bool editorUpdating_ = false;
     bool typingPasted_ = false;
+    // A click on the current cell opens its editor once no double click can
+    // follow; a key typed before then opens it at once, with the key.
+    QTimer *clickEdit_ = nullptr;
+    QPersistentModelIndex clickEditIndex_;
+    bool afterDoubleClick_ = false;
     // The row's cells when the cell editor opened.
     int editStartRow_ = -1;
     std::vector<std::string> editStartCells_;

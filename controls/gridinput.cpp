@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QTextCursor>
 #include <QWheelEvent>
 
@@ -51,6 +52,16 @@ bool TCustomStringGrid::edit(const QModelIndex &index, EditTrigger trigger, QEve
 {
     if (index.isValid() && !CanEditModify(index.column(), gridRowOf(index)))
         return false;
+    if (trigger == SelectedClicked) {
+        // The view would wait for a double click itself and drop the keys
+        // typed meanwhile; here a key ends the wait and goes into the cell.
+        if (afterDoubleClick_ || state() == EditingState || !index.isValid() || !(editTriggers() & SelectedClicked))
+            return false;
+        clickEditIndex_ = index;
+        clickEdit_->start(QApplication::doubleClickInterval());
+        return true;
+    }
+    clickEdit_->stop();
     return QTableView::edit(index, trigger, event);
 }
 
@@ -308,6 +319,8 @@ void TCustomStringGrid::mousePressEvent(QMouseEvent *event)
     const QModelIndex target = indexAt(event->position().toPoint());
     pressCol_ = target.isValid() ? target.column() : -1;
     leftPressed_ = dragged_ = false;
+    afterDoubleClick_ = false;
+    clickEdit_->stop();
     if (target.isValid() && target != currentIndex() && !SelectCell(target.column(), gridRowOf(target))) {
         event->accept();
         return;
@@ -368,6 +381,8 @@ void TCustomStringGrid::mouseReleaseEvent(QMouseEvent *event)
 
 void TCustomStringGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    // The release that ends the double click is no click on the current cell.
+    afterDoubleClick_ = true;
     QTableView::mouseDoubleClickEvent(event);
     if (OnDblClick)
         Guarded([&] { OnDblClick(); });

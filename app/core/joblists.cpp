@@ -423,6 +423,33 @@ void ReplaceJobList(NamedList &list, std::vector<std::string> items)
 
 namespace {
 
+// A category's numbered entry: "0", the record number minus one, " - ", the name.
+std::string numberedCategory(int recNo, const std::string &name)
+{
+    return "0" + std::to_string(recNo - 1) + " - " + name;
+}
+
+} // namespace
+
+void ReplaceNameRecordLists(DataLists &lists, int code, int model,
+                            const std::vector<std::pair<int, std::string>> &rows)
+{
+    const bool nameRecord = code == 405 || code == 407 || code == 414 || code == 415 || code == 420;
+    if (!nameRecord || rows.empty())
+        return;
+    for (const ListSpec &spec : listsOfCode(lists, code, model, false)) {
+        std::vector<std::string> items;
+        if (spec.header)
+            items.emplace_back(kListHeader);
+        const bool numbered = spec.list == &lists.CategoryList;
+        for (const auto &[recNo, name] : rows)
+            items.push_back(numbered ? numberedCategory(recNo, name) : name);
+        ReplaceJobList(*spec.list, std::move(items));
+    }
+}
+
+namespace {
+
 void addIfMade(NamedList &list, std::string entry)
 {
     if (list.made)
@@ -555,7 +582,7 @@ void DataList_Make(DataLists &l, const ParaTable &table, const std::string &edfP
         case 407: addIfMade(l.KpNameList, pc(d)); break;
         case 414: addIfMade(l.CookingList, pc(d)); break;
         case 415:
-            addIfMade(l.CategoryList, "0" + std::to_string(rec.RecNo - 1) + " - " + pc(d));
+            addIfMade(l.CategoryList, numberedCategory(rec.RecNo, pc(d)));
             addIfMade(l.CategoryNameList, pc(d));
             break;
         case 420: addIfMade(l.JobCodeNameList, pc(d)); break;

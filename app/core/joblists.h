@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvik {
@@ -80,6 +81,14 @@ std::uint64_t JobListChanges();
 // Called after every replace: the windows that show the lists take them anew
 // (one hook, set by the windows' side; empty: none).
 void SetJobListReplacedHook(std::function<void()> hook);
+
+// A name table's save (405, 407, 414, 415, 420): the record's lists replaced with the
+// names of its rows (record number, PC text, in row order), each entry formed as
+// DataList_Make forms it from the saved lines, so that entry n names the same record
+// after the save as after reopening the job. Other codes and an empty row list change
+// nothing.
+void ReplaceNameRecordLists(DataLists &lists, int code, int model,
+                            const std::vector<std::pair<int, std::string>> &rows);
 
 struct DataListOptions {
     int model = 0;

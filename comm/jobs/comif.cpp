@@ -40,8 +40,10 @@ TComIF::TComIF(const QString &settingsPath, QObject *parent) : TComSteps(setting
 void TComIF::RunShown()
 {
     const int kept = Status;
-    Status = 0;
-    ConnectModem();
+    // An Abort clicked before the job began ends it here, before the modem dials.
+    ClearStatus();
+    if (Status == 0)
+        ConnectModem();
     if (Status == 0) {
         Status = kept;
         ComJob();
@@ -52,7 +54,7 @@ void TComIF::RunShown()
 void TComIF::ComJob()
 {
     Finished = false;
-    Status = 0;
+    ClearStatus();
     while (!Finished && Status == 0) {
         ProcessMessages();
         switch (JobNo) {

@@ -125,7 +125,8 @@ void TComSteps::Pause(int ms)
 void TComSteps::retryWhileFailing(const std::function<void()> &attempt)
 {
     for (int n = 1; n <= Tries; ++n) {
-        Status = 0;
+        if (!ClearStatus())
+            break;
         attempt();
         if (Finished || Status == 0)
             break;
@@ -310,7 +311,8 @@ void TComSteps::CtReportReceiveMorv()
     if (Aborted())
         return;
     for (int attempt = 1; attempt <= Tries; ++attempt) {
-        Status = 0;
+        if (!ClearStatus())
+            break;
         SendString(MakeEnq(0));
         SendPoll_DataRcv();
         if (Finished)
@@ -342,7 +344,8 @@ void TComSteps::CtReportReceiveHobrin()
     if (Finished || Status != 0)
         return;
     for (int attempt = 1; attempt <= Tries; ++attempt) {
-        Status = 0;
+        if (!ClearStatus())
+            break;
         const FrameParams p = Params();
         if (Command == 'F' || Command == 'E') {
             SendString(MakeBcc(MakeSelectionHobrin(p)));
@@ -573,7 +576,7 @@ void TComSteps::FlashRomSend()
         const int length = int(std::min<qsizetype>(kFlashBlockSize, image.size() - pos));
         SendAndAckChk(MakeFlashHeader(blockNo, length), '1');
         if (Status == status::CommError) {
-            Status = 0;
+            ClearStatus();
             continue;
         }
         if (ends())
@@ -584,7 +587,7 @@ void TComSteps::FlashRomSend()
             pos += length;
             ++blockNo;
         } else if (Status == status::CommError) {
-            Status = 0;
+            ClearStatus();
         } else if (ends()) {
             break;
         }
@@ -632,7 +635,7 @@ void TComSteps::FlashSendDataFileHobrin()
         }
         const int outcome = Status;
         if (outcome != status::Abort)
-            Status = 0;
+            ClearStatus();
         SendString(MakeEot());
         Pause(jobTimings().flashLinePause);
         if (outcome == status::Abort) {
@@ -664,7 +667,8 @@ void TComSteps::CtDateSet()
 
 void TComSteps::DateTimeSend(int attempt)
 {
-    if (Finished)
+    // Nothing goes out once Abort is clicked.
+    if (Finished || Aborted())
         return;
     SendEnq(1);
     SendData(MakeDateData(attempt));
@@ -681,7 +685,8 @@ void TComSteps::CtDateSetMorv()
     for (int attempt = 1; attempt <= 3 && !Finished; ++attempt) {
         if (Status == 0)
             continue;
-        Status = 0;
+        if (!ClearStatus())
+            break;
         Pause(jobTimings().retryPause);
         DateTimeSend(attempt);
     }
@@ -706,9 +711,10 @@ void TComSteps::CtDateSetMulti()
     ModelCode = 201;
     if (Status == status::Timeout) {
         Finished = false;
-        Status = 0;
-        Pause(jobTimings().dateSeriesPause);
-        CtDateSetKelv();
+        if (ClearStatus()) {
+            Pause(jobTimings().dateSeriesPause);
+            CtDateSetKelv();
+        }
     }
     ModelCode = saved;
     Finished = true;

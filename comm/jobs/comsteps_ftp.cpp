@@ -122,11 +122,11 @@ void TComSteps::sendToRegisterFtp()
         return;
     }
     const QString remote = QStringLiteral("UPD") + QFileInfo(DataPath).fileName();
-    Status = 0;
+    ClearStatus();
     FtpFilePut(copy, remote, IPAddress, LongFtpUser(), ID2, PortNo, Passive);
     // A server that went silent during the transfer is not asked again under the short user.
     if (Status != 0 && !Aborted() && !FtpTimedOut) {
-        Status = 0;
+        ClearStatus();
         FtpFilePut(copy, remote, IPAddress, ID1, ID2, PortNo, Passive);
     }
     QFile::remove(copy);
@@ -144,7 +144,7 @@ void TComSteps::sendThroughPcServer()
         Status = VARROW_RECEIVE_FILE_MISSING;
         return;
     }
-    Status = 0;
+    ClearStatus();
     PcFtpFileGet(name, work, PcHost, PcUserName, PcPassword);
     std::string merged;
     if (Status == 0 && !common::ReadFileBytes(work, merged))
@@ -167,7 +167,7 @@ void TComSteps::sendThroughPcServer()
         QFile::remove(work);
         return;
     }
-    Status = 0;
+    ClearStatus();
     Finished = false;
     PcFtpFilePut(work, name, PcHost, PcUserName, PcPassword);
     QFile::remove(work);
@@ -226,10 +226,10 @@ void TComSteps::ReportReceiveKelvFtp()
         Status = VARROW_RECEIVE_FILE_MISSING;
         return;
     }
-    Status = 0;
+    ClearStatus();
     FtpFileGet(remote, local, IPAddress, LongFtpUser(), ID2, PortNo, Passive);
     if (Status != 0 && !Aborted() && !FtpTimedOut) {
-        Status = 0;
+        ClearStatus();
         FtpFileGet(remote, local, IPAddress, ID1, ID2, PortNo, Passive);
     }
     if (Status == 0) {
@@ -288,7 +288,7 @@ void TComSteps::CtBmpSend()
     SetTransferBlink(true);
     if (!files.isEmpty()) {
         ShowGauge(int(files.size()));
-        Status = 0;
+        ClearStatus();
         PcFtpConnect(PcHost, PcUserName, PcPassword);
         if (Status == 0) {
             for (const QString &file : files) {

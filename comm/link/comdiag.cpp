@@ -344,6 +344,7 @@ void TComDiag::Timer1Timer()
 
 void TComDiag::AbtBtnClick()
 {
+    abortClicked_ = true;
     Status = status::Abort;
     // The transfers end at once; each FTP operation then closes its connection.
     if (NMFTP1)
@@ -418,11 +419,14 @@ void sendAndCheck(TComDiag &link, const QByteArray &frame, int timeoutMs, bool p
     for (int attempt = 1; attempt <= link.Tries; ++attempt) {
         if (pauseBetween && attempt > 1)
             link.WaitMilliseconds(100);
-        link.Status = 0;
+        link.ClearStatus();
         link.FrameLength = 0;
         link.RxCount = 0;
         link.PortError = false;
         link.ProcessMessages();
+        // Nothing more goes out once Abort is clicked.
+        if (link.Status == status::Abort)
+            return;
         link.TimedOut = false;
         timer.start(timeoutMs);
         link.SendString(frame);

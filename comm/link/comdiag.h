@@ -190,7 +190,17 @@ public:
     void Timer1Timer();
     void Timer2Timer();   // flips the upper status text while an FTP transfer runs
     // Status := 2; every wait ends at its next check and FTP transfers are cancelled.
+    // The click stands until the job ends: ClearStatus() keeps it.
     void AbtBtnClick();
+    // Status := 0 at the start of a job or of an attempt, unless Abort was clicked:
+    // then 2, however early the click came (before the first frame, between tries),
+    // and false: no attempt starts after an Abort.
+    bool ClearStatus()
+    {
+        Status = abortClicked_ ? status::Abort : 0;
+        return Status == 0;
+    }
+    bool AbortClicked() const { return abortClicked_; }
 
     // ---- waits (event loops; none sleeps the thread) ----
     // Runs the event loop for ms milliseconds.
@@ -252,6 +262,7 @@ private:
     QTimer Timer2;
     std::unique_ptr<FtpClient> NMFTP1, NMFTP2;
     QEventLoop *loop_ = nullptr;
+    bool abortClicked_ = false;
     QString status1_, status2_;
     int gaugeValue_ = 0;
 };

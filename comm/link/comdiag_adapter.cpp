@@ -41,7 +41,9 @@ bool TComDiag::HobrinConnectCheck()
     const QByteArray frame = QByteArray(1, EOT) + QByteArray::number(AdapterNo).rightJustified(2, '0') + ENQ;
 
     for (int attempt = 0; attempt < Tries; ++attempt) {
-        Status = 0;
+        ClearStatus();
+        if (Status == status::Abort)
+            return false;
         FrameLength = 0;
         RxCount = 0;
         ProcessMessages();

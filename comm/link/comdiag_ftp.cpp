@@ -59,7 +59,9 @@ void TComDiag::ftpConnect(FtpClient &client, const FtpLogin &login)
 {
     const FtpTimings &t = ftpTimings();
     for (int attempt = 1; attempt <= t.connectTries; ++attempt) {
-        Status = 0;
+        ClearStatus();
+        if (Status == status::Abort)
+            return;
         if (login.port <= 0 || !client.connect(login, t.connectTimeout))
             ftpFailed();
         if (Status == 0 || Status == status::Abort)

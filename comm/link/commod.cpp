@@ -127,7 +127,8 @@ void TComMod::SendSelectionControll()
     if (Status != 0 || Finished)
         return;
     for (int attempt = 1; attempt <= Tries; ++attempt) {
-        Status = 0;
+        if (!ClearStatus())
+            return;
         SendSelection();
         if (Finished || Status == 0)
             return;

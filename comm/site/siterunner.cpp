@@ -238,7 +238,7 @@ void TComIfSite::CheckJobDataBefore()
 void TComIfSite::ComJob()
 {
     SettingsPath = makeTempFile();
-    Status = 0;
+    ClearStatus();
     int result = 0;
     bool portOpen = false;
     bool stopped = false;
@@ -258,7 +258,7 @@ void TComIfSite::ComJob()
         } else if (node.kind == NodeKind::Network && node.net) {
             net = node.net.get();
             netNode = &node;
-            Status = 0;
+            ClearStatus();
             LineGone = false;
             if (JobItemCount(node) > 0) {
                 node.selected = true;
@@ -424,7 +424,7 @@ void TComIfSite::runHandler()
 TComJob TComIfSite::StJob(TComJob job, int32_t siteID, int32_t netID, int32_t locationID, int32_t ecrID)
 {
     Finished = false;
-    Status = 0;
+    ClearStatus();
     ProcessMessages();
     Command = linkLetter(job.Cmd);
     SubCode = job.Sub;

@@ -603,29 +603,12 @@ void TEditNameForm::WriteModData()
 
 void TEditNameForm::replaceLists()
 {
-    orvik::DataLists& lists = orvik::jobTables().Lists;
-    std::vector<std::string> names, numbered;
-    names.emplace_back("----------");
-    for (int row = 1; row <= DataRowCount(); ++row) {
-        const std::string name = cellText(1, row);
-        names.push_back(name);
-        numbered.push_back("0" + std::to_string(RowRecordNo(row) - 1) + " - " + name);
-    }
-    auto replace = [](orvik::NamedList& list, std::vector<std::string> items) {
-        if (items.size() > 1)
-            orvik::ReplaceJobList(list, std::move(items));
-    };
-    switch (table_.Record) {
-    case 405: replace(lists.SuppMessList, names); break;
-    case 407: replace(lists.KpNameList, {names.begin() + 1, names.end()}); break;
-    case 414: replace(lists.CookingList, names); break;
-    case 420: replace(lists.JobCodeNameList, names); break;
-    case 415:
-        replace(lists.CategoryNameList, numbered);
-        replace(lists.CategoryList, numbered);
-        break;
-    default: break;
-    }
+    // The other windows offer the saved names at once, each list as reading the saved job
+    // builds it (kitchen printer n at item n, category n at item n).
+    std::vector<std::pair<int, std::string>> rows;
+    for (int row = 1; row <= DataRowCount(); ++row)
+        rows.emplace_back(RowRecordNo(row), orvik::EcrToPcText(nameBytes(1, row)));
+    orvik::ReplaceNameRecordLists(orvik::jobTables().Lists, table_.Record, orvik::jobState().ModelCode, rows);
 }
 
 }  // namespace editors

@@ -3,6 +3,7 @@
 // menu, and File > Save; and the main window's commands around an edit.
 #include "editorwindows.h"
 #include "gridinput.h"
+#include "../common/recordchange.h"
 
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
@@ -74,6 +75,46 @@ TEST_F(EditorInput, APriceTypedIntoEitherPluGridIsSaved)
         EXPECT_EQ(none.texts, QStringList());
         const std::string line = lineOf(readFile(QLatin1String(c.job)), c.prefix);
         EXPECT_NE(line.find(c.saved), std::string::npos) << line;
+    }
+}
+
+// A click on the cell that is already current, then keys at once, as a user
+// who clicks a cell, looks, clicks it again and types: the keys land in that
+// cell as after a click on another cell, and the save changes that PLU's
+// line only, in both PLU windows.
+TEST_F(EditorInput, KeysTypedRightAfterASecondClickOnTheCurrentCellLandInIt)
+{
+    struct Case {
+        const char *sample, *job, *heading, *code, *key, *saved;
+    };
+    for (const Case &c : {Case{"ORVK210.EDF", "K.EDF", "Std Prices 1", "00000000000020", "9010:R00000000000020",
+                               "\tP00000056/00000000/"},
+                          Case{"ORV101.EDF", "C.EDF", "1st Price", "000020", "9001:R000020", "\tP000056/000000"}}) {
+        SCOPED_TRACE(c.sample);
+        controls::TStringGridEx *grid = openPluGrid(c.sample, QLatin1String(c.job));
+        if (!grid)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const testing_support::RecordChange lines(path(QLatin1String(c.job)));
+        const int col = columnHeaded(grid, QLatin1String(c.heading));
+        const int row = rowHolding(grid, 1, QLatin1String(c.code));
+        ASSERT_GT(col, 0);
+        ASSERT_GT(row, 0);
+        clickGridCell(grid, col, row);
+        ASSERT_EQ(grid->Col(), col);
+        ASSERT_EQ(grid->Row(), row);
+        // Long enough after the first click not to make a double click.
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        clickGridCell(grid, col, row);
+        typeKeys(QStringLiteral("56"));
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(grid->Cells(col, row).trimmed().toStdString(), "0.56");
+        // Nothing is typed later by an editor that opens after the keys.
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        EXPECT_EQ(grid->InplaceEditor(), nullptr);
+        NoBoxes none;
+        form_->action(QStringLiteral("AFile_Save"))->trigger();
+        EXPECT_EQ(none.texts, QStringList());
+        EXPECT_TRUE(lines.Changed({{c.key, testing_support::LineChange::Holds(c.saved)}}));
     }
 }
 

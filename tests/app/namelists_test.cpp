@@ -7,6 +7,8 @@
 #include "pluwindowinput.h"
 
 #include "../common/recordchange.h"
+#include "app/core/joblists.h"
+#include "app/core/jobtables.h"
 #include "controls/ecrnameedit.h"
 #include "controls/stringgridex.h"
 
@@ -144,6 +146,60 @@ TEST_F(NameLists, APluWhoseGroupTheJobDoesNotNameShowsTheGroupsNumber)
         EXPECT_EQ(box->currentIndex(), 0);
         EXPECT_EQ(box->currentText(), QStringLiteral("----------"));
         EXPECT_TRUE(box->placeholderText().isEmpty());
+        BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+    }
+}
+
+// Each name table of the samples, opened from the Edit menu: its first row renamed
+// by typing, File > Save. Only that record's line changes, and every list of the
+// job reads as reading the saved job builds it: the kitchen printers keep their
+// "----------" first (printer n stays item n of the PLU, touch and graphic-button
+// filters), the categories keep the plain names and, on the classic models, the
+// numbered list its "----------" first.
+TEST_F(NameLists, ASavedNameTableLeavesEveryListAsTheSavedJobReads)
+{
+    struct Case {
+        const char *sample, *entry, *record;
+    };
+    const Case cases[] = {
+        {"ORV101.EDF", "AEdit_KcPrName", "0407:1"},  {"ORV101.EDF", "AEdit_Category", "0415:1"},
+        {"ORV101.EDF", "AEdit_SuppMess", "0405:1"},  {"ORVK203.EDF", "AEdit_KcPrName", "0407:1"},
+        {"ORVK203.EDF", "AEdit_Category", "0415:1"}, {"ORVK203.EDF", "AEdit_SuppMess", "0405:1"},
+        {"ORVK203.EDF", "AEdit_Cooking", "0414:1"},  {"ORVK203.EDF", "AEdit_JbCdName", "0420:1"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + " " + c.entry);
+        const QString job = QStringLiteral("L%1").arg(++n) + QLatin1String(c.sample);
+        orvik::TMainForm *f = openSample(c.sample, job);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        job::EditorBase *table = openFromMenu(*f, c.entry);
+        ASSERT_NE(table, nullptr);
+        clickCell(table->DataGrid(), 0);
+        auto *name = kid<controls::TEcrNameEdit>(table, "NameEdt");
+        ASSERT_NE(name, nullptr);
+        QTest::mouseClick(name, Qt::LeftButton);
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("RENAMED"));
+        const RecordChange lines(path(job));
+        {
+            NoBoxes none;
+            f->action(QStringLiteral("AFile_Save"))->trigger();
+            QApplication::processEvents();
+            EXPECT_EQ(none.texts, QStringList());
+        }
+        EXPECT_TRUE(lines.Changed({{c.record, LineChange::Holds("RENAMED")}}));
+
+        orvik::DataLists &lists = orvik::jobTables().Lists;
+        std::vector<std::vector<std::string>> saved;
+        for (orvik::NamedList *list : lists.all())
+            saved.push_back(list->items);
+        orvik::MakeJobDataLists();   // as the saved job reads when it is opened again
+        const std::vector<orvik::NamedList *> read = lists.all();
+        for (std::size_t i = 0; i < read.size(); ++i)
+            EXPECT_EQ(saved[i], read[i]->items) << "list " << i;
         BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
         f->jobs()->AFile_CloseExecute();
     }

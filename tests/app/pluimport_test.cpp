@@ -297,6 +297,64 @@ TEST_F(PluImportWindows, AnUneditedWorkbookImportedAndSavedLeavesTheJobByteIdent
     }
 }
 
+// The 203 window's own export imported back, then the same export with one
+// kitchen printer name changed: the first import leaves the job
+// byte-identical, the second changes that field of that PLU and nothing else;
+// its key caption (9011), which follows the PLU name, stays as read.
+TEST_F(PluImportWindows, AKitchenPrinterNameImportedChangesThatFieldAndNotTheKeyCaption)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::string before = readFile(QStringLiteral("S.EDF"));
+    ASSERT_NE(before.find("\r\n9011:R00000000000010\tVF800\tWFFFF\tXCOFFEE"), std::string::npos);
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    const QString exported = path(QStringLiteral("plu.xlsx"));
+    {
+        FileDialogAnswer name(exported);
+        QTest::mouseClick(plu->findChild<QToolButton *>(QStringLiteral("ExportBtn")), Qt::LeftButton);
+        ASSERT_TRUE(name.done());
+    }
+    importFile(plu, exported);
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(readFile(QStringLiteral("S.EDF")) == before) << "the export imported back changed the job";
+
+    // The export with PLU 10's kitchen printer name changed, every other cell as written.
+    sheet::SheetTable table;
+    ASSERT_TRUE(sheet::ReadSheet(exported, {}, table).ok());
+    int kpColumn = -1, pluRow = -1;
+    for (int c = 0; c < table.columnCount(); ++c)
+        if (table.cell(0, c) == "PLU Name for KP")
+            kpColumn = c;
+    for (int r = 1; r < table.rowCount(); ++r)
+        if (table.cell(r, 0) == "00000000000010")
+            pluRow = r;
+    ASSERT_GE(kpColumn, 0);
+    ASSERT_GE(pluRow, 0);
+    const QString edited = path(QStringLiteral("edited.xlsx"));
+    {
+        sheet::SheetWriter writer;
+        ASSERT_TRUE(writer.open(edited).ok());
+        for (int r = 0; r < table.rowCount(); ++r) {
+            std::vector<std::string> cells;
+            for (int c = 0; c < table.columnCount(); ++c)
+                cells.emplace_back(r == pluRow && c == kpColumn ? std::string_view("HOT COFFEE") : table.cell(r, c));
+            writer.addRow(cells);
+        }
+        ASSERT_TRUE(writer.close().ok());
+    }
+    const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+    importFile(plu, edited);
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    QApplication::processEvents();
+    const std::string line = lines.Before().at("9010:R00000000000010");
+    std::string expected = line;
+    replaceIn(expected, "\tnPLU 1\t", "\tnHOT COFFEE      \t");   // a changed name takes the field's width
+    EXPECT_TRUE(lines.Changed({{"9010:R00000000000010", testing_support::LineChange::Is(expected)}}));
+}
+
 // A row with one value the register cannot take (a price 12.3.4) beside a new
 // name, in a CSV file and in a workbook: the name comes in, the price keeps
 // its value, and the report says so, naming the cell as not imported in a

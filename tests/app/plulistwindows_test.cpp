@@ -8,12 +8,16 @@
 
 #include "../common/recordchange.h"
 
+#include "controls/ecrnameedit.h"
 #include "tools/edfgen.h"
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QToolButton>
 
+#include <cstring>
 #include <set>
 
 namespace apptest {
@@ -478,6 +482,60 @@ TEST_F(PluListWindows, TheCategoryAndPrinterFiltersNameEveryChoice)
         EXPECT_EQ(box->currentText().trimmed(), QStringLiteral("05 -"));
         EXPECT_FALSE(grid->isEnabled()) << "no PLU has number 5";
     }
+}
+
+// A job whose PLU 10 goes to kitchen printer 1 and PLU 20 to printer 2: with the
+// PLU window open, printer 1 renamed GRILL in Edit > Kitchen Printer Name and
+// saved. The PLU window's printer filter then offers GRILL where printer 1 stood,
+// and choosing it lists PLU 10; BAR (printer 2) lists PLU 20.
+TEST_F(PluListWindows, APrinterRenamedAndSavedFiltersItsOwnPlus)
+{
+    auto named = [](const char *name) { return std::string(name) + std::string(16 - std::strlen(name), ' '); };
+    SampleEdits edits;
+    edits.job = [&](std::string &bytes) {
+        for (const auto &[line, with] : {std::pair<std::string, std::string>{"0407:1/", "0407:1/" + named("KITCHEN")},
+                                         {"0407:2/", "0407:2/" + named("BAR")},
+                                         {"9010:R00000000000010\t", "\tK80"},
+                                         {"9010:R00000000000020\t", "\tK40"}}) {
+            const size_t at = bytes.find("\n" + line);
+            ASSERT_NE(at, std::string::npos) << line;
+            const size_t end = bytes.find('\r', at + 1);
+            if (line.rfind("0407", 0) == 0) {
+                bytes.replace(at + 1, end - at - 1, with);
+            } else {
+                const size_t k = bytes.find("\tK00", at);
+                ASSERT_LT(k, end) << line;
+                bytes.replace(k, 4, with);
+            }
+        }
+    };
+    controls::TStringGridEx *grid = openPlu("ORVK203.EDF", QStringLiteral("P.EDF"), edits);
+    if (!grid)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *printers = openFromMenu(*form_, "AEdit_KcPrName");
+    ASSERT_NE(printers, nullptr);
+    activate();
+    clickGridCell(qobject_cast<controls::TStringGridEx *>(printers->DataGrid()), 1, 1);
+    auto *name = kid<controls::TEcrNameEdit>(printers, "NameEdt");
+    QTest::mouseClick(name, Qt::LeftButton);
+    name->selectAll();
+    typeKeys(QStringLiteral("GRILL"));
+    const RecordChange job(path(job_));
+    save();
+    EXPECT_TRUE(job.Changed({{"0407:1", LineChange::Holds("GRILL")}}));
+
+    form_->findChild<QMdiArea *>()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(plu_->parentWidget()));
+    auto *box = kid<QComboBox>(plu_, "PluKPCb");
+    for (const auto &[printer, listedPlu] : {std::pair<const char *, const char *>{"GRILL", "00000000000010"},
+                                             {"BAR", "00000000000020"}}) {
+        SCOPED_TRACE(printer);
+        filterBy("PluKRoundBtn", "PluKPCb", 0);
+        const int item = box->findText(QLatin1String(printer), Qt::MatchStartsWith);
+        ASSERT_GE(item, 0);
+        chooseEntry(box, item);
+        EXPECT_EQ(listed(grid), std::vector<std::string>{listedPlu});
+    }
+    filterOff();
 }
 
 }  // namespace

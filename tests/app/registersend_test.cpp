@@ -10,9 +10,11 @@
 #include "simulator.h"
 
 #include <QAbstractItemView>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
@@ -387,6 +389,68 @@ TEST_F(RegisterSend, AnAbortAfterTheRegisterTookDataSaysItMayHoldPartOfTheSend)
         EXPECT_TRUE(clicked);
         EXPECT_EQ(shown, QStringList{c.partial ? partial : abort});
         EXPECT_EQ(received().isEmpty(), !c.partial);
+        EXPECT_TRUE(readFile(QStringLiteral("S.EDF")) == job);
+    }
+}
+
+// Send ECR Preset Data > All with the link window's Abort clicked in the first
+// moments: as the window shows, before its job has begun, and as the job shows
+// its gauge, before its first frame. The send ends at once with "Communication
+// Abort", the register is sent nothing and the job stays as it was (the job used
+// to clear the click when it began or tried, and sent everything).
+TEST_F(RegisterSend, AnAbortClickedBeforeTheFirstFrameEndsTheSend)
+{
+    const struct {
+        const char *sample, *family;
+        const char *shown;  // the widget whose showing the click follows
+    } cases[] = {
+        {"ORV101.EDF", "morv", "TComDiag"},
+        {"ORVK203.EDF", "kelv", "TComDiag"},
+        {"ORV101.EDF", "morv", "Panel2"},
+        {"ORVK203.EDF", "kelv", "Panel2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + ", Abort as " + c.shown + " shows");
+        if (form_ && form_->jobs()->JobOpen()) {
+            BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
+            form_->jobs()->AFile_CloseExecute();
+        }
+        sim_.reset();
+        QFile::remove(path(QStringLiteral("S.EDF")));
+        orvik::TMainForm *f = openOnRegister(c.sample, c.family);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const std::string job = readFile(QStringLiteral("S.EDF"));
+        // The first link window's Abort, clicked as soon as the widget shows: the
+        // click is queued ahead of what the window or its job does next.
+        struct ClickAbortOnShow : QObject {
+            QString shown;
+            int clicks = 0;
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                auto *w = qobject_cast<QWidget *>(o);
+                if (e->type() != QEvent::Show || clicks > 0 || !w || w->objectName() != shown)
+                    return false;
+                QWidget *window = w->window();
+                if (window->objectName() != QLatin1String("TComDiag"))
+                    return false;
+                ++clicks;
+                QPointer<QPushButton> button = window->findChild<QPushButton *>(QStringLiteral("AbtBtn"));
+                QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+                return false;
+            }
+        } clicker;
+        clicker.shown = QLatin1String(c.shown);
+        qApp->installEventFilter(&clicker);
+        QElapsedTimer clock;
+        clock.start();
+        const QStringList shown = sendAll(*f);
+        qApp->removeEventFilter(&clicker);
+        EXPECT_EQ(clicker.clicks, 1);
+        EXPECT_EQ(shown, QStringList{QStringLiteral("Communication Abort")});
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_EQ(sim_->received().size(), 0) << "frames the register got";
+        EXPECT_TRUE(received().isEmpty()) << received().left(200).toStdString();
         EXPECT_TRUE(readFile(QStringLiteral("S.EDF")) == job);
     }
 }

@@ -115,10 +115,11 @@ TEST_F(NameTableTest, ScatteredLinesAreReadAndAlignedToTheRecordBytes)
         jobs_->File_Save();
         EXPECT_EQ(linesOf(job, "0405:"), (std::vector<std::string>{c.saved, "0405:2/CD"})) << c.button;
     }
-    // The alignment lives only in the window.
+    // The alignment lives only in the window; the list names the messages as
+    // the saved lines do.
     EXPECT_EQ(linesOf(job, "0405:").size(), 2u);
     const orvik::NamedList& list = orvik::jobTables().Lists.SuppMessList;
-    EXPECT_EQ(list.items, (std::vector<std::string>{"----------", "AB", "CD"}));
+    EXPECT_EQ(list.items, (std::vector<std::string>{"----------", "AB          ", "CD"}));
 }
 
 TEST_F(NameTableTest, RowsAreWrittenUnderTheNumbersTheyWereReadWith)
@@ -173,6 +174,10 @@ TEST_F(NameTableTest, KanjiTableModeFillsTwoColumnsFromConsecutiveLines)
     EXPECT_EQ(linesOf(job, "0401:"), (std::vector<std::string>{"0401:1/A", "0401:2/a", "0401:3/B", "0401:4/bb" + std::string(14, ' ')}));
 }
 
+// The lists a save hands the other windows read as the saved job reads: the
+// classic numbered category list and the kitchen printers keep "----------"
+// first (entry n names record n), the category names stay plain, and a typed
+// name is padded to the record as its saved line is.
 TEST_F(NameTableTest, SavedNamesReplaceTheJobLists)
 {
     openSampleJob(101, withLines(101, "0415:", {"0415:1/MEAT", "0415:2/FISH", "0415:3/VEG"}));
@@ -181,11 +186,11 @@ TEST_F(NameTableTest, SavedNamesReplaceTheJobLists)
     select(w, 1, 3);
     type(nameEdt(w), QStringLiteral("FRUIT"));
     jobs_->File_Save();
-    const std::vector<std::string> numbered{"00 - MEAT", "01 - FISH", "02 - FRUIT"};
-    EXPECT_EQ(orvik::jobTables().Lists.CategoryList.items, numbered);
-    EXPECT_EQ(orvik::jobTables().Lists.CategoryNameList.items, numbered);
+    const std::string fruit = "FRUIT" + std::string(7, ' ');
+    EXPECT_EQ(orvik::jobTables().Lists.CategoryList.items,
+              (std::vector<std::string>{"----------", "00 - MEAT", "01 - FISH", "02 - " + fruit}));
+    EXPECT_EQ(orvik::jobTables().Lists.CategoryNameList.items, (std::vector<std::string>{"MEAT", "FISH", fruit}));
 
-    // Kitchen printer names have no placeholder.
     jobs_->AFile_CloseExecute();
     openSampleJob(101, withLines(101, "0407:", {"0407:1/KP1", "0407:2/KP2"}), QStringLiteral("kp.edf"));
     w = openTable("AEdit_KcPrName");
@@ -193,7 +198,8 @@ TEST_F(NameTableTest, SavedNamesReplaceTheJobLists)
     select(w, 1, 2);
     type(nameEdt(w), QStringLiteral("BAR"));
     jobs_->File_Save();
-    EXPECT_EQ(orvik::jobTables().Lists.KpNameList.items, (std::vector<std::string>{"KP1", "BAR"}));
+    EXPECT_EQ(orvik::jobTables().Lists.KpNameList.items,
+              (std::vector<std::string>{"----------", "KP1", "BAR" + std::string(9, ' ')}));
 }
 
 TEST_F(NameTableTest, CharactersTheRegisterLacksAreDroppedWithABeep)

@@ -640,7 +640,7 @@ TEST_F(RegisterJobs, FlashRomDialogShowsItsWholeWarning)
                                       .arg(warning->heightForWidth(warning->width()));
             if (!w->rect().contains(warning->geometry()))
                 faults << where + QStringLiteral("the warning lies outside the dialog");
-            for (const QString &fault : testing_support::checkWindowControls(w))
+            for (const QString &fault : testing_support::checkWindowControls(w, testing_support::Check::All | testing_support::Check::DisabledNames))
                 faults << where + fault;
             QTest::mouseClick(details, Qt::LeftButton);
         }

@@ -290,6 +290,43 @@ TEST_F(SiteEditTest, TerminalAddressAndAddressEditsKeepOnlyWhatTheyMayHold)
     EXPECT_EQ(varrow::filterIpText(QStringLiteral("1.2.3.4.5"), caret), QStringLiteral("1.2.3.4")) << "the port dialog's filter as it was";
 }
 
+// A click on the location name that is already current, then a name typed at
+// once: the name lands in that cell as after a click on another cell, and OK
+// writes it and nothing else.
+TEST_F(SiteEditTest, ALocationNameTypedRightAfterASecondClickOnItsCellIsSaved)
+{
+    QByteArray text = oneNetwork(200, 3, {1}, 1);
+    text.replace("FTP=\r\n", "FTP=1\r\n");   // as OK writes it
+    site(text);
+    const QByteArray before = siteBytes();
+    ASSERT_TRUE(before.contains("Location2=2,\"Bar\"\r\n"));
+    auto f = open();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    select(*f, "Site1");
+    controls::TStrColGrid *grid = f->Sit_LocGrid;
+    ASSERT_TRUE(grid->isVisible());
+    const auto click = [grid] {
+        const QRect r = grid->CellRect(1, 2);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->mapFrom(grid, r.center()));
+    };
+    click();
+    ASSERT_EQ(grid->Row(), 2);
+    ASSERT_EQ(grid->Col(), 1);
+    // Long enough after the first click not to make a double click.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    click();
+    for (const char key : std::string("Cellar"))
+        QTest::keyClick(QApplication::focusWidget(), key);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid->Cells(1, 2), QStringLiteral("Cellar"));
+    f->OkBtn->click();
+    EXPECT_FALSE(f->isVisible());
+    QByteArray expected = before;
+    expected.replace("Location2=2,\"Bar\"\r\n", "Location2=2,Cellar\r\n");
+    EXPECT_EQ(siteBytes().toStdString(), expected.toStdString());
+}
+
 TEST_F(SiteEditTest, RefusedDeletionsChangeNothing)
 {
     site(oneNetwork(200, 1, {1, 2}, 1));
@@ -632,7 +669,7 @@ TEST_F(SiteEditTest, EveryPageNamesItsInputsAndItsMnemonicsReachThem)
             // The window takes the page's least size once its layout has run.
             static_cast<void>(QTest::qWaitFor(
                 [&] { return testing_support::checkWindowControls(f, testing_support::Check::Sizes).isEmpty(); }, 2000));
-            for (const QString &fault : testing_support::checkWindowControls(f) + testing_support::checkMnemonics(f, &checked))
+            for (const QString &fault : testing_support::checkWindowControls(f, testing_support::Check::All | testing_support::Check::DisabledNames) + testing_support::checkMnemonics(f, &checked))
                 faults << QLatin1String(node) + QStringLiteral(": ") + fault;
         }
         DialogService::queueButton(QMessageBox::No);

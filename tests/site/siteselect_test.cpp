@@ -236,7 +236,7 @@ TEST_F(SiteSelectOnALaptop, BothDialogsFitTheScreenAndPassTheWindowCheck)
         const QString where = w->objectName() + QStringLiteral(": ");
         if (!screen.contains(w->frameGeometry()))
             faults << where + QStringLiteral("%1 x %2, off the screen").arg(w->frameGeometry().width()).arg(w->frameGeometry().height());
-        for (const QString &fault : testing_support::checkWindowControls(w) + testing_support::controlsCutOff(w) +
+        for (const QString &fault : testing_support::checkWindowControls(w, testing_support::Check::All | testing_support::Check::DisabledNames) + testing_support::controlsCutOff(w) +
                                         testing_support::checkMnemonics(w))
             faults << where + fault;
         // The multiple choice's second page, by a click on its tab.
@@ -244,7 +244,7 @@ TEST_F(SiteSelectOnALaptop, BothDialogsFitTheScreenAndPassTheWindowCheck)
             QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
             QTest::qWait(20);
             EXPECT_EQ(pages->currentIndex(), 1);
-            for (const QString &fault : testing_support::checkWindowControls(w) + testing_support::controlsCutOff(w))
+            for (const QString &fault : testing_support::checkWindowControls(w, testing_support::Check::All | testing_support::Check::DisabledNames) + testing_support::controlsCutOff(w))
                 faults << where + pages->tabText(1) + QStringLiteral(": ") + fault;
         }
         static_cast<QDialog *>(w)->reject();

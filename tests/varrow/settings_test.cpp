@@ -593,7 +593,7 @@ TEST_F(SettingsOnALaptop, EveryDialogFitsTheScreenAndPassesTheWindowCheck)
                               .arg(w->frameGeometry().y())
                               .arg(w->frameGeometry().width())
                               .arg(w->frameGeometry().height());
-            faults << testing_support::checkWindowControls(w) << testing_support::controlsCutOff(w)
+            faults << testing_support::checkWindowControls(w, testing_support::Check::All | testing_support::Check::DisabledNames) << testing_support::controlsCutOff(w)
                    << testing_support::checkMnemonics(w, &mnemonics);
             static_cast<QDialog *>(w)->reject();
         });

@@ -199,7 +199,8 @@ ImportReport ImportPlus(PluTable& table, const sheet::SheetTable& sheet, int cod
         const orvik::PluParaEntry* e = ctx.EntryAtColumn(col);
         if (check.StockSet)
             table.SetEditStatusStock(row);
-        if (e && (e->Letter == 'N' || e->Letter == 'n') && ctx.NameMarks)
+        // The key captions show the PLU name: the kitchen printer's name leaves them as they are.
+        if (e && e->Letter == 'N' && ctx.NameMarks)
             table.SetEditStatusName(row);
         else
             table.SetEditStatus(row);
