@@ -260,18 +260,6 @@ inline const WritesMore kWritesMore[] = {
     {"AEdit_TouchTablePlan", "writes the whole table plan"},
     // The first save completes the look-up screens the job lacks.
     {"AEdit_TouchLookup2", "completes the look-up screens"},
-    // One edit rewrites every record of the table, untouched rows in another
-    // form than the samples hold them: remove each entry once its window
-    // writes untouched rows as read.
-    {"AEdit_Clerk", "rewrites every record"},
-    {"AEdit_Media", "rewrites every record"},
-    {"AEdit_RPlu", "rewrites every record"},
-    {"AEdit_MandM", "rewrites every record"},
-    {"AEdit_StockRate", "rewrites every record"},
-    {"AEdit_OverTime", "rewrites every record"},
-    {"AEdit_ScrMess", "rewrites every record"},
-    {"AEdit_PluAssign", "rewrites every record"},
-    {"AEdit_LargeAssign", "rewrites every record"},
 };
 
 inline const char *writesMore(const QString &templ)
