@@ -248,16 +248,6 @@ struct WritesMore {
     const char *reason;
 };
 inline const WritesMore kWritesMore[] = {
-    // The touch writer writes every key of the screen and, on the REG
-    // screens, every look-up key (5122) and the whole table plan, as the
-    // editor's design asks; lines the sample holds in another form (5122 and
-    // 5105 without the writer's padding and positions, a hard PLU key whose
-    // caption differs from its PLU's) change with the first save.
-    {"AEdit_TouchREG", "writes the whole screen"},
-    {"AEdit_TouchREG2", "writes the whole screen"},
-    {"AEdit_TouchXZ1Z2", "writes the whole screen"},
-    {"AEdit_TouchSignOn", "writes the whole screen"},
-    {"AEdit_TouchTablePlan", "writes the whole table plan"},
     // The first save completes the look-up screens the job lacks.
     {"AEdit_TouchLookup2", "completes the look-up screens"},
 };
