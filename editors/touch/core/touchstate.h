@@ -325,6 +325,7 @@ private:
     std::string positionText(int col, int row, int sizeCode) const;
     std::string allRecords();
     std::string untouchedAsRead(const std::string &lines, std::vector<std::function<void()>> &commit);
+    bool showsPluButton(std::string_view line) const;
     // By record ("CCCC:n", or "CCCC:R" and the code for a line keyed by its
     // code): the line the writer made as the window opened, and the job's.
     std::unordered_map<std::string, std::string> madeLines_, readLines_;

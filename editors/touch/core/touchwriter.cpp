@@ -502,6 +502,38 @@ void TouchEditorState::KeepLinesAsRead()
     }
 }
 
+// A key line of a hard PLU key that shows its PLU's button: it follows the
+// PLU (its caption and colours), whatever the job's line held.
+bool TouchEditorState::showsPluButton(std::string_view line) const
+{
+    char head[8];
+    std::snprintf(head, sizeof head, "%4.4d:", KeyRecord);
+    if (line.rfind(head, 0) != 0 || HardPluCount <= 0)
+        return false;
+    const size_t at = line.find("\tC");
+    if (at == std::string_view::npos || line.size() < at + 6)
+        return false;
+    const int low = HexValue(line.substr(at + 2, 2), -1), high = HexValue(line.substr(at + 4, 2), -1);
+    if (low < 0 || high < 0)
+        return false;
+    const int key = high * 256 + low;
+    if (!InRange(key, HardPluBase, HardPluCount))
+        return false;
+    std::string code;
+    if (JudgePluMenuDisplay(ScreenType)) {
+        if (MenuPage < 0 || MenuPage >= 5)
+            return false;
+        const auto &page = MenuList[size_t(MenuPage)];
+        const size_t i = size_t(key - HardPluBase);
+        if (i >= page.size())
+            return false;
+        code = page[i];
+    } else {
+        code = std::to_string(key - HardPluBase + 1);
+    }
+    return PluBtnList.IndexOfName(PadPluCode(code)) >= 0;
+}
+
 // The writer's lines with each line made as the window opened replaced by
 // the job's line of its record; the lines written otherwise become the ones
 // the job holds once they are in the file.
@@ -515,7 +547,7 @@ std::string TouchEditorState::untouchedAsRead(const std::string &lines, std::vec
         const std::string key = lineKey(l);
         const auto made = madeLines_.find(key);
         const auto read = readLines_.find(key);
-        if (made != madeLines_.end() && made->second == l && read != readLines_.end()) {
+        if (made != madeLines_.end() && made->second == l && read != readLines_.end() && !showsPluButton(l)) {
             out += read->second;
         } else {
             out += l;
