@@ -9,6 +9,11 @@ TWO_LAYOUT = {203, 220}
 TOUCH_KEY_RECORDS = {5101: 5110, 5102: 5111, 5103: 5112, 5104: 5113, 5131: 5141, 5132: 5142, 5133: 5143}
 
 
+# The PLU buttons of the large samples (9011, PLUs 10, 20, 30): caption,
+# back colour, font colour.
+TOUCH_PLU_BUTTONS = {10: ("COFFEE", "F800", "FFFF"), 20: ("TEA", "07E0", "0000"), 30: ("JUICE", "001F", "FFFF")}
+
+
 def sw4(value):
     """Four hexadecimal digits, low byte first."""
     return "%02X%02X" % (value & 0xFF, (value >> 8) & 0xFF)
@@ -27,7 +32,14 @@ def reg_screen(model):
     cols, rows, cw, ch, ox, oy = TOUCH_GRIDS[model]
     keys = []
     for i in range(10):
-        keys.append((1 + i // 5, 1 + i % 5, 1, 1, 4096 + i, "PLU %d" % (i + 1), False, "07E0", "0000"))
+        plu = i + 1
+        if plu in TOUCH_PLU_BUTTONS:
+            # A PLU with a button (9011) shows it on its hard key: the key's
+            # line holds the button's caption and colours.
+            caption, back, font = TOUCH_PLU_BUTTONS[plu]
+            keys.append((1 + i // 5, 1 + i % 5, 1, 1, 4096 + i, caption, False, back, font))
+        else:
+            keys.append((1 + i // 5, 1 + i % 5, 1, 1, 4096 + i, "PLU %d" % plu, False, "07E0", "0000"))
     keys += [
         (cols - 1, rows, 2, 2, 0x0105, "CASH", True, "F800", "FFFF"),
         (cols - 1, rows - 2, 2, 1, 0x0109, "TOTAL", False, "001F", "FFFF"),

@@ -426,6 +426,7 @@ void EditorFrame::setUp()
         if (auto* page = pageControl_->findChild<QWidget*>(pendingPage_); page && pageControl_->indexOf(page) >= 0)
             pageControl_->setCurrentWidget(page);
 
+    asRead_.clear();
     SetData(EdfFile());
     if (settings_.InitDataFallback && grid_ && grid_->RowCount() == 1) {
         // Nothing of the code in the job: the model's initial data stands in
@@ -438,6 +439,7 @@ void EditorFrame::setUp()
         modified_ = false;
     }
     DataRead();
+    keepMadeRecords();
     curRow_ = 1;
     if (grid_) {
         grid_->setFixedRows(1);
@@ -517,6 +519,7 @@ void EditorFrame::SetData(const QString& fileName)
         ++taken;
         if (!TakesLine(lines[i], data))
             continue;
+        asRead_[{data.FileCode, data.RecNo}] = {data.Data, std::string(), false};
         if (grid_) {
             controls::GridStore& store = grid_->Store();
             const int row = store.RowCount();
@@ -571,6 +574,37 @@ void EditorFrame::WriteRecords(std::vector<ModRecord>& out)
         out.push_back({RowRecordNo(row), RowData(row)});
 }
 
+void EditorFrame::keepMadeRecords()
+{
+    if (asRead_.empty())
+        return;
+    std::vector<ModRecord> made;
+    WriteRecords(made);
+    for (const ModRecord& r : made) {
+        const auto it = asRead_.find({r.Code ? r.Code : settings_.RecordCode, r.RecNo});
+        if (it != asRead_.end()) {
+            it->second.Made = r.Data;
+            it->second.HasMade = true;
+        }
+    }
+}
+
+void EditorFrame::writeUntouchedAsRead(std::vector<ModRecord>& records)
+{
+    for (ModRecord& r : records) {
+        const auto it = asRead_.find({r.Code ? r.Code : settings_.RecordCode, r.RecNo});
+        if (it == asRead_.end() || !it->second.HasMade)
+            continue;
+        if (r.Data == it->second.Made) {
+            r.Data = it->second.Data;   // untouched: its line as read
+        } else {
+            // Edited: the job holds the new form from now on.
+            it->second.Made = r.Data;
+            it->second.Data = r.Data;
+        }
+    }
+}
+
 void EditorFrame::WriteModData()
 {
     if (!modified_)
@@ -584,6 +618,7 @@ void EditorFrame::WriteModData()
     }
     std::vector<ModRecord> records;
     WriteRecords(records);
+    writeUntouchedAsRead(records);
     common::LineWriter writer;
     for (const ModRecord& r : records)
         writer.writeLine(padCode(r.Code ? r.Code : settings_.RecordCode) + ":" + std::to_string(r.RecNo) + "/" + r.Data);

@@ -34,7 +34,9 @@
 //
 // Grid rows keep their record number in column 0 (zero-padded to the digits
 // of the descriptor's record count); each row is written under the number
-// it was read with.
+// it was read with. A record the window would write as it would have right
+// after the reading is untouched: WriteModData writes its line as read, so
+// an edit changes only the edited records whatever form the job held.
 #pragma once
 
 #include <QMessageBox>
@@ -46,8 +48,10 @@
 
 #include <QString>
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -255,6 +259,16 @@ private:
     bool closed_ = false;
     int curRow_ = 1, curCol_ = 0;
     std::vector<orvik::ParaField> exParList_;
+    // By record code and number: the line's data as the reading loop met it,
+    // and the record the window made of it once the reading was done.
+    struct AsRead {
+        std::string Data;
+        std::string Made;
+        bool HasMade = false;
+    };
+    std::map<std::pair<int, int>, AsRead> asRead_;
+    void keepMadeRecords();
+    void writeUntouchedAsRead(std::vector<ModRecord>& records);
 
     controls::TStringGridEx* grid_ = nullptr;
     QSplitter* splitter_ = nullptr;

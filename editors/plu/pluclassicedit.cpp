@@ -68,7 +68,8 @@ bool TEditPluForm::DataGridKeyPress(QChar key)
     case 'N': case 'U': return true;
     case 'P':
         return plu::AmountKeyFits(text, char(key.toLatin1()), editing, e->Width, table_->Context().PriceDecimals, sep);
-    case 'F': return !(editing && text.size() >= 2);
+    // A flag byte never holds more than its two digits.
+    case 'F': return !(editing && text.size() >= 2) && LengthWithKey() <= 2;
     case 'S': {
         const char c = char(key.toLatin1());
         const bool sign = c == '-' || c == '+';

@@ -65,6 +65,9 @@ bool TEditPluKelvForm::DataGridKeyPress(QChar key)
         return true;
     const bool editing = typedCol_ == CurCol() && typedRow_ == CurRow();
     const char k = key.unicode() < 256 ? char(key.unicode()) : '\x7f';
+    // A byte cell never holds more than its two digits.
+    if ((e->Letter == 'F' || e->Letter == 'J' || e->Letter == 'K') && key != QChar(8) && LengthWithKey() > 2)
+        return false;
     return plu::AcceptLargeCellKey(*e, Grid()->CellBytes(CurCol(), CurRow()), k, editing,
                                    table_->Context().Separator, table_->Context().PriceDecimals);
 }

@@ -38,6 +38,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <QPlainTextEdit>
+
 #include <algorithm>
 #include <tuple>
 
@@ -106,6 +108,17 @@ private:
 };
 
 }  // namespace
+
+int PluWindowBase::LengthWithKey() const
+{
+    if (Grid()->TypingPasted())
+        return -1;
+    const auto* editor = qobject_cast<const QPlainTextEdit*>(Grid()->InplaceEditor());
+    if (!editor)
+        return 1;
+    const QTextCursor cursor = editor->textCursor();
+    return int(editor->toPlainText().size()) - int(cursor.selectionEnd() - cursor.selectionStart()) + 1;
+}
 
 PluWindowBase::PluWindowBase(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry,
                              const PluWindowSettings& settings)

@@ -120,6 +120,10 @@ protected:
     // ---- the series' part ----
     // Typing in the grid: false refuses the key.
     virtual bool DataGridKeyPress(QChar key) = 0;
+    // The length of the current cell once the key typed is in: a key that
+    // opens the cell's editor takes the place of the text, one typed into the
+    // open editor the place of its selection (-1 while a paste is typed).
+    int LengthWithKey() const;
     virtual void DataGridSetEditText(int col, int row) = 0;
     virtual void DataGridDblClick() = 0;
     // The PLUs the register holds; an addition beyond (or any below 0) says the memory is full.

@@ -7,8 +7,11 @@
 #include "controls/ecrnameedit.h"
 #include "controls/stringgridex.h"
 
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace editors {
 
@@ -73,6 +76,15 @@ void TEditTimeForm::DispControl()
         // hh, the separator, mm and the character being typed over.
         e->setMaxLength(6);
         e->KanjiMode = 0;
+        // Room for a whole time and the caret: the pane is as wide as its
+        // boxes ask, and a box at its bare minimum shows only the minutes.
+        QStyleOptionFrame frame;
+        frame.initFrom(e);
+        frame.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, e);
+        const QFontMetrics metrics(e->font());
+        const QSize text(metrics.horizontalAdvance(QStringLiteral("00:00")) + 2 * metrics.averageCharWidth(),
+                         metrics.height());
+        e->setMinimumWidth(e->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, text, e).width());
         const char sep = sep_;
         e->Filter = [sep](std::string& t, int& caret) {
             orvik::FixTimeText(t, caret, sep);

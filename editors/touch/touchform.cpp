@@ -305,6 +305,7 @@ void TEditTouchTovelForm::EditorOpened()
         const QSize c = image_->clientSize();
         KeyImgReSize(c.width(), c.height());
     }
+    st_->KeepLinesAsRead();
 }
 
 QString TEditTouchTovelForm::CaptionText() const

@@ -271,6 +271,45 @@ TEST_P(FlagPaste, MoreThanAFlagCellTakesIsRefusedWhole)
     EXPECT_EQ(boxes.texts, QStringList());
 }
 
+// A key typed after the two digits of a flag cell (F2, End, then the key):
+// refused, the cell keeps its byte; keys typed over the cell without F2 take
+// its place, so a new byte is typed as before. The save writes that byte.
+TEST_P(FlagPaste, AKeyAfterTheTwoDigitsOfAFlagCellIsRefused)
+{
+    const PasteCase c = GetParam();
+    orvik::TMainForm *f = openSample(c.sample, QStringLiteral("P.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *w = openFromMenu(*f, c.entry);
+    ASSERT_NE(w, nullptr);
+    auto *grid = w->findChild<controls::TCustomStringGrid *>(QLatin1String(c.grid));
+    ASSERT_NE(grid, nullptr);
+    const int col = columnHeaded(grid, QLatin1String(c.heading));
+    ASSERT_GT(col, 0);
+    clickGridCell(grid, col, c.row);
+    const std::string cell = grid->CellBytes(col, c.row);
+    ASSERT_EQ(cell.size(), 2u);
+    for (const char *key : {"z", "0", "A"}) {
+        SCOPED_TRACE(key);
+        pressKey(Qt::Key_F2);
+        pressKey(Qt::Key_End);
+        typeKeys(QLatin1String(key));
+        EXPECT_EQ(grid->CellBytes(col, c.row), cell);
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(grid->CellBytes(col, c.row), cell);
+        clickGridCell(grid, col, c.row);
+    }
+    typeKeys(QStringLiteral("1A"));
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(grid->CellBytes(col, c.row), "1A");
+    NoBoxes boxes;
+    ASSERT_TRUE(f->jobs()->File_Save());
+    EXPECT_EQ(boxes.texts, QStringList());
+    const std::string job = readFile(QStringLiteral("P.EDF"));
+    EXPECT_NE(job.find("\tF1A/"), std::string::npos);
+    EXPECT_EQ(testing_support::convertJob(path(QStringLiteral("P.EDF"))).result, 0);
+}
+
 // Kana and kanji pasted into the clerk name box of a register without kanji,
 // under a code page that holds them: the register cannot, so nothing of them
 // is taken, shown or saved; the clerk keeps the name.

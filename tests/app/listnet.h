@@ -248,30 +248,8 @@ struct WritesMore {
     const char *reason;
 };
 inline const WritesMore kWritesMore[] = {
-    // The touch writer writes every key of the screen and, on the REG
-    // screens, every look-up key (5122) and the whole table plan, as the
-    // editor's design asks; lines the sample holds in another form (5122 and
-    // 5105 without the writer's padding and positions, a hard PLU key whose
-    // caption differs from its PLU's) change with the first save.
-    {"AEdit_TouchREG", "writes the whole screen"},
-    {"AEdit_TouchREG2", "writes the whole screen"},
-    {"AEdit_TouchXZ1Z2", "writes the whole screen"},
-    {"AEdit_TouchSignOn", "writes the whole screen"},
-    {"AEdit_TouchTablePlan", "writes the whole table plan"},
     // The first save completes the look-up screens the job lacks.
     {"AEdit_TouchLookup2", "completes the look-up screens"},
-    // One edit rewrites every record of the table, untouched rows in another
-    // form than the samples hold them: remove each entry once its window
-    // writes untouched rows as read.
-    {"AEdit_Clerk", "rewrites every record"},
-    {"AEdit_Media", "rewrites every record"},
-    {"AEdit_RPlu", "rewrites every record"},
-    {"AEdit_MandM", "rewrites every record"},
-    {"AEdit_StockRate", "rewrites every record"},
-    {"AEdit_OverTime", "rewrites every record"},
-    {"AEdit_ScrMess", "rewrites every record"},
-    {"AEdit_PluAssign", "rewrites every record"},
-    {"AEdit_LargeAssign", "rewrites every record"},
 };
 
 inline const char *writesMore(const QString &templ)

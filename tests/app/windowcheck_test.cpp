@@ -33,6 +33,7 @@
 #include "editors/plu/rpluform.h"
 #include "editors/tables/nameform.h"
 #include "editors/tables/rateform.h"
+#include "editors/tables/timeform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,6 +47,8 @@
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 #include <map>
@@ -377,7 +380,25 @@ TEST_P(WindowCheck, EveryEditEntry)
 bool showsTypedValues(const job::EditorBase *w)
 {
     return qobject_cast<const editors::TEditRateForm *>(w) || qobject_cast<const editors::TEditRPluForm *>(w) ||
-           qobject_cast<const editors::TEditNameForm *>(w);
+           qobject_cast<const editors::TEditNameForm *>(w) || qobject_cast<const editors::TEditTimeForm *>(w);
+}
+
+// The edit shows its whole text, inside the window: the fault, else empty.
+QString editCutOff(const QLineEdit *edit, const QWidget *window)
+{
+    QStyleOptionFrame frame;
+    frame.initFrom(edit);
+    frame.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit);
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &frame, edit);
+    const QMargins margins = edit->textMargins();
+    const int room = contents.width() - margins.left() - margins.right() - 4;   // the edit's own 2-pixel insets
+    const int needs = edit->fontMetrics().horizontalAdvance(edit->text());
+    if (needs > room)
+        return QStringLiteral("the edit shows %1 of the %2 pixels of its text").arg(room).arg(needs);
+    const int right = edit->mapTo(window, QPoint(edit->width(), 0)).x();
+    if (right > window->width())
+        return QStringLiteral("the edit ends %1 pixels beyond its window").arg(right - window->width());
+    return {};
 }
 
 // The largest value an edit of the pane takes: all nines with the decimals
@@ -447,10 +468,10 @@ QString dragDoesNotWiden(controls::TStringGridEx *g, int col)
 class WholeValues : public WindowCheck {};
 
 // On the laptops of 768 lines, in every window of the amounts and rates, the
-// recyclable PLUs and the names and messages: the largest value each edit of
-// the pane takes, typed into the first row and left with Tab, shows whole in
-// the part of its cell in view, and a drag of the column heading's border
-// widens the column.
+// recyclable PLUs, the names and messages and the shift and report times: the
+// largest value each edit of the pane takes, typed into the first row and left
+// with Tab, shows whole in the part of its cell in view (a time in its box as
+// well), and a drag of the column heading's border widens the column.
 TEST_P(WholeValues, TypedValuesShowWholeAndColumnsWiden)
 {
     const Sweep sweep = GetParam();
@@ -475,8 +496,10 @@ TEST_P(WholeValues, TypedValuesShowWholeAndColumnsWiden)
             if (!w || !showsTypedValues(w) || !g || g->RowCount() < 2)
                 continue;
             area->setActiveSubWindow(s);
+            // A time box: the longest time.
+            const bool times = qobject_cast<const editors::TEditTimeForm *>(w);
             for (QLineEdit *edit : w->findChildren<QLineEdit *>()) {
-                const QString text = largestTyped(edit);
+                const QString text = times ? QStringLiteral("23:59") : largestTyped(edit);
                 if (text.isEmpty() || !edit->isVisibleTo(w) || !edit->isEnabled())
                     continue;
                 const QModelIndex first = g->model()->index(0, 0);
@@ -489,6 +512,9 @@ TEST_P(WholeValues, TypedValuesShowWholeAndColumnsWiden)
                 QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClicks(edit, text);
                 QTest::keyClick(edit, Qt::Key_Tab);
+                if (times)
+                    if (const QString fault = editCutOff(edit, w); !fault.isEmpty())
+                        faults << entry + QStringLiteral(": ") + edit->objectName() + QStringLiteral(": ") + fault;
                 for (int c = 0; c < g->ColCount(); ++c) {
                     if (g->Cells(c, 1) == before[std::size_t(c)] || g->isColumnHidden(c))
                         continue;

@@ -190,9 +190,10 @@ TEST_F(AssReportTest, SlotsShownMovedAndSavedUnderTheirNumbers)
     EXPECT_EQ(g->Cells(2, 2), QStringLiteral("Z2"));
     g->SortByColumn(2, true);
     w->WriteModData();
+    // Row 4 untouched: as read.
     EXPECT_EQ(linesOf(mod(), "5401:"),
               (std::vector<std::string>{"5401:1/W0/0/0/0/\tX0/0/0/0/\tZ00", "5401:3/W12/05/07/0/\tX02/01/04/0/\tZ04",
-                                        "5401:4/NKEEP\tW03/0/0/0/\tX10/0/0/0/\tZ02"}));
+                                        "5401:4/NKEEP\tW3/0/0/0/\tX10/0/0/0/\tZ02"}));
 }
 
 TEST_F(AssReportTest, ModeSwitchAndDeletingTheLastIrcEntry)

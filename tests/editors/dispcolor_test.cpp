@@ -120,8 +120,8 @@ TEST_F(DispColorTest, EightBitCodesAndTheirMirrorIntoTheSystemFlags)
     ASSERT_EQ(mirror.size(), 15u);
     EXPECT_EQ(main[0], "1001:1/52");
     EXPECT_EQ(main[1], "1001:2/FF");
-    EXPECT_EQ(main[2], "1001:3/07");
-    EXPECT_EQ(main[3], "1001:4/A3");
+    EXPECT_EQ(main[2], "1001:3/7");     // untouched: as read
+    EXPECT_EQ(main[3], "1001:4/1A3");
     EXPECT_EQ(main[14], "1001:15/00");
     EXPECT_EQ(mirror[0], "0101:45/52");
     EXPECT_EQ(mirror[3], "0101:48/A3");

@@ -148,9 +148,10 @@ TEST_F(QtyDiscTest, PercentageFormAndRowsUnderTheirNumbers)
     // Sorted by the name first: every row under its own number.
     w->Grid()->SortByColumn(1, true);
     w->WriteModData();
+    // The edited row padded to its width, the untouched ones as read.
     EXPECT_EQ(linesOf(mod(), "7002:"),
-              (std::vector<std::string>{"7002:1/NPCTX    \tF00/00/60/\tD00000500", "7002:2/NAMT     \tF00/00/20/\tD00000500",
-                                        "7002:4/NBIG     \tF00/00/00/\tD00000100"}));
+              (std::vector<std::string>{"7002:1/NPCTX    \tF00/00/60/\tD00000500", "7002:2/NAMT\tF00/00/20/\tD00000500",
+                                        "7002:4/NBIG\tF00/00/00/\tD00000100"}));
     EXPECT_EQ(orvik::jobTables().Lists.QtyDiscNameList.items,
               (std::vector<std::string>{"----------", "PCTX", "AMT", "BIG"}));
 }
@@ -230,7 +231,7 @@ TEST_F(QtyDiscTest, TheLargeSamplesOpenTheMixAndMatchTable)
     w->WriteModData();
     const std::vector<std::string> saved = linesOf(path(QStringLiteral("k210.mod")), "7007:");
     ASSERT_EQ(saved.size(), 20u);
-    EXPECT_EQ(saved[0], "7007:1/NMIX 1           \tK00\tQ0000\tD00000000\tF00/00/00/");
+    EXPECT_EQ(saved[0], "7007:1/NMIX 1\tK00\tQ0000\tD00000000\tF00/00/00/");   // untouched: as read
     EXPECT_EQ(saved[1], "7007:2/NMIX 2           \tK11\tQ0000\tD00000000\tF00/00/60/");
     jobs_->AFile_CloseExecute();
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace touch {
@@ -265,6 +266,11 @@ public:
     // layout file first. Throws std::runtime_error with the file error; the
     // flags and lists then stay as they were.
     void WriteModData();
+    // Notes the record lines the writer makes of the screen as the window
+    // opened, and the job's lines of the same records: a line the writer
+    // makes the same way at a save is untouched and written as the job holds
+    // it, so a save changes only the edited records.
+    void KeepLinesAsRead();
 
     // ---- layout files ----
     static const char *LayoutExtension(int screenType);   // "" for types without one
@@ -317,6 +323,12 @@ private:
     std::string tablePlanRecords(std::vector<std::function<void()>> &commit);
     std::string imageLinkRecords(std::vector<std::function<void()>> &commit, bool lookUpOnly);
     std::string positionText(int col, int row, int sizeCode) const;
+    std::string allRecords();
+    std::string untouchedAsRead(const std::string &lines, std::vector<std::function<void()>> &commit);
+    bool showsPluButton(std::string_view line) const;
+    // By record ("CCCC:n", or "CCCC:R" and the code for a line keyed by its
+    // code): the line the writer made as the window opened, and the job's.
+    std::unordered_map<std::string, std::string> madeLines_, readLines_;
     void makeTableDat();
     void makeColourEntries();
     std::string colourTextCaption(int item) const;

@@ -49,6 +49,33 @@ void append(const std::string &path, const std::string &bytes)
 
 int number(const std::string &text) { return DecValue(text, 0); }
 
+// The record a line is of: "CCCC:n" of a numbered line, else the line up to
+// its first field ("9011:R" and the PLU code).
+std::string lineKey(std::string_view line)
+{
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos)
+        return {};
+    size_t end = colon + 1;
+    while (end < line.size() && line[end] >= '0' && line[end] <= '9')
+        ++end;
+    if (end > colon + 1 && end < line.size() && line[end] == '/')
+        return std::string(line.substr(0, end));
+    return std::string(line.substr(0, std::min(line.find('\t'), line.size())));
+}
+
+// Each line of the writer's text (lines ended by CR LF).
+template <typename F> void eachLine(const std::string &lines, F f)
+{
+    for (size_t at = 0; at < lines.size();) {
+        size_t end = lines.find("\r\n", at);
+        if (end == std::string::npos)
+            end = lines.size();
+        f(std::string_view(lines).substr(at, end - at));
+        at = end + 2;
+    }
+}
+
 } // namespace
 
 std::string TouchEditorState::ColourHex(int record, char letter, ColorRef colour) const
@@ -426,6 +453,116 @@ std::string TouchEditorState::tablePlanRecords(std::vector<std::function<void()>
     return out;
 }
 
+// The screen's records as the writer makes them with every change flag set
+// (nothing committed, no flag left changed).
+std::string TouchEditorState::allRecords()
+{
+    const bool modified = Modified, buttons = ButtonsChanged, positions = PositionsChanged, tables = TablesChanged,
+               colours = TableColoursChanged, clerks = ClerkKeysChanged, macros = MacroKeysChanged;
+    const auto menus = MenuChanged;
+    const auto screenColours = ScreenColourChanged;
+    const auto marks = ScreenChangeMarks;
+    Modified = ButtonsChanged = PositionsChanged = TablesChanged = TableColoursChanged = true;
+    ClerkKeysChanged = MacroKeysChanged = true;
+    MenuChanged.fill(true);
+    ScreenColourChanged.fill(true);
+    for (std::string &m : ScreenChangeMarks)
+        m = "1";
+    std::vector<std::function<void()>> commit;
+    std::string lines, networkLines;
+    if (ScreenType == Condiment || ScreenType == LookUp)
+        lines = lookUpRecords(commit);
+    else if (ScreenType == TablePlan || ScreenType == TouchColor)
+        lines = tablePlanRecords(commit);
+    else
+        lines = screenRecords(networkLines, commit);
+    Modified = modified, ButtonsChanged = buttons, PositionsChanged = positions, TablesChanged = tables;
+    TableColoursChanged = colours, ClerkKeysChanged = clerks, MacroKeysChanged = macros;
+    MenuChanged = menus;
+    ScreenColourChanged = screenColours;
+    ScreenChangeMarks = marks;
+    return lines;
+}
+
+void TouchEditorState::KeepLinesAsRead()
+{
+    madeLines_.clear();
+    readLines_.clear();
+    eachLine(allRecords(), [&](std::string_view l) {
+        if (std::string key = lineKey(l); !key.empty())
+            madeLines_.emplace(std::move(key), std::string(l));
+    });
+    if (madeLines_.empty())
+        return;
+    for (std::string_view l : orvik::EdfLines(EdfFile)) {
+        if (l.size() < 5 || l[4] != ':')
+            continue;
+        if (std::string key = lineKey(l); madeLines_.count(key))
+            readLines_.emplace(std::move(key), std::string(l));
+    }
+}
+
+// A key line of a hard PLU key that shows its PLU's button: it follows the
+// PLU (its caption and colours), whatever the job's line held.
+bool TouchEditorState::showsPluButton(std::string_view line) const
+{
+    char head[8];
+    std::snprintf(head, sizeof head, "%4.4d:", KeyRecord);
+    if (line.rfind(head, 0) != 0 || HardPluCount <= 0)
+        return false;
+    const size_t at = line.find("\tC");
+    if (at == std::string_view::npos || line.size() < at + 6)
+        return false;
+    const int low = HexValue(line.substr(at + 2, 2), -1), high = HexValue(line.substr(at + 4, 2), -1);
+    if (low < 0 || high < 0)
+        return false;
+    const int key = high * 256 + low;
+    if (!InRange(key, HardPluBase, HardPluCount))
+        return false;
+    std::string code;
+    if (JudgePluMenuDisplay(ScreenType)) {
+        if (MenuPage < 0 || MenuPage >= 5)
+            return false;
+        const auto &page = MenuList[size_t(MenuPage)];
+        const size_t i = size_t(key - HardPluBase);
+        if (i >= page.size())
+            return false;
+        code = page[i];
+    } else {
+        code = std::to_string(key - HardPluBase + 1);
+    }
+    return PluBtnList.IndexOfName(PadPluCode(code)) >= 0;
+}
+
+// The writer's lines with each line made as the window opened replaced by
+// the job's line of its record; the lines written otherwise become the ones
+// the job holds once they are in the file.
+std::string TouchEditorState::untouchedAsRead(const std::string &lines, std::vector<std::function<void()>> &commit)
+{
+    if (madeLines_.empty())
+        return lines;
+    std::string out;
+    std::vector<std::pair<std::string, std::string>> written;
+    eachLine(lines, [&](std::string_view l) {
+        const std::string key = lineKey(l);
+        const auto made = madeLines_.find(key);
+        const auto read = readLines_.find(key);
+        if (made != madeLines_.end() && made->second == l && read != readLines_.end() && !showsPluButton(l)) {
+            out += read->second;
+        } else {
+            out += l;
+            if (!key.empty())
+                written.emplace_back(key, std::string(l));
+        }
+        out += "\r\n";
+    });
+    commit.push_back([this, written] {
+        for (const auto &[key, l] : written)
+            madeLines_[key] = readLines_[key] = l;
+    });
+    return out;
+}
+
 void TouchEditorState::WriteModData()
 {
     std::vector<std::function<void()>> commit;
@@ -474,6 +611,7 @@ void TouchEditorState::WriteModData()
         }
         lines = screenRecords(networkLines, commit);
     }
+    lines = untouchedAsRead(lines, commit);
     try {
         append(modPathOf(EdfFile), lines);
     } catch (...) {
