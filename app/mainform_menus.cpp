@@ -13,6 +13,9 @@
 #include <QDialog>
 #include <QApplication>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,7 +23,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QShortcut>
 #include <QShortcutEvent>
 #include <QStatusBar>
@@ -28,6 +33,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -134,6 +140,38 @@ public:
             return false;
         ShowHelpContents();
         return true;
+    }
+};
+
+// A dialog narrower than its title: widened before it shows, so the window
+// frame shows the title whole (in the desktop's title font) beside its icon
+// and buttons, within the screen. Message and file boxes size themselves.
+class DialogTitleRoom : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto *d = qobject_cast<QDialog *>(watched);
+        if (!d || !d->isWindow() || d->windowTitle().isEmpty() || qobject_cast<QMessageBox *>(d)
+            || qobject_cast<QFileDialog *>(d))
+            return false;
+        const QFontMetrics fm(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+        const QRect screen = d->screen() ? d->screen()->availableGeometry() : QRect();
+        int room = fm.horizontalAdvance(d->windowTitle()) + 5 * fm.height();
+        if (!screen.isEmpty())
+            room = std::min(room, screen.width() - 2 * fm.height());
+        room = std::min(room, d->maximumWidth());
+        if (d->width() >= room)
+            return false;
+        // Grown on both sides alike, kept on the screen.
+        int x = d->x() - (room - d->width()) / 2;
+        if (!screen.isEmpty())
+            x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - room));
+        d->resize(room, d->height());
+        d->move(x, d->y());
+        return false;
     }
 };
 
@@ -382,6 +420,7 @@ void TMainForm::createActions()
     action(QStringLiteral("AHelp_Contents"))->setShortcut(QKeySequence(Qt::Key_F1));
     action(QStringLiteral("AHelp_Contents"))->installEventFilter(new HelpKeyFilter(this));
     qApp->installEventFilter(new DialogHelpKeyFilter(this));
+    qApp->installEventFilter(new DialogTitleRoom(this));
     action(QStringLiteral("AToolBar_DoubleChar"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     action(QStringLiteral("EditCut1"))->setShortcut(QKeySequence::Cut);
     action(QStringLiteral("EditCopy1"))->setShortcut(QKeySequence::Copy);

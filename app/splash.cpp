@@ -3,6 +3,8 @@
 #include "common/filelayer.h"
 #include "common/version.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
@@ -75,6 +77,19 @@ TSplash::TSplash(const QString &programDir, QWidget *parent)
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
+    // A question or error of the start (the job named on the command line)
+    // is not to lie under the splash, which stays on top.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool TSplash::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+        const auto *w = static_cast<QWidget *>(watched);
+        if (w->isWindow() && w->isModal())
+            hide();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString TSplash::versionText() const { return version_->text(); }

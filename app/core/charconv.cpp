@@ -344,8 +344,16 @@ void FixTimeText(std::string &text, int &caretPos, char separator)
         // the caret has stepped over it already) the caret goes past it, and
         // nothing is typed over.
         text.erase(size_t(--caretPos), 1);
-        if (size_t(caretPos) < text.size() && text[size_t(caretPos)] == separator)
+        if (size_t(caretPos) < text.size() && text[size_t(caretPos)] == separator) {
             ++caretPos;
+        } else if (caretPos == 1 && text[0] >= '0' && text[0] <= '9') {
+            // Typed after one hour digit: that digit is the hour (1 and the
+            // separator are 01, not the tens of an hour typed next), and the
+            // caret goes on to the minutes.
+            const size_t sep = text.find(separator);
+            text = std::string{'0', text[0], separator} + (sep == std::string::npos ? std::string() : text.substr(sep + 1));
+            caretPos = 3;
+        }
         stepped = true;
     } else if (caretPos >= 0 && size_t(caretPos) < text.size()) {
         text.erase(size_t(caretPos), 1);

@@ -75,8 +75,9 @@ private:
 bool FilterDigitText(std::string &text, int &caretPos);
 // Repairs an hours-separator-minutes text while it is typed (caret is 0-based,
 // the position before the character that was just typed over). A separator
-// typed where the separator stands moves the caret past it; a first digit
-// above 2 typed into an emptied text is the hour (7 gives 07).
+// typed where the separator stands moves the caret past it; one typed after a
+// single hour digit makes that digit the hour (1 and the separator give 01);
+// a first digit above 2 typed into an emptied text is the hour (7 gives 07).
 void FixTimeText(std::string &text, int &caretPos, char separator);
 
 } // namespace orvik

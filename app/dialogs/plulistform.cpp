@@ -181,6 +181,12 @@ void TEditPluListForm::build()
     }
     showLeft();
     showRight();
+    // The heading and the file's column titles show whole: the column is
+    // widened past its designed width where the program's font needs it.
+    int need = left_->ColWidths(1);
+    for (int row = 0; row < left_->RowCount(); ++row)
+        need = std::max(need, left_->ColumnWidthFor(1, left_->Cells(1, row)));
+    left_->setColWidths(1, need);
     if (mode_ == 1 && left_->RowCount() > 2)
         left_->setFixedRows(2);   // the first field stays in view, always chosen
 }

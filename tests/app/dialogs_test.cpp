@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace apptest {
@@ -261,6 +263,31 @@ TEST_F(AppFixture, SplashShowsTheVersionAndTakesItsPictureFromTheProgramFolder)
     orvik::TSplash splash(dir_.path());
     EXPECT_EQ(splash.size(), QSize(200, 120));
     EXPECT_EQ(splash.versionText(), version);
+}
+
+// The splash stays on top while the program starts; a box the start shows
+// (the job named on the command line cannot be read) is not left under it.
+TEST_F(AppFixture, SplashStepsAsideForABoxOfTheStart)
+{
+    writeFile(QStringLiteral("BAD.EDF"), "not a job\r\n");
+    orvik::TSplash splash(dir_.path());
+    splash.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
+    orvik::TMainForm &f = startForm();
+    f.show();
+    common::ui::DialogService::setScripted(false);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen = true;
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_FALSE(splash.isVisible()) << box->text().toStdString();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    f.StartUpOpen({path(QStringLiteral("BAD.EDF"))}, dir_.path());
+    common::ui::DialogService::setScripted(true);
+    EXPECT_TRUE(seen) << "no box at the start";
 }
 
 } // namespace

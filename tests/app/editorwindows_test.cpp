@@ -16,6 +16,12 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QTimer>
+#include <QRect>
+#include <QScreen>
+#include <QFontDatabase>
+#include <QFontMetrics>
 
 #include <map>
 
@@ -707,6 +713,37 @@ TEST_F(EditorWindows, OneEditInAMasterWindowChangesOnlyItsRecord)
             f->jobs()->AFile_CloseExecute();
         }
     }
+}
+
+// A dialog narrower than its title is widened before it shows, so the window
+// frame shows the title whole beside its icon and buttons: the customer
+// file's Add dialog ("New Customer File Addition") opened by its button.
+TEST_F(EditorWindows, ADialogOpensWideEnoughForItsTitle)
+{
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *w = openFromMenu(*f, "AEdit_CustomerFile");
+    ASSERT_NE(w, nullptr);
+    auto *add = w->findChild<QToolButton *>(QStringLiteral("NewBtn"));
+    ASSERT_NE(add, nullptr);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        seen = true;
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("New Customer File Addition"));
+        // The title in the desktop's title font and, beside it, the frame's
+        // icon and three buttons.
+        const QFontMetrics fm(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+        EXPECT_GE(d->width(), fm.horizontalAdvance(d->windowTitle()) + 4 * fm.height());
+        const QRect screen = d->screen()->availableGeometry();
+        EXPECT_GE(d->frameGeometry().left(), screen.left());
+        EXPECT_LE(d->frameGeometry().right(), screen.right());
+        d->reject();
+    });
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_TRUE(seen) << "no Add dialog";
 }
 
 } // namespace

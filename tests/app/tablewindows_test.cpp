@@ -403,7 +403,9 @@ TEST_F(TableWindows, TimesTypedWithOrWithoutTheirColonAreSavedAsTyped)
                               {"ORVK203.EDF", "AEdit_TimeZone", 2, "NameEdt", "0708:2", "", ""},
                               {"ORVK203.EDF", "AEdit_TimePrice", 1, "StartEdt", "5301:1", "T", "/0000/"}};
     const Case cases[] = {{"07:30", "0730"}, {"7:30", "0730"}, {"0730", "0730"},
-                          {"23:59", "2359"}, {"25", "2400"},  {"12:5", "1250"}};
+                          {"23:59", "2359"}, {"25", "2400"},  {"12:5", "1250"},
+                          // One hour digit, then the colon: the hour is that digit.
+                          {"1:30", "0130"},  {"2:30", "0230"}, {"0:45", "0045"}};
     for (const Window &win : windows) {
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(win.sample) + " " + win.templ + " " + c.typed);

@@ -269,6 +269,11 @@ TEST(CharFilters, EcrDigitsAndTime)
         {"07::00", 4, "07:00", 3},
         {"07:3:0", 5, "07:30", 4},
         {":07:30", 1, "07:30", 0},
+        // The separator typed after one hour digit: that digit is the hour
+        // (1 and the colon are 01:, not the tens of a later hour).
+        {"1:0:00", 2, "01:00", 3},
+        {"2:0:00", 2, "02:00", 3},
+        {"1:2:30", 2, "01:30", 3},
         {"1230", 4, "12:30", 4},
         {"12:30x", 2, "12:30", 3},
         {" 7:5", 0, "07:50", 0},

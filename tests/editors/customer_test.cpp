@@ -822,6 +822,32 @@ TEST_F(CustomerExchangeTest, ExportedNamesImportBackByteForByte)
     EXPECT_EQ(linesOf(job, "6501:"), (std::vector<std::string>{line}));
 }
 
+// The column matching dialog the Excel Import button opens shows its
+// heading whole, as it does the column titles of the file.
+TEST_F(CustomerExchangeTest, TheColumnMatchingDialogShowsItsTitlesWhole)
+{
+    openCustomers({"6501:R5\tNBOB\tG01\tS00\tF00/"});
+    TEditCustomerFileForm* w = openEditor();
+    ASSERT_NE(w, nullptr);
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<orvik::TEditPluListForm*>(top); f && f->isVisible()) {
+                seen = true;
+                auto* grid = f->findChild<controls::TStringGridEx*>(QStringLiteral("PluDataGrid"));
+                EXPECT_EQ(grid->Cells(1, 0), QStringLiteral("Customer Excel Title"));
+                for (int row = 0; row < grid->RowCount(); ++row)
+                    EXPECT_GE(grid->ColWidths(1), grid->ColumnWidthFor(1, grid->Cells(1, row)))
+                        << grid->Cells(1, row).toStdString();
+                f->CancelBtnClick();
+                return;
+            }
+    });
+    DialogService::queueFileName(writeCsv(QStringLiteral("m.csv"), "Number, Customer Name\r\n7,AL\r\n"));
+    QTest::mouseClick(child<QPushButton>(w, "ImportBtn"), Qt::LeftButton);
+    EXPECT_TRUE(seen) << "no column matching dialog";
+}
+
 TEST_F(CustomerExchangeTest, TheColumnMatchingDialogPairsTheImport)
 {
     const QString job = openCustomers({"6501:R5\tNBOB\tG01\tS00\tF00/"});
