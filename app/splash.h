@@ -14,6 +14,9 @@ public:
     explicit TSplash(const QString &programDir, QWidget *parent = nullptr);
     QString versionText() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QLabel *picture_;
     QLabel *version_;
