@@ -46,6 +46,7 @@
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTest>
 
 #include <map>
@@ -444,6 +445,20 @@ QString dragDoesNotWiden(controls::TStringGridEx *g, int col)
         .arg(before);
 }
 
+// The pane's edit shows the whole of the text it holds, none of it scrolled
+// out of view: the fault, else empty.
+QString editCutOff(const QLineEdit *e)
+{
+    const QMargins text = e->textMargins();
+    // The frame on each side, and the edit's own margin of 2 pixels each side.
+    const int room = e->width() - 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) - text.left() -
+                     text.right() - 2 * 2;
+    const int need = e->fontMetrics().horizontalAdvance(e->text()) + 1;
+    if (room >= need)
+        return {};
+    return QStringLiteral("the edit shows %1 pixels of the %2 that \"%3\" needs").arg(room).arg(need).arg(e->text());
+}
+
 class WholeValues : public WindowCheck {};
 
 // On the laptops of 768 lines, in every window of the amounts and rates, the
@@ -488,6 +503,9 @@ TEST_P(WholeValues, TypedValuesShowWholeAndColumnsWiden)
                 edit->setFocus();
                 QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClicks(edit, text);
+                if (qobject_cast<controls::TEcrNameEdit *>(edit))
+                    if (const QString fault = editCutOff(edit); !fault.isEmpty())
+                        faults << entry + QStringLiteral(": ") + edit->objectName() + QStringLiteral(": ") + fault;
                 QTest::keyClick(edit, Qt::Key_Tab);
                 for (int c = 0; c < g->ColCount(); ++c) {
                     if (g->Cells(c, 1) == before[std::size_t(c)] || g->isColumnHidden(c))
