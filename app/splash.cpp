@@ -77,16 +77,17 @@ TSplash::TSplash(const QString &programDir, QWidget *parent)
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
-    // A question or error of the start (the job named on the command line)
-    // is not to lie under the splash, which stays on top.
-    QCoreApplication::instance()->installEventFilter(this);
+    // The splash stays on top while the main window starts, but a question
+    // asked meanwhile (the job named on the command line is held by another
+    // orvik, a site job's contents) would come up under it, its buttons hidden.
+    qApp->installEventFilter(this);
 }
 
 bool TSplash::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
         const auto *w = static_cast<QWidget *>(watched);
-        if (w->isWindow() && w->isModal())
+        if (w->isWindow() && (w->isModal() || w->windowType() == Qt::Dialog) && isVisible())
             hide();
     }
     return QWidget::eventFilter(watched, event);

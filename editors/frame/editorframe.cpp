@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -57,6 +58,14 @@ QString Text(const TextRef& ref)
 }
 
 QString WidestNameText(int chars) { return QString(std::max(chars, 0), QLatin1Char('X')); }
+
+int WholeNameEditWidth(const QLineEdit& edit, int chars)
+{
+    const QMargins text = edit.textMargins();
+    // The frame on each side, the edit's own margin of 2 pixels each side and the cursor.
+    return edit.fontMetrics().horizontalAdvance(WidestNameText(chars)) + text.left() + text.right() + 2 * 2 + 1 +
+           2 * edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit);
+}
 
 QString LargestAmountText(int digits, int decimals, char separator)
 {

@@ -55,6 +55,7 @@
 #include <vector>
 
 class QLabel;
+class QLineEdit;
 class QSplitter;
 class QTabWidget;
 class QToolButton;
@@ -77,6 +78,9 @@ QString Text(const TextRef& ref);
 // commonly use) and the largest amount of its digits and decimals.
 QString WidestNameText(int chars);
 QString LargestAmountText(int digits, int decimals, char separator);
+// The width an edit needs to show a name of that many characters whole,
+// none of it scrolled out of view (a pane's name edit takes it as its least).
+int WholeNameEditWidth(const QLineEdit& edit, int chars);
 
 // The question every editor asks before its edits are dropped: Save changes
 // to "<the EDF's file name>" ? with Yes, No and Cancel. In a job open

@@ -100,6 +100,8 @@ void TEditRPluForm::DispControl()
     auto nameEdit = [&](const char* name, const RPluField* f) {
         controls::TEcrNameEdit* e = pluparts::NameEdit(name);
         e->setMaxLength(f ? f->Width : 0);
+        // A whole name of the field's width shows in the edit.
+        e->setMinimumWidth(WholeNameEditWidth(*e, f ? f->Width : 0));
         return e;
     };
     auto addRow = [&](const QString& caption, QWidget* buddy, QWidget* field, bool shown) {

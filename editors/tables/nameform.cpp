@@ -265,6 +265,15 @@ void TEditNameForm::GridControl()
     if (kind_ != Kind::UserName && kind_ != Kind::Barcode && kind_ != Kind::TimeZone)
         for (int c = 1; c < columns; ++c)
             g->GridColumns()[c]->setFitText(WidestNameText(fieldBytes(c)));
+    // The pane's edits show a whole name of the widest field they edit, so the
+    // pane is as wide as that needs.
+    if (kind_ != Kind::Barcode && kind_ != Kind::TimeZone) {
+        int widest = 0;
+        for (int c = 1; c < columns; ++c)
+            widest = std::max(widest, fieldBytes(c));
+        for (controls::TEcrNameEdit* e : {nameEdt_, name2Edt_})
+            e->setMinimumWidth(WholeNameEditWidth(*e, widest));
+    }
 
     // The pane follows the selected column too (column 0 counts as 1), and a
     // hex number is padded when the selection leaves its row.

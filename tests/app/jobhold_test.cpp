@@ -3,6 +3,7 @@
 // through the real File > Open and answers the real boxes.
 #include "otherorvik.h"
 
+#include "app/splash.h"
 #include "comm/varrow.h"
 
 #include <sys/stat.h>
@@ -124,6 +125,37 @@ TEST_F(HeldJobWindows, AJobLetGoWhileTheReadOnlyQuestionIsUpOpensToBeSaved)
     EXPECT_FALSE(f.jobs()->JobReadOnly());
     EXPECT_TRUE(f.action(QStringLiteral("AFile_Save"))->isEnabled());
     EXPECT_EQ(holder(), QCoreApplication::applicationPid());
+}
+
+// The program's start as main() runs it, with the job named on the command
+// line held by the other orvik: the read-only question is asked while the
+// splash is still up, and the splash, which stays on top, must not hide the
+// question or its buttons.
+TEST_F(HeldJobWindows, TheQuestionOfAJobNamedOnTheCommandLineIsNotHiddenUnderTheSplash)
+{
+    const std::string sample = sampleBytes("ORV101.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    writeFile(QStringLiteral("TWO.EDF"), sample);
+    ASSERT_TRUE(startOther(path(QStringLiteral("TWO.EDF"))));
+    orvik::TSplash splash(dir_.path());
+    splash.show();
+    orvik::TMainForm &f = startForm();
+    EXPECT_TRUE(splash.isVisible()) << "the splash stands while the main window starts";
+    QRect question, splashSeen;
+    AnswerWhileAsked yes(QStringLiteral("The job \"") + path(QStringLiteral("TWO.EDF")), QMessageBox::Yes, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        question = box->frameGeometry();
+        if (splash.isVisible())
+            splashSeen = splash.frameGeometry();
+    });
+    f.jobs()->StartUpOpen({path(QStringLiteral("TWO.EDF"))}, dir_.path());
+    ASSERT_TRUE(yes.done());
+    EXPECT_FALSE(splashSeen.intersects(question))
+        << "the splash at " << splashSeen.x() << "," << splashSeen.y() << " " << splashSeen.width() << " x "
+        << splashSeen.height() << " lies over the question at " << question.x() << "," << question.y() << " "
+        << question.width() << " x " << question.height();
+    EXPECT_TRUE(f.jobs()->JobReadOnly());
 }
 
 // A job open read-only because another orvik holds it: the Network menu's

@@ -511,6 +511,9 @@ TEST_P(WholeValues, TypedValuesShowWholeAndColumnsWiden)
                 edit->setFocus();
                 QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClicks(edit, text);
+                if (qobject_cast<controls::TEcrNameEdit *>(edit))
+                    if (const QString fault = editCutOff(edit, w); !fault.isEmpty())
+                        faults << entry + QStringLiteral(": ") + edit->objectName() + QStringLiteral(": ") + fault;
                 QTest::keyClick(edit, Qt::Key_Tab);
                 if (times)
                     if (const QString fault = editCutOff(edit, w); !fault.isEmpty())
