@@ -175,6 +175,8 @@ bool IniDocument::load(const QString& path)
 unsigned SettingsFileMode(const QString& path, std::string_view bytes)
 {
     const QFileInfo info(path);
+    // A job's window list and settings file: these mirror the table of a job's
+    // side files (app/core/jobfamily.cpp), which the shared library cannot link.
     const QString suffix = info.suffix().toLower();
     if (suffix == QLatin1String("ini") && info.completeBaseName().compare(QLatin1String("orvik"), Qt::CaseInsensitive) != 0)
         return kModeShared;

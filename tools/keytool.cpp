@@ -18,6 +18,7 @@
 #include "editors/keyboard/core/keytables.h"
 
 #include "app/core/edffile.h"
+#include "app/core/jobfamily.h"
 #include "app/core/jobopen.h"
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
@@ -48,7 +49,7 @@ std::string modPathOf(const std::string& edf)
     const size_t dot = edf.find_last_of('.');
     const size_t slash = edf.find_last_of('/');
     const std::string base = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? edf : edf.substr(0, dot);
-    return base + ".mod";
+    return base + orvik::SideFileExt(orvik::JobFileRole::Pending);
 }
 
 int table(const char* code)

@@ -26,7 +26,8 @@ using R = JobFileRole;
 // The one table of a job's side files. Save As carries the settings, the
 // character maps and the layout files (they hold the user's work, which the
 // job file cannot); pending edits, send data and the bitmap list stay with
-// the job they were made for; backups are never copied.
+// the job they were made for; backups are never copied. The layout backups
+// are listed in the order of the layout files they keep.
 const std::vector<JobSideFile> kSideFiles = {
     {".pnt", R::Settings},
     {".ini", R::WindowList},
@@ -50,7 +51,7 @@ const std::vector<JobSideFile> kSideFiles = {
     {".~ts", R::LayoutBackup},
     {".~t2", R::LayoutBackup},
     {".~tl", R::LayoutBackup},
-    {".bak", R::LayoutBackup},     // a two-layout touch screen's other layout while it is saved
+    {".bak", R::LayoutAside},      // a two-layout touch screen's other layout while it is saved
     {".~oe", R::UpdateOriginal},
     {".lck", R::Lock},
 };
@@ -137,6 +138,7 @@ bool GoesWhenReplaced(JobFileRole role, JobChange change)
     case R::KeyLayout:
     case R::TouchLayout:
     case R::LayoutBackup:
+    case R::LayoutAside:
         // They describe the replaced data; Update EDF keeps the job's keys
         // for the data it converts.
         return change != JobChange::Update;
@@ -158,6 +160,27 @@ std::string SideFilePath(const std::string& edfPath, JobFileRole role)
         if (f.role == role)
             return ChangeFileExt(edfPath, f.ext);
     return {};
+}
+
+const char* SideFileExt(JobFileRole role, size_t variant)
+{
+    for (const JobSideFile& f : kSideFiles)
+        if (f.role == role && variant-- == 0)
+            return f.ext;
+    return "";
+}
+
+const char* LayoutBackupExt(std::string_view layoutExt)
+{
+    size_t layout = 0;
+    for (const JobSideFile& f : kSideFiles) {
+        if (f.role != R::KeyLayout && f.role != R::TouchLayout)
+            continue;
+        if (sameIgnoringCase(f.ext, layoutExt))
+            return SideFileExt(R::LayoutBackup, layout);
+        ++layout;
+    }
+    return "";
 }
 
 std::vector<JobFamilyFile> ExistingSideFiles(const std::string& edfPath)

@@ -26,6 +26,7 @@ enum class JobFileRole {
     BitmapList,       // graphic-button bitmaps waiting to be sent
     PreviousVersion,  // the job file before its last merge
     LayoutBackup,     // a layout file before its last save
+    LayoutAside,      // a two-layout touch screen's file while it is saved
     UpdateOriginal,   // the job file before Update EDF wrote over it
     Lock,             // the lock of the orvik that has the job open
 };
@@ -53,6 +54,15 @@ bool GoesWhenReplaced(JobFileRole role, JobChange change);
 // The side file of that role beside the job file (the table's first
 // extension of the role).
 std::string SideFilePath(const std::string& edfPath, JobFileRole role);
+
+// The extension (with its dot) of the side file of that role; where the role
+// has several files, their variant-th in table order (the character maps:
+// the register's, the kanji map; the key layout: flat, stroke; the touch
+// layout: by screen as the table lists them). "" past the last.
+const char* SideFileExt(JobFileRole role, size_t variant = 0);
+// The extension of the backup of the layout file with extension layoutExt
+// (found ignoring case); "" for a file that is no layout file.
+const char* LayoutBackupExt(std::string_view layoutExt);
 
 // A side file found beside a job file.
 struct JobFamilyFile {

@@ -1,5 +1,7 @@
 #include "jobstate.h"
 
+#include "jobfamily.h"
+
 #include "common/filelayer.h"
 #include "common/codepage.h"
 #include "common/inifile.h"
@@ -129,12 +131,12 @@ void JobState::DeriveJobPaths(const std::string &edfPath)
     const auto dot = base.find_last_of('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
         base.resize(dot);
-    EdfIniPath = base + ".ini";
-    SedPath = base + ".sed";
-    PntPath = base + ".pnt";
+    EdfIniPath = base + SideFileExt(JobFileRole::WindowList);
+    SedPath = base + SideFileExt(JobFileRole::SendData);
+    PntPath = base + SideFileExt(JobFileRole::Settings);
     JobSettingsFaultReported = false;
-    EcmPath = base + ".ecm";
-    KcmPath = base + ".kcm";
+    EcmPath = base + SideFileExt(JobFileRole::CharacterMap, 0);
+    KcmPath = base + SideFileExt(JobFileRole::CharacterMap, 1);
 }
 
 void JobState::ClearJobFields()

@@ -2,6 +2,7 @@
 
 #include "corefiles.h"
 #include "edffile.h"
+#include "jobfamily.h"
 #include "presetline.h"
 
 #include "common/filelayer.h"
@@ -484,7 +485,7 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
     std::string oldEdf;
     std::string oldSed;
     bool sedExisted = false;
-    const std::string backup = ChangeFileExt(edfFile, ".~ed");
+    const std::string backup = SideFilePath(edfFile, JobFileRole::PreviousVersion);
     int stage = 0;   // 1: backup written, 2: EDF rewritten, 3: send file written
     auto fail = [&](const std::string &why) {
         if (report)
@@ -605,11 +606,11 @@ int BuildSendFiles(const std::vector<std::string> &edfList, int model, const Mer
 {
     int result = 0;
     for (const auto &edf : edfList) {
-        const std::string mod = ChangeFileExt(edf, ".mod");
+        const std::string mod = SideFilePath(edf, JobFileRole::Pending);
         if (corefiles::size(mod) <= 0)
             continue;
         MergeReport one;
-        const int rc = MergeModIntoJob(edf, mod, ChangeFileExt(edf, ".sed"), model, progress, &one);
+        const int rc = MergeModIntoJob(edf, mod, SideFilePath(edf, JobFileRole::SendData), model, progress, &one);
         if (report) {
             report->leftOut += one.leftOut;
             report->cutLines.insert(report->cutLines.end(), one.cutLines.begin(), one.cutLines.end());

@@ -46,8 +46,8 @@ std::string TakeCutPendingLine(const std::string &modFile);
 
 // Merges modFile into edfFile (existing records replaced in place, new ones
 // inserted at their key's place in their record code's block, deletions
-// applied), keeps the job as it was in edfFile's ".~ed", appends modFile to
-// sedFile and deletes modFile. model goes into the trailer.
+// applied), keeps the job as it was in edfFile's previous-version file,
+// appends modFile to sedFile and deletes modFile. model goes into the trailer.
 // A pending line that is no record line (a record code and ":" as
 // ParsePresetLine reads them, no control character but TAB) is left out of
 // both files and counted in report; an empty line is passed over. A last line
@@ -61,7 +61,7 @@ int MergeModIntoJob(const std::string &edfFile, const std::string &modFile,
                     const std::string &sedFile, int model, const MergeProgress &progress = {},
                     MergeReport *report = nullptr);
 
-// The path with its extension replaced (".mod", ".sed", ".~ed" ...).
+// The path with its extension replaced (a job's side file: JOB.mod ...).
 std::string ChangeFileExt(const std::string &path, std::string_view ext);
 
 // For each EDF whose .mod exists and is not empty, MergeModIntoJob with its .mod

@@ -1,5 +1,6 @@
 #include "app/core/sitesend.h"
 
+#include "app/core/jobfamily.h"
 #include "app/core/merge.h"
 #include "app/core/presetline.h"
 #include "common/filelayer.h"
@@ -406,13 +407,13 @@ bool WriteTimeList(const std::vector<EdfListEntry> &edfList, const std::string &
 
 namespace {
 
-// The network's pending lines go to every register's ".sed"; the network's ".sed" is
-// deleted only when every register took them. On the first failure the appends made
-// so far are taken back (a later send gives no register the lines twice) and the
-// network's ".sed" stays.
+// The network's pending lines go to every register's send file; the network's send
+// file is deleted only when every register took them. On the first failure the appends
+// made so far are taken back (a later send gives no register the lines twice) and the
+// network's send file stays.
 bool shareNetworkLines(const std::vector<EdfListEntry> &edfList, QString *error)
 {
-    const QString sed = qp(ChangeFileExt(edfList[0].path, ".sed"));
+    const QString sed = qp(SideFilePath(edfList[0].path, JobFileRole::SendData));
     if (!common::FileHasData(sed))
         return true;
     std::vector<FileMark> done;
@@ -422,7 +423,7 @@ bool shareNetworkLines(const std::vector<EdfListEntry> &edfList, QString *error)
         return false;
     };
     for (size_t r = 1; r < edfList.size(); ++r) {
-        const QString target = qp(ChangeFileExt(edfList[r].path, ".sed"));
+        const QString target = qp(SideFilePath(edfList[r].path, JobFileRole::SendData));
         FileMark mark(target);
         if (!common::AppendTextFile(target, sed, error))
             return takeBack();
@@ -447,7 +448,7 @@ std::set<std::string> WriteSendList(const std::vector<EdfListEntry> &edfList, co
         return written;
     std::string out;
     for (size_t i = 1; i < edfList.size(); ++i) {
-        const std::string path = ChangeFileExt(edfList[i].path, ".sed");
+        const std::string path = SideFilePath(edfList[i].path, JobFileRole::SendData);
         if (leaveOut.count(i) || !common::FileHasData(qp(path)))
             continue;
         out += SiteSendLine(edfList[i], path, second ? 'G' : 'V') + "\r\n";

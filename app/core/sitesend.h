@@ -1,5 +1,5 @@
 // The send of a multi-site job: the site job file of the registers' pending data
-// (one line per register whose ".sed" has data), its clean-up after a site run,
+// (one line per register whose send file has data), its clean-up after a site run,
 // and the model lists of the model index. No widget.
 #pragma once
 
@@ -15,24 +15,24 @@
 namespace orvik {
 
 // One line of a site job file for register entry e: eleven comma fields, the register
-// addressed by its site, network and register ID, the ".sed" path as comma text (inner
+// addressed by its site, network and register ID, the send file's path as comma text (inner
 // double quotes doubled).
 std::string SiteSendLine(const EdfListEntry &e, const std::string &sedPath, char command);
 
 // Appends the job's send lines to jobFile (V, or G for the second run). The network
-// EDF's ".sed" (entry 0) is first appended to every register's ".sed" and deleted.
-// Returns the ".sed" paths written, as canonical paths.
+// EDF's send file (entry 0) is first appended to every register's and deleted.
+// Returns the send files written, as canonical paths.
 //
 // Every writer of a site job file below stops at the first file it cannot write:
 // it returns nothing, error (when given) gets the file error naming the file, and
-// the job file is not written, so no job is sent from it. Here the network's ".sed"
-// then stays and every register's ".sed" keeps its old bytes.
-// The entries of leaveOut get no line: their pending lines wait in their ".sed".
+// the job file is not written, so no job is sent from it. Here the network's send file
+// then stays and every register's send file keeps its old bytes.
+// The entries of leaveOut get no line: their pending lines wait in their send file.
 std::set<std::string> WriteSendList(const std::vector<EdfListEntry> &edfList, const std::string &jobFile, bool second,
                                     QString *error = nullptr, const std::set<size_t> &leaveOut = {});
 
 // Rewrites the job file after a site run: lines with status 0 are dropped and their
-// ".sed" deleted when it is one of the files written (compared as canonical paths);
+// send file deleted when it is one of the files written (compared as canonical paths);
 // other lines stay. True when a line is left.
 bool CleanJobFile(const std::string &jobFile, const std::set<std::string> &written);
 

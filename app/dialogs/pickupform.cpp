@@ -1,6 +1,7 @@
 #include "app/dialogs/pickupform.h"
 
 #include "app/core/corefiles.h"
+#include "app/core/jobfamily.h"
 #include "app/core/jobstate.h"
 #include "app/formtext.h"
 #include "app/job/editorbase.h"
@@ -406,7 +407,7 @@ QString TPickupForm::placementIni() const
     if (edf.empty())
         return {};
     const QFileInfo info(corefiles::qpath(edf));
-    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ini");
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + QLatin1String(SideFileExt(JobFileRole::WindowList));
 }
 
 void TPickupForm::restorePlacement()

@@ -463,7 +463,7 @@ void CommCommands::AComm_SendEDFAllExecute()
         return;
     // The open job's pending edits go first when the file sent is that job.
     if (st.JobOpen && QFileInfo(file).canonicalFilePath() == QFileInfo(qpath(st.EdfPath)).canonicalFilePath() &&
-        QFile::exists(qpath(orvik::ChangeFileExt(bytes(file), ".sed"))))
+        QFile::exists(qpath(orvik::SideFilePath(bytes(file), orvik::JobFileRole::SendData))))
         SendStep(calls(), main_).SendPresetToEcr();
     int model = modelOf(file);
     if (model == kModelNotHere) {
@@ -558,7 +558,7 @@ bool CommCommands::CheckUsePcSrver()
             "PosNetwork" + std::to_string(st.SiteSectionNo) + "-" + std::to_string(st.NetSectionNo);
         value = common::IniReadInt(section, "PCServe", 0, qpath(st.SgpPath));
     } else {
-        const QString file = st.JobOpen ? qpath(orvik::ChangeFileExt(st.EdfIniPath, ".pnt")) : qpath(st.ProgramIni);
+        const QString file = st.JobOpen ? qpath(orvik::SideFilePath(st.EdfIniPath, orvik::JobFileRole::Settings)) : qpath(st.ProgramIni);
         value = common::IniReadInt("Ports", "PCServer", 0, file);
     }
     if (value == 1)
@@ -588,7 +588,7 @@ void CommCommands::AComm_SendSelectBmpExecute()
         DialogService::error(main_, common::ui::ErrorBoxCaption(), error);
         return;
     }
-    const QString list = qpath(orvik::ChangeFileExt(bytes(temp), ".seb"));
+    const QString list = qpath(orvik::SideFilePath(bytes(temp), orvik::JobFileRole::BitmapList));
     QFile::remove(list);
     QFile::rename(temp, list);
     QFile out(list);

@@ -169,7 +169,7 @@ void JobController::AFile_NewExecute()
     if (!name.isEmpty()) {
         name = absoluteJobPath(withDefaultExt(name));
         if (NewJob(model, name) == 0 && model < 200) {
-            QString pnt = withExt(name, ".pnt");
+            QString pnt = sideFile(name, orvik::JobFileRole::Settings);
             if (QFile::exists(pnt)) {
                 common::IniWriteString("Ports", "FTP", "0", pnt);
                 common::IniWriteString("Ports", "PCServer", "0", pnt);
@@ -263,7 +263,7 @@ int JobController::OpenJob(const QString& name)
     // The job's side files are made only now that it is open: a failed or
     // cancelled open leaves nothing beside the chosen file.
     // A job open read-only gets none: its files are the other orvik's.
-    const QString pnt = withExt(qpath(item.path), ".pnt");
+    const QString pnt = sideFile(qpath(item.path), orvik::JobFileRole::Settings);
     const bool writable = !siteJob && !st.ReadOnly;
     if (writable && !QFile::exists(pnt) && QFile::exists(qpath(st.ProgramIni)))
         orvik::JobState::CopyCommPortSetting(st.ProgramIni, bytesPath(pnt));

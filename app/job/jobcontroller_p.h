@@ -73,6 +73,12 @@ inline QString withExt(const QString& path, const char* ext)
     return qpath(orvik::ChangeFileExt(bytesPath(path), ext));
 }
 
+// The job's side file of that role (the first, where the role has several).
+inline QString sideFile(const QString& job, orvik::JobFileRole role)
+{
+    return qpath(orvik::SideFilePath(bytesPath(job), role));
+}
+
 inline bool isLargeSeries(int model) { return model >= 200 && model <= 399; }
 
 // Text-table caption with the built-in text as fallback.
@@ -365,7 +371,7 @@ inline QString lockFileOf(const QString& jobFile)
         const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
         real = folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
     }
-    return withExt(real, ".lck");
+    return sideFile(real, orvik::JobFileRole::Lock);
 }
 
 // Why no lock file can be made beside a job: "folder: reason".

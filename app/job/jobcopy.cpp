@@ -12,7 +12,7 @@ namespace job {
 
 namespace {
 
-// The part of a side file's name after the job's stem (".KLF" of "JOB.KLF").
+// The part of a side file's name after the job's stem (".Ext" of "JOB.Ext", as the folder spells it).
 std::string extensionOf(const std::string& sidePath, const std::string& edfPath)
 {
     const std::string stem = orvik::ChangeFileExt(edfPath, "");
@@ -141,7 +141,7 @@ bool JobController::File_SaveAs(const QString& fileName)
     if (!writeCopiedFamily(current, fileName, job, nullptr))
         return false;
     st.EdfPath = bytesPath(fileName);
-    st.EdfIniPath = bytesPath(withExt(fileName, ".ini"));
+    st.EdfIniPath = bytesPath(sideFile(fileName, orvik::JobFileRole::WindowList));
     handJobLock(fileName, std::move(lock));
     return true;
 }
@@ -156,7 +156,7 @@ bool JobController::writeCopiedFamily(const QString& source, const QString& file
     // file takes, whatever the source's were.
     bool written = family.stage({}, job, orvik::NewJobFileMode());
     if (written && pending)
-        written = family.stage(".mod", *pending, orvik::NewJobFileMode(orvik::JobFileRole::Pending));
+        written = family.stage(orvik::SideFileExt(orvik::JobFileRole::Pending), *pending, orvik::NewJobFileMode(orvik::JobFileRole::Pending));
     QStringList unread;
     for (const orvik::JobFamilyFile& side : orvik::ExistingSideFiles(from)) {
         if (!written || !orvik::CarriedBySaveAs(side.kind.role))
@@ -214,7 +214,7 @@ bool JobController::saveJobAsFromSource(const QString& fileName, std::unique_ptr
     // Its pending edits (those a failed save wrote among them) go into the
     // copy's merge, before the windows' own.
     std::string pending;
-    const QString mod = withExt(current, ".mod");
+    const QString mod = sideFile(current, orvik::JobFileRole::Pending);
     const bool hasPending = common::FileHasData(mod) && common::ReadFileBytes(mod, pending);
     if (!writeCopiedFamily(current, fileName, job, hasPending ? &pending : nullptr))
         return false;
@@ -243,7 +243,7 @@ bool JobController::saveJobAsFromSource(const QString& fileName, std::unique_ptr
             editor->RetargetEdfFile(fileName);
     st.ReadOnly = false;
     d->jobLock = std::move(lock);
-    d->placementIni = withExt(fileName, ".ini");
+    d->placementIni = sideFile(fileName, orvik::JobFileRole::WindowList);
     d->stamps.clear();
     stampJobFiles();
     return File_Save();

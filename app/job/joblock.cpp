@@ -195,7 +195,7 @@ void JobController::takeCutPendingLines()
 {
     std::vector<std::string> cut;
     for (const orvik::EdfListEntry& e : orvik::jobState().EdfList) {
-        const std::string mod = orvik::ChangeFileExt(e.path, ".mod");
+        const std::string mod = orvik::SideFilePath(e.path, orvik::JobFileRole::Pending);
         try {
             if (std::string line = orvik::TakeCutPendingLine(mod); !line.empty())
                 cut.push_back(std::move(line));
@@ -224,7 +224,7 @@ bool JobController::confirmChangedJobFiles()
         // Nothing pending leaves the file as it is; a vanished file is the
         // merge's own error.
         if (seen == d->stamps.end() || now == seen->second || !now.exists
-            || !common::FileHasData(qpath(orvik::ChangeFileExt(e.path, ".mod"))))
+            || !common::FileHasData(qpath(orvik::SideFilePath(e.path, orvik::JobFileRole::Pending))))
             continue;
         const QString text = tableText(10, 241, 22, "The job file \"%1\" has been changed on disk since it was read "
                                                     "here, by another program or another orvik.\n"

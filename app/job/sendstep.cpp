@@ -1,6 +1,7 @@
 #include "app/job/sendstep.h"
 
 #include "app/core/corefiles.h"
+#include "app/core/jobfamily.h"
 #include "app/core/jobstate.h"
 #include "app/core/merge.h"
 #include "app/core/sitesend.h"
@@ -104,7 +105,7 @@ bool AskRetry(QWidget* parent)
 bool SendStep::SendPendingData()
 {
     const orvik::JobState& st = orvik::jobState();
-    SendBmpToPcServer(qpath(orvik::ChangeFileExt(st.EdfPath, ".seb")));
+    SendBmpToPcServer(qpath(orvik::SideFilePath(st.EdfPath, orvik::JobFileRole::BitmapList)));
     if (!st.MultiSiteJob)
         return SendPresetToEcr() == 0;
     bool taken = false;

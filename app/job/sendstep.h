@@ -47,17 +47,17 @@ class SendStep {
 public:
     SendStep(const CommCalls& calls, QWidget* mainWindow) : calls_(calls), main_(mainWindow) {}
 
-    // The bitmaps of the job's ".seb", then the pending ".sed"; true when the
+    // The bitmaps of the job's bitmap list, then its send file; true when the
     // register (every register of the network) took the pending data.
     bool SendPendingData();
     // The bitmap list to the PC server when the job's settings switch it on
     // (else the list is deleted); a failure may be retried.
     void SendBmpToPcServer(const QString& sebFile);
-    // The job's ".sed" to the register; deleted when sent, or unsent when it
+    // The job's send file to the register; deleted when sent, or unsent when it
     // holds no line the register takes (tally() says so). 0 or the result.
     int SendPresetToEcr();
     // A multi-site job's pending data to every register of its network through a
-    // site job file; the ".sed" of a register that finished is deleted. False when a
+    // site job file; the send file of a register that finished is deleted. False when a
     // file could not be written (its error shown; nothing sent). taken, when given,
     // says whether the last run ended with 0.
     bool SendJobToSites(bool* taken = nullptr, const std::set<size_t>& leaveOut = {});

@@ -568,6 +568,8 @@ void ReportLink::LoadEcrReportContext(int ecrPos)
     lastEdf_.clear();
     std::vector<std::string> lines;
     if (!record->EdfFile.empty() && common::ReadTextLines(qpath(record->EdfFile), lines, common::LineEnd::StopAtCtrlZ)) {
+        // The job's character maps; the library links none of orvik's code,
+        // so these mirror the table of a job's side files (app/core/jobfamily.cpp).
         maps_.LoadEcrMap(record->Model, withExtension(record->EdfFile, ".ecm"));
         const std::string kcm = withExtension(record->EdfFile, ".kcm");
         if (QFileInfo(qpath(kcm)).isFile()) {

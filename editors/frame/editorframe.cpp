@@ -3,6 +3,7 @@
 
 #include "app/core/corefiles.h"
 #include "app/core/edffile.h"
+#include "app/core/jobfamily.h"
 #include "app/core/joblists.h"
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
@@ -387,9 +388,9 @@ void EditorFrame::EditorOpened()
 
 void EditorFrame::EdfFileRetargeted()
 {
-    iniFile_ = withExt(EdfFile(), ".ini");
-    sedFile_ = withExt(EdfFile(), ".sed");
-    modFile_ = withExt(EdfFile(), ".mod");
+    iniFile_ = withExt(EdfFile(), orvik::SideFileExt(orvik::JobFileRole::WindowList));
+    sedFile_ = withExt(EdfFile(), orvik::SideFileExt(orvik::JobFileRole::SendData));
+    modFile_ = withExt(EdfFile(), orvik::SideFileExt(orvik::JobFileRole::Pending));
 }
 
 void EditorFrame::setUp()

@@ -6,6 +6,7 @@
 
 #include "app/core/corefiles.h"
 #include "app/core/edffile.h"
+#include "app/core/jobfamily.h"
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "app/core/merge.h"
@@ -875,7 +876,7 @@ void TEditKeyForm::DispKeyImg()
 
 // ---- saving and sending -------------------------------------------------------------
 
-std::string TEditKeyForm::modPath() const { return orvik::ChangeFileExt(bytesPath(EdfFile()), ".mod"); }
+std::string TEditKeyForm::modPath() const { return orvik::SideFilePath(bytesPath(EdfFile()), orvik::JobFileRole::Pending); }
 
 void TEditKeyForm::WriteModData()
 {
@@ -895,7 +896,7 @@ void TEditKeyForm::SendBtnClick()
         DialogService::error(this, QApplication::applicationName(), QString::fromLocal8Bit(ex.what()));
         return;
     }
-    Host().SendEditedData(qpath(orvik::ChangeFileExt(bytesPath(EdfFile()), ".sed")));
+    Host().SendEditedData(qpath(orvik::SideFilePath(bytesPath(EdfFile()), orvik::JobFileRole::SendData)));
 }
 
 void TEditKeyForm::HelpBtnClick() { orvik::ShowHelpContext(helpContext_); }

@@ -10,6 +10,7 @@
 #include "editors/keyboard/keyform.h"
 
 #include "app/core/corefiles.h"
+#include "app/core/jobfamily.h"
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "app/formtext.h"
@@ -598,7 +599,7 @@ void TEditKeyForm::SavBtnClick()
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().isEmpty())
-        file += stroke ? QStringLiteral(".kls") : QStringLiteral(".klf");
+        file += QLatin1String(orvik::SideFileExt(orvik::JobFileRole::KeyLayout, stroke ? 1 : 0));
     std::string error;
     if (!job_->SavKeyLytFile(orvik::corefiles::bytesPath(file), Boxes(), Host().ModelCode(), &error)) {
         DialogService::error(this, QApplication::applicationName(), QString::fromLocal8Bit(error.c_str()));

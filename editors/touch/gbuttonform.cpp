@@ -2,6 +2,7 @@
 
 #include "app/core/corefiles.h"
 #include "app/core/edffile.h"
+#include "app/core/jobfamily.h"
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "app/core/merge.h"
@@ -852,7 +853,7 @@ void TEditGraphicButtonForm::WriteModData()
         std::string list;
         for (const std::string& f : pictures_.SentFiles())
             list += f + "\r\n";
-        const QString seb = orvik::corefiles::qpath(orvik::ChangeFileExt(orvik::jobState().EdfPath, ".seb"));
+        const QString seb = orvik::corefiles::qpath(orvik::SideFilePath(orvik::jobState().EdfPath, orvik::JobFileRole::BitmapList));
         QString why;
         if (!list.empty() && !common::AppendFileBytes(seb, list, common::kModeShared, &why))
             throw std::runtime_error(why.toLocal8Bit().toStdString());

@@ -3,6 +3,7 @@
 
 #include "app/core/corefiles.h"
 #include "app/core/edffile.h"
+#include "app/core/jobfamily.h"
 #include "app/core/jobstate.h"
 #include "app/core/merge.h"
 #include "app/helpsystem.h"
@@ -402,7 +403,7 @@ void TEditTouchTovelForm::SendBtnClick()
         DialogService::error(this, QApplication::applicationName(), QString::fromLocal8Bit(ex.what()));
         return;
     }
-    Host().SendEditedData(qpath(orvik::ChangeFileExt(bytesPath(EdfFile()), ".sed")));
+    Host().SendEditedData(qpath(orvik::SideFilePath(bytesPath(EdfFile()), orvik::JobFileRole::SendData)));
 }
 
 void TEditTouchTovelForm::HelpBtnClick()

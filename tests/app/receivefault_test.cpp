@@ -211,64 +211,98 @@ TEST_F(ReceiveFaults, AFileThatCannotBeWrittenAfterTheTransferKeepsTheDataAndSay
     }
 }
 
-// Get ECR Preset Data onto a job puts the whole new job (the register's
-// lines, the old job's lines of the kinds the register cannot give back, the
-// trailer) in place by one rename onto the job's name; the old job, with its
-// side files, stays whole until then. A failure at that write or that rename
-// leaves the old job byte for byte and keeps the received data in another file.
+// A receive puts the whole new file in place by one rename onto its name,
+// the old one (a job with its side files) staying whole until then: Get ECR
+// Preset Data (the register's lines, the old job's lines of the kinds the
+// register cannot give back, the trailer), Get ECR RAM Data (the image and
+// its trailer) and Convert RAM Data To EDF (the converted job). A failure at
+// that write or that rename leaves the old files byte for byte and keeps the
+// new data in another file, which the box names.
 TEST_F(ReceiveFaults, GetEdfPutsTheWholeJobInPlaceInOneStepOrLeavesTheOldOneWhole)
 {
     const std::string sample = sampleBytes("ORVK203.EDF");
-    if (sample.empty())
+    if (sample.empty() || sampleBytes("ORV150.EDF").empty())
         GTEST_SKIP() << "no sample job in the program folder";
     ASSERT_TRUE(registerHoldingClerks("ORVK203.EDF"));
+    sim_->putStoreFile(QStringLiteral("ram.txt"), sim_->storeFile(QStringLiteral("data.txt")));
     onPort(QStringLiteral("orvik.ini"), "Com1");
+    ASSERT_TRUE(writeRamImage(sampleBytes("ORV150.EDF")));
     ownHome();
+    struct Command {
+        const char *action;
+        const char *ext;  // of the file written
+        int model;        // the trailer it ends with
+        bool job;         // a job with side files, else a RAM image
+    };
     struct Case {
         const char *name;
-        const char *spec;
+        const char *spec;    // %1: the file written
         const char *reason;  // empty: the receive goes through
     };
-    for (const Case c : {Case{"nothing in the way", "step=rename,path=*/GR.EDF,do=none", ""},
-                         Case{"the new job's write", "step=write,path=*/.GR.EDF.*,do=enospc", "No space left on device"},
-                         Case{"its rename onto the job", "step=rename,path=*/GR.EDF,do=eio", "Input/output error"}}) {
-        SCOPED_TRACE(c.name);
-        for (const auto &[name, bytes] : jobFilesIn(dir_.path(), {QStringLiteral("GR.")}))
-            QFile::remove(path(name));
-        QFile::remove(path(QStringLiteral("GR (received).EDF")));
-        writeJobWithSideFiles(QStringLiteral("GR"), sample, kPendingLargeClerk);
-        const auto before = jobFilesIn(dir_.path(), {QStringLiteral("GR.")});
-        QStringList said;
-        long renames = 0;
-        {
-            faults::Armed armed(c.spec);
-            ASSERT_TRUE(armed.ok());
-            said = receive("AComm_GetEDF", path(QStringLiteral("GR.EDF")),
-                           *c.reason ? std::deque{QMessageBox::Yes, QMessageBox::Ok} : std::deque{QMessageBox::Yes});
-            renames = filefault_hits();
+    for (const Command cmd : {Command{"AComm_GetEDF", "EDF", 203, true}, Command{"AComm_GetRAM", "hex", 203, false},
+                              Command{"AComm_CvtRamToEdf", "EDF", 150, true}}) {
+        SCOPED_TRACE(cmd.action);
+        const QString file = QStringLiteral("GR.") + QLatin1String(cmd.ext);
+        const QString kept = QStringLiteral("GR (received).") + QLatin1String(cmd.ext);
+        for (const Case c : {Case{"nothing in the way", "step=rename,path=*/%1,do=none", ""},
+                             Case{"the new file's write", "step=write,path=*/.%1.*,do=enospc", "No space left on device"},
+                             Case{"its rename onto the old one", "step=rename,path=*/%1,do=eio", "Input/output error"}}) {
+            SCOPED_TRACE(c.name);
+            for (const auto &[name, bytes] : jobFilesIn(dir_.path(), {QStringLiteral("GR.")}))
+                QFile::remove(path(name));
+            QFile::remove(path(kept));
+            if (cmd.job)
+                writeJobWithSideFiles(QStringLiteral("GR"), sample, kPendingLargeClerk);
+            else
+                writeFile(file, sample);
+            const auto before = jobFilesIn(dir_.path(), {QStringLiteral("GR.")});
+            const std::deque answers =
+                *c.reason ? std::deque{QMessageBox::Yes, QMessageBox::Ok} : std::deque{QMessageBox::Yes};
+            QStringList said;
+            long renames = 0;
+            {
+                faults::Armed armed(QString::fromLatin1(c.spec).arg(file).toStdString());
+                ASSERT_TRUE(armed.ok());
+                if (cmd.model == 150) {
+                    FileNamesAnswer names({path(QStringLiteral("RAM.hex")), path(file)});
+                    ModelAnswer choice(QStringLiteral("ORV-150"));
+                    BoxAnswers boxes(answers);
+                    activeForm().action(QLatin1String(cmd.action))->trigger();
+                    EXPECT_TRUE(names.done());
+                    EXPECT_TRUE(choice.done());
+                    EXPECT_TRUE(boxes.done()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+                    said = boxes.texts;
+                } else {
+                    said = receive(cmd.action, path(file), answers);
+                }
+                renames = filefault_hits();
+            }
+            if (!*c.reason) {
+                EXPECT_EQ(renames, 1);
+                ASSERT_EQ(said.size(), 1) << said.join(QLatin1Char('|')).toStdString();
+                const std::string written = readFile(file);
+                EXPECT_EQ(trailerModel(written), cmd.model);
+                if (!cmd.job)
+                    continue;
+                EXPECT_NE(written.find("7001:1/NCLERK 1"), std::string::npos);
+                if (cmd.model == 203) {
+                    for (const char *keptKind : {"\r\n5123:", "\r\n7003:", "\r\n8002:"})
+                        EXPECT_NE(written.find(keptKind), std::string::npos) << keptKind;
+                }
+                for (const char *side : {"GR.mod", "GR.sed", "GR.~ed"})
+                    EXPECT_FALSE(QFile::exists(path(QLatin1String(side)))) << side;
+                continue;
+            }
+            ASSERT_EQ(said.size(), 2) << said.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(said[1].startsWith(QStringLiteral("The received data could not be written:\n") + path(file)
+                                           + QStringLiteral(": ") + QLatin1String(c.reason)))
+                << said[1].toStdString();
+            EXPECT_TRUE(said[1].endsWith(QStringLiteral("\nThey are kept in this file instead:\n") + path(kept)))
+                << said[1].toStdString();
+            EXPECT_EQ(trailerModel(readFile(kept)), cmd.model);
+            EXPECT_EQ(changedFiles(before, jobFilesIn(dir_.path(), {QStringLiteral("GR.")})), QStringList());
+            EXPECT_EQ(activeForm().statusPanel(2)->text(), QString());
         }
-        if (!*c.reason) {
-            EXPECT_EQ(renames, 1);
-            ASSERT_EQ(said.size(), 1) << said.join(QLatin1Char('|')).toStdString();
-            const std::string job = readFile(QStringLiteral("GR.EDF"));
-            EXPECT_EQ(trailerModel(job), 203);
-            EXPECT_NE(job.find("7001:1/NCLERK 1\t"), std::string::npos);
-            for (const char *kept : {"\r\n5123:", "\r\n7003:", "\r\n8002:"})
-                EXPECT_NE(job.find(kept), std::string::npos) << kept;
-            for (const char *side : {"GR.mod", "GR.sed", "GR.~ed"})
-                EXPECT_FALSE(QFile::exists(path(QLatin1String(side)))) << side;
-            continue;
-        }
-        ASSERT_EQ(said.size(), 2) << said.join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(said[1].startsWith(QStringLiteral("The received data could not be written:\n") + path(QStringLiteral("GR.EDF"))
-                                       + QStringLiteral(": ") + QLatin1String(c.reason)))
-            << said[1].toStdString();
-        EXPECT_TRUE(said[1].endsWith(QStringLiteral("\nThey are kept in this file instead:\n")
-                                     + path(QStringLiteral("GR (received).EDF"))))
-            << said[1].toStdString();
-        EXPECT_EQ(trailerModel(readFile(QStringLiteral("GR (received).EDF"))), 203);
-        EXPECT_EQ(changedFiles(before, jobFilesIn(dir_.path(), {QStringLiteral("GR.")})), QStringList());
-        EXPECT_EQ(activeForm().statusPanel(2)->text(), QString());
     }
 }
 

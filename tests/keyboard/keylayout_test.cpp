@@ -357,6 +357,22 @@ TEST(KeyLayoutFile, BackupKeepsTheFirstLayoutAndUpperCaseIsFound)
     EXPECT_FALSE(coretest::exists(fx.scratch.path("JOB.ecm")));
 }
 
+// The flat and the stroke keyboard each have their own layout file beside the
+// job and their own backup of it: the names the stored jobs carry.
+TEST(KeyLayoutFile, FlatAndStrokeKeyboardsKeepTheirOwnLayoutFileAndBackup)
+{
+    struct Case {
+        const char *editor, *layout, *backup;
+    };
+    for (const Case c : {Case{"TEditFlatKey", "JOB.klf", "JOB.~kf"}, Case{"TEditStrokeKey", "JOB.kls", "JOB.~ks"}}) {
+        SCOPED_TRACE(c.editor);
+        KeyJob fx(layoutModel(), {"0201:1/05"});
+        const KeyboardJob job = fx.open(c.editor);
+        EXPECT_EQ(job.LayoutPathOf(fx.edfPath), fx.scratch.path(c.layout));
+        EXPECT_EQ(job.BackupPathOf(fx.edfPath), fx.scratch.path(c.backup));
+    }
+}
+
 TEST(KeyLayoutFile, FailedLayoutWriteKeepsTheOldFileAndTheFlags)
 {
     KeyJob fx(layoutModel(), {"0201:1/05", "0204:1/0"});

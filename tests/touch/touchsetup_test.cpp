@@ -24,6 +24,23 @@ Model modelWith(std::map<int, std::string> changes)
 
 } // namespace
 
+// Each screen with a layout file has its own file beside the job and its own
+// backup of it (the names the stored jobs carry); the others have none.
+TEST(TouchSetup, EachLayoutScreenHasItsOwnLayoutFileAndBackup)
+{
+    struct Case {
+        int screen;
+        const char *layout, *backup;
+    };
+    for (const Case c : {Case{Reg, ".tlr", ".~tr"}, Case{XZ1Z2, ".tlx", ".~tx"}, Case{SignOn, ".tls", ".~ts"},
+                         Case{Reg2, ".tr2", ".~t2"}, Case{LookUp2, ".tll", ".~tl"}, Case{Condiment, "", ""},
+                         Case{LookUp, "", ""}, Case{TablePlan, "", ""}, Case{TouchColor, "", ""}}) {
+        SCOPED_TRACE(c.screen);
+        EXPECT_STREQ(TouchEditorState::LayoutExtension(c.screen), c.layout);
+        EXPECT_STREQ(TouchEditorState::BackupExtension(c.screen), c.backup);
+    }
+}
+
 TEST(TouchSetup, GeometryPerModel)
 {
     struct Case {

@@ -1,8 +1,9 @@
 // Key layout files: the whole key sheet, every key top and the print boxes
-// in one text file beside the job (".klf" flat, ".kls" stroke), and the save
-// of a job's keyboard in full.
+// in one text file beside the job (the flat keyboard's or the stroke
+// keyboard's key layout file), and the save of a job's keyboard in full.
 #include "editors/keyboard/core/keyboardjob.h"
 
+#include "app/core/jobfamily.h"
 #include "app/core/jobtables.h"
 #include "common/filelayer.h"
 
@@ -83,6 +84,13 @@ bool field(std::string_view& rest, char sep, std::string_view& out)
     out = rest.substr(0, at);
     rest.remove_prefix(at + 1);
     return true;
+}
+
+// The extension of the job's key layout file: the flat keyboard's, the
+// stroke keyboard's.
+const char* layoutExtension(bool stroke)
+{
+    return orvik::SideFileExt(orvik::JobFileRole::KeyLayout, stroke ? 1 : 0);
 }
 
 std::string withExtension(const std::string& edfPath, const char* ext)
@@ -353,12 +361,12 @@ LayoutReadResult KeyboardJob::OpenKeyLytFileWhole(const std::string& path)
 
 std::string KeyboardJob::LayoutPathOf(const std::string& edfPath) const
 {
-    return existingOr(withExtension(edfPath, stroke() ? ".kls" : ".klf"));
+    return existingOr(withExtension(edfPath, layoutExtension(stroke())));
 }
 
 std::string KeyboardJob::BackupPathOf(const std::string& edfPath) const
 {
-    return existingOr(withExtension(edfPath, stroke() ? ".~ks" : ".~kf"));
+    return existingOr(withExtension(edfPath, orvik::LayoutBackupExt(layoutExtension(stroke()))));
 }
 
 void KeyboardJob::ReadKeyFile(const std::string& edfPath, LayoutBoxes& boxes)

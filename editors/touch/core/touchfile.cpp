@@ -1,5 +1,5 @@
 // Touch layout files: a screen's grid cells and button captions and colours in
-// a text file beside the job (".tlr", ".tlx", ".tls", ".tr2", ".tll"), read at
+// a text file beside the job (one per screen: the job's touch layout files), read at
 // set-up, rewritten before every save, opened and saved under any name.
 // Every rewrite goes through the atomic replace, so a failed write leaves the
 // file, its sibling and the other layout's section whole.
@@ -7,6 +7,7 @@
 #include "touchstate.h"
 
 #include "app/core/edffile.h"
+#include "app/core/jobfamily.h"
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "common/filelayer.h"
@@ -138,30 +139,31 @@ void settleFileKeys(TouchEditorState &st, const std::vector<TTouchCell> &before,
         });
 }
 
+// The screen's file among the job's touch layout files, in their order (-1:
+// a screen without one).
+int layoutVariant(int screenType)
+{
+    switch (screenType) {
+    case Reg: return 0;
+    case XZ1Z2: return 1;
+    case SignOn: return 2;
+    case Reg2: return 3;
+    case LookUp2: return 4;
+    default: return -1;
+    }
+}
+
 } // namespace
 
 const char *TouchEditorState::LayoutExtension(int screenType)
 {
-    switch (screenType) {
-    case Reg: return ".tlr";
-    case XZ1Z2: return ".tlx";
-    case SignOn: return ".tls";
-    case Reg2: return ".tr2";
-    case LookUp2: return ".tll";
-    default: return "";
-    }
+    const int variant = layoutVariant(screenType);
+    return variant < 0 ? "" : orvik::SideFileExt(orvik::JobFileRole::TouchLayout, size_t(variant));
 }
 
 const char *TouchEditorState::BackupExtension(int screenType)
 {
-    switch (screenType) {
-    case Reg: return ".~tr";
-    case XZ1Z2: return ".~tx";
-    case SignOn: return ".~ts";
-    case Reg2: return ".~t2";
-    case LookUp2: return ".~tl";
-    default: return "";
-    }
+    return orvik::LayoutBackupExt(LayoutExtension(screenType));
 }
 
 std::string TouchEditorState::DefaultLayoutFile() const
@@ -176,10 +178,10 @@ void TouchEditorState::ReadBtnFile()
         return;
     if (KeyboardType == 3) {
         // With PLU captions kept by the PLU editor, the records rule and the file is not read.
-        std::string ini = replaceExtension(EdfFile, ".ini");
+        std::string ini = replaceExtension(EdfFile, orvik::SideFileExt(orvik::JobFileRole::WindowList));
         const auto &edfs = jobState().EdfList;
         if (jobState().MultiSiteJob && !edfs.empty() && edfs.front().path != EdfFile)
-            ini = replaceExtension(edfs.front().path, ".ini");
+            ini = replaceExtension(edfs.front().path, orvik::SideFileExt(orvik::JobFileRole::WindowList));
         common::IniDocument doc;
         doc.load(qpath(ini));
         if (doc.readString("TEditPluKelvForm", "PLU CAPTION", "0") != "0")
@@ -462,7 +464,7 @@ int TouchEditorState::OpenBtnFile(const std::string &fileName, bool markRead)
 
 void TouchEditorState::SaveBtnFile(const std::string &fileName)
 {
-    const std::string bak = replaceExtension(fileName, ".bak");
+    const std::string bak = replaceExtension(fileName, orvik::SideFileExt(orvik::JobFileRole::LayoutAside));
     std::vector<std::string> previous;
     if (TwoLayoutModel && exists(fileName))
         previous = fileLines(fileName);
@@ -516,7 +518,7 @@ void TouchEditorState::SaveBtnFile(const std::string &fileName)
 
     // The REG screen and its second page share their PLU and look-up key buttons.
     if (ScreenType == Reg || ScreenType == Reg2) {
-        const std::string sibling = replaceExtension(fileName, ScreenType == Reg ? ".tr2" : ".tlr");
+        const std::string sibling = replaceExtension(fileName, LayoutExtension(ScreenType == Reg ? Reg2 : Reg));
         if (!exists(sibling))
             return;
         std::vector<std::string> mineLines;

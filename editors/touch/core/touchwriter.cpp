@@ -5,6 +5,7 @@
 #include "touchstate.h"
 
 #include "app/core/edffile.h"
+#include "app/core/jobfamily.h"
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "app/core/presetline.h"
@@ -35,7 +36,7 @@ std::string modPathOf(const std::string &edf)
     const size_t dot = edf.find_last_of('.');
     const size_t slash = edf.find_last_of('/');
     const std::string base = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? edf : edf.substr(0, dot);
-    return base + ".mod";
+    return base + orvik::SideFileExt(orvik::JobFileRole::Pending);
 }
 
 void append(const std::string &path, const std::string &bytes)
@@ -596,7 +597,7 @@ void TouchEditorState::WriteModData()
             }
             QStringList paths{qfile};
             if (ScreenType == Reg || ScreenType == Reg2) {
-                const std::string sibling = file.substr(0, file.find_last_of('.')) + (ScreenType == Reg ? ".tr2" : ".tlr");
+                const std::string sibling = file.substr(0, file.find_last_of('.')) + LayoutExtension(ScreenType == Reg ? Reg2 : Reg);
                 paths << QFile::decodeName(QByteArray::fromStdString(sibling));
             }
             for (const QString &p : paths) {
