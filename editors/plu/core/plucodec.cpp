@@ -1,6 +1,8 @@
 #include "editors/plu/core/plucodec.h"
 
 #include "common/services.h"
+#include "controls/gridstore.h"
+#include "app/core/charconv.h"
 #include "editors/plu/core/pluamount.h"
 
 #include <algorithm>
@@ -18,30 +20,6 @@ std::string padded(std::string_view v, int width)
     return s;
 }
 
-// Values of a "/"-joined field; an empty part after a final "/" is no value.
-std::vector<std::string_view> splitValues(std::string_view s)
-{
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (start < s.size()) {
-        const std::size_t slash = s.find('/', start);
-        if (slash == std::string_view::npos) {
-            parts.push_back(s.substr(start));
-            break;
-        }
-        parts.push_back(s.substr(start, slash - start));
-        start = slash + 1;
-    }
-    return parts;
-}
-
-std::string priceCell(const PluContext &ctx, std::string_view digits, int width)
-{
-    std::string s(digits);
-    common::FormatPriceText(s, width, ctx.PriceDecimals, ctx.Separator);
-    return s;
-}
-
 // A price cell as record digits: through the amount rule; a cell the rule
 // refuses (it was never typed through it) keeps the plain conversion.
 std::string priceDigits(const PluContext &ctx, std::string_view cell, int width)
@@ -51,85 +29,6 @@ std::string priceDigits(const PluContext &ctx, std::string_view cell, int width)
     std::string s(cell);
     common::UnformatPriceText(s, width, ctx.Separator);
     return s;
-}
-
-void readLarge(const PluContext &ctx, const orvik::PluParaEntry &e, std::string_view value, Row &row)
-{
-    const int col = e.Column;
-    const int cells = CellCount(ctx.series, e);
-    auto put = [&](int k, std::string text) {
-        if (k < cells && std::size_t(col + k) < row.size())
-            row[std::size_t(col + k)] = std::move(text);
-    };
-    switch (e.Letter) {
-    case 'N':
-    case 'n':
-        put(0, ctx.EcrToPc(value));
-        return;
-    case 'Q': {
-        std::string s;
-        if (!value.empty())
-            s = std::string(1, value[0]) + ctx.Separator + "000";
-        put(0, s);
-        return;
-    }
-    case 'S':
-        put(0, "");   // the stock the job holds is never shown
-        return;
-    case 'Z': {
-        std::string s;
-        for (char c : value)
-            if (c != '.' && c != ctx.Separator)
-                s.push_back(c);
-        common::FormatDecimalText(s, e.Count, ctx.Separator);
-        put(0, s);
-        return;
-    }
-    case 'g':
-        put(0, padded(value, 4));
-        return;
-    default:
-        break;
-    }
-    const std::vector<std::string_view> values = splitValues(value);
-    for (int k = 0; k < int(values.size()) && k < cells; ++k) {
-        const std::string_view v = values[std::size_t(k)];
-        switch (e.Letter) {
-        case 'R': case 'A': case 'C': case 'D': case 'I': case 'L': case 'V':
-            put(k, padded(v, e.Width));
-            break;
-        case 'E': case 'P':
-            put(k, priceCell(ctx, v, e.Width));
-            break;
-        default:
-            put(k, std::string(v));
-            break;
-        }
-    }
-}
-
-void readClassic(const PluContext &ctx, const orvik::PluParaEntry &e, std::string_view value, Row &row)
-{
-    const int col = e.Column;
-    const int cells = CellCount(ctx.series, e);
-    auto put = [&](int k, std::string text) {
-        if (k < cells && std::size_t(col + k) < row.size())
-            row[std::size_t(col + k)] = std::move(text);
-    };
-    switch (e.Letter) {
-    case 'N':
-    case 'U':
-        put(0, ctx.EcrToPc(value));
-        return;
-    case 'S':
-        put(0, std::string("0") + ctx.Separator + "000");
-        return;
-    default:
-        break;
-    }
-    const std::vector<std::string_view> values = splitValues(value);
-    for (int k = 0; k < int(values.size()) && k < cells; ++k)
-        put(k, e.Letter == 'P' ? priceCell(ctx, values[std::size_t(k)], e.Width) : std::string(values[std::size_t(k)]));
 }
 
 std::string cellOf(const Row &row, int col)
@@ -232,19 +131,220 @@ void forEachField(std::string_view data, Fn &&fn)
 
 } // namespace
 
+// ---- reading ---------------------------------------------------------------
+
+namespace {
+
+// common::FormatPriceText of digits, into out: zeros to the width, the
+// separator before the decimals, the integer part's leading zeros blank but
+// its last digit.
+void formatPrice(std::string &out, std::string_view digits, int width, int decimals, char separator)
+{
+    if (width <= 0) {
+        out.assign(digits);
+        return;
+    }
+    const std::size_t places = decimals > 0 ? std::size_t(decimals) : 0;
+    std::size_t n = std::max(digits.size(), std::size_t(width));
+    if (places > 0)
+        n = std::max(n, places + 1);
+    const std::size_t integer = n - places;
+    const std::size_t zeros = n - digits.size();
+    out.resize(n + (places > 0 ? 1 : 0));
+    char *p = out.data();
+    for (std::size_t i = 0; i < n; ++i)
+        p[i < integer ? i : i + 1] = i < zeros ? '0' : digits[i - zeros];
+    if (places > 0)
+        p[integer] = separator;
+    for (std::size_t i = 0; i + 1 < integer && p[i] == '0'; ++i)
+        p[i] = ' ';
+}
+
+} // namespace
+
+PluRowReader::PluRowReader(const PluContext &ctx) : ctx_(ctx)
+{
+    for (int b = 0; b < 256; ++b) {
+        const orvik::PluParaEntry *e = ctx.Entry(char(b));
+        if (e && e->Column > 0) {
+            entry_[std::size_t(b)] = e;
+            cells_[std::size_t(b)] = CellCount(ctx.series, *e);
+        }
+    }
+    // A code maps alone when it is no kanji lead byte and no double-width
+    // mark (127), and its character is none of those either; it is plain
+    // when that character gives the code back.
+    for (int b = 32; b < 127; ++b) {
+        const std::string one(1, char(b));
+        if (!ctx.Chars) {
+            plain_[std::size_t(b)] = char(b);
+            continue;
+        }
+        if (ctx.Chars->KanjiMode == 1 && b >= ctx.Chars->KanjiLeadMin && b <= ctx.Chars->KanjiLeadMax)
+            continue;
+        const std::string pc = ctx.EcrToPc(one);
+        if (pc.size() != 1 || std::uint8_t(pc[0]) < 32 || std::uint8_t(pc[0]) >= 127 || pc[0] == ctx.Chars->DoubleWidthChar ||
+            pc[0] == '?' || ctx.PcToEcr(pc) != one)
+            continue;
+        plain_[std::size_t(b)] = pc[0];
+    }
+}
+
+// A name field: its cell, and its bytes when the cell would not give them back.
+template <class Put>
+void PluRowReader::readName(char letter, std::string_view bytes, Put &&put, NameBytes *lossy)
+{
+    scratch_.resize(bytes.size());
+    std::size_t i = 0;
+    for (; i < bytes.size(); ++i) {
+        const char pc = plain_[std::uint8_t(bytes[i])];
+        if (!pc)
+            break;
+        scratch_[i] = pc;
+    }
+    if (i == bytes.size()) {
+        put(0, std::string_view(scratch_));
+        return;
+    }
+    const std::string cell = ctx_.EcrToPc(bytes);
+    put(0, std::string_view(cell));
+    if (lossy && ctx_.PcToEcr(cell) != bytes)
+        lossy->emplace_back(letter, std::string(bytes));
+}
+
+template <class Put>
+void PluRowReader::readFields(std::string_view data, Put &&put, NameBytes *lossy)
+{
+    const bool large = ctx_.Large();
+    const char sep = ctx_.Separator;
+    std::string &s = scratch_;
+    std::size_t start = 0;
+    while (start < data.size()) {
+        // Fields are short: a plain scan beats a library search here.
+        std::size_t tab = start;
+        while (tab < data.size() && data[tab] != '\t')
+            ++tab;
+        const std::string_view field = data.substr(start, tab - start);
+        start = tab + 1;
+        if (field.empty())
+            continue;
+        const char letter = field[0];
+        const orvik::PluParaEntry *e = entry_[std::uint8_t(letter)];
+        if (!e)
+            continue;
+        const std::string_view value = field.substr(1);
+        const int cells = cells_[std::uint8_t(letter)];
+        const int col = e->Column;
+        // Cell k of the field (a field fills at most its own cells).
+        auto cell = [&](int k, std::string_view text) {
+            if (k < cells && col + k < std::max(ctx_.ColumnCount, 1))
+                put(col + k, text);
+        };
+        auto padded = [&](std::string_view v, int width) -> std::string_view {
+            if (int(v.size()) >= width)
+                return v;
+            s.assign(std::size_t(width) - v.size(), '0');
+            s.append(v);
+            return s;
+        };
+        auto price = [&](std::string_view v) -> std::string_view {
+            formatPrice(s, v, e->Width, ctx_.PriceDecimals, sep);
+            return s;
+        };
+        // Letters whose value is one text.
+        if (large) {
+            switch (letter) {
+            case 'N':
+            case 'n':
+                readName(letter, value, cell, lossy);
+                continue;
+            case 'Q':
+                if (value.empty()) {
+                    cell(0, {});
+                } else {
+                    s.assign(1, value[0]);
+                    s += sep;
+                    s += "000";
+                    cell(0, s);
+                }
+                continue;
+            case 'S':
+                cell(0, {});   // the stock the job holds is never shown
+                continue;
+            case 'Z':
+                s.clear();
+                for (char c : value)
+                    if (c != '.' && c != sep)
+                        s.push_back(c);
+                common::FormatDecimalText(s, e->Count, sep);
+                cell(0, s);
+                continue;
+            case 'g':
+                cell(0, padded(value, 4));
+                continue;
+            default:
+                break;
+            }
+        } else {
+            switch (letter) {
+            case 'N':
+            case 'U':
+                readName(letter, value, cell, lossy);
+                continue;
+            case 'S':
+                s.assign(1, '0');
+                s += sep;
+                s += "000";
+                cell(0, s);
+                continue;
+            default:
+                break;
+            }
+        }
+        // Values joined by "/"; an empty part after a final "/" is no value.
+        std::size_t from = 0;
+        for (int k = 0; from < value.size() && k < cells; ++k) {
+            std::size_t slash = from;
+            while (slash < value.size() && value[slash] != '/')
+                ++slash;
+            const std::string_view v = value.substr(from, slash - from);
+            from = slash + 1;
+            if (!large) {
+                cell(k, letter == 'P' ? price(v) : v);
+                continue;
+            }
+            switch (letter) {
+            case 'R': case 'A': case 'C': case 'D': case 'I': case 'L': case 'V':
+                cell(k, padded(v, e->Width));
+                break;
+            case 'E': case 'P':
+                cell(k, price(v));
+                break;
+            default:
+                cell(k, v);
+                break;
+            }
+        }
+    }
+}
+
+void PluRowReader::Read(std::string_view data, controls::GridStore &store, int r, NameBytes &lossy)
+{
+    lossy.clear();
+    store.SetCell(0, r, status::Unchanged);
+    readFields(data, [&](int col, std::string_view text) { store.SetCell(col, r, text); }, &lossy);
+}
+
+void PluRowReader::Read(std::string_view data, Row &row)
+{
+    row.resize(std::size_t(std::max(ctx_.ColumnCount, 1)));
+    row[0] = std::string(status::Unchanged);
+    readFields(data, [&](int col, std::string_view text) { row[std::size_t(col)].assign(text); }, nullptr);
+}
+
 void ReadPluData(const PluContext &ctx, std::string_view data, Row &row)
 {
-    row.resize(std::size_t(std::max(ctx.ColumnCount, 1)));
-    row[0] = std::string(status::Unchanged);
-    forEachField(data, [&](std::string_view field) {
-        const orvik::PluParaEntry *e = ctx.Entry(field[0]);
-        if (!e || e->Column <= 0)
-            return;
-        if (ctx.Large())
-            readLarge(ctx, *e, field.substr(1), row);
-        else
-            readClassic(ctx, *e, field.substr(1), row);
-    });
+    PluRowReader(ctx).Read(data, row);
 }
 
 static bool isNameLetter(const PluContext &ctx, char letter)

@@ -5,9 +5,12 @@
 
 #include "editors/plu/core/plufields.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace controls { class GridStore; }
 
 namespace plu {
 
@@ -19,6 +22,33 @@ using Row = std::vector<std::string>;
 // fills at most its own cells (extra values are dropped).
 void ReadPluData(const PluContext &ctx, std::string_view data, Row &row);
 
+using NameBytes = std::vector<std::pair<char, std::string>>;
+
+// Reads the record lines of one context, the rule of each field letter and
+// the character table looked up once for all lines: the cells ReadPluData
+// gives, written straight into a grid store's row, and the name fields
+// LossyNames gives. The context must outlive the reader.
+class PluRowReader {
+public:
+    explicit PluRowReader(const PluContext &ctx);
+    // Row r of store, whose cells are empty, from the data of a record line
+    // (after "9010:" or "9001:"); lossy gets the row's LossyNames.
+    void Read(std::string_view data, controls::GridStore &store, int r, NameBytes &lossy);
+    void Read(std::string_view data, Row &row);
+
+private:
+    template <class Put> void readFields(std::string_view data, Put &&put, NameBytes *lossy);
+    template <class Put> void readName(char letter, std::string_view bytes, Put &&put, NameBytes *lossy);
+
+    const PluContext &ctx_;
+    std::array<const orvik::PluParaEntry *, 256> entry_{};   // a letter's first entry with a column
+    std::array<int, 256> cells_{};
+    // The register codes that stand for one PC character and come back from
+    // it, whatever stands beside them; plain_[b] is 0 for the others.
+    std::array<char, 256> plain_{};
+    std::string scratch_;
+};
+
 // The record line of a row ("9010:..." / "9001:..."), fields in the layout's
 // order. For a large-register row whose status carries a stock change the S
 // field holds the stock; newStatus is the row's status once written ("81"
@@ -29,7 +59,6 @@ void ReadPluData(const PluContext &ctx, std::string_view data, Row &row);
 // aside) is written with those bytes, so that codes the character table does
 // not map ("?" in the cell) are not turned into "?" when another field of the
 // row is saved or the name comes back unchanged from a workbook.
-using NameBytes = std::vector<std::pair<char, std::string>>;
 std::string WritePluLine(const PluContext &ctx, const Row &row, std::string *newStatus = nullptr,
                          const NameBytes *readNames = nullptr);
 

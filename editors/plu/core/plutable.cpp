@@ -86,7 +86,8 @@ void PluTable::ReadLines(const std::vector<std::string_view> &lines, const Progr
     store_->SetColCount(ctx_.ColumnCount);
     store_->SetRowCount(int(1 + count));
     readNames_.clear();
-    Row row;
+    PluRowReader reader(ctx_);
+    NameBytes lossy;
     int r = 1;
     const std::size_t total = lines.size();
     for (std::size_t i = 0; i < total; ++i) {
@@ -95,14 +96,9 @@ void PluTable::ReadLines(const std::vector<std::string_view> &lines, const Progr
         const std::string_view l = lines[i];
         if (l.substr(0, prefix.size()) != prefix)
             continue;
-        for (std::string &c : row)
-            c.clear();
-        ReadPluData(ctx_, l.substr(prefix.size()), row);
-        for (int c = 0; c < ctx_.ColumnCount; ++c)
-            store_->SetCell(c, r, row[std::size_t(c)]);
-        if (codeCol_ > 0)
-            if (NameBytes names = LossyNames(ctx_, l.substr(prefix.size())); !names.empty())
-                readNames_[row[std::size_t(codeCol_)]] = std::move(names);
+        reader.Read(l.substr(prefix.size()), *store_, r, lossy);
+        if (codeCol_ > 0 && !lossy.empty())
+            readNames_[std::string(store_->Cell(codeCol_, r))] = std::move(lossy);
         ++r;
     }
     if (progress)
