@@ -3,7 +3,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 BUILD="$ROOT/build"
 PACKAGES=(cmake ninja-build ccache g++ pkg-config
-  qt6-base-dev qt6-base-private-dev qt6-serialport-dev libgl-dev
+  qt6-base-dev qt6-serialport-dev libgl-dev
   libcurl4-openssl-dev libxlsxwriter-dev libzip-dev libfreexl-dev libexpat1-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev python3 python3-pyftpdlib python3-openpyxl python3-xlwt
   fonts-liberation2 fonts-ipafont-gothic fonts-dejavu-core)

@@ -196,12 +196,16 @@ TMainForm::TMainForm(const QString &programDir, QWidget *parent)
 
     // The designed 786 x 551 is the least; on a first start the window takes
     // 80 % of the screen each way, centred, so the editor windows have room.
+    // A screen with less room than the designed size (a small one, or one at
+    // 200 %) gets the window fitted into its available area, as a stored
+    // placement is: its menu bar and status bar stay on the screen.
     QSize size(786, 551);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
         size = size.expandedTo(QSize(avail.width() * 4 / 5, avail.height() * 4 / 5));
-        resize(size);
-        move(avail.center() - rect().center());
+        QRect centred(QPoint(0, 0), size);
+        centred.moveCenter(avail.center());
+        placeFitted(centred);
     } else {
         resize(size);
     }

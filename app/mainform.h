@@ -135,6 +135,9 @@ protected:
 private:
     // A stored placement moved and cut into the available area of its screen.
     QRect fittedToScreen(const QRect &g) const;
+    // The window placed at g fitted into the available area, and fitted
+    // again with its frame once it is shown.
+    void placeFitted(const QRect &g);
     void createActions();
     void createMenus();
     void createToolBars();

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QShortcut>
@@ -208,8 +209,11 @@ private:
 };
 
 // F10 takes the keyboard to the menu bar, as Alt pressed alone does: a
-// menu's letter (without Alt) then opens it; Escape, or a chosen command,
-// gives the keyboard back to the control that had it.
+// menu's letter (without Alt) then opens it. Escape in a menu of the bar, or
+// on the bar, or a chosen command, gives the keyboard back to the control
+// that had it, however the bar got it (F10, Alt, a menu's letter): the style
+// draws no mark on the bar while no menu is open, so a bar left with the
+// keyboard would take the next keys unseen.
 class MenuBarKey : public QObject {
 public:
     explicit MenuBarKey(QMenuBar *bar) : QObject(bar), bar_(bar)
@@ -220,6 +224,10 @@ public:
         connect(bar, &QMenuBar::triggered, this, [this] {
             QMetaObject::invokeMethod(this, [this] { giveBack(); }, Qt::QueuedConnection);
         });
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+            if (now == bar_ && old && old != bar_ && old->window() == bar_->window())
+                previous_ = old;
+        });
     }
     void take()
     {
@@ -229,11 +237,28 @@ public:
         previous_ = focus;
         bar_->setFocus(Qt::MenuBarFocusReason);
     }
+    // The menus of the bar's own titles (not their sub-menus).
+    void watchMenus()
+    {
+        for (QAction *a : bar_->actions())
+            if (QMenu *m = a->menu())
+                m->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != bar_ || !previous_)
+        if (watched != bar_) {
+            // Escape in a menu of the bar closes it (its own handling runs
+            // first), then the keyboard goes back.
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+                QMetaObject::invokeMethod(this, [this] {
+                    if (!QApplication::activePopupWidget())
+                        giveBack();
+                }, Qt::QueuedConnection);
+            return false;
+        }
+        if (!previous_)
             return false;
         // The keyboard taken elsewhere (a click): nothing to give back.
         if (event->type() == QEvent::FocusOut &&
@@ -259,6 +284,55 @@ private:
 
     QMenuBar *bar_;
     QPointer<QWidget> previous_;
+};
+
+// Alt and a letter open the letter's menu, and the menu stays open. With a
+// screen reader running, the accessibility bridge holds each key press and
+// release until the reader has seen it, while the platform opens a menu from
+// its letter at once; so the press of Alt itself, held back, reaches the menu
+// that Alt and the letter opened, and a menu closes on an Alt press. Such a
+// late Alt press (its key was first seen before the menu opened, and it
+// reached no control meanwhile) is dropped; Alt pressed anew while a menu is
+// open still closes it.
+class LateAltPress : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // The platform asks first, at the moment the key goes down.
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Alt && !pending_) {
+                pending_ = true;
+                menuOpened_ = false;
+            }
+            break;
+        case QEvent::Show:
+            if (pending_ && qobject_cast<QMenu *>(watched) && static_cast<QWidget *>(watched)->isWindow())
+                menuOpened_ = true;
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            // The window hands the key on to a control (or the open menu):
+            // that delivery is the one that counts.
+            if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Alt || !pending_ || !watched->isWidgetType())
+                break;
+            pending_ = false;
+            if (event->type() == QEvent::KeyPress && std::exchange(menuOpened_, false) &&
+                qobject_cast<QMenu *>(watched))
+                return true;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool pending_ = false;     // Alt went down; its press reached no control yet
+    bool menuOpened_ = false;  // a menu opened meanwhile
 };
 
 } // namespace
@@ -314,6 +388,14 @@ void TMainForm::createActions()
     action(QStringLiteral("EditPaste1"))->setShortcut(QKeySequence::Paste);
     for (QAction *a : actions_)
         a->setShortcutContext(Qt::WindowShortcut);
+    // Ctrl+F4, the desktop's key for closing the active window of a
+    // workspace, closes it as its frame's Close does (with the save question
+    // of an edited window), where the workspace does not take the key itself.
+    if (!QKeySequence::keyBindings(QKeySequence::Close).contains(QKeySequence(Qt::CTRL | Qt::Key_F4)))
+        connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this), &QShortcut::activated, this, [this] {
+            if (QMdiSubWindow *w = mdi_ ? mdi_->activeSubWindow() : nullptr)
+                w->close();
+        });
 
     auto on = [this](const char *name, auto handler) {
         connect(action(QLatin1String(name)), &QAction::triggered, this, handler);
@@ -352,6 +434,7 @@ void TMainForm::createActions()
 void TMainForm::createMenus()
 {
     menuBar()->installEventFilter(new MenuLetterFilter(this));
+    qApp->installEventFilter(new LateAltPress(this));
     auto *menuKey = new MenuBarKey(menuBar());
     connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, menuKey, &MenuBarKey::take);
     QMenu *file = addMenu(nullptr, "Menu_File");
@@ -438,6 +521,7 @@ void TMainForm::createMenus()
     help->addAction(action(QStringLiteral("AHelp_murnyomb_07pgm")));
     help->addSeparator();
     help->addAction(action(QStringLiteral("AHelp_About")));
+    menuKey->watchMenus();
 }
 
 void TMainForm::createToolBars()

@@ -48,6 +48,16 @@ QRect TMainForm::fittedToScreen(const QRect &g) const
     return QRect(QPoint(left, top), size);
 }
 
+void TMainForm::placeFitted(const QRect &g)
+{
+    setGeometry(fittedToScreen(g));
+    // Fitted again with its frame once the window is shown.
+    QMetaObject::invokeMethod(this, [this] {
+        if (isVisible() && !isMaximized() && !isMinimized())
+            setGeometry(fittedToScreen(geometry()));
+    }, Qt::QueuedConnection);
+}
+
 // ---- window state -----------------------------------------------------------------------
 
 void TMainForm::FormPlacement1SavePlacement(const QString &iniPath)
@@ -79,14 +89,8 @@ void TMainForm::FormPlacement1RestorePlacement(const QString &iniPath)
     // The same geometry as saved: the window without its frame, in its
     // normal (not maximized) state, fitted into the screen's available area
     // (a placement stored on a larger screen, or by another user).
-    if (g.width() > 100 && g.height() > 100) {
-        setGeometry(fittedToScreen(g));
-        // Fitted again with its frame once the window is shown.
-        QMetaObject::invokeMethod(this, [this] {
-            if (isVisible() && !isMaximized() && !isMinimized())
-                setGeometry(fittedToScreen(geometry()));
-        }, Qt::QueuedConnection);
-    }
+    if (g.width() > 100 && g.height() > 100)
+        placeFitted(g);
     if (num("State", 0) == 2)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -177,6 +181,16 @@ void TMainForm::tileWindows(bool stacked)
     for (QMdiSubWindow *w : wins)
         w->showNormal();
     const QRect area = mdi_->viewport()->rect();
+    // Where the windows' least lengths do not fit the area, the key sheets go
+    // first, so that they lie in the area and the windows past its edge are
+    // the ones whose controls scroll into view.
+    int needed = 0;
+    for (QMdiSubWindow *w : wins) {
+        const QSize s = keepsItsSize(w) ? w->size() : leastSize(w);
+        needed += stacked ? s.height() : s.width();
+    }
+    if (needed > (stacked ? area.height() : area.width()))
+        std::stable_partition(wins.begin(), wins.end(), keepsItsSize);
     const int n = int(wins.size());
     const int across = stacked ? area.width() : area.height();
     std::vector<QSize> least;

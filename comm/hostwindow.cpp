@@ -74,6 +74,13 @@ bool ensureApplication()
         common::ui::DialogService::setUnattended(true);
     }
     new QApplication(argc, argv);
+    // A host that names a platform without a screen (offscreen, minimal)
+    // has nobody before its windows either.
+    if (const QString platform = QGuiApplication::platformName();
+        !nobodyToAsk() && (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))) {
+        nobodyToAsk() = true;
+        common::ui::DialogService::setUnattended(true);
+    }
     return true;
 }
 

@@ -13,14 +13,16 @@ class QWidget;
 namespace varrow {
 
 // True when a QApplication exists afterwards (it is created when there is none:
-// off screen when there is no display and the environment names no platform).
+// off screen when there is no display and the environment names no platform;
+// nobody can answer its questions then, nor under a platform the environment
+// names that has no screen, offscreen or minimal).
 // False on any thread other than the one the application lives on (the caller's
 // own application, or the one the library made on the thread of the first call):
 // the call is refused at once and the library's log ("varrow.host") says why.
 bool ensureApplication();
 // True when an application exists and lives on another thread than the caller's.
 bool offApplicationThread();
-// True when the library made its application off screen: no user sees a window.
+// True when the library made its application where no user sees a window.
 bool nobodyCanAnswer();
 
 // The caller's widget for a winId (nullptr for 0 or an unknown window).

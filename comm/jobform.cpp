@@ -5,6 +5,7 @@
 #include "comm/services.h"
 #include "comm/varrow.h"
 #include "common/filelayer.h"
+#include "common/ui/errorbox.h"
 #include "common/wait.h"
 
 #include <QFile>
@@ -118,8 +119,10 @@ void TForm1::PutEdfPresetJob()
         QFile create(companion);
         create.open(QIODevice::WriteOnly);
     }
+    bool taken = false;  // a file went to the register whole
     auto transfer = [&](int sub, const QString &file, bool pause) {
         int32_t rc = steps_.command(Port, ModelCode, 'S', sub, file, SettingsPath, HostWnd);
+        taken = taken || rc == VARROW_OK;
         if (pause) {
             HostWindowScope scope(HostWnd);
             if (rc == VARROW_OK)
@@ -134,6 +137,9 @@ void TForm1::PutEdfPresetJob()
         rc = transfer(91, companion, true);
     if (rc == VARROW_OK)
         rc = transfer(99, sendFile, false);
+    // Stopped after a file went: the register holds it without the rest.
+    if (rc == VARROW_ABORT && taken)
+        common::ui::NotePartialSend();
     for (const QString &file : {subFile, companion, sendFile})
         if (!file.isEmpty())
             QFile::remove(file);

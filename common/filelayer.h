@@ -169,8 +169,9 @@ QString UserConfigFolder();
 // $XDG_RUNTIME_DIR/orvik, else "orvik-" UID in the system temporary folder;
 // made (0700) when missing. Where that name is taken by a folder this user
 // does not own alone, refused (when given) gets why, naming it, and a private
-// folder "orvik-" UID "-" and six random characters stands in (removed at
-// the process's end when empty). Empty when none can be made.
+// folder "orvik-" UID "-" and six random characters stands in: one an earlier
+// start of this user made, else a new one (removed at the process's end when
+// empty). Empty when none can be made.
 QString UserRuntimeFolder(QString* refused = nullptr);
 
 // ---- Services -------------------------------------------------------------

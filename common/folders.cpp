@@ -198,6 +198,20 @@ QString UserRuntimeFolder(QString* refused)
     if (!randomRuntimeFolder.isEmpty() && QDir(randomRuntimeFolder).path().startsWith(temp + QLatin1Char('/'))
         && privateFolderRefusal(randomRuntimeFolder).isEmpty())
         return randomRuntimeFolder;
+    // One that an earlier start of this user made is taken again, so that
+    // the starts do not leave a folder each.
+    const QString prefix = QFileInfo(stem).fileName() + QLatin1Char('-');
+    const QStringList earlier =
+        QDir(temp).entryList({prefix + QStringLiteral("??????")}, QDir::Dirs | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : earlier) {
+        const QString folder = temp + QLatin1Char('/') + name;
+        if (privateFolderRefusal(folder).isEmpty()) {
+            if (randomRuntimeFolder.isEmpty())
+                std::atexit(removeRandomRuntimeFolder);
+            randomRuntimeFolder = folder;
+            return randomRuntimeFolder;
+        }
+    }
     QByteArray pattern = nativePath(stem + QStringLiteral("-XXXXXX"));
     if (!::mkdtemp(pattern.data()))
         return QString();

@@ -58,6 +58,9 @@ public:
     // The wheel's scrolling alone: the current cell stays where it is.
     void ScrollByWheel(bool down, int notches = 1);
     void setRow(int row);
+    // From a press on the heading row to its release: the moves of the
+    // current cell meanwhile (the sort of a heading click) are no user's pick.
+    bool HeadingPressed() const { return headingPressed_; }
     // Moves the current cell; false when OnSelectCell refuses or the cell is out of range.
     bool FocusCell(int col, int row);
     TGridRect Selection() const;
@@ -107,6 +110,11 @@ public:
     std::function<void()> OnDblClick;
     std::function<void(int &key, Qt::KeyboardModifiers shift)> OnKeyDown; // Qt::Key codes
     std::function<void(QChar &key)> OnKeyPress; // runs before the key reaches the cell editor; 0 drops it
+    // A paste (or an input method's text) is tried key by key before any of
+    // it goes in: while OnKeyPress runs for its second and later characters
+    // the cell holds the text with the characters before them, and counts as
+    // typed into (length rules that wait for a cell's first change apply).
+    bool TypingPasted() const { return typingPasted_; }
     std::function<void(int col, int row, QString &text)> OnGetEditText;
     std::function<void(int col, int row, const QString &text)> OnSetEditText;
     std::function<void(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state)> OnDrawCell;
@@ -191,12 +199,19 @@ public:
     // Called by the cell editor (not for owners).
     void EditorTextChanged(QWidget *editor);
     bool EditorKeyPress(QWidget *editor, QKeyEvent *event);
+    // The characters of a paste at the editor's selection, each tried as its
+    // typed key (the code page, OnKeyPress, the column's keys); keys holds
+    // them as the key rules leave them. False, with nothing changed, when the
+    // cell cannot take one of them: the paste is refused whole.
+    bool TryPastedKeys(QWidget *editor, QString &keys);
     void ForwardKeyToGrid(int key, Qt::KeyboardModifiers modifiers);
     void EditorOpened(QWidget *editor);
 
 private:
     // Escape in the cell editor: the row back as the editor found it.
     void cancelCellEdit(QWidget *editor);
+    // The code page holds the character (the cell can keep it).
+    static bool codePageHolds(QChar ch);
     void paintCellFromDelegate(QPainter *painter, const QRect &rect, int col, int row);
     // The first or last shown column, the non-fixed ones first; -1 for none.
     int shownColumn(bool first) const;
@@ -232,10 +247,12 @@ private:
     QPoint pressPos_;
     int headingHeight_ = -1;
     bool silentCurrent_ = false;
+    bool headingPressed_ = false;
     // ClearCurrentCell asked for no current cell: the focus does not choose one.
     bool noCurrent_ = false;
     bool announcementQueued_ = false;
     bool editorUpdating_ = false;
+    bool typingPasted_ = false;
     // The row's cells when the cell editor opened.
     int editStartRow_ = -1;
     std::vector<std::string> editStartCells_;

@@ -3,12 +3,14 @@
 #include "controls/gridbase.h"
 #include "controls/gridstoremodel.h"
 #include "controls/inplaceedit.h"
+#include "common/codepage.h"
 #include "common/ui/dialogservice.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTextCursor>
 #include <QWheelEvent>
 
 namespace controls {
@@ -160,6 +162,10 @@ bool TCustomStringGrid::EditorKeyPress(QWidget *editor, QKeyEvent *event)
     const QString text = event->text();
     if (!text.isEmpty() && !ctrl && text[0].isPrint()) {
         QChar ch = text[0];
+        if (!codePageHolds(ch)) {
+            common::ui::Beep();
+            return true;
+        }
         KeyPress(ch);
         if (ch.isNull())
             return true;
@@ -173,6 +179,50 @@ bool TCustomStringGrid::EditorKeyPress(QWidget *editor, QKeyEvent *event)
         }
     }
     return false;
+}
+
+bool TCustomStringGrid::TryPastedKeys(QWidget *editor, QString &keys)
+{
+    auto *e = static_cast<TInplaceEditEx *>(editor);
+    const int col = e->Col, row = e->Row;
+    const QTextCursor cursor = e->textCursor();
+    QString text = e->Text();
+    const int from = cursor.selectionStart();
+    text.remove(from, cursor.selectionEnd() - from);
+    // The first key sees the cell as it is, as a typed key does; each later
+    // one the text with the keys before it, in a cell typed into.
+    const std::string cell = CellBytes(col, row);
+    QString taken;
+    bool accepted = true;
+    for (qsizetype i = 0; i < keys.size() && accepted; ++i) {
+        QChar ch = keys[i];
+        if (i > 0) {
+            typingPasted_ = true;
+            QString sofar = text;
+            sofar.insert(from, taken);
+            store_.SetCell(col, row, EncodeCellText(sofar));
+        }
+        if (ch != QLatin1Char('\n')) {
+            if (!codePageHolds(ch)) {
+                accepted = false;
+                break;
+            }
+            KeyPress(ch);
+            accepted = !ch.isNull() && CanEditAcceptKey(col, ch);
+        }
+        taken += ch;
+    }
+    typingPasted_ = false;
+    store_.SetCell(col, row, cell);
+    if (accepted)
+        keys = taken;
+    return accepted;
+}
+
+bool TCustomStringGrid::codePageHolds(QChar ch)
+{
+    // Stored as "?" it would be shown one way and kept another.
+    return ch == QLatin1Char('?') || common::EncodeText(QString(ch)) != "?";
 }
 
 // ---------------------------------------------------------------------------

@@ -52,6 +52,7 @@ protected:
     void mousePressEvent(QMouseEvent *e) override
     {
         sizesAtPress_ = sizes();
+        grid_->headingPressed_ = true;
         const int col = logicalIndexAt(e->position().toPoint());
         grid_->HeadingMousePress(col, e->button(), e->position().toPoint());
         QHeaderView::mousePressEvent(e);
@@ -68,6 +69,7 @@ protected:
             const QPoint p = mapTo(grid_, e->position().toPoint());
             Guarded([&] { grid_->OnMouseUp(e->button(), e->modifiers(), p.x(), p.y()); });
         }
+        grid_->headingPressed_ = false;
     }
 
     void mouseDoubleClickEvent(QMouseEvent *e) override

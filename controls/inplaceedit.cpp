@@ -3,6 +3,7 @@
 #include "controls/gridbase.h"
 #include "common/ui/dialogservice.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
@@ -85,41 +86,42 @@ void TInplaceEditEx::pasteText(const QString &text)
     paste.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (!MultiLine())
         paste = paste.section(QLatin1Char('\n'), 0, 0);
-    // Each character goes in as its key would, through the owner's key rule
-    // (which sees the characters before it in the editor) and the column's
-    // characters. The owner then looks at the cell's new text once, as after
-    // a key (its width: a paste that does not fit is refused whole), and only
-    // once the editor's document is no longer being changed.
-    bool refused = false;
-    bool inserted = false;
+    // What cannot be typed (a tab, a control character) is not pasted.
+    QString keys;
+    for (QChar ch : paste)
+        if (ch == QLatin1Char('\n') || ch.isPrint())
+            keys += ch;
+    if (keys.isEmpty())
+        return;
+    // The paste goes in as its keys would, each through the code page, the
+    // owner's key rule and the column's keys, with the keys before it in the
+    // cell; one the cell cannot take refuses the whole paste. Then the owner
+    // looks at the cell's new text once, as after a key (its own width rule
+    // may still put the text back).
+    if (!grid_->TryPastedKeys(this, keys)) {
+        common::ui::Beep();
+        return;
+    }
     QTextCursor cursor = textCursor();
     {
         const QSignalBlocker block(this);
-        cursor.beginEditBlock();
-        for (QChar ch : paste) {
-            if (ch != QLatin1Char('\n')) {
-                if (!ch.isPrint())
-                    continue;
-                grid_->KeyPress(ch);
-                if (ch.isNull())
-                    continue;
-                if (!grid_->CanEditAcceptKey(Col, ch)) {
-                    refused = true;
-                    continue;
-                }
-            }
-            cursor.insertText(QString(ch));
-            inserted = true;
-        }
-        cursor.endEditBlock();
+        cursor.insertText(keys);
         setTextCursor(cursor);
     }
-    if (refused)
-        common::ui::Beep();
-    if (!inserted)
-        return;
     grid_->EditorTextChanged(this);
     ensureCursorVisible();
+}
+
+void TInplaceEditEx::inputMethodEvent(QInputMethodEvent *event)
+{
+    // Text an input method commits is typed text: it enters as a paste does,
+    // through the key rules, whole or not at all.
+    if (event->commitString().isEmpty() || !event->preeditString().isEmpty() || event->replacementLength() != 0) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    pasteText(event->commitString());
+    event->accept();
 }
 
 bool TInplaceEditEx::event(QEvent *e)

@@ -37,6 +37,7 @@ protected:
     // A paste or a drop takes plain text only, through the grid's checks.
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
     // The text enters as typed keys do, through the grid's checks.

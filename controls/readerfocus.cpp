@@ -11,9 +11,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMdiSubWindow>
-#include <QtGui/private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
+#include <QPointer>
+
+#include <utility>
 
 namespace controls {
 namespace {
@@ -30,26 +30,103 @@ bool redundantFocus(const QAccessibleEvent *event)
     // A grid with a current cell reports that cell itself, once it is shown.
     if (auto *grid = qobject_cast<TCustomStringGrid *>(event->object()))
         return grid->hasFocus() && grid->currentIndex().isValid();
+    // So does a control that reports the item the keyboard is on (a sheet
+    // of keys).
+    if (auto *w = qobject_cast<QWidget *>(event->object()); w && w->property("readerReportsItem").toBool())
+        return w->hasFocus();
     return false;
 }
+
+void filterEvent(QAccessibleEvent *event);
+
+// A table's model change reaches the handler once the accessibility layer
+// has applied it to the table's cells; passed through the layer again it
+// would be applied twice, and inserted or removed rows or columns move the
+// table's heading cells twice.
+bool appliedTwiceHarms(const QAccessibleEvent *event)
+{
+    if (event->type() != QAccessible::TableModelChanged)
+        return false;
+    const auto kind = static_cast<const QAccessibleTableModelChangeEvent *>(event)->modelChangeType();
+    return kind != QAccessibleTableModelChangeEvent::ModelReset && kind != QAccessibleTableModelChangeEvent::DataChanged;
+}
+
+// The focus reports held back while a window opens: the last one.
+int holds = 0;
+QPointer<QObject> heldObject;
+int heldChild = -1;
 
 void filterEvent(QAccessibleEvent *event)
 {
     if (redundantFocus(event))
         return;
+    if (holds > 0 && event->type() == QAccessible::Focus) {
+        heldObject = event->object();
+        heldChild = event->child();
+        return;
+    }
     if (nextHandler) {
         nextHandler(event);
         return;
     }
-    if (QPlatformIntegration *platform = QGuiApplicationPrivate::platformIntegration())
-        if (QPlatformAccessibility *bridge = platform->accessibility())
-            bridge->notifyAccessibilityUpdate(event);
+    // The platform's bridge: the layer hands the event to it while no
+    // handler is installed, so the filter steps aside for the one event.
+    // (The bridge of this platform does nothing with a table's inserted or
+    // removed rows and columns, which are not passed again.)
+    if (appliedTwiceHarms(event))
+        return;
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&filterEvent);
 }
 
 }  // namespace
 
+// A window's new title (a job saved under another name, another record in
+// an editor's title) is told to a screen reader, which keeps the name it
+// read first otherwise: the platform reports no title change by itself.
+class TitleWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange && QAccessible::isActive() && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow() || qobject_cast<QMdiSubWindow *>(w)) {
+                QAccessibleEvent changed(w, QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&changed);
+            }
+        }
+        return false;
+    }
+};
+
+void HoldReaderFocus() { ++holds; }
+
+void ReleaseReaderFocus()
+{
+    if (holds == 0 || --holds > 0)
+        return;
+    QPointer<QObject> object = std::exchange(heldObject, nullptr);
+    const int child = std::exchange(heldChild, -1);
+    // Where the focus is now: the last report, when its control still has it.
+    auto *w = qobject_cast<QWidget *>(object.data());
+    if (!w || QApplication::focusWidget() != w || !QAccessible::isActive())
+        return;
+    QAccessibleEvent focus(w, QAccessible::Focus);
+    focus.setChild(child);
+    QAccessible::updateAccessibility(&focus);
+}
+
 void InstallReaderFocusFilter()
 {
+    static QPointer<QObject> titles;
+    if (!titles && qApp) {
+        titles = new TitleWatch(qApp);
+        qApp->installEventFilter(titles);
+    }
     const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(&filterEvent);
     if (previous != &filterEvent)
         nextHandler = previous;

@@ -181,6 +181,7 @@ void TGridColumn::Assign(const TGridColumn &other)
     imeMode_ = other.imeMode_;
     multiLine_ = other.multiLine_;
     wordwrap_ = other.wordwrap_;
+    fitText_ = other.fitText_;
     repaint();
 }
 
@@ -225,6 +226,12 @@ TStringGridEx::TStringGridEx(QWidget *parent) : TCustomStringGrid(parent), colum
     setFixedCols(0);
     columns_.syncTo(ColCount());
     stripeColor_ = Color();
+    // The user can widen every column by dragging its heading's border.
+    setOptions(Options() | goColSizing);
+    connect(Model(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
+        if (from.isValid() && from == to)
+            fitCell(from.column(), gridRowOf(from));
+    });
 }
 
 TStringGridEx::~TStringGridEx() = default;
@@ -308,7 +315,9 @@ void TStringGridEx::DrawCell(QPainter &painter, int col, int row, const QRect &r
             text = column->Caption();
     } else {
         painter.setFont(column ? column->Font() : font());
-        if (col == Col() && row == Row()) {
+        // The current cell in the highlight colour; a grid without one (a
+        // list whose rows name nothing the window shows) draws none.
+        if (HasCurrentCell() && col == Col() && row == Row()) {
             background = palette().color(QPalette::Highlight);
             textColor = palette().color(QPalette::HighlightedText);
         } else {
@@ -322,8 +331,17 @@ void TStringGridEx::DrawCell(QPainter &painter, int col, int row, const QRect &r
     int flags = Qt::AlignVCenter;
     const TAlignment align = column ? column->Alignment() : taLeftJustify;
     flags |= HorizontalAlign(align);
-    if (column && column->Wordwrap())
+    if (column && column->Wordwrap()) {
         flags |= Qt::TextWordWrap;
+    } else {
+        // A text wider than its cell (a column narrowed by hand) shows that it
+        // goes on: a right-aligned amount cut at the cell's left edge would
+        // read as another number.
+        const QFontMetrics fm(painter.font());
+        const int room = rect.width() - 2 * inset;
+        if (fm.horizontalAdvance(text) > room)
+            text = fm.elidedText(text, Qt::ElideRight, std::max(room, 0));
+    }
     painter.setPen(textColor);
     painter.setClipRect(rect);
     painter.drawText(rect.adjusted(inset, inset, -inset, -inset), flags, text);
@@ -619,6 +637,8 @@ void TStringGridEx::AutoSizeColumn(int col)
 void TStringGridEx::setAutoWidth(int col, int widest)
 {
     const QFontMetrics fm(font());
+    if (const TGridColumn *column = columns_.GetItem(col); column && !column->FitText().isEmpty())
+        widest = std::max(widest, fm.horizontalAdvance(column->FitText()));
     setColWidths(col, widest == 0 ? fm.horizontalAdvance(QStringLiteral("xx"))
                                   : widest + fm.horizontalAdvance(QStringLiteral("X")));
 }
@@ -661,6 +681,40 @@ void TStringGridEx::AutoSizeColumns()
         for (std::size_t i = 0; i < n; ++i)
             setAutoWidth(shown[first + i], widestRanked(shown[first + i], ranks[i]));
     }
+}
+
+QString TStringGridEx::shownText(int col, int row) const
+{
+    QString text = Cells(col, row);
+    if (const TGridColumn *column = columns_.GetItem(col); column && !text.isEmpty() && !column->DisplayMask().isEmpty())
+        text = FormatCellText(text, column->DisplayMask());
+    return text;
+}
+
+int TStringGridEx::ColumnWidthFor(int col, const QString &text) const
+{
+    // The cell's text is drawn 2 pixels in from both sides; the grid line
+    // takes its pixels from the column's width.
+    constexpr int kCellInset = 2;
+    return QFontMetrics(CellFont(col, 1)).horizontalAdvance(text) + 2 * kCellInset + GridLineWidth();
+}
+
+void TStringGridEx::fitCell(int col, int row)
+{
+    if (row < 1 || col < 0 || col >= ColCount() || ColWidths(col) < 0 || isColumnHidden(col) || !DefaultDrawing())
+        return;
+    const TGridColumn *column = columns_.GetItem(col);
+    if (column && (column->Wordwrap() || column->MultiLine()))
+        return;
+    const QString text = shownText(col, row);
+    if (text.isEmpty())
+        return;
+    const int need = ColumnWidthFor(col, text);
+    if (horizontalHeader()->sectionSize(col) >= need)
+        return;
+    // As wide as auto-sizing makes a column for this text, at least.
+    const QFontMetrics fm(CellFont(col, row));
+    setColWidths(col, std::max(need, fm.horizontalAdvance(text) + fm.horizontalAdvance(QStringLiteral("X"))));
 }
 
 bool TStringGridEx::GotoCell(int col, int row)

@@ -41,6 +41,11 @@ public:
     void setMultiLine(bool value) { multiLine_ = value; }
     bool Wordwrap() const { return wordwrap_; }
     void setWordwrap(bool value);
+    // The widest text the column's field can hold (its largest amount, a
+    // name of the record's width): auto-sizing never makes the column
+    // narrower than this text needs. Empty: the cells alone decide.
+    QString FitText() const { return fitText_; }
+    void setFitText(const QString &value) { fitText_ = value; }
 
     void Assign(const TGridColumn &other);
 
@@ -58,6 +63,7 @@ private:
     TImeMode imeMode_ = imDisable;
     bool multiLine_ = false;
     bool wordwrap_ = false;
+    QString fitText_;
 };
 
 // One settings item per grid column; adding or freeing an item changes the
@@ -131,6 +137,9 @@ public:
     // row included (0 for an empty column).
     int WidestCellWidth(int col) const;
     void AutoSizeColumns();
+    // Pixels a column needs to show a text whole in its cells: the text's
+    // width in the column's font and the cell's insets on both sides.
+    int ColumnWidthFor(int col, const QString &text) const;
     bool GotoCell(int col, int row);
     void SwapRows(int a, int b);
     void SwapColumns(int a, int b);
@@ -164,6 +173,11 @@ private:
     int widestCellWidth(int col, const std::array<qreal, 256> &advance) const;
     int widestRanked(int col, std::vector<std::pair<qreal, int>> &ranks) const;
     void setAutoWidth(int col, int widest);
+    // A cell written on its own (an edit, a value typed in a pane) whose
+    // text is wider than its column: the column grows to show it whole.
+    void fitCell(int col, int row);
+    // The text a cell shows (its display mask applied).
+    QString shownText(int col, int row) const;
 
     TGridColumns columns_;
     TGridStyle gridStyle_ = gsNormal;

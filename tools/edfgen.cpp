@@ -18,6 +18,9 @@ namespace {
 
 bool isLarge(int model) { return model >= 200 && model <= 399; }
 
+constexpr int kTablePlanCode = 612;
+constexpr int kTablePlanTables = 616;
+
 int pluCodeWidth(const orvik::ParaTable &table, int code)
 {
     std::vector<orvik::ParaField> fields;
@@ -109,9 +112,9 @@ std::string pluData(const orvik::TParaDat &dat, const std::string &key, long n, 
         case 'L': out += large ? digits(n % 10, w) + "/" : digits(n % 10, w) + "/" + digits(0, w); break;
         case 'G': out += digits(n % 20, w); break;
         case 'H': case 'K': out += "00"; break;
-        case 'S': out += digits(0, w); break;
+        case 'S': break;   // no change of the stock, as the PLU windows write it
         case 'Y': out += digits(1, w); break;
-        case 'Q': out += "0"; break;
+        case 'Q': out += digits(0, w); break;
         case 'g': out += digits(n % 50, 4); break;
         default: out += digits(0, w); break;
         }
@@ -181,7 +184,8 @@ std::string PluCode(const EdfSpec &spec, long n)
 long GenerateEdf(const std::string &edfPath, const EdfSpec &spec)
 {
     orvik::ParaTable table{};
-    if (orvik::LoadParaTable(spec.paraPath, table) != 0)
+    // A file without record descriptors (a ".PAD" text file, say) is no parameter file.
+    if (orvik::LoadParaTable(spec.paraPath, table) != 0 || table[0].Code == 0)
         return -1;
     std::ofstream out(edfPath, std::ios::binary | std::ios::trunc);
     if (!out)
@@ -212,7 +216,8 @@ long GenerateEdf(const std::string &edfPath, const EdfSpec &spec)
         }
         if (dat.Code > 9000 || dat.Code == 6501 || (dat.Code >= 6500 && dat.Code <= 6999))
             continue;
-        const int count = std::min(dat.RecCount, spec.recordsPerCode);
+        // The table plan has every table, as the program completes it at opening.
+        const int count = dat.Code == kTablePlanCode ? kTablePlanTables : std::min(dat.RecCount, spec.recordsPerCode);
         const auto form = forms.find(int(dat.Code));
         if (!sample.empty() && form == forms.end())
             continue;

@@ -5,7 +5,9 @@
 //   jobtool merge EDF MOD SED          merges MOD with the EDF's own model code
 //   jobtool text SECTION FORM ITEM     text of the text table of this program folder
 //   jobtool error-text CODE            text the error box shows for CODE
-//   jobtool generate PARA MODEL PLUS EDF [MOD LINES]   test data of any size
+//   jobtool generate PARA MODEL PLUS EDF [MOD LINES]   test data of any size: the
+//                                      job as the windows write it (PARA must
+//                                      be a parameter file, not its ".PAD")
 //   jobtool plu-amount WIDTH DECIMALS TEXT   a price text as cell text and record
 //                                      digits, TAB-separated ("." as point); exit 1
 //                                      with no output when TEXT is no amount
@@ -22,6 +24,7 @@
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "app/core/merge.h"
+#include "app/core/paratable.h"
 #include "app/core/presetline.h"
 #include "common/filelayer.h"
 #include "common/services.h"
@@ -173,6 +176,12 @@ int generate(int argc, char **argv)
     spec.paraPath = argv[2];
     if (!toInt(argv[3], spec.model) || !toInt(argv[4], spec.pluCount))
         return kBadArguments;
+    // A job made from a file of no record descriptors would be a trailer alone.
+    orvik::ParaTable table{};
+    if (orvik::LoadParaTable(spec.paraPath, table) != 0 || table[0].Code == 0) {
+        std::cerr << "jobtool: " << argv[2] << " holds no record descriptors: it is no parameter file\n";
+        return kBadArguments;
+    }
     if (jobgen::GenerateEdf(argv[5], spec) < 0) {
         std::cerr << "jobtool: cannot read the parameter file " << argv[2] << " or write " << argv[5] << "\n";
         return kFailed;

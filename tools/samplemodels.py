@@ -657,6 +657,8 @@ def tagged_fields(layout, record_no, code, large):
             value = "92" if letter == "O" else "00"   # background colour code, B, alignment
         elif letter in "NUn":
             value = fit_name("%s %d" % (NAMES.get(code, "ITEM"), record_no), width, large, code)
+        elif letter == "L" and code == 7003 and large:
+            value = "/".join(["0" * width] * count)   # group A and group B, as the window writes them
         elif large and letter in MULTI_VALUE.get(code, ""):
             value = ("0" * max(1, min(width, 8)) + "/") * count
         elif letter == "L" and code == 603 and large:
@@ -719,9 +721,16 @@ def fit_name(text, width, large, code=0):
 
 # Fields of the large-register records whose count is a number of values
 # (elsewhere the count is the field's size).
-MULTI_VALUE = {9010: "CDJLP", 9011: "CDJLP", 7001: "YPG", 7004: "PU", 7005: "T", 7006: "T",
+MULTI_VALUE = {9010: "CDJLP", 9011: "CDJLP", 7001: "YPG", 7003: "L", 7004: "PU", 7005: "T", 7006: "T",
                7008: "PU", 8010: "U", 8011: "I", 5010: "V", 5201: "B", 5301: "T", 5302: "T", 5303: "T",
                5305: "T", 610: "W", 5121: "M", 5202: "V", 5304: "TY"}
+
+# Fields of the large-register records whose count is the size of their one
+# value (the bytes of a number or a key code, the digits of a rate), though
+# it is neither 1 nor the field's width. check_item_counts holds every other
+# field to its count.
+ONE_VALUE = {603: "L", 611: "L", 5123: "KC", 5161: "CE", 5162: "CE", 5163: "CE", 5164: "E", 5165: "E",
+             7003: "P", 7007: "QD", 8001: "Z", 9010: "SZ"}
 
 # Large-register records of the key rules: their values are single, F too.
 KEY_RULES = {612, 5101, 5102, 5103, 5104, 5105, 5106, 5110, 5111, 5112, 5113, 5120, 5121, 5122,
@@ -858,6 +867,47 @@ def initial_lines(descriptors, large, model=0):
     return out
 
 
+def check_item_counts(model, descriptors, lines):
+    """Every field of a large model's tagged line holds the values its layout
+    item declares: one where the item is characters (count equal to width),
+    a single value or a value of ONE_VALUE's sizes; its count of values
+    otherwise. A letter the layout repeats (every item a field of its own)
+    is left to its own rules."""
+    layouts = {d[0]: d for d in descriptors if d[6] in ("tag", "key")}
+    faults = []
+    for line in lines:
+        code = int(line[:line.index(":")])
+        d = layouts.get(code)
+        if not d:
+            continue
+        keyed = code > 9000 or 6500 <= code <= 6999
+        data = line.split(":", 1)[1] if keyed else line.split("/", 1)[1]
+        items = {}
+        repeated = set()
+        for item in filter(None, d[5].split(":")):
+            letter = item[0]
+            count, width = (int(n) for n in item[1:].split("_"))
+            if letter in items:
+                repeated.add(letter)
+            items.setdefault(letter, (count, width))
+        for field in filter(None, data.split("\t")):
+            letter, value = field[0], field[1:]
+            if letter not in items or letter in repeated or letter == "/":
+                continue
+            count, width = items[letter]
+            if count <= 1 or count == width or letter in ONE_VALUE.get(code, ""):
+                continue
+            values = value.split("/")
+            if value.endswith("/"):
+                values.pop()
+            if len(values) != count:
+                faults.append("%d %s: %s holds %d values where %s declares %d"
+                              % (model, line[:line.index("\t") if "\t" in line else None], letter,
+                                 len(values), d[5], count))
+    if faults:
+        raise SystemExit("sample lines against their layouts:\n  " + "\n  ".join(sorted(set(faults))[:20]))
+
+
 def edf_text(lines, model):
     return CRLF.join(lines) + CRLF + "\x1a%04d" % model
 
@@ -970,6 +1020,10 @@ LARGE_KEYBOARD = [
 CLASSIC_NOT_HELD = {103, 104, 309, 414, 418, 419, 420, 422, 611, 612, 706, 707, 709, 803}
 
 
+# The ".PAD" sections of the records above, which the classic models leave out.
+CLASSIC_NO_TEXTS = ("#130", "#131")
+
+
 def classic_held(descriptors):
     """The classic descriptors without the records a classic register does not
     hold; the others keep the places they were given among all of them."""
@@ -1045,10 +1099,17 @@ def main():
             sections.update(PAD_VESH3_KEYS if vesh3 else PAD_CLASSIC_KEYS)
         for header, (title, count, bits) in FLAG_SECTIONS.items():
             sections[header] = flag_groups(title, count, bits)
+        if not large:
+            # The security tables' texts: no record of the classic models reads them.
+            for header in CLASSIC_NO_TEXTS:
+                del sections[header]
         with open(os.path.join(para, base + ".PAD"), "w", newline="", encoding="latin-1") as f:
             f.write(pad_text(sections))
+        lines = initial_lines(descriptors, large, model)
+        if large:
+            check_item_counts(model, descriptors, lines)
         with open(os.path.join(init, base + ".EDF"), "w", newline="", encoding="latin-1") as f:
-            f.write(edf_text(initial_lines(descriptors, large, model), model))
+            f.write(edf_text(lines, model))
 
 
     with open(os.path.join(root, "kanji.dat"), "wb") as f:

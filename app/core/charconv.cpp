@@ -287,14 +287,16 @@ bool CharMaps::FilterEcrText(std::string &text, int &caretPos) const
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         const uint8_t c = byteAt(text, i);
-        if (KanjiMode == 1 && c >= 0x80 && i + 1 < text.size()) {
-            if (KanjiIndexOf(c, byteAt(text, i + 1)) >= 0) {
+        if (c >= 0x80 && i + 1 < text.size()) {
+            if (KanjiMode == 1 && KanjiIndexOf(c, byteAt(text, i + 1)) >= 0) {
                 out += text.substr(i, 2);
                 ++i;
                 continue;
             }
-            // A double-byte character the kanji table lacks goes whole: its
-            // trail byte alone would be a character the user never typed.
+            // A double-byte character of the code page that the register
+            // lacks (not in the kanji table, or no kanji table at all) goes
+            // whole: its trail byte alone would be a character the user
+            // never typed.
             if (common::CharBoundary(text.substr(i, 2), 1) == 0) {
                 ++i;
                 continue;
@@ -334,18 +336,36 @@ void FixTimeText(std::string &text, int &caretPos, char separator)
         }
         return v;
     };
-    if (caretPos >= 0 && size_t(caretPos) < text.size())
+    bool stepped = false;
+    if (caretPos >= 1 && size_t(caretPos) <= text.size() && text[size_t(caretPos) - 1] == separator
+        && std::count(text.begin(), text.end(), separator) > 1) {
+        // The separator typed: it is not a character of the time. Where the
+        // separator stands (just behind the caret or just before it, when
+        // the caret has stepped over it already) the caret goes past it, and
+        // nothing is typed over.
+        text.erase(size_t(--caretPos), 1);
+        if (size_t(caretPos) < text.size() && text[size_t(caretPos)] == separator)
+            ++caretPos;
+        stepped = true;
+    } else if (caretPos >= 0 && size_t(caretPos) < text.size()) {
         text.erase(size_t(caretPos), 1);
-    if (caretPos == 2 && text.size() >= 5)
+    }
+    if (!stepped && caretPos == 2 && text.size() >= 5)
         caretPos = 3;
-    const bool afterTens = caretPos == 4;   // the minutes' tens digit was just typed
+    const bool afterTens = !stepped && caretPos == 4;   // the minutes' tens digit was just typed
     caretPos = std::clamp(caretPos, 0, 4);
     text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
     std::string_view hoursText, minutesText;
     const size_t sep = text.find(separator);
     if (sep == std::string::npos) {
-        if (text.size() <= 1)
+        if (text.size() == 1 && text[0] > '2' && text[0] <= '9') {
+            // No hour begins with this digit: it is the hour itself (7 is
+            // 07, not 70 and so 24), and the caret goes on to the minutes.
+            text.insert(text.begin(), '0');
+            caretPos = 3;
+        } else if (text.size() <= 1) {
             text += '0';
+        }
         hoursText = std::string_view(text).substr(0, 2);
         minutesText = std::string_view(text).substr(std::min(text.size(), size_t(2)));
     } else {

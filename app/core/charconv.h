@@ -74,7 +74,9 @@ private:
 // Keeps the digits 0-9; caret moves by the change of length; true when nothing dropped.
 bool FilterDigitText(std::string &text, int &caretPos);
 // Repairs an hours-separator-minutes text while it is typed (caret is 0-based,
-// the position before the character that was just typed over).
+// the position before the character that was just typed over). A separator
+// typed where the separator stands moves the caret past it; a first digit
+// above 2 typed into an emptied text is the hour (7 gives 07).
 void FixTimeText(std::string &text, int &caretPos, char separator);
 
 } // namespace orvik

@@ -42,7 +42,7 @@ void replaceAll(const std::string &path, std::string_view data)
 {
     QString error;
     if (!common::ReplaceFileAtomic(qpath(path), data, common::kModeShared, &error))
-        throw EdfIoError("cannot write " + path + ": " + error.toStdString());
+        throw EdfIoError("cannot write " + error.toStdString());   // the reason names the file
 }
 
 bool replaceable(const std::string &path)

@@ -402,11 +402,23 @@ std::vector<ListSpec> listsOfCode(DataLists &l, int code, int model, bool pluGFi
 
 } // namespace
 
+namespace {
+std::function<void()> &listReplacedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void SetJobListReplacedHook(std::function<void()> hook) { listReplacedHook() = std::move(hook); }
+
 void ReplaceJobList(NamedList &list, std::vector<std::string> items)
 {
     ++listChanges;
     list.items = std::move(items);
     list.made = true;
+    if (listReplacedHook())
+        listReplacedHook()();
 }
 
 namespace {

@@ -77,6 +77,9 @@ void ReplaceJobList(NamedList &list, std::vector<std::string> items);
 // Raised by every replace, by DataList_Make and by Free: a view of the lists
 // built at count n is stale once this differs from n.
 std::uint64_t JobListChanges();
+// Called after every replace: the windows that show the lists take them anew
+// (one hook, set by the windows' side; empty: none).
+void SetJobListReplacedHook(std::function<void()> hook);
 
 struct DataListOptions {
     int model = 0;

@@ -55,6 +55,7 @@ MasterLine emptyLine(const TPresetDat& data, const std::vector<ParaField>& field
     line.Values.resize(fields.size());
     line.Raw.resize(fields.size());
     line.Present.assign(fields.size(), false);
+    line.Whole.assign(fields.size(), true);
     for (size_t i = 0; i < fields.size(); ++i)
         line.Values[i].assign(size_t(std::max(fields[i].Count, 1)), std::string());
     return line;
@@ -76,6 +77,8 @@ void fillField(MasterLine& line, size_t i, const ParaField& f, const MasterLette
 {
     if (!line.Present[i])
         line.Raw[i] = std::string(value);
+    else
+        line.Whole[i] = false;  // a repeated letter: Raw holds its first field only
     line.Present[i] = true;
     const MasterLetter plain{f.Letter};
     const MasterLetter& s = spec ? *spec : plain;
@@ -85,8 +88,10 @@ void fillField(MasterLine& line, size_t i, const ParaField& f, const MasterLette
     else
         pieces = splitSlash(value);
     for (const std::string& p : pieces) {
-        if (next >= line.Values[i].size())
-            break;  // beyond the field's Count: dropped
+        if (next >= line.Values[i].size()) {
+            line.Whole[i] = false;  // beyond the field's Count: dropped, so the line is not kept as read
+            break;
+        }
         line.Values[i][next++] = MasterCellFromValue(s, f, p, ctx);
     }
 }
@@ -285,6 +290,8 @@ MasterLine ReadMasterLine(const TPresetDat& data, const std::vector<ParaField>& 
         }
     }
     defaultFlags(line, fields, letters);
+    line.ReadValues = line.Values;
+    line.Data = data.Data;
     return line;
 }
 
@@ -297,8 +304,38 @@ MasterLine ReadMasterLineByPosition(const TPresetDat& data, const std::vector<Pa
         size_t next = 0;
         fillField(line, i, fields[i], FindMasterLetter(letters, fields[i].Letter), parts[i].substr(1), ctx, next);
     }
+    // Fields beyond the layout's are not written back: such a line is not
+    // written as read.
+    if (parts.size() > fields.size() && !fields.empty())
+        line.Whole.back() = false;
     defaultFlags(line, fields, letters);
+    line.ReadValues = line.Values;
+    line.Data = data.Data;
     return line;
+}
+
+bool MasterRowAsRead(const std::vector<ParaField>& fields, const std::vector<MasterLetter>& letters,
+                     const MasterLine& line, const std::vector<MasterFieldOverride>* overrides)
+{
+    if (line.ReadValues.size() != fields.size() || line.Values.size() != fields.size()
+        || line.Raw.size() != fields.size() || line.Present.size() != fields.size() || line.Whole.size() != fields.size())
+        return false;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (line.Present[i] && !line.Whole[i])
+            return false;
+        const MasterFieldOverride* over = overrides && i < overrides->size() ? &(*overrides)[i] : nullptr;
+        if (over && over->How == MasterFieldOverride::Omit) {
+            if (line.Present[i])
+                return false;
+        } else if (over && over->How == MasterFieldOverride::Text) {
+            if (!line.Present[i] || over->Value != line.Raw[i])
+                return false;
+        } else if (fields[i].Extra >= 0 && FindMasterLetter(letters, fields[i].Letter)) {
+            if (!line.Present[i] || line.Values[i] != line.ReadValues[i])
+                return false;
+        }
+    }
+    return true;
 }
 
 std::string WriteMasterData(const std::vector<ParaField>& fields, const std::vector<MasterLetter>& letters,

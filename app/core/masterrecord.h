@@ -113,6 +113,12 @@ struct MasterLine {
     std::vector<std::vector<std::string>> Values;
     std::vector<std::string> Raw;
     std::vector<bool> Present;
+    // The values as the line gave them, and per field whether Raw holds all
+    // of it (its letter met once): a row whose values are still these is
+    // written as it was read.
+    std::vector<std::vector<std::string>> ReadValues;
+    std::vector<bool> Whole;
+    std::string Data;  // the line's data as read
 };
 
 // By letter: every TAB field whose letter is in the layout fills that
@@ -138,6 +144,12 @@ struct MasterFieldOverride {
 std::string WriteMasterData(const std::vector<ParaField>& fields, const std::vector<MasterLetter>& letters,
                             const MasterLine& line, const MasterCodecContext& ctx,
                             const std::vector<MasterFieldOverride>* overrides = nullptr);
+// Whether a row is as its line gave it: every value with a column, every
+// override and every field the line had (whole, its letter met once, no
+// values beyond the field's count). Such a row is written as it was read
+// (line.Data), whatever form the editor would give its fields.
+bool MasterRowAsRead(const std::vector<ParaField>& fields, const std::vector<MasterLetter>& letters,
+                     const MasterLine& line, const std::vector<MasterFieldOverride>* overrides = nullptr);
 // "CCCC:n/data".
 std::string MasterRecordLine(int code, int recNo, std::string_view data);
 

@@ -228,6 +228,20 @@ void PrefixJobFolder(const std::string &sgpPath, std::vector<EdfListEntry> &list
         e.path = folder + "/" + e.path;
 }
 
+std::vector<std::string> UnnamedJobFiles(const SiteNetwork &net, const std::vector<EdfListEntry> &list)
+{
+    std::set<std::string> named;
+    for (const std::string &name : SplitCommaList(net.edfFiles))
+        named.insert(folded(name));
+    std::vector<std::string> out;
+    for (const EdfListEntry &e : list) {
+        const QFileInfo info(qp(e.path));
+        if (info.exists() && !named.count(folded(bp(info.fileName()))))
+            out.push_back(e.path);
+    }
+    return out;
+}
+
 void CheckRegisterEdfs(const std::vector<EdfListEntry> &list, int model,
                        const std::function<void(const std::string &ecr, const std::string &first)> &notice)
 {

@@ -61,6 +61,11 @@ std::string JoinCommaList(const std::vector<std::string> &items);
 // Turns the bare names into paths in the job folder.
 void PrefixJobFolder(const std::string &sgpPath, std::vector<EdfListEntry> &list);
 
+// The files of the list (paths in the job folder) that are there although the network's
+// "EdfFiles" does not name them: a network deleted earlier may have left them, and a
+// split would write over them.
+std::vector<std::string> UnnamedJobFiles(const SiteNetwork &net, const std::vector<EdfListEntry> &list);
+
 // Register EDFs (entries 2..) that are missing or of another model become copies of
 // the first register's; a foreign one is first renamed aside (".bak" added). notice
 // gets the register's and the first register's display names before each copy.

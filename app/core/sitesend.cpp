@@ -3,11 +3,14 @@
 #include "app/core/merge.h"
 #include "app/core/presetline.h"
 #include "common/filelayer.h"
+#include "common/inifile.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <tuple>
 
 namespace orvik {
 
@@ -124,7 +127,107 @@ struct FileMark {
     }
 };
 
+// Reads an EDF whole; false, with error naming the file and why, when it cannot be read.
+bool readSource(const std::string &source, std::string &bytes, QString *error)
+{
+    const QString path = qp(source);
+    if (!QFileInfo::exists(path)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, qt_error_string(ENOENT));
+        return false;
+    }
+    if (common::ReadFileBytes(path, bytes))
+        return true;
+    if (error)
+        *error = QStringLiteral("%1: %2").arg(path, qt_error_string(errno));
+    return false;
+}
+
+// Whether an EDF can be read, without reading it; error names the file and why not.
+bool readable(const std::string &source, QString *error)
+{
+    const QString path = qp(source);
+    const QFileInfo info(path);
+    QString why;
+    if (!info.exists()) {
+        why = qt_error_string(ENOENT);
+    } else if (info.isDir()) {
+        why = qt_error_string(EISDIR);
+    } else {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            return true;
+        why = f.errorString();
+    }
+    if (error)
+        *error = QStringLiteral("%1: %2").arg(path, why);
+    return false;
+}
+
+int idOf(const common::IniDocument &ini, const std::string &section, int def)
+{
+    bool ok = false;
+    const int id = QByteArray::fromStdString(ini.readString(section, "ID")).trimmed().toInt(&ok);
+    return ok ? id : def;
+}
+
+int countOf(const common::IniDocument &ini, const std::string &section, const char *key)
+{
+    return std::max(0, QByteArray::fromStdString(ini.readString(section, key)).trimmed().toInt());
+}
+
+using RegisterIds = std::tuple<int, int, int>;  // site, network, register
+
+// The registers the site file holds, by the IDs a job line addresses them by, as the
+// site run finds them: in the first site with a site ID, in its first network with a
+// network ID.
+std::set<RegisterIds> heldRegisters(const common::IniDocument &ini)
+{
+    std::set<RegisterIds> held;
+    std::set<int> sites;
+    const int siteCount = countOf(ini, "SiteGroup", "SiteCount");
+    for (int s = 1; s <= siteCount; ++s) {
+        const std::string site = "Site" + std::to_string(s);
+        const int siteId = idOf(ini, site, -1);
+        if (!ini.hasSection(site) || !sites.insert(siteId).second)
+            continue;
+        std::set<int> nets;
+        const int netCount = countOf(ini, site, "PoSNetworkCount");
+        for (int n = 1; n <= netCount; ++n) {
+            const std::string net = "PoSNetwork" + std::to_string(s) + "-" + std::to_string(n);
+            const int netId = idOf(ini, net, n);
+            if (!ini.hasSection(net) || !nets.insert(netId).second)
+                continue;
+            const int ecrCount = countOf(ini, net, "EcrCount");
+            for (int k = 1; k <= ecrCount; ++k) {
+                const std::string ecr = "ECR" + std::to_string(s) + "-" + std::to_string(n) + "-" + std::to_string(k);
+                if (ini.hasSection(ecr))
+                    held.emplace(siteId, netId, idOf(ini, ecr, 1));
+            }
+        }
+    }
+    return held;
+}
+
 } // namespace
+
+std::vector<UnsentRegister> UnsendableRegisters(const std::vector<EdfListEntry> &edfList, const std::string &siteFile)
+{
+    common::IniDocument ini;
+    const bool siteRead = ini.load(qp(siteFile)) && ini.hasSection("SiteGroup");
+    const std::set<RegisterIds> held = siteRead ? heldRegisters(ini) : std::set<RegisterIds>();
+    std::vector<UnsentRegister> out;
+    for (size_t i = 1; i < edfList.size(); ++i) {
+        const TEcrData &d = edfList[i].data;
+        UnsentRegister r;
+        r.entry = i;
+        r.inSite = !siteRead || held.count({d.SiteId, d.NetworkId, d.EcrId}) > 0;
+        if (r.inSite && readable(edfList[i].path, &r.error))
+            continue;
+        out.push_back(r);
+    }
+    return out;
+}
 
 std::string SiteSendLine(const EdfListEntry &e, const std::string &sedPath, char command)
 {
@@ -152,11 +255,8 @@ bool AppendEdfToTmpFile(const std::string &target, const std::string &source, co
                         QString *error)
 {
     std::string bytes;
-    if (!common::ReadFileBytes(qp(source), bytes) && QFileInfo::exists(qp(source))) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(qp(source), qt_error_string(errno));
+    if (!readSource(source, bytes, error))
         return false;
-    }
     const size_t mark = bytes.find('\x1a');
     if (mark != std::string::npos)
         bytes.resize(mark);
@@ -182,26 +282,33 @@ bool AppendEdfToTmpFile(const std::string &target, const std::string &source, co
 }
 
 std::set<std::string> WriteEdfAllList(const std::vector<EdfListEntry> &edfList, const std::vector<std::string> &skip,
-                                      const std::string &jobFile, QString *error)
+                                      const std::string &jobFile, QString *error, const std::set<size_t> &leaveOut)
 {
-    // Every copy is made whole before the job file names one: a copy that cannot be
-    // written stops the send with its error, and the copies made so far go.
+    // Every copy is made whole before the job file names one: an EDF that cannot be
+    // read or a copy that cannot be written stops the send with its error, and the
+    // copies made so far go. A register left out has no copy (an empty name).
     std::vector<QString> copies;
     const auto fail = [&] {
         removeAll(copies);
         return std::set<std::string>();
     };
-    for (const EdfListEntry &e : edfList) {
+    for (size_t i = 0; i < edfList.size(); ++i) {
+        if (i > 0 && leaveOut.count(i)) {
+            copies.emplace_back();
+            continue;
+        }
         const QString copy = newTempFile(error);
         if (copy.isEmpty())
             return fail();
         copies.push_back(copy);
-        if (!AppendEdfToTmpFile(QFile::encodeName(copy).toStdString(), e.path, skip, error))
+        if (!AppendEdfToTmpFile(QFile::encodeName(copy).toStdString(), edfList[i].path, skip, error))
             return fail();
     }
     std::set<std::string> written;
     std::string out;
     for (size_t i = 0; i < copies.size(); ++i) {
+        if (copies[i].isEmpty())
+            continue;
         if (!common::FileHasData(copies[i])) {
             QFile::remove(copies[i]); // named by no line
             copies[i].clear();
@@ -216,7 +323,7 @@ std::set<std::string> WriteEdfAllList(const std::vector<EdfListEntry> &edfList, 
                 return fail();
             }
             for (size_t r = 1; r < copies.size(); ++r)
-                if (!common::AppendFileBytes(copies[r], network, common::kModePrivate, error))
+                if (!copies[r].isEmpty() && !common::AppendFileBytes(copies[r], network, common::kModePrivate, error))
                     return fail();
             QFile::remove(copies[0]);
             copies[0].clear();

@@ -53,15 +53,30 @@ bool DropSentLines(const std::string &jobFile);
 std::vector<std::string> SendSkipCodes(const std::string &value);
 // Appends the record lines of an EDF (up to its end mark) to target with CR LF, leaving
 // out the lines whose code (the text before the first ":") is one of skip.
-// False (error gets the file error) when an existing source cannot be read or target
-// cannot be written.
+// False (error gets the file error) when the source cannot be read (a missing one
+// among them) or target cannot be written.
 bool AppendEdfToTmpFile(const std::string &target, const std::string &source, const std::vector<std::string> &skip,
                         QString *error = nullptr);
+
+// A register of a site job that a send of the whole EDFs cannot carry, and why.
+struct UnsentRegister {
+    size_t entry = 0;     // its entry in the EDF list
+    bool inSite = true;   // false: the site file no longer holds it
+    QString error;        // else: its own EDF cannot be read (the file error, naming the file)
+};
+// The registers of the list (entries 1..) whose own EDF cannot be read, or that the site
+// file no longer holds: by the site, network and register IDs its job lines address them
+// by. A site file that cannot be read is taken to hold every register (its run says why).
+std::vector<UnsentRegister> UnsendableRegisters(const std::vector<EdfListEntry> &edfList, const std::string &siteFile);
+
 // Send EDF All of a site: a temporary copy of every EDF without the skipped codes, the
 // network's copy appended to every register's and deleted, one V line per register copy
-// with data appended to jobFile. Returns the copies named by the job file (canonical).
+// with data appended to jobFile. The entries of leaveOut get no copy and no line. An EDF
+// that cannot be read stops the send with its error. Returns the copies named by the job
+// file (canonical).
 std::set<std::string> WriteEdfAllList(const std::vector<EdfListEntry> &edfList, const std::vector<std::string> &skip,
-                                      const std::string &jobFile, QString *error = nullptr);
+                                      const std::string &jobFile, QString *error = nullptr,
+                                      const std::set<size_t> &leaveOut = {});
 // Partial send of a site: for every register, the selection from its EDF's record lines
 // followed by the network EDF's, in a temporary file of its own; one V line per register
 // whose selection has data appended to jobFile. Returns the files named by the job file

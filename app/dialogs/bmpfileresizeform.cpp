@@ -324,10 +324,14 @@ void TBMPFileResizeForm::ModelSelRGBoxClick()
     const QSize target = br::ModelAt(modelIndex()).size;
     TargetWidth = target.width();
     TargetHeight = target.height();
-    if (loaded_)
+    if (loaded_) {
         ModeRGBoxClick();
-    else
+    } else {
         DrawImage();
+        // The size shown is the size an upload will make and Save write.
+        NWidthLb->setNum(TargetWidth);
+        NHeightLb->setNum(TargetHeight);
+    }
 }
 
 void TBMPFileResizeForm::UploadBtnClick()
@@ -377,6 +381,9 @@ void TBMPFileResizeForm::UploadBtnClick()
     OWidthLb->setNum(sourceSize_.width());
     OHeightLb->setNum(sourceSize_.height());
     DrawImage();
+    // The first result fills the model's frame (resize type 0).
+    NWidthLb->setNum(NewRect.width());
+    NHeightLb->setNum(NewRect.height());
     copyNewImage();
     setLoaded(true);
     Unsaved = true;

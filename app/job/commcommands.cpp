@@ -2,6 +2,7 @@
 
 #include "app/core/corefiles.h"
 #include "app/core/edffile.h"
+#include "app/core/jobfamily.h"
 #include "app/core/jobstate.h"
 #include "app/core/merge.h"
 #include "app/core/jobtables.h"
@@ -13,6 +14,7 @@
 #include "app/job/editorbase.h"
 #include "app/job/jobcontroller.h"
 #include "app/job/sendstep.h"
+#include "comm/varrow.h"
 #include "common/codepage.h"
 #include "common/filelayer.h"
 #include "common/inifile.h"
@@ -29,6 +31,7 @@
 #include <QWidget>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,32 +73,10 @@ QString withExt(const QString& name, const char* ext)
 
 bool isLargeSeries(int model) { return model >= 200 && model <= 399; }
 
-// The key and touch layout files kept beside an EDF belong to the content a
-// received or converted EDF replaces.
-void deleteLayoutFiles(const QString& edf)
-{
-    for (const char* ext : {".klf", ".kls", ".tlr", ".tr2", ".tll", ".tlx", ".tls"}) {
-        const QString side = qpath(orvik::ChangeFileExt(bytes(edf), ext));
-        if (QFile::exists(side))
-            QFile::remove(side);
-    }
-}
-
-// The trailer of a received file; a failure to write it is shown.
-bool finish(int model, const QString& file, QWidget* parent)
-{
-    try {
-        orvik::FinishEdfFile(model, bytes(file));
-        return true;
-    } catch (const std::exception&) {
-        common::ui::ShowErrorCode(kNoTrailer, parent);
-        return false;
-    }
-}
-
-// A receive whose file could not be written: the data the library kept in
-// another file get the trailer the chosen file would have had, so that the
-// kept file opens as the job (or image) received; then the result is shown.
+// A receive whose data could not be written anywhere: the data the library
+// kept in another file get the trailer the chosen file would have had, so
+// that the kept file opens as the job (or image) received; then the result
+// is shown.
 void showReceiveFailure(int r, int model, QWidget* parent)
 {
     const QString kept = common::ui::ReceivedDataKeptIn();
@@ -118,6 +99,16 @@ void storeFolder(const char* section, const char* key, const QString& file)
 {
     orvik::jobState().StoreDialogFolder(section, key, bytes(file));
 }
+// The folder a Send ECR Preset Data dialog starts in: the one remembered for
+// it, else the open job's folder, where the job to send is.
+QString sendStartFolder(const char* section, const char* key)
+{
+    const orvik::JobState& st = orvik::jobState();
+    const std::string stored = common::IniRead(section, key, "", qpath(st.PntPath));
+    if ((stored.empty() || !QFileInfo(qpath(stored)).isDir()) && st.JobOpen && !st.EdfPath.empty())
+        return QFileInfo(qpath(st.EdfPath)).absolutePath() + QLatin1Char('/');
+    return startFolder(section, key);
+}
 
 // Why a received file cannot be put at file: "folder: reason" when its folder
 // takes no new file, the file's own reason when it is there and cannot be
@@ -139,10 +130,10 @@ int jobLineCode(std::string_view line)
     return line.find(':') == std::string_view::npos ? 0 : int(orvik::ParsePresetLine(line).FileCode);
 }
 
-// A receive that replaced a job: the old job's lines of the kinds the send
-// never carries (the register cannot give them back) go into the received
-// job, each kind in its place by code, unless the register gave that kind.
-void keepUncarriedLines(int model, const std::string& oldJob, const QString& file)
+// The lines of a received job with the old job's lines of the kinds the send
+// never carries (the register cannot give them back), each kind in its place
+// by code, unless the register gave that kind.
+std::vector<std::string> withUncarriedLines(int model, const std::string& oldJob, std::vector<std::string> received)
 {
     std::map<int, std::vector<std::string>> kept;
     for (const std::string& line : common::SplitLines(oldJob)) {
@@ -152,27 +143,93 @@ void keepUncarriedLines(int model, const std::string& oldJob, const QString& fil
         if (code > 0 && !common::SendCarriesRecord(model, code))
             kept[code].push_back(line);
     }
-    std::string received;
-    if (kept.empty() || !orvik::corefiles::readAll(bytes(file), received))
-        return;
-    std::vector<std::string> lines = common::SplitLines(received);
-    const auto tail = std::find_if(lines.begin(), lines.end(),
-                                   [](const std::string& l) { return !l.empty() && l[0] == '\x1a'; });
-    std::vector<std::string> out(lines.begin(), tail);
-    for (const std::string& line : out)
+    for (const std::string& line : received)
         kept.erase(jobLineCode(line));
-    if (kept.empty())
-        return;
     for (const auto& [code, block] : kept) {
-        auto at = std::find_if(out.begin(), out.end(), [code = code](const std::string& l) { return jobLineCode(l) > code; });
-        out.insert(at, block.begin(), block.end());
+        auto at = std::find_if(received.begin(), received.end(),
+                               [code = code](const std::string& l) { return jobLineCode(l) > code; });
+        received.insert(at, block.begin(), block.end());
     }
-    std::string text;
-    for (const std::string& line : out)
-        text += line + "\r\n";
-    for (auto l = tail; l != lines.end(); ++l)
-        text += *l + (l + 1 == lines.end() ? "" : "\r\n");
-    orvik::corefiles::replaceAll(bytes(file), text);
+    return received;
+}
+
+// A received or converted job's lines as its file holds them: the S fields
+// of the PLU and group lines dropped, the trailer of the model after them.
+std::string finishedJob(int model, const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& line : lines)
+        orvik::AppendFinishedLine(out, line);
+    return out + orvik::EdfTrailer(model);
+}
+
+// The lines of what the library wrote (up to an end mark).
+std::vector<std::string> receivedLines(const std::string& data)
+{
+    return common::SplitLines(data, common::LineEnd::StopAtCtrlZ);
+}
+
+// The file a receive's data go into first: a work file of the program's,
+// removed when the command ends. The received file is put in its place
+// whole, in one step, only once it is complete.
+class WorkFile {
+public:
+    WorkFile() { path_ = common::MakeTempFile({}, false, &error_); }
+    ~WorkFile()
+    {
+        if (!path_.isEmpty())
+            QFile::remove(path_);
+    }
+    WorkFile(const WorkFile&) = delete;
+    WorkFile& operator=(const WorkFile&) = delete;
+    const QString& path() const { return path_; }
+    const QString& error() const { return error_; }
+
+private:
+    QString path_, error_;
+};
+
+// The data of a receive into work: those the library wrote there (r 0), or
+// those it kept in another file when it could not write there (that file is
+// named in kept). False when no data came.
+bool receivedData(int r, const WorkFile& work, std::string& data, QString& kept)
+{
+    kept.clear();
+    if (r == 0)
+        return common::ReadFileBytes(work.path(), data);
+    if ((r == VARROW_CONVERT_UNFINISHED || r == VARROW_RECEIVE_FILE_MISSING)
+        && !common::ui::ReceivedDataKeptIn().isEmpty() && common::ReadFileBytes(common::ui::ReceivedDataKeptIn(), data)) {
+        kept = common::ui::ReceivedDataKeptIn();
+        return true;
+    }
+    return false;
+}
+
+// The mode a received file takes: the one of the file it replaces, else a
+// new file's.
+unsigned receivedFileMode(const QString& file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) == 0)
+        return st.st_mode & 07777;
+    return orvik::NewJobFileMode();
+}
+
+// The received data could not be put at file (why): they are kept in a new
+// file beside it, or in the user's data folder or home folder, and the box
+// says where; the old file stays as it was.
+void keepReceived(const QString& file, const std::string& data, const QString& why, QWidget* parent)
+{
+    const orvik::JobState& st = orvik::jobState();
+    QStringList folders;
+    const QString dataFolder = QFile::decodeName(common::IniRead("Default Directory", "Path", "", qpath(st.ProgramIni)).c_str());
+    if (!dataFolder.isEmpty() && QFileInfo(dataFolder).isDir())
+        folders << dataFolder;
+    folders << QDir::homePath();
+    QString keptWhy;
+    const QString kept = common::KeepAsNewFile(file, data, QStringLiteral("received"), folders, &keptWhy);
+    common::ui::NoteReceiveWriteFault(why, kept, keptWhy);
+    common::ui::ShowErrorCode(VARROW_CONVERT_UNFINISHED, parent);
 }
 
 // A receive is to write the job file of that name. A site file and a job
@@ -184,11 +241,12 @@ class Replacing {
 public:
     explicit Replacing(JobController& jobs) : jobs_(jobs) {}
     // The open job that stays open gets its lock back.
-    ~Replacing() { jobs_.giveBackJobLock(std::move(lock)); }
+    ~Replacing() { jobs_.giveBackJobLock(std::move(lock), file); }
     Replacing(const Replacing&) = delete;
     Replacing& operator=(const Replacing&) = delete;
     bool ready = false;
     std::unique_ptr<QLockFile> lock;
+    QString file;  // the job the lock is of
 
 private:
     JobController& jobs_;
@@ -199,6 +257,7 @@ void readyToReplace(JobController& jobs, const QString& file, Replacing& r)
     if (jobs.refuseSiteFile(file))
         return;
     r.lock = jobs.holdJobToReplace(file, refused);
+    r.file = file;
     if (refused)
         return;
     const orvik::JobState& st = orvik::jobState();
@@ -208,32 +267,40 @@ void readyToReplace(JobController& jobs, const QString& file, Replacing& r)
     r.ready = !st.JobOpen || target.isEmpty() || QFileInfo(qpath(st.EdfPath)).canonicalFilePath() != target;
 }
 
-// The job a receive writes over, as it was before: whether there was one,
-// and its bytes where they could be read.
-struct ReplacedJob {
-    bool existed = false;
-    std::optional<std::string> bytes;
-};
-ReplacedJob replacedJob(const QString& file)
+// What a receive (result r) wrote into work goes to file in one step: a job
+// finished with its trailer (and, where keepKinds, with the old job's lines
+// of the kinds the register cannot give back), the old job's side files that
+// are not the new data's going with it; an image with its trailer. A receive
+// that brought no data shows its result; data that cannot be put at file are
+// kept in another file and the box says where, the old file staying as it
+// was. True once the file is in place.
+bool placeReceived(JobController& jobs, int r, const WorkFile& work, const QString& file, int model, bool isJob,
+                   bool keepKinds, QWidget* parent)
 {
-    ReplacedJob old;
-    old.existed = QFileInfo::exists(file);
-    if (std::string b; old.existed && common::ReadFileBytes(file, b))
-        old.bytes = std::move(b);
-    return old;
-}
-
-// A receive wrote over a job: its pending edits, send list and previous
-// version would be laid over the received data, so they go. One that cannot
-// go is named, and the old job is put back in the place of what came, so
-// that the two are never mixed; false then.
-bool dropReplacedJobFiles(JobController& jobs, const QString& file, const ReplacedJob& old)
-{
-    if (!old.existed || jobs.removeReplacedJobFiles(file))
-        return true;
-    if (old.bytes)
-        common::ReplaceFileAtomic(file, *old.bytes);
-    return false;
+    std::string data;
+    QString keptByLibrary;
+    if (!receivedData(r, work, data, keptByLibrary)) {
+        showReceiveFailure(r, model, parent);
+        return false;
+    }
+    const std::vector<std::string> lines = receivedLines(data);
+    std::string old;
+    if (keepKinds)
+        common::ReadFileBytes(file, old);
+    const std::string whole = finishedJob(model, keepKinds ? withUncarriedLines(model, old, lines) : lines);
+    QString why;
+    const bool placed = isJob ? jobs.placeJobFile(file, whole, orvik::JobChange::NewData, receivedFileMode(file), why)
+                              : common::ReplaceFileAtomic(file, whole, common::kModeShared, &why);
+    // The file the library kept the data in (its work file could not be
+    // written) is no longer needed, or another takes its place.
+    if (!keptByLibrary.isEmpty())
+        QFile::remove(keptByLibrary);
+    common::ui::ClearConversionDetails();
+    if (!placed) {
+        keepReceived(file, finishedJob(model, lines), why, parent);
+        return false;
+    }
+    return true;
 }
 
 // True for 0; any other result is shown.
@@ -371,17 +438,12 @@ void CommCommands::AComm_GetEDFExecute()
     Replacing target(*jobs_);
     readyToReplace(*jobs_, file, target);
     if (target.ready) {
-        const ReplacedJob old = replacedJob(file);
-        const int r = calls().getPreset(1, model, 9999, file, link, main_);
-        if (r != 0) {
-            showReceiveFailure(r, model, main_);
-        } else if (dropReplacedJobFiles(*jobs_, file, old)) {
-            keepUncarriedLines(model, old.bytes.value_or(std::string()), file);
-            if (finish(model, file, main_)) {
-                deleteLayoutFiles(file);
-                done(1, "Preset data received.");
-            }
-        }
+        WorkFile work;
+        if (work.path().isEmpty())
+            DialogService::error(main_, common::ui::ErrorBoxCaption(), work.error());
+        else if (placeReceived(*jobs_, calls().getPreset(1, model, 9999, work.path(), link, main_), work, file, model,
+                               true, true, main_))
+            done(1, "Preset data received.");
     }
     storeFolder("SaveDialog", "Comm_Get_Edf", file);
 }
@@ -395,7 +457,7 @@ void CommCommands::AComm_SendEDFAllExecute()
             sent(step.tally());
         return;
     }
-    const QString file = DialogService::openFileName(main_, QString(), startFolder("OpenDialog", "Comm_Send_Edf"),
+    const QString file = DialogService::openFileName(main_, QString(), sendStartFolder("OpenDialog", "Comm_Send_Edf"),
                                                      edfFilter());
     if (file.isEmpty() || !saveEditsFirst(file))
         return;
@@ -430,10 +492,11 @@ void CommCommands::AComm_GetRAMExecute()
     const QString file = receiveTarget("Comm_Get_Hex", hexFilter(), ".hex");
     if (file.isEmpty())
         return;
-    const int r = calls().getRamData(1, model, file, settings(), main_);
-    if (r != 0)
-        showReceiveFailure(r, model, main_);
-    else if (finish(model, file, main_))
+    WorkFile work;
+    if (work.path().isEmpty())
+        DialogService::error(main_, common::ui::ErrorBoxCaption(), work.error());
+    else if (placeReceived(*jobs_, calls().getRamData(1, model, work.path(), settings(), main_), work, file, model,
+                           false, false, main_))
         done(3, "RAM data received.");
     storeFolder("SaveDialog", "Comm_Get_Hex", file);
 }
@@ -470,12 +533,12 @@ void CommCommands::AComm_CvtRamToEdfExecute()
             Replacing target(*jobs_);
             readyToReplace(*jobs_, edf, target);
             if (target.ready) {
-                const ReplacedJob old = replacedJob(edf);
-                const int r = calls().convertHexPreset(model, image, edf, link, main_);
-                if (r != 0)
-                    common::ui::ShowErrorCode(r, main_);
-                else if (dropReplacedJobFiles(*jobs_, edf, old) && finish(model, edf, main_))
-                    deleteLayoutFiles(edf);
+                WorkFile work;
+                if (work.path().isEmpty())
+                    DialogService::error(main_, common::ui::ErrorBoxCaption(), work.error());
+                else
+                    placeReceived(*jobs_, calls().convertHexPreset(model, image, work.path(), link, main_), work, edf,
+                                  model, true, false, main_);
             }
             storeFolder("SaveDialog", "Comm_Cvt_RamToEdf", edf);
         }
@@ -541,7 +604,8 @@ void CommCommands::AComm_SendSelectBmpExecute()
             out.write(QFile::encodeName(info.absoluteFilePath()) + "\r\n");
     }
     out.close();
-    if (DialogService::question(main_, QStringLiteral("Caption"), text(10, 902, 12, "Are you sure ?"),
+    // Titled as the program's other boxes (the main window's base caption).
+    if (DialogService::question(main_, common::ui::ErrorBoxCaption(), text(10, 902, 12, "Are you sure ?"),
                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
         SendStep(calls(), main_).SendBmpToPcServer(list);
     QFile::remove(list);
@@ -594,10 +658,46 @@ void CommCommands::AComm_PrbFlashRomUpdateExecute()
 
 // ---- Network menu -------------------------------------------------------------------
 
-void CommCommands::ALoc_CommSetExecute() { calls().setCommPort(settings(), orvik::jobState().ModelCode, main_); }
-void CommCommands::ALoc_TerminalAdrsExecute() { calls().setID(settings(), main_); }
-void CommCommands::ALoc_ModemExecute() { calls().setModem(settings(), main_); }
-void CommCommands::ALoc_OptionExecute() { calls().setOption(settings(), main_); }
+bool CommCommands::refuseReadOnlySettings()
+{
+    const orvik::JobState& st = orvik::jobState();
+    if (!st.JobOpen || !st.ReadOnly)
+        return false;
+    // The settings file is the job's, kept by whoever holds the job.
+    const QFileInfo pnt(settings());
+    const QString owner = pnt.exists() ? pnt.owner() : QString();
+    const QString file = QDir::toNativeSeparators(pnt.filePath());
+    DialogService::information(
+        main_, text(10, 1, 2, "Orvik"),
+        owner.isEmpty()
+            ? text(10, 242, 21, "The job is open read-only: its communication settings \"%1\" are not changed here.")
+                  .arg(file)
+            : text(10, 242, 20, "The job is open read-only: its communication settings \"%1\" (the file of %2) are "
+                                "not changed here.")
+                  .arg(file, owner));
+    return true;
+}
+
+void CommCommands::ALoc_CommSetExecute()
+{
+    if (!refuseReadOnlySettings())
+        calls().setCommPort(settings(), orvik::jobState().ModelCode, main_);
+}
+void CommCommands::ALoc_TerminalAdrsExecute()
+{
+    if (!refuseReadOnlySettings())
+        calls().setID(settings(), main_);
+}
+void CommCommands::ALoc_ModemExecute()
+{
+    if (!refuseReadOnlySettings())
+        calls().setModem(settings(), main_);
+}
+void CommCommands::ALoc_OptionExecute()
+{
+    if (!refuseReadOnlySettings())
+        calls().setOption(settings(), main_);
+}
 
 // ---- Partial send -----------------------------------------------------------------
 
@@ -634,7 +734,7 @@ void CommCommands::SendSelectEdfData()
             sent(step.tally());
     } else if (!selection_.empty()) {
         const QString file =
-            DialogService::openFileName(main_, QString(), startFolder("OpenDialog", "Send_Sel_Edf"), edfFilter());
+            DialogService::openFileName(main_, QString(), sendStartFolder("OpenDialog", "Send_Sel_Edf"), edfFilter());
         if (!file.isEmpty()) {
             SendEdfListData(file);
             storeFolder("OpenDialog", "Send_Sel_Edf", file);
@@ -653,7 +753,7 @@ void CommCommands::AComm_SendEdfCustomizeExecute()
         return;
     }
     const QString file = DialogService::openFileName(main_, QString(),
-                                                     startFolder("OpenDialog", "Comm_SendEdfCustomize"), edfFilter());
+                                                     sendStartFolder("OpenDialog", "Comm_SendEdfCustomize"), edfFilter());
     if (file.isEmpty())
         return;
     int model = 0;
@@ -756,6 +856,7 @@ void CommCommands::CvEdfFileClick()
     Replacing target(*jobs_);
     bool refused = false;
     target.lock = jobs_->holdJobToReplace(output, refused);
+    target.file = output;
     if (refused)
         return;
     const int newModel = jobs_->SelectModel();
@@ -804,33 +905,32 @@ void CommCommands::CvEdfFileClick()
         }
     }
     // The original is kept before the output may replace it.
-    const QString backup = qpath(orvik::ChangeFileExt(bytes(source), ".~oe"));
+    const QString backup = qpath(orvik::SideFilePath(bytes(source), orvik::JobFileRole::UpdateOriginal));
     if (!common::ReplaceFileAtomic(backup, sourceBytes)) {
         // Without the backup the output may not replace the original.
         common::ui::ShowErrorCode(46, main_);
         return;
     }
-    // A job the output replaces goes whole: its pending edits, send list and
-    // previous version would be laid over the new data. The source copied
-    // onto itself replaces nothing.
+    // The source copied onto itself replaces nothing. Otherwise the output
+    // goes in whole, in one step, and the side files of a job it replaces
+    // that would be laid over the new data (pending edits, send list,
+    // previous version) go with it; one that cannot go stops it all.
     const bool unchanged = oldModel == newModel
                            && QFileInfo(output).canonicalFilePath() == QFileInfo(source).canonicalFilePath();
-    if (QFileInfo::exists(output) && !unchanged && !jobs_->removeReplacedJobFiles(output))
-        return;
-    bool written = true;
-    if (oldModel == newModel) {
-        written = common::ReplaceFileAtomic(output, sourceBytes);
-    } else {
-        try {
-            std::vector<std::string_view> views(merged.begin(), merged.end());
-            orvik::WriteEdfFile(bytes(output), views, newModel);
-        } catch (const std::exception&) {
-            written = false;
+    if (!unchanged) {
+        std::string written = sourceBytes;
+        if (oldModel != newModel) {
+            written.clear();
+            for (const std::string& line : merged)
+                written += line + "\r\n";
+            written += orvik::EdfTrailer(newModel);
         }
-    }
-    if (!written) {
-        common::ui::ShowErrorCode(46, main_);
-        return;
+        QString why;
+        if (!jobs_->placeJobFile(output, written, orvik::JobChange::Update, receivedFileMode(output), why)) {
+            common::ui::ShowErrorCode(46, main_, {why});
+            return;
+        }
+        orvik::NoteEdfWritten(bytes(output));
     }
     DialogService::message(main_, QMessageBox::Warning, QFileInfo(output).fileName(),
                            text(10, 1, 178, "Update EDF was completed."), QMessageBox::Ok);

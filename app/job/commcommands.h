@@ -78,6 +78,9 @@ private:
     QString settings() const;
     // The model of a file's trailer, or asked when it has none; 0 when cancelled.
     int modelOf(const QString& file);
+    // The settings dialogs of a job open read-only would write another
+    // orvik's (or another user's) settings file: said, and true.
+    bool refuseReadOnlySettings();
     // The "not available in this register" box, with the given icon.
     void refuse(bool asError);
     // Before a send of file (empty: of the open site job), when an open editor

@@ -223,12 +223,13 @@ void PlaceBeside(QMdiSubWindow* sub, QMdiSubWindow* beside)
         beside->move(0, e.top());
         sub->setGeometry(e.width(), top, rest, s.height());
     } else {
-        // No room for both: the sheet keeps its size at the area's right edge,
-        // in front of the editor's right part (the editor at the left edge),
-        // so that every key is seen; a click on the editor brings it forward.
+        // No room for both: the sheet keeps its size in the area's lower right
+        // corner, in front of the editor's right part (the editor at the left
+        // edge), so that every key is seen while the editor's upper controls
+        // (its lists of key types and names) stay clear of it.
         if (!beside->isMinimized())
             beside->move(0, e.top());
-        sub->move(std::max(0, room.width() - s.width()), top);
+        sub->move(std::max(0, room.width() - s.width()), std::max(0, room.height() - s.height()));
         sub->raise();
     }
 }

@@ -22,6 +22,29 @@ void setNodeCaption(QTreeWidgetItem* node, const QString& caption)
     node->setText(0, text);
     node->setToolTip(0, text);
 }
+// A job file of another user in a folder with the sticky bit (a folder a
+// group shares) is never replaced by this user: the folder keeps each file
+// for its owner. Said after the save's error, with the way out.
+std::string stickyFolderNote(const std::vector<orvik::EdfListEntry>& list)
+{
+    const uid_t me = ::geteuid();
+    for (const orvik::EdfListEntry& e : list) {
+        const QString folder = QFileInfo(qpath(e.path)).absolutePath();
+        struct stat file {}, dir {};
+        if (me == 0 || ::stat(e.path.c_str(), &file) != 0 || ::stat(bytesPath(folder).c_str(), &dir) != 0
+            || !(dir.st_mode & S_ISVTX) || file.st_uid == me || dir.st_uid == me)
+            continue;
+        return "\n"
+               + tableText(10, 241, 58, "The folder %1 keeps each file for its owner, and the job file is another "
+                                        "user's: the job cannot be saved there. File > Save As saves it under "
+                                        "another name.")
+                     .arg(QDir::toNativeSeparators(folder))
+                     .toLocal8Bit()
+                     .toStdString();
+    }
+    return {};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -157,58 +180,6 @@ void JobController::AFile_NewExecute()
     emit columnOptionEnabled(true);
 }
 
-int JobController::NewJob(int model, const QString& fileName)
-{
-    if (refuseSiteFile(fileName))
-        return kResultCancelled;
-    const QString init = d->initDataFile(model);
-    const bool replacing = QFileInfo::exists(fileName);
-    // Without initial data there is nothing to put in an existing job's place:
-    // it stays as it is.
-    if (replacing && (init.isEmpty() || !QFileInfo(init).isFile())) {
-        showFileError(kResultFileError, bytesPath(init.isEmpty() ? fileName : init) + ": "
-                                            + common::GetFormText(10, 901, 120));
-        return kResultFileError;
-    }
-    if (replacing && refuseHeldJob(fileName))
-        return kResultCancelled;
-    // The open job goes first, its question answered; Cancel there leaves
-    // every file as it was (the chosen name may be the open job itself).
-    orvik::JobState& st = orvik::jobState();
-    if (st.JobOpen) {
-        AFile_CloseExecute();
-        if (st.JobOpen)
-            return kResultEditorOpen;
-    }
-    if (replacing && !removeReplacedJobFiles(fileName))
-        return kResultFileError;
-    // The initial data goes in through a temporary file renamed over the name.
-    QString error;
-    if (!init.isEmpty() && !common::CopyFileIfExists(init, fileName, &error)) {
-        DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), error);
-        return kResultFileError;
-    }
-    const int r = OpenJob(fileName);
-    // Only a file this New made goes again when it cannot be opened.
-    if (r != 0 && !replacing && QFile::exists(fileName))
-        QFile::remove(fileName);
-    return r;
-}
-
-bool JobController::removeReplacedJobFiles(const QString& fileName)
-{
-    // A job the user chose to replace goes whole: its pending edits, its send
-    // file and its previous version are not the new job's.
-    for (const char* ext : {".mod", ".sed", ".~ed"}) {
-        QFile old(withExt(fileName, ext));
-        if (old.exists() && !old.remove()) {
-            showFileError(kResultFileError, bytesPath(old.fileName()) + ": " + old.errorString().toStdString());
-            return false;
-        }
-    }
-    return true;
-}
-
 void JobController::AFile_OpenExecute()
 {
     orvik::JobState& st = orvik::jobState();
@@ -225,9 +196,16 @@ int JobController::OpenJob(const QString& name)
     const QString fileName = absoluteJobPath(name);
     orvik::JobState& st = orvik::jobState();
     if (st.JobOpen) {
+        // The open job opened again (after Save As) keeps its lock throughout.
+        if (!st.ReadOnly && d->jobLock && !d->handedLock && sameFile(qpath(st.EdfPath), fileName))
+            handJobLock(fileName, std::move(d->jobLock));
         AFile_CloseExecute();
-        if (st.JobOpen)
+        if (st.JobOpen) {
+            if (!d->jobLock && d->handedLock && sameFile(qpath(st.EdfPath), fileName))
+                d->jobLock = std::move(d->handedLock);
+            d->handedLock.reset();
             return kResultEditorOpen;
+        }
     }
     if (const int r = takeJobLock(fileName))
         return r;
@@ -467,11 +445,18 @@ bool JobController::File_Save()
         EditorBase* e = Impl::editorOf(*it);
         if (!e || !(e->Class().tables & TblSave))
             continue;
+        // A window of a file that is no longer the job's (a register of a
+        // site job saved as a single job) writes nothing.
+        const std::string edf = bytesPath(e->EdfFile());
+        if (std::none_of(st.EdfList.begin(), st.EdfList.end(),
+                         [&edf](const orvik::EdfListEntry& entry) { return entry.path == edf; }))
+            continue;
         try {
             e->WriteModData();
         } catch (const std::exception& ex) {
             // The windows not yet visited write nothing and nothing is merged.
-            DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), QString::fromLocal8Bit(ex.what()));
+            DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                                 QString::fromLocal8Bit(ex.what()) + saveAsRescueNote());
             return false;
         }
     }
@@ -508,7 +493,7 @@ int JobController::BuildSendFiles()
     stampJobFiles();
     StopWait();
     if (r != 0)
-        showFileError(r, report.error);
+        showFileError(r, report.error + stickyFolderNote(st.EdfList));
     warnCutPendingLines(report.cutLines);
     if (report.leftOut > 0) {
         // Lines of the pending edits that a damaged disk made unreadable.
@@ -560,7 +545,16 @@ void JobController::showFileError(int code, const std::string& detail)
     // The code's text, then which file and what is wrong with it.
     DialogService::error(d->w.mainWindow, common::ui::ErrorBoxCaption(),
                          common::DecodeText(common::ErrorCodeText(code)) + QLatin1Char('\n')
-                             + QString::fromLocal8Bit(detail));
+                             + QString::fromLocal8Bit(detail) + saveAsRescueNote());
+}
+
+QString JobController::saveAsRescueNote() const
+{
+    if (d->savingAsTo.isEmpty())
+        return {};
+    return QLatin1Char('\n')
+           + tableText(10, 241, 59, "Save As puts the changes into \"%1\" instead.")
+                 .arg(QDir::toNativeSeparators(d->savingAsTo));
 }
 
 QString JobController::InitDataFileName() const { return d->initDataFile(ModelCode()); }
@@ -581,69 +575,6 @@ int JobController::SendEditedData(const QString& sedFile)
         emit sendReported(message.status, message.details);
     }
     return 0;
-}
-
-bool JobController::File_SaveAs(const QString& fileName)
-{
-    orvik::JobState& st = orvik::jobState();
-    if (st.JobOpen && st.ReadOnly)
-        return saveReadOnlyJobAs(fileName);
-    QString current = qpath(st.EdfPath);
-    // The pending edits go into the job first, so the copy holds what the user
-    // sees; when they cannot be saved there is nothing to copy.
-    if (!File_Save())
-        return false;
-    if (sameFile(current, fileName))
-        return true;
-    // A copy that fails shows its file error and the current job stays open:
-    // the target may be an older job the user would go on editing unaware.
-    if (refuseHeldJob(fileName) || !copyJobOver(current, fileName))
-        return false;
-    st.EdfPath = bytesPath(fileName);
-    st.EdfIniPath = bytesPath(withExt(fileName, ".ini"));
-    return true;
-}
-
-bool JobController::copyJobOver(const QString& current, const QString& fileName)
-{
-    // A job file that has gone leaves nothing to copy.
-    if (!QFileInfo(current).isFile()) {
-        showFileError(kResultFileError, bytesPath(current) + ": " + common::GetFormText(10, 901, 120));
-        return false;
-    }
-    // A side file of a replaced job that cannot go stops the copy.
-    if (QFileInfo::exists(fileName) && !removeReplacedJobFiles(fileName))
-        return false;
-    StartWait();
-    QString error;
-    const bool copied = copyJobFiles(current, fileName, &error);
-    StopWait();
-    if (!copied)
-        DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), error);
-    return copied;
-}
-
-int JobController::SaveJobAs(const QString& name)
-{
-    const QString fileName = absoluteJobPath(name);
-    if (refuseSiteFile(fileName))
-        return kResultCancelled;
-    // A failed save has shown its error; the job stays as it is.
-    if (!File_SaveAs(fileName))
-        return kResultFileError;
-    return OpenJob(fileName);
-}
-
-void JobController::AFile_SaveAsExecute()
-{
-    orvik::JobState& st = orvik::jobState();
-    QString start = qpath(st.DialogFolder("SaveDialog", "File_SaveAs"));
-    QString name = DialogService::saveFileName(d->w.mainWindow, QString(), start, fileFilter());
-    if (name.isEmpty())
-        return;
-    name = withDefaultExt(name);
-    SaveJobAs(name);
-    st.StoreDialogFolder("SaveDialog", "File_SaveAs", bytesPath(name));
 }
 
 void JobController::StartUpOpen(const QStringList& arguments, const QString& startFolder)

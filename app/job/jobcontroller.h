@@ -6,6 +6,7 @@
 // through signals so the window can enable its menus.
 #pragma once
 
+#include "app/core/jobfamily.h"
 #include "app/job/editorbase.h"
 #include "app/job/sendstep.h"
 
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QLockFile;
@@ -92,11 +94,14 @@ public:
     int File_Close();
     // False when something could not be saved (the error has been shown).
     bool File_Save();
-    // Saves, then copies the job to fileName; false when the save failed
-    // (nothing is copied then).
+    // Saves, then copies the job to fileName. A job whose edits cannot be
+    // saved into it (open read-only, or its save failed) goes to fileName as
+    // read, with its pending edits, and its windows' edits are saved there;
+    // the copy is then the open job. False when nothing was copied (the
+    // error has been shown, or the user chose not to).
     bool File_SaveAs(const QString& fileName);
-    // Save As without the dialog: saves, then copies the job to fileName
-    // and opens the copy; 102 when the save failed.
+    // Save As without the dialog: File_SaveAs, then the copy opens; 102 when
+    // nothing was copied.
     int SaveJobAs(const QString& fileName);
     // Command-line opening (arguments after the program name, joined; a
     // relative name is read against startFolder, the folder the program was
@@ -108,11 +113,9 @@ public:
     int CleanTempFiles();
     bool JobOpen() const;
     // What writes a job file over another (New, Save As, Update EDF, the
-    // receives) asks these first. A site file names a multi-site job, which a
-    // job's data never replaces, and a job another orvik holds is not
-    // replaced: each says so and returns true.
+    // receives) asks this first: a site file names a multi-site job, which a
+    // job's data never replaces; says so and returns true.
     bool refuseSiteFile(const QString& fileName);
-    bool refuseHeldJob(const QString& fileName);
     // What replaces a job holds its lock from this check until the new file
     // is in place, so that no other orvik opens the job in between: the lock,
     // taken here, or the open job's own when the open job is the one replaced
@@ -120,10 +123,16 @@ public:
     // that stays open). Null with refused set when another orvik holds the
     // job (said); null alone where the folder takes no lock file.
     std::unique_ptr<QLockFile> holdJobToReplace(const QString& fileName, bool& refused);
-    void giveBackJobLock(std::unique_ptr<QLockFile> lock);
-    // Removes the pending edits, send file and previous version of a job about
-    // to be replaced; false (the error shown, naming the file) when one stays.
-    bool removeReplacedJobFiles(const QString& fileName);
+    // fileName (when given) names the job the lock is of: a lock file that
+    // cannot be removed as the lock goes (its folder turned read-only) is
+    // named in a warning, and this orvik takes it back at its next open.
+    void giveBackJobLock(std::unique_ptr<QLockFile> lock, const QString& fileName = QString());
+    // Puts a new job file (bytes) at fileName, the side files of the job
+    // there that the change takes away going with it, by renames: a failure
+    // leaves the old job as it was and returns false with error ("PATH:
+    // reason") set; nothing is shown.
+    bool placeJobFile(const QString& fileName, std::string_view bytes, orvik::JobChange change, unsigned mode,
+                      QString& error);
     // True while the job is open read-only (another orvik holds it, or its
     // folder takes no lock and no pending edits): Save and the sends are
     // refused; Save As saves it under another name.
@@ -214,15 +223,32 @@ private:
     void releaseJobLock();
     // A read-only job is neither saved nor sent: says so and returns true.
     bool refuseReadOnlySave();
-    // Save As of a read-only job: the job as read goes to fileName, which
-    // becomes the open job, and the windows' edits are saved into it there;
-    // the source's files stay as they are. False when it did not get as far
-    // as the copy, or the save failed (the error has been shown).
-    bool saveReadOnlyJobAs(const QString& fileName);
-    // Save As's copy of the job file and its settings and character maps over
-    // fileName (whose pending edits, send list and previous version go
-    // first); false, the error shown, when one cannot be copied.
-    bool copyJobOver(const QString& current, const QString& fileName);
+    // Save As of a job whose own files cannot take its edits (open
+    // read-only, or its save failed): the job as read, with its pending
+    // edits, goes to fileName, which becomes the open job (lock: the new
+    // name's), and the windows' edits are saved into it there; the source's
+    // files stay as they are. A job file that cannot be read any more is
+    // said, and the new job holds what the windows hold. False when it did
+    // not get as far as the copy, or the save failed (the error has been
+    // shown).
+    bool saveJobAsFromSource(const QString& fileName, std::unique_ptr<QLockFile> lock);
+    // Save As's new family at fileName: job as its job file, pending (when
+    // given) as its pending edits, and the side files Save As carries from
+    // the job at source; the old family at fileName goes. False, the error
+    // shown, when it cannot be written; nothing there has changed then.
+    bool writeCopiedFamily(const QString& source, const QString& fileName, const std::string& job,
+                           const std::string* pending);
+    // Save As of a multi-site job copies the network's job file only, as a
+    // single-register job: the user is asked first, with the record kinds
+    // kept per register named. False when the user does not want it.
+    bool confirmSiteSaveAs();
+    // The registers' windows of a multi-site job close before its network's
+    // job file becomes a single job (each asks about its edits); false when
+    // one stays open.
+    bool closeRegisterWindows();
+    // The lock a check took, handed to the open that follows (OpenJob takes
+    // it for fileName instead of locking anew; any other open drops it).
+    void handJobLock(const QString& fileName, std::unique_ptr<QLockFile> lock);
     // Notes the job files as this program has read or written them.
     void stampJobFiles();
     // False when a job file with edits pending was rewritten by someone else
@@ -233,6 +259,9 @@ private:
     // The error box of a result code, with the file and the reason below its
     // text when they are known.
     void showFileError(int code, const std::string& detail);
+    // Below a save's error while Save As saves the job first: where the
+    // edits go instead (empty otherwise).
+    QString saveAsRescueNote() const;
     void warnLookUpKeyMismatch();
     // The pending lines a cut write left at the end of the pending files,
     // named in a warning (nothing when there are none).

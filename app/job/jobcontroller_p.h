@@ -5,6 +5,7 @@
 
 #include "app/core/corefiles.h"
 #include "app/core/edffile.h"
+#include "app/core/jobfamily.h"
 #include "app/core/jobopen.h"
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
@@ -37,11 +38,17 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <array>
 #include <exception>
 #include <map>
+#include <set>
 
 namespace job {
 
@@ -255,6 +262,14 @@ struct JobController::Impl {
     // The open job's lock beside its file (none while it is open read-only,
     // or where its folder takes no lock file).
     std::unique_ptr<QLockFile> jobLock;
+    // A lock handed from the command that made a job's file to its open.
+    std::unique_ptr<QLockFile> handedLock;
+    QString handedFor;
+    // While Save As saves the job first: the new name, which takes the
+    // edits when that save fails.
+    QString savingAsTo;
+    // Lock files this orvik could not remove as their locks went.
+    std::set<QString> leftLocks;
     // Each job file as this program last read or wrote it.
     std::map<std::string, JobFileStamp> stamps;
     // A job opened without trailer: its file is completed (table-plan fill,
@@ -332,23 +347,34 @@ inline void removeStaleTemporaries(const std::vector<orvik::EdfListEntry>& list)
 {
     for (const orvik::EdfListEntry& e : list) {
         const QFileInfo edf(qpath(e.path));
-        QStringList names{edf.fileName()};
-        for (const char* ext : {".mod", ".sed", ".~ed", ".ini", ".pnt", ".ecm", ".kcm"})
-            names << QFileInfo(withExt(edf.filePath(), ext)).fileName();
+        QStringList names;
+        for (const std::string& name : orvik::FamilyFileNames(e.path))
+            names << QFile::decodeName(QByteArray::fromStdString(name));
         common::RemoveStaleTempFiles(edf.absolutePath(), names);
     }
 }
 
-// A job's file and its settings and character maps copied to another name;
-// false (error set) at the first that cannot be.
-inline bool copyJobFiles(const QString& from, const QString& to, QString* error)
+// The lock lies beside the job's real file: a job reached through a symbolic
+// link (of the file or of a folder on its way) has the one lock of that file.
+inline QString lockFileOf(const QString& jobFile)
 {
-    bool copied = common::CopyFileIfExists(from, to, error);
-    for (const char* ext : {".pnt", ".ecm", ".kcm"}) {
-        if (copied)
-            copied = common::CopyFileIfExists(withExt(from, ext), withExt(to, ext), error);
+    const QFileInfo info(jobFile);
+    QString real = info.canonicalFilePath();
+    if (real.isEmpty()) {
+        // A job not made yet: its folder's real path.
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        real = folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
     }
-    return copied;
+    return withExt(real, ".lck");
+}
+
+// Why no lock file can be made beside a job: "folder: reason".
+inline QString lockRefusal(const QString& jobFile)
+{
+    const QString folder = QFileInfo(jobFile).absolutePath();
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(errno)));
+    return QDir::toNativeSeparators(lockFileOf(jobFile));
 }
 
 // Once the job is open, a kanji map taken from the program folder's

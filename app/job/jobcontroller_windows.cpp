@@ -2,6 +2,7 @@
 // and closed, the MDI children listed, saved and restored, the move keys.
 #include "app/job/jobcontroller_p.h"
 #include "controls/labelbuddies.h"
+#include "controls/readerfocus.h"
 
 namespace job {
 
@@ -306,6 +307,9 @@ EditorBase* JobController::CreateEditor(const QString& className, TActionA* entr
     }
     if (!editor)
         return nullptr;
+    // A screen reader hears where the focus is once the window has opened,
+    // not each control the opening passes it through.
+    controls::HoldReaderFocus();
     SetEditorEntry(*editor, entry);
     SetEditorEdf(*editor, entry->EdfName);
     QString title = QString::fromStdString(StripAccelerators(entry->text().toStdString()));
@@ -373,7 +377,11 @@ EditorBase* JobController::CreateEditor(const QString& className, TActionA* entr
             if (opened && opened->isVisible())
                 FocusFirstDataControl(opened);
             sheetsInFront();
+            // After what the control that took the focus still has to say.
+            QMetaObject::invokeMethod(qApp, &controls::ReleaseReaderFocus, Qt::QueuedConnection);
         }, Qt::QueuedConnection);
+    } else {
+        QMetaObject::invokeMethod(qApp, &controls::ReleaseReaderFocus, Qt::QueuedConnection);
     }
     return editor;
 }

@@ -15,20 +15,6 @@ namespace job {
 
 namespace {
 
-// The lock lies beside the job's real file: a job reached through a symbolic
-// link (of the file or of a folder on its way) has the one lock of that file.
-QString lockFileOf(const QString& jobFile)
-{
-    const QFileInfo info(jobFile);
-    QString real = info.canonicalFilePath();
-    if (real.isEmpty()) {
-        // A job not made yet: its folder's real path.
-        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-        real = folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
-    }
-    return withExt(real, ".lck");
-}
-
 // A lock that only a holder no longer running leaves stale: a job stays
 // held however long the other orvik has it open.
 std::unique_ptr<QLockFile> jobLockFor(const QString& jobFile)
@@ -46,15 +32,6 @@ QString lockHolder(const QLockFile& lock)
     if (!lock.getLockInfo(&pid, &host, &app))
         return QString();
     return QStringLiteral("process %1 on %2").arg(pid).arg(host.isEmpty() ? QStringLiteral("?") : host);
-}
-
-// Why no lock file can be made beside a job: "folder: reason".
-QString lockRefusal(const QString& jobFile)
-{
-    const QString folder = QFileInfo(jobFile).absolutePath();
-    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(errno)));
-    return QDir::toNativeSeparators(lockFileOf(jobFile));
 }
 
 // The computer named in a lock another computer holds; empty for a lock of this one.
@@ -75,7 +52,17 @@ int JobController::takeJobLock(const QString& fileName)
 {
     orvik::JobState& st = orvik::jobState();
     releaseJobLock();
+    // The lock the command that made the file has held since its check.
+    std::unique_ptr<QLockFile> handed = std::move(d->handedLock);
+    if (handed && sameFile(d->handedFor, fileName)) {
+        d->jobLock = std::move(handed);
+        return 0;
+    }
+    handed.reset();
     std::unique_ptr<QLockFile> lock = jobLockFor(fileName);
+    // A lock file this orvik left behind is its own to take back.
+    if (const QString left = lockFileOf(fileName); d->leftLocks.count(left) && QFile::remove(left))
+        d->leftLocks.erase(left);
     if (lock->tryLock(0)) {
         d->jobLock = std::move(lock);
         return 0;
@@ -112,14 +99,25 @@ int JobController::takeJobLock(const QString& fileName)
             }
         }
     }
-    const QString text = tableText(10, 241, 20, "The job \"%1\" is open in another orvik (%2).\n"
-                                                "Open it read-only? It can then be neither saved nor sent, only saved "
-                                                "under another name.")
+    // Save As of a site job copies its network's job file only.
+    const bool site = QFileInfo(fileName).suffix().toLower() == QLatin1String("sgp");
+    const QString text = (site ? tableText(10, 241, 56, "The job \"%1\" is open in another orvik (%2).\n"
+                                                        "Open it read-only? It can then be neither saved nor sent; "
+                                                        "File > Save As copies its network's job file under another "
+                                                        "name, as a job of one register.")
+                               : tableText(10, 241, 20, "The job \"%1\" is open in another orvik (%2).\n"
+                                                        "Open it read-only? It can then be neither saved nor sent, "
+                                                        "only saved under another name."))
                              .arg(QDir::toNativeSeparators(fileName), lockHolder(*lock));
     if (DialogService::question(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), text,
                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return kResultCancelled;
+    // The other orvik may have closed the job while the question was up.
+    if (lock->tryLock(0)) {
+        d->jobLock = std::move(lock);
+        return 0;
+    }
     st.ReadOnly = true;
     return 0;
 }
@@ -129,16 +127,6 @@ void JobController::releaseJobLock()
     d->jobLock.reset();
     d->stamps.clear();
     orvik::jobState().ReadOnly = false;
-}
-
-bool JobController::refuseHeldJob(const QString& fileName)
-{
-    bool refused = false;
-    // The open job's own lock is this program's.
-    const orvik::JobState& st = orvik::jobState();
-    if (!(st.JobOpen && !st.ReadOnly && sameFile(qpath(st.EdfPath), fileName)))
-        holdJobToReplace(fileName, refused);
-    return refused;
 }
 
 std::unique_ptr<QLockFile> JobController::holdJobToReplace(const QString& fileName, bool& refused)
@@ -160,54 +148,37 @@ std::unique_ptr<QLockFile> JobController::holdJobToReplace(const QString& fileNa
     return nullptr;
 }
 
-void JobController::giveBackJobLock(std::unique_ptr<QLockFile> lock)
+void JobController::handJobLock(const QString& fileName, std::unique_ptr<QLockFile> lock)
 {
-    if (JobOpen() && !d->jobLock && !orvik::jobState().ReadOnly)
-        d->jobLock = std::move(lock);
+    d->handedLock = std::move(lock);
+    d->handedFor = fileName;
 }
 
-bool JobController::saveReadOnlyJobAs(const QString& fileName)
+void JobController::giveBackJobLock(std::unique_ptr<QLockFile> lock, const QString& fileName)
 {
-    orvik::JobState& st = orvik::jobState();
-    const QString current = qpath(st.EdfPath);
-    // Its own files stay as they are; a site's jobs go only together.
-    if (st.MultiSiteJob || sameFile(current, fileName)) {
-        refuseReadOnlySave();
-        return false;
+    if (JobOpen() && !d->jobLock && !orvik::jobState().ReadOnly) {
+        d->jobLock = std::move(lock);
+        return;
     }
-    if (refuseHeldJob(fileName))
-        return false;
-    // The new name is this program's job before anything is written under it.
-    std::unique_ptr<QLockFile> lock = jobLockFor(fileName);
-    if (!lock->tryLock(0)) {
-        if (!refuseHeldJob(fileName))
-            showFileError(kResultFileError, bytesPath(lockRefusal(fileName)));
-        return false;
-    }
-    if (!copyJobOver(current, fileName))
-        return false;
-    // From here the copy is the open job: the windows write their edits into
-    // its pending file and the save merges them into it.
-    const std::string source = st.EdfPath;
-    st.DeriveJobPaths(bytesPath(fileName));
-    for (orvik::EdfListEntry& e : st.EdfList) {
-        if (e.path == source) {
-            e.path = st.EdfPath;
-            e.data.Name = st.EdfPath;
-        }
-    }
-    for (TActionA* entry : std::as_const(d->entries))
-        if (entry->EdfName == qpath(source))
-            entry->EdfName = fileName;
-    for (EditorBase* editor : EditorWindows())
-        if (editor->EdfFile() == qpath(source))
-            editor->RetargetEdfFile(fileName);
-    st.ReadOnly = false;
-    d->jobLock = std::move(lock);
-    d->placementIni = withExt(fileName, ".ini");
-    d->stamps.clear();
-    stampJobFiles();
-    return File_Save();
+    const bool held = lock && lock->isLocked();
+    lock.reset();
+    if (!held || fileName.isEmpty())
+        return;
+    // A folder that turned read-only while the job was replaced keeps the
+    // lock file: every other orvik would open the job read-only until this
+    // one ends.
+    const QString left = lockFileOf(fileName);
+    QLockFile probe(left);
+    qint64 pid = 0;
+    QString host, app;
+    if (!QFileInfo::exists(left) || !probe.getLockInfo(&pid, &host, &app) || pid != QCoreApplication::applicationPid())
+        return;
+    d->leftLocks.insert(left);
+    DialogService::warning(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                           tableText(10, 241, 57, "The lock file \"%1\" of the job could not be removed (%2).\n"
+                                                  "Until it is, another orvik opens the job read-only. This orvik "
+                                                  "takes it back when it opens the job.")
+                               .arg(QDir::toNativeSeparators(left), lockRefusal(fileName)));
 }
 
 bool JobController::refuseReadOnlySave()

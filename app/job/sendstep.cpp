@@ -263,8 +263,37 @@ bool SendStep::SendJobToSites(bool* taken)
     return true;
 }
 
+bool SendStep::sendOthersOf(const std::vector<orvik::UnsentRegister>& unsent)
+{
+    const orvik::JobState& st = orvik::jobState();
+    QStringList lines;
+    for (const orvik::UnsentRegister& u : unsent) {
+        const orvik::TEcrData& d = st.EdfList[u.entry].data;
+        const QString name = common::DecodeText(d.Name);
+        lines << (u.inSite ? common::FormText(10, 903, 20).arg(name, u.error)
+                           : common::FormText(10, 903, 21).arg(name, QString::number(d.NetworkId), QString::number(d.EcrId)));
+    }
+    const QString caption = common::DecodeText(st.BaseCaption);
+    if (unsent.size() + 1 >= st.EdfList.size()) {
+        DialogService::error(main_, caption, lines.join(QLatin1Char('\n')));
+        return false;
+    }
+    lines << QString() << common::FormText(10, 903, 22);
+    return DialogService::question(main_, caption, lines.join(QLatin1Char('\n')), QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
 bool SendStep::SendEdfAllToSites(const std::vector<std::string>& skipCodes)
 {
+    // A register whose own records cannot go is named before anything goes: the
+    // others go only when the user says so.
+    const std::vector<orvik::UnsentRegister> unsent =
+        orvik::UnsendableRegisters(orvik::jobState().EdfList, orvik::jobState().SgpPath);
+    std::set<size_t> leftOut;
+    for (const orvik::UnsentRegister& u : unsent)
+        leftOut.insert(u.entry);
+    if (!unsent.empty() && !sendOthersOf(unsent))
+        return false;
     if (!SendJobToSites())
         return false;
     // The pending lines are in the copies again.
@@ -274,7 +303,7 @@ bool SendStep::SendEdfAllToSites(const std::vector<std::string>& skipCodes)
         return false;
     QString error;
     const std::set<std::string> written =
-        orvik::WriteEdfAllList(orvik::jobState().EdfList, skipCodes, QFile::encodeName(jobFile).toStdString(), &error);
+        orvik::WriteEdfAllList(orvik::jobState().EdfList, skipCodes, QFile::encodeName(jobFile).toStdString(), &error, leftOut);
     if (!jobFileWritten(jobFile, error))
         return false;
     if (nothingToCarry(written)) {

@@ -5,6 +5,7 @@
 
 #include "app/core/sendreport.h"
 #include "app/core/sendselect.h"
+#include "app/core/sitesend.h"
 
 #include <QString>
 #include <QStringList>
@@ -62,7 +63,8 @@ public:
     bool SendJobToSites(bool* taken = nullptr);
     // Send EDF All of a site: the pending data first, then a copy of every EDF without
     // the lines of the skip codes (the network's lines in every register's copy).
-    // True when the run of the copies ended with 0.
+    // Registers whose own EDF cannot be read or that the site file no longer holds are
+    // named first; the others go only on Yes. True when the run of the copies ended with 0.
     bool SendEdfAllToSites(const std::vector<std::string>& skipCodes);
     // Partial send of a site: the selected lines of every register's EDF, with the
     // network's, to that register; the files are deleted when the run ends.
@@ -77,6 +79,9 @@ public:
     const orvik::SendTally& tally() const { return tally_; }
 
 private:
+    // Names the registers a send cannot carry, with the reason; true when the user
+    // wants the others sent (asked only when others are left).
+    bool sendOthersOf(const std::vector<orvik::UnsentRegister>& unsent);
     // Tallies the files written for a site run; true when the register takes
     // none of their lines, the files then deleted.
     bool nothingToCarry(const std::set<std::string>& written);

@@ -18,6 +18,28 @@ QString siteSectionFromLibrary(const QString& sgpFile, QWidget* window)
     return QString::fromLatin1(buf);
 }
 
+// True when the split may write the network's files: none is there that the site file
+// does not name, or the user lets them be replaced.
+bool replaceUnnamedJobFiles(QWidget* window, const orvik::SiteNetwork& net, const std::string& sgp,
+                            const std::vector<orvik::EdfListEntry>& list)
+{
+    // Files the site file does not name as this network's are another job's: a network
+    // deleted earlier leaves its files, and a new one may get its ID.
+    std::vector<orvik::EdfListEntry> paths = list;
+    orvik::PrefixJobFolder(sgp, paths);
+    QStringList files;
+    for (const std::string& file : orvik::UnnamedJobFiles(net, paths))
+        files << QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(file)));
+    if (files.isEmpty())
+        return true;
+    const QString text = tableText(10, 177, 30, "The job folder already holds files of this network's job that the site file "
+                                                "does not name (a deleted network may have left them):\n%1\nReplace them?")
+                             .arg(files.join(QLatin1Char('\n')));
+    return DialogService::question(window, QString::fromStdString(orvik::jobState().BaseCaption), text,
+                                   QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
 }  // namespace
 
 int JobController::SelectEditContents(const QString& sgpFile, std::vector<orvik::EdfListEntry>& list,
@@ -99,6 +121,8 @@ int JobController::SelectEditContents(const QString& sgpFile, std::vector<orvik:
     dialog.ModelCode = net.model;
     dialog.InitDataFile = [this, model = net.model] { return d->initDataFile(model); };
     if (dialog.exec() != QDialog::Accepted)
+        return kResultCancelled;
+    if (!replaceUnnamedJobFiles(d->w.mainWindow, net, sgp, list))
         return kResultCancelled;
     contents = dialog.Result;
     ini.setValue(net.section, "EdfFiles", orvik::EdfFilesValue(list));

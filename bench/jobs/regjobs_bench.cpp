@@ -4,7 +4,8 @@
 // (the pause after each of the two sub-file transfers, the settle time after each
 // port close), the time beyond them, and the longest gap of the UI thread's event
 // loop while the job ran (what Abort has to wait for at most). The conversion is
-// also timed alone. The same job also goes by FTP to a local FTP server.
+// also timed alone. The same job also goes by FTP to a local FTP server. A large
+// register's preset data sent and received back give the time of a receive.
 #include "comm/hostwindow.h"
 #include "comm/jobform.h"
 #include "comm/jobs/comsteps.h"
@@ -194,6 +195,86 @@ void BM_PutPreset100kPlusByFtp(benchmark::State &state)
     varrow::setLibraryFolder(QString());
 }
 BENCHMARK(BM_PutPreset100kPlusByFtp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Preset data of a large register sent to the simulated register and received
+// back (Get ECR Preset Data into a job file), on the serial line with the
+// simulated register's frames of 200 bytes. Argument 0: the bundled sample
+// job of model 203; any other: a generated job of that many PLUs. A receive
+// waits 200 ms before each acknowledge, so its time follows the frames the
+// register sends.
+void BM_SendThenGetLarge(benchmark::State &state)
+{
+    if (!varrow::ensureApplication()) {
+        state.SkipWithError("no application");
+        return;
+    }
+    QTemporaryDir lib;
+    copyTree(QStringLiteral(ORVIK_SOURCE_DIR "/data/para"), lib.filePath("para"));
+    varrow::setLibraryFolder(lib.path());
+    common::ui::DialogService::setScripted(true);
+    varrow::TForm1::setTransferPause(kTransferPauseMs);
+
+    const int plus = int(state.range(0));
+    QString edf = lib.filePath("job.edf");
+    if (plus == 0) {
+        QFile::copy(QStringLiteral(ORVIK_SOURCE_DIR "/data/InitData/ORVK203.EDF"), edf);
+    } else {
+        jobgen::EdfSpec spec;
+        spec.paraPath = lib.filePath("para/ORVK203.PAM").toStdString();
+        spec.model = 203;
+        spec.pluCount = plus;
+        if (jobgen::GenerateEdf(edf.toStdString(), spec) < plus)
+            edf.clear();
+    }
+    if (edf.isEmpty() || !QFile::exists(edf)) {
+        state.SkipWithError("no job to send");
+        return;
+    }
+    QFile settings(lib.filePath("job.pnt"));
+    settings.open(QIODevice::WriteOnly);
+    settings.write("[Ports]\r\nPORT=Com1\r\n");
+    settings.close();
+    const QByteArray pnt = QFile::encodeName(settings.fileName());
+
+    for (auto _ : state) {
+        linktest::SimRegister sim({QStringLiteral("--family"), QStringLiteral("kelv")});
+        if (!sim.started()) {
+            state.SkipWithError("simulated register did not start");
+            return;
+        }
+        qputenv("VARROW_SERIAL_DEVICES", "Com1=" + QFile::encodeName(sim.ptyPath()));
+
+        QElapsedTimer clock;
+        clock.start();
+        int rc = ecr_Put_Preset(1, 203, QFile::encodeName(edf).constData(), pnt.constData(), 0);
+        const qint64 sendMs = clock.elapsed();
+        if (rc != VARROW_OK) {
+            state.SkipWithError(("send: result " + std::to_string(rc)).c_str());
+            return;
+        }
+        // The register gives back what it was sent.
+        const QByteArray held = sim.storeFile(QStringLiteral("received.txt"));
+        sim.putStoreFile(QStringLiteral("data.txt"), held);
+        const int sentFrames = int(sim.received().size());
+
+        const QString got = lib.filePath("got.edf");
+        clock.restart();
+        rc = ecr_Get_Preset(1, 203, 9999, QFile::encodeName(got).constData(), pnt.constData(), 0);
+        const qint64 getMs = clock.elapsed();
+        if (rc != VARROW_OK) {
+            state.SkipWithError(("get: result " + std::to_string(rc)).c_str());
+            return;
+        }
+        state.SetIterationTime(double(getMs) / 1000.0);
+        state.counters["send_ms"] = double(sendMs);
+        state.counters["get_ms"] = double(getMs);
+        state.counters["frames_received"] = double(int(sim.received().size()) - sentFrames);
+        state.counters["data_bytes"] = double(held.size());
+    }
+    qunsetenv("VARROW_SERIAL_DEVICES");
+    varrow::setLibraryFolder(QString());
+}
+BENCHMARK(BM_SendThenGetLarge)->Arg(0)->Arg(5000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "comm/modelindex.h"
 #include "comm/services.h"
 #include "comm/site/reportlink.h"
+#include "common/codepage.h"
 #include "common/ui/dialogservice.h"
 #include "common/ui/errorbox.h"
 
@@ -49,6 +50,10 @@ int runReportLink(const ConvertRequest& request, convert::TSParaMessBx& box)
     };
     services.missingEdf = [] {
         common::ui::DialogService::message(HostWindowScope::owner(), QMessageBox::Information, QString(), formText(10, 901, 207));
+    };
+    services.cutLine = [](const std::string& line) {
+        common::ui::DialogService::message(HostWindowScope::owner(), QMessageBox::Warning, QString(),
+                                           formText(10, 904, 1).arg(common::DecodeText(line)));
     };
     services.range = [&box](int64_t max) { box.setRange(max); };
     services.position = [&box](int64_t pos) { box.setPosition(pos); };

@@ -6,6 +6,7 @@
 #include "comm/varrow.h"
 #include "common/filelayer.h"
 #include "common/texttable.h"
+#include "common/ui/errorbox.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -211,6 +212,7 @@ void TComSteps::sendBlocks(bool kelv, bool hobrin)
     FrameParams p = Params();
     size_t next = 0;
     bool first = true;
+    bool taken = false;  // the register acknowledged a data frame
     while (next < lines.size() && !Finished && Status == 0) {
         QByteArray block;
         int count = 0;
@@ -244,8 +246,12 @@ void TComSteps::sendBlocks(bool kelv, bool hobrin)
         SendAndAckChk(frame, '1');
         if (Status == 0) {
             AdvanceGauge(count);
+            taken = true;
             continue;
         }
+        // Stopped after the register took data: it holds part of the send.
+        if (Status == status::Abort && taken)
+            common::ui::NotePartialSend();
         if (Status == status::Abort || Status == status::Timeout || Status == status::CommError
             || (kelv && Status == status::Busy)) {
             if (Aborted())

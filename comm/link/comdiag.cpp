@@ -107,8 +107,9 @@ TComDiag::TComDiag(const QString &settingsPath, QObject *parent) : QObject(paren
     Separator = char(sep & 0xFF);
 
     SetStatus1(formText(1, 3, 2));
-    // A port fault of an earlier job is not this job's.
+    // A port fault or a stopped send of an earlier job is not this job's.
     common::ui::ClearPortFault();
+    common::ui::ClearPartialSend();
     RxBuffer = QByteArray(ReadBufferSize, '\0');
     ChunkBuffer = QByteArray(ReadBufferSize, '\0');
     FrameLength = 0;

@@ -103,6 +103,18 @@ std::string withExtension(const std::string &path, const char *ext)
     return base + ext;
 }
 
+// Whether the file's last line has no line end: a report whose writing was cut short
+// (a full disk, a link that broke off) ends in a part of a line. A file that ends in
+// the end mark 0x1A was written to its end.
+bool endsInCutLine(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() == 0 || !f.seek(f.size() - 1))
+        return false;
+    char last = 0;
+    return f.getChar(&last) && last != '\n' && last != '\r' && last != '\x1a';
+}
+
 } // namespace
 
 ReportLink::ReportLink(std::string siteGroupFile, std::string outputFile, LinkServices services)
@@ -225,7 +237,7 @@ const ModelPara &ReportLink::modelPara(int model)
 
 // ---- The file --------------------------------------------------------------------------------
 
-int ReportLink::convertRegisterFile(const std::string &reportFile, std::string &readFrom, std::string &tempFile)
+int ReportLink::convertRegisterFile(const std::string &reportFile, bool cut, std::string &readFrom, std::string &tempFile)
 {
     std::vector<std::string> lines;
     common::ReadTextLines(qpath(reportFile), lines);
@@ -233,6 +245,13 @@ int ReportLink::convertRegisterFile(const std::string &reportFile, std::string &
         return 203;
     if (lines.empty() || lines[0].compare(0, 2, "FF") != 0)
         return 200;
+    // A header line cut short may name another register or report.
+    if (cut && lines.size() <= 2)
+        return 200;
+    if (cut) {
+        leaveOutCutLine(lines.back());
+        lines.pop_back();
+    }
     const ByteList first = splitCommaText(QByteArray::fromStdString(lines[0]));
     const ByteList second = lines.size() > 1 ? splitCommaText(QByteArray::fromStdString(lines[1])) : ByteList();
     if (first.size() < 5 || second.size() < 5 || first[2].isEmpty())
@@ -293,24 +312,36 @@ int ReportLink::LinkReportFile(const std::string &reportFile)
         return 201;
     int result = 0;
     std::string readFrom = reportFile, tempFile;
+    bool cut = endsInCutLine(qpath(reportFile));
     {
         common::LineReader reader(qpath(reportFile));
         std::string first;
         const bool hasFirst = reader.readLine(first);
         const bool rep = QFileInfo(qpath(reportFile)).suffix().compare(QLatin1String("rep"), Qt::CaseInsensitive) == 0;
-        if (hasFirst && !first.empty() && first[0] != '#' && rep)
-            result = convertRegisterFile(reportFile, readFrom, tempFile);
+        if (hasFirst && !first.empty() && first[0] != '#' && rep) {
+            result = convertRegisterFile(reportFile, cut, readFrom, tempFile);
+            cut = false;  // the converted file is whole
+        }
     }
     if (result == 0) {
         const int64_t lines = common::CountFileLines(qpath(readFrom));
         if (services_.range)
             services_.range(lines);
         common::LineReader reader(qpath(readFrom));
-        std::string line;
+        std::string line, next;
         int ecrPos = 0, model = 0;
         int64_t handled = 0;
-        while (result == 0 && reader.readLine(line)) {
+        // One line ahead: the last one, when cut short, is left out.
+        bool has = reader.readLine(line);
+        while (result == 0 && has) {
+            const bool more = reader.readLine(next);
+            if (!more && cut) {
+                leaveOutCutLine(line);
+                break;
+            }
             result = DispatchReportLine(line, ecrPos, model);
+            line.swap(next);
+            has = more;
             if (services_.position && (++handled & 0x3FF) == 0)
                 services_.position(handled);
         }
@@ -321,6 +352,14 @@ int ReportLink::LinkReportFile(const std::string &reportFile)
         QFile::remove(qpath(tempFile));
     maps_.Free();
     return result;
+}
+
+// A last line without its line end is a part of a line: its item would link with a cut
+// code or amount, so it is left out, and the user is told which it was.
+void ReportLink::leaveOutCutLine(const std::string &line)
+{
+    if (services_.cutLine)
+        services_.cutLine(line);
 }
 
 // ---- Lines -----------------------------------------------------------------------------------

@@ -31,6 +31,9 @@ struct LinkServices {
     std::function<std::string(int model)> findParaFile;
     // Tells the user that a register's EDF is missing (only with NoEdfErr_Display).
     std::function<void()> missingEdf;
+    // Tells the user that the report's last line has no line end (the report was cut
+    // short) and was left out; the line as it was found.
+    std::function<void(const std::string &line)> cutLine;
     // Progress over the lines of the file read.
     std::function<void(int64_t max)> range;
     std::function<void(int64_t pos)> position;
@@ -71,7 +74,8 @@ private:
     int ParseReportHeader(const std::string &line, int &ecrPos, int &model);
     int ParseInlineReportHeader(std::string &line);
     int ExpandItem(bool large, int code, std::string data, int ecrPos);
-    int convertRegisterFile(const std::string &reportFile, std::string &readFrom, std::string &tempFile);
+    int convertRegisterFile(const std::string &reportFile, bool cut, std::string &readFrom, std::string &tempFile);
+    void leaveOutCutLine(const std::string &line);
     void LoadEcrReportContext(int ecrPos);
     void AppendReportLine(const std::string &line);
     void WriteReportItem(const TReportData &r);

@@ -503,6 +503,15 @@ std::string CharMaps::EcrTextToPc(const std::string &text, int mode) const
     const size_t n = text.size();
     const int trailSpan = trailHigh - trailLow + 1;
     while (i < n) {
+        // A lead byte whose second byte the text cut off is half a character: read
+        // alone it would join the byte after the text (a closing quote) into one.
+        const bool lead = (mode == 99 && at(i) >= 0xA4)
+            || (kanjiLoaded && trailSpan > 0 && at(i) >= leadFirst && at(i) <= leadLast);
+        if (lead && i + 1 == n) {
+            out += '?';
+            ++i;
+            continue;
+        }
         if (mode == 99 && i + 1 < n && at(i) >= 0xA4 && at(i + 1) >= 0x40) {
             out.append(text, i, 2);
             i += 2;
@@ -534,8 +543,11 @@ std::string CharMaps::EcrTextToPc(const std::string &text, int mode) const
             i += 2;
             continue;
         }
+        // Codes below 32, and codes the map marks (values 1 and 2 are marks, not
+        // characters), have no character.
         const unsigned char c = at(i);
-        out += c < 32 ? '?' : char(ecrLoaded ? ecr[size_t(c - 32)] : c);
+        const unsigned char pc = c < 32 ? 0 : ecrLoaded ? ecr[size_t(c - 32)] : c;
+        out += pc < 32 ? '?' : char(pc);
         ++i;
     }
     return out;

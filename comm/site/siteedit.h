@@ -158,8 +158,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Escape is Cancel: changes are not thrown away without the question.
     void keyPressEvent(QKeyEvent *event) override;
+    // Nor by the window's close button: it asks what Cancel asks.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    bool mayDropChanges();
     void buildWindow();
     QWidget *buildSitePage();
     QWidget *buildNetPage();

@@ -604,12 +604,27 @@ void TEdit_SiteForm::OkBtnClick()
 
 void TEdit_SiteForm::CanBtnClick()
 {
-    if (Modified
-        && common::ui::DialogService::message(this, QMessageBox::Warning, windowTitle(), text8(80),
+    if (mayDropChanges())
+        reject();
+}
+
+// Changes would go without the question: No keeps the window open, Yes
+// closes it without saving.
+bool TEdit_SiteForm::mayDropChanges()
+{
+    return !Modified
+        || common::ui::DialogService::message(this, QMessageBox::Warning, windowTitle(), text8(80),
                                               QMessageBox::Yes | QMessageBox::No)
-            != QMessageBox::Yes)
+               == QMessageBox::Yes;
+}
+
+void TEdit_SiteForm::closeEvent(QCloseEvent *event)
+{
+    if (isVisible() && !mayDropChanges()) {
+        event->ignore();
         return;
-    reject();
+    }
+    QDialog::closeEvent(event);
 }
 
 void TEdit_SiteForm::keyPressEvent(QKeyEvent *event)

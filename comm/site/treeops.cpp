@@ -120,16 +120,16 @@ int UpdateJobStatusImage(SiteNode &node, int siteBase, int groupBase, int ecrBas
     if (node.kind == NodeKind::Job)
         return jobValue(node.image);
     // 0 when a job is still to run (or there is none), else 4 when one failed, else 3.
+    // Every child is visited: one still waiting leaves the ones after it
+    // showing their own outcome.
     const bool marks = !node.jobs.empty();
     const size_t count = marks ? node.jobs.size() : node.children.size();
     int value = count == 0 ? 0 : 3;
     for (size_t k = 0; k < count; ++k) {
         const int v = marks ? jobValue(node.jobs[k].image) : UpdateJobStatusImage(*node.children[k], siteBase, groupBase, ecrBase);
-        if (v == 0) {
+        if (v == 0)
             value = 0;
-            break;
-        }
-        if (v == 4)
+        else if (v == 4 && value != 0)
             value = 4;
     }
     SetJobStatusImage(node, value, siteBase, groupBase, ecrBase);

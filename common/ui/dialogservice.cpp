@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <QApplication>
+#include <QChildEvent>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPrintEngine>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -251,6 +251,88 @@ bool printToFile(QWidget* parent, QPrinter& printer, PrintRange& range)
     return true;
 }
 
+// The paper and orientation a page setup (the printer setup dialog, or the
+// print dialog's Properties) shows: its paper list and orientation buttons
+// set to them, where the list holds that paper.
+void showPaper(QWidget* setup, const QPageSize& size, QPageLayout::Orientation orientation)
+{
+    if (auto* sizes = setup->findChild<QComboBox*>(QStringLiteral("pageSizeCombo")))
+        for (int i = 0; i < sizes->count(); ++i)
+            if (const QPageSize item = sizes->itemData(i).value<QPageSize>(); item.isValid() && item.isEquivalentTo(size)) {
+                sizes->setCurrentIndex(i);
+                break;
+            }
+    const bool landscape = orientation == QPageLayout::Landscape;
+    if (auto* turn = setup->findChild<QRadioButton*>(landscape ? QStringLiteral("landscape") : QStringLiteral("portrait")))
+        turn->setChecked(true);
+}
+
+// The paper a page setup shows (invalid when it has no paper list) and its orientation.
+QPageSize shownPaper(QWidget* setup)
+{
+    const auto* sizes = setup->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+    const QPageSize size = sizes ? sizes->currentData().value<QPageSize>() : QPageSize();
+    if (!size.isValid())
+        return size;
+    // A driver may describe a paper in terms of its own: the standard paper of that size.
+    const QPageSize::PageSizeId id = QPageSize::id(size.sizePoints(), QPageSize::FuzzyMatch);
+    return id != QPageSize::Custom ? QPageSize(id) : size;
+}
+
+QPageLayout::Orientation shownOrientation(QWidget* setup, QPageLayout::Orientation otherwise)
+{
+    if (const auto* turn = setup->findChild<QRadioButton*>(QStringLiteral("landscape")))
+        return turn->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait;
+    return otherwise;
+}
+
+// Watches a print dialog for its Properties dialog, which the print support
+// opens on the print system's default paper: it is shown the paper and
+// orientation in use instead, and what it shows when the user leaves it with
+// OK becomes the choice. Cancel there leaves the choice as it was.
+class PropertiesWatch : public QObject {
+public:
+    PropertiesWatch(QDialog& printDialog, const QPageLayout& inUse)
+        : dialog_(printDialog), size_(inUse.pageSize()), orientation_(inUse.orientation())
+    {
+        dialog_.installEventFilter(this);
+    }
+    ~PropertiesWatch() override { dialog_.removeEventFilter(this); }
+    // The paper and orientation taken in Properties; chosen() false when none was.
+    bool chosen() const { return chosen_; }
+    const QPageSize& size() const { return size_; }
+    QPageLayout::Orientation orientation() const { return orientation_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &dialog_ && event->type() == QEvent::ChildAdded) {
+            if (QObject* child = static_cast<QChildEvent*>(event)->child(); child && child->isWidgetType())
+                child->installEventFilter(this);
+        } else if (watched != &dialog_ && event->type() == QEvent::Show) {
+            auto* properties = qobject_cast<QDialog*>(watched);
+            if (properties && properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"))) {
+                showPaper(properties, size_, orientation_);
+                connect(properties, &QDialog::finished, this, [this, properties](int result) {
+                    if (result != QDialog::Accepted)
+                        return;
+                    if (const QPageSize size = shownPaper(properties); size.isValid())
+                        size_ = size;
+                    orientation_ = shownOrientation(properties, orientation_);
+                    chosen_ = true;
+                }, Qt::SingleShotConnection);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDialog& dialog_;
+    QPageSize size_;
+    QPageLayout::Orientation orientation_;
+    bool chosen_ = false;
+};
+
 }  // namespace
 
 QString DialogService::dialogFilter(const QString& filter)
@@ -449,19 +531,23 @@ bool DialogService::print(QWidget* parent, QPrinter& printer, PrintRange& range)
         return printToFile(parent, printer, range);
     const QPageLayout layout = printer.pageLayout();
     CheckedPrintDialog dialog(&printer, ownerOf(parent), range.minPage, range.maxPage);
-    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile);
+    // Properties (the printer's paper and options) is offered, as in the system's print dialog.
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile
+                      | QAbstractPrintDialog::PrintShowPageSize);
     dialog.setMinMax(range.minPage, range.maxPage);
     dialog.setFromTo(range.fromPage, range.toPage);
     dialog.setPrintRange(QAbstractPrintDialog::AllPages);
-    // The dialog sets the paper of its printer's own default whether or not
-    // the user looks at it; only its Properties dialog shows the paper.
-    bool paperShown = false;
-    if (auto* properties = dialog.findChild<QPushButton*>(QStringLiteral("properties")))
-        QObject::connect(properties, &QPushButton::clicked, &dialog, [&paperShown] { paperShown = true; });
+    // The dialog gives its printer the print system's default paper whether
+    // or not the user looks at it: the paper in use stays unless the user
+    // takes another one in Properties.
+    const PropertiesWatch properties(dialog, layout);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    if (!paperShown)
-        printer.setPageLayout(layout);
+    printer.setPageLayout(layout);
+    if (properties.chosen()) {
+        printer.setPageSize(properties.size());
+        printer.setPageOrientation(properties.orientation());
+    }
     return takePages(printer, range);
 }
 
@@ -539,28 +625,15 @@ bool DialogService::printerSetup(QWidget* parent, QPrinter& printer)
     // paper and orientation in use, so that OK changes only what the user changed.
     const QPageLayout inUse = printer.pageLayout();
     QPageSetupDialog dialog(&printer, ownerOf(parent));
-    auto* sizes = dialog.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
-    if (sizes)
-        for (int i = 0; i < sizes->count(); ++i)
-            if (const QPageSize size = sizes->itemData(i).value<QPageSize>();
-                size.isValid() && size.isEquivalentTo(inUse.pageSize())) {
-                sizes->setCurrentIndex(i);
-                break;
-            }
-    const bool landscape = inUse.orientation() == QPageLayout::Landscape;
-    if (auto* turn = dialog.findChild<QRadioButton*>(landscape ? QStringLiteral("landscape") : QStringLiteral("portrait")))
-        turn->setChecked(true);
+    showPaper(&dialog, inUse.pageSize(), inUse.orientation());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     // The dialog's own setup may keep the print system's default paper when
     // the driver describes the paper chosen in terms of its own: the paper
     // and orientation shown at OK are what the printer gets.
-    if (const QPageSize chosen = sizes ? sizes->currentData().value<QPageSize>() : QPageSize(); chosen.isValid()) {
-        const QPageSize::PageSizeId id = QPageSize::id(chosen.sizePoints(), QPageSize::FuzzyMatch);
-        printer.setPageSize(id != QPageSize::Custom ? QPageSize(id) : chosen);
-    }
-    if (auto* turn = dialog.findChild<QRadioButton*>(QStringLiteral("landscape")))
-        printer.setPageOrientation(turn->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (const QPageSize chosen = shownPaper(&dialog); chosen.isValid())
+        printer.setPageSize(chosen);
+    printer.setPageOrientation(shownOrientation(&dialog, inUse.orientation()));
     return true;
 }
 

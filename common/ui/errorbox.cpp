@@ -76,6 +76,18 @@ QString TakePortFault()
     return line;
 }
 
+void NotePartialSend()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->setProperty(kPartialSendProperty, true);
+}
+
+void ClearPartialSend()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->setProperty(kPartialSendProperty, QVariant());
+}
+
 void ShowErrorCode(int code, QWidget* parent, const QStringList& details)
 {
     const std::string text = ErrorCodeText(code);
@@ -99,6 +111,10 @@ void ShowErrorCode(int code, QWidget* parent, const QStringList& details)
         app->setProperty(kNoPluAreaEndProperty, QVariant());
         if (noPluAreaEnd)
             shown = DecodeText(GetFormText(10, 903, 2));
+    } else if (app && code == 2 && app->property(kPartialSendProperty).toBool()) {
+        // Stopped in the middle of the data: the register is not as it was.
+        app->setProperty(kPartialSendProperty, QVariant());
+        shown += QLatin1Char('\n') + DecodeText(GetFormText(10, 903, 23));
     } else if (code == 1) {
         // Which device and why: the text alone reads the same for all of them.
         if (const QString port = TakePortFault(); !port.isEmpty())

@@ -48,6 +48,13 @@ void ClearPortFault();
 // The kept line, which is cleared; empty when there is none.
 QString TakePortFault();
 
+// The application property the link sets (true) when a send ends with Abort
+// (result 2) after the register took part of the data: it may now hold that
+// part. Cleared when a register job or a site run starts.
+inline constexpr char kPartialSendProperty[] = "varrowPartialSend";
+void NotePartialSend();
+void ClearPartialSend();
+
 // Shows ErrorCodeText(code) with the error icon and an OK button through the
 // dialog service; shows nothing when that text is empty (0, 901-904, codes
 // whose text is empty). For 37 the record and field the library left in
@@ -55,7 +62,8 @@ QString TakePortFault();
 // kNoPluAreaEndProperty set the box says that the data hold no end of the PLU
 // area instead of that the file was not found; for 30 and 31 with
 // kReceiveWriteFaultProperty set it names the file that could not be written,
-// why, and where the data were kept (either property is then cleared); for 1 the line of kPortFaultProperty follows (and is cleared).
+// why, and where the data were kept (either property is then cleared); for 1 the line of kPortFaultProperty follows (and is cleared);
+// for 2 with kPartialSendProperty set it adds that the register may hold part of the data sent (the property is cleared).
 // Returns when the box is closed.
 // Lines of details follow the text, each on a line of its own.
 void ShowErrorCode(int code, QWidget* parent = nullptr, const QStringList& details = {});

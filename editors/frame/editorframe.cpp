@@ -3,6 +3,7 @@
 
 #include "app/core/corefiles.h"
 #include "app/core/edffile.h"
+#include "app/core/joblists.h"
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "app/core/merge.h"
@@ -23,16 +24,21 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScrollArea>
 #include <QHeaderView>
 #include <QStyle>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace editors {
 
@@ -48,6 +54,15 @@ QString Text(const TextRef& ref)
             return t;
     }
     return QString::fromLatin1(ref.builtIn);
+}
+
+QString WidestNameText(int chars) { return QString(std::max(chars, 0), QLatin1Char('X')); }
+
+QString LargestAmountText(int digits, int decimals, char separator)
+{
+    if (digits <= 0)
+        return {};
+    return QString::fromStdString(orvik::FormatDecimalText(std::string(size_t(digits), '9'), decimals, separator));
 }
 
 QMessageBox::StandardButton AskSaveChanges(QWidget* window, const QString& edfFile)
@@ -210,7 +225,7 @@ EditorFrame::EditorFrame(job::EditorHost& host, const job::EditorClass& cls, job
 
         grid_ = new controls::TStringGridEx;
         grid_->setObjectName(QStringLiteral("DataGrid"));
-        grid_->setOptions(settings_.GridOptions);
+        grid_->setOptions(settings_.GridOptions | controls::goColSizing);   // every column widens by hand
         grid_->OnClick = [this] { DispUpdateEditValue(); };
         grid_->OnMouseUp = [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { dataGridMouseUp(x, y); };
         // Escape in a cell editor takes the typing back: the window counts as
@@ -298,6 +313,47 @@ void EditorFrame::SetPageControl(QTabWidget* pages)
 
 // ---- set-up ------------------------------------------------------------------
 
+namespace {
+
+// The open windows that take the job's name lists anew once a save replaced one
+// (a group renamed in its window shows in every window beside it), whether or not
+// they come to the front.
+struct ListWatcher {
+    QPointer<QObject> window;
+    std::function<void()> refresh;
+};
+std::vector<ListWatcher>& listWatchers()
+{
+    static std::vector<ListWatcher> watchers;
+    return watchers;
+}
+
+// Once, after the save that replaced the lists has ended.
+void refreshListWatchers()
+{
+    static bool queued = false;
+    if (queued)
+        return;
+    queued = true;
+    QTimer::singleShot(0, qApp, [] {
+        queued = false;
+        std::vector<ListWatcher>& all = listWatchers();
+        all.erase(std::remove_if(all.begin(), all.end(), [](const ListWatcher& w) { return w.window.isNull(); }), all.end());
+        const std::vector<ListWatcher> now = all;
+        for (const ListWatcher& w : now)
+            if (w.window)
+                w.refresh();
+    });
+}
+
+void watchJobLists(QObject* window, std::function<void()> refresh)
+{
+    orvik::SetJobListReplacedHook(refreshListWatchers);
+    listWatchers().push_back({window, std::move(refresh)});
+}
+
+}  // namespace
+
 void EditorFrame::EditorOpened()
 {
     if (job::EditorHost* h = &Host(); h->MdiArea()) {
@@ -306,6 +362,10 @@ void EditorFrame::EditorOpened()
                 FormActivate();
         });
     }
+    watchJobLists(this, [this] {
+        if (!updating_ && !closed_)
+            FormActivate();
+    });
     try {
         setUp();
     } catch (const std::exception& ex) {

@@ -68,6 +68,12 @@ struct TextRef {
 };
 QString Text(const TextRef& ref);
 
+// The widest texts a field can hold, for a column's FitText: a name of its
+// width in characters (capitals, the widest letters a register's names
+// commonly use) and the largest amount of its digits and decimals.
+QString WidestNameText(int chars);
+QString LargestAmountText(int digits, int decimals, char separator);
+
 // The question every editor asks before its edits are dropped: Save changes
 // to "<the EDF's file name>" ? with Yes, No and Cancel. In a job open
 // read-only it offers only to discard them (answered No) or Cancel.
@@ -100,7 +106,8 @@ struct FrameSettings {
     bool SortOnWrite = true;       // rows sorted by column 0 before writing
     TextRef NumberLabel{0, 0, 0, "Number-"};  // Label1 of the title panel
     int PanelWidth = 0;            // the panel's designed width beside the grid (0: as its controls ask)
-    // The grid's options: read-only, fixed columns unless the editor says otherwise.
+    // The grid's options: read-only unless the editor says otherwise; the
+    // columns are always widened by dragging their headings' borders.
     controls::TGridOptions GridOptions = controls::DefaultGridOptions;
 };
 

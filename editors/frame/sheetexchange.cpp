@@ -173,18 +173,28 @@ void ReportTaken(QWidget* parent, const QString& caption, const QString& text, c
 
 void ReportLeftOut(QWidget* parent, const QString& caption, const std::vector<LeftOut>& reasons)
 {
-    QString text;
+    // Rows left out whole first, then cells refused in rows that came in.
+    QString rows, cells;
     for (const LeftOut& r : reasons) {
         if (r.Count <= 0)
             continue;
+        QString& text = r.CellsOnly ? cells : rows;
         if (!text.isEmpty())
             text += QStringLiteral("\n");
         text += ReasonLine(r);
     }
-    if (text.isEmpty())
+    QString message;
+    if (!rows.isEmpty())
+        message = Text({10, 240, 2, "Some rows of the file were not imported."}) + QStringLiteral("\n") + rows;
+    if (!cells.isEmpty()) {
+        if (!message.isEmpty())
+            message += QStringLiteral("\n");
+        message += Text({10, 240, 21, "Some cells of the file were not imported; the other cells of their rows were."}) +
+                   QStringLiteral("\n") + cells;
+    }
+    if (message.isEmpty())
         return;
-    DialogService::warning(parent, caption, Text({10, 240, 2, "Some rows of the file were not imported."}) +
-                                                QStringLiteral("\n") + text);
+    DialogService::warning(parent, caption, message);
 }
 
 }  // namespace editors

@@ -68,6 +68,8 @@ struct LeftOut {
     // When given, beside Rows: the column heading of each cell; the line then
     // names each row once with the headings of its cells.
     std::vector<std::string> Columns = {};
+    // Only the cells named were not taken; the rest of their rows was.
+    bool CellsOnly = false;
 };
 void ReportLeftOut(QWidget* parent, const QString& caption, const std::vector<LeftOut>& reasons);
 // An information box: the text, then the count and its rows as the left-out

@@ -32,10 +32,11 @@ void TEditKeyForm::BuildCharControls(QVBoxLayout *layout)
         auto *l = new QLabel(text, charPanel1_);
         l->setObjectName(QString::fromLatin1(name));
         grid->addWidget(l, row, 0);
+        return l;
     };
-    label("ECRChLb", Text({10, 102, 51, "ECR Character"}), 0);
-    label("SymChLb", Text({10, 102, 52, "Character Symbol"}), 1);
-    label("FontLb", Text({10, 102, 53, "Font Name"}), 2);
+    QLabel *ascLb = label("ECRChLb", Text({10, 102, 51, "ECR Character"}), 0);
+    QLabel *symLb = label("SymChLb", Text({10, 102, 52, "Character Symbol"}), 1);
+    QLabel *fontLb = label("FontLb", Text({10, 102, 53, "Font Name"}), 2);
     chrAscEdit_ = new QLineEdit(charPanel1_);
     chrAscEdit_->setObjectName(QStringLiteral("ChrAscEdit"));
     chrAscEdit_->setReadOnly(true);
@@ -51,6 +52,10 @@ void TEditKeyForm::BuildCharControls(QVBoxLayout *layout)
     grid->addWidget(chrAscEdit_, 0, 1);
     grid->addWidget(chrSymEdit_, 1, 1);
     grid->addWidget(charFontCb_, 2, 1);
+    // Each label names the box beside it to a screen reader.
+    ascLb->setBuddy(chrAscEdit_);
+    symLb->setBuddy(chrSymEdit_);
+    fontLb->setBuddy(charFontCb_);
     layout->addLayout(grid);
 
     connect(chrSymEdit_, &QLineEdit::textEdited, this, &TEditKeyForm::ChrSymEditChange);

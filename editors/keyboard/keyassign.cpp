@@ -28,6 +28,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmap>
@@ -36,7 +38,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace keyboard {
 
@@ -60,6 +64,51 @@ JobListModel *listModel(QComboBox *cb) { return dynamic_cast<JobListModel *>(cb-
 constexpr int kKeysHelpContext = 73;
 constexpr int kCharactersHelpContext = 30;
 constexpr int kOpeningHelpContext = 5220021;
+
+// A list whose choice runs a handler: a click on a row (the current one too)
+// when the button is released, and every move of the current row by the keys
+// or a screen reader at once. Moves the program makes are made with the
+// list's signals blocked.
+class ChoiceList : public QObject {
+public:
+    ChoiceList(QListWidget *list, std::function<void()> chosen) : QObject(list), list_(list), chosen_(std::move(chosen))
+    {
+        list->viewport()->installEventFilter(this);
+        connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
+            if (!pressed_ && row >= 0)
+                chosen_();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (mouse->button() == Qt::LeftButton)
+                pressed_ = true;
+            break;
+        case QEvent::MouseButtonRelease:
+            if (mouse->button() == Qt::LeftButton && std::exchange(pressed_, false)
+                && list_->indexAt(mouse->position().toPoint()).isValid())
+                QMetaObject::invokeMethod(this, [this] {
+                    if (list_->currentRow() >= 0)
+                        chosen_();
+                }, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QListWidget *list_;
+    std::function<void()> chosen_;
+    bool pressed_ = false;
+};
 
 } // namespace
 
@@ -100,6 +149,7 @@ void TEditKeyForm::BuildPages(QWidget *parent, QVBoxLayout *right)
     baseKeyName_ = new QLineEdit(parent);
     baseKeyName_->setObjectName(QStringLiteral("BaseKeyName"));
     baseKeyName_->setEnabled(false);
+    baseKeyNameLb_->setBuddy(baseKeyName_);
     fixKeyCh_ = new QCheckBox(parent);
     fixKeyCh_->setObjectName(QStringLiteral("FixKeyCh"));
     fixKeyCh_->setChecked(true);
@@ -187,7 +237,7 @@ void TEditKeyForm::BuildPages(QWidget *parent, QVBoxLayout *right)
     al->addLayout(steps);
 
     connect(menuCb_, &QComboBox::activated, this, [this](int) { MenuCbChange(); });
-    connect(menuList_, &QListWidget::itemClicked, this, [this](QListWidgetItem *) { MenuListClick(); });
+    new ChoiceList(menuList_, [this] { MenuListClick(); });
     connect(pluNoCb_, &QComboBox::activated, this, [this](int) { PluNoCbChange(); });
     connect(pluNameCb_, &QComboBox::activated, this, [this](int) { PluNameCbChange(); });
     connect(clerkNoCb_, &QComboBox::activated, this, [this](int) { ClerkNoCbChange(); });
@@ -195,7 +245,7 @@ void TEditKeyForm::BuildPages(QWidget *parent, QVBoxLayout *right)
     connect(mediaNoCb_, &QComboBox::activated, this, [this](int) { MediaNoCbChange(); });
     connect(mediaNameCb_, &QComboBox::activated, this, [this](int) { MediaNameCbChange(); });
     connect(keyNameCb_, &QComboBox::activated, this, [this](int) { KeyNameCbChange(); });
-    connect(keyTypeList_, &QListWidget::itemClicked, this, [this](QListWidgetItem *) { KeyTypeListClick(); });
+    new ChoiceList(keyTypeList_, [this] { KeyTypeListClick(); });
     connect(fixKeyCh_, &QCheckBox::clicked, this, &TEditKeyForm::FixKeyChClick);
     connect(addBtn_, &QToolButton::clicked, this, &TEditKeyForm::AddBtnClick);
     connect(delBtn_, &QToolButton::clicked, this, &TEditKeyForm::DelBtnClick);
@@ -455,8 +505,10 @@ void TEditKeyForm::SetComboBox(int col, int row)
     const int t = KeyTypeOfCode(code);
     if (keyType_ != t && !fixKeyCh_->isChecked()) {
         LoadKeyType(t);
-        if (t < keyTypeList_->count())
+        if (t < keyTypeList_->count()) {
+            const QSignalBlocker quiet(keyTypeList_);
             keyTypeList_->setCurrentRow(t);
+        }
     }
     const KeyNameList *list = KeyTypeNames(keyType_);
     const int i = list ? list->indexOfCode(code) : -1;
@@ -684,6 +736,7 @@ void TEditKeyForm::FormActivate()
         std::vector<std::string> texts;
         orvik::ReadParaRecordList1322(texts);
         const int level = menuCb_->currentIndex();
+        const QSignalBlocker quiet(menuList_);
         menuCb_->clear();
         menuList_->clear();
         for (int m = 0; m < kb.menuLevels(); ++m) {

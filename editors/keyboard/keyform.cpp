@@ -41,6 +41,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStringListModel>
 #include <QFile>
 #include <QToolBar>
@@ -347,15 +348,26 @@ void TEditKeyForm::EditorOpened()
         connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
             if (sub && sub->widget() == this) {
                 FormActivate();
-                // The sheet comes forward with its editor, as after a key click.
-                if (QWidget *sheet = image_ ? image_->parentWidget() : nullptr)
-                    sheet->raise();
+                SheetInFront();
             }
         });
+    // Whenever the editor comes forward (a click on its title raises it after
+    // the activation), its sheet comes forward over it.
+    if (QWidget *sub = parentWidget())
+        sub->installEventFilter(this);
     DispGrpClick();
-    SetComboBox(CurCol(), CurRow());
-    if (const TKeyCell *first = job_->Sheet.cell(CurCol(), CurRow()))
-        ShowKeyInList(first->KeyCode & 0xFFFF);
+    if (const TKeyCell *first = job_->Sheet.cell(CurCol(), CurRow())) {
+        // The Key List box names the first key's function from the start:
+        // the classic box's item index is the key code.
+        const int code = first->KeyCode & 0xFFFF;
+        if (job_->familyId() == FamilyId::Classic) {
+            if (code < keyNameCb_->count())
+                keyNameCb_->setCurrentIndex(code);
+        } else {
+            SetComboBox(CurCol(), CurRow());
+        }
+        ShowKeyInList(code);
+    }
     if (job_->family().characterKeys()) {
         charRow_ = 1;
         SetDataEdt(charRow_);
@@ -411,7 +423,9 @@ void TEditKeyForm::DispControl()
     listMode_ = ListMode::Keys;
     FillKeyList();
 
-    // Kelv key types.
+    // Kelv key types; the combo keeps the list's index out of sight.
+    const QSignalBlocker quietTypes(keyTypeList_);
+    const QSignalBlocker quietMenus(menuList_);
     keyTypeList_->clear();
     keyTypeCb_->clear();
     for (const std::string &t : kb.KeyTypeList) {
@@ -423,7 +437,7 @@ void TEditKeyForm::DispControl()
         keyTypeCb_->setCurrentIndex(0);
     }
     keyTypeList_->setVisible(f == FamilyId::Kelv);
-    keyTypeCb_->setVisible(f == FamilyId::Kelv);
+    keyTypeCb_->setVisible(false);
 
     // Menu levels.
     menuCb_->clear();
@@ -663,6 +677,8 @@ void TEditKeyForm::SetCaption()
     savBtn_->setToolTip(Text({10, 102, 44, "Save As"}));
     UpdateListCaptions();
     charLb_->setText(Text({10, 102, 50, " Key Layout for Setting Names"}));
+    // The character grid is read by the heading over it.
+    dataGrid_->setAccessibleName(charLb_->text().trimmed());
 }
 
 void TEditKeyForm::SetFont()
@@ -775,6 +791,21 @@ void TEditKeyForm::KeyImgReSize(int width, int height)
     });
 }
 
+void TEditKeyForm::SheetInFront()
+{
+    if (sheetRaiseQueued_)
+        return;
+    sheetRaiseQueued_ = true;
+    // Once the workspace has done its own raising for the same click or key.
+    QMetaObject::invokeMethod(this, [this] {
+        sheetRaiseQueued_ = false;
+        auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+        QWidget *sheet = image_ ? image_->parentWidget() : nullptr;
+        if (sub && sheet && sheet->isVisible() && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub)
+            sheet->raise();
+    }, Qt::QueuedConnection);
+}
+
 bool TEditKeyForm::HasSheet() const
 {
     return !job_->family().setup(job_->kind(), job_->KeyboardType).size.empty();
@@ -810,6 +841,12 @@ void TEditKeyForm::PaintKeyImage(QPainter &painter, const QRect &exposed)
         PaintSelection(painter, view, QRect(QPoint(dragRect_.Left, dragRect_.Top), QPoint(dragRect_.Right, dragRect_.Bottom)));
     } else if (markShown_) {
         PaintSelection(painter, view, QRect(QPoint(selRect_.Left, selRect_.Top), QPoint(selRect_.Right, selRect_.Bottom)));
+    }
+    if (image_ && image_->KeyCav()->hasFocus()) {
+        const QPoint at = KeyImageCursor();
+        const QRect cell = KeyImageCellRect(at.x(), at.y());
+        const QRect block = blockAnchor_.isNull() ? QRect() : cell.united(KeyImageCellRect(blockAnchor_.x(), blockAnchor_.y()));
+        PaintKeyboardCursor(painter, cell, block, QColor(192, 0, 0));
     }
 }
 

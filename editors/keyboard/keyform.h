@@ -22,6 +22,7 @@ class QGroupBox;
 class QColor;
 class QFontComboBox;
 class QIcon;
+class QPainter;
 class QPrinter;
 class QImage;
 class QSpinBox;
@@ -50,6 +51,8 @@ struct LayoutBoxes;
 
 // The 20 x 20 glyph of a shape button: the cells its key covers.
 QIcon ShapeGlyph(int shape);
+// The frame of the cell the keyboard is on (and of the block being spread).
+void PaintKeyboardCursor(QPainter &painter, const QRect &cell, const QRect &block, const QColor &colour);
 
 class TEditKeyForm : public job::EditorBase, public KeyImageClient, public PrintAbortClient {
     Q_OBJECT
@@ -82,6 +85,8 @@ public:
     void PrSyChBxClick();
     // The sheet sized to the key-image window and painted whole.
     void DispKeyImg();
+    // The sheet over its editor while the editor is the active window.
+    void SheetInFront();
 
     // ---- KeyImageClient ----
     void KeyImgReSize(int width, int height) override;
@@ -90,6 +95,17 @@ public:
     void KeyImageMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint at) override;
     void PaintKeyImage(QPainter &painter, const QRect &exposed) override;
     job::EditorBase *KeyImageEditor() override { return this; }
+    // The sheet by keys: arrows move the keyboard's cell (Shift and arrows
+    // a block, in the key sheet image mode), Return or Space takes it.
+    QSize KeyImageGrid() const override;
+    QString KeyImageCellText(int col, int row) const override;
+    QRect KeyImageCellRect(int col, int row) const override;
+    QPoint KeyImageCursor() const override;
+    bool KeyImageCellChosen(int col, int row) const override;
+    bool KeyImageKeyPress(int key, Qt::KeyboardModifiers mods) override;
+    void KeyImageFocus(bool in) override;
+    // The name of a key function.
+    QString KeyFunctionName(int code) const;
 
     // What the sheet is drawn with at the current canvas size and states.
     SheetView View() const;
@@ -266,6 +282,7 @@ private:
     int canvasW_ = 0, canvasH_ = 0;
     // The last of the resizes queued together snaps the window to the sheet.
     int snapRound_ = 0;
+    bool sheetRaiseQueued_ = false;
 
     QWidget *panel1_ = nullptr;
     QToolButton *sendBtn_ = nullptr, *helpBtn_ = nullptr, *closeBtn_ = nullptr;
@@ -300,6 +317,9 @@ private:
     QPoint dragStart_;
     bool dragging_ = false;
     bool markShown_ = true;
+    // The cell the keyboard is on, and the corner a Shift+arrow block began at.
+    QPoint cursor_;
+    QPoint blockAnchor_;
     bool addMode_ = false;
     int stepsKey_ = 0;  // the arrangement or macro key whose steps the page shows
     bool updating_ = false;

@@ -3,17 +3,24 @@
 #include "app/core/jobstate.h"
 #include "common/inifile.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFile>
+#include <QHash>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace keyboard {
 
-// The canvas: paints through the owner and forwards its mouse events.
+// The canvas: paints through the owner and forwards its mouse and key events.
 class KeyCanvas : public QWidget {
 public:
     explicit KeyCanvas(TEditKeyImageForm &form)
@@ -23,9 +30,35 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
         setMouseTracking(false);   // moves only while a button is held
         setAccessibleName(form.windowTitle());
+        // A screen reader hears the cell the keyboard is on, not the canvas.
+        setProperty("readerReportsItem", true);
     }
+    // The owner's grid of cells, while it forwards (empty: none).
+    QSize grid() const { return form_.forwarding() ? form_.owner_->KeyImageGrid() : QSize(); }
+    KeyImageClient *owner() const { return form_.forwarding() ? form_.owner_ : nullptr; }
 
 protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (form_.forwarding() && form_.owner_->KeyImageKeyPress(e->key(), e->modifiers()))
+            e->accept();
+        else
+            QWidget::keyPressEvent(e);
+    }
+    void focusInEvent(QFocusEvent *e) override
+    {
+        QWidget::focusInEvent(e);
+        if (form_.forwarding())
+            form_.owner_->KeyImageFocus(true);
+        // After the canvas's own focus report, which the reader is spared.
+        QMetaObject::invokeMethod(this, [this] { form_.announceCursor(); }, Qt::QueuedConnection);
+    }
+    void focusOutEvent(QFocusEvent *e) override
+    {
+        QWidget::focusOutEvent(e);
+        if (form_.forwarding())
+            form_.owner_->KeyImageFocus(false);
+    }
     void paintEvent(QPaintEvent *event) override
     {
         QPainter p(this);
@@ -61,11 +94,150 @@ private:
     TEditKeyImageForm &form_;
 };
 
+namespace {
+
+// One cell of the canvas's grid, as a screen reader sees it: its owner's
+// words for it, its place on the screen, and whether the keyboard is on it
+// and it is chosen.
+class KeyCellAccessible : public QAccessibleInterface {
+public:
+    KeyCellAccessible(KeyCanvas *canvas, int index) : canvas_(canvas), index_(index) {}
+
+    bool isValid() const override { return canvas_ && index_ < count(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return canvas_ ? canvas_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(canvas_.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        KeyImageClient *o = owner();
+        return o && t == QAccessible::Name ? o->KeyImageCellText(col(), row()) : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        KeyImageClient *o = owner();
+        if (!o)
+            return {};
+        const QRect r = o->KeyImageCellRect(col(), row());
+        return QRect(canvas_->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.focusable = true;
+        s.selectable = true;
+        KeyImageClient *o = owner();
+        if (!o || !canvas_->isVisible())
+            s.invisible = true;
+        if (o && o->KeyImageCursor() == QPoint(col(), row()) && canvas_->hasFocus())
+            s.focused = true;
+        if (o && o->KeyImageCellChosen(col(), row()))
+            s.selected = true;
+        return s;
+    }
+    int index() const { return index_; }
+
+private:
+    KeyImageClient *owner() const { return canvas_ ? canvas_->owner() : nullptr; }
+    int count() const
+    {
+        const QSize g = canvas_ ? canvas_->grid() : QSize();
+        return g.isEmpty() ? 0 : g.width() * g.height();
+    }
+    int cols() const { return std::max(1, canvas_->grid().width()); }
+    int col() const { return index_ % cols() + 1; }
+    int row() const { return index_ / cols() + 1; }
+
+    QPointer<KeyCanvas> canvas_;
+    int index_;
+};
+
+// The canvas: a list of its owner's cells, row by row, the one the
+// keyboard is on the focused one.
+class KeyCanvasAccessible : public QAccessibleWidget {
+public:
+    explicit KeyCanvasAccessible(KeyCanvas *canvas) : QAccessibleWidget(canvas, QAccessible::List) {}
+    ~KeyCanvasAccessible() override
+    {
+        for (const QAccessible::Id id : std::as_const(cells_))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    int childCount() const override
+    {
+        const QSize g = canvas()->grid();
+        return g.isEmpty() ? 0 : g.width() * g.height();
+    }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        if (const auto it = cells_.constFind(index); it != cells_.constEnd())
+            return QAccessible::accessibleInterface(*it);
+        auto *cell = new KeyCellAccessible(canvas(), index);
+        cells_.insert(index, QAccessible::registerAccessibleInterface(cell));
+        return cell;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (auto it = cells_.constBegin(); it != cells_.constEnd(); ++it)
+            if (QAccessible::accessibleInterface(*it) == child)
+                return it.key();
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        KeyImageClient *o = canvas()->owner();
+        const QSize g = canvas()->grid();
+        if (!o || g.isEmpty())
+            return nullptr;
+        const QPoint at = canvas()->mapFromGlobal(QPoint(x, y));
+        for (int r = 1; r <= g.height(); ++r)
+            for (int c = 1; c <= g.width(); ++c)
+                if (o->KeyImageCellRect(c, r).contains(at))
+                    return child((r - 1) * g.width() + c - 1);
+        return nullptr;
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        const int i = cursorIndex();
+        return canvas()->hasFocus() && i >= 0 ? child(i) : nullptr;
+    }
+    int cursorIndex() const
+    {
+        KeyImageClient *o = canvas()->owner();
+        const QSize g = canvas()->grid();
+        const QPoint at = o ? o->KeyImageCursor() : QPoint();
+        if (g.isEmpty() || at.x() < 1 || at.y() < 1 || at.x() > g.width() || at.y() > g.height())
+            return -1;
+        return (at.y() - 1) * g.width() + at.x() - 1;
+    }
+
+private:
+    KeyCanvas *canvas() const { return static_cast<KeyCanvas *>(widget()); }
+    mutable QHash<int, QAccessible::Id> cells_;
+};
+
+QAccessibleInterface *canvasAccessible(const QString &, QObject *object)
+{
+    if (auto *canvas = dynamic_cast<KeyCanvas *>(object))
+        return new KeyCanvasAccessible(canvas);
+    return nullptr;
+}
+
+} // namespace
+
 TEditKeyImageForm::TEditKeyImageForm(job::EditorHost &host, const job::EditorClass &cls, KeyImageClient &owner,
                                      job::TActionA *entry)
     : job::EditorBase(host, cls, entry), owner_(&owner)
 {
     setObjectName(QStringLiteral("TEditKeyImageForm"));
+    static const bool factory = (QAccessible::installFactory(&canvasAccessible), true);
+    static_cast<void>(factory);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     canvas_ = new KeyCanvas(*this);
@@ -136,7 +308,37 @@ void TEditKeyImageForm::updateCanvas() { canvas_->update(); }
 void TEditKeyImageForm::SetupFinished()
 {
     ready_ = true;
+    // The canvas takes the keyboard where its owner has cells to visit.
+    canvas_->setFocusPolicy(owner_->KeyImageGrid().isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
     canvas_->update();
+}
+
+void TEditKeyImageForm::announceCursor()
+{
+    if (!QAccessible::isActive() || !forwarding() || !canvas_->hasFocus())
+        return;
+    auto *iface = dynamic_cast<KeyCanvasAccessible *>(QAccessible::queryAccessibleInterface(canvas_));
+    const int i = iface ? iface->cursorIndex() : -1;
+    if (i < 0)
+        return;
+    QAccessibleEvent event(canvas_, QAccessible::Focus);
+    event.setChild(i);
+    QAccessible::updateAccessibility(&event);
+}
+
+void TEditKeyImageForm::announceChosen()
+{
+    if (!QAccessible::isActive() || !forwarding())
+        return;
+    auto *iface = dynamic_cast<KeyCanvasAccessible *>(QAccessible::queryAccessibleInterface(canvas_));
+    const int i = iface ? iface->cursorIndex() : -1;
+    if (i < 0)
+        return;
+    QAccessible::State selected;
+    selected.selected = true;
+    QAccessibleStateChangeEvent event(canvas_, selected);
+    event.setChild(i);
+    QAccessible::updateAccessibility(&event);
 }
 
 void TEditKeyImageForm::Release()

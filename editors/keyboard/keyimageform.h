@@ -36,6 +36,21 @@ public:
     virtual void PaintKeyImage(QPainter &painter, const QRect &exposed) = 0;
     // The editor window that owns the canvas (the opener brings its window forward).
     virtual job::EditorBase *KeyImageEditor() = 0;
+
+    // The canvas by keys and by screen reader, for an owner whose canvas is
+    // a grid of cells (an owner without one keeps these).
+    // The grid's columns and rows (empty: no cells a reader can visit).
+    virtual QSize KeyImageGrid() const { return {}; }
+    // What a reader says of a cell (1-based), and where it is on the canvas.
+    virtual QString KeyImageCellText(int /*col*/, int /*row*/) const { return {}; }
+    virtual QRect KeyImageCellRect(int /*col*/, int /*row*/) const { return {}; }
+    // The cell the keyboard is on (0, 0: none) and whether a cell is chosen.
+    virtual QPoint KeyImageCursor() const { return {}; }
+    virtual bool KeyImageCellChosen(int /*col*/, int /*row*/) const { return false; }
+    // A key pressed on the canvas; false when the canvas does not take it.
+    virtual bool KeyImageKeyPress(int /*key*/, Qt::KeyboardModifiers /*mods*/) { return false; }
+    // The canvas took or lost the keyboard.
+    virtual void KeyImageFocus(bool /*in*/) {}
 };
 
 class KeyCanvas;
@@ -55,6 +70,10 @@ public:
     void setClientSize(const QSize &size);
     void updateCanvas(const QRect &rect);
     void updateCanvas();
+    // Tells a screen reader that the keyboard is on the owner's cursor cell
+    // (when the canvas has the focus), or that a cell's state changed.
+    void announceCursor();
+    void announceChosen();
 
     // Forwarding starts; before this call every event is dropped.
     void SetupFinished();

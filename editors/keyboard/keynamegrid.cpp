@@ -94,6 +94,12 @@ void TEditKeyForm::BuildListControls()
     gRoundBtn_ = round("GRoundBtn", groupCb_);
     cRoundBtn_ = round("CRoundBtn", categoryCb_);
     kRoundBtn_ = round("KRoundBtn", kpCb_);
+    // Each filter's combo is read by its round button's words.
+    const std::pair<QComboBox *, const char *> filterNames[] = {
+        {groupACb_, "Group A"}, {groupBCb_, "Group B"}, {groupCb_, "Group"}, {categoryCb_, "Category"},
+        {kpCb_, "Kitchen Printer"}};
+    for (const auto &[cb, name] : filterNames)
+        cb->setAccessibleName(QString::fromLatin1(name));
     gaRoundBtn_->setChecked(true);
     gRoundBtn_->setChecked(true);
     for (QComboBox *cb : {groupACb_, groupBCb_, groupCb_, categoryCb_, kpCb_})
@@ -345,7 +351,8 @@ void TEditKeyForm::CloseListsFor(KeyKind shown)
 
 void TEditKeyForm::KeyNameGridClick()
 {
-    if (listBuilding_ || !opened_ || !keyNameGrid_->HasCurrentCell())
+    // A heading press sorts the list and so moves its current row: no pick.
+    if (listBuilding_ || !opened_ || !keyNameGrid_->HasCurrentCell() || keyNameGrid_->HeadingPressed())
         return;
     KeyboardJob &kb = *job_;
     const FamilyId f = kb.familyId();

@@ -191,6 +191,9 @@ void TEditKeyForm::KeyImgMsDown(CellRect r, Qt::MouseButton button)
     KeyboardJob &kb = *job_;
     selRect_ = r;
     markShown_ = true;
+    // The keyboard goes on from the key taken.
+    cursor_ = QPoint(r.Left, r.Top);
+    blockAnchor_ = QPoint();
     if (image_)
         image_->updateCanvas();
     dbBtn_->setEnabled(r.single());

@@ -147,7 +147,8 @@ void TEditKeyForm::BuildKeyTopPanel(QVBoxLayout *layout)
         sizeBox_[k] = size;
         auto *ud = new QSpinBox(imagePanel_);
         ud->setObjectName(QStringLiteral("UpDown%1").arg(k + 1));
-        ud->setAccessibleName(QStringLiteral("Size of line %1").arg(k + 1));
+        // Its own name: the box beside it is "Size of line n".
+        ud->setAccessibleName(QStringLiteral("Size of line %1 up and down").arg(k + 1));
         ud->setRange(0, kKeyTopSizeTotal);
         ud->setFixedWidth(18);
         ud->setFocusPolicy(Qt::NoFocus);
@@ -665,6 +666,11 @@ bool TEditKeyForm::LineEvent(int k, QObject *, QEvent *event)
 
 bool TEditKeyForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::ZOrderChange)
+            SheetInFront();
+        return EditorBase::eventFilter(watched, event);
+    }
     for (int k = 0; k < 7; ++k)
         if (watched == lineBox_[k])
             return LineEvent(k + 1, watched, event);

@@ -3,8 +3,11 @@
 // columns the user pairs with the editor's fields.
 #include "editors/masters/customerform.h"
 
+#include "app/core/corefiles.h"
+#include "app/core/edffile.h"
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
+#include "app/core/presetline.h"
 #include "common/codepage.h"
 #include "common/ui/dialogservice.h"
 #include "controls/stringgridex.h"
@@ -193,29 +196,19 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
     // The customers the grid holds, by number: one the file brings back takes
     // its row again (values, fields kept as read, change mark), so that only
     // the values the file really changes mark it for the save.
-    std::unordered_map<std::string, std::vector<std::string>> held;
+    std::vector<std::vector<std::string>> heldRows;
+    std::unordered_map<std::string, std::size_t> held;  // number: its first row
     {
         const controls::GridStore& store = Grid()->Store();
         for (int r = 1; r <= DataRowCount(); ++r) {
             std::vector<std::string> row;
             for (int c = 0; c < store.ColCount(); ++c)
                 row.emplace_back(store.Cell(c, r));
-            held.emplace(std::string(store.Cell(numberCol, r)), std::move(row));
+            held.emplace(std::string(store.Cell(numberCol, r)), heldRows.size());
+            heldRows.push_back(std::move(row));
         }
     }
-    // The grid loses its customers: those the file lacks stay in the job as
-    // they are, and count against the capacity until the file brings them back.
-    for (const auto& [number, row] : held)
-        if (const std::string key = customer::NumberFiler(number); jobNumbers_.count(key))
-            outside_.insert(key);
-    Grid()->Store().SetRowCount(1);
-    numbers_.clear();
-    Grid()->Changed();
 
-    // The row list: one grid row per file row with a number (-1: refused).
-    std::vector<int> sheetRows, gridRows;
-    std::unordered_map<std::string, int> added;
-    std::unordered_set<int> restored;  // grid rows of customers the grid held
     // Cells named in the closing reports: 1-based sheet row, column of rows.
     struct Cell {
         int row, source;
@@ -242,6 +235,9 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
         }
         return false;
     };
+    // The customers the file names: each file row with a number it reads.
+    std::vector<std::pair<int, std::string>> fileCustomers;  // sheet row, number
+    std::unordered_set<std::string> fileNumbers;
     for (int r = 1; r < rows.rowCount(); ++r) {
         const std::string_view raw = rows.cell(r, numberSource);
         bool left = unread(r, numberSource, 'R');
@@ -262,6 +258,64 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
         number = customer::CheckCustomerFileData(number, 'R', numberWidth);
         if (number.empty())
             continue;
+        fileCustomers.emplace_back(r, number);
+        fileNumbers.insert(number);
+    }
+
+    // The grid loses the customers the file does not name. Those the job
+    // holds as they are stay in the job, and count against the capacity
+    // until a file brings them back; one added or changed since the last
+    // save keeps its row, so that its edits reach the job.
+    // (One the file names counts as outside until the file brings it back.)
+    std::vector<const std::vector<std::string>*> kept;
+    for (const std::vector<std::string>& row : heldRows) {
+        const std::string& number = row[std::size_t(numberCol)];
+        const std::string key = customer::NumberFiler(number);
+        if (!fileNumbers.count(number) && (row[0] == "1" || !jobNumbers_.count(key)))
+            kept.push_back(&row);
+        else if (jobNumbers_.count(key))
+            outside_.insert(key);
+    }
+    controls::GridStore& store = Grid()->Store();
+    store.SetRowCount(1);
+    numbers_.clear();
+    for (const std::vector<std::string>* row : kept) {
+        const int at = store.RowCount();
+        store.SetRowCount(at + 1);
+        for (int c = 0; c < int(row->size()) && c < store.ColCount(); ++c)
+            store.SetCell(c, at, (*row)[std::size_t(c)]);
+        ++numbers_[customer::NumberFiler((*row)[std::size_t(numberCol)])];
+    }
+    Grid()->Changed();
+    // A named customer the job holds outside the grid comes back with its
+    // line as the job has it (its status byte, which no file carries, too).
+    std::unordered_map<std::string, std::vector<std::string>> jobRows;
+    if (std::any_of(fileCustomers.begin(), fileCustomers.end(), [&](const auto& n) {
+            return !held.count(n.second) && outside_.count(customer::NumberFiler(n.second));
+        })) {
+        const orvik::EdfLines lines(orvik::corefiles::bytesPath(EdfFile()));
+        orvik::TPresetDat data;
+        for (std::string_view line : lines) {
+            if (orvik::LineCode(line) != customer::kRecordCode)
+                continue;
+            orvik::ParsePresetLine(line, data);
+            std::vector<std::string> cells, raw;
+            std::vector<bool> present;
+            customer::ReadLine(plan_, data.Data, cells, raw, present);
+            cells.resize(std::size_t(std::max(store.ColCount(), plan_.ColumnCount)));
+            cells[0] = "0";
+            if (rawCol_ >= 0 && rawCol_ < int(cells.size()))
+                cells[std::size_t(rawCol_)] = customer::PackRaw(raw, present);
+            if (numberCol < int(cells.size()))
+                jobRows.emplace(cells[std::size_t(numberCol)], std::move(cells));
+        }
+    }
+
+    // The row list: one grid row per file row with a number (-1: refused).
+    std::vector<int> sheetRows, gridRows;
+    std::unordered_map<std::string, int> added;
+    std::unordered_set<int> restored;  // grid rows of customers the grid or the job held
+    for (const auto& [r, number] : fileCustomers) {
         int row = -1;
         if (const auto it = added.find(number); it != added.end()) {
             row = it->second;
@@ -271,15 +325,21 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
             // A customer the job holds comes back into the grid: no new one.
             outside_.erase(customer::NumberFiler(number));
             switch (addCustomer(entry)) {
-            case AddResult::Added:
+            case AddResult::Added: {
                 row = DataRowCount();
                 added.emplace(number, row);
-                if (const auto was = held.find(number); was != held.end()) {
-                    for (int c = 0; c < int(was->second.size()) && c < Grid()->Store().ColCount(); ++c)
-                        Grid()->Store().SetCell(c, row, was->second[std::size_t(c)]);
+                const auto was = held.find(number);
+                const auto inJob = jobRows.find(number);
+                const std::vector<std::string>* cells = was != held.end()   ? &heldRows[was->second]
+                                                        : inJob != jobRows.end() ? &inJob->second
+                                                                                 : nullptr;
+                if (cells) {
+                    for (int c = 0; c < int(cells->size()) && c < store.ColCount(); ++c)
+                        store.SetCell(c, row, (*cells)[std::size_t(c)]);
                     restored.insert(row);
                 }
                 break;
+            }
             case AddResult::Full:
                 ++full.Count;
                 full.Rows.push_back(r + 1);
@@ -297,7 +357,6 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
     // The paired values, each on its own file row's customer.
     std::vector<bool> filled(std::size_t(plan_.ColumnCount), false);
     filled[std::size_t(numberCol)] = true;  // the numbers of the row list stay
-    controls::GridStore& store = Grid()->Store();
     const std::size_t total = std::max<std::size_t>(1, pairs.size() * gridRows.size());
     std::size_t done = 0, next = 0;
     orvik::jobState().Progress.range(0, int(std::min<std::size_t>(total, 1u << 30)));
@@ -343,12 +402,13 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
         }
         filled[std::size_t(col)] = true;
     }
-    // Unpaired columns (not the status) take their initial values.
+    // Unpaired columns (not the status) of the customers the file names take
+    // their initial values; the customers it does not name keep theirs.
     for (int c = 1; c < plan_.ColumnCount; ++c) {
         if (filled[std::size_t(c)] || c == plan_.StatusCol)
             continue;
         const std::string init = customer::SetInitData(letterOfColumn(c));
-        for (int r = 1; r <= DataRowCount(); ++r)
+        for (const auto& [number, r] : added)
             if (!restored.count(r) || !sameValue(store.Cell(c, r), init)) {
                 store.SetCell(c, r, init);
                 store.SetCell(0, r, "1");
@@ -400,8 +460,13 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
         }
         return out;
     };
+    // A refused group or flag keeps the customer's value; the rest of the row came in.
+    auto cellsRefused = [](LeftOut out) {
+        out.CellsOnly = true;
+        return out;
+    };
     ReportLeftOut(this, windowTitle(),
-                  {full, duplicate, named(refused, Text({10, 240, 7, "Value refused"})),
+                  {full, duplicate, cellsRefused(named(refused, Text({10, 240, 7, "Value refused"}))),
                    named(formulas, Text({10, 240, 18, "Formula saved without its result"})),
                    named(dates, Text({10, 240, 19, "Date in a column of numbers or codes"})),
                    named(merged, Text({10, 240, 20, "Cell merged with a neighbour"}))});

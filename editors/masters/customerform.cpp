@@ -512,7 +512,7 @@ void TEditCustomerFileForm::SetCaption()
     inABtn_->setText(Text({0, 1, 17, "Inactive"}));
     pages_->setTabText(0, Text({0, 0, 0, "Setup"}));
     pages_->setTabText(1, Text({0, 0, 0, "Flag"}));
-    pluBox_->setTitle(QStringLiteral("PLU"));
+    pluBox_->setTitle(Text({0, 0, 0, "Excel"}));   // the customers' workbook, not PLUs
     importBtn_->setText(Text({10, 145, 43, "Excel Import"}));
     exportBtn_->setText(Text({10, 145, 44, "Excel Export"}));
 }

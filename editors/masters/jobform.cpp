@@ -299,7 +299,7 @@ std::string TEditJobForm::RowData(int row) const
 {
     // Every field is followed by a TAB but a T field that ends the layout.
     std::string data = TMasterForm::RowData(row);
-    if (!Fields().empty() && Fields().back().Letter != 'T')
+    if (!Fields().empty() && Fields().back().Letter != 'T' && !RowAsRead(row))
         data += '\t';
     return data;
 }

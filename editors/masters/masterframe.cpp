@@ -353,7 +353,24 @@ const orvik::MasterLine* TMasterForm::LineOf(int row) const
     return it == lines_.end() ? nullptr : &it->second;
 }
 
+bool TMasterForm::RowAsRead(int row) const
+{
+    const orvik::MasterLine line = rowLine(row);
+    const std::vector<orvik::MasterFieldOverride> overrides = FieldOverrides(row);
+    return orvik::MasterRowAsRead(fields_, master_.Letters, line, overrides.empty() ? nullptr : &overrides);
+}
+
 std::string TMasterForm::RowData(int row) const
+{
+    const orvik::MasterLine line = rowLine(row);
+    const std::vector<orvik::MasterFieldOverride> overrides = FieldOverrides(row);
+    // A row nobody changed is written as it was read.
+    if (orvik::MasterRowAsRead(fields_, master_.Letters, line, overrides.empty() ? nullptr : &overrides))
+        return line.Data;
+    return orvik::WriteMasterData(fields_, master_.Letters, line, ctx_, overrides.empty() ? nullptr : &overrides);
+}
+
+orvik::MasterLine TMasterForm::rowLine(int row) const
 {
     orvik::MasterLine line;
     const auto it = lines_.find(key(row));
@@ -370,8 +387,7 @@ std::string TMasterForm::RowData(int row) const
         for (int v = 0; v < ColumnsOf(f); ++v)
             line.Values[i][size_t(v)] = Grid()->CellBytes(f.Extra + v, row);
     }
-    const std::vector<orvik::MasterFieldOverride> overrides = FieldOverrides(row);
-    return orvik::WriteMasterData(fields_, master_.Letters, line, ctx_, overrides.empty() ? nullptr : &overrides);
+    return line;
 }
 
 // ---- the panel -----------------------------------------------------------------

@@ -114,6 +114,8 @@ protected:
     // Per field of the layout: what a row writes instead of its cells
     // (empty: nothing replaced).
     virtual std::vector<orvik::MasterFieldOverride> FieldOverrides(int row) const { (void)row; return {}; }
+    // The row is as its line gave it: RowData writes the line's data as read.
+    bool RowAsRead(int row) const;
     // The layout as parsed, before the frame shows its letters (an editor
     // may stand in a field of its own).
     virtual void AdjustFields(std::vector<orvik::ParaField>& fields) { (void)fields; }
@@ -154,6 +156,8 @@ protected:
     void ShowRow(int row) override;
 
 private:
+    // The row's line with the grid's cells as its values.
+    orvik::MasterLine rowLine(int row) const;
     void nameChanged(char letter);
     std::string key(int row) const;
 

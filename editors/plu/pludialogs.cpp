@@ -120,6 +120,9 @@ TEditPluAddForm::TEditPluAddForm(QWidget* parent, PluRangeJobs& jobs, int codeWi
     lbEd_ = named(new QLabel(Text({10, 146, 6, "End PLU Code"}), this), "PluLbEd");
     cdSt_ = codeEdit("PluCdSt");
     cdEd_ = codeEdit("PluCdEd");
+    // The labels name their code fields to a screen reader.
+    lbSt->setBuddy(cdSt_);
+    lbEd_->setBuddy(cdEd_);
     defaultCh_ = named(new QCheckBox(Text({10, 146, 7, "Create &having selected PLU's preset data."}), this), "DefaultCh");
     defaultCh_->setChecked(true);
 
@@ -342,8 +345,16 @@ void TEditPluCopyForm::setCopyList(const std::vector<std::string>& titles)
         const plu::CheckPlace at = plu::CheckPlaceOf(pre);
         grid_->setCells(at.Col, at.Row, QStringLiteral("2"));
     }
-    for (int c = 0; c < grid_->ColCount(); ++c)
-        grid_->setColWidths(c, c % 2 == 0 ? 20 : 120);
+    // Check columns 20 pixels, title columns 120 or as wide as their longest
+    // title ("Multiple Pound Weight" shown whole).
+    for (int c = 0; c < grid_->ColCount(); ++c) {
+        if (c % 2 == 0) {
+            grid_->setColWidths(c, 20);
+        } else {
+            grid_->AutoSizeColumn(c);
+            grid_->setColWidths(c, std::max(120, grid_->ColWidths(c)));
+        }
+    }
 }
 
 bool TEditPluCopyForm::Ticked(int k) const
@@ -414,7 +425,7 @@ void TEditPluCopyForm::BlockCopyChClick()
         lbEd_->setText(Text({10, 147, 13, "End PLU Code"}));
     } else if (rngRadio_->isChecked()) {
         lbSt_->setText(Text({10, 147, 14, "Copy Start PLU Code"}));
-        lbEd_->setText(Text({10, 147, 15, "Copy End PLU COde"}));
+        lbEd_->setText(Text({10, 147, 15, "Copy End PLU Code"}));
     }
 }
 

@@ -39,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
 
 namespace editors {
 
@@ -122,8 +123,15 @@ PluWindowBase::PluWindowBase(job::EditorHost& host, const job::EditorClass& cls,
     g->OnKeyPress = [this, prev = g->OnKeyPress](QChar& key) {
         if (prev)
             prev(key);
+        // The later keys of a paste meet a cell typed into, as typed keys do.
+        const std::pair<int, int> typed{typedCol_, typedRow_};
+        if (Grid()->TypingPasted()) {
+            typedCol_ = CurCol();
+            typedRow_ = CurRow();
+        }
         if (!key.isNull() && !DataGridKeyPress(key))
             key = QChar(0);
+        std::tie(typedCol_, typedRow_) = typed;
     };
     g->OnSetEditText = [this, prev = g->OnSetEditText](int col, int row, const QString& text) {
         if (prev)
@@ -557,6 +565,7 @@ void PluWindowBase::BuildPanel5(QLayout* into, const std::vector<FilterChoice>& 
         oneOf->addButton(r);
         auto* c = new QComboBox(row);
         c->setObjectName(QString::fromLatin1(choice.Combo));
+        c->setAccessibleName(choice.Text);  // read by its round button's words
         c->setEnabled(false);
         // As wide as the panel has room for, not as its longest item.
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

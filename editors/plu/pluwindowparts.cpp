@@ -95,7 +95,16 @@ void FillFlagTabs(QTabBar* tabs, bool partsChosen, const std::string& parts, int
 
 void SelectNumbered(QComboBox* box, std::string_view cell)
 {
-    const int n = NumberOf(cell);
+    bool valid = false;
+    const int n = NumberOf(cell, &valid);
+    box->setPlaceholderText(QString());
+    if (valid && n > 0 && n >= box->count()) {
+        // A number the list holds no item for (a group whose name the job does
+        // not hold): the box shows the number, not item 0 ("no group").
+        box->setCurrentIndex(-1);
+        box->setPlaceholderText(QString::fromLatin1(QByteArray(cell.data(), qsizetype(cell.size())).trimmed()));
+        return;
+    }
     box->setCurrentIndex(n >= 0 && n < box->count() ? n : 0);
 }
 

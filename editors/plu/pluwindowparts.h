@@ -47,7 +47,8 @@ void FillCombo(QComboBox* box, const orvik::NamedList& list);
 // the first count (at most nine).
 void FillFlagTabs(QTabBar* tabs, bool partsChosen, const std::string& parts, int count);
 
-// The item numbered by the cell; item 0 when the list has no such item.
+// The item numbered by the cell; item 0 when the cell is no number; no item,
+// the cell's number shown in the box, when the list has no item of that number.
 void SelectNumbered(QComboBox* box, std::string_view cell);
 // A price or amount cell as a number (blanks trimmed, the separator read); 0 when none.
 double CellAmount(std::string_view cell, char separator);

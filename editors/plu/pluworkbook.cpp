@@ -176,6 +176,12 @@ void ImportPluWorkbook(QWidget* parent, plu::PluTable& table, const QString& cap
         }
         return out;
     };
+    auto cellsRefused = [&cellsOf](int count, const QString& reason, const std::vector<int>& rows,
+                                   const std::vector<int>& columns) {
+        LeftOut out = cellsOf(count, reason, rows, columns);
+        out.CellsOnly = true;
+        return out;
+    };
     plu::ImportReport report;
     {
         WaitCursor wait;
@@ -188,7 +194,8 @@ void ImportPluWorkbook(QWidget* parent, plu::PluTable& table, const QString& cap
                   {{report.LeftOutFull, Text({10, 240, 4, "PLU memory is full"}), report.FullRows},
                    {report.CodeTooLong, Text({10, 240, 5, "PLU code longer than the code field"}), report.TooLongRows},
                    {report.CodeRefused, Text({10, 240, 6, "No PLU code"}), report.RefusedRows},
-                   cellsOf(report.ValuesRefused, Text({10, 240, 7, "Value refused"}), report.ValueRows, report.ValueColumns),
+                   cellsRefused(report.ValuesRefused, Text({10, 240, 7, "Value refused"}), report.ValueRows,
+                                report.ValueColumns),
                    cellsOf(report.FormulasUnread, Text({10, 240, 18, "Formula saved without its result"}),
                            report.FormulaRows, report.FormulaColumns),
                    cellsOf(report.DatesRefused, Text({10, 240, 19, "Date in a column of numbers or codes"}),

@@ -249,8 +249,16 @@ void TEditRPluForm::GridControl()
             align(f.Column, controls::taCenter, true);
             align(f.Column + 1, controls::taCenter, true);
             break;
-        case 'P': align(f.Column, controls::taRightJustify, true); break;
-        default: align(f.Column, controls::taLeftJustify, false); break;
+        case 'P':
+            align(f.Column, controls::taRightJustify, true);
+            g->GridColumns()[f.Column]->setFitText(
+                LargestAmountText(f.Width, numbers_.PriceDecimals, numbers_.Separator));
+            break;
+        default:
+            align(f.Column, controls::taLeftJustify, false);
+            if (f.Letter == 'N' || f.Letter == 'U')
+                g->GridColumns()[f.Column]->setFitText(WidestNameText(f.Width));
+            break;
         }
     }
 }

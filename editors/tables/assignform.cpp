@@ -216,6 +216,16 @@ void TEditAssignForm::FormActivate()
     UpdatingScope scope(*this);
     numberCb_->setCurrentIndex(keep);
     nameCb_->setCurrentIndex(keep);
+    // The names in the grid follow the renamed groups or PLUs: the code of each
+    // row is looked up again (the names are shown only, never written).
+    controls::GridStore& store = Grid()->Store();
+    for (int row = 1; row <= DataRowCount(); ++row) {
+        const int item = itemOf(std::string(store.Cell(1, row)));
+        store.SetCell(2, row, item > 0 ? common::EncodeText(choice_->NameText(item)) : std::string());
+    }
+    Grid()->viewport()->update();
+    if (CurRow() >= 1 && CurRow() <= DataRowCount())
+        TilNameLb()->setText(keep > 0 ? nameCb_->currentText() : QString());
 }
 
 void TEditAssignForm::PickUpBtnClick()

@@ -261,6 +261,24 @@ void TEditLookUpForm::DispListData()
         contentEdt_->addItem(*it);
 }
 
+namespace {
+
+// Two slot texts name the same entry: the same number (an instruction), or
+// the same code or pattern whatever zeros lead it (a slot of zeros is empty).
+bool sameSlot(const std::string& held, const std::string& text, bool number)
+{
+    if (number)
+        return !held.empty() && std::atoi(held.c_str()) == std::atoi(text.c_str())
+               && held.find_first_not_of("0123456789") == std::string::npos;
+    auto significant = [](const std::string& t) {
+        const size_t first = t.find_first_not_of('0');
+        return first == std::string::npos ? std::string() : t.substr(first);
+    };
+    return !held.empty() && significant(held) == significant(text);
+}
+
+}  // namespace
+
 void TEditLookUpForm::ContentUpdate(int row)
 {
     const orvik::LookUpField* f = ListField();
@@ -281,11 +299,10 @@ void TEditLookUpForm::ContentUpdate(int row)
             } else if (value == "0" || value.empty()) {
                 text = "0";
             } else if (combo) {
-                std::string pattern = item->data(PatternRole).toString().toStdString();
-                if (pattern.empty())
-                    pattern = value;
-                const size_t first = pattern.find_first_not_of('0');
-                text = first == std::string::npos ? "0" : pattern.substr(first);
+                // The pattern as the keypad left-filled it to the code width.
+                text = item->data(PatternRole).toString().toStdString();
+                if (text.empty())
+                    text = value;
             } else if (const int at = src.FindCode(value); at >= 0) {
                 text = src.Code(at);
                 common::StripNumberText(text, numbers_.Separator);
@@ -293,8 +310,12 @@ void TEditLookUpForm::ContentUpdate(int row)
                 text = value;   // not among the job's PLUs: kept as it was
             }
         }
-        // A slot keeps the width the record gives it.
-        if (f->Letter != 'I' && !combo && int(text.size()) < f->Width)
+        // A slot that still holds what it held keeps its text as read; any
+        // other keeps the width the record gives it.
+        const std::string held = Grid()->CellBytes(f->Column + i, row);
+        if (sameSlot(held, text, f->Letter == 'I'))
+            continue;
+        if (f->Letter != 'I' && int(text.size()) < f->Width)
             text.insert(0, size_t(f->Width) - text.size(), '0');
         Grid()->setCellBytes(f->Column + i, row, text);
     }

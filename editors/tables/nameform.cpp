@@ -261,6 +261,10 @@ void TEditNameForm::GridControl()
     }
     if (controls::TGridColumn* col = g->GridColumns()[0])
         col->setAlignment(controls::taCenter);
+    // A text column is as wide as a name of its record's width.
+    if (kind_ != Kind::UserName && kind_ != Kind::Barcode && kind_ != Kind::TimeZone)
+        for (int c = 1; c < columns; ++c)
+            g->GridColumns()[c]->setFitText(WidestNameText(fieldBytes(c)));
 
     // The pane follows the selected column too (column 0 counts as 1), and a
     // hex number is padded when the selection leaves its row.

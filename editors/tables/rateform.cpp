@@ -214,21 +214,27 @@ void TEditRateForm::GridControl()
     g->setGridStyle(controls::gsStriped);
     g->setStripeColor(QColor(0xFF, 0xFF, 0xC0));
     g->setSortOps(controls::soBoth);
-    auto column = [&](int col, const QString& heading, controls::TAlignment a) {
+    auto column = [&](int col, const QString& heading, controls::TAlignment a, const QString& widest = {}) {
         g->setCells(col, 0, heading);
         if (controls::TGridColumn* c = g->GridColumns()[col]) {
             c->setAlignment(a);
             c->setCanEdit(false);
+            c->setFitText(widest);
         }
     };
+    // The largest value the edit takes, and a name of the field's width.
+    const QString largest = LargestAmountText(table_.ValueDigits - (table_.HiddenTareDigit() ? 1 : 0),
+                                              table_.ShownDecimals(), table_.Separator);
     column(0, Text({10, 116, 4, "No."}), controls::taCenter);
     const std::vector<int> cols = table_.Columns();
     for (size_t k = 0; k < table_.Items.size(); ++k) {
         if (cols[k] == 0)
             continue;
         switch (table_.Items[k].Letter) {
-        case 'L': column(cols[k], Text({10, 116, 5, "Value "}), controls::taRightJustify); break;
-        case 'N': column(cols[k], Text({10, 116, 7, "Name"}), controls::taLeftJustify); break;
+        case 'L': column(cols[k], Text({10, 116, 5, "Value "}), controls::taRightJustify, largest); break;
+        case 'N':
+            column(cols[k], Text({10, 116, 7, "Name"}), controls::taLeftJustify, WidestNameText(table_.Items[k].Width));
+            break;
         case 'T': column(cols[k], Text({10, 193, 14, "TABLE PLAN"}), controls::taCenter); break;
         case 'S': column(cols[k], Text({10, 193, 15, "SEAT PER TABLE"}), controls::taCenter); break;
         case 'G': column(cols[k], Text({10, 193, 16, "GROUP"}), controls::taCenter); break;

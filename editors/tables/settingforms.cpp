@@ -98,10 +98,9 @@ void TRangeSpinEdit::clampTyped()
 // ---- levels --------------------------------------------------------------------
 
 TEditLevelForm::TEditLevelForm(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry, int record)
-    : EditorFrame(host, cls, entry,
-                  single(record, record == 901 ? TextRef{10, 163, 1, "Report Security"}
-                                               : TextRef{10, 164, 1, "Programing Security"},
-                         16))
+    // Titled after its Edit-menu entry ("Price Level", "Menu Level"): the
+    // security titles of the text table name other windows.
+    : EditorFrame(host, cls, entry, single(record, TextRef{}, 16))
 {
     setFixedSize(260, 130);
 }
@@ -116,8 +115,10 @@ void TEditLevelForm::DispControl()
     // A drop-down list without typing: the level written is one of its items.
     dataCb_ = new QComboBox(EditPane());
     dataCb_->setObjectName(QStringLiteral("DataCb"));
-    dataCb_->setAccessibleName(QStringLiteral("Level"));
     dataCb_->setEditable(false);
+    auto* label = makeLabel("DataLb", EditPane());
+    label->setText(Text({10, 163, 2, "&Level"}));
+    label->setBuddy(dataCb_);
     std::vector<std::string> names;
     if (RecordCode() == 901)
         orvik::ReadParaRecordList1321(names);
@@ -126,6 +127,7 @@ void TEditLevelForm::DispControl()
     for (const std::string& n : names)
         dataCb_->addItem(common::DecodeText(n));
     auto* l = new QVBoxLayout(EditPane());
+    l->addWidget(label);
     l->addWidget(dataCb_);
     l->addStretch(1);
     connect(dataCb_, &QComboBox::currentIndexChanged, this, [this] {

@@ -38,7 +38,8 @@ TEditBtnImageForm::TEditBtnImageForm(QWidget* owner, int caller, int imageNo) : 
     grid_->setFixedCols(0);
     grid_->setDefaultDrawing(false);
     grid_->setSortOps(controls::soNon);
-    grid_->setOptions(grid_->Options() & ~(controls::goEditing | controls::goRangeSelect));
+    // Image slots of the model's size: no column is widened by hand.
+    grid_->setOptions(grid_->Options() & ~(controls::goEditing | controls::goRangeSelect | controls::goColSizing));
     grid_->setColor(QColor(0xC0, 0xC0, 0xC0));
     grid_->OnSelectCell = [this](int col, int row, bool&) {
         GridSelCol = col;

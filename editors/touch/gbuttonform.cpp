@@ -91,24 +91,22 @@ TEditGraphicButtonForm::TEditGraphicButtonForm(job::EditorHost& host, const job:
                                                job::TActionA* entry)
     : EditorFrame(host, cls, entry, gbuttonSettings())
 {
-    // The controls scroll where a small screen's workspace cannot show them all.
-    auto* pane = new QVBoxLayout(EditPane());
-    pane->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new job::WorkspaceScrollArea(EditPane());
-    pane->addWidget(scroll);
-    auto* body = new QWidget(scroll);
-    body->setObjectName(QStringLiteral("Body"));
-    auto* row = new QHBoxLayout(body);
+    // The image grid takes the window's height and scrolls on its own, its
+    // scroll bar in view; the controls beside it scroll where a small
+    // screen's workspace cannot show them all.
+    auto* row = new QHBoxLayout(EditPane());
     row->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new job::WorkspaceScrollArea(EditPane());
 
-    imgGrid_ = new controls::TStringGridEx(body);
+    imgGrid_ = new controls::TStringGridEx(EditPane());
     imgGrid_->setObjectName(QStringLiteral("GBtnImgGrid"));
     imgGrid_->setAccessibleName(QStringLiteral("Graphic button images"));
     imgGrid_->setFixedRows(0);
     imgGrid_->setFixedCols(0);
     imgGrid_->setDefaultDrawing(false);
     imgGrid_->setSortOps(controls::soNon);
-    imgGrid_->setOptions(imgGrid_->Options() & ~(controls::goEditing | controls::goRangeSelect));
+    // Image slots of the model's size: no column is widened by hand.
+    imgGrid_->setOptions(imgGrid_->Options() & ~(controls::goEditing | controls::goRangeSelect | controls::goColSizing));
     imgGrid_->setColor(QColor(0xC0, 0xC0, 0xC0));
     imgGrid_->OnDrawCell = [this](QPainter& p, int col, int r, const QRect& rect, controls::TGridDrawState) {
         drawCell(p, col, r, rect);
@@ -129,7 +127,7 @@ TEditGraphicButtonForm::TEditGraphicButtonForm(job::EditorHost& host, const job:
     imgGrid_->installEventFilter(this);
     row->addWidget(imgGrid_, 1);
 
-    auto* side = new QWidget(body);
+    auto* side = new QWidget(scroll);
     side->setObjectName(QStringLiteral("Panel2"));
     auto* col = new QVBoxLayout(side);
     col->setContentsMargins(2, 0, 0, 0);
@@ -185,6 +183,7 @@ TEditGraphicButtonForm::TEditGraphicButtonForm(job::EditorHost& host, const job:
         radio_[k]->setEnabled(false);
         combo_[k] = new QComboBox(filter);
         combo_[k]->setObjectName(QString::fromLatin1(combos[k]));
+        combo_[k]->setAccessibleName(QString::fromLatin1(captions[k]));  // read by its round button's words
         combo_[k]->setEnabled(false);
         fl->addWidget(radio_[k], k + 1, 0);
         fl->addWidget(combo_[k], k + 1, 1);
@@ -223,13 +222,13 @@ TEditGraphicButtonForm::TEditGraphicButtonForm(job::EditorHost& host, const job:
     fixCBox_->setObjectName(QStringLiteral("FixCBox"));
     connect(fixCBox_, &QCheckBox::clicked, this, &TEditGraphicButtonForm::FixCBoxClick);
     col->addWidget(fixCBox_);
-    row->addWidget(side);
-    scroll->setWidget(body);
-    // The window's least size, 900 x 600, holds for the controls with the
-    // tool bar above them; a smaller workspace scrolls them.
+    scroll->setWidget(side);
+    row->addWidget(scroll);
+    // The window's least height, 600, holds for the controls with the tool
+    // bar above them; a smaller workspace scrolls them.
     const QToolBar* bar = findChild<QToolBar*>(QStringLiteral("ToolBar1"), Qt::FindDirectChildrenOnly);
     const int margins = 2 * 2;  // Panel1's
-    body->setMinimumSize(900 - margins, 600 - margins - (bar ? bar->sizeHint().height() : 0));
+    side->setMinimumHeight(600 - margins - (bar ? bar->sizeHint().height() : 0));
     resize(925, 705);
 }
 
@@ -272,6 +271,9 @@ void TEditGraphicButtonForm::ReadInitData()
     depth_ = int(common::EcrColorDepthFromParam(p1213));
     imgGrid_->setDefaultColWidth(ImageWidth + 8);
     imgGrid_->setDefaultRowHeight(ImageHeight + 8);
+    // Two images across at least, with the grid's own scroll bar.
+    imgGrid_->setMinimumWidth(2 * (ImageWidth + 8) + 2 * imgGrid_->frameWidth() +
+                              imgGrid_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, imgGrid_));
     columns_ = touch::ImageGridColumns(clientWidth(), ImageWidth);
     imgGrid_->setColCount(columns_);
     imgGrid_->setRowCount(touch::ImageGridRows(ImageCount, columns_));

@@ -232,14 +232,16 @@ void TEditTouchTovelForm::KeyNameGridClick()
         skipGridClick_ = false;
         return;
     }
-    // The press that led here was on the heading: it chooses nothing. The mark
-    // serves that one press only.
-    const int pressed = std::exchange(gridMouseRow_, -1);
-    if (updating_ || pressed == 0)
+    // A press on the heading chooses nothing, nor the moves of the current
+    // row that the sort it makes causes before its release.
+    if (updating_ || gridMouseRow_ == 0 || keyNameGrid_->HeadingPressed())
         return;
+    gridMouseRow_ = -1;
     const int row = keyNameGrid_->Row();
     if (row < 1)
         return;   // the heading row
+    // The rows may stand in any order (a heading click sorts them): each
+    // branch takes the item whose text is in the row, never the row's place.
     TouchEditorState &st = *st_;
     const controls::GridStore &store = keyNameGrid_->Store();
     if (macroListMode_) {
@@ -274,26 +276,39 @@ void TEditTouchTovelForm::KeyNameGridClick()
         }
         return;
     }
+    const QString text = keyNameGrid_->Cells(0, row);
     if (st.ScreenType == Condiment || st.ScreenType == LookUp) {
-        if (row - 1 < lkPLUNoCb_->count()) {
-            lkPLUNoCb_->setCurrentIndex(row - 1);
+        // The row's PLU code among the code box's items ("----------" first).
+        const int i = text.isEmpty() ? -1 : lkPLUNoCb_->findText(text, Qt::MatchExactly);
+        if (i >= 0) {
+            lkPLUNoCb_->setCurrentIndex(i);
             LkPluNoCbChange();
         }
         return;
     }
     if (st.ScreenType == TablePlan) {
-        if (row - 1 >= keyNameCb_->count())
+        const int i = text.isEmpty() ? -1 : keyNameCb_->findText(text, Qt::MatchExactly);
+        if (i < 0)
             return;
-        keyNameCb_->setCurrentIndex(row - 1);
-        st.LocationPage = row - 1;
+        keyNameCb_->setCurrentIndex(i);
+        st.LocationPage = i;
         TablePlanKindChosen(std::max(0, keyTypeCb_->currentIndex()));
         if (st.TablePlanImages)
             ImgEdtUpdate(1, 1);
         return;
     }
-    if (row - 1 >= keyNameCb_->count())
+    // The first key of the kind named as the row (on look-up screen 2 the hard
+    // PLU keys by their code, the text before the first blank).
+    const bool byCode = st.ScreenType == LookUp2 && std::max(0, keyTypeCb_->currentIndex()) == 1;
+    int item = -1;
+    for (int i = 0; i < keyNameCb_->count() && item < 0 && !text.isEmpty(); ++i) {
+        const QString name = keyNameCb_->itemText(i);
+        if ((byCode ? name.section(QLatin1Char(' '), 0, 0) : name) == text)
+            item = i;
+    }
+    if (item < 0)
         return;   // the empty row of an empty list
-    keyNameCb_->setCurrentIndex(row - 1);
+    keyNameCb_->setCurrentIndex(item);
     KeyNameCbChange();
 }
 
@@ -303,6 +318,9 @@ void TEditTouchTovelForm::KeyNameGridClick()
 // Shift, Alt or Ctrl clears it so that the accelerators work.
 bool TEditTouchTovelForm::KeyNameGridKeyDown(int key, Qt::KeyboardModifiers shift)
 {
+    // The grid's own call after a sort carries no key: nobody typed.
+    if (key == 0)
+        return false;
     gridMouseRow_ = -1;
     if (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
         gridLetterTyped_ = false;

@@ -63,8 +63,12 @@ void TEditTouchTovelForm::CvtBtnClick()
     TouchEditorState &st = *st_;
     if (!st.TwoLayoutModel)
         return;
+    // A look-up screen shown without a key grid keeps its keys as the job
+    // holds them: the user saw none of them, so the switch shows the other
+    // layout and converts, asks and writes nothing.
     const bool lookUp2 = st.ScreenType == LookUp2;
-    if (lookUp2) {
+    const bool keysShown = !st.KeyGrid.empty() && st.Cols > 0 && st.Rows > 0;
+    if (lookUp2 && keysShown) {
         if (!st.CsChosen) {
             QString text = Text({10, 902, 13, "Top 3 lines of Order Takers layout will be lost on Cashier Station."});
             text += QStringLiteral("\r\r");
@@ -75,7 +79,7 @@ void TEditTouchTovelForm::CvtBtnClick()
                 return;
         }
         st.SaveLkUpScreenList(st.CurLkupScreen);
-    } else if (st.Modified) {
+    } else if (!lookUp2 && st.Modified) {
         const auto answer = editors::AskSaveChanges(this, EdfFile());
         if (answer == QMessageBox::Cancel)
             return;
@@ -89,7 +93,7 @@ void TEditTouchTovelForm::CvtBtnClick()
     st.CsChosen = !st.CsChosen;
     cvtBtn_->setText(st.CsChosen ? Text({10, 180, 39, "Edit Order Taker"}) : Text({10, 180, 40, "Edit Cashier Station"}));
     const int s = st.CurLkupScreen;
-    if (lookUp2 && s >= 0) {
+    if (lookUp2 && keysShown && s >= 0) {
         const std::string want = st.CsChosen ? "01" : "00";
         if (st.ScreenKindList.size() <= size_t(s))
             st.ScreenKindList.resize(size_t(s) + 1, "00");
@@ -107,7 +111,8 @@ void TEditTouchTovelForm::CvtBtnClick()
     if (lookUp2) {
         st.LoadLkupScreen(s);
         st.CurLkupScreen = s;
-        st.Modified = st.ButtonsChanged = true;
+        if (keysShown)
+            st.Modified = st.ButtonsChanged = true;
         if (image_)
             image_->updateCanvas();
     }

@@ -387,6 +387,11 @@ void TEditTouchTovelForm::DispControlPanel()
 {
     const bool was = updating_;
     updating_ = true;
+    // The key caption takes the caption width in bytes on every screen (the
+    // look-up screens edit their PLUs' captions with it too).
+    btnCapEdit_->setMaxLength(st_->CaptionLength);
+    btnCapEdit_->KanjiMode = orvik::jobState().KanjiMode;
+    btnCapEdit_->DoubleWidthChar = orvik::jobState().DoubleWidthChar;
     if (st_->ScreenType == Condiment || st_->ScreenType == LookUp)
         DispControlLookUP();
     else
@@ -519,14 +524,17 @@ void TEditTouchTovelForm::DispControlScreen()
         FillKeyNames(0);
         ShowKeyKindInGrid(0);
     } else if (tablePlan) {
-        for (size_t i = 0; i < st.LocationNames.size(); ++i)
+        // Only the locations whose tables the model holds: a table typed on
+        // any other would have no record to go to.
+        const size_t pages = std::min(st.LocationNames.size(), size_t(std::max(0, st.TablePlanPages())));
+        for (size_t i = 0; i < pages; ++i)
             keyNameCb_->addItem(decoded(st.LocationNames[i]), int(i));
         const std::string heading = common::EncodeText(
             st.TablePlanImages ? QStringLiteral("Location") : (types.isEmpty() ? QString() : types.front()));
         RebuildGrid(1, [&](controls::GridStore &store) {
-            store.Resize(1, int(st.LocationNames.size()) + 1);
+            store.Resize(1, int(pages) + 1);
             store.SetCell(0, 0, heading);
-            for (size_t i = 0; i < st.LocationNames.size(); ++i)
+            for (size_t i = 0; i < pages; ++i)
                 store.SetCell(0, int(i) + 1, st.LocationNames[i]);
         });
     }
@@ -613,9 +621,6 @@ void TEditTouchTovelForm::DispControlScreen()
     setBox_->setChecked(false);
     setBox_->setEnabled(false);
     EnableFilters(false);
-    btnCapEdit_->setMaxLength(st.CaptionLength);
-    btnCapEdit_->KanjiMode = orvik::jobState().KanjiMode;
-    btnCapEdit_->DoubleWidthChar = orvik::jobState().DoubleWidthChar;
     for (QWidget *w : {static_cast<QWidget *>(pluPanel_), static_cast<QWidget *>(clerkPanel_),
                        static_cast<QWidget *>(arrangePanel_)})
         w->hide();

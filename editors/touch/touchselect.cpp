@@ -817,11 +817,16 @@ void TEditTouchTovelForm::OpnBtnClick()
             names << decoded(st.NumToKeyName(st.Cell(c, r).KeyNo));
         names.removeDuplicates();
         names.removeAll(QString());
-        DialogService::information(this, windowTitle(),
-                                   Text({10, 180, 50, "The file has no line that fits for %1 keys of the screen; "
-                                                      "they stay as they were: %2"})
-                                       .arg(st.KeptByOpen.size())
-                                       .arg(names.join(QStringLiteral(", "))));
+        const QString kept = names.join(QStringLiteral(", "));
+        const QString notice =
+            st.KeptByOpen.size() == 1
+                ? Text({10, 180, 51, "The file leaves the place of 1 key of the screen empty; that key was kept: %1"})
+                      .arg(kept)
+                : Text({10, 180, 50, "The file leaves the places of %1 keys of the screen empty; those keys were "
+                                     "kept: %2"})
+                      .arg(st.KeptByOpen.size())
+                      .arg(kept);
+        DialogService::information(this, windowTitle(), notice);
     }
 }
 

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QtEndian>
 
@@ -244,6 +246,57 @@ TEST_F(BmpResizeTool, UploadFitsAndSaveWritesEightBits)
     dlg->CloseBtn->click();
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(messages(), 0);
+}
+
+// The size under "New Size" is the size of the file Save writes, for each
+// model chosen before the upload or after it, right after the upload and
+// after a resize type is chosen.
+TEST_F(BmpResizeTool, TheSizeShownIsTheSizeSaved)
+{
+    QDir(dir_.path()).mkpath(QStringLiteral("out"));
+    const QString source = makeBitmap(path(QStringLiteral("source.bmp")), {200, 120});
+    const struct {
+        int model;
+        bool beforeUpload;
+        QSize uploaded;  // the size shown and saved right after the upload
+        int mode;        // then this resize type
+        QSize resized;
+    } cases[] = {
+        {2, true, {64, 33}, br::ResizeRatio, {55, 33}},
+        {0, true, {64, 58}, br::ResizeRatio, {64, 38}},
+        {1, true, {104, 55}, br::ResizeRatio, {91, 55}},
+        {0, false, {64, 58}, br::ResizeFree, {64, 58}},
+    };
+    // A click on a radio button's circle.
+    auto choose = [](QAbstractButton *b) {
+        QStyleOptionButton o;
+        o.initFrom(b);
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &o, b).center());
+    };
+    int n = 0;
+    auto shownIsSaved = [&](QSize expected, const std::string &why) {
+        const QString shown = newSize();
+        EXPECT_EQ(shown, QStringLiteral("%1x%2").arg(expected.width()).arg(expected.height())) << why;
+        const QString file = path(QStringLiteral("out/%1.bmp").arg(++n));
+        DialogService::queueFileName(file);
+        QTest::mouseClick(dlg->SaveBtn, Qt::LeftButton);
+        const BmpHeader h = readHeader(file);
+        EXPECT_EQ(QStringLiteral("%1x%2").arg(h.width).arg(h.height), shown) << why;
+    };
+    for (const auto &c : cases) {
+        const std::string why = "model " + std::to_string(c.model) + (c.beforeUpload ? " before" : " after") + " the upload";
+        QTest::mouseClick(dlg->ClearBtn, Qt::LeftButton);
+        if (c.beforeUpload)
+            choose(dlg->ModelGroup->button(c.model));
+        upload(source);
+        if (!c.beforeUpload)
+            choose(dlg->ModelGroup->button(c.model));
+        ASSERT_EQ(dlg->ModelGroup->checkedId(), c.model) << why;
+        shownIsSaved(c.uploaded, why);
+        choose(dlg->ModeGroup->button(c.mode));
+        ASSERT_EQ(dlg->ModeGroup->checkedId(), c.mode) << why;
+        shownIsSaved(c.resized, why + ", resize type " + std::to_string(c.mode));
+    }
 }
 
 TEST_F(BmpResizeTool, TrimmingSelectsWithTheMouse)

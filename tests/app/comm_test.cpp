@@ -9,6 +9,7 @@
 #include "app/job/jobcontroller.h"
 #include "common/inifile.h"
 #include "common/ui/dialogservice.h"
+#include "common/ui/errorbox.h"
 
 #include <QAction>
 #include <QDir>
@@ -62,8 +63,7 @@ protected:
             QFile in(edf);
             in.open(QIODevice::ReadOnly);
             sent_ << QString::fromLatin1(in.readAll());
-            const QString file = name(edf).startsWith(QLatin1String("~zelm")) ? QStringLiteral("<temp>") : name(edf);
-            log(QStringLiteral("putPreset %1 %2 %3 %4").arg(port).arg(model).arg(file, name(settings)));
+            log(QStringLiteral("putPreset %1 %2 %3 %4").arg(port).arg(model).arg(name(edf), name(settings)));
             return result();
         };
         c.getRamData = [=, this](int port, int model, const QString &image, const QString &settings, QWidget *) {
@@ -121,9 +121,11 @@ protected:
         s.JobOpen = true;
         s.ModelCode = model;
     }
+    // The file's name in the folder; a work file of the program's is "<temp>".
     QString name(const QString &file) const
     {
-        return file.startsWith(dir_.path()) ? file.mid(dir_.path().size() + 1) : file;
+        const QString inFolder = file.startsWith(dir_.path()) ? file.mid(dir_.path().size() + 1) : file;
+        return inFolder.startsWith(QLatin1String("~zelm")) ? QStringLiteral("<temp>") : inFolder;
     }
     void log(const QString &call) { calls_ << call; }
     void writeEdf(const QString &file, int model)
@@ -166,7 +168,7 @@ TEST_F(CommTest, GetEdfFinishesTheFileAndDropsItsLayoutFilesOnlyAfterSuccess)
     results_ = {3};
     DialogService::queueFileName(path(QStringLiteral("in/shop")));
     f.action("AComm_GetEDF")->trigger();
-    EXPECT_EQ(calls_, QStringList{"getPreset 1 150 9999 in/shop.edf orvik.ini"});
+    EXPECT_EQ(calls_, QStringList{"getPreset 1 150 9999 <temp> orvik.ini"});
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("in/shop.klf"))));
     EXPECT_EQ(ini("SaveDialog", "Comm_Get_Edf"), spath(QStringLiteral("in/")));
     EXPECT_EQ(messages().size(), 1);
@@ -176,10 +178,12 @@ TEST_F(CommTest, GetEdfFinishesTheFileAndDropsItsLayoutFilesOnlyAfterSuccess)
     models_ = {150};
     DialogService::queueFileName(path(QStringLiteral("in/shop.edf")));
     f.action("AComm_GetEDF")->trigger();
-    EXPECT_EQ(calls_, QStringList{"getPreset 1 150 9999 in/shop.edf orvik.ini"});
+    EXPECT_EQ(calls_, QStringList{"getPreset 1 150 9999 <temp> orvik.ini"});
     EXPECT_EQ(readFile(QStringLiteral("in/shop.edf")), "0101:1/\tSX\r\n9001:P1\t1\r\n" + orvik::EdfTrailer(150));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("in/shop.klf"))));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("in/shop.tls"))));
+    // The work file the data came into goes.
+    EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("~zelm*")}, QDir::Files), QStringList());
 
     // Model 201 is refused before any dialog; a cancelled model or dialog ends quietly.
     calls_.clear();
@@ -221,7 +225,7 @@ TEST_F(CommTest, GetEdfKeepsAndSendEdfNamesTheRecordsNoSendCarries)
         models_ = {c.model};
         DialogService::queueFileName(path(QStringLiteral("shop.edf")));
         f.action("AComm_GetEDF")->trigger();
-        EXPECT_EQ(calls_, QStringList{QStringLiteral("getPreset 1 %1 9999 shop.edf orvik.ini").arg(c.model)});
+        EXPECT_EQ(calls_, QStringList{QStringLiteral("getPreset 1 %1 9999 <temp> orvik.ini").arg(c.model)});
         EXPECT_EQ(readFile(QStringLiteral("shop.edf")),
                   "0101:1/\tSX\r\n" + c.kept + "9001:P1\t1\r\n" + orvik::EdfTrailer(c.model));
 
@@ -292,8 +296,8 @@ TEST_F(CommTest, RamImageOutBackAndConverted)
     DialogService::queueFileName(path(QStringLiteral("conv")));
     f.action("AComm_CvtRamToEdf")->trigger();
 
-    EXPECT_EQ(calls_, (QStringList{"getRamData 1 150 ram.hex orvik.ini", "putRamData 1 150 ram.hex orvik.ini",
-                                   "convertHexPreset 150 ram.hex conv.edf orvik.ini"}));
+    EXPECT_EQ(calls_, (QStringList{"getRamData 1 150 <temp> orvik.ini", "putRamData 1 150 ram.hex orvik.ini",
+                                   "convertHexPreset 150 ram.hex <temp> orvik.ini"}));
     EXPECT_EQ(readFile(QStringLiteral("conv.edf")), "0101:1/X\r\n" + orvik::EdfTrailer(150));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("conv.klf"))));
     ASSERT_EQ(messages().size(), 1);
@@ -335,6 +339,10 @@ TEST_F(CommTest, BitmapsGoToThePcServerWithRetries)
         DialogService::queueFileNames(chosen);
         f.action("AComm_SendSelectBmp")->trigger();
         EXPECT_EQ(calls_.size(), c.transfers);
+        // The question before the transfer bears the program's caption.
+        for (const auto &r : DialogService::requests())
+            if (r.text == QLatin1String("Are you sure ?"))
+                EXPECT_EQ(r.caption, common::ui::ErrorBoxCaption());
         for (const QString &list : bmpLists_)
             EXPECT_EQ(list, path(QStringLiteral("a.bmp")) + QStringLiteral("\r\n") + path(QStringLiteral("b.BMP")) +
                                 QStringLiteral("\r\n"));
@@ -395,6 +403,44 @@ TEST_F(CommTest, AMissingRememberedFolderFallsBackToTheDefaultDirectory)
     ASSERT_EQ(DialogService::requests().size(), 1u);
     EXPECT_EQ(QFile::encodeName(DialogService::requests()[0].text).toStdString(), orvik::jobState().DefaultDir);
     EXPECT_EQ(ini("OpenDialog", "Comm_Send_Hex"), spath(QStringLiteral("gone/")));
+}
+
+// Send ECR Preset Data's file dialogs (All, the partial sends, Customize)
+// start in the open job's folder while no send folder is remembered, and in
+// the remembered one afterwards; the other dialogs keep the default directory.
+TEST_F(CommTest, SendDialogsStartInTheJobsFolderUntilOneIsRemembered)
+{
+    orvik::TMainForm &f = start();
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("shop")));
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("other")));
+    writeEdf(QStringLiteral("shop/job.edf"), 150);
+    writeFile(QStringLiteral("other/x.edf"), "8001:1/FOOD\r\n" + orvik::EdfTrailer(150));
+    fakeJob(QStringLiteral("shop/job.edf"), 150);
+    ASSERT_NE(orvik::jobState().DefaultDir, spath(QStringLiteral("shop/")));
+    // The start folder of the dialog of action, cancelled (or answered with file).
+    const auto startOf = [&](const char *action, const QString &file = QString()) {
+        DialogService::clearScript();
+        if (!file.isEmpty())
+            DialogService::queueFileName(path(file));
+        f.action(QLatin1String(action))->trigger();
+        const auto &r = DialogService::requests();
+        return r.empty() ? std::string("(no dialog)") : QFile::encodeName(r.front().text).toStdString();
+    };
+    for (const char *action : {"AComm_SendEDFAll", "AComm_SendEdfPLU", "AComm_SendEdfClerk", "AComm_SendEdfGroup",
+                               "AComm_SendEdfRate", "AComm_SendEdfCustomize"})
+        EXPECT_EQ(startOf(action), spath(QStringLiteral("shop/"))) << action;
+    EXPECT_EQ(startOf("AComm_SendRAM"), orvik::jobState().DefaultDir);
+
+    // A group send of the other folder's job: the partial sends start there
+    // from now on, All and Customize still in the job's folder.
+    startOf("AComm_SendEdfGroup", QStringLiteral("other/x.edf"));
+    EXPECT_EQ(calls_, QStringList{"putPreset 1 150 <temp> shop/job.pnt"});
+    EXPECT_EQ(startOf("AComm_SendEdfPLU"), spath(QStringLiteral("other/")));
+    EXPECT_EQ(startOf("AComm_SendEDFAll"), spath(QStringLiteral("shop/")));
+    EXPECT_EQ(startOf("AComm_SendEdfCustomize"), spath(QStringLiteral("shop/")));
+    // A remembered folder since deleted gives the job's folder again.
+    ASSERT_TRUE(QDir(path(QStringLiteral("other"))).removeRecursively());
+    EXPECT_EQ(startOf("AComm_SendEdfRate"), spath(QStringLiteral("shop/")));
 }
 
 TEST_F(CommTest, PartialSendsTakeTheirLinesOfTheChosenEdf)

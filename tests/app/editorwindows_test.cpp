@@ -2,6 +2,7 @@
 // samples: the move keys, and ending the program with edits pending. The
 // questions are answered in the real message box.
 #include "editorwindows.h"
+#include "../common/recordchange.h"
 
 #include "app/core/presetline.h"
 #include "controls/cutesplitter.h"
@@ -222,26 +223,35 @@ TEST_F(EditorWindows, SaveOfAVanishedJobFileShowsItsErrorAndKeepsTheEdits)
     ASSERT_EQ(f->jobs()->EditorWindows().size(), 1);
     EXPECT_EQ(f->jobs()->EditorWindows().front(), clerk);
 
-    // Save As in that state ends with the same error: there is nothing to copy.
+    // Save As in that state: the save fails again, then the job file that
+    // cannot be read is said, and the copy holds what the windows held (the
+    // pending edit); the job's own pending file stays as it was.
     {
-        BoxAnswers ok({QMessageBox::Ok});
+        BoxAnswers ok({QMessageBox::Ok, QMessageBox::Ok});
         FileDialogAnswer name(path(QStringLiteral("COPY.EDF")));
         f->action(QStringLiteral("AFile_SaveAs"))->trigger();
         ASSERT_TRUE(name.done());
         ASSERT_TRUE(ok.done());
-        EXPECT_TRUE(ok.texts.front().startsWith(QStringLiteral("EDF File Error\n"))) << ok.texts.front().toStdString();
-        EXPECT_TRUE(ok.texts.front().contains(path(QStringLiteral("S.EDF")))) << ok.texts.front().toStdString();
+        EXPECT_TRUE(ok.texts[0].startsWith(QStringLiteral("EDF File Error\n"))) << ok.texts[0].toStdString();
+        EXPECT_TRUE(ok.texts[0].contains(path(QStringLiteral("S.EDF")))) << ok.texts[0].toStdString();
+        EXPECT_TRUE(ok.texts[1].startsWith(QStringLiteral("The job file cannot be read any more:\n")
+                                           + path(QStringLiteral("S.EDF"))))
+            << ok.texts[1].toStdString();
     }
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("COPY.EDF"))));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("COPY.pnt"))));
+    const std::string copy = readFile(QStringLiteral("COPY.EDF"));
+    EXPECT_NE(copy.find("7001:1/NANNA"), std::string::npos);
+    EXPECT_EQ(copy.find("0101:1/"), std::string::npos);   // nothing the windows did not hold
     EXPECT_EQ(readFile(QStringLiteral("S.mod")), pending);
     EXPECT_TRUE(f->jobs()->JobOpen());
-    EXPECT_EQ(f->jobs()->EdfPath(), path(QStringLiteral("S.EDF")));
+    EXPECT_EQ(f->jobs()->EdfPath(), path(QStringLiteral("COPY.EDF")));
 
-    // The file back in its place, the next save completes the edits.
+    // The file back in its place, the next save of the job completes the edits.
     ASSERT_TRUE(QFile::rename(path(QStringLiteral("away/S.EDF")), path(QStringLiteral("S.EDF"))));
     {
         NoBoxes none;
+        FileDialogAnswer name(path(QStringLiteral("S.EDF")));
+        f->action(QStringLiteral("AFile_Open"))->trigger();
+        ASSERT_TRUE(name.done());
         f->action(QStringLiteral("AFile_Save"))->trigger();
         EXPECT_EQ(none.texts, QStringList());
     }
@@ -638,6 +648,64 @@ TEST_F(EditorWindows, ATouchWindowBesideTheLargePluWindowSaysWhichToCloseFirst)
             << ok.texts[0].toStdString();
         EXPECT_EQ(windows(), before);
         EXPECT_EQ(activeEditor(*f), open);
+    }
+}
+
+// One name typed into the pane of each master window of the large models
+// (row 1, Tab, File Save): the edited record changes, every other line of the
+// job stays byte-identical, names as the job holds them, and the job converts.
+TEST_F(EditorWindows, OneEditInAMasterWindowChangesOnlyItsRecord)
+{
+    struct Window {
+        const char *entry;
+        const char *edit;   // the pane's name edit
+        const char *line;   // the record line of row 1
+    };
+    const Window windows[] = {{"AEdit_Clerk", "ClkNameEdt", "7001:1"},      {"AEdit_Media", "MdaNameEdt", "5001:1"},
+                              {"AEdit_RPlu", "NameEdt", "7003:1"},          {"AEdit_GroupA", "GrpNameEdt", "8001:1"},
+                              {"AEdit_GroupB", "GrpNameEdt", "8002:1"},     {"AEdit_MainGroup", "GrpNameEdt", "8003:1"},
+                              {"AEdit_CFileGroup", "GrpNameEdt", "8012:1"}, {"AEdit_GraceP", "NameEdt", "7005:1"},
+                              {"AEdit_OverTime", "NameEdt", "7006:1"},      {"AEdit_StockRate", "UnitEdt", "7010:1"}};
+    int n = 0;
+    for (const char *sample : {"ORVK203.EDF", "ORVK220.EDF"}) {
+        for (const Window &win : windows) {
+            SCOPED_TRACE(std::string(sample) + " " + win.entry);
+            const QString job = QStringLiteral("M%1.EDF").arg(++n);
+            orvik::TMainForm *f = openSample(sample, job);
+            if (!f)
+                GTEST_SKIP() << "no sample job in the program folder";
+            if (!editMenuEntry(*f, win.entry)) {
+                BoxAnswers no({QMessageBox::No});
+                f->jobs()->AFile_CloseExecute();
+                continue;
+            }
+            const testing_support::RecordChange lines(path(job));
+            ASSERT_TRUE(lines.Before().count(win.line));
+            job::EditorBase *w = openFromMenu(*f, win.entry);
+            ASSERT_NE(w, nullptr);
+            auto *edit = w->findChild<controls::TEcrNameEdit *>(QLatin1String(win.edit));
+            ASSERT_NE(edit, nullptr);
+            for (QWidget *p = edit->parentWidget(); p; p = p->parentWidget())
+                if (auto *tabs = qobject_cast<QTabWidget *>(p))
+                    for (int page = 0; page < tabs->count(); ++page)
+                        if (tabs->widget(page)->isAncestorOf(edit))
+                            tabs->setCurrentIndex(page);
+            ASSERT_TRUE(edit->isVisible());
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, QStringLiteral("ANNA"));
+            QTest::keyClick(edit, Qt::Key_Tab);
+            EXPECT_TRUE(lines.Saved(
+                [&] {
+                    NoBoxes none;
+                    f->action(QStringLiteral("AFile_Save"))->trigger();
+                    QApplication::processEvents();
+                    EXPECT_EQ(none.texts, QStringList());
+                },
+                {{win.line, testing_support::LineChange::Holds("NANNA")}}));
+            BoxAnswers no({QMessageBox::No});
+            f->jobs()->AFile_CloseExecute();
+        }
     }
 }
 

@@ -1,6 +1,7 @@
-// The test-data generator's classic jobs in the PLU window: a PLU renamed
-// there and saved rewrites every PLU line as the window writes it, and the
-// generated lines are already those lines.
+// The test-data generator's jobs in the main window: opened and closed they
+// stay as generated, and in the PLU window a PLU renamed there and saved
+// rewrites every PLU line as the window writes it, and the generated lines
+// are already those lines.
 #include "editorwindows.h"
 
 #include "tools/edfgen.h"
@@ -22,12 +23,12 @@ protected:
     }
 };
 
-// ORV101 and ORV150, three generated PLUs; the second renamed in the pane's
-// name box: its line gains the typed letter and every other line of the job
-// is saved as generated.
-TEST_F(GeneratedJobWindows, AClassicPluJobIsSavedAsItWasGenerated)
+// Three generated PLUs of each series; the second renamed in the pane's name
+// box: its line gains the typed letter and every other line of the job is
+// saved as generated.
+TEST_F(GeneratedJobWindows, APluJobIsSavedAsItWasGenerated)
 {
-    for (const auto &[sample, model] : {std::pair{"ORV101", 101}, std::pair{"ORV150", 150}}) {
+    for (const auto &[sample, model] : {std::pair{"ORV101", 101}, std::pair{"ORV150", 150}, std::pair{"ORVK203", 203}}) {
         SCOPED_TRACE(sample);
         jobgen::EdfSpec spec;
         spec.paraPath = std::string(ORVIK_BIN_DIR "/para/") + sample + ".PAM";
@@ -56,13 +57,63 @@ TEST_F(GeneratedJobWindows, AClassicPluJobIsSavedAsItWasGenerated)
         const std::size_t at = expected.find("\tNITEM 2\t");
         ASSERT_NE(at, std::string::npos);
         expected.insert(at + 8, "X");
-        const std::vector<std::string> saved = linesOf(readFile(name)), wanted = linesOf(expected);
-        ASSERT_EQ(saved.size(), wanted.size());
-        for (std::size_t i = 0; i < saved.size(); ++i)
-            EXPECT_EQ(saved[i], wanted[i]) << "line " << i + 1;
-        EXPECT_TRUE(readFile(name) == expected);
+        // The large-register window adds the caption line of the PLU renamed.
+        std::vector<std::string> saved = linesOf(readFile(name)), captions;
+        const std::vector<std::string> wanted = linesOf(expected);
+        for (auto it = saved.begin(); it != saved.end();)
+            if (it->rfind("9011:", 0) == 0) {
+                captions.push_back(*it);
+                it = saved.erase(it);
+            } else {
+                ++it;
+            }
+        EXPECT_EQ(captions.size(), model >= 200 ? 1u : 0u);
+        if (!captions.empty())
+            EXPECT_EQ(captions.front().rfind(std::string("9011:R") + jobgen::PluCode(spec, 2) + "\t", 0), 0u)
+                << captions.front();
+        EXPECT_EQ(saved.size(), wanted.size());
+        for (std::size_t i = 0; i < std::min(saved.size(), wanted.size()); ++i)
+            if (saved[i] != wanted[i]) {
+                ADD_FAILURE() << "line " << i + 1 << ": " << saved[i] << " saved for " << wanted[i];
+                break;
+            }
+        if (model < 200)
+            EXPECT_TRUE(readFile(name) == expected);
         BoxAnswers no({QMessageBox::No});
         f->jobs()->AFile_CloseExecute();
+    }
+}
+
+// A generated job of every sample model, opened in the main window and closed
+// without an edit, is byte for byte what was generated: the program finds
+// nothing to complete in it (the table plan of the large models has every
+// table).
+TEST_F(GeneratedJobWindows, AGeneratedJobOpensAndClosesUnchanged)
+{
+    for (const auto &[sample, model] : {std::pair{"ORV101", 101}, std::pair{"ORV150", 150}, std::pair{"ORVK203", 203},
+                                        std::pair{"ORVK210", 210}, std::pair{"ORVK220", 220}}) {
+        SCOPED_TRACE(sample);
+        jobgen::EdfSpec spec;
+        spec.paraPath = std::string(ORVIK_BIN_DIR "/para/") + sample + ".PAM";
+        spec.model = model;
+        spec.pluCount = 20;
+        ASSERT_GT(jobgen::GenerateEdf(spath(QStringLiteral("gen.edf")), spec), 0);
+        const std::string generated = readFile(QStringLiteral("gen.edf"));
+        const QString name = QLatin1String(sample) + QStringLiteral("O.EDF");
+        orvik::TMainForm *f = openSample((std::string(sample) + ".EDF").c_str(), name,
+                                         {[&generated](std::string &bytes) { bytes = generated; }, {}});
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        BoxAnswers no({QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+        const std::vector<std::string> kept = linesOf(readFile(name)), wanted = linesOf(generated);
+        EXPECT_EQ(kept.size(), wanted.size());
+        for (std::size_t i = 0; i < std::min(kept.size(), wanted.size()); ++i)
+            if (kept[i] != wanted[i]) {
+                ADD_FAILURE() << "line " << i + 1 << ": " << kept[i] << " written for " << wanted[i];
+                break;
+            }
+        EXPECT_TRUE(readFile(name) == generated);
     }
 }
 

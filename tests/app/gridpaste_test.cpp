@@ -5,18 +5,30 @@
 // Edit > Paste on a grid with no cell open does nothing and says nothing.
 #include "editorwindows.h"
 #include "gridinput.h"
+#include "../common/recordchange.h"
 
+#include "controls/ecrnameedit.h"
 #include "controls/inplaceedit.h"
 #include "controls/stringgridex.h"
 
 #include <QClipboard>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMimeData>
+
+#include <algorithm>
+#include <cctype>
 
 namespace apptest {
 namespace {
 
-enum class Clip { Empty, Image, Megabyte };
+enum class Clip { Empty, Image, Megabyte, Kanji };
+
+// Kana, kanji and full-width letters, longer than any cell's room: the code
+// page of the shipped settings holds none of them.
+const QString kKanji = QString::fromUtf8("\xe3\x82\xb3\xe3\x83\xbc\xe3\x83\x92\xe3\x83\xbc\xe7\x89\x9b\xe4\xb9\xb3"
+                                         "\xe3\x80\x80\xe5\x8c\x97\xe6\xb5\xb7\xe9\x81\x93\xef\xbc\xa1\xef\xbc\xa2");
 
 struct PasteCase {
     const char *sample;
@@ -43,6 +55,9 @@ void setClipboard(Clip clip)
     }
     case Clip::Megabyte:
         board->setText(QString(1 << 20, QLatin1Char('W')));
+        break;
+    case Clip::Kanji:
+        board->setText(kKanji);
         break;
     }
 }
@@ -77,7 +92,7 @@ TEST_P(GridPaste, CtrlVWithAnyClipboardKeepsTheCellAndTheJob)
 {
     const PasteCase c = GetParam();
     const QString job = QStringLiteral("P.EDF");
-    for (Clip clip : {Clip::Empty, Clip::Image, Clip::Megabyte}) {
+    for (Clip clip : {Clip::Empty, Clip::Image, Clip::Megabyte, Clip::Kanji}) {
         SCOPED_TRACE(int(clip));
         orvik::TMainForm *f = openSample(c.sample, job);
         if (!f)
@@ -111,11 +126,59 @@ TEST_P(GridPaste, CtrlVWithAnyClipboardKeepsTheCellAndTheJob)
         ASSERT_TRUE(f->jobs()->File_Save());
         EXPECT_EQ(changedFiles(before, jobFilesIn(path(QString()), {QStringLiteral("P.")})), QStringList());
         EXPECT_EQ(boxes.texts, QStringList());
+        EXPECT_EQ(testing_support::convertJob(path(job)).result, 0);
         closeForm();
         for (const QString &name : filesIn(path(QString())))
             if (name.startsWith(QLatin1String("P.")))
                 QFile::remove(path(name));
     }
+}
+
+// A kanji typed into an open cell, as a key and as an input method's text,
+// under a code page without it: refused with a beep, never shown one way
+// and kept as "?"; the job stays as it was.
+TEST_P(GridPaste, AKanjiTypedIntoACellIsRefused)
+{
+    const PasteCase c = GetParam();
+    orvik::TMainForm *f = openSample(c.sample, QStringLiteral("P.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *w = openFromMenu(*f, c.entry);
+    ASSERT_NE(w, nullptr);
+    auto *grid = w->findChild<controls::TCustomStringGrid *>(QLatin1String(c.grid));
+    ASSERT_NE(grid, nullptr);
+    int col = *c.heading ? columnHeaded(grid, QLatin1String(c.heading)) : -1;
+    for (int k = grid->FixedCols(); col < 0 && k < grid->ColCount(); ++k)
+        if (grid->ColWidths(k) > 0)
+            col = k;
+    ASSERT_GE(col, 0);
+    clickGridCell(grid, col, c.row);
+    NoBoxes boxes;
+    ASSERT_TRUE(f->jobs()->File_Save());
+    const auto before = jobFilesIn(path(QString()), {QStringLiteral("P.")});
+    const std::string cell = grid->CellBytes(col, c.row);
+    pressKey(Qt::Key_F2);
+    pressKey(Qt::Key_End);
+    // A grid that opens no cell editor gets the key itself.
+    auto *editor = qobject_cast<controls::TInplaceEditEx *>(grid->InplaceEditor());
+    QWidget *target = editor ? static_cast<QWidget *>(editor) : grid;
+    const QString kanji = kKanji.mid(4, 1);
+    const int beeps = DialogService::beeps();
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, kanji);
+    QApplication::sendEvent(target, &press);
+    QInputMethodEvent commit;
+    commit.setCommitString(kanji);
+    QApplication::sendEvent(target, &commit);
+    QApplication::processEvents();
+    if (editor) {
+        EXPECT_EQ(DialogService::beeps(), beeps + 2);
+        EXPECT_EQ(editor->Text(), grid->Cells(col, c.row));
+    }
+    EXPECT_EQ(grid->CellBytes(col, c.row), cell);
+    pressKey(Qt::Key_Return);
+    ASSERT_TRUE(f->jobs()->File_Save());
+    EXPECT_EQ(changedFiles(before, jobFilesIn(path(QString()), {QStringLiteral("P.")})), QStringList());
+    EXPECT_EQ(boxes.texts, QStringList());
 }
 
 // The pasted text of a clipboard that holds text and fits goes in at the
@@ -170,17 +233,106 @@ TEST_P(GridPaste, EditPasteOnAGridWithoutACellEditorDoesNothing)
     EXPECT_EQ(grid->CellBytes(grid->Col(), c.row), cell);
 }
 
+// A paste of more than a flag cell's two characters (typed, the second key
+// would be refused): refused whole with a beep; the cell and the job stay.
+class FlagPaste : public GridPaste {};
+
+TEST_P(FlagPaste, MoreThanAFlagCellTakesIsRefusedWhole)
+{
+    const PasteCase c = GetParam();
+    orvik::TMainForm *f = openSample(c.sample, QStringLiteral("P.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const testing_support::RecordChange lines(path(QStringLiteral("P.EDF")));
+    job::EditorBase *w = openFromMenu(*f, c.entry);
+    ASSERT_NE(w, nullptr);
+    auto *grid = w->findChild<controls::TCustomStringGrid *>(QLatin1String(c.grid));
+    ASSERT_NE(grid, nullptr);
+    const int col = columnHeaded(grid, QLatin1String(c.heading));
+    ASSERT_GT(col, 0);
+    clickGridCell(grid, col, c.row);
+    const std::string cell = grid->CellBytes(col, c.row);
+    ASSERT_EQ(cell.size(), 2u);
+    for (const char *clip : {"zz", "1A", "00"}) {
+        SCOPED_TRACE(clip);
+        pressKey(Qt::Key_F2);
+        pressKey(Qt::Key_End);
+        QApplication::clipboard()->setText(QLatin1String(clip));
+        const int beeps = DialogService::beeps();
+        pressKey(Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(DialogService::beeps(), beeps + 1);
+        EXPECT_EQ(grid->CellBytes(col, c.row), cell);
+        pressKey(Qt::Key_Return);
+        clickGridCell(grid, col, c.row);
+    }
+    NoBoxes boxes;
+    EXPECT_TRUE(lines.Saved([&] { ASSERT_TRUE(f->jobs()->File_Save()); }));
+    EXPECT_EQ(boxes.texts, QStringList());
+}
+
+// Kana and kanji pasted into the clerk name box of a register without kanji,
+// under a code page that holds them: the register cannot, so nothing of them
+// is taken, shown or saved; the clerk keeps the name.
+class NamePaste : public EditorWindows {
+protected:
+    void TearDown() override
+    {
+        EditorWindows::TearDown();
+        common::SetCodePage(QStringLiteral("windows-1252"));
+    }
+};
+
+TEST_F(NamePaste, KanjiARegisterWithoutKanjiLacksAreNotTakenIntoAClerkName)
+{
+    writeFile(QStringLiteral("orvik.ini"), "[Option]\r\nCodePage=SHIFT_JIS\r\n");
+    orvik::TMainForm *f = openSample("ORVK220.EDF", QStringLiteral("P.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const testing_support::RecordChange lines(path(QStringLiteral("P.EDF")));
+    job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
+    ASSERT_NE(clerk, nullptr);
+    auto *edit = clerk->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt"));
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_End);
+    const QString before = edit->text();
+    ASSERT_EQ(before, QStringLiteral("CLERK 1"));
+    // Longer than the name's room, and within it (four kana).
+    for (const QString &clip : {kKanji, kKanji.left(4)}) {
+        QApplication::clipboard()->setText(clip);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text().toStdString(), before.toStdString());
+    }
+    QTest::keyClick(edit, Qt::Key_Tab);
+    NoBoxes boxes;
+    EXPECT_TRUE(lines.Saved([&] { ASSERT_TRUE(f->jobs()->File_Save()); }));
+    EXPECT_EQ(boxes.texts, QStringList());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Grids, GridPaste,
     ::testing::Values(PasteCase{"ORV101.EDF", "AEdit_PLU", "DataGrid", "PLU Name", 2},
                       PasteCase{"ORVK203.EDF", "AEdit_PLU", "DataGrid", "PLU Name", 2},
+                      PasteCase{"ORV101.EDF", "AEdit_PLU", "DataGrid", "F1", 2},
+                      PasteCase{"ORVK203.EDF", "AEdit_PLU", "DataGrid", "F1", 2},
                       PasteCase{"ORV101.EDF", "AEdit_SuppMess", "DataGrid", "", 2},
                       PasteCase{"ORV101.EDF", "AEdit_Clerk", "DataGrid", "", 2},
                       PasteCase{"ORV101.EDF", "AEdit_FlatKey", "KeyNameGrid", "", 2}),
     [](const ::testing::TestParamInfo<PasteCase> &info) {
+        std::string heading = info.param.heading;
+        heading.erase(std::remove_if(heading.begin(), heading.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }),
+                      heading.end());
         return std::string(info.param.sample).substr(0, std::string(info.param.sample).find('.')) + "_" +
-               std::string(info.param.entry).substr(6);
+               std::string(info.param.entry).substr(6) + heading;
     });
+
+INSTANTIATE_TEST_SUITE_P(PluGrids, FlagPaste,
+                         ::testing::Values(PasteCase{"ORV101.EDF", "AEdit_PLU", "DataGrid", "F1", 2},
+                                           PasteCase{"ORVK203.EDF", "AEdit_PLU", "DataGrid", "F1", 2}),
+                         [](const ::testing::TestParamInfo<PasteCase> &info) {
+                             return std::string(info.param.sample).substr(0, std::string(info.param.sample).find('.'));
+                         });
 
 INSTANTIATE_TEST_SUITE_P(PluGrids, PluNamePaste,
                          ::testing::Values(PasteCase{"ORV101.EDF", "AEdit_PLU", "DataGrid", "PLU Name", 2},

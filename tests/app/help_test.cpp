@@ -218,5 +218,38 @@ TEST(HelpPages, EveryHelpContextAndEveryLinkHasAPage)
     EXPECT_TRUE(QFileInfo::exists(QStringLiteral(ORVIK_BIN_DIR "/HELP/orvik/index.html")));
 }
 
+// A page that only a window's Help button opens is lost to a reader who starts
+// from the help itself: every page is reached by following links from the
+// Contents, and every page is an entry of the Index.
+TEST(HelpPages, EveryPageIsReachedFromTheContentsAndListedInTheIndex)
+{
+    const QRegularExpression link(QStringLiteral("href=\"([^\"#]+)"));
+    const auto linksOf = [&](const QString &page) {
+        std::set<QString> out;
+        for (auto m = link.globalMatch(readText(kPages + QLatin1Char('/') + page)); m.hasNext();)
+            out.insert(m.next().captured(1));
+        return out;
+    };
+    std::set<QString> pages;
+    for (const QFileInfo &page : QDir(kPages).entryInfoList({QStringLiteral("*.html")}, QDir::Files))
+        pages.insert(page.fileName());
+    ASSERT_TRUE(pages.count(QStringLiteral("index.html")) && pages.count(QStringLiteral("keywords.html")));
+
+    std::set<QString> reached{QStringLiteral("index.html")};
+    std::vector<QString> todo{QStringLiteral("index.html")};
+    while (!todo.empty()) {
+        const QString page = todo.back();
+        todo.pop_back();
+        for (const QString &target : linksOf(page))
+            if (pages.count(target) && reached.insert(target).second)
+                todo.push_back(target);
+    }
+    const std::set<QString> indexed = linksOf(QStringLiteral("keywords.html"));
+    for (const QString &page : pages) {
+        EXPECT_TRUE(reached.count(page)) << page.toStdString() << " is not reached from the Contents";
+        EXPECT_TRUE(indexed.count(page)) << page.toStdString() << " has no entry in the Index";
+    }
+}
+
 } // namespace
 } // namespace apptest

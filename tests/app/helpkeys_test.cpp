@@ -7,6 +7,7 @@
 
 #include "app/helpform.h"
 #include "app/helpsystem.h"
+#include "common/ui/dialogservice.h"
 #include "controls/readerfocus.h"
 #include "editors/keyboard/keyform.h"
 #include "editors/keyboard/keyimageform.h"
@@ -26,10 +27,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <functional>
 #include <string>
@@ -341,7 +344,7 @@ TEST_F(HelpKeys, TheNameBoxKeepsAltNAndF10ThenNOpensTheMenu)
         }
     }
     // The menu is still reached: F10, then N (without Alt), opens Network;
-    // Escape closes it, a second one gives the keyboard back to the box.
+    // Escape closes it and gives the keyboard back to the box.
     // (Alt pressed alone does the same under X; the test platform's menu bar
     // never takes Alt alone.)
     QMenu *network = f->findChild<QMenu *>(QStringLiteral("Menu_Network"));
@@ -356,11 +359,10 @@ TEST_F(HelpKeys, TheNameBoxKeepsAltNAndF10ThenNOpensTheMenu)
     realKey(Qt::Key_N, Qt::NoModifier, false);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activePopupWidget(), network);
-    for (int i = 0; i < 2; ++i) {
-        realKey(Qt::Key_Escape, Qt::NoModifier, true);
-        realKey(Qt::Key_Escape, Qt::NoModifier, false);
-        QApplication::processEvents();
-    }
+    // (Escape as the platform hands it on: to the open menu.)
+    QTest::simulateEvent(f->windowHandle(), true, Qt::Key_Escape, Qt::NoModifier, QString(), false, -1);
+    QTest::simulateEvent(f->windowHandle(), false, Qt::Key_Escape, Qt::NoModifier, QString(), false, -1);
+    QApplication::processEvents();
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_TRUE(inName());
     if (QWidget *menu = QApplication::activePopupWidget())
@@ -452,6 +454,184 @@ std::string describeHeard()
         out += std::string(h.object->metaObject()->className()) + " '" + h.name.toStdString() + "' role " +
                std::to_string(int(h.role)) + "\n";
     return out;
+}
+
+// The filter with no listener behind it, as a screen reader's bridge runs:
+// each event goes on to the platform once. A table's rows removed above a
+// row heading the reader knows leave that heading naming its own row (the
+// table's headings moved twice when the change went through twice).
+TEST_F(HelpKeys, TheReaderFilterPassesATablesRowsRemovedOnce)
+{
+    ScreenReaderOn reader;
+    QAccessible::installUpdateHandler(nullptr);
+    controls::InstallReaderFocusFilter();
+    ASSERT_TRUE(QAccessible::isActive());
+    QTableWidget table(6, 2);
+    QStringList rows;
+    for (int r = 1; r <= 6; ++r)
+        rows << QStringLiteral("R%1").arg(r);
+    table.setVerticalHeaderLabels(rows);
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&table);
+    ASSERT_NE(iface, nullptr);
+    // The heading of the fifth row: the children run row by row, a heading
+    // row and a heading column first.
+    const int columns = table.columnCount() + 1;
+    QAccessibleInterface *heading = iface->child((4 + 1) * columns);
+    ASSERT_NE(heading, nullptr);
+    ASSERT_EQ(heading->role(), QAccessible::RowHeader);
+    ASSERT_EQ(heading->text(QAccessible::Name), QStringLiteral("R5"));
+    table.removeRow(1);
+    EXPECT_EQ(heading->text(QAccessible::Name), QStringLiteral("R5"));
+    table.insertRow(0);
+    EXPECT_EQ(heading->text(QAccessible::Name), QStringLiteral("R5"));
+    // The filter stays in place for the next event.
+    EXPECT_NE(QAccessible::installUpdateHandler(nullptr), nullptr);
+    controls::InstallReaderFocusFilter();
+}
+
+// The key sheet by keys, as a screen reader hears it (the classic and the
+// large register's flat keyboards): Ctrl+Tab from the editor brings the sheet
+// and its keyboard, heard as the key the editor shows; each arrow moves
+// to the next key position, heard once by the key's number, its function and
+// its place, and leaves the editor's key as it was; Return takes the key the
+// keyboard is on (the Key List box names it). In the key sheet image mode
+// Shift and the arrows spread a block, which Return takes.
+TEST_F(HelpKeys, TheKeySheetIsWorkedByKeysAndHeard)
+{
+    for (const char *sample : {"ORV101.EDF", "ORVK220.EDF"}) {
+        SCOPED_TRACE(sample);
+        orvik::TMainForm *f = openSample(sample);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+        ASSERT_NE(k.sheetSub, nullptr);
+        keyboard::TEditKeyForm &editor = *k.editor;
+        QWidget *canvas = editor.EditKeyImageForm()->KeyCav();
+        const QPoint start(editor.CurCol(), editor.CurRow());
+        auto heardCell = [&](const QPoint &cell) {
+            ASSERT_FALSE(heardFocus().empty());
+            const HeardFocus &h = heardFocus().back();
+            EXPECT_EQ(h.object, canvas);
+            EXPECT_EQ(h.role, QAccessible::ListItem);
+            EXPECT_EQ(h.name, editor.KeyImageCellText(cell.x(), cell.y()));
+            const int code = editor.Job().Sheet.at(cell.x(), cell.y()).KeyCode & 0xFFFF;
+            EXPECT_TRUE(h.name.contains(editor.KeyFunctionName(code))) << h.name.toStdString();
+            EXPECT_TRUE(h.name.contains(QStringLiteral("column %1, row %2").arg(cell.x()).arg(cell.y())))
+                << h.name.toStdString();
+            EXPECT_TRUE(QRect(canvas->mapToGlobal(QPoint(0, 0)), canvas->size()).contains(h.rect.center()));
+        };
+        QTest::qWait(20);  // what the opening still had to say
+        {
+            Listening reader;
+            for (int i = 0; i < 4 && f->mdiArea()->activeSubWindow() != k.sheetSub; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+                QTest::qWait(20);
+            }
+            ASSERT_EQ(QApplication::focusWidget(), canvas);
+            // Last the key (the editor's control may speak as it loses the keyboard).
+            heardCell(start);
+            heardFocus().clear();
+            QTest::keyClick(canvas, Qt::Key_Right);
+            QTest::qWait(1);
+            const QPoint moved = editor.KeyImageCursor();
+            EXPECT_EQ(moved.y(), start.y());
+            EXPECT_GT(moved.x(), start.x());
+            EXPECT_EQ(heardFocus().size(), 1u) << describeHeard();
+            heardCell(moved);
+            EXPECT_EQ(QPoint(editor.CurCol(), editor.CurRow()), start);
+            QTest::keyClick(canvas, Qt::Key_Return);
+            QTest::qWait(1);
+            EXPECT_EQ(QPoint(editor.CurCol(), editor.CurRow()), moved);
+            EXPECT_EQ(QApplication::focusWidget(), canvas);
+        }
+        if (editor.Job().familyId() == keyboard::FamilyId::Classic) {
+            const int code = editor.Job().Sheet.at(editor.CurCol(), editor.CurRow()).KeyCode & 0xFFFF;
+            EXPECT_EQ(editor.findChild<QComboBox *>(QStringLiteral("KeyNameCb"))->currentIndex(), code);
+        } else {
+            // A block of keys in the middle of the sheet.
+            editor.SetEditMode(1);
+            canvas->setFocus();
+            for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right})
+                QTest::keyClick(canvas, key);
+            const QPoint corner = editor.KeyImageCursor();
+            QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);
+            QTest::keyClick(canvas, Qt::Key_Down, Qt::ShiftModifier);
+            const QPoint other = editor.KeyImageCursor();
+            ASSERT_EQ(other, corner + QPoint(1, 1));
+            QTest::keyClick(canvas, Qt::Key_Return);
+            const keyboard::CellRect block = editor.SelRect();
+            EXPECT_EQ(QRect(QPoint(block.Left, block.Top), QPoint(block.Right, block.Bottom)), QRect(corner, other));
+        }
+        closeEditors(*f);
+        closeForm();
+    }
+}
+
+// Opening a keyboard layout editor from the Edit menu (each family): a
+// screen reader hears one focus move, to the control the editor opens in
+// (eight came before the key list).
+TEST_F(HelpKeys, AKeyboardEditorOpensWithOneFocusReport)
+{
+    for (const char *sample : {"ORV101.EDF", "ORV150.EDF", "ORVK220.EDF"}) {
+        SCOPED_TRACE(sample);
+        orvik::TMainForm *f = openSample(sample);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        QTest::qWait(20);
+        SheetAndEditor k;
+        {
+            Listening reader;
+            k = openKeyboard(*f, "AEdit_FlatKey");
+            QTest::qWait(50);
+        }
+        ASSERT_NE(k.editor, nullptr);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && k.editor->isAncestorOf(focus));
+        EXPECT_EQ(heardFocus().size(), 1u) << describeHeard();
+        if (!heardFocus().empty())
+            EXPECT_EQ(heardFocus().back().object, focus) << describeHeard();
+        closeEditors(*f);
+        closeForm();
+    }
+}
+
+// The names a screen reader is told of: each NameChanged event's object and
+// the name it has then.
+std::vector<std::pair<const QObject *, QString>> &heardNames()
+{
+    static std::vector<std::pair<const QObject *, QString>> heard;
+    return heard;
+}
+void hearNames(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::NameChanged)
+        if (QAccessibleInterface *iface = event->accessibleInterface())
+            heardNames().emplace_back(event->object(), iface->text(QAccessible::Name));
+}
+
+// Save As under another name: a screen reader is told that the main
+// window's name changed, to the copy's (it kept the first job's name).
+TEST_F(HelpKeys, AReaderHearsTheMainWindowsNewNameAfterSaveAs)
+{
+    orvik::TMainForm *f = openSample("ORVK220.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    ScreenReaderOn reader;
+    heardNames().clear();
+    QAccessible::installUpdateHandler(&hearNames);
+    controls::InstallReaderFocusFilter();
+    common::ui::DialogService::queueFileName(jobFolder() + QStringLiteral("/COPY.EDF"));
+    f->action(QStringLiteral("AFile_SaveAs"))->trigger();
+    QTest::qWait(20);
+    ASSERT_TRUE(f->windowTitle().contains(QStringLiteral("COPY.EDF"))) << f->windowTitle().toStdString();
+    bool told = false;
+    for (const auto &[object, name] : heardNames())
+        told = told || (object == f && name.contains(QStringLiteral("COPY.EDF")));
+    EXPECT_TRUE(told) << heardNames().size() << " names heard";
+    QAccessible::installUpdateHandler(nullptr);
+    controls::InstallReaderFocusFilter();
 }
 
 // A Tab into a grid (the Clerk window's on 101 and 203, from its Close button

@@ -101,6 +101,69 @@ TEST_F(HeldJobWindows, AJobAnotherOrvikHoldsOpensReadOnlyOrNotAtAllAndIsTakenOve
     EXPECT_EQ(holder(), QCoreApplication::applicationPid());
 }
 
+// The other orvik ends while this one asks whether to open its job
+// read-only: Yes opens the job to be saved, since nobody holds it any more.
+TEST_F(HeldJobWindows, AJobLetGoWhileTheReadOnlyQuestionIsUpOpensToBeSaved)
+{
+    const std::string sample = sampleBytes("ORV101.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    writeFile(QStringLiteral("TWO.EDF"), sample);
+    ASSERT_TRUE(startOther(path(QStringLiteral("TWO.EDF"))));
+    orvik::TMainForm &f = activeForm();
+    {
+        FileDialogAnswer name(path(QStringLiteral("TWO.EDF")));
+        AnswerWhileAsked yes(QStringLiteral("The job \"") + path(QStringLiteral("TWO.EDF")), QMessageBox::Yes, [this] {
+            other_.kill();
+            other_.waitForFinished(5000);
+        });
+        f.action(QStringLiteral("AFile_Open"))->trigger();
+        ASSERT_TRUE(yes.done());
+    }
+    ASSERT_TRUE(f.jobs()->JobOpen());
+    EXPECT_FALSE(f.jobs()->JobReadOnly());
+    EXPECT_TRUE(f.action(QStringLiteral("AFile_Save"))->isEnabled());
+    EXPECT_EQ(holder(), QCoreApplication::applicationPid());
+}
+
+// A job open read-only because another orvik holds it: the Network menu's
+// settings dialogs say whose settings file it is and leave it as it is.
+TEST_F(HeldJobWindows, TheSettingsOfAJobAnotherOrvikHoldsAreNotChangedHere)
+{
+    const std::string sample = sampleBytes("ORV101.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    writeFile(QStringLiteral("TWO.EDF"), sample);
+    ASSERT_TRUE(startOther(path(QStringLiteral("TWO.EDF"))));
+    orvik::TMainForm &f = activeForm();
+    ASSERT_EQ(openJob(f, {QMessageBox::Yes}).size(), 1);
+    ASSERT_TRUE(f.jobs()->JobReadOnly());
+    const std::string settings = readFile(QStringLiteral("TWO.pnt"));
+    for (const char *name : {"ALoc_CommSet", "ALoc_TerminalAdrs", "ALoc_Modem", "ALoc_Option"}) {
+        SCOPED_TRACE(name);
+        // A settings dialog that comes up all the same is closed unchanged.
+        QTimer dialogs;
+        bool dialogShown = false;
+        QObject::connect(&dialogs, &QTimer::timeout, [&] {
+            auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (d && !qobject_cast<QMessageBox *>(d)) {
+                dialogShown = true;
+                d->reject();
+            }
+        });
+        dialogs.start(50);
+        BoxAnswers ok({QMessageBox::Ok});
+        f.action(QLatin1String(name))->trigger();
+        EXPECT_FALSE(dialogShown);
+        ASSERT_TRUE(ok.done());
+        EXPECT_EQ(ok.texts[0], QStringLiteral("The job is open read-only: its communication settings \"")
+                                   + path(QStringLiteral("TWO.pnt")) + QStringLiteral("\" (the file of ")
+                                   + QFileInfo(path(QStringLiteral("TWO.pnt"))).owner()
+                                   + QStringLiteral(") are not changed here."));
+    }
+    EXPECT_EQ(readFile(QStringLiteral("TWO.pnt")), settings);
+}
+
 // The job file rewritten behind the program's back (another orvik saving
 // clerk 2): Save asks first; No leaves that file as it is with the edit
 // waiting, Yes merges the edit into it.

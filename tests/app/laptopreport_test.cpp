@@ -65,8 +65,14 @@ TEST_F(SmallLaptopScreen, TheWholeListOfWhatASendLeftOutIsShownAndANewJobStartsW
             if (!name)
                 return;
             name->setFocus();
-            QTest::keyClicks(name, job);
-            QTest::keyClick(name, Qt::Key_Return);
+            if (name->text() != job) {
+                name->clear();
+                QTest::keyClicks(name, job);
+            }
+            // Return goes where the keyboard goes: to the name's completion
+            // list while it is open (which passes it on to the name).
+            QWidget *popup = QApplication::activePopupWidget();
+            QTest::keyClick(popup ? popup : name, Qt::Key_Return);
         } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible()) {
             shown = box->text();
             boxAt = box->frameGeometry();

@@ -50,7 +50,7 @@ protected:
 // give none less than its controls need: the key sheet is not made a strip,
 // tiled windows do not overlap, and no control is squeezed below its least
 // size. Cascade leaves every title bar inside the area, the front window in
-// front.
+// front (an active keyboard editor with its sheet over it).
 TEST_F(SmallLaptopWindowSize, CascadeAndTileGiveNoWindowLessThanItsControlsNeed)
 {
     struct Case {
@@ -93,14 +93,18 @@ TEST_F(SmallLaptopWindowSize, CascadeAndTileGiveNoWindowLessThanItsControlsNeed)
         // Cascade from the editor in front, with the sheet at the size the
         // last tiling gave it.
         area->setActiveSubWindow(k.editorSub);
-        k.editorSub->raise();  // as a click on its title bar brings it over the sheet
+        k.editorSub->raise();  // as a click on its title bar does (its sheet then comes over it)
         const QSize sheetBefore = k.sheetSub->size();
         chooseFromWindowMenu(*f, "WindowCascade1");
         atLeastTheirLeastSize();
         const QRect room(QPoint(0, 0), area->viewport()->size());
         for (QMdiSubWindow *w : wins)
             EXPECT_TRUE(room.contains(w->geometry().topLeft() + QPoint(w->width() / 2, 4))) << w->windowTitle().toStdString();
-        EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).constLast(), k.editorSub);
+        // The front window in front: the active editor, and its sheet over it.
+        const QList<QMdiSubWindow *> order = area->subWindowList(QMdiArea::StackingOrder);
+        ASSERT_GE(order.size(), 2);
+        EXPECT_EQ(order.constLast(), k.sheetSub);
+        EXPECT_EQ(order.at(order.size() - 2), k.editorSub);
         const QRect sheet = k.sheetSub->geometry();
         EXPECT_GE(sheet.width(), std::min(sheetBefore.width(), room.width() - sheet.x()));
         // The sheet then snaps to its whole key rows, which may take part of a row off.

@@ -13,6 +13,32 @@
 
 namespace apptest {
 
+// Answers the message box whose text begins with prefix with button, once
+// meanwhile has run while the box is up; text: the box's text.
+class AnswerWhileAsked : public DialogAnswer {
+public:
+    AnswerWhileAsked(QString prefix, QMessageBox::StandardButton button, std::function<void()> meanwhile)
+        : prefix_(std::move(prefix)), button_(button), meanwhile_(std::move(meanwhile))
+    {
+    }
+    QString text;
+
+private:
+    void tick() override
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !box->button(button_) || !box->text().startsWith(prefix_))
+            return;
+        done_ = true;
+        text = box->text();
+        meanwhile_();
+        QTest::mouseClick(box->button(button_), Qt::LeftButton);
+    }
+    QString prefix_;
+    QMessageBox::StandardButton button_;
+    std::function<void()> meanwhile_;
+};
+
 class OtherOrvikWindows : public EditorWindows {
 protected:
     void TearDown() override

@@ -3,6 +3,7 @@
 // clicks and typed keys, then File Save and the job read back.
 #include "pluwindowinput.h"
 #include "../common/recordchange.h"
+#include "../common/windowcheck.h"
 
 #include "app/dialogs/pickupform.h"
 #include "common/inifile.h"
@@ -343,6 +344,9 @@ TEST_F(PluDialogWindows, ACharacterTheCodePageLacksIsRefusedInThePluName)
     }
 }
 
+// PLU Copy and Add: the controls of the mode chosen show whatever chooses it,
+// with their captions; the field list shows every title whole, and every
+// code field has a name a screen reader says.
 TEST_F(PluDialogWindows, TheModeButtonsShowTheirControlsWhateverChecksThem)
 {
     orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
@@ -352,6 +356,12 @@ TEST_F(PluDialogWindows, TheModeButtonsShowTheirControlsWhateverChecksThem)
     ASSERT_NE(plu, nullptr);
     std::string endCode;
     fromButton<editors::TEditPluCopyForm>(plu, "PluCopyBtn", [&](editors::TEditPluCopyForm *d) {
+        // Every field title of the list shows whole in its column.
+        auto *checks = kid<controls::TStringGridEx>(d, "PluCopyDataGrid");
+        for (int c = 1; c < checks->ColCount(); c += 2)
+            for (int r = 1; r < checks->RowCount(); ++r)
+                EXPECT_LE(checks->ColumnWidthFor(c, checks->Cells(c, r)), checks->columnWidth(c))
+                    << checks->Cells(c, r).toStdString();
         auto *sng = kid<QRadioButton>(d, "SngRadio");
         auto *rng = kid<QRadioButton>(d, "RngRadio");
         auto *end = kid<QComboBox>(d, "PluEdCb");
@@ -365,6 +375,7 @@ TEST_F(PluDialogWindows, TheModeButtonsShowTheirControlsWhateverChecksThem)
         EXPECT_TRUE(end->isVisible());
         EXPECT_TRUE(block->isVisible());
         EXPECT_EQ(kid<QLabel>(d, "PluLbSt")->text(), QStringLiteral("Copy Start PLU Code"));
+        EXPECT_EQ(kid<QLabel>(d, "PluLbEd")->text(), QStringLiteral("Copy End PLU Code"));
         // Block Copy through its accessibility action: the copy start shows.
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(block);
         ASSERT_TRUE(a && a->actionInterface());
@@ -388,10 +399,14 @@ TEST_F(PluDialogWindows, TheModeButtonsShowTheirControlsWhateverChecksThem)
         auto *sng = kid<QRadioButton>(d, "SngRadio");
         clickButton(sng);
         ASSERT_FALSE(kid<QLineEdit>(d, "PluCdEd")->isVisible());
+        EXPECT_EQ(testing_support::checkWindowControls(d, testing_support::Check::Names).join(QLatin1Char('\n')).toStdString(),
+                  "");
         QTest::keyClick(sng, Qt::Key_Down);
         ASSERT_TRUE(kid<QRadioButton>(d, "RngRadio")->isChecked());
         EXPECT_TRUE(kid<QLineEdit>(d, "PluCdEd")->isVisible());
         EXPECT_TRUE(kid<QLabel>(d, "PluLbEd")->isVisible());
+        EXPECT_EQ(testing_support::checkWindowControls(d, testing_support::Check::Names).join(QLatin1Char('\n')).toStdString(),
+                  "");
         QTest::keyClick(kid<QRadioButton>(d, "RngRadio"), Qt::Key_Up);
         ASSERT_TRUE(sng->isChecked());
         EXPECT_FALSE(kid<QLineEdit>(d, "PluCdEd")->isVisible());

@@ -3,6 +3,7 @@
 // real matching dialog ("<<", OK), the questions and the closing report
 // answered in the real message boxes, then File Save and the job read back.
 #include "pluwindowinput.h"
+#include "../common/recordchange.h"
 
 #include "app/dialogs/plulistform.h"
 #include "app/helpsystem.h"
@@ -293,6 +294,49 @@ TEST_F(PluImportWindows, AnUneditedWorkbookImportedAndSavedLeavesTheJobByteIdent
         }
         BoxAnswers no({QMessageBox::No, QMessageBox::No});
         f->jobs()->AFile_CloseExecute();
+    }
+}
+
+// A row with one value the register cannot take (a price 12.3.4) beside a new
+// name, in a CSV file and in a workbook: the name comes in, the price keeps
+// its value, and the report says so, naming the cell as not imported in a
+// row that was (not the row as left out).
+TEST_F(PluImportWindows, ARefusedCellIsReportedAsACellNotImportedAndTheRestOfItsRowComesIn)
+{
+    const std::vector<std::vector<std::string>> sheet = {{"PLU Code", "PLU Name", "Std Prices 1"},
+                                                         {"50", "PARTIAL50", "12.3.4"}};
+    for (const char *kind : {"csv", "xlsx"}) {
+        SCOPED_TRACE(kind);
+        orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const std::string before = lineOf("00000000000050");
+        ASSERT_FALSE(before.empty());
+        job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+        ASSERT_NE(plu, nullptr);
+        const QString file = path(QStringLiteral("partial.") + QLatin1String(kind));
+        if (std::string(kind) == "csv") {
+            writeFile(QStringLiteral("partial.csv"), "PLU Code,PLU Name,Std Prices 1\r\n50,PARTIAL50,12.3.4\r\n");
+        } else {
+            sheet::SheetWriter writer;
+            ASSERT_TRUE(writer.open(file).ok());
+            for (const std::vector<std::string> &row : sheet)
+                writer.addRow(row);
+            ASSERT_TRUE(writer.close().ok());
+        }
+        const QStringList texts = importFile(plu, file);
+        ASSERT_FALSE(texts.isEmpty());
+        const QString report = texts.back();
+        EXPECT_TRUE(report.startsWith(QStringLiteral("Some cells of the file were not imported; the other cells of their "
+                                                     "rows were.\nValue refused: 1 (row 2: Std Prices 1)")))
+            << report.toStdString();
+        EXPECT_FALSE(report.contains(QStringLiteral("Some rows"))) << report.toStdString();
+        const std::string after = savedLine(*f, "00000000000050");
+        EXPECT_EQ(field(after, 'N').substr(0, 10), "NPARTIAL50") << after;
+        EXPECT_EQ(field(after, 'P'), field(before, 'P')) << after;
+        BoxAnswers no({QMessageBox::No, QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+        QFile::remove(path(QStringLiteral("S.EDF")));
     }
 }
 
@@ -597,6 +641,9 @@ TEST_F(CustomerImportWindows, RefusedValuesAndLostCharactersAreNamedByRowAndHead
     ASSERT_EQ(texts.size(), 2) << texts.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(texts[0].contains(QStringLiteral("Value refused: 4 (row 3: Group, F1; row 4: Group, F1)")))
         << texts[0].toStdString();
+    // The customers of those cells came in all the same.
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Some cells of the file were not imported"))) << texts[0].toStdString();
+    EXPECT_FALSE(texts[0].contains(QStringLiteral("Some rows"))) << texts[0].toStdString();
     EXPECT_TRUE(texts[1].contains(QStringLiteral("Cells with characters left out: 2 (row 2: Customer Name; row 3: Address 1)")))
         << texts[1].toStdString();
     f->action(QStringLiteral("AFile_Save"))->trigger();
@@ -693,6 +740,112 @@ TEST_F(CustomerImportWindows, AnImportIntoAFullCustomerFileUpdatesAndRefusesTheN
     std::string sed;
     common::ReadFileBytes(path(QStringLiteral("S.sed")), sed);
     EXPECT_EQ(sed.find("6501:R0000020"), std::string::npos);
+}
+
+// 200 customers whose status bytes (which no export carries) are 00, 01 and
+// 02: the window's export, an import of two of them (number and name), then
+// the export imported back with three names changed, and File Save. The
+// customers the first file left in the job come back with their lines as
+// the job holds them: every customer line stays byte-identical but the three
+// renamed ones, and the job converts.
+TEST_F(CustomerImportWindows, APartialImportThenTheExportBackChangesOnlyTheRenamedCustomers)
+{
+    auto number = [](int n) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%08d", n);
+        return std::string(text);
+    };
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"), {[&](std::string &bytes) {
+                                         const size_t at = bytes.find("6501:R00000001\t");
+                                         ASSERT_NE(at, std::string::npos);
+                                         const size_t end = bytes.find("\r\n", bytes.find("6501:R00000003")) + 2;
+                                         std::string lines;
+                                         for (int n = 1; n <= 200; ++n) {
+                                             const std::string no = std::to_string(n);
+                                             lines += "6501:R" + number(n) + "\tNCUSTOMER " + no +
+                                                      std::string(15 - no.size(), ' ') + "\tAADDRESS " + no +
+                                                      std::string(16 - no.size(), ' ') + "\tAFLOOR " + no +
+                                                      std::string(18 - no.size(), ' ') + "\tG0" + std::to_string(n % 10) +
+                                                      "\tS0" + std::to_string(n % 3) + "\tF0" + std::to_string(n % 7) +
+                                                      "/00/\r\n";
+                                         }
+                                         bytes.replace(at, end - at, lines);
+                                     }, {}});
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+    job::EditorBase *w = openFromMenu(*f, "AEdit_CustomerFile");
+    ASSERT_NE(w, nullptr);
+    const QString exported = path(QStringLiteral("all.xlsx"));
+    exportTo(w, exported);
+    std::vector<std::vector<std::string>> sheet = cells(exported);
+    ASSERT_EQ(sheet.size(), 201u);
+
+    writeFile(QStringLiteral("two.csv"), "Number,\" Customer Name\"\r\n" + number(7) + ",CUSTOMER 7\r\n" + number(8) +
+                                             ",CUSTOMER 8\r\n");
+    importFile(w, path(QStringLiteral("two.csv")));
+    ASSERT_EQ(qobject_cast<editors::TEditCustomerFileForm *>(w)->DataRowCount(), 2);
+
+    // The export with customers 10, 100 and 150 renamed, as a workbook.
+    std::map<std::string, testing_support::LineChange> renamed;
+    for (int n : {10, 100, 150}) {
+        std::vector<std::string> &row = sheet[size_t(n)];
+        ASSERT_EQ(row[0], number(n));
+        row[1] = "RENAMED " + std::to_string(n);
+        std::string line = lines.Before().at("6501:R" + number(n));
+        line.replace(0, line.find('\t'), "NRENAMED " + std::to_string(n) + std::string(24 - 8 - std::to_string(n).size(), ' '));
+        renamed.emplace("6501:R" + number(n), testing_support::LineChange::Is(line));
+    }
+    const QString changed = path(QStringLiteral("changed.xlsx"));
+    {
+        sheet::SheetWriter writer;
+        ASSERT_TRUE(writer.open(changed).ok());
+        for (const std::vector<std::string> &row : sheet)
+            writer.addRow(row);
+        ASSERT_TRUE(writer.close().ok());
+    }
+    EXPECT_EQ(importFile(w, changed), QStringList()) << "every column is paired: no question";
+    EXPECT_EQ(qobject_cast<editors::TEditCustomerFileForm *>(w)->DataRowCount(), 200);
+    EXPECT_TRUE(lines.Saved(
+        [&] {
+            f->action(QStringLiteral("AFile_Save"))->trigger();
+            QApplication::processEvents();
+        },
+        renamed));
+}
+
+// A customer added and not saved yet, then an import of a file that does not
+// name it: it stays in the window and reaches the job at the save.
+TEST_F(CustomerImportWindows, ACustomerAddedBeforeAnImportThatDoesNotNameItIsSaved)
+{
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+    ASSERT_TRUE(lines.Before().count("6501:R00000001"));
+    job::EditorBase *w = openFromMenu(*f, "AEdit_CustomerFile");
+    ASSERT_NE(w, nullptr);
+    QTimer::singleShot(0, [] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *add = qobject_cast<editors::TEditCustomerFileAddForm *>(top); add && add->isVisible()) {
+                QTest::keyClicks(add->findChild<controls::TEcrNameEdit *>(QStringLiteral("NumberEdt")), QStringLiteral("77"));
+                QTest::keyClicks(add->findChild<controls::TEcrNameEdit *>(QStringLiteral("NameEdt")),
+                                 QStringLiteral("ADDED SEVENTYSEVEN"));
+                QTest::mouseClick(add->findChild<QPushButton *>(QStringLiteral("OkBtn")), Qt::LeftButton);
+                return;
+            }
+    });
+    QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("NewBtn")), Qt::LeftButton);
+    writeFile(QStringLiteral("one.csv"), "Number,\" Customer Name\"\r\n00000001,FIRST\r\n");
+    importFile(w, path(QStringLiteral("one.csv")));
+    EXPECT_EQ(qobject_cast<editors::TEditCustomerFileForm *>(w)->DataRowCount(), 2);
+    EXPECT_TRUE(lines.Saved(
+        [&] {
+            f->action(QStringLiteral("AFile_Save"))->trigger();
+            QApplication::processEvents();
+        },
+        {{"6501:R77", testing_support::LineChange::Holds("NADDED SEVENTYSEVEN")},
+         {"6501:R00000001", testing_support::LineChange::Holds("NFIRST ")}}));
 }
 
 // A customer CSV saved in Shift-JIS, imported under the shipped settings

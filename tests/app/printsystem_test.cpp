@@ -503,6 +503,113 @@ TEST_F(PrintSystem, ThePaperChosenInPrintSetupIsThePaperSpooled)
     }
 }
 
+// The print dialog's Properties on queues whose default paper is A4, after
+// Print Setup chose Letter on the Clerk window (File > Print of ORV101 at
+// 1024 x 768): Properties opens on Letter, and only a paper picked there and
+// taken with OK replaces it, for this print and the later ones (Print Setup
+// reopens on it); Cancel there keeps Letter.
+TEST_F(PrintSystem, PropertiesOpensOnThePaperInUseAndOnlyAPaperPickedThereReplacesIt)
+{
+    // The generic printer (its papers named in its own words, A5 among them), where installed.
+    const QString genericPpd = cups().genericPdfPpdOnA4();
+    const QString generic = QStringLiteral("GENERIC");
+    if (!genericPpd.isEmpty()) {
+        ASSERT_TRUE(cups().addQueue(generic, genericPpd));
+        ASSERT_TRUE(cups().accept(generic, true));
+    }
+    const auto dropQueue = qScopeGuard([&] {
+        if (!genericPpd.isEmpty()) {
+            cups().removeQueue(generic);
+            cups().addQueue(kQueue);
+        }
+    });
+    const struct {
+        QString queue;
+        const char *letter;       // the queue's name of US Letter
+        const char *pick;         // picked in Properties; null: OK without a change
+        bool accept;              // Properties left with OK (else Cancel)
+        double width, height;     // of the page spooled, in points
+        const char *setupShows;   // Print Setup opened afterwards
+    } cases[] = {
+        {kQueue, "US Letter", nullptr, true, 612, 792, "US Letter"},
+        {generic, "Letter", nullptr, true, 612, 792, "Letter"},
+        {generic, "Letter", "A5", true, 420, 595, "A5"},
+        {generic, "Letter", "A5", false, 612, 792, "Letter"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.queue.toStdString() + ": " + (c.pick ? c.pick : "no pick") + (c.accept ? ", OK" : ", Cancel"));
+        if (c.queue == generic && genericPpd.isEmpty())
+            continue;
+        const QString name = QStringLiteral("S%1.EDF").arg(++n);
+        if (form_ && form_->jobs()->JobOpen()) {
+            BoxAnswers no({QMessageBox::No, QMessageBox::No});
+            form_->jobs()->AFile_CloseExecute();
+        }
+        orvik::TMainForm *f = openSample("ORV101.EDF", name);
+        ASSERT_NE(f, nullptr);
+        f->resize(1024, 768);
+        ASSERT_NE(openFromMenu(*f, "AEdit_Clerk"), nullptr);
+        f->printer()->setPrinterName(c.queue);
+        f->printer()->setPageSize(QPageSize(QPageSize::A4));
+        // File > Print Setup: Letter, OK.
+        ASSERT_TRUE(onModal<QPageSetupDialog>([&] { f->action("APrint_Setup")->trigger(); }, [&](QPageSetupDialog *dlg) {
+            pickByKeys(dlg->findChild<QComboBox *>(QStringLiteral("pageSizeCombo")), QLatin1String(c.letter));
+            clickOk(dlg);
+        }));
+        ASSERT_EQ(f->printer()->pageLayout().pageSize().id(), QPageSize::Letter);
+
+        // File > Print, Properties: the Page tab shows Letter; then the case's choice.
+        cups().clearOutput(c.queue);
+        QString shownInProperties;
+        bool propertiesSeen = false;
+        QTimer properties;
+        properties.setInterval(20);
+        QObject::connect(&properties, &QTimer::timeout, [&] {
+            auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dlg || !dlg->isVisible() || qstrcmp(dlg->metaObject()->className(), "QPrintPropertiesDialog") != 0)
+                return;
+            properties.stop();
+            propertiesSeen = true;
+            auto *sizes = dlg->findChild<QComboBox *>(QStringLiteral("pageSizeCombo"));
+            ASSERT_NE(sizes, nullptr);
+            shownInProperties = sizes->currentText();
+            if (c.pick)
+                pickByKeys(sizes, QLatin1String(c.pick));
+            QDialogButtonBox *box = nullptr;
+            for (QDialogButtonBox *b : dlg->findChildren<QDialogButtonBox *>())
+                if (b->parentWidget() == dlg)
+                    box = b;
+            ASSERT_NE(box, nullptr);
+            QTest::mouseClick(box->button(c.accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
+        BoxNotes boxes;
+        ASSERT_TRUE(onModal<QPrintDialog>([&] { f->action("APrint_Print")->trigger(); }, [&](QPrintDialog *dlg) {
+            EXPECT_EQ(dlg->findChild<QComboBox *>(QStringLiteral("printers"))->currentText(), c.queue);
+            auto *button = dlg->findChild<QPushButton *>(QStringLiteral("properties"));
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(button->isVisible());
+            properties.start();
+            QTest::mouseClick(button, Qt::LeftButton);
+            clickOk(dlg);
+        }));
+        EXPECT_TRUE(propertiesSeen);
+        EXPECT_EQ(shownInProperties, QLatin1String(c.letter));
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        const QString out = cups().waitForOutput(c.queue);
+        ASSERT_FALSE(out.isEmpty()) << "nothing printed";
+        const PdfPages pdf = readPdf(out);
+        EXPECT_NEAR(pdf.size.width(), c.width, 1);
+        EXPECT_NEAR(pdf.size.height(), c.height, 1);
+
+        ASSERT_TRUE(onModal<QPageSetupDialog>([&] { f->action("APrint_Setup")->trigger(); }, [&](QPageSetupDialog *dlg) {
+            EXPECT_EQ(dlg->findChild<QComboBox *>(QStringLiteral("pageSizeCombo"))->currentText(),
+                      QLatin1String(c.setupShows));
+            clickOk(dlg);
+        }));
+    }
+}
+
 // Each printing window of the bundled samples, opened from the Edit menu and
 // printed with File > Print: the queue gets every page, and each page shows
 // what the window holds (not an empty or a black sheet).

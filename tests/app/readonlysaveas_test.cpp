@@ -63,43 +63,59 @@ protected:
     }
 };
 
+// The job in a folder the user may only read, its file writable or read-only
+// (from a CD, or marked so): the copy Save As makes is a new file of the
+// user's, with the mode the user's umask gives, and its edits are merged.
 TEST_F(ReadOnlySaveAs, AJobInAFolderTheUserCannotWriteOpensReadOnlyAndIsSavedUnderANewName)
 {
     const std::string sample = sampleBytes("ORV101.EDF");
     if (sample.empty())
         GTEST_SKIP() << "no sample job in the program folder";
-    // The job in a folder the user may only read; the user's own folder beside it.
-    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("shelf")));
-    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("own")));
-    writeFile(QStringLiteral("shelf/TWO.EDF"), sample);
-    ::chmod(QFile::encodeName(path(QStringLiteral("shelf/TWO.EDF"))).constData(), 0644);
-    ::chmod(QFile::encodeName(path(QStringLiteral("shelf"))).constData(), 0555);
-    ::chmod(QFile::encodeName(path(QStringLiteral("own"))).constData(), 0777);
-    ::chmod(QFile::encodeName(dir_.path()).constData(), 0755);
-    const auto before = jobFilesIn(path(QStringLiteral("shelf")), {QString()});
-    orvik::TMainForm &f = activeForm();
-    {
-        testing_support::AsOtherUser user;
-        if (!user.ok())
-            GTEST_SKIP() << "no user other than root to open the job as";
-        // (The dialog folder the open keeps in the job's settings file may be
-        // said to be lost as well.)
-        const QStringList said =
-            openFromFileMenu(f, path(QStringLiteral("shelf/TWO.EDF")), {QMessageBox::Ok, QMessageBox::Ok});
-        ASSERT_GE(said.size(), 1);
-        EXPECT_TRUE(said[0].startsWith(QStringLiteral("The job \"") + path(QStringLiteral("shelf/TWO.EDF"))
-                                       + QStringLiteral("\" is opened read-only")))
-            << said[0].toStdString();
-        EXPECT_TRUE(said[0].contains(path(QStringLiteral("shelf")) + QStringLiteral(": Permission denied")))
-            << said[0].toStdString();
-        ASSERT_TRUE(f.jobs()->JobReadOnly());
-        EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral("TWO.EDF (read-only)"))) << f.windowTitle().toStdString();
-        EXPECT_FALSE(f.action(QStringLiteral("AFile_Save"))->isEnabled());
-        renameClerk(f, QStringLiteral("ANNA"));
-        EXPECT_EQ(saveAs(f, path(QStringLiteral("own/NEW.EDF"))), QStringList());
+    for (const mode_t mode : {mode_t(0644), mode_t(0444)}) {
+        SCOPED_TRACE(mode);
+        // The job in a folder the user may only read; the user's own folder beside it.
+        ::chmod(QFile::encodeName(path(QStringLiteral("shelf"))).constData(), 0755);
+        QDir(path(QStringLiteral("shelf"))).removeRecursively();
+        QDir(path(QStringLiteral("own"))).removeRecursively();
+        ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("shelf")));
+        ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("own")));
+        writeFile(QStringLiteral("shelf/TWO.EDF"), sample);
+        ::chmod(QFile::encodeName(path(QStringLiteral("shelf/TWO.EDF"))).constData(), mode);
+        ::chmod(QFile::encodeName(path(QStringLiteral("shelf"))).constData(), 0555);
+        ::chmod(QFile::encodeName(path(QStringLiteral("own"))).constData(), 0777);
+        ::chmod(QFile::encodeName(dir_.path()).constData(), 0755);
+        const auto before = jobFilesIn(path(QStringLiteral("shelf")), {QString()});
+        orvik::TMainForm &f = activeForm();
+        {
+            testing_support::AsOtherUser user;
+            if (!user.ok())
+                GTEST_SKIP() << "no user other than root to open the job as";
+            // (The dialog folder the open keeps in the job's settings file may be
+            // said to be lost as well.)
+            const QStringList said =
+                openFromFileMenu(f, path(QStringLiteral("shelf/TWO.EDF")), {QMessageBox::Ok, QMessageBox::Ok});
+            ASSERT_GE(said.size(), 1);
+            EXPECT_TRUE(said[0].startsWith(QStringLiteral("The job \"") + path(QStringLiteral("shelf/TWO.EDF"))
+                                           + QStringLiteral("\" is opened read-only")))
+                << said[0].toStdString();
+            EXPECT_TRUE(said[0].contains(path(QStringLiteral("shelf")) + QStringLiteral(": Permission denied")))
+                << said[0].toStdString();
+            ASSERT_TRUE(f.jobs()->JobReadOnly());
+            EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral("TWO.EDF (read-only)"))) << f.windowTitle().toStdString();
+            EXPECT_FALSE(f.action(QStringLiteral("AFile_Save"))->isEnabled());
+            renameClerk(f, QStringLiteral("ANNA"));
+            EXPECT_EQ(saveAs(f, path(QStringLiteral("own/NEW.EDF"))), QStringList());
+        }
+        EXPECT_EQ(jobFilesIn(path(QStringLiteral("shelf")), {QString()}), before);
+        expectOpenCopyWithEdit(f, path(QStringLiteral("own/NEW.EDF")), sample);
+        // A new file of the user's.
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path(QStringLiteral("own/NEW.EDF"))).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, testing_support::modesApply() ? ::geteuid() : testing_support::kOtherUser);
+        EXPECT_EQ(st.st_mode & 07777, 0666 & ~common::CurrentUmask());
+        BoxAnswers no({QMessageBox::No, QMessageBox::No});
+        f.jobs()->AFile_CloseExecute();
     }
-    EXPECT_EQ(jobFilesIn(path(QStringLiteral("shelf")), {QString()}), before);
-    expectOpenCopyWithEdit(f, path(QStringLiteral("own/NEW.EDF")), sample);
     ::chmod(QFile::encodeName(path(QStringLiteral("shelf"))).constData(), 0755);
 }
 

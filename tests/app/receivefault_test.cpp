@@ -155,7 +155,13 @@ TEST_F(ReceiveFaults, AFileThatCannotBeWrittenAfterTheTransferKeepsTheDataAndSay
             std::optional<faults::Armed> armed;
             if (*fault.spec)
                 armed.emplace(fault.spec);
-            const QStringList said = receive(c.action, job, {QMessageBox::Yes, QMessageBox::Ok}, [&] {
+            // The job's lock file, made before the folder turned read-only,
+            // cannot go with the lock: said (an image has no lock).
+            const bool lockLeft = fault.meanwhile == Fault::FolderBecomesReadOnly && ext == QLatin1String(".EDF");
+            const QStringList said = receive(c.action, job,
+                                             lockLeft ? std::deque{QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Ok}
+                                                      : std::deque{QMessageBox::Yes, QMessageBox::Ok},
+                                             [&] {
                 if (fault.meanwhile == Fault::FileBecomesAFolder) {
                     QFile::remove(job);
                     QDir().mkpath(job + QStringLiteral("/inside"));
@@ -171,7 +177,25 @@ TEST_F(ReceiveFaults, AFileThatCannotBeWrittenAfterTheTransferKeepsTheDataAndSay
                 EXPECT_TRUE(fired) << "the fault was never met";
 
             const QString kept = (fault.keptBeside ? shelf : home) + QStringLiteral("/GOT (received)") + ext;
-            ASSERT_EQ(said.size(), 2) << said.join(QLatin1Char('|')).toStdString();
+            ASSERT_EQ(said.size(), lockLeft ? 3 : 2) << said.join(QLatin1Char('|')).toStdString();
+            if (lockLeft) {
+                EXPECT_TRUE(said[2].startsWith(QStringLiteral("The lock file \"") + shelf
+                                               + QStringLiteral("/GOT.lck\" of the job could not be removed")))
+                    << said[2].toStdString();
+                // Once the folder can be written, this orvik takes its lock back.
+                testing_support::AsOtherUser again;
+                orvik::TMainForm &f = *form_;
+                FileDialogAnswer name(job);
+                NoBoxes none;
+                f.action(QStringLiteral("AFile_Open"))->trigger();
+                EXPECT_TRUE(name.done());
+                EXPECT_EQ(none.texts.join(QLatin1Char('|')).toStdString(), "");
+                EXPECT_TRUE(f.jobs()->JobOpen());
+                EXPECT_FALSE(f.jobs()->JobReadOnly());
+                BoxAnswers no({QMessageBox::No});
+                f.jobs()->AFile_CloseExecute();
+                EXPECT_FALSE(QFile::exists(shelf + QStringLiteral("/GOT.lck")));
+            }
             EXPECT_TRUE(said[0].contains(QStringLiteral("GOT") + ext)) << said[0].toStdString();  // replace it?
             EXPECT_TRUE(said[1].startsWith(QStringLiteral("The received data could not be written:\n") + job))
                 << said[1].toStdString();
@@ -184,6 +208,67 @@ TEST_F(ReceiveFaults, AFileThatCannotBeWrittenAfterTheTransferKeepsTheDataAndSay
             EXPECT_EQ(activeForm().statusPanel(2)->text(), QString());
             QFile::remove(kept);
         }
+    }
+}
+
+// Get ECR Preset Data onto a job puts the whole new job (the register's
+// lines, the old job's lines of the kinds the register cannot give back, the
+// trailer) in place by one rename onto the job's name; the old job, with its
+// side files, stays whole until then. A failure at that write or that rename
+// leaves the old job byte for byte and keeps the received data in another file.
+TEST_F(ReceiveFaults, GetEdfPutsTheWholeJobInPlaceInOneStepOrLeavesTheOldOneWhole)
+{
+    const std::string sample = sampleBytes("ORVK203.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    ASSERT_TRUE(registerHoldingClerks("ORVK203.EDF"));
+    onPort(QStringLiteral("orvik.ini"), "Com1");
+    ownHome();
+    struct Case {
+        const char *name;
+        const char *spec;
+        const char *reason;  // empty: the receive goes through
+    };
+    for (const Case c : {Case{"nothing in the way", "step=rename,path=*/GR.EDF,do=none", ""},
+                         Case{"the new job's write", "step=write,path=*/.GR.EDF.*,do=enospc", "No space left on device"},
+                         Case{"its rename onto the job", "step=rename,path=*/GR.EDF,do=eio", "Input/output error"}}) {
+        SCOPED_TRACE(c.name);
+        for (const auto &[name, bytes] : jobFilesIn(dir_.path(), {QStringLiteral("GR.")}))
+            QFile::remove(path(name));
+        QFile::remove(path(QStringLiteral("GR (received).EDF")));
+        writeJobWithSideFiles(QStringLiteral("GR"), sample, kPendingLargeClerk);
+        const auto before = jobFilesIn(dir_.path(), {QStringLiteral("GR.")});
+        QStringList said;
+        long renames = 0;
+        {
+            faults::Armed armed(c.spec);
+            ASSERT_TRUE(armed.ok());
+            said = receive("AComm_GetEDF", path(QStringLiteral("GR.EDF")),
+                           *c.reason ? std::deque{QMessageBox::Yes, QMessageBox::Ok} : std::deque{QMessageBox::Yes});
+            renames = filefault_hits();
+        }
+        if (!*c.reason) {
+            EXPECT_EQ(renames, 1);
+            ASSERT_EQ(said.size(), 1) << said.join(QLatin1Char('|')).toStdString();
+            const std::string job = readFile(QStringLiteral("GR.EDF"));
+            EXPECT_EQ(trailerModel(job), 203);
+            EXPECT_NE(job.find("7001:1/NCLERK 1\t"), std::string::npos);
+            for (const char *kept : {"\r\n5123:", "\r\n7003:", "\r\n8002:"})
+                EXPECT_NE(job.find(kept), std::string::npos) << kept;
+            for (const char *side : {"GR.mod", "GR.sed", "GR.~ed"})
+                EXPECT_FALSE(QFile::exists(path(QLatin1String(side)))) << side;
+            continue;
+        }
+        ASSERT_EQ(said.size(), 2) << said.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(said[1].startsWith(QStringLiteral("The received data could not be written:\n") + path(QStringLiteral("GR.EDF"))
+                                       + QStringLiteral(": ") + QLatin1String(c.reason)))
+            << said[1].toStdString();
+        EXPECT_TRUE(said[1].endsWith(QStringLiteral("\nThey are kept in this file instead:\n")
+                                     + path(QStringLiteral("GR (received).EDF"))))
+            << said[1].toStdString();
+        EXPECT_EQ(trailerModel(readFile(QStringLiteral("GR (received).EDF"))), 203);
+        EXPECT_EQ(changedFiles(before, jobFilesIn(dir_.path(), {QStringLiteral("GR.")})), QStringList());
+        EXPECT_EQ(activeForm().statusPanel(2)->text(), QString());
     }
 }
 

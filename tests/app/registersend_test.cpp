@@ -31,7 +31,7 @@ protected:
     }
     // The sample open in the main window, its settings file on the serial line
     // to the simulated register of the family.
-    orvik::TMainForm *openOnRegister(const char *sample, const char *family)
+    orvik::TMainForm *openOnRegister(const char *sample, const char *family, const QStringList &more = {})
     {
         orvik::TMainForm *f = openSample(sample, QStringLiteral("S.EDF"));
         if (!f)
@@ -40,7 +40,7 @@ protected:
         common::IniWriteString("Ports", "Port", "Com1", settings);
         common::IniWriteString("Ports", "FTP", "0", settings);
         common::IniWriteString("Ports", "PCServer", "0", settings);
-        sim_ = std::make_unique<linktest::SimRegister>(QStringList{QStringLiteral("--family"), QLatin1String(family)});
+        sim_ = std::make_unique<linktest::SimRegister>(QStringList{QStringLiteral("--family"), QLatin1String(family)} + more);
         EXPECT_TRUE(sim_->started());
         qputenv("VARROW_SERIAL_DEVICES", "Com1=" + QFile::encodeName(sim_->ptyPath()));
         return f;
@@ -324,6 +324,70 @@ TEST_F(RegisterSend, ASendNamesTheKindsItLeftOutAndASendOfNothingSaysNothingWasS
                   std::string("Preset data sent. Not sent, as this register takes no such records: ") + c.notSent + ".");
         EXPECT_EQ(boxes.join(QLatin1Char('|')).toStdString(),
                   std::string("Preset data sent.\n\nNot sent, as this register takes no such records:\n") + c.notSent);
+    }
+}
+
+// Send ECR Preset Data > All stopped with the link window's Abort: once the
+// register has taken data frames the error box says that it may now hold
+// part of the data sent and that a complete send puts it right; stopped
+// while the register has not answered the enquiry it says "Communication
+// Abort" alone. The job stays byte for byte as it was.
+TEST_F(RegisterSend, AnAbortAfterTheRegisterTookDataSaysItMayHoldPartOfTheSend)
+{
+    const struct {
+        const char *sample, *family;
+        int frames;    // frames the register has received when Abort is clicked
+        bool silent;   // the register answers nothing, not even the enquiry
+        bool partial;
+    } cases[] = {
+        {"ORV101.EDF", "morv", 3, false, true},
+        {"ORVK203.EDF", "kelv", 3, false, true},
+        {"ORV101.EDF", "morv", 1, true, false},
+    };
+    const QString abort = QStringLiteral("Communication Abort");
+    const QString partial =
+        abort + QStringLiteral("\nThe register may now hold part of the data sent. A complete send puts it right.");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + " aborted after " + std::to_string(c.frames) + " frames"
+                     + (c.silent ? " to a silent register" : ""));
+        if (form_ && form_->jobs()->JobOpen()) {
+            BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
+            form_->jobs()->AFile_CloseExecute();
+        }
+        sim_.reset();
+        QFile::remove(path(QStringLiteral("S.EDF")));
+        orvik::TMainForm *f = openOnRegister(c.sample, c.family,
+                                             c.silent ? QStringList{QStringLiteral("--fault"), QStringLiteral("silence@*")}
+                                                      : QStringList());
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const std::string job = readFile(QStringLiteral("S.EDF"));
+        // The link window's Abort, clicked once the register has had its
+        // frames; it answers nothing more from then on.
+        bool clicked = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->objectName() != QLatin1String("TComDiag") || !w->isVisible()
+                    || sim_->received().size() < c.frames)
+                    continue;
+                sim_->hold(true);
+                auto *button = w->findChild<QPushButton *>(QStringLiteral("AbtBtn"));
+                ASSERT_NE(button, nullptr);
+                QTest::mouseClick(button, Qt::LeftButton);
+                clicked = true;
+                timer.stop();
+                return;
+            }
+        });
+        timer.start(10);
+        const QStringList shown = sendAll(*f);
+        timer.stop();
+        sim_->hold(false);
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(shown, QStringList{c.partial ? partial : abort});
+        EXPECT_EQ(received().isEmpty(), !c.partial);
+        EXPECT_TRUE(readFile(QStringLiteral("S.EDF")) == job);
     }
 }
 

@@ -2,6 +2,7 @@
 // each opened from the Edit menu at its opening size, typed into with real
 // key and mouse events, and the job's lines compared after File Save.
 #include "editorwindows.h"
+#include "../common/recordchange.h"
 
 #include "controls/ecrnameedit.h"
 #include "controls/multicolcombobox.h"
@@ -379,6 +380,54 @@ TEST_F(TableWindows, TypedTimesTakeTheirLimitsAndNoMinuteNobodyTyped)
     }
 }
 
+// A time typed as people write it, over the whole box (Ctrl+A): with its
+// colon, without it, with a one-digit hour. The colon typed where the colon
+// stands steps over it; the saved line holds the time typed (25 hours are
+// 24:00), and no other line changes.
+TEST_F(TableWindows, TimesTypedWithOrWithoutTheirColonAreSavedAsTyped)
+{
+    struct Window {
+        const char *sample;
+        const char *templ;
+        int row;
+        const char *edit;
+        const char *line;    // the record line of the row
+        const char *before;  // its data around the time: before it
+        const char *after;   // and after it
+    };
+    struct Case {
+        const char *typed;
+        const char *time;  // hhmm saved
+    };
+    const Window windows[] = {{"ORV101.EDF", "AEdit_TimeZone", 2, "NameEdt", "0708:2", "", ""},
+                              {"ORVK203.EDF", "AEdit_TimeZone", 2, "NameEdt", "0708:2", "", ""},
+                              {"ORVK203.EDF", "AEdit_TimePrice", 1, "StartEdt", "5301:1", "T", "/0000/"}};
+    const Case cases[] = {{"07:30", "0730"}, {"7:30", "0730"}, {"0730", "0730"},
+                          {"23:59", "2359"}, {"25", "2400"},  {"12:5", "1250"}};
+    for (const Window &win : windows) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(win.sample) + " " + win.templ + " " + c.typed);
+            orvik::TMainForm *f = open(win.sample);
+            if (!f)
+                GTEST_SKIP() << "no sample job in the program folder";
+            const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+            editors::EditorFrame *w = edit(*f, win.templ);
+            ASSERT_NE(w, nullptr);
+            pickRow(w, win.row);
+            auto *e = w->findChild<controls::TEcrNameEdit *>(QLatin1String(win.edit));
+            ASSERT_NE(e, nullptr);
+            QTest::mouseClick(e, Qt::LeftButton);
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(e, QString::fromLatin1(c.typed));
+            QTest::keyClick(e, Qt::Key_Tab);
+            const std::string time = c.time;
+            EXPECT_EQ(e->text().toStdString(), time.substr(0, 2) + ":" + time.substr(2));
+            EXPECT_TRUE(lines.Saved([&] { save(*f); },
+                                    {{win.line, testing_support::LineChange::Is(win.before + time + win.after)}}));
+        }
+    }
+}
+
 // Look-up contents: zero-padded empty values are empty; Add puts the PLU
 // into the first free slot and the list keeps its width.
 TEST_F(TableWindows, LookUpContentsAddIntoTheFirstEmptySlot)
@@ -424,8 +473,9 @@ TEST_F(TableWindows, LookUpContentsAddIntoTheFirstEmptySlot)
     EXPECT_EQ(values[1], "00000000000050");
     EXPECT_EQ(values[2].size(), 14u);
     EXPECT_NE(values[2], std::string(14, '0'));
+    // The empty slots the Add did not touch stay as they were read.
     for (size_t i = 3; i < values.size(); ++i)
-        EXPECT_EQ(values[i], std::string(14, '0')) << i;
+        EXPECT_EQ(values[i], "00000000") << i;
 }
 
 // Assorted Report on a register of two-digit report slots: in IRC mode the
@@ -626,12 +676,15 @@ private:
 
 // The combo range takes the lowest PLU its pattern covers: "x0" and "0x0"
 // cover PLUs 10 to 90 and find PLU 10 (code 0 is no PLU), "1x" and "xx" find
-// PLU 10 too, "2x5" and "x5" cover none of the sample's PLUs and say so.
+// PLU 10 too, "2x5" and "x5" cover none of the sample's PLUs and say so. The
+// patterns are saved as the keypad fills them, to the code's width; the
+// row's empty slots and every other line stay as they were.
 TEST_F(TableWindows, ComboRangeFindsTheLowestPluItsPatternCovers)
 {
     orvik::TMainForm *f = open("ORVK203.EDF");
     if (!f)
         GTEST_SKIP() << "no sample job in the program folder";
+    const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
     editors::EditorFrame *w = edit(*f, "AEdit_Combo");
     ASSERT_NE(w, nullptr);
     pickRow(w, 3);
@@ -664,9 +717,12 @@ TEST_F(TableWindows, ComboRangeFindsTheLowestPluItsPatternCovers)
             EXPECT_EQ(ok.texts, QStringList{QStringLiteral("PLU not found")}) << c.pattern;
         }
     }
-    save(*f);
-    const std::string saved = "7008:3/NCOMBO 3\tF00/\tU?0/?0/1?/??/0/";
-    EXPECT_EQ(lineOf("7008:3/").substr(0, saved.size()), saved);
+    std::string empty;
+    for (int slot = 4; slot < 10; ++slot)
+        empty += "00000000/";
+    EXPECT_TRUE(lines.Saved([&] { save(*f); }, {{"7008:3", testing_support::LineChange::Is(
+                                                                "NCOMBO 3\tF00/\tU000000000000?0/000000000000?0/"
+                                                                "0000000000001?/000000000000??/" + empty)}}));
 }
 
 // Digits alone typed into an edit box that shows an amount are whole units

@@ -179,8 +179,9 @@ TEST_F(TouchKeep, APluRenamedInThePluWindowKeepsItsNameOnItsLookUpKey)
 }
 
 // REG Open of a layout file that names some of the screen's keys: the window
-// says how many keys the file has no line for and names them; a file of the
-// 11 x 12 model is refused with the layout file error and changes nothing.
+// says how many keys' places the file leaves empty and names the keys it kept
+// there (one key in the singular); a file of the 11 x 12 model is refused
+// with the layout file error and changes nothing.
 TEST_F(TouchKeep, LayoutFileOpenNamesTheKeysItKept)
 {
     orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
@@ -211,6 +212,36 @@ TEST_F(TouchKeep, LayoutFileOpenNamesTheKeysItKept)
     ASSERT_FALSE(st.KeptByOpen.empty());
     const auto [c, r] = st.KeptByOpen.back();
     EXPECT_TRUE(said.contains(QString::fromStdString(st.NumToKeyName(st.Cell(c, r).KeyNo)))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral(" keys of the screen empty; those keys were kept"))) << said.toStdString();
+
+    // A layout the window wrote, less the line of one key: that one key is named.
+    DialogService::setScripted(true);
+    DialogService::clearScript();
+    DialogService::queueFileName(path(QStringLiteral("whole.tlr")));
+    QTest::mouseClick(kid<QToolButton>(w, "SavBtn"), Qt::LeftButton);
+    std::string whole = readFile(QStringLiteral("whole.tlr"));
+    std::size_t line = 0;
+    for (std::size_t at = 0; at < whole.size(); at = whole.find('\n', at) + 1) {
+        const std::string l = whole.substr(at, whole.find('\n', at) - at);
+        if (l.rfind("X", 0) == 0 && l.find("T$00") == std::string::npos && l.find("N$0000") == std::string::npos) {
+            line = at;
+            break;
+        }
+        if (whole.find('\n', at) == std::string::npos)
+            break;
+    }
+    ASSERT_GT(line, 0u);
+    whole.erase(line, whole.find('\n', line) + 1 - line);
+    writeFile(QStringLiteral("less.tlr"), whole);
+    DialogService::clearScript();
+    DialogService::queueFileName(path(QStringLiteral("less.tlr")));
+    QTest::mouseClick(open, Qt::LeftButton);
+    DialogService::setScripted(false);
+    ASSERT_EQ(st.KeptByOpen.size(), 1u);
+    ASSERT_EQ(DialogService::requests().size(), 2u);
+    const QString one = DialogService::requests()[1].text;
+    EXPECT_TRUE(one.contains(QStringLiteral("the place of 1 key of the screen empty; that key was kept"))) << one.toStdString();
+    EXPECT_FALSE(one.contains(QStringLiteral("1 keys"))) << one.toStdString();
     w->State().Modified = false;
     w->close();
     QApplication::processEvents();
@@ -271,8 +302,11 @@ TEST_F(TouchKeep, AClickOnAnImageKeepsTheGraphicButtonControlsInPlace)
     QApplication::processEvents();
     auto *images = kid<controls::TStringGridEx>(w, "GBtnImgGrid");
     ASSERT_NE(images, nullptr);
-    // An image cell that shows in the scrolled window.
-    const QRect shown(images->viewport()->mapFrom(scroll->viewport(), QPoint(0, 0)), scroll->viewport()->size());
+    // An image cell that shows in the scrolled window (the images scroll on
+    // their own beside the controls, or with them).
+    QRect shown = images->viewport()->rect();
+    if (scroll->viewport()->isAncestorOf(images))
+        shown &= QRect(images->viewport()->mapFrom(scroll->viewport(), QPoint(0, 0)), scroll->viewport()->size());
     QModelIndex hit;
     for (int r = 0; r < images->model()->rowCount() && !hit.isValid(); ++r)
         for (int c = 0; c < images->model()->columnCount() && !hit.isValid(); ++c) {

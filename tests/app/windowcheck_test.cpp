@@ -1,18 +1,24 @@
 // Every Edit entry of every bundled sample, opened as a user opens it: each
-// window lies in the MDI area, shows its controls at least at their least
-// size, shows no mnemonic marker (on any page of its tabbed panes, in any grid
-// heading), names every input and every control Tab reaches, opens no
-// top-level window a screen reader would not announce, and closes through its
-// frame without an edit asking nothing and leaving the job's files as they
-// were. Once more in a main window at its designed 786 x 551, where each
-// window starts inside the area and keeps its controls at their least size,
-// and on laptop screens (1366 x 768, 1024 x 768, 1024 x 768 at 200 %), where
-// each window opens inside the workspace, at no less than its least size,
-// with every control inside it or in a scroll area that Tab scrolls to it,
-// and keeps its least size through Cascade and Tile of all the windows. On
-// the two screens of 768 lines at their own pixels each window maximised lies
-// inside the workspace too, and every control Tab or a label's mnemonic
-// reaches lies in the visible part of its window with its label.
+// window lies in the MDI area, is titled after its entry, shows its controls
+// at least at their least size, shows no mnemonic marker (on any page of its
+// tabbed panes, in any grid heading), names every input and every control Tab
+// reaches, opens no top-level window a screen reader would not announce, and
+// closes through its frame without an edit asking nothing and leaving the
+// job's files as they were; every input is named, disabled ones too (a reader
+// reads them), in every edit mode of the keyboard layout editors. Once more in
+// a main window at its designed 786 x 551, where each window starts inside the
+// area and keeps its controls at their least size, and on laptop screens
+// (1366 x 768, 1024 x 768, 1024 x 768 at 200 %), where each window opens
+// inside the workspace, at no less than its least size, with every control
+// inside it or in a scroll area that Tab scrolls to it, and no list or grid
+// that scrolls on its own higher than the part of the window showing it, and
+// keeps its least size through Cascade and Tile of all the windows. On the two
+// screens of 768 lines at their own pixels each window maximised lies inside
+// the workspace too, every control Tab or a label's mnemonic reaches lies in
+// the visible part of its window with its label, and in the amount, rate,
+// recyclable-PLU and name windows the largest value typed into each edit of
+// the pane shows whole in its grid cell, whose column a drag of its heading's
+// border widens.
 #include "windowsize.h"
 
 #include "../common/windowcheck.h"
@@ -20,15 +26,25 @@
 #include "app/job/editorbase.h"
 #include "app/job/jobcontroller.h"
 #include "common/ui/dialogservice.h"
+#include "controls/ecrnameedit.h"
+#include "controls/numericedit.h"
+#include "controls/stringgridex.h"
 #include "editors/editors.h"
+#include "editors/plu/rpluform.h"
+#include "editors/tables/nameform.h"
+#include "editors/tables/rateform.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTest>
 
@@ -160,6 +176,29 @@ QStringList mnemonicsOutOfView(QMdiArea &area, QMdiSubWindow *sub)
     return faults;
 }
 
+// The words of a caption, in lower case (letters and digits).
+QStringList captionWords(const QString &caption)
+{
+    QStringList words;
+    for (const QString &w : testing_support::shownCaption(caption).toLower().split(QRegularExpression(QStringLiteral("[^a-z0-9]+")),
+                                                                               Qt::SkipEmptyParts))
+        words << w;
+    return words;
+}
+
+// A window's title names its Edit entry: it shares a word with the entry's
+// text (one word may be the other's plural or the start of it). The fault,
+// else empty.
+QString titleFault(const QString &title, const job::TActionA *entry)
+{
+    const QString own = testing_support::shownCaption(entry->text());
+    for (const QString &a : captionWords(title))
+        for (const QString &b : captionWords(own))
+            if (a.startsWith(b) || b.startsWith(a))
+                return {};
+    return QStringLiteral("is titled \"%1\", which does not name its entry \"%2\"").arg(title, own);
+}
+
 TEST_P(WindowCheck, EveryEditEntry)
 {
     const Sweep sweep = GetParam();
@@ -210,6 +249,15 @@ TEST_P(WindowCheck, EveryEditEntry)
         if (subs.isEmpty())
             fault(QStringLiteral("no window opens"));
         opened += int(subs.size());
+        // The window of the entry (not a key image window beside it) is
+        // titled after the entry.
+        if (sweep.screen == Screen::Desk)
+            for (QMdiSubWindow *s : subs)
+                if (auto *w = qobject_cast<job::EditorBase *>(s->widget()); w && w->Action() == e && !w->ImageOwner() &&
+                                                                             w->ClassName() != QLatin1String("TEditKeyImageForm"))
+                    if (const QString text = titleFault(s->windowTitle().section(QStringLiteral(" - "), 0, 0), e);
+                        !text.isEmpty())
+                        fault(QStringLiteral("window ") + text);
         const QRect room(QPoint(0, 0), area->viewport()->size());
         for (QMdiSubWindow *s : subs) {
             const QRect g = s->geometry();
@@ -225,6 +273,8 @@ TEST_P(WindowCheck, EveryEditEntry)
                 fault(least);
             if (!small) {
                 for (const QString &text : testing_support::controlsCutOff(s, area->viewport()))
+                    fault(text);
+                for (const QString &text : testing_support::scrollingViewsCutOff(s, area->viewport()))
                     fault(text);
             }
             // Where the controls scroll, Tab shows each one it reaches. On
@@ -250,15 +300,36 @@ TEST_P(WindowCheck, EveryEditEntry)
                 s->showNormal();
                 QApplication::processEvents();
             }
-            const auto rules = small ? testing_support::Check::Sizes : testing_support::Check::All;
+            const auto rules = small ? testing_support::Check::Sizes
+                                     : testing_support::Check::All | testing_support::Check::DisabledNames;
             for (const QString &text : testing_support::checkWindowControls(s, rules))
                 fault(text);
             if (sweep.screen == Screen::Desk)
                 for (const QString &text : testing_support::checkEveryPageAndHeading(s))
                     fault(text);
             if (sweep.screen == Screen::Desk)
-                for (const QString &text : testing_support::checkHiddenPanels(s))
+                for (const QString &text : testing_support::checkHiddenPanels(s, true))
                     fault(text);
+            // A keyboard editor's other edit modes show other panels (the
+            // key-top image, the character keys), each checked in its turn.
+            if (auto *keys = qobject_cast<keyboard::TEditKeyForm *>(s->widget()); keys && sweep.screen == Screen::Desk) {
+                for (const int mode : {1, 2}) {
+                    if (keys->EditMode() == mode)
+                        continue;
+                    keys->SetEditMode(mode);
+                    QApplication::processEvents();
+                    if (keys->EditMode() != mode)
+                        continue;  // a mode the model does not offer
+                    const QString in = QStringLiteral("edit mode %1: ").arg(mode);
+                    for (const QString &text : testing_support::checkWindowControls(
+                             s, testing_support::Check::Names | testing_support::Check::DisabledNames))
+                        fault(in + text);
+                    for (const QString &text : testing_support::checkHiddenPanels(s, true))
+                        fault(in + text);
+                }
+                keys->SetEditMode(0);
+                QApplication::processEvents();
+            }
         }
         if (sweep.screen == Screen::Desk)
             for (const QString &text : testing_support::checkTopLevels())
@@ -299,6 +370,148 @@ TEST_P(WindowCheck, EveryEditEntry)
     closeEditors(*f);
 }
 
+// ---- values shown whole --------------------------------------------------------------------------
+
+// The windows of the amounts and rates, the recyclable PLUs and the names and
+// messages: each value typed into the pane shows in the grid.
+bool showsTypedValues(const job::EditorBase *w)
+{
+    return qobject_cast<const editors::TEditRateForm *>(w) || qobject_cast<const editors::TEditRPluForm *>(w) ||
+           qobject_cast<const editors::TEditNameForm *>(w);
+}
+
+// The largest value an edit of the pane takes: all nines with the decimals
+// the edit shows, or a name of capitals and blanks as long as the record
+// holds. Empty for an edit without a length.
+QString largestTyped(const QWidget *edit)
+{
+    if (auto *n = qobject_cast<const controls::TVornNumericEdit *>(edit)) {
+        const int digits = n->MaxLength() - (n->Decimals() > 0 ? 1 : 0);
+        if (digits <= 0)
+            return {};
+        QString text(digits, QLatin1Char('9'));
+        if (n->Decimals() > 0)
+            text.insert(std::max(digits - n->Decimals(), 0), n->Separator());
+        return text;
+    }
+    if (auto *e = qobject_cast<const controls::TEcrNameEdit *>(edit)) {
+        QString text;
+        while (text.size() < e->MaxLength())
+            text += QStringLiteral("THANK YOU VERY MUCH, COME AGAIN ");
+        return text.left(e->MaxLength()).trimmed();
+    }
+    return {};
+}
+
+// The part of the cell in view holds its text with the cell's insets: the
+// fault, else empty.
+QString cellCutOff(controls::TStringGridEx *g, int col, int row)
+{
+    const QModelIndex at = g->model()->index(row - 1, col);
+    g->scrollTo(at);
+    QApplication::processEvents();
+    const QRect shown = g->visualRect(at) & g->viewport()->rect();
+    const QString text = g->Cells(col, row);
+    const int need = QFontMetrics(g->GridColumns()[col]->Font()).horizontalAdvance(text) + 2 * 2;
+    if (shown.width() >= need)
+        return {};
+    return QStringLiteral("column %1 \"%2\" shows %3 pixels of the %4 that \"%5\" needs")
+        .arg(col)
+        .arg(g->Cells(col, 0).trimmed())
+        .arg(shown.width())
+        .arg(need)
+        .arg(text);
+}
+
+// A drag of the heading's right border 30 pixels to the right widens the
+// column by as much: the fault, else empty.
+QString dragDoesNotWiden(controls::TStringGridEx *g, int col)
+{
+    QHeaderView *h = g->horizontalHeader();
+    const int before = h->sectionSize(col);
+    const QPoint edge(h->sectionViewportPosition(col) + before - 1, h->height() / 2);
+    QTest::mousePress(h->viewport(), Qt::LeftButton, {}, edge);
+    QTest::mouseMove(h->viewport(), edge + QPoint(15, 0));
+    QTest::mouseMove(h->viewport(), edge + QPoint(30, 0));
+    QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, edge + QPoint(30, 0));
+    QApplication::processEvents();
+    if (h->sectionSize(col) >= before + 30)
+        return {};
+    return QStringLiteral("column %1 \"%2\" is %3 pixels wide after a drag of its border from %4")
+        .arg(col)
+        .arg(g->Cells(col, 0).trimmed())
+        .arg(h->sectionSize(col))
+        .arg(before);
+}
+
+class WholeValues : public WindowCheck {};
+
+// On the laptops of 768 lines, in every window of the amounts and rates, the
+// recyclable PLUs and the names and messages: the largest value each edit of
+// the pane takes, typed into the first row and left with Tab, shows whole in
+// the part of its cell in view, and a drag of the column heading's border
+// widens the column.
+TEST_P(WholeValues, TypedValuesShowWholeAndColumnsWiden)
+{
+    const Sweep sweep = GetParam();
+    const int fullWidth = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size().width() : 0;
+    writeFile(QStringLiteral("orvik.ini"),
+              "[TMainForm]\r\nLeft=8\r\nTop=40\r\nWidth=" + std::to_string(fullWidth - 16) + "\r\nHeight=614\r\nState=0\r\n");
+    orvik::TMainForm *f = openSample(sweep.sample);
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    QMdiArea *area = f->mdiArea();
+    QStringList faults;
+    int typed = 0;
+    for (job::TActionA *e : f->jobs()->Entries()) {
+        if (!e->isEnabled())
+            continue;
+        DialogService::clearScript();
+        openEntry(*f, e);
+        const QString entry = e->text().remove(QLatin1Char('&'));
+        for (QMdiSubWindow *s : area->subWindowList()) {
+            auto *w = qobject_cast<job::EditorBase *>(s->widget());
+            auto *g = w ? qobject_cast<controls::TStringGridEx *>(w->DataGrid()) : nullptr;
+            if (!w || !showsTypedValues(w) || !g || g->RowCount() < 2)
+                continue;
+            area->setActiveSubWindow(s);
+            for (QLineEdit *edit : w->findChildren<QLineEdit *>()) {
+                const QString text = largestTyped(edit);
+                if (text.isEmpty() || !edit->isVisibleTo(w) || !edit->isEnabled())
+                    continue;
+                const QModelIndex first = g->model()->index(0, 0);
+                g->scrollTo(first);
+                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(first).center());
+                std::vector<QString> before;
+                for (int c = 0; c < g->ColCount(); ++c)
+                    before.push_back(g->Cells(c, 1));
+                edit->setFocus();
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(edit, text);
+                QTest::keyClick(edit, Qt::Key_Tab);
+                for (int c = 0; c < g->ColCount(); ++c) {
+                    if (g->Cells(c, 1) == before[std::size_t(c)] || g->isColumnHidden(c))
+                        continue;
+                    ++typed;
+                    const QString where = entry + QStringLiteral(": ") + edit->objectName() + QStringLiteral(" \"") +
+                                          text + QStringLiteral("\": ");
+                    if (const QString fault = cellCutOff(g, c, 1); !fault.isEmpty())
+                        faults << where + fault;
+                    if (const QString fault = dragDoesNotWiden(g, c); !fault.isEmpty())
+                        faults << where + fault;
+                }
+            }
+        }
+        // The typing is dropped when the windows close.
+        for (int i = 0; i < 8; ++i)
+            DialogService::queueButton(QMessageBox::No);
+        closeEditors(*f);
+        DialogService::clearScript();
+    }
+    EXPECT_GT(typed, 10);
+    EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+}
+
 const char *const kSamples[] = {"ORV101.EDF", "ORV150.EDF", "ORVK203.EDF", "ORVK210.EDF", "ORVK220.EDF"};
 
 std::vector<Sweep> sweeps()
@@ -318,6 +531,17 @@ std::string sweepName(const ::testing::TestParamInfo<Sweep> &info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, WindowCheck, ::testing::ValuesIn(sweeps()), sweepName);
+
+std::vector<Sweep> laptopSweeps()
+{
+    std::vector<Sweep> out;
+    for (Screen s : {Screen::Laptop, Screen::SmallLaptop})
+        for (const char *sample : kSamples)
+            out.push_back({sample, s});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, WholeValues, ::testing::ValuesIn(laptopSweeps()), sweepName);
 
 }  // namespace
 }  // namespace apptest

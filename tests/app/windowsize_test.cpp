@@ -31,6 +31,8 @@
 #include <QScrollArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -78,6 +80,53 @@ TEST_F(SmallScreen, FirstStartKeepsTheDesignedSizeAsTheLeast)
 {
     orvik::TMainForm &f = startForm();
     EXPECT_EQ(f.size(), QSize(786, 551));
+}
+
+// A screen of 800 x 500 points (1600 x 1000 pixels at 200 %) with no stored
+// placement: the first placement fits the main window into the available
+// area, as a stored one is, so its menu bar and status bar are on the screen
+// and its menus open with a click; a job opened without a placement of its
+// own leaves it there.
+class HalfScreen : public WindowFixture {
+protected:
+    HalfScreen()
+    {
+        screen_ = QSize(800, 500);
+        scale_ = 2;
+    }
+    static QString faultOf(const char *what, const QWidget *w)
+    {
+        const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect r = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+        if (room.contains(r))
+            return {};
+        return QStringLiteral("%1 at %2,%3 %4 x %5 outside %6 x %7\n")
+            .arg(QLatin1String(what))
+            .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+            .arg(room.width()).arg(room.height());
+    }
+};
+
+TEST_F(HalfScreen, FirstPlacementLiesInsideTheAvailableArea)
+{
+    orvik::TMainForm &f = startForm();
+    QTest::qWait(20);
+    QString faults = faultOf("window", &f) + faultOf("menu bar", f.menuBar()) + faultOf("status bar", f.statusBar());
+    EXPECT_EQ(faults.toStdString(), "");
+    if (!openSample("ORVK203.EDF"))
+        GTEST_SKIP() << "no sample job in the program folder";
+    orvik::TMainForm &g = *form_;
+    QTest::qWait(20);
+    faults = faultOf("window", &g) + faultOf("menu bar", g.menuBar()) + faultOf("status bar", g.statusBar());
+    EXPECT_EQ(faults.toStdString(), "");
+    // The Edit menu opens from a click on its title.
+    QMenu *edit = g.menu(QStringLiteral("Menu_Edit"));
+    ASSERT_NE(edit, nullptr);
+    const QRect title = g.menuBar()->actionGeometry(edit->menuAction());
+    QTest::mouseClick(g.menuBar(), Qt::LeftButton, {}, title.center());
+    QTest::qWait(20);
+    EXPECT_TRUE(edit->isVisible());
+    edit->close();
 }
 
 // The client each window is designed with (the Part's pixels); every window

@@ -538,6 +538,41 @@ TEST(TempFiles, AnotherUsersFolderOfTheUsersNameIsRefusedForAPrivateOneOfARandom
         << "nothing goes into the other user's folder";
 }
 
+// A start after that one takes the private folder an earlier start made
+// (the instance lock left in it keeps it from going at the end), so that the
+// starts do not leave a folder each.
+TEST(TempFiles, ALaterStartTakesThePrivateFolderAnEarlierOneMade)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a folder of another user";
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString temp = QDir::cleanPath(QDir::tempPath());
+    const QString taken = temp + QStringLiteral("/orvik-65534");
+    ASSERT_TRUE(QDir().mkpath(taken));
+    ASSERT_EQ(::chmod(QFile::encodeName(taken).constData(), 0777), 0);
+    // Another user's folder of the pattern is none of this user's.
+    const QString foreign = taken + QStringLiteral("-AAAAAA");
+    ASSERT_TRUE(QDir().mkpath(foreign));
+    ASSERT_EQ(::chmod(QFile::encodeName(foreign).constData(), 0700), 0);
+    const QString earlier = taken + QStringLiteral("-Ab3xYz");
+    ASSERT_TRUE(QDir().mkpath(earlier));
+    ASSERT_EQ(::chown(QFile::encodeName(earlier).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(earlier).constData(), 0700), 0);
+    QString refused, folder;
+    {
+        testing_support::AsOtherUser user;
+        ASSERT_TRUE(user.ok());
+        folder = UserRuntimeFolder(&refused);
+    }
+    if (!runtime.isNull())
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    EXPECT_EQ(refused, taken + QStringLiteral(" belongs to another user"));
+    EXPECT_EQ(folder, earlier);
+    const QStringList made = QDir(temp).entryList({QStringLiteral("orvik-65534-*")}, QDir::Dirs);
+    EXPECT_EQ(made, (QStringList{QStringLiteral("orvik-65534-AAAAAA"), QStringLiteral("orvik-65534-Ab3xYz")}));
+}
+
 TEST(TempFiles, ConcurrentCallersGetDistinctFiles)
 {
     TempProgramFolder folder;

@@ -1,6 +1,8 @@
 // The one QApplication of a widget test program.
 #pragma once
 
+#include "comm/hostwindow.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,13 @@ inline QApplication& uiApp()
                                    : new QApplication(argc, argv);
     return *app;
 }
+
+// The application of a test that drives the library's windows, made by the
+// test program as a host with windows of its own makes it (an application the
+// library made under a platform without a screen, as the offscreen one of the
+// tests, would be one whose questions nobody answers). True when the library
+// takes it.
+bool HostApplication();
 
 // The program's QApplication on one screen of the given size, under the
 // offscreen platform. The screen is set when the application is made, so only
@@ -55,6 +64,12 @@ inline bool uiAppOnScreen(QSize size, qreal scale = 1)
         QFile::remove(QDir::temp().filePath(QStringLiteral("orvik-screen-%1.json").arg(qint64(getpid()))));
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen && screen->size() == size && qFuzzyCompare(screen->devicePixelRatio(), scale);
+}
+
+inline bool HostApplication()
+{
+    uiApp();
+    return varrow::ensureApplication();
 }
 
 }  // namespace testing_support

@@ -168,7 +168,11 @@ inline bool hasUsefulName(const QWidget* w)
     return false;
 }
 
-enum class Check { Sizes = 1, Markers = 2, Names = 4, All = 7 };
+// Names: every enabled input; DisabledNames with it: the disabled ones too
+// (a screen reader reads a window's disabled boxes as well).
+enum class Check { Sizes = 1, Markers = 2, Names = 4, All = 7, DisabledNames = 8 };
+
+inline Check operator|(Check a, Check b) { return Check(int(a) | int(b)); }
 
 // The least size a layout owes a control: its minimum size hint, where the
 // control was given no size of its own; an explicit minimum, or a maximum
@@ -280,7 +284,8 @@ inline QStringList checkWindowControls(const QWidget* window, Check what = Check
             faults << name + fault;
         if ((rules & int(Check::Markers)) && !(fault = markerFault(w)).isEmpty())
             faults << name + fault;
-        if ((rules & int(Check::Names)) && isInput(w) && w->isEnabled() && !hasUsefulName(w))
+        if ((rules & int(Check::Names)) && isInput(w) && (w->isEnabled() || (rules & int(Check::DisabledNames))) &&
+            !hasUsefulName(w))
             faults << name + QStringLiteral(" has no accessible name");
     }
     return faults;
@@ -360,7 +365,7 @@ inline QStringList checkEveryPageAndHeading(QWidget* window)
 // of key selected): each panel hidden at the time, named "...Panel", is shown
 // in turn beside what shows, its inputs checked, and hidden again. One line
 // each, no repeats.
-inline QStringList checkHiddenPanels(QWidget* window)
+inline QStringList checkHiddenPanels(QWidget* window, bool disabledToo = false)
 {
     QStringList faults;
     std::vector<QWidget*> panels;
@@ -372,7 +377,8 @@ inline QStringList checkHiddenPanels(QWidget* window)
         panel->show();
         QApplication::processEvents();
         for (const QWidget* w : panel->findChildren<QWidget*>()) {
-            if (!w->isVisibleTo(window) || isInnerPart(w) || !isInput(w) || !w->isEnabled() || hasUsefulName(w))
+            if (!w->isVisibleTo(window) || isInnerPart(w) || !isInput(w) || (!w->isEnabled() && !disabledToo) ||
+                hasUsefulName(w))
                 continue;
             const QString fault = windowLabel(window) + QStringLiteral(": ") + widgetName(panel) + QStringLiteral(": ") +
                                   widgetName(w) + QStringLiteral(" has no accessible name");
@@ -444,6 +450,44 @@ inline QStringList controlsCutOff(const QWidget* window, const QWidget* top = nu
                 break;
             }
             c = scroll;
+        }
+    }
+    return faults;
+}
+
+// The window's visible lists and grids that scroll on their own but are
+// higher than the part of the window that shows them (a scroll area's view
+// around them, the window, or top, the MDI area's viewport): wherever the
+// outer scroll bar stands, a part of their rows and of their own scroll bar
+// is out of view. The faults, one line each.
+inline QStringList scrollingViewsCutOff(const QWidget* window, const QWidget* top = nullptr)
+{
+    QStringList faults;
+    for (const QAbstractItemView* v : window->findChildren<QAbstractItemView*>()) {
+        if (!v->isVisibleTo(window) || isInnerPart(v))
+            continue;
+        const QScrollBar* bar = v->verticalScrollBar();
+        if (v->objectName() == QLatin1String("GBtnImgGrid")) { const QWidget* pp = clippedBy(v, top ? top : window); qDebug("GB %d %d %d %d %s %d", bar && bar->isVisible(), bar ? bar->maximum() : -1, v->height(), pp ? pp->height() : -1, pp ? qPrintable(widgetName(pp)) : "", v->isVisibleTo(window)); }
+        if (!bar || !bar->isVisible() || bar->maximum() <= bar->minimum())
+            continue;
+        // The first parent that cuts rows off, up to top.
+        const QWidget* p = nullptr;
+        QRect shown = v->rect();
+        for (const QWidget* q = v->parentWidget(); q; q = q->parentWidget()) {
+            const QRect r(v->mapTo(q, shown.topLeft()), shown.size());
+            const QRect in = r & q->rect();
+            if (!p && in.height() < r.height())
+                p = q;
+            shown = QRect(v->mapFrom(q, in.topLeft()), in.size());
+            if (q == (top ? top : window) || q->isWindow())
+                break;
+        }
+        if (p && v->height() > p->height()) {
+            const QRect r(v->mapTo(p, QPoint(0, 0)), v->size());
+            faults << windowLabel(window) + QStringLiteral(": %1 at %3,%4 %5 x %6 scrolls on its own inside %2 (%7 x %8)")
+                                                .arg(widgetName(v), widgetName(p))
+                                                .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                                                .arg(p->width()).arg(p->height());
         }
     }
     return faults;

@@ -9,6 +9,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -269,6 +271,27 @@ TEST(TStringGridEx, HeadingClicksSortAndToggle)
     EXPECT_EQ(t.column(1), (QStringList{"1", "2", "3", "4"}));
     EXPECT_EQ(g.Col(), 1);
     EXPECT_EQ(g.Cells(0, 0), QStringLiteral("Key"));
+}
+
+// The moves of the current cell a heading click's sort makes come while
+// the heading is pressed, so that a list that picks on a click can tell
+// them from a user's pick; a click on a cell comes after the press ends.
+TEST(TStringGridEx, TheSortOfAHeadingClickMovesTheCurrentCellWhileTheHeadingIsPressed)
+{
+    Grid t({{"Key", "No"}, {"b", "1"}, {"a", "2"}, {"c", "3"}}, 2);
+    TStringGridEx &g = t.grid;
+    g.GotoCell(1, 1);
+    std::vector<bool> pressed;
+    g.OnClick = [&] { pressed.push_back(g.HeadingPressed()); };
+    t.clickHeading(0);
+    ASSERT_EQ(t.column(1), (QStringList{"2", "1", "3"}));
+    EXPECT_FALSE(pressed.empty());
+    EXPECT_EQ(std::count(pressed.begin(), pressed.end(), false), 0);
+    EXPECT_FALSE(g.HeadingPressed());
+    pressed.clear();
+    const QModelIndex at = g.model()->index(2, 0);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::NoModifier, g.visualRect(at).center());
+    EXPECT_EQ(pressed, std::vector<bool>{false});
 }
 
 TEST(TStringGridEx, HeadingClicksOffOrWithOneRow)
@@ -687,4 +710,71 @@ TEST(TStringGridEx, AutoSizeFitsTheWidestTextAsDrawn)
         widest = std::max(widest, fm.horizontalAdvance(g.Cells(0, r)));
     g.AutoSizeColumn(0);
     EXPECT_EQ(g.ColWidths(0), widest + fm.horizontalAdvance(QStringLiteral("X")));
+}
+
+// A cell written on its own (a value typed into a pane, an edit) whose text is
+// wider than its column widens the column to show it whole; hidden and
+// word-wrapped columns, the heading row and bulk fills keep their widths.
+TEST(TStringGridEx, ACellWrittenOnItsOwnWidensItsColumn)
+{
+    const QString amount = QStringLiteral("99999.99");
+    const struct {
+        const char *what;
+        std::function<void(TStringGridEx &)> prepare;
+        std::function<void(TStringGridEx &)> write;
+        bool widens;
+    } cases[] = {
+        {"a typed value", [](TStringGridEx &) {}, [&](TStringGridEx &g) { g.setCells(1, 2, amount); }, true},
+        {"a hidden column", [](TStringGridEx &g) { g.setColWidths(1, -1); },
+         [&](TStringGridEx &g) { g.setCells(1, 2, amount); }, false},
+        {"a word-wrapped column", [](TStringGridEx &g) { g.GridColumns()[1]->setWordwrap(true); },
+         [&](TStringGridEx &g) { g.setCells(1, 2, amount); }, false},
+        {"the heading", [](TStringGridEx &) {}, [&](TStringGridEx &g) { g.setCells(1, 0, amount); }, false},
+        {"a bulk fill", [](TStringGridEx &) {},
+         [&](TStringGridEx &g) {
+             g.Store().SetCell(1, 2, EncodeCellText(amount));
+             g.Changed();
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        Grid t({{"A", "B", "C"}, {"1", "2", "3"}, {"4", "5", "6"}});
+        TStringGridEx &g = t.grid;
+        g.setColWidths(1, 30);
+        c.prepare(g);
+        const int before = g.ColWidths(1);
+        c.write(g);
+        if (c.widens)
+            EXPECT_GE(g.ColWidths(1), g.ColumnWidthFor(1, amount)) << c.what;
+        else
+            EXPECT_EQ(g.ColWidths(1), before) << c.what;
+    }
+}
+
+// Auto-sizing makes a column as wide as the widest text its field holds, and
+// a right-aligned amount in a column narrowed by hand is not cut at the
+// cell's left edge, where its first digits would be lost from view ("9.99"
+// for 99999.99): its text keeps clear of the cell's left inset.
+TEST(TStringGridEx, FieldWidthsAndAmountsInNarrowColumns)
+{
+    Grid t({{"A", "Price"}, {"1", "0.00"}, {"2", "0.00"}}, 2);
+    TStringGridEx &g = t.grid;
+    g.GridColumns()[1]->setFitText(QStringLiteral("99999.99"));
+    g.GridColumns()[1]->setAlignment(taRightJustify);
+    g.AutoSizeColumns();
+    EXPECT_GE(g.ColWidths(1), g.ColumnWidthFor(1, QStringLiteral("99999.99")));
+
+    g.setColor(Qt::white);
+    g.setCells(1, 2, QStringLiteral("99999.99"));
+    g.setColWidths(1, 30);
+    QApplication::processEvents();
+    const QImage shot = g.viewport()->grab().toImage();
+    const QRect cell = g.visualRect(g.Model()->index(1, 1));
+    ASSERT_TRUE(cell.isValid());
+    // The inset and the first pixel the text may take.
+    int inked = 0;
+    for (int x = cell.left(); x < cell.left() + 3; ++x)
+        for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+            inked += qGray(shot.pixel(x, y)) < 200;
+    EXPECT_EQ(inked, 0);
 }

@@ -167,6 +167,17 @@ TEST(CharConversion, KanjiOutsideTheTableDroppedWhole)
         EXPECT_EQ(text, c.kept);
         EXPECT_EQ(caret, c.caretAfter);
     }
+    // A single-byte register (no kanji table) under the same code page: the
+    // kanji goes whole, not as its trail byte ("R" of 83 52, "c" of 81 63).
+    maps.KanjiMode = 0;
+    for (const Case &c : {Case{"AB\x83\x52\x81\x63", 6, "AB", 2}, Case{"\x83\x52" "A", 2, "A", 0}}) {
+        SCOPED_TRACE(c.text);
+        std::string text = c.text;
+        int caret = c.caret;
+        EXPECT_FALSE(maps.FilterEcrText(text, caret));
+        EXPECT_EQ(text, c.kept);
+        EXPECT_EQ(caret, c.caretAfter);
+    }
     common::SetCodePage(QStringLiteral("windows-1252"));
 }
 
@@ -248,7 +259,16 @@ TEST(CharFilters, EcrDigitsAndTime)
     } cases[] = {
         {"25:30x", 5, "24:00", 4},
         {"12:75x", 5, "12:59", 4},
-        {"9", 1, "24:00", 1},
+        // A first digit no hour begins with is the hour; one that may begin
+        // an hour is its tens.
+        {"9", 1, "09:00", 3},
+        {"2", 1, "20:00", 1},
+        // The separator typed just before or just after the separator steps
+        // over it and types over nothing; typed elsewhere it is dropped.
+        {"07::00", 3, "07:00", 3},
+        {"07::00", 4, "07:00", 3},
+        {"07:3:0", 5, "07:30", 4},
+        {":07:30", 1, "07:30", 0},
         {"1230", 4, "12:30", 4},
         {"12:30x", 2, "12:30", 3},
         {" 7:5", 0, "07:50", 0},

@@ -145,7 +145,12 @@ TEST(JobTool, RefusalsSayWhyAndLeaveTheJob)
     const QString mod = QString::fromStdString(s.path("j.mod"));
     const QString sed = QString::fromStdString(s.path("j.sed"));
 
-    // Models the four-digit trailer cannot hold and files that do not exist.
+    // Models the four-digit trailer cannot hold, files that do not exist, and
+    // test data asked of a file that is no parameter file (the text file
+    // beside one, an empty file, none).
+    const QString generated = QString::fromStdString(s.path("gen.edf"));
+    const QString pad = QStringLiteral(ORVIK_BIN_DIR "/para/ORV101.PAD");
+    const QString empty = QString::fromStdString(s.write("empty.pam", ""));
     struct Case {
         QStringList args;
         int exit;
@@ -158,7 +163,11 @@ TEST(JobTool, RefusalsSayWhyAndLeaveTheJob)
         {{"finish", "150", missing}, 2, "File Not Found"},
         {{"merge", missing, mod, sed}, 2, "File Not Found"},
         {{"trailer", missing}, 2, "File Not Found"},
+        {{"generate", pad, "101", "10", generated}, 2, "no parameter file"},
+        {{"generate", empty, "101", "10", generated}, 2, "no parameter file"},
+        {{"generate", QString::fromStdString(s.path("none.pam")), "101", "10", generated}, 2, "no parameter file"},
     };
+    ASSERT_TRUE(QFile::exists(pad));
     for (const Case &c : refused) {
         const ToolRun r = jobtool(c.args);
         EXPECT_EQ(r.exit, c.exit) << c.args.join(' ').toStdString();
@@ -166,6 +175,7 @@ TEST(JobTool, RefusalsSayWhyAndLeaveTheJob)
         EXPECT_EQ(coretest::read(edf), job);
     }
     EXPECT_FALSE(coretest::exists(s.path("none.edf")));
+    EXPECT_FALSE(coretest::exists(s.path("gen.edf")));
     EXPECT_EQ(jobtool({"finish", "0", q}).exit, 0);
     EXPECT_EQ(jobtool({"finish", "9999", q}).exit, 0);
     int model = -1;

@@ -12,6 +12,8 @@
 #include "controls/stringgridex.h"
 #include "editors/masters/customerfile.h"
 #include "editors/masters/customerform.h"
+
+#include <QGroupBox>
 #include "editors/frame/sheetexchange.h"
 #include "app/dialogs/plulistform.h"
 #include "app/helpsystem.h"
@@ -185,6 +187,8 @@ TEST_F(CustomerTest, TypeZeroDeleteAndRenameWriteTheDeletionFirstAndOnlyTheChang
     TEditCustomerFileForm* w = openEditor();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Customer File"));
+    // The workbook buttons stand in a group named for what they exchange.
+    EXPECT_EQ(child<QGroupBox>(w, "PLU")->title(), QStringLiteral("Excel"));
     EXPECT_EQ(grid(w)->Cells(1, 0), QStringLiteral("Number"));
     EXPECT_EQ(column(w, 0), (std::vector<std::string>{"0", "0"}));
     EXPECT_EQ(column(w, 2), (std::vector<std::string>{"BOB", "ZED"}));
@@ -598,15 +602,19 @@ TEST_F(CustomerExchangeTest, QuotedNamesRefusedRowsAndOnlyTheNamePaired)
         if (r.kind == DialogService::Kind::Message && r.text.contains(QStringLiteral("Duplicate customer number")))
             ++warnings;
     EXPECT_EQ(warnings, 1);
-    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"12-34", "9"}));
-    EXPECT_EQ(column(w, 2), (std::vector<std::string>{"AL      ", "CY      "}));
+    // Customer 7 of the first import, not saved (the window was not closed),
+    // is not in this file: it keeps its row and its values.
+    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"12-34", "7", "9"}));
+    EXPECT_EQ(column(w, 2), (std::vector<std::string>{"AL      ", "SMITH J ", "CY      "}));
+    EXPECT_EQ(column(w, 3), (std::vector<std::string>{"00", "3", "00"}));
     w->close();
 
     answerMatching({{" Customer Name", "Name"}});
     w = importInto(writeCsv(QStringLiteral("n.csv"), "No,Name\n7,AL\n9,CY\n"));
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"7", "9"}));
-    EXPECT_EQ(column(w, 3), (std::vector<std::string>{"00", "00"}));
+    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"12-34", "7", "9"}));
+    EXPECT_EQ(column(w, 2), (std::vector<std::string>{"AL      ", "AL      ", "CY      "}));
+    EXPECT_EQ(column(w, 3), (std::vector<std::string>{"00", "00", "00"}));
 }
 
 TEST_F(CustomerExchangeTest, CancelAndBadFilesLeaveTheCustomers)
@@ -733,7 +741,8 @@ TEST_F(CustomerExchangeTest, TheChangeMarkColumnStaysHidden)
     DialogService::queueFileName(writeCsv(QStringLiteral("h.csv"), "No,Name\r\n7,AL\r\n8,BO\r\n"));
     QTest::mouseClick(w->ImportBtn(), Qt::LeftButton);
     ASSERT_EQ(matchings_, 1);
-    ASSERT_EQ(w->DataRowCount(), 2);
+    // Customers 7 and 8, and 10, added and not saved yet.
+    ASSERT_EQ(w->DataRowCount(), 3);
     expectHidden("import");
 
     QHeaderView* header = g->horizontalHeader();
@@ -747,7 +756,7 @@ TEST_F(CustomerExchangeTest, TheChangeMarkColumnStaysHidden)
     expectHidden("font change");
 
     jobs_->File_Save();
-    EXPECT_EQ(column(w, 0), (std::vector<std::string>{"0", "0"}));
+    EXPECT_EQ(column(w, 0), (std::vector<std::string>{"0", "0", "0"}));
 }
 
 TEST_F(CustomerExchangeTest, WorkbookImportsGiveTheSameLines)

@@ -152,6 +152,42 @@ TEST(MasterCore, LinesReadAndWrittenBackInPlace)
     EXPECT_EQ(orvik::MasterRecordLine(101, 12, "0A"), "0101:12/0A");
 }
 
+// A row whose values are as its line gave them is written as read (a name
+// the editor would pad, a letter it does not know, the order of the line);
+// a changed value, a surplus value or a repeated letter gives the editor's
+// own form.
+TEST(MasterCore, AnUntouchedRowIsWrittenAsRead)
+{
+    std::vector<orvik::ParaField> fields;
+    orvik::ParseFieldLayout("N1_8:R1_4:J1_4:F2_2:", fields);
+    orvik::MasterColumnPlan(fields, "NRJF", clerkLetters());
+    struct Case {
+        const char* line;
+        bool asRead;
+    };
+    for (const Case& c : {Case{"7001:1/NANN\tR0007\tJ1250\tF80/01/", true},
+                          Case{"7001:1/R0007\tNANN\tX9\tJ1250\tF80/01/", true},
+                          Case{"7001:1/NANN\tR0007\tJ1250\tF80/01/7F/", false},
+                          Case{"7001:1/NANN\tR0007\tJ1250\tF80/\tF01/", false}}) {
+        SCOPED_TRACE(c.line);
+        const orvik::MasterLine line = readLine(c.line, fields);
+        EXPECT_EQ(orvik::MasterRowAsRead(fields, clerkLetters(), line), c.asRead);
+        if (c.asRead)
+            EXPECT_EQ(line.Data, std::string(c.line).substr(7));
+    }
+    orvik::MasterLine line = readLine("7001:1/NANN\tR0007\tJ1250\tF80/01/", fields);
+    line.Values[0][0] = "ANNA";
+    EXPECT_FALSE(orvik::MasterRowAsRead(fields, clerkLetters(), line));
+    EXPECT_EQ(orvik::WriteMasterData(fields, clerkLetters(), line, {}), "NANNA    \tR0007\tJ1250\tF80/01/");
+    // An override of a field the line did not have, or of another text, is a change.
+    line = readLine("7001:1/NANN\tR0007\tJ1250\tF80/01/", fields);
+    std::vector<orvik::MasterFieldOverride> overrides(fields.size());
+    overrides[2] = {orvik::MasterFieldOverride::Text, "1250"};
+    EXPECT_TRUE(orvik::MasterRowAsRead(fields, clerkLetters(), line, &overrides));
+    overrides[2].Value = "0000";
+    EXPECT_FALSE(orvik::MasterRowAsRead(fields, clerkLetters(), line, &overrides));
+}
+
 TEST(MasterCore, FlagTextsAndTheByteRule)
 {
     // No .PAD or no section: "a." to "h.", none tickable.

@@ -10,6 +10,7 @@
 #include "editors/tables/linkforms.h"
 #include "editors/tables/settingforms.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -69,6 +70,8 @@ protected:
 
 }  // namespace
 
+// The price level window, titled after its Edit entry, picks a level from
+// the names of its labelled list, never a typed text.
 TEST_F(SettingsTest, PriceLevelPicksFromTheNamesWithoutTyping)
 {
     useSampleWith(101, "%1321,", "%1321,417,1:417,2:417,3:417,4:417,5");
@@ -78,8 +81,13 @@ TEST_F(SettingsTest, PriceLevelPicksFromTheNamesWithoutTyping)
     openSampleJob(101, replaced(lines, "0901:", {"0901:1/3"}));
     editors::EditorFrame* f = open(QStringLiteral("AEdit_PrLv"));
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->windowTitle(), QStringLiteral("Report Security"));
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Price Level"));
     auto* cb = w<QComboBox>(f, "DataCb");
+    // The list has a visible label of its own.
+    QApplication::processEvents();
+    auto* label = w<QLabel>(f, "DataLb");
+    EXPECT_EQ(label->buddy(), cb);
+    EXPECT_TRUE(label->isVisibleTo(f));
     ASSERT_EQ(cb->count(), 5);
     EXPECT_FALSE(cb->isEditable());
     EXPECT_EQ(cb->currentText(), QStringLiteral("LEVEL D"));

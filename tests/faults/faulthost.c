@@ -5,6 +5,7 @@
  *   faulthost LIBRARY site-jobfile SITE JOBFILE
  *   faulthost LIBRARY model-select
  *   faulthost LIBRARY multi-select SITE SELECTION
+ *   faulthost LIBRARY flash FLASHFILE SETTINGS
  * Exit status 0 when the export gave 0, 1 for another result, 2 for bad use. */
 #include <dlfcn.h>
 #include <stdint.h>
@@ -16,6 +17,7 @@ typedef int32_t (*ToEdf)(int32_t, const char *, const char *, const char *, intp
 typedef int32_t (*ToSend)(int32_t, const char *, const char *, const char *, const char *, intptr_t);
 typedef int32_t (*SiteJobFile)(const char *, const char *, intptr_t);
 typedef int32_t (*ModelSelect)(intptr_t);
+typedef int32_t (*FlashRom)(int32_t, const char *, const char *, intptr_t);
 
 /* Under AddressSanitizer: the runtime's guess of a thread's dynamic TLS block
  * (the TLS of a library loaded by dlopen, here the library copy and the Qt and
@@ -35,7 +37,7 @@ __attribute__((visibility("default"), used)) const char *__asan_default_options(
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        fprintf(stderr, "usage: faulthost LIBRARY to-edf|to-send|site-jobfile|model-select|multi-select ...\n");
+        fprintf(stderr, "usage: faulthost LIBRARY to-edf|to-send|site-jobfile|model-select|multi-select|flash ...\n");
         return 2;
     }
     void *lib = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
@@ -69,8 +71,13 @@ int main(int argc, char **argv)
         if (!call)
             return 2;
         rc = call(argv[3], argv[4], 0);
+    } else if (!strcmp(argv[2], "flash") && argc == 5) {
+        FlashRom call = (FlashRom)dlsym(lib, "ecr_Put_FlashRom");
+        if (!call)
+            return 2;
+        rc = call(1, argv[3], argv[4], 0);
     } else {
-        fprintf(stderr, "usage: faulthost LIBRARY to-edf|to-send|site-jobfile|model-select|multi-select ...\n");
+        fprintf(stderr, "usage: faulthost LIBRARY to-edf|to-send|site-jobfile|model-select|multi-select|flash ...\n");
         return 2;
     }
     printf("%d\n", (int)rc);

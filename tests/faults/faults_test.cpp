@@ -3,6 +3,7 @@
 // caller sees the error, the old files stay whole and no temporary is left.
 // The keyboard core first: its symbol lines have a member named like Qt's slots macro.
 #include "editors/keyboard/core/keyboardjob.h"
+#include "tests/common/uiapp.h"
 
 #include "faultfixture.h"
 
@@ -386,7 +387,7 @@ TEST(FileFaults, TheLibraryIsInFrontOfTheSystemCalls)
 
 TEST(FileFaults, EveryRewriteFailsWholeAtEachStep)
 {
-    ASSERT_TRUE(varrow::ensureApplication());
+    ASSERT_TRUE(testing_support::HostApplication());
     ASSERT_TRUE(library().loaded());
     const char* actions[] = {"enospc", "eio", "short"};
     for (const Rewrite& r : rewrites()) {

@@ -331,10 +331,12 @@ TEST_F(KillDuringSave, SiteJobFileRunLeavesTheSiteFileWhole)
     EXPECT_EQ(readBytes(file("kjob.txt")), jobs);
 }
 
-// A host without a display (no DISPLAY, no WAYLAND_DISPLAY, no platform named):
-// the library makes its application off screen. A conversion runs as with a
-// display; an export whose dialog waits for the user returns at once with what
-// Cancel gives (no model chosen: 0; the register selection: 49).
+// A host without a display (no DISPLAY, no WAYLAND_DISPLAY, no platform named),
+// or one that names a platform without a screen (offscreen, minimal): the
+// library makes its application there. A conversion runs as with a display; an
+// export whose dialog waits for the user returns within seconds with what
+// Cancel gives (no model chosen: 0; the register selection: 49; the flash
+// update's address and model: 0, nothing sent).
 TEST(HostWithoutDisplay, ConversionsRunAndQuestionsGetCancel)
 {
     QTemporaryDir dir;
@@ -349,48 +351,77 @@ TEST(HostWithoutDisplay, ConversionsRunAndQuestionsGetCancel)
     const QString site = dir.filePath(QStringLiteral("s.sgp"));
     writeBytes(site, "[SiteGroup]\r\nSiteCount=1\r\n[Site1]\r\nID=1\r\nPoSNetworkCount=1\r\n"
                      "[PoSNetwork1-1]\r\nID=1\r\nEcrCount=2\r\nModel=150\r\n[ECR1-1-1]\r\nID=1\r\n[ECR1-1-2]\r\nID=2\r\n");
+    // The flash update reads the sample models' flash ranges: a second copy
+    // of the library with their parameter files.
+    const QString flashLib = dir.filePath(QStringLiteral("flashlib"));
+    QDir(dir.path()).mkpath(QStringLiteral("flashlib/para"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVIK_BIN_DIR "/libvarrow.so"), flashLib + QStringLiteral("/libvarrow.so")));
+    for (const QFileInfo& entry : QDir(QStringLiteral(ORVIK_SOURCE_DIR "/data/para")).entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(entry.filePath(), flashLib + QStringLiteral("/para/") + entry.fileName()));
+    const QString flash = dir.filePath(QStringLiteral("rom.s24"));
+    writeBytes(flash, "S20810000012345678D3\r\nS2061000049ABC8F\r\nS804000000FB\r\n");
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QLatin1String(name));
     struct Run {
         int exitCode = -1;
         bool crashed = true;
         QByteArray out;
     };
-    auto run = [&](const QStringList& args) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QStringLiteral(FAULTHOST_PATH), QStringList{lib + QStringLiteral("/libvarrow.so")} + args);
-        Run r;
-        if (!p.waitForStarted())
+    const struct {
+        const char* platform;  // QT_QPA_PLATFORM of the host; null: none, and no display
+    } hosts[] = {{nullptr}, {"offscreen"}, {"minimal"}};
+    for (const auto& host : hosts) {
+        SCOPED_TRACE(host.platform ? host.platform : "no display");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QLatin1String(name));
+        if (host.platform)
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QLatin1String(host.platform));
+        auto run = [&](const QStringList& args, int waitMs, const QString& library) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p.start(QStringLiteral(FAULTHOST_PATH), QStringList{library + QStringLiteral("/libvarrow.so")} + args);
+            Run r;
+            if (!p.waitForStarted())
+                return r;
+            if (!p.waitForFinished(waitMs)) {
+                p.kill();
+                p.waitForFinished();
+                return r;
+            }
+            r.crashed = p.exitStatus() == QProcess::CrashExit;
+            r.exitCode = p.exitCode();
+            r.out = p.readAllStandardOutput().trimmed();
             return r;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            return r;
+        };
+
+        const QString send = dir.filePath(QStringLiteral("out.snd"));
+        const QString subFile = dir.filePath(QStringLiteral("out.sub"));
+        writeBytes(send, "");
+        writeBytes(subFile, "");
+        Run r = run({QStringLiteral("to-send"), QStringLiteral("42"), QStringLiteral(ORVIK_TEST_DATA "/classic.edf"), send,
+                     subFile, pnt},
+                    60000, lib);
+        EXPECT_FALSE(r.crashed);
+        EXPECT_EQ(r.out, "0");
+        EXPECT_EQ(readBytes(send), readBytes(QStringLiteral(ORVIK_TEST_DATA "/classic.edf.snd")));
+
+        // The questions: each answered as Cancel within seconds, where a
+        // dialog shown to nobody would wait for good.
+        const struct {
+            QStringList args;
+            const char* result;
+            QString library;
+        } questions[] = {
+            {{QStringLiteral("model-select")}, "0", lib},
+            {{QStringLiteral("multi-select"), site, dir.filePath(QStringLiteral("sel.txt"))}, "49", lib},
+            {{QStringLiteral("flash"), flash, pnt}, "0", flashLib},
+        };
+        for (const auto& q : questions) {
+            SCOPED_TRACE(q.args.front().toStdString());
+            r = run(q.args, 30000, q.library);
+            EXPECT_FALSE(r.crashed) << "no answer within 30 s";
+            EXPECT_EQ(r.out, q.result);
         }
-        r.crashed = p.exitStatus() == QProcess::CrashExit;
-        r.exitCode = p.exitCode();
-        r.out = p.readAllStandardOutput().trimmed();
-        return r;
-    };
-
-    const QString send = dir.filePath(QStringLiteral("out.snd"));
-    const QString subFile = dir.filePath(QStringLiteral("out.sub"));
-    writeBytes(send, "");
-    writeBytes(subFile, "");
-    Run r = run({QStringLiteral("to-send"), QStringLiteral("42"), QStringLiteral(ORVIK_TEST_DATA "/classic.edf"), send, subFile, pnt});
-    EXPECT_FALSE(r.crashed);
-    EXPECT_EQ(r.out, "0");
-    EXPECT_EQ(readBytes(send), readBytes(QStringLiteral(ORVIK_TEST_DATA "/classic.edf.snd")));
-
-    r = run({QStringLiteral("model-select")});
-    EXPECT_FALSE(r.crashed);
-    EXPECT_EQ(r.out, "0");
-
-    r = run({QStringLiteral("multi-select"), site, dir.filePath(QStringLiteral("sel.txt"))});
-    EXPECT_FALSE(r.crashed);
-    EXPECT_EQ(r.out, "49");
+    }
 }

@@ -1,6 +1,7 @@
 // The large-register jobs by FTP, through the exports, against a real FTP server
 // on 127.0.0.1: the register's server and the PC server, each on a free port.
 #include "comm/link/comdiag.h"
+#include "tests/common/uiapp.h"
 #include "ftpserver.h"
 #include "jobsfixture.h"
 
@@ -66,7 +67,7 @@ class FtpJobs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(varrow::ensureApplication());
+        ASSERT_TRUE(testing_support::HostApplication());
         ASSERT_TRUE(lib.isValid() && work.isValid() && servers.isValid() && cwd.isValid() && home.isValid());
         copyTree(QStringLiteral(ORVIK_SOURCE_DIR "/data/para"), lib.filePath("para"));
         copyTree(QStringLiteral(ORVIK_SOURCE_DIR "/data/InitData"), lib.filePath("InitData"));

@@ -540,7 +540,10 @@ TEST_F(JobFixture, KanjiOptionsDoNotCarryOverToTheNextJob)
     EXPECT_EQ(orvik::jobState().Option1361, 0);
 }
 
-TEST_F(JobFixture, SaveAsStopsWhenTheSaveFails)
+// A save that fails (the send file cannot be written: it is a folder) shows
+// its error; Save As then puts the job as read, with its pending edit, under
+// the new name, which becomes the open job; the source stays as it was.
+TEST_F(JobFixture, SaveAsTakesTheEditsToTheCopyWhenTheSaveFails)
 {
     QString edf = openJob(150, kClassic);
     const std::string before = readFile(edf);
@@ -548,25 +551,51 @@ TEST_F(JobFixture, SaveAsStopsWhenTheSaveFails)
     ASSERT_TRUE(mod.open(QIODevice::WriteOnly));
     mod.write("0405:1/PENDING\r\n");
     mod.close();
-    // The send file cannot be written: it is a folder.
     QDir(dir_.path()).mkpath(QStringLiteral("job.sed"));
     DialogService::clearScript();
-    EXPECT_EQ(jobs_->SaveJobAs(path(QStringLiteral("copy.edf"))), 102);
+    EXPECT_EQ(jobs_->SaveJobAs(path(QStringLiteral("copy.edf"))), 0);
     ASSERT_EQ(errorBoxes(), 1);
-    // The code's text, and which file stopped the save and why.
-    EXPECT_EQ(DialogService::requests().back().text,
+    // The code's text, which file stopped the save and why, and where the edits go.
+    EXPECT_EQ(DialogService::requests().front().text,
               QString::fromStdString(common::ErrorCodeText(102)) + QLatin1Char('\n') + path(QStringLiteral("job.sed"))
-                  + QStringLiteral(" is a folder"));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("copy.edf"))));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("copy.pnt"))));
-    EXPECT_TRUE(orvik::jobState().JobOpen);
-    EXPECT_EQ(QFile::decodeName(orvik::jobState().EdfPath.c_str()), edf);
+                  + QStringLiteral(" is a folder\nSave As puts the changes into \"") + path(QStringLiteral("copy.edf"))
+                  + QStringLiteral("\" instead."));
     EXPECT_EQ(readFile(edf), before);
     EXPECT_EQ(readFile(path(QStringLiteral("job.mod"))), "0405:1/PENDING\r\n");
-    // Once the save works, Save As copies the job with the edit in it.
-    QDir(dir_.path()).rmdir(QStringLiteral("job.sed"));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("job.sed"))).isDir());
+    const std::string copy = readFile(path(QStringLiteral("copy.edf")));
+    EXPECT_NE(copy.find("0405:1/PENDING"), std::string::npos);
+    EXPECT_EQ(copy.find("0405:1/405"), std::string::npos);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("copy.mod"))));
+    EXPECT_TRUE(orvik::jobState().JobOpen);
+    EXPECT_EQ(QFile::decodeName(orvik::jobState().EdfPath.c_str()), path(QStringLiteral("copy.edf")));
+}
+
+// A job open read-only (another orvik holds it) with edits pending beside it:
+// Save As carries them into the copy's merge; the job's own files stay.
+TEST_F(JobFixture, SaveAsOfAJobOpenReadOnlyTakesItsPendingEditsAlong)
+{
+    const QString edf = openJob(150, kClassic);
+    jobs_->AFile_CloseExecute();
+    const std::string before = readFile(edf);
+    QFile mod(path(QStringLiteral("job.mod")));
+    ASSERT_TRUE(mod.open(QIODevice::WriteOnly));
+    mod.write("0405:1/PENDING\r\n");
+    mod.close();
+    QLockFile other(path(QStringLiteral("job.lck")));
+    ASSERT_TRUE(other.tryLock(0));
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::Yes);
+    ASSERT_EQ(jobs_->OpenJob(edf), 0);
+    ASSERT_TRUE(jobs_->JobReadOnly());
     EXPECT_EQ(jobs_->SaveJobAs(path(QStringLiteral("copy.edf"))), 0);
+    EXPECT_EQ(errorBoxes(), 0);
     EXPECT_NE(readFile(path(QStringLiteral("copy.edf"))).find("0405:1/PENDING"), std::string::npos);
+    EXPECT_NE(readFile(path(QStringLiteral("copy.sed"))).find("0405:1/PENDING"), std::string::npos);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("copy.mod"))));
+    EXPECT_EQ(readFile(edf), before);
+    EXPECT_EQ(readFile(path(QStringLiteral("job.mod"))), "0405:1/PENDING\r\n");
+    EXPECT_FALSE(jobs_->JobReadOnly());
 }
 
 TEST_F(JobFixture, SaveAsKeepsTheJobOpenWhenTheCopyFails)

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
+#include <QLockFile>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
@@ -23,6 +24,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <map>
 
 namespace jobtest {
 namespace {
@@ -181,6 +183,56 @@ TEST_F(SiteJobTest, ANetworkEdfOfAnotherModelBringsTheDialogBackAndFileNewRewrit
     DialogService::clearScript();
     EXPECT_EQ(jobs_->OpenJob(sgp), 902);
     EXPECT_FALSE(orvik::jobState().JobOpen);
+    EXPECT_TRUE(DialogService::requests().empty());
+}
+
+// A network added after another was deleted may get its ID, and so the names of the
+// files the deleted one left in the job folder. File New asks before it writes over
+// files the site file does not name as the network's: No leaves them and the site
+// file as they were and opens nothing; Yes makes the new job.
+TEST_F(SiteJobTest, FileNewOverFilesTheSiteFileDoesNotNameAsksFirst)
+{
+    const QString sgp = site("3", "12", 2);
+    const std::string siteBefore = readFile(sgp);
+    QDir().mkpath(path(QStringLiteral("shop")));
+    const std::string left = readFile(writeEdf(QStringLiteral("shop/S003P012.EDF"), {"0401:1/OLD NETWORK"}, 150));
+    const std::string leftEcr = readFile(writeEdf(QStringLiteral("shop/S003P012E002.EDF"), {"0406:1/OLD TILL"}, 150));
+    initFiles_[150] = writeEdf(QStringLiteral("init150.edf"), kSource, 150);
+    const auto fileNew = [] {
+        whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget* w) {
+            w->findChild<QPushButton*>(QStringLiteral("NewBtn"))->click();
+        });
+    };
+
+    fileNew();
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::No);
+    EXPECT_EQ(jobs_->OpenJob(sgp), 902);
+    EXPECT_FALSE(orvik::jobState().JobOpen);
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests()[0].icon, QMessageBox::Question);
+    EXPECT_EQ(DialogService::requests()[0].text,
+              QStringLiteral("The job folder already holds files of this network's job that the site file does not name "
+                             "(a deleted network may have left them):\n%1\n%2\nReplace them?")
+                  .arg(job("S003P012.EDF"), job("S003P012E002.EDF")));
+    EXPECT_EQ(readFile(job("S003P012.EDF")), left);
+    EXPECT_EQ(readFile(job("S003P012E002.EDF")), leftEcr);
+    EXPECT_FALSE(QFileInfo::exists(job("S003P012E001.EDF")));
+    EXPECT_EQ(readFile(sgp), siteBefore);
+
+    fileNew();
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::Yes);
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    EXPECT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(key("EdfFiles"), "S003P012.EDF,S003P012E001.EDF,S003P012E002.EDF");
+    EXPECT_EQ(readFile(job("S003P012E002.EDF")), std::string("\x1A" "0150"));
+    EXPECT_EQ(readFile(job("S003P012.EDF")).find("OLD NETWORK"), std::string::npos);
+    jobs_->AFile_CloseExecute();
+
+    // The files are the network's own now: opening them again asks nothing.
+    DialogService::clearScript();
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
     EXPECT_TRUE(DialogService::requests().empty());
 }
 
@@ -731,6 +783,97 @@ TEST_F(SiteJobTest, PartialSendGivesEveryRegisterItsOwnSelectionWithTheNetworksL
     EXPECT_TRUE(noTempFiles());
 }
 
+// Send EDF All of a site whose files changed under the open job: a register whose
+// own EDF is gone or that the site file no longer holds is named, with its file and
+// why, before anything goes; No sends nothing (not even the pending data), Yes sends
+// the others, and the one named gets no line.
+TEST_F(SiteJobTest, SendEdfAllNamesTheRegistersItCannotCarryBeforeAnythingGoes)
+{
+    const QString sgp = site("3", "12", 3, "PCServe=0\r\n");
+    initFiles_[150] = writeEdf(QStringLiteral("init150.edf"), kSource, 150);
+    whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget* w) {
+        w->findChild<QPushButton*>(QStringLiteral("NewBtn"))->click();
+    });
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    writeEdf(QStringLiteral("shop/S003P012.EDF"), {"0401:1/KEY"}, 150);
+    for (int r = 1; r <= 3; ++r)
+        writeEdf(QStringLiteral("shop/S003P012E00%1.EDF").arg(r), {"0406:1/TILL" + std::to_string(r)}, 150);
+    writeEdf(QStringLiteral("shop/S003P012E001.sed"), {"0406:1/PENDING"}, -1);
+
+    std::vector<SiteRun> runs;
+    job::CommCalls calls = jobs_->commCalls();
+    calls.siteJobFile = recordingRun(runs, [](const QByteArray&) { return 0; });
+    jobs_->setCommCalls(calls);
+    job::CommCommands commands(jobs_.get(), win_);
+    QStringList said;
+    QObject::connect(&commands, &job::CommCommands::reported, [&](const QString& status, const QString&) { said << status; });
+    const auto sendAll = [&](QMessageBox::StandardButton answer) {
+        runs.clear();
+        said.clear();
+        DialogService::clearScript();
+        DialogService::queueButton(answer);
+        commands.AComm_SendEDFAllExecute();
+    };
+    const QString third = job("S003P012E003.EDF");
+    ASSERT_TRUE(QFile::rename(third, path(QStringLiteral("away.edf"))));
+    const QString question = QStringLiteral("Register \"Bar\" cannot be sent: %1: No such file or directory\n\nSend the other registers?")
+                                 .arg(third);
+
+    // No: nothing goes, the pending data stay.
+    sendAll(QMessageBox::No);
+    EXPECT_TRUE(runs.empty());
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests()[0].icon, QMessageBox::Question);
+    EXPECT_EQ(DialogService::requests()[0].text, question);
+    EXPECT_TRUE(said.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(job("S003P012E001.sed")));
+
+    // Yes: the pending data, then the whole EDFs of the first two registers.
+    sendAll(QMessageBox::Yes);
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests()[0].text, question);
+    ASSERT_EQ(runs.size(), 2u);
+    ASSERT_EQ(runs[1].lines.size(), 2u);
+    for (size_t r = 0; r < 2; ++r) {
+        EXPECT_TRUE(runs[1].lines[r].rfind("3,12," + std::to_string(r + 1) + ",V,", 0) == 0) << runs[1].lines[r];
+        EXPECT_EQ(runs[1].data[r], "0406:1/TILL" + std::to_string(r + 1) + "\r\n0401:1/KEY\r\n");
+    }
+    EXPECT_EQ(said, QStringList{QStringLiteral("Preset data sent.")});
+
+    // The file is back, but the second register went from the site file meanwhile.
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("away.edf")), third));
+    QByteArray text = QByteArray::fromStdString(fileBytes(sgp));
+    text.replace("EcrCount=3", "EcrCount=2");
+    text.replace("[ECR1-1-2]\r\nID=2\r\nName=Back\r\n\r\n", "");
+    text.replace("[ECR1-1-3]", "[ECR1-1-2]");
+    {
+        QFile f(sgp);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    sendAll(QMessageBox::Yes);
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests()[0].text,
+              QStringLiteral("Register \"Back\" (network ID 12, register ID 2) cannot be sent: the site file no longer holds it."
+                             "\n\nSend the other registers?"));
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].lines.size(), 2u);
+    EXPECT_TRUE(runs[0].lines[0].rfind("3,12,1,V,", 0) == 0) << runs[0].lines[0];
+    EXPECT_TRUE(runs[0].lines[1].rfind("3,12,3,V,", 0) == 0) << runs[0].lines[1];
+    EXPECT_EQ(runs[0].data[1], "0406:1/TILL3\r\n0401:1/KEY\r\n");
+
+    // No register left to send: the error says which and why, and nothing goes.
+    for (int r : {1, 3})
+        QFile::remove(path(QStringLiteral("shop/S003P012E00%1.EDF").arg(r)));
+    sendAll(QMessageBox::Yes);
+    EXPECT_TRUE(runs.empty());
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(DialogService::requests()[0].text.count(QStringLiteral("cannot be sent")), 3);
+    EXPECT_TRUE(said.isEmpty());
+    EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("~zelm*")}, QDir::Files).isEmpty()) << "no copy is left";
+}
+
 TEST_F(SiteJobTest, ARegisterWhoseSendFileCannotBeWrittenStopsTheSendAndTheNetworksLinesStay)
 {
     const QString sgp = site("3", "12", 3, "PCServe=0\r\n");
@@ -783,6 +926,131 @@ TEST_F(SiteJobTest, ARegisterWhoseSendFileCannotBeWrittenStopsTheSendAndTheNetwo
     EXPECT_TRUE(orvik::WriteSendList(list, QFile::encodeName(dir_.path()).toStdString(), false, &error).empty());
     EXPECT_TRUE(error.startsWith(dir_.path() + QLatin1Char(':'))) << error.toStdString();
     EXPECT_EQ(readFile(job("S003P012E001.sed")), "9001:1/PLU NEW\r\n");
+}
+
+// A site job of two registers, each with its own name and keyboard record,
+// ready to open without the contents dialog.
+class SiteSaveAs : public SiteJobTest {
+protected:
+    QString readySite()
+    {
+        const QString sgp = site("3", "12", 2,
+                                 "EdfFiles=S003P012.EDF,S003P012E001.EDF,S003P012E002.EDF\r\n"
+                                 "PerECREditContents=0201,0202,0308,0406\r\n");
+        QDir(dir_.path()).mkpath(QStringLiteral("shop"));
+        writeEdf(QStringLiteral("shop/S003P012.EDF"), {"0101:1/00", "0401:1/KEY", "9001:1/PLU"}, 150);
+        writeEdf(QStringLiteral("shop/S003P012E001.EDF"), {"0201:1/K1", "0406:1/FRONT"}, 150);
+        writeEdf(QStringLiteral("shop/S003P012E002.EDF"), {"0201:1/K2", "0406:1/BACK"}, 150);
+        return sgp;
+    }
+    // The site's data: its file and its jobs' files, pending edits, send
+    // data and previous versions (window placement and dialog folders go to
+    // the .ini and .pnt as for any job).
+    std::map<std::string, std::string> siteFiles() const
+    {
+        std::map<std::string, std::string> out;
+        for (const QString& name : QDir(path(QStringLiteral("shop"))).entryList(QDir::Files | QDir::Hidden))
+            if (!name.endsWith(QLatin1String(".ini")) && !name.endsWith(QLatin1String(".pnt")))
+                out[name.toStdString()] = readFile(path(QStringLiteral("shop/") + name));
+        out["shop.sgp"] = readFile(path(QStringLiteral("shop.sgp")));
+        return out;
+    }
+    // The question Save As of a site job asks first.
+    static void expectSiteQuestion(const QString& text, bool readOnly)
+    {
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Save As copies only the network's job file \"S003P012.EDF\", as a job "
+                                                   "of one register: the records each register keeps of its own (")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("ECR Name"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Keyboard Layout"))) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("registers' windows")), readOnly) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("Save the copy?"))) << text.toStdString();
+    }
+};
+
+// Save As of a site job says first what the copy leaves out; No copies
+// nothing, Yes makes the network's job file a job of one register, which
+// opens; the site's files stay as they were.
+TEST_F(SiteSaveAs, SaveAsOfASiteJobAsksNamingTheRecordsEachRegisterKeeps)
+{
+    const QString sgp = readySite();
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    ASSERT_TRUE(orvik::jobState().MultiSiteJob);
+    const auto before = siteFiles();
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
+        DialogService::clearScript();
+        DialogService::queueFileName(path(QStringLiteral("copy1.edf")));
+        DialogService::queueButton(answer);
+        jobs_->AFile_SaveAsExecute();
+        ASSERT_GE(DialogService::requests().size(), 2u);
+        expectSiteQuestion(DialogService::requests()[1].text, false);
+        EXPECT_EQ(siteFiles(), before);
+        if (answer == QMessageBox::No) {
+            EXPECT_FALSE(QFile::exists(path(QStringLiteral("copy1.edf"))));
+            EXPECT_TRUE(orvik::jobState().MultiSiteJob);
+            continue;
+        }
+        EXPECT_EQ(readFile(path(QStringLiteral("copy1.edf"))), before.at("S003P012.EDF"));
+        const orvik::JobState& st = orvik::jobState();
+        EXPECT_TRUE(st.JobOpen);
+        EXPECT_FALSE(st.MultiSiteJob);
+        EXPECT_EQ(QFile::decodeName(QByteArray::fromStdString(st.EdfPath)), path(QStringLiteral("copy1.edf")));
+        EXPECT_EQ(st.EdfList.size(), 1u);
+    }
+}
+
+// A site job another orvik holds opens read-only when the user says so: the
+// question says what Save As still does; Save As asks as for any site job,
+// also that the registers' windows' edits go, and then the network's job
+// file becomes a job of one register of this orvik's; nothing of the site is
+// written.
+TEST_F(SiteSaveAs, ASiteJobOpenReadOnlyIsSavedAsTheNetworksJobFile)
+{
+    const QString sgp = readySite();
+    const auto before = siteFiles();
+    QLockFile other(path(QStringLiteral("shop.lck")));
+    ASSERT_TRUE(other.tryLock(0));
+    DialogService::queueButton(QMessageBox::Yes);
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    ASSERT_FALSE(DialogService::requests().empty());
+    const QString question = DialogService::requests()[0].text;
+    EXPECT_TRUE(question.startsWith(QStringLiteral("The job \"") + sgp + QStringLiteral("\" is open in another orvik")))
+        << question.toStdString();
+    EXPECT_TRUE(question.endsWith(QStringLiteral("Open it read-only? It can then be neither saved nor sent; File > Save As "
+                                                 "copies its network's job file under another name, as a job of one "
+                                                 "register.")))
+        << question.toStdString();
+    ASSERT_TRUE(jobs_->JobReadOnly());
+    ASSERT_TRUE(orvik::jobState().MultiSiteJob);
+    // A window of a register open meanwhile.
+    job::TActionA* front = nullptr;
+    for (job::TActionA* e : jobs_->Entries())
+        if (e->EcrName == QStringLiteral("Front") && e->SrcName == QStringLiteral("AEdit_ECR_Name"))
+            front = e;
+    ASSERT_NE(front, nullptr);
+    jobs_->ExecuteEntry(front);
+    ASSERT_EQ(jobs_->EditorWindows().size(), 1);
+
+    DialogService::clearScript();
+    DialogService::queueFileName(path(QStringLiteral("copy1.edf")));
+    DialogService::queueButton(QMessageBox::Yes);
+    jobs_->AFile_SaveAsExecute();
+    ASSERT_GE(DialogService::requests().size(), 2u);
+    expectSiteQuestion(DialogService::requests()[1].text, true);
+    for (const auto& r : DialogService::requests())
+        EXPECT_FALSE(r.text.contains(QStringLiteral("read-only"))) << r.text.toStdString();
+    EXPECT_EQ(siteFiles(), before);
+    EXPECT_EQ(readFile(path(QStringLiteral("copy1.edf"))), before.at("S003P012.EDF"));
+    const orvik::JobState& st = orvik::jobState();
+    EXPECT_TRUE(st.JobOpen);
+    EXPECT_FALSE(st.MultiSiteJob);
+    EXPECT_FALSE(jobs_->JobReadOnly());
+    EXPECT_EQ(QFile::decodeName(QByteArray::fromStdString(st.EdfPath)), path(QStringLiteral("copy1.edf")));
+    EXPECT_TRUE(jobs_->EditorWindows().isEmpty());
+    // The copy is this orvik's to save.
+    QLockFile probe(path(QStringLiteral("copy1.lck")));
+    EXPECT_FALSE(probe.tryLock(0));
 }
 
 TEST_F(SiteJobTest, EditsOfTheNetworkAndOfOneRegisterGoIntoTheirEdfsAndReachTheRegisters)

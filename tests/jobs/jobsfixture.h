@@ -3,6 +3,7 @@
 #pragma once
 
 #include "comm/hostwindow.h"
+#include "tests/common/uiapp.h"
 #include "comm/jobform.h"
 #include "comm/jobs/comsteps.h"
 #include "comm/services.h"
@@ -109,7 +110,7 @@ class RegisterJobTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(varrow::ensureApplication());
+        ASSERT_TRUE(testing_support::HostApplication());
         ASSERT_TRUE(lib.isValid() && work.isValid());
         copyTree(QStringLiteral(ORVIK_SOURCE_DIR "/data/para"), lib.filePath("para"));
         copyTree(QStringLiteral(ORVIK_SOURCE_DIR "/data/InitData"), lib.filePath("InitData"));

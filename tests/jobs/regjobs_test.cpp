@@ -3,6 +3,7 @@
 #include "jobsfixture.h"
 
 #include "../common/windowcheck.h"
+#include "common/ui/errorbox.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -401,6 +402,8 @@ TEST_F(RegisterJobs, AbortDuringASend)
     EXPECT_FALSE(abort.detailEnabled);
     EXPECT_TRUE(abort.gaugeShown);
     EXPECT_LT(sim->storeFile("received.txt").size(), lines.size());
+    // The register took frames before the Abort: the box will say so.
+    EXPECT_TRUE(qApp->property(common::ui::kPartialSendProperty).toBool());
 }
 
 TEST_F(RegisterJobs, ModemIsDialledBeforeTheJob)

@@ -598,4 +598,108 @@ TEST_F(SiteRunLink, AfterTheSiteEditorsDeletionsEveryRegisterReceivesItsOwnData)
     EXPECT_FALSE(tempFilesLeft());
 }
 
+// Send EDF All of a site whose files moved meanwhile, against registers that each
+// answer their own terminal address and keep what they were sent: a register whose
+// own EDF is gone, and then one the site file no longer holds, are named and get
+// nothing; the others get their own job with the network's records.
+TEST_F(SiteRunLink, ARegisterWithoutItsEdfOrItsPlaceInTheSiteGetsNothingAndIsNamed)
+{
+    const QByteArray letters = "ABC";
+    const char *names[] = {"Till One", "Till Two", "Till Three"};
+    const auto ecr = [&](int k, int id) {
+        return "[ECR1-1-" + QByteArray::number(k) + "]\r\nID=" + QByteArray::number(id) + "\r\nName=" + names[id - 1]
+            + "\r\nLocationID=1\r\nID1=" + letters.mid(id - 1, 1) + "\r\n\r\n";
+    };
+    const QByteArray head = "[SiteGroup]\r\nSiteCount=1\r\n\r\n[Site1]\r\nID=9\r\nName=South\r\nPoSNetworkCount=1\r\nLocationCount=1\r\n"
+                            "Location1=1,\"Shop\"\r\n\r\n[PoSNetwork1-1]\r\nID=8\r\nName=South Net\r\nModel=101\r\nConnectType=0\r\n"
+                            "PORT=Com1\r\nBaudRate=br38400\r\nPCServe=0\r\nPerECREditContents=0406\r\n";
+    writeAll(path("south.sgp"), head + "EcrCount=3\r\nEdfFiles=S009P008.EDF,S009P008E001.EDF,S009P008E002.EDF,S009P008E003.EDF\r\n\r\n"
+                                    + ecr(1, 1) + ecr(2, 2) + ecr(3, 3));
+
+    // The network's setting records, and each register's own name.
+    const QByteArray data = readAll(QFile::decodeName(initData(101)));
+    QList<QByteArray> lines;
+    for (const QByteArray &line : data.left(data.indexOf('\x1a')).split('\n'))
+        if (line.size() > 4 && line.left(4).toInt() < 6500 && !line.startsWith("0406"))
+            lines << line.trimmed();
+    ASSERT_GE(lines.size(), 2);
+    const QByteArray network = lines[0] + "\r\n" + lines[1] + "\r\n";
+    const QByteArray own[3] = {"0406:1/ONE-REG\r\n", "0406:1/TWO-REG\r\n", "0406:1/THREE-REG\r\n"};
+    const auto edf = [](const QByteArray &records) { return records + "\x1a" "0101"; };
+    QDir().mkpath(path("south"));
+    writeAll(path("south/S009P008.EDF"), edf(network));
+    for (int r = 0; r < 3; ++r)
+        writeAll(path("south/S009P008E00" + QByteArray::number(r + 1) + ".EDF"), edf(own[r]));
+
+    // Three registers on the line; what a send of its own name and the network's
+    // records gives each, by its address.
+    startRegister({"--family", "morv", "--ids", QString::fromLatin1(letters)});
+    const auto stored = [&](int r) { return sim->storeFile(QLatin1Char(letters[r]) + QStringLiteral("/received.txt")); };
+    QByteArray expected[3];
+    for (int r = 0; r < 3; ++r) {
+        writeSettings("[TerminalAddress]\r\nID1=" + letters.mid(r, 1) + "\r\n");
+        writeAll(path("alone.edf"), own[r] + network);
+        ASSERT_EQ(ecr_Put_Preset(1, 101, arg("alone.edf"), settings(), 0), VARROW_OK);
+        expected[r] = stored(r);
+        ASSERT_FALSE(expected[r].isEmpty());
+        QFile::remove(sim->storeDir() + QLatin1Char('/') + QLatin1Char(letters[r]) + "/received.txt");
+    }
+
+    const auto jobList = [&] {
+        common::IniDocument ini;
+        EXPECT_TRUE(ini.load(path("south.sgp")));
+        orvik::SiteNetwork net;
+        EXPECT_TRUE(orvik::ReadSiteNetwork(ini, "PoSNetwork1-1", net));
+        std::vector<orvik::EdfListEntry> list = orvik::ReadSiteEdfList(net, "All ECR");
+        orvik::PrefixJobFolder(arg("south.sgp").toStdString(), list);
+        return list;
+    };
+    const auto send = [&](const std::vector<orvik::EdfListEntry> &list, const std::set<size_t> &leftOut) {
+        QFile::remove(path("jobs.txt"));
+        QString error;
+        const std::set<std::string> written = orvik::WriteEdfAllList(list, {}, arg("jobs.txt").toStdString(), &error, leftOut);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(Site_Communication_JobFile(arg("south.sgp"), arg("jobs.txt"), 0), VARROW_OK);
+        EXPECT_FALSE(orvik::CleanJobFile(arg("jobs.txt").toStdString(), written)) << "every line ran and finished";
+    };
+
+    // The third register's EDF moved away: it is named with its file, and a send that
+    // did not leave it out stops before anything is written.
+    const std::vector<orvik::EdfListEntry> list = jobList();
+    ASSERT_EQ(list.size(), 4u);
+    ASSERT_TRUE(QFile::rename(path("south/S009P008E003.EDF"), path("S009P008E003.EDF")));
+    std::vector<orvik::UnsentRegister> unsent = orvik::UnsendableRegisters(list, arg("south.sgp").toStdString());
+    ASSERT_EQ(unsent.size(), 1u);
+    EXPECT_EQ(unsent[0].entry, 3u);
+    EXPECT_TRUE(unsent[0].inSite);
+    EXPECT_EQ(unsent[0].error, path("south/S009P008E003.EDF") + QStringLiteral(": No such file or directory"));
+    QString error;
+    EXPECT_TRUE(orvik::WriteEdfAllList(list, {}, arg("jobs.txt").toStdString(), &error).empty());
+    EXPECT_EQ(error, unsent[0].error);
+    EXPECT_FALSE(QFile::exists(path("jobs.txt")));
+    EXPECT_FALSE(tempFilesLeft());
+
+    send(list, {3});
+    for (int r = 0; r < 2; ++r)
+        EXPECT_EQ(stored(r), expected[r]) << letters[r];
+    EXPECT_TRUE(stored(2).isEmpty()) << "the register without its EDF gets nothing: " << stored(2).constData();
+
+    // Back in place, but the second register went from the site file meanwhile (another
+    // program's site editor): the site's registers are numbered anew without it.
+    ASSERT_TRUE(QFile::rename(path("S009P008E003.EDF"), path("south/S009P008E003.EDF")));
+    writeAll(path("south.sgp"), head + "EcrCount=2\r\nEdfFiles=S009P008.EDF,S009P008E001.EDF,S009P008E003.EDF\r\n\r\n"
+                                    + ecr(1, 1) + ecr(2, 3));
+    unsent = orvik::UnsendableRegisters(list, arg("south.sgp").toStdString());
+    ASSERT_EQ(unsent.size(), 1u);
+    EXPECT_EQ(unsent[0].entry, 2u);
+    EXPECT_FALSE(unsent[0].inSite);
+    for (int r = 0; r < 3; ++r)
+        QFile::remove(sim->storeDir() + QLatin1Char('/') + QLatin1Char(letters[r]) + "/received.txt");
+    send(list, {2});
+    EXPECT_EQ(stored(0), expected[0]);
+    EXPECT_TRUE(stored(1).isEmpty()) << stored(1).constData();
+    EXPECT_EQ(stored(2), expected[2]);
+    EXPECT_FALSE(tempFilesLeft());
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "comm/hostwindow.h"
+#include "tests/common/uiapp.h"
 #include "comm/services.h"
 #include "comm/site/reportlists.h"
 #include "comm/site/reportnames.h"
@@ -7,6 +8,7 @@
 #include "sitefixture.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <clocale>
 #include <sys/stat.h>
@@ -24,7 +26,7 @@ protected:
     void SetUp() override
     {
         st::SiteFileTest::SetUp();
-        ASSERT_TRUE(varrow::ensureApplication());
+        ASSERT_TRUE(testing_support::HostApplication());
         varrow::setLibraryFolder(dir.path());
         DS::setScripted(true);
         DS::clearScript();
@@ -367,6 +369,61 @@ TEST_F(ReportLinkTest, MissingEdfNamesFromTheTextsAndTellsOnlyWhenAsked)
     EXPECT_TRUE(DS::requests()[0].caption.isEmpty());
 }
 
+// A report whose writing was cut short ends in a part of a line: a cut PLU code or
+// amount would link as an item the report does not hold. The last line without its
+// line end is left out and named; the rest links.
+TEST_F(ReportLinkTest, AReportsLastLineCutShortIsLeftOutAndNamed)
+{
+    const QByteArray rep = "#1,1,2,0,3,210,\"" + QFile::encodeName(path("site.sgp")) + "\",\"2026/12/12 10:30\",X,1,3";
+    struct Case {
+        const char *name, *file;
+        QByteArray input, output, cut;  // cut: the line named, empty when none is
+    };
+    const Case cases[] = {
+        {"classic PLU code cut", "in.txt", crlf(kClassicHeader + "\n030042/12345/1500\n") + "0300",
+         crlf(kClassicHeader + "\n%1,4,5,91,1,\"0042\",\"Milk\",1,\"123.45\",\"1.500\",\"\",\"PLU Price Level 1\"\n"), "0300"},
+        {"large amount cut", "in.txt", crlf(kLargeHeader + "\n01,0001234\n") + "01,00012",
+         crlf(kLargeHeader + "\n%1,2,3,1,1,\"1\",\"Grand total 1\",1,\"0001234\",\"\",\"\",\"\"\n"), "01,00012"},
+        {"register report file", "till.rep", crlf("FF,x,X01,2026/12/12,10:30\nFF,a,b,c,7\n01,0000500\n") + "01,00",
+         crlf(rep + "\n%1,2,3,1,1,\"1\",\"Grand total 1\",1,\"0000500\",\"\",\"\",\"\"\n"), "01,00"},
+        {"whole, with the end mark", "in.txt", crlf(kLargeHeader + "\n01,0001234\n") + "\x1a",
+         crlf(kLargeHeader + "\n%1,2,3,1,1,\"1\",\"Grand total 1\",1,\"0001234\",\"\",\"\",\"\"\n"), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path("out.txt"));
+        DS::clearScript();
+        st::writeAll(path(c.file), c.input);
+        ASSERT_EQ(link(c.file), 0);
+        EXPECT_EQ(output(), c.output) << output().toStdString();
+        if (c.cut.isEmpty()) {
+            EXPECT_TRUE(DS::requests().empty());
+            continue;
+        }
+        ASSERT_EQ(DS::requests().size(), 1u);
+        EXPECT_EQ(DS::requests()[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(DS::requests()[0].text, QStringLiteral("The report's last line has no line end (the report was cut short); "
+                                                         "it was left out:\n")
+                                              + QLatin1String(c.cut));
+        EXPECT_FALSE(tempLeft());
+    }
+
+    // A register report file cut within its two header lines names no sure register.
+    st::writeAll(path("till.rep"), crlf("FF,x,X01,2026/12/12,10:30\n") + "FF,a,b,c,");
+    EXPECT_EQ(link("till.rep"), 200);
+}
+
+// Names of the register's EDF in its own codes: a code the character map marks as
+// having no character comes out as "?", never as the map's mark byte.
+TEST_F(ReportLinkTest, NamesWithCodesTheMapMarksComeOutAsQuestionMarks)
+{
+    // Classic map: "=" (61) is a marked code, "!" (33) one without a character.
+    st::writeAll(path("site/back.edf"), "9001:R0042\tNM=ilk!\r\n");
+    st::writeAll(path("in.txt"), crlf(kClassicHeader + "\n030042/12345/1500\n"));
+    ASSERT_EQ(link("in.txt"), 0);
+    EXPECT_TRUE(output().contains(",\"0042\",\"M?ilk?\",")) << output().toStdString();
+}
+
 TEST_F(ReportLinkTest, DecimalCommaLocaleChangesNothing)
 {
     const char *old = std::setlocale(LC_ALL, nullptr);
@@ -400,6 +457,52 @@ TEST(ReportLists, FieldReadersAndFlagConditions)
     EXPECT_EQ(maps.EcrTextToPc(std::string("A\x01\x1f", 3), 0), "A??");
 }
 
+// Register text to PC text where the text ends inside a character: only pairs that
+// lie wholly within the text are read as pairs; a lead byte left alone at the end is
+// no character ("?"), whatever the map gives its code. Marked codes are "?" too.
+TEST(ReportLists, RegisterTextEndingInHalfACharacter)
+{
+    using namespace varrow::site::report;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A map that gives every code itself, and a double-byte map of lead 0x81-0x82, trail 0x40-0x41.
+    std::string identity;
+    for (int c = 32; c < 256; ++c)
+        identity += char(c);
+    const QString ecm = dir.filePath(QStringLiteral("job.ecm")), kcm = dir.filePath(QStringLiteral("job.kcm"));
+    st::writeAll(ecm, QByteArray::fromStdString(identity));
+    st::writeAll(kcm, "abcdefgh");
+    CharMaps maps;
+    maps.LoadEcrMap(150, ecm.toStdString());
+    struct Case {
+        const char *name;
+        std::string text;
+        int mode;
+        bool kanji;
+        std::string pc;
+    } cases[] = {
+        {"double-byte text, lead byte at the end", "AB\xb0", 99, false, "AB?"},
+        {"double-byte text, whole pair", "A\xb0\xa1", 99, false, "A\xb0\xa1"},
+        {"double-byte text, lone byte below the leads", "A\x9f", 99, false, "A\x9f"},
+        {"kanji map, lead byte at the end", "X\x81", 0, true, "X?"},
+        {"kanji map, whole pair", "\x82\x41", 0, true, "gh"},
+        {"kanji map, pair and the double-width mark cut off", "\x81\x40\x7f", 0, true, "ab\x7f"},
+    };
+    for (const Case &c : cases) {
+        if (c.kanji)
+            maps.LoadKanjiMap(kcm.toStdString(), "129,130,64,65,4", dir.path().toStdString());
+        else
+            maps.LoadKanjiMap(std::string(), "0,0,0,0,0", std::string());
+        EXPECT_EQ(maps.EcrTextToPc(c.text, c.mode), c.pc) << c.name;
+    }
+    // The built-in map of each series: marked codes and codes without a character.
+    maps.LoadKanjiMap(std::string(), "0,0,0,0,0", std::string());
+    maps.LoadEcrMap(150, {});
+    EXPECT_EQ(maps.EcrTextToPc("A=!\xa0", 0), "A???");
+    maps.LoadEcrMap(210, {});
+    EXPECT_EQ(maps.EcrTextToPc("A`\x84", 0), "A??");
+}
+
 } // namespace
 
 namespace {
@@ -408,7 +511,7 @@ using namespace varrow::site::report;
 
 TEST(ReportNames, ListsZonesAndFallbacks)
 {
-    ASSERT_TRUE(varrow::ensureApplication());
+    ASSERT_TRUE(testing_support::HostApplication());
     NameLists names;
     names.ZoneStarts = {"0000", "0600", "1200", "1800"};
     names.PluCodes = {"000123"};

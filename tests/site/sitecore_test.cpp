@@ -272,6 +272,38 @@ TEST_F(SiteTreeTest, CheckImagesAndJobRollUp)
     EXPECT_EQ(site2.children[0]->children[0]->image, 16);
 }
 
+// A register still waiting does not stop the roll-up: the registers after it
+// show their own outcome (a failed one its failure, a done one its success),
+// whichever comes first; their network and site show "waiting" all the same.
+TEST_F(SiteTreeTest, JobRollUpShowsEveryRegistersOutcome)
+{
+    const struct {
+        const char *first, *second;  // the status of each register's one job
+        int firstImage, secondImage;  // a waiting register keeps its image, 15
+    } cases[] = {
+        {"-1", "5", 15, 20},
+        {"5", "-1", 20, 15},
+        {"-1", "0", 15, 19},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.first) + ", " + c.second);
+        const QString file = site(QStringLiteral("[SiteGroup]\nSiteCount=1\n[Site1]\nID=1\nPoSNetworkCount=1\n"
+                                                 "[PoSNetwork1-1]\nEcrCount=2\n"
+                                                 "[ECR1-1-1]\nComJobCount=1\nComJob1=T,0,\"\",\"\",%1,\"a\",0,0\n"
+                                                 "[ECR1-1-2]\nComJobCount=1\nComJob1=T,0,\"\",\"\",%2,\"b\",0,0\n")
+                                      .arg(QLatin1String(c.first), QLatin1String(c.second))
+                                      .toLatin1());
+        SiteTree tree;
+        ASSERT_TRUE(LoadSiteTree(file, true, 3, tree));
+        SiteNode &net = *tree.roots[0]->children[0];
+        EXPECT_EQ(UpdateJobStatusImage(*tree.roots[0], 0, 5, 15), 0);
+        EXPECT_EQ(tree.roots[0]->image, 0);
+        EXPECT_EQ(net.image, 5);
+        EXPECT_EQ(net.children[0]->image, c.firstImage);
+        EXPECT_EQ(net.children[1]->image, c.secondImage);
+    }
+}
+
 TEST_F(SiteTreeTest, CheckedListAndNetworkSettings)
 {
     const QString file = site("[SiteGroup]\nSiteCount=1\n[Site1]\nID=7\nPoSNetworkCount=2\n"

@@ -2,6 +2,7 @@
 // of sites, networks and registers, adding and deleting with their refusals, the
 // address and terminal-address filters, OK and Cancel, and the link actions.
 #include "comm/dialogkit.h"
+#include "tests/common/uiapp.h"
 #include "comm/hostwindow.h"
 #include "comm/jobs/comsteps.h"
 #include "comm/services.h"
@@ -35,6 +36,7 @@
 #include "controls/strcolgrid.h"
 
 #include <climits>
+#include <functional>
 
 using common::ui::DialogService;
 using namespace varrow::site;
@@ -46,7 +48,7 @@ protected:
     void SetUp() override
     {
         st::SiteFileTest::SetUp();
-        ASSERT_TRUE(varrow::ensureApplication());
+        ASSERT_TRUE(testing_support::HostApplication());
         ASSERT_TRUE(lib.isValid());
         vt::copyTree(QStringLiteral(ORVIK_SOURCE_DIR "/tests/varrow/data/lib"), lib.path());
         varrow::setLibraryFolder(lib.path());
@@ -374,34 +376,50 @@ TEST_F(SiteEditTest, CancelAsksOnlyAfterMarkedChanges)
     EXPECT_EQ(siteBytes(), oneNetwork(200, 3, {1}));
 }
 
-// Escape is the Cancel button: it asks after a change, and No goes on editing.
-TEST_F(SiteEditTest, EscapeAsksAsCancelDoes)
+// Escape and the window's close button (what the title bar's X sends) are
+// the Cancel button: they ask after a change, No goes on editing, Yes closes
+// the window and leaves the site file as it was.
+TEST_F(SiteEditTest, EscapeAndTheCloseButtonAskAsCancelDoes)
 {
-    site(oneNetwork(200, 3, {1}));
-    bool ran = false;
-    vt::whenShown(QStringLiteral("Edit_SiteForm"), [&](QWidget *w) {
-        auto *f = static_cast<TEdit_SiteForm *>(w);
-        ran = true;
-        select(*f, "Site1");
-        QTest::keyClicks(f->Sit_NameEdt, QStringLiteral("X"));
-        DialogService::queueButton(QMessageBox::No);
-        QTest::keyClick(f->Sit_NameEdt, Qt::Key_Escape);
-        EXPECT_TRUE(f->isVisible()) << "No goes on editing";
-        EXPECT_EQ(messages(), QStringList{QStringLiteral("Setting has been changed. Do you want to quit ?")});
-        DialogService::queueButton(QMessageBox::Yes);
-        QTest::keyClick(f->SiteTree, Qt::Key_Escape);
-        EXPECT_FALSE(f->isVisible());
-    });
-    EXPECT_EQ(Site_Control(native("site.sgp"), 0), 0);
-    ASSERT_TRUE(ran);
-    EXPECT_EQ(messages().size(), 2);
-    EXPECT_EQ(siteBytes(), oneNetwork(200, 3, {1}));
+    const struct {
+        const char *way;
+        std::function<void(TEdit_SiteForm &)> close;
+    } ways[] = {
+        {"Escape", [](TEdit_SiteForm &f) { QTest::keyClick(f.Sit_NameEdt, Qt::Key_Escape); }},
+        {"close button", [](TEdit_SiteForm &f) { f.close(); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.way);
+        site(oneNetwork(200, 3, {1}));
+        DialogService::clearScript();
+        bool ran = false;
+        vt::whenShown(QStringLiteral("Edit_SiteForm"), [&](QWidget *w) {
+            auto *f = static_cast<TEdit_SiteForm *>(w);
+            ran = true;
+            select(*f, "Site1");
+            QTest::keyClicks(f->Sit_NameEdt, QStringLiteral("X"));
+            DialogService::queueButton(QMessageBox::No);
+            way.close(*f);
+            EXPECT_TRUE(f->isVisible()) << "No goes on editing";
+            EXPECT_EQ(messages(), QStringList{QStringLiteral("Setting has been changed. Do you want to quit ?")});
+            EXPECT_EQ(f->Sit_NameEdt->text(), QStringLiteral("Site1X"));
+            DialogService::queueButton(QMessageBox::Yes);
+            way.close(*f);
+            EXPECT_FALSE(f->isVisible());
+        });
+        EXPECT_EQ(Site_Control(native("site.sgp"), 0), 0);
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(messages().size(), 2);
+        EXPECT_EQ(siteBytes(), oneNetwork(200, 3, {1}));
 
-    // Without a change it closes at once.
-    DialogService::clearScript();
-    vt::whenShown(QStringLiteral("Edit_SiteForm"), [&](QWidget *w) { QTest::keyClick(static_cast<TEdit_SiteForm *>(w)->SiteTree, Qt::Key_Escape); });
-    EXPECT_EQ(Site_Control(native("site.sgp"), 0), 0);
-    EXPECT_TRUE(messages().isEmpty());
+        // Without a change it closes at once.
+        DialogService::clearScript();
+        vt::whenShown(QStringLiteral("Edit_SiteForm"), [&](QWidget *w) {
+            way.close(*static_cast<TEdit_SiteForm *>(w));
+        });
+        EXPECT_EQ(Site_Control(native("site.sgp"), 0), 0);
+        EXPECT_TRUE(messages().isEmpty());
+    }
 }
 
 // The main program's keys of a network (its EDF files, one per register, and the

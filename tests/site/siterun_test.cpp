@@ -2,6 +2,7 @@
 // the type-3 (network) link, letters that send nothing, and serial ports that cannot
 // be opened.
 #include "comm/hostwindow.h"
+#include "tests/common/uiapp.h"
 #include "comm/jobs/comsteps.h"
 #include "comm/link/linkwindow.h"
 #include "comm/services.h"
@@ -30,7 +31,7 @@ protected:
     void SetUp() override
     {
         st::SiteFileTest::SetUp();
-        ASSERT_TRUE(varrow::ensureApplication());
+        ASSERT_TRUE(testing_support::HostApplication());
         ASSERT_TRUE(lib.isValid());
         varrow::setLibraryFolder(lib.path());
         saved = varrow::jobs::jobTimings();

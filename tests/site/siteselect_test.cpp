@@ -1,4 +1,5 @@
 #include "comm/hostwindow.h"
+#include "tests/common/uiapp.h"
 #include "comm/site/siteini.h"
 #include "comm/site/siteselect.h"
 #include "comm/site/sitewidgets.h"
@@ -24,7 +25,7 @@ protected:
     void SetUp() override
     {
         st::SiteFileTest::SetUp();
-        ASSERT_TRUE(varrow::ensureApplication());
+        ASSERT_TRUE(testing_support::HostApplication());
     }
     // The answer of an export with a roomy buffer.
     std::pair<int32_t, QByteArray> select(bool section, int kind, const char *file = "site.sgp")
@@ -194,7 +195,7 @@ TEST_F(SiteSelectTest, CancelAndTheCloseBoxChangeNothing)
 
 TEST(SiteImages, TheStripHasEveryIndex)
 {
-    ASSERT_TRUE(varrow::ensureApplication());
+    ASSERT_TRUE(testing_support::HostApplication());
     for (int i = 0; i < SiteImageCount; ++i)
         EXPECT_FALSE(siteImage(i).pixmap(20, 20).isNull()) << i;
     EXPECT_TRUE(siteImage(SiteImageCount).isNull());

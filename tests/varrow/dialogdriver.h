@@ -3,6 +3,7 @@
 #pragma once
 
 #include "comm/hostwindow.h"
+#include "tests/common/uiapp.h"
 #include "comm/services.h"
 #include "common/inifile.h"
 #include "common/ui/dialogservice.h"
@@ -40,7 +41,7 @@ class LibraryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(varrow::ensureApplication());
+        ASSERT_TRUE(testing_support::HostApplication());
         ASSERT_TRUE(dir.isValid());
         copyTree(QStringLiteral(ORVIK_TEST_DATA "/lib"), dir.path());
         varrow::setLibraryFolder(dir.path());

@@ -1,6 +1,7 @@
 // The job form with recorded stand-ins for the conversion and the transfers.
 #include "comm/jobform.h"
 #include "comm/varrow.h"
+#include "common/ui/errorbox.h"
 #include "dialogdriver.h"
 
 #include <QDir>
@@ -93,20 +94,25 @@ TEST_F(JobFormTest, PresetSendOutcomes)
         std::vector<int> transfers;
         int result;
         size_t calls;
+        bool partial;  // the register is said to hold part of the send
         const char *why;
     } cases[] = {
-        {0, {39, 0, 0}, 0, 3, "an empty part is skipped"},
-        {0, {0, 39, 39}, 0, 3, "every empty part is skipped"},
-        {41, {}, 41, 0, "a failed conversion sends nothing"},
-        {0, {3}, 3, 1, "the first failing transfer ends the job"},
-        {0, {0, 5}, 5, 2, "the second transfer fails"},
-        {0, {0, 0, 2}, 2, 3, "the last transfer is aborted"},
+        {0, {39, 0, 0}, 0, 3, false, "an empty part is skipped"},
+        {0, {0, 39, 39}, 0, 3, false, "every empty part is skipped"},
+        {41, {}, 41, 0, false, "a failed conversion sends nothing"},
+        {0, {3}, 3, 1, false, "the first failing transfer ends the job"},
+        {0, {0, 5}, 5, 2, false, "the second transfer fails"},
+        {0, {0, 0, 2}, 2, 3, true, "the last transfer is aborted after the sub file went"},
+        {0, {2}, 2, 1, false, "aborted before anything went"},
+        {0, {39, 2}, 2, 2, false, "aborted after an empty sub file and companion"},
     };
     for (const Case &c : cases) {
         calls.clear();
+        common::ui::ClearPartialSend();
         EXPECT_EQ(run(1, c.convert, c.transfers), c.result) << c.why;
         EXPECT_EQ(calls.size(), c.calls) << c.why;
         EXPECT_FALSE(tempFilesLeft()) << c.why;
+        EXPECT_EQ(qApp->property(common::ui::kPartialSendProperty).toBool(), c.partial) << c.why;
     }
 }
 

@@ -57,6 +57,16 @@ int TouchEditorState::TableRecordsHeld() const
     return d ? d->RecCount : 0;
 }
 
+int TouchEditorState::TablePlanPages() const
+{
+    // Each page holds a table on every cell but its last; the writer knows
+    // eight pages.
+    const int perPage = MaxKeys - 1;
+    if (perPage <= 0)
+        return 0;
+    return std::min(8, (TableRecordsHeld() + perPage - 1) / perPage);
+}
+
 std::string TouchEditorState::TableNumEdtChange(const std::string &text)
 {
     if (ScreenType != TablePlan || KeyTypeIndex != 0)
@@ -155,9 +165,13 @@ std::string TouchEditorState::GroupNumEdtChange(const std::string &text)
 void TouchEditorState::DispNumberToEditBox(std::string &table, std::string &seat, std::string &group) const
 {
     table = seat = group = "0";
+    // The last cell holds no table (its key is the plan's own), and a caption
+    // without the table's "T" is no table caption.
+    if (SelCol == Cols && SelRow == Rows)
+        return;
     auto *self = const_cast<TouchEditorState *>(this);
     const TBtnData *b = self->NumToPKeyImgDat(SelCol, SelRow);
-    if (!b || b->Caption.empty())
+    if (!b || b->Caption.find('T') == std::string::npos)
         return;
     const std::string &cap = b->Caption;
     auto after = [&](char letter, bool toEnd) {

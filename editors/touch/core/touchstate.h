@@ -221,6 +221,8 @@ public:
     // page's last cell, which holds no table), and the model's count of them.
     int TableRecordOfCell(int col, int row, int page) const;
     int TableRecordsHeld() const;
+    // The table-plan pages whose tables the model holds records for (at most 8).
+    int TablePlanPages() const;
     std::string SeatNumEdtChange(const std::string &text);
     std::string GroupNumEdtChange(const std::string &text);
     void DispNumberToEditBox(std::string &table, std::string &seat, std::string &group) const;

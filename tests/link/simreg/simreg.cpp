@@ -14,6 +14,9 @@
 //   --family morv|kelv      framing family (default morv)
 //   --bcc 0|1               frames carry a check character (default 1)
 //   --id1 C --id2 TEXT      terminal address the register answers to (default "A", "")
+//   --ids LETTERS           several registers on the line, one per ID1 letter (each with
+//                           the ID2 of --id2); what each is sent or sends is kept in the
+//                           store's folder of its letter (DIR/A/received.txt ...)
 //   --store DIR             the register's store (see below); default: none
 //   --fault KIND[@N[-M]|@*] a fault at the register's N-th transmission (1-based;
 //                           "*" every one; N-M a range). Repeatable. KIND is one of
@@ -75,6 +78,7 @@
 #include <unistd.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <signal.h>
 
 #include <cerrno>
@@ -132,7 +136,13 @@ std::string lower(std::string s)
 
 // ---- store ----
 
-static std::string storePath(const std::string &name) { return opt.store + "/" + name; }
+// The folder of the register last addressed, when several share the line.
+static std::string registerFolder;
+
+static std::string storePath(const std::string &name)
+{
+    return opt.store + "/" + (registerFolder.empty() ? std::string() : registerFolder + "/") + name;
+}
 
 bool readStoreLines(const std::string &name, std::vector<std::string> &lines)
 {
@@ -311,6 +321,16 @@ void storeReceived(const std::string &block)
 
 bool addressMatches(const std::string &addr, bool *select)
 {
+    for (char id1 : opt.ids) {
+        const std::string want = std::string(2, id1) + opt.id2;
+        if (addr == lower(want) || addr == upper(want)) {
+            *select = addr == lower(want);
+            registerFolder = upper(std::string(1, id1));
+            return true;
+        }
+    }
+    if (!opt.ids.empty())
+        return false;
     const std::string want = opt.id1 + opt.id1 + opt.id2;
     if (addr == lower(want)) {
         *select = true;
@@ -325,7 +345,7 @@ bool addressMatches(const std::string &addr, bool *select)
 
 static int usage()
 {
-    std::fprintf(stderr, "usage: simreg [--family morv|kelv] [--bcc 0|1] [--id1 C] [--id2 T] [--store DIR]\n"
+    std::fprintf(stderr, "usage: simreg [--family morv|kelv] [--bcc 0|1] [--id1 C] [--id2 T] [--ids LETTERS] [--store DIR]\n"
                          "              [--fault KIND[@N[-M]|@N-|@*]]... [--modem MODE] [--frame-size N] [--log FILE]\n"
                          "              [--noise P] [--drop P] [--seed S]\n");
     return 2;
@@ -353,6 +373,8 @@ int main(int argc, char **argv)
             opt.id1 = next();
         } else if (a == "--id2") {
             opt.id2 = next();
+        } else if (a == "--ids") {
+            opt.ids = next();
         } else if (a == "--store") {
             opt.store = next();
         } else if (a == "--fault") {
@@ -389,6 +411,9 @@ int main(int argc, char **argv)
     }
     if (!opt.log.empty())
         logFile = std::fopen(opt.log.c_str(), "a");
+    if (!opt.store.empty())
+        for (char id1 : opt.ids)
+            ::mkdir((opt.store + "/" + upper(std::string(1, id1))).c_str(), 0755);
 
     int slave = -1;
     char name[256] = {};

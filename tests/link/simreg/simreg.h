@@ -26,6 +26,9 @@ struct Options {
     bool kelv = false;
     bool bcc = true;
     std::string id1 = "A", id2;
+    // Several registers on one line, one per ID1 letter (each with ID2 id2): each
+    // keeps its own store, the folder of that letter inside the store.
+    std::string ids;
     std::string store;
     std::vector<Fault> faults;
     std::string modem;

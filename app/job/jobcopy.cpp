@@ -1,0 +1,325 @@
+// The commands that write a whole job: File New (the model's initial data in
+// the chosen name's place) and Save As (the job under a new name, which
+// becomes the open job). Each holds the lock of the name it writes from its
+// check until the new job is open there, and puts the new family of files in
+// place by renames (app/core/jobfamily.h), so that a failure leaves the old
+// family as it was.
+#include "app/job/jobcontroller_p.h"
+
+#include <algorithm>
+
+namespace job {
+
+namespace {
+
+// The part of a side file's name after the job's stem (".KLF" of "JOB.KLF").
+std::string extensionOf(const std::string& sidePath, const std::string& edfPath)
+{
+    const std::string stem = orvik::ChangeFileExt(edfPath, "");
+    const size_t slash = stem.find_last_of('/');
+    const std::string stemName = slash == std::string::npos ? stem : stem.substr(slash + 1);
+    const size_t at = sidePath.find_last_of('/');
+    const std::string name = at == std::string::npos ? sidePath : sidePath.substr(at + 1);
+    return name.substr(std::min(stemName.size(), name.size()));
+}
+
+}  // namespace
+
+// --- File New -------------------------------------------------------------------
+
+int JobController::NewJob(int model, const QString& fileName)
+{
+    if (refuseSiteFile(fileName))
+        return kResultCancelled;
+    const QString init = d->initDataFile(model);
+    const bool replacing = QFileInfo::exists(fileName);
+    // Without initial data there is nothing to put in an existing job's place:
+    // it stays as it is.
+    if (replacing && (init.isEmpty() || !QFileInfo(init).isFile())) {
+        showFileError(kResultFileError, bytesPath(init.isEmpty() ? fileName : init) + ": "
+                                            + common::GetFormText(10, 901, 120));
+        return kResultFileError;
+    }
+    // The name is this program's from here until the new job is open there:
+    // another orvik that opens the job meanwhile meets its lock.
+    bool refused = false;
+    std::unique_ptr<QLockFile> lock = holdJobToReplace(fileName, refused);
+    if (refused)
+        return kResultCancelled;
+    // The open job goes first, its question answered; Cancel there leaves
+    // every file as it was (the chosen name may be the open job itself).
+    orvik::JobState& st = orvik::jobState();
+    if (st.JobOpen) {
+        AFile_CloseExecute();
+        if (st.JobOpen) {
+            giveBackJobLock(std::move(lock));
+            return kResultEditorOpen;
+        }
+    }
+    // The initial data, a new file of the user's, and the replaced job's side
+    // files that are not the new job's go together.
+    std::string data;
+    const bool hasInit = !init.isEmpty() && QFileInfo(init).isFile();
+    if (hasInit && !common::ReadFileBytes(init, data)) {
+        showFileError(kResultFileError, bytesPath(init) + ": " + common::UnreadableFileReason(init).toStdString());
+        return kResultFileError;
+    }
+    StartWait();
+    orvik::JobFamilyWriter family(bytesPath(fileName));
+    bool placed = !hasInit || family.stage({}, data, orvik::NewJobFileMode());
+    if (placed) {
+        family.dropOld(orvik::JobChange::NewData);
+        placed = family.commit();
+    }
+    StopWait();
+    if (!placed) {
+        showFileError(kResultFileError, family.error());
+        return kResultFileError;
+    }
+    handJobLock(fileName, std::move(lock));
+    const int r = OpenJob(fileName);
+    // Only a file this New made goes again when it cannot be opened.
+    if (r != 0 && !replacing && QFile::exists(fileName))
+        QFile::remove(fileName);
+    return r;
+}
+
+bool JobController::placeJobFile(const QString& fileName, std::string_view bytes, orvik::JobChange change,
+                                 unsigned mode, QString& error)
+{
+    orvik::JobFamilyWriter family(bytesPath(fileName));
+    bool placed = family.stage({}, bytes, mode);
+    if (placed) {
+        family.dropOld(change);
+        placed = family.commit();
+    }
+    if (!placed)
+        error = QString::fromLocal8Bit(family.error());
+    return placed;
+}
+
+// --- Save As --------------------------------------------------------------------
+
+bool JobController::File_SaveAs(const QString& fileName)
+{
+    orvik::JobState& st = orvik::jobState();
+    if (!st.JobOpen)
+        return false;
+    const QString current = qpath(st.EdfPath);
+    if (sameFile(current, fileName))
+        return !refuseReadOnlySave() && File_Save();
+    if (st.MultiSiteJob && !confirmSiteSaveAs())
+        return false;
+    // The new name is this program's job from here until the copy is open
+    // there.
+    bool refused = false;
+    std::unique_ptr<QLockFile> lock = holdJobToReplace(fileName, refused);
+    if (refused)
+        return false;
+    // The job's own files cannot take its edits: the copy takes them.
+    if (st.ReadOnly)
+        return saveJobAsFromSource(fileName, std::move(lock));
+    // The pending edits go into the job first, so the copy holds what the user
+    // sees. When they cannot be saved there (a full disk, a folder that keeps
+    // the file for another user, a folder that has gone), its error has been
+    // shown and the copy takes them instead.
+    d->savingAsTo = fileName;
+    const bool saved = File_Save();
+    d->savingAsTo.clear();
+    if (!saved)
+        return saveJobAsFromSource(fileName, std::move(lock));
+    std::string job;
+    if (!QFileInfo(current).isFile() || !common::ReadFileBytes(current, job)) {
+        // A job file that has gone leaves nothing to copy.
+        const QString why = common::UnreadableFileReason(current);
+        showFileError(kResultFileError, why.isEmpty() ? bytesPath(current) + ": " + common::GetFormText(10, 901, 120)
+                                                      : why.toStdString());
+        return false;
+    }
+    // A copy that fails shows its file error and the current job stays open:
+    // the target may be an older job the user would go on editing unaware.
+    if (!writeCopiedFamily(current, fileName, job, nullptr))
+        return false;
+    st.EdfPath = bytesPath(fileName);
+    st.EdfIniPath = bytesPath(withExt(fileName, ".ini"));
+    handJobLock(fileName, std::move(lock));
+    return true;
+}
+
+bool JobController::writeCopiedFamily(const QString& source, const QString& fileName, const std::string& job,
+                                      const std::string* pending)
+{
+    const std::string from = bytesPath(source);
+    orvik::JobFamilyWriter family(bytesPath(fileName));
+    StartWait();
+    // The copy is a new job of the user's: its files take the modes a new
+    // file takes, whatever the source's were.
+    bool written = family.stage({}, job, orvik::NewJobFileMode());
+    if (written && pending)
+        written = family.stage(".mod", *pending, orvik::NewJobFileMode(orvik::JobFileRole::Pending));
+    QStringList unread;
+    for (const orvik::JobFamilyFile& side : orvik::ExistingSideFiles(from)) {
+        if (!written || !orvik::CarriedBySaveAs(side.kind.role))
+            continue;
+        std::string bytes;
+        if (!common::ReadFileBytes(qpath(side.path), bytes)) {
+            // Another user's settings kept to himself: the copy makes its own.
+            unread << common::UnreadableFileReason(qpath(side.path));
+            continue;
+        }
+        written = family.stage(extensionOf(side.path, from), bytes, orvik::NewJobFileMode(side.kind.role));
+    }
+    if (written) {
+        family.dropOld(orvik::JobChange::SaveAs);
+        written = family.commit();
+    }
+    StopWait();
+    if (!written) {
+        showFileError(kResultFileError, family.error());
+        return false;
+    }
+    if (!unread.isEmpty())
+        DialogService::warning(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                               tableText(10, 241, 50, "These files of the job could not be read and are not in the "
+                                                      "copy:")
+                                   + QLatin1Char('\n') + unread.join(QLatin1Char('\n')));
+    return true;
+}
+
+bool JobController::saveJobAsFromSource(const QString& fileName, std::unique_ptr<QLockFile> lock)
+{
+    orvik::JobState& st = orvik::jobState();
+    const QString current = qpath(st.EdfPath);
+    // The copy becomes the open job to be saved: a folder that takes no lock
+    // would make it read-only again.
+    if (!lock) {
+        showFileError(kResultFileError, bytesPath(lockRefusal(fileName)));
+        return false;
+    }
+    if (st.MultiSiteJob && !closeRegisterWindows())
+        return false;
+    // The job as read. One that cannot be read any more (its folder renamed,
+    // its stick removed) leaves the windows' edits only.
+    std::string job;
+    if (!common::ReadFileBytes(current, job)) {
+        QString why = common::UnreadableFileReason(current);
+        if (why.isEmpty())
+            why = current + QStringLiteral(": ") + common::DecodeText(common::GetFormText(10, 901, 120));
+        DialogService::warning(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                               tableText(10, 241, 51, "The job file cannot be read any more:\n%1\nThe new job \"%2\" "
+                                                      "holds only the edits of the open windows.")
+                                   .arg(QDir::toNativeSeparators(why), QDir::toNativeSeparators(fileName)));
+        job = orvik::EdfTrailer(st.ModelCode);
+    }
+    // Its pending edits (those a failed save wrote among them) go into the
+    // copy's merge, before the windows' own.
+    std::string pending;
+    const QString mod = withExt(current, ".mod");
+    const bool hasPending = common::FileHasData(mod) && common::ReadFileBytes(mod, pending);
+    if (!writeCopiedFamily(current, fileName, job, hasPending ? &pending : nullptr))
+        return false;
+    // From here the copy is the open job: the windows write their edits into
+    // its pending file and the save merges them into it.
+    const std::string source = st.EdfPath;
+    if (st.MultiSiteJob) {
+        st.EdfList.resize(1);
+        st.MultiSiteJob = false;
+        st.SgpPath.clear();
+        st.PerEcrContents.clear();
+    }
+    st.DeriveJobPaths(bytesPath(fileName));
+    for (orvik::EdfListEntry& e : st.EdfList) {
+        if (e.path == source) {
+            e.path = st.EdfPath;
+            e.data = {};
+            e.data.Name = st.EdfPath;
+        }
+    }
+    for (TActionA* entry : std::as_const(d->entries))
+        if (entry->EdfName == qpath(source))
+            entry->EdfName = fileName;
+    for (EditorBase* editor : EditorWindows())
+        if (editor->EdfFile() == qpath(source))
+            editor->RetargetEdfFile(fileName);
+    st.ReadOnly = false;
+    d->jobLock = std::move(lock);
+    d->placementIni = withExt(fileName, ".ini");
+    d->stamps.clear();
+    stampJobFiles();
+    return File_Save();
+}
+
+bool JobController::confirmSiteSaveAs()
+{
+    const orvik::JobState& st = orvik::jobState();
+    // The kinds kept per register, by their Edit-menu captions.
+    QStringList captions, codes, left;
+    EditContents(captions, codes);
+    for (const std::string& code : st.PerEcrContents) {
+        const QString c = QString::fromStdString(code);
+        QString named = c;
+        for (qsizetype i = 0; i < codes.size(); ++i)
+            if (codes[i].split(QLatin1Char(',')).contains(c))
+                named = captions[i];
+        if (!left.contains(named))
+            left << named;
+    }
+    QString text = tableText(10, 241, 52, "Save As copies only the network's job file \"%1\", as a job of one "
+                                          "register: the records each register keeps of its own (%2) are not in "
+                                          "the copy, and its sends go to one register. The site's files stay as "
+                                          "they are.")
+                       .arg(QFileInfo(qpath(st.EdfPath)).fileName(),
+                            left.isEmpty() ? tableText(10, 241, 53, "none") : left.join(QStringLiteral(", ")));
+    if (st.ReadOnly)
+        text += QLatin1Char('\n')
+                + tableText(10, 241, 54, "The edits made in the registers' windows cannot be kept: they go with "
+                                         "their windows.");
+    text += QLatin1Char('\n') + tableText(10, 241, 55, "Save the copy?");
+    return DialogService::question(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), text,
+                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+bool JobController::closeRegisterWindows()
+{
+    const std::string network = orvik::jobState().EdfPath;
+    for (EditorBase* editor : EditorWindows()) {
+        if (bytesPath(editor->EdfFile()) == network)
+            continue;
+        if (QMdiSubWindow* sub = d->subOf(editor))
+            sub->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<EditorBase*> left = EditorWindows();
+    return std::all_of(left.begin(), left.end(),
+                       [&network](EditorBase* e) { return bytesPath(e->EdfFile()) == network; });
+}
+
+int JobController::SaveJobAs(const QString& name)
+{
+    const QString fileName = absoluteJobPath(name);
+    if (refuseSiteFile(fileName))
+        return kResultCancelled;
+    // A failed save or copy has shown its error; the job stays as it is.
+    if (!File_SaveAs(fileName)) {
+        d->handedLock.reset();
+        return kResultFileError;
+    }
+    const int r = OpenJob(fileName);
+    d->handedLock.reset();
+    return r;
+}
+
+void JobController::AFile_SaveAsExecute()
+{
+    orvik::JobState& st = orvik::jobState();
+    QString start = qpath(st.DialogFolder("SaveDialog", "File_SaveAs"));
+    QString name = DialogService::saveFileName(d->w.mainWindow, QString(), start, fileFilter());
+    if (name.isEmpty())
+        return;
+    name = withDefaultExt(name);
+    SaveJobAs(name);
+    st.StoreDialogFolder("SaveDialog", "File_SaveAs", bytesPath(name));
+}
+
+}  // namespace job

@@ -1,0 +1,262 @@
+// The main window's menus and window keys, as the X server and a screen
+// reader hand the keys on: a menu opened by Alt and its letter stays open
+// until the user closes it, one Escape closes it and gives the keyboard back,
+// and Ctrl+F4 closes the active window.
+// The keyboard core first: its names are Qt's keywords.
+#include "editors/keyboard/core/keyboardjob.h"
+
+#include "windowsize.h"
+
+#include "common/ui/dialogservice.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTest>
+#include <QWindow>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace apptest {
+namespace {
+
+// A key as the platform gets it from the X server, to the main window: the
+// shortcuts are tried when it goes down, then the window gets the event.
+void platformKey(QWindow *window, int key, Qt::KeyboardModifiers held, bool press)
+{
+    const QString text = key >= Qt::Key_A && key <= Qt::Key_Z ? QString(QChar(key).toLower()) : QString();
+    QTest::simulateEvent(window, press, key, held, text, false, -1);
+}
+
+// A screen reader's bridge as it runs while a reader listens: every key press
+// and release the window gets is held back and handed on later, once the
+// reader has seen it; the shortcuts the platform tried meanwhile have run.
+class ReaderHoldsKeys : public QObject {
+public:
+    ReaderHoldsKeys() { qApp->installEventFilter(this); }
+    ~ReaderHoldsKeys() override { qApp->removeEventFilter(this); }
+    // The held keys handed on, in the order they came.
+    void handOn()
+    {
+        qApp->removeEventFilter(this);
+        while (!held_.empty()) {
+            auto [to, event] = std::move(held_.front());
+            held_.pop_front();
+            if (to)
+                QCoreApplication::sendEvent(to, event.get());
+        }
+        QApplication::processEvents();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || !event->spontaneous() ||
+            !watched->isWindowType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        held_.emplace_back(watched, std::make_unique<QKeyEvent>(key->type(), key->key(), key->modifiers(), key->text(),
+                                                                 key->isAutoRepeat(), key->count()));
+        return true;
+    }
+
+private:
+    std::deque<std::pair<QPointer<QObject>, std::unique_ptr<QKeyEvent>>> held_;
+};
+
+// Alt and a letter, each pressed and let go at once, while a reader listens.
+void quickAltLetter(QWindow *window, int key)
+{
+    ReaderHoldsKeys reader;
+    platformKey(window, Qt::Key_Alt, Qt::AltModifier, true);
+    platformKey(window, key, Qt::AltModifier, true);
+    platformKey(window, key, Qt::AltModifier, false);
+    platformKey(window, Qt::Key_Alt, Qt::NoModifier, false);
+    reader.handOn();
+}
+
+void platformClick(QWindow *window, int key)
+{
+    platformKey(window, key, Qt::NoModifier, true);
+    platformKey(window, key, Qt::NoModifier, false);
+    QApplication::processEvents();
+}
+
+QString focusName()
+{
+    const QWidget *w = QApplication::focusWidget();
+    return w ? testing_support::widgetName(w) : QStringLiteral("nothing");
+}
+
+class MenuKeys : public WindowFixture {
+protected:
+    MenuKeys() { screen_ = QSize(1024, 768); }
+};
+
+// Alt+E, quick, with a reader's bridge between the keys and the window (the
+// late press of Alt reached the menu Alt+E had opened and closed it, and the
+// next keys went into the editor): four times each in the Clerk/Cashier
+// window, after a dialog closed, after Ctrl+Tab, in the keyboard layout and
+// the PLU windows. The Edit menu stays open each time; one Escape closes it
+// and the keyboard is back where it was. Alt pressed anew in an open menu
+// still closes it.
+TEST_F(MenuKeys, AMenuOpenedByAQuickAltAndLetterStaysOpen)
+{
+    orvik::TMainForm *f = openSample("ORVK220.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    const SheetAndEditor keys = openKeyboard(*f, "AEdit_FlatKey");
+    ASSERT_NE(keys.editor, nullptr);
+    job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
+    ASSERT_NE(clerk, nullptr);
+    QMenu *edit = f->findChild<QMenu *>(QStringLiteral("Menu_Edit"));
+    ASSERT_NE(edit, nullptr);
+    QWindow *window = f->windowHandle();
+    ASSERT_NE(window, nullptr);
+    auto inWindow = [&](job::EditorBase *editor, QWidget *control) {
+        f->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(editor->parentWidget()));
+        control->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> states = {
+        {"the Clerk/Cashier window", [&] { inWindow(clerk, clerk->DataGrid()); }},
+        {"after a dialog closed",
+         [&] {
+             withDialog("FormVerInfo", [&] { f->action(QStringLiteral("AHelp_About"))->trigger(); }, [](QDialog *) {});
+             // The window manager gives the main window back its activation.
+             f->activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+         }},
+        {"after Ctrl+Tab",
+         [&] {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+             QApplication::processEvents();
+         }},
+        {"the keyboard layout window",
+         [&] { inWindow(keys.editor, keys.editor->findChild<QWidget *>(QStringLiteral("KeyNameGrid"))); }},
+        {"the PLU window", [&] { inWindow(plu, plu->DataGrid()); }},
+    };
+    int presses = 0;
+    for (const auto &[what, before] : states) {
+        SCOPED_TRACE(what);
+        before();
+        for (int press = 1; press <= 4; ++press, ++presses) {
+            QPointer<QWidget> had = QApplication::focusWidget();
+            ASSERT_TRUE(had && had != f->menuBar() && f->isAncestorOf(had)) << focusName().toStdString();
+            quickAltLetter(window, Qt::Key_E);
+            EXPECT_EQ(QApplication::activePopupWidget(), edit) << "press " << press << ", focus on " << focusName().toStdString();
+            platformClick(window, Qt::Key_Escape);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "press " << press;
+            EXPECT_EQ(QApplication::focusWidget(), had.data()) << "press " << press << ", focus on " << focusName().toStdString();
+            if (QWidget *menu = QApplication::activePopupWidget())
+                menu->close();
+        }
+    }
+    EXPECT_EQ(presses, 20);
+    // Alt pressed alone in the open menu closes it, as it always did.
+    inWindow(clerk, clerk->DataGrid());
+    quickAltLetter(window, Qt::Key_E);
+    ASSERT_EQ(QApplication::activePopupWidget(), edit);
+    platformKey(window, Qt::Key_Alt, Qt::AltModifier, true);
+    platformKey(window, Qt::Key_Alt, Qt::NoModifier, false);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    if (QWidget *menu = QApplication::activePopupWidget())
+        menu->close();
+    closeEditors(*f);
+}
+
+// F10, then a menu's letter, then Escape: the menu closes and the keyboard
+// is back in the control at once (the bar kept it unmarked, and the next key
+// went to the bar); a command chosen from the menu gives it back as well.
+TEST_F(MenuKeys, F10ALetterAndOneEscapeGiveTheKeyboardBack)
+{
+    orvik::TMainForm *f = openSample("ORVK220.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
+    ASSERT_NE(clerk, nullptr);
+    QWindow *window = f->windowHandle();
+    QMenu *network = f->findChild<QMenu *>(QStringLiteral("Menu_Network"));
+    ASSERT_NE(network, nullptr);
+    for (const int letter : {Qt::Key_N, Qt::Key_E}) {
+        clerk->DataGrid()->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        QWidget *had = QApplication::focusWidget();
+        platformClick(window, Qt::Key_F10);
+        EXPECT_EQ(QApplication::focusWidget(), f->menuBar());
+        platformClick(window, letter);
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        if (letter == Qt::Key_N)
+            EXPECT_EQ(QApplication::activePopupWidget(), network);
+        platformClick(window, Qt::Key_Escape);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), had) << focusName().toStdString();
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
+    }
+    closeEditors(*f);
+}
+
+// Ctrl+F4 closes the active window of the workspace as its frame's Close
+// does: the unedited Clerk/Cashier window at once, the edited one after the
+// save question (No leaves the job as it was); the PLU window behind stays.
+TEST_F(MenuKeys, CtrlF4ClosesTheActiveWindowWithTheSaveQuestion)
+{
+    using common::ui::DialogService;
+    orvik::TMainForm *f = openSample("ORVK220.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    QPointer<job::EditorBase> plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_TRUE(plu);
+    const QString jobFile = jobFolder() + QStringLiteral("/ORVK220.EDF");
+    auto bytes = [&jobFile] {
+        QFile file(jobFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "edited" : "unedited");
+        QPointer<job::EditorBase> clerk = openFromMenu(*f, "AEdit_Clerk");
+        ASSERT_TRUE(clerk);
+        DialogService::clearScript();
+        if (edited) {
+            QLineEdit *name = nullptr;
+            for (QLabel *l : clerk->findChildren<QLabel *>())
+                if (l->isVisible() && testing_support::mnemonicKey(l->text()) == Qt::Key_N)
+                    name = qobject_cast<QLineEdit *>(l->buddy());
+            ASSERT_NE(name, nullptr);
+            name->setFocus(Qt::MouseFocusReason);
+            QTest::keyClicks(name, QStringLiteral("X"));
+            DialogService::queueButton(QMessageBox::No);
+        } else {
+            clerk->DataGrid()->setFocus(Qt::MouseFocusReason);
+        }
+        ASSERT_EQ(f->mdiArea()->activeSubWindow(), clerk->parentWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+        QTest::qWait(20);
+        EXPECT_FALSE(clerk) << "the window stays open";
+        EXPECT_EQ(DialogService::requests().size(), edited ? 1u : 0u);
+        EXPECT_TRUE(plu);
+    }
+    EXPECT_EQ(bytes(), before);
+    closeEditors(*f);
+}
+
+}  // namespace
+}  // namespace apptest
