@@ -12,107 +12,6 @@ namespace plu {
 
 namespace {
 
-std::string padded(std::string_view v, int width)
-{
-    std::string s(v);
-    if (int(s.size()) < width)
-        s.insert(0, std::size_t(width) - s.size(), '0');
-    return s;
-}
-
-// A price cell as record digits: through the amount rule; a cell the rule
-// refuses (it was never typed through it) keeps the plain conversion.
-std::string priceDigits(const PluContext &ctx, std::string_view cell, int width)
-{
-    if (auto a = ReadAmount(cell, width, ctx.PriceDecimals, ctx.Separator))
-        return a->Digits;
-    std::string s(cell);
-    common::UnformatPriceText(s, width, ctx.Separator);
-    return s;
-}
-
-std::string cellOf(const Row &row, int col)
-{
-    return col >= 0 && std::size_t(col) < row.size() ? row[std::size_t(col)] : std::string();
-}
-
-bool writeLarge(const PluContext &ctx, const orvik::PluParaEntry &e, const Row &row, std::string &status,
-                std::string &field)
-{
-    const int col = e.Column;
-    const std::string cell = cellOf(row, col);
-    switch (e.Letter) {
-    case 'R': {
-        std::string s = cell;
-        common::RightAlignDigits(s, e.Width);
-        field += s;
-        return true;
-    }
-    case 'N': case 'n': field += ctx.PcToEcr(cell); return true;
-    case 'L': field += cell + "/"; return true;
-    case 'G': case 'H': case 'I': case 'K': case 'T': case 'V': field += cell; return true;
-    case 'A': case 'Y': field += cell.empty() ? "0" : cell; return true;
-    case 'E': field += priceDigits(ctx, cell, e.Width); return true;
-    case 'P':
-        for (int k = 0; k < 9; ++k)
-            field += priceDigits(ctx, cellOf(row, col + k), e.Width) + "/";
-        return true;
-    case 'F': case 'J':
-        for (int k = 0; k < e.Count; ++k)
-            field += cellOf(row, col + k) + "/";
-        return true;
-    case 'C': case 'D':
-        for (int k = 0; k < 5; ++k)
-            field += cellOf(row, col + k) + "/";
-        return true;
-    case 'Q': field += (cell.empty() ? std::string() : cell.substr(0, 1)) + "000"; return true;
-    case 'Z': {
-        std::string s = cell;
-        common::RightAlignDigits(s, e.Width);
-        field += s;
-        return true;
-    }
-    case 'g': field += padded(cell, e.Width); return true;
-    case 'S':
-        if (status::HasStock(status)) {
-            std::string s = cell;
-            const auto sep = s.find(ctx.Separator);
-            if (sep != std::string::npos)
-                s.erase(sep, 1);
-            field += padded(s, e.Count);
-            status = status == status::NameStock ? std::string(status::Name) : std::string(status::Unchanged);
-        }
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool writeClassic(const PluContext &ctx, const orvik::PluParaEntry &e, const Row &row, std::string &field)
-{
-    const int col = e.Column;
-    const std::string cell = cellOf(row, col);
-    switch (e.Letter) {
-    case 'B': case 'H': case 'M': case 'O': case 'R': case 'T': field += cell; return true;
-    case 'F':
-        for (int k = 0; k < e.Count; ++k)
-            field += cellOf(row, col + k) + "/";
-        return true;
-    case 'L': field += cell + "/" + cellOf(row, col + 1); return true;
-    case 'N': case 'U': field += ctx.PcToEcr(cell); return true;
-    case 'P':
-        field += priceDigits(ctx, cell, e.Width) + "/" + priceDigits(ctx, cellOf(row, col + 1), e.Width);
-        return true;
-    case 'S':
-        if (cell.empty())
-            return false;
-        field += ClassicStockText(cell, ctx.Separator, ctx.StockOption1180);
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Calls fn with each non-empty TAB-separated field of a record's data.
 template <class Fn>
 void forEachField(std::string_view data, Fn &&fn)
@@ -378,37 +277,261 @@ static std::optional<std::string> keptName(const PluContext &ctx, std::string_vi
     return std::string(readBody) + std::string(cell.substr(cellBody.size()));
 }
 
-std::string WritePluLine(const PluContext &ctx, const Row &row, std::string *newStatus, const NameBytes *readNames)
+// ---- writing ---------------------------------------------------------------
+
+namespace {
+
+// ReadAmount's record digits of a price cell appended to out; false, out as
+// it was, where the rule refuses the text.
+bool appendAmountDigits(std::string &out, std::string_view text, int width, int decimals, char separator)
 {
-    std::string status = cellOf(row, 0);
-    std::string line = std::to_string(ctx.RecordCode()) + ":";
-    bool any = false;
-    for (const orvik::PluParaEntry &e : ctx.Fields) {
-        if (e.Column <= 0 || ctx.Entry(e.Letter) != &e)
+    if (width <= 0 || decimals < 0)
+        return false;
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    const std::size_t start = out.size();
+    bool point = false;
+    int fraction = 0;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            out.push_back(c);
+            fraction += point ? 1 : 0;
+        } else if (c == separator && !point) {
+            point = true;
+        } else {
+            out.resize(start);
+            return false;
+        }
+    }
+    if (point) {
+        if (fraction > decimals) {
+            out.resize(start);
+            return false;
+        }
+        out.append(std::size_t(decimals - fraction), '0');
+    }
+    // The digits without their leading zeros, zeros in front to the width.
+    std::size_t zeros = 0;
+    while (start + zeros < out.size() && out[start + zeros] == '0')
+        ++zeros;
+    const std::size_t digits = out.size() - start - zeros;
+    if (digits > std::size_t(width)) {
+        out.resize(start);
+        return false;
+    }
+    const std::size_t want = std::size_t(width) - digits;
+    if (zeros > want)
+        out.erase(start, zeros - want);
+    else if (zeros < want)
+        out.insert(start, want - zeros, '0');
+    return true;
+}
+
+// common::RightAlignDigits of text appended to out: its digits, the last
+// width of them, zeros in front to the width.
+void appendRightAligned(std::string &out, std::string_view text, int width)
+{
+    const std::size_t w = std::size_t(std::max(width, 0));
+    std::size_t digits = 0;
+    for (const char c : text)
+        digits += c >= '0' && c <= '9' ? 1 : 0;
+    if (digits < w)
+        out.append(w - digits, '0');
+    std::size_t skip = digits > w ? digits - w : 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
             continue;
-        std::string field(1, e.Letter);
+        if (skip > 0)
+            --skip;
+        else
+            out.push_back(c);
+    }
+}
+
+// v with zeros in front to width.
+void appendPadded(std::string &out, std::string_view v, int width)
+{
+    if (int(v.size()) < width)
+        out.append(std::size_t(width) - v.size(), '0');
+    out.append(v);
+}
+
+} // namespace
+
+PluRowWriter::PluRowWriter(const PluContext &ctx) : ctx_(ctx), prefix_(std::to_string(ctx.RecordCode()) + ":")
+{
+    for (const orvik::PluParaEntry &e : ctx.Fields)
+        if (e.Column > 0 && ctx.Entry(e.Letter) == &e)
+            fields_.push_back(&e);
+    // Below 128 only the double-width mark converts with its neighbour (a
+    // kanji or double-byte character starts above): every other character
+    // is one code of the table, or "?".
+    for (int c = 32; c < 127; ++c) {
+        if (ctx.Chars && char(c) == ctx.Chars->DoubleWidthChar)
+            continue;
+        const std::string code = ctx.PcToEcr(std::string(1, char(c)));
+        if (code.size() == 1 && code[0] != 0)
+            code_[std::size_t(c)] = code[0];
+    }
+}
+
+void PluRowWriter::name(std::string_view cell, std::string &line) const
+{
+    const std::size_t start = line.size();
+    for (const char c : cell) {
+        const char code = code_[std::uint8_t(c)];
+        if (!code) {
+            line.resize(start);
+            line += ctx_.PcToEcr(cell);
+            return;
+        }
+        line.push_back(code);
+    }
+}
+
+void PluRowWriter::price(std::string_view cell, int width, std::string &line)
+{
+    if (appendAmountDigits(line, cell, width, ctx_.PriceDecimals, ctx_.Separator))
+        return;
+    // A cell the rule refuses (it was never typed through it) keeps the plain conversion.
+    std::string s(cell);
+    common::UnformatPriceText(s, width, ctx_.Separator);
+    line += s;
+}
+
+template <class Cell>
+bool PluRowWriter::writeLarge(const orvik::PluParaEntry &e, Cell &&cell, std::string &status, std::string &line)
+{
+    const int col = e.Column;
+    const std::string_view v = cell(col);
+    switch (e.Letter) {
+    case 'R': case 'Z': appendRightAligned(line, v, e.Width); return true;
+    case 'N': case 'n': name(v, line); return true;
+    case 'L': line += v; line += '/'; return true;
+    case 'G': case 'H': case 'I': case 'K': case 'T': case 'V': line += v; return true;
+    case 'A': case 'Y': line += v.empty() ? std::string_view("0") : v; return true;
+    case 'E': price(v, e.Width, line); return true;
+    case 'P':
+        for (int k = 0; k < 9; ++k) {
+            price(cell(col + k), e.Width, line);
+            line += '/';
+        }
+        return true;
+    case 'F': case 'J': case 'C': case 'D': {
+        const int count = e.Letter == 'C' || e.Letter == 'D' ? 5 : e.Count;
+        for (int k = 0; k < count; ++k) {
+            line += cell(col + k);
+            line += '/';
+        }
+        return true;
+    }
+    case 'Q':
+        line += v.substr(0, 1);
+        line += "000";
+        return true;
+    case 'g': appendPadded(line, v, e.Width); return true;
+    case 'S':
+        if (status::HasStock(status)) {
+            std::string s(v);
+            const auto sep = s.find(ctx_.Separator);
+            if (sep != std::string::npos)
+                s.erase(sep, 1);
+            appendPadded(line, s, e.Count);
+            status = status == status::NameStock ? std::string(status::Name) : std::string(status::Unchanged);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+template <class Cell>
+bool PluRowWriter::writeClassic(const orvik::PluParaEntry &e, Cell &&cell, std::string &line)
+{
+    const int col = e.Column;
+    const std::string_view v = cell(col);
+    switch (e.Letter) {
+    case 'B': case 'H': case 'M': case 'O': case 'R': case 'T': line += v; return true;
+    case 'F':
+        for (int k = 0; k < e.Count; ++k) {
+            line += cell(col + k);
+            line += '/';
+        }
+        return true;
+    case 'L':
+        line += v;
+        line += '/';
+        line += cell(col + 1);
+        return true;
+    case 'N': case 'U': name(v, line); return true;
+    case 'P':
+        price(v, e.Width, line);
+        line += '/';
+        price(cell(col + 1), e.Width, line);
+        return true;
+    case 'S':
+        if (v.empty())
+            return false;
+        line += ClassicStockText(v, ctx_.Separator, ctx_.StockOption1180);
+        return true;
+    default:
+        return false;
+    }
+}
+
+template <class Cell>
+void PluRowWriter::write(Cell &&cell, std::string &line, std::string *newStatus, const NameBytes *readNames)
+{
+    std::string status(cell(0));
+    line += prefix_;
+    bool any = false;
+    for (const orvik::PluParaEntry *e : fields_) {
+        const std::size_t start = line.size();
+        if (any)
+            line += '\t';
+        line += e->Letter;
         // A name the user left as it was keeps the bytes it was read with.
         std::optional<std::string> kept;
-        if (readNames && isNameLetter(ctx, e.Letter))
+        if (readNames && isNameLetter(ctx_, e->Letter))
             for (const auto &[letter, bytes] : *readNames)
-                if (letter == e.Letter && !kept)
-                    kept = keptName(ctx, bytes, cellOf(row, e.Column));
+                if (letter == e->Letter && !kept)
+                    kept = keptName(ctx_, bytes, cell(e->Column));
         if (kept) {
-            field += *kept;
-            line += any ? "\t" + field : field;
+            line += *kept;
             any = true;
             continue;
         }
-        const bool written = ctx.Large() ? writeLarge(ctx, e, row, status, field) : writeClassic(ctx, e, row, field);
-        if (!written)
+        const bool written = ctx_.Large() ? writeLarge(*e, cell, status, line) : writeClassic(*e, cell, line);
+        if (!written) {
+            line.resize(start);
             continue;
-        if (any)
-            line += '\t';
-        line += field;
+        }
         any = true;
     }
     if (newStatus)
         *newStatus = status;
+}
+
+void PluRowWriter::Write(const controls::GridStore &store, int r, std::string &line, std::string *newStatus,
+                         const NameBytes *readNames)
+{
+    const int columns = ctx_.ColumnCount;
+    write([&](int c) { return c >= 0 && c < columns ? store.Cell(c, r) : std::string_view(); }, line, newStatus,
+          readNames);
+}
+
+void PluRowWriter::Write(const Row &row, std::string &line, std::string *newStatus, const NameBytes *readNames)
+{
+    write([&](int c) { return c >= 0 && std::size_t(c) < row.size() ? std::string_view(row[std::size_t(c)]) : std::string_view(); },
+          line, newStatus, readNames);
+}
+
+std::string WritePluLine(const PluContext &ctx, const Row &row, std::string *newStatus, const NameBytes *readNames)
+{
+    std::string line;
+    PluRowWriter(ctx).Write(row, line, newStatus, readNames);
     return line;
 }
 

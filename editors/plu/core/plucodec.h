@@ -62,16 +62,33 @@ private:
 std::string WritePluLine(const PluContext &ctx, const Row &row, std::string *newStatus = nullptr,
                          const NameBytes *readNames = nullptr);
 
-// The same over cells read through a getter (the table's store).
-template <typename CellFn>
-std::string WritePluLineWith(const PluContext &ctx, CellFn cell, std::string *newStatus = nullptr,
-                             const NameBytes *readNames = nullptr)
-{
-    Row row(std::size_t(ctx.ColumnCount));
-    for (int c = 0; c < ctx.ColumnCount; ++c)
-        row[std::size_t(c)] = std::string(cell(c));
-    return WritePluLine(ctx, row, newStatus, readNames);
-}
+// Writes the record lines of one context as WritePluLine does, the fields
+// to write and the register code of each plain character looked up once for
+// all rows. The context must outlive the writer.
+class PluRowWriter {
+public:
+    explicit PluRowWriter(const PluContext &ctx);
+    // The line of row r of store (its cells past the context's columns count
+    // as empty) appended to line.
+    void Write(const controls::GridStore &store, int r, std::string &line, std::string *newStatus = nullptr,
+               const NameBytes *readNames = nullptr);
+    void Write(const Row &row, std::string &line, std::string *newStatus = nullptr,
+               const NameBytes *readNames = nullptr);
+
+private:
+    template <class Cell> void write(Cell &&cell, std::string &line, std::string *newStatus, const NameBytes *readNames);
+    template <class Cell> bool writeLarge(const orvik::PluParaEntry &e, Cell &&cell, std::string &status, std::string &line);
+    template <class Cell> bool writeClassic(const orvik::PluParaEntry &e, Cell &&cell, std::string &line);
+    void name(std::string_view cell, std::string &line) const;
+    void price(std::string_view cell, int width, std::string &line);
+
+    const PluContext &ctx_;
+    std::string prefix_;                                 // "9010:" / "9001:"
+    std::vector<const orvik::PluParaEntry *> fields_;    // the entries written, in layout order
+    // The register code of a PC character that converts alone, whatever
+    // stands beside it; 0 for the others.
+    std::array<char, 256> code_{};
+};
 
 // The name fields of a record line's data whose bytes the cell text would not
 // give back (an unmapped code read as "?"); empty for most lines.
