@@ -530,15 +530,16 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
         out.GFields.reserve(count);
     PluRowWriter writer(ctx_);
     std::vector<std::string> rows;
-    std::string after;
+    std::string line, after;
     for (int r = 1; r < store_->RowCount(); ++r) {
         const std::string_view code = Code(r);
         const std::string_view name = nameCol > 0 ? store_->Cell(nameCol, r) : std::string_view();
         if (status::IsMarked(Status(r))) {
             const auto read = readNames_.empty() ? readNames_.end() : readNames_.find(std::string(code));
-            std::string line;
+            // Written in one buffer, kept in a string of its own length.
+            line.clear();
             writer.Write(*store_, r, line, &after, read == readNames_.end() ? nullptr : &read->second);
-            rows.push_back(std::move(line));
+            rows.emplace_back(line);
             out.WrittenRows.push_back(r);
             if (status::HasName(after))
                 out.NameChanged.emplace_back(std::string(code), std::string(name.empty() ? code : name));
