@@ -360,11 +360,8 @@ void appendPadded(std::string &out, std::string_view v, int width)
 
 } // namespace
 
-PluRowWriter::PluRowWriter(const PluContext &ctx) : ctx_(ctx), prefix_(std::to_string(ctx.RecordCode()) + ":")
+NameEncoder::NameEncoder(const PluContext &ctx) : ctx_(ctx)
 {
-    for (const orvik::PluParaEntry &e : ctx.Fields)
-        if (e.Column > 0 && ctx.Entry(e.Letter) == &e)
-            fields_.push_back(&e);
     // Below 128 only the double-width mark converts with its neighbour (a
     // kanji or double-byte character starts above): every other character
     // is one code of the table, or "?".
@@ -377,18 +374,26 @@ PluRowWriter::PluRowWriter(const PluContext &ctx) : ctx_(ctx), prefix_(std::to_s
     }
 }
 
-void PluRowWriter::name(std::string_view cell, std::string &line) const
+void NameEncoder::Append(std::string_view text, std::string &out) const
 {
-    const std::size_t start = line.size();
-    for (const char c : cell) {
+    const std::size_t start = out.size();
+    for (const char c : text) {
         const char code = code_[std::uint8_t(c)];
         if (!code) {
-            line.resize(start);
-            line += ctx_.PcToEcr(cell);
+            out.resize(start);
+            out += ctx_.PcToEcr(text);
             return;
         }
-        line.push_back(code);
+        out.push_back(code);
     }
+}
+
+PluRowWriter::PluRowWriter(const PluContext &ctx)
+    : ctx_(ctx), prefix_(std::to_string(ctx.RecordCode()) + ":"), names_(ctx)
+{
+    for (const orvik::PluParaEntry &e : ctx.Fields)
+        if (e.Column > 0 && ctx.Entry(e.Letter) == &e)
+            fields_.push_back(&e);
 }
 
 void PluRowWriter::price(std::string_view cell, int width, std::string &line)
@@ -408,7 +413,7 @@ bool PluRowWriter::writeLarge(const orvik::PluParaEntry &e, Cell &&cell, std::st
     const std::string_view v = cell(col);
     switch (e.Letter) {
     case 'R': case 'Z': appendRightAligned(line, v, e.Width); return true;
-    case 'N': case 'n': name(v, line); return true;
+    case 'N': case 'n': names_.Append(v, line); return true;
     case 'L': line += v; line += '/'; return true;
     case 'G': case 'H': case 'I': case 'K': case 'T': case 'V': line += v; return true;
     case 'A': case 'Y': line += v.empty() ? std::string_view("0") : v; return true;
@@ -465,7 +470,7 @@ bool PluRowWriter::writeClassic(const orvik::PluParaEntry &e, Cell &&cell, std::
         line += '/';
         line += cell(col + 1);
         return true;
-    case 'N': case 'U': name(v, line); return true;
+    case 'N': case 'U': names_.Append(v, line); return true;
     case 'P':
         price(v, e.Width, line);
         line += '/';
@@ -579,11 +584,12 @@ std::string ClassicStockText(std::string_view cell, char separator, bool option1
     return "-" + text;
 }
 
-std::string CaptionText(const PluContext &ctx, std::string_view name, int width, int kanjiMode)
+namespace {
+
+// A caption's register codes laid out: blanks to the width, trailing blanks
+// as "`", the double-byte layout with kanji mode 99.
+std::string captionLayout(std::string text, int width, int kanjiMode)
 {
-    if (width <= 0)
-        return {};
-    std::string text = ctx.PcToEcr(name.substr(0, std::min<std::size_t>(name.size(), std::size_t(width))));
     if (int(text.size()) < width)
         text.append(std::size_t(width) - text.size(), ' ');
     for (std::size_t i = text.size(); i > 0 && text[i - 1] == ' '; --i)
@@ -591,6 +597,25 @@ std::string CaptionText(const PluContext &ctx, std::string_view name, int width,
     if (kanjiMode == 99 && text.size() >= 2)
         text = CvtKoreanFormat(text);
     return text;
+}
+
+} // namespace
+
+std::string CaptionText(const PluContext &ctx, std::string_view name, int width, int kanjiMode)
+{
+    if (width <= 0)
+        return {};
+    return captionLayout(ctx.PcToEcr(name.substr(0, std::min<std::size_t>(name.size(), std::size_t(width)))), width,
+                         kanjiMode);
+}
+
+std::string CaptionText(const NameEncoder &names, std::string_view name, int width, int kanjiMode)
+{
+    if (width <= 0)
+        return {};
+    std::string text;
+    names.Append(name.substr(0, std::min<std::size_t>(name.size(), std::size_t(width))), text);
+    return captionLayout(std::move(text), width, kanjiMode);
 }
 
 std::string CvtKoreanFormat(std::string_view text)

@@ -62,6 +62,21 @@ private:
 std::string WritePluLine(const PluContext &ctx, const Row &row, std::string *newStatus = nullptr,
                          const NameBytes *readNames = nullptr);
 
+// Names in register codes as PluContext::PcToEcr gives them, the code of
+// each character that converts alone looked up once. The context must
+// outlive the encoder.
+class NameEncoder {
+public:
+    explicit NameEncoder(const PluContext &ctx);
+    void Append(std::string_view text, std::string &out) const;
+
+private:
+    const PluContext &ctx_;
+    // The register code of a PC character that converts alone, whatever
+    // stands beside it; 0 for the others.
+    std::array<char, 256> code_{};
+};
+
 // Writes the record lines of one context as WritePluLine does, the fields
 // to write and the register code of each plain character looked up once for
 // all rows. The context must outlive the writer.
@@ -79,15 +94,12 @@ private:
     template <class Cell> void write(Cell &&cell, std::string &line, std::string *newStatus, const NameBytes *readNames);
     template <class Cell> bool writeLarge(const orvik::PluParaEntry &e, Cell &&cell, std::string &status, std::string &line);
     template <class Cell> bool writeClassic(const orvik::PluParaEntry &e, Cell &&cell, std::string &line);
-    void name(std::string_view cell, std::string &line) const;
     void price(std::string_view cell, int width, std::string &line);
 
     const PluContext &ctx_;
     std::string prefix_;                                 // "9010:" / "9001:"
     std::vector<const orvik::PluParaEntry *> fields_;    // the entries written, in layout order
-    // The register code of a PC character that converts alone, whatever
-    // stands beside it; 0 for the others.
-    std::array<char, 256> code_{};
+    NameEncoder names_;
 };
 
 // The name fields of a record line's data whose bytes the cell text would not
@@ -105,6 +117,8 @@ std::string ClassicStockText(std::string_view cell, char separator, bool option1
 // register codes, blanks to W, trailing blanks as "`"; with kanji mode 99 the
 // double-byte layout of CvtKoreanFormat.
 std::string CaptionText(const PluContext &ctx, std::string_view name, int width, int kanjiMode);
+// The same through an encoder of the context (many captions in a row).
+std::string CaptionText(const NameEncoder &names, std::string_view name, int width, int kanjiMode);
 // Lays a caption out so that no double-byte character straddles bytes 8 and 9.
 std::string CvtKoreanFormat(std::string_view text);
 
