@@ -177,7 +177,7 @@ int compareBytes(const std::string &a, const std::string &b)
 
 } // namespace
 
-void StoreCell::assign(std::string_view text)
+void StoreCell::assignLong(std::string_view text)
 {
     release();
     std::memset(bytes_, 0, sizeof bytes_);
@@ -211,14 +211,6 @@ void GridStore::Resize(int cols, int rows)
     }
     cols_ = cols;
     rows_ = rows;
-}
-
-bool GridStore::SetCell(int col, int row, std::string_view value)
-{
-    if (!Contains(col, row))
-        return false;
-    cells_[at(col, row)].assign(value);
-    return true;
 }
 
 std::span<const StoreCell> GridStore::RowCells(int row) const

@@ -58,7 +58,18 @@ public:
         }
         return {bytes_, std::size_t(std::uint8_t(bytes_[15]))};
     }
-    void assign(std::string_view text);
+    void assign(std::string_view text)
+    {
+        // Most cells are short: those are copied in place without a call.
+        if (text.size() > 15 || onHeap()) {
+            assignLong(text);
+            return;
+        }
+        std::memset(bytes_, 0, sizeof bytes_);
+        if (!text.empty())
+            std::memcpy(bytes_, text.data(), text.size());
+        bytes_[15] = char(text.size());
+    }
     bool empty() const { return view().empty(); }
     std::size_t heapBytes() const { return onHeap() ? view().size() : 0; }
 
@@ -67,6 +78,7 @@ private:
     // bytes 0..7 and the length in bytes 8..11.
     static constexpr std::uint8_t kHeap = 0x80;
     bool onHeap() const { return std::uint8_t(bytes_[15]) == kHeap; }
+    void assignLong(std::string_view text);
     void release() noexcept
     {
         if (onHeap()) {
@@ -126,7 +138,13 @@ public:
     {
         return Contains(col, row) ? cells_[at(col, row)].view() : std::string_view();
     }
-    bool SetCell(int col, int row, std::string_view value);
+    bool SetCell(int col, int row, std::string_view value)
+    {
+        if (!Contains(col, row))
+            return false;
+        cells_[at(col, row)].assign(value);
+        return true;
+    }
     // The cells of one row (empty when out of range).
     std::span<const StoreCell> RowCells(int row) const;
 

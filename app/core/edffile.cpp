@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include <cerrno>
@@ -356,12 +357,72 @@ void CompleteJobFile(const std::string &edfPath, int model, bool fillPlan)
 
 std::string ReadEdfRecordFrom(const std::string &edfPath, int fileCode, int recNo)
 {
-    EdfLines edf(edfPath);
+    // The lines as EdfLines splits them, read piece by piece through one small
+    // buffer up to the record: a job of 100,000 PLUs is 30 MB, and a window
+    // asks for a record or two as it opens.
+    if (!corefiles::exists(edfPath))
+        return {};
+    const int fd = ::open(edfPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw EdfIoError("cannot read " + edfPath);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     const std::string key = RecordKey(fileCode, recNo);
-    std::string_view data;
-    for (auto line : edf) {
-        if (matchWholeKey(line, key, data))
+    constexpr size_t kPiece = 256 * 1024;
+    std::string buf;
+    bool last = false;
+    while (!last) {
+        // buf starts at a line start; a piece is appended behind the part line kept.
+        const size_t kept = buf.size();
+        buf.resize(kept + kPiece);
+        ssize_t n;
+        do
+            n = ::read(fd, buf.data() + kept, kPiece);
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            throw EdfIoError("cannot read " + edfPath);
+        buf.resize(kept + size_t(n));
+        last = n == 0;
+        if (const size_t z = buf.find(kEdfEndMark, kept); z != std::string::npos) {
+            buf.resize(z);
+            last = true;
+        }
+        // The whole lines of buf (all of it at the end of the data).
+        size_t whole = buf.size();
+        if (!last) {
+            const size_t end = buf.find_last_of("\r\n");
+            whole = end == std::string::npos ? 0 : end + 1;
+        }
+        const std::string_view lines(buf.data(), whole);
+        // The first line that starts with the key: at the start of buf or
+        // behind a line end.
+        auto wholeKeyAt = [&](size_t at) {
+            return lines.substr(at, key.size()) == key && (at + key.size() == lines.size() || !isDigit(lines[at + key.size()]));
+        };
+        size_t first = wholeKeyAt(0) ? 0 : std::string_view::npos;
+        for (const char lineEnd : {'\n', '\r'}) {
+            const std::string start = lineEnd + key;
+            const char *const begin = lines.data();
+            for (const char *p = begin; p;) {
+                p = static_cast<const char *>(::memmem(p, lines.size() - size_t(p - begin), start.data(), start.size()));
+                if (!p || size_t(p - begin) + 1 >= first)
+                    break;
+                if (wholeKeyAt(size_t(p - begin) + 1)) {
+                    first = size_t(p - begin) + 1;
+                    break;
+                }
+                ++p;
+            }
+        }
+        if (first != std::string_view::npos) {
+            const size_t end = std::min(lines.find_first_of("\r\n", first), lines.size());
+            std::string_view data;
+            matchWholeKey(lines.substr(first, end - first), key, data);
             return std::string(data);
+        }
+        buf.erase(0, whole);
     }
     return {};
 }

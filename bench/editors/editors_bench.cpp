@@ -189,18 +189,24 @@ BENCHMARK(BM_KeySheetPrintPdf)->Unit(benchmark::kMillisecond);
 
 // The large-register PLU window on 100,000 PLUs of model 203: opened and
 // closed, and File Save with one changed row and with every row changed
-// (the .mod written, before the merge).
-void BM_PluKelvWindow100k(benchmark::State& state)
+// (the .mod written, before the merge), beside the system's sort of the same
+// job file.
+const BenchJob& kelvJob()
 {
     static BenchJob j(100000, 203);
-    OpenJob job(j);
+    return j;
+}
+
+void BM_PluKelvWindow100k(benchmark::State& state)
+{
+    OpenJob job(kelvJob());
     benchjob::openAndClose(state, job, "AEdit_PLU");
 }
 BENCHMARK(BM_PluKelvWindow100k)->Unit(benchmark::kMillisecond);
 
 void BM_PluKelvSave100k(benchmark::State& state)
 {
-    static BenchJob j(100000, 203);
+    const BenchJob& j = kelvJob();
     OpenJob job(j);
     auto* w = benchjob::openWindow<editors::TEditPluKelvForm>(state, job, "AEdit_PLU");
     if (!w)
@@ -227,6 +233,15 @@ void BM_PluKelvSave100k(benchmark::State& state)
     QCoreApplication::processEvents();
 }
 BENCHMARK(BM_PluKelvSave100k)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_PluKelvPlainSort100k(benchmark::State& state)
+{
+    const std::string command = "LC_ALL=C sort '" + kelvJob().edf + "' > /dev/null";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::system(command.c_str()));
+    state.counters["MB"] = double(QFile(QString::fromStdString(kelvJob().edf)).size()) / 1e6;
+}
+BENCHMARK(BM_PluKelvPlainSort100k)->Unit(benchmark::kMillisecond);
 
 // The large-register PLU window on 100,000 PLUs of model 203 whose memory
 // holds 200,000: the copy dialog opened (its code lists over every PLU) and

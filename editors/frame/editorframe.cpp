@@ -455,12 +455,18 @@ void EditorFrame::setUp()
         grid_->setFixedRows(1);
         if (grid_->RowCount() > 1)
             grid_->FocusCell(0, 1);
-        grid_->AutoSizeColumns();
+        SizeColumnsToContents();
         FitGridFloor();
         placeSplitter();
     }
     updating_ = false;
     SetDataEdt(curRow_);
+}
+
+void EditorFrame::SizeColumnsToContents()
+{
+    if (grid_)
+        grid_->AutoSizeColumns();
 }
 
 void EditorFrame::FitGridFloor()

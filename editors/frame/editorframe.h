@@ -205,6 +205,9 @@ protected:
     // written record gives it; the list gets "----------" first.
     virtual orvik::NamedList* NameList() const { return nullptr; }
     virtual std::string NameListEntry(const ModRecord& record) const { (void)record; return {}; }
+    // The grid's columns to their contents once the rows are read, before the
+    // grid floor and the pane's width are set.
+    virtual void SizeColumnsToContents();
     // Activation of the window (not while Updating).
     virtual void FormActivate() {}
     // Closing: the editor frees what it owns.

@@ -247,9 +247,13 @@ void TEditPluForm::WriteModData()
         return;
     FinishEditedCell();
     const UnfilteredScope unfiltered(*this);
-    const plu::PluTable::SaveLines save = table_->BuildSave(ramOptionChanged_ ? ramOption_ : -1);
+    plu::PluTable::SaveLines save = table_->BuildSave(ramOptionChanged_ ? ramOption_ : -1);
     if (!save.Lines.empty()) {
+        std::size_t bytes = 0;
+        for (const std::string& line : save.Lines)
+            bytes += line.size() + 2;
         common::LineWriter writer;
+        writer.data().reserve(bytes);
         for (const std::string& line : save.Lines)
             writer.writeLine(line);
         QString error;
@@ -260,8 +264,8 @@ void TEditPluForm::WriteModData()
     table_->CommitSave(save);
     ramOptionChanged_ = false;
     orvik::DataLists& lists = orvik::jobTables().Lists;
-    orvik::ReplaceJobList(lists.PluCodeList, save.Codes);
-    orvik::ReplaceJobList(lists.PluNameList, save.Names);
+    orvik::ReplaceJobList(lists.PluCodeList, std::move(save.Codes));
+    orvik::ReplaceJobList(lists.PluNameList, std::move(save.Names));
     if (CurRow() > 1)
         SetDataEdt(CurRow());
 }

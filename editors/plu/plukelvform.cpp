@@ -622,7 +622,7 @@ void TEditPluKelvForm::WriteModData()
         return;
     FinishEditedCell();
     const UnfilteredScope unfiltered(*this);
-    const plu::PluTable::SaveLines save = table_->BuildSave();
+    plu::PluTable::SaveLines save = table_->BuildSave();
     // With renamed PLUs marked by name (option 1220 "3"), their key captions follow in the same write.
     std::vector<std::string> captions;
     if (table_->Context().NameMarks && !save.NameChanged.empty()) {
@@ -647,12 +647,17 @@ void TEditPluKelvForm::WriteModData()
     // The 5160 lines of the images whose colour or position changed or that a PLU took.
     const std::string imageLines = imageAttrs_.AttrDirty ? imageAttrs_.ModText(nullptr) : std::string();
     if (!save.Lines.empty() || !imageLines.empty()) {
+        std::size_t bytes = imageLines.size();
+        for (const std::vector<std::string>* lines : {&save.Lines, &captions})
+            for (const std::string& line : *lines)
+                bytes += line.size() + 2;
         common::LineWriter writer;
+        writer.data().reserve(bytes);
         for (const std::string& line : save.Lines)
             writer.writeLine(line);
         for (const std::string& line : captions)
             writer.writeLine(line);
-        std::string data = writer.data();
+        std::string data = std::move(writer.data());
         data += imageLines;
         QString error;
         // Nothing is cleared unless the pending edits are written.
@@ -668,10 +673,10 @@ void TEditPluKelvForm::WriteModData()
     const std::vector<std::string> deleted = table_->DeletedCodes();
     table_->CommitSave(save);
     orvik::DataLists& lists = orvik::jobTables().Lists;
-    orvik::ReplaceJobList(lists.PluCodeList, save.Codes);
-    orvik::ReplaceJobList(lists.PluNameList, save.Names);
+    orvik::ReplaceJobList(lists.PluCodeList, std::move(save.Codes));
+    orvik::ReplaceJobList(lists.PluNameList, std::move(save.Names));
     if (orvik::jobState().PluGFieldUsed && table_->Context().ColumnOf('g') > 0)
-        orvik::ReplaceJobList(lists.PluGFieldList, save.GFields);
+        orvik::ReplaceJobList(lists.PluGFieldList, std::move(save.GFields));
     if (!deleted.empty())
         rewriteEdfWithout(deleted);
     SetLookUpPlu1List();

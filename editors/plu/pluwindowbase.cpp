@@ -336,18 +336,37 @@ void PluWindowBase::applyColumns()
     FitGridFloor();
 }
 
+std::vector<int> PluWindowBase::floorColumns() const
+{
+    const controls::TStringGridEx* g = Grid();
+    std::vector<int> cols;
+    for (int col = 0; col < g->ColCount() && cols.size() < 2; ++col)
+        if (!g->isColumnHidden(col))
+            cols.push_back(col);
+    return cols;
+}
+
+void PluWindowBase::SizeColumnsToContents()
+{
+    // Every width is set anew as the first row is shown (applyColumns); until
+    // then only the grid floor's columns count, and measuring the texts of
+    // every column of 100,000 PLUs would hold the opening up.
+    if (!columnsPending_) {
+        EditorFrame::SizeColumnsToContents();
+        return;
+    }
+    for (int col : floorColumns())
+        Grid()->AutoSizeColumn(col);
+}
+
 void PluWindowBase::FitGridFloor()
 {
     // The code and the name: on a small screen the pane needs the rest, and a
     // cell right of the name scrolls into the name's room beside the frozen code.
     controls::TStringGridEx* g = Grid();
     int columns = 0;
-    for (int col = 0, shown = 0; col < g->ColCount() && shown < 2; ++col) {
-        if (g->isColumnHidden(col))
-            continue;
+    for (int col : floorColumns())
         columns += g->horizontalHeader()->sectionSize(col);
-        ++shown;
-    }
     const int rowHeads = g->verticalHeader()->isVisible() ? g->verticalHeader()->width() : 0;
     g->setMinimumWidth(columns + rowHeads + 2 * g->frameWidth() +
                        g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g));

@@ -194,7 +194,10 @@ protected:
     // The grid is never narrower than the PLU code and name beside each other
     // (with its frame and scroll bar); the divider gives the rest to the pane.
     void FitGridFloor() override;
+    void SizeColumnsToContents() override;
     void showEmptyState(bool empty);
+    // The first two shown columns: the grid floor's.
+    std::vector<int> floorColumns() const;
     // After rows came or went: the grid, the empty state, the pane and the Information page.
     void rowsChanged();
     // The code of the PLU the pane shows; empty when the list shows none.

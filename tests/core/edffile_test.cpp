@@ -291,6 +291,34 @@ TEST(EdfRecords, WholeKeyMatch)
     EXPECT_EQ(ReadEdfRecordFrom(path, 101, 4), "");
     EXPECT_EQ(ReadEdfRecordFrom(s.path("none"), 101, 1), "");
 
+    // The record is found in the lines as they are split, wherever they end.
+    struct Case {
+        const char *name;
+        std::string bytes;
+        const char *data;   // of 9901:1
+    } cases[] = {
+        {"cr", "0101:1/00\r9901:1/5\r", "5"},
+        {"lf, no end of line", "0101:1/00\n9901:1/5", "5"},
+        {"first line", "9901:1/6\r\n", "6"},
+        {"key alone", "9901:1\r\n9901:1/7\r\n", ""},
+        {"inside a line", "0101:1/x9901:1/7\r\n", ""},
+        {"record 10 first", "9901:10/1\r\n9901:1/8\r\n", "8"},
+        {"record 10 between", "0101:1/0\r\n9901:10/1\r\n9901:1/8\r\n", "8"},
+        {"cr before lf", "0101:1/0\n9901:10/1\r9901:1/9\r\n9901:1/8\r\n", "9"},
+        {"behind the end mark", "0101:1/0\r\n\x1A" "9901:1/3\r\n", ""},
+        {"end mark in the line", "9901:1/12\x1A" "34\r\n", "12"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ReadEdfRecordFrom(s.write("c.edf", c.bytes), 9901, 1), c.data) << c.name;
+    // Lines around the ends of the pieces a large job is read in.
+    for (int shift = -10; shift <= 10; ++shift) {
+        const std::string filler(std::size_t(256 * 1024 + shift), 'x');
+        const std::string big = s.write("big.edf", "0101:1/" + filler + "\r\n9901:1/42\r\n0101:2/" + filler + filler + "\n9901:2/43");
+        EXPECT_EQ(ReadEdfRecordFrom(big, 9901, 1), "42") << shift;
+        EXPECT_EQ(ReadEdfRecordFrom(big, 9901, 2), "43") << shift;
+        EXPECT_EQ(ReadEdfRecordFrom(big, 101, 1), filler) << shift;
+    }
+
     EXPECT_EQ(ReadSysFlagValueFrom(nullptr, path, 1), 0x7F);
     EXPECT_EQ(ReadSysFlagValueFrom(nullptr, path, 10), 0x0A);
     EXPECT_EQ(ReadSysFlagValueFrom(nullptr, path, 2), -1);   // not hexadecimal

@@ -101,6 +101,7 @@ std::vector<std::string> CaptionLines(const PluContext &ctx, const std::vector<R
             if (codeOf(l) == "7004")
                 lookUps.AddFromLine(orvik::ParsePresetLine(l).Data, 7004);
     const int codeWidth = ctx.WidthOf('R');
+    const NameEncoder names(ctx);
 
     // The lines of the touch screen being read, until one of its keys shows a renamed PLU.
     std::vector<std::string> screen;
@@ -129,8 +130,11 @@ std::vector<std::string> CaptionLines(const PluContext &ctx, const std::vector<R
             hasLine[it->second] = 1;
             // The values before the X field stay as they are.
             const auto x = l.find("\tX");
-            out.push_back(std::string(x == std::string_view::npos ? l : l.substr(0, x)) + "\tX"
-                          + CaptionText(ctx, renamed[it->second].Name, opt.Width, opt.KanjiMode));
+            const std::string_view kept = x == std::string_view::npos ? l : l.substr(0, x);
+            const std::string caption = CaptionText(names, renamed[it->second].Name, opt.Width, opt.KanjiMode);
+            std::string &line = out.emplace_back();
+            line.reserve(kept.size() + 2 + caption.size());
+            line.append(kept).append("\tX").append(caption);
             continue;
         }
         if (code != posCode || keysPerScreen <= 0)
@@ -148,7 +152,7 @@ std::vector<std::string> CaptionLines(const PluContext &ctx, const std::vector<R
                 const std::string plu = keyPluCode(lookUps, key, keysPerScreen, codeWidth);
                 const auto it = plu.empty() ? byCode.end() : byCode.find(plu);
                 if (it != byCode.end()) {
-                    line = withKeyCaption(key, CaptionText(ctx, renamed[it->second].KeyName, opt.Width, opt.KanjiMode));
+                    line = withKeyCaption(key, CaptionText(names, renamed[it->second].KeyName, opt.Width, opt.KanjiMode));
                     if (!screenWritten) {
                         for (std::string &s : screen)
                             out.push_back(std::move(s));

@@ -1,6 +1,8 @@
 #include "editors/plu/core/plucodec.h"
 
 #include "common/services.h"
+#include "controls/gridstore.h"
+#include "app/core/charconv.h"
 #include "editors/plu/core/pluamount.h"
 
 #include <algorithm>
@@ -9,210 +11,6 @@
 namespace plu {
 
 namespace {
-
-std::string padded(std::string_view v, int width)
-{
-    std::string s(v);
-    if (int(s.size()) < width)
-        s.insert(0, std::size_t(width) - s.size(), '0');
-    return s;
-}
-
-// Values of a "/"-joined field; an empty part after a final "/" is no value.
-std::vector<std::string_view> splitValues(std::string_view s)
-{
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (start < s.size()) {
-        const std::size_t slash = s.find('/', start);
-        if (slash == std::string_view::npos) {
-            parts.push_back(s.substr(start));
-            break;
-        }
-        parts.push_back(s.substr(start, slash - start));
-        start = slash + 1;
-    }
-    return parts;
-}
-
-std::string priceCell(const PluContext &ctx, std::string_view digits, int width)
-{
-    std::string s(digits);
-    common::FormatPriceText(s, width, ctx.PriceDecimals, ctx.Separator);
-    return s;
-}
-
-// A price cell as record digits: through the amount rule; a cell the rule
-// refuses (it was never typed through it) keeps the plain conversion.
-std::string priceDigits(const PluContext &ctx, std::string_view cell, int width)
-{
-    if (auto a = ReadAmount(cell, width, ctx.PriceDecimals, ctx.Separator))
-        return a->Digits;
-    std::string s(cell);
-    common::UnformatPriceText(s, width, ctx.Separator);
-    return s;
-}
-
-void readLarge(const PluContext &ctx, const orvik::PluParaEntry &e, std::string_view value, Row &row)
-{
-    const int col = e.Column;
-    const int cells = CellCount(ctx.series, e);
-    auto put = [&](int k, std::string text) {
-        if (k < cells && std::size_t(col + k) < row.size())
-            row[std::size_t(col + k)] = std::move(text);
-    };
-    switch (e.Letter) {
-    case 'N':
-    case 'n':
-        put(0, ctx.EcrToPc(value));
-        return;
-    case 'Q': {
-        std::string s;
-        if (!value.empty())
-            s = std::string(1, value[0]) + ctx.Separator + "000";
-        put(0, s);
-        return;
-    }
-    case 'S':
-        put(0, "");   // the stock the job holds is never shown
-        return;
-    case 'Z': {
-        std::string s;
-        for (char c : value)
-            if (c != '.' && c != ctx.Separator)
-                s.push_back(c);
-        common::FormatDecimalText(s, e.Count, ctx.Separator);
-        put(0, s);
-        return;
-    }
-    case 'g':
-        put(0, padded(value, 4));
-        return;
-    default:
-        break;
-    }
-    const std::vector<std::string_view> values = splitValues(value);
-    for (int k = 0; k < int(values.size()) && k < cells; ++k) {
-        const std::string_view v = values[std::size_t(k)];
-        switch (e.Letter) {
-        case 'R': case 'A': case 'C': case 'D': case 'I': case 'L': case 'V':
-            put(k, padded(v, e.Width));
-            break;
-        case 'E': case 'P':
-            put(k, priceCell(ctx, v, e.Width));
-            break;
-        default:
-            put(k, std::string(v));
-            break;
-        }
-    }
-}
-
-void readClassic(const PluContext &ctx, const orvik::PluParaEntry &e, std::string_view value, Row &row)
-{
-    const int col = e.Column;
-    const int cells = CellCount(ctx.series, e);
-    auto put = [&](int k, std::string text) {
-        if (k < cells && std::size_t(col + k) < row.size())
-            row[std::size_t(col + k)] = std::move(text);
-    };
-    switch (e.Letter) {
-    case 'N':
-    case 'U':
-        put(0, ctx.EcrToPc(value));
-        return;
-    case 'S':
-        put(0, std::string("0") + ctx.Separator + "000");
-        return;
-    default:
-        break;
-    }
-    const std::vector<std::string_view> values = splitValues(value);
-    for (int k = 0; k < int(values.size()) && k < cells; ++k)
-        put(k, e.Letter == 'P' ? priceCell(ctx, values[std::size_t(k)], e.Width) : std::string(values[std::size_t(k)]));
-}
-
-std::string cellOf(const Row &row, int col)
-{
-    return col >= 0 && std::size_t(col) < row.size() ? row[std::size_t(col)] : std::string();
-}
-
-bool writeLarge(const PluContext &ctx, const orvik::PluParaEntry &e, const Row &row, std::string &status,
-                std::string &field)
-{
-    const int col = e.Column;
-    const std::string cell = cellOf(row, col);
-    switch (e.Letter) {
-    case 'R': {
-        std::string s = cell;
-        common::RightAlignDigits(s, e.Width);
-        field += s;
-        return true;
-    }
-    case 'N': case 'n': field += ctx.PcToEcr(cell); return true;
-    case 'L': field += cell + "/"; return true;
-    case 'G': case 'H': case 'I': case 'K': case 'T': case 'V': field += cell; return true;
-    case 'A': case 'Y': field += cell.empty() ? "0" : cell; return true;
-    case 'E': field += priceDigits(ctx, cell, e.Width); return true;
-    case 'P':
-        for (int k = 0; k < 9; ++k)
-            field += priceDigits(ctx, cellOf(row, col + k), e.Width) + "/";
-        return true;
-    case 'F': case 'J':
-        for (int k = 0; k < e.Count; ++k)
-            field += cellOf(row, col + k) + "/";
-        return true;
-    case 'C': case 'D':
-        for (int k = 0; k < 5; ++k)
-            field += cellOf(row, col + k) + "/";
-        return true;
-    case 'Q': field += (cell.empty() ? std::string() : cell.substr(0, 1)) + "000"; return true;
-    case 'Z': {
-        std::string s = cell;
-        common::RightAlignDigits(s, e.Width);
-        field += s;
-        return true;
-    }
-    case 'g': field += padded(cell, e.Width); return true;
-    case 'S':
-        if (status::HasStock(status)) {
-            std::string s = cell;
-            const auto sep = s.find(ctx.Separator);
-            if (sep != std::string::npos)
-                s.erase(sep, 1);
-            field += padded(s, e.Count);
-            status = status == status::NameStock ? std::string(status::Name) : std::string(status::Unchanged);
-        }
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool writeClassic(const PluContext &ctx, const orvik::PluParaEntry &e, const Row &row, std::string &field)
-{
-    const int col = e.Column;
-    const std::string cell = cellOf(row, col);
-    switch (e.Letter) {
-    case 'B': case 'H': case 'M': case 'O': case 'R': case 'T': field += cell; return true;
-    case 'F':
-        for (int k = 0; k < e.Count; ++k)
-            field += cellOf(row, col + k) + "/";
-        return true;
-    case 'L': field += cell + "/" + cellOf(row, col + 1); return true;
-    case 'N': case 'U': field += ctx.PcToEcr(cell); return true;
-    case 'P':
-        field += priceDigits(ctx, cell, e.Width) + "/" + priceDigits(ctx, cellOf(row, col + 1), e.Width);
-        return true;
-    case 'S':
-        if (cell.empty())
-            return false;
-        field += ClassicStockText(cell, ctx.Separator, ctx.StockOption1180);
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Calls fn with each non-empty TAB-separated field of a record's data.
 template <class Fn>
@@ -232,19 +30,220 @@ void forEachField(std::string_view data, Fn &&fn)
 
 } // namespace
 
+// ---- reading ---------------------------------------------------------------
+
+namespace {
+
+// common::FormatPriceText of digits, into out: zeros to the width, the
+// separator before the decimals, the integer part's leading zeros blank but
+// its last digit.
+void formatPrice(std::string &out, std::string_view digits, int width, int decimals, char separator)
+{
+    if (width <= 0) {
+        out.assign(digits);
+        return;
+    }
+    const std::size_t places = decimals > 0 ? std::size_t(decimals) : 0;
+    std::size_t n = std::max(digits.size(), std::size_t(width));
+    if (places > 0)
+        n = std::max(n, places + 1);
+    const std::size_t integer = n - places;
+    const std::size_t zeros = n - digits.size();
+    out.resize(n + (places > 0 ? 1 : 0));
+    char *p = out.data();
+    for (std::size_t i = 0; i < n; ++i)
+        p[i < integer ? i : i + 1] = i < zeros ? '0' : digits[i - zeros];
+    if (places > 0)
+        p[integer] = separator;
+    for (std::size_t i = 0; i + 1 < integer && p[i] == '0'; ++i)
+        p[i] = ' ';
+}
+
+} // namespace
+
+PluRowReader::PluRowReader(const PluContext &ctx) : ctx_(ctx)
+{
+    for (int b = 0; b < 256; ++b) {
+        const orvik::PluParaEntry *e = ctx.Entry(char(b));
+        if (e && e->Column > 0) {
+            entry_[std::size_t(b)] = e;
+            cells_[std::size_t(b)] = CellCount(ctx.series, *e);
+        }
+    }
+    // A code maps alone when it is no kanji lead byte and no double-width
+    // mark (127), and its character is none of those either; it is plain
+    // when that character gives the code back.
+    for (int b = 32; b < 127; ++b) {
+        const std::string one(1, char(b));
+        if (!ctx.Chars) {
+            plain_[std::size_t(b)] = char(b);
+            continue;
+        }
+        if (ctx.Chars->KanjiMode == 1 && b >= ctx.Chars->KanjiLeadMin && b <= ctx.Chars->KanjiLeadMax)
+            continue;
+        const std::string pc = ctx.EcrToPc(one);
+        if (pc.size() != 1 || std::uint8_t(pc[0]) < 32 || std::uint8_t(pc[0]) >= 127 || pc[0] == ctx.Chars->DoubleWidthChar ||
+            pc[0] == '?' || ctx.PcToEcr(pc) != one)
+            continue;
+        plain_[std::size_t(b)] = pc[0];
+    }
+}
+
+// A name field: its cell, and its bytes when the cell would not give them back.
+template <class Put>
+void PluRowReader::readName(char letter, std::string_view bytes, Put &&put, NameBytes *lossy)
+{
+    scratch_.resize(bytes.size());
+    std::size_t i = 0;
+    for (; i < bytes.size(); ++i) {
+        const char pc = plain_[std::uint8_t(bytes[i])];
+        if (!pc)
+            break;
+        scratch_[i] = pc;
+    }
+    if (i == bytes.size()) {
+        put(0, std::string_view(scratch_));
+        return;
+    }
+    const std::string cell = ctx_.EcrToPc(bytes);
+    put(0, std::string_view(cell));
+    if (lossy && ctx_.PcToEcr(cell) != bytes)
+        lossy->emplace_back(letter, std::string(bytes));
+}
+
+template <class Put>
+void PluRowReader::readFields(std::string_view data, Put &&put, NameBytes *lossy)
+{
+    const bool large = ctx_.Large();
+    const char sep = ctx_.Separator;
+    std::string &s = scratch_;
+    std::size_t start = 0;
+    while (start < data.size()) {
+        // Fields are short: a plain scan beats a library search here.
+        std::size_t tab = start;
+        while (tab < data.size() && data[tab] != '\t')
+            ++tab;
+        const std::string_view field = data.substr(start, tab - start);
+        start = tab + 1;
+        if (field.empty())
+            continue;
+        const char letter = field[0];
+        const orvik::PluParaEntry *e = entry_[std::uint8_t(letter)];
+        if (!e)
+            continue;
+        const std::string_view value = field.substr(1);
+        const int cells = cells_[std::uint8_t(letter)];
+        const int col = e->Column;
+        // Cell k of the field (a field fills at most its own cells).
+        auto cell = [&](int k, std::string_view text) {
+            if (k < cells && col + k < std::max(ctx_.ColumnCount, 1))
+                put(col + k, text);
+        };
+        auto padded = [&](std::string_view v, int width) -> std::string_view {
+            if (int(v.size()) >= width)
+                return v;
+            s.assign(std::size_t(width) - v.size(), '0');
+            s.append(v);
+            return s;
+        };
+        auto price = [&](std::string_view v) -> std::string_view {
+            formatPrice(s, v, e->Width, ctx_.PriceDecimals, sep);
+            return s;
+        };
+        // Letters whose value is one text.
+        if (large) {
+            switch (letter) {
+            case 'N':
+            case 'n':
+                readName(letter, value, cell, lossy);
+                continue;
+            case 'Q':
+                if (value.empty()) {
+                    cell(0, {});
+                } else {
+                    s.assign(1, value[0]);
+                    s += sep;
+                    s += "000";
+                    cell(0, s);
+                }
+                continue;
+            case 'S':
+                cell(0, {});   // the stock the job holds is never shown
+                continue;
+            case 'Z':
+                s.clear();
+                for (char c : value)
+                    if (c != '.' && c != sep)
+                        s.push_back(c);
+                common::FormatDecimalText(s, e->Count, sep);
+                cell(0, s);
+                continue;
+            case 'g':
+                cell(0, padded(value, 4));
+                continue;
+            default:
+                break;
+            }
+        } else {
+            switch (letter) {
+            case 'N':
+            case 'U':
+                readName(letter, value, cell, lossy);
+                continue;
+            case 'S':
+                s.assign(1, '0');
+                s += sep;
+                s += "000";
+                cell(0, s);
+                continue;
+            default:
+                break;
+            }
+        }
+        // Values joined by "/"; an empty part after a final "/" is no value.
+        std::size_t from = 0;
+        for (int k = 0; from < value.size() && k < cells; ++k) {
+            std::size_t slash = from;
+            while (slash < value.size() && value[slash] != '/')
+                ++slash;
+            const std::string_view v = value.substr(from, slash - from);
+            from = slash + 1;
+            if (!large) {
+                cell(k, letter == 'P' ? price(v) : v);
+                continue;
+            }
+            switch (letter) {
+            case 'R': case 'A': case 'C': case 'D': case 'I': case 'L': case 'V':
+                cell(k, padded(v, e->Width));
+                break;
+            case 'E': case 'P':
+                cell(k, price(v));
+                break;
+            default:
+                cell(k, v);
+                break;
+            }
+        }
+    }
+}
+
+void PluRowReader::Read(std::string_view data, controls::GridStore &store, int r, NameBytes &lossy)
+{
+    lossy.clear();
+    store.SetCell(0, r, status::Unchanged);
+    readFields(data, [&](int col, std::string_view text) { store.SetCell(col, r, text); }, &lossy);
+}
+
+void PluRowReader::Read(std::string_view data, Row &row)
+{
+    row.resize(std::size_t(std::max(ctx_.ColumnCount, 1)));
+    row[0] = std::string(status::Unchanged);
+    readFields(data, [&](int col, std::string_view text) { row[std::size_t(col)].assign(text); }, nullptr);
+}
+
 void ReadPluData(const PluContext &ctx, std::string_view data, Row &row)
 {
-    row.resize(std::size_t(std::max(ctx.ColumnCount, 1)));
-    row[0] = std::string(status::Unchanged);
-    forEachField(data, [&](std::string_view field) {
-        const orvik::PluParaEntry *e = ctx.Entry(field[0]);
-        if (!e || e->Column <= 0)
-            return;
-        if (ctx.Large())
-            readLarge(ctx, *e, field.substr(1), row);
-        else
-            readClassic(ctx, *e, field.substr(1), row);
-    });
+    PluRowReader(ctx).Read(data, row);
 }
 
 static bool isNameLetter(const PluContext &ctx, char letter)
@@ -278,37 +277,266 @@ static std::optional<std::string> keptName(const PluContext &ctx, std::string_vi
     return std::string(readBody) + std::string(cell.substr(cellBody.size()));
 }
 
-std::string WritePluLine(const PluContext &ctx, const Row &row, std::string *newStatus, const NameBytes *readNames)
+// ---- writing ---------------------------------------------------------------
+
+namespace {
+
+// ReadAmount's record digits of a price cell appended to out; false, out as
+// it was, where the rule refuses the text.
+bool appendAmountDigits(std::string &out, std::string_view text, int width, int decimals, char separator)
 {
-    std::string status = cellOf(row, 0);
-    std::string line = std::to_string(ctx.RecordCode()) + ":";
-    bool any = false;
-    for (const orvik::PluParaEntry &e : ctx.Fields) {
-        if (e.Column <= 0 || ctx.Entry(e.Letter) != &e)
+    if (width <= 0 || decimals < 0)
+        return false;
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    const std::size_t start = out.size();
+    bool point = false;
+    int fraction = 0;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            out.push_back(c);
+            fraction += point ? 1 : 0;
+        } else if (c == separator && !point) {
+            point = true;
+        } else {
+            out.resize(start);
+            return false;
+        }
+    }
+    if (point) {
+        if (fraction > decimals) {
+            out.resize(start);
+            return false;
+        }
+        out.append(std::size_t(decimals - fraction), '0');
+    }
+    // The digits without their leading zeros, zeros in front to the width.
+    std::size_t zeros = 0;
+    while (start + zeros < out.size() && out[start + zeros] == '0')
+        ++zeros;
+    const std::size_t digits = out.size() - start - zeros;
+    if (digits > std::size_t(width)) {
+        out.resize(start);
+        return false;
+    }
+    const std::size_t want = std::size_t(width) - digits;
+    if (zeros > want)
+        out.erase(start, zeros - want);
+    else if (zeros < want)
+        out.insert(start, want - zeros, '0');
+    return true;
+}
+
+// common::RightAlignDigits of text appended to out: its digits, the last
+// width of them, zeros in front to the width.
+void appendRightAligned(std::string &out, std::string_view text, int width)
+{
+    const std::size_t w = std::size_t(std::max(width, 0));
+    std::size_t digits = 0;
+    for (const char c : text)
+        digits += c >= '0' && c <= '9' ? 1 : 0;
+    if (digits < w)
+        out.append(w - digits, '0');
+    std::size_t skip = digits > w ? digits - w : 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
             continue;
-        std::string field(1, e.Letter);
+        if (skip > 0)
+            --skip;
+        else
+            out.push_back(c);
+    }
+}
+
+// v with zeros in front to width.
+void appendPadded(std::string &out, std::string_view v, int width)
+{
+    if (int(v.size()) < width)
+        out.append(std::size_t(width) - v.size(), '0');
+    out.append(v);
+}
+
+} // namespace
+
+NameEncoder::NameEncoder(const PluContext &ctx) : ctx_(ctx)
+{
+    // Below 128 only the double-width mark converts with its neighbour (a
+    // kanji or double-byte character starts above): every other character
+    // is one code of the table, or "?".
+    for (int c = 32; c < 127; ++c) {
+        if (ctx.Chars && char(c) == ctx.Chars->DoubleWidthChar)
+            continue;
+        const std::string code = ctx.PcToEcr(std::string(1, char(c)));
+        if (code.size() == 1 && code[0] != 0)
+            code_[std::size_t(c)] = code[0];
+    }
+}
+
+void NameEncoder::Append(std::string_view text, std::string &out) const
+{
+    const std::size_t start = out.size();
+    for (const char c : text) {
+        const char code = code_[std::uint8_t(c)];
+        if (!code) {
+            out.resize(start);
+            out += ctx_.PcToEcr(text);
+            return;
+        }
+        out.push_back(code);
+    }
+}
+
+PluRowWriter::PluRowWriter(const PluContext &ctx)
+    : ctx_(ctx), prefix_(std::to_string(ctx.RecordCode()) + ":"), names_(ctx)
+{
+    for (const orvik::PluParaEntry &e : ctx.Fields)
+        if (e.Column > 0 && ctx.Entry(e.Letter) == &e)
+            fields_.push_back(&e);
+}
+
+void PluRowWriter::price(std::string_view cell, int width, std::string &line)
+{
+    if (appendAmountDigits(line, cell, width, ctx_.PriceDecimals, ctx_.Separator))
+        return;
+    // A cell the rule refuses (it was never typed through it) keeps the plain conversion.
+    std::string s(cell);
+    common::UnformatPriceText(s, width, ctx_.Separator);
+    line += s;
+}
+
+template <class Cell>
+bool PluRowWriter::writeLarge(const orvik::PluParaEntry &e, Cell &&cell, std::string &status, std::string &line)
+{
+    const int col = e.Column;
+    const std::string_view v = cell(col);
+    switch (e.Letter) {
+    case 'R': case 'Z': appendRightAligned(line, v, e.Width); return true;
+    case 'N': case 'n': names_.Append(v, line); return true;
+    case 'L': line += v; line += '/'; return true;
+    case 'G': case 'H': case 'I': case 'K': case 'T': case 'V': line += v; return true;
+    case 'A': case 'Y': line += v.empty() ? std::string_view("0") : v; return true;
+    case 'E': price(v, e.Width, line); return true;
+    case 'P':
+        for (int k = 0; k < 9; ++k) {
+            price(cell(col + k), e.Width, line);
+            line += '/';
+        }
+        return true;
+    case 'F': case 'J': case 'C': case 'D': {
+        const int count = e.Letter == 'C' || e.Letter == 'D' ? 5 : e.Count;
+        for (int k = 0; k < count; ++k) {
+            line += cell(col + k);
+            line += '/';
+        }
+        return true;
+    }
+    case 'Q':
+        line += v.substr(0, 1);
+        line += "000";
+        return true;
+    case 'g': appendPadded(line, v, e.Width); return true;
+    case 'S':
+        if (status::HasStock(status)) {
+            std::string s(v);
+            const auto sep = s.find(ctx_.Separator);
+            if (sep != std::string::npos)
+                s.erase(sep, 1);
+            appendPadded(line, s, e.Count);
+            status = status == status::NameStock ? std::string(status::Name) : std::string(status::Unchanged);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+template <class Cell>
+bool PluRowWriter::writeClassic(const orvik::PluParaEntry &e, Cell &&cell, std::string &line)
+{
+    const int col = e.Column;
+    const std::string_view v = cell(col);
+    switch (e.Letter) {
+    case 'B': case 'H': case 'M': case 'O': case 'R': case 'T': line += v; return true;
+    case 'F':
+        for (int k = 0; k < e.Count; ++k) {
+            line += cell(col + k);
+            line += '/';
+        }
+        return true;
+    case 'L':
+        line += v;
+        line += '/';
+        line += cell(col + 1);
+        return true;
+    case 'N': case 'U': names_.Append(v, line); return true;
+    case 'P':
+        price(v, e.Width, line);
+        line += '/';
+        price(cell(col + 1), e.Width, line);
+        return true;
+    case 'S':
+        if (v.empty())
+            return false;
+        line += ClassicStockText(v, ctx_.Separator, ctx_.StockOption1180);
+        return true;
+    default:
+        return false;
+    }
+}
+
+template <class Cell>
+void PluRowWriter::write(Cell &&cell, std::string &line, std::string *newStatus, const NameBytes *readNames)
+{
+    std::string status(cell(0));
+    line += prefix_;
+    bool any = false;
+    for (const orvik::PluParaEntry *e : fields_) {
+        const std::size_t start = line.size();
+        if (any)
+            line += '\t';
+        line += e->Letter;
         // A name the user left as it was keeps the bytes it was read with.
         std::optional<std::string> kept;
-        if (readNames && isNameLetter(ctx, e.Letter))
+        if (readNames && isNameLetter(ctx_, e->Letter))
             for (const auto &[letter, bytes] : *readNames)
-                if (letter == e.Letter && !kept)
-                    kept = keptName(ctx, bytes, cellOf(row, e.Column));
+                if (letter == e->Letter && !kept)
+                    kept = keptName(ctx_, bytes, cell(e->Column));
         if (kept) {
-            field += *kept;
-            line += any ? "\t" + field : field;
+            line += *kept;
             any = true;
             continue;
         }
-        const bool written = ctx.Large() ? writeLarge(ctx, e, row, status, field) : writeClassic(ctx, e, row, field);
-        if (!written)
+        const bool written = ctx_.Large() ? writeLarge(*e, cell, status, line) : writeClassic(*e, cell, line);
+        if (!written) {
+            line.resize(start);
             continue;
-        if (any)
-            line += '\t';
-        line += field;
+        }
         any = true;
     }
     if (newStatus)
         *newStatus = status;
+}
+
+void PluRowWriter::Write(const controls::GridStore &store, int r, std::string &line, std::string *newStatus,
+                         const NameBytes *readNames)
+{
+    const int columns = ctx_.ColumnCount;
+    write([&](int c) { return c >= 0 && c < columns ? store.Cell(c, r) : std::string_view(); }, line, newStatus,
+          readNames);
+}
+
+void PluRowWriter::Write(const Row &row, std::string &line, std::string *newStatus, const NameBytes *readNames)
+{
+    write([&](int c) { return c >= 0 && std::size_t(c) < row.size() ? std::string_view(row[std::size_t(c)]) : std::string_view(); },
+          line, newStatus, readNames);
+}
+
+std::string WritePluLine(const PluContext &ctx, const Row &row, std::string *newStatus, const NameBytes *readNames)
+{
+    std::string line;
+    PluRowWriter(ctx).Write(row, line, newStatus, readNames);
     return line;
 }
 
@@ -356,11 +584,12 @@ std::string ClassicStockText(std::string_view cell, char separator, bool option1
     return "-" + text;
 }
 
-std::string CaptionText(const PluContext &ctx, std::string_view name, int width, int kanjiMode)
+namespace {
+
+// A caption's register codes laid out: blanks to the width, trailing blanks
+// as "`", the double-byte layout with kanji mode 99.
+std::string captionLayout(std::string text, int width, int kanjiMode)
 {
-    if (width <= 0)
-        return {};
-    std::string text = ctx.PcToEcr(name.substr(0, std::min<std::size_t>(name.size(), std::size_t(width))));
     if (int(text.size()) < width)
         text.append(std::size_t(width) - text.size(), ' ');
     for (std::size_t i = text.size(); i > 0 && text[i - 1] == ' '; --i)
@@ -368,6 +597,25 @@ std::string CaptionText(const PluContext &ctx, std::string_view name, int width,
     if (kanjiMode == 99 && text.size() >= 2)
         text = CvtKoreanFormat(text);
     return text;
+}
+
+} // namespace
+
+std::string CaptionText(const PluContext &ctx, std::string_view name, int width, int kanjiMode)
+{
+    if (width <= 0)
+        return {};
+    return captionLayout(ctx.PcToEcr(name.substr(0, std::min<std::size_t>(name.size(), std::size_t(width)))), width,
+                         kanjiMode);
+}
+
+std::string CaptionText(const NameEncoder &names, std::string_view name, int width, int kanjiMode)
+{
+    if (width <= 0)
+        return {};
+    std::string text;
+    names.Append(name.substr(0, std::min<std::size_t>(name.size(), std::size_t(width))), text);
+    return captionLayout(std::move(text), width, kanjiMode);
 }
 
 std::string CvtKoreanFormat(std::string_view text)

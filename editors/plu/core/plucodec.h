@@ -5,9 +5,12 @@
 
 #include "editors/plu/core/plufields.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace controls { class GridStore; }
 
 namespace plu {
 
@@ -19,6 +22,33 @@ using Row = std::vector<std::string>;
 // fills at most its own cells (extra values are dropped).
 void ReadPluData(const PluContext &ctx, std::string_view data, Row &row);
 
+using NameBytes = std::vector<std::pair<char, std::string>>;
+
+// Reads the record lines of one context, the rule of each field letter and
+// the character table looked up once for all lines: the cells ReadPluData
+// gives, written straight into a grid store's row, and the name fields
+// LossyNames gives. The context must outlive the reader.
+class PluRowReader {
+public:
+    explicit PluRowReader(const PluContext &ctx);
+    // Row r of store, whose cells are empty, from the data of a record line
+    // (after "9010:" or "9001:"); lossy gets the row's LossyNames.
+    void Read(std::string_view data, controls::GridStore &store, int r, NameBytes &lossy);
+    void Read(std::string_view data, Row &row);
+
+private:
+    template <class Put> void readFields(std::string_view data, Put &&put, NameBytes *lossy);
+    template <class Put> void readName(char letter, std::string_view bytes, Put &&put, NameBytes *lossy);
+
+    const PluContext &ctx_;
+    std::array<const orvik::PluParaEntry *, 256> entry_{};   // a letter's first entry with a column
+    std::array<int, 256> cells_{};
+    // The register codes that stand for one PC character and come back from
+    // it, whatever stands beside them; plain_[b] is 0 for the others.
+    std::array<char, 256> plain_{};
+    std::string scratch_;
+};
+
 // The record line of a row ("9010:..." / "9001:..."), fields in the layout's
 // order. For a large-register row whose status carries a stock change the S
 // field holds the stock; newStatus is the row's status once written ("81"
@@ -29,20 +59,48 @@ void ReadPluData(const PluContext &ctx, std::string_view data, Row &row);
 // aside) is written with those bytes, so that codes the character table does
 // not map ("?" in the cell) are not turned into "?" when another field of the
 // row is saved or the name comes back unchanged from a workbook.
-using NameBytes = std::vector<std::pair<char, std::string>>;
 std::string WritePluLine(const PluContext &ctx, const Row &row, std::string *newStatus = nullptr,
                          const NameBytes *readNames = nullptr);
 
-// The same over cells read through a getter (the table's store).
-template <typename CellFn>
-std::string WritePluLineWith(const PluContext &ctx, CellFn cell, std::string *newStatus = nullptr,
-                             const NameBytes *readNames = nullptr)
-{
-    Row row(std::size_t(ctx.ColumnCount));
-    for (int c = 0; c < ctx.ColumnCount; ++c)
-        row[std::size_t(c)] = std::string(cell(c));
-    return WritePluLine(ctx, row, newStatus, readNames);
-}
+// Names in register codes as PluContext::PcToEcr gives them, the code of
+// each character that converts alone looked up once. The context must
+// outlive the encoder.
+class NameEncoder {
+public:
+    explicit NameEncoder(const PluContext &ctx);
+    void Append(std::string_view text, std::string &out) const;
+
+private:
+    const PluContext &ctx_;
+    // The register code of a PC character that converts alone, whatever
+    // stands beside it; 0 for the others.
+    std::array<char, 256> code_{};
+};
+
+// Writes the record lines of one context as WritePluLine does, the fields
+// to write and the register code of each plain character looked up once for
+// all rows. The context must outlive the writer.
+class PluRowWriter {
+public:
+    explicit PluRowWriter(const PluContext &ctx);
+    // The line of row r of store (its cells past the context's columns count
+    // as empty) appended to line.
+    void Write(const controls::GridStore &store, int r, std::string &line, std::string *newStatus = nullptr,
+               const NameBytes *readNames = nullptr);
+    void Write(const Row &row, std::string &line, std::string *newStatus = nullptr,
+               const NameBytes *readNames = nullptr);
+
+private:
+    template <class Cell> void write(Cell &&cell, std::string &line, std::string *newStatus, const NameBytes *readNames);
+    template <class Cell> bool writeLarge(const orvik::PluParaEntry &e, Cell &&cell, std::string &status, std::string &line);
+    template <class Cell> bool writeClassic(const orvik::PluParaEntry &e, Cell &&cell, std::string &line);
+    void price(std::string_view cell, int width, std::string &line);
+
+    const PluContext &ctx_;
+    std::string prefix_;                                 // "9010:" / "9001:"
+    std::vector<const orvik::PluParaEntry *> fields_;    // the entries written, in layout order
+    NameEncoder names_;
+};
 
 // The name fields of a record line's data whose bytes the cell text would not
 // give back (an unmapped code read as "?"); empty for most lines.
@@ -59,6 +117,8 @@ std::string ClassicStockText(std::string_view cell, char separator, bool option1
 // register codes, blanks to W, trailing blanks as "`"; with kanji mode 99 the
 // double-byte layout of CvtKoreanFormat.
 std::string CaptionText(const PluContext &ctx, std::string_view name, int width, int kanjiMode);
+// The same through an encoder of the context (many captions in a row).
+std::string CaptionText(const NameEncoder &names, std::string_view name, int width, int kanjiMode);
 // Lays a caption out so that no double-byte character straddles bytes 8 and 9.
 std::string CvtKoreanFormat(std::string_view text);
 

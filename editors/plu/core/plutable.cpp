@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <numeric>
 
 namespace plu {
@@ -86,7 +87,8 @@ void PluTable::ReadLines(const std::vector<std::string_view> &lines, const Progr
     store_->SetColCount(ctx_.ColumnCount);
     store_->SetRowCount(int(1 + count));
     readNames_.clear();
-    Row row;
+    PluRowReader reader(ctx_);
+    NameBytes lossy;
     int r = 1;
     const std::size_t total = lines.size();
     for (std::size_t i = 0; i < total; ++i) {
@@ -95,14 +97,9 @@ void PluTable::ReadLines(const std::vector<std::string_view> &lines, const Progr
         const std::string_view l = lines[i];
         if (l.substr(0, prefix.size()) != prefix)
             continue;
-        for (std::string &c : row)
-            c.clear();
-        ReadPluData(ctx_, l.substr(prefix.size()), row);
-        for (int c = 0; c < ctx_.ColumnCount; ++c)
-            store_->SetCell(c, r, row[std::size_t(c)]);
-        if (codeCol_ > 0)
-            if (NameBytes names = LossyNames(ctx_, l.substr(prefix.size())); !names.empty())
-                readNames_[row[std::size_t(codeCol_)]] = std::move(names);
+        reader.Read(l.substr(prefix.size()), *store_, r, lossy);
+        if (codeCol_ > 0 && !lossy.empty())
+            readNames_[std::string(store_->Cell(codeCol_, r))] = std::move(lossy);
         ++r;
     }
     if (progress)
@@ -526,15 +523,23 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
     SaveLines out;
     const int nameCol = ctx_.ColumnOf('N');
     const int gCol = ctx_.ColumnOf('g');
+    const std::size_t count = std::size_t(PluCount());
+    out.Codes.reserve(count);
+    out.Names.reserve(count);
+    if (gCol > 0)
+        out.GFields.reserve(count);
+    PluRowWriter writer(ctx_);
     std::vector<std::string> rows;
+    std::string line, after;
     for (int r = 1; r < store_->RowCount(); ++r) {
         const std::string_view code = Code(r);
         const std::string_view name = nameCol > 0 ? store_->Cell(nameCol, r) : std::string_view();
         if (status::IsMarked(Status(r))) {
-            std::string after;
-            const auto read = readNames_.find(std::string(code));
-            rows.push_back(WritePluLineWith(ctx_, [&](int c) { return store_->Cell(c, r); }, &after,
-                                            read == readNames_.end() ? nullptr : &read->second));
+            const auto read = readNames_.empty() ? readNames_.end() : readNames_.find(std::string(code));
+            // Written in one buffer, kept in a string of its own length.
+            line.clear();
+            writer.Write(*store_, r, line, &after, read == readNames_.end() ? nullptr : &read->second);
+            rows.emplace_back(line);
             out.WrittenRows.push_back(r);
             if (status::HasName(after))
                 out.NameChanged.emplace_back(std::string(code), std::string(name.empty() ? code : name));
@@ -548,14 +553,19 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
             out.GFields.push_back(std::move(g));
         }
     }
-    std::sort(rows.begin(), rows.end(), lessNoCase);
+    // Rows in code order with the code leading the line are in order already;
+    // lines in strictly rising order are what the sort would give.
+    const auto notRising = [](const std::string &a, const std::string &b) { return !lessNoCase(a, b); };
+    if (std::adjacent_find(rows.begin(), rows.end(), notRising) != rows.end())
+        std::sort(rows.begin(), rows.end(), lessNoCase);
     if (ramOption >= 0)
         out.Lines.push_back(RamOptionLine(ramOption));
     std::vector<std::string> deleted = deleted_;
     std::sort(deleted.begin(), deleted.end(), lessNoCase);
+    out.Lines.reserve(out.Lines.size() + deleted.size() + rows.size());
     for (const std::string &code : deleted)
         out.Lines.push_back(DeletionLine(ctx_, code));
-    out.Lines.insert(out.Lines.end(), rows.begin(), rows.end());
+    out.Lines.insert(out.Lines.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     return out;
 }
 
