@@ -50,6 +50,7 @@ protected:
 
 private:
     void SetCaption();
+    void fitWidth();
     void OkClose();
 };
 

@@ -17,6 +17,8 @@
 #include <QListWidget>
 #include <QLockFile>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTemporaryDir>
@@ -450,6 +452,58 @@ TEST_F(SiteJobTest, AFileWithoutAnyNetworkSaysSo)
 
 // The stored names go into the site file only with the job: Cancel in the
 // contents dialog leaves "EdfFiles" as it was, names outside the job folder too.
+// Both lists of the contents dialog show every caption whole, without a
+// sideways scroll bar, also the longest, once it is moved to the registers'
+// list; the dialog stays on the screen.
+TEST_F(SiteJobTest, TheContentsDialogShowsEveryCaptionWholeInBothLists)
+{
+    addModel(150, {{101, 201, 202, 401, 406, 602, 9001}, {}});
+    const QString sgp = site();
+    QStringList faults;
+    bool shown = false;
+    whenShown(QStringLiteral("EditContentSelectFrom"), [&](QWidget* w) {
+        shown = true;
+        auto* net = w->findChild<QListWidget*>(QStringLiteral("NetList"));
+        auto* ecr = w->findChild<QListWidget*>(QStringLiteral("EcrList"));
+        // Each caption of list against the room its list gives it.
+        const auto check = [&](QListWidget* list) {
+            QApplication::processEvents();
+            if (list->horizontalScrollBar()->isVisible())
+                faults << list->objectName() + QStringLiteral(": sideways scroll bar");
+            for (int i = 0; i < list->count(); ++i) {
+                const QString text = list->item(i)->text();
+                const int need = list->fontMetrics().horizontalAdvance(text);
+                const QRect cell = list->visualItemRect(list->item(i));
+                if (cell.left() + need > list->viewport()->width())
+                    faults << QStringLiteral("%1: \"%2\" needs %3, has %4")
+                                  .arg(list->objectName(), text)
+                                  .arg(need)
+                                  .arg(list->viewport()->width() - cell.left());
+            }
+        };
+        bool longest = false;
+        for (int i = 0; i < net->count(); ++i)
+            longest |= net->item(i)->text() == QStringLiteral("Cheque Cashing / Currency Exchange Charge Rate");
+        EXPECT_TRUE(longest) << "the long caption is offered";
+        check(net);
+        selectCodes(net, {QStringLiteral("0602"), QStringLiteral("0201")});
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("MoveBtn")), Qt::LeftButton);
+        EXPECT_EQ(ecr->count(), 2);
+        check(ecr);
+        const QRect screen = w->screen()->availableGeometry();
+        if (!screen.contains(w->frameGeometry()))
+            faults << QStringLiteral("the dialog at %1,%2 %3 x %4 leaves the screen")
+                          .arg(w->x())
+                          .arg(w->y())
+                          .arg(w->width())
+                          .arg(w->height());
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("CanBtn")), Qt::LeftButton);
+    });
+    EXPECT_EQ(jobs_->OpenJob(sgp), 902);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+}
+
 TEST_F(SiteJobTest, CancelInTheContentsDialogLeavesTheStoredNames)
 {
     const QByteArray stored = "../outside.edf," + QFile::encodeName(path(QStringLiteral("elsewhere.edf")));
