@@ -206,7 +206,7 @@ void TEditContentSelectFrom::NewBtnClick()
 void TEditContentSelectFrom::OpenBtnClick()
 {
     JobState &st = jobState();
-    const QString start = QFile::decodeName(QByteArray::fromStdString(st.DialogFolder("OpenDialog", "Edit_Contents_Sel")));
+    const QString start = QFile::decodeName(QByteArray::fromStdString(st.DialogFolder("OpenDialog", "Edit_Contents_Sel", SiteFolder)));
     const QString name = common::ui::DialogService::openFileName(this, QString(), start,
                                                                  QStringLiteral("ECR Data File(*.EDF)|*.edf"));
     if (name.isEmpty() || !QFile::exists(name))
