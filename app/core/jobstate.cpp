@@ -226,6 +226,14 @@ std::string JobState::DialogFolder(const char *section, const char *key) const
     return inProgram && !common::FolderWritable(qpath(folder)) ? DefaultDir : folder;
 }
 
+std::string JobState::DialogFolder(const char *section, const char *key, const std::string &jobFolder) const
+{
+    const std::string stored = common::IniRead(section, key, "", qpath(PntPath));
+    if ((stored.empty() || !isDir(stored)) && !jobFolder.empty() && isDir(jobFolder))
+        return withSlash(jobFolder);
+    return DialogFolder(section, key);
+}
+
 void JobState::StoreDialogFolder(const char *section, const char *key, const std::string &chosenFile) const
 {
     const std::string folder = withSlash(spath(QFileInfo(qpath(chosenFile)).absolutePath()));

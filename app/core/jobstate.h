@@ -138,6 +138,10 @@ public:
     // ---- dialog folders ("OpenDialog"/"SaveDialog" in the current settings file) ----
     // The initial folder for a dialog: the stored folder when it exists, else DefaultDir.
     std::string DialogFolder(const char *section, const char *key) const;
+    // As DialogFolder, but while nothing is stored for the dialog (or the
+    // stored folder is gone) it starts in jobFolder, where the user's job
+    // lies; an empty jobFolder gives DialogFolder's choice.
+    std::string DialogFolder(const char *section, const char *key, const std::string &jobFolder) const;
     // Stores the folder of a chosen file in the file PntPath names now.
     void StoreDialogFolder(const char *section, const char *key, const std::string &chosenFile) const;
 

@@ -15,6 +15,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace orvik {
 
@@ -101,11 +104,7 @@ TEditContentSelectFrom::TEditContentSelectFrom(const QStringList &captions, cons
     for (QPushButton *b : {NewBtn, OpenBtn, CanBtn, HlpBtn})
         bottom->addWidget(b);
     grid->addLayout(bottom, 2, 0, 1, 3);
-    setFixedWidth(616);
-    resize(616, 420);
     setFont(QApplication::font());
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 
     for (int i = 0; i < captions.size() && i < codes.size(); ++i) {
         auto *item = new QListWidgetItem(captions[i]);
@@ -113,6 +112,7 @@ TEditContentSelectFrom::TEditContentSelectFrom(const QStringList &captions, cons
         NetList->addItem(item);
     }
     SetCaption();
+    fitWidth();
     for (QListWidget *list : {NetList, EcrList})
         list->installEventFilter(this);
     connect(MoveBtn, &QPushButton::clicked, this, &TEditContentSelectFrom::NetListDblClick);
@@ -123,6 +123,36 @@ TEditContentSelectFrom::TEditContentSelectFrom(const QStringList &captions, cons
     connect(OpenBtn, &QPushButton::clicked, this, &TEditContentSelectFrom::OpenBtnClick);
     connect(CanBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(HlpBtn, &QPushButton::clicked, this, &TEditContentSelectFrom::HlpBtnClick);
+}
+
+void TEditContentSelectFrom::fitWidth()
+{
+    // Either list may come to hold any kind, so both take the longest caption
+    // whole, with room for the upright scroll bar; the dialog is never
+    // narrower than its usual 616 pixels nor wider than the screen, where the
+    // lists share what is left.
+    QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QFontMetrics fm(NetList->font());
+    int widest = 0;
+    for (int row = 0; row < NetList->count(); ++row)
+        widest = std::max(widest, fm.horizontalAdvance(NetList->item(row)->text()));
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, NetList) + 1);
+    int list = widest + margin + 2 * NetList->frameWidth()
+        + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, NetList) + 2;
+    for (QListWidget *l : {NetList, EcrList})
+        l->setMinimumWidth(0);
+    layout()->activate();
+    const int rest = std::max(0, layout()->sizeHint().width() - NetList->sizeHint().width() - EcrList->sizeHint().width());
+    const int frame = 16;  // the window frame the screen must also hold
+    list = std::min(list, (avail.width() - frame - rest) / 2);
+    for (QListWidget *l : {NetList, EcrList})
+        l->setMinimumWidth(list);
+    layout()->activate();
+    const int width = std::min(std::max(616, layout()->minimumSize().width()), avail.width() - frame);
+    setFixedWidth(width);
+    resize(width, std::min(420, avail.height() - 40));
+    move(avail.center() - rect().center());
 }
 
 void TEditContentSelectFrom::SetCaption()
@@ -176,7 +206,7 @@ void TEditContentSelectFrom::NewBtnClick()
 void TEditContentSelectFrom::OpenBtnClick()
 {
     JobState &st = jobState();
-    const QString start = QFile::decodeName(QByteArray::fromStdString(st.DialogFolder("OpenDialog", "Edit_Contents_Sel")));
+    const QString start = QFile::decodeName(QByteArray::fromStdString(st.DialogFolder("OpenDialog", "Edit_Contents_Sel", SiteFolder)));
     const QString name = common::ui::DialogService::openFileName(this, QString(), start,
                                                                  QStringLiteral("ECR Data File(*.EDF)|*.edf"));
     if (name.isEmpty() || !QFile::exists(name))

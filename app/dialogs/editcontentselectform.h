@@ -28,6 +28,8 @@ public:
     // The per-register codes chosen and the source EDF, after OK.
     std::vector<std::string> Result;
     std::string SourceEdf;
+    // The site file's folder: Use EDF starts there while it remembers none.
+    std::string SiteFolder;
 
     QLabel *PerPoSPnl = nullptr, *PerECRPnl = nullptr;
     QListWidget *NetList = nullptr, *EcrList = nullptr;
@@ -50,6 +52,7 @@ protected:
 
 private:
     void SetCaption();
+    void fitWidth();
     void OkClose();
 };
 

@@ -104,10 +104,9 @@ void storeFolder(const char* section, const char* key, const QString& file)
 QString sendStartFolder(const char* section, const char* key)
 {
     const orvik::JobState& st = orvik::jobState();
-    const std::string stored = common::IniRead(section, key, "", qpath(st.PntPath));
-    if ((stored.empty() || !QFileInfo(qpath(stored)).isDir()) && st.JobOpen && !st.EdfPath.empty())
-        return QFileInfo(qpath(st.EdfPath)).absolutePath() + QLatin1Char('/');
-    return startFolder(section, key);
+    const std::string jobFolder =
+        st.JobOpen && !st.EdfPath.empty() ? bytes(QFileInfo(qpath(st.EdfPath)).absolutePath()) : std::string();
+    return qpath(st.DialogFolder(section, key, jobFolder));
 }
 
 // Why a received file cannot be put at file: "folder: reason" when its folder

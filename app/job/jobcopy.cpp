@@ -313,7 +313,10 @@ int JobController::SaveJobAs(const QString& name)
 void JobController::AFile_SaveAsExecute()
 {
     orvik::JobState& st = orvik::jobState();
-    QString start = qpath(st.DialogFolder("SaveDialog", "File_SaveAs"));
+    // A site job's copy starts beside its site file.
+    const std::string siteFolder =
+        st.MultiSiteJob && !st.SgpPath.empty() ? bytesPath(QFileInfo(qpath(st.SgpPath)).absolutePath()) : std::string();
+    QString start = qpath(st.DialogFolder("SaveDialog", "File_SaveAs", siteFolder));
     QString name = DialogService::saveFileName(d->w.mainWindow, QString(), start, fileFilter());
     if (name.isEmpty())
         return;

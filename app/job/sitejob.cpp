@@ -119,6 +119,7 @@ int JobController::SelectEditContents(const QString& sgpFile, std::vector<orvik:
     EditContents(captions, codes);
     orvik::TEditContentSelectFrom dialog(captions, codes, d->w.mainWindow);
     dialog.ModelCode = net.model;
+    dialog.SiteFolder = bytesPath(QFileInfo(sgpFile).absolutePath());
     dialog.InitDataFile = [this, model = net.model] { return d->initDataFile(model); };
     if (dialog.exec() != QDialog::Accepted)
         return kResultCancelled;

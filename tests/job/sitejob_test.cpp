@@ -17,6 +17,8 @@
 #include <QListWidget>
 #include <QLockFile>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTemporaryDir>
@@ -450,6 +452,98 @@ TEST_F(SiteJobTest, AFileWithoutAnyNetworkSaysSo)
 
 // The stored names go into the site file only with the job: Cancel in the
 // contents dialog leaves "EdfFiles" as it was, names outside the job folder too.
+// Use EDF starts beside the site file while no folder is remembered for it;
+// once an EDF was used, in that EDF's folder, until that folder is gone.
+TEST_F(SiteJobTest, UseEdfStartsInTheSiteFilesFolderUntilAFolderIsRemembered)
+{
+    const QString sgp = site();
+    QDir().mkpath(path(QStringLiteral("edfs")));
+    const QString source = writeEdf(QStringLiteral("edfs/source.edf"), kSource, 150);
+    ASSERT_NE(QDir::cleanPath(QFile::decodeName(QByteArray::fromStdString(orvik::jobState().DefaultDir))), QDir::cleanPath(dir_.path()));
+    // Opens the network through Use EDF with source; the folder its dialog started in.
+    const auto useEdfStart = [&]() -> std::string {
+        DialogService::clearScript();
+        DialogService::queueFileName(source);
+        whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget* w) {
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("OpenBtn")), Qt::LeftButton);
+        });
+        EXPECT_EQ(jobs_->OpenJob(sgp), 0);
+        jobs_->AFile_CloseExecute();
+        // The network's job file of another model brings the dialog back next time.
+        writeEdf(QStringLiteral("shop/S003P012.EDF"), {"0101:1/OLD"}, 151);
+        for (const auto& r : DialogService::requests())
+            if (r.kind == DialogService::Kind::OpenFile)
+                return QDir::cleanPath(r.text).toStdString();
+        return "(no file dialog)";
+    };
+    EXPECT_EQ(useEdfStart(), QDir::cleanPath(dir_.path()).toStdString()) << "beside the site file";
+    EXPECT_EQ(useEdfStart(), path(QStringLiteral("edfs")).toStdString()) << "the remembered folder";
+    QDir().mkpath(path(QStringLiteral("copies")));
+    ASSERT_TRUE(QFile::rename(source, path(QStringLiteral("copies/source.edf"))));
+    ASSERT_TRUE(QDir(path(QStringLiteral("edfs"))).removeRecursively());
+    DialogService::clearScript();
+    DialogService::queueFileName(path(QStringLiteral("copies/source.edf")));
+    whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget* w) {
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("OpenBtn")), Qt::LeftButton);
+    });
+    EXPECT_EQ(jobs_->OpenJob(sgp), 0);
+    ASSERT_FALSE(DialogService::requests().empty());
+    EXPECT_EQ(QDir::cleanPath(DialogService::requests().front().text).toStdString(), QDir::cleanPath(dir_.path()).toStdString())
+        << "a remembered folder since deleted gives the site file's folder again";
+}
+
+// Both lists of the contents dialog show every caption whole, without a
+// sideways scroll bar, also the longest, once it is moved to the registers'
+// list; the dialog stays on the screen.
+TEST_F(SiteJobTest, TheContentsDialogShowsEveryCaptionWholeInBothLists)
+{
+    addModel(150, {{101, 201, 202, 401, 406, 602, 9001}, {}});
+    const QString sgp = site();
+    QStringList faults;
+    bool shown = false;
+    whenShown(QStringLiteral("EditContentSelectFrom"), [&](QWidget* w) {
+        shown = true;
+        auto* net = w->findChild<QListWidget*>(QStringLiteral("NetList"));
+        auto* ecr = w->findChild<QListWidget*>(QStringLiteral("EcrList"));
+        // Each caption of list against the room its list gives it.
+        const auto check = [&](QListWidget* list) {
+            QApplication::processEvents();
+            if (list->horizontalScrollBar()->isVisible())
+                faults << list->objectName() + QStringLiteral(": sideways scroll bar");
+            for (int i = 0; i < list->count(); ++i) {
+                const QString text = list->item(i)->text();
+                const int need = list->fontMetrics().horizontalAdvance(text);
+                const QRect cell = list->visualItemRect(list->item(i));
+                if (cell.left() + need > list->viewport()->width())
+                    faults << QStringLiteral("%1: \"%2\" needs %3, has %4")
+                                  .arg(list->objectName(), text)
+                                  .arg(need)
+                                  .arg(list->viewport()->width() - cell.left());
+            }
+        };
+        bool longest = false;
+        for (int i = 0; i < net->count(); ++i)
+            longest |= net->item(i)->text() == QStringLiteral("Cheque Cashing / Currency Exchange Charge Rate");
+        EXPECT_TRUE(longest) << "the long caption is offered";
+        check(net);
+        selectCodes(net, {QStringLiteral("0602"), QStringLiteral("0201")});
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("MoveBtn")), Qt::LeftButton);
+        EXPECT_EQ(ecr->count(), 2);
+        check(ecr);
+        const QRect screen = w->screen()->availableGeometry();
+        if (!screen.contains(w->frameGeometry()))
+            faults << QStringLiteral("the dialog at %1,%2 %3 x %4 leaves the screen")
+                          .arg(w->x())
+                          .arg(w->y())
+                          .arg(w->width())
+                          .arg(w->height());
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("CanBtn")), Qt::LeftButton);
+    });
+    EXPECT_EQ(jobs_->OpenJob(sgp), 902);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+}
+
 TEST_F(SiteJobTest, CancelInTheContentsDialogLeavesTheStoredNames)
 {
     const QByteArray stored = "../outside.edf," + QFile::encodeName(path(QStringLiteral("elsewhere.edf")));
@@ -1005,6 +1099,45 @@ TEST_F(SiteSaveAs, SaveAsOfASiteJobAsksNamingTheRecordsEachRegisterKeeps)
         EXPECT_EQ(QFile::decodeName(QByteArray::fromStdString(st.EdfPath)), path(QStringLiteral("copy1.edf")));
         EXPECT_EQ(st.EdfList.size(), 1u);
     }
+}
+
+// Save As of a site job starts beside the site file while its settings
+// remember no Save As folder, and in the remembered one when they do; the
+// copy, a job of one register, then starts in the folder it was saved to.
+TEST_F(SiteSaveAs, SaveAsOfASiteJobStartsInTheSiteFilesFolder)
+{
+    const QString sgp = readySite();
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    ASSERT_TRUE(orvik::jobState().MultiSiteJob);
+    ASSERT_NE(QDir::cleanPath(QFile::decodeName(QByteArray::fromStdString(orvik::jobState().DefaultDir))),
+              QDir::cleanPath(dir_.path()));
+    job::JobController* jobs = jobs_.get();
+    const auto saveAsStart = [jobs] {
+        jobs->AFile_SaveAsExecute();
+        const auto& r = DialogService::requests();
+        return r.empty() || r.front().kind != DialogService::Kind::SaveFile ? std::string("(no save dialog)")
+                                                                             : QDir::cleanPath(r.front().text).toStdString();
+    };
+    DialogService::clearScript();
+    EXPECT_EQ(saveAsStart(), QDir::cleanPath(dir_.path()).toStdString());
+
+    QDir().mkpath(path(QStringLiteral("copies")));
+    DialogService::clearScript();
+    DialogService::queueFileName(path(QStringLiteral("copies/copy1.edf")));
+    DialogService::queueButton(QMessageBox::Yes);
+    saveAsStart();
+    ASSERT_TRUE(QFile::exists(path(QStringLiteral("copies/copy1.edf"))));
+    ASSERT_FALSE(orvik::jobState().MultiSiteJob);
+    DialogService::clearScript();
+    EXPECT_EQ(saveAsStart(), path(QStringLiteral("copies")).toStdString());
+
+    // Reopened, the site job keeps to a Save As folder its settings remember.
+    jobs_->AFile_CloseExecute();
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    const QString pnt = QFile::decodeName(QByteArray::fromStdString(orvik::jobState().PntPath));
+    ASSERT_EQ(common::IniWriteString("SaveDialog", "File_SaveAs", QFile::encodeName(path(QStringLiteral("copies/"))).toStdString(), pnt), true);
+    DialogService::clearScript();
+    EXPECT_EQ(saveAsStart(), path(QStringLiteral("copies")).toStdString());
 }
 
 // A site job another orvik holds opens read-only when the user says so: the
