@@ -415,11 +415,16 @@ void EditorWindowSize::largePluPanesFit(bool roomy)
                 for (int col : {1, 2})
                     EXPECT_TRUE(view.contains(g->CellRect(col, 1))) << g->Cells(col, 0).toStdString();
             }
-            // The choices show once the filter is ticked.
+            // The choices show once the filter is ticked; the pages' tab row
+            // that showed whole before the click stays so.
             scroll->ensureWidgetVisible(filter, 0, 0);
+            const QTabBar *tabs = e->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->tabBar();
+            const bool tabsShown = !testing_support::clippedBy(tabs, top);
             QTest::mouseClick(filter, Qt::LeftButton, {}, QPoint(8, filter->height() / 2));
             ASSERT_TRUE(filter->isChecked());
             QTest::qWait(20);
+            if (tabsShown)
+                EXPECT_EQ(testing_support::reachedOutOfView(tabs, top).toStdString(), "") << "after the filter's tick";
             int shown = 0;
             for (QWidget *w : panel5->findChildren<QWidget *>()) {
                 if (!w->isVisible() || !testing_support::isControl(w))
