@@ -493,7 +493,7 @@ void TMainForm::Option_PluList()
         return;
     {
         std::unique_ptr<TEditPluListForm> dlg(TEditPluListForm::CreateByKind(this, 1));
-        dlg->resize(dlg->width(), std::clamp(20 * dlg->PluDataGrid()->RowCount() + 100, 600, 800));
+        dlg->PlaceOnScreen(std::clamp(20 * dlg->PluDataGrid()->RowCount() + 100, 600, 800));
         dlg->setWindowTitle(common::FormText(10, 202, 1));
         dlg->exec();
     }

@@ -11,9 +11,12 @@
 
 #include <algorithm>
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
 
@@ -187,8 +190,45 @@ void TEditPluListForm::build()
     for (int row = 0; row < left_->RowCount(); ++row)
         need = std::max(need, left_->ColumnWidthFor(1, left_->Cells(1, row)));
     left_->setColWidths(1, need);
+    // The chosen fields' names show whole in the new column too.
+    if (mode_ == 1) {
+        int chosen = right_->ColWidths(0);
+        for (int row = 1; row < left_->RowCount(); ++row)
+            chosen = std::max(chosen, right_->ColumnWidthFor(0, left_->Cells(1, row)));
+        right_->setColWidths(0, chosen);
+    }
+    // Each list is at least as wide as its shown columns and its scroll bar:
+    // the dialog widens rather than cut the names at the list's edge.
+    for (controls::TStringGridEx *g : {left_, right_}) {
+        int width = 2 * g->frameWidth() + g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
+        for (int col = 0; col < g->ColCount(); ++col)
+            width += std::max(0, g->ColWidths(col));
+        g->setMinimumWidth(width);
+    }
     if (mode_ == 1 && left_->RowCount() > 2)
         left_->setFixedRows(2);   // the first field stays in view, always chosen
+}
+
+void TEditPluListForm::PlaceOnScreen(int height)
+{
+    QWidget *top = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen *screen = top ? top->screen() : QGuiApplication::primaryScreen();
+    // The title bar and borders as the owner's window has them; a window
+    // manager gives the dialog a title bar at least.
+    QSize frame = top ? (top->frameGeometry().size() - top->size()).expandedTo(QSize(0, 0)) : QSize(0, 0);
+    frame.setHeight(std::max(frame.height(), style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this)));
+    if (screen)
+        height = std::min(height, screen->availableGeometry().height() - frame.height());
+    resize(std::max(width(), minimumSizeHint().width()), std::max(height, minimumSizeHint().height()));
+    if (!screen)
+        return;
+    // Centred on the owner's window, inside the screen.
+    const QRect room = screen->availableGeometry();
+    QRect outer(QPoint(0, 0), size() + frame);
+    outer.moveCenter(top ? top->frameGeometry().center() : room.center());
+    outer.moveLeft(std::max(room.left(), std::min(outer.left(), room.right() + 1 - outer.width())));
+    outer.moveTop(std::max(room.top(), std::min(outer.top(), room.bottom() + 1 - outer.height())));
+    move(outer.topLeft());
 }
 
 void TEditPluListForm::showLeft()

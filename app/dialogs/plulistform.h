@@ -31,6 +31,10 @@ public:
     int HelpContext() const { return help_; }
     controls::TStringGridEx *PluDataGrid() const { return left_; }
     controls::TStringGridEx *TitleGrid() const { return right_; }
+    // Sized to height (the lists scroll), but never taller than the screen
+    // with the window's frame, and centred on the owner's window inside the
+    // screen.
+    void PlaceOnScreen(int height);
 
     // Modes 3 and 4: the pairs of a confirmed run, in title-grid order.
     bool Accepted() const { return accepted_; }

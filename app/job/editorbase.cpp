@@ -273,14 +273,16 @@ WorkspaceScrollArea::WorkspaceScrollArea(QWidget* parent) : QScrollArea(parent)
     watchFocusReasons();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         // The whole control, not only its text cursor; the top left of one
-        // larger than the view, unless it was clicked where it shows (a
-        // click on an image grid keeps the place clicked).
+        // larger than the view. A control clicked where it shows stays where
+        // it is: the place clicked does not move away under the mouse (a
+        // list's heading clicked at the view's foot would push the window's
+        // tool bar out of view).
         if (now && widget() && widget()->isAncestorOf(now)) {
             const QRect r(now->mapTo(widget(), QPoint(0, 0)), now->size());
             const bool clicked = lastFocusReason == Qt::MouseFocusReason;
             auto fit = [clicked](QScrollBar* bar, int start, int length, int view) {
                 const bool shows = start < bar->value() + view && start + length > bar->value();
-                if (length > view && clicked && shows)
+                if (clicked && shows)
                     return;
                 if (length > view || start < bar->value())
                     bar->setValue(start);

@@ -9,8 +9,6 @@
 #include "controls/stringgridex.h"
 #include "editors/frame/editorframe.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <algorithm>
 #include <memory>
@@ -55,23 +53,7 @@ std::optional<std::vector<ColumnPair>> RunColumnMatchingDialog(QWidget* parent, 
     const int rows = std::max(dlg->PluDataGrid()->RowCount(), dlg->TitleGrid()->RowCount());
     // 20 pixels a row and 100 besides, at least 600, but never taller than the
     // screen: the lists scroll.
-    int height = std::max(20 * rows + 100, 600);
-    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    // The title bar and borders as the main window has them.
-    const QWidget* top = parent ? parent->window() : nullptr;
-    const QSize frame = top ? (top->frameGeometry().size() - top->size()).expandedTo(QSize(0, 0)) : QSize(0, 0);
-    if (screen)
-        height = std::min(height, screen->availableGeometry().height() - frame.height());
-    dlg->resize(dlg->width(), std::max(height, dlg->minimumSizeHint().height()));
-    if (screen) {
-        // Centred on the main window, inside the screen.
-        const QRect room = screen->availableGeometry();
-        QRect outer(QPoint(0, 0), dlg->size() + frame);
-        outer.moveCenter(top ? top->frameGeometry().center() : room.center());
-        outer.moveLeft(std::max(room.left(), std::min(outer.left(), room.right() + 1 - outer.width())));
-        outer.moveTop(std::max(room.top(), std::min(outer.top(), room.bottom() + 1 - outer.height())));
-        dlg->move(outer.topLeft());
-    }
+    dlg->PlaceOnScreen(std::max(20 * rows + 100, 600));
     dlg->setWindowTitle(caption);
     dlg->exec();
     if (!dlg->Accepted())

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QSpinBox>
@@ -246,7 +247,9 @@ void TEditPluKelvForm::buildPane()
                  {"PluKRoundBtn", "PluKPCb", QStringLiteral("Kitchen Printer")}});
     // The filter's choices fold away while "Show PLUs with" is off, so that
     // the copy, import and export buttons below them are in view at opening
-    // on a laptop's screen; ticked, the choices show and are scrolled to.
+    // on a laptop's screen; ticked, the choices show and are scrolled to, but
+    // never so far that the pages' tab row leaves the view (the rest of the
+    // choices is reached with the pane's scroll bar).
     auto showChoices = [this](bool on) {
         for (QRadioButton* r : filterRadio_)
             r->parentWidget()->setVisible(on);
@@ -257,8 +260,15 @@ void TEditPluKelvForm::buildPane()
         if (!on)
             return;
         QMetaObject::invokeMethod(this, [this] {
-            if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("PaneScroll")))
-                scroll->ensureWidgetVisible(filterCb_.back(), 0, 4);
+            auto* scroll = findChild<QScrollArea*>(QStringLiteral("PaneScroll"));
+            if (!scroll || !scroll->widget())
+                return;
+            QScrollBar* bar = scroll->verticalScrollBar();
+            const int was = bar->value();
+            const int tabsTop = pages_->tabBar()->mapTo(scroll->widget(), QPoint(0, 0)).y();
+            scroll->ensureWidgetVisible(filterCb_.back(), 0, 4);
+            if (bar->value() > was)
+                bar->setValue(std::min(bar->value(), std::max(was, tabsTop)));
         }, Qt::QueuedConnection);
     });
 

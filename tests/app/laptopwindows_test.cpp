@@ -8,6 +8,8 @@
 
 #include "windowsize.h"
 
+#include "app/dialogs/plulistform.h"
+
 #include "../common/windowcheck.h"
 
 #include "editors/keyboard/keyform.h"
@@ -20,14 +22,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -415,11 +420,16 @@ void EditorWindowSize::largePluPanesFit(bool roomy)
                 for (int col : {1, 2})
                     EXPECT_TRUE(view.contains(g->CellRect(col, 1))) << g->Cells(col, 0).toStdString();
             }
-            // The choices show once the filter is ticked.
+            // The choices show once the filter is ticked; the pages' tab row
+            // that showed whole before the click stays so.
             scroll->ensureWidgetVisible(filter, 0, 0);
+            const QTabBar *tabs = e->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->tabBar();
+            const bool tabsShown = !testing_support::clippedBy(tabs, top);
             QTest::mouseClick(filter, Qt::LeftButton, {}, QPoint(8, filter->height() / 2));
             ASSERT_TRUE(filter->isChecked());
             QTest::qWait(20);
+            if (tabsShown)
+                EXPECT_EQ(testing_support::reachedOutOfView(tabs, top).toStdString(), "") << "after the filter's tick";
             int shown = 0;
             for (QWidget *w : panel5->findChildren<QWidget *>()) {
                 if (!w->isVisible() || !testing_support::isControl(w))
@@ -469,6 +479,35 @@ void EditorWindowSize::largePluPanesFit(bool roomy)
     }
 }
 
+// Options > PLU Column Setting on the large-register sample: the dialog lies
+// on the screen, and each list is as wide as its shown columns, so that the
+// longest field names show whole (no horizontal scroll bar).
+void EditorWindowSize::columnSettingFitsTheScreen()
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF");
+    ASSERT_NE(f, nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    withDialog("EditPluListForm", [&] { f->action(QStringLiteral("AOption_Column"))->trigger(); }, [&](QDialog *d) {
+        QTest::qWait(20);
+        // With the title bar a window manager gives it (none where the
+        // platform draws no frames).
+        const int bar = std::max(d->frameGeometry().height() - d->height(),
+                                 d->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, d));
+        EXPECT_TRUE(screen.contains(d->frameGeometry()));
+        EXPECT_LE(d->height() + bar, screen.height()) << d->height() << " + " << bar << " on " << screen.height();
+        auto *form = qobject_cast<orvik::TEditPluListForm *>(d);
+        ASSERT_NE(form, nullptr);
+        for (controls::TStringGridEx *g : {form->PluDataGrid(), form->TitleGrid()}) {
+            EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0)
+                << g->objectName().toStdString() << " " << g->viewport()->width() << " wide";
+            // Every name, the longest too, whole in its column.
+            const int col = g == form->PluDataGrid() ? 1 : 0;
+            for (int row = 0; row < g->RowCount(); ++row)
+                EXPECT_GE(g->ColWidths(col), g->ColumnWidthFor(col, g->Cells(col, row))) << g->Cells(col, row).toStdString();
+        }
+    });
+}
+
 namespace {
 
 TEST_F(LaptopWindowSize, TheLargePluPanesFitTheirPanel)
@@ -484,6 +523,21 @@ TEST_F(SmallLaptopWindowSize, TheLargePluPanesFitTheirPanel)
 TEST_F(EditorWindowSize, TheLargePluPanesFitTheirPanel)
 {
     largePluPanesFit(true);
+}
+
+TEST_F(SmallLaptopWindowSize, ThePluColumnSettingFitsTheScreen)
+{
+    columnSettingFitsTheScreen();
+}
+
+TEST_F(LaptopWindowSize, ThePluColumnSettingFitsTheScreen)
+{
+    columnSettingFitsTheScreen();
+}
+
+TEST_F(EditorWindowSize, ThePluColumnSettingFitsTheScreen)
+{
+    columnSettingFitsTheScreen();
 }
 
 }  // namespace

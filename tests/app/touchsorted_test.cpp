@@ -5,6 +5,8 @@
 // writes is compared with the job line by line.
 #include "touchwindows.h"
 
+#include "../common/windowcheck.h"
+
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
 
@@ -121,6 +123,35 @@ TEST_F(TouchSorted, RegModeHeadingPressAssignsNothingAndASortedRowAssignsItsKey)
     ASSERT_TRUE(clickRow(grid, 0, QStringLiteral("Clear")));
     EXPECT_TRUE(written.Saved([&] { save(*f); }, {{line7, LineChange::Holds("\tC0301\tN")}}));
     EXPECT_NE(written.Now().at(line7), written.Before().at(line7));
+}
+
+// The main window filling the screen, REG Mode: the key "PLU 9" chosen on
+// the canvas and the list's heading clicked leave the panel where it stood,
+// its tool bar and the layout switch in view.
+TEST_F(TouchSorted, AHeadingClickKeepsThePanelsToolBarInView)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    f->showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->isMaximized(); }, 1000));
+    QTest::qWait(50);
+    touch::TEditTouchTovelForm *w = openTouch(*f, "AEdit_TouchREG");
+    ASSERT_NE(w, nullptr);
+    QTest::qWait(50);
+    auto *grid = kid<controls::TStringGridEx>(w, "KeyNameGrid");
+    const QPoint plu9 = keyCaptioned(w, "PLU 9");
+    ASSERT_FALSE(plu9.isNull());
+    clickCell(w, plu9.x(), plu9.y());
+    QWidget *view = f->mdiArea()->viewport();
+    auto *bar = kid<QWidget>(w, "ToolBar1");
+    auto *layoutSwitch = kid<QPushButton>(w, "CvtBtn");
+    ASSERT_TRUE(layoutSwitch->isVisible());
+    EXPECT_EQ(testing_support::reachedOutOfView(bar, view).toStdString(), "");
+    clickHeading(grid, 0);
+    QTest::qWait(20);
+    EXPECT_EQ(testing_support::reachedOutOfView(bar, view).toStdString(), "");
+    EXPECT_EQ(testing_support::reachedOutOfView(layoutSwitch, view).toStdString(), "");
 }
 
 // A heading click is no letter typed into the list: the next click on Copy

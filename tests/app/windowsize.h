@@ -148,6 +148,8 @@ protected:
     // The large-register PLU windows: the pane and the list filter inside the
     // panel; roomy: the screen has room for the window's designed size.
     void largePluPanesFit(bool roomy);
+    // Options > PLU Column Setting: on the screen, each list as wide as its columns.
+    void columnSettingFitsTheScreen();
 };
 
 // A laptop's screen, 1366 x 768.
