@@ -467,7 +467,6 @@ inline QStringList scrollingViewsCutOff(const QWidget* window, const QWidget* to
         if (!v->isVisibleTo(window) || isInnerPart(v))
             continue;
         const QScrollBar* bar = v->verticalScrollBar();
-        if (v->objectName() == QLatin1String("GBtnImgGrid")) { const QWidget* pp = clippedBy(v, top ? top : window); qDebug("GB %d %d %d %d %s %d", bar && bar->isVisible(), bar ? bar->maximum() : -1, v->height(), pp ? pp->height() : -1, pp ? qPrintable(widgetName(pp)) : "", v->isVisibleTo(window)); }
         if (!bar || !bar->isVisible() || bar->maximum() <= bar->minimum())
             continue;
         // The first parent that cuts rows off, up to top.
