@@ -82,6 +82,15 @@ bool openLibrary(benchmark::State &state, const QTemporaryDir &lib, int transfer
     return true;
 }
 
+// A job's communication settings on the first serial port; their file.
+QString writePortSettings(const QTemporaryDir &lib)
+{
+    QFile settings(lib.filePath("job.pnt"));
+    settings.open(QIODevice::WriteOnly);
+    settings.write("[Ports]\r\nPORT=Com1\r\n");
+    return settings.fileName();
+}
+
 void BM_PutPreset100kPlus(benchmark::State &state)
 {
     QTemporaryDir lib;
@@ -93,10 +102,7 @@ void BM_PutPreset100kPlus(benchmark::State &state)
         state.SkipWithError("job generation failed");
         return;
     }
-    QFile settings(lib.filePath("job.pnt"));
-    settings.open(QIODevice::WriteOnly);
-    settings.write("[Ports]\r\nPORT=Com1\r\n");
-    settings.close();
+    const QString settings = writePortSettings(lib);
 
     for (auto _ : state) {
         linktest::SimRegister sim({QStringLiteral("--family"), QStringLiteral("kelv")});
@@ -106,7 +112,7 @@ void BM_PutPreset100kPlus(benchmark::State &state)
         }
         qputenv("VARROW_SERIAL_DEVICES", "Com1=" + QFile::encodeName(sim.ptyPath()));
 
-        const qint64 convertMs = conversionMs(edf, settings.fileName());
+        const qint64 convertMs = conversionMs(edf, settings);
 
         // The UI thread's responsiveness: the longest gap between ticks of a 20 ms timer.
         QElapsedTimer tick;
@@ -127,7 +133,7 @@ void BM_PutPreset100kPlus(benchmark::State &state)
         clock.start();
         since.start();
         const int rc = ecr_Put_Preset(1, 203, QFile::encodeName(edf).constData(),
-                                      QFile::encodeName(settings.fileName()).constData(), 0);
+                                      QFile::encodeName(settings).constData(), 0);
         const qint64 total = clock.elapsed();
         probe.stop();
         if (rc != VARROW_OK) {
@@ -227,11 +233,8 @@ void BM_SendThenGetLarge(benchmark::State &state)
         state.SkipWithError("no job to send");
         return;
     }
-    QFile settings(lib.filePath("job.pnt"));
-    settings.open(QIODevice::WriteOnly);
-    settings.write("[Ports]\r\nPORT=Com1\r\n");
-    settings.close();
-    const QByteArray pnt = QFile::encodeName(settings.fileName());
+    const QString settings = writePortSettings(lib);
+    const QByteArray pnt = QFile::encodeName(settings);
 
     for (auto _ : state) {
         linktest::SimRegister sim({QStringLiteral("--family"), QStringLiteral("kelv")});

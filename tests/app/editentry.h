@@ -10,6 +10,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,32 @@ inline job::EditorBase *openFromEditMenu(orvik::TMainForm &f, const char *templ)
     }
     e->trigger();
     return activeEditor(f);
+}
+
+// Opens the entry as a user does: its menu item, or, for an entry the menu
+// hides, its node in the editor tree with the Enter key.
+inline void openEditEntry(orvik::TMainForm &f, job::TActionA *e)
+{
+    if (e->isVisible()) {
+        e->trigger();
+        return;
+    }
+    QTreeWidget *tree = f.editMenuTree();
+    QTreeWidgetItem *hit = nullptr;
+    std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *n) {
+        if (!hit && n->data(0, Qt::UserRole + 1).value<job::TActionA *>() == e)
+            hit = n;
+        for (int i = 0; i < n->childCount(); ++i)
+            walk(n->child(i));
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i));
+    ASSERT_NE(hit, nullptr) << e->text().toStdString();
+    for (QTreeWidgetItem *p = hit->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    tree->setFocus();
+    tree->setCurrentItem(hit);
+    QTest::keyClick(tree, Qt::Key_Return);
 }
 
 }  // namespace apptest

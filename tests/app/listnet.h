@@ -323,31 +323,11 @@ protected:
         return entry < int(entries.size()) ? entries[size_t(entry)] : nullptr;
     }
 
-    // Opens the entry as a user does: its menu item, or its node in the
-    // editor tree with the Enter key when the menu hides it.
+    // Opens the entry as a user does (see openEditEntry), no box left up.
     void openEntry(orvik::TMainForm &f, job::TActionA *e)
     {
         NoBoxes boxes;
-        if (e->isVisible()) {
-            e->trigger();
-        } else {
-            QTreeWidget *tree = f.editMenuTree();
-            QTreeWidgetItem *hit = nullptr;
-            std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *n) {
-                if (!hit && n->data(0, Qt::UserRole + 1).value<job::TActionA *>() == e)
-                    hit = n;
-                for (int i = 0; i < n->childCount(); ++i)
-                    walk(n->child(i));
-            };
-            for (int i = 0; i < tree->topLevelItemCount(); ++i)
-                walk(tree->topLevelItem(i));
-            ASSERT_NE(hit, nullptr) << e->text().toStdString();
-            for (QTreeWidgetItem *p = hit->parent(); p; p = p->parent())
-                p->setExpanded(true);
-            tree->setFocus();
-            tree->setCurrentItem(hit);
-            QTest::keyClick(tree, Qt::Key_Return);
-        }
+        openEditEntry(f, e);
         QTest::qWait(10);
     }
 

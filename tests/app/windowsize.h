@@ -92,30 +92,10 @@ protected:
     static job::EditorBase *activeEditor(orvik::TMainForm &f) { return apptest::activeEditor(f); }
     static job::EditorBase *openFromMenu(orvik::TMainForm &f, const char *templ) { return openFromEditMenu(f, templ); }
 
-    // Opens the entry as a user does: its menu item, or, for an entry the menu
-    // hides, its node in the editor tree with the Enter key.
+    // Opens the entry as a user does (see openEditEntry).
     static void openEntry(orvik::TMainForm &f, job::TActionA *e)
     {
-        if (e->isVisible()) {
-            e->trigger();
-        } else {
-            QTreeWidget *tree = f.editMenuTree();
-            QTreeWidgetItem *hit = nullptr;
-            std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *n) {
-                if (!hit && n->data(0, Qt::UserRole + 1).value<job::TActionA *>() == e)
-                    hit = n;
-                for (int i = 0; i < n->childCount(); ++i)
-                    walk(n->child(i));
-            };
-            for (int i = 0; i < tree->topLevelItemCount(); ++i)
-                walk(tree->topLevelItem(i));
-            ASSERT_NE(hit, nullptr) << e->text().toStdString();
-            for (QTreeWidgetItem *p = hit->parent(); p; p = p->parent())
-                p->setExpanded(true);
-            tree->setFocus();
-            tree->setCurrentItem(hit);
-            QTest::keyClick(tree, Qt::Key_Return);
-        }
+        openEditEntry(f, e);
         QApplication::processEvents();
     }
 
