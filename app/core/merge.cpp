@@ -153,9 +153,13 @@ bool findStockValue(std::string_view line, size_t &from, size_t &to)
 struct Held {
     int code = 0;
     std::string_view line;
-    bool deletion = false;   // tagged line without a TAB
+    uint32_t tabLength = 0;   // a tagged line's TAB key: the line up to and including its first TAB
+    uint32_t next = 0;        // the next held line of the same key, kNone after the last
+    bool deletion = false;    // tagged line without a TAB
     bool taken = false;
 };
+
+constexpr uint32_t kNone = ~uint32_t(0);
 
 struct NewRecord {
     std::string_view order;
@@ -178,20 +182,18 @@ bool orderLess(std::string_view a, int rankA, std::string_view b, int rankB)
     return rankA < rankB;
 }
 
-// Held lines that a job line takes together: all of them or none. An
-// untagged key has one group; a tagged key one for its deletions and one per
-// TAB key of its other lines (a job line takes the deletions and the lines of
-// its own TAB key).
-struct Group {
-    std::string_view tab;
-    std::vector<uint32_t> members;   // held indexes, in .mod order
-    bool taken = false;
-};
-
+// The held lines of one key, chained through Held::next in .mod order. A job
+// line takes a group of them together: all of them or none. An untagged key
+// has one group; a tagged key one for its deletions and one per TAB key of
+// its other lines (a job line takes the deletions and the lines of its own
+// TAB key). A group's lines are taken together, so a group is taken when its
+// first line is.
 struct Slot {
-    Group deletions;             // tagged keys only
-    std::vector<Group> groups;   // untagged: one; tagged: per TAB key
-    std::vector<uint32_t> all;   // every held index of the key, in order
+    KeyRef key;
+    size_t hash = 0;
+    uint32_t first = kNone;
+    uint32_t last = kNone;
+    uint32_t waiting = 0;   // held lines not taken yet
 };
 
 class Merger {
@@ -199,7 +201,12 @@ public:
     Merger(const std::vector<std::string_view> &lines, const MergeProgress &progress) : progress_(progress)
     {
         held_.reserve(lines.size());
-        index_.reserve(lines.size());
+        slots_.reserve(lines.size());
+        size_t buckets = 64;
+        while (buckets < lines.size() * 2)
+            buckets *= 2;
+        buckets_.assign(buckets, kNone);
+        bucketMask_ = buckets - 1;
         for (std::string_view line : lines) {
             if (!isRecordLine(line))
                 continue;   // not a record: it only goes to the send file
@@ -214,37 +221,28 @@ public:
             }
             const bool tagged = isTaggedCode(h.code);
             h.deletion = tagged && line.find('\t') == std::string_view::npos;
+            if (tagged && !h.deletion)
+                h.tabLength = uint32_t(tabKey(line).size());
+            h.next = kNone;
             const uint32_t index = uint32_t(held_.size());
             held_.push_back(h);
-            Slot &slot = index_[keyOf(h.code, line)];
-            slot.all.push_back(index);
-            if (h.deletion) {
-                slot.deletions.members.push_back(index);
-                continue;
-            }
-            const std::string_view tab = tagged ? tabKey(line) : std::string_view();
-            Group *group = nullptr;
-            for (Group &g : slot.groups) {
-                if (g.tab == tab) {
-                    group = &g;
-                    break;
-                }
-            }
-            if (!group) {
-                slot.groups.push_back(Group{tab, {}, false});
-                group = &slot.groups.back();
-            }
-            group->members.push_back(index);
+            Slot &slot = slotFor(keyOf(h.code, line));
+            if (slot.last == kNone)
+                slot.first = index;
+            else
+                held_[slot.last].next = index;
+            slot.last = index;
+            ++slot.waiting;
         }
         // A bit per hash of every key: most job lines are not in the .mod and
-        // are told so here, without walking the index's buckets.
+        // are told so here, without a look in the index.
         size_t bits = 1024;
-        while (bits < index_.size() * 16)
+        while (bits < slots_.size() * 16)
             bits *= 2;
         filter_.assign(bits / 64, 0);
         filterMask_ = bits - 1;
-        for (const auto &entry : index_) {
-            const size_t b = KeyRefHash()(entry.first) & filterMask_;
+        for (const Slot &slot : slots_) {
+            const size_t b = slot.hash & filterMask_;
             filter_[b / 64] |= uint64_t(1) << (b % 64);
         }
     }
@@ -270,15 +268,53 @@ public:
     }
 
 private:
-    // Takes a group not taken yet; the index of its last line, or -1.
-    long take(Group &g)
+    // The slot of a key, made when the key is new.
+    Slot &slotFor(const KeyRef &key)
     {
-        if (g.taken || g.members.empty())
-            return -1;
-        g.taken = true;
-        for (uint32_t m : g.members)
-            held_[m].taken = true;
-        return long(g.members.back());
+        const size_t hash = KeyRefHash()(key);
+        for (size_t b = hash & bucketMask_;; b = (b + 1) & bucketMask_) {
+            const uint32_t s = buckets_[b];
+            if (s == kNone) {
+                buckets_[b] = uint32_t(slots_.size());
+                return slots_.emplace_back(Slot{key, hash});
+            }
+            Slot &slot = slots_[s];
+            if (slot.hash == hash && slot.key == key)
+                return slot;
+        }
+    }
+
+    Slot *findSlot(const KeyRef &key, size_t hash)
+    {
+        for (size_t b = hash & bucketMask_;; b = (b + 1) & bucketMask_) {
+            const uint32_t s = buckets_[b];
+            if (s == kNone)
+                return nullptr;
+            Slot &slot = slots_[s];
+            if (slot.hash == hash && slot.key == key)
+                return &slot;
+        }
+    }
+
+    // Takes the slot's lines that are not taken yet and belong to a group the
+    // job line takes (deletions with any TAB key); the index of the last, or -1.
+    long take(Slot &slot, bool deletions, std::string_view tab)
+    {
+        long last = -1;
+        if (slot.waiting == 0)
+            return last;
+        for (uint32_t m = slot.first; m != kNone; m = held_[m].next) {
+            Held &h = held_[m];
+            if (h.taken)
+                continue;
+            const bool member = h.deletion ? deletions : (!tab.empty() || !deletions) && h.line.substr(0, h.tabLength) == tab;
+            if (!member)
+                continue;
+            h.taken = true;
+            --slot.waiting;
+            last = long(m);
+        }
+        return last;
     }
 
     // False when the job line is dropped; out is the line to write. Every
@@ -291,29 +327,20 @@ private:
             return true;
         const int code = recordCode(line);
         const KeyRef ref = keyOf(code, line);
-        const size_t b = KeyRefHash()(ref) & filterMask_;
+        const size_t hash = KeyRefHash()(ref);
+        const size_t b = hash & filterMask_;
         if (!(filter_[b / 64] & (uint64_t(1) << (b % 64))))
             return true;
-        auto it = index_.find(ref);
-        if (it == index_.end())
+        Slot *slot = findSlot(ref, hash);
+        if (!slot)
             return true;
-        Slot &slot = it->second;
         if (!isTaggedCode(code)) {
-            const long last = slot.groups.empty() ? -1 : take(slot.groups.front());
+            const long last = take(*slot, false, std::string_view());
             if (last >= 0)
                 out = held_[size_t(last)].line;
             return true;
         }
-        long last = take(slot.deletions);
-        const std::string_view key = tabKey(line);
-        if (!key.empty()) {
-            for (Group &g : slot.groups) {
-                if (g.tab == key) {
-                    last = std::max(last, take(g));
-                    break;
-                }
-            }
-        }
+        const long last = take(*slot, true, tabKey(line));
         if (last < 0)
             return true;
         const Held &h = held_[size_t(last)];
@@ -328,15 +355,17 @@ private:
         // New records: one per record, the last line of each winning; a record
         // whose last line is a deletion is not inserted.
         std::map<int, std::vector<NewRecord>> byCode;
-        for (const auto &[key, slot] : index_) {
-            for (auto m = slot.all.rbegin(); m != slot.all.rend(); ++m) {
-                const Held &h = held_[*m];
-                if (h.taken)
-                    continue;
-                if (!h.deletion)
-                    byCode[blockOf(h.code)].push_back(NewRecord{orderKey(h.code, h.line), rankOf(h.code), h.line, *m});
-                break;
+        for (const Slot &slot : slots_) {
+            if (slot.waiting == 0)
+                continue;
+            uint32_t last = kNone;
+            for (uint32_t m = slot.first; m != kNone; m = held_[m].next) {
+                if (!held_[m].taken)
+                    last = m;
             }
+            const Held &h = held_[last];
+            if (!h.deletion)
+                byCode[blockOf(h.code)].push_back(NewRecord{orderKey(h.code, h.line), rankOf(h.code), h.line, last});
         }
         for (auto &[code, records] : byCode) {
             std::sort(records.begin(), records.end(), [](const NewRecord &a, const NewRecord &b) {
@@ -401,7 +430,9 @@ private:
     const MergeProgress &progress_;
     std::deque<std::string> jobLines_;   // held lines as the job file keeps them, where they differ
     std::vector<Held> held_;
-    std::unordered_map<KeyRef, Slot, KeyRefHash> index_;
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> buckets_;   // open addressing: slot indexes, kNone where empty
+    size_t bucketMask_ = 0;
     std::vector<uint64_t> filter_;
     size_t filterMask_ = 0;
 };
@@ -435,7 +466,7 @@ std::string cutTail(std::string &bytes)
 }
 
 // The file as it was: its old bytes again, or gone when there was none.
-void putBack(const std::string &path, bool existed, const std::string &old)
+void putBack(const std::string &path, bool existed, std::string_view old)
 {
     if (existed)
         corefiles::replaceAll(path, old);
@@ -484,6 +515,7 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
     std::string modBytes;
     std::string oldEdf;
     std::string oldSed;
+    size_t oldSedSize = 0;   // oldSed's own bytes, before the pending lines went after them
     bool sedExisted = false;
     const std::string backup = SideFilePath(edfFile, JobFileRole::PreviousVersion);
     int stage = 0;   // 1: backup written, 2: EDF rewritten, 3: send file written
@@ -546,10 +578,12 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         corefiles::replaceAll(edfFile, merged);
         stage = 2;
 
-        // The send file gets every line of the .mod, in order.
-        std::string sed;
-        sed.reserve(oldSed.size() + modBytes.size() + modBytes.size() / 16);
-        sed = oldSed;
+        // The send file gets every line of the .mod, in order. They go after
+        // its old bytes in the same buffer; those bytes are what a failure
+        // puts back.
+        oldSedSize = oldSed.size();
+        std::string &sed = oldSed;
+        sed.reserve(oldSedSize + modBytes.size() + modBytes.size() / 16);
         for (std::string_view line : pending) {
             sed.append(line);
             sed.append("\r\n");
@@ -563,7 +597,7 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         // Put back what was changed: the job file and the send file.
         try {
             if (stage >= 3)
-                putBack(sedFile, sedExisted, oldSed);
+                putBack(sedFile, sedExisted, std::string_view(oldSed).substr(0, oldSedSize));
             if (stage >= 2)
                 putBack(edfFile, true, oldEdf);
         } catch (const std::exception &) {
