@@ -1,10 +1,12 @@
 #include "app/core/sitesend.h"
 
+#include "app/core/edffile.h"
 #include "app/core/jobfamily.h"
 #include "app/core/merge.h"
 #include "app/core/presetline.h"
 #include "common/filelayer.h"
 #include "common/inifile.h"
+#include "common/texttable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -144,8 +146,11 @@ bool readSource(const std::string &source, std::string &bytes, QString *error)
     return false;
 }
 
-// Whether an EDF can be read, without reading it; error names the file and why not.
-bool readable(const std::string &source, QString *error)
+// Whether a register's EDF can be sent: a file that opens, holds something and
+// whose end mark gives the network's model (a failed copy leaves an empty file, and
+// another model's job would reach the register as records it reads otherwise).
+// error names the file and why not.
+bool sendable(const std::string &source, int model, QString *error)
 {
     const QString path = qp(source);
     const QFileInfo info(path);
@@ -156,9 +161,19 @@ bool readable(const std::string &source, QString *error)
         why = qt_error_string(EISDIR);
     } else {
         QFile f(path);
-        if (f.open(QIODevice::ReadOnly))
-            return true;
-        why = f.errorString();
+        if (!f.open(QIODevice::ReadOnly)) {
+            why = f.errorString();
+        } else if (f.size() == 0) {
+            why = common::FormText(10, 903, 24);
+        } else {
+            int fileModel = 0;
+            if (ReadEDFStatus(fileModel, source) != 0 || fileModel <= 0)
+                why = common::FormText(10, 903, 25).arg(model);
+            else if (fileModel != model)
+                why = common::FormText(10, 903, 26).arg(fileModel).arg(model);
+            else
+                return true;
+        }
     }
     if (error)
         *error = QStringLiteral("%1: %2").arg(path, why);
@@ -212,7 +227,8 @@ std::set<RegisterIds> heldRegisters(const common::IniDocument &ini)
 
 } // namespace
 
-std::vector<UnsentRegister> UnsendableRegisters(const std::vector<EdfListEntry> &edfList, const std::string &siteFile)
+std::vector<UnsentRegister> UnsendableRegisters(const std::vector<EdfListEntry> &edfList, const std::string &siteFile,
+                                                int model)
 {
     common::IniDocument ini;
     const bool siteRead = ini.load(qp(siteFile)) && ini.hasSection("SiteGroup");
@@ -223,7 +239,7 @@ std::vector<UnsentRegister> UnsendableRegisters(const std::vector<EdfListEntry> 
         UnsentRegister r;
         r.entry = i;
         r.inSite = !siteRead || held.count({d.SiteId, d.NetworkId, d.EcrId}) > 0;
-        if (r.inSite && readable(edfList[i].path, &r.error))
+        if (r.inSite && sendable(edfList[i].path, model, &r.error))
             continue;
         out.push_back(r);
     }
@@ -478,7 +494,10 @@ bool CleanJobFile(const std::string &jobFile, const std::set<std::string> &writt
     return !out.empty();
 }
 
-std::vector<FailedRegister> FailedRegisters(const std::string &jobFile)
+namespace {
+
+// The registers of the job file's lines whose status passes the test, each once, in file order.
+template <class Test> std::vector<FailedRegister> registersOfLines(const std::string &jobFile, Test test)
 {
     std::vector<FailedRegister> out;
     for (const std::string &line : readLines(jobFile)) {
@@ -488,7 +507,7 @@ std::vector<FailedRegister> FailedRegisters(const std::string &jobFile)
         auto number = [](const std::string &text, bool *ok) { return QByteArray::fromStdString(text).trimmed().toInt(ok); };
         bool ok[4] = {};
         const FailedRegister r{number(f[0], &ok[0]), number(f[1], &ok[1]), number(f[2], &ok[2]), number(f[7], &ok[3])};
-        if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || r.status <= 0)
+        if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || !test(r.status))
             continue;
         const bool seen = std::any_of(out.begin(), out.end(), [&](const FailedRegister &o) {
             return o.siteId == r.siteId && o.netId == r.netId && o.ecrId == r.ecrId;
@@ -497,6 +516,18 @@ std::vector<FailedRegister> FailedRegisters(const std::string &jobFile)
             out.push_back(r);
     }
     return out;
+}
+
+} // namespace
+
+std::vector<FailedRegister> FailedRegisters(const std::string &jobFile)
+{
+    return registersOfLines(jobFile, [](int status) { return status > 0; });
+}
+
+std::vector<FailedRegister> UnrunRegisters(const std::string &jobFile)
+{
+    return registersOfLines(jobFile, [](int status) { return status < 0; });
 }
 
 bool DropSentLines(const std::string &jobFile)

@@ -43,6 +43,9 @@ struct FailedRegister {
 };
 // The registers of the job file's lines with a status above 0, each once, in file order.
 std::vector<FailedRegister> FailedRegisters(const std::string &jobFile);
+// The registers of the job file's lines the run did not reach (status still below 0:
+// the site file held no such register when the run read it), each once, in file order.
+std::vector<FailedRegister> UnrunRegisters(const std::string &jobFile);
 
 // Drops the lines of a job file whose file (field 7) is no longer there: a second run
 // has sent and deleted it, so running the line again would fail. True when a line is left.
@@ -63,12 +66,15 @@ bool AppendEdfToTmpFile(const std::string &target, const std::string &source, co
 struct UnsentRegister {
     size_t entry = 0;     // its entry in the EDF list
     bool inSite = true;   // false: the site file no longer holds it
-    QString error;        // else: its own EDF cannot be read (the file error, naming the file)
+    QString error;        // else: why its own EDF cannot be sent (naming the file)
 };
-// The registers of the list (entries 1..) whose own EDF cannot be read, or that the site
+// The registers of the list (entries 1..) whose own EDF cannot be sent, or that the site
 // file no longer holds: by the site, network and register IDs its job lines address them
-// by. A site file that cannot be read is taken to hold every register (its run says why).
-std::vector<UnsentRegister> UnsendableRegisters(const std::vector<EdfListEntry> &edfList, const std::string &siteFile);
+// by. An EDF cannot be sent when it cannot be read, is empty, or its end mark does not
+// give model (the network's). A site file that cannot be read is taken to hold every
+// register (its run says why).
+std::vector<UnsentRegister> UnsendableRegisters(const std::vector<EdfListEntry> &edfList, const std::string &siteFile,
+                                                int model);
 
 // Send EDF All of a site: a temporary copy of every EDF without the skipped codes, the
 // network's copy appended to every register's and deleted, one V line per register copy

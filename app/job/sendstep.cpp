@@ -164,7 +164,7 @@ int SendStep::SendPresetToEcr()
 }
 
 int SendStep::runSiteJob(const QString& jobFile, const std::set<std::string>& written,
-                         const std::function<int(int)>& afterRun)
+                         const std::function<int(int)>& afterRun, QStringList* notReached)
 {
     const QString siteFile = qpath(orvik::jobState().SgpPath);
     const std::string a = QFile::encodeName(jobFile).toStdString();
@@ -180,23 +180,51 @@ int SendStep::runSiteJob(const QString& jobFile, const std::set<std::string>& wr
         if (!AskRetry(main_))
             break;
     }
+    // A line the run left unread went to no register (the site file no longer held
+    // it when the run read it): it is named, and the run did not send everything.
+    QStringList missed = unrunRegisterLines(jobFile);
     QFile::remove(jobFile);
-    return r;
+    if (missed.isEmpty())
+        return r;
+    if (notReached)
+        *notReached << missed;
+    else
+        showNotSent(missed);
+    return r == 0 ? kNotReached : r;
+}
+
+QString SendStep::registerName(int siteId, int netId, int ecrId)
+{
+    for (const orvik::EdfListEntry& e : orvik::jobState().EdfList)
+        if (e.data.EcrNo > 0 && e.data.SiteId == siteId && e.data.NetworkId == netId && e.data.EcrId == ecrId)
+            return common::DecodeText(e.data.Name);
+    return {};
 }
 
 QStringList SendStep::failedRegisterLines(const QString& jobFile) const
 {
     QStringList lines;
     const QString format = common::FormText(10, 903, 3);
-    for (const orvik::FailedRegister& failed : orvik::FailedRegisters(QFile::encodeName(jobFile).toStdString())) {
-        QString name;
-        for (const orvik::EdfListEntry& e : orvik::jobState().EdfList)
-            if (e.data.EcrNo > 0 && e.data.SiteId == failed.siteId && e.data.NetworkId == failed.netId
-                && e.data.EcrId == failed.ecrId)
-                name = common::DecodeText(e.data.Name);
-        lines << format.arg(name, QString::number(failed.netId), QString::number(failed.ecrId), QString::number(failed.status));
-    }
+    for (const orvik::FailedRegister& failed : orvik::FailedRegisters(QFile::encodeName(jobFile).toStdString()))
+        lines << format.arg(registerName(failed.siteId, failed.netId, failed.ecrId), QString::number(failed.netId),
+                            QString::number(failed.ecrId), QString::number(failed.status));
     return lines;
+}
+
+QStringList SendStep::unrunRegisterLines(const QString& jobFile) const
+{
+    QStringList lines;
+    const QString format = common::FormText(10, 903, 27);
+    for (const orvik::FailedRegister& unrun : orvik::UnrunRegisters(QFile::encodeName(jobFile).toStdString()))
+        lines << format.arg(registerName(unrun.siteId, unrun.netId, unrun.ecrId), QString::number(unrun.netId),
+                            QString::number(unrun.ecrId));
+    return lines;
+}
+
+void SendStep::showNotSent(const QStringList& lines)
+{
+    DialogService::warning(main_, common::DecodeText(orvik::jobState().BaseCaption),
+                           common::FormText(10, 903, 28) + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
 }
 
 QString SendStep::newJobFile()
@@ -264,7 +292,7 @@ bool SendStep::SendJobToSites(bool* taken, const std::set<size_t>& leaveOut)
     return true;
 }
 
-bool SendStep::sendOthersOf(const std::vector<orvik::UnsentRegister>& unsent)
+QStringList SendStep::unsentLines(const std::vector<orvik::UnsentRegister>& unsent)
 {
     const orvik::JobState& st = orvik::jobState();
     QStringList lines;
@@ -274,6 +302,13 @@ bool SendStep::sendOthersOf(const std::vector<orvik::UnsentRegister>& unsent)
         lines << (u.inSite ? common::FormText(10, 903, 20).arg(name, u.error)
                            : common::FormText(10, 903, 21).arg(name, QString::number(d.NetworkId), QString::number(d.EcrId)));
     }
+    return lines;
+}
+
+bool SendStep::sendOthersOf(const std::vector<orvik::UnsentRegister>& unsent)
+{
+    const orvik::JobState& st = orvik::jobState();
+    QStringList lines = unsentLines(unsent);
     const QString caption = common::DecodeText(st.BaseCaption);
     if (unsent.size() + 1 >= st.EdfList.size()) {
         DialogService::error(main_, caption, lines.join(QLatin1Char('\n')));
@@ -286,15 +321,30 @@ bool SendStep::sendOthersOf(const std::vector<orvik::UnsentRegister>& unsent)
 
 bool SendStep::SendEdfAllToSites(const std::vector<std::string>& skipCodes)
 {
+    const orvik::JobState& st = orvik::jobState();
     // A register whose own records cannot go is named before anything goes: the
     // others go only when the user says so.
-    const std::vector<orvik::UnsentRegister> unsent =
-        orvik::UnsendableRegisters(orvik::jobState().EdfList, orvik::jobState().SgpPath);
+    const std::vector<orvik::UnsentRegister> unsent = orvik::UnsendableRegisters(st.EdfList, st.SgpPath, st.ModelCode);
     std::set<size_t> leftOut;
     for (const orvik::UnsentRegister& u : unsent)
         leftOut.insert(u.entry);
     if (!unsent.empty() && !sendOthersOf(unsent))
         return false;
+    // While the question was up the site's files may have changed (another program's
+    // site editor, a copy): they are read again as the run starts, and a register
+    // that cannot go now is left out as well and named when the run ends.
+    QStringList notSent;
+    if (!unsent.empty()) {
+        std::vector<orvik::UnsentRegister> late;
+        for (const orvik::UnsentRegister& u : orvik::UnsendableRegisters(st.EdfList, st.SgpPath, st.ModelCode))
+            if (leftOut.insert(u.entry).second)
+                late.push_back(u);
+        notSent = unsentLines(late);
+        if (leftOut.size() + 1 >= st.EdfList.size()) {
+            showNotSent(notSent);
+            return false;
+        }
+    }
     if (!SendJobToSites(nullptr, leftOut))
         return false;
     // The pending lines are in the copies again.
@@ -304,14 +354,23 @@ bool SendStep::SendEdfAllToSites(const std::vector<std::string>& skipCodes)
         return false;
     QString error;
     const std::set<std::string> written =
-        orvik::WriteEdfAllList(orvik::jobState().EdfList, skipCodes, QFile::encodeName(jobFile).toStdString(), &error, leftOut);
+        orvik::WriteEdfAllList(st.EdfList, skipCodes, QFile::encodeName(jobFile).toStdString(), &error, leftOut);
     if (!jobFileWritten(jobFile, error))
         return false;
-    if (nothingToCarry(written)) {
+    int r = 0;
+    if (nothingToCarry(written))
         QFile::remove(jobFile);
-        return true;
+    else
+        r = runSiteJob(jobFile, written, {}, &notSent);
+    // The copies are made anew by every send: with the job file gone no line names
+    // those of the registers that failed.
+    for (const std::string& file : written)
+        QFile::remove(qpath(file));
+    if (!notSent.isEmpty()) {
+        showNotSent(notSent);
+        return false;
     }
-    return runSiteJob(jobFile, written) == 0;
+    return r == 0;
 }
 
 bool SendStep::SendSelectionToSites(const orvik::SendSelection& selection)

@@ -63,8 +63,11 @@ public:
     bool SendJobToSites(bool* taken = nullptr, const std::set<size_t>& leaveOut = {});
     // Send EDF All of a site: the pending data first, then a copy of every EDF without
     // the lines of the skip codes (the network's lines in every register's copy).
-    // Registers whose own EDF cannot be read or that the site file no longer holds are
-    // named first; the others go only on Yes. True when the run of the copies ended with 0.
+    // Registers whose own EDF cannot be sent (it cannot be read, is empty or is another
+    // model's job) or that the site file no longer holds are named first; the others go
+    // only on Yes. The site file is read again as the run starts: a register left out
+    // then, or one the run did not reach, is named when the send ends (false). True when
+    // the run of the copies ended with 0. No copy is left.
     bool SendEdfAllToSites(const std::vector<std::string>& skipCodes);
     // Partial send of a site: the selected lines of every register's EDF, with the
     // network's, to that register; the files are deleted when the run ends.
@@ -82,19 +85,30 @@ private:
     // Names the registers a send cannot carry, with the reason; true when the user
     // wants the others sent (asked only when others are left).
     bool sendOthersOf(const std::vector<orvik::UnsentRegister>& unsent);
+    // A line for each register a send cannot carry, with the reason.
+    static QStringList unsentLines(const std::vector<orvik::UnsentRegister>& unsent);
+    // The registers a run did not send, under their heading, in a warning box.
+    void showNotSent(const QStringList& lines);
     // Tallies the files written for a site run; true when the register takes
     // none of their lines, the files then deleted.
     bool nothingToCarry(const std::set<std::string>& written);
     // Runs the site job file until it is empty, the run succeeds or the retry is refused;
     // the finished lines and the files of written go after every run. afterRun may run
     // more and return the result to judge. The job file is deleted.
-    // The result of the last run (0 when there was nothing to run).
+    // The result of the last run (0 when there was nothing to run); kNotReached when it
+    // ended with 0 but left lines unread (their registers no longer in the site file).
+    // Those registers are named: in notReached when given, else in a warning box.
     int runSiteJob(const QString& jobFile, const std::set<std::string>& written,
-                   const std::function<int(int)>& afterRun = {});
+                   const std::function<int(int)>& afterRun = {}, QStringList* notReached = nullptr);
+    static constexpr int kNotReached = -1;
     // A new temporary job file; empty, with the file error shown, when none can be made.
     QString newJobFile();
     // A line for each register whose job line failed in the job file's run.
     QStringList failedRegisterLines(const QString& jobFile) const;
+    // A line for each register whose job line the run left unread.
+    QStringList unrunRegisterLines(const QString& jobFile) const;
+    // The name of the job's register of these IDs (empty when none).
+    static QString registerName(int siteId, int netId, int ecrId);
     // True when the job file was written whole (error empty); else it is deleted and
     // the error shown.
     bool jobFileWritten(const QString& jobFile, const QString& error);

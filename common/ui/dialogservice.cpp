@@ -12,7 +12,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -20,6 +23,8 @@
 #include <QPrinterInfo>
 #include <QPrintEngine>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTreeView>
@@ -390,6 +395,45 @@ QStringList runFileDialog(QWidget* parent, const QString& caption, const QString
 
 }  // namespace
 
+namespace {
+
+// A text taller than the screen leaves room for (a list of files, of registers, of
+// record kinds) scrolls inside the box, so that the box and its buttons stay on the
+// screen. The box's own label moves into a scroll area of a fixed size in its place.
+void fitLongText(QMessageBox& box)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    QScreen* screen = box.parentWidget() ? box.parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!label || !grid || !screen || grid->indexOf(label) < 0)
+        return;
+    const QRect room = screen->availableGeometry();
+    // Wider than the width up to which the box leaves its text unwrapped (half the
+    // screen, at most 500), so that the text wraps inside the area.
+    const int width = std::min(room.width() / 2, 500) + 40;
+    const int maxHeight = room.height() * 3 / 5;
+    const bool wrap = label->wordWrap();
+    label->setWordWrap(true);
+    const int needed = label->heightForWidth(width);
+    label->setWordWrap(wrap);
+    if (needed <= maxHeight)
+        return;
+    int row = 0, column = 0, rows = 1, columns = 1;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+    grid->removeWidget(label);
+    auto* area = new QScrollArea(&box);
+    area->setObjectName(QStringLiteral("MessageTextArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area->setWidgetResizable(true);
+    area->setWidget(label);
+    area->setFixedSize(width + area->verticalScrollBar()->sizeHint().width(), maxHeight);
+    grid->addWidget(area, row, column, rows, columns);
+}
+
+}  // namespace
+
 QMessageBox::StandardButton DialogService::message(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
                                                    const QString& text, QMessageBox::StandardButtons buttons,
                                                    QMessageBox::StandardButton defaultButton)
@@ -401,6 +445,7 @@ QMessageBox::StandardButton DialogService::message(QWidget* parent, QMessageBox:
     QMessageBox box(icon, caption, text, buttons, ownerOf(parent));
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
+    fitLongText(box);
     return QMessageBox::StandardButton(box.exec());
 }
 

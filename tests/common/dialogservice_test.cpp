@@ -9,6 +9,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QAbstractButton>
+#include <QLabel>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -191,5 +196,48 @@ TEST_F(DialogServiceTest, NoPrinterWarningTakesItsWordsFromTheTextTable)
         EXPECT_EQ(caption, replaced ? QStringLiteral("Drucken") : QStringLiteral("Print"));
         EXPECT_EQ(text, replaced ? QStringLiteral("Kein Drucker eingerichtet.")
                                  : QStringLiteral("No printers are installed. The pages are written to a PDF file."));
+    }
+}
+
+// A box whose text is a long list (the kinds a send left out, the registers it could
+// not carry) stays on the screen, its button on it: the text scrolls inside it down
+// to its last line. A short text is shown as it is.
+TEST_F(DialogServiceTest, ALongTextScrollsInsideABoxThatFitsTheScreen)
+{
+    DialogService::setScripted(false);
+    QStringList lines;
+    for (int i = 1; i <= 90; ++i)
+        lines << QStringLiteral("Record kind %1 of a list the register takes no such records of").arg(i);
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const bool isLong : {true, false}) {
+        SCOPED_TRACE(isLong ? "long" : "short");
+        const QString text = isLong ? lines.join(QLatin1Char('\n')) : lines.front();
+        QSize size;
+        QScrollArea *area = nullptr;
+        int scrollMax = -1, lastLine = -1, areaBottom = -1;
+        QTimer::singleShot(50, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            size = box->frameGeometry().size();
+            area = box->findChild<QScrollArea *>();
+            if (area) {
+                // The last line is reached by scrolling to the end.
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+                scrollMax = area->verticalScrollBar()->maximum();
+                auto *label = qobject_cast<QLabel *>(area->widget());
+                lastLine = label ? label->mapTo(area, QPoint(0, label->height())).y() : -1;
+                areaBottom = area->viewport()->height();
+            }
+            box->button(QMessageBox::Ok)->click();
+        });
+        EXPECT_EQ(DialogService::message(nullptr, QMessageBox::Information, QStringLiteral("Orvik"), text, QMessageBox::Ok),
+                  QMessageBox::Ok);
+        EXPECT_LE(size.height(), room.height());
+        EXPECT_LE(size.width(), room.width());
+        EXPECT_EQ(area != nullptr, isLong);
+        if (isLong) {
+            EXPECT_GT(scrollMax, 0);
+            EXPECT_LE(lastLine, areaBottom + 1) << "the last line shows at the end";
+        }
     }
 }

@@ -606,11 +606,10 @@ TEST_F(SiteJobTest, SendEdfAllLeavesOutTheSkipCodesAndDateAndTimeGivesEveryRegis
         EXPECT_NE(data.find("0401:1/KEY"), std::string::npos) << "the network's lines: " << data;
     }
     ASSERT_EQ(DialogService::requests().size(), 2u) << "the error and the retry question";
-    // The failed register's copy stays for the next start; the finished ones are gone.
-    const QString kept = QFile::decodeName(QByteArray::fromStdString(all.lines[2]).split(',')[6].mid(1).chopped(1));
-    EXPECT_TRUE(QFileInfo::exists(kept));
-    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(all.lines[0]).split(',')[6].mid(1).chopped(1))));
-    QFile::remove(kept);
+    // Every copy goes, the failed register's too: the next send makes its own.
+    for (size_t r = 0; r < 3; ++r)
+        EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(all.lines[r]).split(',')[6].mid(1).chopped(1))))
+            << r;
 
     // Date and time: one T line per register; Yes retries only the failed one.
     runs.clear();

@@ -668,7 +668,7 @@ TEST_F(SiteRunLink, ARegisterWithoutItsEdfOrItsPlaceInTheSiteGetsNothingAndIsNam
     const std::vector<orvik::EdfListEntry> list = jobList();
     ASSERT_EQ(list.size(), 4u);
     ASSERT_TRUE(QFile::rename(path("south/S009P008E003.EDF"), path("S009P008E003.EDF")));
-    std::vector<orvik::UnsentRegister> unsent = orvik::UnsendableRegisters(list, arg("south.sgp").toStdString());
+    std::vector<orvik::UnsentRegister> unsent = orvik::UnsendableRegisters(list, arg("south.sgp").toStdString(), 101);
     ASSERT_EQ(unsent.size(), 1u);
     EXPECT_EQ(unsent[0].entry, 3u);
     EXPECT_TRUE(unsent[0].inSite);
@@ -689,7 +689,7 @@ TEST_F(SiteRunLink, ARegisterWithoutItsEdfOrItsPlaceInTheSiteGetsNothingAndIsNam
     ASSERT_TRUE(QFile::rename(path("S009P008E003.EDF"), path("south/S009P008E003.EDF")));
     writeAll(path("south.sgp"), head + "EcrCount=2\r\nEdfFiles=S009P008.EDF,S009P008E001.EDF,S009P008E003.EDF\r\n\r\n"
                                     + ecr(1, 1) + ecr(2, 3));
-    unsent = orvik::UnsendableRegisters(list, arg("south.sgp").toStdString());
+    unsent = orvik::UnsendableRegisters(list, arg("south.sgp").toStdString(), 101);
     ASSERT_EQ(unsent.size(), 1u);
     EXPECT_EQ(unsent[0].entry, 2u);
     EXPECT_FALSE(unsent[0].inSite);

@@ -1,0 +1,251 @@
+// Send EDF All of a site job through libvarrow.so's site run, against simulated
+// registers that each answer their own terminal address and keep what they were
+// sent: a register whose job file cannot be sent, or that the site file no longer
+// holds, gets nothing and is named; the others get their own jobs; no copy is left.
+#include "sitejobfixture.h"
+
+#include "common/filelayer.h"
+#include "simulator.h"
+
+#include <QMessageBox>
+
+#include <memory>
+
+namespace jobtest {
+namespace {
+
+class SiteUnsent : public SiteJobTest {
+protected:
+    void SetUp() override
+    {
+        SiteJobTest::SetUp();
+        // The network's setting records, as the model's initial data hold them.
+        std::string init;
+        ASSERT_TRUE(common::ReadFileBytes(QStringLiteral(ORVIK_BIN_DIR "/InitData/ORV150.EDF"), init));
+        for (const std::string& line : common::SplitLines(init))
+            if (line.rfind("0101:", 0) == 0 && network_.size() < 6)
+                network_.push_back(line);
+        ASSERT_FALSE(network_.empty());
+    }
+    void TearDown() override
+    {
+        sim_.reset();
+        qunsetenv("VARROW_SERIAL_DEVICES");
+        SiteJobTest::TearDown();
+    }
+
+    // The site file of a network of model 150 on Com1 holding the registers of
+    // these IDs (of count in all), register k at terminal address 'A' + k - 1.
+    QByteArray siteText(const std::vector<int>& ids) const
+    {
+        QByteArray edfFiles = "S009P008.EDF";
+        QByteArray ecrs;
+        int section = 0;
+        for (int id : ids) {
+            edfFiles += ",S009P008E00" + QByteArray::number(id) + ".EDF";
+            ecrs += "[ECR1-1-" + QByteArray::number(++section) + "]\r\nID=" + QByteArray::number(id) + "\r\nName=" + kNames[id - 1]
+                + "\r\nLocationID=1\r\nID1=" + QByteArray(1, char('A' + id - 1)) + "\r\n\r\n";
+        }
+        return "[SiteGroup]\r\nSiteCount=1\r\n\r\n[Site1]\r\nID=9\r\nName=South\r\nPoSNetworkCount=1\r\nLocationCount=1\r\n"
+               "Location1=1,\"Shop\"\r\n\r\n[PoSNetwork1-1]\r\nID=8\r\nName=South Net\r\nModel=150\r\nConnectType=0\r\n"
+               "PORT=Com1\r\nBaudRate=br38400\r\nPCServe=0\r\nPerECREditContents=0406\r\nEcrCount="
+            + QByteArray::number(int(ids.size())) + "\r\nEdfFiles=" + edfFiles + "\r\n\r\n" + ecrs;
+    }
+    void writeSite(const std::vector<int>& ids) const
+    {
+        QFile f(path(QStringLiteral("south.sgp")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(siteText(ids));
+    }
+    QString edf(int ecr) const
+    {
+        return path(ecr == 0 ? QStringLiteral("south/S009P008.EDF") : QStringLiteral("south/S009P008E00%1.EDF").arg(ecr));
+    }
+    // The site of count registers open as a job, each register's job file holding its own name,
+    // and the registers on the line.
+    void openSite(int count)
+    {
+        std::vector<int> ids;
+        for (int id = 1; id <= count; ++id)
+            ids.push_back(id);
+        writeSite(ids);
+        QDir().mkpath(path(QStringLiteral("south")));
+        writeEdf(QStringLiteral("south/S009P008.EDF"), network_, 150);
+        for (int id = 1; id <= count; ++id)
+            writeEdf(QStringLiteral("south/S009P008E00%1.EDF").arg(id), {"0406:1/" + ownName(id)}, 150);
+        ASSERT_EQ(jobs_->OpenJob(path(QStringLiteral("south.sgp"))), 0);
+        ASSERT_TRUE(orvik::jobState().MultiSiteJob);
+        ASSERT_EQ(orvik::jobState().EdfList.size(), size_t(count) + 1);
+        const QString letters = QStringLiteral("ABCD").left(count);
+        sim_ = std::make_unique<linktest::SimRegister>(
+            QStringList{QStringLiteral("--family"), QStringLiteral("morv"), QStringLiteral("--ids"), letters});
+        ASSERT_TRUE(sim_->started());
+        qputenv("VARROW_SERIAL_DEVICES", "Com1=" + QFile::encodeName(sim_->ptyPath()));
+        commands_ = std::make_unique<job::CommCommands>(jobs_.get(), win_);
+        QObject::connect(commands_.get(), &job::CommCommands::reported,
+                         [this](const QString& status, const QString&) {
+                             if (!status.isEmpty())
+                                 said_ << status;
+                         });
+        // The command as the menu gives it.
+        sendAll_ = new QAction(QStringLiteral("All"), win_);
+        commands_->wire([this](const QString& name) { return name == QLatin1String("AComm_SendEDFAll") ? sendAll_ : nullptr; });
+    }
+    static std::string ownName(int id) { return "OWN-REG-" + std::to_string(id); }
+    // The name as the register keeps it: in its records' hex digits.
+    static QByteArray ownNameKept(int id) { return QByteArray::fromStdString(ownName(id)).toHex().toUpper(); }
+    QByteArray stored(int id) const
+    {
+        return sim_->storeFile(QString(QLatin1Char(char('A' + id - 1))) + QStringLiteral("/received.txt"));
+    }
+    // Register id holds what it was sent: its own name and the network's records, no other register's.
+    void expectOwnJob(int id, int count) const
+    {
+        const QByteArray got = stored(id);
+        EXPECT_TRUE(got.contains(ownNameKept(id))) << id << ": " << got.constData();
+        for (int other = 1; other <= count; ++other)
+            if (other != id)
+                EXPECT_FALSE(got.contains(ownNameKept(other))) << id << " got " << other;
+    }
+    QStringList copiesLeft() const
+    {
+        QStringList left;
+        for (const QString& folder : {dir_.path(), QDir::tempPath()})
+            for (const QString& name : QDir(folder).entryList({QStringLiteral("~zelm*")}, QDir::Files | QDir::Hidden))
+                left << folder + QLatin1Char('/') + name;
+        return left;
+    }
+    // The texts of the boxes shown since the script was cleared.
+    static QStringList boxes()
+    {
+        QStringList out;
+        for (const DialogService::Request& r : DialogService::requests())
+            if (r.kind == DialogService::Kind::Message)
+                out << r.text;
+        return out;
+    }
+
+    static constexpr const char* kNames[] = {"Till One", "Till Two", "Till Three", "Till Four"};
+    std::vector<std::string> network_;
+    std::unique_ptr<linktest::SimRegister> sim_;
+    std::unique_ptr<job::CommCommands> commands_;
+    QAction* sendAll_ = nullptr;
+    QStringList said_;
+};
+
+// Two registers' job files, replaced while the job is open: the third's by an empty
+// file (a failed copy), the fourth's by a job of another model. The question names
+// each with why; Yes sends the first two registers their own jobs, the others get
+// nothing and their files stay as they are.
+TEST_F(SiteUnsent, AnEmptyJobFileOrOneOfAnotherModelIsNamedAndItsRegisterGetsNothing)
+{
+    openSite(4);
+    std::string other;
+    ASSERT_TRUE(common::ReadFileBytes(QStringLiteral(ORVIK_BIN_DIR "/InitData/ORVK203.EDF"), other));
+    const std::string replaced[] = {std::string(), other};
+    for (int r = 0; r < 2; ++r) {
+        QFile f(edf(3 + r));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(replaced[r].data(), qint64(replaced[r].size()));
+    }
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::Yes);
+    sendAll_->trigger();
+
+    const QStringList shown = boxes();
+    ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral("\n---\n")).toStdString();
+    EXPECT_EQ(shown[0], QStringLiteral("Register \"Till Three\" cannot be sent: %1: the file is empty.\n"
+                                       "Register \"Till Four\" cannot be sent: %2: the file is a job of model 203, not of "
+                                       "the network's model 150.\n\nSend the other registers?")
+                            .arg(edf(3), edf(4)));
+    expectOwnJob(1, 4);
+    expectOwnJob(2, 4);
+    EXPECT_TRUE(stored(3).isEmpty()) << stored(3).constData();
+    EXPECT_TRUE(stored(4).isEmpty()) << stored(4).constData();
+    EXPECT_EQ(said_, QStringList{QStringLiteral("Preset data sent.")});
+    EXPECT_EQ(copiesLeft(), QStringList());
+    for (int r = 0; r < 2; ++r)
+        EXPECT_EQ(readFile(edf(3 + r)), replaced[r]) << "the file is left as it is";
+
+    // A job file without its end mark cannot say its model: it is named as well.
+    writeEdf(QStringLiteral("south/S009P008E003.EDF"), {"0406:1/" + ownName(3)}, -1);
+    const std::vector<orvik::UnsentRegister> unsent =
+        orvik::UnsendableRegisters(orvik::jobState().EdfList, orvik::jobState().SgpPath, 150);
+    ASSERT_EQ(unsent.size(), 2u);
+    EXPECT_EQ(unsent[0].error, edf(3) + QStringLiteral(": the file has no end mark giving the network's model 150."));
+}
+
+// Four registers, one job file moved away; while "Send the other registers?" is up,
+// another program deletes two registers from the site file. Yes: the site file is
+// read again as the run starts, the one register left goes, and the two deleted
+// are named; no "Preset data sent.".
+TEST_F(SiteUnsent, RegistersDeletedWhileTheQuestionIsUpAreNamedAndNotCounted)
+{
+    openSite(4);
+    ASSERT_TRUE(QFile::rename(edf(1), path(QStringLiteral("away.edf"))));
+    DialogService::clearScript();
+    DialogService::setScripted(false);
+    QString question;
+    QTimer::singleShot(0, [&] {
+        QTimer* poll = new QTimer(win_);
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll->deleteLater();
+            question = box->text();
+            // The site editor of another program deletes Till Two and Till Three and saves.
+            writeSite({1, 4});
+            DialogService::setScripted(true);
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        poll->start(10);
+    });
+    sendAll_->trigger();
+    DialogService::setScripted(true);
+
+    EXPECT_EQ(question, QStringLiteral("Register \"Till One\" cannot be sent: %1: No such file or directory\n\n"
+                                       "Send the other registers?")
+                            .arg(edf(1)));
+    const QStringList shown = boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], QStringLiteral("These registers were not sent:\n"
+                                       "Register \"Till Two\" (network ID 8, register ID 2) cannot be sent: the site file no "
+                                       "longer holds it.\n"
+                                       "Register \"Till Three\" (network ID 8, register ID 3) cannot be sent: the site file "
+                                       "no longer holds it."));
+    EXPECT_TRUE(stored(1).isEmpty());
+    EXPECT_TRUE(stored(2).isEmpty());
+    EXPECT_TRUE(stored(3).isEmpty());
+    expectOwnJob(4, 4);
+    EXPECT_FALSE(said_.contains(QStringLiteral("Preset data sent."))) << said_.join(',').toStdString();
+    EXPECT_EQ(copiesLeft(), QStringList());
+}
+
+// The site file changes after the check, as the run reads it: the run leaves the line
+// of the register it no longer holds unread; that register is named, no copy is left.
+TEST_F(SiteUnsent, ARegisterTheRunDoesNotReachIsNamedAndItsCopyGoes)
+{
+    openSite(2);
+    job::CommCalls calls = jobs_->commCalls();
+    const auto run = calls.siteJobFile;
+    calls.siteJobFile = [&](const QString& siteFile, const QString& jobFile, QWidget* host) {
+        writeSite({1});
+        return run(siteFile, jobFile, host);
+    };
+    jobs_->setCommCalls(calls);
+    DialogService::clearScript();
+    sendAll_->trigger();
+
+    const QStringList shown = boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], QStringLiteral("These registers were not sent:\nRegister \"Till Two\" (network ID 8, register ID 2): "
+                                       "the site file no longer held it when the run began."));
+    expectOwnJob(1, 2);
+    EXPECT_TRUE(stored(2).isEmpty());
+    EXPECT_FALSE(said_.contains(QStringLiteral("Preset data sent."))) << said_.join(',').toStdString();
+    EXPECT_EQ(copiesLeft(), QStringList());
+}
+
+}  // namespace
+}  // namespace jobtest
