@@ -127,6 +127,9 @@ public:
     // cannot be removed as the lock goes (its folder turned read-only) is
     // named in a warning, and this orvik takes it back at its next open.
     void giveBackJobLock(std::unique_ptr<QLockFile> lock, const QString& fileName = QString());
+    // Opens the job closed to be replaced again, when nothing replaced it, with the
+    // lock held for the replace (null: it locks anew). The open's result.
+    int ReopenWithLock(const QString& fileName, std::unique_ptr<QLockFile> lock);
     // Puts a new job file (bytes) at fileName, the side files of the job
     // there that the change takes away going with it, by renames: a failure
     // leaves the old job as it was and returns false with error ("PATH:
@@ -242,6 +245,12 @@ private:
     // single-register job: the user is asked first, with the record kinds
     // kept per register named. False when the user does not want it.
     bool confirmSiteSaveAs();
+    // Save As of a multi-site job onto one of the site's files (its site file, a job
+    // file it names, a job file of its job folder) is refused, saying why: true then.
+    bool refuseOwnSiteFile(const QString& fileName);
+    // After Save As into another folder: the send dialogs' folders the copy's settings
+    // remember as the old job's (oldEdf) go, so that they start in the copy's folder.
+    void forgetOldSendFolders(const std::string& oldEdf);
     // The registers' windows of a multi-site job close before its network's
     // job file becomes a single job (each asks about its edits); false when
     // one stays open.

@@ -4,6 +4,7 @@
 // check until the new job is open there, and puts the new family of files in
 // place by renames (app/core/jobfamily.h), so that a failure leaves the old
 // family as it was.
+#include "app/core/siteedf.h"
 #include "app/job/jobcontroller_p.h"
 
 #include <algorithm>
@@ -84,6 +85,14 @@ int JobController::NewJob(int model, const QString& fileName)
     return r;
 }
 
+int JobController::ReopenWithLock(const QString& fileName, std::unique_ptr<QLockFile> lock)
+{
+    handJobLock(fileName, std::move(lock));
+    const int r = OpenJob(fileName);
+    d->handedLock.reset();
+    return r;
+}
+
 bool JobController::placeJobFile(const QString& fileName, std::string_view bytes, orvik::JobChange change,
                                  unsigned mode, QString& error)
 {
@@ -100,10 +109,41 @@ bool JobController::placeJobFile(const QString& fileName, std::string_view bytes
 
 // --- Save As --------------------------------------------------------------------
 
+bool JobController::refuseOwnSiteFile(const QString& fileName)
+{
+    const orvik::JobState& st = orvik::jobState();
+    if (!st.JobOpen || !st.MultiSiteJob || st.SgpPath.empty())
+        return false;
+    // The copy would take the place of the site's own data: the site file, a job file
+    // the site names (the network's, a register's), or any job file of the site's job
+    // folder, which the site may name tomorrow. The site's files stay as they are.
+    bool own = sameFile(qpath(st.SgpPath), fileName);
+    for (const orvik::EdfListEntry& e : st.EdfList)
+        own = own || sameFile(qpath(e.path), fileName);
+    const QString folder = qpath(orvik::SiteJobFolder(st.SgpPath));
+    const QString target = QFileInfo(fileName).absolutePath();
+    if (!own && QFileInfo(fileName).suffix().compare(QLatin1String("edf"), Qt::CaseInsensitive) == 0) {
+        const QString a = QFileInfo(folder).canonicalFilePath(), b = QFileInfo(target).canonicalFilePath();
+        own = !a.isEmpty() && a == b;
+    }
+    if (!own)
+        return false;
+    DialogService::information(
+        d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+        tableText(10, 241, 80, "\"%1\" is a file of the open site \"%2\": Save As would write the network's job file "
+                               "over it, and the site's registers would lose their own data. Choose a name outside "
+                               "the site's job folder \"%3\".")
+            .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(qpath(st.SgpPath)),
+                 QDir::toNativeSeparators(folder)));
+    return true;
+}
+
 bool JobController::File_SaveAs(const QString& fileName)
 {
     orvik::JobState& st = orvik::jobState();
     if (!st.JobOpen)
+        return false;
+    if (refuseOwnSiteFile(fileName))
         return false;
     const QString current = qpath(st.EdfPath);
     if (sameFile(current, fileName))
@@ -266,14 +306,19 @@ bool JobController::confirmSiteSaveAs()
     }
     QString text = tableText(10, 241, 52, "Save As copies only the network's job file \"%1\", as a job of one "
                                           "register: the records each register keeps of its own (%2) are not in "
-                                          "the copy, and its sends go to one register. The site's files stay as "
-                                          "they are.")
+                                          "the copy, and its sends go to one register.")
                        .arg(QFileInfo(qpath(st.EdfPath)).fileName(),
                             left.isEmpty() ? tableText(10, 241, 53, "none") : left.join(QStringLiteral(", ")));
+    // A writable site job saves the open windows' edits into the site's files before
+    // the copy is made; a read-only one writes nothing of the site.
     if (st.ReadOnly)
-        text += QLatin1Char('\n')
+        text += QLatin1Char(' ') + tableText(10, 241, 82, "The site's files stay as they are.") + QLatin1Char('\n')
                 + tableText(10, 241, 54, "The edits made in the registers' windows cannot be kept: they go with "
                                          "their windows.");
+    else
+        text += QLatin1Char(' ')
+                + tableText(10, 241, 81, "The edits of the open windows are first saved into the site's files; "
+                                         "beyond them the site's files stay as they are.");
     text += QLatin1Char('\n') + tableText(10, 241, 55, "Save the copy?");
     return DialogService::question(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), text,
                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
@@ -300,6 +345,7 @@ int JobController::SaveJobAs(const QString& name)
     const QString fileName = absoluteJobPath(name);
     if (refuseSiteFile(fileName))
         return kResultCancelled;
+    const std::string oldEdf = orvik::jobState().EdfPath;
     // A failed save or copy has shown its error; the job stays as it is.
     if (!File_SaveAs(fileName)) {
         d->handedLock.reset();
@@ -307,7 +353,26 @@ int JobController::SaveJobAs(const QString& name)
     }
     const int r = OpenJob(fileName);
     d->handedLock.reset();
+    if (r == 0)
+        forgetOldSendFolders(oldEdf);
     return r;
+}
+
+void JobController::forgetOldSendFolders(const std::string& oldEdf)
+{
+    // The Send ECR Preset Data dialogs start in the folder the copy's settings
+    // remember, else in the job's folder: the old job's folder, remembered because
+    // the old job was sent from there, gives way to the copy's own.
+    const orvik::JobState& st = orvik::jobState();
+    const QString before = QDir::cleanPath(QFileInfo(qpath(oldEdf)).absolutePath());
+    if (oldEdf.empty() || before == QDir::cleanPath(QFileInfo(qpath(st.EdfPath)).absolutePath()))
+        return;
+    const QString settings = qpath(st.PntPath);
+    for (const char* key : {"Comm_Send_Edf", "Send_Sel_Edf", "Comm_SendEdfCustomize"}) {
+        const std::string stored = common::IniRead("OpenDialog", key, "", settings);
+        if (!stored.empty() && QDir::cleanPath(qpath(stored)) == before)
+            common::IniDeleteKey("OpenDialog", key, settings);
+    }
 }
 
 void JobController::AFile_SaveAsExecute()

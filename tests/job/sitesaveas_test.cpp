@@ -40,6 +40,12 @@ protected:
         EXPECT_TRUE(text.contains(QStringLiteral("ECR Name"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Keyboard Layout"))) << text.toStdString();
         EXPECT_EQ(text.contains(QStringLiteral("registers' windows")), readOnly) << text.toStdString();
+        // A writable site job's windows' edits go into the site's files first, and the question says so.
+        EXPECT_EQ(text.contains(QStringLiteral("The edits of the open windows are first saved into the site's files; "
+                                               "beyond them the site's files stay as they are.")),
+                  !readOnly)
+            << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("register. The site's files stay as they are.\n")), readOnly) << text.toStdString();
         EXPECT_TRUE(text.endsWith(QStringLiteral("Save the copy?"))) << text.toStdString();
     }
 };
@@ -73,6 +79,33 @@ TEST_F(SiteSaveAs, SaveAsOfASiteJobAsksNamingTheRecordsEachRegisterKeeps)
         EXPECT_FALSE(st.MultiSiteJob);
         EXPECT_EQ(QFile::decodeName(QByteArray::fromStdString(st.EdfPath)), path(QStringLiteral("copy1.edf")));
         EXPECT_EQ(st.EdfList.size(), 1u);
+    }
+}
+
+// Save As of a site job onto one of the site's own files (a register's job file, the
+// network's, any job file of the site's job folder) is refused before any question,
+// saying why; every file of the site stays byte for byte, and the site job stays open.
+TEST_F(SiteSaveAs, SaveAsOntoAFileOfTheOpenSiteIsRefused)
+{
+    const QString sgp = readySite();
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    const auto before = siteFiles();
+    for (const char* target : {"shop/S003P012E001.EDF", "shop/S003P012.EDF", "shop/copy.EDF", "shop/s003p012e002.edf"}) {
+        SCOPED_TRACE(target);
+        DialogService::clearScript();
+        DialogService::queueFileName(path(QLatin1String(target)));
+        DialogService::queueButton(QMessageBox::Yes);
+        DialogService::queueButton(QMessageBox::Yes);
+        jobs_->AFile_SaveAsExecute();
+        const auto& r = DialogService::requests();
+        ASSERT_EQ(r.size(), 2u);
+        EXPECT_EQ(r[1].text, QStringLiteral("\"%1\" is a file of the open site \"%2\": Save As would write the network's job "
+                                            "file over it, and the site's registers would lose their own data. Choose a "
+                                            "name outside the site's job folder \"%3\".")
+                                 .arg(path(QLatin1String(target)), sgp, path(QStringLiteral("shop"))));
+        EXPECT_EQ(siteFiles(), before);
+        EXPECT_TRUE(orvik::jobState().MultiSiteJob);
+        EXPECT_EQ(QFile::decodeName(QByteArray::fromStdString(orvik::jobState().SgpPath)), sgp);
     }
 }
 
