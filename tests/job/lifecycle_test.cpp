@@ -2,6 +2,7 @@
 
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
+#include "app/job/commcommands.h"
 #include "app/job/editorbase.h"
 #include "common/filelayer.h"
 #include "common/inifile.h"
@@ -715,4 +716,44 @@ TEST_F(JobFixture, TablePlanFillThatCannotWriteShowsTheFileError)
         QStringLiteral("The table plan cannot be completed in the job file.\n") + edf))
         << DialogService::requests().back().text.toStdString();
     EXPECT_EQ(readFile(edf), before);
+}
+
+// The Send ECR Preset Data dialogs start in the folder they remember, else in the job's.
+// A job sent from its own folder and then saved under a new name in another folder: they
+// start in the copy's folder, not beside the old job of the same name.
+TEST_F(JobFixture, AfterSaveAsIntoAnotherFolderTheSendDialogsStartInTheCopysFolder)
+{
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("shop")));
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("other")));
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("elsewhere")));
+    openJob(150, kClassic, QStringLiteral("shop/job.edf"));
+    job::CommCalls calls = jobs_->commCalls();
+    calls.putPreset = [](int, int, const QString&, const QString&, QWidget*) { return 0; };
+    jobs_->setCommCalls(calls);
+    job::CommCommands commands(jobs_.get(), win_);
+    // The start folder of a send's file dialog, cancelled, or answered with file.
+    const auto startOf = [&](void (job::CommCommands::*send)(), const QString& file = QString()) {
+        DialogService::clearScript();
+        if (!file.isEmpty())
+            DialogService::queueFileName(path(file));
+        (commands.*send)();
+        const auto& r = DialogService::requests();
+        return r.empty() ? QStringLiteral("(no dialog)") : QDir::cleanPath(r.front().text);
+    };
+    // Sent from the job's folder (All, a partial send); a customize send from another folder.
+    startOf(&job::CommCommands::AComm_SendEDFAllExecute, QStringLiteral("shop/job.edf"));
+    startOf(&job::CommCommands::AComm_SendEdfPLUExecute, QStringLiteral("shop/job.edf"));
+    common::IniWriteString("OpenDialog", "Comm_SendEdfCustomize",
+                           QFile::encodeName(path(QStringLiteral("elsewhere/"))).toStdString(),
+                           QFile::decodeName(QByteArray::fromStdString(orvik::jobState().PntPath)));
+    ASSERT_EQ(startOf(&job::CommCommands::AComm_SendEDFAllExecute), path(QStringLiteral("shop")));
+
+    DialogService::clearScript();
+    DialogService::queueFileName(path(QStringLiteral("other/job.edf")));
+    jobs_->AFile_SaveAsExecute();
+    ASSERT_EQ(QFile::decodeName(QByteArray::fromStdString(orvik::jobState().EdfPath)), path(QStringLiteral("other/job.edf")));
+    EXPECT_EQ(startOf(&job::CommCommands::AComm_SendEDFAllExecute), path(QStringLiteral("other")));
+    EXPECT_EQ(startOf(&job::CommCommands::AComm_SendEdfPLUExecute), path(QStringLiteral("other")));
+    // A folder chosen elsewhere stays remembered.
+    EXPECT_EQ(startOf(&job::CommCommands::AComm_SendEdfCustomizeExecute), path(QStringLiteral("elsewhere")));
 }
