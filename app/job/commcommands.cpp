@@ -239,13 +239,23 @@ void keepReceived(const QString& file, const std::string& data, const QString& w
 class Replacing {
 public:
     explicit Replacing(JobController& jobs) : jobs_(jobs) {}
-    // The open job that stays open gets its lock back.
-    ~Replacing() { jobs_.giveBackJobLock(std::move(lock), file); }
+    // The open job that stays open gets its lock back. The open job closed for a
+    // receive that placed nothing (aborted, failed, its data kept elsewhere) opens
+    // again: its file is as it was.
+    ~Replacing()
+    {
+        if (!closed.isEmpty() && !placed)
+            jobs_.ReopenWithLock(closed, std::move(lock));
+        else
+            jobs_.giveBackJobLock(std::move(lock), file);
+    }
     Replacing(const Replacing&) = delete;
     Replacing& operator=(const Replacing&) = delete;
     bool ready = false;
+    bool placed = false;  // the received file is in place
     std::unique_ptr<QLockFile> lock;
-    QString file;  // the job the lock is of
+    QString file;    // the job the lock is of
+    QString closed;  // the open job closed to be replaced
 
 private:
     JobController& jobs_;
@@ -261,8 +271,11 @@ void readyToReplace(JobController& jobs, const QString& file, Replacing& r)
         return;
     const orvik::JobState& st = orvik::jobState();
     const QString target = QFileInfo(file).canonicalFilePath();
-    if (st.JobOpen && !target.isEmpty() && QFileInfo(qpath(st.EdfPath)).canonicalFilePath() == target)
+    if (st.JobOpen && !target.isEmpty() && QFileInfo(qpath(st.EdfPath)).canonicalFilePath() == target) {
         jobs.AFile_CloseExecute();
+        if (!st.JobOpen)
+            r.closed = file;
+    }
     r.ready = !st.JobOpen || target.isEmpty() || QFileInfo(qpath(st.EdfPath)).canonicalFilePath() != target;
 }
 
@@ -440,8 +453,8 @@ void CommCommands::AComm_GetEDFExecute()
         WorkFile work;
         if (work.path().isEmpty())
             DialogService::error(main_, common::ui::ErrorBoxCaption(), work.error());
-        else if (placeReceived(*jobs_, calls().getPreset(1, model, 9999, work.path(), link, main_), work, file, model,
-                               true, true, main_))
+        else if ((target.placed = placeReceived(*jobs_, calls().getPreset(1, model, 9999, work.path(), link, main_), work,
+                                                file, model, true, true, main_)))
             done(1, "Preset data received.");
     }
     storeFolder("SaveDialog", "Comm_Get_Edf", file);
@@ -536,8 +549,8 @@ void CommCommands::AComm_CvtRamToEdfExecute()
                 if (work.path().isEmpty())
                     DialogService::error(main_, common::ui::ErrorBoxCaption(), work.error());
                 else
-                    placeReceived(*jobs_, calls().convertHexPreset(model, image, work.path(), link, main_), work, edf,
-                                  model, true, false, main_);
+                    target.placed = placeReceived(*jobs_, calls().convertHexPreset(model, image, work.path(), link, main_),
+                                                  work, edf, model, true, false, main_);
             }
             storeFolder("SaveDialog", "Comm_Cvt_RamToEdf", edf);
         }
@@ -924,8 +937,13 @@ void CommCommands::CvEdfFileClick()
                 written += line + "\r\n";
             written += orvik::EdfTrailer(newModel);
         }
+        // Over its source's own name the job keeps its key and touch layouts for the
+        // data it converts; over another job they describe data that are gone, and
+        // go as they do for New and the receives.
+        const bool overSource = QFileInfo(output).canonicalFilePath() == QFileInfo(source).canonicalFilePath();
         QString why;
-        if (!jobs_->placeJobFile(output, written, orvik::JobChange::Update, receivedFileMode(output), why)) {
+        if (!jobs_->placeJobFile(output, written, overSource ? orvik::JobChange::Update : orvik::JobChange::NewData,
+                                 receivedFileMode(output), why)) {
             common::ui::ShowErrorCode(46, main_, {why});
             return;
         }

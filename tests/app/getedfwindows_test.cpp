@@ -105,6 +105,41 @@ TEST_F(GetEdfWindows, GetEdfOntoTheOpenJobClosesItFirst)
     }
 }
 
+// Get EDF onto the open job, its first clerk renamed and saved at the question,
+// over the job's own link that leads nowhere: the receive fails, the job file is
+// not replaced, and the job closed for the receive is open again as it was saved,
+// its clerk window showing the saved name; Save then writes nothing.
+TEST_F(GetEdfWindows, AGetEdfOntoTheOpenJobThatFailsLeavesTheJobOpen)
+{
+    if (sampleBytes("ORVK203.EDF").empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    ASSERT_TRUE(registerHoldingClerks("ORVK203.EDF"));
+    onPort(QStringLiteral("orvik.ini"), "Com1");
+    controls::TEcrNameEdit *edit = openWithFirstClerkRenamed("ORVK203.EDF", QStringLiteral("RCV.EDF"), QStringLiteral("ANNA"));
+    ASSERT_NE(edit, nullptr);
+    onPort(QStringLiteral("RCV.pnt"), "Com2");
+    orvik::TMainForm *f = form_.get();
+
+    const QStringList boxes = getEdf(*f, QStringLiteral("RCV.EDF"), {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok});
+    ASSERT_EQ(boxes.size(), 3) << boxes.join(QStringLiteral("\n---\n")).toStdString();
+    EXPECT_EQ(boxes[1], QStringLiteral("Save changes to \"RCV.EDF\" ?"));
+    EXPECT_TRUE(boxes[2].contains(QStringLiteral("/nonexistent/tty-of-the-get-test"))) << boxes[2].toStdString();
+    EXPECT_FALSE(registerAsked());
+    EXPECT_EQ(f->statusPanel(2)->text(), QString());
+    const std::string saved = readFile(QStringLiteral("RCV.EDF"));
+    EXPECT_NE(saved.find("ANNA"), std::string::npos) << "the edit saved at the question";
+    ASSERT_TRUE(f->jobs()->JobOpen());
+    EXPECT_EQ(QFile::decodeName(QByteArray::fromStdString(orvik::jobState().EdfPath)), path(QStringLiteral("RCV.EDF")));
+    job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
+    auto *name = clerk ? clerk->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt")) : nullptr;
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text().trimmed(), QStringLiteral("ANNA"));
+    NoBoxes none;
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    EXPECT_EQ(none.texts, QStringList());
+    EXPECT_EQ(readFile(QStringLiteral("RCV.EDF")), saved);
+}
+
 // The job Get EDF replaces stays held by this orvik while the register sends
 // it: held mid-transfer, its lock names this orvik and a second orvik started
 // on the job does not take it. So also when the job replaced is the open one,
