@@ -54,6 +54,8 @@ TEST_F(UpdateEdfWindows, UpdateEdfOntoAJobWithPendingEditsLeavesNoneOfThemInTheO
             QFile::remove(path(name));
         writeJobWithSideFiles(QStringLiteral("OTHER"), init150);
         writeFile(QStringLiteral("OTHER.ini"), "[Other]\r\nKept=1\r\n");
+        writeFile(QStringLiteral("OTHER.klf"), "the replaced job's key layout");
+        writeFile(QStringLiteral("OTHER.tlr"), "the replaced job's touch layout");
         controls::TEcrNameEdit *edit = openWithFirstClerkRenamed("ORV101.EDF", QStringLiteral("S.EDF"),
                                                                  QStringLiteral("ANNA"));
         ASSERT_NE(edit, nullptr);
@@ -82,11 +84,12 @@ TEST_F(UpdateEdfWindows, UpdateEdfOntoAJobWithPendingEditsLeavesNoneOfThemInTheO
         EXPECT_EQ(saved.find("7001:1/NANNA") != std::string::npos, answer == QMessageBox::Yes);
         EXPECT_EQ(readFile(QStringLiteral("S.~oe")), saved);
         // The output: the new model's, the replaced job's pending edits gone
-        // with its send list and previous version; its window list stays.
+        // with its send list, previous version and layouts (they describe its
+        // data, which are gone); its window list stays.
         const std::string output = readFile(QStringLiteral("OTHER.EDF"));
         EXPECT_EQ(trailerModel(output), 150);
         EXPECT_EQ(output.find("FOREIGN"), std::string::npos);
-        for (const char *side : {"OTHER.mod", "OTHER.sed", "OTHER.~ed"})
+        for (const char *side : {"OTHER.mod", "OTHER.sed", "OTHER.~ed", "OTHER.klf", "OTHER.tlr"})
             EXPECT_FALSE(QFile::exists(path(QLatin1String(side)))) << side;
         EXPECT_NE(readFile(QStringLiteral("OTHER.ini")).find("Kept=1"), std::string::npos);
 
@@ -98,7 +101,7 @@ TEST_F(UpdateEdfWindows, UpdateEdfOntoAJobWithPendingEditsLeavesNoneOfThemInTheO
 }
 
 // The output named as the source: converted to another model it replaces the
-// job, whose side files go; copied for the same model nothing is replaced and
+// job, whose side files go but for its layouts, kept for the data converted; copied for the same model nothing is replaced and
 // the job's pending edits, send list and previous version stay its own.
 TEST_F(UpdateEdfWindows, UpdateEdfOntoItsOwnSourceKeepsTheSideFilesOnlyWhenNothingChanges)
 {
@@ -116,6 +119,7 @@ TEST_F(UpdateEdfWindows, UpdateEdfOntoItsOwnSourceKeepsTheSideFilesOnlyWhenNothi
         for (const auto &[name, bytes] : jobFilesIn(dir_.path(), {QStringLiteral("S.")}))
             QFile::remove(path(name));
         writeJobWithSideFiles(QStringLiteral("S"), init101);
+        writeFile(QStringLiteral("S.klf"), "the job's key layout");
         const auto before = jobFilesIn(dir_.path(), {QStringLiteral("S.")});
 
         const QStringList boxes = updateEdf(f, QStringLiteral("S.EDF"), QStringLiteral("S.EDF"),
@@ -133,6 +137,7 @@ TEST_F(UpdateEdfWindows, UpdateEdfOntoItsOwnSourceKeepsTheSideFilesOnlyWhenNothi
         EXPECT_NE(output.find("7001:1/NCLERK 1"), std::string::npos);
         for (const QString &side : sides)
             EXPECT_FALSE(QFile::exists(path(side))) << side.toStdString();
+        EXPECT_EQ(readFile(QStringLiteral("S.klf")), "the job's key layout") << "kept for the data it converts";
         EXPECT_EQ(firstClerkAfterOpening(f, QStringLiteral("S.EDF")), QStringLiteral("CLERK 1"));
         EXPECT_EQ(testing_support::convertJob(path(QStringLiteral("S.EDF"))).result, 0);
         BoxAnswers no({QMessageBox::No});
