@@ -77,11 +77,20 @@ QString LargestAmountText(int digits, int decimals, char separator)
 
 QMessageBox::StandardButton AskSaveChanges(QWidget* window, const QString& edfFile)
 {
-    if (orvik::jobState().ReadOnly) {
+    const orvik::JobState& st = orvik::jobState();
+    if (st.ReadOnly) {
         // Nothing of a read-only job is written: the edits go, or the window stays.
-        const QString text = Text({10, 241, 24, "The job is open read-only: the changes to \"%1\" cannot be saved into it.\n"
-                                                "Discard them? (Cancel keeps them, to be saved under another name "
-                                                "with File > Save As.)"})
+        // A register's window of a site job has no Save As that keeps its edits (the
+        // copy is the network's job file alone): Cancel only keeps the window.
+        const bool registerWindow = st.MultiSiteJob && orvik::corefiles::qpath(st.EdfPath) != edfFile;
+        const QString text = (registerWindow
+                                  ? Text({10, 241, 83, "The job is open read-only: the changes to \"%1\" cannot be "
+                                                       "saved into it, nor kept by File > Save As, which copies only "
+                                                       "the network's job file.\nDiscard them? (Cancel keeps the "
+                                                       "window open.)"})
+                                  : Text({10, 241, 24, "The job is open read-only: the changes to \"%1\" cannot be "
+                                                       "saved into it.\nDiscard them? (Cancel keeps them, to be saved "
+                                                       "under another name with File > Save As.)"}))
                                  .arg(QFileInfo(edfFile).fileName());
         return DialogService::message(window, QMessageBox::Warning, window->windowTitle(), text,
                                       QMessageBox::Discard | QMessageBox::Cancel)

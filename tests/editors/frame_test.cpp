@@ -171,6 +171,45 @@ TEST_F(FrameTest, WithoutTheCodeTheInitialDataFillsTheWindowAndAsksWhenClosed)
     EXPECT_EQ(windowCount(), 0);
 }
 
+// A read-only job's window closed with changes offers Discard or Cancel. A register's
+// window of a site job is told that File > Save As cannot keep them either (the copy
+// is the network's job file alone); the network's own window is pointed to Save As.
+TEST_F(FrameTest, AReadOnlySiteJobsRegisterWindowDoesNotOfferSaveAs)
+{
+    useSample(101);
+    initFiles_[101] = writeEdf(QStringLiteral("init101.edf"), kInitAmounts, 101);
+    const QString job = openWith503({});
+    orvik::JobState& st = orvik::jobState();
+    const orvik::JobState before = st;
+    for (const bool registerWindow : {true, false}) {
+        SCOPED_TRACE(registerWindow ? "a register's window" : "the network's window");
+        AmountForm* w = openAmounts();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->Modified());
+        // The window shows a register's job file of a site job open read-only.
+        st.ReadOnly = true;
+        st.MultiSiteJob = true;
+        st.EdfPath = QFile::encodeName(registerWindow ? path(QStringLiteral("S003P012.EDF")) : job).toStdString();
+        DialogService::clearScript();
+        DialogService::queueButton(QMessageBox::Discard);
+        w->CloseBtnClick();
+        QCoreApplication::processEvents();
+        st = before;
+        ASSERT_EQ(DialogService::requests().size(), 1u);
+        const DialogService::Request& r = DialogService::requests()[0];
+        EXPECT_EQ(r.buttons, QMessageBox::Discard | QMessageBox::Cancel);
+        EXPECT_EQ(r.text, registerWindow
+                              ? QStringLiteral("The job is open read-only: the changes to \"job.edf\" cannot be saved into "
+                                               "it, nor kept by File > Save As, which copies only the network's job "
+                                               "file.\nDiscard them? (Cancel keeps the window open.)")
+                              : QStringLiteral("The job is open read-only: the changes to \"job.edf\" cannot be saved into "
+                                               "it.\nDiscard them? (Cancel keeps them, to be saved under another name "
+                                               "with File > Save As.)"));
+        EXPECT_EQ(windowCount(), 0);
+        EXPECT_FALSE(QFile::exists(mod()));
+    }
+}
+
 TEST_F(FrameTest, RowsAreWrittenInRecordNumberOrderUnderTheirOwnNumbers)
 {
     openWith503({"0503:1/00000100", "0503:2/00000200", "0503:4/00000400"});
