@@ -44,7 +44,8 @@ struct FailedRegister {
 // The registers of the job file's lines with a status above 0, each once, in file order.
 std::vector<FailedRegister> FailedRegisters(const std::string &jobFile);
 // The registers of the job file's lines the run did not reach (status still below 0:
-// the site file held no such register when the run read it), each once, in file order.
+// the site file held no such register when the run read it, or the line's file held
+// nothing the register takes), each once, in file order.
 std::vector<FailedRegister> UnrunRegisters(const std::string &jobFile);
 
 // Drops the lines of a job file whose file (field 7) is no longer there: a second run

@@ -181,7 +181,8 @@ int SendStep::runSiteJob(const QString& jobFile, const std::set<std::string>& wr
             break;
     }
     // A line the run left unread went to no register (the site file no longer held
-    // it when the run read it): it is named, and the run did not send everything.
+    // it when the run read it, or the register takes none of its records): it is
+    // named, and the run did not send everything.
     QStringList missed = unrunRegisterLines(jobFile);
     QFile::remove(jobFile);
     if (missed.isEmpty())

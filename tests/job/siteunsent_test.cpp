@@ -240,7 +240,7 @@ TEST_F(SiteUnsent, ARegisterTheRunDoesNotReachIsNamedAndItsCopyGoes)
     const QStringList shown = boxes();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], QStringLiteral("These registers were not sent:\nRegister \"Till Two\" (network ID 8, register ID 2): "
-                                       "the site file no longer held it when the run began."));
+                                       "the site run did not reach it (the site file no longer held it, or it takes none of the records sent)."));
     expectOwnJob(1, 2);
     EXPECT_TRUE(stored(2).isEmpty());
     EXPECT_FALSE(said_.contains(QStringLiteral("Preset data sent."))) << said_.join(',').toStdString();
