@@ -372,7 +372,7 @@ void readRecordText(const std::string &path, std::string &bytes)
 } // namespace
 
 std::set<std::string> WritePartialSendList(const std::vector<EdfListEntry> &edfList, const SendSelection &selection,
-                                           const std::string &jobFile, QString *error)
+                                           const std::string &jobFile, QString *error, const std::set<size_t> &leaveOut)
 {
     std::set<std::string> written;
     if (edfList.empty() || selection.empty())
@@ -392,6 +392,8 @@ std::set<std::string> WritePartialSendList(const std::vector<EdfListEntry> &edfL
     std::string out;
     std::vector<std::string_view> pieces;
     for (size_t i = 1; i < edfList.size(); ++i) {
+        if (leaveOut.count(i))
+            continue;
         readRecordText(edfList[i].path, ecrText);
         const SelectedEdfData ecr = SelectSendEdfData(ecrText, selection);
         JoinSendEdfPieces(ecr, network, pieces);

@@ -87,10 +87,11 @@ std::set<std::string> WriteEdfAllList(const std::vector<EdfListEntry> &edfList, 
                                       const std::set<size_t> &leaveOut = {});
 // Partial send of a site: for every register, the selection from its EDF's record lines
 // followed by the network EDF's, in a temporary file of its own; one V line per register
-// whose selection has data appended to jobFile. Returns the files named by the job file
-// (canonical).
+// whose selection has data appended to jobFile. The entries of leaveOut get no file and
+// no line. Returns the files named by the job file (canonical).
 std::set<std::string> WritePartialSendList(const std::vector<EdfListEntry> &edfList, const SendSelection &selection,
-                                           const std::string &jobFile, QString *error = nullptr);
+                                           const std::string &jobFile, QString *error = nullptr,
+                                           const std::set<size_t> &leaveOut = {});
 // Date and time of a site: one T line per register appended to jobFile.
 bool WriteTimeList(const std::vector<EdfListEntry> &edfList, const std::string &jobFile, QString *error = nullptr);
 

@@ -320,32 +320,40 @@ bool SendStep::sendOthersOf(const std::vector<orvik::UnsentRegister>& unsent)
         == QMessageBox::Yes;
 }
 
-bool SendStep::SendEdfAllToSites(const std::vector<std::string>& skipCodes)
+bool SendStep::chooseRegisters(std::set<size_t>& leftOut, QStringList& notSent)
 {
     const orvik::JobState& st = orvik::jobState();
     // A register whose own records cannot go is named before anything goes: the
     // others go only when the user says so.
     const std::vector<orvik::UnsentRegister> unsent = orvik::UnsendableRegisters(st.EdfList, st.SgpPath, st.ModelCode);
-    std::set<size_t> leftOut;
     for (const orvik::UnsentRegister& u : unsent)
         leftOut.insert(u.entry);
-    if (!unsent.empty() && !sendOthersOf(unsent))
+    if (unsent.empty())
+        return true;
+    if (!sendOthersOf(unsent))
         return false;
     // While the question was up the site's files may have changed (another program's
     // site editor, a copy): they are read again as the run starts, and a register
     // that cannot go now is left out as well and named when the run ends.
-    QStringList notSent;
-    if (!unsent.empty()) {
-        std::vector<orvik::UnsentRegister> late;
-        for (const orvik::UnsentRegister& u : orvik::UnsendableRegisters(st.EdfList, st.SgpPath, st.ModelCode))
-            if (leftOut.insert(u.entry).second)
-                late.push_back(u);
-        notSent = unsentLines(late);
-        if (leftOut.size() + 1 >= st.EdfList.size()) {
-            showNotSent(notSent);
-            return false;
-        }
+    std::vector<orvik::UnsentRegister> late;
+    for (const orvik::UnsentRegister& u : orvik::UnsendableRegisters(st.EdfList, st.SgpPath, st.ModelCode))
+        if (leftOut.insert(u.entry).second)
+            late.push_back(u);
+    notSent = unsentLines(late);
+    if (leftOut.size() + 1 >= st.EdfList.size()) {
+        showNotSent(notSent);
+        return false;
     }
+    return true;
+}
+
+bool SendStep::SendEdfAllToSites(const std::vector<std::string>& skipCodes)
+{
+    const orvik::JobState& st = orvik::jobState();
+    std::set<size_t> leftOut;
+    QStringList notSent;
+    if (!chooseRegisters(leftOut, notSent))
+        return false;
     if (!SendJobToSites(nullptr, leftOut))
         return false;
     // The pending lines are in the copies again.
@@ -376,22 +384,30 @@ bool SendStep::SendEdfAllToSites(const std::vector<std::string>& skipCodes)
 
 bool SendStep::SendSelectionToSites(const orvik::SendSelection& selection)
 {
+    std::set<size_t> leftOut;
+    QStringList notSent;
+    if (!chooseRegisters(leftOut, notSent))
+        return false;
     const QString jobFile = newJobFile();
     if (jobFile.isEmpty())
         return false;
     QString error;
     const std::set<std::string> written = orvik::WritePartialSendList(
-        orvik::jobState().EdfList, selection, QFile::encodeName(jobFile).toStdString(), &error);
+        orvik::jobState().EdfList, selection, QFile::encodeName(jobFile).toStdString(), &error, leftOut);
     if (!jobFileWritten(jobFile, error))
         return false;
-    if (nothingToCarry(written)) {
+    int r = 0;
+    if (nothingToCarry(written))
         QFile::remove(jobFile);
-        return true;
-    }
-    const int r = runSiteJob(jobFile, written);
+    else
+        r = runSiteJob(jobFile, written, {}, &notSent);
     // With the job file gone no line names the files of registers that failed.
     for (const std::string& file : written)
         QFile::remove(qpath(file));
+    if (!notSent.isEmpty()) {
+        showNotSent(notSent);
+        return false;
+    }
     return r == 0;
 }
 

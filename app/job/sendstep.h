@@ -70,8 +70,8 @@ public:
     // the run of the copies ended with 0. No copy is left.
     bool SendEdfAllToSites(const std::vector<std::string>& skipCodes);
     // Partial send of a site: the selected lines of every register's EDF, with the
-    // network's, to that register; the files are deleted when the run ends.
-    // True when the run ended with 0.
+    // network's, to that register; the files are deleted when the run ends. The
+    // registers are chosen as for Send EDF All. True when the run ended with 0.
     bool SendSelectionToSites(const orvik::SendSelection& selection);
     // Date and time to every register of the site's network; true when the run ended with 0.
     bool SetDateTimeOfSites();
@@ -85,6 +85,11 @@ private:
     // Names the registers a send cannot carry, with the reason; true when the user
     // wants the others sent (asked only when others are left).
     bool sendOthersOf(const std::vector<orvik::UnsentRegister>& unsent);
+    // The registers a send of the EDFs leaves out (leftOut, entries of the EDF list):
+    // those whose own EDF cannot be sent or that the site file no longer holds, named
+    // and asked about, then those the site file read again no longer lets go (their
+    // lines in notSent). False when nothing is to go (No, or no register left).
+    bool chooseRegisters(std::set<size_t>& leftOut, QStringList& notSent);
     // A line for each register a send cannot carry, with the reason.
     static QStringList unsentLines(const std::vector<orvik::UnsentRegister>& unsent);
     // The registers a run did not send, under their heading, in a warning box.

@@ -175,6 +175,51 @@ TEST_F(SiteUnsent, AnEmptyJobFileOrOneOfAnotherModelIsNamedAndItsRegisterGetsNot
     EXPECT_EQ(unsent[0].error, edf(3) + QStringLiteral(": the file has no end mark giving the network's model 150."));
 }
 
+// A partial send (the PLUs) chooses its registers as Send EDF All does: the register
+// whose job file is of another model is named first and gets no line on Yes; No sends
+// nothing.
+TEST_F(SiteUnsent, APartialSendNamesTheRegisterItCannotCarryAndLeavesItOut)
+{
+    openSite(3);
+    for (int id = 1; id <= 3; ++id)
+        writeEdf(QStringLiteral("south/S009P008E00%1.EDF").arg(id), {"9001:P" + std::to_string(id) + "\tPLU"}, id == 2 ? 203 : 150);
+    std::vector<QByteArray> lines;
+    job::CommCalls calls = jobs_->commCalls();
+    calls.siteJobFile = [&](const QString&, const QString& jobFile, QWidget*) {
+        QFile f(jobFile);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray done;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (!line.trimmed().isEmpty()) {
+                lines.push_back(line.trimmed());
+                done += line.trimmed().replace(",-1,", ",0,") + "\r\n";
+            }
+        f.resize(0);
+        f.write(done);
+        return 0;
+    };
+    jobs_->setCommCalls(calls);
+    const QString question = QStringLiteral("Register \"Till Two\" cannot be sent: %1: the file is a job of model 203, not of "
+                                            "the network's model 150.\n\nSend the other registers?")
+                                 .arg(edf(2));
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
+        lines.clear();
+        DialogService::clearScript();
+        DialogService::queueButton(answer);
+        commands_->AComm_SendEdfPLUExecute();
+        EXPECT_EQ(boxes(), QStringList{question});
+        if (answer == QMessageBox::No) {
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_TRUE(lines[0].startsWith("9,8,1,V,")) << lines[0].constData();
+        EXPECT_TRUE(lines[1].startsWith("9,8,3,V,")) << lines[1].constData();
+    }
+    EXPECT_EQ(copiesLeft(), QStringList());
+}
+
 // Four registers, one job file moved away; while "Send the other registers?" is up,
 // another program deletes two registers from the site file. Yes: the site file is
 // read again as the run starts, the one register left goes, and the two deleted
