@@ -391,7 +391,7 @@ TEST_F(CustomerImportWindows, NumbersTypedOrImportedAsDigitsAreTheRegistersNumbe
     {
         AnyBox boxes;
         addCustomer(w, QStringLiteral("1"), QStringLiteral("DUP ONE"));
-        QTRY_COMPARE(boxes.texts, QStringList{QStringLiteral("Duplicate customer number. [1]")});
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Duplicate customer number. [1]")});
         addCustomer(w, QStringLiteral("77"), QStringLiteral("SEVENTYSEVEN"));
         EXPECT_EQ(boxes.texts.size(), 1);
     }
