@@ -288,16 +288,25 @@ std::string CheckCustomerFileData(std::string_view text, char letter, int width)
 
 std::string SetInitData(char letter) { return letter == 'G' || letter == 'F' ? "00" : std::string(); }
 
+// In the packed form 0x1B, 0x1E and 0x1F of a value go as 0x1B and the byte
+// with bit 6 set, so that any byte of a name read stays in its field.
 std::string PackRaw(const std::vector<std::string>& raw, const std::vector<bool>& present)
 {
     std::string out;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         if (i > 0)
             out += '\x1F';
-        if (!(i < present.size() && present[i]))
+        if (!(i < present.size() && present[i])) {
             out += '\x1E';
-        else
-            out += raw[i];
+            continue;
+        }
+        for (char c : raw[i]) {
+            if (c == '\x1B' || c == '\x1E' || c == '\x1F') {
+                out += '\x1B';
+                c = char(c | 0x40);
+            }
+            out += c;
+        }
     }
     return out;
 }
@@ -306,16 +315,26 @@ void UnpackRaw(std::string_view packed, std::size_t items, std::vector<std::stri
 {
     raw.assign(items, std::string());
     present.assign(items, false);
-    std::size_t i = 0, start = 0;
-    while (i < items && start <= packed.size()) {
-        const std::size_t end = std::min(packed.find('\x1F', start), packed.size());
-        const std::string_view piece = packed.substr(start, end - start);
-        if (piece != "\x1E") {
-            raw[i] = std::string(piece);
-            present[i] = true;
+    std::size_t i = 0, at = 0;
+    while (i < items && at <= packed.size()) {
+        if (at < packed.size() && packed[at] == '\x1E' && (at + 1 == packed.size() || packed[at + 1] == '\x1F')) {
+            at += 2;  // absent
+            ++i;
+            continue;
         }
+        std::string value;
+        while (at < packed.size() && packed[at] != '\x1F') {
+            if (packed[at] == '\x1B' && at + 1 < packed.size()) {
+                value += char(packed[at + 1] & ~0x40);
+                at += 2;
+                continue;
+            }
+            value += packed[at++];
+        }
+        raw[i] = std::move(value);
+        present[i] = true;
         ++i;
-        start = end + 1;
+        ++at;
     }
 }
 

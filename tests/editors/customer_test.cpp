@@ -92,6 +92,19 @@ TEST(CustomerCore, LinesReadAndWrittenInLayoutOrder)
     EXPECT_EQ(raw2, raw);
     EXPECT_EQ(present2, present);
 
+    // A name of register codes outside the map (and of the packed form's
+    // own marks) is written back byte for byte while its cell is unchanged;
+    // the group read as 1 stays as read when the cell says 01.
+    const std::string odd = "R5\tNA\x1F\x1E\x1B\x8B\tAStreet 1\tATown\tX9\tG1\tS80\tF01/02/";
+    customer::ReadLine(plan, odd, cells, raw, present);
+    cells[5] = "01";
+    customer::UnpackRaw(customer::PackRaw(raw, present), plan.Items.size(), raw2, present2);
+    EXPECT_EQ(raw2, raw);
+    EXPECT_EQ(customer::WriteLine(plan, cells, raw2, present2), "6501:" + odd);
+    cells[2] = "NEW";
+    EXPECT_EQ(customer::WriteLine(plan, cells, raw2, present2),
+              "6501:R5\tNNEW\tAStreet 1\tATown\tX9\tG1\tS80\tF01/02/");
+
     // Without the option's A, addresses have no column and keep their text.
     const customer::Plan noAddress = customer::MakePlan(layout, "RNGSF");
     customer::ReadLine(noAddress, "R5\tNBOB\tAStreet 1\tATown\tG01\tS80\tF01/", cells, raw, present);
