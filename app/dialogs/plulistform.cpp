@@ -404,8 +404,8 @@ void TEditPluListForm::OkBtnClick()
     s.PluListResult.clear();
     s.PluListResult2.clear();
     const QString text =
-        mode_ == 3 ? QStringLiteral("If the columns are not selected for title matching, PLU Name/values in those columns "
-                                    "will be initialized (PLU Name to PLU 1, PLU 2, ... and values to zero)")
+        mode_ == 3 ? QStringLiteral("If the columns are not selected for title matching, those columns of the imported "
+                                    "PLUs will be initialized (PLU Name to the PLU code, prices and other values to zero)")
                    : QStringLiteral("If the columns are not selected for title matching, those columns will be "
                                     "initialized (blank or zero)");
     // The customer matching asks only while a column is left unpaired.

@@ -206,9 +206,14 @@ int PluColumnMatch::Undo(int source)
 
 void PluColumnMatch::AutoMatch()
 {
+    // Headings pair without the blanks around them (" Customer Name" is "Customer Name").
+    auto trimmed = [](std::string_view t) {
+        const std::size_t first = t.find_first_not_of(' ');
+        return first == std::string_view::npos ? std::string_view() : t.substr(first, t.find_last_not_of(' ') - first + 1);
+    };
     for (Source &s : sources_)
         for (Target &t : targets_)
-            if (s.Shown == t.Caption) {
+            if (trimmed(s.Shown) == trimmed(t.Caption)) {
                 t.Assigned = s.Assigned = true;
                 s.Code = t.Code;
                 s.Shown = t.Caption;

@@ -79,10 +79,12 @@ void SheetTable::clear()
 
 void SheetTable::appendRow(const std::vector<std::string>& cells, const std::vector<char>& marks)
 {
-    // An empty cell keeps only the mark of a formula without its result.
+    // An empty cell keeps only the mark of a formula without its result, and
+    // that of characters left out (a text none of whose characters the code
+    // page holds is empty, and the import names it).
     auto markAt = [&](std::size_t i) -> char {
         const char m = i < marks.size() ? marks[i] : 0;
-        return cells[i].empty() ? char(m & NoStoredResult) : m;
+        return cells[i].empty() ? char(m & (NoStoredResult | LostCharacters)) : m;
     };
     std::size_t n = cells.size();
     while (n > 0 && cells[n - 1].empty() && markAt(n - 1) == 0)
@@ -238,7 +240,7 @@ bool CellSink::present(int row, int column)
 
 bool CellSink::cell(int row, int column, std::string_view text, char marks)
 {
-    if (text.empty() && !(marks & SheetTable::NoStoredResult))
+    if (text.empty() && !(marks & (SheetTable::NoStoredResult | SheetTable::LostCharacters)))
         return row >= 0 && column >= 0;
     if (!present(row, column))
         return false;

@@ -308,8 +308,23 @@ void TEditKeyForm::LineChange(int k)
         return;
     const int code = cell->KeyCode & 0xFFFF;
     TKeyImgDat1 *l = KeyLine(code, k, GroupOf(code));
-    if (!l)
+    if (!l) {
+        // A key without a function has no key top to keep the text: the box
+        // shows nothing again, and says why.
+        QLineEdit *box = lineBox_[k - 1];
+        if (box->text().isEmpty())
+            return;
+        ++fillLock_;
+        {
+            const QSignalBlocker b(box);
+            box->clear();
+        }
+        --fillLock_;
+        DialogService::information(this, windowTitle(),
+                                   Text({0, 0, 0, "This key has no function, so its key top keeps no text. "
+                                                      "Give the key a function first."}));
         return;
+    }
     ++fillLock_;
     QString text = lineBox_[k - 1]->text();
     text = text.left(text.indexOf(QLatin1Char('\n')) < 0 ? text.size() : text.indexOf(QLatin1Char('\n')));

@@ -96,6 +96,11 @@ sheet::SheetStatus TEditCustomerFileForm::ExportTo(const QString& path) const
     for (int r = 0; r < rows; ++r) {
         for (int c = 1; c < plan_.ColumnCount; ++c)
             cells[std::size_t(c - 1)] = c == plan_.StatusCol ? std::string() : std::string(store.Cell(c, r));
+        if (r == 0)  // the headings without the blanks that set them off in the grid (" Customer Name")
+            for (std::string& h : cells) {
+                const std::size_t first = h.find_first_not_of(' ');
+                h = first == std::string::npos ? std::string() : h.substr(first, h.find_last_not_of(' ') - first + 1);
+            }
         writer.addRow(cells);
     }
     return writer.close();
@@ -204,7 +209,7 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
             std::vector<std::string> row;
             for (int c = 0; c < store.ColCount(); ++c)
                 row.emplace_back(store.Cell(c, r));
-            held.emplace(std::string(store.Cell(numberCol, r)), heldRows.size());
+            held.emplace(customer::NumberValue(store.Cell(numberCol, r)), heldRows.size());
             heldRows.push_back(std::move(row));
         }
     }
@@ -259,7 +264,7 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
         if (number.empty())
             continue;
         fileCustomers.emplace_back(r, number);
-        fileNumbers.insert(number);
+        fileNumbers.insert(customer::NumberValue(number));
     }
 
     // The grid loses the customers the file does not name. Those the job
@@ -270,8 +275,8 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
     std::vector<const std::vector<std::string>*> kept;
     for (const std::vector<std::string>& row : heldRows) {
         const std::string& number = row[std::size_t(numberCol)];
-        const std::string key = customer::NumberFiler(number);
-        if (!fileNumbers.count(number) && (row[0] == "1" || !jobNumbers_.count(key)))
+        const std::string key = customer::NumberKey(number);
+        if (!fileNumbers.count(customer::NumberValue(number)) && (row[0] == "1" || !jobNumbers_.count(key)))
             kept.push_back(&row);
         else if (jobNumbers_.count(key))
             outside_.insert(key);
@@ -284,14 +289,14 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
         store.SetRowCount(at + 1);
         for (int c = 0; c < int(row->size()) && c < store.ColCount(); ++c)
             store.SetCell(c, at, (*row)[std::size_t(c)]);
-        ++numbers_[customer::NumberFiler((*row)[std::size_t(numberCol)])];
+        ++numbers_[customer::NumberKey((*row)[std::size_t(numberCol)])];
     }
     Grid()->Changed();
     // A named customer the job holds outside the grid comes back with its
     // line as the job has it (its status byte, which no file carries, too).
     std::unordered_map<std::string, std::vector<std::string>> jobRows;
     if (std::any_of(fileCustomers.begin(), fileCustomers.end(), [&](const auto& n) {
-            return !held.count(n.second) && outside_.count(customer::NumberFiler(n.second));
+            return !held.count(customer::NumberValue(n.second)) && outside_.count(customer::NumberKey(n.second));
         })) {
         const orvik::EdfLines lines(orvik::corefiles::bytesPath(EdfFile()));
         orvik::TPresetDat data;
@@ -307,7 +312,7 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
             if (rawCol_ >= 0 && rawCol_ < int(cells.size()))
                 cells[std::size_t(rawCol_)] = customer::PackRaw(raw, present);
             if (numberCol < int(cells.size()))
-                jobRows.emplace(cells[std::size_t(numberCol)], std::move(cells));
+                jobRows.emplace(customer::NumberValue(cells[std::size_t(numberCol)]), std::move(cells));
         }
     }
 
@@ -317,19 +322,20 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
     std::unordered_set<int> restored;  // grid rows of customers the grid or the job held
     for (const auto& [r, number] : fileCustomers) {
         int row = -1;
-        if (const auto it = added.find(number); it != added.end()) {
+        const std::string key = customer::NumberValue(number);
+        if (const auto it = added.find(key); it != added.end()) {
             row = it->second;
         } else {
             CustomerEntry entry;
             entry.Number = number;
             // A customer the job holds comes back into the grid: no new one.
-            outside_.erase(customer::NumberFiler(number));
+            outside_.erase(customer::NumberKey(number));
             switch (addCustomer(entry)) {
             case AddResult::Added: {
                 row = DataRowCount();
-                added.emplace(number, row);
-                const auto was = held.find(number);
-                const auto inJob = jobRows.find(number);
+                added.emplace(key, row);
+                const auto was = held.find(key);
+                const auto inJob = jobRows.find(key);
                 const std::vector<std::string>* cells = was != held.end()   ? &heldRows[was->second]
                                                         : inJob != jobRows.end() ? &inJob->second
                                                                                  : nullptr;
@@ -393,7 +399,9 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
             if (letter == 'F')  // hexadecimal digits as the records hold them
                 std::transform(value.begin(), value.end(), value.begin(),
                                [](char c) { return char(std::toupper(static_cast<unsigned char>(c))); });
-            if (col == numberCol && value.empty())
+            // A number of the same value as the row's keeps the form held.
+            if (col == numberCol &&
+                (value.empty() || customer::NumberValue(value) == customer::NumberValue(store.Cell(col, row))))
                 continue;
             if (restored.count(row) && sameValue(store.Cell(col, row), value))
                 continue;

@@ -47,6 +47,24 @@ std::vector<int> Plan::AddressColumns() const
 
 namespace {
 
+// Fields written back byte for byte while their cell shows what was read.
+bool KeptAsRead(char letter) { return letter == 'R' || letter == 'N' || letter == 'A' || letter == 'G'; }
+
+bool allDigits(std::string_view t)
+{
+    return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Two groups of digits of one value ("1" and "01").
+bool sameGroup(std::string_view a, std::string_view b)
+{
+    auto value = [](std::string_view t) {
+        const std::size_t first = t.find_first_not_of('0');
+        return first == std::string_view::npos ? std::string_view() : t.substr(first);
+    };
+    return allDigits(a) && allDigits(b) && value(a) == value(b);
+}
+
 int cellsOf(const orvik::ParaField& f) { return f.Letter == 'F' ? std::max(f.Count, 1) : 1; }
 
 }  // namespace
@@ -129,6 +147,7 @@ void ReadLine(const Plan& plan, std::string_view data, std::vector<std::string>&
             continue;
         }
         present[std::size_t(item)] = true;
+        raw[std::size_t(item)] = std::string(value);
         if (letter == 'F' || letter == 'S') {
             std::vector<std::string_view> pieces;
             std::size_t start = 0;
@@ -165,6 +184,10 @@ std::string WriteLine(const Plan& plan, const std::vector<std::string>& cells, c
             if (f.Letter == 'F') {
                 for (int k = 0; k < cellsOf(f); ++k)
                     field += orvik::PcToEcrText(cell(f.Extra + k)) + "/";
+            } else if (i < present.size() && present[i] && KeptAsRead(f.Letter) &&
+                       (orvik::EcrToPcText(raw[i]) == cell(f.Extra) ||
+                        (f.Letter == 'G' && sameGroup(orvik::EcrToPcText(raw[i]), cell(f.Extra))))) {
+                field += raw[i];  // unchanged: the bytes read
             } else {
                 field += orvik::PcToEcrText(cell(f.Extra));
             }
@@ -187,6 +210,31 @@ std::string NumberFiler(std::string_view number)
     static constexpr std::string_view dropped = " #$%&'*-./:<>?@\x7F";
     std::erase_if(ecr, [](char c) { return dropped.find(c) != std::string_view::npos; });
     return orvik::EcrToPcText(ecr);
+}
+
+std::string NumberKey(std::string_view number)
+{
+    return NumberValue(NumberFiler(number));
+}
+
+bool SameNumberValue(std::string_view a, std::string_view b) { return sameGroup(a, b); }
+
+std::string NumberValue(std::string_view number)
+{
+    std::string v(number);
+    if (allDigits(v)) {
+        const std::size_t first = v.find_first_not_of('0');
+        v.erase(0, first == std::string::npos ? v.size() - 1 : first);
+    }
+    return v;
+}
+
+std::string FullWidth(std::string_view text, int width)
+{
+    std::string t(text);
+    if (allDigits(t) && int(t.size()) < width)
+        t.insert(0, std::size_t(width) - t.size(), '0');
+    return t;
 }
 
 bool Inactive(std::string_view status, int mask)
@@ -216,6 +264,7 @@ std::string CheckCustomerFileData(std::string_view text, char letter, int width)
     case 'R':
         if (t.size() > w)
             t.resize(w);
+        t = FullWidth(t, width);
         break;
     case 'G':
         if (t.size() > w)
@@ -223,6 +272,7 @@ std::string CheckCustomerFileData(std::string_view text, char letter, int width)
         for (char& c : t)
             if (c < '0' || c > '9')
                 c = '0';
+        t = FullWidth(t, width);
         break;
     case 'F':
         if (t.size() < 2)
@@ -238,16 +288,25 @@ std::string CheckCustomerFileData(std::string_view text, char letter, int width)
 
 std::string SetInitData(char letter) { return letter == 'G' || letter == 'F' ? "00" : std::string(); }
 
+// In the packed form 0x1B, 0x1E and 0x1F of a value go as 0x1B and the byte
+// with bit 6 set, so that any byte of a name read stays in its field.
 std::string PackRaw(const std::vector<std::string>& raw, const std::vector<bool>& present)
 {
     std::string out;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         if (i > 0)
             out += '\x1F';
-        if (!(i < present.size() && present[i]))
+        if (!(i < present.size() && present[i])) {
             out += '\x1E';
-        else
-            out += raw[i];
+            continue;
+        }
+        for (char c : raw[i]) {
+            if (c == '\x1B' || c == '\x1E' || c == '\x1F') {
+                out += '\x1B';
+                c = char(c | 0x40);
+            }
+            out += c;
+        }
     }
     return out;
 }
@@ -256,16 +315,26 @@ void UnpackRaw(std::string_view packed, std::size_t items, std::vector<std::stri
 {
     raw.assign(items, std::string());
     present.assign(items, false);
-    std::size_t i = 0, start = 0;
-    while (i < items && start <= packed.size()) {
-        const std::size_t end = std::min(packed.find('\x1F', start), packed.size());
-        const std::string_view piece = packed.substr(start, end - start);
-        if (piece != "\x1E") {
-            raw[i] = std::string(piece);
-            present[i] = true;
+    std::size_t i = 0, at = 0;
+    while (i < items && at <= packed.size()) {
+        if (at < packed.size() && packed[at] == '\x1E' && (at + 1 == packed.size() || packed[at + 1] == '\x1F')) {
+            at += 2;  // absent
+            ++i;
+            continue;
         }
+        std::string value;
+        while (at < packed.size() && packed[at] != '\x1F') {
+            if (packed[at] == '\x1B' && at + 1 < packed.size()) {
+                value += char(packed[at + 1] & ~0x40);
+                at += 2;
+                continue;
+            }
+            value += packed[at++];
+        }
+        raw[i] = std::move(value);
+        present[i] = true;
         ++i;
-        start = end + 1;
+        ++at;
     }
 }
 

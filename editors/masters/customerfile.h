@@ -36,8 +36,10 @@ bool KnownLetter(char letter);
 
 // A line's data into cells (PC text) of columns 1..: R, N, G and A whole,
 // consecutive A fields to successive A items, S and F split at "/". The text
-// of items without a column (and of letters the editor does not know) is
-// kept in raw, per item, so that the line is written back as read.
+// of every field read is kept in raw, per item: items without a column (and
+// letters the editor does not know) are written back from it as read, and an
+// R, N, A or G cell that still shows what was read writes the bytes read
+// (codes outside the character map stay as they are).
 void ReadLine(const Plan& plan, std::string_view data, std::vector<std::string>& cells, std::vector<std::string>& raw,
               std::vector<bool>& present);
 // "6501:" and the fields in layout order, TAB-joined, values not padded;
@@ -48,6 +50,17 @@ std::string WriteLine(const Plan& plan, const std::vector<std::string>& cells, c
 // The comparison form of a customer number: in register codes, blanks,
 // # $ % & ' * - . / : < > ? @ and code 127 dropped ("12-34" = "1234").
 std::string NumberFiler(std::string_view number);
+// The key customers are told apart by: the NumberFiler form, and a number of
+// digits only by its value ("1", "0001" and "00000001" are one customer).
+std::string NumberKey(std::string_view number);
+// A number of digits only by its value ("00000007" is "7"); any other as it is.
+std::string NumberValue(std::string_view number);
+// Two numbers of digits only of one value ("7" and "00000007").
+bool SameNumberValue(std::string_view a, std::string_view b);
+// A number or group of digits only in the register's full width: zeros in
+// front up to width ("7" of width 8 is "00000007"); any other text, and an
+// empty one, as it is.
+std::string FullWidth(std::string_view text, int width);
 
 // The status byte (two hexadecimal digits) has a bit of mask.
 bool Inactive(std::string_view status, int mask);
@@ -56,8 +69,9 @@ std::string ToggleInactive(std::string_view status, int mask);
 
 // An imported value in the form of its field (letter, width): A and N
 // filled with blanks or cut to the width, R cut, G cut with non-digits made
-// "0", F two characters ("5" gives "05", longer ones their first two). The
-// text is PC text; characters below 32 become "?".
+// "0", R and G of digits then in full width (FullWidth), F two characters
+// ("5" gives "05", longer ones their first two). The text is PC text;
+// characters below 32 become "?".
 std::string CheckCustomerFileData(std::string_view text, char letter, int width);
 // The value a column no pair filled gets: "00" for the group and the flags.
 std::string SetInitData(char letter);

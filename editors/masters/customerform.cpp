@@ -285,7 +285,8 @@ TEditCustomerFileForm::TEditCustomerFileForm(job::EditorHost& host, const job::E
     connect(grpCb_, &QComboBox::activated, this, [this](int index) {
         if (Updating() || Empty())
             return;
-        setRowCell(plan_.Column('G'), std::to_string(std::max(index, 0)));
+        setRowCell(plan_.Column('G'),
+                   customer::FullWidth(std::to_string(std::max(index, 0)), widthOfColumn(plan_.Column('G'))));
     });
     grpEdt_ = new QSpinBox(setup_);
     grpEdt_->setObjectName(QStringLiteral("GrpEdt"));
@@ -567,7 +568,7 @@ void TEditCustomerFileForm::rebuildNumberIndex()
     if (col < 0)
         return;
     for (int r = 1; r <= DataRowCount(); ++r)
-        ++numbers_[customer::NumberFiler(Grid()->CellBytes(col, r))];
+        ++numbers_[customer::NumberKey(Grid()->CellBytes(col, r))];
 }
 
 std::string TEditCustomerFileForm::rowRaw(int row) const { return Grid()->CellBytes(rawCol_, row); }
@@ -690,7 +691,7 @@ void TEditCustomerFileForm::noteJobNumbers()
     jobNumbers_ = outside_;
     const int col = plan_.Column('R');
     for (int r = 1; col >= 0 && r <= DataRowCount(); ++r)
-        jobNumbers_.insert(customer::NumberFiler(Grid()->CellBytes(col, r)));
+        jobNumbers_.insert(customer::NumberKey(Grid()->CellBytes(col, r)));
 }
 
 void TEditCustomerFileForm::NewBtnClick()
@@ -732,17 +733,26 @@ TEditCustomerFileForm::AddResult TEditCustomerFileForm::addCustomer(const Custom
 {
     if (memoryFull())
         return AddResult::Full;
-    const std::string key = customer::NumberFiler(entry.Number);
+    // A number or group of digits is the register's number in its full width
+    // ("1" is customer "00000001").
+    std::string number = customer::FullWidth(entry.Number, widthOfColumn(plan_.Column('R')));
+    const std::string group = customer::FullWidth(entry.Group, widthOfColumn(plan_.Column('G')));
+    const std::string key = customer::NumberKey(number);
     if (const auto it = numbers_.find(key); it != numbers_.end() && it->second > 0)
         return AddResult::Duplicate;
-    // Re-adding a deleted customer under the same number text cancels its
-    // deletion. A number that only files alike ("0000-0001" for "00000001")
-    // is another record of the job: the old one is still deleted first.
+    // Re-adding a deleted customer under its number (as typed, or of digits
+    // by value) cancels its deletion, and the customer keeps the number as
+    // the job holds it. A number that only files alike ("0000-0001" for
+    // "00000001") is another record of the job: the old one is still
+    // deleted first.
     if (!deleted_.empty())
         std::erase_if(deleted_, [&](const std::string& d) {
-            const std::string number =
+            const std::string held =
                 custFileType_ == 1 ? common::GetCodeField(std::string_view(d).substr(d.find(':') + 1)) : d;
-            return number == entry.Number;
+            if (held != entry.Number && held != number && !customer::SameNumberValue(held, number))
+                return false;
+            number = held;
+            return true;
         });
 
     const bool wasEmpty = Empty();
@@ -754,9 +764,9 @@ TEditCustomerFileForm::AddResult TEditCustomerFileForm::addCustomer(const Custom
         if (f.Extra < 0)
             continue;
         switch (f.Letter) {
-        case 'R': store.SetCell(f.Extra, row, entry.Number); break;
+        case 'R': store.SetCell(f.Extra, row, number); break;
         case 'N': store.SetCell(f.Extra, row, entry.Name); break;
-        case 'G': store.SetCell(f.Extra, row, entry.Group); break;
+        case 'G': store.SetCell(f.Extra, row, group); break;
         case 'A':
             if (address < 5)
                 store.SetCell(f.Extra, row, entry.Address[address]);

@@ -143,9 +143,9 @@ private:
     int inactiveMask_ = 0;
     int rawCol_ = 0;  // hidden column: fields written back as read
     std::vector<std::string> deleted_;
-    // NumberFiler forms: of every row, and of the deleted list.
+    // NumberKey forms: of every row, and of the deleted list.
     std::unordered_map<std::string, int> numbers_;
-    // NumberFiler forms of the customers the job holds, and of those among
+    // NumberKey forms of the customers the job holds, and of those among
     // them an import left out of the grid: they stay in the job and count
     // against its capacity.
     std::unordered_set<std::string> jobNumbers_, outside_;

@@ -1,6 +1,7 @@
 #include "editors/masters/jobform.h"
 
 #include "app/core/jobtables.h"
+#include "app/core/timetext.h"
 #include "common/codepage.h"
 #include "controls/ecrnameedit.h"
 #include "controls/numericedit.h"
@@ -142,12 +143,13 @@ TEditJobForm::TEditJobForm(job::EditorHost& host, const job::EditorClass& cls, j
         e->EnterMovesFocus = k == 0;
         if (record_ == 7006 && k == 0) {
             e->Filter = [](std::string& t, int& caret) {
+                orvik::TimeSeparatorsTyped(t, caret, ':');
                 orvik::FixOverTimeText(t, caret);
                 return true;
             };
         } else {
             e->Filter = [](std::string& t, int& caret) {
-                orvik::FixTimeText(t, caret, ':');
+                orvik::TypeTimeText(t, caret, ':');
                 return true;
             };
         }

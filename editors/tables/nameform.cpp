@@ -3,6 +3,7 @@
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "app/core/namerecords.h"
+#include "app/core/timetext.h"
 #include "common/codepage.h"
 #include "common/services.h"
 #include "controls/ecrnameedit.h"
@@ -218,7 +219,7 @@ void TEditNameForm::DispControl()
             e->setMaxLength(std::max(1 + recordBytes() + 1, 6));
             e->KanjiMode = 0;
             e->Filter = [sep](std::string& t, int& caret) {
-                orvik::FixTimeText(t, caret, sep);
+                orvik::TypeTimeText(t, caret, sep);
                 return true;
             };
         }

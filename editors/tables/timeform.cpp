@@ -2,6 +2,7 @@
 
 #include "app/core/charconv.h"
 #include "app/core/jobtables.h"
+#include "app/core/timetext.h"
 #include "common/codepage.h"
 #include "common/services.h"
 #include "controls/ecrnameedit.h"
@@ -87,7 +88,7 @@ void TEditTimeForm::DispControl()
         e->setMinimumWidth(e->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, text, e).width());
         const char sep = sep_;
         e->Filter = [sep](std::string& t, int& caret) {
-            orvik::FixTimeText(t, caret, sep);
+            orvik::TypeTimeText(t, caret, sep);
             return true;
         };
         auto* l = new QLabel(QString::fromLatin1(label));

@@ -49,6 +49,14 @@ TEST(CustomerCore, NumberFilerAndTheInactiveBits)
     for (const char* n : {"12-34", "12 34", "1234", "#12.34", "12/34:", "@1234?"})
         EXPECT_EQ(customer::NumberFiler(n), "1234") << n;
     EXPECT_NE(customer::NumberFiler("12A34"), "1234");
+    // Numbers of digits by value.
+    for (const char* n : {"1", "0001", "00000001"})
+        EXPECT_EQ(customer::NumberKey(n), "1") << n;
+    EXPECT_EQ(customer::NumberKey("0000"), "0");
+    EXPECT_EQ(customer::NumberKey("0-01"), "1");
+    EXPECT_NE(customer::NumberKey("1A"), customer::NumberKey("01A"));
+    EXPECT_EQ(customer::FullWidth("77", 8), "00000077");
+    EXPECT_EQ(customer::FullWidth("", 8), "");
     EXPECT_TRUE(customer::Inactive("80", 0x80));
     EXPECT_FALSE(customer::Inactive("7F", 0x80));
     EXPECT_EQ(customer::ToggleInactive("01", 0x80), "81");
@@ -83,6 +91,19 @@ TEST(CustomerCore, LinesReadAndWrittenInLayoutOrder)
     customer::UnpackRaw(customer::PackRaw(raw, present), plan.Items.size(), raw2, present2);
     EXPECT_EQ(raw2, raw);
     EXPECT_EQ(present2, present);
+
+    // A name of register codes outside the map (and of the packed form's
+    // own marks) is written back byte for byte while its cell is unchanged;
+    // the group read as 1 stays as read when the cell says 01.
+    const std::string odd = "R5\tNA\x1F\x1E\x1B\x8B\tAStreet 1\tATown\tX9\tG1\tS80\tF01/02/";
+    customer::ReadLine(plan, odd, cells, raw, present);
+    cells[5] = "01";
+    customer::UnpackRaw(customer::PackRaw(raw, present), plan.Items.size(), raw2, present2);
+    EXPECT_EQ(raw2, raw);
+    EXPECT_EQ(customer::WriteLine(plan, cells, raw2, present2), "6501:" + odd);
+    cells[2] = "NEW";
+    EXPECT_EQ(customer::WriteLine(plan, cells, raw2, present2),
+              "6501:R5\tNNEW\tAStreet 1\tATown\tX9\tG1\tS80\tF01/02/");
 
     // Without the option's A, addresses have no column and keep their text.
     const customer::Plan noAddress = customer::MakePlan(layout, "RNGSF");
@@ -247,7 +268,7 @@ TEST_F(CustomerTest, DuplicateNumbersReAddingADeletedOneAndAFullMemory)
     EXPECT_TRUE(grid(w)->isEnabled());
     answerAdd("7", "CY");
     w->NewBtnClick();
-    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"1234", "7"}));
+    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"1234", "000007"}));
     answerAdd("8", "DI");
     w->NewBtnClick();
     EXPECT_EQ(messages(QStringLiteral("Customer file memory is full.")), 1);
@@ -255,7 +276,7 @@ TEST_F(CustomerTest, DuplicateNumbersReAddingADeletedOneAndAFullMemory)
     jobs_->File_Save();
     std::vector<std::string> lines = linesOf(job, "6501:");
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (std::vector<std::string>{"6501:R1234\tNBEN\tG00\tS00\tF00/", "6501:R7\tNCY\tG00\tS00\tF00/"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"6501:R000007\tNCY\tG00\tS00\tF00/", "6501:R1234\tNBEN\tG00\tS00\tF00/"}));
     for (const std::string& l : fileLines(sibling(job, ".sed"), "6501:V"))
         ADD_FAILURE() << l;
 }
@@ -414,7 +435,7 @@ TEST_F(CustomerTest, EmptyJobAndAnUnknownTypeAndTheGroupAndFlagControls)
     answerAdd("42", "ZOE");
     w->NewBtnClick();
     EXPECT_EQ(grid(w)->RowCount(), 2);
-    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"42"}));
+    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"000042"}));
 
     // Two flag tabs: a tick on the second changes the second byte only.
     auto* tabs = child<QTabBar>(w, "FlagPanel");
@@ -440,7 +461,7 @@ TEST_F(CustomerTest, EmptyJobAndAnUnknownTypeAndTheGroupAndFlagControls)
     // Type 2 is saved as type 0.
     jobs_->File_Save();
     EXPECT_EQ(linesOf(job, "6501:").size(), 1u);
-    EXPECT_EQ(linesOf(job, "6501:")[0].substr(0, 18), "6501:R42\tNZOE\tG03\t");
+    EXPECT_EQ(linesOf(job, "6501:")[0].substr(0, 22), "6501:R000042\tNZOE\tG03\t");
 }
 
 TEST_F(CustomerTest, TheSampleModelsOpenBothTypes)
@@ -466,7 +487,7 @@ TEST_F(CustomerTest, GroupComboStoresTheIndex)
     EXPECT_EQ(combo->currentIndex(), 1);
     combo->setCurrentIndex(3);
     emit combo->activated(3);
-    EXPECT_EQ(grid(w)->CellBytes(3, 1), "3");
+    EXPECT_EQ(grid(w)->CellBytes(3, 1), "03");
 }
 
 // ---- the exchange with workbooks ----------------------------------------------------------
@@ -484,6 +505,9 @@ TEST(CustomerCore, ImportedValuesTakeTheFormOfTheirField)
         {"1234567", 'R', 6, "123456"},            {"1A", 'G', 2, "10"},      {"123", 'G', 2, "12"},
         {"5", 'F', 2, "05"},                       {"", 'F', 2, "00"},        {"ABC", 'F', 2, "AB"},
         {"x\ty", 'N', 3, "x?y"},                   {"free", 'X', 2, "free"},
+        // Numbers and groups of digits in the register's width.
+        {"7", 'R', 8, "00000007"},                 {"12-3", 'R', 8, "12-3"},  {"1", 'G', 2, "01"},
+        {"", 'G', 2, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(customer::CheckCustomerFileData(c.text, c.letter, c.width), c.value) << c.text << " " << c.letter;
@@ -556,8 +580,8 @@ protected:
     int matchings_ = 0;
 };
 
-const std::vector<std::string> kImported = {"6501:R5\tNBOB\tG01\tS00\tF00/", "6501:R7\tNBO      \tG00\tS00\tF00/",
-                                            "6501:R9\tNCY      \tG00\tS00\tF00/"};
+const std::vector<std::string> kImported = {"6501:R000007\tNBO      \tG00\tS00\tF00/",
+                                            "6501:R000009\tNCY      \tG00\tS00\tF00/", "6501:R5\tNBOB\tG01\tS00\tF00/"};
 
 std::vector<std::string> sorted(std::vector<std::string> v)
 {
@@ -574,7 +598,7 @@ TEST_F(CustomerExchangeTest, CsvImportRebuildsTheCustomersAndWritesNothingBeside
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(matchings_, 1);
     EXPECT_EQ(shownTargets_, (std::vector<std::string>{"Number", " Customer Name", "Group", "F1"}));
-    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"7", "9"}));
+    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"000007", "000009"}));
     EXPECT_EQ(column(w, 0), (std::vector<std::string>{"1", "1"}));
     jobs_->File_Save();
     EXPECT_EQ(sorted(linesOf(job, "6501:")), kImported);
@@ -590,7 +614,7 @@ TEST_F(CustomerExchangeTest, QuotedNamesRefusedRowsAndOnlyTheNamePaired)
     TEditCustomerFileForm* w = importInto(writeCsv(QStringLiteral("q.csv"), "No,Name,Grp\n7,\"SMITH, J\",3\n"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(grid(w)->CellBytes(2, 1), "SMITH J ");
-    EXPECT_EQ(grid(w)->CellBytes(3, 1), "3");
+    EXPECT_EQ(grid(w)->CellBytes(3, 1), "03");
     w->close();
 
     DialogService::clearScript();
@@ -604,16 +628,16 @@ TEST_F(CustomerExchangeTest, QuotedNamesRefusedRowsAndOnlyTheNamePaired)
     EXPECT_EQ(warnings, 1);
     // Customer 7 of the first import, not saved (the window was not closed),
     // is not in this file: it keeps its row and its values.
-    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"12-34", "7", "9"}));
-    EXPECT_EQ(column(w, 2), (std::vector<std::string>{"AL      ", "SMITH J ", "CY      "}));
-    EXPECT_EQ(column(w, 3), (std::vector<std::string>{"00", "3", "00"}));
+    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"000007", "000009", "12-34"}));
+    EXPECT_EQ(column(w, 2), (std::vector<std::string>{"SMITH J ", "CY      ", "AL      "}));
+    EXPECT_EQ(column(w, 3), (std::vector<std::string>{"03", "00", "00"}));
     w->close();
 
     answerMatching({{" Customer Name", "Name"}});
     w = importInto(writeCsv(QStringLiteral("n.csv"), "No,Name\n7,AL\n9,CY\n"));
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"12-34", "7", "9"}));
-    EXPECT_EQ(column(w, 2), (std::vector<std::string>{"AL      ", "AL      ", "CY      "}));
+    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"000007", "000009", "12-34"}));
+    EXPECT_EQ(column(w, 2), (std::vector<std::string>{"AL      ", "CY      ", "AL      "}));
     EXPECT_EQ(column(w, 3), (std::vector<std::string>{"00", "00", "00"}));
 }
 
@@ -798,7 +822,8 @@ TEST_F(CustomerExchangeTest, ExportWritesStringCellsAndOpensTheWorkbook)
     sheet::SheetTable t;
     ASSERT_TRUE(sheet::ReadSheet(out, {}, t).ok());
     ASSERT_EQ(t.rowCount(), 2);
-    const std::vector<std::string> heads = {"Number", " Customer Name", "Group", "", "F1"};
+    // The headings without the blank that sets them off in the grid.
+    const std::vector<std::string> heads = {"Number", "Customer Name", "Group", "", "F1"};
     const std::vector<std::string> row = {"0012", "AMY", "03", "", "01"};
     for (int c = 0; c < 5; ++c) {
         EXPECT_EQ(t.cell(0, c), heads[std::size_t(c)]);
@@ -815,7 +840,7 @@ TEST_F(CustomerExchangeTest, ExportedNamesImportBackByteForByte)
     const QString out = path(QStringLiteral("back.xlsx"));
     DialogService::queueFileName(out);
     w->ExportBtnClick();
-    answerMatching({{"Number", "Number"}, {" Customer Name", " Customer Name"}, {"Group", "Group"}, {"F1", "F1"}});
+    answerMatching({{"Number", "Number"}, {" Customer Name", "Customer Name"}, {"Group", "Group"}, {"F1", "F1"}});
     DialogService::queueFileName(out);
     w->ImportBtnClick();
     jobs_->File_Save();
@@ -869,7 +894,7 @@ TEST_F(CustomerExchangeTest, TheColumnMatchingDialogPairsTheImport)
     w->ImportBtnClick();
     EXPECT_EQ(caption, QStringLiteral("Excel Import - Customer File Column Matching"));
     // The rows come from the sheet's first column; the paired Number column then takes its values.
-    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"7"}));
+    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"000007"}));
     EXPECT_EQ(column(w, 2), (std::vector<std::string>{"AL      "}));
 }
 

@@ -531,8 +531,20 @@ TEST_F(MasterGroupTest, GracePeriodTimesAreWrittenWithZeroSeconds)
     typeInto(t2, QStringLiteral("2530"));
     EXPECT_EQ(t1->Bytes(), "09:15");
     EXPECT_EQ(t2->Bytes(), "24:00");
+    // A dot typed at the separator steps over it; a box emptied by BackSpace
+    // takes 7 as the hour, as one emptied by Ctrl+A does.
+    auto* t3 = child<controls::TEcrNameEdit>(w, "JtimeEdt3");
+    auto* t4 = child<controls::TEcrNameEdit>(w, "JtimeEdt4");
+    typeInto(t3, QStringLiteral("07.30"));
+    t4->setFocus();
+    t4->end(false);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(t4, Qt::Key_Backspace);
+    QTest::keyClicks(t4, QStringLiteral("7"));
+    EXPECT_EQ(t3->Bytes(), "07:30");
+    EXPECT_EQ(t4->Bytes(), "07:00");
     jobs_->File_Save();
-    EXPECT_EQ(linesOf(job, "7005:"), (std::vector<std::string>{"7005:1/NGP1\tT091500/240000/000000/240000/"}));
+    EXPECT_EQ(linesOf(job, "7005:"), (std::vector<std::string>{"7005:1/NGP1\tT091500/240000/073000/070000/"}));
     EXPECT_EQ(orvik::jobTables().Lists.GracePeriodNameList.items, (std::vector<std::string>{"----------", "GP1"}));
 }
 

@@ -199,3 +199,79 @@ TEST_F(TimeTest, TheSampleTablesOpenNamed)
         QCoreApplication::processEvents();
     }
 }
+
+// The time boxes of the price level shift times and of the hourly report time
+// zones take the same keys alike: a dot, a blank or a letter typed where the
+// separator stands steps over it as the separator does; a first hour digit
+// no hour begins with is the hour, however the box was emptied (Ctrl+A, or
+// BackSpace until it reads 00:00) or whatever it held. Each sequence is
+// typed into the box of its own row, which held 08:30, and File Save writes
+// the times as they were read.
+TEST_F(TimeTest, DotsBlanksAndEmptiedBoxesGiveOneReadingInEveryTimeBox)
+{
+    // Keys: \x01 Ctrl+A, \x02 Home, \x05 End, \b BackSpace; the rest typed.
+    struct Case {
+        const char* keys;
+        const char* saved;
+    } cases[] = {
+        {"\x01" "07.30", "0730"},
+        {"\x01" "7 30", "0730"},
+        {"\x02" "07.30", "0730"},
+        {"\x02" "7.45", "0745"},
+        {"\x02" "12x45", "1245"},
+        {"\x01" "1.5", "0150"},
+        {"\x01" "9", "0900"},
+        {"\x01\b" "7", "0700"},
+        {"\x05\b\b\b\b\b" "7", "0700"},
+        {"\x05\b\b\b\b\b" "745", "0745"},
+        {"\x01" "07:30", "0730"},
+        {"\x02" "25", "2400"},
+    };
+    const int n = int(std::size(cases));
+    auto press = [](controls::TEcrNameEdit* e, const char* keys) {
+        e->setFocus();
+        e->end(false);
+        for (const char* k = keys; *k; ++k) {
+            switch (*k) {
+            case '\x01': QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier); break;
+            case '\x02': QTest::keyClick(e, Qt::Key_Home); break;
+            case '\x05': QTest::keyClick(e, Qt::Key_End); break;
+            case '\b': QTest::keyClick(e, Qt::Key_Backspace); break;
+            default: QTest::keyClicks(e, QString(QLatin1Char(*k))); break;
+            }
+        }
+    };
+    struct Window {
+        const char *templ, *code, *edit;
+        int timeCol;
+    } windows[] = {{"AEdit_TimePrice", "5301:", "StartEdt", 4}, {"AEdit_TimeZone", "0708:", "NameEdt", 1}};
+    largeWith({{"#5301,", "#5301,78,0,4,63,T2_4:"}, {"%1106,", "%1106,NQT"}});
+    for (const Window& win : windows) {
+        SCOPED_TRACE(win.templ);
+        std::vector<std::string> held, expected;
+        for (int k = 1; k <= n; ++k) {
+            const std::string head = win.code + std::to_string(k) + "/";
+            const bool shift = std::string_view(win.code) == "5301:";
+            held.push_back(head + (shift ? "T0830/1700/" : "0830"));
+            expected.push_back(head + (shift ? "T" : "") + cases[k - 1].saved + (shift ? "/1700/" : ""));
+        }
+        const QString job = openSampleJob(203, lines(win.code, held), QString::fromLatin1(win.code).left(4) + ".edf");
+        editors::EditorFrame* w = open(QString::fromLatin1(win.templ));
+        ASSERT_NE(w, nullptr);
+        auto* e = child<controls::TEcrNameEdit>(w, win.edit);
+        auto* g = child<controls::TStringGridEx>(w, "DataGrid");
+        for (int k = 1; k <= n; ++k) {
+            g->FocusCell(1, k);
+            g->OnClick();
+            ASSERT_EQ(g->CellBytes(win.timeCol, k), std::string("08") + char(g->CellBytes(win.timeCol, k)[2]) + "30");
+            press(e, cases[k - 1].keys);
+        }
+        jobs_->File_Save();
+        const std::vector<std::string> saved = linesOf(job, win.code);
+        ASSERT_EQ(saved.size(), expected.size());
+        for (int k = 0; k < n; ++k)
+            EXPECT_EQ(saved[std::size_t(k)], expected[std::size_t(k)]) << "case " << k;
+        DialogService::queueButton(QMessageBox::No);
+        jobs_->AFile_CloseExecute();
+    }
+}

@@ -129,6 +129,7 @@ def main():
         name = column_of(sheet, "PLU Name")
         sheet.getCellByPosition(name, 2).setString("K\u00e4se \u00c4\u00df\u20ac")   # PLU 20
         sheet.getCellByPosition(name, 3).setString("\u5bff\u53f8 Sushi")            # PLU 30
+        sheet.getCellByPosition(name, 4).setString("\u039a\u03b1\u03c6\u03ad\u03c2")  # PLU 40, Greek
         save(doc, "k210-utf8.csv", CSV, "44,34,76,1")
         save(doc, "k210-semicolon.csv", CSV, "59,34,76,1")
         doc.close(True)

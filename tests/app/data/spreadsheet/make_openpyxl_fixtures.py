@@ -45,6 +45,16 @@ def customers():
     wb.save("cust203-unread.xlsx")
 
 
+def customer_number_cells():
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    # The user's own headings, without the blanks of the window's.
+    ws.append(["Number", "Customer Name", "Address 1", "Address 2", "Group", "F1", "F2"])
+    ws.append([1, "FIRST", "ADDRESS 2", "ADDRESS 3", 0, 0, 0])
+    ws.append([3, "CUSTOMER 3", "ADDRESS 2", "ADDRESS 3", 1, 0, 0])
+    wb.save("cust210-numbercells.xlsx")
+
+
 def hidden_first_sheet():
     wb = openpyxl.Workbook()
     old = wb.active
@@ -74,5 +84,6 @@ def merged():
 
 plus()
 customers()
+customer_number_cells()
 hidden_first_sheet()
 merged()
