@@ -474,6 +474,50 @@ void putBack(const std::string &path, bool existed, std::string_view old)
         corefiles::remove(path);
 }
 
+// Appends each line with CR LF to the send file, on the disk when this
+// returns; raises EdfIoError when that cannot be done whole (a write that
+// stops part-way is taken back by the append itself).
+void appendSendLines(const std::string &sedFile, const std::vector<std::string_view> &lines)
+{
+    static constexpr std::string_view kCrLf = "\r\n";
+    std::vector<std::string_view> pieces;
+    pieces.reserve(lines.size() * 2);
+    for (std::string_view line : lines) {
+        pieces.push_back(line);
+        pieces.push_back(kCrLf);
+    }
+    QString error;
+    if (!common::AppendFilePieces(corefiles::qpath(sedFile), pieces, common::kModeShared, &error))
+        throw EdfIoError("cannot write " + error.toStdString());   // the reason names the file
+    // As sure on the disk as a file replaced whole.
+    const int fd = ::open(sedFile.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced)
+        throw EdfIoError("cannot write " + sedFile);
+}
+
+// The send file as it was before the append: cut back to its old length, or
+// gone when there was none. A file this user may only replace (another
+// user's, appended to by a replacement) is replaced by its first bytes.
+void cutBack(const std::string &sedFile, long long oldSize)
+{
+    if (oldSize < 0) {
+        corefiles::remove(sedFile);
+        return;
+    }
+    if (corefiles::size(sedFile) == oldSize)
+        return;
+    if (::truncate(sedFile.c_str(), off_t(oldSize)) == 0)
+        return;
+    std::string bytes;
+    if (corefiles::readAll(sedFile, bytes) && bytes.size() >= size_t(oldSize)) {
+        bytes.resize(size_t(oldSize));
+        corefiles::replaceAll(sedFile, bytes);
+    }
+}
+
 } // namespace
 
 std::string PendingKey(int code, std::string_view line)
@@ -514,11 +558,9 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
 {
     std::string modBytes;
     std::string oldEdf;
-    std::string oldSed;
-    size_t oldSedSize = 0;   // oldSed's own bytes, before the pending lines went after them
-    bool sedExisted = false;
+    long long oldSedSize = -1;   // the send file's length before the append; -1: there was none
     const std::string backup = SideFilePath(edfFile, JobFileRole::PreviousVersion);
-    int stage = 0;   // 1: backup written, 2: EDF rewritten, 3: send file written
+    int stage = 0;   // 1: backup written, 2: EDF rewritten, 3: send file appended to
     auto fail = [&](const std::string &why) {
         if (report)
             report->error = why;
@@ -544,7 +586,6 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
             return fail(why.toLocal8Bit().toStdString());
         if (!corefiles::readAll(edfFile, oldEdf))
             return fail(edfFile + ": " + common::GetFormText(10, 901, 120));
-        sedExisted = corefiles::readAll(sedFile, oldSed);
         // The pending record lines; an empty line is nothing left out.
         std::vector<std::string_view> pending;
         long long leftOut = 0;
@@ -572,24 +613,20 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
             corefiles::replaceAll(backup, oldEdf);
         stage = 1;
         // The job file was read once; its lines are views of those bytes.
-        Merger merger(pending, progress);
-        std::string merged = merger.run(SplitLines(oldEdf, true));
-        merged += EdfTrailer(model);
-        corefiles::replaceAll(edfFile, merged);
+        {
+            Merger merger(pending, progress);
+            std::string merged = merger.run(SplitLines(oldEdf, true));
+            merged += EdfTrailer(model);
+            corefiles::replaceAll(edfFile, merged);
+        }
         stage = 2;
 
-        // The send file gets every line of the .mod, in order. They go after
-        // its old bytes in the same buffer; those bytes are what a failure
-        // puts back.
-        oldSedSize = oldSed.size();
-        std::string &sed = oldSed;
-        sed.reserve(oldSedSize + modBytes.size() + modBytes.size() / 16);
-        for (std::string_view line : pending) {
-            sed.append(line);
-            sed.append("\r\n");
-        }
-        corefiles::replaceAll(sedFile, sed);
+        // The send file gets every line of the .mod, in order, after the
+        // bytes it has: they are neither read nor written again, and a
+        // failure cuts the file back to its old length.
+        oldSedSize = corefiles::size(sedFile);
         stage = 3;
+        appendSendLines(sedFile, pending);
         if (!corefiles::remove(modFile))
             throw EdfIoError("cannot delete " + modFile);
         return 0;
@@ -597,7 +634,10 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         // Put back what was changed: the job file and the send file.
         try {
             if (stage >= 3)
-                putBack(sedFile, sedExisted, std::string_view(oldSed).substr(0, oldSedSize));
+                cutBack(sedFile, oldSedSize);
+        } catch (const std::exception &) {
+        }
+        try {
             if (stage >= 2)
                 putBack(edfFile, true, oldEdf);
         } catch (const std::exception &) {
