@@ -6,6 +6,7 @@
 #include "presetline.h"
 
 #include "common/filelayer.h"
+#include "common/filereplace.h"
 #include "common/texttable.h"
 
 #include <fcntl.h>
@@ -248,8 +249,9 @@ public:
     }
 
     // The copy pass and the insertion of the records the job did not have:
-    // the new job file's lines, finished, each with CR LF.
-    std::string run(const std::vector<std::string_view> &edf)
+    // the new job file's lines, finished, each with CR LF, given to put a
+    // piece at a time; false when put refused a piece.
+    bool run(const std::vector<std::string_view> &edf, const common::FilePieceWriter &put)
     {
         std::vector<std::string_view> copied;
         copied.reserve(edf.size() + held_.size());
@@ -264,7 +266,7 @@ public:
         }
         if (progress_.setPosition)
             progress_.setPosition(0);
-        return insertNew(copied);
+        return insertNew(copied, put);
     }
 
 private:
@@ -350,7 +352,7 @@ private:
         return true;
     }
 
-    std::string insertNew(const std::vector<std::string_view> &copied)
+    bool insertNew(const std::vector<std::string_view> &copied, const common::FilePieceWriter &put)
     {
         // New records: one per record, the last line of each winning; a record
         // whose last line is a deletion is not inserted.
@@ -382,15 +384,22 @@ private:
         for (auto &[code, records] : byCode)
             pending.emplace(code, Pending{&records});
 
-        size_t total = 16;
-        for (std::string_view line : copied)
-            total += line.size() + 2;
+        // The lines go out in pieces of about a megabyte: the new job file
+        // is never held whole beside the old one.
+        constexpr size_t kPiece = size_t(1) << 20;
         std::string out;
-        out.reserve(total + held_.size() * 64);
-        common::AdviseLargeBuffer(out.data(), out.capacity());
+        out.reserve(kPiece + 64 * 1024);
+        bool written = true;
+        auto putLine = [&](std::string_view line) {
+            AppendFinishedLine(out, line);
+            if (out.size() >= kPiece) {
+                written = written && put(out);
+                out.clear();
+            }
+        };
         auto flush = [&](Pending &p) {
             for (; p.next < p.records->size(); ++p.next)
-                AppendFinishedLine(out, (*p.records)[p.next].line);
+                putLine((*p.records)[p.next].line);
         };
         // New records go among the lines of their block in record order; the
         // rest after its last line.
@@ -405,7 +414,7 @@ private:
             const int code = codeOf(line);
             auto it = pending.find(blockOf(code));
             if (it == pending.end()) {
-                AppendFinishedLine(out, line);
+                putLine(line);
                 continue;
             }
             Pending &p = it->second;
@@ -415,16 +424,16 @@ private:
                 const std::string_view key = orderKey(code, line);
                 const int rank = rankOf(code);
                 while (p.next < records.size() && !orderLess(key, rank, records[p.next].order, records[p.next].rank))
-                    AppendFinishedLine(out, records[p.next++].line);
+                    putLine(records[p.next++].line);
             }
-            AppendFinishedLine(out, line);
+            putLine(line);
             if (lastLine[blockOf(code)] == i)
                 flush(p);
         }
         // Codes the job has no block of yet go to the end, in code order.
         for (auto &[code, records] : byCode)
             flush(pending.at(code));
-        return out;
+        return written && (out.empty() || put(out));
     }
 
     const MergeProgress &progress_;
@@ -615,9 +624,13 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         // The job file was read once; its lines are views of those bytes.
         {
             Merger merger(pending, progress);
-            std::string merged = merger.run(SplitLines(oldEdf, true));
-            merged += EdfTrailer(model);
-            corefiles::replaceAll(edfFile, merged);
+            const std::vector<std::string_view> lines = SplitLines(oldEdf, true);
+            QString error;
+            if (!common::ReplaceFileAtomicWith(
+                    corefiles::qpath(edfFile),
+                    [&](const common::FilePieceWriter &put) { return merger.run(lines, put) && put(EdfTrailer(model)); },
+                    common::kModeShared, &error))
+                throw EdfIoError("cannot write " + error.toStdString());   // the reason names the file
         }
         stage = 2;
 
