@@ -6,6 +6,7 @@
 #include "presetline.h"
 
 #include "common/filelayer.h"
+#include "common/filereplace.h"
 #include "common/texttable.h"
 
 #include <fcntl.h>
@@ -248,8 +249,9 @@ public:
     }
 
     // The copy pass and the insertion of the records the job did not have:
-    // the new job file's lines, finished, each with CR LF.
-    std::string run(const std::vector<std::string_view> &edf)
+    // the new job file's lines, finished, each with CR LF, given to put a
+    // piece at a time; false when put refused a piece.
+    bool run(const std::vector<std::string_view> &edf, const common::FilePieceWriter &put)
     {
         std::vector<std::string_view> copied;
         copied.reserve(edf.size() + held_.size());
@@ -264,7 +266,7 @@ public:
         }
         if (progress_.setPosition)
             progress_.setPosition(0);
-        return insertNew(copied);
+        return insertNew(copied, put);
     }
 
 private:
@@ -350,7 +352,7 @@ private:
         return true;
     }
 
-    std::string insertNew(const std::vector<std::string_view> &copied)
+    bool insertNew(const std::vector<std::string_view> &copied, const common::FilePieceWriter &put)
     {
         // New records: one per record, the last line of each winning; a record
         // whose last line is a deletion is not inserted.
@@ -382,15 +384,22 @@ private:
         for (auto &[code, records] : byCode)
             pending.emplace(code, Pending{&records});
 
-        size_t total = 16;
-        for (std::string_view line : copied)
-            total += line.size() + 2;
+        // The lines go out in pieces of about a megabyte: the new job file
+        // is never held whole beside the old one.
+        constexpr size_t kPiece = size_t(1) << 20;
         std::string out;
-        out.reserve(total + held_.size() * 64);
-        common::AdviseLargeBuffer(out.data(), out.capacity());
+        out.reserve(kPiece + 64 * 1024);
+        bool written = true;
+        auto putLine = [&](std::string_view line) {
+            AppendFinishedLine(out, line);
+            if (out.size() >= kPiece) {
+                written = written && put(out);
+                out.clear();
+            }
+        };
         auto flush = [&](Pending &p) {
             for (; p.next < p.records->size(); ++p.next)
-                AppendFinishedLine(out, (*p.records)[p.next].line);
+                putLine((*p.records)[p.next].line);
         };
         // New records go among the lines of their block in record order; the
         // rest after its last line.
@@ -405,7 +414,7 @@ private:
             const int code = codeOf(line);
             auto it = pending.find(blockOf(code));
             if (it == pending.end()) {
-                AppendFinishedLine(out, line);
+                putLine(line);
                 continue;
             }
             Pending &p = it->second;
@@ -415,16 +424,16 @@ private:
                 const std::string_view key = orderKey(code, line);
                 const int rank = rankOf(code);
                 while (p.next < records.size() && !orderLess(key, rank, records[p.next].order, records[p.next].rank))
-                    AppendFinishedLine(out, records[p.next++].line);
+                    putLine(records[p.next++].line);
             }
-            AppendFinishedLine(out, line);
+            putLine(line);
             if (lastLine[blockOf(code)] == i)
                 flush(p);
         }
         // Codes the job has no block of yet go to the end, in code order.
         for (auto &[code, records] : byCode)
             flush(pending.at(code));
-        return out;
+        return written && (out.empty() || put(out));
     }
 
     const MergeProgress &progress_;
@@ -474,6 +483,50 @@ void putBack(const std::string &path, bool existed, std::string_view old)
         corefiles::remove(path);
 }
 
+// Appends each line with CR LF to the send file, on the disk when this
+// returns; raises EdfIoError when that cannot be done whole (a write that
+// stops part-way is taken back by the append itself).
+void appendSendLines(const std::string &sedFile, const std::vector<std::string_view> &lines)
+{
+    static constexpr std::string_view kCrLf = "\r\n";
+    std::vector<std::string_view> pieces;
+    pieces.reserve(lines.size() * 2);
+    for (std::string_view line : lines) {
+        pieces.push_back(line);
+        pieces.push_back(kCrLf);
+    }
+    QString error;
+    if (!common::AppendFilePieces(corefiles::qpath(sedFile), pieces, common::kModeShared, &error))
+        throw EdfIoError("cannot write " + error.toStdString());   // the reason names the file
+    // As sure on the disk as a file replaced whole.
+    const int fd = ::open(sedFile.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced)
+        throw EdfIoError("cannot write " + sedFile);
+}
+
+// The send file as it was before the append: cut back to its old length, or
+// gone when there was none. A file this user may only replace (another
+// user's, appended to by a replacement) is replaced by its first bytes.
+void cutBack(const std::string &sedFile, long long oldSize)
+{
+    if (oldSize < 0) {
+        corefiles::remove(sedFile);
+        return;
+    }
+    if (corefiles::size(sedFile) == oldSize)
+        return;
+    if (::truncate(sedFile.c_str(), off_t(oldSize)) == 0)
+        return;
+    std::string bytes;
+    if (corefiles::readAll(sedFile, bytes) && bytes.size() >= size_t(oldSize)) {
+        bytes.resize(size_t(oldSize));
+        corefiles::replaceAll(sedFile, bytes);
+    }
+}
+
 } // namespace
 
 std::string PendingKey(int code, std::string_view line)
@@ -514,11 +567,9 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
 {
     std::string modBytes;
     std::string oldEdf;
-    std::string oldSed;
-    size_t oldSedSize = 0;   // oldSed's own bytes, before the pending lines went after them
-    bool sedExisted = false;
+    long long oldSedSize = -1;   // the send file's length before the append; -1: there was none
     const std::string backup = SideFilePath(edfFile, JobFileRole::PreviousVersion);
-    int stage = 0;   // 1: backup written, 2: EDF rewritten, 3: send file written
+    int stage = 0;   // 1: backup written, 2: EDF rewritten, 3: send file appended to
     auto fail = [&](const std::string &why) {
         if (report)
             report->error = why;
@@ -544,7 +595,6 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
             return fail(why.toLocal8Bit().toStdString());
         if (!corefiles::readAll(edfFile, oldEdf))
             return fail(edfFile + ": " + common::GetFormText(10, 901, 120));
-        sedExisted = corefiles::readAll(sedFile, oldSed);
         // The pending record lines; an empty line is nothing left out.
         std::vector<std::string_view> pending;
         long long leftOut = 0;
@@ -572,24 +622,24 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
             corefiles::replaceAll(backup, oldEdf);
         stage = 1;
         // The job file was read once; its lines are views of those bytes.
-        Merger merger(pending, progress);
-        std::string merged = merger.run(SplitLines(oldEdf, true));
-        merged += EdfTrailer(model);
-        corefiles::replaceAll(edfFile, merged);
+        {
+            Merger merger(pending, progress);
+            const std::vector<std::string_view> lines = SplitLines(oldEdf, true);
+            QString error;
+            if (!common::ReplaceFileAtomicWith(
+                    corefiles::qpath(edfFile),
+                    [&](const common::FilePieceWriter &put) { return merger.run(lines, put) && put(EdfTrailer(model)); },
+                    common::kModeShared, &error))
+                throw EdfIoError("cannot write " + error.toStdString());   // the reason names the file
+        }
         stage = 2;
 
-        // The send file gets every line of the .mod, in order. They go after
-        // its old bytes in the same buffer; those bytes are what a failure
-        // puts back.
-        oldSedSize = oldSed.size();
-        std::string &sed = oldSed;
-        sed.reserve(oldSedSize + modBytes.size() + modBytes.size() / 16);
-        for (std::string_view line : pending) {
-            sed.append(line);
-            sed.append("\r\n");
-        }
-        corefiles::replaceAll(sedFile, sed);
+        // The send file gets every line of the .mod, in order, after the
+        // bytes it has: they are neither read nor written again, and a
+        // failure cuts the file back to its old length.
+        oldSedSize = corefiles::size(sedFile);
         stage = 3;
+        appendSendLines(sedFile, pending);
         if (!corefiles::remove(modFile))
             throw EdfIoError("cannot delete " + modFile);
         return 0;
@@ -597,7 +647,10 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         // Put back what was changed: the job file and the send file.
         try {
             if (stage >= 3)
-                putBack(sedFile, sedExisted, std::string_view(oldSed).substr(0, oldSedSize));
+                cutBack(sedFile, oldSedSize);
+        } catch (const std::exception &) {
+        }
+        try {
             if (stage >= 2)
                 putBack(edfFile, true, oldEdf);
         } catch (const std::exception &) {

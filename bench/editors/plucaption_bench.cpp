@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -89,6 +90,15 @@ CaptionJob& captionJob()
     return j;
 }
 
+double sortSeconds(const std::string& edf)
+{
+    const std::string command = "LC_ALL=C sort '" + edf + "' > /dev/null";
+    const auto t0 = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0)
+        return 0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 // Arg 0: the pending edits (.mod) alone; Arg 1: File Save, the merge into the
 // job file and the send file included.
 void BM_PluKelvCaptionSave100k(benchmark::State& state)
@@ -116,15 +126,19 @@ void BM_PluKelvCaptionSave100k(benchmark::State& state)
     const QString mod = QString(edf).replace(QStringLiteral(".edf"), QStringLiteral(".mod"));
     const QString sed = QString(edf).replace(QStringLiteral(".edf"), QStringLiteral(".sed"));
     qint64 modBytes = 0;
+    double sort = 0, wall = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(mod);
         QFile::remove(sed);
         for (int r = 1; r <= w->Table()->PluCount(); ++r)
             w->Table()->SetEditStatusName(r);
+        sort += sortSeconds(c.job.edf);
         state.ResumeTiming();
         if (merge) {
+            const auto t0 = std::chrono::steady_clock::now();
             job.jobs->File_Save();
+            wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         } else {
             w->WriteModData();
             state.PauseTiming();
@@ -133,6 +147,9 @@ void BM_PluKelvCaptionSave100k(benchmark::State& state)
         }
     }
     state.counters["rows"] = w->Table()->PluCount();
+    state.counters["sort_s"] = sort / double(state.iterations());
+    if (merge)
+        state.counters["x_sort"] = sort > 0 ? wall / sort : 0;
     if (!merge) {
         state.counters["modMB"] = double(modBytes) / 1e6;
         // The look-up keys written: every screen whole, once.
@@ -162,5 +179,71 @@ void BM_PluKelvCaptionSort100k(benchmark::State& state)
     state.counters["MB"] = double(QFile(QString::fromStdString(c.job.edf)).size()) / 1e6;
 }
 BENCHMARK(BM_PluKelvCaptionSort100k)->Unit(benchmark::kMillisecond);
+
+// File Save in the large-register PLU window of the 100,000-PLU job, from the
+// window's write of the pending edits to the send file in place, each beside
+// the sort of the same job timed in the same run ("x_sort"):
+//   0: every row changed, nothing waiting to be sent;
+//   1: one PLU changed, nothing waiting;
+//   2: one PLU changed with three whole imports of the job waiting in the send file.
+void BM_PluKelvFileSave100k(benchmark::State& state)
+{
+    static BenchJob plain(100000, 203);
+    OpenJob job(plain);
+    job::TActionA* e = job.entry("AEdit_PLU");
+    if (!e) {
+        state.SkipWithError("no PLU entry");
+        return;
+    }
+    job.jobs->ExecuteEntry(e);
+    auto* w = qobject_cast<editors::TEditPluKelvForm*>(job.jobs->EditorWindows().empty() ? nullptr
+                                                                                         : job.jobs->EditorWindows().front());
+    if (!w) {
+        state.SkipWithError("no PLU window");
+        return;
+    }
+    const int kind = int(state.range(0));
+    const QString edf = QString::fromStdString(plain.edf);
+    const QString mod = QString(edf).replace(QStringLiteral(".edf"), QStringLiteral(".mod"));
+    const QString sed = QString(edf).replace(QStringLiteral(".edf"), QStringLiteral(".sed"));
+    std::string waiting;
+    if (kind == 2) {
+        std::vector<std::string> lines;
+        common::ReadTextLines(edf, lines, common::LineEnd::StopAtCtrlZ);
+        for (int i = 0; i < 3; ++i)
+            for (const std::string& l : lines)
+                if (l.rfind("9010:", 0) == 0)
+                    waiting.append(l).append("\r\n");
+    }
+    double sort = 0, wall = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(mod);
+        QFile::remove(sed);
+        if (!waiting.empty()) {
+            // On the disk already, as a send file waiting since earlier saves is.
+            common::ReplaceFileAtomic(sed, waiting);
+        }
+        if (kind == 0)
+            for (int r = 1; r <= w->Table()->PluCount(); ++r)
+                w->Table()->SetEditStatus(r);
+        else
+            w->Table()->SetEditStatus(w->Table()->PluCount() / 2);
+        sort += sortSeconds(plain.edf);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        job.jobs->File_Save();
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["rows"] = w->Table()->PluCount();
+    state.counters["sedMB"] = double(QFile(sed).size()) / 1e6;
+    state.counters["sort_s"] = sort / double(state.iterations());
+    state.counters["x_sort"] = sort > 0 ? wall / sort : 0;
+    QFile::remove(mod);
+    QFile::remove(sed);
+    w->close();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_PluKelvFileSave100k)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -8,7 +8,9 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -98,5 +100,64 @@ void BM_PluWindowOpen(benchmark::State& state)
     state.counters["x_sort"] = sort > 0 ? wall / n / sort : 0;
 }
 BENCHMARK(BM_PluWindowOpen)->Arg(101)->Arg(203)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Sees the first paint of an item view's viewport once its model holds rows.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && !painted)
+            if (auto* view = qobject_cast<QAbstractItemView*>(obj->parent()))
+                if (view->viewport() == obj && view->model() && view->model()->rowCount() > 0 && view->window()->isVisible())
+                    painted = true;
+        return false;
+    }
+};
+
+// Edit > PLU in a shown main window of 1366 x 768 to the grid's first paint
+// with the job's rows (the pane filled and painted), beside the sort of the
+// same job timed in the same run.
+void BM_PluWindowFirstPaint(benchmark::State& state)
+{
+    const BenchJob& j = pluJob(int(state.range(0)));
+    OpenJob job(j);
+    job::TActionA* e = job.entry("AEdit_PLU");
+    if (!e) {
+        state.SkipWithError("no PLU entry");
+        return;
+    }
+    job.window.resize(1366, 768);
+    job.window.show();
+    QCoreApplication::processEvents();
+    PaintWatch watch;
+    qApp->installEventFilter(&watch);
+    double wall = 0, sort = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        watch.painted = false;
+        const auto t0 = std::chrono::steady_clock::now();
+        e->trigger();
+        auto* w = qobject_cast<editors::EditorFrame*>(job.jobs->EditorWindows().value(0));
+        while (w && !watch.painted)
+            QCoreApplication::processEvents();
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (!w) {
+            state.SkipWithError("no PLU window");
+            break;
+        }
+        rows = w->DataGrid()->model()->rowCount();
+        state.PauseTiming();
+        benchjob::closeAll(job);
+        sort += sortSeconds(j.edf);
+        state.ResumeTiming();
+    }
+    qApp->removeEventFilter(&watch);
+    const double n = double(state.iterations());
+    state.counters["rows"] = rows;
+    state.counters["sort_s"] = sort / n;
+    state.counters["x_sort"] = sort > 0 ? wall / sort : 0;
+}
+BENCHMARK(BM_PluWindowFirstPaint)->Arg(101)->Arg(203)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -16,7 +16,12 @@
 // file saved as a site run saves it), site-random
 // (random bytes as a site file), register-edf (register data to EDF), edf-send (EDF to send
 // data), merge (a one-line pending-edit file merged into a job), csv (a CSV
-// import), klf (a key layout read beside a large job).
+// import), klf (a key layout read beside a large job), plu-import (the
+// 100,000-PLU job read into the PLU table and the workbook the table exports
+// imported into it, every column paired), plu-save (the same job read, every
+// row changed and saved: the pending edits written and merged into the job and
+// the send file). The last two take the job's size for the input and ignore MB.
+#include "app/core/charconv.h"
 #include "app/core/jobopen.h"
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
@@ -25,7 +30,10 @@
 #include "comm/convert/converter.h"
 #include "comm/site/sitetree.h"
 #include "comm/site/treeops.h"
+#include "common/filelayer.h"
 #include "common/sheet/sheet.h"
+#include "editors/plu/core/pluexchange.h"
+#include "editors/plu/core/plutable.h"
 #include "editors/keyboard/core/keyboardjob.h"
 #include "tools/edfgen.h"
 
@@ -82,6 +90,66 @@ qint64 sizeOf(const std::string &path) { return QFile(QString::fromStdString(pat
 
 // ---- the readers (child side) -------------------------------------------------------
 
+// The large-register PLU table's context of the job's model, as the PLU
+// window builds it.
+struct PluSetup {
+    orvik::CharMaps chars;
+    plu::PluContext ctx;
+    explicit PluSetup(const std::string &para)
+    {
+        chars.ReadEcrCharFile("", 203);
+        orvik::ParaTable table{};
+        orvik::LoadParaTable(para, table);
+        orvik::MakePluParaList(table, ctx.Fields);
+        ctx.series = plu::Series::Large;
+        ctx.Chars = &chars;
+        ctx.Capacity = 1000000;
+        ctx.NameMarks = true;
+        plu::AssignColumns(ctx, {});
+    }
+};
+
+// files: the job, its parameter file, the workbook: the job's rows exported.
+int pluImport(const std::vector<std::string> &files)
+{
+    PluSetup setup(files[1]);
+    controls::GridStore store;
+    plu::PluTable table(store, setup.ctx);
+    if (!table.ReadEdf(files[0]))
+        return 3;
+    sheet::SheetTable rows;
+    if (!sheet::ReadSheet(QString::fromStdString(files[2]), {}, rows).ok())
+        return 3;
+    std::vector<plu::ImportPair> pairs;
+    const int code = setup.ctx.ColumnOf('R');
+    for (int c = 1; c < setup.ctx.ColumnCount; ++c)
+        if (c != code)
+            pairs.push_back({c, c - 1});
+    plu::ImportPlus(table, rows, code - 1, pairs);
+    return 0;
+}
+
+// files: the job, its parameter file: every row changed and saved, as File
+// Save does it (the pending edits appended to the .mod, then the merge).
+int pluSave(const std::vector<std::string> &files)
+{
+    PluSetup setup(files[1]);
+    controls::GridStore store;
+    plu::PluTable table(store, setup.ctx);
+    if (!table.ReadEdf(files[0]))
+        return 3;
+    for (int r = 1; r <= table.PluCount(); ++r)
+        table.SetEditStatus(r);
+    const std::string mod = orvik::ChangeFileExt(files[0], ".mod");
+    {
+        const plu::PluTable::SaveLines save = table.BuildSave();
+        if (!plu::AppendSaveLines(QString::fromStdString(mod), {&save.Lines}, {}, nullptr))
+            return 3;
+        table.CommitSave(save);
+    }
+    return orvik::MergeModIntoJob(files[0], mod, orvik::ChangeFileExt(files[0], ".sed"), 203) == 0 ? 0 : 3;
+}
+
 int readCase(const std::string &name, const std::vector<std::string> &files);
 
 int runCase(const std::string &name, const std::vector<std::string> &files)
@@ -129,6 +197,10 @@ int readCase(const std::string &name, const std::vector<std::string> &files)
         return convert(JobToSendData, 250) == 0 ? 0 : 3;
     if (name == "merge")
         return orvik::MergeModIntoJob(files[0], files[1], files[2], 101) == 0 ? 0 : 3;
+    if (name == "plu-import")
+        return pluImport(files);
+    if (name == "plu-save")
+        return pluSave(files);
     if (name == "csv") {
         sheet::SheetTable table;
         return sheet::ReadSheet(QString::fromStdString(files[0]), {}, table).ok() ? 0 : 3;
@@ -254,6 +326,29 @@ Input makeInput(const std::string &name, const std::string &dir, qint64 target)
         in.files = {file + ".edf", file + ".mod", file + ".sed"};
         in.bytes = sizeOf(file + ".edf") + sizeOf(file + ".mod");
         return in;
+    } else if (name == "plu-import" || name == "plu-save") {
+        jobgen::EdfSpec spec;
+        spec.paraPath = kData + "para/ORVK203.PAM";
+        spec.model = 203;
+        spec.pluCount = 100000;
+        if (jobgen::GenerateEdf(file + ".edf", spec) < 0) {
+            std::fprintf(stderr, "cannot make the job\n");
+            std::exit(2);
+        }
+        in.files = {file + ".edf", spec.paraPath};
+        if (name == "plu-import") {
+            PluSetup setup(spec.paraPath);
+            controls::GridStore store;
+            plu::PluTable table(store, setup.ctx);
+            table.ReadEdf(file + ".edf");
+            if (!plu::ExportPlus(table, QString::fromStdString(file + ".xlsx")).ok()) {
+                std::fprintf(stderr, "cannot export the job\n");
+                std::exit(2);
+            }
+            in.files.push_back(file + ".xlsx");
+        }
+        in.bytes = sizeOf(file + ".edf");
+        return in;
     } else if (name == "csv") {
         std::string t;
         t.reserve(size_t(target) + 256);
@@ -344,7 +439,8 @@ int main(int argc, char **argv)
                     above / input, ok ? "kept" : "BROKEN", o.status == 0 ? "" : " (the reader failed)");
         std::fflush(stdout);
         for (const std::string &f : in.files)
-            QFile::remove(QString::fromStdString(f));
+            if (f.rfind(dir.path().toStdString(), 0) == 0)
+                QFile::remove(QString::fromStdString(f));
     }
     return kept ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include <sys/resource.h>
@@ -71,14 +72,37 @@ struct Loaded {
     }
 };
 
+// The system's sort of the job file, timed beside each step in the same run.
+double sortSeconds()
+{
+    const std::string command = "LC_ALL=C sort '" + job().edf + "' > /dev/null";
+    const auto t0 = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0)
+        return 0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void besideSort(benchmark::State& state, double wall, double sort)
+{
+    state.counters["sort_s"] = sort / double(state.iterations());
+    state.counters["x_sort"] = sort > 0 ? wall / sort : 0;
+}
+
 void BM_ExportLarge(benchmark::State& state)
 {
     Loaded l;
+    double wall = 0, sort = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        sort += sortSeconds();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
         const sheet::SheetStatus s = plu::ExportPlus(l.table, job().path("export.xlsx"));
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (!s.ok())
             state.SkipWithError(s.text.c_str());
     }
+    besideSort(state, wall, sort);
     state.counters["plus"] = l.table.PluCount();
     state.counters["columns"] = job().ctx.ColumnCount - 1;
     state.counters["bytes"] = double(QFileInfo(job().path("export.xlsx")).size());
@@ -120,10 +144,13 @@ void importBench(benchmark::State& state, bool intoJob)
 {
     const QString& file = exportedFile();
     const plu::PluContext& ctx = job().ctx;
+    double wall = 0, sort = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Loaded l(intoJob);
+        sort += sortSeconds();
         state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
         sheet::ReadRequest request;
         request.columns = {ctx.ColumnOf('R') - 1, ctx.ColumnOf('N') - 1, ctx.ColumnOf('P') - 1};
         sheet::SheetTable rows;
@@ -131,9 +158,11 @@ void importBench(benchmark::State& state, bool intoJob)
             state.SkipWithError("read failed");
         const plu::ImportReport r =
             plu::ImportPlus(l.table, rows, 0, {{ctx.ColumnOf('N'), 1}, {ctx.ColumnOf('P'), 2}});
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.counters["rows"] = double(r.Rows.size());
         state.counters["added"] = r.Added;
     }
+    besideSort(state, wall, sort);
 }
 
 void BM_ImportIntoJob(benchmark::State& state) { importBench(state, true); }

@@ -22,9 +22,13 @@ namespace {
 // The local name of an element or attribute ("x:sheet" -> "sheet").
 std::string_view localName(const char* name)
 {
-    std::string_view n(name);
-    const auto colon = n.rfind(':');
-    return colon == std::string_view::npos ? n : n.substr(colon + 1);
+    // One pass: every element and attribute of the sheet comes through here.
+    const char* start = name;
+    const char* p = name;
+    for (; *p; ++p)
+        if (*p == ':')
+            start = p + 1;
+    return std::string_view(start, std::size_t(p - start));
 }
 
 const char* attribute(const char** atts, std::string_view name)
@@ -321,6 +325,8 @@ struct SheetHandler : HandlerBase {
     bool formula = false;
     bool inValue = false, inInline = false, inInlineText = false, inPhonetic = false;
     std::string value;
+    // A cell of a column not kept: only whether it holds a value matters.
+    bool keep = true, seen = false;
 
     explicit SheetHandler(CellSink& s) : sink(s) {}
 
@@ -364,6 +370,8 @@ struct SheetHandler : HandlerBase {
             style = st ? std::atoi(st) : 0;
             formula = false;
             value.clear();
+            keep = sink.wantColumn(column);
+            seen = false;
         } else if (name == "f") {
             formula = true;
         } else if (name == "mergeCell" && secondPass) {
@@ -388,8 +396,12 @@ struct SheetHandler : HandlerBase {
 
     void text(std::string_view s)
     {
-        if (inValue || inInlineText)
+        if (!(inValue || inInlineText))
+            return;
+        if (keep)
             value.append(s);
+        else
+            seen = seen || !s.empty();
     }
 
     void end(std::string_view name)
@@ -422,6 +434,14 @@ struct SheetHandler : HandlerBase {
                     wantedStrings->resize(std::size_t(index) + 1);
                 (*wantedStrings)[index] = true;
             }
+            return;
+        }
+        if (!keep) {
+            // Only a value widens the used range.
+            if (seen && !shared && !sink.present(row, column))
+                fail();
+            else if (seen && shared)
+                sharedPresent();
             return;
         }
         if (value.empty()) {

@@ -647,21 +647,9 @@ void TEditPluKelvForm::WriteModData()
     // The 5160 lines of the images whose colour or position changed or that a PLU took.
     const std::string imageLines = imageAttrs_.AttrDirty ? imageAttrs_.ModText(nullptr) : std::string();
     if (!save.Lines.empty() || !imageLines.empty()) {
-        std::size_t bytes = imageLines.size();
-        for (const std::vector<std::string>* lines : {&save.Lines, &captions})
-            for (const std::string& line : *lines)
-                bytes += line.size() + 2;
-        common::LineWriter writer;
-        writer.data().reserve(bytes);
-        for (const std::string& line : save.Lines)
-            writer.writeLine(line);
-        for (const std::string& line : captions)
-            writer.writeLine(line);
-        std::string data = std::move(writer.data());
-        data += imageLines;
         QString error;
         // Nothing is cleared unless the pending edits are written.
-        if (!common::AppendFileBytes(ModFile(), data, common::kModeShared, &error))
+        if (!plu::AppendSaveLines(ModFile(), {&save.Lines, &captions}, imageLines, &error))
             throw std::runtime_error(error.toLocal8Bit().toStdString());
     }
     if (imageAttrs_.AttrDirty) {

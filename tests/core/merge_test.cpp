@@ -4,6 +4,7 @@
 #include "coretestutil.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <csignal>
 #include <cstdio>
@@ -156,25 +157,80 @@ TEST_F(Merge, FailureRestoresTheJob)
 
 TEST_F(Merge, FailureAfterTheJobWasWrittenPutsItBack)
 {
-    job({"0101:1/00", "9001:R000010\tNA"});
-    const std::string before = result();
-    s.write("job.sed", std::string(6000, 's'));
-    mod({"0101:1/FF", "9001:V000010"});
-    const std::string modBefore = coretest::read(modPath);
-    // The new job file fits under the size limit, the longer send file does not.
-    struct rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int rc = merge();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(rc, kMergeFailed);
-    EXPECT_EQ(result(), before);
-    EXPECT_EQ(coretest::read(modPath), modBefore);
-    EXPECT_EQ(coretest::read(sedPath), std::string(6000, 's'));
+    // The new job file fits under the size limit, the longer send file does
+    // not: one already past it, one that the append takes past it part-way.
+    for (const size_t sendBytes : {size_t(6000), size_t(3000)}) {
+        SCOPED_TRACE(sendBytes);
+        job({"0101:1/00", "9001:R000010\tNA"});
+        const std::string before = result();
+        s.write("job.sed", std::string(sendBytes, 's'));
+        mod({"0101:1/FF", "9001:V000010", "9001:R000020\tN" + std::string(1500, 'n')});
+        const std::string modBefore = coretest::read(modPath);
+        struct rlimit saved {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = 4096;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const int rc = merge();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(rc, kMergeFailed);
+        EXPECT_EQ(result(), before);
+        EXPECT_EQ(coretest::read(modPath), modBefore);
+        EXPECT_EQ(coretest::read(sedPath), std::string(sendBytes, 's'));
+    }
+}
+
+namespace {
+// The bytes this process has read and written so far ("rchar", "wchar").
+std::pair<long long, long long> ioBytes()
+{
+    long long read = -1, written = -1;
+    if (FILE *f = std::fopen("/proc/self/io", "r")) {
+        char name[32];
+        long long value = 0;
+        while (std::fscanf(f, "%31s %lld", name, &value) == 2) {
+            if (std::string(name) == "rchar:")
+                read = value;
+            else if (std::string(name) == "wchar:")
+                written = value;
+        }
+        std::fclose(f);
+    }
+    return {read, written};
+}
+} // namespace
+
+// A save of one line while much waits to be sent: the merge reads the pending
+// line and the job, writes the job and the line, and never touches the bytes
+// the send file holds.
+TEST_F(Merge, OneLineIntoALargeSendFileReadsAndWritesOnlyTheLineAndTheJob)
+{
+    std::initializer_list<std::string> lines = {"0101:1/00", "0101:2/00", "9001:R000010\tNA", "9001:R000020\tNB"};
+    job(lines);
+    const long long jobBytes = (long long)result().size();
+    // 64 MB waiting to be sent (a sparse file: the disk holds none of it).
+    constexpr long long kWaiting = 64ll << 20;
+    s.write("job.sed", "0405:1/OLD\r\n");
+    ASSERT_EQ(::truncate(sedPath.c_str(), kWaiting), 0);
+    const std::string line = "9001:R000010\tNNEW";
+    mod({line});
+    const auto [read0, written0] = ioBytes();
+    ASSERT_GE(read0, 0) << "no /proc/self/io";
+    ASSERT_EQ(merge(), 0);
+    const auto [read1, written1] = ioBytes();
+    const long long slack = 64 << 10;
+    EXPECT_LT(read1 - read0, jobBytes + (long long)line.size() + 2 + slack);
+    EXPECT_LT(written1 - written0, 2 * jobBytes + (long long)line.size() + 2 + slack);
+    // The line went after the bytes that were there.
+    EXPECT_EQ(QFileInfo(QString::fromStdString(sedPath)).size(), kWaiting + (long long)line.size() + 2);
+    QFile sed(QString::fromStdString(sedPath));
+    ASSERT_TRUE(sed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sed.read(12).toStdString(), "0405:1/OLD\r\n");
+    ASSERT_TRUE(sed.seek(kWaiting - 1));
+    EXPECT_EQ(sed.readAll().toStdString(), std::string(1, '\0') + line + "\r\n");
+    EXPECT_EQ(result(), coretest::edf({"0101:1/00", "0101:2/00", line, "9001:R000020\tNB"}));
 }
 
 TEST_F(Merge, ReadOnlyJobOrSendFileIsLeftAsItWas)

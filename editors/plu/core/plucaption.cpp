@@ -171,7 +171,8 @@ std::vector<std::string> CaptionLines(const PluContext &ctx, const std::vector<R
     }
     for (std::size_t i = 0; i < renamed.size(); ++i)
         if (!hasLine[i])
-            out.push_back("9011:R" + renamed[i].Code + "\tVFC\tW00\tX" + CaptionText(ctx, renamed[i].Name, opt.Width, opt.KanjiMode));
+            out.push_back(std::string("9011:R").append(renamed[i].Code).append("\tVFC\tW00\tX").append(
+                CaptionText(ctx, renamed[i].Name, opt.Width, opt.KanjiMode)));
     return out;
 }
 

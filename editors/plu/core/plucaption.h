@@ -14,10 +14,11 @@
 
 namespace plu {
 
+// Views of the save's own strings, which outlive the caption pass.
 struct RenamedPlu {
-    std::string Code;      // as the grid holds it
-    std::string Name;      // the caption line's name (the code when the name is empty)
-    std::string KeyName;   // the name a look-up key shows (the name cell as it is)
+    std::string_view Code;      // as the grid holds it
+    std::string_view Name;      // the caption line's name (the code when the name is empty)
+    std::string_view KeyName;   // the name a look-up key shows (the name cell as it is)
 };
 
 struct CaptionOptions {

@@ -262,6 +262,18 @@ ImportReport ImportPlus(PluTable& table, const sheet::SheetTable& sheet, int cod
         for (const ImportPair& pair : pairs)
             if (pair.Column >= 0 && pair.Column < ctx.ColumnCount)
                 paired[std::size_t(pair.Column)] = true;
+        // A column's initial value is the same on every row but for the
+        // names, which start as the code.
+        std::vector<std::string> initial(std::size_t(ctx.ColumnCount));
+        std::vector<char> isCode(std::size_t(ctx.ColumnCount), 0);
+        for (int c = 2; c < ctx.ColumnCount; ++c) {
+            if (paired[std::size_t(c)])
+                continue;
+            const std::string probe = SetInitData(ctx, c, "\x01");
+            isCode[std::size_t(c)] = probe == "\x01";
+            if (!isCode[std::size_t(c)])
+                initial[std::size_t(c)] = probe;
+        }
         for (int row : report.Rows) {
             if (row < 1)
                 continue;
@@ -269,9 +281,9 @@ ImportReport ImportPlus(PluTable& table, const sheet::SheetTable& sheet, int cod
             bool reset = false;
             for (int c = 2; c < ctx.ColumnCount; ++c)
                 if (!paired[std::size_t(c)]) {
-                    const std::string initial = SetInitData(ctx, c, code);
-                    if (!SameValue(table.Store().Cell(c, row), initial)) {
-                        table.SetCell(c, row, initial);
+                    const std::string& value = isCode[std::size_t(c)] ? code : initial[std::size_t(c)];
+                    if (!SameValue(table.Store().Cell(c, row), value)) {
+                        table.SetCell(c, row, value);
                         reset = true;
                     }
                 }

@@ -1,6 +1,7 @@
 #include "editors/plu/core/plutable.h"
 
 #include "app/core/edffile.h"
+#include "common/filelayer.h"
 #include "common/services.h"
 #include "editors/plu/core/plucopyrules.h"
 #include "editors/plu/core/pluvalues.h"
@@ -574,6 +575,24 @@ void PluTable::CommitSave(const SaveLines &save)
     for (int r : save.WrittenRows)
         setStatus(r, status::Unchanged);
     deleted_.clear();
+}
+
+bool AppendSaveLines(const QString &modFile, const std::vector<const std::vector<std::string> *> &lines,
+                     std::string_view tail, QString *error)
+{
+    static constexpr std::string_view kCrLf = "\r\n";
+    std::vector<std::string_view> pieces;
+    std::size_t count = 1;
+    for (const std::vector<std::string> *list : lines)
+        count += list->size() * 2;
+    pieces.reserve(count);
+    for (const std::vector<std::string> *list : lines)
+        for (const std::string &line : *list) {
+            pieces.push_back(line);
+            pieces.push_back(kCrLf);
+        }
+    pieces.push_back(tail);
+    return common::AppendFilePieces(modFile, pieces, common::kModeShared, error);
 }
 
 } // namespace plu

@@ -11,6 +11,8 @@
 // window turns the results into its messages.
 #pragma once
 
+#include <QString>
+
 #include "controls/gridstore.h"
 #include "editors/plu/core/codeindex.h"
 #include "editors/plu/core/plucodec.h"
@@ -147,5 +149,11 @@ private:
     controls::GridStore full_;
     CodeIndex fullIndex_;
 };
+
+// Appends the lines of a save, each with CR LF, and then tail to the
+// pending-edit file, written from where they lie without joining them first;
+// false (error gets the reason) when the append failed, the file then as it was.
+bool AppendSaveLines(const QString &modFile, const std::vector<const std::vector<std::string> *> &lines,
+                     std::string_view tail, QString *error);
 
 } // namespace plu
