@@ -44,7 +44,11 @@ protected:
             if (t.Record != 708 && t.Record != 425)
                 out.push_back({t.Template, "NameEdt", t.Record});
         out.push_back({"AEdit_Clerk", "ClkNameEdt", 7001});
+        out.push_back({"AEdit_MainGroup", "GrpNameEdt", 8003});
         out.push_back({"AEdit_GroupA", "GrpNameEdt", 8001});
+        out.push_back({"AEdit_GroupB", "GrpNameEdt", 8002});
+        out.push_back({"AEdit_Locations", "GrpNameEdt", 416});
+        out.push_back({"AEdit_Media", "MdaNameEdt", 5001});
         return out;
     }
     static std::string code(int record)
