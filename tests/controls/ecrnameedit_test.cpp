@@ -7,7 +7,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -127,6 +129,24 @@ TEST_F(NameEdit, TextWithoutKeysRunsTheSameRulesAndReachesTheOwner)
     QApplication::sendEvent(&edit, &commit2);
     EXPECT_EQ(edit.Bytes(), "HELLO!");
     EXPECT_EQ(accepted, (std::vector<std::string>{"ABCD", "HELLO", "HELLO!"}));
+
+    // A drop: refused whole, or taken.
+    edit.setMaxLength(12);
+    const QString shown = edit.text();
+    for (const char *dropped : {"X~Y", "XY"}) {
+        QMimeData data;
+        data.setText(QLatin1String(dropped));
+        QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&edit, &enter);
+        QDragMoveEvent move(QPoint(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&edit, &move);
+        QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&edit, &drop);
+        if (dropped[1] == '~')
+            EXPECT_EQ(edit.text(), shown);
+    }
+    EXPECT_NE(edit.Bytes().find("XY"), std::string::npos);
+    EXPECT_EQ(accepted.size(), 4u);
 }
 
 TEST_F(NameEdit, ByteLimitHoldsForTypingAndPasting)
