@@ -40,18 +40,47 @@ bool doubleByteModes(int kanjiMode) { return kanjiMode == 99 || kanjiMode == 1; 
 
 } // namespace
 
+bool FilterTakes(const TextFilter &filter, const std::string &now, const std::string &before)
+{
+    if (!filter)
+        return true;
+    std::string n = now, b = before;
+    int caret = 0;
+    if (filter(n, caret))
+        return true;
+    caret = 0;
+    // Dropped from the new text: taken only when the old text lost as much.
+    return !filter(b, caret) && now.size() - n.size() <= before.size() - b.size();
+}
+
 TEcrNameEdit::TEcrNameEdit(QWidget *parent) : QLineEdit(parent)
 {
-    connect(this, &QLineEdit::textEdited, this, [this] { edited(); });
+    // Every change of the text, whatever brought it (a key, a paste, a drop,
+    // an input method, the accessibility interface's insert or set, which
+    // emit no textEdited), runs the rules.
+    connect(this, &QLineEdit::textChanged, this, [this] { edited(); });
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this] { keepSelection(); });
+    connect(this, &QLineEdit::selectionChanged, this, [this] { keepSelection(); });
+}
+
+void TEcrNameEdit::keepSelection()
+{
+    if (inside_ || text() != shown_)
+        return;
+    caret_ = cursorPosition();
+    selStart_ = hasSelectedText() ? int(selectionStart()) : -1;
+    selLength_ = hasSelectedText() ? int(selectedText().size()) : 0;
 }
 
 void TEcrNameEdit::setBytes(std::string_view bytes)
 {
     keptStart_ = -1;
     bytes_.assign(bytes);
+    shown_ = common::DecodeText(bytes_);
     inside_ = true;
-    setText(common::DecodeText(bytes_));
+    setText(shown_);
     inside_ = false;
+    keepSelection();
 }
 
 void TEcrNameEdit::setMaxLength(int bytes) { maxLength_ = std::max(bytes, 0); }
@@ -73,74 +102,67 @@ void TEcrNameEdit::display(const std::string &bytes, int caret)
 {
     keptStart_ = -1;
     bytes_ = bytes;
-    const QString shown = common::DecodeText(bytes_);
+    shown_ = common::DecodeText(bytes_);
     inside_ = true;
-    if (text() != shown)
-        setText(shown);
+    if (text() != shown_)
+        setText(shown_);
     inside_ = false;
     setCaretByte(caret);
+    keepSelection();
 }
 
-// Drops the characters the code page cannot hold (they would be stored as
-// "?"); true when there were any.
-bool TEcrNameEdit::dropUnencodable()
+void TEcrNameEdit::refuse()
 {
-    QString shown = text();
-    const std::string bytes = common::EncodeText(shown);
-    if (std::count(bytes.begin(), bytes.end(), '?') == shown.count(QLatin1Char('?')))
-        return false;
-    int caret = cursorPosition();
-    bool dropped = false;
-    for (qsizetype i = shown.size(); i-- > 0;) {
-        const QChar ch = shown.at(i);
-        if (ch == QLatin1Char('?') || common::EncodeText(QString(ch)) != "?")
-            continue;
-        shown.remove(i, 1);
-        if (i < caret)
-            --caret;
-        dropped = true;
-    }
-    if (!dropped)
-        return false;
+    common::ui::Beep();
+    const int caret = caret_, start = selStart_, length = selLength_;
     inside_ = true;
-    setText(shown);
+    if (text() != shown_)
+        setText(shown_);
+    if (start >= 0 && start + length <= int(shown_.size()))
+        setSelection(start, length);
+    else
+        setCursorPosition(std::clamp(caret, 0, int(shown_.size())));
     inside_ = false;
-    setCursorPosition(caret);
-    return true;
+    keepSelection();
 }
+
+namespace {
+
+// Characters of a text the code page cannot hold (they would be kept as "?").
+bool codePageLoses(const QString &text)
+{
+    const std::string bytes = common::EncodeText(text);
+    return std::count(bytes.begin(), bytes.end(), '?') != text.count(QLatin1Char('?'));
+}
+
+qsizetype nonDigits(const std::string &t)
+{
+    return std::count_if(t.begin(), t.end(), [](char c) { return c < '0' || c > '9'; });
+}
+
+} // namespace
 
 void TEcrNameEdit::edited()
 {
-    if (inside_)
+    if (inside_ || text() == shown_)
         return;
-    if (dropUnencodable()) {
-        common::ui::Beep();
-        if (text() == common::DecodeText(bytes_)) {
-            display(bytes_, CaretByte());
-            return;
-        }
-    }
+    // The whole new text is taken as it shows or not at all.
+    if (codePageLoses(text()))
+        return refuse();
     std::string t = common::EncodeText(text());
     int p = CaretByte();
-    if (DigitsOnly) {
-        for (size_t i = t.size(); i-- > 0;)
-            if (t[i] < '0' || t[i] > '9') {
-                t.erase(i, 1);
-                if (int(i) < p)
-                    --p;
-            }
-    }
-    if (maxLength_ > 0 && int(t.size()) > maxLength_) {
-        // Too long for the record: the edit keeps what it had, and says so.
-        const int back = std::max(0, p - (int(t.size()) - int(bytes_.size())));
-        display(bytes_, back);
-        common::ui::Beep();
-        return;
-    }
-    if (Filter && !Filter(t, p)) {
-        common::ui::Beep();
-        display(t, p);
-        return;
+    if (DigitsOnly && nonDigits(t) > nonDigits(bytes_))
+        return refuse();
+    if (maxLength_ > 0 && int(t.size()) > maxLength_ && int(t.size()) > int(bytes_.size()))
+        return refuse();
+    if (Filter) {
+        // The filter may also repair the text (a time): its text is taken.
+        std::string filtered = t;
+        int caret = p;
+        if (!Filter(filtered, caret) && !FilterTakes(Filter, t, bytes_))
+            return refuse();
+        t = std::move(filtered);
+        p = caret;
     }
     if (doubleByteModes(KanjiMode) && t.size() > 1) {
         const char mark = DoubleWidthChar;

@@ -4,17 +4,21 @@
 // keeps the caret as a byte position; the widget shows them decoded.
 //
 // The owner hands in what the controls cannot know: the character filter of
-// the register (Filter), the kanji mode and the double-width mark. A change
-// the user makes runs the name rules:
-//  - the filter drops characters the register lacks: a beep, the filtered
-//    text is shown and OnChange does not fire (the owner's cell stays);
+// the register (Filter), the kanji mode and the double-width mark. Text comes
+// in by keys, a paste, a drop, an input method's commit or the accessibility
+// interface (which sets the text without a key); every change that is not the
+// owner's own setBytes runs the name rules on the whole new text:
+//  - it is taken whole or refused whole: a text with a character the code
+//    page cannot hold, a character the filter drops (one the register lacks),
+//    a non-digit where only digits go, or more than MaxLength bytes is
+//    refused with a beep, and the edit shows its text and selection as they
+//    were before the change (OnChange does not fire);
 //  - in kanji modes 99 (double-byte text kept as it is) and 1 (kanji table):
 //    a double-width mark typed after a double-byte character gets a blank
 //    after it when there is room, and a full text loses a trailing mark after
 //    such a character; Backspace over "character, mark, blank" removes the
 //    mark and the blank;
 //  - otherwise OnChange fires with Bytes() holding the accepted text.
-// A text longer than MaxLength bytes, typed or pasted, is refused whole.
 
 #include <QLineEdit>
 
@@ -23,6 +27,13 @@
 #include <string_view>
 
 namespace controls {
+
+// A register's character filter: drops from text what the register cannot
+// print, true when nothing was dropped.
+using TextFilter = std::function<bool(std::string &text, int &caret)>;
+// The new text brings in no character the filter drops (one the text had
+// before, read from a record, does not count).
+bool FilterTakes(const TextFilter &filter, const std::string &now, const std::string &before);
 
 class TEcrNameEdit : public QLineEdit {
     Q_OBJECT
@@ -39,14 +50,15 @@ public:
     int CaretByte() const;
     void setCaretByte(int pos);
 
-    // false when characters were dropped (text and caret then filtered).
-    std::function<bool(std::string &text, int &caret)> Filter;
+    // false when characters were dropped (text and caret then filtered); a
+    // filter that returns true may also repair the text, which is then taken.
+    TextFilter Filter;
     int KanjiMode = 0;
     char DoubleWidthChar = '_';
     // Enter moves the focus to the next control (and is dropped).
     bool EnterMovesFocus = false;
-    // Only the digits 0-9 are taken: other keys are refused, other
-    // characters of a paste dropped.
+    // Only the digits 0-9 are taken: other keys are refused, a text that
+    // brings in another character refused whole.
     bool DigitsOnly = false;
 
     // The user changed the name (Bytes() is the accepted text).
@@ -67,13 +79,19 @@ protected:
 
 private:
     void edited();
-    bool dropUnencodable();
+    // Puts back the accepted text with the caret and selection it had.
+    void refuse();
+    void keepSelection();
     void display(const std::string &bytes, int caret);
     int charPos(const std::string &bytes, int bytePos) const;
 
     std::string bytes_;
+    QString shown_;   // bytes_ as shown
     int maxLength_ = 0;
     bool inside_ = false;
+    // Caret and selection while the edit shows the accepted text: a refused
+    // change puts them back.
+    int caret_ = 0, selStart_ = -1, selLength_ = 0;
     // The selection the edit had when it lost the focus: a click on the
     // double-width button takes the focus away (and a window may give it
     // back) before the button acts. Dropped by a key or click in the edit.

@@ -116,6 +116,10 @@ public:
     // the cell holds the text with the characters before them, and counts as
     // typed into (length rules that wait for a cell's first change apply).
     bool TypingPasted() const { return typingPasted_; }
+    // The register's character filter of the cells: a key, a paste or any
+    // text that would bring in a character it drops is refused whole, with
+    // a beep, the cell and its editor as they were.
+    std::function<bool(std::string &text, int &caret)> TextFilter;
     std::function<void(int col, int row, QString &text)> OnGetEditText;
     std::function<void(int col, int row, const QString &text)> OnSetEditText;
     std::function<void(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state)> OnDrawCell;
@@ -205,6 +209,8 @@ public:
     // them as the key rules leave them. False, with nothing changed, when the
     // cell cannot take one of them: the paste is refused whole.
     bool TryPastedKeys(QWidget *editor, QString &keys);
+    // The editor's text with its selection replaced by inserted passes TextFilter.
+    bool FilterTakesInsert(QWidget *editor, const QString &inserted) const;
     void ForwardKeyToGrid(int key, Qt::KeyboardModifiers modifiers);
     void EditorOpened(QWidget *editor);
 

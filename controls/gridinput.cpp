@@ -1,6 +1,7 @@
 // Editing, keys and mouse of the grids.
 
 #include "controls/gridbase.h"
+#include "controls/ecrnameedit.h"
 #include "controls/gridstoremodel.h"
 #include "controls/inplaceedit.h"
 #include "common/codepage.h"
@@ -180,7 +181,7 @@ bool TCustomStringGrid::EditorKeyPress(QWidget *editor, QKeyEvent *event)
         KeyPress(ch);
         if (ch.isNull())
             return true;
-        if (!CanEditAcceptKey(e->Col, ch)) {
+        if (!CanEditAcceptKey(e->Col, ch) || !FilterTakesInsert(e, QString(ch))) {
             common::ui::Beep();
             return true;
         }
@@ -225,9 +226,24 @@ bool TCustomStringGrid::TryPastedKeys(QWidget *editor, QString &keys)
     }
     typingPasted_ = false;
     store_.SetCell(col, row, cell);
+    // Then the whole text the cell would have.
+    accepted = accepted && FilterTakesInsert(editor, taken);
     if (accepted)
         keys = taken;
     return accepted;
+}
+
+bool TCustomStringGrid::FilterTakesInsert(QWidget *editor, const QString &inserted) const
+{
+    if (!TextFilter)
+        return true;
+    auto *e = static_cast<TInplaceEditEx *>(editor);
+    const QTextCursor cursor = e->textCursor();
+    QString text = e->Text();
+    const int from = cursor.selectionStart();
+    const QString before = text;
+    text.replace(from, cursor.selectionEnd() - from, inserted);
+    return FilterTakes(TextFilter, EncodeCellText(text), EncodeCellText(before));
 }
 
 bool TCustomStringGrid::codePageHolds(QChar ch)

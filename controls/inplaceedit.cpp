@@ -18,7 +18,78 @@ TInplaceEditEx::TInplaceEditEx(TCustomStringGrid *grid, QWidget *parent) : QPlai
     document()->setDocumentMargin(1);
     setTabChangesFocus(true);
     setMultiLine(false);
-    connect(this, &QPlainTextEdit::textChanged, this, [this] { grid_->EditorTextChanged(this); });
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { textChangedHere(); });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { keepSelection(); });
+    connect(this, &QPlainTextEdit::selectionChanged, this, [this] { keepSelection(); });
+}
+
+void TInplaceEditEx::keepSelection()
+{
+    if (toPlainText() != accepted_)
+        return;
+    const QTextCursor c = textCursor();
+    anchor_ = c.anchor();
+    position_ = c.position();
+}
+
+void TInplaceEditEx::textChangedHere()
+{
+    const QString now = toPlainText();
+    if (checked_ || now == accepted_) {
+        accepted_ = now;
+        keepSelection();
+        grid_->EditorTextChanged(this);
+        return;
+    }
+    // Not a key and not a paste (the accessibility interface inserts or sets
+    // text so): looked at when the change is complete.
+    if (!settling_) {
+        settling_ = true;
+        QMetaObject::invokeMethod(this, [this] { settle(); }, Qt::QueuedConnection);
+    }
+}
+
+void TInplaceEditEx::settle()
+{
+    settling_ = false;
+    const QString now = toPlainText();
+    if (now == accepted_)
+        return;
+    // What it took away and what it put in, against the text the grid has.
+    qsizetype head = 0;
+    while (head < now.size() && head < accepted_.size() && now[head] == accepted_[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < now.size() - head && tail < accepted_.size() - head
+           && now[now.size() - 1 - tail] == accepted_[accepted_.size() - 1 - tail])
+        ++tail;
+    const QString inserted = now.mid(head, now.size() - head - tail);
+    if (inserted.isEmpty()) {
+        // Only taken away, as Delete does.
+        accepted_ = now;
+        keepSelection();
+        grid_->EditorTextChanged(this);
+        return;
+    }
+    // Put back, then in again as a paste of what it inserted over what it
+    // replaced.
+    const QString before = accepted_;
+    const int anchor = anchor_, position = position_;
+    {
+        const QSignalBlocker block(this);
+        setPlainText(before);
+    }
+    QTextCursor c = textCursor();
+    c.setPosition(int(head));
+    c.setPosition(int(before.size() - tail), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+    if (!pasteText(inserted)) {
+        QTextCursor back = textCursor();
+        back.setPosition(std::clamp(anchor, 0, int(before.size())));
+        back.setPosition(std::clamp(position, 0, int(before.size())), QTextCursor::KeepAnchor);
+        setTextCursor(back);
+        keepSelection();
+    }
 }
 
 void TInplaceEditEx::setMultiLine(bool on)
@@ -37,8 +108,11 @@ void TInplaceEditEx::setWordWrap(bool on)
 
 void TInplaceEditEx::SetTextSilently(const QString &text, int caret)
 {
-    const QSignalBlocker block(this);
-    setPlainText(text);
+    {
+        const QSignalBlocker block(this);
+        setPlainText(text);
+        accepted_ = text;
+    }
     SetCaretPos(caret);
 }
 
@@ -49,6 +123,7 @@ void TInplaceEditEx::SetCaretPos(int pos)
     QTextCursor c = textCursor();
     c.setPosition(std::clamp(pos, 0, int(toPlainText().size())));
     setTextCursor(c);
+    keepSelection();
 }
 
 void TInplaceEditEx::DropSelection()
@@ -60,8 +135,13 @@ void TInplaceEditEx::DropSelection()
 
 void TInplaceEditEx::keyPressEvent(QKeyEvent *event)
 {
+    // The grid checks the key (and may put in a key of its own for it); a
+    // paste the key brings checks itself.
+    const bool was = checked_;
+    checked_ = true;
     if (!grid_->EditorKeyPress(this, event))
         QPlainTextEdit::keyPressEvent(event);
+    checked_ = was;
 }
 
 bool TInplaceEditEx::canInsertFromMimeData(const QMimeData *source) const
@@ -77,39 +157,44 @@ void TInplaceEditEx::insertFromMimeData(const QMimeData *source)
     pasteText(source->text());
 }
 
-void TInplaceEditEx::pasteText(const QString &text)
+bool TInplaceEditEx::pasteText(const QString &text)
 {
-    // No cell holds more than this; the rest of a long clipboard is not read.
+    // No cell holds more than this; a longer text is refused.
     constexpr int MaxPaste = 1024;
-    QString paste = text.left(MaxPaste);
+    QString paste = text;
     paste.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     paste.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (!MultiLine())
-        paste = paste.section(QLatin1Char('\n'), 0, 0);
-    // What cannot be typed (a tab, a control character) is not pasted.
-    QString keys;
+    // A line copied with its line break (as from a sheet's cell) is the line.
+    if (!MultiLine() && paste.endsWith(QLatin1Char('\n')))
+        paste.chop(1);
+    // What cannot be typed (a tab, a control character, a second line in a
+    // one-line cell) would be lost: the whole text is refused.
+    bool typable = paste.size() <= MaxPaste;
     for (QChar ch : paste)
-        if (ch == QLatin1Char('\n') || ch.isPrint())
-            keys += ch;
-    if (keys.isEmpty())
-        return;
+        typable = typable && ((ch == QLatin1Char('\n') && MultiLine()) || ch.isPrint());
+    if (paste.isEmpty())
+        return true;
     // The paste goes in as its keys would, each through the code page, the
     // owner's key rule and the column's keys, with the keys before it in the
-    // cell; one the cell cannot take refuses the whole paste. Then the owner
-    // looks at the cell's new text once, as after a key (its own width rule
-    // may still put the text back).
-    if (!grid_->TryPastedKeys(this, keys)) {
+    // cell; then the grid looks at the cell's whole new text. One key the
+    // cell cannot take refuses the whole paste. Then the owner looks at the
+    // cell's new text once, as after a key (its own width rule may still put
+    // the text back).
+    if (!typable || !grid_->TryPastedKeys(this, paste)) {
         common::ui::Beep();
-        return;
+        return false;
     }
     QTextCursor cursor = textCursor();
     {
         const QSignalBlocker block(this);
-        cursor.insertText(keys);
+        cursor.insertText(paste);
         setTextCursor(cursor);
+        accepted_ = toPlainText();
     }
+    keepSelection();
     grid_->EditorTextChanged(this);
     ensureCursorVisible();
+    return true;
 }
 
 void TInplaceEditEx::inputMethodEvent(QInputMethodEvent *event)

@@ -2,6 +2,13 @@
 // TInplaceEditEx: the in-place cell editor of the grids. Single-line cells
 // keep one line; multi-line cells take line feeds and may wrap words. Every
 // change of its text is handed to the grid at once.
+//
+// Text comes in by one path: a typed key goes through the grid's key checks;
+// a paste, a drop, an input method's commit and text inserted or set through
+// the accessibility interface (which comes as a plain change of the text) go
+// in as their keys would, and the grid looks at the cell's whole new text.
+// What the cell cannot take is refused whole with a beep: the text and the
+// selection stay as they were.
 
 #include "controls/gridtypes.h"
 
@@ -40,8 +47,22 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
-    // The text enters as typed keys do, through the grid's checks.
-    void pasteText(const QString &text);
+    // The text enters as typed keys do, through the grid's checks; false
+    // (after a beep) when it was refused.
+    bool pasteText(const QString &text);
+    // A change of the text: one the checked paths made goes to the grid;
+    // any other is put back and goes in again as a paste of what it inserted.
+    void textChangedHere();
+    // An unchecked change, once it is complete (an insert over a selection
+    // may come as a removal and then an insertion).
+    void settle();
+    void keepSelection();
+
+    // The text as the grid last took it, with the caret and anchor it had.
+    QString accepted_;
+    int anchor_ = 0, position_ = 0;
+    bool checked_ = false;   // a change made by a checked path (key, paste)
+    bool settling_ = false;  // an unchecked change waits for settle()
 
     TCustomStringGrid *grid_;
     bool multiLine_ = false;

@@ -40,6 +40,12 @@ std::string ScreenMessageRecord(std::string_view text)
     return s;
 }
 
+std::string ScreenMessageFromRecord(std::string_view data)
+{
+    const size_t end = data.find_last_not_of('`');
+    return std::string(end == std::string_view::npos ? std::string_view() : data.substr(0, end + 1));
+}
+
 namespace {
 
 int hexValue(char c)

@@ -17,9 +17,12 @@ std::vector<std::string> SplitTaggedFields(std::string_view data, int count);
 // 422: "N" + user + TAB + "N" + password.
 std::string UserNameRecord(std::string_view user, std::string_view password);
 
-// 424: padded with "`" to 24 characters; trailing blanks and characters of
-// code 2 become "`" back to the second character.
-std::string ScreenMessageRecord(std::string_view text);
+// 424: the message in register codes padded with "`" to 24 characters;
+// trailing blanks and characters of code 2 become "`" back to the second
+// character.
+std::string ScreenMessageRecord(std::string_view data);
+// 424 read: the message without the "`" that pad it (register codes).
+std::string ScreenMessageFromRecord(std::string_view data);
 
 // 425 outside hex mode: the first 32 characters read as pairs of hex digits,
 // one character each; reading stops at a pair that is not hex, and trailing

@@ -146,6 +146,9 @@ PluWindowBase::PluWindowBase(job::EditorHost& host, const job::EditorClass& cls,
             key = QChar(0);
         std::tie(typedCol_, typedRow_) = typed;
     };
+    // No cell takes a character the register cannot print: a key, a paste or
+    // an input method's text that brings one in is refused whole.
+    g->TextFilter = [](std::string& text, int& caret) { return orvik::FilterEcrText(text, caret); };
     g->OnSetEditText = [this, prev = g->OnSetEditText](int col, int row, const QString& text) {
         if (prev)
             prev(col, row, text);

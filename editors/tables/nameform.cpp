@@ -349,8 +349,17 @@ void TEditNameForm::SetDataToGrid(const orvik::TPresetDat& data, int row)
         const std::vector<std::string> f = orvik::SplitTaggedFields(data.Data, 2);
         RowSide& s = side(row);
         s.Password = f.size() > 1 ? f[1] : std::string();
-        store.SetCell(1, row, f.empty() ? std::string() : f[0]);
+        const std::string user = f.empty() ? std::string() : f[0];
+        store.SetCell(1, row, orvik::EcrToPcText(user));
+        keepRead(row, 0, user);
         store.SetCell(2, row, maskOf(s.Password));
+        return;
+    }
+    case Kind::ScreenMessage: {
+        // The grave accents that pad the message are no text.
+        const std::string message = orvik::ScreenMessageFromRecord(data.Data);
+        store.SetCell(1, row, orvik::EcrToPcText(message));
+        keepRead(row, 0, message);
         return;
     }
     case Kind::Barcode: {
@@ -389,6 +398,16 @@ void TEditNameForm::keepRead(int row, int which, std::string_view data)
     RowSide& s = side(row);
     s.Read[which] = std::string(data);
     s.Kept[which] = true;
+}
+
+std::string TEditNameForm::storedBytes(int col, int row) const
+{
+    const std::string text = cellText(col, row);
+    const RowSide* s = findSide(row);
+    const int which = col == 2 ? 1 : 0;
+    if (s && s->Kept[which] && orvik::EcrToPcText(s->Read[which]) == text)
+        return s->Read[which];
+    return orvik::PcToEcrText(text);
 }
 
 std::string TEditNameForm::nameBytes(int col, int row) const
@@ -587,8 +606,12 @@ void TEditNameForm::WriteRecords(std::vector<ModRecord>& out)
             out.push_back({second, nameBytes(2, row)});
             break;
         }
-        case Kind::UserName: out.push_back({no, orvik::UserNameRecord(c1, cellText(2, row))}); break;
-        case Kind::ScreenMessage: out.push_back({no, orvik::ScreenMessageRecord(c1)}); break;
+        case Kind::UserName: {
+            const std::string password = s ? s->Password : std::string();
+            out.push_back({no, orvik::UserNameRecord(storedBytes(1, row), password)});
+            break;
+        }
+        case Kind::ScreenMessage: out.push_back({no, orvik::ScreenMessageRecord(storedBytes(1, row))}); break;
         case Kind::Barcode:
             if (s && s->FromLine && !s->Changed)
                 out.push_back({no, s->Original});

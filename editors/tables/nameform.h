@@ -91,6 +91,8 @@ private:
     std::string cellText(int col, int row) const;  // the real text (422 passwords unmasked)
     // A name cell's record bytes: as read while the cell shows what they show.
     std::string nameBytes(int col, int row) const;
+    // The cell's text in register codes (the bytes read when it still shows them).
+    std::string storedBytes(int col, int row) const;
     void keepRead(int row, int side, std::string_view data);
     void setCellText(int col, int row, const std::string& text);
     void nameChanged();

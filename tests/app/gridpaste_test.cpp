@@ -182,10 +182,13 @@ TEST_P(GridPaste, AKanjiTypedIntoACellIsRefused)
 }
 
 // The pasted text of a clipboard that holds text and fits goes in at the
-// caret of a PLU name cell, its first line only, a tab left out.
+// caret of a PLU name cell, without the line break a copied line ends with.
+// A clipboard whose text the cell would not show whole (a tab, a second
+// line, an emoji the code page lacks, a letter the register lacks) is
+// refused whole with a beep; the cell keeps its text and selection.
 class PluNamePaste : public GridPaste {};
 
-TEST_P(PluNamePaste, TextThatFitsIsPastedAtTheCaret)
+TEST_P(PluNamePaste, TextThatFitsIsPastedAtTheCaretAndTextPartlyLostIsRefused)
 {
     const PasteCase c = GetParam();
     orvik::TMainForm *f = openSample(c.sample, QStringLiteral("P.EDF"));
@@ -199,12 +202,25 @@ TEST_P(PluNamePaste, TextThatFitsIsPastedAtTheCaret)
     ASSERT_GT(col, 0);
     clickGridCell(grid, col, c.row);
     pressKey(Qt::Key_F2);
-    pressKey(Qt::Key_Home);
-    QApplication::clipboard()->setText(QStringLiteral("Ab\tc\nsecond line"));
-    pressKey(Qt::Key_V, Qt::ControlModifier);
     auto *editor = qobject_cast<controls::TInplaceEditEx *>(grid->InplaceEditor());
     ASSERT_NE(editor, nullptr);
-    EXPECT_TRUE(editor->Text().startsWith(QLatin1String("Abc"))) << editor->Text().toStdString();
+    const QString name = editor->Text();
+    for (const QString &clip : {QStringLiteral("AB\tCD\nEF"), QStringLiteral("Ab\nsecond line"),
+                                QString::fromUtf8("CAKE \xf0\x9f\x8d\xb0"), QString::fromUtf8("Cr\xc3\xa8me")}) {
+        SCOPED_TRACE(clip.toStdString());
+        QApplication::clipboard()->setText(clip);
+        const int beeps = DialogService::beeps();
+        pressKey(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(DialogService::beeps(), beeps + 1);
+        EXPECT_EQ(editor->Text(), name);
+        EXPECT_EQ(editor->textCursor().selectedText(), name);
+        EXPECT_EQ(grid->Cells(col, c.row), name);
+    }
+    pressKey(Qt::Key_Home);
+    QApplication::clipboard()->setText(QStringLiteral("Abc\r\n"));
+    pressKey(Qt::Key_V, Qt::ControlModifier);
+    // (the padding after the name gives way to the pasted letters)
+    EXPECT_TRUE(editor->Text().startsWith(QStringLiteral("Abc") + name.trimmed())) << editor->Text().toStdString();
     EXPECT_EQ(editor->CaretPos(), 3);
     EXPECT_EQ(grid->Cells(col, c.row), editor->Text());
 }

@@ -4,8 +4,12 @@
 #include "common/codepage.h"
 #include "common/ui/dialogservice.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -73,13 +77,76 @@ TEST_F(NameEdit, FilterBeepsAndLeavesTheOwnersTextAlone)
     EXPECT_EQ(edit.CaretByte(), 1);  // where the filter left it
     EXPECT_EQ(accepted, (std::vector<std::string>{"A", "AB"}));
 
-    // A paste with a dropped character beeps once and keeps the rest shown.
+    // A paste with a character the register lacks is refused whole, with
+    // one beep; the text and the selection stay.
     QApplication::clipboard()->setText(QStringLiteral("C#D"));
-    edit.setCursorPosition(2);
+    edit.setSelection(1, 1);
     edit.paste();
     EXPECT_EQ(DialogService::beeps(), 2);
-    EXPECT_EQ(edit.Bytes(), "ABCD");
+    EXPECT_EQ(edit.Bytes(), "AB");
+    EXPECT_EQ(edit.text(), QStringLiteral("AB"));
+    EXPECT_EQ(edit.selectedText(), QStringLiteral("B"));
     EXPECT_EQ(accepted.size(), 2u);
+}
+
+// Text that comes without a key: an input method's commit, a drop, and the
+// accessibility interface's insert, replace and set (which emit no
+// textEdited): the same rules, and what is taken reaches the owner.
+TEST_F(NameEdit, TextWithoutKeysRunsTheSameRulesAndReachesTheOwner)
+{
+    edit.setMaxLength(6);
+    edit.setBytes("AB");
+    edit.selectAll();
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(&edit);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->editableTextInterface(), nullptr);
+
+    a->editableTextInterface()->insertText(2, QStringLiteral("CD"));
+    EXPECT_EQ(edit.Bytes(), "ABCD");
+    EXPECT_EQ(accepted, (std::vector<std::string>{"ABCD"}));
+    // Refused: a character the register lacks, one the code page lacks, a
+    // text past the limit; the box shows its text and selection as before.
+    edit.setSelection(1, 2);
+    for (const QString &bad : {QStringLiteral("X~"), QString(QChar(0x4E2D)), QStringLiteral("VWXYZ")}) {
+        SCOPED_TRACE(bad.toStdString());
+        const int beeps = DialogService::beeps();
+        a->editableTextInterface()->replaceText(1, 3, bad);
+        EXPECT_EQ(edit.text(), QStringLiteral("ABCD"));
+        EXPECT_EQ(edit.selectedText(), QStringLiteral("BC"));
+        EXPECT_EQ(DialogService::beeps(), beeps + 1);
+    }
+    a->setText(QAccessible::Value, QStringLiteral("A#"));
+    EXPECT_EQ(edit.text(), QStringLiteral("ABCD"));
+    a->setText(QAccessible::Value, QStringLiteral("HELLO"));
+    EXPECT_EQ(edit.Bytes(), "HELLO");
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("#"));
+    QApplication::sendEvent(&edit, &commit);
+    EXPECT_EQ(edit.Bytes(), "HELLO");
+    QInputMethodEvent commit2;
+    commit2.setCommitString(QStringLiteral("!"));
+    QApplication::sendEvent(&edit, &commit2);
+    EXPECT_EQ(edit.Bytes(), "HELLO!");
+    EXPECT_EQ(accepted, (std::vector<std::string>{"ABCD", "HELLO", "HELLO!"}));
+
+    // A drop: refused whole, or taken.
+    edit.setMaxLength(12);
+    const QString shown = edit.text();
+    for (const char *dropped : {"X~Y", "XY"}) {
+        QMimeData data;
+        data.setText(QLatin1String(dropped));
+        QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&edit, &enter);
+        QDragMoveEvent move(QPoint(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&edit, &move);
+        QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&edit, &drop);
+        if (dropped[1] == '~')
+            EXPECT_EQ(edit.text(), shown);
+    }
+    EXPECT_NE(edit.Bytes().find("XY"), std::string::npos);
+    EXPECT_EQ(accepted.size(), 4u);
 }
 
 TEST_F(NameEdit, ByteLimitHoldsForTypingAndPasting)
@@ -110,9 +177,15 @@ TEST_F(NameEdit, CharactersTheCodePageLacksAreRefusedWithABeep)
     EXPECT_EQ(edit.Bytes(), "AB");
     EXPECT_EQ(edit.cursorPosition(), 2);
     EXPECT_EQ(accepted, (std::vector<std::string>{"A", "AB"}));
-    // A paste keeps the characters it can hold, with one beep; a real "?" stays.
+    // A paste with such a character is refused whole, with one beep.
     QApplication::clipboard()->setText(QStringLiteral("C") + QChar(0x4E2D) + QStringLiteral("?") + QChar(0x20AC)
                                        + QChar(0x4E2D) + QStringLiteral("D"));
+    edit.paste();
+    EXPECT_EQ(DialogService::beeps(), 2);
+    EXPECT_EQ(edit.Bytes(), "AB");
+    EXPECT_EQ(edit.cursorPosition(), 2);
+    // One the code page holds is taken; a real "?" stays.
+    QApplication::clipboard()->setText(QStringLiteral("C?") + QChar(0x20AC) + QStringLiteral("D"));
     edit.paste();
     EXPECT_EQ(DialogService::beeps(), 2);
     EXPECT_EQ(edit.Bytes(), "ABC?\x80" "D");

@@ -1,0 +1,286 @@
+// Text entering a name box or a PLU name cell by every way a user has: typed
+// keys, a paste, an input method's commit and the accessibility interface
+// (as dictation and on-screen keyboards insert text), on copies of the
+// samples, the kanji registers under the Shift-JIS code page. A text the
+// register holds is taken whole: the box, the grid and the saved record hold
+// it. A text the register lacks, wholly or in part, is refused whole with a
+// beep: the box keeps its name and its selection, and the save leaves the
+// job's record lines byte-identical. Keys typed one by one are each taken or
+// refused, so what the box shows is what is saved. Every saved job converts.
+#include "editorwindows.h"
+#include "gridinput.h"
+#include "../common/recordchange.h"
+
+#include "app/core/jobtables.h"
+#include "common/codepage.h"
+#include "controls/ecrnameedit.h"
+#include "controls/inplaceedit.h"
+#include "controls/stringgridex.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace apptest {
+namespace {
+
+enum class Path { Typed, Pasted, Committed, Accessible };
+const Path kPaths[] = {Path::Typed, Path::Pasted, Path::Committed, Path::Accessible};
+const char *pathName(Path p)
+{
+    switch (p) {
+    case Path::Typed: return "typed";
+    case Path::Pasted: return "pasted";
+    case Path::Committed: return "input method";
+    case Path::Accessible: return "accessibility";
+    }
+    return "";
+}
+
+QString u8(const char *s) { return QString::fromUtf8(s); }
+
+struct TextCase {
+    const char *sample;
+    const char *codePage;   // nullptr: the shipped settings
+    const char *entry;      // the Edit menu entry
+    const char *box;        // the name box; nullptr: the grid's PLU Name cell
+    const char *record;     // the code of the box's record lines ("7001:")
+    // Taken whole (a digit of the row is put after it), lacked by the
+    // register, partly lost; and what keys typed one by one leave of the last.
+    const char *whole, *lacks, *partly, *partlyTyped;
+};
+
+std::ostream &operator<<(std::ostream &out, const TextCase &c)
+{
+    return out << c.sample << " " << c.entry << " " << (c.box ? c.box : "PLU Name cell");
+}
+
+// A name box or an open cell editor, as one.
+struct Entry {
+    controls::TEcrNameEdit *box = nullptr;
+    controls::TInplaceEditEx *cell = nullptr;
+    QWidget *widget() const { return box ? static_cast<QWidget *>(box) : cell; }
+    QString text() const { return box ? box->text() : cell->Text(); }
+    QString selected() const { return box ? box->selectedText() : cell->textCursor().selectedText(); }
+};
+
+class TextEntry : public EditorWindows, public ::testing::WithParamInterface<TextCase> {
+protected:
+    TextEntry() { screen_ = QSize(1600, 1000); }
+    void TearDown() override
+    {
+        EditorWindows::TearDown();
+        common::SetCodePage(QStringLiteral("windows-1252"));
+    }
+
+    orvik::TMainForm *open(const TextCase &c)
+    {
+        if (c.codePage) {
+            writeFile(QStringLiteral("orvik.ini"), std::string("[Option]\r\nCodePage=") + c.codePage + "\r\n");
+            std::string dat;
+            if (common::ReadFileBytes(QStringLiteral(ORVIK_BIN_DIR "/kanji.dat"), dat))
+                writeFile(QStringLiteral("kanji.dat"), dat);
+        }
+        return openSample(c.sample, QStringLiteral("T.EDF"));
+    }
+
+    // Chooses the row and opens its name for typing, the whole name selected.
+    Entry begin(job::EditorBase *w, const TextCase &c, int row)
+    {
+        Entry e;
+        auto *grid = qobject_cast<controls::TCustomStringGrid *>(w->DataGrid());
+        EXPECT_NE(grid, nullptr);
+        if (!grid)
+            return e;
+        if (!c.box) {
+            const int col = columnHeaded(grid, QStringLiteral("PLU Name"));
+            EXPECT_GT(col, 0);
+            clickGridCell(grid, col, row);
+            QTest::keyClick(grid, Qt::Key_F2);
+            e.cell = qobject_cast<controls::TInplaceEditEx *>(grid->InplaceEditor());
+            EXPECT_NE(e.cell, nullptr);
+            return e;
+        }
+        clickCell(grid, row - grid->FixedRows());
+        e.box = w->findChild<controls::TEcrNameEdit *>(QLatin1String(c.box));
+        EXPECT_NE(e.box, nullptr);
+        if (!e.box)
+            return e;
+        // Its tab page to the front, as a click on the tab does.
+        for (QWidget *p = e.box->parentWidget(); p; p = p->parentWidget())
+            if (auto *tabs = qobject_cast<QTabWidget *>(p))
+                for (int page = 0; page < tabs->count(); ++page)
+                    if (tabs->widget(page)->isAncestorOf(e.box) && tabs->currentIndex() != page)
+                        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(page).center());
+        QTest::mouseClick(e.box, Qt::LeftButton);
+        QTest::keyClick(e.box, Qt::Key_A, Qt::ControlModifier);
+        return e;
+    }
+
+    static void enter(const Entry &e, Path path, const QString &text)
+    {
+        QWidget *w = e.widget();
+        switch (path) {
+        case Path::Typed:
+            // Characters the key tables of the test library do not know, one
+            // key each (an emoji is one key of two UTF-16 units).
+            for (char32_t ch : text.toUcs4()) {
+                const QString key = QString::fromUcs4(&ch, 1);
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+                QApplication::sendEvent(w, &press);
+                QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
+                QApplication::sendEvent(w, &release);
+            }
+            break;
+        case Path::Pasted:
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Path::Committed: {
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QApplication::sendEvent(w, &commit);
+            break;
+        }
+        case Path::Accessible: {
+            // As dictation does: the selection replaced through the
+            // accessibility interface, which sends no key.
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(a, nullptr);
+            ASSERT_NE(a->editableTextInterface(), nullptr);
+            int start = 0, end = 0;
+            if (a->textInterface()->selectionCount() > 0)
+                a->textInterface()->selection(0, &start, &end);
+            else
+                start = end = a->textInterface()->cursorPosition();
+            a->editableTextInterface()->replaceText(start, end, text);
+            break;
+        }
+        }
+        QApplication::processEvents();
+    }
+
+    // Tab out of a box, Return out of a cell.
+    static void finish(const Entry &e) { QTest::keyClick(e.widget(), e.box ? Qt::Key_Tab : Qt::Key_Return); }
+
+    // The grid's row shows text in some cell.
+    static bool gridShows(job::EditorBase *w, int row, const QString &text)
+    {
+        auto *grid = qobject_cast<controls::TCustomStringGrid *>(w->DataGrid());
+        for (int col = 0; grid && col < grid->ColCount(); ++col)
+            if (grid->Cells(col, row).trimmed() == text)
+                return true;
+        return false;
+    }
+};
+
+TEST_P(TextEntry, TakenWholeOrRefusedWholeAndSavedAsShown)
+{
+    const TextCase c = GetParam();
+    orvik::TMainForm *f = open(c);
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const testing_support::RecordChange lines(path(QStringLiteral("T.EDF")));
+    job::EditorBase *w = openFromMenu(*f, c.entry);
+    ASSERT_NE(w, nullptr);
+    f->mdiArea()->activeSubWindow()->showMaximized();
+
+    // Refused: the box keeps its name, selected as it was; nothing is saved.
+    for (Path p : kPaths)
+        for (const char *text : {c.lacks, c.partly}) {
+            if (p == Path::Typed && text == c.partly)
+                continue;   // typed keys are each taken or refused (below)
+            SCOPED_TRACE(std::string(pathName(p)) + " " + text);
+            const Entry e = begin(w, c, 2);
+            ASSERT_NE(e.widget(), nullptr);
+            const QString before = e.text();
+            ASSERT_FALSE(before.isEmpty());
+            ASSERT_EQ(e.selected(), before);
+            const int beeps = DialogService::beeps();
+            enter(e, p, u8(text));
+            EXPECT_EQ(e.text(), before);
+            EXPECT_EQ(e.selected(), before);
+            EXPECT_GT(DialogService::beeps(), beeps);
+            finish(e);
+            EXPECT_TRUE(gridShows(w, 2, before.trimmed()));
+        }
+    NoBoxes boxes;
+    ASSERT_TRUE(f->jobs()->File_Save());
+    EXPECT_TRUE(lines.Unchanged());
+
+    // Taken: each path on a row of its own; keys typed one by one on the next.
+    std::vector<std::pair<int, QString>> taken;
+    int row = 3;
+    for (Path p : kPaths) {
+        const QString text = u8(c.whole) + QString::number(row);
+        SCOPED_TRACE(std::string(pathName(p)) + " " + text.toStdString());
+        const Entry e = begin(w, c, row);
+        ASSERT_NE(e.widget(), nullptr);
+        enter(e, p, text);
+        EXPECT_EQ(e.text(), text);
+        finish(e);
+        taken.emplace_back(row++, text);
+    }
+    {
+        const Entry e = begin(w, c, row);
+        ASSERT_NE(e.widget(), nullptr);
+        const int beeps = DialogService::beeps();
+        enter(e, Path::Typed, u8(c.partly));
+        EXPECT_EQ(e.text(), u8(c.partlyTyped));
+        EXPECT_GT(DialogService::beeps(), beeps);
+        finish(e);
+        taken.emplace_back(row, u8(c.partlyTyped));
+    }
+    ASSERT_TRUE(f->jobs()->File_Save());
+    EXPECT_EQ(boxes.texts, QStringList());
+    const std::map<std::string, std::string> now = lines.Now();
+    for (const auto &[r, text] : taken) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(gridShows(w, r, text));
+        // The record holds the name in the register's codes.
+        const std::string name = "N" + orvik::PcToEcrText(common::EncodeText(text));
+        bool found = false;
+        for (const auto &[key, data] : now)
+            found = found || (key.rfind(c.record, 0) == 0 && data.find(name) != std::string::npos);
+        EXPECT_TRUE(found) << name;
+    }
+    // Nothing else changed but the lines that carry the names; the job converts.
+    EXPECT_TRUE(lines.Changed({{std::string(c.record) + "*", testing_support::LineChange::Any()},
+                               {"9011:*", testing_support::LineChange::Any()},
+                               {"5107:*", testing_support::LineChange::Any()}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, TextEntry,
+    ::testing::Values(
+        // Windows-1252: the register lacks accented letters; Greek the code page lacks.
+        TextCase{"ORVK203.EDF", nullptr, "AEdit_PLU", nullptr, "9010:", "CAKE ", "\xc3\xa9\xc3\xa8",
+                 "Cr\xc3\xa8me", "Crme"},
+        TextCase{"ORVK203.EDF", nullptr, "AEdit_PLU", "PluNameEdt", "9010:", "CAKE ",
+                 "\xce\x9a\xce\xb1\xcf\x86\xce\xad\xcf\x82", "CAKE\xf0\x9f\x8d\xb0", "CAKE"},
+        TextCase{"ORVK203.EDF", nullptr, "AEdit_Clerk", "ClkNameEdt", "7001:", "ANNA ", "\xc3\xa9",
+                 "Ren\xc3\xa9", "Ren"},
+        // Kanji table mode: kanji of the table taken, others refused.
+        TextCase{"ORVK210.EDF", "SHIFT_JIS", "AEdit_PLU", nullptr, "9010:", "\xe4\xba\x9c\xe5\x94\x96",
+                 "\xe5\xb1\xb1\xe7\x94\xb0\xe5\xa4\xaa\xe9\x83\x8e", "AB\xe5\xb1\xb1", "AB"},
+        TextCase{"ORVK210.EDF", "SHIFT_JIS", "AEdit_PLU", "PluNameEdt", "9010:", "\xe4\xba\x9c",
+                 "\xef\xbd\xba\xef\xbd\xb0\xef\xbe\x8b\xef\xbd\xb0", "\xe4\xba\x9c\xe5\xb1\xb1", "\xe4\xba\x9c"},
+        TextCase{"ORVK210.EDF", "SHIFT_JIS", "AEdit_Clerk", "ClkNameEdt", "7001:", "\xe5\x94\x96X",
+                 "\xe5\xb1\xb1\xe7\x94\xb0", "X\xe5\xb1\xb1", "X"},
+        // A single-byte register under Shift-JIS: kanji and most kana lacked.
+        TextCase{"ORVK220.EDF", "SHIFT_JIS", "AEdit_Clerk", "ClkNameEdt", "7001:", "ABC",
+                 "\xe5\xb1\xb1\xe7\x94\xb0\xe5\xa4\xaa\xe9\x83\x8e", "ABC\xe5\xb1\xb1\xe7\x94\xb0\xef\xbd\xb6\xef\xbe\x85",
+                 "ABC\xef\xbe\x85"},
+        TextCase{"ORVK220.EDF", "SHIFT_JIS", "AEdit_GroupA", "GrpNameEdt", "8001:", "GRP",
+                 "\xe5\xb1\xb1", "G\xe5\xb1\xb1", "G"}),
+    [](const ::testing::TestParamInfo<TextCase> &info) {
+        std::string name = std::string(info.param.sample).substr(0, std::string(info.param.sample).find('.')) + "_" +
+                           std::string(info.param.entry).substr(6) + "_" + (info.param.box ? info.param.box : "Cell");
+        return name;
+    });
+
+}  // namespace
+}  // namespace apptest
