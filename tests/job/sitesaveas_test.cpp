@@ -83,14 +83,17 @@ TEST_F(SiteSaveAs, SaveAsOfASiteJobAsksNamingTheRecordsEachRegisterKeeps)
 }
 
 // Save As of a site job onto one of the site's own files (a register's job file, the
-// network's, any job file of the site's job folder) is refused before any question,
-// saying why; every file of the site stays byte for byte, and the site job stays open.
+// network's, any file of the site's job folder, where a copy named after a register's
+// job file would write its side files over the register's) is refused before any
+// question, saying why; every file of the site stays byte for byte, and the site job
+// stays open.
 TEST_F(SiteSaveAs, SaveAsOntoAFileOfTheOpenSiteIsRefused)
 {
     const QString sgp = readySite();
     ASSERT_EQ(jobs_->OpenJob(sgp), 0);
     const auto before = siteFiles();
-    for (const char* target : {"shop/S003P012E001.EDF", "shop/S003P012.EDF", "shop/copy.EDF", "shop/s003p012e002.edf"}) {
+    for (const char* target : {"shop/S003P012E001.EDF", "shop/S003P012.EDF", "shop/copy.EDF", "shop/s003p012e002.edf",
+                               "shop/S003P012E001.bak", "shop/notes.txt"}) {
         SCOPED_TRACE(target);
         DialogService::clearScript();
         DialogService::queueFileName(path(QLatin1String(target)));
