@@ -128,8 +128,21 @@ bool JobController::refuseOwnSiteFile(const QString& fileName)
         const QString a = QFileInfo(folder).canonicalFilePath(), b = QFileInfo(target).canonicalFilePath();
         own = !a.isEmpty() && a == b;
     }
-    if (!own)
-        return false;
+    if (!own) {
+        // A copy beside the site file under its name would share the site's side
+        // files: the lock this program holds for the site first of all.
+        const QFileInfo site(qpath(st.SgpPath)), copy(fileName);
+        const QString siteFolder = QFileInfo(site.absolutePath()).canonicalFilePath();
+        if (copy.completeBaseName() != site.completeBaseName() || siteFolder.isEmpty()
+            || QFileInfo(copy.absolutePath()).canonicalFilePath() != siteFolder)
+            return false;
+        DialogService::information(
+            d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+            tableText(10, 241, 84, "\"%1\" would take the name of the open site's file \"%2\", whose side files (its "
+                                   "lock first of all) it would share. Choose another name.")
+                .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(site.filePath())));
+        return true;
+    }
     DialogService::information(
         d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
         tableText(10, 241, 80, "\"%1\" is a file of the open site \"%2\": Save As would write the network's job file "

@@ -110,6 +110,22 @@ TEST_F(SiteSaveAs, SaveAsOntoAFileOfTheOpenSiteIsRefused)
         EXPECT_TRUE(orvik::jobState().MultiSiteJob);
         EXPECT_EQ(QFile::decodeName(QByteArray::fromStdString(orvik::jobState().SgpPath)), sgp);
     }
+
+    // Beside the site file under its name, the copy would share the site's side
+    // files (its lock, which this program holds): refused as well, saying so.
+    DialogService::clearScript();
+    DialogService::queueFileName(path(QStringLiteral("shop.EDF")));
+    DialogService::queueButton(QMessageBox::Yes);
+    DialogService::queueButton(QMessageBox::Yes);
+    jobs_->AFile_SaveAsExecute();
+    const auto& r = DialogService::requests();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1].text, QStringLiteral("\"%1\" would take the name of the open site's file \"%2\", whose side files (its "
+                                        "lock first of all) it would share. Choose another name.")
+                             .arg(path(QStringLiteral("shop.EDF")), sgp));
+    EXPECT_EQ(siteFiles(), before);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("shop.EDF"))));
+    EXPECT_TRUE(orvik::jobState().MultiSiteJob);
 }
 
 // Save As of a site job starts beside the site file while its settings
