@@ -227,6 +227,11 @@ std::set<RegisterIds> heldRegisters(const common::IniDocument &ini)
 
 } // namespace
 
+bool SendableJobFile(const std::string &path, int model, QString *error)
+{
+    return sendable(path, model, error);
+}
+
 std::vector<UnsentRegister> UnsendableRegisters(const std::vector<EdfListEntry> &edfList, const std::string &siteFile,
                                                 int model)
 {

@@ -63,6 +63,10 @@ std::vector<std::string> SendSkipCodes(const std::string &value);
 bool AppendEdfToTmpFile(const std::string &target, const std::string &source, const std::vector<std::string> &skip,
                         QString *error = nullptr);
 
+// Whether a job file of a site can be sent: it opens, holds something, and its end
+// mark gives model (the network's). error names the file and why not.
+bool SendableJobFile(const std::string &path, int model, QString *error);
+
 // A register of a site job that a send of the whole EDFs cannot carry, and why.
 struct UnsentRegister {
     size_t entry = 0;     // its entry in the EDF list

@@ -115,19 +115,34 @@ bool JobController::refuseOwnSiteFile(const QString& fileName)
     if (!st.JobOpen || !st.MultiSiteJob || st.SgpPath.empty())
         return false;
     // The copy would take the place of the site's own data: the site file, a job file
-    // the site names (the network's, a register's), or any job file of the site's job
-    // folder, which the site may name tomorrow. The site's files stay as they are.
+    // the site names (the network's, a register's), or any file of the site's job
+    // folder: a job file there the site may name tomorrow, and whatever the name, the
+    // copy's side files (settings, pending edits, lock) take the names of a register's
+    // when the copy is named after its job file. The site's files stay as they are.
     bool own = sameFile(qpath(st.SgpPath), fileName);
     for (const orvik::EdfListEntry& e : st.EdfList)
         own = own || sameFile(qpath(e.path), fileName);
     const QString folder = qpath(orvik::SiteJobFolder(st.SgpPath));
     const QString target = QFileInfo(fileName).absolutePath();
-    if (!own && QFileInfo(fileName).suffix().compare(QLatin1String("edf"), Qt::CaseInsensitive) == 0) {
+    if (!own) {
         const QString a = QFileInfo(folder).canonicalFilePath(), b = QFileInfo(target).canonicalFilePath();
         own = !a.isEmpty() && a == b;
     }
-    if (!own)
-        return false;
+    if (!own) {
+        // A copy beside the site file under its name would share the site's side
+        // files: the lock this program holds for the site first of all.
+        const QFileInfo site(qpath(st.SgpPath)), copy(fileName);
+        const QString siteFolder = QFileInfo(site.absolutePath()).canonicalFilePath();
+        if (copy.completeBaseName() != site.completeBaseName() || siteFolder.isEmpty()
+            || QFileInfo(copy.absolutePath()).canonicalFilePath() != siteFolder)
+            return false;
+        DialogService::information(
+            d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+            tableText(10, 241, 84, "\"%1\" would take the name of the open site's file \"%2\", whose side files (its "
+                                   "lock first of all) it would share. Choose another name.")
+                .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(site.filePath())));
+        return true;
+    }
     DialogService::information(
         d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
         tableText(10, 241, 80, "\"%1\" is a file of the open site \"%2\": Save As would write the network's job file "

@@ -323,6 +323,12 @@ bool SendStep::sendOthersOf(const std::vector<orvik::UnsentRegister>& unsent)
 bool SendStep::chooseRegisters(std::set<size_t>& leftOut, QStringList& notSent)
 {
     const orvik::JobState& st = orvik::jobState();
+    // Every register gets the network's records: without them nothing goes.
+    QString why;
+    if (!st.EdfList.empty() && !orvik::SendableJobFile(st.EdfList.front().path, st.ModelCode, &why)) {
+        DialogService::error(main_, common::DecodeText(st.BaseCaption), common::FormText(10, 903, 29).arg(why));
+        return false;
+    }
     // A register whose own records cannot go is named before anything goes: the
     // others go only when the user says so.
     const std::vector<orvik::UnsentRegister> unsent = orvik::UnsendableRegisters(st.EdfList, st.SgpPath, st.ModelCode);

@@ -83,14 +83,17 @@ TEST_F(SiteSaveAs, SaveAsOfASiteJobAsksNamingTheRecordsEachRegisterKeeps)
 }
 
 // Save As of a site job onto one of the site's own files (a register's job file, the
-// network's, any job file of the site's job folder) is refused before any question,
-// saying why; every file of the site stays byte for byte, and the site job stays open.
+// network's, any file of the site's job folder, where a copy named after a register's
+// job file would write its side files over the register's) is refused before any
+// question, saying why; every file of the site stays byte for byte, and the site job
+// stays open.
 TEST_F(SiteSaveAs, SaveAsOntoAFileOfTheOpenSiteIsRefused)
 {
     const QString sgp = readySite();
     ASSERT_EQ(jobs_->OpenJob(sgp), 0);
     const auto before = siteFiles();
-    for (const char* target : {"shop/S003P012E001.EDF", "shop/S003P012.EDF", "shop/copy.EDF", "shop/s003p012e002.edf"}) {
+    for (const char* target : {"shop/S003P012E001.EDF", "shop/S003P012.EDF", "shop/copy.EDF", "shop/s003p012e002.edf",
+                               "shop/S003P012E001.bak", "shop/notes.txt"}) {
         SCOPED_TRACE(target);
         DialogService::clearScript();
         DialogService::queueFileName(path(QLatin1String(target)));
@@ -107,6 +110,22 @@ TEST_F(SiteSaveAs, SaveAsOntoAFileOfTheOpenSiteIsRefused)
         EXPECT_TRUE(orvik::jobState().MultiSiteJob);
         EXPECT_EQ(QFile::decodeName(QByteArray::fromStdString(orvik::jobState().SgpPath)), sgp);
     }
+
+    // Beside the site file under its name, the copy would share the site's side
+    // files (its lock, which this program holds): refused as well, saying so.
+    DialogService::clearScript();
+    DialogService::queueFileName(path(QStringLiteral("shop.EDF")));
+    DialogService::queueButton(QMessageBox::Yes);
+    DialogService::queueButton(QMessageBox::Yes);
+    jobs_->AFile_SaveAsExecute();
+    const auto& r = DialogService::requests();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1].text, QStringLiteral("\"%1\" would take the name of the open site's file \"%2\", whose side files (its "
+                                        "lock first of all) it would share. Choose another name.")
+                             .arg(path(QStringLiteral("shop.EDF")), sgp));
+    EXPECT_EQ(siteFiles(), before);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("shop.EDF"))));
+    EXPECT_TRUE(orvik::jobState().MultiSiteJob);
 }
 
 // Save As of a site job starts beside the site file while its settings

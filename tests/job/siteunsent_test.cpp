@@ -175,6 +175,40 @@ TEST_F(SiteUnsent, AnEmptyJobFileOrOneOfAnotherModelIsNamedAndItsRegisterGetsNot
     EXPECT_EQ(unsent[0].error, edf(3) + QStringLiteral(": the file has no end mark giving the network's model 150."));
 }
 
+// The network's own job file, replaced while the job is open by an empty file (a failed
+// copy) or by a job of another model: neither Send EDF All nor a partial send sends
+// anything; the box names the file and why, and no register gets a line.
+TEST_F(SiteUnsent, AnEmptyOrForeignNetworkJobFileSendsNothing)
+{
+    openSite(2);
+    std::string other;
+    ASSERT_TRUE(common::ReadFileBytes(QStringLiteral(ORVIK_BIN_DIR "/InitData/ORVK203.EDF"), other));
+    const struct {
+        std::string bytes;
+        QString why;
+    } cases[] = {{std::string(), QStringLiteral("the file is empty.")},
+                 {other, QStringLiteral("the file is a job of model 203, not of the network's model 150.")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why.toStdString());
+        QFile f(edf(0));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes.data(), qint64(c.bytes.size()));
+        f.close();
+        const QString box = QStringLiteral("The network's job file cannot be sent: %1: %2\nNothing was sent.").arg(edf(0), c.why);
+        DialogService::clearScript();
+        sendAll_->trigger();
+        EXPECT_EQ(boxes(), QStringList{box});
+        DialogService::clearScript();
+        commands_->AComm_SendEdfPLUExecute();
+        EXPECT_EQ(boxes(), QStringList{box});
+        EXPECT_EQ(readFile(edf(0)), c.bytes) << "the file is left as it is";
+    }
+    EXPECT_TRUE(stored(1).isEmpty()) << stored(1).constData();
+    EXPECT_TRUE(stored(2).isEmpty()) << stored(2).constData();
+    EXPECT_FALSE(said_.contains(QStringLiteral("Preset data sent."))) << said_.join(',').toStdString();
+    EXPECT_EQ(copiesLeft(), QStringList());
+}
+
 // A partial send (the PLUs) chooses its registers as Send EDF All does: the register
 // whose job file is of another model is named first and gets no line on Yes; No sends
 // nothing.
