@@ -59,8 +59,6 @@ protected:
     std::vector<std::string> accepted;
 };
 
-} // namespace
-
 TEST_F(NameEdit, FilterBeepsAndLeavesTheOwnersTextAlone)
 {
     edit.setMaxLength(12);
@@ -240,3 +238,5 @@ TEST_F(NameEdit, KanjiTableModeMarksKanjiWithMarkAndBlank)
     typeText(&edit, a + mark);
     EXPECT_EQ(edit.Bytes(), "\x88\x9F");
 }
+
+} // namespace

@@ -107,8 +107,6 @@ protected:
     QString mod() const { return path(QStringLiteral("job.mod")); }
 };
 
-}  // namespace
-
 TEST_F(TimeTest, PriceLevelShiftTimesNamedAndTypedOver)
 {
     largeWith({{"#5301,", "#5301,78,0,4,63,T2_4:"}, {"%1106,", "%1106,NQT"},
@@ -199,3 +197,5 @@ TEST_F(TimeTest, TheSampleTablesOpenNamed)
         QCoreApplication::processEvents();
     }
 }
+
+}  // namespace
