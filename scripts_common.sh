@@ -3,7 +3,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 BUILD="$ROOT/build"
 PACKAGES=(cmake ninja-build ccache g++ pkg-config
-  qt6-base-dev qt6-serialport-dev libgl-dev
+  qt6-base-dev qt6-serialport-dev libgl-dev libxcb1-dev
   libcurl4-openssl-dev libxlsxwriter-dev libzip-dev libfreexl-dev libexpat1-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev python3 python3-pyftpdlib python3-openpyxl python3-xlwt
   fonts-liberation2 fonts-ipafont-gothic fonts-dejavu-core)
@@ -28,6 +28,10 @@ RUN_TARGETS=(orvik varrow sizmet programfolder)
 build_all() {
   if [ ! -f "$BUILD/build.ninja" ]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
+  # CI builds with warnings as errors: a new warning fails the run.
+  if [ "${CI:-}" = "true" ]; then
+    cmake -S "$ROOT" -B "$BUILD" -DORVIK_WERROR=ON >/dev/null
   fi
   local targets=()
   [ $# -eq 0 ] || targets=(--target "$@")

@@ -1,5 +1,6 @@
 #include "comm/hostwindow.h"
 
+#include "comm/displayprobe.h"
 #include "comm/services.h"
 #include "common/ui/dialogservice.h"
 
@@ -28,11 +29,26 @@ bool &nobodyToAsk()
     return none;
 }
 
-// Neither an X nor a Wayland display, and no platform named by the environment.
-bool noDisplay()
+enum class Screen {
+    Named,    // the environment names the platform: Qt's choice
+    X,        // an X display opens: Qt's choice (X, or Wayland first in a Wayland session)
+    Wayland,  // only a Wayland display answers
+    None,     // no display, or only ones that cannot be opened
+};
+
+// A display named by DISPLAY or WAYLAND_DISPLAY whose server has gone is no
+// display either: Qt would end the process when it cannot open it.
+Screen screen()
 {
-    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return Screen::Named;
+    if (xDisplayOpens())
+        return Screen::X;
+    if (waylandDisplayAnswers())
+        return Screen::Wayland;
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qCInfo(lcHost) << "the display named by the environment cannot be opened: windows are made off screen";
+    return Screen::None;
 }
 
 } // namespace
@@ -62,8 +78,16 @@ bool ensureApplication()
     static char name[] = "varrow";
     static char platform[] = "-platform";
     static char offscreen[] = "offscreen";
+    // Off screen should the Wayland platform not start after all.
+    static char wayland[] = "wayland;offscreen";
     static char *argv[] = {name, nullptr, nullptr, nullptr};
-    if (noDisplay()) {
+    const Screen found = screen();
+    if (found == Screen::Wayland) {
+        argv[1] = platform;
+        argv[2] = wayland;
+        argc = 3;
+    }
+    if (found == Screen::None) {
         // A host without a display (a service, a remote shell): the windows
         // are made off screen, where the jobs run as usual; a question gets
         // the answer of Cancel.
@@ -74,8 +98,9 @@ bool ensureApplication()
         common::ui::DialogService::setUnattended(true);
     }
     new QApplication(argc, argv);
-    // A host that names a platform without a screen (offscreen, minimal)
-    // has nobody before its windows either.
+    // A host that names a platform without a screen (offscreen, minimal),
+    // or whose Wayland platform did not start, has nobody before its windows
+    // either.
     if (const QString platform = QGuiApplication::platformName();
         !nobodyToAsk() && (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))) {
         nobodyToAsk() = true;

@@ -13,7 +13,7 @@ class QWidget;
 namespace varrow {
 
 // True when a QApplication exists afterwards (it is created when there is none:
-// off screen when there is no display and the environment names no platform;
+// off screen when there is no display that opens and the environment names no platform;
 // nobody can answer its questions then, nor under a platform the environment
 // names that has no screen, offscreen or minimal).
 // False on any thread other than the one the application lives on (the caller's

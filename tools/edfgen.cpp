@@ -2,6 +2,7 @@
 
 #include "app/core/paratable.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,24 @@ int pluCodeWidth(const orvik::ParaTable &table, int code)
             return f.Width > 0 ? f.Width : 6;
     }
     return 6;
+}
+
+// How many codes width digits can write (0 to 10^width - 1), at most 10^18.
+long codeCount(int width)
+{
+    long count = 1;
+    for (int i = 0; i < width && i < 18; ++i)
+        count *= 10;
+    return count;
+}
+
+// The step between PLU codes: the spec's, or a smaller one that keeps the
+// codes of all the PLUs (and those inserted after the last) within width
+// digits; 0 when the PLUs do not fit even at step 1.
+long codeStep(const EdfSpec &spec, int width)
+{
+    const long fit = codeCount(width) / (long(std::max(spec.pluCount, 0)) + 1);
+    return std::min<long>(std::max(spec.pluStep, 1), fit);
 }
 
 std::string digits(long value, int width)
@@ -178,7 +197,16 @@ std::string PluCode(const EdfSpec &spec, long n)
 {
     orvik::ParaTable table{};
     orvik::LoadParaTable(spec.paraPath, table);
-    return digits(n * spec.pluStep, pluCodeWidth(table, isLarge(spec.model) ? 9010 : 9001));
+    const int width = pluCodeWidth(table, isLarge(spec.model) ? 9010 : 9001);
+    return digits(n * codeStep(spec, width), width);
+}
+
+long MaxPluCount(const EdfSpec &spec)
+{
+    orvik::ParaTable table{};
+    if (orvik::LoadParaTable(spec.paraPath, table) != 0)
+        return -1;
+    return codeCount(pluCodeWidth(table, isLarge(spec.model) ? 9010 : 9001)) - 1;
 }
 
 long GenerateEdf(const std::string &edfPath, const EdfSpec &spec)
@@ -192,6 +220,9 @@ long GenerateEdf(const std::string &edfPath, const EdfSpec &spec)
         return -1;
     const int pluCode = isLarge(spec.model) ? 9010 : 9001;
     const int width = pluCodeWidth(table, pluCode);
+    const long step = codeStep(spec, width);
+    if (step < 1)
+        return -1;  // codes wider than the register's field
     // Records other than the PLUs take the form of the model's bundled sample
     // (tagged or not, its field letters and widths); a record the sample lacks
     // is left out. Without a sample they get default tagged values.
@@ -207,7 +238,7 @@ long GenerateEdf(const std::string &edfPath, const EdfSpec &spec)
             if (dat.Code != pluCode)
                 continue;
             for (long n = 1; n <= spec.pluCount; ++n) {
-                const std::string key = digits(n * spec.pluStep, width);
+                const std::string key = digits(n * step, width);
                 line = std::to_string(pluCode) + ":" + pluData(dat, key, n, isLarge(spec.model));
                 out << line << "\r\n";
                 ++lines;
@@ -255,15 +286,18 @@ long GenerateMod(const std::string &modPath, const EdfSpec &edf, const ModSpec &
     if (!dat)
         return -1;
     const int width = pluCodeWidth(table, pluCode);
+    const long step = codeStep(edf, width);
+    if (step < 1)
+        return -1;
     std::ofstream out(modPath, std::ios::binary | std::ios::trunc);
     std::mt19937 rng(spec.seed);
     std::uniform_int_distribution<long> pick(1, std::max(1, edf.pluCount));
     std::uniform_int_distribution<int> kind(0, 99);
-    std::uniform_int_distribution<int> offset(1, std::max(1, edf.pluStep - 1));
+    std::uniform_int_distribution<int> offset(1, std::max(1, int(step) - 1));
     for (int i = 0; i < spec.lines; ++i) {
         const long n = pick(rng);
         const int k = kind(rng);
-        long code = n * edf.pluStep;
+        long code = n * step;
         if (k >= spec.replacePercent && k < spec.replacePercent + spec.insertPercent)
             code += offset(rng);   // a new PLU between two existing ones
         const std::string key = digits(code, width);

@@ -182,6 +182,12 @@ int generate(int argc, char **argv)
         std::cerr << "jobtool: " << argv[2] << " holds no record descriptors: it is no parameter file\n";
         return kBadArguments;
     }
+    // Codes wider than the register's field would be cut to those of other PLUs.
+    if (const long most = jobgen::MaxPluCount(spec); spec.pluCount > most) {
+        std::cerr << "jobtool: " << argv[4] << " PLUs do not fit the PLU codes of model " << spec.model
+                  << ": at most " << most << "\n";
+        return kBadArguments;
+    }
     if (jobgen::GenerateEdf(argv[5], spec) < 0) {
         std::cerr << "jobtool: cannot read the parameter file " << argv[2] << " or write " << argv[5] << "\n";
         return kFailed;

@@ -74,15 +74,15 @@ void LogoStreamReader::feed(std::string_view data)
 
 std::string LogoRowData(const LogoBitmap& bitmap, int row)
 {
+    static const char kHex[] = "0123456789ABCDEF";
     std::string out;
-    char buf[4];
     for (int k = 0; k < bitmap.Width / 8; ++k) {
-        int byte = 0;
+        unsigned byte = 0;
         for (int bit = 0; bit < 8; ++bit)
             if (bitmap.pixel(8 * k + bit, row))
-                byte |= 1 << bit;
-        std::snprintf(buf, sizeof buf, "%02X", byte);
-        out += buf;
+                byte |= 1u << bit;
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
     }
     return out;
 }

@@ -92,7 +92,7 @@ ModifierPair ModifierOf(std::string_view data)
 
 std::string ModifierData(const ModifierPair& m)
 {
-    char buf[16];
+    char buf[2 * 8 + 1];  // two unsigned values in hex, at most 8 digits each
     std::snprintf(buf, sizeof buf, "%X%X", unsigned(std::max(m.Value, 0)), unsigned(std::max(m.Digits, 0)));
     return buf;
 }

@@ -103,7 +103,7 @@ private:
         while (!data.empty()) {
             const size_t tab = data.find('\t');
             const std::string_view field = data.substr(0, tab);
-            if (!field.empty() && field.front() == 'R') {
+            if (!field.empty() && (field.front() == 'R' || field.front() == 'V')) {
                 fault_.number.assign(field.substr(1));
                 return;
             }
@@ -136,6 +136,15 @@ private:
     // Appends the values of every field of `letter`; multi-valued letters
     // take `count` values and leave the rest of the field for later entries.
     void takeValues(char letter, bool multi, int32_t count, int32_t width, std::string& values);
+    // The code of a deletion (V) as the key field R of the layout holds it:
+    // false (and 37) when it is wider.
+    bool deletionFits(const std::vector<LayoutEntry>& entries, std::string_view& code)
+    {
+        for (const LayoutEntry& entry : entries)
+            if (entry.letter == 'R')
+                return fitted(code, 'V', entry.width);
+        return true;
+    }
     // The descriptor's layout, parsed once per conversion.
     const std::vector<LayoutEntry>& layout(const ParaDat& dat)
     {
@@ -274,12 +283,15 @@ void LargeWriter::tagged(const ParaDat& dat, const PresetLine& rec, Kind kind, C
 
 void LargeWriter::plu(const ParaDat& dat, const PresetLine& rec, Converted& out)
 {
+    const std::vector<LayoutEntry>& entries = layout(dat);
     if (!rec.data.empty() && rec.data.front() == 'V' && rec.data.find('\t') == std::string_view::npos) {
-        out.line.assign(rec.data.substr(1));
+        std::string_view code = rec.data.substr(1);
+        if (!deletionFits(entries, code))
+            return;
+        out.line.assign(code);
         out.deletion = true;
         return;
     }
-    const std::vector<LayoutEntry>& entries = layout(dat);
     fields_.split(rec.data);
     fields_.forEach('L', [](Field& field) {
         if (!field.body.empty() && field.body.back() == '/')
@@ -358,7 +370,10 @@ void LargeWriter::lookUp(const ParaDat& dat, const PresetLine& rec, Converted& o
     // A V field marks a deletion; its text is the line.
     for (const Field& field : fields_.items) {
         if (!field.empty && field.letter == 'V') {
-            out.line.assign(field.body);
+            std::string_view code = field.body;
+            if (!deletionFits(entries, code))
+                return;
+            out.line.assign(code);
             out.deletion = true;
             return;
         }

@@ -1,5 +1,7 @@
 #include "comm/convert/listline.h"
 
+#include "comm/convert/convutil.h"
+
 namespace varrow::convert {
 
 namespace {
@@ -173,12 +175,27 @@ std::string FieldScanner::pluLine(std::string_view data, const std::string& pref
     rule_ = 0;
     std::string line = prefix;
     std::string keyPart;
+    std::string_view code;  // the PLU code as the record gives it
     while (cv_.ok() && nextField()) {
         // A deletion mark uses the item of the PLU code.
         const LayoutEntry* item = findItem(letter_ == 'V' ? 'R' : letter_);
         if (!item)
             break;
         const bool trailingLetter = letter_ == 'R' || letter_ == 'V';
+        // The PLU code, its deletion mark and the codes of the linked PLUs
+        // are keys: one cut to the field would name another PLU. Leading
+        // zeros beyond the field are passed over; other extra digits fail.
+        if (letter_ != '/' && (rule_ == 'R' || rule_ == 'V' || rule_ == 'B')) {
+            std::string_view value = data_.substr(pos_, data_.find_first_of("\t/", pos_) - pos_);
+            const size_t written = value.size();
+            if (trailingLetter)
+                code = value;
+            if (!fitNumberToWidth(value, item->width)) {
+                cv_.failField({dat_.code, std::string(code), letter_});
+                break;
+            }
+            pos_ += written - value.size();
+        }
         std::string out;
         if (!trailingLetter)
             out += letter_;

@@ -213,7 +213,9 @@ void TComSteps::sendBlocks(bool kelv, bool hobrin)
     FrameParams p = Params();
     size_t next = 0;
     bool first = true;
-    bool taken = false;  // the register acknowledged a data frame
+    // A data frame went on the line: answered or not, the register may have
+    // taken it (its answer can be lost or late), and holds it in part then.
+    bool taken = false;
     while (next < lines.size() && !Finished && Status == 0) {
         QByteArray block;
         int count = 0;
@@ -244,13 +246,14 @@ void TComSteps::sendBlocks(bool kelv, bool hobrin)
             frame = MakeDataFrameMorv(p, block, first, last);
         StoreParams(p);
         first = false;
+        const int written = FramesWritten;
         SendAndAckChk(frame, '1');
+        taken = taken || FramesWritten != written;
         if (Status == 0) {
             AdvanceGauge(count);
-            taken = true;
             continue;
         }
-        // Stopped after the register took data: it holds part of the send.
+        // Stopped once data went to the register: it may hold part of the send.
         if (Status == status::Abort && taken)
             common::ui::NotePartialSend();
         if (Status == status::Abort || Status == status::Timeout || Status == status::CommError

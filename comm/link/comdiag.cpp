@@ -369,6 +369,7 @@ void TComDiag::SendString(const QByteArray &frame)
         }
         if (ClearToSend()) {
             WriteBytes(frame);
+            ++FramesWritten;
             return;
         }
         if (TimedOut)

@@ -88,6 +88,7 @@ public:
     bool TimedOut = false;
     bool Finished = false;
     int RxCount = 0;              // bytes collected since the last frame end
+    int FramesWritten = 0;        // frames put on the line by SendString, answered or not
     int Tries = 3;
     int JobNo = 0;
     int MachineNo = 0;

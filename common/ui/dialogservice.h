@@ -24,7 +24,7 @@ namespace common::ui {
 struct PrintRange {
     int fromPage = 0, toPage = 0, minPage = 0, maxPage = 0;
     bool pageNumbers = false;
-    std::vector<int> pages;
+    std::vector<int> pages{};
 };
 
 // A scripted answer of the print dialog: the chosen range, and a PDF file

@@ -104,7 +104,8 @@ void TEditTouchTovelForm::CvtBtnClick()
         const size_t last = size_t(s) * 132 + 131;
         if (st.ScreenChangeMarks.size() <= last)
             st.ScreenChangeMarks.resize(last + 1, "0");
-        st.ScreenChangeMarks[last] = "1";
+        // assign(count, char): GCC 12 sees a false overlap (-Wrestrict) in operator=(const char *).
+        st.ScreenChangeMarks[last].assign(1, '1');
     }
     if (!Rebuild())
         return;

@@ -490,7 +490,7 @@ void TEditTouchTovelForm::TableNumberChanged(int which)
     controls::TVornNumericEdit *edit = which == 0 ? tableNumEdt_ : which == 1 ? seatNumEdt_ : groupNumEdt_;
     std::string text = edit->text().trimmed().toStdString();
     if (text.empty())
-        text = "0";   // an empty edit reads as 0
+        text.assign(1, '0');   // an empty edit reads as 0 (GCC 12 sees a false overlap in = "0")
     st.KeyTypeIndex = 0;
     const std::string shown = which == 0   ? st.TableNumEdtChange(text)
                               : which == 1 ? st.SeatNumEdtChange(text)

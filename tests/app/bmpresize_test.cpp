@@ -127,8 +127,9 @@ TEST(BmpResize, EightBitFileWithAFullPalette)
         // The file reads back with the picture's colours (exactly when there are few).
         const QImage back(file, "BMP");
         ASSERT_FALSE(back.isNull()) << c.why;
-        if (c.colours <= 16)
+        if (c.colours <= 16) {
             EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), image) << c.why;
+        }
     }
 }
 

@@ -341,8 +341,9 @@ TEST_F(CommTest, BitmapsGoToThePcServerWithRetries)
         EXPECT_EQ(calls_.size(), c.transfers);
         // The question before the transfer bears the program's caption.
         for (const auto &r : DialogService::requests())
-            if (r.text == QLatin1String("Are you sure ?"))
+            if (r.text == QLatin1String("Are you sure ?")) {
                 EXPECT_EQ(r.caption, common::ui::ErrorBoxCaption());
+            }
         for (const QString &list : bmpLists_)
             EXPECT_EQ(list, path(QStringLiteral("a.bmp")) + QStringLiteral("\r\n") + path(QStringLiteral("b.BMP")) +
                                 QStringLiteral("\r\n"));

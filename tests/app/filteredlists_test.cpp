@@ -232,8 +232,9 @@ TEST_P(FilteredLists, APickOrEditInTheFilteredListSavesWhatItSavesInTheWholeList
     const Lines changed = changedLines(before, jobLines());
     EXPECT_EQ(describe(changed), describe(reference.changed));
     EXPECT_EQ(describe(queuedLines(sentBefore, sendFile())), describe(reference.queued));
-    if (!writesMore(QLatin1String(c.templ)))
+    if (!writesMore(QLatin1String(c.templ))) {
         EXPECT_EQ(recordsOf(changed).size(), 1u) << describe(changed);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -68,17 +68,19 @@ TEST_F(GeneratedJobWindows, APluJobIsSavedAsItWasGenerated)
                 ++it;
             }
         EXPECT_EQ(captions.size(), model >= 200 ? 1u : 0u);
-        if (!captions.empty())
+        if (!captions.empty()) {
             EXPECT_EQ(captions.front().rfind(std::string("9011:R") + jobgen::PluCode(spec, 2) + "\t", 0), 0u)
                 << captions.front();
+        }
         EXPECT_EQ(saved.size(), wanted.size());
         for (std::size_t i = 0; i < std::min(saved.size(), wanted.size()); ++i)
             if (saved[i] != wanted[i]) {
                 ADD_FAILURE() << "line " << i + 1 << ": " << saved[i] << " saved for " << wanted[i];
                 break;
             }
-        if (model < 200)
+        if (model < 200) {
             EXPECT_TRUE(readFile(name) == expected);
+        }
         BoxAnswers no({QMessageBox::No});
         f->jobs()->AFile_CloseExecute();
     }

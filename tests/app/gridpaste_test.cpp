@@ -120,8 +120,9 @@ TEST_P(GridPaste, CtrlVWithAnyClipboardKeepsTheCellAndTheJob)
         pressKey(Qt::Key_V, Qt::ControlModifier);
         QApplication::processEvents();
         EXPECT_EQ(grid->CellBytes(col, c.row), cell);
-        if (auto *editor = qobject_cast<controls::TInplaceEditEx *>(grid->InplaceEditor()))
+        if (auto *editor = qobject_cast<controls::TInplaceEditEx *>(grid->InplaceEditor())) {
             EXPECT_EQ(editor->Text(), grid->Cells(col, c.row));
+        }
         pressKey(Qt::Key_Return);
         ASSERT_TRUE(f->jobs()->File_Save());
         EXPECT_EQ(changedFiles(before, jobFilesIn(path(QString()), {QStringLiteral("P.")})), QStringList());

@@ -178,8 +178,9 @@ TEST_F(HelpKeys, F1AndTheHelpButtonAgreeInEveryWindow)
     EXPECT_EQ(testing_support::checkWindowControls(f, testing_support::Check::Names).join(QLatin1Char('\n')).toStdString(), "");
     for (QToolBar *bar : f->findChildren<QToolBar *>())
         for (QAction *a : bar->actions())
-            if (QWidget *b = bar->widgetForAction(a); b && !a->isSeparator())
+            if (QWidget *b = bar->widgetForAction(a); b && !a->isSeparator()) {
                 EXPECT_EQ(b->accessibleName(), a->toolTip()) << a->objectName().toStdString();
+            }
     shown.clear();
     f->editMenuTree()->setFocus();
     QTest::keyClick(f->editMenuTree(), Qt::Key_F1);
@@ -590,8 +591,9 @@ TEST_F(HelpKeys, AKeyboardEditorOpensWithOneFocusReport)
         QWidget *focus = QApplication::focusWidget();
         ASSERT_TRUE(focus && k.editor->isAncestorOf(focus));
         EXPECT_EQ(heardFocus().size(), 1u) << describeHeard();
-        if (!heardFocus().empty())
+        if (!heardFocus().empty()) {
             EXPECT_EQ(heardFocus().back().object, focus) << describeHeard();
+        }
         closeEditors(*f);
         closeForm();
     }

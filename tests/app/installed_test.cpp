@@ -89,8 +89,9 @@ protected:
         const QString job = install_->userFolder(QStringLiteral("jobs")) + QStringLiteral("/S.EDF");
         EXPECT_TRUE(QFile::copy(QStringLiteral(ORVIK_BIN_DIR "/InitData/") + QLatin1String(sample), job));
         QFile::setPermissions(job, QFile::ReadOwner | QFile::WriteOwner);
-        if (settings)
+        if (settings) {
             EXPECT_TRUE(common::ReplaceFileAtomic(jobFile(QStringLiteral("S.pnt")), settings));
+        }
         EXPECT_EQ(f.jobs()->OpenJob(job), 0);
         return job;
     }

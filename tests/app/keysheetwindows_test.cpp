@@ -248,8 +248,9 @@ TEST_F(KeySheetOnALaptop, AKeyTheListLacksShowsNoNameAndTheWheelAssignsNothing)
         EXPECT_EQ(box->currentIndex(), -1) << box->currentText().toStdString();
         EXPECT_FALSE(list->HasCurrentCell()) << "row " << list->Row() << " is drawn current";
         EXPECT_TRUE(list->selectionModel()->selectedIndexes().isEmpty());
-        if (assigned && assigned->isVisible())
+        if (assigned && assigned->isVisible()) {
             EXPECT_TRUE(assigned->text().trimmed().isEmpty()) << assigned->text().toStdString();
+        }
         const int unnamedCode = kb.Sheet.at(unnamed.x(), unnamed.y()).KeyCode;
         wheel(list->viewport(), -120);
         wheel(list->viewport(), 120);

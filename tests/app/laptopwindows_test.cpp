@@ -428,8 +428,9 @@ void EditorWindowSize::largePluPanesFit(bool roomy)
             QTest::mouseClick(filter, Qt::LeftButton, {}, QPoint(8, filter->height() / 2));
             ASSERT_TRUE(filter->isChecked());
             QTest::qWait(20);
-            if (tabsShown)
+            if (tabsShown) {
                 EXPECT_EQ(testing_support::reachedOutOfView(tabs, top).toStdString(), "") << "after the filter's tick";
+            }
             int shown = 0;
             for (QWidget *w : panel5->findChildren<QWidget *>()) {
                 if (!w->isVisible() || !testing_support::isControl(w))

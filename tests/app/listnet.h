@@ -268,7 +268,7 @@ struct GridCase {
     QString src;
     QString name;
     int index = 0;
-    QString tabs;    // the tab widget's name, and the page clicked
+    QString tabs{};  // the tab widget's name, and the page clicked
     int page = -1;
 };
 
@@ -371,7 +371,7 @@ protected:
         {
             // The main window in front again (a save's progress takes it away).
             f.activateWindow();
-            QTest::qWaitForWindowActive(&f);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
             NoBoxes boxes;
             clickGridCell(g, a.col, row);
             const auto inputs = paneInputs(windowOf(g), a.input);

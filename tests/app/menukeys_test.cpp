@@ -202,8 +202,9 @@ TEST_F(MenuKeys, F10ALetterAndOneEscapeGiveTheKeyboardBack)
         EXPECT_EQ(QApplication::focusWidget(), f->menuBar());
         platformClick(window, letter);
         ASSERT_NE(QApplication::activePopupWidget(), nullptr);
-        if (letter == Qt::Key_N)
+        if (letter == Qt::Key_N) {
             EXPECT_EQ(QApplication::activePopupWidget(), network);
+        }
         platformClick(window, Qt::Key_Escape);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         EXPECT_EQ(QApplication::focusWidget(), had) << focusName().toStdString();

@@ -474,8 +474,9 @@ TEST_F(PluListWindows, TheCategoryAndPrinterFiltersNameEveryChoice)
         for (int i = 0; i < box->count(); ++i) {
             const QString text = box->itemText(i).trimmed();
             texts.insert(text);
-            if (i >= c.first)
+            if (i >= c.first) {
                 EXPECT_TRUE(text.startsWith(QStringLiteral("0%1 ").arg(i))) << i << " " << text.toStdString();
+            }
         }
         EXPECT_EQ(int(texts.size()), box->count());
         chooseEntry(box, 5);

@@ -637,8 +637,9 @@ TEST_P(PluWindows, AddCopyAndDeleteChangeOnlyTheirPlus)
             AnyBox boxes;
             c.act();
             ASSERT_EQ(boxes.texts.size(), c.asks ? 1 : 0) << boxes.texts.join(QStringLiteral(" | ")).toStdString();
-            if (c.asks)
+            if (c.asks) {
                 EXPECT_TRUE(boxes.texts[0].startsWith(QLatin1String(c.asks))) << boxes.texts[0].toStdString();
+            }
         }
         const std::string sentBefore = sendBytes();
         save();

@@ -173,8 +173,9 @@ TEST_F(ReceiveFaults, AFileThatCannotBeWrittenAfterTheTransferKeepsTheDataAndSay
             armed.reset();
             user.reset();
             ::chmod(QFile::encodeName(shelf).constData(), 0755);
-            if (*fault.spec)
+            if (*fault.spec) {
                 EXPECT_TRUE(fired) << "the fault was never met";
+            }
 
             const QString kept = (fault.keptBeside ? shelf : home) + QStringLiteral("/GOT (received)") + ext;
             ASSERT_EQ(said.size(), lockLeft ? 3 : 2) << said.join(QLatin1Char('|')).toStdString();
@@ -203,8 +204,9 @@ TEST_F(ReceiveFaults, AFileThatCannotBeWrittenAfterTheTransferKeepsTheDataAndSay
             EXPECT_TRUE(said[1].endsWith(QStringLiteral("\nThey are kept in this file instead:\n") + kept))
                 << said[1].toStdString();
             EXPECT_EQ(faults::readBytes(kept), expected);
-            if (fault.meanwhile != Fault::FileBecomesAFolder)
+            if (fault.meanwhile != Fault::FileBecomesAFolder) {
                 EXPECT_EQ(faults::readBytes(job), old);
+            }
             EXPECT_EQ(activeForm().statusPanel(2)->text(), QString());
             QFile::remove(kept);
         }

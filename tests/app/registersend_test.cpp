@@ -329,51 +329,52 @@ TEST_F(RegisterSend, ASendNamesTheKindsItLeftOutAndASendOfNothingSaysNothingWasS
     }
 }
 
-// Send ECR Preset Data > All stopped with the link window's Abort: once the
-// register has taken data frames the error box says that it may now hold
-// part of the data sent and that a complete send puts it right; stopped
-// while the register has not answered the enquiry it says "Communication
-// Abort" alone. The job stays byte for byte as it was.
+// Send ECR Preset Data > All stopped with the link window's Abort: once a
+// data frame has gone to the register, answered or not, the error box says
+// that it may now hold part of the data sent and that a complete send puts
+// it right; stopped while the register has not answered the enquiry it says
+// "Communication Abort" alone. The register falls silent at one of its
+// answers and Abort is clicked once it has received the frame it leaves
+// unanswered: the send waits for that answer, so where it stops does not
+// depend on how fast either side runs. The job stays byte for byte as it was.
 TEST_F(RegisterSend, AnAbortAfterTheRegisterTookDataSaysItMayHoldPartOfTheSend)
 {
     const struct {
         const char *sample, *family;
-        int frames;    // frames the register has received when Abort is clicked
-        bool silent;   // the register answers nothing, not even the enquiry
+        int silentFrom;  // the register's first answer left out (1: the enquiry's)
         bool partial;
     } cases[] = {
-        {"ORV101.EDF", "morv", 3, false, true},
-        {"ORVK203.EDF", "kelv", 3, false, true},
-        {"ORV101.EDF", "morv", 1, true, false},
+        {"ORV101.EDF", "morv", 3, true},   // two data frames sent, the second unanswered
+        {"ORVK203.EDF", "kelv", 3, true},
+        {"ORV101.EDF", "morv", 2, true},   // the first data frame sent and never answered
+        {"ORVK203.EDF", "kelv", 2, true},
+        {"ORV101.EDF", "morv", 1, false},  // the enquiry unanswered: no data went
     };
     const QString abort = QStringLiteral("Communication Abort");
     const QString partial =
         abort + QStringLiteral("\nThe register may now hold part of the data sent. A complete send puts it right.");
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.sample) + " aborted after " + std::to_string(c.frames) + " frames"
-                     + (c.silent ? " to a silent register" : ""));
+        SCOPED_TRACE(std::string(c.sample) + ", the register silent from its answer " + std::to_string(c.silentFrom));
         if (form_ && form_->jobs()->JobOpen()) {
             BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
             form_->jobs()->AFile_CloseExecute();
         }
         sim_.reset();
         QFile::remove(path(QStringLiteral("S.EDF")));
-        orvik::TMainForm *f = openOnRegister(c.sample, c.family,
-                                             c.silent ? QStringList{QStringLiteral("--fault"), QStringLiteral("silence@*")}
-                                                      : QStringList());
+        orvik::TMainForm *f = openOnRegister(
+            c.sample, c.family, {QStringLiteral("--fault"), QStringLiteral("silence@%1-").arg(c.silentFrom)});
         if (!f)
             GTEST_SKIP() << "no sample job in the program folder";
         const std::string job = readFile(QStringLiteral("S.EDF"));
-        // The link window's Abort, clicked once the register has had its
-        // frames; it answers nothing more from then on.
+        // The link window's Abort, clicked once the register has received the
+        // frame whose answer it leaves out.
         bool clicked = false;
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&] {
             for (QWidget *w : QApplication::topLevelWidgets()) {
                 if (w->objectName() != QLatin1String("TComDiag") || !w->isVisible()
-                    || sim_->received().size() < c.frames)
+                    || sim_->received().size() < c.silentFrom)
                     continue;
-                sim_->hold(true);
                 auto *button = w->findChild<QPushButton *>(QStringLiteral("AbtBtn"));
                 ASSERT_NE(button, nullptr);
                 QTest::mouseClick(button, Qt::LeftButton);
@@ -385,10 +386,9 @@ TEST_F(RegisterSend, AnAbortAfterTheRegisterTookDataSaysItMayHoldPartOfTheSend)
         timer.start(10);
         const QStringList shown = sendAll(*f);
         timer.stop();
-        sim_->hold(false);
         EXPECT_TRUE(clicked);
         EXPECT_EQ(shown, QStringList{c.partial ? partial : abort});
-        EXPECT_EQ(received().isEmpty(), !c.partial);
+        EXPECT_EQ(received().isEmpty(), !c.partial);  // an unanswered frame may have been taken all the same
         EXPECT_TRUE(readFile(QStringLiteral("S.EDF")) == job);
     }
 }

@@ -98,14 +98,16 @@ TEST_F(SaveAsRescue, SaveAsTakesTheEditsWhenTheJobsOwnSaveFails)
 
         // File > Save fails and says why.
         {
-            if (*fault.spec)
+            if (*fault.spec) {
                 ASSERT_EQ(filefault_arm(fault.spec), 0);
+            }
             BoxAnswers ok({QMessageBox::Ok});
             f.action(QStringLiteral("AFile_Save"))->trigger();
             const bool fired = filefault_fired() != 0;
             filefault_disarm();
-            if (*fault.spec)
+            if (*fault.spec) {
                 EXPECT_TRUE(fired) << "the fault was never met";
+            }
             ASSERT_TRUE(ok.done());
             EXPECT_TRUE(ok.texts[0].contains(QLatin1String(fault.reason))) << ok.texts[0].toStdString();
             // The file once, with its reason.
@@ -121,8 +123,9 @@ TEST_F(SaveAsRescue, SaveAsTakesTheEditsWhenTheJobsOwnSaveFails)
         // takes the edits.
         QStringList said;
         {
-            if (*fault.spec)
+            if (*fault.spec) {
                 ASSERT_EQ(filefault_arm(fault.spec), 0);
+            }
             FileDialogAnswer name(path(QStringLiteral("home/RESCUE.EDF")));
             BoxAnswers ok({QMessageBox::Ok, QMessageBox::Ok});
             f.action(QStringLiteral("AFile_SaveAs"))->trigger();

@@ -293,7 +293,7 @@ protected:
                 QWidget *d = QApplication::activeModalWidget();
                 if (d && d->objectName() == QLatin1String("PickupForm")) {
                     shown = true;
-                    QTest::qWaitForWindowExposed(d);
+                    EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
                     if (auto *g = d->findChild<controls::TStringGridEx *>(QStringLiteral("DataGrid")))
                         inDialog(g);
                     if (auto *ok = d->findChild<QPushButton *>(QStringLiteral("OkBtn")))

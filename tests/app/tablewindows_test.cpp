@@ -724,7 +724,7 @@ TEST_F(TableWindows, ComboRangeFindsTheLowestPluItsPatternCovers)
         empty += "00000000/";
     EXPECT_TRUE(lines.Saved([&] { save(*f); }, {{"7008:3", testing_support::LineChange::Is(
                                                                 "NCOMBO 3\tF00/\tU000000000000?0/000000000000?0/"
-                                                                "0000000000001?/000000000000??/" + empty)}}));
+                                                                "0000000000001?/000000000000?\?/" + empty)}}));
 }
 
 // Digits alone typed into an edit box that shows an amount are whole units

@@ -71,8 +71,6 @@ protected:
     }
 };
 
-} // namespace
-
 // On the keyboard model, whose look-up screens the editor shows no cell of, a
 // click on a colour edits no key and a Copy is not offered: File Save leaves
 // every look-up key line byte-identical. On the 11 x 12 model a Copy of
@@ -247,9 +245,11 @@ TEST_F(TouchKeep, LayoutFileOpenNamesTheKeysItKept)
     QApplication::processEvents();
 }
 
+} // namespace
 } // namespace apptest
 
 namespace apptest {
+namespace {
 
 // The Look Up PLU window's caption edit stops at a key's caption width (16
 // bytes, as the REG caption does), also where the record's name field is
@@ -276,9 +276,11 @@ TEST_F(TouchKeep, LookUpPluCaptionStopsAtTheCaptionWidth)
     QApplication::processEvents();
 }
 
+} // namespace
 } // namespace apptest
 
 namespace apptest {
+namespace {
 
 // In a Graphic Button window smaller than its controls, scrolled down to the
 // colours, a click on an image that shows keeps the controls where they are.
@@ -323,4 +325,5 @@ TEST_F(TouchKeep, AClickOnAnImageKeepsTheGraphicButtonControlsInPlace)
     QApplication::processEvents();
 }
 
+} // namespace
 } // namespace apptest

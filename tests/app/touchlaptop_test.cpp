@@ -94,8 +94,9 @@ TEST_P(TouchWindowRoom, EveryTouchWindowLiesBesideItsCanvasWithEveryControlReach
             closeEditors(*f);
         }
         EXPECT_GE(opened, 5);
-        if (std::string(sample) == "ORVK203.EDF")
+        if (std::string(sample) == "ORVK203.EDF") {
             EXPECT_GE(switched, 1);
+        }
         EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
     }
 }

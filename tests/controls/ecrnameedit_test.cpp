@@ -63,8 +63,6 @@ protected:
     std::vector<std::string> accepted;
 };
 
-} // namespace
-
 TEST_F(NameEdit, FilterBeepsAndLeavesTheOwnersTextAlone)
 {
     edit.setMaxLength(12);
@@ -313,3 +311,5 @@ TEST_F(NameEdit, KanjiTableModeMarksKanjiWithMarkAndBlank)
     typeText(&edit, a + mark);
     EXPECT_EQ(edit.Bytes(), "\x88\x9F");
 }
+
+} // namespace

@@ -131,8 +131,9 @@ TEST(NumericEditRules, TypingOverASelectionReplacesIt)
         EXPECT_EQ(s.text.toStdString(), c.expectText) << c.name;
         EXPECT_EQ(s.caret, c.expectCaret) << c.name;
         double value = 0;
-        if (*c.expectText)
+        if (*c.expectText) {
             EXPECT_TRUE(rules.Parse(s.text, value)) << c.name;
+        }
     }
 }
 

@@ -609,6 +609,49 @@ TEST(FieldWidths, LargeValueLines)
     }
 }
 
+// A PLU code is a key: cut to its field it names another PLU, whose record
+// the register then overwrites. A PLU code, a deletion's code or a linked
+// PLU's code wider than the field fails with 37 naming the PLU and the
+// letter; extra leading zeros are passed over, as for other numbers.
+TEST(FieldWidths, KeyFieldsWiderThanTheirFieldFail)
+{
+    const std::string classicPara = crlf({"#9001,0,2,38,1000,R3_6:N4_4:B3_6:"});
+    const std::string largePara = crlf({"#9010,110,0,96,5000,R1_6:N1_4:Q1_1:"});
+    struct Case {
+        const char* name;
+        int model;
+        const char* edf;
+        const char* sent;   // in the send data, or null: fails on letter
+        char letter;
+        const char* number;
+    } cases[] = {
+        {"classic code at the width", 101, "9001:R999999\tNAB", "91999999RNAB  ", 0, ""},
+        {"classic code with extra zeros", 101, "9001:R0000042\tNAB", "91000042RNAB  ", 0, ""},
+        {"classic code above", 101, "9001:R1000000\tNAB", nullptr, 'R', "1000000"},
+        {"classic deletion above", 101, "9001:V1000000", nullptr, 'V', "1000000"},
+        {"classic deletion with extra zeros", 101, "9001:V0000042", "91000042V", 0, ""},
+        {"classic link at the width", 101, "9001:R000042\tNAB\tB000010", "91000042RNAB  \r\n91000042RB000010", 0, ""},
+        {"classic link above", 101, "9001:R000042\tNAB\tB1000010", nullptr, 'B', "000042"},
+        {"large deletion at the width", 203, "9010:V000042", "", 0, ""},  // to the "d" file
+        {"large deletion above", 203, "9010:V1000000", nullptr, 'V', "1000000"},
+        {"large code above", 203, "9010:R1000000\tNAB\tQ1", nullptr, 'R', "1000000"},
+    };
+    for (const Case& c : cases) {
+        const bool classic = c.model < 200;
+        SendRun run = toSend(classic ? classicPara : largePara, crlf({"9001:R000001\tNOK", c.edf}), c.model);
+        if (c.sent) {
+            EXPECT_EQ(run.result, 0) << c.name;
+            EXPECT_NE((run.list + run.send).find(c.sent), std::string::npos) << c.name << ": " << run.list << run.send;
+            continue;
+        }
+        EXPECT_EQ(run.result, ResultBadField) << c.name;
+        EXPECT_EQ(run.list, "") << c.name;
+        EXPECT_EQ(run.fault.code, classic ? 9001u : 9010u) << c.name;
+        EXPECT_EQ(run.fault.number, c.number) << c.name;
+        EXPECT_EQ(run.fault.letter, c.letter) << c.name;
+    }
+}
+
 // The first value too long in job order is the one named, also when the job
 // is converted in pieces at once and when it is a key text (made after the
 // pieces); the records after it give no line.

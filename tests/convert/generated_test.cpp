@@ -96,3 +96,38 @@ TEST(GeneratedJobs, AnUnreadableParameterFileGivesNoJob)
     spec.model = 101;
     EXPECT_LT(jobgen::GenerateEdf(s.path("gen.edf"), spec), 0);
 }
+
+// A classic register numbers its PLUs with 6 digits: a job of 100,000 PLUs
+// gets codes closer together than the usual step of 10, all different and
+// within the field, and converts; a million PLUs cannot be numbered at all
+// and give no job.
+TEST(GeneratedJobs, PluCodesStayWithinTheRegistersField)
+{
+    Scratch s;
+    jobgen::EdfSpec spec;
+    spec.paraPath = std::string(ORVIK_SOURCE_DIR) + "/data/para/ORV101.PAM";
+    spec.model = 101;
+    spec.pluCount = 100000;
+    spec.recordsPerCode = 1;
+    EXPECT_EQ(jobgen::MaxPluCount(spec), 999999);
+    const std::string edf = s.path("gen.edf");
+    ASSERT_GT(jobgen::GenerateEdf(edf, spec), 0);
+    std::set<std::string> codes;
+    for (const std::string& line : recordLines(edf))
+        if (line.rfind("9001:R", 0) == 0)
+            codes.insert(line.substr(6, line.find('\t') - 6));
+    EXPECT_EQ(codes.size(), 100000u);
+    EXPECT_EQ(codes.rbegin()->size(), 6u) << *codes.rbegin();
+    EXPECT_EQ(*codes.rbegin(), jobgen::PluCode(spec, 100000));
+
+    Converter send;
+    setUp(send, JobToSendData, 101, spec.paraPath, s.dir.path().toStdString());
+    send.inPath = edf;
+    send.outPath = s.write("send.tmp", "");
+    send.outPath2 = s.write("sub.tmp", "");
+    send.stJob();
+    EXPECT_EQ(send.resultCode, 0);
+
+    spec.pluCount = 1000000;
+    EXPECT_LT(jobgen::GenerateEdf(s.path("million.edf"), spec), 0);
+}

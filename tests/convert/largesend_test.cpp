@@ -269,8 +269,9 @@ TEST(EdfToLarge, PiecesAreCutAfterLineFeeds)
         std::string joined;
         std::vector<std::string_view> lines;
         for (size_t i = 0; i < pieces.size(); ++i) {
-            if (i + 1 < pieces.size())
+            if (i + 1 < pieces.size()) {
                 EXPECT_EQ(pieces[i].back(), '\n');
+            }
             joined += pieces[i];
             for (std::string_view line : common::SplitLineViews(pieces[i]))
                 lines.push_back(line);

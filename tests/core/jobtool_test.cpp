@@ -166,6 +166,8 @@ TEST(JobTool, RefusalsSayWhyAndLeaveTheJob)
         {{"generate", pad, "101", "10", generated}, 2, "no parameter file"},
         {{"generate", empty, "101", "10", generated}, 2, "no parameter file"},
         {{"generate", QString::fromStdString(s.path("none.pam")), "101", "10", generated}, 2, "no parameter file"},
+        // A million PLUs would need 7-digit codes in the 6-digit field of the model.
+        {{"generate", QStringLiteral(ORVIK_BIN_DIR "/para/ORV101.PAM"), "101", "1000000", generated}, 2, "at most 999999"},
     };
     ASSERT_TRUE(QFile::exists(pad));
     for (const Case &c : refused) {

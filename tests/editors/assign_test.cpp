@@ -81,8 +81,6 @@ protected:
     QString mod() const { return path(QStringLiteral("job.mod")); }
 };
 
-}  // namespace
-
 TEST_F(AssignTest, LargePluAssignmentsShowAndWriteTheirCodes)
 {
     classicWith({{"#0209,", "#0209,672,0,3,20,A3_6:"}, {"%1215,", "%1215,0"}});
@@ -185,3 +183,5 @@ TEST_F(AssignTest, PickUpRoundTripAndAnEmptyTable)
     EXPECT_FALSE(child<QToolButton>(w, "PickUpBtn")->isEnabled());
     EXPECT_FALSE(child<QComboBox>(w, "NumberCb")->isEnabled());
 }
+
+}  // namespace

@@ -158,8 +158,6 @@ protected:
     QString mod() const { return path(QStringLiteral("job.mod")); }
 };
 
-}  // namespace
-
 TEST_F(AssReportTest, SlotsShownMovedAndSavedUnderTheirNumbers)
 {
     TEditAssReportForm* w = openWith({"5401:1/W0/0/0/0/\tX0/0/0/0/\tZ00", "5401:3/W05/12/0/0/\tX01/02/0/0/\tZ01",
@@ -244,3 +242,5 @@ TEST_F(AssReportSampleTest, TheSampleOpensWithItsReportNames)
     EXPECT_EQ(cb->count(), 5);
     EXPECT_EQ(cb->itemText(0), QStringLiteral("X-12:HOURLY"));
 }
+
+}  // namespace

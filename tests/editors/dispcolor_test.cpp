@@ -89,8 +89,6 @@ protected:
     QString ini() const { return path(QStringLiteral("job.ini")); }
 };
 
-}  // namespace
-
 TEST_F(DispColorTest, EightBitCodesAndTheirMirrorIntoTheSystemFlags)
 {
     useClassic("H1_2:45");
@@ -360,3 +358,5 @@ TEST_F(DispColorTest, TheSamplesAsPainted)
     QCoreApplication::processEvents();
     keepShot(f->grab().toImage(), "dispcolor-16bit-tableplan.png");
 }
+
+}  // namespace

@@ -120,8 +120,6 @@ protected:
 
 const std::vector<std::string> kInitAmounts = {"0503:1/00000150", "0503:2/00000275", "0503:3/00001000"};
 
-}  // namespace
-
 TEST_F(FrameTest, WithoutTheCodeTheInitialDataFillsTheWindowAndAsksWhenClosed)
 {
     // The model's initial data is a scripted file with three amounts.
@@ -397,3 +395,5 @@ TEST(PluListRows, WholeAndFilteredWithOrWithoutTheListsOwnNoItem)
     editors::FillPluList(store, editors::PluListSource(codes, short_), "C", "N");
     EXPECT_EQ(store.Cell(1, 3), "");
 }
+
+}  // namespace

@@ -148,8 +148,6 @@ protected:
     int pluCount_ = 0;
 };
 
-}  // namespace
-
 TEST_F(GButtonTest, LinksAndAttributesAreSavedInRecordOrder)
 {
     openJob();
@@ -495,3 +493,5 @@ TEST_F(GButtonTest, PickerReturnsTheChosenNumberToItsCaller)
         EXPECT_EQ(st.BtnImageNo, 12);
     }
 }
+
+}  // namespace

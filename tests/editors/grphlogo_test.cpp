@@ -222,8 +222,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(GrphLogoTest, LoadedBitmapIsWrittenRowByRow)
 {
     useLogoSample();
@@ -442,3 +440,5 @@ TEST_F(GrphLogoTest, TheSampleLogoAsPainted)
     if (!dir.isEmpty())
         f->grab().save(QDir(dir).filePath(QStringLiteral("grphlogo-203.png")));
 }
+
+}  // namespace

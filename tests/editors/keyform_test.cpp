@@ -76,8 +76,6 @@ protected:
     QString job_;
 };
 
-} // namespace
-
 TEST_F(KeyEditor, EachEntryOpensItsFamilyAndKindWithAKeyImageWindowOfItsOwn)
 {
     struct Case {
@@ -720,3 +718,5 @@ TEST_F(KeyEditor, TheFilterCombosEndWithTheirNoLinkEntry)
         jobs_->File_Close();
     }
 }
+
+} // namespace

@@ -56,8 +56,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(KeyImageWindow, EachWindowServesOnlyItsOwner)
 {
     job::TActionA *entry = this->entry(QStringLiteral("AEdit_FlatKey"));
@@ -332,3 +330,5 @@ TEST(KeyPrintAbort, AbortAndEscapeEachCallTheOwnerOnce)
     TEditKeyPrintAbort::Release();
     EXPECT_EQ(TEditKeyPrintAbort::Current(), nullptr);
 }
+
+} // namespace

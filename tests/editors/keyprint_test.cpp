@@ -170,8 +170,6 @@ protected:
     }
 };
 
-} // namespace
-
 // Sizes of any stored value (a layout file of another program, a damaged
 // one) draw and print inside the key: the band sums cannot overflow.
 TEST_F(KeyPrintRun, StoredSizesOfAnyValueStayInsideTheKey)
@@ -354,3 +352,5 @@ TEST_F(KeyPrintRun, KeysWithoutKeyTopsPrintWhiteInsideTheirFrames)
         QApplication::processEvents();
     }
 }
+
+} // namespace

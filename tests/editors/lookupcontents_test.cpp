@@ -169,8 +169,6 @@ protected:
     QString mod() const { return path(QStringLiteral("job.mod")); }
 };
 
-}  // namespace
-
 TEST_F(ContentsTest, TheListShowsTheCellsAndWritesThemBack)
 {
     classicWith({{"#7004,", "#7004,0,0,40,20,N12_12:F1_2:B5_6:"}, {"%1105,", "%1105,NFB"}});
@@ -349,3 +347,5 @@ TEST_F(ContentsTest, TheSharedChoiceFollowsAReplacedList)
     EXPECT_EQ(lead.NameText(0), QStringLiteral("----------"));
     EXPECT_EQ(plus.FindCode("6"), 1);
 }
+
+}  // namespace

@@ -141,8 +141,6 @@ protected:
     void click(TEditLookUpForm* w, const char* button) { child<QToolButton>(w, button)->click(); }
 };
 
-}  // namespace
-
 TEST_F(LookUpTest, AddOnAnEmptyTableAndTheLimit)
 {
     useSampleWith(101, {{"#7004,", "#7004,0,0,40,20,N16_16:F2_2:B10_6:"}, {"%1105,", "%1105,NFB\r\n%1204,0,2"}});
@@ -335,3 +333,5 @@ TEST_F(LookUpTest, TheClassicSampleTableShowsItsPluListAndWritesItBackUnchanged)
     jobs_->File_Save();
     EXPECT_EQ(linesOf(job, "7004:"), before);
 }
+
+}  // namespace

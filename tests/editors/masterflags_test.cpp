@@ -141,8 +141,6 @@ protected:
     const std::vector<std::string> lines_{"0101:1/0A", "0101:2/00", "0101:3/55", "0101:4/01"};
 };
 
-}  // namespace
-
 TEST_F(FlagEditorTest, TickingABitWritesEveryFlagAndTheSystemFlagList)
 {
     const QString job = openFlags(lines_);
@@ -245,3 +243,5 @@ TEST_F(FlagEditorTest, AMissingPadGivesAnEmptyEditorThatWritesNothing)
     jobs_->File_Save();
     EXPECT_EQ(readFile(job), before);
 }
+
+}  // namespace

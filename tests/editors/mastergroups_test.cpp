@@ -465,8 +465,6 @@ TEST_F(MasterGroupTest, BadInput)
     EXPECT_EQ(readFile(empty), before);
 }
 
-}  // namespace
-
 // ---- grace periods, overtime, stock rates ------------------------------------------
 
 namespace {
@@ -847,3 +845,5 @@ TEST_F(MasterGroupTest, Option1180ModelsInvertTheStockSign)
     jobs_->File_Save();
     EXPECT_EQ(linesOf(sed, "8001:").back(), "8001:2/NDRINKS");
 }
+
+}  // namespace

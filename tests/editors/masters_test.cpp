@@ -172,8 +172,9 @@ TEST(MasterCore, AnUntouchedRowIsWrittenAsRead)
         SCOPED_TRACE(c.line);
         const orvik::MasterLine line = readLine(c.line, fields);
         EXPECT_EQ(orvik::MasterRowAsRead(fields, clerkLetters(), line), c.asRead);
-        if (c.asRead)
+        if (c.asRead) {
             EXPECT_EQ(line.Data, std::string(c.line).substr(7));
+        }
     }
     orvik::MasterLine line = readLine("7001:1/NANN\tR0007\tJ1250\tF80/01/", fields);
     line.Values[0][0] = "ANNA";

@@ -82,8 +82,6 @@ protected:
     void click(TEditNameForm* w, const char* button) { child<QToolButton>(w, button)->click(); }
 };
 
-}  // namespace
-
 TEST_F(NameTableTest, ScatteredLinesAreReadAndAlignedToTheRecordBytes)
 {
     useSampleWith(101, {{"#0405,", "#0405,2080,0,12,2,N12_12:"}});
@@ -394,3 +392,5 @@ TEST_F(NameTableTest, HexModeNumberIsPaddedWhenTheSelectionLeavesItsRow)
     // The untouched row keeps its bytes.
     EXPECT_EQ(linesOf(job, "0425:"), (std::vector<std::string>{"0425:1/AB12000000000000", "0425:2/3939"}));
 }
+
+}  // namespace

@@ -88,8 +88,6 @@ protected:
     editors::TEditPluForm* w_ = nullptr;
 };
 
-}  // namespace
-
 TEST(PluClassicRules, RamOptionsAndColumnWidths)
 {
     const std::vector<std::string> pad{"Standard ; small", "Option 1", "Option 2"};
@@ -669,3 +667,5 @@ TEST_F(PluClassicTest, SearchButtonOpensTheMainWindowsFind)
     child<QToolButton>(w_, "SearchBtn")->click();
     EXPECT_EQ(finds, 1);
 }
+
+}  // namespace

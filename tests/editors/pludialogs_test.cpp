@@ -67,8 +67,6 @@ protected:
     int col(editors::TEditPluKelvForm* w, char letter) { return w->Table()->Context().ColumnOf(letter); }
 };
 
-}  // namespace
-
 TEST(PluCopyRules, PatternChecksAndBlockStart)
 {
     EXPECT_EQ(plu::MarkCurrentColumn("1121311", 5), "1111211");
@@ -481,3 +479,5 @@ TEST_F(PluDialogsTest, ColumnDialogModesOnSample203)
     ASSERT_EQ(f->Pairs().size(), 1u);
     EXPECT_EQ(f->Pairs()[0].Code, "Name");
 }
+
+}  // namespace

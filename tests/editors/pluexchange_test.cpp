@@ -96,8 +96,6 @@ protected:
     std::vector<std::string> shownSources_;
 };
 
-}  // namespace
-
 TEST_F(PluExchangeTest, StockImportFromCsvAddsResetsAndClearsTheColumnSetting)
 {
     const QString job = openSampleJob(203, sampleLines(203));
@@ -329,3 +327,5 @@ TEST_F(PluExchangeTest, ClassicImportReportsARefusedValue)
     EXPECT_NE(w->Grid()->CellBytes(price, 1).find("12"), std::string::npos) << w->Grid()->CellBytes(price, 1);
     EXPECT_TRUE(w->HasChanges());
 }
+
+}  // namespace

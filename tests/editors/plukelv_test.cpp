@@ -60,8 +60,6 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
     return s;
 }
 
-}  // namespace
-
 TEST(PluKelvRules, ColumnSetting)
 {
     EXPECT_EQ(editors::PluFieldOrder("RNnLGP", "PNx"), "PNRnLG");
@@ -616,3 +614,5 @@ TEST_F(PluKelvKeyTest, DoubleByteCaptionsInKanjiMode99)
     EXPECT_EQ(ten[0].substr(ten[0].find("\tX")), "\tX" + caption);
     EXPECT_EQ(linesOf(job, "5107:1/")[0], "5107:1/OFFE0\tB0000\tC0010\tN" + caption);
 }
+
+}  // namespace

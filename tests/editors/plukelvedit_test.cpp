@@ -78,8 +78,6 @@ protected:
     editors::TEditPluKelvForm* w_ = nullptr;
 };
 
-}  // namespace
-
 TEST(PluKelvKeys, KeyRulesOfEachField)
 {
     const orvik::PluParaEntry name{'N', 1, 4, 0}, condi{'C', 5, 4, 0}, flag{'F', 6, 2, 0};
@@ -474,3 +472,5 @@ TEST_F(PluKelvEditTest, PreviewColoursAndTheColourControls)
     EXPECT_EQ(cell('g', 2), "0000");
     EXPECT_FALSE(colorBtn->isEnabled());
 }
+
+}  // namespace

@@ -55,8 +55,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(ModifierTest, TypedQuantitiesAreSavedAndShownAgain)
 {
     const QString job = openSampleJob(203, sampleLines(203));
@@ -147,3 +145,5 @@ TEST_F(ModifierTest, ASeventhCharacterIsRefused)
     EXPECT_EQ(w->ModifierData(), "V99999/" + QStringLiteral("%1").arg(digits.toInt(), 5, 10, QLatin1Char('0')).toStdString()
                                      + "/00000/");
 }
+
+}  // namespace

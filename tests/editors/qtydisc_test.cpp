@@ -125,8 +125,6 @@ protected:
     QString mod() const { return path(QStringLiteral("job.mod")); }
 };
 
-}  // namespace
-
 TEST_F(QtyDiscTest, PercentageFormAndRowsUnderTheirNumbers)
 {
     classicWith({{"#7002,", "#7002,13056,1,24,10,N8_8:F3_3:D8_8:"}, {"%1106,", "%1106,NFD"}});
@@ -300,3 +298,5 @@ TEST_F(QtyDiscTest, AnEditedPriceKeepsThePriceDecimals)
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0], "7002:1/NQTY DISC 1  \tK00\tQ0000\tD001500\tF00/00/00/");
 }
+
+}  // namespace

@@ -57,8 +57,6 @@ protected:
     QString mod() const { return path(QStringLiteral("job.mod")); }
 };
 
-}  // namespace
-
 TEST_F(RateTest, WithoutItsLinesTheInitialDataFillsTheTableAndYesMergesThem)
 {
     const QString job = openSampleJob(101, replaced(101, "0502:", {}));
@@ -361,3 +359,5 @@ TEST_F(RateTest, EveryRateWindowOpensOnTheSamplesWithItsValueColumn)
         jobs_->AFile_CloseExecute();
     }
 }
+
+}  // namespace

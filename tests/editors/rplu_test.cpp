@@ -50,8 +50,6 @@ protected:
     int column(editors::TEditRPluForm* w, char letter) { return w->Layout().Find(letter)->Column; }
 };
 
-}  // namespace
-
 TEST(RPluRecord, ColumnsFollowOption1105)
 {
     // L is missing from the order: its fields get no column and are not written.
@@ -234,3 +232,5 @@ TEST_F(RPluTest, PickedRowsAndRefreshedGroupLists)
     EXPECT_EQ(groupB->itemText(2), QStringLiteral("RENAMED"));
     EXPECT_EQ(groupB->currentIndex(), 2);
 }
+
+}  // namespace

@@ -68,8 +68,6 @@ protected:
     QString mod() const { return path(QStringLiteral("job.mod")); }
 };
 
-}  // namespace
-
 // The price level window, titled after its Edit entry, picks a level from
 // the names of its labelled list, never a typed text.
 TEST_F(SettingsTest, PriceLevelPicksFromTheNamesWithoutTyping)
@@ -376,3 +374,5 @@ TEST_F(SettingsTest, TheSamplesOpenTheSettingWindowsWithTheirData)
     EXPECT_EQ(gst->LineCount(), 2);
     EXPECT_EQ(errorBoxes(), 0);
 }
+
+}  // namespace

@@ -443,8 +443,6 @@ protected:
 
 const char* const kClassicLine = "0701:1/0001000301000024020029001014151400000000";
 
-}  // namespace
-
 TEST_F(TaxWindowTest, ClassicTableShownAndSwitchedOffAndOn)
 {
     classicJob({kClassicLine});
@@ -638,3 +636,5 @@ TEST_F(TaxWindowTest, SamplesHoldARealTableOne)
         jobs_->AFile_CloseExecute();
     }
 }
+
+}  // namespace

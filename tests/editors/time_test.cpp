@@ -107,8 +107,6 @@ protected:
     QString mod() const { return path(QStringLiteral("job.mod")); }
 };
 
-}  // namespace
-
 TEST_F(TimeTest, PriceLevelShiftTimesNamedAndTypedOver)
 {
     largeWith({{"#5301,", "#5301,78,0,4,63,T2_4:"}, {"%1106,", "%1106,NQT"},
@@ -275,3 +273,4 @@ TEST_F(TimeTest, DotsBlanksAndEmptiedBoxesGiveOneReadingInEveryTimeBox)
         jobs_->AFile_CloseExecute();
     }
 }
+}  // namespace

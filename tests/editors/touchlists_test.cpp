@@ -60,8 +60,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(TouchLists, PluListShowsEveryPluAndARowChoosesThePluOfTheKey)
 {
     // PLU keys by menu page (system flag 30, bit 0).
@@ -561,3 +559,5 @@ TEST_F(TouchLists, ImageButtonOpensThePickerWithTheKeysImageAndLinksTheChosenOne
     const size_t at = size_t(std::find(funcs.begin(), funcs.end(), std::to_string(st.Cell(col, row).KeyNo)) - funcs.begin());
     EXPECT_EQ(st.FuncImageList.at(at), "0005");
 }
+
+} // namespace

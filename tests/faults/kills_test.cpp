@@ -101,8 +101,6 @@ protected:
     QString folder_ = nativeFolder(dir_);
 };
 
-}  // namespace
-
 TEST_F(KillDuringSave, JobtoolMerge)
 {
     const int plus = envNumber("ORVIK_KILL_PLUS", 3000);
@@ -154,13 +152,15 @@ TEST_F(KillDuringSave, JobtoolMerge)
         ++states[std::string(edf == oldEdf ? "old EDF" : "merged EDF") + (modLeft ? ", .mod kept" : ", .mod gone")
                  + (temporariesIn(work) ? ", temporary left" : "")];
         // The second save finishes the job as an undisturbed one.
-        if (modLeft)
+        if (modLeft) {
             EXPECT_EQ(runTool(jobtool, merge, {}).exitCode, 0);
+        }
         EXPECT_EQ(readBytes(work + QStringLiteral("/job.edf")), goodEdf);
         EXPECT_FALSE(QFile::exists(work + QStringLiteral("/job.mod")));
         EXPECT_EQ(sentRecords(readBytes(work + QStringLiteral("/job.sed"))), goodRecords);
-        if (modLeft)
+        if (modLeft) {
             EXPECT_EQ(temporariesIn(work), 0) << "the second save clears what the kill left";
+        }
     };
 
     const std::string calls = ",path=" + work.toStdString() + "/*";
@@ -332,8 +332,9 @@ TEST_F(KillDuringSave, SiteJobFileRunLeavesTheSiteFileWhole)
 }
 
 // A host without a display (no DISPLAY, no WAYLAND_DISPLAY, no platform named),
-// or one that names a platform without a screen (offscreen, minimal): the
-// library makes its application there. A conversion runs as with a display; an
+// one whose display cannot be opened (an X server or a Wayland socket that has
+// gone), or one that names a platform without a screen (offscreen, minimal):
+// the library makes its application there and the host lives on. A conversion runs as with a display; an
 // export whose dialog waits for the user returns within seconds with what
 // Cancel gives (no model chosen: 0; the register selection: 49; the flash
 // update's address and model: 0, nothing sent).
@@ -366,16 +367,36 @@ TEST(HostWithoutDisplay, ConversionsRunAndQuestionsGetCancel)
         bool crashed = true;
         QByteArray out;
     };
+    // A display number no X server serves here: a remote login's forward that has gone.
+    int unused = 90;
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(unused)))
+        ++unused;
+    const QByteArray goneX = ":" + QByteArray::number(unused);
     const struct {
-        const char* platform;  // QT_QPA_PLATFORM of the host; null: none, and no display
-    } hosts[] = {{nullptr}, {"offscreen"}, {"minimal"}};
+        const char* name;
+        const char* platform;  // QT_QPA_PLATFORM of the host; null: none
+        const char* display;   // DISPLAY
+        const char* wayland;   // WAYLAND_DISPLAY, a socket in a runtime folder without it
+    } hosts[] = {
+        {"no display", nullptr, nullptr, nullptr},
+        {"offscreen", "offscreen", nullptr, nullptr},
+        {"minimal", "minimal", nullptr, nullptr},
+        {"an X display that has gone", nullptr, goneX.constData(), nullptr},
+        {"a stale Wayland display", nullptr, nullptr, "wayland-gone"},
+    };
     for (const auto& host : hosts) {
-        SCOPED_TRACE(host.platform ? host.platform : "no display");
+        SCOPED_TRACE(host.name);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
             env.remove(QLatin1String(name));
         if (host.platform)
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QLatin1String(host.platform));
+        if (host.display)
+            env.insert(QStringLiteral("DISPLAY"), QLatin1String(host.display));
+        if (host.wayland) {
+            env.insert(QStringLiteral("WAYLAND_DISPLAY"), QLatin1String(host.wayland));
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+        }
         auto run = [&](const QStringList& args, int waitMs, const QString& library) {
             QProcess p;
             p.setProcessEnvironment(env);
@@ -403,6 +424,7 @@ TEST(HostWithoutDisplay, ConversionsRunAndQuestionsGetCancel)
                      subFile, pnt},
                     60000, lib);
         EXPECT_FALSE(r.crashed);
+        EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.out, "0");
         EXPECT_EQ(readBytes(send), readBytes(QStringLiteral(ORVIK_TEST_DATA "/classic.edf.snd")));
 
@@ -425,3 +447,5 @@ TEST(HostWithoutDisplay, ConversionsRunAndQuestionsGetCancel)
         }
     }
 }
+
+}  // namespace

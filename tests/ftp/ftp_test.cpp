@@ -153,8 +153,6 @@ protected:
     ASSERT_TRUE(var->started()) << var->error().toStdString();                                                \
     varrow::link::ftpTimings().pcServerPort = var->port()
 
-} // namespace
-
 TEST_F(FtpJobs, SendGoesToTheRegisterUnderItsUploadName)
 {
     auto server = startRegister();
@@ -217,8 +215,9 @@ TEST_F(FtpJobs, PresetSendUploadsTheListFileThenItsCompanionThenTheSendFile)
         EXPECT_TRUE(name.startsWith("UPD~zelm")) << name.constData();
         EXPECT_EQ(server->file(QString::fromLatin1(name)), expected[i]) << "upload " << i;
     }
-    if (!companionBytes.isEmpty())
+    if (!companionBytes.isEmpty()) {
         EXPECT_TRUE(received[1].contains("d.tmp")) << "the companion follows its list file";
+    }
     EXPECT_TRUE(server->log().contains("CMD PASV"));
     EXPECT_FALSE(server->log().contains("CMD PORT "));
     expectClean(before);
@@ -821,8 +820,11 @@ TEST_F(FtpJobs, ASiteRunWhoseRegisterStallsDuringTheUploadKeepsThatJobEveryTime)
         EXPECT_TRUE(jobs[2].endsWith(",0,\"Send\",0,0")) << jobs[2].constData();
         for (int k : {0, 2})
             EXPECT_TRUE(servers[k]->file(upload).startsWith(list)) << "register " << k + 1;
-        if (!wholeProcess)
+        if (!wholeProcess) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !stalled.files().contains(upload); }, 5000))
                 << "what reached the silent register is deleted again";
+        }
     }
 }
+
+} // namespace

@@ -65,8 +65,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(DispatchTest, FileSaveMergesWhatTheEditorsWrote)
 {
     QString edf = openJob(150, {{101, 405, 410}, {}});
@@ -245,3 +243,5 @@ TEST_F(JobFixture, EditContentsListsTheModelsKinds)
     EXPECT_EQ(codes, (QStringList{"0101", "0201,0202,0308,5121,0204,0205,0206,0207,0210,0211,0212,0215,0216,0305",
                                   "0405", "0701"}));
 }
+
+}  // namespace

@@ -75,8 +75,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(LibraryTest, MissingTrailerAsksThroughTheModelDialog)
 {
     std::string data = initData("ORV150.EDF");
@@ -115,3 +113,5 @@ TEST_F(LibraryTest, FileNewWithTheLibrarysInitialData)
     EXPECT_EQ(errorBoxes(), 0);
     EXPECT_NE(entry(QStringLiteral("AEdit_PLU")), nullptr);
 }
+
+}  // namespace

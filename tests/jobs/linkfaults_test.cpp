@@ -156,8 +156,6 @@ protected:
     std::map<int, QByteArray> direct_;
 };
 
-} // namespace
-
 TEST_F(LinkFaults, EachLineFaultEndsWithAStatusAndNoPartialFile)
 {
     for (const Family &f : kFamilies) {
@@ -267,3 +265,5 @@ TEST_F(LinkFaults, SoakAtOnePercentNoise)
     std::printf("byte faults injected: %d; receives ending with 0 but not byte for byte: %d; %.0f s\n", injected,
                 undetected, double(timer.elapsed()) / 1000.0);
 }
+
+} // namespace

@@ -64,8 +64,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(RegisterJobs, GetPresetGivesTheEdfOfTheRegistersData)
 {
     // The classic register's memory image and its parameter file come from the
@@ -388,22 +386,34 @@ TEST_F(RegisterJobs, AbortDuringTheWaitBeforeTheFirstPoll)
     EXPECT_FALSE(QFile::exists(path("x.rep")));
 }
 
+// Abort while the register leaves a frame unanswered (it falls silent at one
+// of its answers; Abort once it has received that frame): the send stops
+// there, whatever the speed of either side. Once a data frame has gone,
+// answered or not, the register may hold part of the send and the error box
+// is to say so; with the enquiry unanswered no data went.
 TEST_F(RegisterJobs, AbortDuringASend)
 {
     QByteArray lines;
     for (int i = 0; i < 5000; ++i)
         lines += "PLU" + QByteArray::number(i) + ",1,NAME" + QByteArray::number(i) + "\r\n";
     writeAll(path("big.snd"), lines);
-    startRegister({"--family", "kelv", "--frame-size", "50"});
-    AbortWhen abort([this] { return sim->received().size() > 10; });
-    EXPECT_EQ(cmEcrCom(1, 203, 'S', 90, arg("big.snd"), settings(), 0), VARROW_ABORT);
-    EXPECT_TRUE(abort.clicked);
-    EXPECT_EQ(abort.caption, QStringLiteral("Send ECR Data"));
-    EXPECT_FALSE(abort.detailEnabled);
-    EXPECT_TRUE(abort.gaugeShown);
-    EXPECT_LT(sim->storeFile("received.txt").size(), lines.size());
-    // The register took frames before the Abort: the box will say so.
-    EXPECT_TRUE(qApp->property(common::ui::kPartialSendProperty).toBool());
+    const struct {
+        int silentFrom;  // the register's first answer left out (1: the enquiry's)
+        bool partial;
+    } cases[] = {{12, true}, {2, true}, {1, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE("silent from answer " + std::to_string(c.silentFrom));
+        common::ui::ClearPartialSend();
+        startRegister({"--family", "kelv", "--frame-size", "50", "--fault", QStringLiteral("silence@%1-").arg(c.silentFrom)});
+        AbortWhen abort([&] { return sim->received().size() >= c.silentFrom; });
+        EXPECT_EQ(cmEcrCom(1, 203, 'S', 90, arg("big.snd"), settings(), 0), VARROW_ABORT);
+        EXPECT_TRUE(abort.clicked);
+        EXPECT_EQ(abort.caption, QStringLiteral("Send ECR Data"));
+        EXPECT_FALSE(abort.detailEnabled);
+        EXPECT_TRUE(abort.gaugeShown);
+        EXPECT_LT(sim->storeFile("received.txt").size(), lines.size());
+        EXPECT_EQ(qApp->property(common::ui::kPartialSendProperty).toBool(), c.partial);
+    }
 }
 
 TEST_F(RegisterJobs, ModemIsDialledBeforeTheJob)
@@ -688,3 +698,5 @@ TEST_F(RegisterJobs, KeyTextBlocksLongerThanAFrameAreRefusedBeforeAnythingIsSent
     EXPECT_EQ(sim->storeFile("received.txt"), "");
     EXPECT_FALSE(tempFilesLeft());
 }
+
+} // namespace

@@ -84,8 +84,6 @@ protected:
     }
 };
 
-} // namespace
-
 // Each sample goes out with a put and comes back with a get: every record kind
 // the send carries comes back line for line; the kinds the send names as not
 // carried are the only ones missing. (Large samples: the register gives every
@@ -144,3 +142,5 @@ TEST_F(SamplesRoundTrip, EverySampleComesBackFromTheRegister)
         EXPECT_EQ(missing, c.notCarried);
     }
 }
+
+} // namespace

@@ -94,7 +94,7 @@ TEST_F(SiteRunLink, AdapterRefusalsAreTheNetworksErrorAndTheJobsWait)
 TEST_F(SiteRunLink, AReadyAdapterLetsTheDateJobsEndDone)
 {
     // The error an earlier run recorded (a busy modem, a busy adapter) goes once the link is made.
-    for (const QByteArray before : {QByteArray("0"), QByteArray("6"), QByteArray("11")}) {
+    for (const QByteArray &before : {QByteArray("0"), QByteArray("6"), QByteArray("11")}) {
         SCOPED_TRACE(before.constData());
         startRegister({"--family", "morv", "--adapter", "62"});
         const QByteArray job = "T,0,\"\",\"\",-1,\"Date\",0,0";

@@ -64,9 +64,10 @@ TEST(KeyPositions, EveryCellInsideTheSheetsThatUseIt)
                 const KeyPositionTable& table = PositionTable(*setup.positions);
                 for (int record = 1; record <= kPositionEntries; ++record) {
                     const KeyPosition p = table[std::size_t(record - 1)];
-                    if (p.positioned())
+                    if (p.positioned()) {
                         EXPECT_TRUE(sheet.contains(p.col, p.row))
                             << family.name() << " type " << type << " kind " << kind << " record " << record;
+                    }
                 }
             }
         }

@@ -192,8 +192,9 @@ TEST(PluCodec, DeletionRamOptionAndCaptionLines)
                             Layout{"no count", "1536", "", 78, 0}}) {
         EXPECT_EQ(orvik::TouchLookUpScreenKeys(l.o1214), l.keys) << l.name;
         EXPECT_EQ(orvik::TouchLookUpKeysMismatch(touchModel, l.o1204, l.o1214), l.mismatch) << l.name;
-        if (l.mismatch < 0)
+        if (l.mismatch < 0) {
             EXPECT_EQ(plu::TouchKeysPerScreen(l.o1204, l.o1214), l.keys) << l.name;
+        }
         EXPECT_EQ(orvik::TouchLookUpKeysMismatch(noScreens, l.o1204, l.o1214), -1) << l.name;
     }
     EXPECT_EQ(orvik::TouchLookUpKeysMismatch(touchModel, "", ""), -1);

@@ -303,8 +303,9 @@ TEST_F(SampleModels, ColourFieldsHoldTheModelsColours)
             if (!d)
                 continue;
             for (const LayoutEntry& e : layoutEntries(d->layout))
-                if (e.letter == 'O' || e.letter == 'B')
+                if (e.letter == 'O' || e.letter == 'B') {
                     EXPECT_GE(e.width, digits) << "record " << code << ": " << d->layout;
+                }
         }
     }
 }
@@ -365,11 +366,13 @@ TEST_F(SampleModels, RecordsKeepTheFormsTheirEditorsWrite)
             for (const std::string& line : f.linesOf(9010)) {
                 std::stringstream fields(line.substr(5));
                 for (std::string field; std::getline(fields, field, '\t');) {
-                    if (field[0] == 'S')
+                    if (field[0] == 'S') {
                         EXPECT_EQ(field, "S") << line;
-                    if (field[0] == 'Q')
+                    }
+                    if (field[0] == 'Q') {
                         EXPECT_TRUE(int(field.size()) == qWidth + 1 && field.substr(2) == std::string(size_t(qWidth - 1), '0'))
                             << field << " (Q width " << qWidth << ") in " << line;
+                    }
                 }
             }
         }
@@ -407,8 +410,9 @@ TEST_F(SampleModels, RateAndChequeRecordsAsTheirWindowsEditThem)
         for (size_t i = 0; i < cheque.size(); ++i) {
             const std::string data = cheque[i].substr(cheque[i].find('/') + 1);
             EXPECT_EQ(data.size(), 4u) << cheque[i];
-            if (i + 1 == cheque.size())
+            if (i + 1 == cheque.size()) {
                 EXPECT_EQ(data.substr(2), "00") << "the dot spacing: " << cheque[i];
+            }
         }
     }
 }
@@ -507,9 +511,10 @@ TEST_F(SampleModels, KeyNamesInTheFormsOfTheirKeyboards)
                 EXPECT_TRUE(digits(l.substr(0, l.find(','))) && l.find(',') != std::string::npos) << l;
             }
         }
-        if (f.family == ModelFiles::Family::Vesh3)
+        if (f.family == ModelFiles::Family::Vesh3) {
             for (const char* prefix : {"#102", "#103"})
                 EXPECT_EQ(f.section(prefix).size(), 1u) << prefix;
+        }
     }
 }
 
@@ -554,8 +559,9 @@ TEST_F(SampleModels, KeyCodeRangesAreDisjoint)
             if (namesKeyOf(1200, "PLU ", code, name) || namesKeyOf(1201, "Arrangement ", code, name))
                 continue;
             claim(code, "a function key");
-            if (!large)
+            if (!large) {
                 EXPECT_LE(code, limit) << "function key";
+            }
         }
         for (const auto& [option, range] : ranges) {
             const auto [base, count] = range;
@@ -563,8 +569,9 @@ TEST_F(SampleModels, KeyCodeRangesAreDisjoint)
                 claim(base + k, "option " + std::to_string(option));
                 // PLU and look-up keys of a Vesh3 keyboard go through two bytes
                 const bool split = f.family == ModelFiles::Family::Vesh3 && (option == 1200 || option == 1204);
-                if (!large && !split)
+                if (!large && !split) {
                     EXPECT_LE(base + k, limit) << "option " << option;
+                }
             }
         }
         if (f.family == ModelFiles::Family::Vesh3) {

@@ -355,8 +355,6 @@ TEST_F(SheetTest, FailedWriteLeavesTheOldFile)
     EXPECT_EQ(writer.open(dir_.filePath(QStringLiteral("no/such/folder/x.xlsx"))).error, SheetError::WriteFailed);
 }
 
-}  // namespace
-
 // Cells a workbook does not hold as the sheet shows them (fixtures written by
 // python3-openpyxl, see tests/app/data/spreadsheet/README): a formula saved
 // without its result is marked and empty, a date or time cell gives the text
@@ -431,3 +429,5 @@ TEST_F(SheetTest, MergedCellsAreMarkedMergedAway)
     EXPECT_TRUE(t.mergedAway(3, 1));
     EXPECT_FALSE(t.mergedAway(3, 0));
 }
+
+}  // namespace

@@ -13,13 +13,13 @@
 #include "sitefixture.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <limits>
 
 #include <sys/stat.h>
+#include <time.h>
 
 using namespace varrow::site;
 using st::crlf;
@@ -173,16 +173,21 @@ TEST_F(SiteRunTest, TheRunWindowShowsEveryJobWithItsCaptionAndOutcomeInBothViews
 // does: a queue four times as long costs about four times as much, not sixteen.
 TEST_F(SiteRunTest, AQueueOfDoneJobsCostsTheSameForEveryJob)
 {
-    // The quickest of three runs: a loaded machine slows a run, never speeds one up.
-    const auto quickest = [this](int jobs) {
+    // The processor time of the quickest of three runs: the time the run
+    // computed, not the time it waited for a processor on a busy machine.
+    const auto processorNs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    const auto quickest = [&](int jobs) {
         const QByteArray original = st::doneJobsSite(jobs);
         qint64 best = std::numeric_limits<qint64>::max();
         for (int round = 0; round < 3; ++round) {
             site(original);
-            QElapsedTimer clock;
-            clock.start();
+            const qint64 start = processorNs();
             EXPECT_EQ(Site_Communication(native("site.sgp"), 0), VARROW_OK);
-            best = std::min(best, clock.nsecsElapsed());
+            best = std::min(best, processorNs() - start);
         }
         return best;
     };
@@ -233,8 +238,9 @@ TEST_F(SiteRunTest, AJobFileGetsItsStatusesAndTheSiteFileComesBack)
         EXPECT_EQ(st::readAll(path("jobs.txt")), expectedJobs);
         EXPECT_EQ(siteBytes(), original);
         EXPECT_EQ(hasBackup(), c.withBackup);
-        if (c.withBackup)
+        if (c.withBackup) {
             EXPECT_EQ(backupBytes(), "older\r\n");
+        }
     }
     EXPECT_EQ(Site_Communication_JobFile(native("site.sgp"), native("none.txt"), 0), VARROW_FILE_MISSING);
 }

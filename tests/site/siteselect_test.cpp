@@ -216,8 +216,6 @@ protected:
     }
 };
 
-} // namespace
-
 // Both selection dialogs, opened through their exports: on the screen, every
 // control inside at no less than its least size, no mnemonic marker, every
 // input named, each label's mnemonic reaching its input.
@@ -256,3 +254,5 @@ TEST_F(SiteSelectOnALaptop, BothDialogsFitTheScreenAndPassTheWindowCheck)
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
 }
+
+} // namespace

@@ -331,8 +331,9 @@ TEST(Planner, ConfigurationErrors)
         EXPECT_EQ(run.planner->totalText(), "") << c.name;
         EXPECT_EQ(run.texts(), kStartTexts) << c.name;
         // The values read before the error are kept; the window goes on working.
-        if (c.key == "GAP_TYPE")
+        if (c.key == "GAP_TYPE") {
             EXPECT_EQ(run.planner->memory().itemSize[Clerks], 12);
+        }
         // Typing reads no file: no second configuration message.
         run.type(PLUs, "5");
         for (const std::string& e : run.takeEvents())

@@ -28,7 +28,7 @@ struct Model {
     std::int64_t end = 1000;
     std::int64_t gapType = 0;
     // Keys whose line is replaced ("" drops the key).
-    std::map<std::string, std::string> override;
+    std::map<std::string, std::string> override{};
 };
 
 inline std::string keyLine(const Model& m, const std::string& key, const std::string& value)

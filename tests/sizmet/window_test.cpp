@@ -80,8 +80,6 @@ protected:
     std::unique_ptr<TForm1> form;
 };
 
-}  // namespace
-
 TEST_F(PlannerWindow, LayoutNamesAndTexts)
 {
     // Long numbers everywhere: 2 GB of one-byte records.
@@ -267,3 +265,5 @@ TEST_F(PlannerWindow, ConfigurationErrorShowsOneBoxAndTheWindowGoesOn)
     typeInto(child<SpinEdit>("spinClerks"), "2");
     EXPECT_TRUE(form->isVisible());
 }
+
+}  // namespace

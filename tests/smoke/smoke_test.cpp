@@ -157,8 +157,9 @@ TEST(ProgramFolder, AnInstallLaysItOutAndTheProgramStartsFromIt)
     } else {
         const QString second = home + QStringLiteral("/jobs/T.EDF");
         ASSERT_TRUE(QFile::copy(job, second));
-        if (!testing_support::modesApply())
+        if (!testing_support::modesApply()) {
             ASSERT_EQ(::chown(QFile::encodeName(second).constData(), testing_support::kOtherUser, testing_support::kOtherGroup), 0);
+        }
         QProcess launcher;
         launcher.setProcessEnvironment(env);
         launcher.setWorkingDirectory(home);

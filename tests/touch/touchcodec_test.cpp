@@ -68,8 +68,9 @@ TEST(TouchCodec, ButtonNamesRoundTrip)
         bool large = false;
         EXPECT_EQ(EdfNameToBtnCaption(c.name, large), c.caption);
         EXPECT_EQ(large, c.large);
-        if (std::string(c.caption) != "AB")
+        if (std::string(c.caption) != "AB") {
             EXPECT_EQ(BtnCaptionToEdfName(c.caption, c.large, 16), c.name);
+        }
     }
     EXPECT_EQ(BtnCaptionToEdfName("A VERY LONG CAPTION TEXT", false, 16), "A VERY LONG CAPT");
 

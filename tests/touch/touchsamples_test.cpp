@@ -372,8 +372,9 @@ TEST(TouchSamples, ImageLinkOfAFunctionKeyKeepsTheRecordsFunction)
     ASSERT_EQ(mod.count(key), 1u);
     EXPECT_EQ(mod.at(key), before.at(key).substr(0, 5) + "\tE0C00");
     for (const auto &[k, data] : mod)
-        if (k.rfind("5161:", 0) == 0)
+        if (k.rfind("5161:", 0) == 0) {
             EXPECT_EQ(data.substr(0, 5), before.at(k).substr(0, 5)) << k;
+        }
 }
 
 // The layout file of a REG screen carries its design to another copy of the
@@ -407,8 +408,9 @@ TEST(TouchSamples, LayoutFileRoundTripReproducesTheSavedGrid)
         for (const auto &[k, data] : pos)
             if (k.rfind("5110:", 0) == 0 || k.rfind("5141:", 0) == 0) {
                 const LayoutCell lc = (*again.LayoutTablePtr)[size_t(std::stoi(k.substr(5)) - 1)];
-                if ((lc.col == 4 && (lc.row == 5 || lc.row == 6)) || (lc.col == 3 && lc.row == 5))
+                if ((lc.col == 4 && (lc.row == 5 || lc.row == 6)) || (lc.col == 3 && lc.row == 5)) {
                     EXPECT_NE(data.find("\tI00\tW00"), std::string::npos) << k << " " << data;
+                }
             }
     }
 }

@@ -88,8 +88,6 @@ struct ConverterWatch {
     QString status;
 };
 
-} // namespace
-
 TEST(FlashArea, NumbersAndRangesOfParameter2100)
 {
     const varrow::FlashArea area = varrow::ParseFlashArea(" $100000:$100000-$17FFFF:1048576-2097151:zz-$10:$20");
@@ -195,8 +193,9 @@ TEST_F(FlashTest, PrbBesideTheFlashFileAndTheChecksumWindow)
         EXPECT_EQ(watch.waited, c.waits) << "kind " << c.kind;
         // Six data bytes, $FF for every other address below $17FFFC.
         const unsigned sum = ((0x17FFFC - 6) * 0xFF + 0x12 + 0x34 + 0x56 + 0x78 + 0x9A + 0xBC) & 0xFFFF;
-        if (c.waits)
+        if (c.waits) {
             EXPECT_EQ(watch.status, QStringLiteral("CHECK-SUM = %1").arg(sum, 4, 16, QLatin1Char('0')).toUpper());
+        }
         const QByteArray prb = vt::fileBytes(file("FW.prb"));
         EXPECT_TRUE(prb.startsWith("9,1,")) << "kind " << c.kind;
         EXPECT_TRUE(prb.contains("\r\n9,2,"));
@@ -260,12 +259,16 @@ TEST_F(FlashTest, ExistingPrbIsReplacedOnlyWhenTheUserSaysSo)
         }
         const bool besideReplaced = c.written && QByteArray(c.written) == "fw.prb";
         EXPECT_EQ(vt::fileBytes(file("fw.prb")) == "old", !besideReplaced) << c.name;
-        if (c.written)
+        if (c.written) {
             EXPECT_TRUE(vt::fileBytes(file(c.written)).startsWith("9,1,")) << c.name;
+        }
         EXPECT_FALSE(QFile::exists(file("other/chosen.txt")));
-        if (!c.written)
+        if (!c.written) {
             EXPECT_FALSE(QFile::exists(file("other/chosen.prb"))) << c.name;
+        }
         EXPECT_FALSE(tempFilesLeft()) << c.name;
     }
     EXPECT_EQ(cwdFiles(), QStringList());
 }
+
+} // namespace

@@ -67,8 +67,6 @@ protected:
     int lastModel = 0;
 };
 
-} // namespace
-
 TEST_F(JobFormTest, PresetSendRunsThreeTransfersInOrder)
 {
     EXPECT_EQ(run(1, 0, {}), 0);
@@ -191,3 +189,5 @@ TEST_F(JobFormTest, RawPresetReceiveGoesStraightToTheOutput)
     EXPECT_FALSE(convertRan);
     EXPECT_FALSE(tempFilesLeft());
 }
+
+} // namespace

@@ -21,8 +21,6 @@ ModelRecord rec(int depth, int code = 0)
     return r;
 }
 
-} // namespace
-
 TEST_F(ModelIndexTest, LooksUpFilesIgnoringLetterCase)
 {
     const ModelIndex index(dir.path());
@@ -170,3 +168,5 @@ TEST(ModelTree, CommentsAndNumbers)
     EXPECT_EQ(varrow::readDecimal("1x", -1), -1);
     EXPECT_EQ(varrow::readDecimal("", -1), -1);
 }
+
+} // namespace

@@ -28,8 +28,6 @@ void onSelMod(std::function<void(varrow::TSelMod *)> act)
     });
 }
 
-} // namespace
-
 TEST_F(ModelSelectTest, TreeOfTheIndexAndOkOnAModel)
 {
     onSelMod([](varrow::TSelMod *d) {
@@ -118,3 +116,5 @@ TEST_F(ModelSelectTest, DialogIsParentedToTheHostWindowWhileItRuns)
     EXPECT_EQ(seenParent, &host);
     EXPECT_TRUE(host.findChildren<varrow::TSelMod *>().isEmpty()) << "the dialog is released before the export returns";
 }
+
+} // namespace

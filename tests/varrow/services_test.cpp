@@ -13,8 +13,6 @@ namespace {
 
 class ServicesTest : public vt::LibraryTest {};
 
-} // namespace
-
 TEST_F(ServicesTest, TempFilesSkipNumbersWhoseCompanionExists)
 {
     vt::writeBytes(path("~zelm1d.tmp"), "");
@@ -154,3 +152,5 @@ TEST_F(ServicesTest, PcServerSettingsOfOneRegisterNetwork)
     EXPECT_EQ(QFileInfo(none).size(), 0);
     EXPECT_EQ(QFileInfo(varrow::makePcServerSettings(path("missing.sgp"), 1, 1)).size(), 0);
 }
+
+} // namespace

@@ -65,8 +65,6 @@ Keys join(Keys a, const Keys &b)
     return a;
 }
 
-} // namespace
-
 TEST_F(SettingsTest, ComSetWritesEveryPortKeyOnOk)
 {
     whenDialog<varrow::TComSet>("ComSet", [](varrow::TComSet *d) {
@@ -536,8 +534,6 @@ TEST_F(SettingsTest, ModemSetupWindowHasItsCaption)
     EXPECT_EQ(varrow::formText(1, 3, 35), QStringLiteral("Modem Setup"));
 }
 
-namespace {
-
 // The settings dialogs on a laptop's 1024 x 768 screen.
 class SettingsOnALaptop : public SettingsTest {
 protected:
@@ -548,8 +544,6 @@ protected:
         SettingsTest::SetUp();
     }
 };
-
-} // namespace
 
 // Each settings dialog the library shows, and its model choice, opened through
 // its export as a host opens it: it lies on the screen, shows every control
@@ -603,3 +597,5 @@ TEST_F(SettingsOnALaptop, EveryDialogFitsTheScreenAndPassesTheWindowCheck)
     }
     EXPECT_GT(mnemonics, 5);
 }
+
+} // namespace

@@ -342,7 +342,7 @@ void TouchEditorState::SetPointLines(const std::vector<std::string> &lines)
 std::vector<std::string> TouchEditorState::CellLines() const
 {
     std::vector<std::string> out;
-    char buf[32];
+    char buf[48];  // room for any int and unsigned the format can be given
     for (int x = 1; x <= Cols; ++x)
         for (int y = 1; y <= Rows; ++y) {
             const TTouchCell &c = Cell(x, y);
