@@ -52,9 +52,7 @@ void TypeTimeText(std::string &text, int &caretPos, char separator)
             minutes.clear();
         minutes.resize(2, '0');
         const int m = std::min((minutes[0] - '0') * 10 + (minutes[1] - '0'), 59);
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "0%c%c%02d", text[0], separator, m);
-        text = buf;
+        text = std::string{'0', text[0], separator, char('0' + m / 10), char('0' + m % 10)};
         caretPos = 3;
         return;
     }

@@ -140,8 +140,9 @@ TEST_F(NameEdit, TextWithoutKeysRunsTheSameRulesAndReachesTheOwner)
         QApplication::sendEvent(&edit, &move);
         QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&edit, &drop);
-        if (dropped[1] == '~')
+        if (dropped[1] == '~') {
             EXPECT_EQ(edit.text(), shown);
+        }
     }
     EXPECT_NE(edit.Bytes().find("XY"), std::string::npos);
     EXPECT_EQ(accepted.size(), 4u);

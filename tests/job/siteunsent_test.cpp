@@ -104,8 +104,9 @@ protected:
         const QByteArray got = stored(id);
         EXPECT_TRUE(got.contains(ownNameKept(id))) << id << ": " << got.constData();
         for (int other = 1; other <= count; ++other)
-            if (other != id)
+            if (other != id) {
                 EXPECT_FALSE(got.contains(ownNameKept(other))) << id << " got " << other;
+            }
     }
     QStringList copiesLeft() const
     {
