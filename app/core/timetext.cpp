@@ -26,6 +26,13 @@ void TimeSeparatorsTyped(std::string &text, int &caretPos, char separator)
         size_t end = i;
         while (end < text.size() && !digit(text[end]) && text[end] != separator)
             ++end;
+        if (i == 0 && caretPos > int(end)) {
+            // A run in front of the time that was not just typed (a pasted
+            // " 7.30"): nothing stands before it to separate, so it goes.
+            caret -= int(end);
+            i = end;
+            continue;
+        }
         // The run [i, end) becomes one separator at out.size().
         const int at = int(out.size());
         const int removed = int(end - i) - 1;

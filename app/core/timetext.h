@@ -8,7 +8,8 @@ namespace orvik {
 // Every run of characters that are neither digits nor the separator stands
 // for one separator (caret moved with the text): typed where the separator
 // stands, a dot or a blank steps over it as the separator itself does;
-// anywhere else it is dropped as a separator typed there is.
+// anywhere else it is dropped as a separator typed there is. A run in front
+// of the time that the caret is not just behind (pasted with the time) goes.
 void TimeSeparatorsTyped(std::string &text, int &caretPos, char separator);
 
 // A key or paste in a time box: TimeSeparatorsTyped, then FixTimeText, with
