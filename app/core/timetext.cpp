@@ -50,6 +50,12 @@ void TimeSeparatorsTyped(std::string &text, int &caretPos, char separator)
 void TypeTimeText(std::string &text, int &caretPos, char separator)
 {
     TimeSeparatorsTyped(text, caretPos, separator);
+    if (text.size() == 3 && caretPos == 3 && std::all_of(text.begin(), text.end(), digit) && text[0] > '2') {
+        // Three digits come in whole (a paste): no hour begins with the first,
+        // so it is the hour and the other two the minutes, as typed one by one.
+        text = std::string{'0', text[0], separator} + text.substr(1);
+        caretPos = int(text.size());
+    }
     if (caretPos == 1 && text.size() > 1 && text[0] > '2' && text[0] <= '9') {
         // The hour digit typed at the front of a time: the minutes that
         // follow its separator stay.

@@ -16,7 +16,8 @@ void TimeSeparatorsTyped(std::string &text, int &caretPos, char separator);
 // one reading for a first hour digit that no hour begins with (3 to 9): typed
 // at the front, however the box came to be empty or whatever it held, it is
 // the hour itself (7 gives 07, the minutes stay) and the caret goes on to the
-// minutes.
+// minutes. Three digits that come in whole beginning with such a digit are
+// the hour and the minutes (730 gives 07:30, as typed one by one).
 void TypeTimeText(std::string &text, int &caretPos, char separator);
 
 } // namespace orvik
