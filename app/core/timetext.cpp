@@ -26,6 +26,13 @@ void TimeSeparatorsTyped(std::string &text, int &caretPos, char separator)
         size_t end = i;
         while (end < text.size() && !digit(text[end]) && text[end] != separator)
             ++end;
+        if (i == 0 && caretPos > int(end)) {
+            // A run in front of the time that was not just typed (a pasted
+            // " 7.30"): nothing stands before it to separate, so it goes.
+            caret -= int(end);
+            i = end;
+            continue;
+        }
         // The run [i, end) becomes one separator at out.size().
         const int at = int(out.size());
         const int removed = int(end - i) - 1;
@@ -43,6 +50,12 @@ void TimeSeparatorsTyped(std::string &text, int &caretPos, char separator)
 void TypeTimeText(std::string &text, int &caretPos, char separator)
 {
     TimeSeparatorsTyped(text, caretPos, separator);
+    if (text.size() == 3 && caretPos == 3 && std::all_of(text.begin(), text.end(), digit) && text[0] > '2') {
+        // Three digits come in whole (a paste): no hour begins with the first,
+        // so it is the hour and the other two the minutes, as typed one by one.
+        text = std::string{'0', text[0], separator} + text.substr(1);
+        caretPos = int(text.size());
+    }
     if (caretPos == 1 && text.size() > 1 && text[0] > '2' && text[0] <= '9') {
         // The hour digit typed at the front of a time: the minutes that
         // follow its separator stay.

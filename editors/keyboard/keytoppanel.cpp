@@ -301,16 +301,10 @@ void TEditKeyForm::ImgEdtUpdate(int col, int row)
 
 void TEditKeyForm::LineChange(int k)
 {
-    if (fillLock_ || !selRect_.single())
+    if (fillLock_)
         return;
-    const TKeyCell *cell = job_->Sheet.cell(CurCol(), CurRow());
-    if (!cell)
-        return;
-    const int code = cell->KeyCode & 0xFFFF;
-    TKeyImgDat1 *l = KeyLine(code, k, GroupOf(code));
-    if (!l) {
-        // A key without a function has no key top to keep the text: the box
-        // shows nothing again, and says why.
+    // Text that no key top keeps: the box shows nothing again, and says why.
+    auto refuse = [&](const char *why) {
         QLineEdit *box = lineBox_[k - 1];
         if (box->text().isEmpty())
             return;
@@ -320,9 +314,21 @@ void TEditKeyForm::LineChange(int k)
             box->clear();
         }
         --fillLock_;
-        DialogService::information(this, windowTitle(),
-                                   Text({0, 0, 0, "This key has no function, so its key top keeps no text. "
-                                                      "Give the key a function first."}));
+        DialogService::information(this, windowTitle(), Text({0, 0, 0, why}));
+    };
+    if (!selRect_.single()) {
+        // A block of keys: font, colours and alignment apply to all of
+        // them, a text only to one key.
+        refuse("Key top text is typed for one key at a time. Select a single key first.");
+        return;
+    }
+    const TKeyCell *cell = job_->Sheet.cell(CurCol(), CurRow());
+    if (!cell)
+        return;
+    const int code = cell->KeyCode & 0xFFFF;
+    TKeyImgDat1 *l = KeyLine(code, k, GroupOf(code));
+    if (!l) {
+        refuse("This key has no function, so its key top keeps no text. Give the key a function first.");
         return;
     }
     ++fillLock_;

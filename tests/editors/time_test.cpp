@@ -9,6 +9,8 @@
 #include "controls/stringgridex.h"
 #include "editors/tables/timeform.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <map>
@@ -202,12 +204,14 @@ TEST_F(TimeTest, TheSampleTablesOpenNamed)
 // zones take the same keys alike: a dot, a blank or a letter typed where the
 // separator stands steps over it as the separator does; a first hour digit
 // no hour begins with is the hour, however the box was emptied (Ctrl+A, or
-// BackSpace until it reads 00:00) or whatever it held. Each sequence is
+// BackSpace until it reads 00:00) or whatever it held; a time pasted with a
+// blank before it, or as three digits, reads as it does typed. Each sequence is
 // typed into the box of its own row, which held 08:30, and File Save writes
 // the times as they were read.
 TEST_F(TimeTest, DotsBlanksAndEmptiedBoxesGiveOneReadingInEveryTimeBox)
 {
-    // Keys: \x01 Ctrl+A, \x02 Home, \x05 End, \b BackSpace; the rest typed.
+    // Keys: \x01 Ctrl+A, \x02 Home, \x05 End, \b BackSpace, \x16 Ctrl+V of
+    // " 7.30", \x17 Ctrl+V of "730"; the rest typed.
     struct Case {
         const char* keys;
         const char* saved;
@@ -224,6 +228,9 @@ TEST_F(TimeTest, DotsBlanksAndEmptiedBoxesGiveOneReadingInEveryTimeBox)
         {"\x05\b\b\b\b\b" "745", "0745"},
         {"\x01" "07:30", "0730"},
         {"\x02" "25", "2400"},
+        {"\x01\x16", "0730"},
+        {"\x01\x17", "0730"},
+        {"\x01" "730", "0730"},
     };
     const int n = int(std::size(cases));
     auto press = [](controls::TEcrNameEdit* e, const char* keys) {
@@ -235,6 +242,11 @@ TEST_F(TimeTest, DotsBlanksAndEmptiedBoxesGiveOneReadingInEveryTimeBox)
             case '\x02': QTest::keyClick(e, Qt::Key_Home); break;
             case '\x05': QTest::keyClick(e, Qt::Key_End); break;
             case '\b': QTest::keyClick(e, Qt::Key_Backspace); break;
+            case '\x16':
+            case '\x17':
+                QGuiApplication::clipboard()->setText(*k == '\x16' ? QStringLiteral(" 7.30") : QStringLiteral("730"));
+                QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+                break;
             default: QTest::keyClicks(e, QString(QLatin1Char(*k))); break;
             }
         }
