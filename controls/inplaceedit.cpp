@@ -211,6 +211,12 @@ void TInplaceEditEx::inputMethodEvent(QInputMethodEvent *event)
 
 bool TInplaceEditEx::event(QEvent *e)
 {
+    // A change still waiting to be looked at is looked at before the next key,
+    // or before the editor loses the focus or closes, so that the key that
+    // ends the edit (Return, Tab, a click elsewhere) ends it with the change.
+    if (settling_ && (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride
+                      || e->type() == QEvent::FocusOut || e->type() == QEvent::Hide))
+        settle();
     // Tab and Backtab belong to the grid, not to focus changes.
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);

@@ -54,7 +54,8 @@ private:
     // any other is put back and goes in again as a paste of what it inserted.
     void textChangedHere();
     // An unchecked change, once it is complete (an insert over a selection
-    // may come as a removal and then an insertion).
+    // may come as a removal and then an insertion), or at the latest at the
+    // next key, focus change or hide.
     void settle();
     void keepSelection();
 

@@ -36,9 +36,14 @@ void typeInto(controls::TStrColGrid *grid, int col, int row, const QString &text
     grid->setEditorMode(true);
     QWidget *editor = grid->InplaceEditor();
     ASSERT_NE(editor, nullptr);
-    auto *edit = qobject_cast<QPlainTextEdit *>(editor);
-    ASSERT_NE(edit, nullptr);
-    edit->setPlainText(text);
+    ASSERT_NE(qobject_cast<QPlainTextEdit *>(editor), nullptr);
+    // A cell that holds a character takes no key until it is emptied.
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    for (QChar ch : text) {
+        QTest::sendKeyEvent(QTest::Press, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
     QTest::keyClick(editor, Qt::Key_Return);
 }
 
@@ -187,9 +192,12 @@ TEST_F(KanjiMapTest, PagesEditsAndTheKcmFile)
 
         typeInto(g, 10, 6, QStringLiteral("X"));            // one character and a blank
         expected.replace(size_t(95 + 94) * 2, 2, "X ");
-        typeInto(g, 2, 1, QStringLiteral("QR"));             // two as they are
-        expected.replace(size_t(95 + 9) * 2, 2, "QR");
-        typeInto(g, 1, 2, QStringLiteral("LONG"));           // longer: not stored
+        // Once a cell holds a character it takes no further key: the rest of
+        // what is typed is refused, as typed into a cell that was not emptied.
+        typeInto(g, 2, 1, QStringLiteral("QR"));
+        expected.replace(size_t(95 + 9) * 2, 2, "Q ");
+        typeInto(g, 1, 2, QStringLiteral("LONG"));
+        expected.replace(size_t(95 + 0) * 2, 2, "L ");
         QTimer::singleShot(0, &form, [&] { form.findChild<QPushButton *>(QStringLiteral("OkBtn"))->click(); });
         EXPECT_EQ(form.exec(), QDialog::Accepted);
     }
@@ -199,7 +207,7 @@ TEST_F(KanjiMapTest, PagesEditsAndTheKcmFile)
     {
         TKanjiTableForm form;
         typeInto(form.grid(), 1, 2, QStringLiteral("ZZ"));
-        EXPECT_EQ(orvik::jobTables().Chars.KanjiEntry(0), "ZZ");
+        EXPECT_EQ(orvik::jobTables().Chars.KanjiEntry(0), "Z ");
         QTimer::singleShot(0, &form, [&] { form.findChild<QPushButton *>(QStringLiteral("CanBtn"))->click(); });
         EXPECT_EQ(form.exec(), QDialog::Rejected);
     }

@@ -5,6 +5,8 @@
 #include "qtapp.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
@@ -777,4 +779,37 @@ TEST(TStringGridEx, FieldWidthsAndAmountsInNarrowColumns)
         for (int y = cell.top() + 1; y < cell.bottom(); ++y)
             inked += qGray(shot.pixel(x, y)) < 200;
     EXPECT_EQ(inked, 0);
+}
+
+// Text set through the accessibility interface (as dictation does) and ended
+// at once with Return, before the program has looked at it, goes through the
+// cell's key rule all the same: taken when every key would be, refused whole
+// when one would not.
+TEST(TStringGridEx, TextSetByTheReaderAndEndedAtOnceWithReturnGoesThroughTheKeyRule)
+{
+    struct Case {
+        const char *set;
+        const char *cell;
+    } cases[] = {{"NEW", "NEW"}, {"NEW1", "old"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.set);
+        Grid t({{"Code", "Name"}, {"old", "x"}}, 2);
+        TStringGridEx &g = t.grid;
+        g.setOptions(g.Options() | goEditing);
+        g.OnKeyPress = [](QChar &key) {
+            if (key.isDigit())
+                key = QChar();
+        };
+        g.setFocus();
+        g.GotoCell(0, 1);
+        QTest::keyClick(&g, Qt::Key_F2);
+        ASSERT_TRUE(g.EditorMode());
+        QWidget *editor = g.InplaceEditor();
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(editor);
+        ASSERT_NE(reader, nullptr);
+        ASSERT_NE(reader->editableTextInterface(), nullptr);
+        reader->editableTextInterface()->replaceText(0, 3, QString::fromLatin1(c.set));
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(g.Cells(0, 1), QString::fromLatin1(c.cell));
+    }
 }
