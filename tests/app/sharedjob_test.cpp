@@ -238,7 +238,10 @@ TEST_F(SharedJobFiles, AKeyboardLayoutSavedWithoutRecordLinesLeavesNoPendingFile
 // renames a file there) and cancels the dialog.
 class RenameInOpenDialog : public DialogAnswer {
 public:
-    RenameInOpenDialog(QString from, QString to) : from_(std::move(from)), to_(std::move(to)) {}
+    RenameInOpenDialog(QString folder, QString from, QString to)
+        : folder_(std::move(folder)), from_(std::move(from)), to_(std::move(to))
+    {
+    }
     bool renamed = false;
 
 private:
@@ -247,6 +250,18 @@ private:
         auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dlg || !dlg->isVisible())
             return;
+        // The dialog shows the job's folder; one that never shows the file
+        // is closed, unrenamed.
+        if (!folderShown_) {
+            folderShown_ = true;
+            deadline_.setRemainingTime(10000);
+            dlg->setDirectory(folder_);
+        }
+        if (deadline_.hasExpired()) {
+            done_ = true;
+            dlg->reject();
+            return;
+        }
         auto *view = dlg->findChild<QListView *>(QStringLiteral("listView"));
         if (!view || !view->model())
             return;
@@ -269,7 +284,9 @@ private:
         view->setCurrentIndex(hits.front());
         QTest::keyClick(view, Qt::Key_F2);
     }
-    QString from_, to_;
+    QString folder_, from_, to_;
+    bool folderShown_ = false;
+    QDeadlineTimer deadline_;
 };
 
 // The open job's file renamed in the Open dialog: its Edit entries open no
@@ -283,7 +300,7 @@ TEST_F(SharedJobFiles, AnEditEntryWhoseJobFileHasGoneSaysSoAndOpensNoWindow)
     orvik::TMainForm &f = activeForm();
     EXPECT_EQ(openFromFileMenu(f, path(QStringLiteral("JOB.EDF")), {}), QStringList());
     {
-        RenameInOpenDialog rename(QStringLiteral("JOB.EDF"), QStringLiteral("MOVED.EDF"));
+        RenameInOpenDialog rename(dir_.path(), QStringLiteral("JOB.EDF"), QStringLiteral("MOVED.EDF"));
         f.action(QStringLiteral("AFile_Open"))->trigger();
         ASSERT_TRUE(rename.renamed);
     }
