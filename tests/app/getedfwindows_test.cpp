@@ -269,7 +269,9 @@ TEST_F(GetEdfWindows, ConvertRamToEdfHoldsTheOpenJobItReplacesUntilTheNewFileIsI
     orvik::TMainForm &f = activeForm();
     {
         FileDialogAnswer name(path(QStringLiteral("TWO.EDF")));
+        BoxAnswers waiting({QMessageBox::Ok});   // its pending edits wait for the next save
         f.action(QStringLiteral("AFile_Open"))->trigger();
+        EXPECT_TRUE(waiting.done());
     }
     ASSERT_TRUE(f.jobs()->JobOpen());
     const auto watched = watchWhile(QStringLiteral("TWO.EDF"), [] {
