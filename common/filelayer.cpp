@@ -365,21 +365,32 @@ bool nameUnnamedFile(int fd, const QByteArray& prefix, QByteArray& name)
     return false;
 }
 
-// True when this process may make and rename entries in the folder of native:
-// it may write the folder, and a folder with the sticky bit (as /tmp) only
-// lets the owner of the old file (or of the folder) replace it.
-bool folderTakesRename(const QByteArray& native, const struct stat& file)
+// 0 when this process may make and rename entries in the folder of native
+// over the file: it may write the folder, and a folder with the sticky bit
+// (as /tmp, or a folder a group shares) only lets the owner of the old file
+// (or of the folder) replace it. Else the error the rename would meet.
+int folderRenameError(const QByteArray& native, const struct stat& file)
 {
     const QByteArray folder = nativePath(QFileInfo(QFile::decodeName(native)).absolutePath());
     struct stat dir {};
-    if (::stat(folder.constData(), &dir) != 0
-        || ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        return false;
+    if (::stat(folder.constData(), &dir) != 0)
+        return errno;
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return errno;
     const uid_t me = ::geteuid();
-    return (dir.st_mode & S_ISVTX) == 0 || me == 0 || file.st_uid == me || dir.st_uid == me;
+    return (dir.st_mode & S_ISVTX) == 0 || me == 0 || file.st_uid == me || dir.st_uid == me ? 0 : EPERM;
+}
+
+bool folderTakesRename(const QByteArray& native, const struct stat& file)
+{
+    return folderRenameError(native, file) == 0;
 }
 
 // What keeps an existing file from being replaced; false with the reason.
+// A file is replaced by a rename in its folder: the folder decides whether
+// this user may, before anything is written, whether or not the file itself
+// is writable for this user (a file of another user that the folder lets
+// this user rename is replaced all the same).
 bool replaceable(const QString& path, const QByteArray& native, const struct stat& st, QString& why)
 {
     if (S_ISDIR(st.st_mode)) {
@@ -391,12 +402,7 @@ bool replaceable(const QString& path, const QByteArray& native, const struct sta
         why = QStringLiteral("%1 is read-only").arg(path);
         return false;
     }
-    // A file of another user that this one may not write is still replaced
-    // where the folder lets this user rename it (a folder a group shares).
-    if (::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0) {
-        const int err = errno;
-        if (err == EACCES && folderTakesRename(native, st))
-            return true;
+    if (const int err = folderRenameError(native, st)) {
         why = QStringLiteral("%1: %2").arg(path, errnoText(err));
         return false;
     }

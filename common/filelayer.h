@@ -100,7 +100,9 @@ bool ReplaceFileAtomic(const QString& path, std::string_view data,
                        unsigned newFileMode = kModeShared, QString* error = nullptr);
 
 // False (error gets the reason) when ReplaceFileAtomic would refuse the
-// existing file at path: a folder, read-only, or not writable by this process.
+// existing file at path: a folder, read-only, or in a folder that does not
+// let this process rename it (one it may not write, or one with the sticky
+// bit where the file is another user's).
 bool CanReplaceFile(const QString& path, QString* error = nullptr);
 
 // Makes path a second name of the file existing names (a hard link), replacing

@@ -72,6 +72,11 @@ void JobState::keepSetting(bool written, const QString &error, const std::string
                                 .toStdString());
 }
 
+bool JobState::makesNoJobFile(const std::string &file) const
+{
+    return ReadOnly && JobOpen && file != ProgramIni && !QFileInfo::exists(qpath(file));
+}
+
 void JobState::writeProgramSetting(const char *section, const std::string &key, const std::string &value) const
 {
     QString error;
@@ -168,6 +173,8 @@ void JobState::RestoreFont()
 
 void JobState::SaveFont() const
 {
+    if (makesNoJobFile(FontSettingsFile()))
+        return;
     const QString file = qpath(FontSettingsFile());
     QString error;
     bool written = true;
@@ -236,6 +243,8 @@ std::string JobState::DialogFolder(const char *section, const char *key, const s
 
 void JobState::StoreDialogFolder(const char *section, const char *key, const std::string &chosenFile) const
 {
+    if (makesNoJobFile(PntPath))
+        return;
     const std::string folder = withSlash(spath(QFileInfo(qpath(chosenFile)).absolutePath()));
     QString error;
     keepSetting(common::IniWriteString(section, key, folder, qpath(PntPath), &error), error, PntPath);
@@ -268,7 +277,7 @@ void JobState::ReadPluColumnList()
 
 void JobState::WritePluColumnList() const
 {
-    if (!EdfIniPath.empty())
+    if (!EdfIniPath.empty() && !makesNoJobFile(EdfIniPath))
         common::IniWriteString("ColumnSetting", "ColumnList", PluColumnList, qpath(EdfIniPath));
 }
 

@@ -24,23 +24,18 @@ void setNodeCaption(QTreeWidgetItem* node, const QString& caption)
 }
 // A job file of another user in a folder with the sticky bit (a folder a
 // group shares) is never replaced by this user: the folder keeps each file
-// for its owner. Said after the save's error, with the way out.
-std::string stickyFolderNote(const std::vector<orvik::EdfListEntry>& list)
+// for its owner. Said after the save's error, with the way out unless Save
+// As, which names its own, is saving the job first.
+std::string stickyFolderNote(const std::vector<orvik::EdfListEntry>& list, bool savingAs)
 {
-    const uid_t me = ::geteuid();
     for (const orvik::EdfListEntry& e : list) {
-        const QString folder = QFileInfo(qpath(e.path)).absolutePath();
-        struct stat file {}, dir {};
-        if (me == 0 || ::stat(e.path.c_str(), &file) != 0 || ::stat(bytesPath(folder).c_str(), &dir) != 0
-            || !(dir.st_mode & S_ISVTX) || file.st_uid == me || dir.st_uid == me)
+        const QString note = keptForOwnerNote(e.path);
+        if (note.isEmpty())
             continue;
-        return "\n"
-               + tableText(10, 241, 58, "The folder %1 keeps each file for its owner, and the job file is another "
-                                        "user's: the job cannot be saved there. File > Save As saves it under "
-                                        "another name.")
-                     .arg(QDir::toNativeSeparators(folder))
-                     .toLocal8Bit()
-                     .toStdString();
+        return (QLatin1Char('\n') + note
+                + (savingAs ? QString() : QLatin1Char(' ') + tableText(10, 241, 41, "File > Save As saves it under another name.")))
+            .toLocal8Bit()
+            .toStdString();
     }
     return {};
 }
@@ -231,6 +226,8 @@ int JobController::OpenJob(const QString& name)
             return r;
         }
         item = list.front();
+        if (!st.ReadOnly)
+            openReadOnlyWhereUnreplaceable(fileName, list);
     }
 
     try {
@@ -282,6 +279,7 @@ int JobController::OpenJob(const QString& name)
     if (!st.ReadOnly) {
         keepKanjiMap(d->programDir);
         takeCutPendingLines();
+        sayPendingEdits();
     }
     warnLookUpKeyMismatch();
     st.ReadPluColumnList();
@@ -438,6 +436,10 @@ bool JobController::File_Save()
         return true;
     if (refuseReadOnlySave())
         return false;
+    // Nothing is written beside a job whose files cannot take the save (the
+    // windows keep their edits for Save As).
+    if (refuseUnreplaceableSave())
+        return false;
     // No edit is appended to a line a cut write left.
     takeCutPendingLines();
     QList<QMdiSubWindow*> kids = d->children();
@@ -469,8 +471,12 @@ int JobController::BuildSendFiles()
     std::vector<std::string> edfs;
     for (const orvik::EdfListEntry& e : st.EdfList)
         edfs.push_back(e.path);
-    if (refuseReadOnlySave())
+    if (refuseReadOnlySave() || refuseUnreplaceableSave())
         return kResultCancelled;
+    // A pending file that a window left empty goes.
+    for (const std::string& edf : edfs)
+        if (const QFileInfo mod(sideFile(qpath(edf), orvik::JobFileRole::Pending)); mod.isFile() && mod.size() == 0)
+            QFile::remove(mod.filePath());
     // The edits wait in their pending file while the user keeps a job file
     // that another program rewrote.
     if (!confirmChangedJobFiles())
@@ -493,7 +499,7 @@ int JobController::BuildSendFiles()
     stampJobFiles();
     StopWait();
     if (r != 0)
-        showFileError(r, report.error + stickyFolderNote(st.EdfList));
+        showFileError(r, report.error + stickyFolderNote(st.EdfList, !d->savingAsTo.isEmpty()));
     warnCutPendingLines(report.cutLines);
     if (report.leftOut > 0) {
         // Lines of the pending edits that a damaged disk made unreadable.

@@ -226,6 +226,22 @@ private:
     void releaseJobLock();
     // A read-only job is neither saved nor sent: says so and returns true.
     bool refuseReadOnlySave();
+    // Why this user cannot replace a file of the jobs in list that a save
+    // replaces (its job file, pending edits, send file, previous version,
+    // layouts): marked read-only, or in a folder that does not let this user
+    // rename it (one with the sticky bit, the file another user's); empty
+    // when every one can be replaced.
+    QString unreplaceableJobFiles(const std::vector<orvik::EdfListEntry>& list) const;
+    // A job whose files this user cannot replace opens read-only, said with
+    // why, before anything is written beside it (its lock, when taken, goes);
+    // false when its files can be replaced.
+    bool openReadOnlyWhereUnreplaceable(const QString& fileName, const std::vector<orvik::EdfListEntry>& list);
+    // A save that could not replace the open job's files writes nothing: the
+    // file error, with why and the way out; true when refused.
+    bool refuseUnreplaceableSave();
+    // At the open: pending edits that an earlier save did not put into the
+    // job are said to wait for the next save.
+    void sayPendingEdits();
     // Save As of a job whose own files cannot take its edits (open
     // read-only, or its save failed): the job as read, with its pending
     // edits, goes to fileName, which becomes the open job (lock: the new

@@ -383,6 +383,22 @@ inline QString lockRefusal(const QString& jobFile)
     return QDir::toNativeSeparators(lockFileOf(jobFile));
 }
 
+// Below a refusal to replace a file of the job: where a folder with the
+// sticky bit (a folder a group shares) keeps the file for its owner, another
+// user, the folder and why; empty otherwise.
+inline QString keptForOwnerNote(const std::string& file)
+{
+    const uid_t me = ::geteuid();
+    const QString folder = QFileInfo(qpath(file)).absolutePath();
+    struct stat st {}, dir {};
+    if (me == 0 || ::stat(file.c_str(), &st) != 0 || ::stat(bytesPath(folder).c_str(), &dir) != 0
+        || !(dir.st_mode & S_ISVTX) || st.st_uid == me || dir.st_uid == me)
+        return {};
+    return tableText(10, 241, 58, "The folder %1 keeps each file for its owner, and that file is another user's: "
+                                  "the job cannot be saved there.")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
 // Once the job is open, a kanji map taken from the program folder's
 // "kanji.dat" is kept as the job's own .kcm. A failed write leaves no file;
 // the job goes on with the table it read.

@@ -68,6 +68,12 @@ void JobController::ExecuteEntry(TActionA* entry)
 {
     if (!entry || !JobOpen())
         return;
+    // A job file that has gone since the open (renamed in a file dialog,
+    // moved by another program) opens no empty window: said as a save says it.
+    if (!entry->isChecked() && !QFileInfo(entry->EdfName).isFile()) {
+        showFileError(kResultFileError, bytesPath(entry->EdfName) + ": " + common::GetFormText(10, 901, 120));
+        return;
+    }
     try {
         openEntry(entry);
     } catch (const std::exception& ex) {

@@ -59,6 +59,18 @@ int JobController::takeJobLock(const QString& fileName)
         return 0;
     }
     handed.reset();
+    const bool site = QFileInfo(fileName).suffix().toLower() == QLatin1String("sgp");
+    // A job whose files this user may not replace opens read-only before its
+    // lock is made beside it. (A folder that takes no file at all is said
+    // below, as its lock meets it; a site job's files are known once its
+    // site file is read.)
+    if (!site && ::faccessat(AT_FDCWD, QFile::encodeName(QFileInfo(fileName).absolutePath()).constData(), W_OK | X_OK,
+                             AT_EACCESS) == 0) {
+        orvik::EdfListEntry job;
+        job.path = bytesPath(fileName);
+        if (openReadOnlyWhereUnreplaceable(fileName, {job}))
+            return 0;
+    }
     std::unique_ptr<QLockFile> lock = jobLockFor(fileName);
     // A lock file this orvik left behind is its own to take back.
     if (const QString left = lockFileOf(fileName); d->leftLocks.count(left) && QFile::remove(left))
@@ -100,7 +112,6 @@ int JobController::takeJobLock(const QString& fileName)
         }
     }
     // Save As of a site job copies its network's job file only.
-    const bool site = QFileInfo(fileName).suffix().toLower() == QLatin1String("sgp");
     const QString text = (site ? tableText(10, 241, 56, "The job \"%1\" is open in another orvik (%2).\n"
                                                         "Open it read-only? It can then be neither saved nor sent; "
                                                         "File > Save As copies its network's job file under another "
@@ -189,6 +200,84 @@ bool JobController::refuseReadOnlySave()
                                tableText(10, 241, 23, "The job is open read-only: it can be neither saved nor sent. "
                                                      "File > Save As saves it under another name."));
     return true;
+}
+
+QString JobController::unreplaceableJobFiles(const std::vector<orvik::EdfListEntry>& list) const
+{
+    using R = orvik::JobFileRole;
+    for (const orvik::EdfListEntry& e : list) {
+        std::vector<std::string> files;
+        if (QFileInfo::exists(qpath(e.path)))
+            files.push_back(e.path);
+        for (const orvik::JobFamilyFile& side : orvik::ExistingSideFiles(e.path)) {
+            switch (side.kind.role) {
+            case R::Pending:
+            case R::SendData:
+            case R::PreviousVersion:
+            case R::BitmapList:
+            case R::KeyLayout:
+            case R::TouchLayout:
+            case R::CharacterMap:
+                files.push_back(side.path);
+                break;
+            default:
+                break;   // settings and window places are kept where they can be
+            }
+        }
+        for (const std::string& file : files) {
+            QString why;
+            if (common::CanReplaceFile(qpath(file), &why))
+                continue;
+            if (const QString note = keptForOwnerNote(file); !note.isEmpty())
+                why += QLatin1Char('\n') + note;
+            return why;
+        }
+    }
+    return {};
+}
+
+bool JobController::openReadOnlyWhereUnreplaceable(const QString& fileName,
+                                                   const std::vector<orvik::EdfListEntry>& list)
+{
+    const QString why = unreplaceableJobFiles(list);
+    if (why.isEmpty())
+        return false;
+    d->jobLock.reset();
+    orvik::jobState().ReadOnly = true;
+    DialogService::information(
+        d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+        tableText(10, 241, 40, "The job \"%1\" is opened read-only: its files cannot be replaced by this user.\n%2\n"
+                               "File > Save As saves your changes under another name.")
+            .arg(QDir::toNativeSeparators(fileName), why));
+    return true;
+}
+
+bool JobController::refuseUnreplaceableSave()
+{
+    const QString why = unreplaceableJobFiles(orvik::jobState().EdfList);
+    if (why.isEmpty())
+        return false;
+    // Save As, saving the job first, names where the edits go instead.
+    const QString wayOut = d->savingAsTo.isEmpty()
+                               ? QLatin1Char('\n') + tableText(10, 241, 41, "File > Save As saves it under another name.")
+                               : QString();
+    showFileError(kResultFileError, (why + wayOut).toLocal8Bit().toStdString());
+    return true;
+}
+
+void JobController::sayPendingEdits()
+{
+    QStringList waiting;
+    for (const orvik::EdfListEntry& e : orvik::jobState().EdfList)
+        if (const QString mod = sideFile(qpath(e.path), orvik::JobFileRole::Pending); common::FileHasData(mod))
+            waiting << QDir::toNativeSeparators(mod);
+    if (waiting.isEmpty())
+        return;
+    DialogService::information(
+        d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+        tableText(10, 241, 42, "Edits made earlier, which a save did not put into the job, are waiting in:\n%1\n"
+                               "The windows show the job without them; they are saved with the next File > Save.")
+            .arg(waiting.join(QLatin1Char('\n'))));
 }
 
 void JobController::takeCutPendingLines()

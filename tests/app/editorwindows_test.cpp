@@ -251,13 +251,20 @@ TEST_F(EditorWindows, SaveOfAVanishedJobFileShowsItsErrorAndKeepsTheEdits)
     EXPECT_TRUE(f->jobs()->JobOpen());
     EXPECT_EQ(f->jobs()->EdfPath(), path(QStringLiteral("COPY.EDF")));
 
-    // The file back in its place, the next save of the job completes the edits.
+    // The file back in its place, the open says the edits wait, and the next
+    // save of the job completes them.
     ASSERT_TRUE(QFile::rename(path(QStringLiteral("away/S.EDF")), path(QStringLiteral("S.EDF"))));
     {
-        NoBoxes none;
+        BoxAnswers ok({QMessageBox::Ok});
         FileDialogAnswer name(path(QStringLiteral("S.EDF")));
         f->action(QStringLiteral("AFile_Open"))->trigger();
         ASSERT_TRUE(name.done());
+        ASSERT_TRUE(ok.done());
+        EXPECT_TRUE(ok.texts[0].contains(QStringLiteral("are waiting in:\n") + path(QStringLiteral("S.mod"))))
+            << ok.texts[0].toStdString();
+    }
+    {
+        NoBoxes none;
         f->action(QStringLiteral("AFile_Save"))->trigger();
         EXPECT_EQ(none.texts, QStringList());
     }
@@ -497,7 +504,8 @@ TEST_F(EditorWindows, SaveAndTablePlanErrorsNameTheFileAndTheReasonInTheTextsOfT
     // The words come from the text table: an itext.txt that replaces them shows.
     writeFile(QStringLiteral("itext.txt"), "#10:901:102:Job file trouble\r\n#10:241:5:Plan not completed.\r\n");
 
-    // A read-only job: the save says which file and why.
+    // A job made read-only once open: the save says which file and why, and
+    // writes nothing beside it (the window keeps the edit for Save As).
     orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
     if (!f)
         GTEST_SKIP() << "no sample job in the program folder";
@@ -509,17 +517,17 @@ TEST_F(EditorWindows, SaveAndTablePlanErrorsNameTheFileAndTheReasonInTheTextsOfT
         f->action(QStringLiteral("AFile_Save"))->trigger();
         ASSERT_TRUE(ok.done());
         EXPECT_EQ(ok.texts.front(), QStringLiteral("Job file trouble\n") + path(QStringLiteral("S.EDF"))
-                                        + QStringLiteral(" is read-only"));
+                                        + QStringLiteral(" is read-only\nFile > Save As saves it under another name."));
     }
     EXPECT_EQ(readFile(QStringLiteral("S.EDF")), job);
-    EXPECT_NE(readFile(QStringLiteral("S.mod")).find("ANNA"), std::string::npos);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("S.mod"))));
     {
         BoxAnswers no({QMessageBox::No});
         f->jobs()->AFile_CloseExecute();
     }
 
-    // A read-only job that lacks a table-plan record: the open says the plan
-    // could not be completed, in which file and why, and opens the job.
+    // A read-only job that lacks a table-plan record: it opens read-only, says
+    // which file and why, and its file stays as it is.
     std::string gap = job;
     const size_t at = gap.find("0612:9/");
     gap.erase(at, gap.find("\r\n", at) + 2 - at);
@@ -531,10 +539,12 @@ TEST_F(EditorWindows, SaveAndTablePlanErrorsNameTheFileAndTheReasonInTheTextsOfT
         f->action(QStringLiteral("AFile_Open"))->trigger();
         ASSERT_TRUE(name.done());
         ASSERT_TRUE(ok.done());
-        EXPECT_EQ(ok.texts.front(), QStringLiteral("Plan not completed.\n") + path(QStringLiteral("R.EDF"))
-                                        + QStringLiteral(" is read-only"));
+        EXPECT_TRUE(ok.texts.front().contains(QStringLiteral("opened read-only")) &&
+                    ok.texts.front().contains(QLatin1Char('\n') + path(QStringLiteral("R.EDF")) + QStringLiteral(" is read-only\n")))
+            << ok.texts.front().toStdString();
     }
     EXPECT_TRUE(f->jobs()->JobOpen());
+    EXPECT_TRUE(f->jobs()->JobReadOnly());
     EXPECT_EQ(readFile(QStringLiteral("R.EDF")), gap);
 }
 

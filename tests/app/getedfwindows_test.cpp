@@ -158,8 +158,10 @@ TEST_F(GetEdfWindows, GetEdfHoldsTheReplacedJobUntilTheReceivedFileIsInPlace)
         orvik::TMainForm &f = activeForm();
         if (open) {
             FileDialogAnswer name(path(QStringLiteral("TWO.EDF")));
+            BoxAnswers waiting({QMessageBox::Ok});   // its pending edits wait for the next save
             f.action(QStringLiteral("AFile_Open"))->trigger();
             ASSERT_TRUE(f.jobs()->JobOpen());
+            EXPECT_TRUE(waiting.done());
             onPort(QStringLiteral("TWO.pnt"), "Com1");
         }
         const auto watched = watchMidTransfer(QStringLiteral("TWO.EDF"));
@@ -302,7 +304,9 @@ TEST_F(GetEdfWindows, ConvertRamToEdfHoldsTheOpenJobItReplacesUntilTheNewFileIsI
     orvik::TMainForm &f = activeForm();
     {
         FileDialogAnswer name(path(QStringLiteral("TWO.EDF")));
+        BoxAnswers waiting({QMessageBox::Ok});   // its pending edits wait for the next save
         f.action(QStringLiteral("AFile_Open"))->trigger();
+        EXPECT_TRUE(waiting.done());
     }
     ASSERT_TRUE(f.jobs()->JobOpen());
     const auto watched = watchWhile(QStringLiteral("TWO.EDF"), [] {

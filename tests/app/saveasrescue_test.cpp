@@ -23,11 +23,19 @@ namespace {
 
 using SaveAsRescue = EditorWindows;
 
+// The job's data beside it: its file, pending edits, send file and previous version.
+std::map<QString, std::string> jobData(const QString &folder)
+{
+    return jobFilesIn(folder, {QStringLiteral("JOB.EDF"), QStringLiteral("JOB.mod"), QStringLiteral("JOB.sed"),
+                               QStringLiteral("JOB.~ed")});
+}
+
 // Why the job's own save fails.
 struct SaveFault {
     const char *name;
     const char *spec;          // a file fault armed while File > Save runs (empty: none)
-    bool sticky;               // the job lies in a group's sticky folder, its file another member's
+    bool sticky;               // the job's folder, a group's, gets the sticky bit once the job is open (its
+                               // file another member's)
     bool folderMoved;          // the job's folder is renamed once the job is open
     const char *reason;        // in the save's error box
 };
@@ -56,9 +64,9 @@ TEST_F(SaveAsRescue, SaveAsTakesTheEditsWhenTheJobsOwnSaveFails)
         const QByteArray job = QFile::encodeName(path(QStringLiteral("shop/JOB.EDF")));
         std::optional<testing_support::AsOtherUser> user;
         if (fault.sticky) {
-            // The group's folder: the group may make files, each stays its owner's.
+            // The group's folder: the group may make files.
             ASSERT_EQ(::chown(shop.constData(), 0, testing_support::kOtherGroup), 0);
-            ASSERT_EQ(::chmod(shop.constData(), 03775), 0);
+            ASSERT_EQ(::chmod(shop.constData(), 02775), 0);
             ASSERT_EQ(::chown(job.constData(), testing_support::kOtherUser - 1, testing_support::kOtherGroup), 0);
             ASSERT_EQ(::chmod(job.constData(), 0664), 0);
             ::chmod(QFile::encodeName(path(QStringLiteral("home"))).constData(), 0777);
@@ -94,6 +102,14 @@ TEST_F(SaveAsRescue, SaveAsTakesTheEditsWhenTheJobsOwnSaveFails)
         if (fault.folderMoved) {
             moved = path(QStringLiteral("shop-moved"));
             ASSERT_TRUE(QDir().rename(path(QStringLiteral("shop")), moved));
+        }
+        std::map<QString, std::string> shopBefore;
+        if (fault.sticky) {
+            // From now on each file stays its owner's.
+            user.reset();
+            ASSERT_EQ(::chmod(shop.constData(), 03775), 0);
+            user.emplace();
+            shopBefore = jobData(moved);
         }
 
         // File > Save fails and says why.
@@ -139,6 +155,8 @@ TEST_F(SaveAsRescue, SaveAsTakesTheEditsWhenTheJobsOwnSaveFails)
         EXPECT_TRUE(said[0].endsWith(QStringLiteral("\nSave As puts the changes into \"")
                                      + path(QStringLiteral("home/RESCUE.EDF")) + QStringLiteral("\" instead.")))
             << said[0].toStdString();
+        // One way out: where the edits go.
+        EXPECT_FALSE(said[0].contains(QStringLiteral("File > Save As"))) << said[0].toStdString();
         said.removeFirst();
         user.reset();
         const std::string copy = readFile(QStringLiteral("home/RESCUE.EDF"));
@@ -159,9 +177,16 @@ TEST_F(SaveAsRescue, SaveAsTakesTheEditsWhenTheJobsOwnSaveFails)
                 << said[0].toStdString();
         } else {
             EXPECT_EQ(said, QStringList());
-            // The rest of the job came along, and the source keeps the pending edit.
+            // The rest of the job came along.
             EXPECT_NE(copy.find("7001:2/NCLERK 2"), std::string::npos);
             EXPECT_NE(copy.find("0101:1/"), std::string::npos);
+        }
+        if (fault.sticky) {
+            // Nothing was written beside the other member's job.
+            EXPECT_EQ(jobData(moved), shopBefore);
+            EXPECT_FALSE(QFile::exists(moved + QStringLiteral("/JOB.mod")));
+        } else if (!fault.folderMoved) {
+            // The source keeps the pending edit.
             std::string pending;
             ASSERT_TRUE(common::ReadFileBytes(moved + QStringLiteral("/JOB.mod"), pending));
             EXPECT_NE(pending.find("7001:1/NRESCUED"), std::string::npos);

@@ -211,8 +211,10 @@ TEST_F(UpdateEdfWindows, UpdateEdfHoldsTheReplacedJobUntilTheOutputIsWritten)
         orvik::TMainForm &f = activeForm();
         if (open) {
             FileDialogAnswer name(path(QStringLiteral("TWO.EDF")));
+            BoxAnswers waiting({QMessageBox::Ok});   // its pending edits wait for the next save
             f.action(QStringLiteral("AFile_Open"))->trigger();
             ASSERT_TRUE(f.jobs()->JobOpen());
+            EXPECT_TRUE(waiting.done());
         }
         bool lockFree = true, otherTookIt = true;
         qint64 heldBy = 0;

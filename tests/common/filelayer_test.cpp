@@ -290,39 +290,49 @@ TEST(AtomicReplace, AFileOfAnotherUserIsReplacedWhereItsFolderLetsThisUserRename
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to make a file of another user";
-    // A file of root, 0644, that another user may not write: in a folder that
-    // user may write (a folder a group shares) the user replaces it whole, as
-    // a rename may; in a folder with the sticky bit (as /tmp) the file stays.
+    // A file of root that another user may not write (0644) is replaced whole
+    // by that user in a folder the user may write (a folder a group shares),
+    // as a rename may; in a folder with the sticky bit (as /tmp) the file
+    // stays, and CanReplaceFile says so before anything is written, even of
+    // a file the user may write in place (0666): only appends go to it.
     struct Case {
-        unsigned folderMode;
-        bool replaced;
+        unsigned folderMode, fileMode;
+        bool replaced, appended;
     };
-    for (const Case& c : {Case{0777, true}, Case{01777, false}}) {
+    for (const Case& c : {Case{0777, 0644, true, true}, Case{01777, 0644, false, false},
+                          Case{01777, 0666, false, true}}) {
+        SCOPED_TRACE(std::to_string(c.folderMode) + " " + std::to_string(c.fileMode));
         TempProgramFolder folder;
         ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), c.folderMode), 0);
         const QString path = folder.write(QStringLiteral("job.sed"), "root's\r\n");
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.fileMode), 0);
         const FileStamp before = stampOf(path);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0)
                 ::_exit(3);
+            QString why;
+            const bool replaceable = CanReplaceFile(path, &why);
+            const bool named = why.startsWith(path + QStringLiteral(": "));
             const bool replaced = ReplaceFileAtomic(path, "nobody's\r\n");
             const bool appended = AppendFileBytes(path, "more\r\n");
-            ::_exit((replaced ? 1 : 0) | (appended ? 4 : 0));
+            ::_exit((replaced ? 1 : 0) | (appended ? 4 : 0) | (replaceable ? 8 : 0) | (named ? 16 : 0));
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
         ASSERT_NE(WEXITSTATUS(status), 3) << "no such user";
-        EXPECT_EQ(WEXITSTATUS(status), c.replaced ? 5 : 0) << std::oct << c.folderMode << " 1: replaced, 4: appended";
+        EXPECT_EQ(WEXITSTATUS(status), (c.replaced ? 9 : 16) | (c.appended ? 4 : 0))
+            << "1: replaced, 4: appended, 8: replaceable, 16: refusal names the file";
         if (c.replaced) {
             EXPECT_EQ(folder.read(QStringLiteral("job.sed")), "nobody's\r\nmore\r\n");
             struct stat st {};
             ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-            EXPECT_EQ(st.st_mode & 07777, 0644u) << "the file keeps its mode";
+            EXPECT_EQ(st.st_mode & 07777, c.fileMode) << "the file keeps its mode";
             EXPECT_EQ(st.st_uid, 65534u);
+        } else if (c.appended) {
+            EXPECT_EQ(folder.read(QStringLiteral("job.sed")), "root's\r\nmore\r\n");
         } else {
             EXPECT_TRUE(stampOf(path) == before);
         }

@@ -18,17 +18,18 @@ constexpr gid_t kOtherGroup = 65534;
 // True when file modes bind this process (it is not root).
 inline bool modesApply() { return ::geteuid() != 0; }
 
-// While it lives, the process acts as another user when it is root.
-// ok() is false when that was not possible (the step cannot be tested).
+// While it lives, the process acts as another user (by default "nobody";
+// always of the group kOtherGroup) when it is root. ok() is false when that
+// was not possible (the step cannot be tested).
 class AsOtherUser {
 public:
-    AsOtherUser()
+    explicit AsOtherUser(uid_t user = kOtherUser)
     {
         if (modesApply()) {
             ok_ = true;
             return;
         }
-        if (::setegid(kOtherGroup) == 0 && ::seteuid(kOtherUser) == 0) {
+        if (::setegid(kOtherGroup) == 0 && ::seteuid(user) == 0) {
             switched_ = true;
             ok_ = true;
         } else {

@@ -428,7 +428,7 @@ TEST_F(JobFixture, OpeningAnUnchangedJobLeavesItsFileAlone)
     }
 }
 
-TEST_F(JobFixture, AReadOnlyJobOpensAndItsSaveReportsTheError)
+TEST_F(JobFixture, AJobFileMarkedReadOnlyOpensReadOnlyAndItsSaveWritesNothing)
 {
     const QString edf = openJob(150, {{101, 612}, {}});   // filled once while writable
     jobs_->AFile_CloseExecute();
@@ -450,14 +450,18 @@ TEST_F(JobFixture, AReadOnlyJobOpensAndItsSaveReportsTheError)
 
     ASSERT_EQ(jobs_->OpenJob(edf), 0);
     EXPECT_EQ(errorBoxes(), 0);
+    EXPECT_TRUE(jobs_->JobReadOnly());
+    EXPECT_TRUE(DialogService::requests().back().text.contains(edf + QStringLiteral(" is read-only")))
+        << DialogService::requests().back().text.toStdString();
     jobs_->ExecuteEntry(entry(QStringLiteral("AEdit_Flag")));
     ASSERT_EQ(jobs_->EditorWindows().size(), 1);
     QAbstractItemView* grid = jobs_->EditorWindows().front()->DataGrid();
     ASSERT_TRUE(grid && grid->model());
     EXPECT_GE(grid->model()->rowCount(), 1);   // its data shows
 
-    jobs_->File_Save();
-    EXPECT_EQ(errorBoxes(), 1);
+    EXPECT_FALSE(jobs_->File_Save());
+    EXPECT_TRUE(DialogService::requests().back().text.startsWith(QStringLiteral("The job is open read-only")))
+        << DialogService::requests().back().text.toStdString();
     EXPECT_TRUE(stampOf(edf) == edfBefore);
     EXPECT_TRUE(stampOf(mod) == modBefore);   // the pending edits are kept
     EXPECT_TRUE(stampOf(sed) == sedBefore);
@@ -681,7 +685,7 @@ TEST_F(JobFixture, SaveRunsTheProgressBarOverTheMerge)
     EXPECT_EQ(progress_.back(), std::make_pair(0, 0));
 }
 
-TEST_F(JobFixture, TablePlanFillThatCannotWriteShowsTheFileError)
+TEST_F(JobFixture, TheTablePlanOfAJobTheUserCannotWriteIsLeftAsItIs)
 {
     addModel(150, {{101, 612}, {}});
     QDir(dir_.path()).mkpath(QStringLiteral("shut"));
@@ -695,8 +699,8 @@ TEST_F(JobFixture, TablePlanFillThatCannotWriteShowsTheFileError)
     ASSERT_TRUE(pnt.open(QIODevice::WriteOnly));
     pnt.close();
     openFolder(dir_.path(), true);
-    // The folder takes the job's lock and pending edits (one that does not
-    // opens the job read-only), the job file is one the user may not write.
+    // The folder takes the job's lock and pending edits, the job file is one
+    // the user may not write: the job opens read-only, its file unfilled.
     openFolder(path(QStringLiteral("shut")), true);
     ASSERT_EQ(::chmod(QFile::encodeName(edf).constData(), 0444), 0);
     const std::string before = readFile(edf);
@@ -710,11 +714,8 @@ TEST_F(JobFixture, TablePlanFillThatCannotWriteShowsTheFileError)
     openFolder(path(QStringLiteral("shut")), true);
     EXPECT_EQ(r, 0);
     EXPECT_TRUE(orvik::jobState().JobOpen);
-    ASSERT_EQ(errorBoxes(), 1);
-    // What could not be done, then the file and the reason.
-    EXPECT_TRUE(DialogService::requests().back().text.startsWith(
-        QStringLiteral("The table plan cannot be completed in the job file.\n") + edf))
-        << DialogService::requests().back().text.toStdString();
+    EXPECT_TRUE(jobs_->JobReadOnly());
+    EXPECT_EQ(errorBoxes(), 0);
     EXPECT_EQ(readFile(edf), before);
 }
 

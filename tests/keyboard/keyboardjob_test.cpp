@@ -264,11 +264,10 @@ TEST(KeyboardJobRecords, FailedWriteKeepsModFileAndFlags)
     EXPECT_FALSE(job.KeysModified);
     EXPECT_FALSE(job.Records.Rec204List.Modified);
 
-    // Nothing changed: the file is created, no line follows.
+    // Nothing changed: no empty pending file is made.
     const std::string fresh = fx.scratch.path("NEW.mod");
     EXPECT_TRUE(job.WriteRecordLines(fresh, &error));
-    EXPECT_TRUE(coretest::exists(fresh));
-    EXPECT_EQ(coretest::read(fresh), "");
+    EXPECT_FALSE(coretest::exists(fresh));
 }
 
 // ---- options, settings and names --------------------------------------------------------

@@ -421,7 +421,8 @@ bool KeyboardJob::WriteModData(const std::string& edfPath, const std::string& mo
     SaveKeyChar();
     const std::string lines = RecordLines();
     QString reason;
-    if (!common::AppendFileBytes(qpath(modPath), lines, common::kModeShared, &reason)) {
+    // A save of the layout alone leaves no empty pending file beside the job.
+    if (!lines.empty() && !common::AppendFileBytes(qpath(modPath), lines, common::kModeShared, &reason)) {
         if (error)
             *error = reason.toLocal8Bit().toStdString();
         return false;

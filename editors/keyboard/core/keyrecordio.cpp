@@ -432,8 +432,8 @@ bool KeyboardJob::WriteRecordLines(const std::string& modPath, std::string* erro
 {
     const std::string lines = RecordLines();
     QString reason;
-    // Created even when no line follows; one write, taken back whole when it fails.
-    if (!common::AppendFileBytes(QFile::decodeName(QByteArray::fromStdString(modPath)), lines, common::kModeShared,
+    // One write, taken back whole when it fails; no line, no file.
+    if (!lines.empty() && !common::AppendFileBytes(QFile::decodeName(QByteArray::fromStdString(modPath)), lines, common::kModeShared,
                                  &reason)) {
         if (error)
             *error = reason.toLocal8Bit().toStdString();

@@ -1,0 +1,324 @@
+// A job whose files the user cannot replace (another member's in a folder a
+// group shares with the sticky bit, or marked read-only) opens read-only
+// before anything is written beside it; pending edits an earlier save left
+// are said at the open; a layout saved alone leaves no empty pending file; an
+// Edit entry whose job file has gone says so.
+#include "otherorvik.h"
+
+#include "tests/common/otheruser.h"
+
+#include <QCheckBox>
+#include <QListView>
+
+#include <sys/stat.h>
+
+namespace apptest {
+namespace {
+
+class SharedJobFiles : public OtherOrvikWindows {
+protected:
+    // A file of a folder as a user sees it in a listing.
+    struct Entry {
+        std::string bytes;
+        uid_t owner = 0;
+        mode_t mode = 0;
+        bool operator==(const Entry &) const = default;
+    };
+    static std::map<QString, Entry> listing(const QString &folder)
+    {
+        std::map<QString, Entry> out;
+        for (const QString &name : filesIn(folder)) {
+            Entry &e = out[name];
+            common::ReadFileBytes(folder + QLatin1Char('/') + name, e.bytes);
+            struct stat st {};
+            ::stat(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), &st);
+            e.owner = st.st_uid;
+            e.mode = st.st_mode & 07777;
+        }
+        return out;
+    }
+    // The first clerk renamed in the clerk window opened from the Edit menu.
+    void renameClerk(orvik::TMainForm &f, const QString &name)
+    {
+        job::EditorBase *clerk = openFromMenu(f, "AEdit_Clerk");
+        ASSERT_NE(clerk, nullptr);
+        controls::TEcrNameEdit *edit = renameFirstClerk(clerk, name);
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+    // The texts of the boxes that came up while the action ran.
+    static QStringList run(orvik::TMainForm &f, const char *action)
+    {
+        NoBoxes none;
+        f.action(QLatin1String(action))->trigger();
+        QTest::qWait(50);
+        return none.texts;
+    }
+    // File > Save As through the real dialog; the texts of the boxes that came up.
+    static QStringList saveAs(orvik::TMainForm &f, const QString &job)
+    {
+        FileDialogAnswer name(job);
+        NoBoxes none;
+        f.action(QStringLiteral("AFile_SaveAs"))->trigger();
+        EXPECT_TRUE(name.done());
+        return none.texts;
+    }
+    static void expectReadOnlyOpen(orvik::TMainForm &f, const QString &said, const QString &job, const QString &why)
+    {
+        EXPECT_TRUE(said.startsWith(QStringLiteral("The job \"") + job + QStringLiteral("\" is opened read-only")))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(why)) << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QStringLiteral("File > Save As saves your changes under another name.")))
+            << said.toStdString();
+        EXPECT_TRUE(f.jobs()->JobReadOnly());
+        EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral(" (read-only)"))) << f.windowTitle().toStdString();
+        EXPECT_FALSE(f.action(QStringLiteral("AFile_Save"))->isEnabled());
+    }
+    // The record line of the job that starts with head.
+    static std::string lineOf(const std::string &job, const std::string &head)
+    {
+        const size_t at = job.find("\n" + head);
+        if (at == std::string::npos)
+            return {};
+        return job.substr(at + 1, job.find_first_of("\r\n", at + 1) - at - 1);
+    }
+};
+
+// A folder of a third user that the group shares with the sticky bit: the
+// second member's open of the first member's job is read-only and says why;
+// the edit goes to the second member's own folder with Save As, and nothing
+// of the second member's is left beside the job. The owner's save then
+// succeeds and takes no line of that edit.
+TEST_F(SharedJobFiles, AnotherMembersJobInAStickyGroupFolderOpensReadOnlyAndItsOwnersSaveTakesNoLineOfIt)
+{
+    if (testing_support::modesApply())
+        GTEST_SKIP() << "needs root to act as two users";
+    const std::string sample = sampleBytes("ORV101.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    const uid_t owner = testing_support::kOtherUser - 1, second = testing_support::kOtherUser,
+                keeper = testing_support::kOtherUser - 2;
+    const gid_t group = testing_support::kOtherGroup;
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("shop")));
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("home")));
+    const QString shop = path(QStringLiteral("shop")), job = path(QStringLiteral("shop/cafe.EDF"));
+    writeFile(QStringLiteral("shop/cafe.EDF"), sample);
+    ASSERT_EQ(::chown(QFile::encodeName(shop).constData(), keeper, group), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shop).constData(), 03775), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(job).constData(), owner, group), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(job).constData(), 0664), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(path(QStringLiteral("home"))).constData(), second, group), 0);
+    orvik::TMainForm &f = activeForm();
+    // The program folder and its settings are both users'.
+    ::chmod(QFile::encodeName(dir_.path()).constData(), 0777);
+    for (const QString &name : filesIn(dir_.path()))
+        ::chmod(QFile::encodeName(path(name)).constData(), 0666);
+    const auto before = listing(shop);
+    {
+        testing_support::AsOtherUser user(second);
+        ASSERT_TRUE(user.ok());
+        const QStringList said = openFromFileMenu(f, job, {QMessageBox::Ok});
+        ASSERT_EQ(said.size(), 1) << said.join(QLatin1Char('|')).toStdString();
+        expectReadOnlyOpen(f, said[0], job, job + QStringLiteral(": Operation not permitted\nThe folder ") + shop
+                                                + QStringLiteral(" keeps each file for its owner"));
+        renameClerk(f, QStringLiteral("BSTICKY"));
+        EXPECT_EQ(saveAs(f, path(QStringLiteral("home/B.EDF"))), QStringList());
+        EXPECT_NE(readFile(QStringLiteral("home/B.EDF")).find("7001:1/NBSTICKY"), std::string::npos);
+        EXPECT_EQ(run(f, "AFile_Close"), QStringList());
+        ASSERT_FALSE(f.jobs()->JobOpen());
+    }
+    EXPECT_TRUE(listing(shop) == before) << filesIn(shop).join(QLatin1Char(' ')).toStdString();
+    {
+        testing_support::AsOtherUser user(owner);
+        ASSERT_TRUE(user.ok());
+        EXPECT_EQ(openFromFileMenu(f, job, {}), QStringList());
+        ASSERT_TRUE(f.jobs()->JobOpen());
+        ASSERT_FALSE(f.jobs()->JobReadOnly());
+        renameClerk(f, QStringLiteral("A1"));
+        EXPECT_EQ(run(f, "AFile_Save"), QStringList());
+        EXPECT_EQ(run(f, "AFile_Close"), QStringList());
+    }
+    const std::string saved = readFile(QStringLiteral("shop/cafe.EDF"));
+    const std::string sent = readFile(QStringLiteral("shop/cafe.sed"));
+    EXPECT_TRUE(lineOf(saved, "7001:1/").starts_with("7001:1/NA1 ")) << lineOf(saved, "7001:1/");
+    EXPECT_NE(sent.find("7001:1/NA1"), std::string::npos);
+    for (const std::string &file : {saved, sent})
+        EXPECT_EQ(file.find("BSTICKY"), std::string::npos);
+    // Every file beside the job is its owner's.
+    for (const auto &[name, entry] : listing(shop))
+        EXPECT_EQ(entry.owner, owner) << name.toStdString();
+}
+
+// A job file marked read-only in the user's own folder: read-only from the
+// open, with the read-only words; Save As keeps the edit, and the job's
+// folder gets nothing of the job's beside it.
+TEST_F(SharedJobFiles, AJobFileMarkedReadOnlyInTheUsersOwnFolderOpensReadOnlyAndSaveAsKeepsTheEdit)
+{
+    const std::string sample = sampleBytes("ORV101.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    writeFile(QStringLiteral("JOB.EDF"), sample);
+    const QString job = path(QStringLiteral("JOB.EDF"));
+    ASSERT_EQ(::chmod(QFile::encodeName(job).constData(), 0444), 0);
+    orvik::TMainForm &f = activeForm();
+    const auto before = jobFilesIn(dir_.path(), {QStringLiteral("JOB.")});
+    const QStringList said = openFromFileMenu(f, job, {QMessageBox::Ok});
+    ASSERT_EQ(said.size(), 1) << said.join(QLatin1Char('|')).toStdString();
+    expectReadOnlyOpen(f, said[0], job, job + QStringLiteral(" is read-only"));
+    renameClerk(f, QStringLiteral("ANNA"));
+    EXPECT_EQ(saveAs(f, path(QStringLiteral("NEW.EDF"))), QStringList());
+    EXPECT_EQ(f.jobs()->EdfPath(), path(QStringLiteral("NEW.EDF")));
+    EXPECT_FALSE(f.jobs()->JobReadOnly());
+    const std::string copy = readFile(QStringLiteral("NEW.EDF"));
+    EXPECT_TRUE(lineOf(copy, "7001:1/").starts_with("7001:1/NANNA ")) << lineOf(copy, "7001:1/");
+    EXPECT_EQ(jobFilesIn(dir_.path(), {QStringLiteral("JOB.")}), before);
+}
+
+// A save that failed left its edits in the pending file: the open says they
+// wait, and the next save puts them into the job.
+TEST_F(SharedJobFiles, EditsAnEarlierSaveLeftAreSaidAtTheOpenAndGoInWithTheNextSave)
+{
+    const std::string sample = sampleBytes("ORV101.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    writeFile(QStringLiteral("JOB.EDF"), sample);
+    const std::string waiting = lineOf(sample, "7001:1/").replace(7, 8, "NWAITING");
+    writeFile(QStringLiteral("JOB.mod"), waiting + "\r\n");
+    orvik::TMainForm &f = activeForm();
+    const QStringList said = openFromFileMenu(f, path(QStringLiteral("JOB.EDF")), {QMessageBox::Ok});
+    ASSERT_EQ(said.size(), 1) << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(said[0].contains(QStringLiteral("are waiting in:\n") + path(QStringLiteral("JOB.mod")) + QLatin1Char('\n')))
+        << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains(QStringLiteral("saved with the next File > Save"))) << said[0].toStdString();
+    ASSERT_FALSE(f.jobs()->JobReadOnly());
+    EXPECT_EQ(run(f, "AFile_Save"), QStringList());
+    EXPECT_EQ(lineOf(readFile(QStringLiteral("JOB.EDF")), "7001:1/"), waiting);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("JOB.mod"))));
+    // Opened again, nothing waits.
+    EXPECT_EQ(run(f, "AFile_Close"), QStringList());
+    EXPECT_EQ(openFromFileMenu(f, path(QStringLiteral("JOB.EDF")), {}), QStringList());
+}
+
+// The keyboard layout editor's print setting is the layout's alone: closed
+// with Yes, its save writes the layout and no empty pending file.
+TEST_F(SharedJobFiles, AKeyboardLayoutSavedWithoutRecordLinesLeavesNoPendingFile)
+{
+    const std::string sample = sampleBytes("ORV101.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    writeFile(QStringLiteral("JOB.EDF"), sample);
+    orvik::TMainForm &f = activeForm();
+    EXPECT_EQ(openFromFileMenu(f, path(QStringLiteral("JOB.EDF")), {}), QStringList());
+    openFromMenu(f, "AEdit_FlatKey");
+    QTest::qWait(20);
+    auto *print = f.mdiArea()->findChild<QCheckBox *>(QStringLiteral("PrSyChBx"));
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(print->isVisible());
+    QTest::mouseClick(print, Qt::LeftButton, {}, QPoint(8, print->height() / 2));
+    QMdiSubWindow *editor = nullptr;
+    for (QMdiSubWindow *sub : f.mdiArea()->subWindowList())
+        if (sub->widget()->isAncestorOf(print))
+            editor = sub;
+    ASSERT_NE(editor, nullptr);
+    {
+        BoxAnswers yes({QMessageBox::Yes});
+        editor->close();
+        QTest::qWait(50);
+        ASSERT_TRUE(yes.done());
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("JOB.mod"))));
+    EXPECT_EQ(readFile(QStringLiteral("JOB.EDF")), sample);
+    // Save As carries no pending file either.
+    EXPECT_EQ(saveAs(f, path(QStringLiteral("NEW.EDF"))), QStringList());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("NEW.mod"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("JOB.mod"))));
+}
+
+// Renames the file name in the next Open dialog's list (F2, as a user
+// renames a file there) and cancels the dialog.
+class RenameInOpenDialog : public DialogAnswer {
+public:
+    RenameInOpenDialog(QString folder, QString from, QString to)
+        : folder_(std::move(folder)), from_(std::move(from)), to_(std::move(to))
+    {
+    }
+    bool renamed = false;
+
+private:
+    void tick() override
+    {
+        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible())
+            return;
+        // The dialog shows the job's folder; one that never shows the file
+        // is closed, unrenamed.
+        if (!folderShown_) {
+            folderShown_ = true;
+            deadline_.setRemainingTime(10000);
+            dlg->setDirectory(folder_);
+        }
+        if (deadline_.hasExpired()) {
+            done_ = true;
+            dlg->reject();
+            return;
+        }
+        auto *view = dlg->findChild<QListView *>(QStringLiteral("listView"));
+        if (!view || !view->model())
+            return;
+        if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget()); edit && view->isAncestorOf(edit)) {
+            edit->selectAll();
+            QTest::keyClicks(edit, to_);
+            QTest::keyClick(edit, Qt::Key_Return);
+            renamed = true;
+            done_ = true;
+            QTimer::singleShot(200, dlg, &QDialog::reject);
+            return;
+        }
+        const QModelIndexList hits =
+            view->model()->match(view->rootIndex().isValid() ? view->model()->index(0, 0, view->rootIndex())
+                                                             : view->model()->index(0, 0),
+                                 Qt::DisplayRole, from_, 1, Qt::MatchExactly);
+        if (hits.isEmpty())
+            return;
+        view->setFocus();
+        view->setCurrentIndex(hits.front());
+        QTest::keyClick(view, Qt::Key_F2);
+    }
+    QString folder_, from_, to_;
+    bool folderShown_ = false;
+    QDeadlineTimer deadline_;
+};
+
+// The open job's file renamed in the Open dialog: its Edit entries open no
+// empty window; they say the file is not found, as a save does.
+TEST_F(SharedJobFiles, AnEditEntryWhoseJobFileHasGoneSaysSoAndOpensNoWindow)
+{
+    const std::string sample = sampleBytes("ORV101.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    writeFile(QStringLiteral("JOB.EDF"), sample);
+    orvik::TMainForm &f = activeForm();
+    EXPECT_EQ(openFromFileMenu(f, path(QStringLiteral("JOB.EDF")), {}), QStringList());
+    {
+        RenameInOpenDialog rename(dir_.path(), QStringLiteral("JOB.EDF"), QStringLiteral("MOVED.EDF"));
+        f.action(QStringLiteral("AFile_Open"))->trigger();
+        ASSERT_TRUE(rename.renamed);
+    }
+    ASSERT_TRUE(QFile::exists(path(QStringLiteral("MOVED.EDF"))));
+    ASSERT_FALSE(QFile::exists(path(QStringLiteral("JOB.EDF"))));
+    {
+        BoxAnswers ok({QMessageBox::Ok});
+        openFromMenu(f, "AEdit_Clerk");
+        QTest::qWait(50);
+        ASSERT_TRUE(ok.done());
+        EXPECT_TRUE(ok.texts[0].contains(path(QStringLiteral("JOB.EDF")) + QStringLiteral(": File Not Found")))
+            << ok.texts[0].toStdString();
+    }
+    EXPECT_TRUE(f.mdiArea()->subWindowList().isEmpty());
+    // Back in its place, the entry opens its window.
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("MOVED.EDF")), path(QStringLiteral("JOB.EDF"))));
+    EXPECT_NE(openFromMenu(f, "AEdit_Clerk"), nullptr);
+}
+
+}  // namespace
+}  // namespace apptest
