@@ -46,7 +46,7 @@ public:
             return false;
         QProcess p;
         p.setProcessEnvironment(self().env_);
-        p.start(tool, QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20")} + names);
+        p.start(tool, QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("10")} + names);
         return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
     // The window manager ends (the server then ends with the program).
