@@ -246,6 +246,9 @@ private:
     void ResetPluKeyTop(int code, int level, const std::string &pluName);
     void ReloadFilters(bool keepIndex);
     bool isKeyCell(int col, int row) const;
+    // The cell that stands for the key a cell belongs to (the larger key
+    // that covers it), a null point for none.
+    QPoint keyOfCell(int col, int row) const;
     // ---- keynamegrid.cpp ----
     void BuildListControls();
     void FillKeyList();

@@ -49,6 +49,23 @@ CellRect spanning(QPoint a, QPoint b)
 
 } // namespace
 
+QPoint TEditKeyForm::keyOfCell(int col, int row) const
+{
+    // A cell that a larger key covers is that key's: the keyboard passes it
+    // over, and a reader hears the key once.
+    const KeySheet &sheet = job_->Sheet;
+    for (int r = row - 1; r <= row + 1; ++r)
+        for (int c = col - 1; c <= col + 1; ++c) {
+            const TKeyCell *cell = sheet.cell(c, r);
+            if (!cell || QPoint(c, r) == QPoint(col, row))
+                continue;
+            for (const Cell &covered : CoveredCells(cell->Shape, c, r))
+                if (covered.col == col && covered.row == row)
+                    return QPoint(c, r);
+        }
+    return isKeyCell(col, row) ? QPoint(col, row) : QPoint();
+}
+
 QSize TEditKeyForm::KeyImageGrid() const
 {
     const KeySheet &sheet = job_->Sheet;
@@ -124,9 +141,8 @@ bool TEditKeyForm::KeyImageKeyPress(int key, Qt::KeyboardModifiers mods)
         else if (blockAnchor_.isNull())
             blockAnchor_ = at;
         // The next key position that way; the places between keys are passed over.
-        const QPoint next = NextKeyCell(QSize(sheet.cols(), sheet.rows()), at, dx, dy, [this](int c, int r) {
-            return isKeyCell(c, r) ? QPoint(c, r) : QPoint();
-        });
+        const QPoint next = NextKeyCell(QSize(sheet.cols(), sheet.rows()), at, dx, dy,
+                                        [this](int c, int r) { return keyOfCell(c, r); });
         if (next.isNull()) {
             common::ui::Beep();
             return true;

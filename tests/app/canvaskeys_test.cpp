@@ -2,6 +2,10 @@
 // canvas works as the keyboard editor's key sheet does (the arrows move over
 // the keys, Return chooses one, a screen reader hears each key), and Enter
 // on a colour row opens its colour dialog as a double click does.
+// The keyboard core first: its names are Qt's keywords.
+#include "editors/keyboard/core/keyboardjob.h"
+#include "editors/keyboard/core/keyedit.h"
+
 #include "windowsize.h"
 #include "screenreader.h"
 
@@ -115,6 +119,69 @@ TEST_F(CanvasKeys, EnterOnAScreenColorRowOpensItsColourDialog)
     EXPECT_NE(grid->Cells(1, row), before);
     EXPECT_TRUE(w->HasUnsavedEdits());
     closeEditors(*f);
+}
+
+// The key sheet of each keyboard family: from a key that covers the cell
+// beside it (a double or a quad key), the arrow towards that cell goes on to
+// the next key, never to the covered cell (a double key was heard as two keys).
+TEST_F(CanvasKeys, ALargeKeyIsOneStopOfTheArrows)
+{
+    int tried = 0;
+    for (const auto &[sample, templ] : {std::pair{"ORV101.EDF", "AEdit_FlatKey"}, {"ORV101.EDF", "AEdit_StrokeKey"},
+                                        {"ORV150.EDF", "AEdit_FlatKey"}, {"ORV150.EDF", "AEdit_StrokeKey"},
+                                        {"ORVK220.EDF", "AEdit_FlatKey"}, {"ORVK203.EDF", "AEdit_FlatKey"}}) {
+        SCOPED_TRACE(std::string(sample) + " " + templ);
+        orvik::TMainForm *f = openSample(sample);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const SheetAndEditor k = openKeyboard(*f, templ);
+        if (!k.sheetSub) {
+            closeEditors(*f);
+            closeForm();
+            continue;
+        }
+        keyboard::TEditKeyForm &editor = *k.editor;
+        const keyboard::KeySheet &sheet = editor.Job().Sheet;
+        // The first key that covers the cell right of it or below it.
+        QPoint key;
+        Qt::Key arrow = Qt::Key_Right;
+        for (int r = 1; r <= sheet.rows() && key.isNull(); ++r)
+            for (int c = 1; c <= sheet.cols() && key.isNull(); ++c)
+                for (const keyboard::Cell &covered : keyboard::CoveredCells(sheet.at(c, r).Shape, c, r))
+                    if (covered.col == c + 1 && covered.row == r) {
+                        key = QPoint(c, r);
+                        arrow = Qt::Key_Right;
+                    } else if (key.isNull() && covered.col == c && covered.row == r + 1) {
+                        key = QPoint(c, r);
+                        arrow = Qt::Key_Down;
+                    }
+        if (key.isNull()) {
+            closeEditors(*f);
+            closeForm();
+            continue;
+        }
+        ++tried;
+        // The key chosen by a click, then the sheet by Ctrl+Tab.
+        QWidget *canvas = editor.EditKeyImageForm()->KeyCav();
+        const QRect cell = editor.KeyImageCellRect(key.x(), key.y());
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, cell.center());
+        QTest::qWait(10);
+        ASSERT_EQ(QPoint(editor.CurCol(), editor.CurRow()), key);
+        for (int i = 0; i < 4 && QApplication::focusWidget() != canvas; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+            QTest::qWait(10);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), canvas);
+        ASSERT_EQ(editor.KeyImageCursor(), key);
+        QTest::keyClick(canvas, arrow);
+        const QPoint moved = editor.KeyImageCursor();
+        for (const keyboard::Cell &covered : keyboard::CoveredCells(sheet.at(key.x(), key.y()).Shape, key.x(), key.y()))
+            EXPECT_NE(moved, QPoint(covered.col, covered.row)) << "the arrow stopped on the key's own cell";
+        closeEditors(*f);
+        closeForm();
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "no sample sheet has a key larger than one cell";
 }
 
 }  // namespace
