@@ -204,5 +204,38 @@ TEST_F(ReaderChanges, TheHelpWindowIsHeardWithItsPagesTitle)
     closeEditors(*f);
 }
 
+class ReaderChangesOnALaptop : public ReaderChanges {
+protected:
+    ReaderChangesOnALaptop() { screen_ = QSize(1024, 768); }
+};
+
+// At 1024 x 768, where the key sheet lies over the large register's editor:
+// Ctrl+Tab to the sheet and back is heard once each way, as the key and as
+// the editor's control (it was heard two or three times).
+TEST_F(ReaderChangesOnALaptop, SwitchingToAndFromTheKeySheetIsHeardOnce)
+{
+    orvik::TMainForm *f = openSample("ORVK220.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+    ASSERT_NE(k.sheetSub, nullptr);
+    QWidget *canvas = k.editor->EditKeyImageForm()->KeyCav();
+    QTest::qWait(20);
+    CachingReader reader;
+    for (int round = 0; round < 2; ++round) {
+        reader.takeFocusReports();
+        ASSERT_TRUE(ctrlTabTo(*f, k.sheetSub));
+        QTest::qWait(20);
+        ASSERT_EQ(QApplication::focusWidget(), canvas);
+        QStringList heard = reader.takeFocusReports();
+        EXPECT_EQ(heard.size(), 1) << "to the sheet: " << heard.join(QStringLiteral(" | ")).toStdString();
+        ASSERT_TRUE(ctrlTabTo(*f, k.editorSub));
+        QTest::qWait(20);
+        heard = reader.takeFocusReports();
+        EXPECT_EQ(heard.size(), 1) << "to the editor: " << heard.join(QStringLiteral(" | ")).toStdString();
+    }
+    closeEditors(*f);
+}
+
 }  // namespace
 }  // namespace apptest

@@ -8,6 +8,9 @@
 #include <QAccessible>
 #include <QHash>
 #include <QString>
+#include <QStringList>
+
+#include <utility>
 
 // Qt's platform layer, as far as a screen reader's bridge uses it to switch
 // the accessibility events on: the platform headers are not installed, these
@@ -79,6 +82,8 @@ public:
     // What it said at the last focus report.
     QString lastFocus() const { return lastFocus_; }
     int namesTold() const { return namesTold_; }
+    // The focus reports heard since the last call, each by what was said.
+    QStringList takeFocusReports() { return std::exchange(focusReports_, {}); }
 
 private:
     static CachingReader *&current()
@@ -99,12 +104,14 @@ private:
             self->names_[QAccessible::uniqueId(iface)] = iface->text(QAccessible::Name);
         } else if (event->type() == QAccessible::Focus) {
             self->lastFocus_ = self->say(iface);
+            self->focusReports_ << self->lastFocus_;
         }
     }
 
     ScreenReaderOn on_;
     QHash<QAccessible::Id, QString> names_;
     QString lastFocus_;
+    QStringList focusReports_;
     int namesTold_ = 0;
 };
 
