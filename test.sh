@@ -2,8 +2,10 @@
 # Installs what is missing, builds, and runs the whole test suite.
 source "$(dirname "$0")/scripts_common.sh"
 # The print test runs a print system of its own (cupsd), with a queue through the system PDF
-# printer driver as well, and reads its pages with poppler.
-install_missing cups cups-client cups-bsd cups-filters printer-driver-cups-pdf poppler-utils
+# printer driver as well, and reads its pages with poppler. The real-X tests run an X server of
+# their own (Xvfb) with a window manager (openbox) and type with xdotool.
+install_missing cups cups-client cups-bsd cups-filters printer-driver-cups-pdf poppler-utils \
+  xvfb openbox xdotool
 build_all
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD"

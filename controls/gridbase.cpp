@@ -17,6 +17,8 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include "controls/readercells.h"
+
 namespace controls {
 
 
@@ -34,6 +36,7 @@ TCustomStringGrid::TCustomStringGrid(QWidget *parent) : QTableView(parent)
     delegate_ = new GridItemDelegate(this);
     setItemDelegate(delegate_);
     setModel(model_);
+    readerCells_ = new ReaderCellNames(this);
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(0);
     verticalHeader()->setDefaultSectionSize(defaultRowHeight_);
@@ -448,6 +451,7 @@ void TCustomStringGrid::announceCurrentCell()
     QAccessibleEvent focus(this, QAccessible::Focus);
     focus.setChild(table->indexOfChild(cell));
     QAccessible::updateAccessibility(&focus);
+    readerCells_->told(current);
 }
 
 QModelIndex TCustomStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)

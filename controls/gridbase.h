@@ -19,6 +19,7 @@ namespace controls {
 class GridStoreModel;
 class GridHeaderView;
 class GridItemDelegate;
+class ReaderCellNames;
 
 class TCustomStringGrid : public QTableView {
     Q_OBJECT
@@ -258,6 +259,7 @@ private:
     // ClearCurrentCell asked for no current cell: the focus does not choose one.
     bool noCurrent_ = false;
     bool announcementQueued_ = false;
+    ReaderCellNames *readerCells_ = nullptr;   // the cells' names a screen reader was told
     bool editorUpdating_ = false;
     bool typingPasted_ = false;
     // A click on the current cell opens its editor once no double click can

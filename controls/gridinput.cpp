@@ -286,9 +286,15 @@ void TCustomStringGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        // With editing on, Enter opens the cell editor as F2 does.
-        if ((options_ & goEditing) && state() != EditingState && currentIndex().isValid())
+        // With editing on, Enter opens the cell editor as F2 does; else the
+        // grid's owner gets it as a typed carriage return (a list whose row
+        // Enter opens, as a double click does).
+        if ((options_ & goEditing) && state() != EditingState && currentIndex().isValid()) {
             edit(currentIndex(), EditKeyPressed, event);
+        } else if (!(options_ & goEditing) && currentIndex().isValid()) {
+            QChar ch(u'\r');
+            KeyPress(ch);
+        }
         event->accept();
         return;
     }

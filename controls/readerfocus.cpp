@@ -10,6 +10,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QTimer>
 #include <QMdiSubWindow>
 #include <QPointer>
 
@@ -19,6 +20,15 @@ namespace controls {
 namespace {
 
 QAccessible::UpdateHandler nextHandler = nullptr;
+
+// The MDI child a widget is in, or null.
+QMdiSubWindow *subWindowOf(QObject *object)
+{
+    for (auto *w = qobject_cast<QWidget *>(object); w; w = w->parentWidget())
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w))
+            return sub;
+    return nullptr;
+}
 
 bool redundantFocus(const QAccessibleEvent *event)
 {
@@ -30,6 +40,13 @@ bool redundantFocus(const QAccessibleEvent *event)
     // A grid with a current cell reports that cell itself, once it is shown.
     if (auto *grid = qobject_cast<TCustomStringGrid *>(event->object()))
         return grid->hasFocus() && grid->currentIndex().isValid();
+    // A control of an MDI child that does not hold the focus: the windows
+    // report their controls as they are raised and activated while the
+    // focus moves between them (Ctrl+Tab), and the reader hears only where
+    // it lands.
+    if (auto *w = qobject_cast<QWidget *>(event->object());
+        w && !qobject_cast<QMdiSubWindow *>(w) && !w->hasFocus() && subWindowOf(w))
+        return true;
     // So does a control that reports the item the keyboard is on (a sheet
     // of keys).
     if (auto *w = qobject_cast<QWidget *>(event->object()); w && w->property("readerReportsItem").toBool())
@@ -56,11 +73,28 @@ int holds = 0;
 QPointer<QObject> heldObject;
 int heldChild = -1;
 
+QPointer<QMdiSubWindow> lastReportedWindow;
+
 void filterEvent(QAccessibleEvent *event)
 {
     if (redundantFocus(event))
         return;
+    // The focus goes to another window (Ctrl+Tab, a window raising its
+    // companion): the windows pass it on while they are raised and
+    // activated, and the reader hears once where it lands.
+    if (event->type() == QAccessible::Focus && holds == 0) {
+        QMdiSubWindow *sub = subWindowOf(event->object());
+        if (sub && lastReportedWindow && sub != lastReportedWindow) {
+            lastReportedWindow = sub;
+            HoldReaderFocus();
+            QTimer::singleShot(0, qApp, [] { ReleaseReaderFocus(); });
+        } else if (sub) {
+            lastReportedWindow = sub;
+        }
+    }
     if (holds > 0 && event->type() == QAccessible::Focus) {
+        if (QMdiSubWindow *sub = subWindowOf(event->object()))
+            lastReportedWindow = sub;
         heldObject = event->object();
         heldChild = event->child();
         return;

@@ -2,6 +2,7 @@
 
 #include "app/helpsystem.h"
 #include "controls/stringgridex.h"
+#include "controls/wheelpanel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -265,6 +266,7 @@ void watchFocusReasons()
 WorkspaceScrollArea::WorkspaceScrollArea(QWidget* parent) : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("WorkspaceScroll"));
+    controls::WheelScrollsPanel(this);
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);

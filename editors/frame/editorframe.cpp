@@ -14,6 +14,7 @@
 #include "common/inifile.h"
 #include "common/texttable.h"
 #include "common/ui/dialogservice.h"
+#include "controls/wheelpanel.h"
 #include "controls/stringgridex.h"
 
 #include <QApplication>
@@ -172,6 +173,7 @@ public:
     explicit PaneScrollArea(QWidget* parent) : QScrollArea(parent)
     {
         setObjectName(QStringLiteral("PaneScroll"));
+        controls::WheelScrollsPanel(this);
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
         setFocusPolicy(Qt::NoFocus);

@@ -641,8 +641,9 @@ void TEditKeyForm::SetCaption()
     character_->setTitle(Text({10, 102, 10, "Position"}));
     upRdBtn_->setText(Text({10, 102, 11, "A:Upper &Key"}));
     lowRdBtn_->setText(Text({10, 102, 12, "&B:Lower Key"}));
-    chkBxUp_->setText(Text({10, 102, 13, "Print(&E)"}));
-    chkBxLow_->setText(Text({10, 102, 14, "Print(&F)"}));
+    // Their letters are the File and Edit menus': the boxes are reached by Tab.
+    chkBxUp_->setText(Text({10, 102, 13, "Print(&E)"}).remove(QLatin1Char('&')));
+    chkBxLow_->setText(Text({10, 102, 14, "Print(&F)"}).remove(QLatin1Char('&')));
     keyListLb_->setText(Text({10, 102, 15, "Key List"}));
     keyTypeList_->setAccessibleName(Text({10, 102, 15, "Key List"}));
     keyTypeCb_->setAccessibleName(QStringLiteral("Key Type"));

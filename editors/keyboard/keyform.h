@@ -51,8 +51,6 @@ struct LayoutBoxes;
 
 // The 20 x 20 glyph of a shape button: the cells its key covers.
 QIcon ShapeGlyph(int shape);
-// The frame of the cell the keyboard is on (and of the block being spread).
-void PaintKeyboardCursor(QPainter &painter, const QRect &cell, const QRect &block, const QColor &colour);
 
 class TEditKeyForm : public job::EditorBase, public KeyImageClient, public PrintAbortClient {
     Q_OBJECT
@@ -248,6 +246,9 @@ private:
     void ResetPluKeyTop(int code, int level, const std::string &pluName);
     void ReloadFilters(bool keepIndex);
     bool isKeyCell(int col, int row) const;
+    // The cell that stands for the key a cell belongs to (the larger key
+    // that covers it), a null point for none.
+    QPoint keyOfCell(int col, int row) const;
     // ---- keynamegrid.cpp ----
     void BuildListControls();
     void FillKeyList();

@@ -114,7 +114,17 @@ public:
     QString text(QAccessible::Text t) const override
     {
         KeyImageClient *o = owner();
-        return o && t == QAccessible::Name ? o->KeyImageCellText(col(), row()) : QString();
+        if (!o || t != QAccessible::Name)
+            return {};
+        heard_ = o->KeyImageCellText(col(), row());
+        read_ = true;
+        return heard_;
+    }
+    // The name a reader read last differs from the cell's name now.
+    bool renamed() const
+    {
+        KeyImageClient *o = owner();
+        return read_ && o && o->KeyImageCellText(col(), row()) != heard_;
     }
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
@@ -155,6 +165,8 @@ private:
 
     QPointer<KeyCanvas> canvas_;
     int index_;
+    mutable QString heard_;
+    mutable bool read_ = false;
 };
 
 // The canvas: a list of its owner's cells, row by row, the one the
@@ -215,6 +227,21 @@ public:
         if (g.isEmpty() || at.x() < 1 || at.y() < 1 || at.x() > g.width() || at.y() > g.height())
             return -1;
         return (at.y() - 1) * g.width() + at.x() - 1;
+    }
+
+    // A reader keeps the names it read: each cell it read whose name changed
+    // since (a key given another function) is told anew.
+    void tellRenamedCells()
+    {
+        for (auto it = cells_.constBegin(); it != cells_.constEnd(); ++it) {
+            auto *cell = static_cast<KeyCellAccessible *>(QAccessible::accessibleInterface(*it));
+            if (!cell || !cell->isValid() || !cell->renamed())
+                continue;
+            QAccessibleEvent changed(widget(), QAccessible::NameChanged);
+            changed.setChild(it.key());
+            QAccessible::updateAccessibility(&changed);
+            cell->text(QAccessible::Name);   // what the reader hears now
+        }
     }
 
 private:
@@ -301,9 +328,33 @@ void TEditKeyImageForm::setClientSize(const QSize &size)
     sub_->resize(target + around);
 }
 
-void TEditKeyImageForm::updateCanvas(const QRect &rect) { canvas_->update(rect); }
+void TEditKeyImageForm::updateCanvas(const QRect &rect)
+{
+    canvas_->update(rect);
+    queueNameCheck();
+}
 
-void TEditKeyImageForm::updateCanvas() { canvas_->update(); }
+void TEditKeyImageForm::updateCanvas()
+{
+    canvas_->update();
+    queueNameCheck();
+}
+
+void TEditKeyImageForm::queueNameCheck()
+{
+    // The owner redraws what changed: once the change is whole, the reader
+    // hears the new names of the keys it read.
+    if (nameCheckQueued_ || !QAccessible::isActive())
+        return;
+    nameCheckQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        nameCheckQueued_ = false;
+        if (!forwarding() || !QAccessible::isActive())
+            return;
+        if (auto *iface = dynamic_cast<KeyCanvasAccessible *>(QAccessible::queryAccessibleInterface(canvas_)))
+            iface->tellRenamedCells();
+    }, Qt::QueuedConnection);
+}
 
 void TEditKeyImageForm::SetupFinished()
 {

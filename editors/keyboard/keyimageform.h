@@ -21,10 +21,23 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QMdiSubWindow;
 class QPainter;
 
 namespace keyboard {
+
+// The key an arrow reaches on a sheet of grid cells (1-based), from the key
+// at from: the cells that way are passed one by one, and the first that
+// belongs to another key gives it. keyAt tells a cell's key (the cell that
+// stands for it), a null point for a cell of no key. Null: no key that way.
+QPoint NextKeyCell(QSize grid, QPoint from, int dx, int dy, const std::function<QPoint(int col, int row)> &keyAt);
+
+// Where the keyboard is on a sheet, while the sheet has the keyboard: a
+// dotted frame in the cell, and a dashed one round the block being spread
+// (an invalid block: none).
+void PaintKeyboardCursor(QPainter &painter, const QRect &cell, const QRect &block, const QColor &colour);
 
 class KeyImageClient {
 public:
@@ -94,12 +107,14 @@ private:
     // The placement stored in the job's .ini, when there is one, into g.
     void restorePlacement(QRect &g) const;
     void savePlacement() const;
+    void queueNameCheck();
 
     KeyImageClient *owner_;
     KeyCanvas *canvas_ = nullptr;
     QPointer<QMdiSubWindow> sub_;
     bool ready_ = false;
     bool releasing_ = false;
+    bool nameCheckQueued_ = false;
 };
 
 } // namespace keyboard

@@ -49,6 +49,23 @@ CellRect spanning(QPoint a, QPoint b)
 
 } // namespace
 
+QPoint TEditKeyForm::keyOfCell(int col, int row) const
+{
+    // A cell that a larger key covers is that key's: the keyboard passes it
+    // over, and a reader hears the key once.
+    const KeySheet &sheet = job_->Sheet;
+    for (int r = row - 1; r <= row + 1; ++r)
+        for (int c = col - 1; c <= col + 1; ++c) {
+            const TKeyCell *cell = sheet.cell(c, r);
+            if (!cell || QPoint(c, r) == QPoint(col, row))
+                continue;
+            for (const Cell &covered : CoveredCells(cell->Shape, c, r))
+                if (covered.col == col && covered.row == row)
+                    return QPoint(c, r);
+        }
+    return isKeyCell(col, row) ? QPoint(col, row) : QPoint();
+}
+
 QSize TEditKeyForm::KeyImageGrid() const
 {
     const KeySheet &sheet = job_->Sheet;
@@ -124,11 +141,9 @@ bool TEditKeyForm::KeyImageKeyPress(int key, Qt::KeyboardModifiers mods)
         else if (blockAnchor_.isNull())
             blockAnchor_ = at;
         // The next key position that way; the places between keys are passed over.
-        QPoint next = at;
-        do
-            next += QPoint(dx, dy);
-        while (sheet.cell(next.x(), next.y()) && !isKeyCell(next.x(), next.y()));
-        if (!sheet.cell(next.x(), next.y())) {
+        const QPoint next = NextKeyCell(QSize(sheet.cols(), sheet.rows()), at, dx, dy,
+                                        [this](int c, int r) { return keyOfCell(c, r); });
+        if (next.isNull()) {
             common::ui::Beep();
             return true;
         }
@@ -157,8 +172,20 @@ bool TEditKeyForm::KeyImageKeyPress(int key, Qt::KeyboardModifiers mods)
     }
 }
 
-// Where the keyboard is on the sheet, while the sheet has the keyboard: a
-// dotted frame in the cell, and a dashed one round the block being spread.
+QPoint NextKeyCell(QSize grid, QPoint from, int dx, int dy, const std::function<QPoint(int, int)> &keyAt)
+{
+    const QRect inside(QPoint(1, 1), grid);
+    if (dx == 0 && dy == 0)
+        return {};
+    const QPoint own = inside.contains(from) ? keyAt(from.x(), from.y()) : QPoint();
+    for (QPoint next = from + QPoint(dx, dy); inside.contains(next); next += QPoint(dx, dy)) {
+        const QPoint key = keyAt(next.x(), next.y());
+        if (!key.isNull() && key != own && key != from)
+            return key;
+    }
+    return {};
+}
+
 void PaintKeyboardCursor(QPainter &painter, const QRect &cell, const QRect &block, const QColor &colour)
 {
     painter.save();

@@ -213,6 +213,10 @@ void TEditTouchTovelForm::PaintKeyImage(QPainter &painter, const QRect &exposed)
             DspBtn(painter, col, row, r, scale_.scale, code / 16, code % 16);
         }
     paintMark(painter);
+    if (image_ && image_->KeyCav()->hasFocus()) {
+        const QPoint at = KeyImageCursor();
+        keyboard::PaintKeyboardCursor(painter, KeyImageCellRect(at.x(), at.y()), QRect(), QColor(192, 0, 0));
+    }
 }
 
 void TEditTouchTovelForm::paintTabs(QPainter &p) const
@@ -554,20 +558,8 @@ void TEditTouchTovelForm::KeyImageMouseUp(Qt::MouseButton button, Qt::KeyboardMo
         const MouseCells m = ModRectKeySel(scale_, dragStart_.x(), dragStart_.y(), at.x(), at.y(), false);
         screenTab_ = m.screenTab;
         tabStripHit_ = tabStripHit_ || m.inStrip;
-        CellRange r = m.cells;
-        rubber_ = r;
-        if (st.ScreenType == Condiment || st.ScreenType == LookUp) {
-            const int count = lookUpItemCount();
-            for (auto [c, row] : {std::pair{r.left, r.top}, {r.right, r.top}, {r.left, r.bottom}, {r.right, r.bottom}})
-                if (st.LookUpXYToCnt(c, row) >= count) {
-                    if (image_)
-                        image_->updateCanvas();
-                    return;
-                }
-        }
-        if (st.ScreenType == TablePlan)
-            TablePlanRowsHit(r);
-        KeyImgMsDown(r, button);
+        if (!chooseCells(m.cells, button))
+            return;
         bringForward();
         SwitchOffHiddenMacroList();
     } else {
@@ -583,6 +575,27 @@ void TEditTouchTovelForm::KeyImageMouseUp(Qt::MouseButton button, Qt::KeyboardMo
         bringForward();
         SwitchOffHiddenMacroList();
     }
+}
+
+bool TEditTouchTovelForm::chooseCells(const CellRange &r, Qt::MouseButton button)
+{
+    TouchEditorState &st = *st_;
+    rubber_ = r;
+    if (st.ScreenType == Condiment || st.ScreenType == LookUp) {
+        const int count = lookUpItemCount();
+        for (auto [c, row] : {std::pair{r.left, r.top}, {r.right, r.top}, {r.left, r.bottom}, {r.right, r.bottom}})
+            if (st.LookUpXYToCnt(c, row) >= count) {
+                if (image_)
+                    image_->updateCanvas();
+                return false;
+            }
+    }
+    if (st.ScreenType == TablePlan)
+        TablePlanRowsHit(r);
+    KeyImgMsDown(r, button);
+    // The keyboard goes on from the chosen key.
+    cursor_ = QPoint();
+    return true;
 }
 
 void TEditTouchTovelForm::SwitchOffHiddenMacroList()

@@ -93,6 +93,16 @@ public:
     QSize sizeHint() const override;
     void PaintKeyImage(QPainter &painter, const QRect &exposed) override;
     job::EditorBase *KeyImageEditor() override { return this; }
+    // The canvas by keys and by screen reader (touchcanvaskeys.cpp): the
+    // arrows move over the keys, Return or Space chooses the key as a click
+    // does; a reader hears each key by its number, its function and its place.
+    QSize KeyImageGrid() const override;
+    QString KeyImageCellText(int col, int row) const override;
+    QRect KeyImageCellRect(int col, int row) const override;
+    QPoint KeyImageCursor() const override;
+    bool KeyImageCellChosen(int col, int row) const override;
+    bool KeyImageKeyPress(int key, Qt::KeyboardModifiers mods) override;
+    void KeyImageFocus(bool in) override;
 
     void DispKeyImg();
     void DispKeyNum(int col, int row);
@@ -248,6 +258,12 @@ private:
     void paintMark(QPainter &painter) const;
     void PaintPreview(QPainter &painter, int width, int height);
     void updateCells(const CellRange &r);
+    // The anchor cell of the key that covers a cell, a null point for none.
+    QPoint keyOfCell(int col, int row) const;
+    // A range of cells chosen by the mouse or the keyboard (the mouse's
+    // rows: in the cashier station's layout the top row counts the tab
+    // strip's eight); false when the range cannot be chosen.
+    bool chooseCells(const CellRange &r, Qt::MouseButton button);
     bool roundKeys() const;
     int lookUpItemCount() const;
 
@@ -264,6 +280,7 @@ private:
     bool dragging_ = false;
     QPoint dragStart_;
     CellRange rubber_;
+    QPoint cursor_;   // the key the keyboard is on (null: the selected one)
     int screenTab_ = 0;
     bool tabStripHit_ = false;
     int keyTypeListIndex_ = 0;

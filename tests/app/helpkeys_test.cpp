@@ -4,6 +4,7 @@
 #include "editors/keyboard/core/keyboardjob.h"
 
 #include "windowsize.h"
+#include "screenreader.h"
 
 #include "app/helpform.h"
 #include "app/helpsystem.h"
@@ -374,39 +375,8 @@ TEST_F(HelpKeys, TheNameBoxKeepsAltNAndF10ThenNOpensTheMenu)
 }  // namespace
 }  // namespace apptest
 
-// Qt's platform layer, as far as a screen reader's bridge uses it to switch
-// the accessibility events on: the platform headers are not installed, these
-// are the names the Qt GUI library exports for it.
-class QPlatformAccessibility {
-public:
-    void setActive(bool active);
-};
-class QPlatformIntegration {
-public:
-    QPlatformAccessibility *accessibility() const;
-};
-class QGuiApplicationPrivate {
-public:
-    static QPlatformIntegration *platform_integration;
-};
-
 namespace apptest {
 namespace {
-
-// The accessibility events on while it lives, as when a screen reader runs.
-class ScreenReaderOn {
-public:
-    ScreenReaderOn() { set(true); }
-    ~ScreenReaderOn() { set(false); }
-
-private:
-    static void set(bool on)
-    {
-        if (QPlatformIntegration *p = QGuiApplicationPrivate::platform_integration)
-            if (QPlatformAccessibility *a = p->accessibility())
-                a->setActive(on);
-    }
-};
 
 // What a screen reader hears of focus moves: each focus event's source.
 struct HeardFocus {

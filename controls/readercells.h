@@ -1,0 +1,33 @@
+#pragma once
+// A screen reader keeps the name it heard for a cell of a list or grid; when
+// the list's rows are filled anew the cell object stays, and the reader
+// would read the old name on its next visit. The watch keeps the names the
+// reader was told and tells it each such cell's new name after a change.
+
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+class QAbstractItemView;
+class QModelIndex;
+
+namespace controls {
+
+class ReaderCellNames : public QObject {
+public:
+    // Watches the view's model (the view's model when made).
+    explicit ReaderCellNames(QAbstractItemView *view);
+    // The reader was told of the cell (its name now is what it heard).
+    void told(const QModelIndex &index);
+
+private:
+    void queueCheck();
+    void check();
+
+    QAbstractItemView *view_;
+    QMap<QPair<int, int>, QString> heard_;   // (row, column): the name told
+    bool queued_ = false;
+};
+
+}  // namespace controls

@@ -1,0 +1,139 @@
+// The keyboard and the mouse wheel where a window gave them to the wrong
+// place: the focus after Save As, the wheel over a scrolled panel's list
+// box, and the menu letters beside the character-key mode's boxes.
+// The keyboard core first: its names are Qt's keywords.
+#include "editors/keyboard/core/keyboardjob.h"
+
+#include "windowsize.h"
+
+#include "common/ui/dialogservice.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QPointer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace apptest {
+namespace {
+
+class EditorKeys : public WindowFixture {};
+
+// Save As with an editor open and its grid holding the keyboard: the copy
+// is saved and the keyboard is in the main window again: on the grid of the
+// copy's Clerk window where it is open, else on the Edit tree (nothing had
+// it until Tab).
+TEST_F(EditorKeys, SaveAsLeavesTheKeyboardInTheWindow)
+{
+    orvik::TMainForm *f = openSample("ORVK220.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
+    ASSERT_NE(clerk, nullptr);
+    const QString kind = clerk->ClassName();
+    clerk->DataGrid()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), clerk->DataGrid());
+    common::ui::DialogService::queueFileName(jobFolder() + QStringLiteral("/COPY.EDF"));
+    f->action(QStringLiteral("AFile_SaveAs"))->trigger();
+    QTest::qWait(20);
+    ASSERT_TRUE(f->windowTitle().contains(QStringLiteral("COPY.EDF"))) << f->windowTitle().toStdString();
+    QWidget *focus = QApplication::focusWidget();
+    job::EditorBase *active = activeEditor(*f);
+    if (active && active->ClassName() == kind)
+        EXPECT_EQ(focus, active->DataGrid());
+    else
+        EXPECT_EQ(focus, f->editMenuTree()) << (focus ? focus->metaObject()->className() : "nothing");
+    closeEditors(*f);
+}
+
+// A wheel turn over the PLU box of the large register's flat keyboard (its
+// PLU page with menu levels, the window smaller than its controls): the
+// panel scrolls and the key keeps its PLU; once the box has the keyboard
+// the wheel changes it.
+TEST_F(EditorKeys, TheWheelScrollsThePanelPastAListBox)
+{
+    orvik::TMainForm *f = openSample("ORVK220.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+    ASSERT_NE(k.editor, nullptr);
+    auto *types = k.editor->findChild<QListWidget *>(QStringLiteral("KeyTypeList"));
+    ASSERT_NE(types, nullptr);
+    types->setCurrentRow(1);   // the hard PLU keys: their PLU page shows
+    QApplication::processEvents();
+    auto *plu = k.editor->findChild<QComboBox *>(QStringLiteral("PluNoCb"));
+    auto *scroll = k.editor->findChild<QScrollArea *>(QStringLiteral("WorkspaceScroll"));
+    ASSERT_TRUE(plu && scroll);
+    ASSERT_TRUE(plu->isVisible());
+    ASSERT_GT(plu->count(), 2);
+    k.editorSub->resize(k.editorSub->width(), 300);
+    QApplication::processEvents();
+    QScrollBar *bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    scroll->ensureWidgetVisible(plu);
+    QApplication::processEvents();
+    k.editor->findChild<QWidget *>(QStringLiteral("KeyNameGrid"))->setFocus();
+    const int index = plu->currentIndex();
+    const int scrolled = bar->value();
+    auto turn = [&](int steps) {
+        const QPointF at(plu->width() / 2.0, plu->height() / 2.0);
+        QWheelEvent wheel(at, plu->mapToGlobal(at), QPoint(), QPoint(0, -120 * steps), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(plu, &wheel);
+        QApplication::processEvents();
+    };
+    turn(1);
+    EXPECT_EQ(plu->currentIndex(), index);
+    EXPECT_NE(bar->value(), scrolled);
+    plu->setFocus();
+    turn(1);
+    EXPECT_NE(plu->currentIndex(), index);
+    common::ui::DialogService::queueButton(QMessageBox::No);
+    closeEditors(*f);
+}
+
+// The classic flat keyboard's character-key mode: Alt+F and Alt+E open the
+// File and Edit menus (they went to the Print(F) and Print(E) boxes).
+TEST_F(EditorKeys, TheCharacterKeyModeLeavesAltFAndAltEToTheMenus)
+{
+    orvik::TMainForm *f = openSample("ORV101.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+    ASSERT_NE(k.editor, nullptr);
+    k.editor->SetEditMode(2);
+    QApplication::processEvents();
+    ASSERT_EQ(k.editor->EditMode(), 2);
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && k.editor->isAncestorOf(focus));
+    for (const auto &[key, menu] : {std::pair{Qt::Key_F, "Menu_File"}, std::pair{Qt::Key_E, "Menu_Edit"}}) {
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        QApplication::processEvents();
+        QWidget *popup = QApplication::activePopupWidget();
+        EXPECT_TRUE(popup && popup->objectName() == QLatin1String(menu))
+            << menu << ": " << (popup ? popup->objectName().toStdString() : std::string("no menu"));
+        if (popup) {
+            QTest::keyClick(popup, Qt::Key_Escape);
+            QApplication::processEvents();
+        }
+        f->menuBar()->setActiveAction(nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    for (QCheckBox *box : k.editor->findChildren<QCheckBox *>())
+        if (box->objectName() == QLatin1String("ChkBxUp") || box->objectName() == QLatin1String("ChkBxLow"))
+            EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
+    closeEditors(*f);
+}
+
+}  // namespace
+}  // namespace apptest

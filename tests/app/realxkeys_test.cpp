@@ -1,0 +1,153 @@
+// Keys through a real X server with a window manager, as a user types them:
+// Alt and a letter that a control of the editor claims leave the menu bar
+// alone, so that the next key stays in the editor.
+#include "windowsize.h"
+#include "realx.h"
+
+#include "common/ui/dialogservice.h"
+#include "controls/stringgridex.h"
+#include "editors/touch/core/touchcanvas.h"
+#include "editors/touch/touchform.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+namespace apptest {
+namespace {
+
+class RealXKeys : public WindowFixture {
+protected:
+    RealXKeys() { screen_ = QSize(1024, 768); }
+    void SetUp() override
+    {
+        const QString why = RealX::start(screen_);
+        if (!why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        WindowFixture::SetUp();
+    }
+};
+
+// Waits (up to a second) until done() holds, the events handled meanwhile.
+bool waitFor(const std::function<bool()> &done)
+{
+    for (int i = 0; i < 100 && !done(); ++i)
+        QTest::qWait(10);
+    return done();
+}
+
+// The classic flat keyboard editor: Alt+N and Alt+I (its Number and Key
+// Sheet Image buttons), each followed by Down, twenty times: every time the
+// button has the keyboard, no menu opens and the menu bar takes no key (the
+// File menu opened with New chosen about every other time).
+TEST_F(RealXKeys, AltAndAnEditorsLetterLeaveTheMenuBarAlone)
+{
+    orvik::TMainForm *f = openSample("ORV101.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+    ASSERT_NE(k.editor, nullptr);
+    QWidget *number = nullptr, *image = nullptr;
+    for (QAbstractButton *b : k.editor->findChildren<QAbstractButton *>()) {
+        if (b->text() == QLatin1String("&Number"))
+            number = b;
+        if (b->text() == QLatin1String("Key Sheet &Image"))
+            image = b;
+    }
+    ASSERT_TRUE(number && image);
+    ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    k.editorSub->setFocus();
+    QMenuBar *bar = f->menuBar();
+    int faults = 0;
+    for (int round = 0; round < 20; ++round) {
+        const bool n = round % 2 == 0;
+        QWidget *target = n ? number : image;
+        ASSERT_TRUE(RealX::keys({n ? QStringLiteral("alt+n") : QStringLiteral("alt+i")}));
+        const bool reached = waitFor([&] { return QApplication::focusWidget() == target; });
+        ASSERT_TRUE(RealX::keys({QStringLiteral("Down")}));
+        QTest::qWait(25);
+        QWidget *focus = QApplication::focusWidget();
+        const bool menuOpen = QApplication::activePopupWidget() != nullptr;
+        const bool barTook = bar->activeAction() != nullptr || focus == bar;
+        if (!reached || menuOpen || barTook || !(focus && k.editor->isAncestorOf(focus))) {
+            ++faults;
+            ADD_FAILURE() << "round " << round << (n ? " Alt+N" : " Alt+I") << ": reached " << reached << ", menu open "
+                          << menuOpen << ", bar took the key " << barTook;
+            // Back to the editor for the next round.
+            for (int i = 0; i < 3 && (QApplication::activePopupWidget() || bar->activeAction()); ++i) {
+                RealX::keys({QStringLiteral("Escape")});
+                QTest::qWait(20);
+            }
+        }
+    }
+    EXPECT_EQ(faults, 0);
+    closeEditors(*f);
+}
+
+// The REG Mode touch window of a register with the touch layouts, by keys
+// typed through the server: Ctrl+Tab to the canvas, Right, Down and Return
+// select another key than the one the window opened on, and the keyboard
+// stays on the canvas.
+TEST_F(RealXKeys, TheTouchCanvasChoosesAKeyByKeys)
+{
+    orvik::TMainForm *f = openSample("ORVK210.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    auto *w = qobject_cast<touch::TEditTouchTovelForm *>(openFromMenu(*f, "AEdit_TouchREG"));
+    ASSERT_NE(w, nullptr);
+    QWidget *canvas = w->EditKeyImageForm()->KeyCav();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    const touch::TouchEditorState &st = w->State();
+    const QPoint start(st.SelCol, st.SelRow);
+    for (int i = 0; i < 4 && QApplication::focusWidget() != canvas; ++i) {
+        ASSERT_TRUE(RealX::keys({QStringLiteral("ctrl+Tab")}));
+        waitFor([&] { return QApplication::focusWidget() == canvas; });
+    }
+    ASSERT_EQ(QApplication::focusWidget(), canvas);
+    ASSERT_TRUE(RealX::keys({QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    EXPECT_TRUE(waitFor([&] { return QPoint(st.SelCol, st.SelRow) != start; }));
+    const QPoint chosen(st.SelCol, st.SelRow);
+    EXPECT_GT(chosen.x(), start.x());
+    EXPECT_GT(chosen.y(), start.y());
+    EXPECT_TRUE(touch::IsKeySize(st.Cell(chosen.x(), chosen.y()).SizeCode));
+    EXPECT_EQ(QApplication::focusWidget(), canvas);
+    closeEditors(*f);
+}
+
+// Screen Color by keys typed through the server: Down to a colour row and
+// Return ask for its colour once (the dialog's answer scripted).
+TEST_F(RealXKeys, ReturnOnAScreenColorRowAsksForItsColour)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *w = openFromMenu(*f, "AEdit_DispColor");
+    ASSERT_NE(w, nullptr);
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QWidget *grid = w->DataGrid();
+    grid->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == grid; }));
+    common::ui::DialogService::clearScript();
+    common::ui::DialogService::queueColor(QColor(255, 0, 255));
+    ASSERT_TRUE(RealX::keys({QStringLiteral("Down"), QStringLiteral("Return")}));
+    auto asked = [] {
+        int n = 0;
+        for (const auto &r : common::ui::DialogService::requests())
+            n += r.kind == common::ui::DialogService::Kind::Color;
+        return n;
+    };
+    EXPECT_TRUE(waitFor([&] { return asked() > 0; }));
+    EXPECT_EQ(asked(), 1);
+    EXPECT_TRUE(w->HasUnsavedEdits());
+    closeEditors(*f);
+}
+
+}  // namespace
+}  // namespace apptest
