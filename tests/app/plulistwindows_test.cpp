@@ -475,7 +475,7 @@ TEST_F(PluListWindows, TheCategoryAndPrinterFiltersNameEveryChoice)
             const QString text = box->itemText(i).trimmed();
             texts.insert(text);
             if (i >= c.first)
-                EXPECT_TRUE(text.startsWith(QStringLiteral("0%1 ").arg(i))) << i << " " << text.toStdString();
+                EXPECT_TRUE(text.startsWith(QStringLiteral("%1 ").arg(i, 2, 10, QLatin1Char('0')))) << i << " " << text.toStdString();
         }
         EXPECT_EQ(int(texts.size()), box->count());
         chooseEntry(box, 5);
