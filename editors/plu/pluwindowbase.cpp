@@ -712,7 +712,8 @@ void PluWindowBase::ApplyListFilter(const plu::PluTable::Match& match)
     Grid()->ClearSortMark();
     // The title names the PLU the pane shows: none while the filter lists none
     // (the grid then shows one blank row).
-    if (table_->PluCount() == 0) {
+    const bool listed = table_->PluCount() > 0;
+    if (!listed) {
         TilNoLb()->clear();
         TilNameLb()->clear();
     }
@@ -721,7 +722,6 @@ void PluWindowBase::ApplyListFilter(const plu::PluTable::Match& match)
             SetDataEdt(1);
     });
     // What needs a PLU waits for one; the title names none ("PLU#-" alone).
-    const bool listed = table_->PluCount() > 0;
     delBtn_->setEnabled(listed);
     pluCopyBtn_->setEnabled(listed);
     Label1()->setVisible(listed);
