@@ -200,6 +200,7 @@ void TEditTouchTovelForm::TablePlanKindChosen(int kind)
     keyNameGrid_->setVisible(grid);
     if (st.TwoLayoutModel)
         cvtBtn_->setVisible(tables);
+    ShowCvtNote();
     for (auto &[code, b] : sizeBtns_)
         b->setEnabled(false);
     if (tables && st.TablePlanImages) {
