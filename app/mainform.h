@@ -15,6 +15,7 @@
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QSplitter;
 class QStatusBar;
@@ -155,6 +156,7 @@ private:
     void updateWindowMenu();
     void tileWindows(bool stacked);
     void cascadeWindows();
+    void scrollIntoView(QMdiSubWindow *w);
     void PFormClose();
     QAction *addAction(const char *name, const char *shortcut = nullptr);
     QMenu *addMenu(QMenu *parent, const char *name);

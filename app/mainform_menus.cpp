@@ -624,6 +624,8 @@ void TMainForm::createCentre()
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setBackground(QColor(0x9C, 0xA8, 0xC8));
+    // Ctrl+Tab and the Window menu's list bring a window past the area's edge into view.
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) { scrollIntoView(w); });
 
     split_->addWidget(panel1_);
     split_->addWidget(mdi_);

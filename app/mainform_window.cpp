@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
@@ -219,15 +220,39 @@ void TMainForm::tileWindows(bool stacked)
             if (!kept[std::size_t(i)] && along(least[std::size_t(i)]) > share)
                 kept[std::size_t(i)] = changed = true;
     }
-    int at = 0;
+    std::vector<int> lengths, starts;
+    int total = 0;
+    for (int i = 0; i < n; ++i) {
+        lengths.push_back(kept[std::size_t(i)] ? along(least[std::size_t(i)]) : share);
+        starts.push_back(total);
+        total += lengths.back();
+    }
+    // Where even the least lengths do not fit, the windows overlap: each one
+    // starts as far along as its share of the room allows and ends inside the
+    // area (a window longer than the area starts at its edge), so that every
+    // window lies in view and the one chosen comes whole to the front.
+    const int room = stacked ? area.height() : area.width();
+    if (total > room && n > 1) {
+        const int lastStart = starts.back();
+        const int end = std::max(0, room - lengths.back());
+        for (int i = 0; i < n; ++i) {
+            const int spread = lastStart > 0 ? int(qint64(starts[std::size_t(i)]) * end / lastStart) : 0;
+            starts[std::size_t(i)] = std::clamp(spread, 0, std::max(0, room - lengths[std::size_t(i)]));
+        }
+    }
     for (int i = 0; i < n; ++i) {
         const QSize l = least[std::size_t(i)];
-        const int length = kept[std::size_t(i)] ? along(l) : share;
+        const int length = lengths[std::size_t(i)];
         QSize size = stacked ? QSize(std::max(across, l.width()), length) : QSize(length, std::max(across, l.height()));
         if (ownSize[std::size_t(i)])
             size = l;
+        const int at = starts[std::size_t(i)];
         wins[i]->setGeometry(QRect(stacked ? QPoint(0, at) : QPoint(at, 0), size));
-        at += length;
+    }
+    // The active window in front, whole where it fits.
+    if (QMdiSubWindow *active = mdi_->activeSubWindow()) {
+        active->raise();
+        scrollIntoView(active);
     }
 }
 
@@ -244,15 +269,57 @@ void TMainForm::cascadeWindows()
         if (w->isMinimized() || !w->isVisible())
             continue;
         w->showNormal();
+        auto sized = [&](QPoint at) {
+            return w->size().boundedTo(QSize(room.width() - at.x(), room.height() - at.y())).expandedTo(leastSize(w));
+        };
         QPoint at(i * step, i * step);
         if (i > 0 && (at.y() + 2 * step > room.height() || at.x() + 2 * step > room.width())) {
             i = 0;
             at = QPoint(0, 0);
         }
-        const QSize size = w->size().boundedTo(QSize(room.width() - at.x(), room.height() - at.y())).expandedTo(leastSize(w));
+        // A window whose least size is more than the room its step leaves
+        // moves back until it ends at the area's edge (at its corner, where
+        // it is larger than the area).
+        const QSize size = sized(at);
+        at = QPoint(std::clamp(room.width() - size.width(), 0, at.x()), std::clamp(room.height() - size.height(), 0, at.y()));
         w->setGeometry(QRect(at, size));
         ++i;
     }
+}
+
+// A window whose title bar lies outside the area (placed past its edge, or
+// the area scrolled away from it) comes into view as it becomes the active
+// one: the area scrolls until the window's top left corner is in view, and
+// as much of the window as the area holds.
+void TMainForm::scrollIntoView(QMdiSubWindow *w)
+{
+    if (!w || w->isMinimized() || w->isMaximized())
+        return;
+    const QSize view = mdi_->viewport()->size();
+    const QRect g = w->geometry();
+    if (QRect(QPoint(0, 0), view).contains(g.topLeft()))
+        return;
+    // How far the contents move back (negative) or on along one axis.
+    auto shift = [](int start, int length, int room) {
+        if (start < 0)
+            return start;
+        if (start + length > room)
+            return std::min(start, start + length - room);
+        return 0;
+    };
+    const int dx = shift(g.x(), g.width(), view.width());
+    const int dy = shift(g.y(), g.height(), view.height());
+    // The scroll bars' range follows the windows' bounds; beyond it the
+    // windows move themselves.
+    QScrollBar *h = mdi_->horizontalScrollBar(), *v = mdi_->verticalScrollBar();
+    const int hx = std::clamp(h->value() + dx, h->minimum(), h->maximum()) - h->value();
+    const int vy = std::clamp(v->value() + dy, v->minimum(), v->maximum()) - v->value();
+    h->setValue(h->value() + hx);
+    v->setValue(v->value() + vy);
+    if (dx != hx || dy != vy)
+        for (QMdiSubWindow *s : mdi_->subWindowList())
+            if (!s->isMinimized() && !s->isMaximized())
+                s->move(s->pos() - QPoint(dx - hx, dy - vy));
 }
 
 void TMainForm::tileHorizontally()

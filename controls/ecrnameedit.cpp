@@ -4,7 +4,9 @@
 #include "common/textselection.h"
 #include "common/ui/dialogservice.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -83,7 +85,48 @@ void TEcrNameEdit::setBytes(std::string_view bytes)
     keepSelection();
 }
 
-void TEcrNameEdit::setMaxLength(int bytes) { maxLength_ = std::max(bytes, 0); }
+void TEcrNameEdit::setMaxLength(int bytes)
+{
+    if (maxLength_ == std::max(bytes, 0))
+        return;
+    maxLength_ = std::max(bytes, 0);
+    updateGeometry();
+}
+
+QString TEcrNameEdit::WidestText(int chars) const
+{
+    // The widest letter of those a register's names are typed with: the
+    // capitals (W, or M in some fonts) or, for a number, the digits.
+    const QFontMetrics fm = fontMetrics();
+    QChar widest = DigitsOnly ? QLatin1Char('0') : QLatin1Char('W');
+    for (const char *c = DigitsOnly ? "0123456789" : "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"; *c; ++c)
+        if (fm.horizontalAdvance(QLatin1Char(*c)) > fm.horizontalAdvance(widest))
+            widest = QLatin1Char(*c);
+    return QString(std::max(chars, 0), widest);
+}
+
+int TEcrNameEdit::WholeNameWidth(int chars) const
+{
+    const QMargins text = textMargins();
+    // The frame on each side, the edit's own margin of 2 pixels each side and the cursor.
+    return fontMetrics().horizontalAdvance(WidestText(chars)) + text.left() + text.right() + 2 * 2 + 1 +
+           2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+}
+
+QSize TEcrNameEdit::minimumSizeHint() const
+{
+    QSize least = QLineEdit::minimumSizeHint();
+    if (maxLength_ > 0)
+        least.setWidth(std::max(least.width(), WholeNameWidth(maxLength_)));
+    return least;
+}
+
+QSize TEcrNameEdit::sizeHint() const
+{
+    QSize hint = QLineEdit::sizeHint();
+    hint.setWidth(std::max(hint.width(), minimumSizeHint().width()));
+    return hint;
+}
 
 int TEcrNameEdit::CaretByte() const
 {

@@ -43,9 +43,16 @@ public:
     std::string Bytes() const { return bytes_; }
     // Sets the text as the program's own (no rules, no OnChange).
     void setBytes(std::string_view bytes);
-    // Limit in bytes (0: none).
+    // Limit in bytes (0: none). The edit asks its layout for room to show a
+    // name of that many of the widest letters whole (its least width).
     int MaxLength() const { return maxLength_; }
     void setMaxLength(int bytes);
+    // A name of `chars` of the widest letters the edit takes, and the edit's
+    // width that shows it whole, none of it scrolled out of view.
+    QString WidestText(int chars) const;
+    int WholeNameWidth(int chars) const;
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
     // Caret as the count of bytes before it.
     int CaretByte() const;
     void setCaretByte(int pos);

@@ -467,10 +467,22 @@ void TStringGridEx::HeadingMouseRelease(int col, Qt::MouseButton button, QPoint)
 
 void TStringGridEx::HeadingDoubleClick(int col)
 {
+    // The click before it sorted: the release of the second press does not
+    // sort again (which would take the order back).
+    headingPressCol_ = -1;
     if (sortOps_ != soNon && col >= 0 && col == lastHeadingCol_)
         AutoSizeColumn(col);
     if (OnDblClick)
         Guarded([&] { OnDblClick(); });
+}
+
+void TStringGridEx::ClearSortMark()
+{
+    if (!markerShown_ && !sorted_)
+        return;
+    markerShown_ = false;
+    sorted_ = false;
+    horizontalHeader()->viewport()->update();
 }
 
 void TStringGridEx::SortByColumn(int col, bool ascending)

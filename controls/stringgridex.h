@@ -149,6 +149,9 @@ public:
     int SortedHeadingCol() const { return markerCol_; }
     bool SortedHeadingShown() const { return markerShown_; }
     bool GlyphAscending() const { return glyphAscending_; }
+    // The rows were put back in their own order by their owner: the heading
+    // no longer shows a sort, and the next click sorts its column ascending.
+    void ClearSortMark();
 
 protected:
     void SizeChanged(int oldColCount, int oldRowCount) override;

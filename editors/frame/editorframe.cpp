@@ -14,6 +14,7 @@
 #include "common/inifile.h"
 #include "common/texttable.h"
 #include "common/ui/dialogservice.h"
+#include "controls/ecrnameedit.h"
 #include "controls/wheelpanel.h"
 #include "controls/stringgridex.h"
 
@@ -63,6 +64,8 @@ QString WidestNameText(int chars) { return QString(std::max(chars, 0), QLatin1Ch
 
 int WholeNameEditWidth(const QLineEdit& edit, int chars)
 {
+    if (auto* name = qobject_cast<const controls::TEcrNameEdit*>(&edit))
+        return name->WholeNameWidth(chars);
     const QMargins text = edit.textMargins();
     // The frame on each side, the edit's own margin of 2 pixels each side and the cursor.
     return edit.fontMetrics().horizontalAdvance(WidestNameText(chars)) + text.left() + text.right() + 2 * 2 + 1 +
@@ -505,10 +508,22 @@ void EditorFrame::FitGridFloor()
 
 void EditorFrame::placeSplitter()
 {
-    if (!splitter_ || panelPlaced_ || settings_.PanelWidth <= 0)
+    if (!splitter_ || panelPlaced_)
         return;
+    // The pane's controls as set up (shown, their lengths set) ask for their room first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (layout())
         layout()->activate();
+    if (settings_.PanelWidth <= 0) {
+        // No designed width: the pane at no less than what its controls need.
+        const int need = editPane_->minimumSizeHint().width() + 8;
+        const QList<int> sizes = splitter_->sizes();
+        if (sizes.size() == 2 && sizes[1] < need) {
+            const int total = splitter_->width() - splitter_->handleWidth();
+            splitter_->setSizes({std::max(total - need, grid_->minimumWidth()), need});
+        }
+        return;
+    }
     // The designed width, or what the pane's controls need where that is more.
     const int panel = std::max(settings_.PanelWidth, editPane_->minimumSizeHint().width() + 8);
     const int total = splitter_->width() - splitter_->handleWidth();

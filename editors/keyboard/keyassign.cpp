@@ -17,6 +17,7 @@
 #include "controls/strcolgrid.h"
 #include "controls/stringgridex.h"
 #include "editors/frame/editorframe.h"
+#include "editors/frame/filterchoices.h"
 #include "editors/keyboard/keylistmodel.h"
 #include "editors/keyboard/keysheetpainter.h"
 
@@ -270,14 +271,8 @@ void TEditKeyForm::ReloadFilters(bool keepIndex)
         if (keepIndex && !list.made)
             return;
         const int index = cb->currentIndex();
-        cb->clear();
-        for (const std::string &s : list.items)
-            cb->addItem(decoded(s));
-        cb->setMaxVisibleItems(std::min(cb->count() + 1, 30));
-        if (none)
-            cb->addItem(QString::fromLatin1(none));
-        cb->setCurrentIndex(keepIndex && index >= 0 ? std::min(index, cb->count() - 1)
-                                                    : std::min(item, int(list.items.size()) - 1));
+        editors::FillFilterCombo(cb, editors::FilterChoices(list.items, 0, none),
+                                 keepIndex && index >= 0 ? index : std::min(item, int(list.items.size()) - 1));
     };
     if (job_->familyId() == FamilyId::Kelv) {
         filter(groupCb_, lists.GroupAList2, 1, "No Linked To Group");

@@ -379,7 +379,9 @@ TEditCustomerFileForm::TEditCustomerFileForm(job::EditorHost& host, const job::E
     outer->addWidget(pluBox_);
     connect(importBtn_, &QPushButton::clicked, this, &TEditCustomerFileForm::ImportBtnClick);
     connect(exportBtn_, &QPushButton::clicked, this, &TEditCustomerFileForm::ExportBtnClick);
-    Panel1()->setMinimumWidth(280);
+    // 280 pixels at least, more where a whole name or address of the
+    // record's widths needs it (the pane's own least width).
+    outer->addStrut(272);
 }
 
 job::EditorBase* TEditCustomerFileForm::Create(job::EditorHost& host, const job::EditorClass& cls,

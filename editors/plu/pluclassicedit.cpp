@@ -272,8 +272,11 @@ void TEditPluForm::WriteModData()
 
 void TEditPluForm::FormActivate()
 {
-    if (!Updating())
-        fillCombos();
+    if (Updating())
+        return;
+    fillCombos();
+    // The filter combos follow renamed groups.
+    RefillFilterCombos();
 }
 
 // ---- adding, copying, deleting ----------------------------------------------------------------

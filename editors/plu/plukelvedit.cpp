@@ -41,18 +41,6 @@ namespace {
 
 double amountOf(std::string_view text, char sep) { return pluparts::CellAmount(text, sep); }
 
-// A choice list of numbered things (item i is number i) whose blank names
-// read as their numbers, in the form the pane's category list has ("03 -"):
-// a new register's job names no category or printer, and its list would be
-// lines of blanks.
-void numberBlankNames(const std::vector<std::string>& names, std::vector<std::string>& out)
-{
-    out.assign(names.begin(), names.end());
-    for (std::size_t i = 0; i < out.size(); ++i)
-        if (out[i].find_first_not_of(' ') == std::string::npos)
-            out[i] = "0" + std::to_string(i) + " -";
-}
-
 }  // namespace
 
 // ---- fields of columns -------------------------------------------------------------------------
@@ -401,11 +389,7 @@ void TEditPluKelvForm::SetCheckBoxClick()
 const std::vector<std::string>& TEditPluKelvForm::FilterItems(int which) const
 {
     const orvik::DataLists& lists = orvik::jobTables().Lists;
-    if (which == 0)
-        return lists.GroupAList2.items;
-    std::vector<std::string>& items = filterNames_[std::size_t(which == 1 ? 0 : 1)];
-    numberBlankNames(which == 1 ? lists.CategoryNameList.items : lists.KpNameList.items, items);
-    return items;
+    return which == 0 ? lists.GroupAList2.items : which == 1 ? lists.CategoryNameList.items : lists.KpNameList.items;
 }
 
 int TEditPluKelvForm::FilterStartItem(int kept, int count) const { return std::clamp(kept, 0, count - 1); }

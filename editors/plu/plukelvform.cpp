@@ -716,20 +716,8 @@ void TEditPluKelvForm::FormActivate()
     if (Updating())
         return;
     fillCombos();
-    // The filter combo in use follows renamed groups, categories and printers.
-    for (int i = 0; i < 3; ++i)
-        if (filterCb_[std::size_t(i)]->isEnabled()) {
-            const orvik::DataLists& l = orvik::jobTables().Lists;
-            const orvik::NamedList& list = i == 0 ? l.GroupAList2 : i == 1 ? l.CategoryNameList : l.KpNameList;
-            if (!list.made)
-                continue;
-            QComboBox* box = filterCb_[std::size_t(i)];
-            const int keep = box->currentIndex();
-            box->clear();
-            for (const std::string& s : FilterItems(i))
-                box->addItem(FromBytes(s));
-            box->setCurrentIndex(std::min(keep, box->count() - 1));
-        }
+    // The filter combos follow renamed groups, categories and printers.
+    RefillFilterCombos();
     SetLookUpPlu1List();
     option1313_ = orvik::IsParaOptionSet(1313);
     if (table_ && CurRow() >= 1 && CurRow() <= table_->PluCount())

@@ -155,8 +155,6 @@ private:
     bool condimentsShown_ = false;  // the condiment field is chosen
     int flagTextGroup_ = 0, kpTextGroup_ = 0, kdsTextGroup_ = 0;
     std::vector<std::string> lookUpPlu1_{"----------"};
-    // The category and kitchen printer filter's items, blank names numbered.
-    mutable std::array<std::vector<std::string>, 2> filterNames_;
     bool option1313_ = false;
     std::string option1311_, option1312_, option1314_, option1315_;
 

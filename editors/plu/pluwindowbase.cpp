@@ -12,6 +12,7 @@
 #include "controls/labelbuddies.h"
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
+#include "editors/frame/filterchoices.h"
 #include "editors/frame/sheetexchange.h"
 #include "editors/plu/core/pluamount.h"
 #include "editors/plu/core/plucopyrules.h"
@@ -648,10 +649,13 @@ void PluWindowBase::ShowWholeList()
     FinishEditedCell();
     table_->ClearFilter();
     forgetEditedCell();
+    // The rows come back in code order.
+    Grid()->ClearSortMark();
     Grid()->Changed();
     Grid()->setSortOps(controls::soBoth);
     const bool empty = table_->PluCount() == 0;
     showEmptyState(empty);
+    Label1()->setVisible(true);
     if (!empty && (!Grid()->FocusCell(2, 1) || CurRow() == 1))
         SetDataEdt(1);
     enterCurrentCell();
@@ -680,17 +684,27 @@ void PluWindowBase::FilterChoose(int which)
         QComboBox* box = filterCb_[std::size_t(i)];
         box->setEnabled(i == which);
         // Lists never built leave the box empty: nothing is filtered.
-        const std::vector<std::string>& items = FilterItems(i);
-        if (i == which && box->count() != int(items.size())) {
-            const int keep = box->currentIndex();
-            box->clear();
-            for (const std::string& s : items)
-                box->addItem(common::DecodeText(s));
-            box->setCurrentIndex(FilterStartItem(keep, box->count()));
-        }
+        if (i == which)
+            RefillFilterCombo(i);
     }
     filterRadio_[std::size_t(which)]->setChecked(true);
     FilterChanged();
+}
+
+void PluWindowBase::RefillFilterCombo(int which)
+{
+    QComboBox* box = filterCb_[std::size_t(which)];
+    const QStringList choices = FilterChoices(FilterItems(which));
+    // A box filled before keeps its choice (the names may have changed since).
+    const int keep = box->currentIndex();
+    FillFilterCombo(box, choices, box->count() == 0 ? FilterStartItem(keep, int(choices.size())) : keep);
+}
+
+void PluWindowBase::RefillFilterCombos()
+{
+    for (int i = 0; i < int(filterCb_.size()); ++i)
+        if (filterCb_[std::size_t(i)]->count() > 0 && !FilterItems(i).empty())   // a list not made again keeps its box
+            RefillFilterCombo(i);
 }
 
 void PluWindowBase::ApplyListFilter(const plu::PluTable::Match& match)
@@ -698,9 +712,11 @@ void PluWindowBase::ApplyListFilter(const plu::PluTable::Match& match)
     FinishEditedCell();
     table_->ApplyFilter(match);
     forgetEditedCell();
+    Grid()->ClearSortMark();
     // The title names the PLU the pane shows: none while the filter lists none
     // (the grid then shows one blank row).
-    if (table_->PluCount() == 0) {
+    const bool listed = table_->PluCount() > 0;
+    if (!listed) {
         TilNoLb()->clear();
         TilNameLb()->clear();
     }
@@ -708,6 +724,10 @@ void PluWindowBase::ApplyListFilter(const plu::PluTable::Match& match)
         if (!Grid()->FocusCell(2, 1) || CurRow() == 1)
             SetDataEdt(1);
     });
+    // What needs a PLU waits for one; the title names none ("PLU#-" alone).
+    delBtn_->setEnabled(listed);
+    pluCopyBtn_->setEnabled(listed);
+    Label1()->setVisible(listed);
     enterCurrentCell();
 }
 

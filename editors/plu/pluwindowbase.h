@@ -91,6 +91,11 @@ public:
     // list, the item of its combo box; off shows every PLU again.
     virtual void SetCheckBoxClick() = 0;
     void FilterChoose(int which);
+    // The filter combo's choices taken again from the job's lists (renamed
+    // groups, categories and printers), the chosen item kept; every combo
+    // filled before.
+    void RefillFilterCombo(int which);
+    void RefillFilterCombos();
     virtual void FilterChanged() = 0;
     void FilterOff();
     bool Filtered() const { return table_ && table_->Filtered(); }

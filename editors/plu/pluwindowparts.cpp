@@ -235,7 +235,10 @@ void ShowFilterResult(const plu::PluTable& table, controls::TStringGridEx& grid,
     for (int c = 1; c < store.ColCount(); ++c)
         store.SetCell(c, 1, " ");
     grid.Changed();
-    pages.setVisible(false);
+    // The pane keeps its place and its tabs, disabled: the window's boxes
+    // keep their sizes while no PLU is listed.
+    pages.setVisible(true);
+    pages.setEnabled(false);
     grid.setEnabled(false);
 }
 

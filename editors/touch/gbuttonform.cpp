@@ -15,6 +15,7 @@
 #include "common/ui/dialogservice.h"
 #include "controls/gridstoremodel.h"
 #include "controls/stringgridex.h"
+#include "editors/frame/filterchoices.h"
 #include "editors/frame/plulistrows.h"
 #include "editors/touch/core/touchcodec.h"
 #include "editors/touch/core/touchlayout.h"
@@ -285,20 +286,12 @@ void TEditGraphicButtonForm::ReadInitData()
     links_.ClearChanges();
 
     const orvik::DataLists& l = orvik::jobTables().Lists;
-    auto fill = [](QComboBox* cb, std::vector<std::string> items, const char* last) {
-        const int before = int(items.size());
-        if (last)
-            items.emplace_back(last);
-        QSignalBlocker block(cb);
-        cb->clear();
-        for (const std::string& s : items)
-            cb->addItem(QString::fromLocal8Bit(s));
-        cb->setMaxVisibleItems(std::min(before + 1, 30));
-        cb->setCurrentIndex(cb->count() > 0 ? 0 : -1);
+    auto fill = [](QComboBox* cb, const std::vector<std::string>& items, const char* unlinked) {
+        editors::FillFilterCombo(cb, editors::FilterChoices(items, unlinked ? 1 : 0, unlinked), 0);
     };
-    fill(combo_[0], withoutFirst(l.GroupAList2.items), "No Linked to Group");
+    fill(combo_[0], l.GroupAList2.items, "No Linked to Group");
     fill(combo_[1], l.CategoryNameList.items, nullptr);
-    fill(combo_[2], withoutFirst(l.KpNameList.items), "No Linked to KP");
+    fill(combo_[2], l.KpNameList.items, "No Linked to KP");
 }
 
 void TEditGraphicButtonForm::MakeListData()

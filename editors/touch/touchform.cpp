@@ -203,6 +203,11 @@ void TEditTouchTovelForm::BuildControls()
     cvtBtn_->setObjectName(QStringLiteral("CvtBtn"));
     cvtBtn_->hide();
     left->addWidget(cvtBtn_);
+    cvtNoteLb_ = new QLabel(panel1_);
+    cvtNoteLb_->setObjectName(QStringLiteral("CvtNoteLb"));
+    cvtNoteLb_->setWordWrap(true);
+    cvtNoteLb_->hide();
+    left->addWidget(cvtNoteLb_);
 
     lkPluCb2_ = new QComboBox(panel1_);
     lkPluCb2_->setObjectName(QStringLiteral("LkPluCb2"));
@@ -245,6 +250,7 @@ void TEditTouchTovelForm::DispControl()
                        static_cast<QWidget *>(gPosBtn_)})
         w->setVisible(images);
     DispControlPanel();
+    ShowCvtNote();
 
     // Look-up screen 2: the screens of the look-up PLU list.
     if (st.ScreenType == LookUp2) {

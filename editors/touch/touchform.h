@@ -291,6 +291,10 @@ private:
     QWidget *panel1_ = nullptr;
     QToolButton *sendBtn_ = nullptr, *helpBtn_ = nullptr, *closeBtn_ = nullptr, *printBtn_ = nullptr;
     QPushButton *cvtBtn_ = nullptr, *gPosBtn_ = nullptr, *gBtnImgPBtn_ = nullptr;
+    // Below the layout switch where it only shows the other layout (a look-up
+    // screen without keys): says that nothing of that layout is saved.
+    QLabel *cvtNoteLb_ = nullptr;
+    void ShowCvtNote();
     QLabel *gImgNameLb_ = nullptr;
     QComboBox *lkPluCb2_ = nullptr;
     PreviewBox *preImg_ = nullptr;

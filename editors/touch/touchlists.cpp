@@ -13,6 +13,7 @@
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
 #include "editors/frame/editorframe.h"
+#include "editors/frame/filterchoices.h"
 #include "editors/frame/gridletter.h"
 #include "editors/frame/plulistrows.h"
 #include "editors/touch/core/gbutton.h"
@@ -199,6 +200,7 @@ void TEditTouchTovelForm::TablePlanKindChosen(int kind)
     keyNameGrid_->setVisible(grid);
     if (st.TwoLayoutModel)
         cvtBtn_->setVisible(tables);
+    ShowCvtNote();
     for (auto &[code, b] : sizeBtns_)
         b->setEnabled(false);
     if (tables && st.TablePlanImages) {
@@ -466,17 +468,8 @@ void TEditTouchTovelForm::FillFilterCombos(bool activation)
     auto fill = [&](QComboBox *cb, const orvik::NamedList &list, const char *unlinked) {
         if (activation && !list.made)
             return;
-        const int keep = activation ? cb->currentIndex() : 0;
-        cb->clear();
-        for (const std::string &s : list.items)
-            cb->addItem(decoded(s));
-        cb->setMaxVisibleItems(std::min(cb->count() + 1, 30));
-        if (unlinked) {
-            if (cb->count() > 0)
-                cb->removeItem(0);
-            cb->addItem(QString::fromLatin1(unlinked));
-        }
-        cb->setCurrentIndex(cb->count() == 0 ? -1 : std::clamp(keep, 0, cb->count() - 1));
+        editors::FillFilterCombo(cb, editors::FilterChoices(list.items, unlinked ? 1 : 0, unlinked),
+                                 activation ? cb->currentIndex() : 0);
     };
     fill(groupCb_, lists.GroupAList2, "No Linked to Group");
     fill(categoryCb_, lists.CategoryNameList, nullptr);

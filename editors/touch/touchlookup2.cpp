@@ -7,6 +7,7 @@
 #include "editors/frame/editorframe.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 
 namespace touch {
@@ -56,6 +57,19 @@ void TEditTouchTovelForm::LkPluCb2Change()
     DispKeyImg();
     NameDispUpdate(st.SelCol, st.SelRow);
     ImgEdtUpdate(st.SelCol, st.SelRow);
+}
+
+void TEditTouchTovelForm::ShowCvtNote()
+{
+    const TouchEditorState &st = *st_;
+    const bool keysShown = !st.KeyGrid.empty() && st.Cols > 0 && st.Rows > 0;
+    const bool viewOnly = st.TwoLayoutModel && st.ScreenType == LookUp2 && !keysShown && !cvtBtn_->isHidden();
+    const QString note = viewOnly ? Text({10, 180, 0, "This screen's keys are not edited here: the switch only shows "
+                                                       "the other layout, and nothing of it is saved."})
+                                  : QString();
+    cvtNoteLb_->setText(note);
+    cvtNoteLb_->setVisible(viewOnly);
+    cvtBtn_->setAccessibleDescription(note);
 }
 
 void TEditTouchTovelForm::CvtBtnClick()

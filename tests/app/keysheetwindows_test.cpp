@@ -342,7 +342,13 @@ TEST_P(KeySheetPlacement, TilingLeavesTheSheetAtItsSizeAndTheEditorAtItsDesigned
         QTest::qWait(50);
         EXPECT_EQ(k.editor->View().scale.cellSize, cells);
         EXPECT_EQ(k.sheetSub->size(), sheet);
-        EXPECT_FALSE(k.sheetSub->geometry().intersects(k.editorSub->geometry()));
+        // Beside each other where both fit the area, else each inside it.
+        const QSize room = f->mdiArea()->viewport()->size();
+        if (sheet.width() + job::SubWindowMinimum(k.editorSub).width() <= room.width())
+            EXPECT_FALSE(k.sheetSub->geometry().intersects(k.editorSub->geometry()));
+        else
+            for (QMdiSubWindow *w : {k.sheetSub, k.editorSub})
+                EXPECT_TRUE(QRect(QPoint(0, 0), room).intersects(w->geometry())) << w->windowTitle().toStdString();
         EXPECT_EQ(closeEditors(*f), 0);
         k = openKeyboard(*f, "AEdit_FlatKey");
         ASSERT_NE(k.sheetSub, nullptr);

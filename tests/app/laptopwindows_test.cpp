@@ -40,6 +40,7 @@
 
 #include <map>
 #include <set>
+#include <string_view>
 #include <vector>
 
 namespace apptest {
@@ -90,10 +91,23 @@ TEST_F(SmallLaptopWindowSize, CascadeAndTileGiveNoWindowLessThanItsControlsNeed)
             SCOPED_TRACE(tile);
             chooseFromWindowMenu(*f, tile);
             atLeastTheirLeastSize();
-            for (QMdiSubWindow *a : wins)
+            // Side by side where their least sizes fit, else overlapping,
+            // each whole inside the area.
+            const QRect room(QPoint(0, 0), area->viewport()->size());
+            int along = 0;
+            for (QMdiSubWindow *w : wins) {
+                // The key sheet keeps its own size.
+                const QSize least = w == k.sheetSub ? w->size() : job::SubWindowMinimum(w);
+                along += std::string_view(tile) == "WindowTileVertical1" ? least.width() : least.height();
+            }
+            const bool fit = along <= (std::string_view(tile) == "WindowTileVertical1" ? room.width() : room.height());
+            for (QMdiSubWindow *a : wins) {
+                if (a->width() <= room.width() && a->height() <= room.height())
+                    EXPECT_TRUE(room.contains(a->geometry())) << a->windowTitle().toStdString();
                 for (QMdiSubWindow *b : wins)
-                    EXPECT_TRUE(a == b || !a->geometry().intersects(b->geometry()))
+                    EXPECT_TRUE(!fit || a == b || !a->geometry().intersects(b->geometry()))
                         << a->windowTitle().toStdString() << " over " << b->windowTitle().toStdString();
+            }
         }
         // Cascade from the editor in front, with the sheet at the size the
         // last tiling gave it.

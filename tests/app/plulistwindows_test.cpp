@@ -11,12 +11,15 @@
 #include "controls/ecrnameedit.h"
 #include "tools/edfgen.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -475,7 +478,7 @@ TEST_F(PluListWindows, TheCategoryAndPrinterFiltersNameEveryChoice)
             const QString text = box->itemText(i).trimmed();
             texts.insert(text);
             if (i >= c.first) {
-                EXPECT_TRUE(text.startsWith(QStringLiteral("0%1 ").arg(i))) << i << " " << text.toStdString();
+                EXPECT_TRUE(text.startsWith(QStringLiteral("%1 ").arg(i, 2, 10, QLatin1Char('0')))) << i << " " << text.toStdString();
             }
         }
         EXPECT_EQ(int(texts.size()), box->count());
@@ -536,6 +539,97 @@ TEST_F(PluListWindows, APrinterRenamedAndSavedFiltersItsOwnPlus)
         chooseEntry(box, item);
         EXPECT_EQ(listed(grid), std::vector<std::string>{listedPlu});
     }
+    filterOff();
+}
+
+// Both PLU windows with "Show PLUs with" a group in use: group 1 renamed in
+// Edit > Group-A and saved, the PLU window shows the new name in its group
+// list at once (no activation needed), the choice kept.
+TEST_F(PluListWindows, AGroupRenamedAndSavedShowsInTheGroupFilter)
+{
+    struct Case {
+        const char *sample, *radio, *combo;
+    };
+    int n = 0;
+    for (const Case &c : {Case{"ORV101.EDF", "PluGARoundBtn", "PluGroupACb"}, Case{"ORVK203.EDF", "PluGRoundBtn", "PluGroupCb"}}) {
+        SCOPED_TRACE(c.sample);
+        controls::TStringGridEx *grid = openPlu(c.sample, QStringLiteral("R%1.EDF").arg(++n));
+        if (!grid)
+            GTEST_SKIP() << "no sample job in the program folder";
+        filterBy(c.radio, c.combo, 1);
+        auto *box = kid<QComboBox>(plu_, c.combo);
+        ASSERT_EQ(box->currentIndex(), 1);
+        job::EditorBase *groups = openFromMenu(*form_, "AEdit_GroupA");
+        ASSERT_NE(groups, nullptr);
+        activate();
+        clickGridCell(qobject_cast<controls::TStringGridEx *>(groups->DataGrid()), 1, 1);
+        auto *name = kid<controls::TEcrNameEdit>(groups, "GrpNameEdt");
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, QStringLiteral("RENAMED"));
+        QTest::keyClick(name, Qt::Key_Tab);
+        save();
+        EXPECT_NE(box->findText(QStringLiteral("RENAMED"), Qt::MatchStartsWith), -1);
+        EXPECT_EQ(box->currentIndex(), 1);
+        filterOff();
+        closeForm();
+    }
+}
+
+// The large PLU window, list sorted by name by a heading click: after the
+// filter is used and taken off, the list is back in code order and the
+// heading shows no sort mark.
+TEST_F(PluListWindows, TheListBackInCodeOrderShowsNoSortMark)
+{
+    controls::TStringGridEx *grid = openPlu("ORVK203.EDF", QStringLiteral("S.EDF"));
+    if (!grid)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const int col = columnHeaded(grid, QStringLiteral("PLU Name"));
+    ASSERT_GT(col, 0);
+    QHeaderView *h = grid->horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, h->height() / 2));
+    ASSERT_TRUE(grid->SortedHeadingShown());
+    filterBy("PluCRoundBtn", "PluCategoryCb", 0);
+    filterOff();
+    std::vector<std::string> codes = listed(grid);
+    EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
+    EXPECT_FALSE(grid->SortedHeadingShown());
+}
+
+// A category no PLU has (05 on ORVK203): the pane keeps its tabs in place,
+// disabled, the filter and button boxes keep their sizes, PLU Copy and Delete
+// wait for a PLU and the title names none ("PLU#-" gone); the next choice
+// that lists PLUs gives them back.
+TEST_F(PluListWindows, AFilterThatListsNoPluKeepsThePaneInPlace)
+{
+    controls::TStringGridEx *grid = openPlu("ORVK203.EDF", QStringLiteral("E.EDF"));
+    if (!grid)
+        GTEST_SKIP() << "no sample job in the program folder";
+    filterBy("PluCRoundBtn", "PluCategoryCb", 0);
+    QTest::qWait(20);
+    auto *pages = plu_->findChild<QTabWidget *>();
+    ASSERT_NE(pages, nullptr);
+    const QRect pagesAt = pages->geometry();
+    const QSize menuBox = kid<QWidget>(plu_, "MenuBox")->size(), buttons = kid<QWidget>(plu_, "PLU")->size();
+    auto *copy = kid<QWidget>(plu_, "PluCopyBtn");
+    auto *title = kid<QLabel>(plu_, "Label1");
+    ASSERT_TRUE(copy->isEnabled());
+    chooseEntry(kid<QComboBox>(plu_, "PluCategoryCb"), 5);
+    QTest::qWait(20);
+    ASSERT_FALSE(grid->isEnabled()) << "no PLU has category 5";
+    EXPECT_TRUE(pages->isVisible());
+    EXPECT_FALSE(pages->isEnabled());
+    EXPECT_EQ(pages->geometry(), pagesAt);
+    EXPECT_EQ(kid<QWidget>(plu_, "MenuBox")->size(), menuBox);
+    EXPECT_EQ(kid<QWidget>(plu_, "PLU")->size(), buttons);
+    EXPECT_FALSE(copy->isEnabled());
+    EXPECT_FALSE(title->isVisible());
+    chooseEntry(kid<QComboBox>(plu_, "PluCategoryCb"), 0);
+    EXPECT_TRUE(grid->isEnabled());
+    EXPECT_TRUE(pages->isEnabled());
+    EXPECT_TRUE(copy->isEnabled());
+    EXPECT_TRUE(title->isVisible());
     filterOff();
 }
 

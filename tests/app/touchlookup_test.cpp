@@ -9,6 +9,7 @@
 #include "editors/touch/touchform.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -232,6 +233,24 @@ protected:
     }
     touch::TEditTouchTovelForm *w_ = nullptr;
 };
+
+// The Look Up Screen, whose cashier station keys are not edited in the
+// window: beside its switch a note says that the switch only shows the other
+// layout and saves nothing of it, before and after a click.
+TEST_F(CashierSwitch, TheSwitchOfAScreenWithoutKeysSaysItSavesNothing)
+{
+    QPushButton *cvt = openWithSwitch("AEdit_TouchLookup2");
+    if (!cvt)
+        GTEST_SKIP() << "no sample job in the program folder";
+    auto *note = kid<QLabel>(w_, "CvtNoteLb");
+    for (int click = 0; click < 2; ++click) {
+        EXPECT_TRUE(note->isVisibleTo(w_));
+        EXPECT_TRUE(note->text().contains(QStringLiteral("nothing of it is saved"))) << note->text().toStdString();
+        EXPECT_EQ(cvt->accessibleDescription(), note->text());
+        BoxAnswers ok({QMessageBox::Ok});
+        QTest::mouseClick(cvt, Qt::LeftButton);
+    }
+}
 
 // The large register's second look-up screen has no key grid of its own:
 // switching it to the cashier station and back (the warning answered OK)

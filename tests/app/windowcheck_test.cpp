@@ -36,6 +36,10 @@
 #include "editors/tables/timeform.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QSet>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -202,6 +206,85 @@ QString titleFault(const QString &title, const job::TActionA *entry)
     return QStringLiteral("is titled \"%1\", which does not name its entry \"%2\"").arg(title, own);
 }
 
+// The PLU filters' choice lists ("Show PLUs with" a group, category or
+// kitchen printer) of the touch, keyboard, Graphic Button and PLU windows.
+bool isFilterList(const QComboBox *box, const QWidget *window)
+{
+    static const QRegularExpression filters(QStringLiteral("^(Plu(Group[AB]?|Category|KP)|Group|Category|KP)Cb$"));
+    static const QRegularExpression keyboard(QStringLiteral("^Group[AB]Cb$"));
+    return filters.match(box->objectName()).hasMatch() ||
+           (qobject_cast<const keyboard::TEditKeyForm *>(window) && keyboard.match(box->objectName()).hasMatch());
+}
+
+// Each filter list of the window, filled as a user fills it ("Show PLUs
+// with" ticked, each choice's round button clicked, the tick taken back):
+// no blank choice and no two alike, a thing without a name read as its
+// number of two digits at least ("00 -", "09 -", "10 -"). The faults.
+QStringList filterListFaults(QWidget *window)
+{
+    QStringList faults;
+    auto check = [&] {
+        for (const QComboBox *box : window->findChildren<QComboBox *>()) {
+            if (!isFilterList(box, window))
+                continue;
+            static const QRegularExpression number(QStringLiteral("^\\d+ -$")), twoDigits(QStringLiteral("^(\\d\\d|[1-9]\\d{2,}) -$"));
+            QSet<QString> seen;
+            for (int i = 0; i < box->count(); ++i) {
+                const QString text = box->itemText(i).trimmed();
+                const QString where = box->objectName() + QStringLiteral(" item %1 ").arg(i);
+                if (text.isEmpty())
+                    faults << where + QStringLiteral("is blank");
+                else if (number.match(text).hasMatch() && !twoDigits.match(text).hasMatch())
+                    faults << where + QStringLiteral("reads \"%1\"").arg(text);
+                else if (seen.contains(text))
+                    faults << where + QStringLiteral("\"%1\" stands twice").arg(text);
+                seen.insert(text);
+            }
+        }
+    };
+    QCheckBox *tick = window->findChild<QCheckBox *>(QStringLiteral("SetCheckBox"));
+    if (tick && tick->isVisibleTo(window) && tick->isEnabled() && !tick->isChecked()) {
+        QTest::mouseClick(tick, Qt::LeftButton);
+        for (QRadioButton *r : window->findChildren<QRadioButton *>())
+            if (r->objectName().endsWith(QLatin1String("RoundBtn")) && r->isVisibleTo(window) && r->isEnabled()) {
+                QTest::mouseClick(r, Qt::LeftButton);
+                check();
+            }
+        if (tick->isChecked())
+            QTest::mouseClick(tick, Qt::LeftButton);
+    }
+    check();
+    faults.removeDuplicates();
+    return faults;
+}
+
+// Each name edit shown shows a name of its length in the widest capitals
+// whole (32 W's in a name of 32). The faults.
+QStringList nameEditsCutOff(const QWidget *window)
+{
+    QStringList faults;
+    for (auto *e : window->findChildren<controls::TEcrNameEdit *>()) {
+        if (!e->isVisibleTo(window) || e->MaxLength() <= 0 || e->DigitsOnly)
+            continue;
+        const std::string before = e->Bytes();
+        const QFontMetrics fm = e->fontMetrics();
+        const QChar widest = fm.horizontalAdvance(QLatin1Char('M')) > fm.horizontalAdvance(QLatin1Char('W'))
+                                 ? QLatin1Char('M') : QLatin1Char('W');
+        e->setBytes(QString(e->MaxLength(), widest).toStdString());
+        QStyleOptionFrame frame;
+        frame.initFrom(e);
+        frame.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, e);
+        const QRect contents = e->style()->subElementRect(QStyle::SE_LineEditContents, &frame, e);
+        const int room = contents.width() - e->textMargins().left() - e->textMargins().right() - 4;
+        const int needs = fm.horizontalAdvance(e->text());
+        if (needs > room)
+            faults << testing_support::widgetName(e) + QStringLiteral(" shows %1 of the %2 pixels of %3 %4's")
+                                                           .arg(room).arg(needs).arg(e->MaxLength()).arg(widest);
+        e->setBytes(before);
+    }
+    return faults;
+}
+
 TEST_P(WindowCheck, EveryEditEntry)
 {
     const Sweep sweep = GetParam();
@@ -313,6 +396,12 @@ TEST_P(WindowCheck, EveryEditEntry)
             if (sweep.screen == Screen::Desk)
                 for (const QString &text : testing_support::checkHiddenPanels(s, true))
                     fault(text);
+            if (sweep.screen == Screen::Desk)
+                for (const QString &text : filterListFaults(s->widget()))
+                    fault(s->windowTitle() + QStringLiteral(": filter list ") + text);
+            if (!small && !qobject_cast<editors::TEditTimeForm *>(s->widget()))   // its boxes hold times
+                for (const QString &text : nameEditsCutOff(s->widget()))
+                    fault(s->windowTitle() + QStringLiteral(": ") + text);
             // A keyboard editor's other edit modes show other panels (the
             // key-top image, the character keys), each checked in its turn.
             if (auto *keys = qobject_cast<keyboard::TEditKeyForm *>(s->widget()); keys && sweep.screen == Screen::Desk) {

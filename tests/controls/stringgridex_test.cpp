@@ -7,7 +7,9 @@
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
+#include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 
@@ -273,6 +275,32 @@ TEST(TStringGridEx, HeadingClicksSortAndToggle)
     EXPECT_EQ(t.column(1), (QStringList{"1", "2", "3", "4"}));
     EXPECT_EQ(g.Col(), 1);
     EXPECT_EQ(g.Cells(0, 0), QStringLiteral("Key"));
+}
+
+// A double click on a heading sorts once, as a click does: the next double
+// click turns the order round (the column already as wide as its texts, so
+// that the double click's fit to the texts leaves its size alone).
+TEST(TStringGridEx, ADoubleClickOnAHeadingSortsOnce)
+{
+    Grid t({{"Key", "No"}, {"b", "1"}, {"a", "2"}, {"c", "3"}}, 2);
+    TStringGridEx &g = t.grid;
+    g.AutoSizeColumn(0);
+    QHeaderView *h = g.horizontalHeader();
+    const QPoint p(h->sectionViewportPosition(0) + h->sectionSize(0) / 2, h->height() / 2);
+    // What a double click delivers: press, release, the double click, release.
+    auto doubleClick = [&] {
+        QTest::mousePress(h->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, h->viewport()->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(h->viewport(), &release);
+        QTest::mouseDClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseRelease(h->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    };
+    doubleClick();
+    EXPECT_EQ(t.column(0), (QStringList{"a", "b", "c"}));
+    EXPECT_TRUE(g.GlyphAscending());
+    doubleClick();
+    EXPECT_EQ(t.column(0), (QStringList{"c", "b", "a"}));
+    EXPECT_FALSE(g.GlyphAscending());
 }
 
 // The moves of the current cell a heading click's sort makes come while

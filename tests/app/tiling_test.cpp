@@ -1,0 +1,105 @@
+// Window > Tile and Cascade on laptop screens where the windows do not all
+// fit side by side: every window lies in the workspace, and each one Ctrl+Tab
+// chooses comes whole into view.
+#include "windowsize.h"
+
+#include "app/job/editorbase.h"
+#include "common/ui/dialogservice.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QTest>
+
+namespace apptest {
+namespace {
+
+class Tiling : public EditorWindowSize, public ::testing::WithParamInterface<QSize> {
+protected:
+    Tiling() { screen_ = GetParam(); }
+};
+
+// The window lies in the area: its title bar inside, the whole window where
+// it is no larger than the area. The fault, else empty.
+QString outsideFault(const QMdiSubWindow *w, const QRect &room)
+{
+    const QRect g = w->geometry();
+    const bool fits = g.width() <= room.width() && g.height() <= room.height();
+    if (room.contains(g.topLeft() + QPoint(4, 4)) && (!fits || room.contains(g)))
+        return {};
+    return QStringLiteral("\"%1\" at %2,%3 %4 x %5 in an area of %6 x %7")
+        .arg(w->windowTitle())
+        .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
+        .arg(room.width()).arg(room.height());
+}
+
+// ORVK220 with its Flat Keyboard (the key sheet and its editor), the Clerk
+// window and the PLU window open: after each Tile every window lies in the
+// workspace, and Ctrl+Tab round the windows brings each one whole into view.
+TEST_P(Tiling, TiledWindowsLieInTheWorkspaceAndCtrlTabShowsEach)
+{
+    orvik::TMainForm *f = openSample("ORVK220.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+    ASSERT_NE(k.sheetSub, nullptr);
+    ASSERT_NE(openFromMenu(*f, "AEdit_Clerk"), nullptr);
+    ASSERT_NE(openFromMenu(*f, "AEdit_PLU"), nullptr);
+    QMdiArea *area = f->mdiArea();
+    ASSERT_EQ(area->subWindowList().size(), 4);
+    for (const char *tile : {"WindowTileVertical1", "WindowTileHorizontal1"}) {
+        SCOPED_TRACE(tile);
+        chooseFromWindowMenu(*f, tile);
+        const QRect room(QPoint(0, 0), area->viewport()->size());
+        for (QMdiSubWindow *w : area->subWindowList())
+            EXPECT_EQ(outsideFault(w, room).toStdString(), "");
+        for (int i = 0; i < 4; ++i) {
+            QMdiSubWindow *before = area->activeSubWindow();
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+            QTest::qWait(20);
+            QMdiSubWindow *now = area->activeSubWindow();
+            ASSERT_NE(now, nullptr);
+            EXPECT_NE(now, before);
+            EXPECT_EQ(outsideFault(now, room).toStdString(), "");
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        common::ui::DialogService::queueButton(QMessageBox::No);
+    closeEditors(*f);
+}
+
+// Cascade of 30 windows: the later ones, begun again at the area's corner,
+// lie in the workspace as the first ones do.
+TEST_P(Tiling, CascadeOfThirtyWindowsKeepsEachInTheWorkspace)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    QMdiArea *area = f->mdiArea();
+    for (job::TActionA *e : f->jobs()->Entries()) {
+        if (area->subWindowList().size() >= 30)
+            break;
+        if (e->isEnabled() && !e->isChecked())
+            openEntry(*f, e);
+    }
+    ASSERT_GE(area->subWindowList().size(), 30);
+    chooseFromWindowMenu(*f, "WindowCascade1");
+    const QRect room(QPoint(0, 0), area->viewport()->size());
+    for (QMdiSubWindow *w : area->subWindowList())
+        EXPECT_EQ(outsideFault(w, room).toStdString(), "");
+    for (int i = 0; i < 40; ++i)
+        common::ui::DialogService::queueButton(QMessageBox::No);
+    closeEditors(*f);
+    common::ui::DialogService::clearScript();
+}
+
+INSTANTIATE_TEST_SUITE_P(Laptops, Tiling, ::testing::Values(QSize(1024, 768), QSize(1366, 768)),
+                         [](const ::testing::TestParamInfo<QSize> &i) {
+                             return "Screen" + std::to_string(i.param.width()) + "x" + std::to_string(i.param.height());
+                         });
+
+}  // namespace
+}  // namespace apptest
