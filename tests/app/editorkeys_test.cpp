@@ -130,8 +130,9 @@ TEST_F(EditorKeys, TheCharacterKeyModeLeavesAltFAndAltEToTheMenus)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     }
     for (QCheckBox *box : k.editor->findChildren<QCheckBox *>())
-        if (box->objectName() == QLatin1String("ChkBxUp") || box->objectName() == QLatin1String("ChkBxLow"))
+        if (box->objectName() == QLatin1String("ChkBxUp") || box->objectName() == QLatin1String("ChkBxLow")) {
             EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
+        }
     closeEditors(*f);
 }
 

@@ -102,8 +102,9 @@ TEST_F(SmallLaptopWindowSize, CascadeAndTileGiveNoWindowLessThanItsControlsNeed)
             }
             const bool fit = along <= (std::string_view(tile) == "WindowTileVertical1" ? room.width() : room.height());
             for (QMdiSubWindow *a : wins) {
-                if (a->width() <= room.width() && a->height() <= room.height())
+                if (a->width() <= room.width() && a->height() <= room.height()) {
                     EXPECT_TRUE(room.contains(a->geometry())) << a->windowTitle().toStdString();
+                }
                 for (QMdiSubWindow *b : wins)
                     EXPECT_TRUE(!fit || a == b || !a->geometry().intersects(b->geometry()))
                         << a->windowTitle().toStdString() << " over " << b->windowTitle().toStdString();
