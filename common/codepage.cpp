@@ -135,6 +135,35 @@ QString DecodeText(std::string_view bytes)
     return text;
 }
 
+Utf8Text::Utf8Text() : builtIn_(currentPage().builtIn) {}
+
+std::size_t Utf8Text::encode(std::string_view bytes, std::string& out) const
+{
+    out.clear();
+    if (!builtIn_) {
+        const QString text = DecodeText(bytes);
+        const QByteArray utf8 = text.toUtf8();
+        out.assign(utf8.constData(), std::size_t(utf8.size()));
+        return std::size_t(text.size());
+    }
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            out.push_back(c);
+            continue;
+        }
+        const char16_t u = b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b);
+        if (u < 0x800) {
+            out.push_back(char(0xC0 | (u >> 6)));
+        } else {
+            out.push_back(char(0xE0 | (u >> 12)));
+            out.push_back(char(0x80 | ((u >> 6) & 0x3F)));
+        }
+        out.push_back(char(0x80 | (u & 0x3F)));
+    }
+    return bytes.size();
+}
+
 std::string EncodeText(const QString& text)
 {
     const PageSetting current = currentPage();

@@ -144,7 +144,7 @@ void importBench(benchmark::State& state, bool intoJob)
 {
     const QString& file = exportedFile();
     const plu::PluContext& ctx = job().ctx;
-    double wall = 0, sort = 0;
+    double wall = 0, sort = 0, read = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Loaded l(intoJob);
@@ -156,6 +156,7 @@ void importBench(benchmark::State& state, bool intoJob)
         sheet::SheetTable rows;
         if (!sheet::ReadSheet(file, request, rows).ok())
             state.SkipWithError("read failed");
+        read += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         const plu::ImportReport r =
             plu::ImportPlus(l.table, rows, 0, {{ctx.ColumnOf('N'), 1}, {ctx.ColumnOf('P'), 2}});
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -163,6 +164,8 @@ void importBench(benchmark::State& state, bool intoJob)
         state.counters["added"] = r.Added;
     }
     besideSort(state, wall, sort);
+    // The workbook's reading alone; the rest is the import into the table.
+    state.counters["read_s"] = read / double(state.iterations());
 }
 
 void BM_ImportIntoJob(benchmark::State& state) { importBench(state, true); }

@@ -25,6 +25,7 @@ struct SheetWriter::Impl {
     lxw_worksheet* sheet = nullptr;
     lxw_row_t row = 0;
     std::vector<std::size_t> widths;  // characters per column
+    std::string utf8;                 // the cell being written, reused
     bool failed = false;
 
     void discard()
@@ -82,14 +83,14 @@ void SheetWriter::addRow(const std::vector<std::string>& cells)
         return;
     if (d_->widths.size() < cells.size())
         d_->widths.resize(cells.size(), 0);
+    const common::Utf8Text toUtf8;
+    std::string& utf8 = d_->utf8;
     for (std::size_t c = 0; c < cells.size() && c <= LXW_COL_MAX; ++c) {
         const std::string& text = cells[c];
         if (text.empty())
             continue;
-        const QString wide = common::DecodeText(text);
-        d_->widths[c] = std::max(d_->widths[c], std::size_t(wide.size()));
-        const QByteArray utf8 = wide.toUtf8();
-        if (worksheet_write_string(d_->sheet, d_->row, lxw_col_t(c), utf8.constData(), nullptr) != LXW_NO_ERROR)
+        d_->widths[c] = std::max(d_->widths[c], toUtf8.encode(text, utf8));
+        if (worksheet_write_string(d_->sheet, d_->row, lxw_col_t(c), utf8.c_str(), nullptr) != LXW_NO_ERROR)
             d_->failed = true;
     }
     ++d_->row;

@@ -353,7 +353,14 @@ struct SheetHandler : HandlerBase {
             if (!sink.wantRow(row) && row >= 0)
                 halt();
         } else if (name == "c") {
-            const char* r = attribute(atts, "r");
+            // Every cell passes here: its three attributes are found in one walk.
+            const char *r = nullptr, *t = nullptr, *st = nullptr;
+            for (int i = 0; atts[i]; i += 2) {
+                const std::string_view a = localName(atts[i]);
+                const char** slot = a == "r" ? &r : a == "t" ? &t : a == "s" ? &st : nullptr;
+                if (slot && !*slot)
+                    *slot = atts[i + 1];
+            }
             if (r) {
                 int c = 0, rr = 0;
                 if (!parseReference(r, c, rr))
@@ -364,9 +371,7 @@ struct SheetHandler : HandlerBase {
             } else {
                 ++column;
             }
-            const char* t = attribute(atts, "t");
             type = t ? t : "n";
-            const char* st = attribute(atts, "s");
             style = st ? std::atoi(st) : 0;
             formula = false;
             value.clear();

@@ -40,8 +40,13 @@ sheet::SheetStatus ExportPlus(const PluTable& table, const QString& path, const 
     const int rows = store.RowCount();
     std::vector<std::string> cells(std::size_t(std::max(ctx.ColumnCount - 1, 0)));
     for (int r = 0; r < rows; ++r) {
-        for (int c = 1; c < ctx.ColumnCount; ++c)
-            cells[std::size_t(c - 1)] = r > 0 && c == stockCol ? std::string() : std::string(store.Cell(c, r));
+        for (int c = 1; c < ctx.ColumnCount; ++c) {
+            std::string& cell = cells[std::size_t(c - 1)];
+            if (r > 0 && c == stockCol)
+                cell.clear();
+            else
+                cell.assign(store.Cell(c, r));
+        }
         writer.addRow(cells);
         if (progress)
             progress(std::size_t(r + 1), std::size_t(rows));
