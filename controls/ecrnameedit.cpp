@@ -178,6 +178,13 @@ bool codePageLoses(const QString &text)
     return std::count(bytes.begin(), bytes.end(), '?') != text.count(QLatin1Char('?'));
 }
 
+// Characters no key types (a tab, a line break, a control character): a
+// record line cannot hold them.
+qsizetype untypable(const QString &t)
+{
+    return std::count_if(t.begin(), t.end(), [](QChar c) { return !c.isPrint() && !c.isSurrogate(); });
+}
+
 qsizetype nonDigits(const std::string &t)
 {
     return std::count_if(t.begin(), t.end(), [](char c) { return c < '0' || c > '9'; });
@@ -185,15 +192,45 @@ qsizetype nonDigits(const std::string &t)
 
 } // namespace
 
+// A line copied with its line break (as from a sheet's cell) is the line:
+// the one line break that ends the inserted text is dropped, as a grid cell
+// does. Any other line break stays and the rules refuse it.
+void TEcrNameEdit::dropCopiedLineBreak(QString &now, int &caret) const
+{
+    // The text kept after the inserted one first: a line break never
+    // belongs to it (the accepted text holds none).
+    qsizetype head = 0, tail = 0;
+    while (tail < now.size() && tail < shown_.size() && now[now.size() - 1 - tail] == shown_[shown_.size() - 1 - tail])
+        ++tail;
+    while (head < now.size() - tail && head < shown_.size() - tail && now[head] == shown_[head])
+        ++head;
+    const qsizetype end = now.size() - tail;   // just past the inserted text
+    qsizetype length = 0;
+    if (end - head >= 2 && now.mid(end - 2, 2) == QStringLiteral("\r\n"))
+        length = 2;
+    else if (end - head >= 1 && (now[end - 1] == QLatin1Char('\n') || now[end - 1] == QLatin1Char('\r')))
+        length = 1;
+    if (length == 0)
+        return;
+    now.remove(end - length, length);
+    if (caret >= end)
+        caret -= int(length);
+    else if (caret > end - length)
+        caret = int(end - length);
+}
+
 void TEcrNameEdit::edited()
 {
     if (inside_ || text() == shown_)
         return;
+    QString now = text();
+    int caret = cursorPosition();
+    dropCopiedLineBreak(now, caret);
     // The whole new text is taken as it shows or not at all.
-    if (codePageLoses(text()))
+    if (codePageLoses(now) || untypable(now) > untypable(shown_))
         return refuse();
-    std::string t = common::EncodeText(text());
-    int p = CaretByte();
+    std::string t = common::EncodeText(now);
+    int p = int(common::EncodeText(now.left(caret)).size());
     if (DigitsOnly && nonDigits(t) > nonDigits(bytes_))
         return refuse();
     if (maxLength_ > 0 && int(t.size()) > maxLength_ && int(t.size()) > int(bytes_.size()))

@@ -86,6 +86,7 @@ protected:
 
 private:
     void edited();
+    void dropCopiedLineBreak(QString &now, int &caret) const;
     // Puts back the accepted text with the caret and selection it had.
     void refuse();
     void keepSelection();

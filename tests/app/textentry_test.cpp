@@ -27,13 +27,15 @@
 namespace apptest {
 namespace {
 
-enum class Path { Typed, Pasted, Committed, Accessible };
-const Path kPaths[] = {Path::Typed, Path::Pasted, Path::Committed, Path::Accessible};
+// PastedLine: a line copied with its line break, as from a sheet's cell.
+enum class Path { Typed, Pasted, PastedLine, Committed, Accessible };
+const Path kPaths[] = {Path::Typed, Path::Pasted, Path::PastedLine, Path::Committed, Path::Accessible};
 const char *pathName(Path p)
 {
     switch (p) {
     case Path::Typed: return "typed";
     case Path::Pasted: return "pasted";
+    case Path::PastedLine: return "pasted line";
     case Path::Committed: return "input method";
     case Path::Accessible: return "accessibility";
     }
@@ -138,6 +140,10 @@ protected:
         case Path::Pasted:
             QApplication::clipboard()->setText(text);
             QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Path::PastedLine:
+            QApplication::clipboard()->setText(text + QStringLiteral("\r\n"));
+            QTest::keyClick(w, Qt::Key_Insert, Qt::ShiftModifier);
             break;
         case Path::Committed: {
             QInputMethodEvent commit;

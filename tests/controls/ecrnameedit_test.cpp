@@ -166,6 +166,28 @@ TEST_F(NameEdit, ByteLimitHoldsForTypingAndPasting)
     EXPECT_EQ(DialogService::beeps(), 2);
 }
 
+TEST_F(NameEdit, ALineCopiedWithItsLineBreakIsPastedAsTheLine)
+{
+    edit.setMaxLength(12);
+    edit.setBytes("AB");
+    edit.setCursorPosition(1);
+    // The one line break that ends the paste is dropped; the caret follows the line.
+    QApplication::clipboard()->setText(QStringLiteral("XY\r\n"));
+    edit.paste();
+    EXPECT_EQ(edit.Bytes(), "AXYB");
+    EXPECT_EQ(edit.cursorPosition(), 3);
+    // Text on a second line would be lost: refused whole.
+    for (const QString &clip : {QStringLiteral("C\nD"), QStringLiteral("C\n\n"), QStringLiteral("C\tD\n")}) {
+        SCOPED_TRACE(clip.toStdString());
+        const int beeps = DialogService::beeps();
+        QApplication::clipboard()->setText(clip);
+        edit.paste();
+        EXPECT_EQ(edit.Bytes(), "AXYB");
+        EXPECT_EQ(DialogService::beeps(), beeps + 1);
+    }
+    EXPECT_EQ(accepted, (std::vector<std::string>{"AXYB"}));
+}
+
 TEST_F(NameEdit, CharactersTheCodePageLacksAreRefusedWithABeep)
 {
     edit.setMaxLength(12);
