@@ -280,9 +280,8 @@ TEST_F(KeyEditor, FileSaveWritesTheLayoutAndLeavesTheKeyRecordAlone)
         EXPECT_EQ(lines.back(), "Z0");
     }
     EXPECT_EQ(linesOf(job_, "0201:"), keyLines);
-    // The key records did not change: the job's change file is there, and empty.
-    EXPECT_TRUE(QFileInfo(sibling(".mod")).isFile());
-    EXPECT_EQ(QFileInfo(sibling(".mod")).size(), 0);
+    // The key records did not change: no pending file is left beside the job.
+    EXPECT_FALSE(QFileInfo::exists(sibling(".mod")));
     // Unmodified again: it closes without asking.
     const int asked = questions();
     w->close();
@@ -345,8 +344,7 @@ TEST_F(KeyEditor, FileSaveOnASmallClassicJobWritesTheWholeLayoutFile)
     EXPECT_EQ(lines.back(), "Z0");
     EXPECT_FALSE(QFile::exists(backup));
     EXPECT_EQ(linesOf(job_, "0201:"), keyLines);
-    EXPECT_TRUE(QFileInfo(sibling(".mod")).isFile());
-    EXPECT_EQ(QFileInfo(sibling(".mod")).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(sibling(".mod")));
     w->close();
     QApplication::processEvents();
 }
@@ -700,13 +698,17 @@ TEST_F(KeyEditor, TheFilterCombosEndWithTheirNoLinkEntry)
             ASSERT_GT(items.size(), 1u) << "the sample job names some";
             const int extra = f.none ? 1 : 0;
             ASSERT_EQ(cb->count(), int(items.size()) + extra);
-            for (std::size_t i = 0; i < items.size(); ++i)
-                EXPECT_EQ(cb->itemText(int(i)), common::DecodeText(items[i]));
+            // A thing without a name is listed by its number, never as a blank line.
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                const bool blank = items[i].find_first_not_of(' ') == std::string::npos;
+                EXPECT_EQ(cb->itemText(int(i)), blank ? QStringLiteral("%1 -").arg(int(i), 2, 10, QLatin1Char('0'))
+                                                       : common::DecodeText(items[i]));
+            }
             if (f.none) {
                 EXPECT_EQ(cb->itemText(cb->count() - 1), QString::fromLatin1(f.none));
             }
             EXPECT_EQ(cb->currentIndex(), f.item);
-            EXPECT_EQ(cb->maxVisibleItems(), std::min(int(items.size()) + 1, 30));
+            EXPECT_EQ(cb->maxVisibleItems(), std::min(cb->count() + 1, 30));
         }
         for (const char *name : c.hidden) {
             auto *cb = w->findChild<QComboBox *>(QString::fromLatin1(name));

@@ -605,7 +605,9 @@ TEST_F(PluClassicTest, FilterValueNoPluHas)
     EXPECT_EQ(w_->Grid()->RowCount(), 2);
     EXPECT_EQ(w_->Grid()->CellBytes(col('R'), 1), " ");
     EXPECT_FALSE(w_->Grid()->isEnabled());
-    EXPECT_FALSE(shown(child<QWidget>(w_, "PageControl1")));
+    // The pane stays in its place, its pages disabled.
+    EXPECT_TRUE(shown(child<QWidget>(w_, "PageControl1")));
+    EXPECT_FALSE(child<QWidget>(w_, "PageControl1")->isEnabled());
     box->setChecked(false);
     w_->SetCheckBoxClick();
     EXPECT_EQ(w_->Table()->PluCount(), 10);

@@ -268,7 +268,9 @@ TEST_F(PluKelvEditTest, ListFilterShowsMatchingPlusAndKeepsEdits)
     EXPECT_EQ(w_->Grid()->RowCount(), 2);
     EXPECT_EQ(w_->Grid()->Cells(1, 1), QStringLiteral(" "));
     EXPECT_FALSE(w_->Grid()->isEnabled());
-    EXPECT_FALSE(child<QWidget>(w_, "PageControl1")->isVisibleTo(w_));
+    // The pane stays in its place, its pages disabled.
+    EXPECT_TRUE(child<QWidget>(w_, "PageControl1")->isVisibleTo(w_));
+    EXPECT_FALSE(child<QWidget>(w_, "PageControl1")->isEnabled());
     // The title names no PLU while none is listed, and the shown one again after.
     EXPECT_EQ(child<QLabel>(w_, "TilNoLb")->text(), QString());
     EXPECT_EQ(child<QLabel>(w_, "TilNameLb")->text(), QString());
