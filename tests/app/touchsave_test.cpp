@@ -229,7 +229,7 @@ TEST_F(TouchSave, ALayoutJustSavedOpensWithoutANotice)
     for (const DialogService::Request &r : DialogService::requests())
         if (r.kind == DialogService::Kind::Message)
             said << r.text;
-    EXPECT_EQ(said, QStringList());
+    EXPECT_EQ(said.join(QLatin1Char('\n')).toStdString(), "");
     DialogService::queueButton(QMessageBox::No);
     w->close();
     QApplication::processEvents();
