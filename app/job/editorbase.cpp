@@ -224,13 +224,37 @@ void PlaceBeside(QMdiSubWindow* sub, QMdiSubWindow* beside)
         beside->move(0, e.top());
         sub->setGeometry(e.width(), top, rest, s.height());
     } else {
-        // No room for both: the sheet keeps its size in the area's lower right
-        // corner, in front of the editor's right part (the editor at the left
-        // edge), so that every key is seen while the editor's upper controls
-        // (its lists of key types and names) stay clear of it.
-        if (!beside->isMinimized())
-            beside->move(0, e.top());
-        sub->move(std::max(0, room.width() - s.width()), std::max(0, room.height() - s.height()));
+        // No room for both: the sheet keeps its size in a lower corner of the
+        // area, in front of one side of the editor (the editor at the other
+        // edge), so that every key is seen. The side is the one where the
+        // sheet covers least of the controls the editor keeps clear of it
+        // (its property "keepClearOfSheet" names them: its lists of key types
+        // and names), the right one when both cover as much.
+        const bool moves = !beside->isMinimized();
+        const int sheetTop = std::max(0, room.height() - s.height());
+        auto editorLeft = [&](bool sheetRight) { return !moves ? e.left() : sheetRight ? 0 : std::max(0, room.width() - e.width()); };
+        auto sheetRect = [&](bool sheetRight) {
+            return QRect(QPoint(sheetRight ? std::max(0, room.width() - s.width()) : 0, sheetTop), s);
+        };
+        auto covered = [&](bool sheetRight) {
+            qint64 area = 0;
+            QWidget* editor = beside->widget();
+            if (!editor)
+                return area;
+            for (const QString& name : editor->property("keepClearOfSheet").toStringList()) {
+                const QWidget* w = editor->findChild<QWidget*>(name);
+                if (!w || !w->isVisible())
+                    continue;
+                const QRect at(w->mapTo(beside, QPoint(0, 0)) + QPoint(editorLeft(sheetRight), e.top()), w->size());
+                const QRect under = at & sheetRect(sheetRight);
+                area += qint64(under.width()) * under.height();
+            }
+            return area;
+        };
+        const bool right = covered(true) <= covered(false);
+        if (moves)
+            beside->move(editorLeft(right), e.top());
+        sub->move(sheetRect(right).topLeft());
         sub->raise();
     }
 }

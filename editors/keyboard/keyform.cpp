@@ -112,6 +112,9 @@ TEditKeyForm::TEditKeyForm(job::EditorHost &host, const job::EditorClass &cls, j
 {
     setObjectName(QString::fromLatin1(cls.name));
     BuildControls();
+    // A key sheet placed over this window leaves the lists of key types and names usable.
+    setProperty("keepClearOfSheet", QStringList{QStringLiteral("KeyTypeList"), QStringLiteral("KeyNameCb"),
+                                                QStringLiteral("KeyNameGrid")});
     // The classic window opens at its number mode's designed size.
     if (job_->familyId() == FamilyId::Classic)
         resize(kClassicWideWidth, kClassicHeight);

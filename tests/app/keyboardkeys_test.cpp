@@ -254,7 +254,8 @@ QRect firstKeyInArea(const SheetAndEditor &k, QWidget *viewport)
 // as opened, after a click on a key, after clicks on the editor's title bar
 // once the sheet was the active window (the editor covered all but the
 // sheet's last columns), on the title of the editor already active too. Where the two do not fit side by side the
-// editor's lists of key types and key names stay clear of the sheet; after
+// editor's list of key types and its name box stay clear of the sheet, and
+// the list of names keeps more than half of each row clear; after
 // Window > Tile Vertically the sheet lies in the workspace (it lay wholly
 // past its right edge).
 TEST_P(SheetOverItsEditor, TheFirstKeyIsOnTopAndTheEditorsListsStayClear)
@@ -296,14 +297,18 @@ TEST_P(SheetOverItsEditor, TheFirstKeyIsOnTopAndTheEditorsListsStayClear)
         EXPECT_EQ(area->activeSubWindow(), k.editorSub);
         firstKeyOnTop(click == 1 ? "after a click on the editor's title" : "after another click on the title");
     }
-    if (k.sheetSub->geometry().intersects(k.editorSub->geometry()))
-        for (const char *name : {"KeyTypeList", "KeyNameCb"}) {
+    if (k.sheetSub->geometry().intersects(k.editorSub->geometry())) {
+        auto shown = [&](const char *name) {
             auto *w = k.editor->findChild<QWidget *>(QString::fromLatin1(name));
-            if (!w || !w->isVisible())
-                continue;
-            const QRect at(w->mapTo(viewport, QPoint(0, 0)), w->size());
-            EXPECT_FALSE(at.intersects(k.sheetSub->geometry())) << name << " is under the sheet";
-        }
+            return w && w->isVisible() ? QRect(w->mapTo(viewport, QPoint(0, 0)), w->size()) : QRect();
+        };
+        for (const char *name : {"KeyTypeList", "KeyNameCb"})
+            EXPECT_FALSE(shown(name).intersects(k.sheetSub->geometry())) << name << " is under the sheet";
+        // The list of names: where the two cannot both be whole, every row
+        // keeps more than half its width (its names) clear of the sheet.
+        const QRect names = shown("KeyNameGrid");
+        EXPECT_LT((names & k.sheetSub->geometry()).width(), names.width() / 2) << "the list of names is under the sheet";
+    }
     chooseFromWindowMenu(*f, "WindowTileVertical1");
     QTest::qWait(20);
     EXPECT_TRUE(QRect(QPoint(0, 0), viewport->size()).contains(firstKeyInArea(k, viewport)))

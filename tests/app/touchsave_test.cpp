@@ -211,6 +211,31 @@ TEST_F(TouchSave, SaveAsAddsTheScreensExtensionToANameWithoutOne)
     QApplication::processEvents();
 }
 
+// A REG layout saved by Save As and opened again by Open: nothing is said
+// about keys the file leaves out, for the file holds every key of the screen.
+TEST_F(TouchSave, ALayoutJustSavedOpensWithoutANotice)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    ASSERT_NE(f, nullptr);
+    touch::TEditTouchTovelForm *w = openTouch(*f, "AEdit_TouchREG");
+    ASSERT_NE(w, nullptr);
+    DialogService::setScripted(true);
+    DialogService::clearScript();
+    DialogService::queueFileName(path(QStringLiteral("reg.tlr")));
+    QTest::mouseClick(kid<QToolButton>(w, "SavBtn"), Qt::LeftButton);
+    DialogService::queueFileName(path(QStringLiteral("reg.tlr")));
+    QTest::mouseClick(kid<QToolButton>(w, "OpnBtn"), Qt::LeftButton);
+    QStringList said;
+    for (const DialogService::Request &r : DialogService::requests())
+        if (r.kind == DialogService::Kind::Message)
+            said << r.text;
+    EXPECT_EQ(said.join(QLatin1Char('\n')).toStdString(), "");
+    DialogService::queueButton(QMessageBox::No);
+    w->close();
+    QApplication::processEvents();
+    DialogService::setScripted(false);
+}
+
 // One touch editor at a time: another touch variant asked for from the Edit
 // menu says so and names the open one; nothing else changes.
 TEST_F(TouchSave, AnotherTouchVariantSaysWhichEditorIsOpen)

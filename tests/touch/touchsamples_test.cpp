@@ -415,6 +415,24 @@ TEST(TouchSamples, LayoutFileRoundTripReproducesTheSavedGrid)
     }
 }
 
+// Each sample's own REG layout, saved and opened again, places every key:
+// none is left as kept.
+TEST(TouchSamples, ALayoutFileJustSavedPlacesEveryKey)
+{
+    for (int model : {210, 203}) {
+        SCOPED_TRACE(model);
+        SampleJob job(model);
+        TouchEditorState st(Reg);
+        ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+        const auto before = st.CellLines();
+        st.SaveBtnFile(job.scratch.path("again.tlr"));
+        ASSERT_EQ(st.OpenBtnFile(job.scratch.path("again.tlr")), 0);
+        for (const auto &[c, r] : st.KeptByOpen)
+            ADD_FAILURE() << "kept " << c << "," << r << " " << st.CellLines()[size_t((c - 1) * st.Rows + r - 1)];
+        EXPECT_EQ(st.CellLines(), before);
+    }
+}
+
 // Cell lines of a layout file pass the size buttons' checks, and its captions
 // the caption edit's.
 TEST(TouchSamples, LayoutFileLinesThatDoNotFitAreIgnored)

@@ -300,12 +300,15 @@ void TouchEditorState::SetPointData(std::string_view line, std::set<std::pair<in
     if (NumToKeyName(key).empty())
         return;
     // A key passes the size buttons' checks: a size of the model, inside the
-    // grid from its anchor (its bottom-left cell), over no locked cell.
+    // grid from its anchor (its bottom-left cell), over no locked cell. A key
+    // the screen holds there already at that size (a size the job gave it
+    // that the buttons do not offer) is the screen's own and passes too.
+    const bool held = Cell(col, row).SizeCode == size && Cell(col, row).KeyNo == key;
     const CellRect keep = KeySel;
     KeySel = {col, row, col, row};
     const std::vector<int> offered = SizesOffered();
     KeySel = keep;
-    if (std::find(offered.begin(), offered.end(), size) == offered.end())
+    if (!held && std::find(offered.begin(), offered.end(), size) == offered.end())
         return;
     const int w = size >> 4, h = size & 15;
     if (col + w - 1 > Cols || row - h + 1 < 1)
