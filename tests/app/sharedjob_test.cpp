@@ -234,62 +234,7 @@ TEST_F(SharedJobFiles, AKeyboardLayoutSavedWithoutRecordLinesLeavesNoPendingFile
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("JOB.mod"))));
 }
 
-// Renames the file name in the next Open dialog's list (F2, as a user
-// renames a file there) and cancels the dialog.
-class RenameInOpenDialog : public DialogAnswer {
-public:
-    RenameInOpenDialog(QString folder, QString from, QString to)
-        : folder_(std::move(folder)), from_(std::move(from)), to_(std::move(to))
-    {
-    }
-    bool renamed = false;
-
-private:
-    void tick() override
-    {
-        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dlg || !dlg->isVisible())
-            return;
-        // The dialog shows the job's folder; one that never shows the file
-        // is closed, unrenamed.
-        if (!folderShown_) {
-            folderShown_ = true;
-            deadline_.setRemainingTime(10000);
-            dlg->setDirectory(folder_);
-        }
-        if (deadline_.hasExpired()) {
-            done_ = true;
-            dlg->reject();
-            return;
-        }
-        auto *view = dlg->findChild<QListView *>(QStringLiteral("listView"));
-        if (!view || !view->model())
-            return;
-        if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget()); edit && view->isAncestorOf(edit)) {
-            edit->selectAll();
-            QTest::keyClicks(edit, to_);
-            QTest::keyClick(edit, Qt::Key_Return);
-            renamed = true;
-            done_ = true;
-            QTimer::singleShot(200, dlg, &QDialog::reject);
-            return;
-        }
-        const QModelIndexList hits =
-            view->model()->match(view->rootIndex().isValid() ? view->model()->index(0, 0, view->rootIndex())
-                                                             : view->model()->index(0, 0),
-                                 Qt::DisplayRole, from_, 1, Qt::MatchExactly);
-        if (hits.isEmpty())
-            return;
-        view->setFocus();
-        view->setCurrentIndex(hits.front());
-        QTest::keyClick(view, Qt::Key_F2);
-    }
-    QString folder_, from_, to_;
-    bool folderShown_ = false;
-    QDeadlineTimer deadline_;
-};
-
-// The open job's file renamed in the Open dialog: its Edit entries open no
+// The open job's file renamed while it is open: its Edit entries open no
 // empty window; they say the file is not found, as a save does.
 TEST_F(SharedJobFiles, AnEditEntryWhoseJobFileHasGoneSaysSoAndOpensNoWindow)
 {
@@ -299,11 +244,8 @@ TEST_F(SharedJobFiles, AnEditEntryWhoseJobFileHasGoneSaysSoAndOpensNoWindow)
     writeFile(QStringLiteral("JOB.EDF"), sample);
     orvik::TMainForm &f = activeForm();
     EXPECT_EQ(openFromFileMenu(f, path(QStringLiteral("JOB.EDF")), {}), QStringList());
-    {
-        RenameInOpenDialog rename(dir_.path(), QStringLiteral("JOB.EDF"), QStringLiteral("MOVED.EDF"));
-        f.action(QStringLiteral("AFile_Open"))->trigger();
-        ASSERT_TRUE(rename.renamed);
-    }
+    // Renamed behind the program's back (the Open dialog's F2 does it so).
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("JOB.EDF")), path(QStringLiteral("MOVED.EDF"))));
     ASSERT_TRUE(QFile::exists(path(QStringLiteral("MOVED.EDF"))));
     ASSERT_FALSE(QFile::exists(path(QStringLiteral("JOB.EDF"))));
     {
