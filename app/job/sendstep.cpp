@@ -370,22 +370,7 @@ bool SendStep::SendEdfAllToSites(const std::vector<std::string>& skipCodes)
     QString error;
     const std::set<std::string> written =
         orvik::WriteEdfAllList(st.EdfList, skipCodes, QFile::encodeName(jobFile).toStdString(), &error, leftOut);
-    if (!jobFileWritten(jobFile, error))
-        return false;
-    int r = 0;
-    if (nothingToCarry(written))
-        QFile::remove(jobFile);
-    else
-        r = runSiteJob(jobFile, written, {}, &notSent);
-    // The copies are made anew by every send: with the job file gone no line names
-    // those of the registers that failed.
-    for (const std::string& file : written)
-        QFile::remove(qpath(file));
-    if (!notSent.isEmpty()) {
-        showNotSent(notSent);
-        return false;
-    }
-    return r == 0;
+    return runWrittenSiteJob(jobFile, written, error, notSent);
 }
 
 bool SendStep::SendSelectionToSites(const orvik::SendSelection& selection)
@@ -400,6 +385,12 @@ bool SendStep::SendSelectionToSites(const orvik::SendSelection& selection)
     QString error;
     const std::set<std::string> written = orvik::WritePartialSendList(
         orvik::jobState().EdfList, selection, QFile::encodeName(jobFile).toStdString(), &error, leftOut);
+    return runWrittenSiteJob(jobFile, written, error, notSent);
+}
+
+bool SendStep::runWrittenSiteJob(const QString& jobFile, const std::set<std::string>& written,
+                                 const QString& error, QStringList& notSent)
+{
     if (!jobFileWritten(jobFile, error))
         return false;
     int r = 0;
@@ -407,7 +398,8 @@ bool SendStep::SendSelectionToSites(const orvik::SendSelection& selection)
         QFile::remove(jobFile);
     else
         r = runSiteJob(jobFile, written, {}, &notSent);
-    // With the job file gone no line names the files of registers that failed.
+    // The copies are made anew by every send: with the job file gone no line names
+    // those of the registers that failed.
     for (const std::string& file : written)
         QFile::remove(qpath(file));
     if (!notSent.isEmpty()) {

@@ -117,6 +117,11 @@ private:
     // True when the job file was written whole (error empty); else it is deleted and
     // the error shown.
     bool jobFileWritten(const QString& jobFile, const QString& error);
+    // Runs a site job file just written (unless it carries nothing), removes the
+    // register copies it names and names the registers it did not reach. Whether
+    // every register took its data.
+    bool runWrittenSiteJob(const QString& jobFile, const std::set<std::string>& written, const QString& error,
+                           QStringList& notSent);
     // The file error (it names the file) in an error box.
     void showFileError(const QString& error);
 
