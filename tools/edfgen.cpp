@@ -42,7 +42,7 @@ long codeCount(int width)
     return count;
 }
 
-// The step between PLU codes: the spec's, or a smaller one that keeps the
+// The step between PLU codes: the one asked for, or a smaller one that keeps the
 // codes of all the PLUs (and those inserted after the last) within width
 // digits; 0 when the PLUs do not fit even at step 1.
 long codeStep(const EdfSpec &spec, int width)

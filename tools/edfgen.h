@@ -20,7 +20,7 @@ struct EdfSpec {
 // (also for more PLUs than the model's PLU codes can number).
 long GenerateEdf(const std::string &edfPath, const EdfSpec &spec);
 
-// The most PLUs a job of the spec's model can hold with codes that fit the
+// The most PLUs a generated job of that model can hold with codes that fit the
 // register's PLU code field (each code at least one apart); -1 without a
 // parameter file.
 long MaxPluCount(const EdfSpec &spec);

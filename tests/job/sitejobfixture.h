@@ -61,6 +61,10 @@ void selectCodes(QListWidget* list, const QStringList& codes)
 
 const ModelParams kModel{{101, 201, 202, 401, 406, 9001}, {}};
 
+// The job lines of a small model-150 EDF the site tests split and send.
+inline const std::vector<std::string> kSource = {"0101:1/00", "0201:1/K1",   "0401:1/KEY",
+                                                 "0202:1/K2", "0406:1/TILL", "9001:1/PLU"};
+
 class SiteJobTest : public JobFixture {
 protected:
     void SetUp() override
