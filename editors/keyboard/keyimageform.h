@@ -34,6 +34,14 @@ namespace keyboard {
 // stands for it), a null point for a cell of no key. Null: no key that way.
 QPoint NextKeyCell(QSize grid, QPoint from, int dx, int dy, const std::function<QPoint(int col, int row)> &keyAt);
 
+class TEditKeyImageForm;
+
+// An arrow key on a sheet: cursor goes from the key at from to the next key
+// that way (NextKeyCell), the canvas is drawn again and the reader hears the
+// key; where there is none, a beep and the cursor stays.
+void StepKeyCursor(TEditKeyImageForm &image, QSize grid, QPoint from, int key,
+                   const std::function<QPoint(int col, int row)> &keyAt, QPoint &cursor);
+
 // Where the keyboard is on a sheet, while the sheet has the keyboard: a
 // dotted frame in the cell, and a dashed one round the block being spread
 // (an invalid block: none).

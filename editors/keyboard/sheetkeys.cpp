@@ -132,8 +132,6 @@ bool TEditKeyForm::KeyImageKeyPress(int key, Qt::KeyboardModifiers mods)
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Down: {
-        const int dx = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0;
-        const int dy = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
         // A block is spread only where a drag spreads one.
         const bool spread = (mods & Qt::ShiftModifier) && EditMode() == 1 && !addMode_;
         if (!spread)
@@ -141,15 +139,8 @@ bool TEditKeyForm::KeyImageKeyPress(int key, Qt::KeyboardModifiers mods)
         else if (blockAnchor_.isNull())
             blockAnchor_ = at;
         // The next key position that way; the places between keys are passed over.
-        const QPoint next = NextKeyCell(QSize(sheet.cols(), sheet.rows()), at, dx, dy,
-                                        [this](int c, int r) { return keyOfCell(c, r); });
-        if (next.isNull()) {
-            common::ui::Beep();
-            return true;
-        }
-        cursor_ = next;
-        image_->updateCanvas();
-        image_->announceCursor();
+        StepKeyCursor(*image_, QSize(sheet.cols(), sheet.rows()), at, key,
+                      [this](int c, int r) { return keyOfCell(c, r); }, cursor_);
         return true;
     }
     case Qt::Key_Return:
@@ -170,6 +161,21 @@ bool TEditKeyForm::KeyImageKeyPress(int key, Qt::KeyboardModifiers mods)
     default:
         return false;
     }
+}
+
+void StepKeyCursor(TEditKeyImageForm &image, QSize grid, QPoint from, int key,
+                   const std::function<QPoint(int, int)> &keyAt, QPoint &cursor)
+{
+    const int dx = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0;
+    const int dy = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
+    const QPoint next = NextKeyCell(grid, from, dx, dy, keyAt);
+    if (next.isNull()) {
+        common::ui::Beep();
+        return;
+    }
+    cursor = next;
+    image.updateCanvas();
+    image.announceCursor();
 }
 
 QPoint NextKeyCell(QSize grid, QPoint from, int dx, int dy, const std::function<QPoint(int, int)> &keyAt)

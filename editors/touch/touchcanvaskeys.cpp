@@ -114,16 +114,7 @@ bool TEditTouchTovelForm::KeyImageKeyPress(int key, Qt::KeyboardModifiers)
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Down: {
-        const int dx = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0;
-        const int dy = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
-        const QPoint next = keyboard::NextKeyCell(grid, at, dx, dy, [this](int c, int r) { return keyOfCell(c, r); });
-        if (next.isNull()) {
-            common::ui::Beep();
-            return true;
-        }
-        cursor_ = next;
-        image_->updateCanvas();
-        image_->announceCursor();
+        keyboard::StepKeyCursor(*image_, grid, at, key, [this](int c, int r) { return keyOfCell(c, r); }, cursor_);
         return true;
     }
     case Qt::Key_Return:
