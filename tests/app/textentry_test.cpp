@@ -214,7 +214,7 @@ TEST_P(TextEntry, TakenWholeOrRefusedWholeAndSavedAsShown)
             EXPECT_TRUE(gridShows(w, 2, before.trimmed()));
         }
     NoBoxes boxes;
-    ASSERT_TRUE(f->jobs()->File_Save());
+    f->action(QStringLiteral("AFile_Save"))->trigger();
     EXPECT_TRUE(lines.Unchanged());
 
     // Taken: each path on a row of its own; keys typed one by one on the next.
@@ -240,7 +240,7 @@ TEST_P(TextEntry, TakenWholeOrRefusedWholeAndSavedAsShown)
         finish(e);
         taken.emplace_back(row, u8(c.partlyTyped));
     }
-    ASSERT_TRUE(f->jobs()->File_Save());
+    f->action(QStringLiteral("AFile_Save"))->trigger();
     EXPECT_EQ(boxes.texts, QStringList());
     const std::map<std::string, std::string> now = lines.Now();
     for (const auto &[r, text] : taken) {

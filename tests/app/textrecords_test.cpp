@@ -101,7 +101,7 @@ TEST_F(TextRecords, AKanjiOfTheMapIsSavedInTheRegistersCodeAndReadBack)
     }
     ASSERT_GE(typed.size(), 10u);
     NoBoxes boxes;
-    ASSERT_TRUE(f->jobs()->File_Save());
+    f->action(QStringLiteral("AFile_Save"))->trigger();
     EXPECT_EQ(boxes.texts, QStringList());
     EXPECT_TRUE(lines.Changed(expected));
     const std::map<std::string, std::string> now = lines.Now();
@@ -120,7 +120,7 @@ TEST_F(TextRecords, AKanjiOfTheMapIsSavedInTheRegistersCodeAndReadBack)
     // Opened again, every window reads the kanji back.
     {
         BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
-        f->jobs()->AFile_CloseExecute();
+        f->action(QStringLiteral("AFile_Close"))->trigger();
     }
     ASSERT_EQ(f->jobs()->OpenJob(path(job)), 0);
     for (const TextRecord &r : typed) {
