@@ -114,6 +114,7 @@ public:
         bool on_ = false;
         std::string code_;
         int col_ = 0;
+        int left_ = 0;   // the grid's horizontal scroll
     };
 
 protected:

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -358,6 +359,42 @@ TEST_F(PluListWindows, ASortMarksNoPlu)
         save();
         EXPECT_TRUE(job.Changed({{std::string(s.record) + ":R" + shown, LineChange::Holds(field.substr(0, field.size() - 4) + "999/")}}));
         EXPECT_EQ(codesSent(sentBefore, std::atoi(s.record), s.codeWidth), std::set<std::string>{shown});
+        BoxAnswers no({QMessageBox::No, QMessageBox::No});
+        form_->jobs()->AFile_CloseExecute();
+    }
+}
+
+// A save while the list is filtered, the first listed PLU's cell chosen far
+// right: the cell stays chosen and the columns stay scrolled as they were (the
+// save showed the whole list a moment and came back on the PLU name, its
+// column scrolled sideways). A large-register and a classic sample.
+TEST_F(PluListWindows, ASaveWhileFilteredKeepsTheCellAndTheColumnsInView)
+{
+    struct Sample {
+        const char *sample, *job, *radio, *combo;
+    };
+    for (const Sample &s : {Sample{"ORVK203.EDF", "K.EDF", "PluGRoundBtn", "PluGroupCb"},
+                            Sample{"ORV150.EDF", "C.EDF", "PluGARoundBtn", "PluGroupACb"}}) {
+        SCOPED_TRACE(s.sample);
+        controls::TStringGridEx *grid = openPlu(s.sample, QLatin1String(s.job));
+        if (!grid)
+            GTEST_SKIP() << "no sample job in the program folder";
+        filterBy(s.radio, s.combo, 0);
+        ASSERT_GE(listed(grid).size(), 2u);
+        // The first shown column past the grid's right edge.
+        int far = -1;
+        for (int col = grid->FixedCols(); col < grid->ColCount() && far < 0; ++col)
+            if (!grid->isColumnHidden(col) && grid->horizontalHeader()->sectionPosition(col) > grid->viewport()->width())
+                far = col;
+        ASSERT_GT(far, 0);
+        activate();
+        clickGridCell(grid, far, 1);
+        const int scrolled = grid->horizontalScrollBar()->value();
+        ASSERT_GT(scrolled, 0);
+        save();
+        EXPECT_EQ(grid->Col(), far);
+        EXPECT_EQ(grid->Row(), 1);
+        EXPECT_EQ(grid->horizontalScrollBar()->value(), scrolled);
         BoxAnswers no({QMessageBox::No, QMessageBox::No});
         form_->jobs()->AFile_CloseExecute();
     }
