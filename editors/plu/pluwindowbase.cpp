@@ -8,6 +8,7 @@
 #include "common/codepage.h"
 #include "common/ui/dialogservice.h"
 #include "controls/ecrnameedit.h"
+#include "controls/gridstoremodel.h"
 #include "controls/inplaceedit.h"
 #include "controls/labelbuddies.h"
 #include "controls/numericedit.h"
@@ -746,6 +747,12 @@ double PluWindowBase::RowAmount(int row, char letter, int k) const
 }
 
 std::string PluWindowBase::cell(char letter, int k) const { return RowCell(CurRow(), letter, k); }
+
+void PluWindowBase::setTableCell(int col, int row, const std::string& bytes)
+{
+    table_->SetCell(col, row, bytes);
+    Grid()->Model()->CellChanged(col, row);
+}
 
 void PluWindowBase::markRow() { table_->SetEditStatus(CurRow()); }
 

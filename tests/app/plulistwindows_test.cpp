@@ -15,6 +15,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
+#include <QPaintEvent>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -396,6 +398,68 @@ TEST_F(PluListWindows, ASaveWhileFilteredKeepsTheCellAndTheColumnsInView)
         EXPECT_EQ(grid->Row(), 1);
         EXPECT_EQ(grid->horizontalScrollBar()->value(), scrolled);
         BoxAnswers no({QMessageBox::No, QMessageBox::No});
+        form_->jobs()->AFile_CloseExecute();
+    }
+}
+
+// The paints a widget gets from now on, over a rectangle of it.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget *w, const QRect &r) : rect_(r) { w->installEventFilter(this); }
+    bool painted() const { return painted_; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && static_cast<QPaintEvent *>(e)->region().contains(rect_))
+            painted_ = true;
+        return false;
+    }
+
+private:
+    QRect rect_;
+    bool painted_ = false;
+};
+
+// A PLU renamed in the pane's name box, then a click into the other window of
+// a tiled pair: the PLU grid, its window no longer the active one, shows the
+// new name at once (the classic window kept the old name in view until it
+// was activated again). A classic and a large-register sample.
+TEST_F(PluListWindows, ARenameInThePaneShowsInTheGridOfAWindowLeftInactive)
+{
+    for (const char *sample : {"ORV101.EDF", "ORVK203.EDF"}) {
+        SCOPED_TRACE(sample);
+        controls::TStringGridEx *grid = openPlu(sample, QLatin1String(sample));
+        if (!grid)
+            GTEST_SKIP() << "no sample job in the program folder";
+        job::EditorBase *clerk = openFromMenu(*form_, "AEdit_Clerk");
+        ASSERT_NE(clerk, nullptr);
+        QMenu *menu = form_->menu(QStringLiteral("Menu_Window"));
+        menu->popup(form_->mapToGlobal(QPoint(20, 20)));
+        QTest::qWait(20);
+        QAction *tile = form_->action(QStringLiteral("WindowTileHorizontal1"));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(tile).center());
+        QTest::qWait(20);
+        const int name = columnHeaded(grid, QStringLiteral("PLU Name"));
+        ASSERT_GT(name, 0);
+        activate();
+        clickGridCell(grid, name, 4);
+        auto *edit = kid<controls::TEcrNameEdit>(plu_, "PluNameEdt");
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        QTest::qWait(20);
+        // The paints of the name's cell once the grid has drawn the focus's move.
+        const QRect r = grid->CellRect(name, 4);
+        const PaintWatch watch(grid->viewport(), QRect(grid->viewport()->mapFrom(grid, r.topLeft()), r.size()));
+        typeKeys(QStringLiteral("LEMON"));
+        auto *other = qobject_cast<controls::TCustomStringGrid *>(clerk->DataGrid());
+        ASSERT_NE(other, nullptr);
+        clickGridCell(other, 1, 2);
+        QTest::qWait(20);
+        ASSERT_NE(form_->mdiArea()->activeSubWindow(), plu_->parentWidget());
+        EXPECT_EQ(grid->Cells(name, 4), QStringLiteral("LEMON"));
+        EXPECT_TRUE(watch.painted()) << "the grid's cell was not drawn again";
+        BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
         form_->jobs()->AFile_CloseExecute();
     }
 }
