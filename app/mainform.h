@@ -19,6 +19,7 @@ class QMdiSubWindow;
 class QMenu;
 class QSplitter;
 class QStatusBar;
+class QTimer;
 class QToolBar;
 class QTreeWidget;
 class QWidget;
@@ -186,6 +187,9 @@ private:
     class PrintRun;
     PrintRun *printRun_ = nullptr;   // the grid print under way
     job::CommCommands *comm_ = nullptr;
+    // The placement fitted again once the window manager has framed the window.
+    QTimer *fitTimer_ = nullptr;
+    int fitTries_ = 0;
 };
 
 // The one main window of the program (set while it exists).

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -52,11 +53,28 @@ QRect TMainForm::fittedToScreen(const QRect &g) const
 void TMainForm::placeFitted(const QRect &g)
 {
     setGeometry(fittedToScreen(g));
-    // Fitted again with its frame once the window is shown.
-    QMetaObject::invokeMethod(this, [this] {
-        if (isVisible() && !isMaximized() && !isMinimized())
-            setGeometry(fittedToScreen(geometry()));
-    }, Qt::QueuedConnection);
+    // Fitted again with its frame once the window is shown and the window
+    // manager has framed it (a moment after the show: until then the frame
+    // counts for nothing, and a window as tall as the screen would have its
+    // title bar above it). Without a window manager no frame comes: the
+    // window stays as fitted after a second.
+    if (!fitTimer_) {
+        fitTimer_ = new QTimer(this);
+        fitTimer_->setSingleShot(true);
+        connect(fitTimer_, &QTimer::timeout, this, [this] {
+            if (isMaximized() || isMinimized() || isFullScreen())
+                return;
+            const bool framed = isVisible() && windowHandle() && !windowHandle()->frameMargins().isNull();
+            if (!framed && --fitTries_ > 0) {
+                fitTimer_->start(50);
+                return;
+            }
+            if (isVisible())
+                setGeometry(fittedToScreen(geometry()));
+        });
+    }
+    fitTries_ = 20;
+    fitTimer_->start(0);
 }
 
 // ---- window state -----------------------------------------------------------------------

@@ -177,6 +177,19 @@ void PlaceSubWindow(QMdiSubWindow* sub, QRect g)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (sub->layout())
         sub->layout()->activate();
+    // A least size the window was designed with gives way to a smaller
+    // workspace (a small screen, or one at 200 %), down to what its controls
+    // need: the window opens inside the workspace. A window of fixed size
+    // keeps it.
+    if (QWidget* w = sub->widget(); w && sub->mdiArea() && w->minimumSize() != w->maximumSize()) {
+        const QSize room = sub->mdiArea()->viewport()->size() - SubWindowFrame(sub);
+        const QSize controls = w->minimumSizeHint().expandedTo(QSize(0, 0));
+        const QSize designed = w->minimumSize();
+        const QSize fitted(std::max(std::min(designed.width(), room.width()), controls.width()),
+                           std::max(std::min(designed.height(), room.height()), controls.height()));
+        if (fitted.width() < designed.width() || fitted.height() < designed.height())
+            w->setMinimumSize(fitted.boundedTo(designed));
+    }
     auto* follower = sub->findChild<MinimumFollower*>(QStringLiteral("MinimumFollower"), Qt::FindDirectChildrenOnly);
     if (!follower)
         follower = new MinimumFollower(sub);

@@ -212,7 +212,7 @@ void TEditPluForm::FinishCell(int col, int row)
     default: return;
     }
     if (out != text)
-        table_->SetCell(col, row, out);
+        setTableCell(col, row, out);
     if (out != entered)
         table_->SetEditStatus(row);
 }

@@ -512,7 +512,7 @@ void TEditPluForm::setCell(char letter, int k, const std::string& bytes)
 {
     const int col = table_ ? table_->Context().ColumnOf(letter) : -1;
     if (col > 0)
-        table_->SetCell(col + k, CurRow(), bytes);
+        setTableCell(col + k, CurRow(), bytes);
 }
 
 void TEditPluForm::ShowField(const orvik::PluParaEntry& e, int row)

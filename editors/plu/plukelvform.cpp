@@ -411,7 +411,7 @@ void TEditPluKelvForm::setCell(char letter, int k, const std::string& bytes)
 {
     const int col = table_ ? table_->Context().ColumnOf(letter) : -1;
     if (col > 0)
-        Grid()->setCellBytes(col + k, CurRow(), bytes);
+        setTableCell(col + k, CurRow(), bytes);
 }
 
 void TEditPluKelvForm::ShowField(const orvik::PluParaEntry& e, int row)

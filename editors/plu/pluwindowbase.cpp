@@ -8,6 +8,7 @@
 #include "common/codepage.h"
 #include "common/ui/dialogservice.h"
 #include "controls/ecrnameedit.h"
+#include "controls/gridstoremodel.h"
 #include "controls/inplaceedit.h"
 #include "controls/labelbuddies.h"
 #include "controls/numericedit.h"
@@ -30,6 +31,7 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStringListModel>
 #include <QToolBar>
@@ -746,6 +748,12 @@ double PluWindowBase::RowAmount(int row, char letter, int k) const
 
 std::string PluWindowBase::cell(char letter, int k) const { return RowCell(CurRow(), letter, k); }
 
+void PluWindowBase::setTableCell(int col, int row, const std::string& bytes)
+{
+    table_->SetCell(col, row, bytes);
+    Grid()->Model()->CellChanged(col, row);
+}
+
 void PluWindowBase::markRow() { table_->SetEditStatus(CurRow()); }
 
 void PluWindowBase::ShowRow(int row)
@@ -800,6 +808,7 @@ PluWindowBase::UnfilteredScope::UnfilteredScope(PluWindowBase& w) : w_(w)
     on_ = true;
     code_ = w.selectedCode();
     col_ = w.CurCol();
+    left_ = w.Grid()->horizontalScrollBar()->value();
     w.FilterOff();
 }
 
@@ -810,8 +819,13 @@ PluWindowBase::UnfilteredScope::~UnfilteredScope()
     try {
         w_.setCheckBox_->setChecked(true);
         w_.SetCheckBoxClick();
-        if (const int row = code_.empty() ? -1 : w_.table_->RowOfCode(code_); row >= 1 && row != w_.CurRow())
-            w_.Grid()->FocusCell(std::max(col_, 1), row);
+        // The cell the user left, and the columns as the user had scrolled them.
+        controls::TStringGridEx* g = w_.Grid();
+        const int col = std::max(col_, 1);
+        if (const int row = code_.empty() ? -1 : w_.table_->RowOfCode(code_);
+            row >= 1 && (row != w_.CurRow() || col != w_.CurCol()))
+            g->FocusCell(col, row);
+        g->horizontalScrollBar()->setValue(left_);
     } catch (...) {
         // The whole list stays shown; the save's own outcome stands.
     }

@@ -114,6 +114,7 @@ public:
         bool on_ = false;
         std::string code_;
         int col_ = 0;
+        int left_ = 0;   // the grid's horizontal scroll
     };
 
 protected:
@@ -248,6 +249,10 @@ protected:
     std::string RowCell(int row, char letter, int k = 0) const;
     double RowAmount(int row, char letter, int k = 0) const;
     std::string cell(char letter, int k = 0) const;
+    // A cell written into the table (the whole list's row as well while the
+    // list is filtered); the grid shows it at once, also while its window is
+    // not the active one.
+    void setTableCell(int col, int row, const std::string& bytes);
     void markRow();
 
     std::unique_ptr<plu::PluTable> table_;

@@ -15,7 +15,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
+#include <QPaintEvent>
+#include <QMenu>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -359,6 +362,104 @@ TEST_F(PluListWindows, ASortMarksNoPlu)
         EXPECT_TRUE(job.Changed({{std::string(s.record) + ":R" + shown, LineChange::Holds(field.substr(0, field.size() - 4) + "999/")}}));
         EXPECT_EQ(codesSent(sentBefore, std::atoi(s.record), s.codeWidth), std::set<std::string>{shown});
         BoxAnswers no({QMessageBox::No, QMessageBox::No});
+        form_->jobs()->AFile_CloseExecute();
+    }
+}
+
+// A save while the list is filtered, the first listed PLU's cell chosen far
+// right: the cell stays chosen and the columns stay scrolled as they were (the
+// save showed the whole list a moment and came back on the PLU name, its
+// column scrolled sideways). A large-register and a classic sample.
+TEST_F(PluListWindows, ASaveWhileFilteredKeepsTheCellAndTheColumnsInView)
+{
+    struct Sample {
+        const char *sample, *job, *radio, *combo;
+    };
+    for (const Sample &s : {Sample{"ORVK203.EDF", "K.EDF", "PluGRoundBtn", "PluGroupCb"},
+                            Sample{"ORV150.EDF", "C.EDF", "PluGARoundBtn", "PluGroupACb"}}) {
+        SCOPED_TRACE(s.sample);
+        controls::TStringGridEx *grid = openPlu(s.sample, QLatin1String(s.job));
+        if (!grid)
+            GTEST_SKIP() << "no sample job in the program folder";
+        filterBy(s.radio, s.combo, 0);
+        ASSERT_GE(listed(grid).size(), 2u);
+        // The first shown column past the grid's right edge.
+        int far = -1;
+        for (int col = grid->FixedCols(); col < grid->ColCount() && far < 0; ++col)
+            if (!grid->isColumnHidden(col) && grid->horizontalHeader()->sectionPosition(col) > grid->viewport()->width())
+                far = col;
+        ASSERT_GT(far, 0);
+        activate();
+        clickGridCell(grid, far, 1);
+        const int scrolled = grid->horizontalScrollBar()->value();
+        ASSERT_GT(scrolled, 0);
+        save();
+        EXPECT_EQ(grid->Col(), far);
+        EXPECT_EQ(grid->Row(), 1);
+        EXPECT_EQ(grid->horizontalScrollBar()->value(), scrolled);
+        BoxAnswers no({QMessageBox::No, QMessageBox::No});
+        form_->jobs()->AFile_CloseExecute();
+    }
+}
+
+// The paints a widget gets from now on, over a rectangle of it.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget *w, const QRect &r) : rect_(r) { w->installEventFilter(this); }
+    bool painted() const { return painted_; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && static_cast<QPaintEvent *>(e)->region().contains(rect_))
+            painted_ = true;
+        return false;
+    }
+
+private:
+    QRect rect_;
+    bool painted_ = false;
+};
+
+// A PLU renamed in the pane's name box, then a click into the other window of
+// a tiled pair: the PLU grid, its window no longer the active one, shows the
+// new name at once (the classic window kept the old name in view until it
+// was activated again). A classic and a large-register sample.
+TEST_F(PluListWindows, ARenameInThePaneShowsInTheGridOfAWindowLeftInactive)
+{
+    for (const char *sample : {"ORV101.EDF", "ORVK203.EDF"}) {
+        SCOPED_TRACE(sample);
+        controls::TStringGridEx *grid = openPlu(sample, QLatin1String(sample));
+        if (!grid)
+            GTEST_SKIP() << "no sample job in the program folder";
+        job::EditorBase *clerk = openFromMenu(*form_, "AEdit_Clerk");
+        ASSERT_NE(clerk, nullptr);
+        QMenu *menu = form_->menu(QStringLiteral("Menu_Window"));
+        menu->popup(form_->mapToGlobal(QPoint(20, 20)));
+        QTest::qWait(20);
+        QAction *tile = form_->action(QStringLiteral("WindowTileHorizontal1"));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(tile).center());
+        QTest::qWait(20);
+        const int name = columnHeaded(grid, QStringLiteral("PLU Name"));
+        ASSERT_GT(name, 0);
+        activate();
+        clickGridCell(grid, name, 4);
+        auto *edit = kid<controls::TEcrNameEdit>(plu_, "PluNameEdt");
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        QTest::qWait(20);
+        // The paints of the name's cell once the grid has drawn the focus's move.
+        const QRect r = grid->CellRect(name, 4);
+        const PaintWatch watch(grid->viewport(), QRect(grid->viewport()->mapFrom(grid, r.topLeft()), r.size()));
+        typeKeys(QStringLiteral("LEMON"));
+        auto *other = qobject_cast<controls::TCustomStringGrid *>(clerk->DataGrid());
+        ASSERT_NE(other, nullptr);
+        clickGridCell(other, 1, 2);
+        QTest::qWait(20);
+        ASSERT_NE(form_->mdiArea()->activeSubWindow(), plu_->parentWidget());
+        EXPECT_EQ(grid->Cells(name, 4), QStringLiteral("LEMON"));
+        EXPECT_TRUE(watch.painted()) << "the grid's cell was not drawn again";
+        BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
         form_->jobs()->AFile_CloseExecute();
     }
 }

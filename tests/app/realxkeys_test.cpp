@@ -1,6 +1,7 @@
 // Keys through a real X server with a window manager, as a user types them:
 // Alt and a letter that a control of the editor claims leave the menu bar
-// alone, so that the next key stays in the editor.
+// alone, so that the next key stays in the editor. And the main window as the
+// window manager frames it.
 #include "windowsize.h"
 #include "realx.h"
 
@@ -14,7 +15,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 namespace apptest {
 namespace {
@@ -147,6 +150,25 @@ TEST_F(RealXKeys, ReturnOnAScreenColorRowAsksForItsColour)
     EXPECT_EQ(asked(), 1);
     EXPECT_TRUE(w->HasUnsavedEdits());
     closeEditors(*f);
+}
+
+// A stored placement as large as the screen (the window's size on a first
+// start on a screen smaller than its designed size, as at 200 %): once the
+// window manager has framed the window, the frame with its title bar lies
+// inside the screen's available area.
+TEST_F(RealXKeys, TheMainWindowsFrameLiesInsideTheScreen)
+{
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    writeFile(QStringLiteral("orvik.ini"), QStringLiteral("[TMainForm]\r\nLeft=%1\r\nTop=%2\r\nWidth=%3\r\nHeight=%4\r\nState=0\r\n")
+                                               .arg(avail.x()).arg(avail.y()).arg(avail.width()).arg(avail.height())
+                                               .toStdString());
+    orvik::TMainForm &f = startForm();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(waitFor([&] { return !f.windowHandle()->frameMargins().isNull(); })) << "no frame came";
+    const bool inside = waitFor([&] { return avail.contains(f.frameGeometry()); });
+    const QRect r = f.frameGeometry();
+    EXPECT_TRUE(inside) << "frame at " << r.x() << "," << r.y() << " " << r.width() << " x " << r.height() << " in "
+                        << avail.width() << " x " << avail.height();
 }
 
 }  // namespace

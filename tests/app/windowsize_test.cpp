@@ -129,6 +129,30 @@ TEST_F(HalfScreen, FirstPlacementLiesInsideTheAvailableArea)
     edit->close();
 }
 
+// The PLU windows, opened from the Edit menu on that screen, lie inside the
+// workspace (their designed least height was taller than it), and no less
+// than their controls need.
+TEST_F(HalfScreen, ThePluWindowsOpenInsideTheWorkspace)
+{
+    for (const char *sample : {"ORVK203.EDF", "ORV101.EDF"}) {
+        SCOPED_TRACE(sample);
+        orvik::TMainForm *f = openSample(sample);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        job::EditorBase *e = openFromMenu(*f, "AEdit_PLU");
+        ASSERT_NE(e, nullptr);
+        QTest::qWait(20);
+        auto *sub = qobject_cast<QMdiSubWindow *>(e->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        const QRect room(QPoint(0, 0), f->mdiArea()->viewport()->size());
+        EXPECT_TRUE(room.contains(sub->geometry()))
+            << sub->geometry().height() << " high at " << sub->y() << " in a workspace " << room.height() << " high";
+        const QSize least = job::SubWindowMinimum(sub);
+        EXPECT_GE(sub->height(), least.height());
+        EXPECT_GE(sub->width(), least.width());
+    }
+}
+
 // The client each window is designed with (the Part's pixels); every window
 // opens at least at that size, or the MDI area's, and at least at what its
 // controls need.
@@ -807,3 +831,4 @@ TEST_F(EditorWindowSize, AMinimisedWindowChosenInTheWindowListComesBack)
 
 }  // namespace
 }  // namespace apptest
+
