@@ -3,9 +3,10 @@
 source "$(dirname "$0")/scripts_common.sh"
 # The print test runs a print system of its own (cupsd), with a queue through the system PDF
 # printer driver as well, and reads its pages with poppler. The real-X tests run an X server of
-# their own (Xvfb) with a window manager (openbox) and type with xdotool.
+# their own (Xvfb) with a window manager (openbox) and type with xdotool, beside a session bus
+# (dbus-daemon) with the accessibility bus (at-spi2-core) for a screen reader's listener.
 install_missing cups cups-client cups-bsd cups-filters printer-driver-cups-pdf poppler-utils \
-  xvfb openbox xdotool
+  xvfb openbox xdotool dbus-daemon at-spi2-core
 build_all
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD"

@@ -332,6 +332,12 @@ private:
 // late Alt press (its key was first seen before the menu opened, and it
 // reached no control meanwhile) is dropped; Alt pressed anew while a menu is
 // open still closes it.
+// The held press, handed on to the window, is asked about again before a
+// control gets it, as a fresh key would be; the menu bar would take that for
+// Alt going down anew, after the letter, and the release of Alt would then
+// leave the bar waiting for keys unseen (the next key opening the File
+// menu). That second asking is answered here: the key goes on to the
+// control, and the bar goes by the first asking, made when the key went down.
 class LateAltPress : public QObject {
 public:
     using QObject::QObject;
@@ -342,7 +348,13 @@ protected:
         switch (event->type()) {
         case QEvent::ShortcutOverride:
             // The platform asks first, at the moment the key goes down.
-            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Alt && !pending_) {
+            if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Alt)
+                break;
+            if (handedOn_) {
+                event->accept();
+                return true;
+            }
+            if (!pending_) {
                 pending_ = true;
                 menuOpened_ = false;
             }
@@ -353,11 +365,18 @@ protected:
             break;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
+            if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Alt || !pending_)
+                break;
+            // The held press handed on to the window (the platform's own
+            // press comes to it as spontaneous).
+            if (!watched->isWidgetType()) {
+                handedOn_ = event->type() == QEvent::KeyPress && !event->spontaneous() && watched->isWindowType();
+                break;
+            }
             // The window hands the key on to a control (or the open menu):
             // that delivery is the one that counts.
-            if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Alt || !pending_ || !watched->isWidgetType())
-                break;
             pending_ = false;
+            handedOn_ = false;
             if (event->type() == QEvent::KeyPress && std::exchange(menuOpened_, false) &&
                 qobject_cast<QMenu *>(watched))
                 return true;
@@ -371,6 +390,7 @@ protected:
 private:
     bool pending_ = false;     // Alt went down; its press reached no control yet
     bool menuOpened_ = false;  // a menu opened meanwhile
+    bool handedOn_ = false;    // the held press came to the window; no control has it yet
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "common/ui/dialogservice.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
@@ -77,14 +78,21 @@ private:
     std::deque<std::pair<QPointer<QObject>, std::unique_ptr<QKeyEvent>>> held_;
 };
 
-// Alt and a letter, each pressed and let go at once, while a reader listens.
-void quickAltLetter(QWindow *window, int key)
+// Alt and a letter, each pressed and let go at once, while a reader listens
+// (Alt let go last, or first as a quick hand often does); no letter: Alt
+// alone. The X server gives each key the modifiers held before it.
+void quickAltLetter(QWindow *window, int key, bool altLetGoFirst = false)
 {
     ReaderHoldsKeys reader;
-    platformKey(window, Qt::Key_Alt, Qt::AltModifier, true);
-    platformKey(window, key, Qt::AltModifier, true);
-    platformKey(window, key, Qt::AltModifier, false);
-    platformKey(window, Qt::Key_Alt, Qt::NoModifier, false);
+    platformKey(window, Qt::Key_Alt, Qt::NoModifier, true);
+    if (key)
+        platformKey(window, key, Qt::AltModifier, true);
+    if (altLetGoFirst)
+        platformKey(window, Qt::Key_Alt, Qt::AltModifier, false);
+    if (key)
+        platformKey(window, key, altLetGoFirst ? Qt::NoModifier : Qt::AltModifier, false);
+    if (!altLetGoFirst)
+        platformKey(window, Qt::Key_Alt, Qt::AltModifier, false);
     reader.handOn();
 }
 
@@ -176,6 +184,61 @@ TEST_F(MenuKeys, AMenuOpenedByAQuickAltAndLetterStaysOpen)
     platformKey(window, Qt::Key_Alt, Qt::NoModifier, false);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    if (QWidget *menu = QApplication::activePopupWidget())
+        menu->close();
+    closeEditors(*f);
+}
+
+// Alt and a letter of the flat keyboard editor (its Number and Key Sheet
+// Image buttons; N is the Network menu's letter too), quick, while a reader
+// listens, then Down, twenty times, Alt let go last or first: the button
+// has the keyboard, no menu opens, the bar takes no key (the late press of
+// Alt armed the bar anew and its release left the bar waiting, so that Down
+// opened the File menu at New). Alt alone still takes the bar to the File
+// menu.
+TEST_F(MenuKeys, AltAndAnEditorsLetterLeaveTheMenuBarAloneWhileAReaderListens)
+{
+    orvik::TMainForm *f = openSample("ORV101.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+    ASSERT_NE(k.editor, nullptr);
+    QWidget *number = nullptr, *image = nullptr;
+    for (QAbstractButton *b : k.editor->findChildren<QAbstractButton *>()) {
+        if (b->text() == QLatin1String("&Number"))
+            number = b;
+        if (b->text() == QLatin1String("Key Sheet &Image"))
+            image = b;
+    }
+    ASSERT_TRUE(number && image);
+    QWindow *window = f->windowHandle();
+    QMenuBar *bar = f->menuBar();
+    k.editor->findChild<QWidget *>(QStringLiteral("KeyNameGrid"))->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    int faults = 0;
+    for (int round = 0; round < 20; ++round) {
+        const bool n = round % 2 == 0;
+        const bool altFirst = round % 4 >= 2;
+        quickAltLetter(window, n ? Qt::Key_N : Qt::Key_I, altFirst);
+        const bool reached = QApplication::focusWidget() == (n ? number : image);
+        platformClick(window, Qt::Key_Down);
+        QWidget *focus = QApplication::focusWidget();
+        const bool menuOpen = QApplication::activePopupWidget() != nullptr;
+        const bool barTook = bar->activeAction() != nullptr || focus == bar;
+        if (!reached || menuOpen || barTook || !(focus && k.editor->isAncestorOf(focus))) {
+            ++faults;
+            ADD_FAILURE() << "round " << round << (n ? " Alt+N" : " Alt+I") << (altFirst ? ", Alt let go first" : "")
+                          << ": reached " << reached << ", menu open " << menuOpen << ", bar took the key " << barTook
+                          << ", focus on " << focusName().toStdString();
+            for (int i = 0; i < 3 && (QApplication::activePopupWidget() || bar->activeAction()); ++i)
+                platformClick(window, Qt::Key_Escape);
+            number->setFocus(Qt::MouseFocusReason);
+        }
+    }
+    EXPECT_EQ(faults, 0);
+    quickAltLetter(window, 0);
+    platformClick(window, Qt::Key_Down);
+    EXPECT_EQ(QApplication::activePopupWidget(), f->findChild<QMenu *>(QStringLiteral("Menu_File")));
     if (QWidget *menu = QApplication::activePopupWidget())
         menu->close();
     closeEditors(*f);

@@ -2,9 +2,16 @@
 // a display it chooses itself (-displayfd), openbox on it, and xdotool for
 // keys that come through the server as a user's do. Started before the
 // program's QApplication (which then runs on it); both end with the program.
+// Beside them a session bus of the program's own with the accessibility bus
+// on it, as a desktop where a screen reader can run has: the program's
+// accessibility bridge joins it, and once a reader listens, it holds each key
+// press and release back until the bus's registry has reported it.
 #pragma once
 
 #include <QByteArray>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusReply>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,6 +30,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace apptest {
 
 class RealX {
@@ -37,6 +46,30 @@ public:
         x.started_ = true;
         x.failure_ = x.run(screen);
         return x.failure_;
+    }
+    // Empty when the program's session and accessibility buses run; else why
+    // not (a test that needs them skips).
+    static QString readerBus() { return self().readerFailure_; }
+    // A screen reader's listener on the accessibility bus, asking for focus
+    // events, for the rest of the program (once its QApplication runs).
+    // Empty when it listens; else why not.
+    static QString readerListens()
+    {
+        if (!readerBus().isEmpty())
+            return readerBus();
+        QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                          QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+        const QDBusReply<QString> address = QDBusConnection::sessionBus().call(ask);
+        if (!address.isValid() || address.value().isEmpty())
+            return QStringLiteral("no accessibility bus");
+        QDBusConnection bus = QDBusConnection::connectToBus(address.value(), QStringLiteral("orvik-reader"));
+        const QString registry = QStringLiteral("org.a11y.atspi.Registry");
+        QDBusMessage listen = QDBusMessage::createMethodCall(registry, QStringLiteral("/org/a11y/atspi/registry"),
+                                                             registry, QStringLiteral("RegisterEvent"));
+        listen << QStringLiteral("focus:") << QStringList() << QString();
+        if (!bus.isConnected() || bus.call(listen).type() == QDBusMessage::ErrorMessage)
+            return QStringLiteral("the accessibility registry took no listener");
+        return {};
     }
     // Keys as xdotool names them ("alt+n", "Down"), through the server.
     static bool keys(const QStringList &names)
@@ -66,7 +99,111 @@ private:
         static RealX x;
         return x;
     }
-    ~RealX() { stopWindowManager(); }
+    ~RealX()
+    {
+        for (pid_t &p : buses_)
+            if (p > 0) {
+                ::kill(p, SIGTERM);
+                ::waitpid(p, nullptr, 0);
+                p = 0;
+            }
+        if (!runtime_.isEmpty())
+            QDir(runtime_).removeRecursively();
+        stopWindowManager();
+    }
+
+    // A child process of the program's own group, ended with the program:
+    // its output to nothing, descriptor 3 the given one (or none), the
+    // environment given.
+    static pid_t spawn(const QByteArray &program, const std::vector<QByteArray> &args, int fd3,
+                       const std::vector<QByteArray> &env)
+    {
+        std::vector<char *> argv{const_cast<char *>(program.constData())};
+        for (const QByteArray &a : args)
+            argv.push_back(const_cast<char *>(a.constData()));
+        argv.push_back(nullptr);
+        std::vector<char *> envp;
+        for (const QByteArray &e : env)
+            envp.push_back(const_cast<char *>(e.constData()));
+        envp.push_back(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (fd3 >= 0 && fd3 != 3) {
+                ::dup2(fd3, 3);
+                ::close(fd3);
+            }
+            const int devnull = ::open("/dev/null", O_RDWR);
+            ::dup2(devnull, 0);
+            ::dup2(devnull, 1);
+            ::dup2(devnull, 2);
+            ::setpgid(0, 0);
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        return pid;
+    }
+
+    // A line a child writes to the pipe (up to 10 s), without its newline.
+    static QByteArray readLine(int fd)
+    {
+        QByteArray line;
+        QElapsedTimer waited;
+        waited.start();
+        while (!line.endsWith('\n') && waited.elapsed() < 10000) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 200) <= 0)
+                continue;
+            char c;
+            if (::read(fd, &c, 1) != 1)
+                break;
+            line += c;
+        }
+        return line.endsWith('\n') ? line.trimmed() : QByteArray();
+    }
+
+    // The session bus (dbus-daemon) and the accessibility bus (its launcher,
+    // which starts the accessibility registry); the program's bridge always on.
+    QString startReaderBus(const QByteArray &display)
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        QString launcher;
+        for (const char *at : {"/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher"})
+            if (QFile::exists(QLatin1String(at)))
+                launcher = QLatin1String(at);
+        if (daemon.isEmpty() || launcher.isEmpty())
+            return QStringLiteral("needs dbus-daemon and at-spi2-core (./test.sh installs them)");
+        QByteArray runtime = QFile::encodeName(QDir::temp().filePath(QStringLiteral("orvik-bus-XXXXXX")));
+        if (!::mkdtemp(runtime.data()))
+            return QStringLiteral("no folder for the buses");
+        runtime_ = QFile::decodeName(runtime);
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return QStringLiteral("no pipe for the session bus's address");
+        const std::vector<QByteArray> env{"PATH=/usr/bin:/bin", "DISPLAY=" + display, "HOME=" + runtime,
+                                          "XDG_RUNTIME_DIR=" + runtime};
+        buses_[0] = spawn(QFile::encodeName(daemon), {"--session", "--nofork", "--print-address=3"}, fds[1], env);
+        ::close(fds[1]);
+        const QByteArray address = readLine(fds[0]);
+        ::close(fds[0]);
+        if (address.isEmpty())
+            return QStringLiteral("the session bus did not start");
+        std::vector<QByteArray> launcherEnv = env;
+        launcherEnv.push_back("DBUS_SESSION_BUS_ADDRESS=" + address);
+        buses_[1] = spawn(QFile::encodeName(launcher), {"--launch-immediately"}, -1, launcherEnv);
+        // Ready once its bus's socket is there.
+        const QString sockets = runtime_ + QStringLiteral("/at-spi");
+        auto ready = [&sockets] { return !QDir(sockets).entryList(QDir::System | QDir::Files).isEmpty(); };
+        QElapsedTimer waited;
+        waited.start();
+        while (!ready() && waited.elapsed() < 10000)
+            QThread::msleep(20);
+        if (!ready())
+            return QStringLiteral("the accessibility bus did not start");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        return {};
+    }
 
     QString run(QSize screen)
     {
@@ -148,11 +285,15 @@ private:
         QFile::remove(ready);
         if (!up)
             return QStringLiteral("the window manager did not start");
+        readerFailure_ = startReaderBus(display);
         return {};
     }
 
     bool started_ = false;
     QString failure_;
+    QString readerFailure_ = QStringLiteral("no X server");
+    QString runtime_;
+    pid_t buses_[2] = {0, 0};
     pid_t wm_ = 0;
     QProcessEnvironment env_;
 };

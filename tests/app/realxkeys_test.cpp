@@ -11,6 +11,7 @@
 #include "editors/touch/touchform.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -42,12 +43,38 @@ bool waitFor(const std::function<bool()> &done)
     return done();
 }
 
-// The classic flat keyboard editor: Alt+N and Alt+I (its Number and Key
-// Sheet Image buttons), each followed by Down, twenty times: every time the
-// button has the keyboard, no menu opens and the menu bar takes no key (the
-// File menu opened with New chosen about every other time).
+// A key press or release that a screen reader's bridge held back and hands
+// on to the window now (the X server's own come to it as spontaneous).
+class HandedOnKeys : public QObject {
+public:
+    HandedOnKeys() { qApp->installEventFilter(this); }
+    ~HandedOnKeys() override { qApp->removeEventFilter(this); }
+    int count = 0;
+    int lastKey = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && !event->spontaneous() &&
+            watched->isWindowType()) {
+            ++count;
+            lastKey = event->type() == QEvent::KeyRelease ? static_cast<QKeyEvent *>(event)->key() : 0;
+        }
+        return false;
+    }
+};
+
+// The classic flat keyboard editor while a screen reader listens (the
+// program's bridge then holds each key back until the reader's registry has
+// seen it): Alt+N and Alt+I (its Number and Key Sheet Image buttons), each
+// followed by Down, twenty times: every time the button has the keyboard, no
+// menu opens and the menu bar takes no key (the File menu opened with New
+// chosen about every other time: the held Alt press, handed on after the
+// letter, armed the bar anew, and its release left the bar waiting).
 TEST_F(RealXKeys, AltAndAnEditorsLetterLeaveTheMenuBarAlone)
 {
+    if (!RealX::readerBus().isEmpty())
+        GTEST_SKIP() << RealX::readerBus().toStdString();
     orvik::TMainForm *f = openSample("ORV101.EDF");
     if (!f)
         GTEST_SKIP() << "no sample job in the program folder";
@@ -65,6 +92,9 @@ TEST_F(RealXKeys, AltAndAnEditorsLetterLeaveTheMenuBarAlone)
     f->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f));
     k.editorSub->setFocus();
+    const QString listening = RealX::readerListens();
+    ASSERT_TRUE(listening.isEmpty()) << listening.toStdString();
+    HandedOnKeys handedOn;
     QMenuBar *bar = f->menuBar();
     int faults = 0;
     for (int round = 0; round < 20; ++round) {
@@ -73,6 +103,9 @@ TEST_F(RealXKeys, AltAndAnEditorsLetterLeaveTheMenuBarAlone)
         ASSERT_TRUE(RealX::keys({n ? QStringLiteral("alt+n") : QStringLiteral("alt+i")}));
         const bool reached = waitFor([&] { return QApplication::focusWidget() == target; });
         ASSERT_TRUE(RealX::keys({QStringLiteral("Down")}));
+        // Until the reader has let the last key go.
+        waitFor([&] { return handedOn.lastKey == Qt::Key_Down; });
+        handedOn.lastKey = 0;
         QTest::qWait(25);
         QWidget *focus = QApplication::focusWidget();
         const bool menuOpen = QApplication::activePopupWidget() != nullptr;
@@ -84,11 +117,13 @@ TEST_F(RealXKeys, AltAndAnEditorsLetterLeaveTheMenuBarAlone)
             // Back to the editor for the next round.
             for (int i = 0; i < 3 && (QApplication::activePopupWidget() || bar->activeAction()); ++i) {
                 RealX::keys({QStringLiteral("Escape")});
-                QTest::qWait(20);
+                waitFor([&] { return handedOn.lastKey == Qt::Key_Escape; });
             }
         }
     }
     EXPECT_EQ(faults, 0);
+    // The bridge held the keys back for the reader.
+    EXPECT_GT(handedOn.count, 0);
     closeEditors(*f);
 }
 
