@@ -192,9 +192,40 @@ std::size_t rowStart(std::string_view text, std::size_t from)
     return std::string_view::npos;
 }
 
+// Sheet text as it is inflated: filled without clearing it first, and kept
+// for the next piece once a piece is read.
+class Text {
+public:
+    std::string_view view() const { return {bytes_.get(), size_}; }
+    std::size_t size() const { return size_; }
+    // Room for more bytes at the end; resize() then tells how many were put there.
+    char* room(std::size_t more)
+    {
+        if (size_ + more > capacity_) {
+            const std::size_t capacity = std::max(size_ + more, capacity_ * 2);
+            auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+            std::memcpy(bytes.get(), bytes_.get(), size_);
+            bytes_ = std::move(bytes);
+            capacity_ = capacity;
+        }
+        return bytes_.get() + size_;
+    }
+    void resize(std::size_t size) { size_ = size; }
+    void assign(std::string_view text)
+    {
+        size_ = 0;
+        std::memcpy(room(text.size()), text.data(), text.size());
+        size_ = text.size();
+    }
+
+private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0, capacity_ = 0;
+};
+
 struct Piece {
     enum State { Waiting, Read, Unsure };
-    std::string text;  // from a row start (the first: from after <sheetData>) to the next cut, or to the end
+    Text text;  // from a row start (the first: from after <sheetData>) to the next cut, or to the end
     bool first = false;
     bool last = false;
     std::string notes;
@@ -204,7 +235,7 @@ struct Piece {
 // The sheet handler as it reads one piece: it also notes what the cutting
 // cannot be sure of.
 struct PieceHandler : SheetHandler<CellNotes> {
-    int frontStarts = 0;   // elements the front starts
+    int frontStarts = 0;  // elements the front starts
     int starts = 0;
     bool rowNumberNeeded = false;
     bool unsure = false;
@@ -226,8 +257,9 @@ struct PieceHandler : SheetHandler<CellNotes> {
     }
 };
 
-bool readPiece(const Front& front, const std::string& back, const CellFormats& formats, const CellSink& sink,
-               Piece& piece)
+// Parses a piece with the worker's parser, set up afresh.
+bool readPiece(XML_Parser parser, const Front& front, const std::string& back, const CellFormats& formats,
+               const CellSink& sink, Piece& piece)
 {
     CellNotes notes(sink, piece.notes);
     PieceHandler h(notes);
@@ -237,17 +269,35 @@ bool readPiece(const Front& front, const std::string& back, const CellFormats& f
     h.date1904 = formats.date1904;
     h.frontStarts = front.starts;
     h.rowNumberNeeded = !piece.first;
-    Parser<PieceHandler> p(h);
-    XML_SetCommentHandler(p.get(), [](void* u, const char*) { static_cast<PieceHandler*>(u)->doubt(); });
+    h.parser = parser;
+    XML_SetUserData(parser, &h);
+    XML_SetElementHandler(
+        parser,
+        [](void* u, const char* name, const char** atts) { static_cast<PieceHandler*>(u)->start(localName(name), atts); },
+        [](void* u, const char* name) { static_cast<PieceHandler*>(u)->end(localName(name)); });
+    XML_SetCharacterDataHandler(parser, [](void* u, const char* s, int len) {
+        static_cast<PieceHandler*>(u)->text(std::string_view(s, std::size_t(len)));
+    });
+    XML_SetCommentHandler(parser, [](void* u, const char*) { static_cast<PieceHandler*>(u)->doubt(); });
     XML_SetProcessingInstructionHandler(
-        p.get(), [](void* u, const char*, const char*) { static_cast<PieceHandler*>(u)->doubt(); });
-    XML_SetStartCdataSectionHandler(p.get(), [](void* u) { static_cast<PieceHandler*>(u)->doubt(); });
+        parser, [](void* u, const char*, const char*) { static_cast<PieceHandler*>(u)->doubt(); });
+    XML_SetStartCdataSectionHandler(parser, [](void* u) { static_cast<PieceHandler*>(u)->doubt(); });
     XML_SetStartDoctypeDeclHandler(
-        p.get(), [](void* u, const char*, const char*, const char*, int) { static_cast<PieceHandler*>(u)->doubt(); });
-    auto parse = [&p](const std::string& text, bool final) {
-        return XML_Parse(p.get(), text.data(), int(text.size()), final ? XML_TRUE : XML_FALSE) == XML_STATUS_OK;
+        parser, [](void* u, const char*, const char*, const char*, int) { static_cast<PieceHandler*>(u)->doubt(); });
+    // In slices, as the one parser is given the sheet: the parser's own buffer
+    // stays small.
+    auto parse = [parser](std::string_view text, bool final) {
+        constexpr std::size_t kSlice = std::size_t(1) << 16;
+        do {
+            const std::size_t n = std::min(text.size(), kSlice);
+            const bool end = final && n == text.size();
+            if (XML_Parse(parser, text.data(), int(n), end ? XML_TRUE : XML_FALSE) != XML_STATUS_OK)
+                return false;
+            text.remove_prefix(n);
+        } while (!text.empty());
+        return true;
     };
-    if (!parse(front.text, false) || !parse(piece.text, piece.last) || (!piece.last && !parse(back, true)))
+    if (!parse(front.text, false) || !parse(piece.text.view(), piece.last) || (!piece.last && !parse(back, true)))
         return false;
     if (h.stop || h.unsure || h.broken)
         return false;
@@ -270,12 +320,12 @@ public:
     PieceQueue(const Front& front, const CellFormats& formats, const CellSink& sink)
         : front_(front), formats_(formats), sink_(sink)
     {
-        for (auto it = front.open.rbegin(); it != front.open.rend(); ++it)
-            back_ += "</" + *it + ">";
     }
-    // False when no thread can be started.
+    // Starts the threads once the front is read; false when none can be started.
     bool start(int workers)
     {
+        for (auto it = front_.open.rbegin(); it != front_.open.rend(); ++it)
+            back_ += "</" + *it + ">";
         try {
             for (int i = 0; i < workers; ++i)
                 threads_.emplace_back([this] { work(); });
@@ -295,6 +345,20 @@ public:
     }
 
     std::size_t inFlight() const { return order_.size(); }
+
+    // A piece to fill: one handed on before, with its memory, when there is one.
+    std::unique_ptr<Piece> fresh()
+    {
+        if (spare_.empty())
+            return std::make_unique<Piece>();
+        std::unique_ptr<Piece> piece = std::move(spare_.back());
+        spare_.pop_back();
+        piece->text.resize(0);
+        piece->notes.clear();
+        piece->first = piece->last = false;
+        piece->state = Piece::Waiting;
+        return piece;
+    }
 
     void add(std::unique_ptr<Piece> piece)
     {
@@ -320,17 +384,21 @@ public:
         }
         if (state == Piece::Waiting)
             return true;
-        const std::unique_ptr<Piece> piece = std::move(order_.front());
+        std::unique_ptr<Piece> piece = std::move(order_.front());
         order_.pop_front();
         if (state == Piece::Unsure || !CellNotes::handTo(piece->notes, sink))
             return false;
         ++handed;
+        spare_.push_back(std::move(piece));
         return true;
     }
 
 private:
     void work()
     {
+        // One parser for every piece this thread reads: its memory is kept.
+        const std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreate(nullptr),
+                                                                             XML_ParserFree);
         for (;;) {
             Piece* piece = nullptr;
             {
@@ -341,9 +409,8 @@ private:
                 piece = waiting_.front();
                 waiting_.pop_front();
             }
-            const bool read = readPiece(front_, back_, formats_, sink_, *piece);
-            // The text is not needed any more: memory follows the pieces in flight.
-            std::string().swap(piece->text);
+            XML_ParserReset(parser.get(), nullptr);
+            const bool read = parser && readPiece(parser.get(), front_, back_, formats_, sink_, *piece);
             {
                 std::lock_guard lock(mutex_);
                 piece->state = read ? Piece::Read : Piece::Unsure;
@@ -359,7 +426,9 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_, read_;
     std::deque<Piece*> waiting_;
-    std::deque<std::unique_ptr<Piece>> order_;  // touched by the main thread only
+    // Touched by the main thread only.
+    std::deque<std::unique_ptr<Piece>> order_;
+    std::vector<std::unique_ptr<Piece>> spare_;
     bool quit_ = false;
     std::vector<std::thread> threads_;
 };
@@ -386,80 +455,70 @@ bool ReadCellsInPieces(zip_t* zip, const std::string& part, const CellFormats& f
     const ZipFile file{zip_fopen(zip, part.c_str(), ZIP_FL_NOCASE)};
     if (!file.file || workers < 1)
         return false;
-    std::string text;
     bool atEnd = false;
-    // Appends what the part inflates to next; false on a read error.
-    auto readMore = [&]() {
+    // Appends what the part inflates to next to text; false on a read error.
+    auto readMore = [&](Text& text) {
         constexpr std::size_t kChunk = std::size_t(1) << 16;
-        const std::size_t had = text.size();
-        text.resize(had + kChunk);
-        const zip_int64_t n = zip_fread(file.file, text.data() + had, kChunk);
-        text.resize(had + std::size_t(std::max<zip_int64_t>(n, 0)));
+        const zip_int64_t n = zip_fread(file.file, text.room(kChunk), kChunk);
+        if (n > 0)
+            text.resize(text.size() + std::size_t(n));
         atEnd = n == 0;
         return n >= 0;
     };
 
-    // The front: the sheet's text up to and with <sheetData>, within the first MB.
     Front front;
+    PieceQueue queue(front, formats, sink);
+    std::unique_ptr<Piece> piece = queue.fresh();
+    piece->first = true;
+    // The front: the sheet's text up to and with <sheetData>, within the first MB.
     std::size_t end = std::string::npos;
     while (end == std::string::npos) {
-        if (!readMore() || atEnd || text.size() > (std::size_t(1) << 20))
+        if (!readMore(piece->text) || atEnd || piece->text.size() > (std::size_t(1) << 20))
             return false;
-        end = frontEnd(text);
+        end = frontEnd(piece->text.view());
     }
     if (end == 0)
         return false;
-    front.text = text.substr(0, end);
-    text.erase(0, end);
-    if (!readFront(front))
+    front.text = piece->text.view().substr(0, end);
+    const std::string rest(piece->text.view().substr(end));
+    piece->text.assign(rest);
+    if (!readFront(front) || !queue.start(workers))
         return false;
 
     int handed = 0;
-    {
-        PieceQueue queue(front, formats, sink);
-        if (!queue.start(workers))
-            return false;
-        const std::size_t mostInFlight = std::size_t(workers) * 2 + 1;
-        bool first = true;
-        for (;;) {
-            // As many pieces as the text read holds.
-            for (std::size_t cut; text.size() > pieceBytes && (cut = rowStart(text, pieceBytes)) != std::string::npos;) {
-                auto piece = std::make_unique<Piece>();
-                piece->text = std::move(text);
-                text.reserve(pieceBytes + (std::size_t(1) << 17));
-                text.assign(piece->text, cut);
-                piece->text.resize(cut);
-                piece->first = first;
-                first = false;
-                queue.add(std::move(piece));
-                while (queue.inFlight() >= mostInFlight)
-                    if (!queue.handOn(sink, true, handed))
-                        return false;
-            }
-            // A row far longer than a piece is not cut.
-            if (text.size() > pieceBytes + (std::size_t(16) << 20))
-                return false;
-            // What is read already is handed on without waiting.
-            for (int before = -1; queue.inFlight() > 0 && before != handed;) {
-                before = handed;
-                if (!queue.handOn(sink, false, handed))
+    const std::size_t mostInFlight = std::size_t(workers) * 2 + 1;
+    for (;;) {
+        // As many pieces as the text read holds.
+        for (std::size_t cut; piece->text.size() > pieceBytes &&
+                              (cut = rowStart(piece->text.view(), pieceBytes)) != std::string::npos;) {
+            std::unique_ptr<Piece> next = queue.fresh();
+            next->text.assign(piece->text.view().substr(cut));
+            piece->text.resize(cut);
+            queue.add(std::move(piece));
+            piece = std::move(next);
+            while (queue.inFlight() >= mostInFlight)
+                if (!queue.handOn(sink, true, handed))
                     return false;
-            }
-            if (!readMore())
-                return false;
-            if (atEnd) {
-                auto piece = std::make_unique<Piece>();
-                piece->text = std::move(text);
-                piece->first = first;
-                piece->last = true;
-                queue.add(std::move(piece));
-                break;
-            }
         }
-        while (queue.inFlight() > 0)
-            if (!queue.handOn(sink, true, handed))
+        // A row far longer than a piece is not cut.
+        if (piece->text.size() > pieceBytes + (std::size_t(16) << 20))
+            return false;
+        // What is read already is handed on without waiting.
+        for (int before = -1; queue.inFlight() > 0 && before != handed;) {
+            before = handed;
+            if (!queue.handOn(sink, false, handed))
                 return false;
+        }
+        if (!readMore(piece->text))
+            return false;
+        if (atEnd)
+            break;
     }
+    piece->last = true;
+    queue.add(std::move(piece));
+    while (queue.inFlight() > 0)
+        if (!queue.handOn(sink, true, handed))
+            return false;
     threads.pieces = handed;
     return true;
 }
