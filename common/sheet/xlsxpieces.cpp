@@ -51,7 +51,8 @@ public:
     bool merged(int firstRow, int firstColumn, int lastRow, int lastColumn)
     {
         put('m', firstRow, firstColumn);
-        put('m', lastRow, lastColumn);
+        putNumber(lastRow);
+        putNumber(lastColumn);
         return true;
     }
 
@@ -60,14 +61,14 @@ public:
     static bool handTo(std::string_view notes, CellSink& sink);
 
 private:
-    void put(char kind, int a, int b)
+    // A note: its kind, a row and a column.
+    void put(char kind, int row, int column)
     {
-        char bytes[1 + 2 * sizeof(int)];
-        bytes[0] = kind;
-        std::memcpy(bytes + 1, &a, sizeof a);
-        std::memcpy(bytes + 1 + sizeof a, &b, sizeof b);
-        notes_.append(bytes, sizeof bytes);
+        notes_.push_back(kind);
+        putNumber(row);
+        putNumber(column);
     }
+    void putNumber(int n) { notes_.append(reinterpret_cast<const char*>(&n), sizeof n); }
 
     const CellSink& sink_;
     std::string& notes_;
@@ -98,11 +99,10 @@ bool CellNotes::handTo(std::string_view notes, CellSink& sink)
             if (!sink.present(a, b))
                 return false;
         } else {
-            int c = 0, d = 0;
-            ++p;
-            take(c);
-            take(d);
-            sink.merged(a, b, c, d);
+            int lastRow = 0, lastColumn = 0;
+            take(lastRow);
+            take(lastColumn);
+            sink.merged(a, b, lastRow, lastColumn);
         }
     }
     return true;
@@ -409,8 +409,13 @@ private:
                 piece = waiting_.front();
                 waiting_.pop_front();
             }
-            XML_ParserReset(parser.get(), nullptr);
-            const bool read = parser && readPiece(parser.get(), front_, back_, formats_, sink_, *piece);
+            bool read = false;
+            try {
+                read = parser && XML_ParserReset(parser.get(), nullptr) &&
+                       readPiece(parser.get(), front_, back_, formats_, sink_, *piece);
+            } catch (const std::exception&) {
+                // Left to the one parser, which meets the same in the caller's thread.
+            }
             {
                 std::lock_guard lock(mutex_);
                 piece->state = read ? Piece::Read : Piece::Unsure;
