@@ -413,8 +413,9 @@ private:
             try {
                 read = parser && XML_ParserReset(parser.get(), nullptr) &&
                        readPiece(parser.get(), front_, back_, formats_, sink_, *piece);
-            } catch (const std::exception&) {
-                // Left to the one parser, which meets the same in the caller's thread.
+            } catch (...) {
+                // Left to the one parser, which meets the same in the caller's thread;
+                // the piece is marked either way, so that nobody waits for it.
             }
             {
                 std::lock_guard lock(mutex_);
