@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+#include <cstddef>
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -21,6 +23,8 @@ public:
     // of converting others and report them through present()).
     bool wantRow(int row) const { return row >= 0 && (maxRows_ < 0 || row < maxRows_); }
     bool wantColumn(int column) const;
+    // Whether every row is wanted (no row limit).
+    bool everyRow() const { return maxRows_ < 0; }
     // A cell with a value and its SheetTable::Mark bits. Rows come in ascending order, columns ascending
     // within a row; false when the order is broken (a damaged file).
     bool cell(int row, int column, std::string_view text, char marks = 0);
@@ -98,7 +102,18 @@ std::string DateCellText(double serial, std::string_view format, bool date1904 =
 SheetStatus Failure(SheetError error, const std::string& detail = {});
 
 SheetStatus ReadCsv(const QString& path, CellSink& sink);
-SheetStatus ReadXlsx(const QString& path, CellSink& sink);
+// How ReadXlsx reads the cells of a large sheet on several threads: the
+// sheet's XML is cut at row starts into pieces, each piece is parsed apart and
+// the cells are handed to the sink in order. A sheet whose cutting it cannot be
+// sure of (markup other than elements between the rows, a row without its
+// number, bad XML) and a read of the first rows only go through one parser.
+struct XlsxThreads {
+    std::size_t pieceBytes = std::size_t(1) << 20;   // sheet XML per piece, at least
+    std::size_t minimumBytes = std::size_t(4) << 20;  // a smaller sheet is read on the calling thread
+    int workers = 0;  // threads parsing pieces; 0: one per processor the process may use, at most 4
+    int pieces = 0;   // set by the read: the pieces the cells came in (0: read by one parser)
+};
+SheetStatus ReadXlsx(const QString& path, CellSink& sink, XlsxThreads* threads = nullptr);
 SheetStatus ReadXls(const QString& path, CellSink& sink);
 
 }  // namespace sheet::detail

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -26,6 +27,9 @@ struct SheetWriter::Impl {
     lxw_row_t row = 0;
     std::vector<std::size_t> widths;  // characters per column
     std::string utf8;                 // the cell being written, reused
+    // The stream buffer of the library's temporary file of rows: it needs to
+    // outlive the workbook.
+    std::unique_ptr<char[]> rowBuffer;
     bool failed = false;
 
     void discard()
@@ -73,6 +77,15 @@ SheetStatus SheetWriter::open(const QString& path)
     if (!d_->book || !d_->sheet) {
         d_->discard();
         return detail::Failure(SheetError::WriteFailed);
+    }
+    // The rows go through a temporary file, written as they come and read back
+    // when the workbook is closed: in large blocks rather than the stream's
+    // usual 4 KB (set before the file is first used).
+    if (FILE* rows = d_->sheet->optimize_tmpfile) {
+        constexpr std::size_t kRowBuffer = std::size_t(1) << 20;
+        auto buffer = std::make_unique_for_overwrite<char[]>(kRowBuffer);
+        if (std::setvbuf(rows, buffer.get(), _IOFBF, kRowBuffer) == 0)
+            d_->rowBuffer = std::move(buffer);
     }
     return {};
 }
