@@ -152,6 +152,11 @@ void TCustomStringGrid::setFixedCols(int count)
         viewport()->stackUnder(frozen_);
         connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(), &QAbstractSlider::setValue);
         connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
+        // Rows added below the last: the grid may scroll to them before the
+        // fixed view's own range has grown, which held it short; it follows
+        // once its range has grown.
+        connect(frozen_->verticalScrollBar(), &QAbstractSlider::rangeChanged, this,
+                [this] { frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value()); });
         connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { updateFrozen(); });
         connect(verticalHeader(), &QHeaderView::sectionResized, this,
                 [this](int section, int, int size) { frozen_->setRowHeight(section, size); });

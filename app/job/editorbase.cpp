@@ -310,7 +310,13 @@ WorkspaceScrollArea::WorkspaceScrollArea(QWidget* parent) : QScrollArea(parent)
     // A control that takes the focus (by Tab, a mnemonic or the program) is
     // scrolled into view.
     watchFocusReasons();
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        // A click on a part of the window that takes no focus (this scroll
+        // bar's arrows, a label) passes the focus through the window's frame
+        // back to the control that had it: the view stays where it was
+        // scrolled to.
+        if (old && old->isAncestorOf(this))
+            return;
         // The whole control, not only its text cursor; the top left of one
         // larger than the view. A control clicked where it shows stays where
         // it is: the place clicked does not move away under the mouse (a

@@ -181,7 +181,12 @@ public:
         setWidgetResizable(true);
         setFocusPolicy(Qt::NoFocus);
         viewport()->setFocusPolicy(Qt::NoFocus);
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            // The focus given back by the window's frame after a click on a
+            // part that takes none (this scroll bar's arrows) leaves the view
+            // where it was scrolled to.
+            if (old && old->isAncestorOf(this))
+                return;
             if (now && widget() && widget()->isAncestorOf(now))
                 ensureWidgetVisible(now, 0, 0);
         });

@@ -24,6 +24,7 @@
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 
 #include <sstream>
@@ -267,6 +268,37 @@ TEST_F(PluDialogWindows, SinglePluAddsOnePluWhateverTheHiddenEndCodeHolds)
         EXPECT_EQ(linesWith(saved, "9010:R" + code14(n) + "\t").size(), 1u) << n;
     for (int n = 501; n <= 510; ++n)
         EXPECT_TRUE(linesWith(saved, "9010:R" + code14(n) + "\t").empty()) << n;
+}
+
+// Ranges of PLUs added below the grid's rows: the grid shows the last one
+// added (after the second range it stayed where the first had ended), and the
+// fixed PLU Code column beside it scrolls with the rows (it stayed at the
+// top, so each row read the code of another PLU).
+TEST_F(PluDialogWindows, TheCodeColumnScrollsWithTheRowsARangeAdded)
+{
+    orvik::TMainForm *f = openSample("ORVK220.EDF", QStringLiteral("K.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    QAbstractItemView *grid = plu->DataGrid();
+    auto *codes = grid->findChild<QTableView *>(QStringLiteral("FixedColumns"));
+    ASSERT_NE(codes, nullptr);
+    for (auto [from, to] : {std::pair{"200", "600"}, std::pair{"700", "750"}}) {
+        SCOPED_TRACE(to);
+        fromButton<editors::TEditPluAddForm>(plu, "NewBtn", [&](editors::TEditPluAddForm *d) {
+            clickButton(kid<QRadioButton>(d, "RngRadio"));
+            typeInto(kid<QLineEdit>(d, "PluCdSt"), QString::fromLatin1(from));
+            typeInto(kid<QLineEdit>(d, "PluCdEd"), QString::fromLatin1(to));
+            QTest::mouseClick(kid<QPushButton>(d, "OkBtn"), Qt::LeftButton);
+        });
+        QTest::qWait(20);
+        const QModelIndex current = grid->currentIndex();
+        const QRect row = grid->visualRect(current);
+        ASSERT_TRUE(grid->viewport()->rect().contains(row.center())) << "the row added last is not in view";
+        const QPoint besideRow = codes->viewport()->mapFromGlobal(grid->viewport()->mapToGlobal(row.center()));
+        EXPECT_EQ(codes->indexAt(QPoint(4, besideRow.y())).row(), current.row());
+    }
 }
 
 TEST_F(PluDialogWindows, ANameWithCodesTheCharacterTableLacksKeepsItsBytesWhenThePriceIsSaved)

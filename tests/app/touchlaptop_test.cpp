@@ -15,7 +15,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace apptest {
@@ -99,6 +101,50 @@ TEST_P(TouchWindowRoom, EveryTouchWindowLiesBesideItsCanvasWithEveryControlReach
         }
         EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
     }
+}
+
+
+class PanelArrows : public EditorWindowSize {
+protected:
+    PanelArrows() { screen_ = QSize(1024, 768); }
+};
+
+// Clicks on the down arrow of a scrolled panel, the focus on one of its
+// controls: the panel scrolls to its foot and stays there (each click passed
+// the focus through the window's frame back to the control, which scrolled
+// the panel back to it). The touch window's panel, a key chosen on the
+// canvas, and the PLU window's pane, its name typed into.
+TEST_F(PanelArrows, ThePanelsScrollBarArrowScrollsPastTheFocusedControl)
+{
+    auto scrollsToFoot = [](QScrollArea *scroll) {
+        QScrollBar *bar = scroll->verticalScrollBar();
+        EXPECT_GT(bar->maximum(), 0);
+        const QPoint arrow(bar->width() / 2, bar->height() - 4);
+        for (int i = 0; i < 100 && bar->value() < bar->maximum(); ++i)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, arrow);
+        EXPECT_EQ(bar->value(), bar->maximum());
+    };
+    orvik::TMainForm *f = openSample("ORVK210.EDF");
+    ASSERT_NE(f, nullptr);
+    auto *w = qobject_cast<touch::TEditTouchTovelForm *>(openFromMenu(*f, "AEdit_TouchREG"));
+    ASSERT_NE(w, nullptr);
+    QTest::qWait(20);
+    QTest::mouseClick(w->EditKeyImageForm()->KeyCav(), Qt::LeftButton, {}, w->KeyImageCellRect(2, 1).center());
+    QTest::qWait(10);
+    ASSERT_TRUE(w->isAncestorOf(QApplication::focusWidget()));
+    scrollsToFoot(w->findChild<QScrollArea *>(QStringLiteral("PanelScroll")));
+    closeEditors(*f);
+
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    qobject_cast<QMdiSubWindow *>(plu->parentWidget())->resize(700, 400);
+    QTest::qWait(20);
+    auto *name = plu->findChild<QLineEdit *>(QStringLiteral("PluNameEdt"));
+    ASSERT_NE(name, nullptr);
+    QTest::mouseClick(name, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    scrollsToFoot(plu->findChild<QScrollArea *>(QStringLiteral("PaneScroll")));
+    closeEditors(*f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TouchWindowRoom, ::testing::Values(QSize(1024, 768), QSize(1600, 1000)),
