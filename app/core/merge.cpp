@@ -4,6 +4,7 @@
 #include "edffile.h"
 #include "jobfamily.h"
 #include "presetline.h"
+#include "savereads.h"
 
 #include "common/filelayer.h"
 #include "common/filereplace.h"
@@ -566,7 +567,8 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
                     const MergeProgress &progress, MergeReport *report)
 {
     std::string modBytes;
-    std::string oldEdf;
+    // The job as it was: read once, shared with the save's caption pass.
+    std::shared_ptr<const std::string> oldEdf;
     long long oldSedSize = -1;   // the send file's length before the append; -1: there was none
     const std::string backup = SideFilePath(edfFile, JobFileRole::PreviousVersion);
     int stage = 0;   // 1: backup written, 2: EDF rewritten, 3: send file appended to
@@ -593,7 +595,8 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         if (!common::CanReplaceFile(corefiles::qpath(edfFile), &why)
             || !common::CanReplaceFile(corefiles::qpath(sedFile), &why))
             return fail(why.toLocal8Bit().toStdString());
-        if (!corefiles::readAll(edfFile, oldEdf))
+        oldEdf = ReadJobFile(edfFile);
+        if (!oldEdf)
             return fail(edfFile + ": " + common::GetFormText(10, 901, 120));
         // The pending record lines; an empty line is nothing left out.
         std::vector<std::string_view> pending;
@@ -619,12 +622,12 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         // The job file is replaced whole, never changed in place: the backup
         // can be its old file under a second name, without a copy.
         if (!common::LinkFileAtomic(corefiles::qpath(edfFile), corefiles::qpath(backup)))
-            corefiles::replaceAll(backup, oldEdf);
+            corefiles::replaceAll(backup, *oldEdf);
         stage = 1;
         // The job file was read once; its lines are views of those bytes.
         {
             Merger merger(pending, progress);
-            const std::vector<std::string_view> lines = SplitLines(oldEdf, true);
+            const std::vector<std::string_view> lines = SplitLines(*oldEdf, true);
             QString error;
             if (!common::ReplaceFileAtomicWith(
                     corefiles::qpath(edfFile),
@@ -652,7 +655,7 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         }
         try {
             if (stage >= 2)
-                putBack(edfFile, true, oldEdf);
+                putBack(edfFile, true, *oldEdf);
         } catch (const std::exception &) {
             // The .~ed still holds the job as it was.
         }

@@ -543,7 +543,7 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
             rows.emplace_back(line);
             out.WrittenRows.push_back(r);
             if (status::HasName(after))
-                out.NameChanged.emplace_back(std::string(code), std::string(name.empty() ? code : name));
+                out.NameChanged.push_back(out.Codes.size());
         }
         out.Codes.emplace_back(code);
         out.Names.emplace_back(name);
