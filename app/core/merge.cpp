@@ -11,6 +11,9 @@
 #include "common/texttable.h"
 
 #include <fcntl.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +25,14 @@
 namespace orvik {
 
 namespace {
+
+// Room for n items, the whole 2 MiB pages of a large one backed by huge
+// pages: fewer page faults when it is first filled.
+template <typename T> void reserveLarge(std::vector<T> &v, size_t n)
+{
+    v.reserve(n);
+    common::AdviseLargeBuffer(v.data(), v.capacity() * sizeof(T));
+}
 
 // A record line begins with four digits and a colon; anything else is carried
 // through unchanged and never matched.
@@ -142,9 +153,11 @@ constexpr int kPluRecord = 9010;
 // line has no S field or an empty one.
 bool findStockValue(std::string_view line, size_t &from, size_t &to)
 {
-    for (size_t tab = line.find('\t'); tab != std::string_view::npos; tab = line.find('\t', tab + 1)) {
-        if (tab + 1 < line.size() && line[tab + 1] == 'S') {
-            from = tab + 2;
+    // The first TAB followed by "S" is the first "S" after a TAB: a PLU line
+    // has a dozen TABs before its S field and few other letters S.
+    for (size_t s = line.find('S', 1); s != std::string_view::npos; s = line.find('S', s + 1)) {
+        if (line[s - 1] == '\t') {
+            from = s + 1;
             to = std::min(line.find('\t', from), line.size());
             return to > from;
         }
@@ -202,11 +215,12 @@ class Merger {
 public:
     Merger(const std::vector<std::string_view> &lines, const MergeProgress &progress) : progress_(progress)
     {
-        held_.reserve(lines.size());
-        slots_.reserve(lines.size());
+        reserveLarge(held_, lines.size());
+        reserveLarge(slots_, lines.size());
         size_t buckets = 64;
         while (buckets < lines.size() * 2)
             buckets *= 2;
+        reserveLarge(buckets_, buckets);
         buckets_.assign(buckets, kNone);
         bucketMask_ = buckets - 1;
         for (std::string_view line : lines) {
@@ -255,7 +269,7 @@ public:
     bool run(const std::vector<std::string_view> &edf, const common::FilePieceWriter &put)
     {
         std::vector<std::string_view> copied;
-        copied.reserve(edf.size() + held_.size());
+        reserveLarge(copied, edf.size() + held_.size());
         if (progress_.setRange)
             progress_.setRange(0, int(edf.size()));
         for (size_t i = 0; i < edf.size(); ++i) {
@@ -453,8 +467,20 @@ private:
 // register.
 bool isPendingRecord(std::string_view line)
 {
-    for (const char c : line) {
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
+    const char *p = line.data();
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a byte below 0x20 has none of its top three bits.
+    const __m128i top = _mm_set1_epi8(char(0xE0)), zero = _mm_setzero_si128(), tab = _mm_set1_epi8('\t');
+    for (; i + 16 <= line.size(); i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i control = _mm_andnot_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(_mm_and_si128(v, top), zero));
+        if (_mm_movemask_epi8(control) != 0)
+            return false;
+    }
+#endif
+    for (; i < line.size(); ++i) {
+        if (static_cast<unsigned char>(p[i]) < 0x20 && p[i] != '\t')
             return false;
     }
     if (isRecordLine(line))
@@ -491,7 +517,7 @@ void appendSendLines(const std::string &sedFile, const std::vector<std::string_v
 {
     static constexpr std::string_view kCrLf = "\r\n";
     std::vector<std::string_view> pieces;
-    pieces.reserve(lines.size() * 2);
+    reserveLarge(pieces, lines.size() * 2);
     for (std::string_view line : lines) {
         pieces.push_back(line);
         pieces.push_back(kCrLf);
@@ -568,7 +594,7 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
 {
     std::string modBytes;
     // The job as it was: read once, shared with the save's caption pass.
-    std::shared_ptr<const std::string> oldEdf;
+    std::shared_ptr<const JobFileText> oldEdf;
     long long oldSedSize = -1;   // the send file's length before the append; -1: there was none
     const std::string backup = SideFilePath(edfFile, JobFileRole::PreviousVersion);
     int stage = 0;   // 1: backup written, 2: EDF rewritten, 3: send file appended to
@@ -599,14 +625,16 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         if (!oldEdf)
             return fail(edfFile + ": " + common::GetFormText(10, 901, 120));
         // The pending record lines; an empty line is nothing left out.
-        std::vector<std::string_view> pending;
+        std::vector<std::string_view> pending = SplitLines(modBytes, false);
         long long leftOut = 0;
-        for (std::string_view line : SplitLines(modBytes, false)) {
-            if (isPendingRecord(line))
-                pending.push_back(line);
-            else if (!line.empty())
+        size_t kept = 0;
+        for (size_t i = 0; i < pending.size(); ++i) {
+            if (isPendingRecord(pending[i]))
+                pending[kept++] = pending[i];
+            else if (!pending[i].empty())
                 ++leftOut;
         }
+        pending.resize(kept);
         if (report) {
             report->leftOut = leftOut;
             if (!cut.empty())
@@ -622,12 +650,12 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         // The job file is replaced whole, never changed in place: the backup
         // can be its old file under a second name, without a copy.
         if (!common::LinkFileAtomic(corefiles::qpath(edfFile), corefiles::qpath(backup)))
-            corefiles::replaceAll(backup, *oldEdf);
+            corefiles::replaceAll(backup, oldEdf->bytes);
         stage = 1;
         // The job file was read once; its lines are views of those bytes.
         {
             Merger merger(pending, progress);
-            const std::vector<std::string_view> lines = SplitLines(*oldEdf, true);
+            const std::vector<std::string_view> &lines = oldEdf->lines;
             QString error;
             if (!common::ReplaceFileAtomicWith(
                     corefiles::qpath(edfFile),
@@ -655,7 +683,7 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         }
         try {
             if (stage >= 2)
-                putBack(edfFile, true, *oldEdf);
+                putBack(edfFile, true, oldEdf->bytes);
         } catch (const std::exception &) {
             // The .~ed still holds the job as it was.
         }

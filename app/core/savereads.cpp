@@ -19,7 +19,7 @@ namespace {
 struct Kept {
     std::string path;
     struct stat st {};
-    std::shared_ptr<const std::string> bytes;
+    std::shared_ptr<const JobFileText> text;
 };
 
 // Per thread: a save runs on one thread, a merge on another never sees it.
@@ -41,12 +41,13 @@ bool sameFile(const struct stat &a, const struct stat &b)
         && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-std::shared_ptr<const std::string> readPlain(const std::string &path)
+std::shared_ptr<const JobFileText> readPlain(const std::string &path)
 {
-    auto bytes = std::make_shared<std::string>();
-    if (!corefiles::readAll(path, *bytes))
+    auto text = std::make_shared<JobFileText>();
+    if (!corefiles::readAll(path, text->bytes))
         return nullptr;
-    return bytes;
+    text->lines = SplitLines(text->bytes, true);
+    return text;
 }
 
 // The rest of an open file; false on a read error.
@@ -84,7 +85,7 @@ SaveReads::~SaveReads()
         reads().kept.clear();
 }
 
-std::shared_ptr<const std::string> ReadJobFile(const std::string &path)
+std::shared_ptr<const JobFileText> ReadJobFile(const std::string &path)
 {
     Reads &r = reads();
     if (r.open == 0 || path.empty())
@@ -101,21 +102,22 @@ std::shared_ptr<const std::string> ReadJobFile(const std::string &path)
     for (const Kept &k : r.kept)
         if (sameFile(k.st, before)) {
             ::close(fd);
-            return k.bytes;
+            return k.text;
         }
-    auto bytes = std::make_shared<std::string>();
-    const bool read = readOpen(fd, size_t(before.st_size), *bytes);
+    auto text = std::make_shared<JobFileText>();
+    const bool read = readOpen(fd, size_t(before.st_size), text->bytes);
     struct stat after {};
     const bool unchanged = read && ::fstat(fd, &after) == 0 && sameFile(before, after)
-        && bytes->size() == size_t(before.st_size);
+        && text->bytes.size() == size_t(before.st_size);
     ::close(fd);
     if (!read)
         throw EdfIoError("cannot read " + path);
+    text->lines = SplitLines(text->bytes, true);
     ForgetJobFileRead(path);
     // Bytes of a file that changed while it was read are not kept.
     if (unchanged)
-        r.kept.push_back(Kept{path, before, bytes});
-    return bytes;
+        r.kept.push_back(Kept{path, before, text});
+    return text;
 }
 
 void ForgetJobFileRead(const std::string &path)

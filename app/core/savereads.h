@@ -8,6 +8,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace orvik {
 
@@ -19,9 +21,15 @@ public:
     SaveReads &operator=(const SaveReads &) = delete;
 };
 
-// The whole file as bytes; null when it is missing (as corefiles::readAll
-// tells). Raises EdfIoError when it exists but cannot be read.
-std::shared_ptr<const std::string> ReadJobFile(const std::string &path);
+// A job file's bytes and its lines up to the end mark (SplitLines).
+struct JobFileText {
+    std::string bytes;
+    std::vector<std::string_view> lines;
+};
+
+// The whole file; null when it is missing (as corefiles::readAll tells).
+// Raises EdfIoError when it exists but cannot be read.
+std::shared_ptr<const JobFileText> ReadJobFile(const std::string &path);
 
 // What a SaveReads keeps of path is dropped (the file was rewritten).
 void ForgetJobFileRead(const std::string &path);

@@ -628,14 +628,14 @@ void TEditPluKelvForm::WriteModData()
     std::vector<std::string> captions;
     if (table_->Context().NameMarks && !save.NameChanged.empty()) {
         // The job as the merge that follows reads it: read once for both.
-        const std::shared_ptr<const std::string> job = orvik::ReadJobFile(orvik::corefiles::bytesPath(EdfFile()));
-        const std::vector<std::string_view> jobLines = job ? orvik::SplitLines(*job, true) : std::vector<std::string_view>();
+        const std::shared_ptr<const orvik::JobFileText> job = orvik::ReadJobFile(orvik::corefiles::bytesPath(EdfFile()));
         const std::vector<plu::RenamedPlu> renamed = plu::RenamedPlus(save.Codes, save.Names, save.NameChanged);
         plu::CaptionOptions opt;
         opt.Width = plu::CaptionWidth(orvik::GetParaText(1207));
         opt.KanjiMode = orvik::jobTables().Chars.KanjiMode;
         opt.KeysPerScreen = plu::TouchKeysPerScreen(orvik::GetParaText(1204), orvik::GetParaText(1214));
-        captions = plu::CaptionLines(table_->Context(), renamed, jobLines, opt);
+        static const std::vector<std::string_view> noLines;
+        captions = plu::CaptionLines(table_->Context(), renamed, job ? job->lines : noLines, opt);
     }
     // The 5160 lines of the images whose colour or position changed or that a PLU took.
     const std::string imageLines = imageAttrs_.AttrDirty ? imageAttrs_.ModText(nullptr) : std::string();

@@ -6,6 +6,7 @@
 #include "editors/touch/core/touchlayout.h"
 
 #include "app/core/presetline.h"
+#include "common/filelayer.h"
 #include "common/services.h"
 
 #include <algorithm>
@@ -142,6 +143,7 @@ std::vector<RenamedPlu> RenamedPlus(const std::vector<std::string> &codes, const
 {
     std::vector<RenamedPlu> renamed;
     renamed.reserve(at.size());
+    common::AdviseLargeBuffer(renamed.data(), renamed.capacity() * sizeof(RenamedPlu));
     for (const std::size_t k : at) {
         const std::string_view name = names[k];
         renamed.push_back({codes[k], name.empty() ? std::string_view(codes[k]) : name, name});
@@ -167,6 +169,8 @@ std::vector<std::string> CaptionLines(const PluContext &ctx, const std::vector<R
     std::vector<std::string> out;
     if (renamed.empty())
         return out;
+    // Mostly a caption line for each.
+    out.reserve(renamed.size());
     RenamedIndex byCode(renamed);
     std::vector<char> hasLine(renamed.size(), 0);
 
