@@ -465,7 +465,7 @@ private:
 // line parser reads them, and no control character but TAB. Anything else
 // is what a damaged disk left and goes neither into the job nor to the
 // register.
-bool isPendingRecord(std::string_view line)
+bool hasControlByte(std::string_view line)
 {
     const char *p = line.data();
     size_t i = 0;
@@ -476,16 +476,46 @@ bool isPendingRecord(std::string_view line)
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
         const __m128i control = _mm_andnot_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(_mm_and_si128(v, top), zero));
         if (_mm_movemask_epi8(control) != 0)
-            return false;
+            return true;
     }
 #endif
     for (; i < line.size(); ++i) {
         if (static_cast<unsigned char>(p[i]) < 0x20 && p[i] != '\t')
-            return false;
+            return true;
     }
+    return false;
+}
+
+// A line without control bytes that reads as a record line.
+bool isRecordText(std::string_view line)
+{
     if (isRecordLine(line))
         return recordCode(line) > 0;
     return line.find(':') != std::string_view::npos && ParsePresetLine(line).FileCode > 0;
+}
+
+bool isPendingRecord(std::string_view line) { return !hasControlByte(line) && isRecordText(line); }
+
+// The pending record lines among the lines a window wrote, as the merge would
+// take them from the file; an empty line is nothing left out. False when a
+// line holds a control byte other than TAB (a line end among them splits it
+// in the file): the file's bytes are read instead.
+bool writtenRecords(const WrittenPendingFile &written, std::vector<std::string_view> &pending, long long &leftOut)
+{
+    size_t count = 0;
+    for (const std::vector<std::string> &list : written.lines)
+        count += list.size();
+    reserveLarge(pending, count);
+    for (const std::vector<std::string> &list : written.lines)
+        for (const std::string &line : list) {
+            if (hasControlByte(line))
+                return false;
+            if (isRecordText(line))
+                pending.push_back(line);
+            else if (!line.empty())
+                ++leftOut;
+        }
+    return true;
 }
 
 // Takes off a last line that has no line end and returns it (empty when the
@@ -604,7 +634,19 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         return kMergeFailed;
     };
     try {
-        if (!corefiles::readAll(modFile, modBytes) || modBytes.empty())
+        // The lines a window has just written whole stand for the pending file's
+        // bytes (the file is then not read back); the bytes after them are read.
+        std::vector<std::string_view> pending;
+        long long leftOut = 0;
+        std::shared_ptr<const WrittenPendingFile> written = WrittenPendingLines(modFile);
+        if (written && !writtenRecords(*written, pending, leftOut)) {
+            written = nullptr;
+            pending.clear();
+            leftOut = 0;
+        }
+        if (written)
+            modBytes = written->tail;
+        else if (!corefiles::readAll(modFile, modBytes) || modBytes.empty())
             return 0;
         // A last line without its line end is what a write cut short left.
         std::string cut = cutTail(modBytes);
@@ -625,16 +667,24 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         if (!oldEdf)
             return fail(edfFile + ": " + common::GetFormText(10, 901, 120));
         // The pending record lines; an empty line is nothing left out.
-        std::vector<std::string_view> pending = SplitLines(modBytes, false);
-        long long leftOut = 0;
-        size_t kept = 0;
-        for (size_t i = 0; i < pending.size(); ++i) {
-            if (isPendingRecord(pending[i]))
-                pending[kept++] = pending[i];
-            else if (!pending[i].empty())
-                ++leftOut;
+        if (written) {
+            for (std::string_view line : SplitLines(modBytes, false)) {
+                if (isPendingRecord(line))
+                    pending.push_back(line);
+                else if (!line.empty())
+                    ++leftOut;
+            }
+        } else {
+            pending = SplitLines(modBytes, false);
+            size_t kept = 0;
+            for (size_t i = 0; i < pending.size(); ++i) {
+                if (isPendingRecord(pending[i]))
+                    pending[kept++] = pending[i];
+                else if (!pending[i].empty())
+                    ++leftOut;
+            }
+            pending.resize(kept);
         }
-        pending.resize(kept);
         if (report) {
             report->leftOut = leftOut;
             if (!cut.empty())

@@ -22,10 +22,17 @@ struct Kept {
     std::shared_ptr<const JobFileText> text;
 };
 
+struct KeptPending {
+    std::string path;
+    struct stat st {};
+    std::shared_ptr<const WrittenPendingFile> written;
+};
+
 // Per thread: a save runs on one thread, a merge on another never sees it.
 struct Reads {
     int open = 0;
     std::vector<Kept> kept;
+    std::vector<KeptPending> pending;
 };
 
 Reads &reads()
@@ -81,8 +88,10 @@ SaveReads::SaveReads() { ++reads().open; }
 
 SaveReads::~SaveReads()
 {
-    if (--reads().open == 0)
+    if (--reads().open == 0) {
         reads().kept.clear();
+        reads().pending.clear();
+    }
 }
 
 std::shared_ptr<const JobFileText> ReadJobFile(const std::string &path)
@@ -126,6 +135,38 @@ void ForgetJobFileRead(const std::string &path)
     for (size_t i = kept.size(); i-- > 0;)
         if (kept[i].path == path)
             kept.erase(kept.begin() + long(i));
+}
+
+void KeepWrittenPendingFile(const std::string &path, long long sizeBefore, WrittenPendingFile written)
+{
+    Reads &r = reads();
+    for (size_t i = r.pending.size(); i-- > 0;)
+        if (r.pending[i].path == path)
+            r.pending.erase(r.pending.begin() + long(i));
+    if (r.open == 0 || sizeBefore > 0)
+        return;
+    size_t bytes = written.tail.size();
+    for (const std::vector<std::string> &list : written.lines)
+        for (const std::string &line : list)
+            bytes += line.size() + 2;
+    struct stat st {};
+    if (bytes == 0 || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || size_t(st.st_size) != bytes)
+        return;
+    r.pending.push_back(KeptPending{path, st, std::make_shared<const WrittenPendingFile>(std::move(written))});
+}
+
+std::shared_ptr<const WrittenPendingFile> WrittenPendingLines(const std::string &path)
+{
+    Reads &r = reads();
+    if (r.open == 0)
+        return nullptr;
+    struct stat st {};
+    if (r.pending.empty() || ::stat(path.c_str(), &st) != 0)
+        return nullptr;
+    for (const KeptPending &k : r.pending)
+        if (sameFile(k.st, st))
+            return k.written;
+    return nullptr;
 }
 
 } // namespace orvik

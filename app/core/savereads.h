@@ -34,4 +34,21 @@ std::shared_ptr<const JobFileText> ReadJobFile(const std::string &path);
 // What a SaveReads keeps of path is dropped (the file was rewritten).
 void ForgetJobFileRead(const std::string &path);
 
+// A pending file a window has just written whole: each line of lines with
+// CR LF, then tail.
+struct WrittenPendingFile {
+    std::vector<std::vector<std::string>> lines;
+    std::string tail;
+};
+
+// Told after a window appended written to the pending file path, which held
+// sizeBefore bytes before (-1: none). While a SaveReads lives, a pending file
+// that was empty or not there and now holds exactly those bytes is kept, so
+// that the merge takes the lines for the file's bytes.
+void KeepWrittenPendingFile(const std::string &path, long long sizeBefore, WrittenPendingFile written);
+
+// The lines kept for the pending file path when it is still the file as
+// written (the same file, size and times); null otherwise.
+std::shared_ptr<const WrittenPendingFile> WrittenPendingLines(const std::string &path);
+
 } // namespace orvik

@@ -641,9 +641,17 @@ void TEditPluKelvForm::WriteModData()
     const std::string imageLines = imageAttrs_.AttrDirty ? imageAttrs_.ModText(nullptr) : std::string();
     if (!save.Lines.empty() || !imageLines.empty()) {
         QString error;
+        const std::string modPath = orvik::corefiles::bytesPath(ModFile());
+        const long long modBefore = orvik::corefiles::size(modPath);
         // Nothing is cleared unless the pending edits are written.
         if (!plu::AppendSaveLines(ModFile(), {&save.Lines, &captions}, imageLines, &error))
             throw std::runtime_error(error.toLocal8Bit().toStdString());
+        // The merge of this save takes the lines as they are, not read back from the file.
+        orvik::WrittenPendingFile written;
+        written.lines.push_back(std::move(save.Lines));
+        written.lines.push_back(std::move(captions));
+        written.tail = imageLines;
+        orvik::KeepWrittenPendingFile(modPath, modBefore, std::move(written));
     }
     if (imageAttrs_.AttrDirty) {
         orvik::DataLists& l = orvik::jobTables().Lists;
