@@ -348,9 +348,16 @@ private:
         const size_t b = hash & filterMask_;
         if (!(filter_[b / 64] & (uint64_t(1) << (b % 64))))
             return true;
-        Slot *slot = findSlot(ref, hash);
+        // The pending edits mostly come in the job's order: the slot after
+        // the one found last is looked at before the index.
+        Slot *slot = nullptr;
+        if (nextSlot_ < slots_.size() && slots_[nextSlot_].hash == hash && slots_[nextSlot_].key == ref)
+            slot = &slots_[nextSlot_];
+        else
+            slot = findSlot(ref, hash);
         if (!slot)
             return true;
+        nextSlot_ = size_t(slot - slots_.data()) + 1;
         if (!isTaggedCode(code)) {
             const long last = take(*slot, false, std::string_view());
             if (last >= 0)
@@ -459,6 +466,7 @@ private:
     size_t bucketMask_ = 0;
     std::vector<uint64_t> filter_;
     size_t filterMask_ = 0;
+    size_t nextSlot_ = 0;   // the slot after the one a job line found last
 };
 
 // A pending line the merge takes: a record code and a colon as the record
