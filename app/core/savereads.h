@@ -1,9 +1,11 @@
 // A save reads the job file for the key captions of renamed PLUs and then
-// again for the merge. While a SaveReads lives, ReadJobFile keeps what it
-// read, and a later read of the same file takes those bytes instead of
-// reading it again, as long as the file is still the one read: the same
-// file (device and inode), size, modification and change times. A job file
-// this program rewrites (NoteEdfWritten) is read afresh.
+// again for the merge, and the merge reads back the pending file a window has
+// just written. While a SaveReads lives (one File Save), ReadJobFile keeps
+// what it read and a later read of the same file takes those bytes, and the
+// lines a window wrote to a pending file stand for the file's bytes; each as
+// long as the file is still the one read or written: the same file (device
+// and inode), size, modification and change times. A job file this program
+// rewrites (NoteEdfWritten) is read afresh.
 #pragma once
 
 #include <memory>
