@@ -119,6 +119,7 @@ std::vector<std::string_view> SplitLineViews(std::string_view data, LineEnd stop
     }
     std::vector<std::string_view> lines;
     lines.reserve(data.size() / 48 + 1);
+    AdviseLargeBuffer(lines.data(), lines.capacity() * sizeof(std::string_view));
     const char* p = data.data();
     const std::size_t size = data.size();
     std::size_t start = 0;

@@ -2,6 +2,7 @@
 
 #include "corefiles.h"
 #include "presetline.h"
+#include "savereads.h"
 
 #include "common/filelayer.h"
 
@@ -168,6 +169,7 @@ void SetEdfWrittenHook(std::function<void(const std::string &path)> hook) { edfW
 
 void NoteEdfWritten(const std::string &path)
 {
+    ForgetJobFileRead(path);
     if (edfWrittenHook())
         edfWrittenHook()(path);
 }

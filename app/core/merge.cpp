@@ -4,12 +4,16 @@
 #include "edffile.h"
 #include "jobfamily.h"
 #include "presetline.h"
+#include "savereads.h"
 
 #include "common/filelayer.h"
 #include "common/filereplace.h"
 #include "common/texttable.h"
 
 #include <fcntl.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +25,14 @@
 namespace orvik {
 
 namespace {
+
+// Room for n items, the whole 2 MiB pages of a large one backed by huge
+// pages: fewer page faults when it is first filled.
+template <typename T> void reserveLarge(std::vector<T> &v, size_t n)
+{
+    v.reserve(n);
+    common::AdviseLargeBuffer(v.data(), v.capacity() * sizeof(T));
+}
 
 // A record line begins with four digits and a colon; anything else is carried
 // through unchanged and never matched.
@@ -141,9 +153,11 @@ constexpr int kPluRecord = 9010;
 // line has no S field or an empty one.
 bool findStockValue(std::string_view line, size_t &from, size_t &to)
 {
-    for (size_t tab = line.find('\t'); tab != std::string_view::npos; tab = line.find('\t', tab + 1)) {
-        if (tab + 1 < line.size() && line[tab + 1] == 'S') {
-            from = tab + 2;
+    // The first TAB followed by "S" is the first "S" after a TAB: a PLU line
+    // has a dozen TABs before its S field and few other letters S.
+    for (size_t s = line.find('S', 1); s != std::string_view::npos; s = line.find('S', s + 1)) {
+        if (line[s - 1] == '\t') {
+            from = s + 1;
             to = std::min(line.find('\t', from), line.size());
             return to > from;
         }
@@ -201,11 +215,12 @@ class Merger {
 public:
     Merger(const std::vector<std::string_view> &lines, const MergeProgress &progress) : progress_(progress)
     {
-        held_.reserve(lines.size());
-        slots_.reserve(lines.size());
+        reserveLarge(held_, lines.size());
+        reserveLarge(slots_, lines.size());
         size_t buckets = 64;
         while (buckets < lines.size() * 2)
             buckets *= 2;
+        reserveLarge(buckets_, buckets);
         buckets_.assign(buckets, kNone);
         bucketMask_ = buckets - 1;
         for (std::string_view line : lines) {
@@ -254,7 +269,7 @@ public:
     bool run(const std::vector<std::string_view> &edf, const common::FilePieceWriter &put)
     {
         std::vector<std::string_view> copied;
-        copied.reserve(edf.size() + held_.size());
+        reserveLarge(copied, edf.size() + held_.size());
         if (progress_.setRange)
             progress_.setRange(0, int(edf.size()));
         for (size_t i = 0; i < edf.size(); ++i) {
@@ -333,9 +348,16 @@ private:
         const size_t b = hash & filterMask_;
         if (!(filter_[b / 64] & (uint64_t(1) << (b % 64))))
             return true;
-        Slot *slot = findSlot(ref, hash);
+        // The pending edits mostly come in the job's order: the slot after
+        // the one found last is looked at before the index.
+        Slot *slot = nullptr;
+        if (nextSlot_ < slots_.size() && slots_[nextSlot_].hash == hash && slots_[nextSlot_].key == ref)
+            slot = &slots_[nextSlot_];
+        else
+            slot = findSlot(ref, hash);
         if (!slot)
             return true;
+        nextSlot_ = size_t(slot - slots_.data()) + 1;
         if (!isTaggedCode(code)) {
             const long last = take(*slot, false, std::string_view());
             if (last >= 0)
@@ -444,21 +466,64 @@ private:
     size_t bucketMask_ = 0;
     std::vector<uint64_t> filter_;
     size_t filterMask_ = 0;
+    size_t nextSlot_ = 0;   // the slot after the one a job line found last
 };
 
 // A pending line the merge takes: a record code and a colon as the record
 // line parser reads them, and no control character but TAB. Anything else
 // is what a damaged disk left and goes neither into the job nor to the
 // register.
-bool isPendingRecord(std::string_view line)
+bool hasControlByte(std::string_view line)
 {
-    for (const char c : line) {
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
-            return false;
+    const char *p = line.data();
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a byte below 0x20 has none of its top three bits.
+    const __m128i top = _mm_set1_epi8(char(0xE0)), zero = _mm_setzero_si128(), tab = _mm_set1_epi8('\t');
+    for (; i + 16 <= line.size(); i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i control = _mm_andnot_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(_mm_and_si128(v, top), zero));
+        if (_mm_movemask_epi8(control) != 0)
+            return true;
     }
+#endif
+    for (; i < line.size(); ++i) {
+        if (static_cast<unsigned char>(p[i]) < 0x20 && p[i] != '\t')
+            return true;
+    }
+    return false;
+}
+
+// A line without control bytes that reads as a record line.
+bool isRecordText(std::string_view line)
+{
     if (isRecordLine(line))
         return recordCode(line) > 0;
     return line.find(':') != std::string_view::npos && ParsePresetLine(line).FileCode > 0;
+}
+
+bool isPendingRecord(std::string_view line) { return !hasControlByte(line) && isRecordText(line); }
+
+// The pending record lines among the lines a window wrote, as the merge would
+// take them from the file; an empty line is nothing left out. False when a
+// line holds a control byte other than TAB (a line end among them splits it
+// in the file): the file's bytes are read instead.
+bool writtenRecords(const WrittenPendingFile &written, std::vector<std::string_view> &pending, long long &leftOut)
+{
+    size_t count = 0;
+    for (const std::vector<std::string> &list : written.lines)
+        count += list.size();
+    reserveLarge(pending, count);
+    for (const std::vector<std::string> &list : written.lines)
+        for (const std::string &line : list) {
+            if (hasControlByte(line))
+                return false;
+            if (isRecordText(line))
+                pending.push_back(line);
+            else if (!line.empty())
+                ++leftOut;
+        }
+    return true;
 }
 
 // Takes off a last line that has no line end and returns it (empty when the
@@ -490,7 +555,7 @@ void appendSendLines(const std::string &sedFile, const std::vector<std::string_v
 {
     static constexpr std::string_view kCrLf = "\r\n";
     std::vector<std::string_view> pieces;
-    pieces.reserve(lines.size() * 2);
+    reserveLarge(pieces, lines.size() * 2);
     for (std::string_view line : lines) {
         pieces.push_back(line);
         pieces.push_back(kCrLf);
@@ -566,7 +631,8 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
                     const MergeProgress &progress, MergeReport *report)
 {
     std::string modBytes;
-    std::string oldEdf;
+    // The job as it was: read once, shared with the save's caption pass.
+    std::shared_ptr<const JobFileText> oldEdf;
     long long oldSedSize = -1;   // the send file's length before the append; -1: there was none
     const std::string backup = SideFilePath(edfFile, JobFileRole::PreviousVersion);
     int stage = 0;   // 1: backup written, 2: EDF rewritten, 3: send file appended to
@@ -576,7 +642,19 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         return kMergeFailed;
     };
     try {
-        if (!corefiles::readAll(modFile, modBytes) || modBytes.empty())
+        // The lines a window has just written whole stand for the pending file's
+        // bytes (the file is then not read back); the bytes after them are read.
+        std::vector<std::string_view> pending;
+        long long leftOut = 0;
+        std::shared_ptr<const WrittenPendingFile> written = WrittenPendingLines(modFile);
+        if (written && !writtenRecords(*written, pending, leftOut)) {
+            written = nullptr;
+            pending.clear();
+            leftOut = 0;
+        }
+        if (written)
+            modBytes = written->tail;
+        else if (!corefiles::readAll(modFile, modBytes) || modBytes.empty())
             return 0;
         // A last line without its line end is what a write cut short left.
         std::string cut = cutTail(modBytes);
@@ -593,16 +671,27 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         if (!common::CanReplaceFile(corefiles::qpath(edfFile), &why)
             || !common::CanReplaceFile(corefiles::qpath(sedFile), &why))
             return fail(why.toLocal8Bit().toStdString());
-        if (!corefiles::readAll(edfFile, oldEdf))
+        oldEdf = ReadJobFile(edfFile);
+        if (!oldEdf)
             return fail(edfFile + ": " + common::GetFormText(10, 901, 120));
         // The pending record lines; an empty line is nothing left out.
-        std::vector<std::string_view> pending;
-        long long leftOut = 0;
-        for (std::string_view line : SplitLines(modBytes, false)) {
-            if (isPendingRecord(line))
-                pending.push_back(line);
-            else if (!line.empty())
-                ++leftOut;
+        if (written) {
+            for (std::string_view line : SplitLines(modBytes, false)) {
+                if (isPendingRecord(line))
+                    pending.push_back(line);
+                else if (!line.empty())
+                    ++leftOut;
+            }
+        } else {
+            pending = SplitLines(modBytes, false);
+            size_t kept = 0;
+            for (size_t i = 0; i < pending.size(); ++i) {
+                if (isPendingRecord(pending[i]))
+                    pending[kept++] = pending[i];
+                else if (!pending[i].empty())
+                    ++leftOut;
+            }
+            pending.resize(kept);
         }
         if (report) {
             report->leftOut = leftOut;
@@ -619,12 +708,12 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         // The job file is replaced whole, never changed in place: the backup
         // can be its old file under a second name, without a copy.
         if (!common::LinkFileAtomic(corefiles::qpath(edfFile), corefiles::qpath(backup)))
-            corefiles::replaceAll(backup, oldEdf);
+            corefiles::replaceAll(backup, oldEdf->bytes);
         stage = 1;
         // The job file was read once; its lines are views of those bytes.
         {
             Merger merger(pending, progress);
-            const std::vector<std::string_view> lines = SplitLines(oldEdf, true);
+            const std::vector<std::string_view> &lines = oldEdf->lines;
             QString error;
             if (!common::ReplaceFileAtomicWith(
                     corefiles::qpath(edfFile),
@@ -652,7 +741,7 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         }
         try {
             if (stage >= 2)
-                putBack(edfFile, true, oldEdf);
+                putBack(edfFile, true, oldEdf->bytes);
         } catch (const std::exception &) {
             // The .~ed still holds the job as it was.
         }

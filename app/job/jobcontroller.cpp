@@ -1,4 +1,5 @@
 #include "app/job/jobcontroller_p.h"
+#include "app/core/savereads.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -442,6 +443,8 @@ bool JobController::File_Save()
         return false;
     // No edit is appended to a line a cut write left.
     takeCutPendingLines();
+    // A job file a window reads while it writes its edits is not read again by the merge.
+    const orvik::SaveReads reads;
     QList<QMdiSubWindow*> kids = d->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         EditorBase* e = Impl::editorOf(*it);

@@ -7,6 +7,7 @@
 #include "app/core/jobtables.h"
 #include "app/core/paratable.h"
 #include "app/core/presetline.h"
+#include "app/core/savereads.h"
 #include "common/codepage.h"
 #include "common/filelayer.h"
 #include "common/services.h"
@@ -626,31 +627,31 @@ void TEditPluKelvForm::WriteModData()
     // With renamed PLUs marked by name (option 1220 "3"), their key captions follow in the same write.
     std::vector<std::string> captions;
     if (table_->Context().NameMarks && !save.NameChanged.empty()) {
-        const orvik::EdfLines edf(orvik::corefiles::bytesPath(EdfFile()));
-        // A look-up key shows the name as the cells hold it; the caption line the code for no name.
-        std::unordered_map<std::string_view, std::size_t> at;
-        at.reserve(save.NameChanged.size());
-        for (std::size_t i = 0; i < save.NameChanged.size(); ++i)
-            at.emplace(save.NameChanged[i].first, i);
-        std::vector<plu::RenamedPlu> renamed(save.NameChanged.size());
-        for (std::size_t i = 0; i < save.NameChanged.size(); ++i)
-            renamed[i] = {save.NameChanged[i].first, save.NameChanged[i].second, save.NameChanged[i].second};
-        for (std::size_t r = 0; r < save.Codes.size() && r < save.Names.size(); ++r)
-            if (const auto it = at.find(save.Codes[r]); it != at.end())
-                renamed[it->second].KeyName = save.Names[r];
+        // The job as the merge that follows reads it: read once for both.
+        const std::shared_ptr<const orvik::JobFileText> job = orvik::ReadJobFile(orvik::corefiles::bytesPath(EdfFile()));
+        const std::vector<plu::RenamedPlu> renamed = plu::RenamedPlus(save.Codes, save.Names, save.NameChanged);
         plu::CaptionOptions opt;
         opt.Width = plu::CaptionWidth(orvik::GetParaText(1207));
         opt.KanjiMode = orvik::jobTables().Chars.KanjiMode;
         opt.KeysPerScreen = plu::TouchKeysPerScreen(orvik::GetParaText(1204), orvik::GetParaText(1214));
-        captions = plu::CaptionLines(table_->Context(), renamed, edf.lines(), opt);
+        static const std::vector<std::string_view> noLines;
+        captions = plu::CaptionLines(table_->Context(), renamed, job ? job->lines : noLines, opt);
     }
     // The 5160 lines of the images whose colour or position changed or that a PLU took.
     const std::string imageLines = imageAttrs_.AttrDirty ? imageAttrs_.ModText(nullptr) : std::string();
     if (!save.Lines.empty() || !imageLines.empty()) {
         QString error;
+        const std::string modPath = orvik::corefiles::bytesPath(ModFile());
+        const long long modBefore = orvik::corefiles::size(modPath);
         // Nothing is cleared unless the pending edits are written.
         if (!plu::AppendSaveLines(ModFile(), {&save.Lines, &captions}, imageLines, &error))
             throw std::runtime_error(error.toLocal8Bit().toStdString());
+        // The merge of this save takes the lines as they are, not read back from the file.
+        orvik::WrittenPendingFile written;
+        written.lines.push_back(std::move(save.Lines));
+        written.lines.push_back(std::move(captions));
+        written.tail = imageLines;
+        orvik::KeepWrittenPendingFile(modPath, modBefore, std::move(written));
     }
     if (imageAttrs_.AttrDirty) {
         orvik::DataLists& l = orvik::jobTables().Lists;

@@ -267,7 +267,8 @@ TEST(PluTable, LargeSaveReportsNameChangesAndStock)
     ASSERT_EQ(save.Lines.size(), 2u);
     EXPECT_NE(save.Lines[1].find("\tS-3000\t"), std::string::npos);
     ASSERT_EQ(save.NameChanged.size(), 2u);
-    EXPECT_EQ(save.NameChanged[0], std::make_pair(t.code(20), std::string("LATTE")));
+    EXPECT_EQ(save.Codes[save.NameChanged[0]], t.code(20));
+    EXPECT_EQ(save.Names[save.NameChanged[0]], "LATTE");
     EXPECT_EQ(save.GFields.size(), 10u);
     t.table.CommitSave(save);
     EXPECT_EQ(t.status(30), "0");

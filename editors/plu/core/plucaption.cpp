@@ -6,8 +6,10 @@
 #include "editors/touch/core/touchlayout.h"
 
 #include "app/core/presetline.h"
+#include "common/filelayer.h"
 #include "common/services.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace plu {
@@ -34,6 +36,63 @@ int CaptionWidth(std::string_view option1207)
 namespace {
 
 std::string_view codeOf(std::string_view line) { return line.substr(0, line.find(':')); }
+
+template <typename Item, typename CodeOf> bool strictlyRising(const std::vector<Item> &items, CodeOf code)
+{
+    for (std::size_t i = 1; i < items.size(); ++i)
+        if (!(code(items[i - 1]) < code(items[i])))
+            return false;
+    return true;
+}
+
+// The place of a code among the renamed PLUs. The grid's rows come in code
+// order, and so do the job's caption lines: a walk along the codes finds the
+// next one where it looked last. Codes in any other order go through a map.
+class RenamedIndex {
+public:
+    static constexpr std::size_t npos = std::size_t(-1);
+
+    explicit RenamedIndex(const std::vector<RenamedPlu> &renamed) : renamed_(renamed)
+    {
+        rising_ = strictlyRising(renamed, [](const RenamedPlu &p) { return p.Code; });
+        if (rising_)
+            return;
+        byCode_.reserve(renamed.size());
+        for (std::size_t i = 0; i < renamed.size(); ++i)
+            byCode_.emplace(renamed[i].Code, i);
+    }
+
+    std::size_t find(std::string_view code)
+    {
+        if (!rising_) {
+            const auto it = byCode_.find(code);
+            return it == byCode_.end() ? npos : it->second;
+        }
+        const std::size_t n = renamed_.size();
+        if (next_ < n) {
+            const int c = renamed_[next_].Code.compare(code);
+            if (c == 0)
+                return next_++;
+            // Between the code looked at last and the next: none.
+            if (c > 0 && (next_ == 0 || renamed_[next_ - 1].Code < code))
+                return npos;
+        } else if (n == 0 || renamed_[n - 1].Code < code) {
+            return npos;
+        }
+        const auto it = std::lower_bound(renamed_.begin(), renamed_.end(), code,
+                                         [](const RenamedPlu &p, std::string_view c) { return p.Code < c; });
+        next_ = std::size_t(it - renamed_.begin());
+        if (it == renamed_.end() || it->Code != code)
+            return npos;
+        return next_++;
+    }
+
+private:
+    const std::vector<RenamedPlu> &renamed_;
+    bool rising_ = true;
+    std::size_t next_ = 0;
+    std::unordered_map<std::string_view, std::size_t> byCode_;
+};
 
 // The key's look-up PLU code: item (low byte) of the screen's look-up record,
 // padded with "0" to the PLU code width; empty when the key shows none.
@@ -79,16 +138,40 @@ std::string withKeyCaption(std::string_view line, const std::string &caption)
 
 } // namespace
 
+std::vector<RenamedPlu> RenamedPlus(const std::vector<std::string> &codes, const std::vector<std::string> &names,
+                                    const std::vector<std::size_t> &at)
+{
+    std::vector<RenamedPlu> renamed;
+    renamed.reserve(at.size());
+    common::AdviseLargeBuffer(renamed.data(), renamed.capacity() * sizeof(RenamedPlu));
+    for (const std::size_t k : at) {
+        const std::string_view name = names[k];
+        renamed.push_back({codes[k], name.empty() ? std::string_view(codes[k]) : name, name});
+    }
+    // Each code once: every entry shows its own row's name.
+    if (strictlyRising(codes, [](const std::string &c) { return std::string_view(c); }))
+        return renamed;
+    std::unordered_map<std::string_view, std::size_t> first;
+    first.reserve(at.size());
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        renamed[i].KeyName = renamed[i].Name;
+        first.emplace(renamed[i].Code, i);
+    }
+    for (std::size_t r = 0; r < codes.size() && r < names.size(); ++r)
+        if (const auto it = first.find(codes[r]); it != first.end())
+            renamed[it->second].KeyName = names[r];
+    return renamed;
+}
+
 std::vector<std::string> CaptionLines(const PluContext &ctx, const std::vector<RenamedPlu> &renamed,
                                       const std::vector<std::string_view> &edfLines, const CaptionOptions &opt)
 {
     std::vector<std::string> out;
     if (renamed.empty())
         return out;
-    std::unordered_map<std::string_view, std::size_t> byCode;
-    byCode.reserve(renamed.size());
-    for (std::size_t i = 0; i < renamed.size(); ++i)
-        byCode.emplace(renamed[i].Code, i);
+    // Mostly a caption line for each.
+    out.reserve(renamed.size());
+    RenamedIndex byCode(renamed);
     std::vector<char> hasLine(renamed.size(), 0);
 
     const touch::TouchVariant &screens = touch::VariantOf(touch::LookUp2);
@@ -124,14 +207,14 @@ std::vector<std::string> CaptionLines(const PluContext &ctx, const std::vector<R
             const auto tab = l.find('\t');
             if (r == std::string_view::npos || (tab != std::string_view::npos && tab < r))
                 continue;
-            const auto it = byCode.find(l.substr(r + 1, tab == std::string_view::npos ? l.npos : tab - r - 1));
-            if (it == byCode.end() || hasLine[it->second])
+            const std::size_t at = byCode.find(l.substr(r + 1, tab == std::string_view::npos ? l.npos : tab - r - 1));
+            if (at == RenamedIndex::npos || hasLine[at])
                 continue;
-            hasLine[it->second] = 1;
+            hasLine[at] = 1;
             // The values before the X field stay as they are.
             const auto x = l.find("\tX");
             const std::string_view kept = x == std::string_view::npos ? l : l.substr(0, x);
-            const std::string caption = CaptionText(names, renamed[it->second].Name, opt.Width, opt.KanjiMode);
+            const std::string caption = CaptionText(names, renamed[at].Name, opt.Width, opt.KanjiMode);
             std::string &line = out.emplace_back();
             line.reserve(kept.size() + 2 + caption.size());
             line.append(kept).append("\tX").append(caption);
@@ -150,9 +233,9 @@ std::vector<std::string> CaptionLines(const PluContext &ctx, const std::vector<R
             if (hasFunction) {
                 std::string line(key);
                 const std::string plu = keyPluCode(lookUps, key, keysPerScreen, codeWidth);
-                const auto it = plu.empty() ? byCode.end() : byCode.find(plu);
-                if (it != byCode.end()) {
-                    line = withKeyCaption(key, CaptionText(names, renamed[it->second].KeyName, opt.Width, opt.KanjiMode));
+                const std::size_t at = plu.empty() ? RenamedIndex::npos : byCode.find(plu);
+                if (at != RenamedIndex::npos) {
+                    line = withKeyCaption(key, CaptionText(names, renamed[at].KeyName, opt.Width, opt.KanjiMode));
                     if (!screenWritten) {
                         for (std::string &s : screen)
                             out.push_back(std::move(s));

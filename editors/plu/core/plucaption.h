@@ -21,6 +21,13 @@ struct RenamedPlu {
     std::string_view KeyName;   // the name a look-up key shows (the name cell as it is)
 };
 
+// The renamed PLUs of a save: at holds their places in codes and names (the
+// grid's rows in order). A look-up key shows the name as the cells hold it,
+// the caption line the code for no name. Where one code is on several rows,
+// the first renamed entry of the code takes the key name of its last row.
+std::vector<RenamedPlu> RenamedPlus(const std::vector<std::string> &codes, const std::vector<std::string> &names,
+                                    const std::vector<std::size_t> &at);
+
 struct CaptionOptions {
     int Width = 16;          // caption width
     int KanjiMode = 0;

@@ -531,6 +531,7 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
         out.GFields.reserve(count);
     PluRowWriter writer(ctx_);
     std::vector<std::string> rows;
+    rows.reserve(count);
     std::string line, after;
     for (int r = 1; r < store_->RowCount(); ++r) {
         const std::string_view code = Code(r);
@@ -543,7 +544,7 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
             rows.emplace_back(line);
             out.WrittenRows.push_back(r);
             if (status::HasName(after))
-                out.NameChanged.emplace_back(std::string(code), std::string(name.empty() ? code : name));
+                out.NameChanged.push_back(out.Codes.size());
         }
         out.Codes.emplace_back(code);
         out.Names.emplace_back(name);
@@ -559,6 +560,10 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
     const auto notRising = [](const std::string &a, const std::string &b) { return !lessNoCase(a, b); };
     if (std::adjacent_find(rows.begin(), rows.end(), notRising) != rows.end())
         std::sort(rows.begin(), rows.end(), lessNoCase);
+    if (ramOption < 0 && deleted_.empty()) {
+        out.Lines = std::move(rows);
+        return out;
+    }
     if (ramOption >= 0)
         out.Lines.push_back(RamOptionLine(ramOption));
     std::vector<std::string> deleted = deleted_;
@@ -586,6 +591,7 @@ bool AppendSaveLines(const QString &modFile, const std::vector<const std::vector
     for (const std::vector<std::string> *list : lines)
         count += list->size() * 2;
     pieces.reserve(count);
+    common::AdviseLargeBuffer(pieces.data(), pieces.capacity() * sizeof(std::string_view));
     for (const std::vector<std::string> *list : lines)
         for (const std::string &line : *list) {
             pieces.push_back(line);

@@ -114,8 +114,8 @@ public:
     struct SaveLines {
         std::vector<std::string> Lines;   // in file order
         std::vector<int> WrittenRows;     // rows whose marks clear once written
-        std::vector<std::pair<std::string, std::string>> NameChanged;   // code, name
         std::vector<std::string> Codes, Names, GFields;   // every PLU in grid order
+        std::vector<std::size_t> NameChanged;             // the renamed PLUs' places in Codes and Names
     };
     // The lines one save appends: the RAM option line (when ramOption >= 0),
     // the deleted codes sorted, the marked rows' lines sorted ignoring case.

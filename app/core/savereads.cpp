@@ -1,0 +1,172 @@
+#include "savereads.h"
+
+#include "corefiles.h"
+#include "edffile.h"
+
+#include "common/filelayer.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace orvik {
+
+namespace {
+
+struct Kept {
+    std::string path;
+    struct stat st {};
+    std::shared_ptr<const JobFileText> text;
+};
+
+struct KeptPending {
+    std::string path;
+    struct stat st {};
+    std::shared_ptr<const WrittenPendingFile> written;
+};
+
+// Per thread: a save runs on one thread, a merge on another never sees it.
+struct Reads {
+    int open = 0;
+    std::vector<Kept> kept;
+    std::vector<KeptPending> pending;
+};
+
+Reads &reads()
+{
+    thread_local Reads r;
+    return r;
+}
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+        && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
+        && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+std::shared_ptr<const JobFileText> readPlain(const std::string &path)
+{
+    auto text = std::make_shared<JobFileText>();
+    if (!corefiles::readAll(path, text->bytes))
+        return nullptr;
+    text->lines = SplitLines(text->bytes, true);
+    return text;
+}
+
+// The rest of an open file; false on a read error.
+bool readOpen(int fd, size_t expected, std::string &data)
+{
+    size_t used = 0;
+    const size_t first = expected + 1;
+    data.reserve(first);
+    common::AdviseLargeBuffer(data.data(), first);
+    data.resize(first);
+    for (;;) {
+        if (used == data.size())
+            data.resize(data.size() * 2);
+        const ssize_t n = ::read(fd, data.data() + used, data.size() - used);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        used += size_t(n);
+    }
+    data.resize(used);
+    return true;
+}
+
+} // namespace
+
+SaveReads::SaveReads() { ++reads().open; }
+
+SaveReads::~SaveReads()
+{
+    if (--reads().open == 0) {
+        reads().kept.clear();
+        reads().pending.clear();
+    }
+}
+
+std::shared_ptr<const JobFileText> ReadJobFile(const std::string &path)
+{
+    Reads &r = reads();
+    if (r.open == 0 || path.empty())
+        return readPlain(path);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat before {};
+    if (fd < 0 || ::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode)) {
+        // Missing, not a file or not readable: as a plain read tells it.
+        if (fd >= 0)
+            ::close(fd);
+        return readPlain(path);
+    }
+    // The same file under any name holds the same bytes.
+    for (const Kept &k : r.kept)
+        if (sameFile(k.st, before)) {
+            ::close(fd);
+            return k.text;
+        }
+    auto text = std::make_shared<JobFileText>();
+    const bool read = readOpen(fd, size_t(before.st_size), text->bytes);
+    struct stat after {};
+    const bool unchanged = read && ::fstat(fd, &after) == 0 && sameFile(before, after)
+        && text->bytes.size() == size_t(before.st_size);
+    ::close(fd);
+    if (!read)
+        throw EdfIoError("cannot read " + path);
+    text->lines = SplitLines(text->bytes, true);
+    ForgetJobFileRead(path);
+    // Bytes of a file that changed while it was read are not kept.
+    if (unchanged)
+        r.kept.push_back(Kept{path, before, text});
+    return text;
+}
+
+void ForgetJobFileRead(const std::string &path)
+{
+    std::vector<Kept> &kept = reads().kept;
+    for (size_t i = kept.size(); i-- > 0;)
+        if (kept[i].path == path)
+            kept.erase(kept.begin() + long(i));
+}
+
+void KeepWrittenPendingFile(const std::string &path, long long sizeBefore, WrittenPendingFile written)
+{
+    Reads &r = reads();
+    for (size_t i = r.pending.size(); i-- > 0;)
+        if (r.pending[i].path == path)
+            r.pending.erase(r.pending.begin() + long(i));
+    if (r.open == 0 || sizeBefore > 0)
+        return;
+    size_t bytes = written.tail.size();
+    for (const std::vector<std::string> &list : written.lines)
+        for (const std::string &line : list)
+            bytes += line.size() + 2;
+    struct stat st {};
+    if (bytes == 0 || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || size_t(st.st_size) != bytes)
+        return;
+    r.pending.push_back(KeptPending{path, st, std::make_shared<const WrittenPendingFile>(std::move(written))});
+}
+
+std::shared_ptr<const WrittenPendingFile> WrittenPendingLines(const std::string &path)
+{
+    Reads &r = reads();
+    if (r.open == 0)
+        return nullptr;
+    struct stat st {};
+    if (r.pending.empty() || ::stat(path.c_str(), &st) != 0)
+        return nullptr;
+    for (const KeptPending &k : r.pending)
+        if (sameFile(k.st, st))
+            return k.written;
+    return nullptr;
+}
+
+} // namespace orvik

@@ -1,0 +1,56 @@
+// A save reads the job file for the key captions of renamed PLUs and then
+// again for the merge, and the merge reads back the pending file a window has
+// just written. While a SaveReads lives (one File Save), ReadJobFile keeps
+// what it read and a later read of the same file takes those bytes, and the
+// lines a window wrote to a pending file stand for the file's bytes; each as
+// long as the file is still the one read or written: the same file (device
+// and inode), size, modification and change times. A job file this program
+// rewrites (NoteEdfWritten) is read afresh.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvik {
+
+class SaveReads {
+public:
+    SaveReads();
+    ~SaveReads();
+    SaveReads(const SaveReads &) = delete;
+    SaveReads &operator=(const SaveReads &) = delete;
+};
+
+// A job file's bytes and its lines up to the end mark (SplitLines).
+struct JobFileText {
+    std::string bytes;
+    std::vector<std::string_view> lines;
+};
+
+// The whole file; null when it is missing (as corefiles::readAll tells).
+// Raises EdfIoError when it exists but cannot be read.
+std::shared_ptr<const JobFileText> ReadJobFile(const std::string &path);
+
+// What a SaveReads keeps of path is dropped (the file was rewritten).
+void ForgetJobFileRead(const std::string &path);
+
+// A pending file a window has just written whole: each line of lines with
+// CR LF, then tail.
+struct WrittenPendingFile {
+    std::vector<std::vector<std::string>> lines;
+    std::string tail;
+};
+
+// Told after a window appended written to the pending file path, which held
+// sizeBefore bytes before (-1: none). While a SaveReads lives, a pending file
+// that was empty or not there and now holds exactly those bytes is kept, so
+// that the merge takes the lines for the file's bytes.
+void KeepWrittenPendingFile(const std::string &path, long long sizeBefore, WrittenPendingFile written);
+
+// The lines kept for the pending file path when it is still the file as
+// written (the same file, size and times); null otherwise.
+std::shared_ptr<const WrittenPendingFile> WrittenPendingLines(const std::string &path);
+
+} // namespace orvik
