@@ -155,20 +155,11 @@ QString UnreadableFileReason(const QString& path)
     return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), errnoText(errno));
 }
 
-bool ReadFileBytes(const QString& path, std::string& data)
+bool ReadOpenFile(int fd, std::size_t expected, std::string& data)
 {
-    data.clear();
-    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    // Read straight into the string; a file that grows meanwhile is read to its end.
+    // Read straight into the string.
     std::size_t used = 0;
-    const std::size_t first = st.st_size > 0 ? std::size_t(st.st_size) + 1 : 65536;
+    const std::size_t first = expected + 1;
     data.reserve(first);
     AdviseLargeBuffer(data.data(), first);
     data.resize(first);
@@ -181,15 +172,31 @@ bool ReadFileBytes(const QString& path, std::string& data)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            ::close(fd);
-            data.clear();
+            data.resize(used);
             return false;
         }
         used += std::size_t(n);
     }
-    ::close(fd);
     data.resize(used);
     return true;
+}
+
+bool ReadFileBytes(const QString& path, std::string& data)
+{
+    data.clear();
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    const bool read = ReadOpenFile(fd, st.st_size > 0 ? std::size_t(st.st_size) : 65535, data);
+    ::close(fd);
+    if (!read)
+        data.clear();
+    return read;
 }
 
 bool ReadTextLines(const QString& path, std::vector<std::string>& lines, LineEnd stop)

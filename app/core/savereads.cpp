@@ -57,31 +57,6 @@ std::shared_ptr<const JobFileText> readPlain(const std::string &path)
     return text;
 }
 
-// The rest of an open file; false on a read error.
-bool readOpen(int fd, size_t expected, std::string &data)
-{
-    size_t used = 0;
-    const size_t first = expected + 1;
-    data.reserve(first);
-    common::AdviseLargeBuffer(data.data(), first);
-    data.resize(first);
-    for (;;) {
-        if (used == data.size())
-            data.resize(data.size() * 2);
-        const ssize_t n = ::read(fd, data.data() + used, data.size() - used);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        used += size_t(n);
-    }
-    data.resize(used);
-    return true;
-}
-
 } // namespace
 
 SaveReads::SaveReads() { ++reads().open; }
@@ -114,7 +89,7 @@ std::shared_ptr<const JobFileText> ReadJobFile(const std::string &path)
             return k.text;
         }
     auto text = std::make_shared<JobFileText>();
-    const bool read = readOpen(fd, size_t(before.st_size), text->bytes);
+    const bool read = common::ReadOpenFile(fd, size_t(before.st_size), text->bytes);
     struct stat after {};
     const bool unchanged = read && ::fstat(fd, &after) == 0 && sameFile(before, after)
         && text->bytes.size() == size_t(before.st_size);
