@@ -18,9 +18,10 @@ function(orvik_add_test)
     set(T_TIMEOUT 300)
   endif()
   add_dependencies(${T_NAME} programfolder)
-  # The tests' own code is compiled for a quick build (about a quarter less time);
-  # the libraries they test keep the release flags.
-  target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og>)
+  # The tests' own code is compiled for a quick build (about a quarter less time),
+  # without line tables (a fifth less again: a failure names its file and line
+  # all the same); the libraries they test keep the release flags.
+  target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og> $<$<CONFIG:RelWithDebInfo>:-g0>)
   # Test sources share the same heavy headers: compiled a few at a time in one
   # unit, they are parsed once per batch.
   set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
