@@ -401,7 +401,7 @@ void EditorWindowSize::largePluPanesFit(bool roomy)
             scroll->verticalScrollBar()->setValue(0);
             // On a busy machine the window's layout passes may not all have
             // run yet; the pane settles at its final width.
-            QTest::qWaitFor([&] { return scroll->horizontalScrollBar()->maximum() == 0; }, 2000);
+            (void)QTest::qWaitFor([&] { return scroll->horizontalScrollBar()->maximum() == 0; }, 2000);
             if (roomy) {
                 EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0)
                 << "pane " << scroll->widget()->width() << " in a view of " << scroll->viewport()->width();
