@@ -15,4 +15,14 @@ if [ ! -f Testing/Temporary/CTestCostData.txt ]; then
   mkdir -p Testing/Temporary
   cp "$ROOT/tests/ctest-costs.txt" Testing/Temporary/CTestCostData.txt
 fi
-ctest --output-on-failure -j"$(nproc)" "$@"
+# A case keeps a core busy, except the cases of the programs that mostly wait
+# on a register link or a server (cmake/OrvikTest.cmake): up to two of those
+# wait beside the busy ones.
+CORES="$(nproc)"
+WAITS=2
+mkdir -p Testing/Temporary
+cat >Testing/Temporary/resources.json <<EOF
+{"version": {"major": 1, "minor": 0},
+ "local": [{"cores": [{"id": "0", "slots": $CORES}], "waits": [{"id": "0", "slots": $WAITS}]}]}
+EOF
+ctest --output-on-failure -j"$((CORES + WAITS))" --resource-spec-file Testing/Temporary/resources.json "$@"

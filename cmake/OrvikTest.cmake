@@ -1,10 +1,18 @@
 include(GoogleTest)
 
-# orvik_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [FIXTURES dir] [LABELS l] [RESOURCE_LOCK r])
+# What a case takes of the machine, for `ctest --resource-spec-file` (test.sh
+# writes the file): most cases keep a core busy ("cores", one slot per core);
+# the cases of a WAITING program spend their time waiting on a register link,
+# a time-out or a server, and take a slot of "waits" instead, so that a few of
+# them wait beside the busy ones. Without the file ctest ignores both.
+set(ORVIK_TEST_USES_A_CORE RESOURCE_GROUPS cores:1)
+set(ORVIK_TEST_WAITS RESOURCE_GROUPS waits:1)
+
+# orvik_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [FIXTURES dir] [LABELS l] [RESOURCE_LOCK r] [WAITING])
 # One GoogleTest executable; its cases are discovered when CTest runs, under the
 # offscreen platform, with the fixture folder passed as ORVIK_TEST_DATA.
 function(orvik_add_test)
-  cmake_parse_arguments(T "" "NAME;FIXTURES;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "WAITING" "NAME;FIXTURES;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES} $<TARGET_OBJECTS:orvik_private_tmp>)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Qt6::Core)
@@ -18,9 +26,10 @@ function(orvik_add_test)
     set(T_TIMEOUT 300)
   endif()
   add_dependencies(${T_NAME} programfolder)
-  # The tests' own code is compiled for a quick build (about a quarter less time);
-  # the libraries they test keep the release flags.
-  target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og>)
+  # The tests' own code is compiled for a quick build (about a quarter less time),
+  # without line tables (a fifth less again: a failure names its file and line
+  # all the same); the libraries they test keep the release flags.
+  target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og> $<$<CONFIG:RelWithDebInfo>:-g0>)
   # Test sources share the same heavy headers: compiled a few at a time in one
   # unit, they are parsed once per batch.
   set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
@@ -46,11 +55,17 @@ function(orvik_add_test)
   # The user's own settings folder of the tests is the build's, never the
   # settings of whoever runs them.
   set(T_USER_CONFIG "XDG_CONFIG_HOME=set:${CMAKE_BINARY_DIR}/tests/user-config")
-  set(T_PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "${T_USER_CONFIG}"
-      TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+  if(T_WAITING)
+    set(T_PROPERTIES ${ORVIK_TEST_WAITS})
+  else()
+    set(T_PROPERTIES ${ORVIK_TEST_USES_A_CORE})
+  endif()
+  list(APPEND T_PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "${T_USER_CONFIG}"
+       TIMEOUT ${T_TIMEOUT})
   if(T_RESOURCE_LOCK)
-    set(T_PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "${T_USER_CONFIG}"
-        TIMEOUT ${T_TIMEOUT} RESOURCE_LOCK ${T_RESOURCE_LOCK})
+    list(APPEND T_PROPERTIES RESOURCE_LOCK ${T_RESOURCE_LOCK})
+  elseif(T_LABELS)
+    list(APPEND T_PROPERTIES LABELS "${T_LABELS}")
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
@@ -58,10 +73,13 @@ function(orvik_add_test)
     PROPERTIES ${T_PROPERTIES})
 endfunction()
 
-# orvik_add_bench(NAME name SOURCES ... LIBS ...): a Google Benchmark program, built, never run by the tests.
+# orvik_add_bench(NAME name SOURCES ... LIBS ...): a Google Benchmark program, never
+# run by the tests, so left out of the default build (and of ./test.sh's):
+# `cmake --build build --target benchmarks` builds them all.
 function(orvik_add_bench)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
-  add_executable(${B_NAME} ${B_SOURCES})
+  add_executable(${B_NAME} EXCLUDE_FROM_ALL ${B_SOURCES})
+  add_dependencies(benchmarks ${B_NAME})
   set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark Qt6::Core)
   target_compile_definitions(${B_NAME} PRIVATE ORVIK_BIN_DIR="${ORVIK_BIN_DIR}" ORVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

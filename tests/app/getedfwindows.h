@@ -117,19 +117,20 @@ protected:
     };
     std::unique_ptr<MidTransfer> watchMidTransfer(const QString &job)
     {
+        // The register's log is read every 10 ms: its frames come far slower.
         return watchWhile(job, [this] { return sim_->received().size() >= 3; },
-                          [this](bool on) { sim_->hold(on); });
+                          [this](bool on) { sim_->hold(on); }, 10);
     }
     // The same once started() says the work runs; hold(true) and hold(false)
-    // around the look.
+    // around the look. started() is asked every interval ms.
     std::unique_ptr<MidTransfer> watchWhile(const QString &job, std::function<bool()> started,
-                                            std::function<void(bool)> hold = {})
+                                            std::function<void(bool)> hold = {}, int interval = 0)
     {
         auto seen = std::make_unique<MidTransfer>();
         auto *timer = new QTimer(form_.get());
-        // Every pass of the event loop: a short conversion passes through it
-        // only a few times.
-        timer->setInterval(0);
+        // By default every pass of the event loop: a short conversion passes
+        // through it only a few times.
+        timer->setInterval(interval);
         QObject::connect(timer, &QTimer::timeout, [=, this, m = seen.get()] {
             if (m->seen || !started())
                 return;

@@ -34,15 +34,18 @@ protected:
     {
         bool ran = false;
         const qsizetype before = framesTaken();
+        // The register's log is read every 10 ms: its frames come far slower.
         QTimer during;
-        during.setInterval(0);
+        during.setInterval(10);
         QObject::connect(&during, &QTimer::timeout, [&] {
-            if (ran || !meanwhile || framesTaken() < before + 3)
+            if (ran || framesTaken() < before + 3)
                 return;
             ran = true;
+            during.stop();
             meanwhile();
         });
-        during.start();
+        if (meanwhile)
+            during.start();
         ModelAnswer choice(QStringLiteral("ORV-K203"));
         FileDialogAnswer name(file);
         BoxAnswers boxes(std::move(answers));
