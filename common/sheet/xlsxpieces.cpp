@@ -3,6 +3,8 @@
 // by a parser of its own, set in front with the sheet's text up to <sheetData>
 // and behind with the closing tags, and its cells are noted; the main thread
 // hands the noted cells to the sink piece by piece in the sheet's order.
+// The first pass, which finds the shared strings the kept cells use, is read
+// in the same pieces, each noting the string indexes it meets.
 //
 // A piece gives what one parser reading the whole sheet gives when every piece
 // parses (each then holds whole rows, so a cut lies between two rows), the
@@ -229,6 +231,7 @@ struct Piece {
     bool first = false;
     bool last = false;
     std::string notes;
+    std::vector<std::uint32_t> wanted;  // the first pass: the shared strings the piece's kept cells use
     State state = Waiting;
 };
 
@@ -263,7 +266,8 @@ bool readPiece(XML_Parser parser, const Front& front, const std::string& back, c
 {
     CellNotes notes(sink, piece.notes);
     PieceHandler h(notes);
-    h.secondPass = true;
+    h.secondPass = !formats.firstPass;
+    h.wantedList = formats.firstPass ? &piece.wanted : nullptr;
     h.strings = formats.strings;
     h.dateFormats = formats.dateFormats;
     h.date1904 = formats.date1904;
@@ -355,6 +359,7 @@ public:
         spare_.pop_back();
         piece->text.resize(0);
         piece->notes.clear();
+        piece->wanted.clear();
         piece->first = piece->last = false;
         piece->state = Piece::Waiting;
         return piece;
@@ -370,10 +375,11 @@ public:
         wake_.notify_one();
     }
 
-    // Hands the first piece's cells to sink once it is read (at once, or
-    // nothing when wait is false and it is not read yet); false when the
-    // piece cannot be sure or the sink refuses a cell.
-    bool handOn(CellSink& sink, bool wait, int& handed)
+    // Hands the first piece's cells to cells, or its shared strings to
+    // wanted, once it is read (at once, or nothing when wait is false and it
+    // is not read yet); false when the piece cannot be sure or the sink
+    // refuses a cell.
+    bool handOn(CellSink* cells, std::vector<bool>* wanted, bool wait, int& handed)
     {
         Piece::State state;
         {
@@ -386,8 +392,14 @@ public:
             return true;
         std::unique_ptr<Piece> piece = std::move(order_.front());
         order_.pop_front();
-        if (state == Piece::Unsure || !CellNotes::handTo(piece->notes, sink))
+        if (state == Piece::Unsure || (cells && !CellNotes::handTo(piece->notes, *cells)))
             return false;
+        if (wanted)
+            for (const std::uint32_t index : piece->wanted) {
+                if (wanted->size() <= index)
+                    wanted->resize(std::size_t(index) + 1);
+                (*wanted)[index] = true;
+            }
         ++handed;
         spare_.push_back(std::move(piece));
         return true;
@@ -448,10 +460,10 @@ struct ZipFile {
     }
 };
 
-}  // namespace
-
-bool ReadCellsInPieces(zip_t* zip, const std::string& part, const CellFormats& formats, CellSink& sink,
-                       XlsxThreads& threads)
+// Reads the sheet part in pieces: the cells into cells (the second pass),
+// or the shared strings used into wanted (the first).
+bool readInPieces(zip_t* zip, const std::string& part, const CellFormats& formats, const CellSink& sink,
+                  CellSink* cells, std::vector<bool>* wanted, XlsxThreads& threads)
 {
     threads.pieces = 0;
     // With one processor the threads would only take turns.
@@ -503,7 +515,7 @@ bool ReadCellsInPieces(zip_t* zip, const std::string& part, const CellFormats& f
             queue.add(std::move(piece));
             piece = std::move(next);
             while (queue.inFlight() >= mostInFlight)
-                if (!queue.handOn(sink, true, handed))
+                if (!queue.handOn(cells, wanted, true, handed))
                     return false;
         }
         // A row far longer than a piece is not cut.
@@ -512,7 +524,7 @@ bool ReadCellsInPieces(zip_t* zip, const std::string& part, const CellFormats& f
         // What is read already is handed on without waiting.
         for (int before = -1; queue.inFlight() > 0 && before != handed;) {
             before = handed;
-            if (!queue.handOn(sink, false, handed))
+            if (!queue.handOn(cells, wanted, false, handed))
                 return false;
         }
         if (!readMore(piece->text))
@@ -523,10 +535,26 @@ bool ReadCellsInPieces(zip_t* zip, const std::string& part, const CellFormats& f
     piece->last = true;
     queue.add(std::move(piece));
     while (queue.inFlight() > 0)
-        if (!queue.handOn(sink, true, handed))
+        if (!queue.handOn(cells, wanted, true, handed))
             return false;
     threads.pieces = handed;
     return true;
+}
+
+}  // namespace
+
+bool ReadCellsInPieces(zip_t* zip, const std::string& part, const CellFormats& formats, CellSink& sink,
+                       XlsxThreads& threads)
+{
+    return readInPieces(zip, part, formats, sink, &sink, nullptr, threads);
+}
+
+bool FindStringsInPieces(zip_t* zip, const std::string& part, const CellSink& sink, std::vector<bool>& wanted,
+                         XlsxThreads& threads)
+{
+    CellFormats formats;
+    formats.firstPass = true;
+    return readInPieces(zip, part, formats, sink, nullptr, &wanted, threads);
 }
 
 }  // namespace sheet::detail::xlsx

@@ -344,8 +344,21 @@ SheetStatus ReadXlsx(const QString& path, CellSink& sink, XlsxThreads* threads)
 
     // Pass 1: the shared strings the kept cells use (a workbook without
     // shared strings, as written in constant memory, needs no such pass).
+    // A large sheet is read in pieces on several threads, as in pass 2.
+    const std::size_t sheetBytes = zip.size(sheetPart);
+    bool inPieces = sink.everyRow() && sheetBytes >= threads->minimumBytes;
     std::vector<bool> wanted;
-    if (!stringsPart.empty() && zip.has(stringsPart)) {
+    bool found = false;
+    if (inPieces && !stringsPart.empty() && zip.has(stringsPart)) {
+        found = FindStringsInPieces(zip.get(), sheetPart, sink, wanted, *threads);
+        // What stops the pieces here (markup they cannot be sure of, an
+        // error) would stop them in pass 2 as well.
+        if (!found) {
+            wanted.clear();
+            inPieces = false;
+        }
+    }
+    if (!found && !stringsPart.empty() && zip.has(stringsPart)) {
         SheetHandler<CellSink> h(sink);
         h.wantedStrings = &wanted;
         Parser<SheetHandler<CellSink>> p(h);
@@ -366,8 +379,7 @@ SheetStatus ReadXlsx(const QString& path, CellSink& sink, XlsxThreads* threads)
 
     // Pass 2: the cells; those of a large sheet on several threads when that
     // gives the same, else (or when it fails) in one parser.
-    const std::size_t sheetBytes = zip.size(sheetPart);
-    if (sink.everyRow() && sheetBytes >= threads->minimumBytes) {
+    if (inPieces) {
         const CellSink before = sink;
         sink.expectBytes(sheetBytes);
         const CellFormats formats{&strings.strings, &dateFormats, book.date1904};

@@ -104,6 +104,7 @@ struct SheetHandler : HandlerBase {
     Sink& sink;
     bool secondPass = false;
     std::vector<bool>* wantedStrings = nullptr;           // pass 1
+    std::vector<std::uint32_t>* wantedList = nullptr;     // pass 1 over a piece: the indexes as they come
     // Pass 2: the text of each wanted shared string, and whether characters were left out.
     const SharedStrings* strings = nullptr;
     bool broken = false;
@@ -227,6 +228,10 @@ struct SheetHandler : HandlerBase {
                 auto res = std::from_chars(value.data(), value.data() + value.size(), index);
                 if (res.ec != std::errc() || index > (1u << 28))
                     return fail();
+                if (wantedList) {
+                    wantedList->push_back(index);
+                    return;
+                }
                 if (wantedStrings->size() <= index)
                     wantedStrings->resize(std::size_t(index) + 1);
                 (*wantedStrings)[index] = true;
@@ -303,6 +308,7 @@ struct CellFormats {
     const SharedStrings* strings = nullptr;
     const std::vector<std::string>* dateFormats = nullptr;  // by cell format: the date format, or empty
     bool date1904 = false;
+    bool firstPass = false;  // only the shared strings the kept cells use are noted
 };
 
 // Reads the cells of the sheet part as XlsxThreads tells, handing them to sink.
@@ -311,5 +317,12 @@ struct CellFormats {
 // again from a sink as it was.
 bool ReadCellsInPieces(zip_t* zip, const std::string& part, const CellFormats& formats, CellSink& sink,
                        XlsxThreads& threads);
+
+// The first pass over the sheet part in pieces: marks in wanted the shared
+// strings the kept cells use. False when the pieces cannot be sure to give
+// what one parser gives, or on any error: the caller then clears wanted and
+// reads the sheet with one parser.
+bool FindStringsInPieces(zip_t* zip, const std::string& part, const CellSink& sink, std::vector<bool>& wanted,
+                         XlsxThreads& threads);
 
 }  // namespace sheet::detail::xlsx
