@@ -1,7 +1,7 @@
 // The first worksheet of an .xlsx workbook: the zip package read with libzip,
 // its XML parts streamed through expat. The sheet is read twice: once to find
 // which shared strings the kept cells use, once for the cells, so that only
-// those strings are held. The cells of a large sheet are read on several
+// those strings are held. Both passes over a large sheet are read on several
 // threads (xlsxpieces.cpp).
 #include "common/sheet/xlsxsheet.h"
 
