@@ -273,7 +273,9 @@ TEST_F(PluDialogWindows, SinglePluAddsOnePluWhateverTheHiddenEndCodeHolds)
 // Ranges of PLUs added below the grid's rows: the grid shows the last one
 // added (after the second range it stayed where the first had ended), and the
 // fixed PLU Code column beside it scrolls with the rows (it stayed at the
-// top, so each row read the code of another PLU).
+// top, so each row read the code of another PLU). Before the second range the
+// user pages up a little: the Code column, whose room had not grown yet,
+// pulled the grid back to the foot of the first range.
 TEST_F(PluDialogWindows, TheCodeColumnScrollsWithTheRowsARangeAdded)
 {
     orvik::TMainForm *f = openSample("ORVK220.EDF", QStringLiteral("K.EDF"));
@@ -286,6 +288,7 @@ TEST_F(PluDialogWindows, TheCodeColumnScrollsWithTheRowsARangeAdded)
     ASSERT_NE(codes, nullptr);
     for (auto [from, to] : {std::pair{"200", "600"}, std::pair{"700", "750"}}) {
         SCOPED_TRACE(to);
+        QTest::keyClick(grid, Qt::Key_PageUp);
         fromButton<editors::TEditPluAddForm>(plu, "NewBtn", [&](editors::TEditPluAddForm *d) {
             clickButton(kid<QRadioButton>(d, "RngRadio"));
             typeInto(kid<QLineEdit>(d, "PluCdSt"), QString::fromLatin1(from));
