@@ -150,13 +150,18 @@ void TCustomStringGrid::setFixedCols(int count)
         frozen_->setVerticalScrollMode(ScrollPerItem);
         frozen_->viewport()->installEventFilter(this);
         viewport()->stackUnder(frozen_);
-        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(), &QAbstractSlider::setValue);
-        connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
         // Rows added below the last: the grid may scroll to them before the
-        // fixed view's own range has grown, which held it short; it follows
-        // once its range has grown.
+        // fixed view's own range has grown, which holds the fixed view short
+        // (it follows once its range has grown). The value it was held to
+        // must not scroll the grid back: only the fixed view's own scrolling
+        // (a wheel over it) moves the grid.
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this](int value) { followGrid(value); });
+        connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this](int value) {
+            if (!followingGrid_)
+                verticalScrollBar()->setValue(value);
+        });
         connect(frozen_->verticalScrollBar(), &QAbstractSlider::rangeChanged, this,
-                [this] { frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value()); });
+                [this] { followGrid(verticalScrollBar()->value()); });
         connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { updateFrozen(); });
         connect(verticalHeader(), &QHeaderView::sectionResized, this,
                 [this](int section, int, int size) { frozen_->setRowHeight(section, size); });
@@ -167,6 +172,13 @@ void TCustomStringGrid::setFixedCols(int count)
     setHorizontalScrollMode(fixedCols_ > 0 ? ScrollPerPixel : ScrollPerItem);
     updateFrozen();
     viewport()->update();
+}
+
+void TCustomStringGrid::followGrid(int value)
+{
+    followingGrid_ = true;
+    frozen_->verticalScrollBar()->setValue(value);
+    followingGrid_ = false;
 }
 
 int TCustomStringGrid::frozenWidth() const
@@ -198,7 +210,7 @@ void TCustomStringGrid::updateFrozen()
     const int top = frameWidth();
     const int height = viewport()->height() + (horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0);
     frozen_->setGeometry(frameWidth(), top, frozenWidth(), height);
-    frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    followGrid(verticalScrollBar()->value());
     frozen_->show();
 }
 

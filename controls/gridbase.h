@@ -231,7 +231,9 @@ private:
     // and selection, laid over the left of the viewport.
     void updateFrozen();
     int frozenWidth() const;
+    void followGrid(int value);
     QTableView *frozen_ = nullptr;
+    bool followingGrid_ = false; // the fixed view takes the grid's row scroll
 
     GridStore store_;
     GridStoreModel *model_ = nullptr;

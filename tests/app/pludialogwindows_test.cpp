@@ -273,31 +273,41 @@ TEST_F(PluDialogWindows, SinglePluAddsOnePluWhateverTheHiddenEndCodeHolds)
 // Ranges of PLUs added below the grid's rows: the grid shows the last one
 // added (after the second range it stayed where the first had ended), and the
 // fixed PLU Code column beside it scrolls with the rows (it stayed at the
-// top, so each row read the code of another PLU).
+// top, so each row read the code of another PLU). Before the second range the
+// user pages up a little: the Code column, whose room had not grown yet,
+// pulled the grid back to the foot of the first range.
 TEST_F(PluDialogWindows, TheCodeColumnScrollsWithTheRowsARangeAdded)
 {
-    orvik::TMainForm *f = openSample("ORVK220.EDF", QStringLiteral("K.EDF"));
-    if (!f)
-        GTEST_SKIP() << "no sample job in the program folder";
-    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
-    ASSERT_NE(plu, nullptr);
-    QAbstractItemView *grid = plu->DataGrid();
-    auto *codes = grid->findChild<QTableView *>(QStringLiteral("FixedColumns"));
-    ASSERT_NE(codes, nullptr);
-    for (auto [from, to] : {std::pair{"200", "600"}, std::pair{"700", "750"}}) {
-        SCOPED_TRACE(to);
-        fromButton<editors::TEditPluAddForm>(plu, "NewBtn", [&](editors::TEditPluAddForm *d) {
-            clickButton(kid<QRadioButton>(d, "RngRadio"));
-            typeInto(kid<QLineEdit>(d, "PluCdSt"), QString::fromLatin1(from));
-            typeInto(kid<QLineEdit>(d, "PluCdEd"), QString::fromLatin1(to));
-            QTest::mouseClick(kid<QPushButton>(d, "OkBtn"), Qt::LeftButton);
-        });
-        QTest::qWait(20);
-        const QModelIndex current = grid->currentIndex();
-        const QRect row = grid->visualRect(current);
-        ASSERT_TRUE(grid->viewport()->rect().contains(row.center())) << "the row added last is not in view";
-        const QPoint besideRow = codes->viewport()->mapFromGlobal(grid->viewport()->mapToGlobal(row.center()));
-        EXPECT_EQ(codes->indexAt(QPoint(4, besideRow.y())).row(), current.row());
+    // The large PLU window and the classic one.
+    for (const char *sample : {"ORVK220.EDF", "ORV101.EDF"}) {
+        SCOPED_TRACE(sample);
+        orvik::TMainForm *f = openSample(sample, QStringLiteral("K") + QLatin1String(sample));
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+        ASSERT_NE(plu, nullptr);
+        QAbstractItemView *grid = plu->DataGrid();
+        auto *codes = grid->findChild<QTableView *>(QStringLiteral("FixedColumns"));
+        ASSERT_NE(codes, nullptr);
+        for (auto [from, to] : {std::pair{"200", "600"}, std::pair{"700", "750"}}) {
+            SCOPED_TRACE(to);
+            QTest::keyClick(grid, Qt::Key_PageUp);
+            fromButton<editors::TEditPluAddForm>(plu, "NewBtn", [&](editors::TEditPluAddForm *d) {
+                clickButton(kid<QRadioButton>(d, "RngRadio"));
+                typeInto(kid<QLineEdit>(d, "PluCdSt"), QString::fromLatin1(from));
+                typeInto(kid<QLineEdit>(d, "PluCdEd"), QString::fromLatin1(to));
+                QTest::mouseClick(kid<QPushButton>(d, "OkBtn"), Qt::LeftButton);
+            });
+            QTest::qWait(20);
+            const QModelIndex current = grid->currentIndex();
+            ASSERT_EQ(grid->model()->data(current.siblingAtColumn(1)).toString().toInt(), std::atoi(to));
+            const QRect row = grid->visualRect(current);
+            ASSERT_TRUE(grid->viewport()->rect().contains(row.center())) << "the row added last is not in view";
+            const QPoint besideRow = codes->viewport()->mapFromGlobal(grid->viewport()->mapToGlobal(row.center()));
+            EXPECT_EQ(codes->indexAt(QPoint(4, besideRow.y())).row(), current.row());
+        }
+        BoxAnswers no({QMessageBox::No, QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
     }
 }
 
