@@ -273,15 +273,7 @@ bool readPiece(XML_Parser parser, const Front& front, const std::string& back, c
     h.date1904 = formats.date1904;
     h.frontStarts = front.starts;
     h.rowNumberNeeded = !piece.first;
-    h.parser = parser;
-    XML_SetUserData(parser, &h);
-    XML_SetElementHandler(
-        parser,
-        [](void* u, const char* name, const char** atts) { static_cast<PieceHandler*>(u)->start(localName(name), atts); },
-        [](void* u, const char* name) { static_cast<PieceHandler*>(u)->end(localName(name)); });
-    XML_SetCharacterDataHandler(parser, [](void* u, const char* s, int len) {
-        static_cast<PieceHandler*>(u)->text(std::string_view(s, std::size_t(len)));
-    });
+    BindHandler(parser, h);
     XML_SetCommentHandler(parser, [](void* u, const char*) { static_cast<PieceHandler*>(u)->doubt(); });
     XML_SetProcessingInstructionHandler(
         parser, [](void* u, const char*, const char*) { static_cast<PieceHandler*>(u)->doubt(); });

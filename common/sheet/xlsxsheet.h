@@ -43,22 +43,27 @@ inline const char* attribute(const char** atts, std::string_view name)
     return nullptr;
 }
 
+// Has an expat parser call the start, end and text member functions of a
+// handler object (element names without their prefix).
+template <class Handler>
+void BindHandler(XML_Parser parser, Handler& handler)
+{
+    XML_SetUserData(parser, &handler);
+    XML_SetElementHandler(
+        parser,
+        [](void* h, const char* name, const char** atts) { static_cast<Handler*>(h)->start(localName(name), atts); },
+        [](void* h, const char* name) { static_cast<Handler*>(h)->end(localName(name)); });
+    XML_SetCharacterDataHandler(parser, [](void* h, const char* s, int len) {
+        static_cast<Handler*>(h)->text(std::string_view(s, std::size_t(len)));
+    });
+    handler.parser = parser;
+}
+
 // One expat parser calling member functions of a handler object.
 template <class Handler>
 class Parser {
 public:
-    explicit Parser(Handler& handler) : parser_(XML_ParserCreate(nullptr))
-    {
-        XML_SetUserData(parser_, &handler);
-        XML_SetElementHandler(
-            parser_,
-            [](void* h, const char* name, const char** atts) { static_cast<Handler*>(h)->start(localName(name), atts); },
-            [](void* h, const char* name) { static_cast<Handler*>(h)->end(localName(name)); });
-        XML_SetCharacterDataHandler(parser_, [](void* h, const char* s, int len) {
-            static_cast<Handler*>(h)->text(std::string_view(s, std::size_t(len)));
-        });
-        handler.parser = parser_;
-    }
+    explicit Parser(Handler& handler) : parser_(XML_ParserCreate(nullptr)) { BindHandler(parser_, handler); }
     ~Parser() { XML_ParserFree(parser_); }
     XML_Parser get() const { return parser_; }
 

@@ -80,13 +80,8 @@ TEST_F(RealXKeys, AltAndAnEditorsLetterLeaveTheMenuBarAlone)
         GTEST_SKIP() << "no sample job in the program folder";
     const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
     ASSERT_NE(k.editor, nullptr);
-    QWidget *number = nullptr, *image = nullptr;
-    for (QAbstractButton *b : k.editor->findChildren<QAbstractButton *>()) {
-        if (b->text() == QLatin1String("&Number"))
-            number = b;
-        if (b->text() == QLatin1String("Key Sheet &Image"))
-            image = b;
-    }
+    QWidget *number = buttonWithText(k.editor, QLatin1String("&Number"));
+    QWidget *image = buttonWithText(k.editor, QLatin1String("Key Sheet &Image"));
     ASSERT_TRUE(number && image);
     ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
     f->activateWindow();

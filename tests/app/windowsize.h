@@ -13,6 +13,7 @@
 #include "editors/keyboard/keyform.h"
 #include "editors/keyboard/keyimageform.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -47,6 +48,15 @@ inline SheetAndEditor openKeyboard(orvik::TMainForm &f, const char *templ)
     if (keyboard::TEditKeyImageForm *image = k.editor->EditKeyImageForm())
         k.sheetSub = qobject_cast<QMdiSubWindow *>(image->parentWidget());
     return k;
+}
+
+// The button of w whose caption is text (with its menu letter's "&"); null when none.
+inline QAbstractButton *buttonWithText(QWidget *w, QLatin1String text)
+{
+    for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
 }
 
 class WindowFixture : public AppFixture {
