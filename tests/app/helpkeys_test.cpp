@@ -49,11 +49,7 @@ protected:
         EditorWindowSize::SetUp();
         if (IsSkipped())
             return;
-        // The program's help pages in the program folder.
-        const QString target = path(QStringLiteral("HELP/orvik"));
-        QDir().mkpath(target);
-        for (const QFileInfo &file : QDir(QStringLiteral(ORVIK_SOURCE_DIR "/data/help")).entryInfoList(QDir::Files))
-            QFile::copy(file.filePath(), target + QLatin1Char('/') + file.fileName());
+        copyHelpPages(path(QStringLiteral("HELP/orvik")));
         previous_ = qInstallMessageHandler(&HelpKeys::noteMessage);
         messages().clear();
     }

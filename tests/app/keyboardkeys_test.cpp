@@ -39,25 +39,6 @@ protected:
     KeyboardKeys() { screen_ = QSize(1024, 768); }
 };
 
-template <typename T>
-T *child(QWidget *w, const char *name)
-{
-    return w->findChild<T *>(QString::fromLatin1(name));
-}
-
-// Tab (or Shift+Tab) until the focus is on target; false when it never is.
-bool tabTo(QWidget *target, bool back = false)
-{
-    for (int i = 0; i < 40; ++i) {
-        if (QApplication::focusWidget() == target)
-            return true;
-        QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab,
-                        back ? Qt::ShiftModifier : Qt::NoModifier);
-        QApplication::processEvents();
-    }
-    return QApplication::focusWidget() == target;
-}
-
 // The record number whose key stands at a cell of the editor's sheet, 0 for none.
 int recordAt(const keyboard::TEditKeyForm &editor, int col, int row)
 {

@@ -30,32 +30,9 @@ protected:
         WindowFixture::SetUp();
         if (IsSkipped())
             return;
-        // The program's help pages in the program folder.
-        const QString target = path(QStringLiteral("HELP/orvik"));
-        QDir().mkpath(target);
-        for (const QFileInfo &file : QDir(QStringLiteral(ORVIK_SOURCE_DIR "/data/help")).entryInfoList(QDir::Files))
-            QFile::copy(file.filePath(), target + QLatin1Char('/') + file.fileName());
+        copyHelpPages(path(QStringLiteral("HELP/orvik")));
     }
 };
-
-template <typename T>
-T *child(QWidget *w, const char *name)
-{
-    return w->findChild<T *>(QString::fromLatin1(name));
-}
-
-// Tab (or Shift+Tab) until the focus is on target; false when it never is.
-bool tabTo(QWidget *target, bool back = false)
-{
-    for (int i = 0; i < 40; ++i) {
-        if (QApplication::focusWidget() == target)
-            return true;
-        QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab,
-                        back ? Qt::ShiftModifier : Qt::NoModifier);
-        QApplication::processEvents();
-    }
-    return QApplication::focusWidget() == target;
-}
 
 // Ctrl+Tab until the window is the active one.
 bool ctrlTabTo(orvik::TMainForm &f, QMdiSubWindow *sub)

@@ -50,6 +50,34 @@ inline SheetAndEditor openKeyboard(orvik::TMainForm &f, const char *templ)
     return k;
 }
 
+// The child of w of the given object name and type; null when none.
+template <typename T>
+T *child(QWidget *w, const char *name)
+{
+    return w->findChild<T *>(QString::fromLatin1(name));
+}
+
+// Tab (or Shift+Tab) until the focus is on target; false when it never is.
+inline bool tabTo(QWidget *target, bool back = false)
+{
+    for (int i = 0; i < 40; ++i) {
+        if (QApplication::focusWidget() == target)
+            return true;
+        QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                        back ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::processEvents();
+    }
+    return QApplication::focusWidget() == target;
+}
+
+// The program's help pages, copied into the folder target (the program folder's HELP/orvik).
+inline void copyHelpPages(const QString &target)
+{
+    QDir().mkpath(target);
+    for (const QFileInfo &file : QDir(QStringLiteral(ORVIK_SOURCE_DIR "/data/help")).entryInfoList(QDir::Files))
+        QFile::copy(file.filePath(), target + QLatin1Char('/') + file.fileName());
+}
+
 // The button of w whose caption is text (with its menu letter's "&"); null when none.
 inline QAbstractButton *buttonWithText(QWidget *w, QLatin1String text)
 {
