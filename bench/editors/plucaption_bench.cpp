@@ -101,6 +101,22 @@ double sortSeconds(const std::string& edf)
 
 // Arg 0: the pending edits (.mod) alone; Arg 1: File Save, the merge into the
 // job file and the send file included.
+// Edit > PLU of the open job: its window, or null with the run marked skipped.
+editors::TEditPluKelvForm* openPluWindow(OpenJob& job, benchmark::State& state)
+{
+    job::TActionA* e = job.entry("AEdit_PLU");
+    if (!e) {
+        state.SkipWithError("no PLU entry");
+        return nullptr;
+    }
+    job.jobs->ExecuteEntry(e);
+    auto* w = qobject_cast<editors::TEditPluKelvForm*>(job.jobs->EditorWindows().empty() ? nullptr
+                                                                                         : job.jobs->EditorWindows().front());
+    if (!w)
+        state.SkipWithError("no PLU window");
+    return w;
+}
+
 void BM_PluKelvCaptionSave100k(benchmark::State& state)
 {
     CaptionJob& c = captionJob();
@@ -109,18 +125,9 @@ void BM_PluKelvCaptionSave100k(benchmark::State& state)
         return;
     }
     OpenJob job(c.job);
-    job::TActionA* e = job.entry("AEdit_PLU");
-    if (!e) {
-        state.SkipWithError("no PLU entry");
+    editors::TEditPluKelvForm* w = openPluWindow(job, state);
+    if (!w)
         return;
-    }
-    job.jobs->ExecuteEntry(e);
-    auto* w = qobject_cast<editors::TEditPluKelvForm*>(job.jobs->EditorWindows().empty() ? nullptr
-                                                                                         : job.jobs->EditorWindows().front());
-    if (!w) {
-        state.SkipWithError("no PLU window");
-        return;
-    }
     const bool merge = state.range(0) != 0;
     const QString edf = QString::fromStdString(c.job.edf);
     const QString mod = QString(edf).replace(QStringLiteral(".edf"), QStringLiteral(".mod"));
@@ -190,18 +197,9 @@ void BM_PluKelvFileSave100k(benchmark::State& state)
 {
     static BenchJob plain(100000, 203);
     OpenJob job(plain);
-    job::TActionA* e = job.entry("AEdit_PLU");
-    if (!e) {
-        state.SkipWithError("no PLU entry");
+    editors::TEditPluKelvForm* w = openPluWindow(job, state);
+    if (!w)
         return;
-    }
-    job.jobs->ExecuteEntry(e);
-    auto* w = qobject_cast<editors::TEditPluKelvForm*>(job.jobs->EditorWindows().empty() ? nullptr
-                                                                                         : job.jobs->EditorWindows().front());
-    if (!w) {
-        state.SkipWithError("no PLU window");
-        return;
-    }
     const int kind = int(state.range(0));
     const QString edf = QString::fromStdString(plain.edf);
     const QString mod = QString(edf).replace(QStringLiteral(".edf"), QStringLiteral(".mod"));
