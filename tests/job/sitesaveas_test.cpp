@@ -1,6 +1,9 @@
 // Save As of a site job: the question, the start folder, a job another orvik holds.
 #include "sitejobfixture.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
+
 namespace jobtest {
 namespace {
 
@@ -170,6 +173,52 @@ TEST_F(SiteSaveAs, SaveAsOntoAFileOfTheOpenSiteIsRefused)
                              .arg(path(QStringLiteral("shop.EDF")), sgp));
     EXPECT_EQ(siteFiles(), before);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("shop.EDF"))));
+    EXPECT_TRUE(orvik::jobState().MultiSiteJob);
+}
+
+// Through the real file dialog: a register's job file typed as the name is refused
+// at once, with its reason; no question about replacing it comes first.
+TEST_F(SiteSaveAs, TheRealFileDialogLeavesTheRefusalFirst)
+{
+    const QString sgp = readySite();
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    const auto before = siteFiles();
+    QStringList boxes;
+    bool typed = false;
+    DialogService::clearScript();
+    DialogService::setScripted(false);
+    auto* poll = new QTimer(win_);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (auto* dlg = qobject_cast<QFileDialog*>(modal)) {
+            auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (typed) {
+                dlg->reject();  // back in the dialog after a question: it ends here
+                return;
+            }
+            if (!edit)
+                return;
+            typed = true;
+            edit->setText(job("S003P012E001.EDF"));
+            QTest::keyClick(edit, Qt::Key_Return);
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            QTest::keyClick(box, Qt::Key_Escape);
+        }
+    });
+    poll->start(10);
+    jobs_->AFile_SaveAsExecute();
+    poll->deleteLater();
+    DialogService::setScripted(true);
+
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("\"%1\" is the job file of register \"Front\" of the open site \"%2\": Save "
+                                                "As would write the network's job file over it, and the register would lose "
+                                                "its own data. Choose a name outside the site's job folder \"%3\".")
+                                     .arg(job("S003P012E001.EDF"), sgp, path(QStringLiteral("shop")))});
+    EXPECT_EQ(siteFiles(), before);
     EXPECT_TRUE(orvik::jobState().MultiSiteJob);
 }
 
