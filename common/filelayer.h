@@ -188,7 +188,8 @@ QString UserRuntimeFolder(QString* refused = nullptr);
 // Empty on failure, error (when given) then says where and why.
 // skipCompanion: also skip N whose "~zelm" N "d.tmp" exists.
 QString MakeTempFile(const QString& folder = {}, bool skipCompanion = false, QString* error = nullptr);
-// Deletes leftover "~zelm*.tmp" files of folder (default: the program folder).
+// Deletes leftover "~zelm*.tmp" files of folder (default: the program folder),
+// and the "~zelm*.~sg" backups a site run keeps of its temporary site file.
 int DeleteTempFiles(const QString& folder = {});
 
 int CountFileLines(const QString& path);          // 0 when missing

@@ -279,7 +279,10 @@ int DeleteTempFiles(const QString& folder)
 {
     const QDir dir(folder.isEmpty() ? ProgramFolder() : folder);
     int count = 0;
-    const QStringList names = dir.entryList({QStringLiteral("~zelm*.tmp")}, QDir::Files | QDir::Hidden);
+    // The library's site runs keep a backup (".~sg") of their temporary copy of a site
+    // file beside it: a run that was killed leaves both.
+    const QStringList names =
+        dir.entryList({QStringLiteral("~zelm*.tmp"), QStringLiteral("~zelm*.~sg")}, QDir::Files | QDir::Hidden);
     for (const QString& name : names) {
         if (QFile::remove(dir.filePath(name)))
             ++count;

@@ -2,6 +2,7 @@
 
 #include "app/core/edffile.h"
 #include "app/core/presetline.h"
+#include "app/core/sitesend.h"
 #include "common/filelayer.h"
 
 #include <QDir>
@@ -9,8 +10,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <set>
+
+#include <unistd.h>
 
 namespace orvik {
 
@@ -242,24 +246,76 @@ std::vector<std::string> UnnamedJobFiles(const SiteNetwork &net, const std::vect
     return out;
 }
 
+bool HoldsJobData(const std::string &path)
+{
+    const QFileInfo info(qp(path));
+    if (!info.isFile())
+        return info.exists();
+    if (info.size() == 0)
+        return false;
+    if (info.size() > 5)
+        return true;
+    // A bare end mark ("\x1A" and the model) holds no record.
+    std::string bytes;
+    common::ReadFileBytes(qp(path), bytes);
+    return bytes.size() != 5 || bytes[0] != '\x1a';
+}
+
+std::string FreeAsideName(const std::string &path)
+{
+    std::string name = path + ".bak";
+    for (int n = 2; QFileInfo::exists(qp(name)) || QFileInfo(qp(name)).isSymLink(); ++n)
+        name = path + ".bak" + std::to_string(n);
+    return name;
+}
+
+bool KeepAside(const std::string &path, const std::string &aside, QString *error)
+{
+    if (!QFileInfo(qp(path)).isFile()) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(qp(path), qt_error_string(QFileInfo::exists(qp(path)) ? EISDIR : ENOENT));
+        return false;
+    }
+    if (::link(path.c_str(), aside.c_str()) == 0)
+        return true;
+    const int err = errno;
+    // A file system without links, or a file of another user the kernel does not let
+    // this one link: a copy.
+    if (err != EEXIST && common::CopyFileIfExists(qp(path), qp(aside), error))
+        return true;
+    if (err == EEXIST && error)
+        *error = QStringLiteral("%1: %2").arg(qp(aside), qt_error_string(err));
+    return false;
+}
+
 void CheckRegisterEdfs(const std::vector<EdfListEntry> &list, int model,
-                       const std::function<void(const std::string &ecr, const std::string &first)> &notice)
+                       const std::function<void(const std::string &ecr, const std::string &first)> &notice,
+                       const std::function<bool(const DamagedRegisterEdf &)> &replace,
+                       const std::function<void(const QString &why)> &keepFailed)
 {
     for (size_t r = 2; r < list.size(); ++r) {
         const QString path = qp(list[r].path);
-        if (QFileInfo::exists(path)) {
-            int found = 0;
-            ReadEDFStatus(found, list[r].path);
-            if (found == model)
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+            DamagedRegisterEdf damaged;
+            if (SendableJobFile(list[r].path, model, &damaged.why))
                 continue;
-            // A damaged trailer does not cost the register its edits: the file is kept aside.
-            const QString aside = path + QStringLiteral(".bak");
-            QFile::remove(aside);
-            if (!QFile::rename(path, aside))
-                QFile::remove(path);
-        }
-        if (notice)
+            // A file that is there holds the register's data, whatever is wrong with it:
+            // it is replaced only when the user says so, and then kept first.
+            damaged.ecr = list[r].data.Name;
+            damaged.first = list[1].data.Name;
+            damaged.path = list[r].path;
+            damaged.aside = FreeAsideName(list[r].path);
+            if (!replace || !replace(damaged))
+                continue;
+            QString why;
+            if (!KeepAside(damaged.path, damaged.aside, &why)) {
+                if (keepFailed)
+                    keepFailed(why);
+                continue;
+            }
+        } else if (notice) {
             notice(list[r].data.Name, list[1].data.Name);
+        }
         common::CopyFileIfExists(qp(list[1].path), path);
     }
 }

@@ -9,6 +9,8 @@
 
 #include "common/inifile.h"
 
+#include <QString>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,11 +68,34 @@ void PrefixJobFolder(const std::string &sgpPath, std::vector<EdfListEntry> &list
 // split would write over them.
 std::vector<std::string> UnnamedJobFiles(const SiteNetwork &net, const std::vector<EdfListEntry> &list);
 
-// Register EDFs (entries 2..) that are missing or of another model become copies of
-// the first register's; a foreign one is first renamed aside (".bak" added). notice
-// gets the register's and the first register's display names before each copy.
+// Whether a job file holds data a replacement would lose: it is there and holds more
+// than a bare end mark.
+bool HoldsJobData(const std::string &path);
+// A name beside path that no file has: "NAME.bak", else "NAME.bak2", "NAME.bak3", ...
+std::string FreeAsideName(const std::string &path);
+// Keeps the file at path as aside (a second link where the file system allows it, else
+// a copy with the file's mode); the file itself stays. False, error naming the file,
+// when it cannot be kept.
+bool KeepAside(const std::string &path, const std::string &aside, QString *error = nullptr);
+
+// What CheckRegisterEdfs asks about a register whose job file is there but cannot be
+// opened as the network's (empty, cut before its end mark, another model's, unreadable).
+struct DamagedRegisterEdf {
+    std::string ecr, first;  // the register's and the first register's display names
+    std::string path;        // its job file
+    QString why;             // the file and why it cannot be used
+    std::string aside;       // where the file is kept when it is replaced
+};
+
+// Register EDFs (entries 2..) that are missing become copies of the first register's,
+// after notice (the register's and the first register's display names). A file that is
+// there but damaged is replaced only when replace says so: it is then first kept at
+// the aside name (a file that cannot be kept is not replaced; keepFailed gets why).
+// Otherwise it stays as it is: sends leave that register out and name it.
 void CheckRegisterEdfs(const std::vector<EdfListEntry> &list, int model,
-                       const std::function<void(const std::string &ecr, const std::string &first)> &notice);
+                       const std::function<void(const std::string &ecr, const std::string &first)> &notice,
+                       const std::function<bool(const DamagedRegisterEdf &)> &replace = {},
+                       const std::function<void(const QString &why)> &keepFailed = {});
 
 // Splits the source EDF: lines whose record code is one of perEcrCodes go to the
 // first register's EDF, the others to the network's; both finished for the model;

@@ -77,6 +77,12 @@ TEditContentSelectFrom::TEditContentSelectFrom(const QStringList &captions, cons
     setObjectName(QStringLiteral("EditContentSelectFrom"));
     setSizeGripEnabled(true);
     auto *grid = new QGridLayout(this);
+    NoticeLbl = new QLabel(this);
+    NoticeLbl->setObjectName(QStringLiteral("NoticeLbl"));
+    NoticeLbl->setWordWrap(true);
+    NoticeLbl->setTextFormat(Qt::PlainText);
+    NoticeLbl->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    NoticeLbl->hide();
     PerPoSPnl = new QLabel(this);
     PerPoSPnl->setObjectName(QStringLiteral("PerPoSPnl"));
     PerECRPnl = new QLabel(this);
@@ -94,16 +100,17 @@ TEditContentSelectFrom::TEditContentSelectFrom(const QStringList &captions, cons
     middle->addWidget(MoveBtn);
     middle->addWidget(RemoveBtn);
     middle->addStretch();
-    grid->addWidget(PerPoSPnl, 0, 0);
-    grid->addWidget(PerECRPnl, 0, 2);
-    grid->addWidget(NetList, 1, 0);
-    grid->addLayout(middle, 1, 1);
-    grid->addWidget(EcrList, 1, 2);
+    grid->addWidget(NoticeLbl, 0, 0, 1, 3);
+    grid->addWidget(PerPoSPnl, 1, 0);
+    grid->addWidget(PerECRPnl, 1, 2);
+    grid->addWidget(NetList, 2, 0);
+    grid->addLayout(middle, 2, 1);
+    grid->addWidget(EcrList, 2, 2);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
     for (QPushButton *b : {NewBtn, OpenBtn, CanBtn, HlpBtn})
         bottom->addWidget(b);
-    grid->addLayout(bottom, 2, 0, 1, 3);
+    grid->addLayout(bottom, 3, 0, 1, 3);
     setFont(QApplication::font());
 
     for (int i = 0; i < captions.size() && i < codes.size(); ++i) {
@@ -196,8 +203,16 @@ void TEditContentSelectFrom::OkClose()
         Result.push_back(code.trimmed().toStdString());
 }
 
+void TEditContentSelectFrom::SetNotice(const QString &text)
+{
+    NoticeLbl->setText(text);
+    NoticeLbl->setVisible(!text.isEmpty());
+    NoticeLbl->setAccessibleName(text);
+}
+
 void TEditContentSelectFrom::NewBtnClick()
 {
+    Command = NewBtn->text().remove(QLatin1Char('&'));
     SourceEdf = InitDataFile ? QFile::encodeName(InitDataFile()).toStdString() : std::string();
     OkClose();
     accept();
@@ -222,6 +237,7 @@ void TEditContentSelectFrom::OpenBtnClick()
         return;
     }
     SourceEdf = QFile::encodeName(name).toStdString();
+    Command = OpenBtn->text().remove(QLatin1Char('&'));
     OkClose();
     st.StoreDialogFolder("OpenDialog", "Edit_Contents_Sel", SourceEdf);
     accept();

@@ -30,8 +30,13 @@ public:
     std::string SourceEdf;
     // The site file's folder: Use EDF starts there while it remembers none.
     std::string SiteFolder;
+    // After OK: the command that chose the source ("File New" or "Use EDF").
+    QString Command;
 
-    QLabel *PerPoSPnl = nullptr, *PerECRPnl = nullptr;
+    // A notice above the lists (why the network's job files cannot be opened); hidden when empty.
+    void SetNotice(const QString &text);
+
+    QLabel *NoticeLbl = nullptr, *PerPoSPnl = nullptr, *PerECRPnl = nullptr;
     QListWidget *NetList = nullptr, *EcrList = nullptr;
     QPushButton *MoveBtn = nullptr, *RemoveBtn = nullptr, *NewBtn = nullptr, *OpenBtn = nullptr, *CanBtn = nullptr,
                 *HlpBtn = nullptr;

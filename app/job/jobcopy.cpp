@@ -6,6 +6,8 @@
 // family as it was.
 #include "app/core/siteedf.h"
 #include "app/job/jobcontroller_p.h"
+#include "common/codepage.h"
+#include "common/ui/savename.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -122,40 +124,57 @@ bool JobController::refuseOwnSiteFile(const QString& fileName)
         return false;
     // The copy would take the place of the site's own data: the site file, a job file
     // the site names (the network's, a register's), or any file of the site's job
-    // folder: a job file there the site may name tomorrow, and whatever the name, the
-    // copy's side files (settings, pending edits, lock) take the names of a register's
-    // when the copy is named after its job file. The site's files stay as they are.
-    bool own = sameFile(qpath(st.SgpPath), fileName);
-    for (const orvik::EdfListEntry& e : st.EdfList)
-        own = own || sameFile(qpath(e.path), fileName);
+    // folder, which is the site's alone: a register added later and the contents
+    // dialog's File New take names there, and the copy's side files (settings, pending
+    // edits, lock) would lie among the registers'. The site's files stay as they are.
+    const QString caption = tableText(10, 1, 2, "Orvik");
+    const QString target = QDir::toNativeSeparators(fileName);
+    const QString site = QDir::toNativeSeparators(qpath(st.SgpPath));
     const QString folder = qpath(orvik::SiteJobFolder(st.SgpPath));
-    const QString target = QFileInfo(fileName).absolutePath();
-    if (!own) {
-        const QString a = QFileInfo(folder).canonicalFilePath(), b = QFileInfo(target).canonicalFilePath();
-        own = !a.isEmpty() && a == b;
-    }
-    if (!own) {
-        // A copy beside the site file under its name would share the site's side
-        // files: the lock this program holds for the site first of all.
-        const QFileInfo site(qpath(st.SgpPath)), copy(fileName);
-        const QString siteFolder = QFileInfo(site.absolutePath()).canonicalFilePath();
-        if (copy.completeBaseName() != site.completeBaseName() || siteFolder.isEmpty()
-            || QFileInfo(copy.absolutePath()).canonicalFilePath() != siteFolder)
-            return false;
-        DialogService::information(
-            d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
-            tableText(10, 241, 84, "\"%1\" would take the name of the open site's file \"%2\", whose side files (its "
-                                   "lock first of all) it would share. Choose another name.")
-                .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(site.filePath())));
+    if (sameFile(qpath(st.SgpPath), fileName)) {
+        DialogService::information(d->w.mainWindow, caption,
+                                   tableText(10, 241, 85, "\"%1\" is the open site's file: Save As would write a job over "
+                                                          "it, and the site would lose its networks and registers. Choose "
+                                                          "another name.")
+                                       .arg(target));
         return true;
     }
+    for (size_t i = 0; i < st.EdfList.size(); ++i) {
+        if (!sameFile(qpath(st.EdfList[i].path), fileName))
+            continue;
+        const QString text = i == 0
+            ? tableText(10, 241, 86, "\"%1\" is the network's job file of the open site \"%2\": File > Save saves into "
+                                     "it. A copy takes a name outside the site's job folder \"%3\".")
+                  .arg(target, site, QDir::toNativeSeparators(folder))
+            : tableText(10, 241, 80, "\"%1\" is the job file of register \"%4\" of the open site \"%2\": Save As would "
+                                     "write the network's job file over it, and the register would lose its own data. "
+                                     "Choose a name outside the site's job folder \"%3\".")
+                  .arg(target, site, QDir::toNativeSeparators(folder), common::DecodeText(st.EdfList[i].data.Name));
+        DialogService::information(d->w.mainWindow, caption, text);
+        return true;
+    }
+    const QString a = QFileInfo(folder).canonicalFilePath(), b = QFileInfo(QFileInfo(fileName).absolutePath()).canonicalFilePath();
+    if (!a.isEmpty() && a == b) {
+        DialogService::information(
+            d->w.mainWindow, caption,
+            tableText(10, 241, 87, "\"%1\" lies in the job folder \"%3\" of the open site \"%2\", which holds only the "
+                                   "site's own job files: registers added later take their names there. Choose a name "
+                                   "outside that folder.")
+                .arg(target, site, QDir::toNativeSeparators(folder)));
+        return true;
+    }
+    // A copy beside the site file under its name would share the site's side
+    // files: the lock this program holds for the site first of all.
+    const QFileInfo siteInfo(qpath(st.SgpPath)), copy(fileName);
+    const QString siteFolder = QFileInfo(siteInfo.absolutePath()).canonicalFilePath();
+    if (copy.completeBaseName() != siteInfo.completeBaseName() || siteFolder.isEmpty()
+        || QFileInfo(copy.absolutePath()).canonicalFilePath() != siteFolder)
+        return false;
     DialogService::information(
-        d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
-        tableText(10, 241, 80, "\"%1\" is a file of the open site \"%2\": Save As would write the network's job file "
-                               "over it, and the site's registers would lose their own data. Choose a name outside "
-                               "the site's job folder \"%3\".")
-            .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(qpath(st.SgpPath)),
-                 QDir::toNativeSeparators(folder)));
+        d->w.mainWindow, caption,
+        tableText(10, 241, 84, "\"%1\" would take the name of the open site's file \"%2\", whose side files (its "
+                               "lock first of all) it would share. Choose another name.")
+            .arg(target, site));
     return true;
 }
 
@@ -438,10 +457,24 @@ void JobController::AFile_SaveAsExecute()
     const std::string siteFolder =
         st.MultiSiteJob && !st.SgpPath.empty() ? bytesPath(QFileInfo(qpath(st.SgpPath)).absolutePath()) : std::string();
     QString start = qpath(st.DialogFolder("SaveDialog", "File_SaveAs", siteFolder));
-    QString name = DialogService::saveFileName(d->w.mainWindow, QString(), start, fileFilter());
+    // A site job's copy may not take one of the site's own files: that is said before
+    // any question about replacing the file.
+    QString name = st.MultiSiteJob ? common::ui::SaveFileNameUnconfirmed(d->w.mainWindow, QString(), start, fileFilter())
+                                   : DialogService::saveFileName(d->w.mainWindow, QString(), start, fileFilter());
     if (name.isEmpty())
         return;
     name = withDefaultExt(name);
+    if (st.MultiSiteJob) {
+        if (refuseOwnSiteFile(name))
+            return;
+        if (QFileInfo::exists(name)
+            && DialogService::question(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                                       tableText(10, 241, 88, "%1 already exists.\nDo you want to replace it?")
+                                           .arg(QDir::toNativeSeparators(name)),
+                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                   != QMessageBox::Yes)
+            return;
+    }
     SaveJobAs(name);
     st.StoreDialogFolder("SaveDialog", "File_SaveAs", bytesPath(name));
 }

@@ -13,7 +13,9 @@
 #include "common/ui/dialogservice.h"
 #include "common/ui/errorbox.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QWidget>
 
 #include <cerrno>
@@ -28,6 +30,24 @@ using orvik::corefiles::qpath;
 QByteArray local(const QString& path) { return QFile::encodeName(path); }
 
 intptr_t handle(QWidget* w) { return w ? intptr_t(w->winId()) : 0; }
+
+// The site file a site run reads: when it has gone (moved, deleted) or cannot be read,
+// the box names it and nothing is sent.
+bool siteFileReadable(QWidget* main)
+{
+    const orvik::JobState& st = orvik::jobState();
+    const QString site = QFile::decodeName(QByteArray::fromStdString(st.SgpPath));
+    QString why;
+    if (!QFileInfo(site).isFile())
+        why = QStringLiteral("%1: %2").arg(site, qt_error_string(QFileInfo::exists(site) ? EISDIR : ENOENT));
+    else
+        why = common::UnreadableFileReason(site);
+    if (why.isEmpty())
+        return true;
+    DialogService::error(main, common::DecodeText(st.BaseCaption),
+                         common::FormText(10, 903, 30).arg(QDir::toNativeSeparators(why)));
+    return false;
+}
 
 }  // namespace
 
@@ -316,13 +336,16 @@ bool SendStep::sendOthersOf(const std::vector<orvik::UnsentRegister>& unsent)
         return false;
     }
     lines << QString() << common::FormText(10, 903, 22);
-    return DialogService::question(main_, caption, lines.join(QLatin1Char('\n')), QMessageBox::Yes | QMessageBox::No)
+    return DialogService::question(main_, caption, lines.join(QLatin1Char('\n')), QMessageBox::Yes | QMessageBox::No,
+                                   QMessageBox::No)
         == QMessageBox::Yes;
 }
 
 bool SendStep::chooseRegisters(std::set<size_t>& leftOut, QStringList& notSent)
 {
     const orvik::JobState& st = orvik::jobState();
+    if (!siteFileReadable(main_))
+        return false;
     // Every register gets the network's records: without them nothing goes.
     QString why;
     if (!st.EdfList.empty() && !orvik::SendableJobFile(st.EdfList.front().path, st.ModelCode, &why)) {
@@ -336,7 +359,7 @@ bool SendStep::chooseRegisters(std::set<size_t>& leftOut, QStringList& notSent)
         leftOut.insert(u.entry);
     if (unsent.empty())
         return true;
-    if (!sendOthersOf(unsent))
+    if (!sendOthersOf(unsent) || !siteFileReadable(main_))
         return false;
     // While the question was up the site's files may have changed (another program's
     // site editor, a copy): they are read again as the run starts, and a register

@@ -143,9 +143,13 @@ int ReportLink::run(const std::string &reportFile)
         (void)options.readInt("Value_Options", "Cover_NoOfDecimal", 0);
         ShowMissingEdf = options.readBool("Value_Options", "NoEdfErr_Display", false);
     }
-    // The lines go to a temporary file beside the output, renamed over it only when
-    // the link succeeded and gave lines: the output may be the report itself, and a
-    // failed link, or one that gave no line, leaves an existing output as it was.
+    // The lines go to a temporary file beside the output, renamed over it when the
+    // link succeeded and gave lines. A link that failed on the report, or gave no line,
+    // deletes the output: an older one would be read as this report's. The report
+    // itself, named as the output, is never deleted.
+    struct stat in {}, out {};
+    const bool outputIsReport = ::stat(reportFile.c_str(), &in) == 0 && ::stat(OutputFile.c_str(), &out) == 0
+        && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
     int result = LinkReportFile(reportFile);
     if (outFd_ >= 0) {
         if (!flushOutput() || ::fsync(outFd_) != 0)
@@ -156,16 +160,23 @@ int ReportLink::run(const std::string &reportFile)
     }
     if (result == 0 && outFailed_)
         result = 30;
+    bool placed = false;
     if (result == 0 && !writeTo_.empty()) {
-        if (::rename(writeTo_.c_str(), OutputFile.c_str()) == 0)
+        if (::rename(writeTo_.c_str(), OutputFile.c_str()) == 0) {
             writeTo_.clear();
-        else
+            placed = true;
+        } else {
             result = 30;
+        }
     }
     if (!writeTo_.empty()) {
         std::remove(writeTo_.c_str());
         writeTo_.clear();
     }
+    // A fault of the disk while the link wrote (30) is not the report's: as every
+    // rewrite that fails, it leaves the older output as it was.
+    if (!placed && result != 30 && !outputIsReport && !OutputFile.empty())
+        std::remove(OutputFile.c_str());
     return result;
 }
 
@@ -337,6 +348,10 @@ int ReportLink::LinkReportFile(const std::string &reportFile)
             const bool more = reader.readLine(next);
             if (!more && cut) {
                 leaveOutCutLine(line);
+                // A header cut short may name another register or report: nothing
+                // after it can be linked.
+                if (line.compare(0, 2, "#1") == 0)
+                    result = 200;
                 break;
             }
             result = DispatchReportLine(line, ecrPos, model);

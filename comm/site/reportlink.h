@@ -48,8 +48,8 @@ public:
     ~ReportLink();
 
     // The whole job: the link run into a temporary file beside the output, which
-    // replaces the output when the link succeeded (the output may name the report
-    // itself); on failure an existing output stays as it was.
+    // replaces the output when the link succeeded and gave lines (the output may name
+    // the report itself). Otherwise the output is deleted, unless it is the report.
     int run(const std::string &reportFile);
 
     int LinkReportFile(const std::string &reportFile);

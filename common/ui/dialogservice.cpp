@@ -1,4 +1,5 @@
 #include "common/ui/dialogservice.h"
+#include "common/ui/savename.h"
 
 #include "common/texttable.h"
 
@@ -24,6 +25,7 @@
 #include <QPrintEngine>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QVBoxLayout>
 #include <QScrollBar>
 #include <QScreen>
 #include <QStandardPaths>
@@ -364,11 +366,13 @@ constexpr QSize kFileDialogSize(880, 520);
 // The file list's size, type and date columns are as wide as what they show
 // and the name takes the rest, so that none is cut short.
 QStringList runFileDialog(QWidget* parent, const QString& caption, const QString& startPath, const QString& filter,
-                          QString* selectedFilter, QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
+                          QString* selectedFilter, QFileDialog::FileMode mode, QFileDialog::AcceptMode accept,
+                          bool confirmOverwrite = true)
 {
     QFileDialog dlg(ownerOf(parent), caption, startPath, DialogService::dialogFilter(filter));
     dlg.setFileMode(mode);
     dlg.setAcceptMode(accept);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
     if (selectedFilter && !selectedFilter->isEmpty())
         dlg.selectNameFilter(*selectedFilter);
     if (auto* files = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
@@ -421,6 +425,19 @@ void fitLongText(QMessageBox& box)
     int row = 0, column = 0, rows = 1, columns = 1;
     grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
     grid->removeWidget(label);
+    // A box that asks keeps its question (the text's last paragraph) in view under the
+    // scrolled text, beside the buttons that answer it.
+    QLabel* question = nullptr;
+    const QString text = label->text();
+    const qsizetype last = text.lastIndexOf(QStringLiteral("\n\n"));
+    if (box.buttons().size() > 1 && last > 0 && text.size() - last < 400) {
+        question = new QLabel(text.mid(last + 2), &box);
+        question->setObjectName(QStringLiteral("MessageQuestion"));
+        question->setTextFormat(label->textFormat());
+        question->setWordWrap(true);
+        question->setTextInteractionFlags(label->textInteractionFlags());
+        label->setText(text.left(last));
+    }
     auto* area = new QScrollArea(&box);
     area->setObjectName(QStringLiteral("MessageTextArea"));
     area->setFrameShape(QFrame::NoFrame);
@@ -429,6 +446,15 @@ void fitLongText(QMessageBox& box)
     area->setWidgetResizable(true);
     area->setWidget(label);
     area->setFixedSize(width + area->verticalScrollBar()->sizeHint().width(), maxHeight);
+    if (question) {
+        auto* both = new QWidget(&box);
+        auto* column2 = new QVBoxLayout(both);
+        column2->setContentsMargins(0, 0, 0, 0);
+        column2->addWidget(area);
+        column2->addWidget(question);
+        grid->addWidget(both, row, column, rows, columns);
+        return;
+    }
     grid->addWidget(area, row, column, rows, columns);
 }
 
@@ -501,6 +527,16 @@ QString DialogService::saveFileName(QWidget* parent, const QString& caption, con
     }
     return runFileDialog(parent, caption, startPath, filter, selectedFilter, QFileDialog::AnyFile,
                          QFileDialog::AcceptSave)
+        .value(0);
+}
+
+QString SaveFileNameUnconfirmed(QWidget* parent, const QString& caption, const QString& startPath, const QString& filter)
+{
+    if (answeredHere()) {
+        const QStringList names = nextFiles(DialogService::Kind::SaveFile, caption, startPath, filter);
+        return names.isEmpty() ? QString() : names.front();
+    }
+    return runFileDialog(parent, caption, startPath, filter, nullptr, QFileDialog::AnyFile, QFileDialog::AcceptSave, false)
         .value(0);
 }
 

@@ -468,8 +468,12 @@ TEST(TempFiles, FirstFreeNumbersInTheProgramFolder)
     EXPECT_EQ(MakeTempFile({}, true), folder.file(QStringLiteral("~zelm5.tmp")));
     EXPECT_EQ(MakeTempFile(), folder.file(QStringLiteral("~zelm4.tmp")));
 
-    EXPECT_EQ(DeleteTempFiles(), 6);
-    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    // A killed site run leaves its copy of the site file and that copy's backup; a
+    // user's own site backup beside them stays.
+    folder.write(QStringLiteral("~zelm9.~sg"), "[SiteGroup]\r\n");
+    folder.write(QStringLiteral("shop.~sg"), "[SiteGroup]\r\n");
+    EXPECT_EQ(DeleteTempFiles(), 7);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("shop.~sg")});
     EXPECT_EQ(MakeTempFile(folder.file(QStringLiteral("missing-folder"))), QString());
 }
 

@@ -59,12 +59,29 @@ TEST_F(SiteJobTest, TheContentsDialogSplitsTheChosenEdfAndTheJobOpensWithoutItAg
               QStringLiteral("\"Bar\" data is not found.\r\nEDF is copied from EDF of \"Front\"."));
     EXPECT_EQ(readFile(job("S003P012E003.EDF")), first);
 
-    // A register file of another model is kept aside before it is replaced.
+    // A register file of another model is replaced only when the user says so, and
+    // kept aside first: No (Escape) leaves it; Yes keeps it under a name no file has.
     jobs_->AFile_CloseExecute();
-    writeEdf(QStringLiteral("shop/S003P012E002.EDF"), {"0201:1/MINE"}, 151);
+    const std::string mine = readFile(writeEdf(QStringLiteral("shop/S003P012E002.EDF"), {"0201:1/MINE"}, 151));
+    writeEdf(QStringLiteral("shop/S003P012E002.EDF.bak"), {"0201:1/OLDER"}, 150);
+    const std::string older = readFile(job("S003P012E002.EDF.bak"));
+    DialogService::clearScript();
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    ASSERT_EQ(DialogService::requests().size(), 1u);
+    EXPECT_EQ(DialogService::requests()[0].text,
+              QStringLiteral("Register \"Back\" cannot use its job file: %1: the file is a job of model 151, not of the "
+                             "network's model 150.\n\nYes: the file is kept as %1.bak2 and the job file of \"Front\" is "
+                             "copied in its place.\nNo: the file stays as it is, and sends leave \"Back\" out until it is "
+                             "mended.")
+                  .arg(job("S003P012E002.EDF")));
+    EXPECT_EQ(readFile(job("S003P012E002.EDF")), mine);
+    jobs_->AFile_CloseExecute();
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::Yes);
     ASSERT_EQ(jobs_->OpenJob(sgp), 0);
     EXPECT_EQ(readFile(job("S003P012E002.EDF")), first);
-    EXPECT_EQ(readFile(job("S003P012E002.EDF.bak")), std::string("0201:1/MINE\r\n\x1A" "0151"));
+    EXPECT_EQ(readFile(job("S003P012E002.EDF.bak2")), mine);
+    EXPECT_EQ(readFile(job("S003P012E002.EDF.bak")), older);
 }
 
 TEST_F(SiteJobTest, ANetworkEdfOfAnotherModelBringsTheDialogBackAndFileNewRewritesEveryFile)
@@ -76,11 +93,13 @@ TEST_F(SiteJobTest, ANetworkEdfOfAnotherModelBringsTheDialogBackAndFileNewRewrit
     whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget* w) {
         w->findChild<QPushButton*>(QStringLiteral("NewBtn"))->click();
     });
+    DialogService::queueButton(QMessageBox::Yes);
     ASSERT_EQ(jobs_->OpenJob(sgp), 0);
     std::string all;
     for (const std::string& l : kSource)
         all += l + "\r\n";
     EXPECT_EQ(readFile(job("S003P012.EDF")), all + "\x1A" "0150");
+    EXPECT_EQ(readFile(job("S003P012.EDF.bak")), std::string("0101:1/OLD\r\n\x1A" "0151"));
     EXPECT_EQ(readFile(job("S003P012E002.EDF")), std::string("\x1A" "0150"));
     EXPECT_EQ(key("PerECREditContents"), "");
     jobs_->AFile_CloseExecute();
@@ -122,8 +141,11 @@ TEST_F(SiteJobTest, FileNewOverFilesTheSiteFileDoesNotNameAsksFirst)
     ASSERT_EQ(DialogService::requests().size(), 1u);
     EXPECT_EQ(DialogService::requests()[0].icon, QMessageBox::Question);
     EXPECT_EQ(DialogService::requests()[0].text,
-              QStringLiteral("The job folder already holds files of this network's job that the site file does not name "
-                             "(a deleted network may have left them):\n%1\n%2\nReplace them?")
+              QStringLiteral("File New writes this network's job files anew. These files hold data and would be "
+                             "replaced:\n%1 (kept as S003P012.EDF.bak), which the site file does not name (a deleted "
+                             "network may have left it)\n%2 (kept as S003P012E002.EDF.bak), which the site file does not "
+                             "name (a deleted network may have left it)\n\nReplace them? Each is first kept under the name "
+                             "given; No leaves every file as it is.")
                   .arg(job("S003P012.EDF"), job("S003P012E002.EDF")));
     EXPECT_EQ(readFile(job("S003P012.EDF")), left);
     EXPECT_EQ(readFile(job("S003P012E002.EDF")), leftEcr);
@@ -372,6 +394,7 @@ TEST_F(SiteJobTest, UseEdfStartsInTheSiteFilesFolderUntilAFolderIsRemembered)
     const auto useEdfStart = [&]() -> std::string {
         DialogService::clearScript();
         DialogService::queueFileName(source);
+        DialogService::queueButton(QMessageBox::Yes);  // the files that hold data may be replaced
         whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget* w) {
             QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("OpenBtn")), Qt::LeftButton);
         });
@@ -391,6 +414,7 @@ TEST_F(SiteJobTest, UseEdfStartsInTheSiteFilesFolderUntilAFolderIsRemembered)
     ASSERT_TRUE(QDir(path(QStringLiteral("edfs"))).removeRecursively());
     DialogService::clearScript();
     DialogService::queueFileName(path(QStringLiteral("copies/source.edf")));
+    DialogService::queueButton(QMessageBox::Yes);
     whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget* w) {
         QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("OpenBtn")), Qt::LeftButton);
     });

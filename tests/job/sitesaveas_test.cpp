@@ -1,6 +1,9 @@
 // Save As of a site job: the question, the start folder, a job another orvik holds.
 #include "sitejobfixture.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
+
 namespace jobtest {
 namespace {
 
@@ -83,33 +86,78 @@ TEST_F(SiteSaveAs, SaveAsOfASiteJobAsksNamingTheRecordsEachRegisterKeeps)
 }
 
 // Save As of a site job onto one of the site's own files (a register's job file, the
-// network's, any file of the site's job folder, where a copy named after a register's
-// job file would write its side files over the register's) is refused before any
-// question, saying why; every file of the site stays byte for byte, and the site job
-// stays open.
+// network's, any file of the site's job folder, where the copy's side files would lie
+// among the registers') is refused before any question, saying which file it is and
+// why; every file of the site stays byte for byte, and the site job stays open. A file
+// outside the site is asked about (No the default) only after that check.
 TEST_F(SiteSaveAs, SaveAsOntoAFileOfTheOpenSiteIsRefused)
 {
     const QString sgp = readySite();
     ASSERT_EQ(jobs_->OpenJob(sgp), 0);
     const auto before = siteFiles();
-    for (const char* target : {"shop/S003P012E001.EDF", "shop/S003P012.EDF", "shop/copy.EDF", "shop/s003p012e002.edf",
-                               "shop/S003P012E001.bak", "shop/notes.txt"}) {
-        SCOPED_TRACE(target);
+    const QString folder = path(QStringLiteral("shop"));
+    const QString inFolder = QStringLiteral("\"%1\" lies in the job folder \"%3\" of the open site \"%2\", which holds only "
+                                            "the site's own job files: registers added later take their names there. "
+                                            "Choose a name outside that folder.");
+    const struct {
+        const char* target;
+        QString text;
+    } cases[] = {
+        {"shop/S003P012E001.EDF",
+         QStringLiteral("\"%1\" is the job file of register \"Front\" of the open site \"%2\": Save As would write the "
+                        "network's job file over it, and the register would lose its own data. Choose a name outside the "
+                        "site's job folder \"%3\".")},
+        {"shop/S003P012.EDF",
+         QStringLiteral("\"%1\" is the network's job file of the open site \"%2\": File > Save saves into it. A copy takes "
+                        "a name outside the site's job folder \"%3\".")},
+        {"shop/copy.EDF", inFolder},
+        {"shop/s003p012e002.edf", inFolder},
+        {"shop/S003P012E001.bak", inFolder},
+        {"shop/notes.txt", inFolder},
+        {"shop.sgp", QStringLiteral("\"%1\" is the open site's file: Save As would write a job over it, and the site would "
+                                    "lose its networks and registers. Choose another name.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
         DialogService::clearScript();
-        DialogService::queueFileName(path(QLatin1String(target)));
+        DialogService::queueFileName(path(QLatin1String(c.target)));
         DialogService::queueButton(QMessageBox::Yes);
         DialogService::queueButton(QMessageBox::Yes);
         jobs_->AFile_SaveAsExecute();
         const auto& r = DialogService::requests();
         ASSERT_EQ(r.size(), 2u);
-        EXPECT_EQ(r[1].text, QStringLiteral("\"%1\" is a file of the open site \"%2\": Save As would write the network's job "
-                                            "file over it, and the site's registers would lose their own data. Choose a "
-                                            "name outside the site's job folder \"%3\".")
-                                 .arg(path(QLatin1String(target)), sgp, path(QStringLiteral("shop"))));
+        EXPECT_EQ(r[1].icon, QMessageBox::Information);
+        QString expected = c.text;
+        expected.replace(QStringLiteral("%1"), path(QLatin1String(c.target)))
+            .replace(QStringLiteral("%2"), sgp)
+            .replace(QStringLiteral("%3"), folder);
+        EXPECT_EQ(r[1].text.toStdString(), expected.toStdString());
         EXPECT_EQ(siteFiles(), before);
         EXPECT_TRUE(orvik::jobState().MultiSiteJob);
         EXPECT_EQ(QFile::decodeName(QByteArray::fromStdString(orvik::jobState().SgpPath)), sgp);
     }
+
+    // A job outside the site that exists: the replace question, No the default and No
+    // keeping the file; Yes then goes on to the site question.
+    const std::string older = readFile(writeEdf(QStringLiteral("older.edf"), {"0101:1/OLDER"}, 150));
+    DialogService::clearScript();
+    DialogService::queueFileName(path(QStringLiteral("older.edf")));
+    DialogService::queueButton(QMessageBox::No);
+    jobs_->AFile_SaveAsExecute();
+    ASSERT_EQ(DialogService::requests().size(), 2u);
+    EXPECT_EQ(DialogService::requests()[1].icon, QMessageBox::Question);
+    EXPECT_EQ(DialogService::requests()[1].text,
+              QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(path(QStringLiteral("older.edf"))));
+    EXPECT_EQ(readFile(path(QStringLiteral("older.edf"))), older);
+    DialogService::clearScript();
+    DialogService::queueFileName(path(QStringLiteral("older.edf")));
+    DialogService::queueButton(QMessageBox::Yes);
+    DialogService::queueButton(QMessageBox::No);
+    jobs_->AFile_SaveAsExecute();
+    ASSERT_EQ(DialogService::requests().size(), 3u);
+    expectSiteQuestion(DialogService::requests()[2].text, false);
+    EXPECT_EQ(readFile(path(QStringLiteral("older.edf"))), older);
+    EXPECT_EQ(siteFiles(), before);
 
     // Beside the site file under its name, the copy would share the site's side
     // files (its lock, which this program holds): refused as well, saying so.
@@ -125,6 +173,52 @@ TEST_F(SiteSaveAs, SaveAsOntoAFileOfTheOpenSiteIsRefused)
                              .arg(path(QStringLiteral("shop.EDF")), sgp));
     EXPECT_EQ(siteFiles(), before);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("shop.EDF"))));
+    EXPECT_TRUE(orvik::jobState().MultiSiteJob);
+}
+
+// Through the real file dialog: a register's job file typed as the name is refused
+// at once, with its reason; no question about replacing it comes first.
+TEST_F(SiteSaveAs, TheRealFileDialogLeavesTheRefusalFirst)
+{
+    const QString sgp = readySite();
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    const auto before = siteFiles();
+    QStringList boxes;
+    bool typed = false;
+    DialogService::clearScript();
+    DialogService::setScripted(false);
+    auto* poll = new QTimer(win_);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (auto* dlg = qobject_cast<QFileDialog*>(modal)) {
+            auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (typed) {
+                dlg->reject();  // back in the dialog after a question: it ends here
+                return;
+            }
+            if (!edit)
+                return;
+            typed = true;
+            edit->setText(job("S003P012E001.EDF"));
+            QTest::keyClick(edit, Qt::Key_Return);
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            QTest::keyClick(box, Qt::Key_Escape);
+        }
+    });
+    poll->start(10);
+    jobs_->AFile_SaveAsExecute();
+    poll->deleteLater();
+    DialogService::setScripted(true);
+
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("\"%1\" is the job file of register \"Front\" of the open site \"%2\": Save "
+                                                "As would write the network's job file over it, and the register would lose "
+                                                "its own data. Choose a name outside the site's job folder \"%3\".")
+                                     .arg(job("S003P012E001.EDF"), sgp, path(QStringLiteral("shop")))});
+    EXPECT_EQ(siteFiles(), before);
     EXPECT_TRUE(orvik::jobState().MultiSiteJob);
 }
 

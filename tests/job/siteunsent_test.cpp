@@ -9,6 +9,7 @@
 
 #include <QMessageBox>
 
+#include <functional>
 #include <memory>
 
 namespace jobtest {
@@ -62,8 +63,8 @@ protected:
         return path(ecr == 0 ? QStringLiteral("south/S009P008.EDF") : QStringLiteral("south/S009P008E00%1.EDF").arg(ecr));
     }
     // The site of count registers open as a job, each register's job file holding its own name,
-    // and the registers on the line.
-    void openSite(int count)
+    // and the registers on the line. beforeOpen runs on the files before the open.
+    void openSite(int count, const std::function<void()>& beforeOpen = {})
     {
         std::vector<int> ids;
         for (int id = 1; id <= count; ++id)
@@ -73,6 +74,8 @@ protected:
         writeEdf(QStringLiteral("south/S009P008.EDF"), network_, 150);
         for (int id = 1; id <= count; ++id)
             writeEdf(QStringLiteral("south/S009P008E00%1.EDF").arg(id), {"0406:1/" + ownName(id)}, 150);
+        if (beforeOpen)
+            beforeOpen();
         ASSERT_EQ(jobs_->OpenJob(path(QStringLiteral("south.sgp"))), 0);
         ASSERT_TRUE(orvik::jobState().MultiSiteJob);
         ASSERT_EQ(orvik::jobState().EdfList.size(), size_t(count) + 1);
@@ -133,6 +136,53 @@ protected:
     QAction* sendAll_ = nullptr;
     QStringList said_;
 };
+
+// The third register's job file cut short (its end mark lost) before the site is
+// opened: the open says what is wrong and what Yes would keep where; No leaves the file
+// as it is, and Send All leaves that register out, naming it: it never stores the first
+// register's data as its own. Yes keeps the file aside and copies the first register's.
+TEST_F(SiteUnsent, ARegisterJobFileCutBeforeTheOpenIsNamedAndLeftOutUnlessTheUserCopies)
+{
+    std::string whole;
+    const auto cutThird = [&] {
+        whole = readFile(edf(3));
+        QFile f(edf(3));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(whole.data(), qint64(whole.size() - 5));
+    };
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::No);
+    openSite(3, cutThird);
+    const std::string cut = whole.substr(0, whole.size() - 5);
+    const QString why = edf(3) + QStringLiteral(": the file has no end mark giving the network's model 150.");
+    const QString asked = QStringLiteral("Register \"Till Three\" cannot use its job file: %1\n\n"
+                                         "Yes: the file is kept as %2.bak and the job file of \"Till One\" is copied in its "
+                                         "place.\nNo: the file stays as it is, and sends leave \"Till Three\" out until it "
+                                         "is mended.")
+                              .arg(why, edf(3));
+    EXPECT_EQ(boxes(), QStringList{asked});
+    EXPECT_EQ(readFile(edf(3)), cut);
+    EXPECT_FALSE(QFileInfo::exists(edf(3) + QStringLiteral(".bak")));
+
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::Yes);
+    sendAll_->trigger();
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Register \"Till Three\" cannot be sent: %1\n\nSend the other registers?").arg(why)});
+    expectOwnJob(1, 3);
+    expectOwnJob(2, 3);
+    EXPECT_TRUE(stored(3).isEmpty()) << stored(3).constData();
+    EXPECT_EQ(readFile(edf(3)), cut);
+    EXPECT_EQ(copiesLeft(), QStringList());
+
+    // Opened again, Yes: the cut file is kept where the box said, the first register's copied.
+    jobs_->AFile_CloseExecute();
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::Yes);
+    ASSERT_EQ(jobs_->OpenJob(path(QStringLiteral("south.sgp"))), 0);
+    EXPECT_EQ(boxes(), QStringList{asked});
+    EXPECT_EQ(readFile(edf(3) + QStringLiteral(".bak")), cut);
+    EXPECT_EQ(readFile(edf(3)), readFile(edf(1)));
+}
 
 // Two registers' job files, replaced while the job is open: the third's by an empty
 // file (a failed copy), the fourth's by a job of another model. The question names
@@ -298,6 +348,42 @@ TEST_F(SiteUnsent, RegistersDeletedWhileTheQuestionIsUpAreNamedAndNotCounted)
     EXPECT_TRUE(stored(2).isEmpty());
     EXPECT_TRUE(stored(3).isEmpty());
     expectOwnJob(4, 4);
+    EXPECT_FALSE(said_.contains(QStringLiteral("Preset data sent."))) << said_.join(',').toStdString();
+    EXPECT_EQ(copiesLeft(), QStringList());
+}
+
+// The site file moved away while "Send the other registers?" is up: Yes finds it gone,
+// names it and sends nothing, once (no retry question about a file it does not name).
+TEST_F(SiteUnsent, TheSiteFileMovedAwayWhileTheQuestionIsUpIsNamedAndNothingIsSent)
+{
+    openSite(3);
+    ASSERT_TRUE(QFile::rename(edf(1), path(QStringLiteral("away.edf"))));
+    DialogService::clearScript();
+    DialogService::setScripted(false);
+    bool defaultNo = false;
+    QTimer::singleShot(0, [&] {
+        QTimer* poll = new QTimer(win_);
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll->deleteLater();
+            defaultNo = box->defaultButton() == box->button(QMessageBox::No);
+            ASSERT_TRUE(QFile::rename(path(QStringLiteral("south.sgp")), path(QStringLiteral("moved.sgp"))));
+            DialogService::setScripted(true);
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        poll->start(10);
+    });
+    sendAll_->trigger();
+    DialogService::setScripted(true);
+
+    EXPECT_TRUE(defaultNo) << "No is the default";
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("The site file cannot be read: %1: No such file or directory\n"
+                                                  "Nothing was sent.")
+                                       .arg(path(QStringLiteral("south.sgp")))});
+    for (int id = 1; id <= 3; ++id)
+        EXPECT_TRUE(stored(id).isEmpty()) << id;
     EXPECT_FALSE(said_.contains(QStringLiteral("Preset data sent."))) << said_.join(',').toStdString();
     EXPECT_EQ(copiesLeft(), QStringList());
 }

@@ -172,7 +172,7 @@ TEST_F(ReportLinkTest, RegisterReportFileGetsItsHeader)
     EXPECT_EQ(link("till.rep"), 202);
 }
 
-TEST_F(ReportLinkTest, EveryErrorLeavesTheOutputAsItWas)
+TEST_F(ReportLinkTest, EveryErrorDeletesTheOutput)
 {
     struct Case {
         const char *name;
@@ -191,14 +191,20 @@ TEST_F(ReportLinkTest, EveryErrorLeavesTheOutputAsItWas)
         {"h.txt", "#1,1,2,1,99,210,\"site.sgp\",\"s\",X,1,0\n", "site.sgp", 206},
         {"i.txt", kLargeHeader.left(kLargeHeader.indexOf(",X,")) + "\n01,5\nabc\n", "site.sgp", 1},
         {"j.txt", "#1,1,2,1,3,210,\"site.sgp\",\"s\"\n0101,5\nQ0101,5\n", "site.sgp", 200},
+        // A header cut short (no line end) may name another register or report.
+        {"k.txt", "#1,1,2,1,3,210,\"site.sgp\",\"s\",X,1,0\n01,5\n#1,1,2,1,3,2", "site.sgp", 200},
+        {"l.txt", "#1,1,2,1,3,210,\"site.sgp\",\"2026/12", "site.sgp", 200},
     };
     st::writeAll(path("empty.sgp"), "[SiteGroup]\r\nSiteCount=1\r\n[Site1]\r\nID=1\r\n");
     for (const Case &c : cases) {
         st::writeAll(path(c.name), crlf(c.text));
-        // An older output stays whole; where there was none, none is made.
+        const QByteArray report = st::readAll(path(c.name));
+        // An older output is deleted (it would be read as this report's); where there
+        // was none, none is made; the report stays.
         st::writeAll(path("out.txt"), "older output\r\n");
         EXPECT_EQ(link(c.name, "out.txt", c.siteFile), c.result) << c.name << " " << output().toStdString();
-        EXPECT_EQ(output(), "older output\r\n") << c.name;
+        EXPECT_FALSE(QFileInfo::exists(path("out.txt"))) << c.name;
+        EXPECT_EQ(st::readAll(path(c.name)), report) << c.name;
         EXPECT_EQ(link(c.name, "new.txt", c.siteFile), c.result) << c.name;
         EXPECT_FALSE(QFileInfo::exists(path("new.txt"))) << c.name;
         EXPECT_FALSE(tempLeft()) << c.name;
@@ -206,6 +212,12 @@ TEST_F(ReportLinkTest, EveryErrorLeavesTheOutputAsItWas)
             << c.name << ": no temporary file beside the output";
     }
     EXPECT_EQ(link("missing.txt"), 31);
+
+    // A report named as its own output is never deleted, whatever the result.
+    st::writeAll(path("self.txt"), crlf("#1,1,2,1,3,210,\"none.sgp\",\"s\",X,1,0\n01,5\n"));
+    const QByteArray self = st::readAll(path("self.txt"));
+    EXPECT_EQ(link("self.txt", "self.txt"), 203);
+    EXPECT_EQ(st::readAll(path("self.txt")), self);
 }
 
 TEST_F(ReportLinkTest, OutputNamedLikeItsInputReplacesItWithTheLinkedReport)
@@ -229,26 +241,28 @@ TEST_F(ReportLinkTest, OutputNamedLikeItsInputReplacesItWithTheLinkedReport)
     EXPECT_FALSE(tempLeft());
 }
 
-TEST_F(ReportLinkTest, ALinkThatGivesNoLineLeavesItsInputAndAnOlderOutputAsTheyWere)
+TEST_F(ReportLinkTest, ALinkThatGivesNoLineLeavesItsInputAndDeletesAnOlderOutput)
 {
-    // No "#" header, so nothing links: the report is neither deleted nor changed,
-    // whether it is its own output or not, and an older output stays whole.
+    // No "#" header, so nothing links; an empty report links nothing either. The report
+    // is neither deleted nor changed, whether it is its own output or not; an older
+    // output is deleted: it would be read as this report's.
     const QByteArray report = crlf("FF,1,X01,2024/01/02,10:20\n1,2,3,4,7\n03,1,2,300\n");
-    for (const char *siteFile : {"site.sgp", static_cast<const char *>(nullptr)}) {
-        SCOPED_TRACE(siteFile ? siteFile : "no site file");
-        st::writeAll(path("same.txt"), report);
-        EXPECT_EQ(link("same.txt", "same.txt", siteFile), 0);
-        EXPECT_EQ(output("same.txt"), report);
+    for (const QByteArray &text : {report, QByteArray()})
+        for (const char *siteFile : {"site.sgp", static_cast<const char *>(nullptr)}) {
+            SCOPED_TRACE(std::string(siteFile ? siteFile : "no site file") + (text.isEmpty() ? ", empty report" : ""));
+            st::writeAll(path("same.txt"), text);
+            EXPECT_EQ(link("same.txt", "same.txt", siteFile), 0);
+            EXPECT_EQ(output("same.txt"), text);
 
-        st::writeAll(path("out.txt"), "older output\r\n");
-        EXPECT_EQ(link("same.txt", "out.txt", siteFile), 0);
-        EXPECT_EQ(output("same.txt"), report);
-        EXPECT_EQ(output(), "older output\r\n");
-        EXPECT_EQ(link("same.txt", "new.txt", siteFile), 0);
-        EXPECT_FALSE(QFileInfo::exists(path("new.txt")));
-        EXPECT_FALSE(tempLeft());
-        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());
-    }
+            st::writeAll(path("out.txt"), "older output\r\n");
+            EXPECT_EQ(link("same.txt", "out.txt", siteFile), 0);
+            EXPECT_EQ(output("same.txt"), text);
+            EXPECT_FALSE(QFileInfo::exists(path("out.txt")));
+            EXPECT_EQ(link("same.txt", "new.txt", siteFile), 0);
+            EXPECT_FALSE(QFileInfo::exists(path("new.txt")));
+            EXPECT_FALSE(tempLeft());
+            EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());
+        }
 }
 
 TEST_F(ReportLinkTest, HeadersWhosePathsHoldCommasOrQuotesReadBack)
