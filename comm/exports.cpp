@@ -193,7 +193,8 @@ int32_t ecr_Get_Report(int32_t port, int32_t model, int32_t type, int32_t sub, c
     static const char kLetters[] = {'X', 'Z', 'F'};
     if (type < 1 || type > 3)
         return VARROW_REPORT_TYPE;
-    if (sub > 99)
+    // A report number is 0 to 99: a negative one would put "X-1" on the line.
+    if (sub < 0 || sub > 99)
         return VARROW_REPORT_NUMBER;
     return cmEcrCom(port, model, kLetters[type - 1], sub, report_file, settings, host);
 }

@@ -27,7 +27,7 @@ std::string UserNameRecord(std::string_view user, std::string_view password)
 
 std::string ScreenMessageRecord(std::string_view text)
 {
-    constexpr size_t kLength = 24;
+    constexpr size_t kLength = kScreenMessagePlaces;
     std::string s(text);
     if (s.size() < kLength)
         s.append(kLength - s.size(), '`');

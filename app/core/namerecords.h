@@ -17,6 +17,8 @@ std::vector<std::string> SplitTaggedFields(std::string_view data, int count);
 // 422: "N" + user + TAB + "N" + password.
 std::string UserNameRecord(std::string_view user, std::string_view password);
 
+// 424: the places of the screen-saver message, whatever the record's bytes.
+inline constexpr int kScreenMessagePlaces = 24;
 // 424: the message in register codes padded with "`" to 24 characters;
 // trailing blanks and characters of code 2 become "`" back to the second
 // character.

@@ -140,6 +140,18 @@ std::string FieldScanner::lookUpLine(std::string_view data)
         if (!item)
             break;
         const bool trailingLetter = letter_ == 'R' || letter_ == 'V';
+        // The customer's code is its key, as the PLU code is: cut to the
+        // field it would name another customer. Extra leading zeros are
+        // passed over; a code wider by any other digit fails.
+        if (rule_ == 'R' || rule_ == 'V') {
+            const std::string_view code = data_.substr(pos_, data_.find('\t', pos_) - pos_);
+            std::string_view value = code;
+            if (!fitNumberToWidth(value, item->width)) {
+                cv_.failField({dat_.code, std::string(code), letter_});
+                break;
+            }
+            pos_ += code.size() - value.size();
+        }
         std::string out;
         if (!trailingLetter && !(letter_ == 'A' && previousLetter == 'A'))
             out += letter_;

@@ -158,7 +158,8 @@ SheetStatus ReadXls(const QString& path, CellSink& sink)
                 }
                 break;
             }
-            if (text.empty())
+            // A text that lost every character still tells the reader so.
+            if (text.empty() && !(marks & SheetTable::LostCharacters))
                 continue;
             const bool fine = want ? sink.cell(int(r), c, text, marks) : sink.present(int(r), c);
             if (!fine)

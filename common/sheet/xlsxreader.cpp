@@ -34,6 +34,9 @@ const char* relationshipId(const char** atts)
     return nullptr;
 }
 
+// The most bytes of a part read without an element starting.
+constexpr std::uint64_t kLongestQuietRun = std::uint64_t(64) << 20;
+
 class ZipPackage {
 public:
     ~ZipPackage()
@@ -59,9 +62,11 @@ public:
         return std::size_t(st.size);
     }
 
-    // Streams the part name through handler (an expat parser set up by the
-    // caller); Damaged on a missing part, a read error or bad XML.
-    SheetStatus parse(const std::string& name, XML_Parser parser, const bool& stop) const;
+    // Streams the part name through the parser of handler (set up by the
+    // caller); Damaged on a missing part, a read error, bad XML or a long
+    // run of bytes in which no element starts (what no program that writes
+    // workbooks gives, and a packed part of blanks would take minutes).
+    SheetStatus parse(const std::string& name, const HandlerBase& handler) const;
 
 private:
     zip_t* zip_ = nullptr;
@@ -99,13 +104,17 @@ SheetStatus ZipPackage::open(const QString& path)
     return {};
 }
 
-SheetStatus ZipPackage::parse(const std::string& name, XML_Parser parser, const bool& stop) const
+SheetStatus ZipPackage::parse(const std::string& name, const HandlerBase& handler) const
 {
+    const XML_Parser parser = handler.parser;
     zip_file_t* file = zip_fopen(zip_, name.c_str(), ZIP_FL_NOCASE);
     if (!file)
         return Failure(SheetError::Damaged, "missing " + name);
     std::vector<char> buffer(1 << 16);
     SheetStatus status;
+    // Bytes read since an element last started. A cell's text is at most
+    // 32,767 characters; a run far beyond that holds nothing to read.
+    std::uint64_t quiet = 0, elements = handler.elements;
     for (;;) {
         const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
         if (n < 0) {
@@ -113,12 +122,19 @@ SheetStatus ZipPackage::parse(const std::string& name, XML_Parser parser, const 
             break;
         }
         if (XML_Parse(parser, buffer.data(), int(n), n == 0) == XML_STATUS_ERROR) {
-            if (!stop)
+            if (!handler.stop)
                 status = Failure(SheetError::Damaged, name + ": " + XML_ErrorString(XML_GetErrorCode(parser)));
             break;
         }
-        if (n == 0 || stop)
+        if (n == 0 || handler.stop)
             break;
+        quiet = handler.elements != elements ? 0 : quiet + std::uint64_t(n);
+        elements = handler.elements;
+        if (quiet > kLongestQuietRun) {
+            status = Failure(SheetError::Damaged, name + ": " + std::to_string(kLongestQuietRun >> 20) +
+                                                      " MB without a cell or any other element");
+            break;
+        }
     }
     zip_fclose(file);
     return status;
@@ -303,7 +319,7 @@ SheetStatus ReadXlsx(const QString& path, CellSink& sink, XlsxThreads* threads)
     {
         RelsHandler rels;
         Parser<RelsHandler> p(rels);
-        if (zip.has("_rels/.rels") && zip.parse("_rels/.rels", p.get(), rels.stop).ok()) {
+        if (zip.has("_rels/.rels") && zip.parse("_rels/.rels", rels).ok()) {
             auto it = rels.byType.find("officeDocument");
             if (it != rels.byType.end())
                 workbook = resolvePart("", it->second);
@@ -314,7 +330,7 @@ SheetStatus ReadXlsx(const QString& path, CellSink& sink, XlsxThreads* threads)
     WorkbookHandler book;
     {
         Parser<WorkbookHandler> p(book);
-        if (SheetStatus s = zip.parse(workbook, p.get(), book.stop); !s.ok())
+        if (SheetStatus s = zip.parse(workbook, book); !s.ok())
             return s;
     }
     if (!book.found || book.firstSheetId.empty())
@@ -323,7 +339,7 @@ SheetStatus ReadXlsx(const QString& path, CellSink& sink, XlsxThreads* threads)
     RelsHandler rels;
     {
         Parser<RelsHandler> p(rels);
-        if (SheetStatus s = zip.parse(relsName, p.get(), rels.stop); !s.ok())
+        if (SheetStatus s = zip.parse(relsName, rels); !s.ok())
             return s;
     }
     const auto sheetIt = rels.targets.find(book.firstSheetId);
@@ -336,7 +352,7 @@ SheetStatus ReadXlsx(const QString& path, CellSink& sink, XlsxThreads* threads)
         const std::string stylesPart = resolvePart(workbook, stylesIt->second);
         StylesHandler styles;
         Parser<StylesHandler> p(styles);
-        if (zip.has(stylesPart) && zip.parse(stylesPart, p.get(), styles.stop).ok())
+        if (zip.has(stylesPart) && zip.parse(stylesPart, styles).ok())
             dateFormats = styles.dateFormats();
     }
     const auto stringsIt = rels.byType.find("sharedStrings");
@@ -362,7 +378,7 @@ SheetStatus ReadXlsx(const QString& path, CellSink& sink, XlsxThreads* threads)
         SheetHandler<CellSink> h(sink);
         h.wantedStrings = &wanted;
         Parser<SheetHandler<CellSink>> p(h);
-        SheetStatus s = zip.parse(sheetPart, p.get(), h.stop);
+        SheetStatus s = zip.parse(sheetPart, h);
         if (!s.ok())
             return s;
         if (h.broken)
@@ -373,7 +389,7 @@ SheetStatus ReadXlsx(const QString& path, CellSink& sink, XlsxThreads* threads)
         if (stringsPart.empty() || !zip.has(stringsPart))
             return Failure(SheetError::Damaged, "no shared strings");
         Parser<StringsHandler> p(strings);
-        if (SheetStatus s = zip.parse(stringsPart, p.get(), strings.stop); !s.ok())
+        if (SheetStatus s = zip.parse(stringsPart, strings); !s.ok())
             return s;
     }
 
@@ -394,7 +410,7 @@ SheetStatus ReadXlsx(const QString& path, CellSink& sink, XlsxThreads* threads)
     h.dateFormats = &dateFormats;
     h.date1904 = book.date1904;
     Parser<SheetHandler<CellSink>> p(h);
-    if (SheetStatus s = zip.parse(sheetPart, p.get(), h.stop); !s.ok())
+    if (SheetStatus s = zip.parse(sheetPart, h); !s.ok())
         return s;
     if (h.broken)
         return Failure(SheetError::Damaged, "bad cell in " + sheetPart);

@@ -51,7 +51,10 @@ void BindHandler(XML_Parser parser, Handler& handler)
     XML_SetUserData(parser, &handler);
     XML_SetElementHandler(
         parser,
-        [](void* h, const char* name, const char** atts) { static_cast<Handler*>(h)->start(localName(name), atts); },
+        [](void* h, const char* name, const char** atts) {
+            ++static_cast<Handler*>(h)->elements;
+            static_cast<Handler*>(h)->start(localName(name), atts);
+        },
         [](void* h, const char* name) { static_cast<Handler*>(h)->end(localName(name)); });
     XML_SetCharacterDataHandler(parser, [](void* h, const char* s, int len) {
         static_cast<Handler*>(h)->text(std::string_view(s, std::size_t(len)));
@@ -74,6 +77,7 @@ private:
 struct HandlerBase {
     XML_Parser parser = nullptr;
     bool stop = false;
+    std::uint64_t elements = 0;  // elements started so far
     void halt()
     {
         stop = true;

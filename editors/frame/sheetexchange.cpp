@@ -2,6 +2,7 @@
 
 #include "app/core/corefiles.h"
 #include "app/core/jobstate.h"
+#include "app/core/jobtables.h"
 #include "app/dialogs/plulistform.h"
 #include "app/helpsystem.h"
 #include "common/codepage.h"
@@ -16,6 +17,21 @@
 namespace editors {
 
 using common::ui::DialogService;
+
+QString LostCharactersNotice()
+{
+    QString text =
+        Text({10, 240, 13, "Characters the register's character set cannot hold were left out of the imported texts."});
+    // 1: the register's kanji table; 99: double-byte text passed through.
+    const int kanji = orvik::jobTables().Chars.KanjiMode;
+    if ((kanji == 1 || kanji == 99) && common::EncodeText(QStringLiteral("\u611B")).size() != 2)
+        text += QStringLiteral(" ") +
+                Text({10, 240, 24, "This model's register takes kanji, which the program's code page (%1) cannot hold: "
+                                   "set CodePage=932 in the [Option] section of orvik.ini beside the program and start "
+                                   "orvik again."})
+                    .arg(common::CodePage());
+    return text;
+}
 
 std::vector<SheetHeading> SheetHeadings(const sheet::SheetTable& firstRow)
 {

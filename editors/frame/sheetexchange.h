@@ -75,5 +75,9 @@ void ReportLeftOut(QWidget* parent, const QString& caption, const std::vector<Le
 // An information box: the text, then the count and its rows as the left-out
 // report gives them; nothing when the count is 0.
 void ReportTaken(QWidget* parent, const QString& caption, const QString& text, const LeftOut& what);
+// The imports' notice that characters were left out of imported texts. On a
+// job of a kanji model under a code page that holds no double-byte character
+// it names the setting that keeps the register's kanji.
+QString LostCharactersNotice();
 
 }  // namespace editors

@@ -192,9 +192,15 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
         return;
     bool anyNumber = false;
     for (int r = 1; r < rows.rowCount() && !anyNumber; ++r)
-        anyNumber = !rows.cell(r, numberSource).empty();
-    if (!anyNumber)
+        anyNumber = !rows.cell(r, numberSource).empty() || rows.withoutStoredResult(r, numberSource) ||
+                    rows.mergedAway(r, numberSource);
+    if (!anyNumber) {
+        common::ui::DialogService::information(
+            this, windowTitle(),
+            Text({10, 240, 23, "No customer row was found: no row below the headings of the first sheet holds a "
+                               "customer number. Nothing was imported."}));
         return;
+    }
 
     WaitCursor wait;
     orvik::jobState().Progress.position(0);
@@ -479,7 +485,7 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
                    named(dates, Text({10, 240, 19, "Date in a column of numbers or codes"})),
                    named(merged, Text({10, 240, 20, "Cell merged with a neighbour"}))});
     ReportTaken(this, windowTitle(),
-                Text({10, 240, 13, "Characters the register's character set cannot hold were left out of the imported texts."}),
+                LostCharactersNotice(),
                 named(lost, Text({10, 240, 14, "Cells with characters left out"})));
 }
 

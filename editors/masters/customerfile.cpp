@@ -67,6 +67,24 @@ bool sameGroup(std::string_view a, std::string_view b)
 
 int cellsOf(const orvik::ParaField& f) { return f.Letter == 'F' ? std::max(f.Count, 1) : 1; }
 
+// The first count values of a flag field ("00/0A/" gives 00 and 0A), in
+// PC text as the grid's cells hold them; missing ones empty.
+std::vector<std::string> flagValues(std::string_view field, int count)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (int k = 0; k < count; ++k) {
+        if (start > field.size()) {
+            out.emplace_back();
+            continue;
+        }
+        const std::size_t slash = field.find('/', start);
+        out.push_back(orvik::EcrToPcText(field.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start)));
+        start = slash == std::string_view::npos ? field.size() + 1 : slash + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 Plan MakePlan(const std::vector<orvik::ParaField>& layout, std::string_view order)
@@ -169,8 +187,58 @@ void ReadLine(const Plan& plan, std::string_view data, std::vector<std::string>&
     }
 }
 
+RecordFormReader::RecordFormReader(const Plan& plan) : plan_(plan)
+{
+    form_.Padded.assign(plan.Items.size(), false);
+    known_.assign(plan.Items.size(), false);
+    bool flags = false;
+    for (std::size_t i = 0; i < plan.Items.size(); ++i) {
+        const char letter = plan.Items[i].Letter;
+        // Only the fields the form tells something of are waited for.
+        if (letter == 'F' && !flags)
+            flags = true;
+        else if (letter != 'N' && letter != 'A')
+            known_[i] = true;
+    }
+}
+
+void RecordFormReader::Add(const std::vector<std::string>& raw, const std::vector<bool>& present)
+{
+    for (std::size_t i = 0; i < plan_.Items.size() && i < raw.size() && i < present.size(); ++i) {
+        if (known_[i] || !present[i])
+            continue;
+        const orvik::ParaField& f = plan_.Items[i];
+        const std::string& value = raw[i];
+        if (f.Letter == 'F') {
+            form_.FlagSlash = !value.empty() && value.back() == '/';
+            known_[i] = true;
+        } else if (int(value.size()) < f.Width || value.size() > std::size_t(std::max(f.Width, 0))) {
+            known_[i] = true;  // not padded
+        } else if (!value.empty() && value.back() == ' ') {
+            form_.Padded[i] = true;
+            known_[i] = true;
+        }
+    }
+}
+
+bool RecordFormReader::Done() const
+{
+    return std::all_of(known_.begin(), known_.end(), [](bool k) { return k; });
+}
+
+std::string InForm(const RecordForm& form, const Plan& plan, int item, std::string text)
+{
+    if (item < 0 || std::size_t(item) >= form.Padded.size() || !form.Padded[std::size_t(item)])
+        return text;
+    const std::size_t width = std::size_t(std::max(plan.Items[std::size_t(item)].Width, 0));
+    const std::size_t held = orvik::PcToEcrText(text).size();
+    if (held < width)
+        text.append(width - held, ' ');
+    return text;
+}
+
 std::string WriteLine(const Plan& plan, const std::vector<std::string>& cells, const std::vector<std::string>& raw,
-                      const std::vector<bool>& present)
+                      const std::vector<bool>& present, const RecordForm& form)
 {
     std::string out = std::to_string(kRecordCode) + ":";
     bool first = true;
@@ -182,8 +250,20 @@ std::string WriteLine(const Plan& plan, const std::vector<std::string>& cells, c
         std::string field(1, f.Letter);
         if (f.Extra >= 0 && KnownLetter(f.Letter)) {
             if (f.Letter == 'F') {
-                for (int k = 0; k < cellsOf(f); ++k)
-                    field += orvik::PcToEcrText(cell(f.Extra + k)) + "/";
+                // The values as read while they show what was read; else each
+                // after "/", the last one too where the record (or, for a new
+                // one, the job's form) ends its values so.
+                const bool read = i < present.size() && present[i];
+                bool same = read;
+                const std::vector<std::string> was = read ? flagValues(raw[i], cellsOf(f)) : std::vector<std::string>();
+                std::string values;
+                for (int k = 0; k < cellsOf(f); ++k) {
+                    values += (k > 0 ? "/" : "") + orvik::PcToEcrText(cell(f.Extra + k));
+                    same = same && was[std::size_t(k)] == cell(f.Extra + k);
+                }
+                if (read ? !raw[i].empty() && raw[i].back() == '/' : form.FlagSlash)
+                    values += '/';
+                field += same ? raw[i] : values;
             } else if (i < present.size() && present[i] && KeptAsRead(f.Letter) &&
                        (orvik::EcrToPcText(raw[i]) == cell(f.Extra) ||
                         (f.Letter == 'G' && sameGroup(orvik::EcrToPcText(raw[i]), cell(f.Extra))))) {

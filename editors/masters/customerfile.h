@@ -42,10 +42,39 @@ bool KnownLetter(char letter);
 // (codes outside the character map stay as they are).
 void ReadLine(const Plan& plan, std::string_view data, std::vector<std::string>& cells, std::vector<std::string>& raw,
               std::vector<bool>& present);
+// How a job's customer records hold their fields, as its records show it:
+// per item, whether a name or address line is filled with blanks to its
+// width; whether each flag value is followed by "/" ("F00/00/") or only
+// those between values ("F00"). New records follow it.
+struct RecordForm {
+    std::vector<bool> Padded;  // per item; false where no record tells
+    bool FlagSlash = true;
+};
+// The form of the records whose raw fields (as ReadLine keeps them) are
+// given one after the other: each field takes the form of the first record
+// that tells it (a name of the full width without a blank at its end does not).
+class RecordFormReader {
+public:
+    explicit RecordFormReader(const Plan& plan);
+    void Add(const std::vector<std::string>& raw, const std::vector<bool>& present);
+    // Whether every field's form is known (no further record is needed).
+    bool Done() const;
+    const RecordForm& Form() const { return form_; }
+
+private:
+    const Plan& plan_;
+    RecordForm form_;
+    std::vector<bool> known_;
+};
+// The text of a new record's name or address cell in the job's form: filled
+// with blanks to the item's width (in register codes) when the form pads it.
+std::string InForm(const RecordForm& form, const Plan& plan, int item, std::string text);
+
 // "6501:" and the fields in layout order, TAB-joined, values not padded;
-// F values each followed by "/".
+// F values each followed by "/" in the form's way (a record read keeps its
+// own way). A field whose cells still show what was read is written as read.
 std::string WriteLine(const Plan& plan, const std::vector<std::string>& cells, const std::vector<std::string>& raw,
-                      const std::vector<bool>& present);
+                      const std::vector<bool>& present, const RecordForm& form = {});
 
 // The comparison form of a customer number: in register codes, blanks,
 // # $ % & ' * - . / : < > ? @ and code 127 dropped ("12-34" = "1234").

@@ -536,6 +536,14 @@ void TEditCustomerFileForm::SetDataToGrid(const orvik::TPresetDat& data, int row
 
 void TEditCustomerFileForm::DataRead()
 {
+    customer::RecordFormReader forms(plan_);
+    for (int r = 1; r <= DataRowCount() && !forms.Done(); ++r) {
+        std::vector<std::string> raw;
+        std::vector<bool> present;
+        customer::UnpackRaw(rowRaw(r), plan_.Items.size(), raw, present);
+        forms.Add(raw, present);
+    }
+    form_ = forms.Form();
     deleted_.clear();
     outside_.clear();
     noteJobNumbers();
@@ -740,7 +748,8 @@ TEditCustomerFileForm::AddResult TEditCustomerFileForm::addCustomer(const Custom
     std::string number = customer::FullWidth(entry.Number, widthOfColumn(plan_.Column('R')));
     const std::string group = customer::FullWidth(entry.Group, widthOfColumn(plan_.Column('G')));
     const std::string key = customer::NumberKey(number);
-    if (const auto it = numbers_.find(key); it != numbers_.end() && it->second > 0)
+    // The customers an import left out of the grid are still the job's.
+    if (const auto it = numbers_.find(key); (it != numbers_.end() && it->second > 0) || outside_.count(key))
         return AddResult::Duplicate;
     // Re-adding a deleted customer under its number (as typed, or of digits
     // by value) cancels its deletion, and the customer keeps the number as
@@ -762,16 +771,18 @@ TEditCustomerFileForm::AddResult TEditCustomerFileForm::addCustomer(const Custom
     const int row = store.RowCount();
     store.SetRowCount(row + 1);
     std::size_t address = 0;
-    for (const orvik::ParaField& f : plan_.Items) {
+    // Name and address lines in the form of the job's other records.
+    for (int item = 0; item < int(plan_.Items.size()); ++item) {
+        const orvik::ParaField& f = plan_.Items[std::size_t(item)];
         if (f.Extra < 0)
             continue;
         switch (f.Letter) {
         case 'R': store.SetCell(f.Extra, row, number); break;
-        case 'N': store.SetCell(f.Extra, row, entry.Name); break;
+        case 'N': store.SetCell(f.Extra, row, customer::InForm(form_, plan_, item, entry.Name)); break;
         case 'G': store.SetCell(f.Extra, row, group); break;
         case 'A':
             if (address < 5)
-                store.SetCell(f.Extra, row, entry.Address[address]);
+                store.SetCell(f.Extra, row, customer::InForm(form_, plan_, item, entry.Address[address]));
             ++address;
             break;
         case 'S': store.SetCell(f.Extra, row, "00"); break;

@@ -139,6 +139,7 @@ private:
     std::string rowRaw(int row) const;
 
     customer::Plan plan_;
+    customer::RecordForm form_;  // the job's records' form, which new ones follow
     int custFileType_ = 0;
     int inactiveMask_ = 0;
     int rawCol_ = 0;  // hidden column: fields written back as read

@@ -159,7 +159,7 @@ std::string TEditCustomerFileForm::CvtSendData(int row) const
     std::vector<std::string> raw;
     std::vector<bool> present;
     customer::UnpackRaw(rowRaw(row), plan_.Items.size(), raw, present);
-    return customer::WriteLine(plan_, cells, raw, present);
+    return customer::WriteLine(plan_, cells, raw, present, form_);
 }
 
 bool TEditCustomerFileForm::HasChanges() const

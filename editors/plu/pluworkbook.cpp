@@ -2,6 +2,7 @@
 #include "editors/plu/pluworkbook.h"
 
 #include "app/core/jobstate.h"
+#include "common/ui/dialogservice.h"
 #include "editors/frame/editorframe.h"
 #include "editors/frame/sheetexchange.h"
 #include "editors/plu/core/pluexchange.h"
@@ -190,6 +191,14 @@ void ImportPluWorkbook(QWidget* parent, plu::PluTable& table, const QString& cap
     }
     if (steps.Imported)
         steps.Imported();
+    // A sheet with no PLU code below its headings changes nothing: say so.
+    if (report.Rows.empty() && !report.AnyLeftOut()) {
+        common::ui::DialogService::information(
+            parent, caption,
+            Text({10, 240, 22, "No PLU row was found: no row below the headings of the first sheet holds a PLU code. "
+                               "Nothing was imported."}));
+        return;
+    }
     ReportLeftOut(parent, caption,
                   {{report.LeftOutFull, Text({10, 240, 4, "PLU memory is full"}), report.FullRows},
                    {report.CodeTooLong, Text({10, 240, 5, "PLU code longer than the code field"}), report.TooLongRows},
@@ -208,7 +217,7 @@ void ImportPluWorkbook(QWidget* parent, plu::PluTable& table, const QString& cap
                 cellsOf(report.SmallestUnit, Text({10, 240, 12, "Price cells without a decimal separator"}),
                         report.SmallestUnitRows, report.SmallestUnitColumns));
     ReportTaken(parent, caption,
-                Text({10, 240, 13, "Characters the register's character set cannot hold were left out of the imported texts."}),
+                LostCharactersNotice(),
                 cellsOf(report.LostCharacters, Text({10, 240, 14, "Cells with characters left out"}), report.LostRows,
                         report.LostColumns));
 }

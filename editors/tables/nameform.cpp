@@ -552,7 +552,10 @@ void TEditNameForm::alignGridText(int mode)
     if (CurRow() < 1 || CurRow() > DataRowCount())
         return;
     const auto align = mode == 2 ? orvik::NameAlign::Center : mode == 3 ? orvik::NameAlign::Right : orvik::NameAlign::Left;
-    const std::string text = orvik::AlignNameText(nameEdt_->Bytes(), nameEdt_->MaxLength(), align);
+    // The screen-saver message shows in its 24 places, however many bytes its record has.
+    const int places = kind_ == Kind::ScreenMessage ? std::min(nameEdt_->MaxLength(), orvik::kScreenMessagePlaces)
+                                                    : nameEdt_->MaxLength();
+    const std::string text = orvik::AlignNameText(nameEdt_->Bytes(), places, align);
     {
         UpdatingScope scope(*this);
         setCellText(editCol_, CurRow(), text);

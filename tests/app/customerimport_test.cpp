@@ -332,6 +332,28 @@ TEST_F(CustomerImportWindows, ACustomerAddedBeforeAnImportThatDoesNotNameItIsSav
          {"6501:R00000001", testing_support::LineChange::Holds("NFIRST ")}}));
 }
 
+// A sheet with headings but no customer number below them: after the
+// matching the import says that no customer row was found, and the job stays
+// as it was.
+TEST_F(CustomerImportWindows, ASheetWithoutACustomerRowSaysSo)
+{
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *w = openFromMenu(*f, "AEdit_CustomerFile");
+    ASSERT_NE(w, nullptr);
+    writeFile(QStringLiteral("none.csv"), "Number,\" Customer Name\"\r\n,NOBODY\r\n\r\n");
+    // The question on the columns left unpaired, then the import's word.
+    const QStringList texts = importFile(w, path(QStringLiteral("none.csv")));
+    ASSERT_EQ(texts.size(), 2) << texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(texts[1], QStringLiteral("No customer row was found: no row below the headings of the first sheet holds a "
+                                       "customer number. Nothing was imported."));
+    EXPECT_EQ(qobject_cast<editors::TEditCustomerFileForm *>(w)->DataRowCount(), 3);
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(readFile(QStringLiteral("S.EDF")), shipped("ORVK210.EDF"));
+}
+
 // A customer CSV saved in Shift-JIS, imported under the shipped settings
 // (windows-1252): the file is not text of that code page, so it is refused
 // with the encoding it reads in, and the job keeps its customers.
@@ -356,6 +378,33 @@ TEST_F(CustomerImportWindows, AShiftJisCsvUnderASingleByteCodePageIsRefusedNamin
     EXPECT_EQ(readFile(QStringLiteral("S.EDF")), shipped("ORVK210.EDF"));
 }
 
+
+// Steps the group of the customer numbered number one up in the pane, as a
+// user does: the customer's row clicked, then Down in the group list (or Up
+// in the group's spin box, where the job names no groups).
+void stepGroup(job::EditorBase *w, const std::string &number)
+{
+    auto *grid = w->findChild<controls::TStringGridEx *>(QStringLiteral("DataGrid"));
+    ASSERT_NE(grid, nullptr);
+    int row = 0;
+    for (int r = 1; r < grid->RowCount(); ++r)
+        if (grid->CellBytes(1, r) == number)
+            row = r;
+    ASSERT_GT(row, 0);
+    grid->setFocus();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->mapFrom(grid, grid->CellRect(1, row).center()));
+    ASSERT_EQ(w->findChild<QLabel *>(QStringLiteral("TilNumberLb"))->text(), QString::fromStdString(number));
+    if (auto *combo = w->findChild<QComboBox *>(QStringLiteral("CFGrpCb1")); combo && combo->isVisible()) {
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+    } else {
+        auto *spin = w->findChild<QSpinBox *>(QStringLiteral("GrpEdt"));
+        ASSERT_NE(spin, nullptr);
+        ASSERT_TRUE(spin->isVisible());
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_Up);
+    }
+}
 
 // Adds a customer as a user does: Add, the number and the name typed into
 // the add dialog, Create.
@@ -400,7 +449,9 @@ TEST_F(CustomerImportWindows, NumbersTypedOrImportedAsDigitsAreTheRegistersNumbe
             f->action(QStringLiteral("AFile_Save"))->trigger();
             QApplication::processEvents();
         },
-        {{"6501:R00000077", testing_support::LineChange::Is("NSEVENTYSEVEN\tA\tA\tG00\tS00\tF00/00/")}}));
+        {{"6501:R00000077", testing_support::LineChange::Is("NSEVENTYSEVEN" + std::string(12, ' ') + "\tA" +
+                                                              std::string(24, ' ') + "\tA" + std::string(24, ' ') +
+                                                              "\tG00\tS00\tF00/00/")}}));
 
     const testing_support::RecordChange imported(path(QStringLiteral("S.EDF")));
     EXPECT_EQ(importFile(w, fixture("cust210-numbercells.xlsx")), QStringList()) << "every column is paired: no question";
@@ -415,6 +466,38 @@ TEST_F(CustomerImportWindows, NumbersTypedOrImportedAsDigitsAreTheRegistersNumbe
         },
         {{"6501:R00000001", testing_support::LineChange::Is(first)},
          {"6501:R00000003", testing_support::LineChange::Is(third)}}));
+}
+
+// A workbook naming customers 2 and 3 only, imported into the sample's three:
+// the grid shows those two, and customer 1 is still the job's. Add of number 1
+// afterwards is refused as a duplicate, as without the import, and the save
+// leaves customer 1's line byte-identical.
+TEST_F(CustomerImportWindows, AddAfterAPartialImportRefusesACustomerTheImportLeftOut)
+{
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+    job::EditorBase *w = openFromMenu(*f, "AEdit_CustomerFile");
+    ASSERT_NE(w, nullptr);
+    writeFile(QStringLiteral("two.csv"), "Number,\" Customer Name\"\r\n00000002,SECOND\r\n00000003,THIRD\r\n");
+    importFile(w, path(QStringLiteral("two.csv")));
+    ASSERT_EQ(qobject_cast<editors::TEditCustomerFileForm *>(w)->DataRowCount(), 2);
+    {
+        AnyBox boxes;
+        addCustomer(w, QStringLiteral("1"), QStringLiteral("AFTER IMPORT"));
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Duplicate customer number. [1]")});
+        addCustomer(w, QStringLiteral("00000001"), QStringLiteral("AFTER IMPORT"));
+        EXPECT_EQ(boxes.texts.size(), 2);
+    }
+    EXPECT_EQ(qobject_cast<editors::TEditCustomerFileForm *>(w)->DataRowCount(), 2);
+    EXPECT_TRUE(lines.Saved(
+        [&] {
+            f->action(QStringLiteral("AFile_Save"))->trigger();
+            QApplication::processEvents();
+        },
+        {{"6501:R00000002", testing_support::LineChange::Holds("NSECOND ")},
+         {"6501:R00000003", testing_support::LineChange::Holds("NTHIRD ")}}));
 }
 
 // A single-byte job whose customer names hold register codes outside the
@@ -451,27 +534,9 @@ TEST_F(CustomerImportWindows, FieldsNobodyChangedKeepTheirBytes)
 
     // The group of customer 2 changed in the pane.
     const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
-    int row = 0;
-    for (int r = 1; r < grid->RowCount(); ++r)
-        if (grid->CellBytes(1, r) == "00000002")
-            row = r;
-    ASSERT_GT(row, 0);
-    grid->setFocus();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->mapFrom(grid, grid->CellRect(1, row).center()));
-    ASSERT_EQ(w->findChild<QLabel *>(QStringLiteral("TilNumberLb"))->text(), QStringLiteral("00000002"));
+    stepGroup(w, "00000002");
     std::string second = lines.Before().at("6501:R00000002");
-    if (auto *combo = w->findChild<QComboBox *>(QStringLiteral("CFGrpCb1")); combo && combo->isVisible()) {
-        combo->setFocus();
-        QTest::keyClick(combo, Qt::Key_Down);
-        replaceIn(second, "\tG00\t", "\tG01\t");
-    } else {
-        auto *spin = w->findChild<QSpinBox *>(QStringLiteral("GrpEdt"));
-        ASSERT_NE(spin, nullptr);
-        ASSERT_TRUE(spin->isVisible());
-        spin->setFocus();
-        QTest::keyClick(spin, Qt::Key_Up);
-        replaceIn(second, "\tG00\t", "\tG01\t");
-    }
+    replaceIn(second, "\tG00\t", "\tG01\t");
     ASSERT_NE(second.find(odd), std::string::npos);
     EXPECT_TRUE(lines.Saved(
         [&] {
@@ -479,6 +544,45 @@ TEST_F(CustomerImportWindows, FieldsNobodyChangedKeepTheirBytes)
             QApplication::processEvents();
         },
         {{"6501:R00000002", testing_support::LineChange::Is(second)}}));
+}
+
+// A customer added on the classic sample (names and addresses filled with
+// blanks to their widths, one flag value "F00" without a closing "/") and on
+// the large one ("F00/00/"): the new record takes the form the job's records
+// have. A customer whose group alone is changed keeps every other field's
+// bytes, its flag field too.
+TEST_F(CustomerImportWindows, NewCustomersTakeTheJobsFormAndEditsKeepUntouchedFields)
+{
+    struct Case { const char *sample; int number, name, address; const char *flags; };
+    for (const Case &c : {Case{"ORV101.EDF", 6, 20, 16, "F00"}, Case{"ORVK210.EDF", 8, 24, 24, "F00/00/"}}) {
+        SCOPED_TRACE(c.sample);
+        orvik::TMainForm *f = openSample(c.sample, QStringLiteral("S.EDF"));
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+        job::EditorBase *w = openFromMenu(*f, "AEdit_CustomerFile");
+        ASSERT_NE(w, nullptr);
+        addCustomer(w, QStringLiteral("77"), QStringLiteral("NEW"));
+        const std::string second = std::string("6501:R") + std::string(std::size_t(c.number - 1), '0') + "2";
+        stepGroup(w, second.substr(6));
+        std::string changed = lines.Before().at(second);
+        replaceIn(changed, "\tG00\t", "\tG01\t");
+        EXPECT_NE(changed.find(std::string("\t") + c.flags), std::string::npos) << changed;
+        const std::string blanks(std::size_t(c.address), ' ');
+        EXPECT_TRUE(lines.Saved(
+            [&] {
+                f->action(QStringLiteral("AFile_Save"))->trigger();
+                QApplication::processEvents();
+            },
+            {{second, testing_support::LineChange::Is(changed)},
+             {std::string("6501:R") + std::string(std::size_t(c.number - 2), '0') + "77",
+              testing_support::LineChange::Is("NNEW" + std::string(std::size_t(c.name - 3), ' ') + "\tA" + blanks + "\tA" +
+                                              blanks + "\tG00\tS00\t" + c.flags)}}));
+        BoxAnswers no({QMessageBox::No, QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+        QFile::remove(path(QStringLiteral("S.EDF")));
+        QFile::remove(path(QStringLiteral("S.sed")));
+    }
 }
 
 }  // namespace

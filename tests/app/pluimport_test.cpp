@@ -173,6 +173,32 @@ TEST_F(PluImportWindows, FilesTheImportCannotUseAreNamedBeforeTheMatching)
     EXPECT_EQ(readFile(QStringLiteral("S.EDF")), shipped("ORVK210.EDF"));
 }
 
+// Sheets with headings but no PLU below them (nothing else, blank lines, rows
+// without a code): after the matching the import says that no PLU row was
+// found, and the job stays as it was.
+TEST_F(PluImportWindows, ASheetWithoutAPluRowSaysSo)
+{
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    for (const std::string &csv : {std::string("PLU Code,PLU Name\r\n"),
+                                   "PLU Code,PLU Name\r\n" + std::string(20000, '\n'),
+                                   std::string("PLU Code,PLU Name\r\n,TEA\r\n,COFFEE\r\n")}) {
+        writeFile(QStringLiteral("none.csv"), csv);
+        // The question on the columns left unpaired, then the import's word.
+        const QStringList texts = importFile(plu, path(QStringLiteral("none.csv")));
+        ASSERT_EQ(texts.size(), 2) << texts.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(texts[1], QStringLiteral("No PLU row was found: no row below the headings of the first sheet holds a "
+                                           "PLU code. Nothing was imported."))
+            << csv.substr(0, 40);
+    }
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(readFile(QStringLiteral("S.EDF")), shipped("ORVK210.EDF"));
+}
+
 // The PLUs just exported, imported again unedited (the export itself and
 // LibreOffice's resaves of it as .xlsx, .xls and CSV) with every column
 // paired, then saved: the job stays byte-identical, captions and key texts
@@ -373,6 +399,73 @@ TEST_F(PluImportWindows, AUtf8CsvWithoutAMarkKeepsItsLettersAndNamesWhatCannotBe
     // In the register's character codes, padded to the field as a renamed PLU's name is.
     EXPECT_EQ(field(l20, 'N'), "NK\x9Ese \x86\xA0\x95        ") << l20;
     EXPECT_EQ(field(lineOf("00000000000030"), 'N'), "N Sushi          ") << lineOf("00000000000030");
+}
+
+// The same rows as .xls (BIFF8), .xlsx and CSV: a name losing one letter to
+// the code page (Käse α), and names none of whose letters it holds (Greek,
+// half-width kana). Whatever the kind of workbook, the report names every
+// row whose name lost characters, and those names are saved blank.
+TEST_F(PluImportWindows, EveryKindOfWorkbookNamesTheNamesThatLostCharacters)
+{
+    writeFile(QStringLiteral("k210-lost.csv"), "PLU Code,PLU Name\r\n"
+                                               "00000000000010,TEA\r\n"
+                                               "00000000000020,K\xC3\xA4se \xCE\xB1\r\n"
+                                               "00000000000030,\xCE\x9A\xCE\xB1\xCF\x86\xCE\xAD\xCF\x82\r\n"
+                                               "00000000000040,\xEF\xBD\xB1\xEF\xBD\xB2\xEF\xBD\xBD\r\n");
+    for (const QString &file : {fixture("k210-lost.xls"), fixture("k210-lost.xlsx"), path(QStringLiteral("k210-lost.csv"))}) {
+        SCOPED_TRACE(file.toStdString());
+        orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+        ASSERT_NE(plu, nullptr);
+        const QStringList texts = importFile(plu, file);
+        ASSERT_EQ(texts.size(), 2) << texts.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(texts[1].contains(
+            QStringLiteral("Cells with characters left out: 3 (row 3: PLU Name; row 4: PLU Name; row 5: PLU Name)")))
+            << texts[1].toStdString();
+        const std::string l20 = savedLine(*f, "00000000000020");
+        EXPECT_EQ(field(l20, 'N'), "NK\x9Ese" + std::string(12, ' ')) << l20;
+        EXPECT_EQ(field(lineOf("00000000000030"), 'N'), "N" + std::string(16, ' ')) << lineOf("00000000000030");
+        EXPECT_EQ(field(lineOf("00000000000040"), 'N'), "N" + std::string(16, ' ')) << lineOf("00000000000040");
+        EXPECT_EQ(field(lineOf("00000000000010"), 'N'), "NTEA" + std::string(13, ' ')) << lineOf("00000000000010");
+        BoxAnswers no({QMessageBox::No, QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+        QFile::remove(path(QStringLiteral("S.EDF")));
+        QFile::remove(path(QStringLiteral("S.sed")));
+    }
+}
+
+// The notice of characters left out names the code page setting where that
+// is what lost them: on the kanji model under the shipped single-byte code
+// page (A愛B saved as AB), not on a single-byte model, nor on the kanji model
+// under code page 932 (where only the snowman, which no code page here
+// holds, is left out).
+TEST_F(PluImportWindows, TheLostCharactersNoticeOfAKanjiModelPointsToTheCodePage)
+{
+    const QString hint = QStringLiteral("set CodePage=932 in the [Option] section of orvik.ini");
+    struct Case { const char *sample; bool shiftJis, named; };
+    for (const Case &c : {Case{"ORVK210.EDF", false, true}, Case{"ORVK203.EDF", false, false},
+                          Case{"ORVK210.EDF", true, false}}) {
+        SCOPED_TRACE(std::string(c.sample) + (c.shiftJis ? " under 932" : ""));
+        if (c.shiftJis)
+            useShiftJisWithShippedKanji();
+        orvik::TMainForm *f = openSample(c.sample, QStringLiteral("S.EDF"));
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+        ASSERT_NE(plu, nullptr);
+        writeFile(QStringLiteral("kanji.csv"), "PLU Code,PLU Name\r\n10,A\xE6\x84\x9B" "B\r\n20,x\xE2\x98\x83\r\n");
+        const QStringList texts = importFile(plu, path(QStringLiteral("kanji.csv")));
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_TRUE(texts.back().startsWith(QStringLiteral("Characters the register's character set cannot hold")))
+            << texts.back().toStdString();
+        EXPECT_EQ(texts.back().contains(hint), c.named) << texts.back().toStdString();
+        BoxAnswers no({QMessageBox::No, QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+        QFile::remove(path(QStringLiteral("S.EDF")));
+        QFile::remove(path(QStringLiteral("S.sed")));
+    }
 }
 
 // A file of PLU codes and kitchen printer names only: the matching's

@@ -3,8 +3,11 @@
 #include "convertruns.h"
 
 #include "common/filelayer.h"
+#include "common/sendrules.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -615,7 +618,7 @@ TEST(FieldWidths, LargeValueLines)
 // letter; extra leading zeros are passed over, as for other numbers.
 TEST(FieldWidths, KeyFieldsWiderThanTheirFieldFail)
 {
-    const std::string classicPara = crlf({"#9001,0,2,38,1000,R3_6:N4_4:B3_6:"});
+    const std::string classicPara = crlf({"#9001,0,2,38,1000,R3_6:N4_4:B3_6:", "#6501,9216,1,64,50,R6_6:N4_4:"});
     const std::string largePara = crlf({"#9010,110,0,96,5000,R1_6:N1_4:Q1_1:"});
     struct Case {
         const char* name;
@@ -635,6 +638,10 @@ TEST(FieldWidths, KeyFieldsWiderThanTheirFieldFail)
         {"large deletion at the width", 203, "9010:V000042", "", 0, ""},  // to the "d" file
         {"large deletion above", 203, "9010:V1000000", nullptr, 'V', "1000000"},
         {"large code above", 203, "9010:R1000000\tNAB\tQ1", nullptr, 'R', "1000000"},
+        // A classic customer's code (the look-up line) is a key as well.
+        {"classic customer with extra zeros", 101, "6501:R0000003\tNAB", "65000003\tRNAB", 0, ""},
+        {"classic customer code above", 101, "6501:R1000003\tNAB", nullptr, 'R', "1000003"},
+        {"classic customer code of letters above", 101, "6501:RX000003\tNAB", nullptr, 'R', "X000003"},
     };
     for (const Case& c : cases) {
         const bool classic = c.model < 200;
@@ -646,10 +653,88 @@ TEST(FieldWidths, KeyFieldsWiderThanTheirFieldFail)
         }
         EXPECT_EQ(run.result, ResultBadField) << c.name;
         EXPECT_EQ(run.list, "") << c.name;
-        EXPECT_EQ(run.fault.code, classic ? 9001u : 9010u) << c.name;
+        EXPECT_EQ(run.fault.code, uint32_t(std::stoi(std::string(c.edf).substr(0, 4)))) << c.name;
         EXPECT_EQ(run.fault.number, c.number) << c.name;
         EXPECT_EQ(run.fault.letter, c.letter) << c.name;
     }
+
+    // Every key field of every record kind that names its record by a key,
+    // walked from the layouts of the bundled models: the code (R), a
+    // deletion's code (V) where the kind sends deletions, and the classic
+    // PLU's linked codes (B). One digit too many fails with 37 naming the
+    // record code and the key as written; an extra leading zero is passed
+    // over and the key sent at its width.
+    int walked = 0;
+    std::set<std::string> kinds;
+    for (const char* name : {"ORV101", "ORV150", "ORVK203", "ORVK210", "ORVK220"}) {
+        const std::string pam = readBytes(std::string(ORVIK_SOURCE_DIR) + "/data/para/" + name + ".PAM");
+        ASSERT_FALSE(pam.empty()) << name;
+        const int model = std::stoi(std::string(name).substr(name[3] == 'K' ? 4 : 3));
+        const bool classic = model < 200;
+        for (const std::string& l : common::SplitLines(pam)) {
+            if (l.size() < 6 || l[0] != '#')
+                continue;
+            const int code = std::atoi(l.c_str() + 1);
+            const std::string kind = classic ? (common::ClassicSendOf(code) == common::ClassicSend::LookUp ? "look-up"
+                                                : common::ClassicSendOf(code) == common::ClassicSend::Plu  ? "PLU"
+                                                                                                           : "")
+                                             : (common::LargeSendOf(code) == common::LargeSend::LookUp    ? "look-up"
+                                                : common::LargeSendOf(code) == common::LargeSend::Plu     ? "PLU"
+                                                : common::LargeSendOf(code) == common::LargeSend::PluLink ? "PLU link"
+                                                                                                          : "");
+            if (kind.empty())
+                continue;
+            size_t at = 0;
+            for (int k = 0; k < 5 && at != std::string::npos; ++k)
+                at = l.find(',', at + 1);
+            ASSERT_NE(at, std::string::npos) << l;
+            int layoutResult = 0;
+            const std::vector<LayoutEntry> entries = parseLayout(l.substr(at + 1), &layoutResult);
+            int width = 0;
+            for (const LayoutEntry& e : entries)
+                if (e.letter == 'R')
+                    width = e.width;
+            ASSERT_GT(width, 1) << l;
+            char prefix[8];
+            std::snprintf(prefix, sizeof prefix, "%04d:", code);
+            const std::string zeros(size_t(width - 1), '0');
+            const std::string key = zeros + "3";  // the code 3 at its width
+            // The record with the key field one digit wider: a non-zero digit
+            // (refused) or a zero (passed over).
+            struct Field {
+                char letter;
+                std::function<std::string(char)> record;
+            };
+            std::vector<Field> fields = {{'R', [&](char d) { return prefix + std::string("R") + d + key; }}};
+            // Deletions: all but the large PLU links, which send none, and the
+            // classic look-up lines, whose V field needs a V item of its own.
+            const bool vItem = std::any_of(entries.begin(), entries.end(), [](const LayoutEntry& e) { return e.letter == 'V'; });
+            if (kind != "PLU link" && !(classic && kind == "look-up" && !vItem))
+                fields.push_back({'V', [&](char d) { return prefix + std::string("V") + d + key; }});
+            for (const LayoutEntry& e : entries)
+                if (classic && kind == "PLU" && e.letter == 'B')
+                    fields.push_back({'B', [&, w = e.width](char d) {
+                                          return prefix + ("R" + key + "\tB") + d + std::string(size_t(w - 1), '0') + "7";
+                                      }});
+            for (const Field& f : fields) {
+                const std::string what = std::string(name) + " " + f.record('1');
+                const SendRun run = toSend(pam, crlf({f.record('1')}), model);
+                EXPECT_EQ(run.result, ResultBadField) << what;
+                EXPECT_EQ(run.list + run.send + run.deletions, "") << what;
+                EXPECT_EQ(run.fault.code, uint32_t(code)) << what;
+                // A linked code's record is named by its own code.
+                EXPECT_EQ(run.fault.number, f.letter == 'B' ? key : "1" + key) << what;
+                EXPECT_EQ(run.fault.letter, f.letter) << what;
+                const SendRun fine = toSend(pam, crlf({f.record('0')}), model);
+                EXPECT_EQ(fine.result, 0) << f.record('0');
+                EXPECT_NE((fine.list + fine.send + fine.deletions).find(key), std::string::npos) << f.record('0');
+                ++walked;
+            }
+            kinds.insert(std::string(classic ? "classic " : "large ") + kind);
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"classic look-up", "classic PLU", "large look-up", "large PLU", "large PLU link"}));
+    EXPECT_GT(walked, 10);
 }
 
 // The first value too long in job order is the one named, also when the job

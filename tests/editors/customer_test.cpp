@@ -105,11 +105,46 @@ TEST(CustomerCore, LinesReadAndWrittenInLayoutOrder)
     EXPECT_EQ(customer::WriteLine(plan, cells, raw2, present2),
               "6501:R5\tNNEW\tAStreet 1\tATown\tX9\tG1\tS80\tF01/02/");
 
-    // Without the option's A, addresses have no column and keep their text.
+    // Without the option's A, addresses have no column and keep their text;
+    // the flag field nobody changed keeps its bytes (one value of two).
     const customer::Plan noAddress = customer::MakePlan(layout, "RNGSF");
     customer::ReadLine(noAddress, "R5\tNBOB\tAStreet 1\tATown\tG01\tS80\tF01/", cells, raw, present);
     EXPECT_EQ(customer::WriteLine(noAddress, cells, raw, present),
-              "6501:R5\tNBOB\tAStreet 1\tATown\tG01\tS80\tF01//");
+              "6501:R5\tNBOB\tAStreet 1\tATown\tG01\tS80\tF01/");
+}
+
+// Flag fields as a record holds them: unchanged ones keep their bytes, a
+// changed one keeps the record's own ending ("/" after each value, or only
+// between values), and a new record takes the ending of the job's records.
+TEST(CustomerCore, FlagFieldsKeepTheFormOfTheirRecord)
+{
+    for (const char* fields : {"R1_6:F1_2:", "R1_6:F2_2:"}) {
+        std::vector<orvik::ParaField> layout;
+        orvik::ParseFieldLayoutPlain(fields, layout);
+        const customer::Plan plan = customer::MakePlan(layout, "RF");
+        const bool two = std::string(fields).find("F2_2") != std::string::npos;
+        for (const std::string& flags : two ? std::vector<std::string>{"00/00/", "00/00", "00/"}
+                                            : std::vector<std::string>{"00", "00/"}) {
+            SCOPED_TRACE(std::string(fields) + " F" + flags);
+            std::vector<std::string> cells, raw;
+            std::vector<bool> present;
+            customer::ReadLine(plan, "R1\tF" + flags, cells, raw, present);
+            EXPECT_EQ(customer::WriteLine(plan, cells, raw, present), "6501:R1\tF" + flags);
+            cells[2] = "0A";
+            const bool slash = flags.back() == '/';
+            const std::string changed = two ? "0A/" + (cells[3].empty() ? std::string() : cells[3]) : "0A";
+            EXPECT_EQ(customer::WriteLine(plan, cells, raw, present), "6501:R1\tF" + changed + (slash ? "/" : ""));
+            // A new record of a job whose records hold flags so.
+            customer::RecordFormReader forms(plan);
+            forms.Add(raw, present);
+            EXPECT_TRUE(forms.Done());
+            std::vector<std::string> fresh(cells.size(), "00");
+            fresh[1] = "2";
+            EXPECT_EQ(customer::WriteLine(plan, fresh, std::vector<std::string>(plan.Items.size()),
+                                          std::vector<bool>(plan.Items.size(), false), forms.Form()),
+                      std::string("6501:R2\tF00") + (two ? "/00" : "") + (slash ? "/" : ""));
+        }
+    }
 }
 
 class CustomerTest : public EditorsFixture {

@@ -307,6 +307,33 @@ TEST_F(NameTableTest, ScreenSaverMessageIsPaddedWithGraveAccents)
     EXPECT_EQ(linesOf(job, "0424:"), (std::vector<std::string>{"0424:1/HELLO" + std::string(19, '`')}));
 }
 
+// The message stands in its 24 places on every model, also where the record
+// has 32 bytes: centred and right-aligned within those 24.
+TEST_F(NameTableTest, ScreenSaverMessageIsAlignedWithinItsTwentyFourPlaces)
+{
+    for (int model : {101, 210}) {
+        SCOPED_TRACE(model);
+        const QString job = openSampleJob(model, withLines(model, "0424:", {"0424:1/HELLO"}));
+        TEditNameForm* w = openTable("AEdit_ScrMess");
+        ASSERT_NE(w, nullptr);
+        struct Case {
+            const char* button;
+            std::string saved;
+        } cases[] = {
+            {"CenBtn", "0424:1/" + std::string(9, ' ') + "HELLO" + std::string(10, '`')},
+            {"RgtBtn", "0424:1/" + std::string(19, ' ') + "HELLO"},
+            {"LefBtn", "0424:1/HELLO" + std::string(19, '`')},
+        };
+        for (const Case& c : cases) {
+            select(w, 1, 1);
+            click(w, c.button);
+            jobs_->File_Save();
+            EXPECT_EQ(linesOf(job, "0424:"), (std::vector<std::string>{c.saved})) << c.button;
+        }
+        jobs_->AFile_CloseExecute();
+    }
+}
+
 TEST_F(NameTableTest, BarcodeNumbersAreWrittenAsHexPairsAndReadBack)
 {
     useSampleWith(101, {{"%1410,", ""}});

@@ -157,4 +157,38 @@ TEST_F(XlsxPiecesSheets, PiecesStandOrTheSheetIsLeftToOneParser)
     }
 }
 
+// A sheet packed with a long run of blanks between its rows (a few hundred
+// KB that inflate to any size): a run beyond what any cell holds ends the read
+// as damaged, in the headings' read and the whole read alike, instead of
+// inflating all of it; a shorter run between rows is read as usual, rows after
+// it included, in pieces and by one parser.
+TEST_F(XlsxPiecesSheets, ALongRunWithoutAnyCellEndsTheReadAsDamaged)
+{
+    const std::string head = row(1, text("A1", "PLU Code") + text("B1", "PLU Name"));
+    const std::string last = row(2, text("A2", "10") + text("B2", "TEA"));
+    {
+        SCOPED_TRACE("80 MB of blanks");
+        const QString path = workbook(head + std::string(std::size_t(80) << 20, ' ') + last);
+        for (const ReadRequest& request : {ReadRequest{{}, 1}, ReadRequest{}}) {
+            SheetTable table;
+            const sheet::SheetStatus status = sheet::ReadSheet(path, request, table);
+            EXPECT_EQ(status.error, sheet::SheetError::Damaged) << status.text;
+            EXPECT_NE(status.text.find("MB without a cell"), std::string::npos) << status.text;
+        }
+    }
+    {
+        SCOPED_TRACE("8 MB of blanks");
+        const QString path = workbook(head + std::string(std::size_t(8) << 20, ' ') + last);
+        SheetTable table;
+        ASSERT_TRUE(sheet::ReadSheet(path, {}, table).ok());
+        ASSERT_EQ(table.rowCount(), 2);
+        EXPECT_EQ(table.cell(1, 1), "TEA");
+        for (bool inPieces : {false, true}) {
+            const Read read = readXlsx(path, {}, inPieces);
+            ASSERT_TRUE(read.status.ok()) << read.status.text;
+            EXPECT_EQ(read.table.cell(1, 0), "10");
+        }
+    }
+}
+
 }  // namespace

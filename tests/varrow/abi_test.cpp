@@ -189,7 +189,7 @@ TEST(VarrowAbi, ArgumentChecksComeBeforeAnyWork)
     struct Report {
         int type, sub, expected;
     } reports[] = {{0, 0, VARROW_REPORT_TYPE}, {4, 0, VARROW_REPORT_TYPE}, {-1, 100, VARROW_REPORT_TYPE}, {1, 100, VARROW_REPORT_NUMBER},
-                   {3, 1000, VARROW_REPORT_NUMBER}};
+                   {3, 1000, VARROW_REPORT_NUMBER}, {1, -1, VARROW_REPORT_NUMBER}, {2, INT32_MIN, VARROW_REPORT_NUMBER}};
     for (const Report &r : reports)
         EXPECT_EQ(EXPORT(ecr_Get_Report)(1, 150, r.type, r.sub, m, s, 0), r.expected) << r.type << "/" << r.sub;
 
