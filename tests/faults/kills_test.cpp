@@ -502,10 +502,12 @@ TEST(HostWithItsOwnApplication, OffscreenQuestionsGetCancelAndACoreApplicationIs
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.readAllStandardOutput().trimmed(), QByteArray(c.result));
         const QByteArray log = p.readAllStandardError();
-        if (c.logged)
+        if (c.logged) {
             EXPECT_TRUE(log.contains(c.logged)) << log.toStdString();
-        if (c.call == toSend && QByteArray(c.result) == "0")
+        }
+        if (c.call == toSend && QByteArray(c.result) == "0") {
             EXPECT_EQ(readBytes(send), readBytes(QStringLiteral(ORVIK_TEST_DATA "/classic.edf.snd")));
+        }
     }
 }
 
