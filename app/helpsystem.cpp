@@ -1,7 +1,10 @@
 #include "helpsystem.h"
 
 #include "comm/dialogkit.h"
+#include "common/texttable.h"
+#include "common/ui/dialogservice.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -106,9 +109,37 @@ bool HelpSystem::showManual(const QString &path)
 
 void HelpSystem::quit() { quit_ = true; }
 
-void ShowHelpContents() { HelpSystem::instance().showContents(); }
-void ShowHelpIndex() { HelpSystem::instance().showIndex(); }
-void ShowHelpContext(int context) { HelpSystem::instance().showContext(context); }
+bool HelpSystem::pagesInstalled() const
+{
+    const QString folder = pagesFolder();
+    return !folder.isEmpty() && QFileInfo::exists(folder + QStringLiteral("/index.html"));
+}
+
+namespace {
+// A help command that found no page to show because the program's help pages
+// are not there says so, rather than nothing at all.
+void sayWhenNotInstalled(bool shown)
+{
+    const HelpSystem &help = HelpSystem::instance();
+    if (shown || help.pagesInstalled())
+        return;
+    const QString folder = help.pagesFolder().isEmpty()
+                               ? QCoreApplication::applicationDirPath() + QStringLiteral("/HELP")
+                               : help.pagesFolder();
+    QString text = common::FormText(10, 1, 198);
+    if (text.isEmpty())
+        text = QStringLiteral("The help pages are not installed: the folder \"%1\" does not hold them.");
+    QString caption = common::FormText(10, 1, 2);
+    if (caption.isEmpty())
+        caption = QStringLiteral("Orvik");
+    QWidget *parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    common::ui::DialogService::information(parent, caption, text.arg(QDir::toNativeSeparators(folder)));
+}
+} // namespace
+
+void ShowHelpContents() { sayWhenNotInstalled(HelpSystem::instance().showContents()); }
+void ShowHelpIndex() { sayWhenNotInstalled(HelpSystem::instance().showIndex()); }
+void ShowHelpContext(int context) { sayWhenNotInstalled(HelpSystem::instance().showContext(context)); }
 
 namespace {
 // F1 of a window of its own (a dialog): on while the widget is a window, off

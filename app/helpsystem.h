@@ -47,6 +47,8 @@ public:
 
     // The folder of the help file's pages (empty without a help file).
     QString pagesFolder() const;
+    // Whether the help file's pages are there (its folder with its contents page).
+    bool pagesInstalled() const;
 
     // Tests replace the desktop opener; the default is QDesktopServices::openUrl.
     using Opener = std::function<bool(const QUrl &)>;
@@ -71,7 +73,8 @@ private:
     bool quit_ = false;
 };
 
-// Short forms used by every Help button.
+// Short forms used by every Help button; when the help pages are not installed
+// they say so in a box.
 void ShowHelpContents();
 void ShowHelpIndex();
 void ShowHelpContext(int context);

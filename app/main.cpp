@@ -2,16 +2,24 @@
 #include "app/mainform.h"
 #include "app/splash.h"
 #include "common/filelayer.h"
+#include "common/ui/displayprobe.h"
 #include "common/wait.h"
 #include "editors/editors.h"
 
 #include <QApplication>
 #include <QDir>
 
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char *argv[])
 {
+    // Qt ends a program whose display cannot be opened with an abort; said
+    // here instead, naming the display.
+    if (const QString why = common::ui::UnopenableDisplay(argc, argv); !why.isEmpty()) {
+        std::fprintf(stderr, "orvik: cannot start: %s.\n", why.toLocal8Bit().constData());
+        return 1;
+    }
     QApplication app(argc, argv);
     const QString programDir = common::ProgramFolder();
     // The main window makes the program folder current; a job named on the

@@ -1,14 +1,16 @@
 #include "comm/hostwindow.h"
 
-#include "comm/displayprobe.h"
 #include "comm/services.h"
 #include "common/ui/dialogservice.h"
+#include "common/ui/displayprobe.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLoggingCategory>
 #include <QThread>
 #include <QWidget>
+
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcHost, "varrow.host", QtWarningMsg)
 
@@ -42,9 +44,9 @@ Screen screen()
 {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return Screen::Named;
-    if (xDisplayOpens())
+    if (common::ui::xDisplayOpens())
         return Screen::X;
-    if (waylandDisplayAnswers())
+    if (common::ui::waylandDisplayAnswers())
         return Screen::Wayland;
     if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qCInfo(lcHost) << "the display named by the environment cannot be opened: windows are made off screen";
@@ -68,10 +70,32 @@ bool ensureApplication()
         return false;
     }
     applyCodePage();
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (auto *own = qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        // The host's own application on a platform without a screen: nobody
+        // answers a question there, unless the host drives the windows itself.
+        static bool looked = false;
+        if (!looked) {
+            looked = true;
+            const QString platform = QGuiApplication::platformName();
+            if ((platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+                && !own->property(kOffscreenAnswered).toBool()) {
+                qCInfo(lcHost) << "the host's application has no screen (" << platform
+                               << "): questions get the answer of Cancel";
+                nobodyToAsk() = true;
+                common::ui::DialogService::setUnattended(true);
+            }
+        }
         return true;
-    if (QCoreApplication::instance())
-        return false;  // a caller without widgets: no window can be shown
+    }
+    if (QCoreApplication::instance()) {
+        // A caller without widgets: no window can be shown, and every call
+        // that needs one is refused.
+        static bool said = false;
+        if (!std::exchange(said, true))
+            qCWarning(lcHost) << "the host's application is a QCoreApplication, without widgets: the calls that need a "
+                                 "window (conversions, register jobs, dialogs) are not run";
+        return false;
+    }
     // The caller has no Qt application of its own: make one that lives as long as
     // the process (the library never knows when the caller is done with it).
     static int argc = 1;

@@ -19,7 +19,12 @@ namespace varrow {
 // False on any thread other than the one the application lives on (the caller's
 // own application, or the one the library made on the thread of the first call):
 // the call is refused at once and the library's log ("varrow.host") says why.
+// A host of its own QApplication on a platform without a screen (offscreen,
+// minimal) gets the answer of Cancel to every question too, unless it sets
+// this application property to true before its first call: its own program
+// answers the windows (a test driving them).
 bool ensureApplication();
+inline constexpr char kOffscreenAnswered[] = "varrowOffscreenAnswered";
 // True when an application exists and lives on another thread than the caller's.
 bool offApplicationThread();
 // True when the library made its application where no user sees a window.

@@ -137,8 +137,9 @@ void TForm1::PutEdfPresetJob()
         rc = transfer(91, companion, true);
     if (rc == VARROW_OK)
         rc = transfer(99, sendFile, false);
-    // Stopped after a file went: the register holds it without the rest.
-    if (rc == VARROW_ABORT && taken)
+    // Stopped after a file went, whatever stopped it: the register holds it
+    // without the rest.
+    if (rc != VARROW_OK && taken)
         common::ui::NotePartialSend();
     for (const QString &file : {subFile, companion, sendFile})
         if (!file.isEmpty())

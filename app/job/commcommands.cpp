@@ -355,9 +355,23 @@ void CommCommands::wire(const std::function<QAction*(const QString&)>& action)
     };
     for (const auto& [name, handler] : handlers)
         if (QAction* a = action(QLatin1String(name))) {
-            // The message of an earlier command goes as the next one starts.
-            connect(a, &QAction::triggered, this, [this] { emit reported(QString()); });
-            connect(a, &QAction::triggered, this, handler);
+            connect(a, &QAction::triggered, this, [this, handler = handler] {
+                // The library's jobs wait with events running: a command the
+                // user starts meanwhile would run inside this one, and this
+                // one's result would come after it. It is refused with a beep.
+                if (running_) {
+                    common::ui::Beep();
+                    return;
+                }
+                running_ = true;
+                struct Done {
+                    bool& running;
+                    ~Done() { running = false; }
+                } done{running_};
+                // The message of an earlier command goes as the next one starts.
+                emit reported(QString());
+                (this->*handler)();
+            });
         }
 }
 

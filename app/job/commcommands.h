@@ -95,6 +95,7 @@ private:
     JobController* jobs_;
     QWidget* main_;
     orvik::SendSelection selection_;
+    bool running_ = false;   // a command of the menus runs
 };
 
 }  // namespace job

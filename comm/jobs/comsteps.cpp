@@ -253,8 +253,9 @@ void TComSteps::sendBlocks(bool kelv, bool hobrin)
             AdvanceGauge(count);
             continue;
         }
-        // Stopped once data went to the register: it may hold part of the send.
-        if (Status == status::Abort && taken)
+        // Stopped once data went to the register, whatever stopped it (Abort, no
+        // answer, a bad answer, busy): it may hold part of the send.
+        if (taken)
             common::ui::NotePartialSend();
         if (Status == status::Abort || Status == status::Timeout || Status == status::CommError
             || (kelv && Status == status::Busy)) {

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <functional>
+
 namespace varrow {
 
 namespace {
@@ -29,20 +31,25 @@ int machineNumber(const common::IniDocument &ini)
     return ok ? value : 1;
 }
 
-// Shows the link window modally; the job runs once it is visible. An exception of
-// the job stops at the event loop; the job then counts as not finished.
-void showJobWindow(jobs::TComIF &job)
+// Shows the link window modally; the job runs once it is visible, and then
+// (serial line) the port closes, a connected modem hanging up, while the window
+// still shows: every wait of the job is one of the window's, and no command of
+// the host runs in the middle of it. An exception of the job stops at the event
+// loop; the job then counts as not finished.
+void showJobWindow(jobs::TComIF &job, const std::function<void()> &afterJob = {})
 {
     link::LinkWindow window(&job);
     window.DtlBtn->setEnabled(false);
     window.PageControl1->hide();
     bool failed = false;
-    window.setJob([&job, &failed] {
+    window.setJob([&job, &failed, &afterJob] {
         try {
             job.RunShown();
         } catch (...) {
             failed = true;
         }
+        if (afterJob)
+            afterJob();
     });
     execOwned(window);
     if (failed)
@@ -116,11 +123,20 @@ int32_t runEcrCommand(int32_t port, int32_t model, int32_t command, int32_t sub,
     if ((!job.UseFtp && !job.UsePcServer) || !link::IsLargeRegister(model)) {
         if (!job.PortOpen())
             return job.Status;
+        // Closed in the window; here only when the window never ran its job.
         struct ClosePort {
             jobs::TComIF &job;
-            ~ClosePort() { job.PortClose(); }
+            bool closed = false;
+            ~ClosePort()
+            {
+                if (!closed)
+                    job.PortClose();
+            }
         } closePort{job};
-        showJobWindow(job);
+        showJobWindow(job, [&closePort] {
+            closePort.closed = true;
+            closePort.job.PortClose();
+        });
     } else {
         jobs::ReadFtpSettings(job, ini);
         showJobWindow(job);

@@ -292,7 +292,9 @@ void TComDiag::Comm1Data()
     if (count <= 0)
         return;
     FrameLength = 0;
-    if (Finished && Status != 0)
+    // A job that has ended reads nothing more, but the modem's answers to the
+    // hang-up after it (an Abort among them) are read.
+    if (Finished && Status != 0 && !talkingToModem_)
         return;
     const QByteArray chunk = transport_->read(std::min<qint64>(count, ReadBufferSize));
     std::memcpy(ChunkBuffer.data(), chunk.constData(), size_t(chunk.size()));
@@ -558,6 +560,12 @@ bool TComDiag::DisConnectModem()
 
 bool TComDiag::SendDisConnectModemCommand()
 {
+    struct Talking {
+        bool &flag;
+        bool was = flag;
+        explicit Talking(bool &f) : flag(f) { flag = true; }
+        ~Talking() { flag = was; }
+    } talking{talkingToModem_};
     ShowAnimation(0);
     SetStatus2(formText(1, 3, 34));
     FrameLength = 0;

@@ -264,6 +264,7 @@ private:
     std::unique_ptr<FtpClient> NMFTP1, NMFTP2;
     QEventLoop *loop_ = nullptr;
     bool abortClicked_ = false;
+    bool talkingToModem_ = false;   // the hang-up reads the modem's answers whatever the job's status
     QString status1_, status2_;
     int gaugeValue_ = 0;
 };

@@ -14,6 +14,10 @@
 namespace common::ui {
 
 namespace {
+// The results a register link ends with (port, abort, time-out, busy, bad
+// answer, modem, adapter, FTP); a stopped send is one of them.
+constexpr int kLastLinkCode = 13;
+
 QString& caption()
 {
     static QString text;
@@ -111,14 +115,17 @@ void ShowErrorCode(int code, QWidget* parent, const QStringList& details)
         app->setProperty(kNoPluAreaEndProperty, QVariant());
         if (noPluAreaEnd)
             shown = DecodeText(GetFormText(10, 903, 2));
-    } else if (app && code == 2 && app->property(kPartialSendProperty).toBool()) {
-        // Stopped in the middle of the data: the register is not as it was.
-        app->setProperty(kPartialSendProperty, QVariant());
-        shown += QLatin1Char('\n') + DecodeText(GetFormText(10, 903, 23));
     } else if (code == 1) {
         // Which device and why: the text alone reads the same for all of them.
         if (const QString port = TakePortFault(); !port.isEmpty())
             shown += QLatin1Char('\n') + port;
+    }
+    if (QCoreApplication* app = QCoreApplication::instance();
+        app && code >= 1 && code <= kLastLinkCode && app->property(kPartialSendProperty).toBool()) {
+        // Stopped in the middle of the data, whatever stopped it: the register
+        // is not as it was.
+        app->setProperty(kPartialSendProperty, QVariant());
+        shown += QLatin1Char('\n') + DecodeText(GetFormText(10, 903, 23));
     }
     for (const QString& line : details)
         shown += QLatin1Char('\n') + line;

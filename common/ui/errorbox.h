@@ -48,9 +48,10 @@ void ClearPortFault();
 // The kept line, which is cleared; empty when there is none.
 QString TakePortFault();
 
-// The application property the link sets (true) when a send ends with Abort
-// (result 2) after the register took part of the data: it may now hold that
-// part. Cleared when a register job or a site run starts.
+// The application property the link sets (true) when a send stops (Abort,
+// time-out, a bad answer, busy, the line gone) after the register took part of
+// the data: it may now hold that part. Cleared when a register job or a site
+// run starts.
 inline constexpr char kPartialSendProperty[] = "varrowPartialSend";
 void NotePartialSend();
 void ClearPartialSend();
@@ -63,7 +64,8 @@ void ClearPartialSend();
 // area instead of that the file was not found; for 30 and 31 with
 // kReceiveWriteFaultProperty set it names the file that could not be written,
 // why, and where the data were kept (either property is then cleared); for 1 the line of kPortFaultProperty follows (and is cleared);
-// for 2 with kPartialSendProperty set it adds that the register may hold part of the data sent (the property is cleared).
+// for a result of the link (1 to 13) with kPartialSendProperty set it adds that the register may hold part of the
+// data sent (the property is cleared).
 // Returns when the box is closed.
 // Lines of details follow the text, each on a line of its own.
 void ShowErrorCode(int code, QWidget* parent = nullptr, const QStringList& details = {});

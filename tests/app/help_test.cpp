@@ -6,6 +6,7 @@
 #include "app/core/helppages.h"
 #include "app/helpform.h"
 #include "app/helpsystem.h"
+#include "common/ui/dialogservice.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -25,6 +26,8 @@
 
 namespace apptest {
 namespace {
+
+using common::ui::DialogService;
 
 const QString kPages = QStringLiteral(ORVIK_SOURCE_DIR "/data/help");
 
@@ -249,6 +252,42 @@ TEST(HelpPages, EveryPageIsReachedFromTheContentsAndListedInTheIndex)
         EXPECT_TRUE(reached.count(page)) << page.toStdString() << " is not reached from the Contents";
         EXPECT_TRUE(indexed.count(page)) << page.toStdString() << " has no entry in the Index";
     }
+}
+
+// A program folder without its help pages: Help > Contents, Help > Help
+// Topics and F1 in the main window each say in a box that the help pages are
+// not installed and where they were looked for, where they used to do nothing.
+// With the pages installed nothing is said.
+TEST_F(AppFixture, HelpWithoutItsPagesSaysThatTheyAreNotInstalled)
+{
+    orvik::TMainForm &f = startForm();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    const QString said = QStringLiteral("The help pages are not installed: the folder \"%1\" does not hold them.")
+                             .arg(QDir::toNativeSeparators(dir_.path() + QStringLiteral("/HELP/orvik")));
+    const struct {
+        const char *name;
+        std::function<void()> ask;
+    } cases[] = {
+        {"Help > Contents", [&] { f.action("AHelp_Contents")->trigger(); }},
+        {"Help > Help Topics", [&] { f.action("AHelp_Topics")->trigger(); }},
+        {"F1", [&] { QTest::keyClick(&f, Qt::Key_F1); }},
+    };
+    for (const auto &c : cases) {
+        DialogService::clearScript();
+        c.ask();
+        QStringList boxes;
+        for (const DialogService::Request &r : DialogService::requests())
+            if (r.kind == DialogService::Kind::Message)
+                boxes << r.text;
+        EXPECT_EQ(boxes, QStringList{said}) << c.name;
+        EXPECT_FALSE(f.helpForm() && f.helpForm()->isVisible()) << c.name;
+    }
+    installPages(dir_.path());
+    DialogService::clearScript();
+    f.action("AHelp_Contents")->trigger();
+    EXPECT_TRUE(DialogService::requests().empty());
+    EXPECT_EQ(shownFile(f), QStringLiteral("index.html"));
 }
 
 } // namespace

@@ -116,4 +116,61 @@ TEST(Program, RefusesToStartWithoutItsLibrary)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("orvik.ini"))));
 }
 
+// orvik and sizmet where no display can be opened: no display named, an X
+// display whose server has gone (a remote login's forward that ended), a stale
+// Wayland socket, the X platform named for a display that has gone. Each
+// program says which display it could not open and ends with status 1, where
+// Qt used to end it with an abort.
+TEST(Program, WithoutADisplayThatOpensSaysWhichAndEndsWithAnError)
+{
+    const QString bin = QStringLiteral(ORVIK_BIN_DIR);
+    for (const char *program : {"orvik", "sizmet"})
+        if (!QFileInfo::exists(bin + QLatin1Char('/') + QLatin1String(program)))
+            GTEST_SKIP() << program << " is not built";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int unused = 90;
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(unused)))
+        ++unused;
+    const QString goneX = QStringLiteral(":%1").arg(unused);
+    const struct {
+        const char *name;
+        QString platform, display, wayland;
+        QString said;
+    } hosts[] = {
+        {"no display", {}, {}, {}, QStringLiteral("no display is named: neither DISPLAY nor WAYLAND_DISPLAY is set")},
+        {"an X display that has gone", {}, goneX, {},
+         QStringLiteral("the X display \"%1\" (DISPLAY) cannot be opened").arg(goneX)},
+        {"a stale Wayland display", {}, {}, QStringLiteral("wayland-gone"),
+         QStringLiteral("the Wayland display \"wayland-gone\" (WAYLAND_DISPLAY) does not answer")},
+        {"the X platform named", QStringLiteral("xcb"), goneX, QStringLiteral("wayland-gone"),
+         QStringLiteral("the X display \"%1\" (DISPLAY) cannot be opened").arg(goneX)},
+    };
+    for (const char *program : {"orvik", "sizmet"}) {
+        for (const auto &host : hosts) {
+            SCOPED_TRACE(std::string(program) + ", " + host.name);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+                env.remove(QLatin1String(name));
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+            if (!host.platform.isEmpty())
+                env.insert(QStringLiteral("QT_QPA_PLATFORM"), host.platform);
+            if (!host.display.isEmpty())
+                env.insert(QStringLiteral("DISPLAY"), host.display);
+            if (!host.wayland.isEmpty())
+                env.insert(QStringLiteral("WAYLAND_DISPLAY"), host.wayland);
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.setWorkingDirectory(dir.path());
+            p.start(bin + QLatin1Char('/') + QLatin1String(program), {});
+            ASSERT_TRUE(p.waitForStarted(10000));
+            ASSERT_TRUE(p.waitForFinished(30000));
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p.exitCode(), 1);
+            EXPECT_EQ(QString::fromLocal8Bit(p.readAllStandardError()).trimmed().toStdString(),
+                      (QLatin1String(program) + QStringLiteral(": cannot start: ") + host.said + QLatin1Char('.')).toStdString());
+        }
+    }
+}
+
 } // namespace

@@ -1,13 +1,11 @@
 // Sends from the main window through libvarrow.so's own exports to the
 // simulated register on a pseudo-terminal, on copies of the bundled samples:
 // what the register receives after edits made in the real editor windows.
-#include "editorwindows.h"
 #include "gridinput.h"
+#include "registerline.h"
 
 #include "app/job/editorbase.h"
 #include "comm/varrow.h"
-#include "common/inifile.h"
-#include "simulator.h"
 
 #include <QAbstractItemView>
 #include <QElapsedTimer>
@@ -23,49 +21,8 @@
 namespace apptest {
 namespace {
 
-class RegisterSend : public EditorWindows {
+class RegisterSend : public RegisterLine {
 protected:
-    void TearDown() override
-    {
-        sim_.reset();
-        qunsetenv("VARROW_SERIAL_DEVICES");
-        EditorWindows::TearDown();
-    }
-    // The sample open in the main window, its settings file on the serial line
-    // to the simulated register of the family.
-    orvik::TMainForm *openOnRegister(const char *sample, const char *family, const QStringList &more = {})
-    {
-        orvik::TMainForm *f = openSample(sample, QStringLiteral("S.EDF"));
-        if (!f)
-            return nullptr;
-        const QString settings = path(QStringLiteral("S.pnt"));
-        common::IniWriteString("Ports", "Port", "Com1", settings);
-        common::IniWriteString("Ports", "FTP", "0", settings);
-        common::IniWriteString("Ports", "PCServer", "0", settings);
-        sim_ = std::make_unique<linktest::SimRegister>(QStringList{QStringLiteral("--family"), QLatin1String(family)} + more);
-        EXPECT_TRUE(sim_->started());
-        qputenv("VARROW_SERIAL_DEVICES", "Com1=" + QFile::encodeName(sim_->ptyPath()));
-        return f;
-    }
-    // Everything the register has been sent so far.
-    QByteArray received() const { return sim_->storeFile(QStringLiteral("received.txt")); }
-    // A command of the Communications menu on the open job, the file chosen in
-    // the (scripted) dialog; the texts of the message boxes it showed.
-    QStringList sendFromMenu(orvik::TMainForm &f, const char *action)
-    {
-        DialogService::setScripted(true);
-        DialogService::clearScript();
-        DialogService::queueFileName(path(QStringLiteral("S.EDF")));
-        f.action(QLatin1String(action))->trigger();
-        QStringList shown;
-        for (const DialogService::Request &r : DialogService::requests())
-            if (r.kind == DialogService::Kind::Message)
-                shown << r.text;
-        DialogService::setScripted(false);
-        return shown;
-    }
-    // Communications > Send ECR Preset Data > All of the open job; the boxes shown.
-    QStringList sendAll(orvik::TMainForm &f) { return sendFromMenu(f, "AComm_SendEDFAll"); }
     // Communications > Send ECR Preset Data > Customize on the open job with the
     // category of that caption ticked by a click, then OK; the messages shown.
     QStringList sendCustomize(orvik::TMainForm &f, const QString &caption)
@@ -125,7 +82,6 @@ protected:
         return at == std::string::npos ? std::string() : bytes.substr(at + 2, bytes.find("\r\n", at + 2) - at - 2);
     }
 
-    std::unique_ptr<linktest::SimRegister> sim_;
 };
 
 // Communications > Send ECR Preset Data > Customize, opened from the menu on
@@ -390,6 +346,45 @@ TEST_F(RegisterSend, AnAbortAfterTheRegisterTookDataSaysItMayHoldPartOfTheSend)
         EXPECT_EQ(shown, QStringList{c.partial ? partial : abort});
         EXPECT_EQ(received().isEmpty(), !c.partial);  // an unanswered frame may have been taken all the same
         EXPECT_TRUE(readFile(QStringLiteral("S.EDF")) == job);
+    }
+}
+
+// Send ECR Preset Data > All that the register stops answering as it should
+// once it has acknowledged a data frame: it falls silent (no answer within
+// the time-out), answers busy, or answers with a wrong acknowledge. It has
+// stored the lines of that frame, and the error box says, after what ended
+// the send, that it may hold part of the data sent; a send that stops at
+// the enquiry, before any data, says only what ended it.
+TEST_F(RegisterSend, ASendThatStopsAfterTheRegisterTookDataSaysItMayHoldPartOfItWhateverStoppedIt)
+{
+    const struct {
+        const char *sample, *family, *fault;
+        const char *result;
+        bool partial;
+    } cases[] = {
+        {"ORV101.EDF", "morv", "silence@3-", "ECR Time-Out Error", true},
+        {"ORV101.EDF", "morv", "wrongack@3-", "Communication Error", true},
+        {"ORVK203.EDF", "kelv", "eot@3-", "ECR Busy", true},
+        {"ORVK203.EDF", "kelv", "badbcc@3-", "Communication Error", true},
+        {"ORV101.EDF", "morv", "silence@1-", "ECR Time-Out Error", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + ", " + c.fault);
+        if (form_ && form_->jobs()->JobOpen()) {
+            BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
+            form_->jobs()->AFile_CloseExecute();
+        }
+        QFile::remove(path(QStringLiteral("S.EDF")));
+        orvik::TMainForm *f = openOnRegister(c.sample, c.family, {QStringLiteral("--fault"), QLatin1String(c.fault)});
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const QStringList shown = sendAll(*f);
+        const QString result = QLatin1String(c.result);
+        EXPECT_EQ(shown, QStringList{c.partial ? result + QStringLiteral("\nThe register may now hold part of the data "
+                                                                         "sent. A complete send puts it right.")
+                                               : result});
+        EXPECT_EQ(received().isEmpty(), !c.partial) << "the lines of the acknowledged frame are stored";
+        EXPECT_EQ(f->statusPanel(2)->text(), QString()) << "a send that stopped is not said to be done";
     }
 }
 

@@ -18,9 +18,14 @@ inline QApplication& uiApp()
     static int argc = 1;
     static char name[] = "ui_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance())
-                                   ? qobject_cast<QApplication*>(QCoreApplication::instance())
-                                   : new QApplication(argc, argv);
+    static QApplication* app = [] {
+        auto* made = qobject_cast<QApplication*>(QCoreApplication::instance());
+        if (!made)
+            made = new QApplication(argc, argv);
+        // The tests answer the library's windows themselves, off screen.
+        made->setProperty(varrow::kOffscreenAnswered, true);
+        return made;
+    }();
     return *app;
 }
 

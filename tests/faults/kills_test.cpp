@@ -448,4 +448,67 @@ TEST(HostWithoutDisplay, ConversionsRunAndQuestionsGetCancel)
     }
 }
 
+// A host with a Qt application of its own, made before its first call. On a
+// platform without a screen (offscreen) its questions get the answer of Cancel
+// within seconds, as a host without a display does, where the model choice
+// used to wait for good; a conversion runs. A host with only a core
+// application (no widgets) gets 30 from a conversion, and the library's log
+// says why.
+TEST(HostWithItsOwnApplication, OffscreenQuestionsGetCancelAndACoreApplicationIsNamed)
+{
+    QTemporaryDir dir;
+    const QString lib = dir.filePath(QStringLiteral("lib"));
+    QDir(dir.path()).mkpath(QStringLiteral("lib/para"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVIK_BIN_DIR "/libvarrow.so"), lib + QStringLiteral("/libvarrow.so")));
+    for (const char* name : {"para.idx", "classic.par"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ORVIK_TEST_DATA "/") + QLatin1String(name),
+                                lib + QStringLiteral("/para/") + QLatin1String(name)));
+    const QString pnt = dir.filePath(QStringLiteral("job.pnt"));
+    writeBytes(pnt, "[Font]\r\nSize=9\r\n");
+    const QString send = dir.filePath(QStringLiteral("out.snd"));
+    const QString subFile = dir.filePath(QStringLiteral("out.sub"));
+    const QStringList toSend{QStringLiteral("to-send"), QStringLiteral("42"), QStringLiteral(ORVIK_TEST_DATA "/classic.edf"),
+                             send, subFile, pnt};
+    const struct {
+        const char* name;
+        const char* app;
+        QStringList call;
+        const char* result;
+        const char* logged;  // a part of what the library's log says; null: nothing asked
+    } cases[] = {
+        {"offscreen application, the model choice", "gui", {QStringLiteral("model-select")}, "0", nullptr},
+        {"offscreen application, a conversion", "gui", toSend, "0", nullptr},
+        {"core application, a conversion", "core", toSend, "30", "QCoreApplication"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(send, "");
+        writeBytes(subFile, "");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_LOGGING_RULES"})
+            env.remove(QLatin1String(name));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(APPHOST_PATH),
+                QStringList{QLatin1String(c.app), lib + QStringLiteral("/libvarrow.so")} + c.call);
+        ASSERT_TRUE(p.waitForStarted());
+        const bool ended = p.waitForFinished(30000);
+        if (!ended) {
+            p.kill();
+            p.waitForFinished();
+        }
+        EXPECT_TRUE(ended) << "no answer within 30 s";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.readAllStandardOutput().trimmed(), QByteArray(c.result));
+        const QByteArray log = p.readAllStandardError();
+        if (c.logged) {
+            EXPECT_TRUE(log.contains(c.logged)) << log.toStdString();
+        }
+        if (c.call == toSend && QByteArray(c.result) == "0") {
+            EXPECT_EQ(readBytes(send), readBytes(QStringLiteral(ORVIK_TEST_DATA "/classic.edf.snd")));
+        }
+    }
+}
+
 }  // namespace

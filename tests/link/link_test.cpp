@@ -3,6 +3,7 @@
 #include "bytes.h"
 #include "simulator.h"
 
+#include "comm/hostwindow.h"
 #include "comm/link/commod.h"
 #include "comm/link/comsend.h"
 #include "comm/link/linkwindow.h"
@@ -44,6 +45,8 @@ public:
         static char *argv[] = {name, nullptr};
         if (!QCoreApplication::instance())
             new QApplication(argc, argv);
+        // The tests answer the library's windows themselves, off screen.
+        qApp->setProperty(varrow::kOffscreenAnswered, true);
     }
 };
 
