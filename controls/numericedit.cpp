@@ -381,7 +381,9 @@ void TVornNumericEdit::keyPressEvent(QKeyEvent *event)
     int k = key;
     if (OnKeyDown && !Guarded([&] { OnKeyDown(k, mods); }))
         return;
-    if (k == 0)
+    // The owner took the key (a key without a code, as a character the
+    // keyboard has no key for comes, is still typed).
+    if (k == 0 && key != 0)
         return;
     if (event->matches(QKeySequence::Copy)) {
         copy();

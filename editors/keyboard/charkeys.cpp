@@ -174,6 +174,8 @@ void TEditKeyForm::CharFontCbChange()
     // The symbol cell again, so that it shows in the new font.
     dataGrid_->setCellBytes(2, charRow_, kb.Symbols.text(charRow_));
     chrSymEdit_->setFont(SheetFont(name, 13));
+    // The symbol box too shows the symbol as the sheet now draws it.
+    chrSymEdit_->setShownText(SheetText(name, kb.Symbols.text(charRow_)));
     kb.Records.CharTableModified = true;
     kb.Modified = true;
     if (image_)

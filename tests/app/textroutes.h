@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -83,6 +84,12 @@ inline void enterText(QWidget *w, TextRoute route, const QString &text, const st
     case TextRoute::AccessibleInsert: {
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
         ASSERT_NE(a, nullptr);
+        // A box whose text is a line of its own (an editable list's) is
+        // reached there, as a screen reader reaches it.
+        if (!a->editableTextInterface())
+            if (auto *line = w->findChild<QLineEdit *>())
+                if (QAccessibleInterface *l = QAccessible::queryAccessibleInterface(line); l && l->editableTextInterface())
+                    a = l;
         if (route == TextRoute::AccessibleSet) {
             a->setText(QAccessible::Value, text);
             break;
