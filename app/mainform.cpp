@@ -157,6 +157,18 @@ TMainForm::TMainForm(const QString &programDir, QWidget *parent)
     action(QStringLiteral("AComm_SaveSendAll"))->setEnabled(false);
     createCentre();
     createStatusBar();
+    // A text a box refused whole: beside the beep, the message panel says why.
+    common::ui::SetRefusalNotice([this](common::ui::Refusal why) {
+        using common::ui::Refusal;
+        const char *word = why == Refusal::TooLong     ? "Not taken: the text is longer than the field holds."
+                           : why == Refusal::NotDigits ? "Not taken: only digits go here."
+                           : why == Refusal::NotNumber ? "Not taken: the text is no number."
+                                                       : "Not taken: the register cannot hold a character of the text.";
+        if (QLabel *panel = statusPanel(2)) {
+            panel->setText(QString::fromLatin1(word));
+            panel->setToolTip(panel->text());
+        }
+    });
 
     baseCaption_ = FormText(10, 1, 2);
     state().BaseCaption = common::EncodeText(baseCaption_);
@@ -218,6 +230,7 @@ TMainForm::~TMainForm()
     HelpSystem::instance().setViewer(nullptr);
     state().Progress = ProgressSink();   // the bar goes with the window
     state().ReportSettingsFault = nullptr;
+    common::ui::SetRefusalNotice(nullptr);
     if (g_mainForm == this)
         g_mainForm = nullptr;
 }

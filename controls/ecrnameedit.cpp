@@ -3,8 +3,10 @@
 #include "common/codepage.h"
 #include "common/textselection.h"
 #include "common/ui/dialogservice.h"
+#include "controls/numbertext.h"
 
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QMouseEvent>
@@ -85,6 +87,17 @@ void TEcrNameEdit::setBytes(std::string_view bytes)
     keepSelection();
 }
 
+void TEcrNameEdit::setShownText(const QString &text)
+{
+    keptStart_ = -1;
+    shown_ = text;
+    bytes_ = common::EncodeText(text);
+    inside_ = true;
+    setText(shown_);
+    inside_ = false;
+    keepSelection();
+}
+
 void TEcrNameEdit::setMaxLength(int bytes)
 {
     if (maxLength_ == std::max(bytes, 0))
@@ -154,9 +167,14 @@ void TEcrNameEdit::display(const std::string &bytes, int caret)
     keepSelection();
 }
 
-void TEcrNameEdit::refuse()
+void TEcrNameEdit::refuse(common::ui::Refusal why)
 {
-    common::ui::Beep();
+    common::ui::Refuse(why);
+    putBack();
+}
+
+void TEcrNameEdit::putBack()
+{
     const int caret = caret_, start = selStart_, length = selLength_;
     inside_ = true;
     if (text() != shown_)
@@ -221,26 +239,50 @@ void TEcrNameEdit::dropCopiedLineBreak(QString &now, int &caret) const
 
 void TEcrNameEdit::edited()
 {
-    if (inside_ || text() == shown_)
+    using common::ui::Refusal;
+    if (inside_ || composing_ || text() == shown_)
         return;
     QString now = text();
     int caret = cursorPosition();
     dropCopiedLineBreak(now, caret);
+    // A number's full-width digits read as the digits.
+    if (DigitsOnly)
+        now = NarrowNumberText(now);
     // The whole new text is taken as it shows or not at all.
-    if (codePageLoses(now) || untypable(now) > untypable(shown_))
-        return refuse();
+    if (untypable(now) > untypable(shown_))
+        return refuse(Refusal::Unheld);
+    if (Holds) {
+        if (DigitsOnly && nonDigits(common::EncodeText(now)) > nonDigits(bytes_))
+            return refuse(Refusal::NotDigits);
+        if (const std::optional<Refusal> why = Holds(now))
+            return refuse(*why);
+        keptStart_ = -1;
+        inside_ = true;
+        if (text() != now)
+            setText(now);
+        setCursorPosition(std::clamp(caret, 0, int(now.size())));
+        inside_ = false;
+        shown_ = now;
+        bytes_ = common::EncodeText(now);
+        keepSelection();
+        if (OnChange)
+            OnChange();
+        return;
+    }
+    if (codePageLoses(now))
+        return refuse(Refusal::Unheld);
     std::string t = common::EncodeText(now);
     int p = int(common::EncodeText(now.left(caret)).size());
     if (DigitsOnly && nonDigits(t) > nonDigits(bytes_))
-        return refuse();
+        return refuse(Refusal::NotDigits);
     if (maxLength_ > 0 && int(t.size()) > maxLength_ && int(t.size()) > int(bytes_.size()))
-        return refuse();
+        return refuse(Refusal::TooLong);
     if (Filter) {
         // The filter may also repair the text (a time): its text is taken.
         std::string filtered = t;
         int caret = p;
         if (!Filter(filtered, caret) && !FilterTakes(Filter, t, bytes_))
-            return refuse();
+            return refuse(Refusal::Unheld);
         t = std::move(filtered);
         p = caret;
     }
@@ -272,8 +314,10 @@ void TEcrNameEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (DigitsOnly && !event->text().isEmpty() && event->text().at(0).isPrint()
-        && !(event->text().at(0) >= QLatin1Char('0') && event->text().at(0) <= QLatin1Char('9'))
+        && !NarrowNumberChar(event->text().at(0)).isDigit()
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        // Only digits go here: the key is refused.
+        common::ui::Refuse(common::ui::Refusal::NotDigits);
         event->accept();
         return;
     }
@@ -298,8 +342,32 @@ void TEcrNameEdit::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
+void TEcrNameEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    const bool ends = event->preeditString().isEmpty();
+    if (!ends && !composing_) {
+        // The composition starts: the edit takes away the selection it will
+        // replace, which is no change of the name yet.
+        keptStart_ = -1;
+        composing_ = true;
+    }
+    QLineEdit::inputMethodEvent(event);
+    if (!ends || !composing_)
+        return;
+    composing_ = false;
+    if (event->commitString().isEmpty())
+        putBack();   // cancelled: the name as it was
+    else
+        edited();
+}
+
 void TEcrNameEdit::focusOutEvent(QFocusEvent *event)
 {
+    if (composing_) {
+        // A composition left without its commit changes nothing.
+        composing_ = false;
+        putBack();
+    }
     keptStart_ = hasSelectedText() ? int(selectionStart()) : int(cursorPosition());
     keptLength_ = hasSelectedText() ? int(selectedText().size()) : 0;
     QLineEdit::focusOutEvent(event);

@@ -19,10 +19,17 @@
 //    such a character; Backspace over "character, mark, blank" removes the
 //    mark and the blank;
 //  - otherwise OnChange fires with Bytes() holding the accepted text.
+// An input method's composition is one change: the text as it was when the
+// composition began (with its selection, which the composition replaces) is
+// what the rules compare the committed text with and what a refused or
+// cancelled composition puts back; nothing is handed on while it composes.
+
+#include "common/ui/dialogservice.h"
 
 #include <QLineEdit>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +50,8 @@ public:
     std::string Bytes() const { return bytes_; }
     // Sets the text as the program's own (no rules, no OnChange).
     void setBytes(std::string_view bytes);
+    // The same for an edit whose owner keeps the text itself (Holds set).
+    void setShownText(const QString &text);
     // Limit in bytes (0: none). The edit asks its layout for room to show a
     // name of that many of the widest letters whole (its least width).
     int MaxLength() const { return maxLength_; }
@@ -67,6 +76,11 @@ public:
     // Only the digits 0-9 are taken: other keys are refused, a text that
     // brings in another character refused whole.
     bool DigitsOnly = false;
+    // For an owner that keeps the text in its own bytes (a key top's symbol
+    // font): whether it holds the whole text as it shows, every character and
+    // its length (no value: it does). When set, it stands for the code page, the filter and
+    // MaxLength, and the text is taken as it shows.
+    std::function<std::optional<common::ui::Refusal>(const QString &text)> Holds;
 
     // The user changed the name (Bytes() is the accepted text).
     std::function<void()> OnChange;
@@ -83,12 +97,15 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
     void edited();
     void dropCopiedLineBreak(QString &now, int &caret) const;
-    // Puts back the accepted text with the caret and selection it had.
-    void refuse();
+    // Puts back the accepted text with the caret and selection it had, with
+    // the beep and the word why.
+    void refuse(common::ui::Refusal why);
+    void putBack();
     void keepSelection();
     void display(const std::string &bytes, int caret);
     int charPos(const std::string &bytes, int bytePos) const;
@@ -97,6 +114,7 @@ private:
     QString shown_;   // bytes_ as shown
     int maxLength_ = 0;
     bool inside_ = false;
+    bool composing_ = false;   // an input method's composition is under way
     // Caret and selection while the edit shows the accepted text: a refused
     // change puts them back.
     int caret_ = 0, selStart_ = -1, selLength_ = 0;

@@ -6,6 +6,7 @@
 #include "controls/celltext.h"
 #include "controls/gridstore.h"
 #include "controls/gridtypes.h"
+#include "common/ui/dialogservice.h"
 
 #include <QTableView>
 
@@ -210,6 +211,8 @@ public:
     // them as the key rules leave them. False, with nothing changed, when the
     // cell cannot take one of them: the paste is refused whole.
     bool TryPastedKeys(QWidget *editor, QString &keys);
+    // Why TryPastedKeys last refused a text.
+    common::ui::Refusal LastRefusal() const { return lastRefusal_; }
     // The editor's text with its selection replaced by inserted passes TextFilter.
     bool FilterTakesInsert(QWidget *editor, const QString &inserted) const;
     void ForwardKeyToGrid(int key, Qt::KeyboardModifiers modifiers);
@@ -220,6 +223,12 @@ private:
     void cancelCellEdit(QWidget *editor);
     // The code page holds the character (the cell can keep it).
     static bool codePageHolds(QChar ch);
+    // The key through the code page, the owner's key rule and the column's
+    // keys; true when the cell takes it (ch: the key as taken). A full-width
+    // digit, sign or point the cell refuses goes again as its ASCII form: a
+    // number cell reads it so, a name keeps it as typed. dropped: the owner's
+    // rule dropped the key (no beep).
+    bool cellTakesKey(int col, QChar &ch, bool &dropped);
     void paintCellFromDelegate(QPainter *painter, const QRect &rect, int col, int row);
     // The first or last shown column, the non-fixed ones first; -1 for none.
     int shownColumn(bool first) const;
@@ -264,6 +273,7 @@ private:
     ReaderCellNames *readerCells_ = nullptr;   // the cells' names a screen reader was told
     bool editorUpdating_ = false;
     bool typingPasted_ = false;
+    common::ui::Refusal lastRefusal_ = common::ui::Refusal::Unheld;
     // A click on the current cell opens its editor once no double click can
     // follow; a key typed before then opens it at once, with the key.
     QTimer *clickEdit_ = nullptr;

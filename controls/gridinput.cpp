@@ -1,6 +1,7 @@
 // Editing, keys and mouse of the grids.
 
 #include "controls/gridbase.h"
+#include "controls/numbertext.h"
 #include "controls/ecrnameedit.h"
 #include "controls/gridstoremodel.h"
 #include "controls/inplaceedit.h"
@@ -174,14 +175,13 @@ bool TCustomStringGrid::EditorKeyPress(QWidget *editor, QKeyEvent *event)
     const QString text = event->text();
     if (!text.isEmpty() && !ctrl && text[0].isPrint()) {
         QChar ch = text[0];
-        if (!codePageHolds(ch)) {
-            common::ui::Beep();
+        bool dropped = false;
+        if (!cellTakesKey(e->Col, ch, dropped)) {
+            if (!dropped)
+                common::ui::Beep();
             return true;
         }
-        KeyPress(ch);
-        if (ch.isNull())
-            return true;
-        if (!CanEditAcceptKey(e->Col, ch) || !FilterTakesInsert(e, QString(ch))) {
+        if (!FilterTakesInsert(e, QString(ch))) {
             common::ui::Beep();
             return true;
         }
@@ -206,6 +206,7 @@ bool TCustomStringGrid::TryPastedKeys(QWidget *editor, QString &keys)
     const std::string cell = CellBytes(col, row);
     QString taken;
     bool accepted = true;
+    lastRefusal_ = common::ui::Refusal::Unheld;
     for (qsizetype i = 0; i < keys.size() && accepted; ++i) {
         QChar ch = keys[i];
         if (i > 0) {
@@ -215,12 +216,17 @@ bool TCustomStringGrid::TryPastedKeys(QWidget *editor, QString &keys)
             store_.SetCell(col, row, EncodeCellText(sofar));
         }
         if (ch != QLatin1Char('\n')) {
-            if (!codePageHolds(ch)) {
-                accepted = false;
-                break;
+            bool dropped = false;
+            accepted = cellTakesKey(col, ch, dropped);
+            if (!accepted && i > 0) {
+                // A key the cell takes as the first one but not after the
+                // others: the text is longer than the cell holds.
+                typingPasted_ = false;
+                store_.SetCell(col, row, cell);
+                QChar alone = keys[i];
+                if (cellTakesKey(col, alone, dropped))
+                    lastRefusal_ = common::ui::Refusal::TooLong;
             }
-            KeyPress(ch);
-            accepted = !ch.isNull() && CanEditAcceptKey(col, ch);
         }
         taken += ch;
     }
@@ -244,6 +250,28 @@ bool TCustomStringGrid::FilterTakesInsert(QWidget *editor, const QString &insert
     const QString before = text;
     text.replace(from, cursor.selectionEnd() - from, inserted);
     return FilterTakes(TextFilter, EncodeCellText(text), EncodeCellText(before));
+}
+
+bool TCustomStringGrid::cellTakesKey(int col, QChar &ch, bool &dropped)
+{
+    // 0 taken, 1 dropped by the owner's rule, 2 refused.
+    auto attempt = [&](QChar key) {
+        if (!codePageHolds(key))
+            return 2;
+        KeyPress(key);
+        if (key.isNull())
+            return 1;
+        if (!CanEditAcceptKey(col, key))
+            return 2;
+        ch = key;
+        return 0;
+    };
+    const QChar typed = ch;
+    const int first = attempt(typed);
+    if (first != 0 && NarrowNumberChar(typed) != typed && attempt(NarrowNumberChar(typed)) == 0)
+        return true;
+    dropped = first == 1;
+    return first == 0;
 }
 
 bool TCustomStringGrid::codePageHolds(QChar ch)

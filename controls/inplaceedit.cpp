@@ -34,6 +34,9 @@ void TInplaceEditEx::keepSelection()
 
 void TInplaceEditEx::textChangedHere()
 {
+    // A composition's removal of the selection it replaces is no change yet.
+    if (composing_)
+        return;
     const QString now = toPlainText();
     if (checked_ || now == accepted_) {
         accepted_ = now;
@@ -180,8 +183,12 @@ bool TInplaceEditEx::pasteText(const QString &text)
     // cell cannot take refuses the whole paste. Then the owner looks at the
     // cell's new text once, as after a key (its own width rule may still put
     // the text back).
-    if (!typable || !grid_->TryPastedKeys(this, paste)) {
-        common::ui::Beep();
+    if (!typable) {
+        common::ui::Refuse(paste.size() > MaxPaste ? common::ui::Refusal::TooLong : common::ui::Refusal::Unheld);
+        return false;
+    }
+    if (!grid_->TryPastedKeys(this, paste)) {
+        common::ui::Refuse(grid_->LastRefusal());
         return false;
     }
     QTextCursor cursor = textCursor();
@@ -197,8 +204,48 @@ bool TInplaceEditEx::pasteText(const QString &text)
     return true;
 }
 
+void TInplaceEditEx::showAccepted()
+{
+    {
+        const QSignalBlocker block(this);
+        if (toPlainText() != accepted_)
+            setPlainText(accepted_);
+    }
+    QTextCursor c = textCursor();
+    c.setPosition(std::clamp(anchor_, 0, int(accepted_.size())));
+    c.setPosition(std::clamp(position_, 0, int(accepted_.size())), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
 void TInplaceEditEx::inputMethodEvent(QInputMethodEvent *event)
 {
+    const bool ends = event->preeditString().isEmpty();
+    if (!ends && !composing_) {
+        // The composition starts over the text the grid has: the selection it
+        // takes away comes back unless its commit is taken.
+        composing_ = true;
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    if (composing_) {
+        if (!ends) {
+            QPlainTextEdit::inputMethodEvent(event);
+            return;
+        }
+        // The composition ends: its text leaves the editor, the text it began
+        // over comes back, and what it commits goes in as a paste does.
+        QInputMethodEvent cleared;
+        {
+            const QSignalBlocker block(this);
+            QPlainTextEdit::inputMethodEvent(&cleared);
+        }
+        composing_ = false;
+        showAccepted();
+        if (!event->commitString().isEmpty())
+            pasteText(event->commitString());
+        event->accept();
+        return;
+    }
     // Text an input method commits is typed text: it enters as a paste does,
     // through the key rules, whole or not at all.
     if (event->commitString().isEmpty() || !event->preeditString().isEmpty() || event->replacementLength() != 0) {
@@ -214,6 +261,11 @@ bool TInplaceEditEx::event(QEvent *e)
     // A change still waiting to be looked at is looked at before the next key,
     // or before the editor loses the focus or closes, so that the key that
     // ends the edit (Return, Tab, a click elsewhere) ends it with the change.
+    if (composing_ && (e->type() == QEvent::FocusOut || e->type() == QEvent::Hide)) {
+        // A composition left without its commit changes nothing.
+        composing_ = false;
+        showAccepted();
+    }
     if (settling_ && (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride
                       || e->type() == QEvent::FocusOut || e->type() == QEvent::Hide))
         settle();

@@ -8,7 +8,10 @@
 // the accessibility interface (which comes as a plain change of the text) go
 // in as their keys would, and the grid looks at the cell's whole new text.
 // What the cell cannot take is refused whole with a beep: the text and the
-// selection stay as they were.
+// selection stay as they were. An input method's composition is one change:
+// the grid sees nothing while it composes, and its commit replaces the text
+// the composition began over (its selection) or is refused whole, which puts
+// that text back; a cancelled composition puts it back too.
 
 #include "controls/gridtypes.h"
 
@@ -58,12 +61,15 @@ private:
     // next key, focus change or hide.
     void settle();
     void keepSelection();
+    // The text the grid has, with its caret and selection, shown again.
+    void showAccepted();
 
     // The text as the grid last took it, with the caret and anchor it had.
     QString accepted_;
     int anchor_ = 0, position_ = 0;
     bool checked_ = false;   // a change made by a checked path (key, paste)
     bool settling_ = false;  // an unchecked change waits for settle()
+    bool composing_ = false; // an input method's composition is under way
 
     TCustomStringGrid *grid_;
     bool multiLine_ = false;

@@ -1,6 +1,7 @@
 #include "controls/numericedit.h"
 
 #include "common/ui/dialogservice.h"
+#include "controls/numbertext.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -34,12 +35,52 @@ TVornNumericEdit::TVornNumericEdit(QWidget *parent) : QLineEdit(parent)
     setAlignment(taRightJustify);
     setAcceptDrops(false);
     connect(this, &QLineEdit::textChanged, this, [this] {
+        if (own_ == 0) {
+            foreignChange();
+            return;
+        }
+        accepted_ = text();
         if (suppressChange_ == 0)
             change();
     });
     ++suppressChange_;
-    QLineEdit::setText(rules_.Format(0));
+    setOwnText(rules_.Format(0));
     --suppressChange_;
+}
+
+void TVornNumericEdit::setOwnText(const QString &text)
+{
+    ++own_;
+    QLineEdit::setText(text);
+    accepted_ = this->text();
+    --own_;
+}
+
+void TVornNumericEdit::foreignChange()
+{
+    // A change that came by none of the box's own ways (the accessibility
+    // interface sets or inserts text so, the platform's undo too): put back,
+    // then what it put in typed over what it took away, through the key
+    // rules, as a paste is.
+    const QString now = text();
+    if (now == accepted_)
+        return;
+    qsizetype head = 0;
+    while (head < now.size() && head < accepted_.size() && now[head] == accepted_[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < now.size() - head && tail < accepted_.size() - head
+           && now[now.size() - 1 - tail] == accepted_[accepted_.size() - 1 - tail])
+        ++tail;
+    const QString inserted = now.mid(head, now.size() - head - tail);
+    ++suppressChange_;
+    setOwnText(accepted_);
+    --suppressChange_;
+    setSelection(int(head), int(accepted_.size() - tail - head));
+    if (inserted.isEmpty())
+        deleteSelection();
+    else
+        InsertText(inserted, true);
 }
 
 QSize TVornNumericEdit::sizeHint() const { return QSize(73, QLineEdit::sizeHint().height()); }
@@ -56,7 +97,7 @@ void TVornNumericEdit::setDecimals(int value)
     double v = 0;
     rules_.Parse(text(), v);
     ++suppressChange_;
-    QLineEdit::setText(rules_.Format(v));
+    setOwnText(rules_.Format(v));
     --suppressChange_;
 }
 
@@ -90,7 +131,7 @@ void TVornNumericEdit::showReadAmount()
     if (!amount || amount->shown == text())
         return;
     ++suppressChange_;
-    QLineEdit::setText(amount->shown);
+    setOwnText(amount->shown);
     --suppressChange_;
 }
 
@@ -98,10 +139,10 @@ void TVornNumericEdit::setValue(double value)
 {
     const QString t = rules_.Format(value);
     if (t != text())
-        QLineEdit::setText(t);
+        setOwnText(t);
 }
 
-void TVornNumericEdit::setText(const QString &text) { QLineEdit::setText(text); }
+void TVornNumericEdit::setText(const QString &text) { setOwnText(text); }
 
 void TVornNumericEdit::change()
 {
@@ -132,12 +173,14 @@ NumericEditState TVornNumericEdit::state() const
 void TVornNumericEdit::applyState(const NumericEditState &s)
 {
     if (s.text != text())
-        QLineEdit::setText(s.text);
+        setOwnText(s.text);
     setCursorPosition(std::clamp(s.caret, 0, int(s.text.size())));
 }
 
 void TVornNumericEdit::TypeChar(QChar key)
 {
+    // A full-width digit, sign or point is its ASCII key.
+    key = NarrowNumberChar(key);
     if (OnKeyPress && !Guarded([&] { OnKeyPress(key); }))
         return;
     if (key.isNull() || isReadOnly())
@@ -154,7 +197,7 @@ void TVornNumericEdit::TypeChar(QChar key)
     if (maxLength_ > 0 && int(next.text.size()) > std::max(before, maxLength_)) {
         // A typed key the box has no room for is refused with the beep.
         if (inserting_ == 0)
-            common::ui::Beep();
+            common::ui::Refuse(common::ui::Refusal::TooLong);
         return;
     }
     if (double v = 0; RefuseAboveMax && parse(next.text, v) && v > maxValue_)
@@ -338,7 +381,9 @@ void TVornNumericEdit::keyPressEvent(QKeyEvent *event)
     int k = key;
     if (OnKeyDown && !Guarded([&] { OnKeyDown(k, mods); }))
         return;
-    if (k == 0)
+    // The owner took the key (a key without a code, as a character the
+    // keyboard has no key for comes, is still typed).
+    if (k == 0 && key != 0)
         return;
     if (event->matches(QKeySequence::Copy)) {
         copy();

@@ -68,9 +68,10 @@ public:
     void TypeChar(QChar key);
     void CutToClipboard();
     void PasteFromClipboard();
-    // Text from any source (clipboard, selection paste, input method) enters
-    // as typed, one character at a time; one change event at least when the
-    // text changed.
+    // Text from any source (clipboard, selection paste, input method, the
+    // accessibility interface) enters as typed, one character at a time, the
+    // full-width digits, sign and point as their ASCII keys; one change event
+    // at least when the text changed.
     void InsertText(const QString &text, bool replaceSelection);
     // 73 pixels wide unless a layout or the owner says otherwise.
     QSize sizeHint() const override;
@@ -89,6 +90,10 @@ protected:
 
 private:
     NumericEditState state() const;
+    // The box's own text changes; any other change of the text is put back
+    // and typed in again (foreignChange).
+    void setOwnText(const QString &text);
+    void foreignChange();
     void applyState(const NumericEditState &state);
     void deleteSelectionQuietly();  // no change event
     void deleteSelection();         // as the Delete key with a selection
@@ -105,6 +110,8 @@ private:
     int maxLength_ = 0;
     int changes_ = 0; // change events fired so far
     int inserting_ = 0; // inside InsertText: a refused character makes no beep of its own
+    int own_ = 0;       // inside setOwnText
+    QString accepted_;  // the text as the box last set it
 };
 
 } // namespace controls

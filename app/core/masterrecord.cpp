@@ -358,9 +358,15 @@ std::string WriteMasterData(const std::vector<ParaField>& fields, const std::vec
             if (MasterSingleColumn(*spec, f) && !spec->Slashed) {
                 const std::string cell = values.empty() ? std::string() : values[0];
                 text = MasterValueFromCell(*spec, f, cell, ctx);
-                // A name left as it was keeps codes the character table lacks ("?" in the cell).
+                // A name left as it was keeps its bytes: codes the character
+                // table lacks ("?" in the cell), and its length as read (a
+                // change of another field of the row does not pad it).
                 const bool name = spec->Codec == MasterCodec::Name || spec->Codec == MasterCodec::NameBare;
-                if (name && i < line.Present.size() && line.Present[i] && PcToEcrText(EcrToPcText(line.Raw[i])) != line.Raw[i]
+                const bool present = i < line.Present.size() && line.Present[i];
+                if (name && present && i < line.ReadValues.size() && i < line.Whole.size() && line.Whole[i]
+                    && values == line.ReadValues[i]) {
+                    text = line.Raw[i];
+                } else if (name && present && PcToEcrText(EcrToPcText(line.Raw[i])) != line.Raw[i]
                     && EcrToPcText(line.Raw[i]) == cell) {
                     text = line.Raw[i];
                     if (spec->Codec == MasterCodec::Name && int(text.size()) < f.Width)

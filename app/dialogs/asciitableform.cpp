@@ -6,12 +6,12 @@
 #include "app/formtext.h"
 #include "app/helpsystem.h"
 #include "common/codepage.h"
+#include "controls/ecrnameedit.h"
 #include "controls/strcolgrid.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -48,9 +48,19 @@ TAsciiTableForm::TAsciiTableForm(QWidget *parent) : QDialog(parent)
     grid_ = makeTableGrid(this, "AsciiGrid", 15, 17, 30, 20);
     dwLbl_ = new QLabel(this);
     dwLbl_->setObjectName(QStringLiteral("DwLbl"));
-    dwChar_ = new QLineEdit(this);
+    // The mark is one character of the code page that no other code of the
+    // table stands for (a character the table holds would turn into the mark
+    // in every name): any other is refused with a beep.
+    dwChar_ = new controls::TEcrNameEdit(this);
     dwChar_->setObjectName(QStringLiteral("DwChar"));
     dwChar_->setMaxLength(1);
+    dwChar_->Filter = [this](std::string &text, int &caret) {
+        if (!mapped(text))
+            return true;
+        caret = 0;
+        text.clear();
+        return false;
+    };
     dwChar_->setFixedWidth(40);
     QHBoxLayout *buttons = makeOkCancelHelpRow(this, okBtn_, canBtn_, hlpBtn_);
 
@@ -71,12 +81,7 @@ TAsciiTableForm::TAsciiTableForm(QWidget *parent) : QDialog(parent)
     connect(canBtn_, &QPushButton::clicked, this, &QDialog::reject);
     connect(hlpBtn_, &QPushButton::clicked, this, [] { ShowHelpContext(kHelpContext); });
     SetHelpContext(this, kHelpContext);
-    connect(dwChar_, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (!dwStandIn_.isEmpty() && text == dwStandIn_)
-            grid_->setCellBytes(kDoubleWidthCol, kDoubleWidthRow, std::string(1, dwByte_));
-        else
-            grid_->setCells(kDoubleWidthCol, kDoubleWidthRow, text);
-    });
+    dwChar_->OnChange = [this] { grid_->setCellBytes(kDoubleWidthCol, kDoubleWidthRow, dwChar_->Bytes()); };
 
     grid_->OnKeyDown = [this](int &key, Qt::KeyboardModifiers shift) {
         const bool altAlone = (shift & Qt::AltModifier) && !(shift & (Qt::ShiftModifier | Qt::ControlModifier));
@@ -134,8 +139,21 @@ void TAsciiTableForm::FormCreate()
     dwStandIn_ = single || uint8_t(dwByte_) < 32 ? QString() : common::DecodeText("\x7F");
     if (dwStandIn_ == QStringLiteral("\x7F"))
         dwStandIn_.clear();   // windows-1252: every byte is a character
-    dwChar_->setText(dwStandIn_.isEmpty() ? own : dwStandIn_);
+    // The box shows the stand-in; the cell keeps the mark's byte until the
+    // box takes another character.
+    dwChar_->setBytes(common::EncodeText(dwStandIn_.isEmpty() ? own : dwStandIn_));
     grid_->setOptions(grid_->Options() & ~controls::goEditing);
+}
+
+bool TAsciiTableForm::mapped(const std::string &ch) const
+{
+    if (ch.empty())
+        return false;
+    for (int c = 1; c <= 14; ++c)
+        for (int r = 1; r <= 16; ++r)
+            if (!(c == kDoubleWidthCol && r == kDoubleWidthRow) && grid_->CellBytes(c, r) == ch)
+                return true;
+    return false;
 }
 
 bool TAsciiTableForm::isGrey(int col, int row) const { return grid_->GetCellColor(col, row) == kGrey; }

@@ -8,10 +8,12 @@
 #include <string>
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
-namespace controls { class TStrColGrid; }
+namespace controls {
+class TEcrNameEdit;
+class TStrColGrid;
+} // namespace controls
 
 namespace orvik {
 
@@ -40,10 +42,12 @@ private:
     void FormCreate();
     bool isGrey(int col, int row) const;
     void switchEditing(int col, int row);
+    // A cell of the table other than the mark's holds the character.
+    bool mapped(const std::string &ch) const;
 
     controls::TStrColGrid *grid_;
     QLabel *dwLbl_;
-    QLineEdit *dwChar_;
+    controls::TEcrNameEdit *dwChar_;
     // The mark's stand-in, when the code page has no character of its own
     // for the mark's byte: shown in DwChar, it leaves the byte as it is.
     QString dwStandIn_;

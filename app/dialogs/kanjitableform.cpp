@@ -6,6 +6,7 @@
 #include "app/formtext.h"
 #include "app/helpsystem.h"
 #include "common/ui/dialogservice.h"
+#include "controls/numberspinbox.h"
 #include "controls/strcolgrid.h"
 
 #include <QHBoxLayout>
@@ -51,7 +52,7 @@ TKanjiTableForm::TKanjiTableForm(QWidget *parent) : QDialog(parent)
     grid_ = makeTableGrid(this, "KanjiGrid", 11, 11, 36, 22);
     kanPage_ = new QLabel(this);
     kanPage_->setObjectName(QStringLiteral("KanPage"));
-    pageChange_ = new QSpinBox(this);
+    pageChange_ = new controls::TNumberSpinBox(this);
     pageChange_->setObjectName(QStringLiteral("PageChange"));
     QHBoxLayout *buttons = makeOkCancelHelpRow(this, okBtn_, canBtn_, hlpBtn_);
     relBtn_ = new QPushButton(this);

@@ -758,4 +758,21 @@ void Beep()
         QApplication::beep();
 }
 
+namespace {
+std::function<void(Refusal)> &refusalNotice()
+{
+    static std::function<void(Refusal)> notice;
+    return notice;
+}
+}  // namespace
+
+void Refuse(Refusal why)
+{
+    Beep();
+    if (refusalNotice())
+        refusalNotice()(why);
+}
+
+void SetRefusalNotice(std::function<void(Refusal why)> notice) { refusalNotice() = std::move(notice); }
+
 }  // namespace common::ui

@@ -126,4 +126,16 @@ public:
 // The warning beep of every control and window; counted, and silent in scripted mode.
 void Beep();
 
+// Why a control refused a text whole.
+enum class Refusal {
+    Unheld,      // a character the register (or the code page) cannot hold
+    TooLong,     // longer than the field holds
+    NotDigits,   // a character other than a digit where only digits go
+    NotNumber,   // a text that reads as no number
+};
+// The beep of a refused text, with its reason handed to the notice (the
+// main window shows it in its status bar).
+void Refuse(Refusal why);
+void SetRefusalNotice(std::function<void(Refusal why)> notice);
+
 }  // namespace common::ui

@@ -9,6 +9,7 @@
 
 #include "app/core/jobstate.h"
 #include "common/codepage.h"
+#include "controls/ecrnameedit.h"
 #include "controls/strcolgrid.h"
 #include "editors/frame/editorframe.h"
 #include "editors/keyboard/keysheetpainter.h"
@@ -41,9 +42,19 @@ void TEditKeyForm::BuildCharControls(QVBoxLayout *layout)
     chrAscEdit_->setObjectName(QStringLiteral("ChrAscEdit"));
     chrAscEdit_->setReadOnly(true);
     chrAscEdit_->setMaxLength(1);
-    chrSymEdit_ = new QLineEdit(charPanel1_);
+    // The symbol of a character key: taken whole in the bytes of its font,
+    // by whatever route it comes, or refused.
+    chrSymEdit_ = new controls::TEcrNameEdit(charPanel1_);
     chrSymEdit_->setObjectName(QStringLiteral("ChrSymEdit"));
-    chrSymEdit_->setMaxLength(16);
+    chrSymEdit_->Holds = [this](const QString &text) -> std::optional<common::ui::Refusal> {
+        const std::string &font = job_->Symbols.font(charRow_);
+        const std::string bytes = SheetBytes(font, text);
+        if (SheetLoses(text, bytes))
+            return common::ui::Refusal::Unheld;
+        if (bytes.size() > 16)
+            return common::ui::Refusal::TooLong;
+        return std::nullopt;
+    };
     charFontCb_ = new QFontComboBox(charPanel1_);
     charFontCb_->setObjectName(QStringLiteral("CharFontCb"));
     // A stored name the system does not know is shown as text and kept.
@@ -58,8 +69,14 @@ void TEditKeyForm::BuildCharControls(QVBoxLayout *layout)
     fontLb->setBuddy(charFontCb_);
     layout->addLayout(grid);
 
-    connect(chrSymEdit_, &QLineEdit::textEdited, this, &TEditKeyForm::ChrSymEditChange);
+    chrSymEdit_->OnChange = [this] { ChrSymEditChange(); };
     connect(charFontCb_, &QComboBox::textActivated, this, [this](const QString &) { CharFontCbChange(); });
+    // A font name the box took another way (set through the accessibility
+    // interface, committed by an input method) is taken when the box is left.
+    connect(charFontCb_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (common::EncodeText(charFontCb_->currentText()) != job_->Symbols.font(charRow_))
+            CharFontCbChange();
+    });
     connect(upRdBtn_, &QRadioButton::clicked, this, &TEditKeyForm::UpRdBtnClick);
     connect(lowRdBtn_, &QRadioButton::clicked, this, &TEditKeyForm::UpRdBtnClick);
     for (QCheckBox *box : {chkBxUp_, chkBxLow_})
@@ -86,7 +103,7 @@ void TEditKeyForm::SetDataEdt(int row)
     chrAscEdit_->setText(dataGrid_->Cells(1, row));
     const std::string &font = kb.Symbols.font(row);
     charFontCb_->setEditText(common::DecodeText(font));
-    chrSymEdit_->setText(SheetText(font, kb.Symbols.text(row)));
+    chrSymEdit_->setShownText(SheetText(font, kb.Symbols.text(row)));
     chrSymEdit_->setFont(SheetFont(font, 13));
     TKeyCell *cell = kb.Sheet.cell(CurCol(), CurRow());
     const bool upper = upRdBtn_->isChecked();
@@ -127,7 +144,7 @@ void TEditKeyForm::ChrSymEditChange()
     // The box shows the symbol as the sheet draws it.
     if (const QString shown = SheetText(kb.Symbols.font(charRow_), text); shown != chrSymEdit_->text()) {
         const int pos = chrSymEdit_->cursorPosition();
-        chrSymEdit_->setText(shown);
+        chrSymEdit_->setShownText(shown);
         chrSymEdit_->setCursorPosition(std::min(pos, int(shown.size())));
     }
     dataGrid_->setCellBytes(2, charRow_, text);
@@ -157,6 +174,8 @@ void TEditKeyForm::CharFontCbChange()
     // The symbol cell again, so that it shows in the new font.
     dataGrid_->setCellBytes(2, charRow_, kb.Symbols.text(charRow_));
     chrSymEdit_->setFont(SheetFont(name, 13));
+    // The symbol box too shows the symbol as the sheet now draws it.
+    chrSymEdit_->setShownText(SheetText(name, kb.Symbols.text(charRow_)));
     kb.Records.CharTableModified = true;
     kb.Modified = true;
     if (image_)

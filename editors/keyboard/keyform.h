@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAbstractItemView;
 class QButtonGroup;
@@ -33,7 +34,11 @@ class QRadioButton;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
+namespace common::ui {
+enum class Refusal;
+}
 namespace controls {
+class TEcrNameEdit;
 class TStrColGrid;
 class TStringGridEx;
 }
@@ -186,6 +191,8 @@ public:
     void ImgEdtUpdate(int col, int row);
     void DspPreImg();
     void LineChange(int line);
+    // Whether the current key's line keeps the text whole (no value), else why not.
+    std::optional<common::ui::Refusal> LineHolds(int line, const QString &text);
     void SizeEdited(int line);
     void FntBtnClick();
     void BGcBtnClick();
@@ -342,8 +349,8 @@ private:
                  *kRoundBtn_ = nullptr;
     QToolButton *opnBtn_ = nullptr, *savBtn_ = nullptr;
     // The key-top image panel.
-    QLineEdit *lineBox_[7] = {};
-    QLineEdit *sizeBox_[7] = {};
+    controls::TEcrNameEdit *lineBox_[7] = {};
+    controls::TEcrNameEdit *sizeBox_[7] = {};
     QSpinBox *upDown_[7] = {};
     QToolButton *fntBtn_ = nullptr, *bgcBtn_ = nullptr, *lefBtn_ = nullptr, *cenBtn_ = nullptr, *rgtBtn_ = nullptr;
     QLabel *preImg_ = nullptr, *imgTextLb_ = nullptr, *imgSizeLb_ = nullptr, *fgLabel_ = nullptr;
@@ -366,7 +373,8 @@ private:
     int charRow_ = 1;
     int charFontBase_ = 0;
     bool charUpdating_ = false;
-    QLineEdit *chrAscEdit_ = nullptr, *chrSymEdit_ = nullptr;
+    QLineEdit *chrAscEdit_ = nullptr;
+    controls::TEcrNameEdit *chrSymEdit_ = nullptr;
     QFontComboBox *charFontCb_ = nullptr;
     QToolButton *pluPickUpBtn_ = nullptr, *clerkPickUpBtn_ = nullptr, *mediaPickUpBtn_ = nullptr,
                 *keyPickUpBtn_ = nullptr;

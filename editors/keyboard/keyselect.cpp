@@ -14,6 +14,7 @@
 #include "common/codepage.h"
 #include "common/ui/dialogservice.h"
 #include "controls/commatext.h"
+#include "controls/ecrnameedit.h"
 #include "controls/strcolgrid.h"
 #include "controls/stringgridex.h"
 #include "editors/frame/editorframe.h"
@@ -243,10 +244,8 @@ void TEditKeyForm::KeyImgMsDown(CellRect r, Qt::MouseButton button)
     ImgEdtUpdate(CurCol(), CurRow());
     // A block: font, size, alignment and colours reach all seven lines of every key.
     preImg_->setVisible(false);
-    for (QLineEdit *l : lineBox_) {
-        const QSignalBlocker b(l);
-        l->clear();
-    }
+    for (controls::TEcrNameEdit *l : lineBox_)
+        l->setShownText(QString());
     lineBox_[0]->setFocus();
     activeLine_ = 1;
     lineAnchor_ = 1;

@@ -373,4 +373,9 @@ std::string SheetBytes(const std::string &fontName, const QString &shown)
     return out;
 }
 
+bool SheetLoses(const QString &shown, const std::string &bytes)
+{
+    return std::count(bytes.begin(), bytes.end(), '?') != shown.count(QLatin1Char('?'));
+}
+
 } // namespace keyboard

@@ -102,5 +102,8 @@ QString SheetText(const std::string &fontName, const std::string &bytes);
 // stand-in goes back to its byte and any other character below 256 is that
 // byte (what the font shows for it); other fonts encode in the code page.
 std::string SheetBytes(const std::string &fontName, const QString &shown);
+// Characters of shown that its bytes lost (each kept as "?"): a character the
+// font's bytes and the code page cannot hold.
+bool SheetLoses(const QString &shown, const std::string &bytes);
 
 } // namespace keyboard

@@ -11,6 +11,8 @@
 #include "common/codepage.h"
 #include "common/textselection.h"
 #include "common/ui/dialogservice.h"
+#include "controls/ecrnameedit.h"
+#include "controls/numberspinbox.h"
 #include "controls/strcolgrid.h"
 #include "editors/frame/editorframe.h"
 #include "editors/keyboard/keysheetpainter.h"
@@ -129,23 +131,27 @@ void TEditKeyForm::BuildKeyTopPanel(QVBoxLayout *layout)
     grid->addWidget(imgTextLb_, 0, 0);
     grid->addWidget(imgSizeLb_, 0, 1);
     for (int k = 0; k < 7; ++k) {
-        auto *line = new QLineEdit(imagePanel_);
+        // A key-top line takes a text whole, by whatever route it comes, or
+        // refuses it: a character the key's font and code page cannot keep,
+        // or more than the line's bytes.
+        auto *line = new controls::TEcrNameEdit(imagePanel_);
         line->setObjectName(QStringLiteral("Line%1").arg(k + 1));
         line->setAccessibleName(QStringLiteral("Key text line %1").arg(k + 1));
-        line->setMaxLength(int(kKeyTextMax));
         line->setFixedHeight(24);
         line->installEventFilter(this);
-        connect(line, &QLineEdit::textEdited, this, [this, k] { LineChange(k + 1); });
+        line->Holds = [this, k](const QString &text) { return LineHolds(k + 1, text); };
+        line->OnChange = [this, k] { LineChange(k + 1); };
         lineBox_[k] = line;
-        auto *size = new QLineEdit(imagePanel_);
+        auto *size = new controls::TEcrNameEdit(imagePanel_);
         size->setObjectName(QStringLiteral("Size%1").arg(k + 1));
         size->setAccessibleName(QStringLiteral("Size of line %1").arg(k + 1));
+        size->DigitsOnly = true;
         size->setMaxLength(2);
         size->setFixedWidth(30);
-        size->setText(QStringLiteral("0"));
-        connect(size, &QLineEdit::textEdited, this, [this, k] { SizeEdited(k + 1); });
+        size->setBytes("0");
+        size->OnChange = [this, k] { SizeEdited(k + 1); };
         sizeBox_[k] = size;
-        auto *ud = new QSpinBox(imagePanel_);
+        auto *ud = new controls::TNumberSpinBox(imagePanel_);
         ud->setObjectName(QStringLiteral("UpDown%1").arg(k + 1));
         // Its own name: the box beside it is "Size of line n".
         ud->setAccessibleName(QStringLiteral("Size of line %1 up and down").arg(k + 1));
@@ -155,7 +161,7 @@ void TEditKeyForm::BuildKeyTopPanel(QVBoxLayout *layout)
         connect(ud, &QSpinBox::valueChanged, this, [this, k](int v) {
             if (fillLock_)
                 return;
-            sizeBox_[k]->setText(QString::number(v));
+            sizeBox_[k]->setBytes(std::to_string(v));
             SizeEdited(k + 1);
         });
         upDown_[k] = ud;
@@ -284,19 +290,34 @@ void TEditKeyForm::ImgEdtUpdate(int col, int row)
         ShowShape(cell->Shape);
     for (int k = 1; k <= kKeyTopLines; ++k) {
         const TKeyImgDat1 *l = cell ? KeyLine(code, k, g) : nullptr;
-        QLineEdit *box = lineBox_[k - 1];
+        controls::TEcrNameEdit *box = lineBox_[k - 1];
         const QSignalBlocker b1(box), b2(sizeBox_[k - 1]), b3(upDown_[k - 1]);
-        box->setText(l ? SheetText(l->FontName, l->Text) : QString());
+        box->setShownText(l ? SheetText(l->FontName, l->Text) : QString());
         QFont f = l ? SheetFont(l->FontName, 13, l->Style) : font();
         box->setFont(f);
         const int a = l ? AlignmentToMemory(l->Alignment) : 2;
         box->setAlignment(a == 0 ? Qt::AlignLeft : a == 1 ? Qt::AlignRight : Qt::AlignHCenter);
-        sizeBox_[k - 1]->setText(QString::number(l ? l->Size : 0));
+        sizeBox_[k - 1]->setBytes(std::to_string(l ? l->Size : 0));
         upDown_[k - 1]->setValue(l ? std::clamp(l->Size, 0, kKeyTopSizeTotal) : 0);
         ShowLineBox(k);
     }
     DspPreImg();
     --fillLock_;
+}
+
+std::optional<common::ui::Refusal> TEditKeyForm::LineHolds(int k, const QString &text)
+{
+    // The line of the current key keeps the text in its font's bytes.
+    const TKeyCell *cell = job_->Sheet.cell(CurCol(), CurRow());
+    const int code = cell ? cell->KeyCode & 0xFFFF : 0;
+    const TKeyImgDat1 *l = cell ? KeyLine(code, k, GroupOf(code)) : nullptr;
+    const std::string font = l ? l->FontName : std::string();
+    const std::string bytes = SheetBytes(font, text);
+    if (SheetLoses(text, bytes))
+        return common::ui::Refusal::Unheld;
+    if (bytes.size() > kKeyTextMax)
+        return common::ui::Refusal::TooLong;
+    return std::nullopt;
 }
 
 void TEditKeyForm::LineChange(int k)
@@ -305,14 +326,11 @@ void TEditKeyForm::LineChange(int k)
         return;
     // Text that no key top keeps: the box shows nothing again, and says why.
     auto refuse = [&](const char *why) {
-        QLineEdit *box = lineBox_[k - 1];
+        controls::TEcrNameEdit *box = lineBox_[k - 1];
         if (box->text().isEmpty())
             return;
         ++fillLock_;
-        {
-            const QSignalBlocker b(box);
-            box->clear();
-        }
+        box->setShownText(QString());
         --fillLock_;
         DialogService::information(this, windowTitle(), Text({0, 0, 0, why}));
     };
@@ -337,11 +355,10 @@ void TEditKeyForm::LineChange(int k)
     // The stand-ins of a symbol font go back to their bytes; the store cuts
     // at 16 bytes between characters. The box then shows what is stored.
     l->setText(SheetBytes(l->FontName, text));
-    QLineEdit *box = lineBox_[k - 1];
+    controls::TEcrNameEdit *box = lineBox_[k - 1];
     if (const QString shown = SheetText(l->FontName, l->Text); shown != box->text()) {
         const int pos = box->cursorPosition();
-        const QSignalBlocker b(box);
-        box->setText(shown);
+        box->setShownText(shown);
         box->setCursorPosition(std::min(pos, int(shown.size())));
     }
     DspPreImg();
@@ -356,17 +373,17 @@ void TEditKeyForm::SizeEdited(int c)
     if (fillLock_ || EditMode() != 1 || c < 1 || c > 7)
         return;
     ++fillLock_;
-    QLineEdit *box = sizeBox_[c - 1];
+    controls::TEcrNameEdit *box = sizeBox_[c - 1];
     QString digits;
     for (QChar ch : box->text())
         if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
             digits += ch;
     const TKeyCell *cell = job_->Sheet.cell(CurCol(), CurRow());
     if (digits.isEmpty()) {
-        box->setText(QString());
+        box->setBytes("");
     } else if (cell) {
         const int n = std::min(digits.toInt(), kKeyTopSizeTotal);
-        box->setText(QString::number(n));
+        box->setBytes(std::to_string(n));
         const int code = cell->KeyCode & 0xFFFF;
         const int g = GroupOf(code);
         std::array<int, 7> sizes{};
@@ -383,7 +400,7 @@ void TEditKeyForm::SizeEdited(int c)
             for (int k = 1; k <= 7; ++k) {
                 const QSignalBlocker b(sizeBox_[k - 1]), u(upDown_[k - 1]);
                 if (k != c)
-                    sizeBox_[k - 1]->setText(QString::number(sizes[std::size_t(k - 1)]));
+                    sizeBox_[k - 1]->setBytes(std::to_string(sizes[std::size_t(k - 1)]));
                 upDown_[k - 1]->setValue(sizes[std::size_t(k - 1)]);
             }
             // The sizes reach every key of the selection, each in its own group.
@@ -437,7 +454,7 @@ void TEditKeyForm::FntBtnClick()
     } else {
         fontSet(a);
         if (sizeBox_[a - 1]->text() != QString::number(size)) {
-            sizeBox_[a - 1]->setText(QString::number(size));
+            sizeBox_[a - 1]->setBytes(std::to_string(size));
             SizeEdited(a);
         }
     }
@@ -532,7 +549,7 @@ void TEditKeyForm::DbBtnClick()
     for (int k = 1; k <= 7; ++k) {
         if (!lineSelected_[k - 1] && activeLine_ != k)
             continue;
-        QLineEdit *box = lineBox_[k - 1];
+        controls::TEcrNameEdit *box = lineBox_[k - 1];
         const TKeyCell *cell = job_->Sheet.cell(CurCol(), CurRow());
         const int code = cell ? cell->KeyCode & 0xFFFF : 0;
         const TKeyImgDat1 *cur = cell ? KeyLine(code, k, GroupOf(code)) : nullptr;
@@ -548,10 +565,7 @@ void TEditKeyForm::DbBtnClick()
         const common::SelectedBytes selected = common::SelectionBytes(
             shown, start, length, [&font](const QString &part) { return SheetBytes(font, part); });
         const std::string marked = MarkDoubleWidth(text, selected, mark, kKeyTextMax);
-        {
-            const QSignalBlocker b(box);
-            box->setText(SheetText(font, marked));
-        }
+        box->setShownText(SheetText(font, marked));
         ForSelectedKeys([&](int key) {
             if (TKeyImgDat1 *l = KeyLine(key, k, GroupOf(key)))
                 l->setText(marked);

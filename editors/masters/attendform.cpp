@@ -4,6 +4,7 @@
 #include "common/codepage.h"
 #include "common/services.h"
 #include "common/ui/dialogservice.h"
+#include "controls/numberspinbox.h"
 #include "controls/stringgridex.h"
 
 #include <QDateEdit>
@@ -121,25 +122,25 @@ TEditTimeAttendForm::TEditTimeAttendForm(job::EditorHost& host, const job::Edito
     auto* s = new QVBoxLayout(page);
     const QLocale locale = QLocale::system();
     inDateLb_ = MakeLabel(page, "InDateLb");
-    inDateEdt_ = new QDateEdit(page);
+    inDateEdt_ = new controls::TNumberDateEdit(page);
     inDateEdt_->setObjectName(QStringLiteral("InDateEdt"));
     outDateLb_ = MakeLabel(page, "OutDateLb");
-    outDateEdt_ = new QDateEdit(page);
+    outDateEdt_ = new controls::TNumberDateEdit(page);
     outDateEdt_->setObjectName(QStringLiteral("OutDateEdt"));
     for (QDateEdit* e : {inDateEdt_, outDateEdt_}) {
         e->setCalendarPopup(true);
         e->setDisplayFormat(locale.dateFormat(QLocale::ShortFormat));
     }
     inTimeLb_ = MakeLabel(page, "InTimeLb");
-    inTimeEdt_ = new QTimeEdit(page);
+    inTimeEdt_ = new controls::TNumberTimeEdit(page);
     inTimeEdt_->setObjectName(QStringLiteral("InTimeEdt"));
     outTimeLb_ = MakeLabel(page, "OutTimeLb");
-    outTimeEdt_ = new QTimeEdit(page);
+    outTimeEdt_ = new controls::TNumberTimeEdit(page);
     outTimeEdt_->setObjectName(QStringLiteral("OutTimeEdt"));
     for (QTimeEdit* e : {inTimeEdt_, outTimeEdt_})
         e->setDisplayFormat(locale.timeFormat(QLocale::ShortFormat));
     jobCdLb_ = MakeLabel(page, "JobCdLb");
-    jobCdEdt_ = new QSpinBox(page);
+    jobCdEdt_ = new controls::TNumberSpinBox(page);
     jobCdEdt_->setObjectName(QStringLiteral("JobCdEdt"));
     jobCdEdt_->setAlignment(Qt::AlignRight);
     for (QWidget* w : std::initializer_list<QWidget*>{inDateLb_, inDateEdt_, inTimeLb_, inTimeEdt_, outDateLb_,

@@ -8,6 +8,7 @@
 #include "controls/ecrnameedit.h"
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
+#include "editors/frame/filterchoices.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -189,8 +190,11 @@ TEditClerkForm::TEditClerkForm(job::EditorHost& host, const job::EditorClass& cl
     clkNameDpLb_ = MakeLabel(setup_, "ClkNameDpLb");
     clkNameEdt2_ = MakeNameEdit('U', setup_, "ClkNameEdt2", "Db2Btn", &db2Btn_);
     clkCrdLb_ = MakeLabel(setup_, "ClkCrdLb");
-    clkCrdEdt_ = new QLineEdit(setup_);
+    // The card number: digits only, on the path every text box takes.
+    clkCrdEdt_ = new controls::TEcrNameEdit(setup_);
     clkCrdEdt_->setObjectName(QStringLiteral("ClkCrdEdt"));
+    clkCrdEdt_->DigitsOnly = true;
+    clkCrdEdt_->EnterMovesFocus = true;
     clkKeyLb_ = MakeLabel(setup_, "ClkKeyLb");
     clkKeyEdt_ = MakeNumericEdit(setup_, "ClkKeyEdt", 0, 98);
     auto row = [](QWidget* edit, QWidget* button) {
@@ -290,7 +294,7 @@ TEditClerkForm::TEditClerkForm(job::EditorHost& host, const job::EditorClass& cl
         if (SetCell('J', 1, comRateEdt_->text().toStdString()))
             MarkModified();
     };
-    connect(clkCrdEdt_, &QLineEdit::textEdited, this, [this] { cardChanged(); });
+    clkCrdEdt_->OnChange = [this] { cardChanged(); };
     for (int i = 0; i < 4; ++i) {
         connect(jobCode_[size_t(i)], &QComboBox::currentIndexChanged, this,
                 [this, i] { boxChanged('Y', i + 1, jobCode_[size_t(i)]); });
@@ -411,9 +415,8 @@ void TEditClerkForm::fillBoxes(char letter, bool keepIndex)
                                                    : lists.GracePeriodNameList;
     if (!list.made)
         return;  // the boxes stay as they are
-    QStringList items;
-    for (const std::string& s : list.items)
-        items << common::DecodeText(s);
+    // An entry without a name reads as its number, as the filter lists show it.
+    const QStringList items = FilterChoices(list.items);
     const auto& boxes = letter == 'Y' ? jobCode_ : letter == 'P' ? payRate_ : graceP_;
     const orvik::ParaField* f = Field(letter);
     for (size_t i = 0; i < 4; ++i) {
@@ -450,7 +453,7 @@ void TEditClerkForm::ShowRecord(int row)
     if (HasField('K'))
         clkKeyEdt_->setValue(number('K', Cell('K', 1, row)));
     if (HasField('C'))
-        clkCrdEdt_->setText(QString::fromLatin1(Cell('C', 1, row).c_str()));
+        clkCrdEdt_->setBytes(Cell('C', 1, row));
     if (HasField('E'))
         repSecuEdt_->setText(QString::fromLatin1(Cell('E', 1, row).c_str()));
     if (HasField('O'))
@@ -492,19 +495,12 @@ void TEditClerkForm::levelChanged(char letter, controls::TVornNumericEdit* edit)
 
 void TEditClerkForm::cardChanged()
 {
+    // The box took the text whole (digits only, as many as the field holds)
+    // or refused it with a beep.
     if (Updating() || !HasField('C') || !RowValid(CurRow()))
         return;
-    UpdatingScope scope(*this);
-    std::string text = clkCrdEdt_->text().toStdString();
-    int caret = clkCrdEdt_->cursorPosition();
-    if (orvik::FilterDigitText(text, caret)) {
-        if (SetCell('C', 1, orvik::ZeroPadDigits(text, Field('C')->Width)))
-            MarkModified();
-    } else {
-        common::ui::Beep();
-    }
-    clkCrdEdt_->setText(QString::fromStdString(text));
-    clkCrdEdt_->setCursorPosition(caret);
+    if (SetCell('C', 1, orvik::ZeroPadDigits(clkCrdEdt_->Bytes(), Field('C')->Width)))
+        MarkModified();
 }
 
 void TEditClerkForm::boxChanged(char letter, int value, QComboBox* box)

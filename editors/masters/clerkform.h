@@ -79,9 +79,8 @@ private:
     QWidget* others_ = nullptr;
     QLabel *clkNameLb_ = nullptr, *clkNameDpLb_ = nullptr, *clkCrdLb_ = nullptr, *secretNoLb_ = nullptr,
            *clkKeyLb_ = nullptr, *repSecuLb_ = nullptr, *prgSecuLb_ = nullptr, *comRateLb_ = nullptr;
-    controls::TEcrNameEdit *clkNameEdt_ = nullptr, *clkNameEdt2_ = nullptr;
+    controls::TEcrNameEdit *clkNameEdt_ = nullptr, *clkNameEdt2_ = nullptr, *clkCrdEdt_ = nullptr;
     QToolButton *dbBtn_ = nullptr, *db2Btn_ = nullptr, *searchBtn_ = nullptr;
-    QLineEdit* clkCrdEdt_ = nullptr;
     controls::TVornNumericEdit *secretNoEdt_ = nullptr, *clkKeyEdt_ = nullptr, *repSecuEdt_ = nullptr,
                                *prgSecuEdt_ = nullptr, *comRateEdt_ = nullptr;
     std::array<QLabel*, 4> jobCdLb_{}, payRateLb_{}, gracePLb_{};

@@ -10,6 +10,7 @@
 #include "common/codepage.h"
 #include "common/filelayer.h"
 #include "controls/labelbuddies.h"
+#include "controls/numberspinbox.h"
 #include "common/services.h"
 #include "common/ui/dialogservice.h"
 #include "common/ui/errorbox.h"
@@ -138,7 +139,7 @@ TEditCustomerFileAddForm::TEditCustomerFileAddForm(QWidget* parent) : QDialog(pa
                 grpCb_->setCurrentIndex(0);
                 form->addRow(label("GrpLb", item(9, "&Group:")), grpCb_);
             } else {
-                grpEdt_ = new QSpinBox(this);
+                grpEdt_ = new controls::TNumberSpinBox(this);
                 grpEdt_->setObjectName(QStringLiteral("GrpEdt"));
                 grpEdt_->setMaximum(groupMaximum(f.Width));
                 // Spin buttons only.
@@ -288,7 +289,7 @@ TEditCustomerFileForm::TEditCustomerFileForm(job::EditorHost& host, const job::E
         setRowCell(plan_.Column('G'),
                    customer::FullWidth(std::to_string(std::max(index, 0)), widthOfColumn(plan_.Column('G'))));
     });
-    grpEdt_ = new QSpinBox(setup_);
+    grpEdt_ = new controls::TNumberSpinBox(setup_);
     grpEdt_->setObjectName(QStringLiteral("GrpEdt"));
     grpEdt_->setMaximum(99);
     connect(grpEdt_, &QSpinBox::valueChanged, this, [this](int v) {

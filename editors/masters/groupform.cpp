@@ -147,7 +147,9 @@ TEditGroupForm::TEditGroupForm(job::EditorHost& host, const job::EditorClass& cl
     stockEdit_ = new QLineEdit(stockGBox_);
     stockEdit_->setObjectName(QStringLiteral("StockEdit"));
     stockEdit_->setAlignment(Qt::AlignRight);
-    stockEdit_->setReadOnly(!TakesStock());
+    // The stock is entered through the stock edit panel (a click on the
+    // box opens it): text typed into the box itself would go nowhere.
+    stockEdit_->setReadOnly(true);
     stockEdit_->installEventFilter(this);
     stockALb_ = MakeLabel(stockGBox_, "StockALb");
     stockAEdit_ = MakeNumericEdit(stockGBox_, "StockAEdit", 3, 79999.999);

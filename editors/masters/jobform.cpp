@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace editors {
 
 using orvik::MasterCodec;
@@ -141,14 +143,28 @@ TEditJobForm::TEditJobForm(job::EditorHost& host, const job::EditorClass& cls, j
         e->setObjectName(QStringLiteral("JtimeEdt%1").arg(k + 1));
         e->setMaxLength(6);  // hh:mm and the character typed over
         e->EnterMovesFocus = k == 0;
+        // A time holds digits and its separator: a text that brings in any
+        // other character is refused whole (the repair below would turn
+        // letters into a time nobody typed).
+        auto timeCharacters = [](std::string& t, int& caret) {
+            const size_t before = t.size();
+            t.erase(std::remove_if(t.begin(), t.end(), [](char c) { return !(c >= '0' && c <= '9') && c != ':' && c != ' '; }),
+                    t.end());
+            caret = std::max(0, caret - int(before - t.size()));
+            return t.size() == before;
+        };
         if (record_ == 7006 && k == 0) {
-            e->Filter = [](std::string& t, int& caret) {
+            e->Filter = [timeCharacters](std::string& t, int& caret) {
+                if (!timeCharacters(t, caret))
+                    return false;
                 orvik::TimeSeparatorsTyped(t, caret, ':');
                 orvik::FixOverTimeText(t, caret);
                 return true;
             };
         } else {
-            e->Filter = [](std::string& t, int& caret) {
+            e->Filter = [timeCharacters](std::string& t, int& caret) {
+                if (!timeCharacters(t, caret))
+                    return false;
                 orvik::TypeTimeText(t, caret, ':');
                 return true;
             };

@@ -159,8 +159,8 @@ void TEditPluForm::DataGridSetEditText(int col, int row)
             list(lkLookUpPluCb_, false);
             break;
         }
-        if (!v.empty() && common::EncodeText(lkPluNoEdt_->text()) != v) {
-            lkPluNoEdt_->setText(FromBytes(v));
+        if (!v.empty() && lkPluNoEdt_->Bytes() != v) {
+            lkPluNoEdt_->setBytes(v);
             table_->SetEditStatus(row);
         }
         break;

@@ -15,6 +15,7 @@
 #include "common/ui/dialogservice.h"
 #include "controls/ecrnameedit.h"
 #include "controls/labelbuddies.h"
+#include "controls/numberspinbox.h"
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
 #include "editors/frame/sheetexchange.h"
@@ -207,7 +208,7 @@ void TEditPluForm::buildPane()
         readsAsAmount(e, 'P');
         e->OnChange = [this, k, e] { priceChanged(k, e); };
     }
-    haloEdt_ = new QSpinBox;
+    haloEdt_ = new controls::TNumberSpinBox;
     haloEdt_->setObjectName(QStringLiteral("HALOEdt"));
     haloEdt_->setRange(0, 99);
     forms[Price]->addRow(label("HALOLb"), haloEdt_);
@@ -235,8 +236,10 @@ void TEditPluForm::buildPane()
     connect(pluFlag_, &QListWidget::itemChanged, this, [this] { flagChanged(); });
     forms[Other]->addRow(label("RPluLb"), pickUp(rPluCb_, "RPlu_PickUpBtn", 4));
     forms[Other]->addRow(label("QDisLb"), pickUp(qDisCb_, "QDis_PickUpBtn", 5));
-    lkPluNoEdt_ = new QLineEdit;
+    // The linked PLU's code: digits only, on the path every text box takes.
+    lkPluNoEdt_ = new controls::TEcrNameEdit;
     lkPluNoEdt_->setObjectName(QStringLiteral("LkPluNoEdt"));
+    lkPluNoEdt_->DigitsOnly = true;
     lkLookUpPluCb_ = combo("LkLookUpPluCb");
     lkLookUpRow_ = pickUp(lkLookUpPluCb_, "LPLU_PickupBtn", 6);
     lkLookUpRow_->setVisible(false);
@@ -316,13 +319,13 @@ void TEditPluForm::buildPane()
         setCell('H', 0, ZeroPadded(std::to_string(v), table_->Context().WidthOf('H')));
         markRow();
     });
-    connect(lkPluNoEdt_, &QLineEdit::textEdited, this, [this] {
+    lkPluNoEdt_->OnChange = [this] {
         if (Updating() || CurRow() < 1 || !table_)
             return;
         UpdatingScope scope(*this);
-        setCell('B', 0, ZeroPadded(common::EncodeText(lkPluNoEdt_->text()), table_->Context().WidthOf('B')));
+        setCell('B', 0, ZeroPadded(lkPluNoEdt_->Bytes(), table_->Context().WidthOf('B')));
         markRow();
-    });
+    };
 
     // Panel5: the group filter and the PLU buttons.
     BuildPanel5(Panel1()->layout(), {{"PluGARoundBtn", "PluGroupACb", QStringLiteral("GA")},
@@ -537,7 +540,7 @@ void TEditPluForm::ShowField(const orvik::PluParaEntry& e, int row)
         stockEdt_->setText(FromBytes(s.empty() ? std::string("0") + table_->Context().Separator + "000" : s));
         break;
     }
-    case 'B': lkPluNoEdt_->setText(FromBytes(at('B'))); break;
+    case 'B': lkPluNoEdt_->setBytes(at('B')); break;
     case 'F': showFlagByte(); break;
     default: break;
     }

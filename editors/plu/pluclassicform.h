@@ -132,7 +132,7 @@ private:
     QWidget* stockPanel_ = nullptr;
     controls::TVornNumericEdit* stockEEdit_ = nullptr;
     QLabel* lkPluNoLb_ = nullptr;
-    QLineEdit* lkPluNoEdt_ = nullptr;
+    controls::TEcrNameEdit* lkPluNoEdt_ = nullptr;
     QComboBox* lkLookUpPluCb_ = nullptr;
     QWidget* lkLookUpRow_ = nullptr;
     std::string option1311_;

@@ -8,6 +8,7 @@
 #include "app/core/jobtables.h"
 #include "common/codepage.h"
 #include "common/services.h"
+#include "controls/ecrnameedit.h"
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
 
@@ -69,7 +70,7 @@ void TEditPluForm::SetLinkPluMode()
         lkPluNoEdt_->setVisible(true);
         lkLookUpRow_->setVisible(false);
         if (!b.empty())
-            lkPluNoEdt_->setText(FromBytes(b));
+            lkPluNoEdt_->setBytes(b);
     }
 }
 

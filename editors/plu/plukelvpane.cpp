@@ -7,6 +7,7 @@
 #include "app/core/jobtables.h"
 #include "controls/ecrnameedit.h"
 #include "controls/labelbuddies.h"
+#include "controls/numberspinbox.h"
 #include "controls/numericedit.h"
 
 #include <QCheckBox>
@@ -60,7 +61,7 @@ void TEditPluKelvForm::buildPane()
         return w;
     };
     auto spin = [&](const char* name, int max) {
-        auto* s = new QSpinBox;
+        auto* s = new controls::TNumberSpinBox;
         s->setObjectName(QString::fromLatin1(name));
         s->setRange(0, max);
         return s;

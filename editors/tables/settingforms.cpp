@@ -5,6 +5,7 @@
 #include "common/codepage.h"
 #include "common/services.h"
 #include "common/ui/errorbox.h"
+#include "controls/numbertext.h"
 #include "controls/numericedit.h"
 
 #include <QComboBox>
@@ -66,13 +67,15 @@ int recNoOf(const std::vector<ReadLine>& lines, size_t i)
 
 // ---- spin edit -----------------------------------------------------------------
 
-TRangeSpinEdit::TRangeSpinEdit(QWidget* parent) : QSpinBox(parent)
+TRangeSpinEdit::TRangeSpinEdit(QWidget* parent) : controls::TNumberSpinBox(parent)
 {
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { clampTyped(); });
 }
 
 QValidator::State TRangeSpinEdit::validate(QString& text, int&) const
 {
+    // Full-width digits read as the digits.
+    text = controls::NarrowNumberText(text);
     if (text.isEmpty())
         return QValidator::Intermediate;
     if (text.size() > MaxLength)
@@ -83,7 +86,10 @@ QValidator::State TRangeSpinEdit::validate(QString& text, int&) const
     return QValidator::Acceptable;
 }
 
-int TRangeSpinEdit::valueFromText(const QString& text) const { return std::min(text.toInt(), maximum()); }
+int TRangeSpinEdit::valueFromText(const QString& text) const
+{
+    return std::min(controls::NarrowNumberText(text).toInt(), maximum());
+}
 
 void TRangeSpinEdit::clampTyped()
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/core/settingcodec.h"
+#include "controls/numberspinbox.h"
 #include "editors/frame/editorframe.h"
 
 #include <QSpinBox>
@@ -21,14 +22,15 @@ namespace editors {
 
 // A spin edit that takes any digits up to its length; a typed value above
 // the maximum becomes the maximum.
-class TRangeSpinEdit : public QSpinBox {
+class TRangeSpinEdit : public controls::TNumberSpinBox {
     Q_OBJECT
 public:
     explicit TRangeSpinEdit(QWidget* parent = nullptr);
     int MaxLength = 2;
 
-protected:
     QValidator::State validate(QString& text, int& pos) const override;
+
+protected:
     int valueFromText(const QString& text) const override;
 
 private:

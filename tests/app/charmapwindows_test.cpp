@@ -2,8 +2,10 @@
 // bundled samples: keys typed into the real grid, and the map files read
 // back after OK.
 #include "editorwindows.h"
+#include "textroutes.h"
 
 #include "common/codepage.h"
+#include "controls/ecrnameedit.h"
 #include "controls/strcolgrid.h"
 
 #include <QPushButton>
@@ -13,6 +15,8 @@ namespace {
 
 class CharMapWindows : public EditorWindows {
 protected:
+    // The cell of register code 127, the double-width mark.
+    static constexpr int TAsciiCol = 6, TAsciiRow = 16;
     void TearDown() override
     {
         EditorWindows::TearDown();
@@ -62,6 +66,55 @@ TEST_F(CharMapWindows, SingleByteMapIgnoresKeysInFilledCells)
     std::string ecm = readFile(QStringLiteral("C101.ecm"));
     ASSERT_GE(ecm.size(), 225u);
     EXPECT_EQ(ecm[75 - 32], 'K');
+}
+
+// ECR Character Map on the large sample: the Double width character box
+// refuses, by every route, a character a cell of the table stands for ("A",
+// which would turn every A of every name into the mark) and one the code page
+// lacks (an emoji, a full-width letter): a beep, the box keeps its mark, and
+// OK leaves the .ecm as it was. A character no cell holds is taken and written.
+TEST_F(CharMapWindows, DoubleWidthBoxRefusesACharacterTheTableHoldsOrTheCodePageLacks)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("M203.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    withMap(*f, "AOption_Ascii", "AsciiTableForm", [&](QDialog *d, controls::TStrColGrid *) { ok(d); });
+    const std::string ecm = readFile(QStringLiteral("M203.ecm"));
+    ASSERT_EQ(ecm.size(), 225u);
+    withMap(*f, "AOption_Ascii", "AsciiTableForm", [&](QDialog *d, controls::TStrColGrid *grid) {
+        auto *box = d->findChild<controls::TEcrNameEdit *>(QStringLiteral("DwChar"));
+        ASSERT_NE(box, nullptr);
+        const QString mark = box->text();
+        ASSERT_EQ(mark.size(), 1);
+        for (TextRoute route : {TextRoute::Typed, TextRoute::Pasted, TextRoute::Committed, TextRoute::Composed,
+                                TextRoute::AccessibleReplace, TextRoute::AccessibleSet})
+            for (const char *text : {"A", "\xf0\x9f\x8d\x8c", "\xef\xbc\xa1"}) {
+                SCOPED_TRACE(std::string(routeName(route)) + " " + text);
+                QTest::mouseClick(box, Qt::LeftButton);
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                const int beeps = DialogService::beeps();
+                enterText(box, route, QString::fromUtf8(text));
+                EXPECT_EQ(box->text(), mark);
+                EXPECT_GT(DialogService::beeps(), beeps);
+                EXPECT_EQ(grid->CellBytes(TAsciiCol, TAsciiRow), ecm.substr(95, 1));
+            }
+        ok(d);
+    });
+    EXPECT_EQ(readFile(QStringLiteral("M203.ecm")), ecm);
+
+    // No cell of this table holds the y with diaeresis: it becomes the mark.
+    withMap(*f, "AOption_Ascii", "AsciiTableForm", [&](QDialog *d, controls::TStrColGrid *) {
+        auto *box = d->findChild<controls::TEcrNameEdit *>(QStringLiteral("DwChar"));
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        enterText(box, TextRoute::Typed, QString::fromUtf8("\xc3\xbf"));
+        EXPECT_EQ(box->text(), QString::fromUtf8("\xc3\xbf"));
+        ok(d);
+    });
+    std::string marked = ecm;
+    marked[95] = '\xff';
+    EXPECT_EQ(readFile(QStringLiteral("M203.ecm")), marked);
 }
 
 // Kanji map on the kanji sample: a letter typed on a kanji cell leaves the

@@ -4,11 +4,13 @@
 #include "editors/keyboard/core/keyboardjob.h"
 
 #include "pluwindowinput.h"
+#include "textroutes.h"
 
 #include "../common/recordchange.h"
 #include "editors/keyboard/keyform.h"
 #include "editors/keyboard/keyimageform.h"
 #include "editors/keyboard/keysheetpainter.h"
+#include "controls/ecrnameedit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -127,6 +129,76 @@ TEST_F(KeyTopWindows, TextTypedOnABlockOfKeysIsNotDroppedWithoutAWord)
         f->action(QStringLiteral("AFile_Save"))->trigger();
         QApplication::processEvents();
     }));
+}
+
+// The first key-top line of a key with a function, by every route a text
+// comes: a text the key's font holds is taken and written to the layout file
+// with the save; an emoji (which would be kept as "?") or a text longer than
+// the line's 16 bytes is refused whole, with a beep: the line shows what the
+// key holds, and the save leaves the layout file as it was.
+TEST_F(KeyTopWindows, ALineTakesATextWholeOrRefusesItWholeByEveryRoute)
+{
+    orvik::TMainForm *f = openSample("ORVK220.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    auto *w = qobject_cast<keyboard::TEditKeyForm *>(openFromMenu(*f, "AEdit_FlatKey"));
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(kid<QAbstractButton>(w, "DispGrpItem1"), Qt::LeftButton);
+    ASSERT_EQ(w->EditMode(), 1);
+    const keyboard::KeySheet &sheet = w->Job().Sheet;
+    const int cs = w->View().scale.cellSize;
+    QPoint key;
+    for (int r = 1; r <= sheet.rows() && key.isNull(); ++r)
+        for (int k = 1; k <= sheet.cols() && key.isNull(); ++k)
+            if (sheet.at(k, r).Shape != keyboard::ksOutside && (sheet.at(k, r).KeyCode & 0xFFFF) != 0)
+                key = QPoint(k, r);
+    ASSERT_FALSE(key.isNull()) << "no key with a function";
+    QTest::mouseClick(w->EditKeyImageForm()->KeyCav(), Qt::LeftButton, {},
+                      QPoint((key.x() - 1) * cs + cs / 2, (key.y() - 1) * cs + cs / 2));
+    QApplication::processEvents();
+    auto *line = kid<controls::TEcrNameEdit>(w, "Line1");
+    ASSERT_NE(line, nullptr);
+    auto save = [&] {
+        NoBoxes none;
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(none.texts, QStringList());
+    };
+    auto select = [&] {
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    };
+    save();
+    const TextRoute routes[] = {TextRoute::Typed, TextRoute::Pasted, TextRoute::Committed, TextRoute::Composed,
+                                TextRoute::AccessibleReplace, TextRoute::AccessibleSet, TextRoute::AccessibleInsert};
+    for (TextRoute route : routes)
+        for (const QString &text : {QString::fromUtf8("\xf0\x9f\x8d\x8c"), QString::fromUtf8("A\xf0\x9f\x8d\x8c"),
+                                    QString(17, QLatin1Char('W'))}) {
+            if (route == TextRoute::Typed && text.size() > 2)
+                continue;   // typed keys are each taken or refused
+            SCOPED_TRACE(std::string(routeName(route)) + " " + text.toStdString());
+            const std::string layout = readFile(QStringLiteral("S.klf"));
+            select();
+            const QString held = line->text();
+            const int beeps = DialogService::beeps();
+            enterText(line, route, text);
+            EXPECT_EQ(line->text(), held);
+            EXPECT_GT(DialogService::beeps(), beeps);
+            save();
+            EXPECT_EQ(readFile(QStringLiteral("S.klf")), layout);
+        }
+    int n = 0;
+    for (TextRoute route : routes) {
+        SCOPED_TRACE(routeName(route));
+        select();
+        // An insert goes in at the caret, after the selected text.
+        const QString text = QStringLiteral("K%1").arg(n++);
+        const QString expected = (route == TextRoute::AccessibleInsert ? line->text() : QString()) + text;
+        enterText(line, route, text);
+        EXPECT_EQ(line->text(), expected);
+        save();
+        EXPECT_NE(readFile(QStringLiteral("S.klf")).find(expected.toStdString()), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 // refused, so what the box shows is what is saved. Every saved job converts.
 #include "editorwindows.h"
 #include "gridinput.h"
+#include "textroutes.h"
 #include "../common/recordchange.h"
 
 #include "app/core/jobtables.h"
@@ -21,26 +22,16 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
 
 namespace apptest {
 namespace {
 
-// PastedLine: a line copied with its line break, as from a sheet's cell.
-enum class Path { Typed, Pasted, PastedLine, Committed, Accessible };
-const Path kPaths[] = {Path::Typed, Path::Pasted, Path::PastedLine, Path::Committed, Path::Accessible};
-const char *pathName(Path p)
-{
-    switch (p) {
-    case Path::Typed: return "typed";
-    case Path::Pasted: return "pasted";
-    case Path::PastedLine: return "pasted line";
-    case Path::Committed: return "input method";
-    case Path::Accessible: return "accessibility";
-    }
-    return "";
-}
+using Path = TextRoute;
+const Path kPaths[] = {Path::Typed, Path::Pasted, Path::PastedLine, Path::Committed, Path::Composed, Path::AccessibleReplace};
+const char *pathName(Path p) { return routeName(p); }
 
 QString u8(const char *s) { return QString::fromUtf8(s); }
 
@@ -122,51 +113,10 @@ protected:
         return e;
     }
 
-    static void enter(const Entry &e, Path path, const QString &text)
+    // midway runs while a composition shows its preedit.
+    static void enter(const Entry &e, Path path, const QString &text, const std::function<void()> &midway = {})
     {
-        QWidget *w = e.widget();
-        switch (path) {
-        case Path::Typed:
-            // Characters the key tables of the test library do not know, one
-            // key each (an emoji is one key of two UTF-16 units).
-            for (char32_t ch : text.toUcs4()) {
-                const QString key = QString::fromUcs4(&ch, 1);
-                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
-                QApplication::sendEvent(w, &press);
-                QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
-                QApplication::sendEvent(w, &release);
-            }
-            break;
-        case Path::Pasted:
-            QApplication::clipboard()->setText(text);
-            QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
-            break;
-        case Path::PastedLine:
-            QApplication::clipboard()->setText(text + QStringLiteral("\r\n"));
-            QTest::keyClick(w, Qt::Key_Insert, Qt::ShiftModifier);
-            break;
-        case Path::Committed: {
-            QInputMethodEvent commit;
-            commit.setCommitString(text);
-            QApplication::sendEvent(w, &commit);
-            break;
-        }
-        case Path::Accessible: {
-            // As dictation does: the selection replaced through the
-            // accessibility interface, which sends no key.
-            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
-            ASSERT_NE(a, nullptr);
-            ASSERT_NE(a->editableTextInterface(), nullptr);
-            int start = 0, end = 0;
-            if (a->textInterface()->selectionCount() > 0)
-                a->textInterface()->selection(0, &start, &end);
-            else
-                start = end = a->textInterface()->cursorPosition();
-            a->editableTextInterface()->replaceText(start, end, text);
-            break;
-        }
-        }
-        QApplication::processEvents();
+        enterText(e.widget(), path, text, midway);
     }
 
     // Tab out of a box, Return out of a cell.
@@ -206,7 +156,12 @@ TEST_P(TextEntry, TakenWholeOrRefusedWholeAndSavedAsShown)
             ASSERT_FALSE(before.isEmpty());
             ASSERT_EQ(e.selected(), before);
             const int beeps = DialogService::beeps();
-            enter(e, p, u8(text));
+            // While it composes, the grid and the window's title keep the name.
+            const QString title = w->windowTitle();
+            enter(e, p, u8(text), [&] {
+                EXPECT_TRUE(gridShows(w, 2, before.trimmed()));
+                EXPECT_EQ(w->windowTitle(), title);
+            });
             EXPECT_EQ(e.text(), before);
             EXPECT_EQ(e.selected(), before);
             EXPECT_GT(DialogService::beeps(), beeps);
@@ -287,6 +242,82 @@ INSTANTIATE_TEST_SUITE_P(
                            std::string(info.param.entry).substr(6) + "_" + (info.param.box ? info.param.box : "Cell");
         return name;
     });
+
+}  // namespace
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+class CardNumberEntry : public EditorWindows {
+protected:
+    CardNumberEntry() { screen_ = QSize(1600, 1000); }
+};
+
+// The Clerk window's card number box, on the large sample's first clerk
+// (card C00000000, name "CLERK 1" as the job holds it, not padded): by every
+// route, a text of digits is taken (full-width digits as their digits) and
+// saved zero-padded; a letter, an accented word, or more digits than the
+// field holds is refused whole, with a beep and a word in the status bar, the
+// box showing the record's number; the name keeps its bytes.
+TEST_F(CardNumberEntry, TakenWholeOrRefusedWholeByEveryRoute)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("C.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *w = openFromMenu(*f, "AEdit_Clerk");
+    ASSERT_NE(w, nullptr);
+    auto *box = w->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkCrdEdt"));
+    ASSERT_NE(box, nullptr);
+    auto *status = f->findChild<QLabel *>(QStringLiteral("StatusPanel2"));
+    ASSERT_NE(status, nullptr);
+    const TextRoute routes[] = {TextRoute::Typed, TextRoute::Pasted, TextRoute::Committed, TextRoute::Composed,
+                                TextRoute::AccessibleReplace, TextRoute::AccessibleSet, TextRoute::AccessibleInsert};
+    struct Refused {
+        const char *text, *word;
+    };
+    for (TextRoute route : routes)
+        for (const Refused &r : {Refused{"A", "only digits"}, Refused{"Cr\xc3\xa8me", "only digits"},
+                                 Refused{"1234567890123", "longer than the field"}}) {
+            if (route == TextRoute::Typed && std::string(r.text).size() > 8)
+                continue;   // typed keys are each taken or refused
+            SCOPED_TRACE(std::string(routeName(route)) + " " + r.text);
+            const testing_support::RecordChange lines(path(QStringLiteral("C.EDF")));
+            QTest::mouseClick(box, Qt::LeftButton);
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            status->clear();
+            const int beeps = DialogService::beeps();
+            enterText(box, route, QString::fromUtf8(r.text));
+            EXPECT_EQ(box->text(), QStringLiteral("00000000"));
+            EXPECT_GT(DialogService::beeps(), beeps);
+            EXPECT_TRUE(status->text().contains(QLatin1String(r.word))) << status->text().toStdString();
+            QTest::keyClick(box, Qt::Key_Tab);
+            NoBoxes none;
+            f->action(QStringLiteral("AFile_Save"))->trigger();
+            EXPECT_TRUE(lines.Unchanged());
+        }
+    // Taken: each route a number of its own; the line changes in C alone.
+    int n = 1;
+    for (TextRoute route : routes) {
+        SCOPED_TRACE(routeName(route));
+        const testing_support::RecordChange lines(path(QStringLiteral("C.EDF")));
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        const QString digits = QString::number(n) + QStringLiteral("\uff17");   // a full-width 7 last
+        // An insert goes in at the caret: into the box emptied first.
+        if (route == TextRoute::AccessibleInsert)
+            QTest::keyClick(box, Qt::Key_Delete);
+        const std::string typed = std::to_string(n) + "7";
+        enterText(box, route, digits);
+        EXPECT_EQ(box->text().toStdString(), typed);
+        QTest::keyClick(box, Qt::Key_Tab);
+        NoBoxes none;
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        const std::string saved = "NCLERK 1\tR0001\tC" + std::string(8 - typed.size(), '0') + typed + "\tK00";
+        EXPECT_TRUE(lines.Changed({{"7001:1", testing_support::LineChange::Holds(saved)}}));
+        ++n;
+    }
+}
 
 }  // namespace
 }  // namespace apptest

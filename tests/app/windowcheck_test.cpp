@@ -30,6 +30,7 @@
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
 #include "editors/editors.h"
+#include "editors/masters/clerkform.h"
 #include "editors/plu/rpluform.h"
 #include "editors/tables/nameform.h"
 #include "editors/tables/rateform.h"
@@ -207,13 +208,17 @@ QString titleFault(const QString &title, const job::TActionA *entry)
 }
 
 // The PLU filters' choice lists ("Show PLUs with" a group, category or
-// kitchen printer) of the touch, keyboard, Graphic Button and PLU windows.
+// kitchen printer) of the touch, keyboard, Graphic Button and PLU windows,
+// and the lists of the Clerk window that name job codes, pay rates and grace
+// periods by the same rule.
 bool isFilterList(const QComboBox *box, const QWidget *window)
 {
     static const QRegularExpression filters(QStringLiteral("^(Plu(Group[AB]?|Category|KP)|Group|Category|KP)Cb$"));
     static const QRegularExpression keyboard(QStringLiteral("^Group[AB]Cb$"));
+    static const QRegularExpression clerk(QStringLiteral("^(JobCode|PayRate|GraceP)[1-4]$"));
     return filters.match(box->objectName()).hasMatch() ||
-           (qobject_cast<const keyboard::TEditKeyForm *>(window) && keyboard.match(box->objectName()).hasMatch());
+           (qobject_cast<const keyboard::TEditKeyForm *>(window) && keyboard.match(box->objectName()).hasMatch()) ||
+           (qobject_cast<const editors::TEditClerkForm *>(window) && clerk.match(box->objectName()).hasMatch());
 }
 
 // Each filter list of the window, filled as a user fills it ("Show PLUs

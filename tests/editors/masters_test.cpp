@@ -180,6 +180,13 @@ TEST(MasterCore, AnUntouchedRowIsWrittenAsRead)
     line.Values[0][0] = "ANNA";
     EXPECT_FALSE(orvik::MasterRowAsRead(fields, clerkLetters(), line));
     EXPECT_EQ(orvik::WriteMasterData(fields, clerkLetters(), line, {}), "NANNA    \tR0007\tJ1250\tF80/01/");
+    // A change of another field of the row leaves the name's bytes as read:
+    // not padded, and a name read padded stays padded.
+    for (const char *name : {"NANN", "NANN     "}) {
+        line = readLine(std::string("7001:1/") + name + "\tR0007\tJ1250\tF80/01/", fields);
+        line.Values[1][0] = "0008";
+        EXPECT_EQ(orvik::WriteMasterData(fields, clerkLetters(), line, {}), std::string(name) + "\tR0008\tJ1250\tF80/01/");
+    }
     // An override of a field the line did not have, or of another text, is a change.
     line = readLine("7001:1/NANN\tR0007\tJ1250\tF80/01/", fields);
     std::vector<orvik::MasterFieldOverride> overrides(fields.size());
