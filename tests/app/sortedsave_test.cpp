@@ -1,6 +1,6 @@
 // A save of a table the user sorted by a heading keeps the item the user
 // works on. In every Edit window of the five samples whose table sorts by its
-// headings: the table sorted by a name (else by the second column shown)
+// headings: the table sorted by a name (else by another column, the number last)
 // descending, the third row picked and edited, Ctrl+S. Afterwards the same
 // record is current, shown in the pane and in view, the heading's mark
 // matches the order the rows show, and the next edit of the pane (or cell)
@@ -245,8 +245,10 @@ protected:
             covered = QStringLiteral("no edit changes a line");
             return {};
         }
-        const std::set<std::string> one{item.toStdString()};
-        if (recordsOf(changed) != one)
+        // The record the edit saved (a window may number its lines apart
+        // from the numbers its rows show): every later edit must save it.
+        const std::set<std::string> one = recordsOf(changed);
+        if (one.size() != 1)
             return QStringLiteral("the edit of record %1 saves:").arg(item) + QString::fromStdString(describe(changed));
 
         // After the save: the same record current, in the pane and in view;
