@@ -493,7 +493,36 @@ void TStringGridEx::SortByColumn(int col, bool ascending)
     UnlockDisplay();
 }
 
+int TStringGridEx::SortByColumnFollowing(int col, bool ascending, int follow)
+{
+    LockDisplay();
+    sortOptions_.SortDirection = ascending ? sdAscending : sdDescending;
+    const int keepCol = Col();
+    const std::vector<int> order = sortRows(col);
+    int row = follow;
+    for (int i = 0; i < int(order.size()); ++i)
+        if (order[size_t(i)] == follow) {
+            row = i + 1;
+            break;
+        }
+    if (row >= 1 && row < RowCount())
+        GotoCell(keepCol, row);
+    UnlockDisplay();
+    horizontalHeader()->viewport()->update();
+    return row;
+}
+
 void TStringGridEx::SortColumn(int col)
+{
+    const int row = Row();
+    if (!sortRows(col).empty())
+        GotoCell(0, row);
+    if (col >= 0 && col < ColCount())
+        GotoCell(col, row);
+    horizontalHeader()->viewport()->update();
+}
+
+std::vector<int> TStringGridEx::sortRows(int col)
 {
     // An open cell editor is bound to its row number: it is closed before the
     // rows move (its text reached the cell with every keystroke).
@@ -501,24 +530,19 @@ void TStringGridEx::SortColumn(int col)
     glyphAscending_ = sortOptions_.SortDirection != sdDescending;
     sortOptions_.SortCol = col;
     sorted_ = true;
-    if (col < 0 || col >= ColCount())
-        return;
-    const int row = Row();
-    if (RowCount() > 2) {
-        if (sortOptions_.SortStyle == ssAutomatic)
-            sortOptions_.SortStyle = DetectSortStyle(col);
-        SortSpec spec;
-        spec.style = sortOptions_.SortStyle;
-        spec.caseSensitive = sortOptions_.SortCaseSensitive;
-        spec.descending = sortOptions_.SortDirection == sdDescending;
-        spec.decimalSeparator = localeDecimalSeparator();
-        const std::vector<int> order = SortRowOrder(Store(), col, 1, spec);
-        Store().ApplyRowOrder(1, order);
-        Model()->RowsChanged(1, RowCount() - 1);
-        GotoCell(0, row);
-    }
-    GotoCell(col, row);
-    horizontalHeader()->viewport()->update();
+    if (col < 0 || col >= ColCount() || RowCount() <= 2)
+        return {};
+    if (sortOptions_.SortStyle == ssAutomatic)
+        sortOptions_.SortStyle = DetectSortStyle(col);
+    SortSpec spec;
+    spec.style = sortOptions_.SortStyle;
+    spec.caseSensitive = sortOptions_.SortCaseSensitive;
+    spec.descending = sortOptions_.SortDirection == sdDescending;
+    spec.decimalSeparator = localeDecimalSeparator();
+    std::vector<int> order = SortRowOrder(Store(), col, 1, spec);
+    Store().ApplyRowOrder(1, order);
+    Model()->RowsChanged(1, RowCount() - 1);
+    return order;
 }
 
 TSortStyle TStringGridEx::DetectSortStyle(int col) const

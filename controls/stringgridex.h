@@ -124,6 +124,10 @@ public:
     void ResetColumns();
     void SortByColumn(int col, bool ascending);
     void SortColumn(int col);
+    // Sorts as SortByColumn does, but the record of data row `follow` stays
+    // the current one: the current cell moves with it (in its column) and is
+    // scrolled into view. Returns the record's new row.
+    int SortByColumnFollowing(int col, bool ascending, int follow);
     bool SearchNext(const QString &text, bool caseSensitive);
     bool SearchPrev(const QString &text, bool caseSensitive);
     bool SearchFrom(int row, bool forward);
@@ -172,6 +176,9 @@ private:
     friend class TGridColumn;
     friend class TGridColumns;
     void columnsChanged();
+    // The sort itself: the rows of data reordered by the column (nothing
+    // when there are fewer than two); new row i + 1 is old row result[i].
+    std::vector<int> sortRows(int col);
     void autoSizeColumn(int col, const std::array<qreal, 256> &advance);
     int widestCellWidth(int col, const std::array<qreal, 256> &advance) const;
     int widestRanked(int col, std::vector<std::pair<qreal, int>> &ranks) const;

@@ -408,8 +408,9 @@ void TEditPluListForm::OkBtnClick()
                                     "PLUs will be initialized (PLU Name to the PLU code, prices and other values to zero)")
                    : QStringLiteral("If the columns are not selected for title matching, those columns will be "
                                     "initialized (blank or zero)");
-    // The customer matching asks only while a column is left unpaired.
-    const bool allPaired = mode_ == 4 && std::all_of(match_.Targets().begin(), match_.Targets().end(),
+    // Asked only while a column is left unpaired: with every one paired
+    // nothing is initialized.
+    const bool allPaired = std::all_of(match_.Targets().begin(), match_.Targets().end(),
                                                      [](const PluColumnMatch::Target &t) { return t.Assigned; });
     const auto answer = allPaired ? QMessageBox::Yes
                                   : DialogService::message(this, QMessageBox::Warning, windowTitle(), text,

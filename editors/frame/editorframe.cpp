@@ -657,11 +657,14 @@ void EditorFrame::WriteModData()
     if (!modified_)
         return;
     if (grid_ && settings_.SortOnWrite && grid_->RowCount() > 2) {
-        // Record-number order, whatever heading the user sorted by.
+        // Record-number order, whatever heading the user sorted by. The
+        // record the pane shows stays the current one (the next edit goes to
+        // it), and no heading claims the order any more.
         const controls::TSortOptions saved = grid_->SortOptions();
         grid_->SortOptions().SortStyle = controls::ssNumeric;
-        grid_->SortByColumn(0, true);
+        curRow_ = grid_->SortByColumnFollowing(0, true, curRow_);
         grid_->SortOptions() = saved;
+        grid_->ClearSortMark();
     }
     std::vector<ModRecord> records;
     WriteRecords(records);

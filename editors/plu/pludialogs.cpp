@@ -6,6 +6,7 @@
 #include "app/formtext.h"
 #include "app/helpsystem.h"
 #include "common/codepage.h"
+#include "common/services.h"
 #include "common/ui/dialogservice.h"
 #include "controls/stringgridex.h"
 #include "editors/frame/editorframe.h"
@@ -439,6 +440,33 @@ void TEditPluCopyForm::OkBtnClick()
     if (Mode == 1) {
         QString q = Text({10, 147, 16, "Do you delete ? ["});
         q.chop(1);
+        // What goes: the codes from start to end, whatever order the list shows.
+        std::string start = entryCode(stCb_), end = sngRadio_->isChecked() ? start : entryCode(edCb_);
+        if (!start.empty() && !end.empty()) {
+            if (codeWidth_ > 0) {
+                common::RightAlignDigits(start, codeWidth_);
+                common::RightAlignDigits(end, codeWidth_);
+            }
+            if (common::IsAllZeroText(end))
+                end = start;
+            else if (start > end)
+                std::swap(start, end);
+            const QString from = QString::fromStdString(start), to = QString::fromStdString(end);
+            int count = 0;
+            if (auto* entries = qobject_cast<QStringListModel*>(stCb_->model())) {
+                for (const QString& entry : entries->stringList()) {
+                    const QStringView code = QStringView(entry).left(entry.indexOf(QLatin1Char(' ')));
+                    if (code.compare(from) >= 0 && code.compare(to) <= 0)
+                        ++count;
+                }
+            }
+            q += QStringLiteral("\n\n") +
+                 (start == end ? QStringLiteral("PLU code %1: %2 PLU").arg(from).arg(count)
+                               : QStringLiteral("PLU codes %1 to %2: %3 PLU%4")
+                                     .arg(from, to)
+                                     .arg(count)
+                                     .arg(count == 1 ? QString() : QStringLiteral("s")));
+        }
         if (DialogService::question(this, windowTitle(), q) != QMessageBox::Yes)
             return;
     }

@@ -36,6 +36,9 @@
 #include <QStringListModel>
 #include <QToolBar>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -514,7 +517,8 @@ void PluWindowBase::AddPluJob(const std::string& start, const std::string& end, 
         return;
     // The new PLUs take their places in code order; the last of them is selected.
     const std::string last(table_->Code(result.LastRow));
-    table_->OrderByCode();
+    if (table_->OrderByCode())
+        Grid()->ClearSortMark();   // no heading's order any more
     rowsChanged();
     if (const int row = table_->RowOfCode(last); row >= 1 && row != CurRow())
         Grid()->FocusCell(std::max(CurCol(), 1), row);
@@ -651,8 +655,8 @@ void PluWindowBase::ShowWholeList()
     FinishEditedCell();
     table_->ClearFilter();
     forgetEditedCell();
-    // The rows come back in code order.
-    Grid()->ClearSortMark();
+    // The rows come back in the order they had before the filter, the order
+    // a heading's mark names.
     Grid()->Changed();
     Grid()->setSortOps(controls::soBoth);
     const bool empty = table_->PluCount() == 0;
@@ -661,6 +665,25 @@ void PluWindowBase::ShowWholeList()
     if (!empty && (!Grid()->FocusCell(2, 1) || CurRow() == 1))
         SetDataEdt(1);
     enterCurrentCell();
+}
+
+void PluWindowBase::blankPane()
+{
+    // Nothing of the PLU shown before stays in the controls.
+    UpdatingScope scope(*this);
+    for (QLineEdit* e : pages_->findChildren<QLineEdit*>())
+        e->clear();
+    for (QComboBox* c : pages_->findChildren<QComboBox*>())
+        c->setCurrentIndex(-1);
+    for (QAbstractSpinBox* b : pages_->findChildren<QAbstractSpinBox*>())
+        b->clear();
+    for (QAbstractButton* b : pages_->findChildren<QAbstractButton*>())
+        if (b->isCheckable() && !qobject_cast<QRadioButton*>(b) && b->parent() != pages_->tabBar())
+            b->setChecked(false);
+    for (QListWidget* l : pages_->findChildren<QListWidget*>())
+        for (int i = 0; i < l->count(); ++i)
+            if (l->item(i)->flags() & Qt::ItemIsUserCheckable)
+                l->item(i)->setCheckState(Qt::Unchecked);
 }
 
 void PluWindowBase::forgetEditedCell()
@@ -714,13 +737,14 @@ void PluWindowBase::ApplyListFilter(const plu::PluTable::Match& match)
     FinishEditedCell();
     table_->ApplyFilter(match);
     forgetEditedCell();
-    Grid()->ClearSortMark();
-    // The title names the PLU the pane shows: none while the filter lists none
-    // (the grid then shows one blank row).
+    // The rows listed keep the order of the whole list (and a heading's mark).
+    // The title and the pane show the PLU listed first: none while the filter
+    // lists none (the grid then shows one blank row).
     const bool listed = table_->PluCount() > 0;
     if (!listed) {
         TilNoLb()->clear();
         TilNameLb()->clear();
+        blankPane();
     }
     pluparts::ShowFilterResult(*table_, *Grid(), *pages_, [this] {
         if (!Grid()->FocusCell(2, 1) || CurRow() == 1)

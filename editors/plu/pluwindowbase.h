@@ -202,6 +202,8 @@ protected:
     void FitGridFloor() override;
     void SizeColumnsToContents() override;
     void showEmptyState(bool empty);
+    // Every control of the pane emptied (a filter that lists no PLU).
+    void blankPane();
     // The first two shown columns: the grid floor's.
     std::vector<int> floorColumns() const;
     // After rows came or went: the grid, the empty state, the pane and the Information page.

@@ -6,6 +6,7 @@
 #include "controls/stringgridex.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,17 @@ inline void clickGridCell(controls::TCustomStringGrid *grid, int col, int row)
     const QRect r = grid->CellRect(col, row);
     ASSERT_FALSE(r.isEmpty()) << col << "," << row;
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->mapFrom(grid, r.center()));
+}
+
+// A click on the column's heading, as a user does (scrolled into view first).
+inline void clickHeading(controls::TCustomStringGrid *g, int col)
+{
+    QHeaderView *h = g->horizontalHeader();
+    g->scrollTo(g->model()->index(0, col));
+    QApplication::processEvents();
+    const int x = h->sectionViewportPosition(col) + std::min(h->sectionSize(col) / 2, 20);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(x, h->height() / 2));
+    QApplication::processEvents();
 }
 
 // Keys to whatever has the focus, one at a time, as the keyboard sends them.

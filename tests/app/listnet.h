@@ -11,6 +11,7 @@
 #include "editors/keyboard/keysheetpainter.h"
 
 #include "editorwindows.h"
+#include "gridinput.h"
 #include "../common/recordchange.h"
 
 #include "controls/stringgridex.h"
@@ -111,17 +112,6 @@ inline int rowOf(const controls::TStringGridEx *g, const QString &text)
 inline bool columnShown(const controls::TStringGridEx *g, int col)
 {
     return col < g->ColCount() && !g->isColumnHidden(col) && g->columnWidth(col) > 2;
-}
-
-// A click on the column's heading, as a user does (scrolled into view first).
-inline void clickHeading(controls::TStringGridEx *g, int col)
-{
-    QHeaderView *h = g->horizontalHeader();
-    g->scrollTo(g->model()->index(0, col));
-    QApplication::processEvents();
-    const int x = h->sectionViewportPosition(col) + std::min(h->sectionSize(col) / 2, 20);
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(x, h->height() / 2));
-    QApplication::processEvents();
 }
 
 // A click on the cell (the heading row is the view's header: the model's row

@@ -1,6 +1,7 @@
 // The PLU windows' copy and add dialogs and edit pane in the main window, on
 // copies of the bundled samples: opened from their buttons, driven with
 // clicks and typed keys, then File Save and the job read back.
+#include "gridinput.h"
 #include "pluwindowinput.h"
 #include "../common/recordchange.h"
 #include "../common/windowcheck.h"
@@ -46,6 +47,65 @@ protected:
         return out;
     }
 };
+
+// Delete, Range of PLUs, from a list sorted by name: the two PLUs picked
+// stand next to each other in the list, but the deletion takes every code
+// between theirs. The question names the codes and how many PLUs go; No
+// keeps the dialog and every PLU, Yes deletes exactly those.
+TEST_F(PluDialogWindows, TheRangeDeleteQuestionNamesTheCodesAndTheCount)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    auto *grid = qobject_cast<controls::TStringGridEx *>(plu->DataGrid());
+    ASSERT_NE(grid, nullptr);
+    const int name = columnHeaded(grid, QStringLiteral("PLU Name"));
+    ASSERT_GT(name, 0);
+    clickHeading(grid, name);
+    // The first two PLUs of the name order whose codes lie apart.
+    std::vector<std::string> codes;
+    for (int row = 1; row < grid->RowCount(); ++row)
+        codes.push_back(grid->Cells(1, row).toStdString());
+    ASSERT_GE(codes.size(), 3u);
+    const std::string a = std::min(codes[0], codes[1]), b = std::max(codes[0], codes[1]);
+    const auto between = std::count_if(codes.begin(), codes.end(),
+                                       [&](const std::string &c) { return c >= a && c <= b; });
+    ASSERT_GT(between, 2) << "the first two names lie next to each other in code order";
+    const std::string before = readFile(QStringLiteral("S.EDF"));
+    QStringList asked;
+    for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        fromButton<editors::TEditPluCopyForm>(plu, "DelBtn", [&](editors::TEditPluCopyForm *d) {
+            clickButton(kid<QRadioButton>(d, "RngRadio"));
+            chooseEntry(kid<QComboBox>(d, "PluStCb"), 0);
+            chooseEntry(kid<QComboBox>(d, "PluEdCb"), 1);
+            BoxAnswers box({answer});
+            QTest::mouseClick(kid<QPushButton>(d, "OkBtn"), Qt::LeftButton);
+            EXPECT_TRUE(box.done());
+            asked << box.texts;
+            EXPECT_EQ(d->isVisible(), answer == QMessageBox::No);
+        });
+    }
+    ASSERT_EQ(asked.size(), 2);
+    const QString expected = QStringLiteral("PLU codes %1 to %2: %3 PLUs")
+                                 .arg(QString::fromStdString(a), QString::fromStdString(b))
+                                 .arg(between);
+    for (const QString &q : asked) {
+        EXPECT_TRUE(q.startsWith(QStringLiteral("Do you delete ?"))) << q.toStdString();
+        EXPECT_TRUE(q.endsWith(expected)) << q.toStdString();
+    }
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    QApplication::processEvents();
+    const std::string after = readFile(QStringLiteral("S.EDF"));
+    for (const std::string &code : codes) {
+        const bool gone = code >= a && code <= b;
+        EXPECT_EQ(after.find("\r\n9010:R" + code + "\t") == std::string::npos, gone) << code;
+        EXPECT_NE(before.find("\r\n9010:R" + code + "\t"), std::string::npos) << code;
+    }
+    BoxAnswers no({QMessageBox::No, QMessageBox::No});
+    f->jobs()->AFile_CloseExecute();
+}
 
 TEST_F(PluDialogWindows, ABlockStartTheCodeWidthWouldCutOrThatReachesIntoTheRangeIsRefused)
 {

@@ -218,8 +218,9 @@ TEST_F(PluImportWindows, AnUneditedWorkbookImportedAndSavedLeavesTheJobByteIdent
             GTEST_SKIP() << "no sample job in the program folder";
         job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
         ASSERT_NE(plu, nullptr);
+        // Every column paired: no question, and nothing to report.
         const QStringList texts = importFile(plu, fixture(name));
-        EXPECT_EQ(texts.size(), 1) << name << ": " << texts.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(texts.size(), 0) << name << ": " << texts.join(QStringLiteral(" | ")).toStdString();
         f->action(QStringLiteral("AFile_Save"))->trigger();
         QApplication::processEvents();
         const std::string after = readFile(job);
@@ -352,12 +353,13 @@ TEST_F(PluImportWindows, NumberCellsAreReadInWholeUnitsAndTextCellsAsTheRegister
         job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
         ASSERT_NE(plu, nullptr);
         const QStringList texts = importFile(plu, fixture(name));
-        ASSERT_EQ(texts.size(), 3) << name << ": " << texts.join(QStringLiteral(" | ")).toStdString();
-        EXPECT_TRUE(texts[1].contains(QStringLiteral("Value refused: 1 (row 7: Std Prices 1)"))) << texts[1].toStdString();
-        EXPECT_TRUE(texts[2].startsWith(QStringLiteral("Cells stored as numbers were read in whole units")))
-            << texts[2].toStdString();
-        EXPECT_TRUE(texts[2].contains(QStringLiteral("Price cells without a decimal separator: 1 (row 6: Std Prices 1)")))
-            << texts[2].toStdString();
+        // Every column paired: the report and the note on number cells, no question.
+        ASSERT_EQ(texts.size(), 2) << name << ": " << texts.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(texts[0].contains(QStringLiteral("Value refused: 1 (row 7: Std Prices 1)"))) << texts[0].toStdString();
+        EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Cells stored as numbers were read in whole units")))
+            << texts[1].toStdString();
+        EXPECT_TRUE(texts[1].contains(QStringLiteral("Price cells without a decimal separator: 1 (row 6: Std Prices 1)")))
+            << texts[1].toStdString();
         savedLine(*f, "00000000000010");
         struct Case { const char *code; const char *prices; };
         for (const Case &c : {Case{"00000000000010", "P00015000/"}, Case{"00000000000020", "P00000150/"},
@@ -391,9 +393,9 @@ TEST_F(PluImportWindows, AUtf8CsvWithoutAMarkKeepsItsLettersAndNamesWhatCannotBe
     job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
     ASSERT_NE(plu, nullptr);
     const QStringList texts = importFile(plu, fixture("k210-utf8.csv"));
-    ASSERT_EQ(texts.size(), 2) << texts.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_TRUE(texts[1].contains(QStringLiteral("Cells with characters left out: 2 (row 4: PLU Name; row 5: PLU Name)")))
-        << texts[1].toStdString();
+    ASSERT_EQ(texts.size(), 1) << texts.join(QStringLiteral(" | ")).toStdString();   // every column paired: no question
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("Cells with characters left out: 2 (row 4: PLU Name; row 5: PLU Name)")))
+        << texts[0].toStdString();
     const std::string l20 = savedLine(*f, "00000000000020");
     EXPECT_EQ(field(lineOf("00000000000040"), 'N'), "N" + std::string(16, ' ')) << lineOf("00000000000040");
     // In the register's character codes, padded to the field as a renamed PLU's name is.
@@ -488,6 +490,37 @@ TEST_F(PluImportWindows, TheQuestionOnUnpairedColumnsSaysWhatTheImportDoes)
     EXPECT_EQ(field(l10, 'N').substr(0, 15), "N00000000000010") << l10;
     EXPECT_EQ(field(l10, 'P').substr(0, 10), "P00000000/") << l10;
     EXPECT_EQ(field(l10, 'n').substr(0, 4), "nHOT") << l10;
+}
+
+// The window's own export imported back: "<<" pairs every column, and OK
+// asks nothing about unpaired columns (nothing is initialized). A
+// large-register and a classic sample.
+TEST_F(PluImportWindows, AnImportWithEveryColumnPairedDoesNotAskAboutUnpairedColumns)
+{
+    int n = 0;
+    for (const char *sample : {"ORVK203.EDF", "ORV101.EDF"}) {
+        SCOPED_TRACE(sample);
+        const QString job = QStringLiteral("P%1.EDF").arg(++n);
+        orvik::TMainForm *f = openSample(sample, job);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+        ASSERT_NE(plu, nullptr);
+        const QString exported = path(QStringLiteral("every%1.xlsx").arg(n));
+        {
+            FileDialogAnswer name(exported);
+            QTest::mouseClick(plu->findChild<QToolButton *>(QStringLiteral("ExportBtn")), Qt::LeftButton);
+            ASSERT_TRUE(name.done());
+        }
+        const QStringList texts = importFile(plu, exported);
+        for (const QString &t : texts)
+            EXPECT_FALSE(t.contains(QStringLiteral("columns are not selected"))) << t.toStdString();
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(readFile(job) == shipped(sample)) << "the export imported back changed the job";
+        BoxAnswers no({QMessageBox::No, QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+    }
 }
 
 // Under the Shift-JIS code page with the shipped kanji table, a name keeps the

@@ -677,25 +677,59 @@ TEST_F(PluListWindows, AGroupRenamedAndSavedShowsInTheGroupFilter)
     }
 }
 
-// The large PLU window, list sorted by name by a heading click: after the
-// filter is used and taken off, the list is back in code order and the
-// heading shows no sort mark.
-TEST_F(PluListWindows, TheListBackInCodeOrderShowsNoSortMark)
+// The list sorted by name descending by heading clicks, then "Show PLUs
+// with" ticked: the PLUs listed keep that order and the heading its mark; a
+// price typed and saved while filtered keeps them too, and the whole list
+// comes back in that order, marked, when the filter is taken off. A
+// large-register and a classic sample.
+TEST_F(PluListWindows, ANameSortedListKeepsItsOrderAndMarkThroughTheFilterAndASave)
 {
-    controls::TStringGridEx *grid = openPlu("ORVK203.EDF", QStringLiteral("S.EDF"));
-    if (!grid)
-        GTEST_SKIP() << "no sample job in the program folder";
-    const int col = columnHeaded(grid, QStringLiteral("PLU Name"));
-    ASSERT_GT(col, 0);
-    QHeaderView *h = grid->horizontalHeader();
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                      QPoint(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, h->height() / 2));
-    ASSERT_TRUE(grid->SortedHeadingShown());
-    filterBy("PluCRoundBtn", "PluCategoryCb", 0);
-    filterOff();
-    std::vector<std::string> codes = listed(grid);
-    EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
-    EXPECT_FALSE(grid->SortedHeadingShown());
+    struct Sample {
+        const char *sample, *job, *radio, *combo, *price;
+    };
+    for (const Sample &s : {Sample{"ORVK203.EDF", "K.EDF", "PluCRoundBtn", "PluCategoryCb", "Std Prices 1"},
+                            Sample{"ORV150.EDF", "C.EDF", "PluGARoundBtn", "PluGroupACb", "1st Price"}}) {
+        SCOPED_TRACE(s.sample);
+        controls::TStringGridEx *grid = openPlu(s.sample, QLatin1String(s.job));
+        if (!grid)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const int name = columnHeaded(grid, QStringLiteral("PLU Name"));
+        ASSERT_GT(name, 0);
+        activate();
+        clickHeading(grid, name);
+        QTest::qWait(QApplication::doubleClickInterval() + 20);   // two clicks, not a double click
+        clickHeading(grid, name);
+        ASSERT_TRUE(grid->SortedHeadingShown());
+        ASSERT_FALSE(grid->GlyphAscending());
+        const std::vector<std::string> whole = listed(grid);
+        ASSERT_FALSE(std::is_sorted(whole.begin(), whole.end()));
+        // The PLUs of a list in the whole list's order.
+        auto inWholeOrder = [&](const std::vector<std::string> &some) {
+            const std::set<std::string> taken(some.begin(), some.end());
+            std::vector<std::string> out;
+            for (const std::string &code : whole)
+                if (taken.count(code))
+                    out.push_back(code);
+            return out;
+        };
+        auto markedByName = [&] {
+            return grid->SortedHeadingShown() && grid->SortedHeadingCol() == name && !grid->GlyphAscending();
+        };
+        filterBy(s.radio, s.combo, 0);
+        const std::vector<std::string> filtered = listed(grid);
+        ASSERT_GE(filtered.size(), 2u);
+        EXPECT_EQ(filtered, inWholeOrder(filtered));
+        EXPECT_TRUE(markedByName());
+        typeIntoRow(grid, s.price, 2, QStringLiteral("1"));
+        save();
+        EXPECT_EQ(listed(grid), filtered);
+        EXPECT_TRUE(markedByName());
+        filterOff();
+        EXPECT_EQ(listed(grid), whole);
+        EXPECT_TRUE(markedByName());
+        BoxAnswers no({QMessageBox::No, QMessageBox::No});
+        form_->jobs()->AFile_CloseExecute();
+    }
 }
 
 // A category no PLU has (05 on ORVK203): the pane keeps its tabs in place,
@@ -716,6 +750,9 @@ TEST_F(PluListWindows, AFilterThatListsNoPluKeepsThePaneInPlace)
     auto *copy = kid<QWidget>(plu_, "PluCopyBtn");
     auto *title = kid<QLabel>(plu_, "Label1");
     ASSERT_TRUE(copy->isEnabled());
+    auto *nameBox = kid<QLineEdit>(plu_, "PluNameEdt");
+    const QString firstName = nameBox->text();
+    ASSERT_FALSE(firstName.trimmed().isEmpty());
     chooseEntry(kid<QComboBox>(plu_, "PluCategoryCb"), 5);
     QTest::qWait(20);
     ASSERT_FALSE(grid->isEnabled()) << "no PLU has category 5";
@@ -726,7 +763,14 @@ TEST_F(PluListWindows, AFilterThatListsNoPluKeepsThePaneInPlace)
     EXPECT_EQ(kid<QWidget>(plu_, "PLU")->size(), buttons);
     EXPECT_FALSE(copy->isEnabled());
     EXPECT_FALSE(title->isVisible());
+    // The greyed pane shows no PLU's values.
+    for (QLineEdit *e : pages->findChildren<QLineEdit *>())
+        EXPECT_EQ(e->text(), QString()) << e->objectName().toStdString();
+    for (QComboBox *c : pages->findChildren<QComboBox *>())
+        EXPECT_EQ(c->currentText(), QString()) << c->objectName().toStdString();
+    EXPECT_TRUE(kid<QCheckBox>(plu_, "SetCheckBox")->isChecked());
     chooseEntry(kid<QComboBox>(plu_, "PluCategoryCb"), 0);
+    EXPECT_EQ(nameBox->text(), firstName);
     EXPECT_TRUE(grid->isEnabled());
     EXPECT_TRUE(pages->isEnabled());
     EXPECT_TRUE(copy->isEnabled());

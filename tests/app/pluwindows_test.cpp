@@ -765,8 +765,8 @@ TEST_P(PluWindows, AnExportedWorkbookImportedBackLeavesTheJobByteIdentical)
         QTest::mouseClick(kid<QToolButton>(plu_, "ImportBtn"), Qt::LeftButton);
         EXPECT_TRUE(name.done());
         EXPECT_TRUE(matching.done());
-        // The matching question alone: no report of refused cells.
-        EXPECT_EQ(boxes.texts.size(), 1) << boxes.texts.join(QStringLiteral(" | ")).toStdString();
+        // Every column paired and no cell refused: no question, no report.
+        EXPECT_EQ(boxes.texts.size(), 0) << boxes.texts.join(QStringLiteral(" | ")).toStdString();
     }
     EXPECT_EQ(gridCodes(grid), gridCodes({10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
     save();

@@ -358,6 +358,27 @@ TEST(TStringGridEx, SortByColumnKeepsTheCurrentRowNumber)
     EXPECT_EQ(t.column(1), (QStringList{"1", "2", "4", "10"}));
 }
 
+TEST(TStringGridEx, SortByColumnFollowingKeepsTheCurrentRecordInItsColumnAndInView)
+{
+    std::vector<std::vector<QString>> rows{{"No", "Name"}};
+    for (int n = 1; n <= 60; ++n)
+        rows.push_back({QString::number(n), QStringLiteral("N%1").arg(100 - n)});
+    Grid t(rows, 2);
+    TStringGridEx &g = t.grid;
+    g.SortByColumn(1, true);   // names ascending: record 60 first, record 1 last
+    g.GotoCell(1, 58);         // record 3
+    ASSERT_EQ(g.Cells(0, 58), QStringLiteral("3"));
+    g.SortOptions().SortStyle = ssNumeric;
+    EXPECT_EQ(g.SortByColumnFollowing(0, true, 58), 3);
+    EXPECT_EQ(t.column(0).mid(0, 4), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(g.Row(), 3);
+    EXPECT_EQ(g.Col(), 1);
+    EXPECT_TRUE(g.viewport()->rect().intersects(g.visualRect(g.model()->index(g.Row() - 1, 1))));
+    // Nothing to reorder: the row stays.
+    Grid one({{"No", "Name"}, {"1", "a"}}, 2);
+    EXPECT_EQ(one.grid.SortByColumnFollowing(0, true, 1), 1);
+}
+
 TEST(TStringGridEx, SearchNextAndPrev)
 {
     Grid t({{"Name", "Code", "Text"}, {"x", "", ""}, {"", "xxABCxx", ""}, {"", "", "abc"}, {"", "", ""}});

@@ -274,18 +274,17 @@ TEST(PluTable, LargeSaveReportsNameChangesAndStock)
     EXPECT_EQ(t.status(30), "0");
 }
 
-TEST(PluTable, FilterKeepsEditsAndRestoresTheLastFullOrder)
+TEST(PluTable, FilterKeepsEditsAndRestoresTheOrderItFound)
 {
     SampleTable t(203);
     const plu::PluContext &ctx = t.table.Context();
     const int gCol = ctx.ColumnOf('L');
     for (int n : {20, 40, 60})
         t.table.SetCell(gCol, t.table.RowOfCode(t.code(n)), "0002");
-    const std::vector<std::string> fullOrder = t.codes();
-
     // A heading sort, then a group filter through the shared filter rule.
     t.table.Sort(ctx.ColumnOf('R'), controls::SortSpec{controls::ssNormal, false, true, '.'});
     EXPECT_EQ(t.codes().front(), t.code(100));
+    const std::vector<std::string> sortedOrder = t.codes();
     t.table.ApplyFilter([gCol](const controls::GridStore &s, int r) {
         return touch::PluFilterMatches(touch::PluFilterKind::Group, s.Cell(gCol, r), 2);
     });
@@ -296,11 +295,12 @@ TEST(PluTable, FilterKeepsEditsAndRestoresTheLastFullOrder)
     t.table.SetEditStatusName(r40);
     EXPECT_TRUE(t.table.HasChanges());
 
+    // The whole list back in the order the filter found it.
     t.table.ClearFilter();
-    EXPECT_EQ(t.codes(), fullOrder);
+    EXPECT_EQ(t.codes(), sortedOrder);
     EXPECT_EQ(t.cell('N', 40), "MOCHA");
     EXPECT_EQ(t.status(40), "81");
-    EXPECT_EQ(t.table.RowOfCode(t.code(40)), 4);
+    EXPECT_EQ(t.table.RowOfCode(t.code(40)), 7);
 
     // A copy while filtered reaches the full list and filters again.
     t.table.ApplyFilter([gCol](const controls::GridStore &s, int r) { return s.Cell(gCol, r) == "0002"; });

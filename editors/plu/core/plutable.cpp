@@ -200,18 +200,19 @@ bool PluTable::HasChanges() const
 
 // ---- sort --------------------------------------------------------------------
 
-void PluTable::OrderByCode()
+bool PluTable::OrderByCode()
 {
     if (filtered_ || codeCol_ < 0 || store_->RowCount() <= 2)
-        return;
+        return false;
     std::vector<int> order(std::size_t(store_->RowCount() - 1));
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = int(i) + 1;
     std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return Code(a) < Code(b); });
     if (std::is_sorted(order.begin(), order.end()))
-        return;
+        return false;
     store_->ApplyRowOrder(1, order);
     rebuildIndex();
+    return true;
 }
 
 void PluTable::Sort(int col, const controls::SortSpec &spec)
@@ -229,6 +230,8 @@ void PluTable::ApplyFilter(Match match)
     ClearFilter();
     if (!match)
         return;
+    // The whole list comes back in the order it shows now (a heading's sort).
+    takeFullCopy();
     match_ = std::move(match);
     full_ = std::move(*store_);
     fullIndex_ = std::move(index_);

@@ -3,9 +3,10 @@
 // current by reading, adding, deleting, sorting and filtering.
 //
 // The table also keeps the order of its last full copy (reading, adding,
-// deleting): a list filter moves the store's rows aside (no copy), shows
-// copies of the matching rows, writes every mark through to the set-aside
-// row, and on unfiltering moves the rows back in that order, edits included.
+// deleting, and the list as a filter found it): a list filter moves the
+// store's rows aside (no copy), shows copies of the matching rows in their
+// order, writes every mark through to the set-aside row, and on unfiltering
+// moves the rows back in that order, edits included.
 //
 // Range operations take codes as digit strings and report what happened; the
 // window turns the results into its messages.
@@ -71,8 +72,9 @@ public:
     // ---- sort (a heading click) ----
     void Sort(int col, const controls::SortSpec &spec);
 
-    // Every row in code order, as the rows are read (after Add put new ones last).
-    void OrderByCode();
+    // Every row in code order, as the rows are read (after Add put new ones
+    // last); whether a row moved.
+    bool OrderByCode();
 
     // ---- list filter ----
     using Match = std::function<bool(const controls::GridStore &store, int row)>;
