@@ -18,6 +18,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <deque>
 #include <map>
 #include <unordered_map>
@@ -601,6 +603,71 @@ std::string PendingKey(int code, std::string_view line)
         return std::string(key.empty() ? numberKey(line) : key);
     }
     return std::string(slashKey(line));
+}
+
+std::string KeepPendingEdits(const std::string &edfFile, const std::string &modFile, std::string_view lines,
+                             std::vector<KeptPendingEdit> *kept)
+{
+    if (lines.empty() || corefiles::size(modFile) <= 0)
+        return std::string(lines);
+    std::string modBytes;
+    if (!corefiles::readAll(modFile, modBytes))
+        return std::string(lines);
+    cutTail(modBytes);   // a write cut short is no edit: the merge leaves it out
+    // The last pending line of each record.
+    std::unordered_map<KeyRef, std::string_view, KeyRefHash> pending;
+    for (std::string_view line : SplitLines(modBytes, false))
+        if (isRecordLine(line) && !hasControlByte(line))
+            pending[keyOf(recordCode(line), line)] = line;
+    if (pending.empty())
+        return std::string(lines);
+    // The job file's line of each record, read once a window's line meets a
+    // pending edit of its record.
+    std::shared_ptr<const JobFileText> job;
+    std::unordered_map<KeyRef, std::string_view, KeyRefHash> asJob;
+    bool jobRead = false;
+    auto jobLineOf = [&](const KeyRef &key) -> std::optional<std::string_view> {
+        if (!jobRead) {
+            jobRead = true;
+            try {
+                job = ReadJobFile(edfFile);
+            } catch (const std::exception &) {
+                job.reset();
+            }
+            if (job)
+                for (std::string_view line : job->lines)
+                    if (isRecordLine(line))
+                        asJob.emplace(keyOf(recordCode(line), line), line);
+        }
+        const auto it = asJob.find(key);
+        if (it == asJob.end())
+            return std::nullopt;
+        return it->second;
+    };
+    std::string out;
+    out.reserve(lines.size());
+    size_t at = 0;
+    while (at < lines.size()) {
+        size_t end = lines.find('\n', at);
+        end = end == std::string_view::npos ? lines.size() : end + 1;
+        const std::string_view whole = lines.substr(at, end - at);
+        at = end;
+        std::string_view line = whole;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.remove_suffix(1);
+        if (isRecordLine(line)) {
+            const KeyRef key = keyOf(recordCode(line), line);
+            if (const auto edit = pending.find(key); edit != pending.end() && edit->second != line) {
+                if (const auto asRead = jobLineOf(key); asRead && *asRead == line) {
+                    if (kept)
+                        kept->push_back({std::string(line), std::string(edit->second)});
+                    continue;
+                }
+            }
+        }
+        out += whole;
+    }
+    return out;
 }
 
 std::string ChangeFileExt(const std::string &path, std::string_view ext)

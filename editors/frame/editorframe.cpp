@@ -652,6 +652,24 @@ void EditorFrame::writeUntouchedAsRead(std::vector<ModRecord>& records)
     }
 }
 
+void EditorFrame::keepPendingAsRead(const std::vector<orvik::KeptPendingEdit>& kept, std::vector<ModRecord>& records)
+{
+    // The job holds the waiting edit once it is merged: the row, still left
+    // alone, is written as that edit from now on.
+    for (const orvik::KeptPendingEdit& k : kept) {
+        orvik::TPresetDat edit;
+        orvik::ParsePresetLine(k.pending, edit);
+        if (edit.RecNo <= 0)
+            continue;   // a record keyed by its data: the PLU windows write only the rows edited
+        const auto it = asRead_.find({edit.FileCode, edit.RecNo});
+        if (it != asRead_.end())
+            it->second.Data = edit.Data;
+        for (ModRecord& r : records)
+            if ((r.Code ? r.Code : settings_.RecordCode) == edit.FileCode && r.RecNo == edit.RecNo)
+                r.Data = edit.Data;
+    }
+}
+
 void EditorFrame::WriteModData()
 {
     if (!modified_)
@@ -669,11 +687,15 @@ void EditorFrame::WriteModData()
     common::LineWriter writer;
     for (const ModRecord& r : records)
         writer.writeLine(padCode(r.Code ? r.Code : settings_.RecordCode) + ":" + std::to_string(r.RecNo) + "/" + r.Data);
-    if (!records.empty()) {
+    // A row left alone never replaces an edit that waits in the pending file.
+    std::vector<orvik::KeptPendingEdit> kept;
+    const std::string lines = orvik::KeepPendingEdits(bytesPath(EdfFile()), bytesPath(modFile_), writer.data(), &kept);
+    if (!lines.empty()) {
         QString error;
-        if (!common::AppendFileBytes(modFile_, writer.data(), common::kModeShared, &error))
+        if (!common::AppendFileBytes(modFile_, lines, common::kModeShared, &error))
             throw std::runtime_error(error.toLocal8Bit().toStdString());
     }
+    keepPendingAsRead(kept, records);
     modified_ = false;
     if (orvik::NamedList* list = NameList(); list && !records.empty()) {
         list->items.clear();

@@ -41,6 +41,7 @@
 
 #include <QMessageBox>
 
+#include "app/core/merge.h"
 #include "app/core/paratable.h"
 #include "app/core/presetline.h"
 #include "app/job/editorbase.h"
@@ -276,6 +277,7 @@ private:
     std::map<std::pair<int, int>, AsRead> asRead_;
     void keepMadeRecords();
     void writeUntouchedAsRead(std::vector<ModRecord>& records);
+    void keepPendingAsRead(const std::vector<orvik::KeptPendingEdit>& kept, std::vector<ModRecord>& records);
 
     controls::TStringGridEx* grid_ = nullptr;
     QSplitter* splitter_ = nullptr;

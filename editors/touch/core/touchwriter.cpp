@@ -4,6 +4,7 @@
 // only once the lines are in the file, so a failed write loses no edit.
 #include "touchstate.h"
 
+#include "app/core/merge.h"
 #include "app/core/edffile.h"
 #include "app/core/jobfamily.h"
 #include "app/core/jobstate.h"
@@ -613,6 +614,19 @@ void TouchEditorState::WriteModData()
         lines = screenRecords(networkLines, commit);
     }
     lines = untouchedAsRead(lines, commit);
+    // A record left alone never replaces an edit that waits in the pending
+    // file; once merged, the job holds that edit and the record is written so.
+    std::vector<orvik::KeptPendingEdit> waiting;
+    lines = orvik::KeepPendingEdits(EdfFile, modPathOf(EdfFile), lines, &waiting);
+    commit.push_back([this, waiting] {
+        for (const orvik::KeptPendingEdit &k : waiting)
+            if (std::string key = lineKey(k.pending); readLines_.count(key))
+                readLines_[key] = k.pending;
+    });
+    if (!networkLines.empty()) {
+        const std::string &network = jobState().EdfList.front().path;
+        networkLines = orvik::KeepPendingEdits(network, modPathOf(network), networkLines);
+    }
     try {
         append(modPathOf(EdfFile), lines);
     } catch (...) {
