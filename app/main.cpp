@@ -12,6 +12,7 @@
 
 int main(int argc, char *argv[])
 {
+    common::IgnoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     const QString programDir = common::ProgramFolder();
     // The main window makes the program folder current; a job named on the
