@@ -773,8 +773,13 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         }
 
         // The job file is replaced whole, never changed in place: the backup
-        // can be its old file under a second name, without a copy.
-        if (!common::LinkFileAtomic(corefiles::qpath(edfFile), corefiles::qpath(backup)))
+        // can be its old file under a second name, without a copy. A backup
+        // that already is that file (a save that failed before it replaced
+        // the job) holds the job as it is: no copy takes the room this save needs.
+        struct stat job {}, kept {};
+        const bool linked = ::stat(edfFile.c_str(), &job) == 0 && ::stat(backup.c_str(), &kept) == 0
+                            && job.st_dev == kept.st_dev && job.st_ino == kept.st_ino;
+        if (!linked && !common::LinkFileAtomic(corefiles::qpath(edfFile), corefiles::qpath(backup)))
             corefiles::replaceAll(backup, oldEdf->bytes);
         stage = 1;
         // The job file was read once; its lines are views of those bytes.

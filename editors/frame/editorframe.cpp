@@ -114,7 +114,10 @@ bool WriteModDataShowingError(job::EditorBase& editor)
         editor.WriteModData();
         return true;
     } catch (const std::exception& ex) {
-        DialogService::error(&editor, QApplication::applicationName(), QString::fromLocal8Bit(ex.what()));
+        // The edits stay in the window; another name takes them.
+        DialogService::error(&editor, QApplication::applicationName(),
+                             QString::fromLocal8Bit(ex.what()) + QLatin1Char('\n')
+                                 + Text({10, 241, 41, "File > Save As saves it under another name."}));
         return false;
     }
 }
@@ -825,7 +828,8 @@ void EditorFrame::restorePlacement()
 
 void EditorFrame::savePlacement()
 {
-    if (iniFile_.isEmpty())
+    // A job open read-only gets nothing written beside it, its window places neither.
+    if (iniFile_.isEmpty() || orvik::jobState().ReadOnly)
         return;
     common::IniDocument ini;
     ini.load(iniFile_);

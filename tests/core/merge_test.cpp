@@ -459,3 +459,32 @@ TEST_F(Merge, AWindowsRecordsLeftAloneKeepTheEditsThatWait)
     EXPECT_EQ(result(), coretest::edf({"0101:1/11", "0101:2/05", "0101:3/00", "0101:4/00", "9010:R0010\tNA\tP100",
                                        "7001:1/NONE\tR0001"}));
 }
+
+// The new job file does not fit under the size limit, twice: the previous
+// version stays the job file under a second name, never a copy that takes
+// the room the save needs.
+TEST_F(Merge, ASecondFailedSaveKeepsThePreviousVersionAsASecondName)
+{
+    job({"0101:1/00", "9001:R000010\tN" + std::string(1500, 'a')});
+    const std::string before = result();
+    mod({"9001:R000020\tN" + std::string(1500, 'b')});
+    auto inode = [](const std::string &p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = before.size() + 100;   // room for a copy of the job, not for the job with the new PLU
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE(save);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const int rc = merge();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_EQ(rc, kMergeFailed);
+        EXPECT_EQ(result(), before);
+        EXPECT_EQ(inode(backupPath), inode(edfPath));
+    }
+    std::signal(SIGXFSZ, oldHandler);
+}
