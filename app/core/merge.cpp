@@ -606,7 +606,8 @@ std::string PendingKey(int code, std::string_view line)
 }
 
 std::string KeepPendingEdits(const std::string &edfFile, const std::string &modFile, std::string_view lines,
-                             std::vector<KeptPendingEdit> *kept)
+                             std::vector<KeptPendingEdit> *kept,
+                             const std::function<bool(std::string_view line)> &leftAlone)
 {
     if (lines.empty() || corefiles::size(modFile) <= 0)
         return std::string(lines);
@@ -655,7 +656,7 @@ std::string KeepPendingEdits(const std::string &edfFile, const std::string &modF
         std::string_view line = whole;
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.remove_suffix(1);
-        if (isRecordLine(line)) {
+        if (isRecordLine(line) && (!leftAlone || leftAlone(line))) {
             const KeyRef key = keyOf(recordCode(line), line);
             if (const auto edit = pending.find(key); edit != pending.end() && edit->second != line) {
                 if (const auto asRead = jobLineOf(key); asRead && *asRead == line) {

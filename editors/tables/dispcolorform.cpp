@@ -1,9 +1,7 @@
 #include "editors/tables/dispcolorform.h"
 
-#include "app/core/corefiles.h"
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
-#include "app/core/merge.h"
 #include "app/core/paratable.h"
 #include "common/inifile.h"
 #include "common/filelayer.h"
@@ -541,10 +539,8 @@ void TEditDispColorForm::WriteModData()
             for (size_t r = 0; r < items_.size(); ++r)
                 writer.writeLine("0101:" + std::to_string(start + int(r)) + "/"
                                  + orvik::DispColorRecordData(items_[r].Text, width_));
-            const std::string lines = orvik::KeepPendingEdits(orvik::corefiles::bytesPath(EdfFile()),
-                                                              orvik::corefiles::bytesPath(ModFile()), writer.data());
             QString error;
-            if (!lines.empty() && !common::AppendFileBytes(ModFile(), lines, common::kModeShared, &error)) {
+            if (!common::AppendFileBytes(ModFile(), writer.data(), common::kModeShared, &error)) {
                 MarkModified();
                 throw std::runtime_error(error.toLocal8Bit().toStdString());
             }

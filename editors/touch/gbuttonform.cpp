@@ -824,11 +824,8 @@ void TEditGraphicButtonForm::WriteModData()
             line = (*edf)[next++];
             return true;
         });
-        // A record left alone never replaces an edit that waits in the pending file.
-        const std::string lines = orvik::KeepPendingEdits(orvik::corefiles::bytesPath(EdfFile()),
-                                                          orvik::corefiles::bytesPath(ModFile()), text);
         QString why;
-        if (!lines.empty() && !common::AppendFileBytes(ModFile(), lines, common::kModeShared, &why))
+        if (!text.empty() && !common::AppendFileBytes(ModFile(), text, common::kModeShared, &why))
             throw std::runtime_error(why.toLocal8Bit().toStdString());
         orvik::DataLists& l = orvik::jobTables().Lists;
         if (links_.AttrDirty) {

@@ -268,6 +268,8 @@ private:
     // with the edit that waited in the pending file and that the job holds
     // since: a record still left alone is written as that edit.
     std::map<std::string, std::string> keptEdits_;
+    // The line this window last wrote of each record ("CCCC:n/").
+    std::map<std::string, std::string> lastWritten_;
 };
 
 }  // namespace keyboard
