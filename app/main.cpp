@@ -14,6 +14,7 @@
 
 int main(int argc, char *argv[])
 {
+    common::IgnoreFileSizeLimitSignal();
     // Qt ends a program whose display cannot be opened with an abort; said
     // here instead, naming the display.
     if (const QString why = common::ui::UnopenableDisplay(argc, argv); !why.isEmpty()) {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cctype>
+#include <csignal>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -810,5 +811,7 @@ bool CopyFileIfExists(const QString& source, const QString& dest, QString* error
     }
     return ReplaceFileAtomic(dest, data, from.st_mode & 07777, error);
 }
+
+void IgnoreFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace common

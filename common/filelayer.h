@@ -204,4 +204,9 @@ bool AppendTextFile(const QString& target, const QString& source, QString* error
 // the reason).
 bool CopyFileIfExists(const QString& source, const QString& dest, QString* error = nullptr);
 
+// A write past the process's file-size limit fails with EFBIG, as a write
+// to a full disk fails with ENOSPC, instead of ending the program midway:
+// every program of the project calls this first thing in main().
+void IgnoreFileSizeLimitSignal();
+
 }  // namespace common

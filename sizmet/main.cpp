@@ -1,4 +1,5 @@
 #include "common/ui/displayprobe.h"
+#include "common/filelayer.h"
 #include "sizmet/tform1.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 
 int main(int argc, char* argv[])
 {
+    common::IgnoreFileSizeLimitSignal();
     // Qt ends a program whose display cannot be opened with an abort; said
     // here instead, naming the display.
     if (const QString why = common::ui::UnopenableDisplay(argc, argv); !why.isEmpty()) {

@@ -262,6 +262,7 @@ int pluResave(const std::string &para, const std::string &edf, const std::string
 
 int main(int argc, char **argv)
 {
+    common::IgnoreFileSizeLimitSignal();
     QCoreApplication app(argc, argv);
     if (argc < 2)
         return usage();

@@ -13,6 +13,7 @@
 // 2 on bad arguments.
 
 // Before any Qt header: Qt's keyword macros would take the key tables' names.
+#include "common/filelayer.h"
 #include "editors/keyboard/core/keyboardjob.h"
 #include "editors/keyboard/core/keypositions.h"
 #include "editors/keyboard/core/keytables.h"
@@ -132,6 +133,7 @@ int job(bool save, const char* className, const char* paraArg, const char* edfAr
 
 int main(int argc, char** argv)
 {
+    common::IgnoreFileSizeLimitSignal();
     QCoreApplication app(argc, argv);
     if (argc < 2)
         return usage();

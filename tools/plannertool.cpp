@@ -8,6 +8,7 @@
 // Output: "message<TAB>Not Accepted." at each message, then the final state.
 // Exit status: 0 done, 2 bad arguments, 3 a configuration error in INI.
 
+#include "common/filelayer.h"
 #include "common/services.h"
 #include "sizmet/planner.h"
 
@@ -135,6 +136,7 @@ void printState(const sizmet::Planner& planner)
 
 int main(int argc, char* argv[])
 {
+    common::IgnoreFileSizeLimitSignal();
     if (argc < 2 || argv[1][0] == '\0')
         return usage();
     std::vector<Action> actions;

@@ -13,6 +13,7 @@
 // its layout-file cell line. Exit 0; 1 with "error" TAB code when the job or
 // the editor cannot be set up; 2 on bad arguments.
 
+#include "common/filelayer.h"
 #include "app/core/edffile.h"
 #include "app/core/jobopen.h"
 #include "app/core/jobstate.h"
@@ -84,6 +85,7 @@ bool onPageKey(const touch::TouchEditorState &st)
 
 int main(int argc, char **argv)
 {
+    common::IgnoreFileSizeLimitSignal();
     QCoreApplication app(argc, argv);
     if (argc < 3)
         return usage();

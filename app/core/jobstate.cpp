@@ -74,7 +74,7 @@ void JobState::keepSetting(bool written, const QString &error, const std::string
 
 bool JobState::makesNoJobFile(const std::string &file) const
 {
-    return ReadOnly && JobOpen && file != ProgramIni && !QFileInfo::exists(qpath(file));
+    return ReadOnly && JobOpen && file != ProgramIni;
 }
 
 void JobState::writeProgramSetting(const char *section, const std::string &key, const std::string &value) const

@@ -163,8 +163,8 @@ private:
     // Reports a failed write of a setting of file (once for the program's,
     // once a job for the job's own .pnt).
     void keepSetting(bool written, const QString &error, const std::string &file = {}) const;
-    // A job open read-only gets no new side file for its settings: the files
-    // beside it are another user's or another orvik's.
+    // A job open read-only gets nothing written beside it, its settings
+    // neither: the files beside it are another user's or another orvik's.
     bool makesNoJobFile(const std::string &file) const;
     void writeProgramSetting(const char *section, const std::string &key, const std::string &value) const;
 };

@@ -18,6 +18,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <deque>
 #include <map>
 #include <unordered_map>
@@ -603,6 +605,72 @@ std::string PendingKey(int code, std::string_view line)
     return std::string(slashKey(line));
 }
 
+std::string KeepPendingEdits(const std::string &edfFile, const std::string &modFile, std::string_view lines,
+                             std::vector<KeptPendingEdit> *kept,
+                             const std::function<bool(std::string_view line)> &leftAlone)
+{
+    if (lines.empty() || corefiles::size(modFile) <= 0)
+        return std::string(lines);
+    std::string modBytes;
+    if (!corefiles::readAll(modFile, modBytes))
+        return std::string(lines);
+    cutTail(modBytes);   // a write cut short is no edit: the merge leaves it out
+    // The last pending line of each record.
+    std::unordered_map<KeyRef, std::string_view, KeyRefHash> pending;
+    for (std::string_view line : SplitLines(modBytes, false))
+        if (isRecordLine(line) && !hasControlByte(line))
+            pending[keyOf(recordCode(line), line)] = line;
+    if (pending.empty())
+        return std::string(lines);
+    // The job file's line of each record, read once a window's line meets a
+    // pending edit of its record.
+    std::shared_ptr<const JobFileText> job;
+    std::unordered_map<KeyRef, std::string_view, KeyRefHash> asJob;
+    bool jobRead = false;
+    auto jobLineOf = [&](const KeyRef &key) -> std::optional<std::string_view> {
+        if (!jobRead) {
+            jobRead = true;
+            try {
+                job = ReadJobFile(edfFile);
+            } catch (const std::exception &) {
+                job.reset();
+            }
+            if (job)
+                for (std::string_view line : job->lines)
+                    if (isRecordLine(line))
+                        asJob.emplace(keyOf(recordCode(line), line), line);
+        }
+        const auto it = asJob.find(key);
+        if (it == asJob.end())
+            return std::nullopt;
+        return it->second;
+    };
+    std::string out;
+    out.reserve(lines.size());
+    size_t at = 0;
+    while (at < lines.size()) {
+        size_t end = lines.find('\n', at);
+        end = end == std::string_view::npos ? lines.size() : end + 1;
+        const std::string_view whole = lines.substr(at, end - at);
+        at = end;
+        std::string_view line = whole;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.remove_suffix(1);
+        if (isRecordLine(line) && (!leftAlone || leftAlone(line))) {
+            const KeyRef key = keyOf(recordCode(line), line);
+            if (const auto edit = pending.find(key); edit != pending.end() && edit->second != line) {
+                if (const auto asRead = jobLineOf(key); asRead && *asRead == line) {
+                    if (kept)
+                        kept->push_back({std::string(line), std::string(edit->second)});
+                    continue;
+                }
+            }
+        }
+        out += whole;
+    }
+    return out;
+}
+
 std::string ChangeFileExt(const std::string &path, std::string_view ext)
 {
     const size_t slash = path.find_last_of('/');
@@ -706,8 +774,13 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         }
 
         // The job file is replaced whole, never changed in place: the backup
-        // can be its old file under a second name, without a copy.
-        if (!common::LinkFileAtomic(corefiles::qpath(edfFile), corefiles::qpath(backup)))
+        // can be its old file under a second name, without a copy. A backup
+        // that already is that file (a save that failed before it replaced
+        // the job) holds the job as it is: no copy takes the room this save needs.
+        struct stat job {}, kept {};
+        const bool linked = ::stat(edfFile.c_str(), &job) == 0 && ::stat(backup.c_str(), &kept) == 0
+                            && job.st_dev == kept.st_dev && job.st_ino == kept.st_ino;
+        if (!linked && !common::LinkFileAtomic(corefiles::qpath(edfFile), corefiles::qpath(backup)))
             corefiles::replaceAll(backup, oldEdf->bytes);
         stage = 1;
         // The job file was read once; its lines are views of those bytes.

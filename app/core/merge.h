@@ -22,6 +22,25 @@ struct TPData {
 // for other codes the line up to and including its first "/".
 std::string PendingKey(int code, std::string_view line);
 
+// A window that writes every record it shows writes those it left alone as
+// the job file holds them. Where the pending file already holds an edit of
+// such a record (a save that did not reach the job file, or another window
+// of the same save), that edit stays the record's last word: the window's
+// line is left out, and the merge takes the edit. lines: what the window
+// appends, each line ended by CR LF (or LF); leftAlone tells the lines of
+// records the window has not changed since it read them or last wrote them
+// (a record changed and changed back is an edit of its own); without it every
+// line may be. Returns the lines without those left out; kept gets each line
+// left out with the pending line that stands for it. Nothing is left out when
+// the pending file is empty or missing, or the job file cannot be read.
+struct KeptPendingEdit {
+    std::string written;   // the window's line, as the job holds the record
+    std::string pending;   // the pending file's last line of that record
+};
+std::string KeepPendingEdits(const std::string &edfFile, const std::string &modFile, std::string_view lines,
+                             std::vector<KeptPendingEdit> *kept = nullptr,
+                             const std::function<bool(std::string_view line)> &leftAlone = {});
+
 struct MergeProgress {
     std::function<void(int min, int max)> setRange;
     std::function<void(int position)> setPosition;

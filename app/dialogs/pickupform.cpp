@@ -424,7 +424,8 @@ void TPickupForm::restorePlacement()
 void TPickupForm::savePlacement()
 {
     const QString ini = placementIni();
-    if (ini.isEmpty())
+    // A job open read-only gets nothing written beside it.
+    if (ini.isEmpty() || jobState().ReadOnly)
         return;
     common::IniDocument doc;
     doc.load(ini);

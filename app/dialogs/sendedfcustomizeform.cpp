@@ -150,7 +150,8 @@ bool TSendEdfCustomizeForm::eventFilter(QObject *watched, QEvent *event)
 void TSendEdfCustomizeForm::done(int result)
 {
     const QString ini = placementIni();
-    if (!ini.isEmpty() && isVisible()) {
+    // A job open read-only gets nothing written beside it.
+    if (!ini.isEmpty() && isVisible() && !jobState().ReadOnly) {
         common::IniDocument doc;
         doc.load(ini);
         doc.setValue("TSendEdfCustomizeForm", "Width", std::to_string(width()));

@@ -41,6 +41,24 @@ std::string stickyFolderNote(const std::vector<orvik::EdfListEntry>& list, bool 
     return {};
 }
 
+// The way out of a save that failed: the edits stay in the windows for Save
+// As (empty while Save As itself saves, whose own note names the new file).
+QString saveAsWayOut(bool savingAs)
+{
+    return savingAs ? QString() : QLatin1Char('\n') + tableText(10, 241, 41, "File > Save As saves it under another name.");
+}
+
+// The size of each job file's pending file (0: none).
+std::map<std::string, qint64> pendingSizes(const std::vector<orvik::EdfListEntry>& list)
+{
+    std::map<std::string, qint64> sizes;
+    for (const orvik::EdfListEntry& e : list) {
+        const QFileInfo mod(qpath(orvik::SideFilePath(e.path, orvik::JobFileRole::Pending)));
+        sizes[e.path] = mod.isFile() ? mod.size() : 0;
+    }
+    return sizes;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -282,6 +300,8 @@ int JobController::OpenJob(const QString& name)
         takeCutPendingLines();
         sayPendingEdits();
     }
+    d->editsHeldBack = false;
+    d->pendingBefore = pendingSizes(st.EdfList);
     warnLookUpKeyMismatch();
     st.ReadPluColumnList();
     MenuModify();
@@ -383,6 +403,41 @@ int JobController::File_Close()
     orvik::JobState& st = orvik::jobState();
     if (!st.JobOpen)
         return 0;
+    if (!st.ReadOnly && d->editsHeldBack) {
+        // Edits the user kept out of a job file changed on disk are saved or
+        // dropped before the job closes, never left waiting unsaid.
+        QStringList waiting;
+        for (const orvik::EdfListEntry& e : st.EdfList)
+            if (const QFileInfo mod(sideFile(qpath(e.path), orvik::JobFileRole::Pending));
+                mod.isFile() && mod.size() > d->pendingBefore[e.path])
+                waiting << QDir::toNativeSeparators(mod.filePath());
+        if (!waiting.isEmpty()) {
+            const auto answer = DialogService::question(
+                d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                tableText(10, 241, 60, "Edits saved from the windows wait in:\n%1\nThey are not in the job file, "
+                                       "which was changed on disk since it was read here. Save them into it now?\n"
+                                       "No drops them and leaves the job file as it is on disk.")
+                    .arg(waiting.join(QLatin1Char('\n'))),
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+            if (answer == QMessageBox::Cancel)
+                return 1;
+            if (answer == QMessageBox::Yes) {
+                d->stamps.clear();   // the user has said: into the file as it is now
+                if (BuildSendFiles() != 0)
+                    return 1;
+            } else {
+                for (const orvik::EdfListEntry& e : st.EdfList) {
+                    const QString mod = sideFile(qpath(e.path), orvik::JobFileRole::Pending);
+                    const qint64 before = d->pendingBefore[e.path];
+                    if (before <= 0)
+                        QFile::remove(mod);
+                    else if (QFileInfo(mod).size() > before)
+                        QFile(mod).resize(before);
+                }
+            }
+        }
+        d->editsHeldBack = false;
+    }
     StartWait();
     // The window list goes back where it was read from (after Save As the
     // new name's .ini is only for what the copy stores itself).
@@ -461,7 +516,8 @@ bool JobController::File_Save()
         } catch (const std::exception& ex) {
             // The windows not yet visited write nothing and nothing is merged.
             DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
-                                 QString::fromLocal8Bit(ex.what()) + saveAsRescueNote());
+                                 QString::fromLocal8Bit(ex.what()) + saveAsRescueNote()
+                                     + saveAsWayOut(!d->savingAsTo.isEmpty()));
             return false;
         }
     }
@@ -482,8 +538,10 @@ int JobController::BuildSendFiles()
             QFile::remove(mod.filePath());
     // The edits wait in their pending file while the user keeps a job file
     // that another program rewrote.
-    if (!confirmChangedJobFiles())
+    if (!confirmChangedJobFiles()) {
+        d->editsHeldBack = true;
         return kResultCancelled;
+    }
     if (d->completeAtSave) {
         // The first save of a job opened without trailer: the table plan and
         // the trailer the open left out, before the edits go in.
@@ -500,9 +558,17 @@ int JobController::BuildSendFiles()
     int r = orvik::BuildSendFiles(edfs, st.ModelCode, d->progressBar(), &report);
     d->progress(0, 0);
     stampJobFiles();
+    if (r == 0) {
+        d->editsHeldBack = false;
+        d->pendingBefore = pendingSizes(st.EdfList);
+    }
     StopWait();
-    if (r != 0)
-        showFileError(r, report.error + stickyFolderNote(st.EdfList, !d->savingAsTo.isEmpty()));
+    if (r != 0) {
+        std::string note = stickyFolderNote(st.EdfList, !d->savingAsTo.isEmpty());
+        if (note.empty())
+            note = saveAsWayOut(!d->savingAsTo.isEmpty()).toLocal8Bit().toStdString();
+        showFileError(r, report.error + note);
+    }
     warnCutPendingLines(report.cutLines);
     if (report.leftOut > 0) {
         // Lines of the pending edits that a damaged disk made unreadable.

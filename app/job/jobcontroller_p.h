@@ -224,6 +224,9 @@ struct JobFileStamp {
     ino_t ino = 0;
     off_t size = 0;
     timespec mtime {};
+    // An edit in place whose modification time was put back still moves the
+    // change time.
+    timespec ctime {};
 
     static JobFileStamp of(const std::string& path)
     {
@@ -236,12 +239,14 @@ struct JobFileStamp {
         s.ino = st.st_ino;
         s.size = st.st_size;
         s.mtime = st.st_mtim;
+        s.ctime = st.st_ctim;
         return s;
     }
     bool operator==(const JobFileStamp& o) const
     {
         return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec
-               && mtime.tv_nsec == o.mtime.tv_nsec;
+               && mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec
+               && ctime.tv_nsec == o.ctime.tv_nsec;
     }
 };
 
@@ -278,6 +283,10 @@ struct JobController::Impl {
     std::set<QString> leftLocks;
     // Each job file as this program last read or wrote it.
     std::map<std::string, JobFileStamp> stamps;
+    // The user kept a job file that was changed on disk: the windows' edits
+    // wait in the pending files, past the sizes those had before them.
+    bool editsHeldBack = false;
+    std::map<std::string, qint64> pendingBefore;
     // A job opened without trailer: its file is completed (table-plan fill,
     // trailer) by the first save, never by the open.
     bool completeAtSave = false;

@@ -276,7 +276,8 @@ void JobController::sayPendingEdits()
     DialogService::information(
         d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
         tableText(10, 241, 42, "Edits made earlier, which a save did not put into the job, are waiting in:\n%1\n"
-                               "The windows show the job without them; they are saved with the next File > Save.")
+                               "The windows show the job without them; they are saved with the next File > Save. "
+                               "A record you change in a window is saved as the window shows it.")
             .arg(waiting.join(QLatin1Char('\n'))));
 }
 

@@ -40,6 +40,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <set>
+#include <unordered_set>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -114,7 +116,10 @@ bool WriteModDataShowingError(job::EditorBase& editor)
         editor.WriteModData();
         return true;
     } catch (const std::exception& ex) {
-        DialogService::error(&editor, QApplication::applicationName(), QString::fromLocal8Bit(ex.what()));
+        // The edits stay in the window; another name takes them.
+        DialogService::error(&editor, QApplication::applicationName(),
+                             QString::fromLocal8Bit(ex.what()) + QLatin1Char('\n')
+                                 + Text({10, 241, 41, "File > Save As saves it under another name."}));
         return false;
     }
 }
@@ -636,19 +641,52 @@ void EditorFrame::keepMadeRecords()
     }
 }
 
-void EditorFrame::writeUntouchedAsRead(std::vector<ModRecord>& records)
+void EditorFrame::writeUntouchedAsRead(std::vector<ModRecord>& records, std::set<std::pair<int, int>>& leftAlone)
 {
     for (ModRecord& r : records) {
-        const auto it = asRead_.find({r.Code ? r.Code : settings_.RecordCode, r.RecNo});
-        if (it == asRead_.end() || !it->second.HasMade)
+        const std::pair<int, int> key{r.Code ? r.Code : settings_.RecordCode, r.RecNo};
+        const auto it = asRead_.find(key);
+        if (it == asRead_.end() || !it->second.HasMade) {
+            // Read by the editor itself: left alone while written as this
+            // window last wrote it (or not written yet: as the job holds it);
+            // a waiting edit the job took in its place is written as that edit.
+            if (const auto took = tookWaiting_.find(key); took != tookWaiting_.end() && took->second.first == r.Data)
+                r.Data = took->second.second;
+            const auto last = lastWritten_.find(key);
+            if (last == lastWritten_.end() || last->second == r.Data)
+                leftAlone.insert(key);
             continue;
+        }
         if (r.Data == it->second.Made) {
             r.Data = it->second.Data;   // untouched: its line as read
+            leftAlone.insert({r.Code ? r.Code : settings_.RecordCode, r.RecNo});
         } else {
             // Edited: the job holds the new form from now on.
             it->second.Made = r.Data;
             it->second.Data = r.Data;
         }
+    }
+}
+
+void EditorFrame::keepPendingAsRead(const std::vector<orvik::KeptPendingEdit>& kept, std::vector<ModRecord>& records)
+{
+    // The job holds the waiting edit once it is merged: the row, still left
+    // alone, is written as that edit from now on.
+    for (const orvik::KeptPendingEdit& k : kept) {
+        orvik::TPresetDat edit;
+        orvik::ParsePresetLine(k.pending, edit);
+        if (edit.RecNo <= 0)
+            continue;   // a record keyed by its data: the PLU windows write only the rows edited
+        const auto it = asRead_.find({edit.FileCode, edit.RecNo});
+        const bool asRead = it != asRead_.end() && it->second.HasMade;
+        if (asRead)
+            it->second.Data = edit.Data;
+        for (ModRecord& r : records)
+            if ((r.Code ? r.Code : settings_.RecordCode) == edit.FileCode && r.RecNo == edit.RecNo) {
+                if (!asRead)
+                    tookWaiting_[{edit.FileCode, edit.RecNo}] = {r.Data, edit.Data};
+                r.Data = edit.Data;
+            }
     }
 }
 
@@ -668,15 +706,30 @@ void EditorFrame::WriteModData()
     }
     std::vector<ModRecord> records;
     WriteRecords(records);
-    writeUntouchedAsRead(records);
+    std::set<std::pair<int, int>> leftAlone;
+    writeUntouchedAsRead(records, leftAlone);
     common::LineWriter writer;
-    for (const ModRecord& r : records)
-        writer.writeLine(padCode(r.Code ? r.Code : settings_.RecordCode) + ":" + std::to_string(r.RecNo) + "/" + r.Data);
-    if (!records.empty()) {
+    std::unordered_set<std::string> untouched;
+    for (const ModRecord& r : records) {
+        const int code = r.Code ? r.Code : settings_.RecordCode;
+        std::string line = padCode(code) + ":" + std::to_string(r.RecNo) + "/" + r.Data;
+        if (leftAlone.count({code, r.RecNo}))
+            untouched.insert(line);
+        writer.writeLine(line);
+    }
+    // A row left alone never replaces an edit that waits in the pending file.
+    std::vector<orvik::KeptPendingEdit> kept;
+    const std::string lines =
+        orvik::KeepPendingEdits(bytesPath(EdfFile()), bytesPath(modFile_), writer.data(), &kept,
+                                [&untouched](std::string_view line) { return untouched.count(std::string(line)) > 0; });
+    if (!lines.empty()) {
         QString error;
-        if (!common::AppendFileBytes(modFile_, writer.data(), common::kModeShared, &error))
+        if (!common::AppendFileBytes(modFile_, lines, common::kModeShared, &error))
             throw std::runtime_error(error.toLocal8Bit().toStdString());
     }
+    keepPendingAsRead(kept, records);
+    for (const ModRecord& r : records)
+        lastWritten_[{r.Code ? r.Code : settings_.RecordCode, r.RecNo}] = r.Data;
     modified_ = false;
     if (orvik::NamedList* list = NameList(); list && !records.empty()) {
         list->items.clear();
@@ -806,7 +859,8 @@ void EditorFrame::restorePlacement()
 
 void EditorFrame::savePlacement()
 {
-    if (iniFile_.isEmpty())
+    // A job open read-only gets nothing written beside it, its window places neither.
+    if (iniFile_.isEmpty() || orvik::jobState().ReadOnly)
         return;
     common::IniDocument ini;
     ini.load(iniFile_);

@@ -41,6 +41,7 @@
 
 #include <QMessageBox>
 
+#include "app/core/merge.h"
 #include "app/core/paratable.h"
 #include "app/core/presetline.h"
 #include "app/job/editorbase.h"
@@ -49,6 +50,7 @@
 #include <QString>
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -274,8 +276,14 @@ private:
         bool HasMade = false;
     };
     std::map<std::pair<int, int>, AsRead> asRead_;
+    // The data this window last wrote of each record.
+    std::map<std::pair<int, int>, std::string> lastWritten_;
+    // Of a record the editor reads itself: its data in the window and the
+    // waiting edit the job took in its place.
+    std::map<std::pair<int, int>, std::pair<std::string, std::string>> tookWaiting_;
     void keepMadeRecords();
-    void writeUntouchedAsRead(std::vector<ModRecord>& records);
+    void writeUntouchedAsRead(std::vector<ModRecord>& records, std::set<std::pair<int, int>>& leftAlone);
+    void keepPendingAsRead(const std::vector<orvik::KeptPendingEdit>& kept, std::vector<ModRecord>& records);
 
     controls::TStringGridEx* grid_ = nullptr;
     QSplitter* splitter_ = nullptr;

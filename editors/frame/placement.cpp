@@ -1,5 +1,6 @@
 #include "editors/frame/placement.h"
 
+#include "app/core/jobstate.h"
 #include "app/job/editorbase.h"
 #include "common/inifile.h"
 
@@ -60,7 +61,7 @@ void RestoreChildGeometry(const QString& iniFile, const std::string& section, QW
 
 void SaveChildGeometry(const QString& iniFile, const std::string& section, const QWidget* child)
 {
-    if (!child || iniFile.isEmpty())
+    if (!child || iniFile.isEmpty() || orvik::jobState().ReadOnly)
         return;
     common::IniDocument ini;
     ini.load(iniFile);

@@ -765,11 +765,8 @@ bool TEditKeyForm::FormCloseQuery()
         return true;
     const auto answer = editors::AskSaveChanges(this, EdfFile());
     if (answer == QMessageBox::Yes) {
-        try {
-            WriteModData();
-        } catch (const std::exception &ex) {
-            // The edits are only here: the window stays open.
-            DialogService::error(this, QApplication::applicationName(), QString::fromLocal8Bit(ex.what()));
+        // The edits are only here: the window stays open.
+        if (!editors::WriteModDataShowingError(*this)) {
             release();
             return false;
         }
@@ -852,7 +849,8 @@ void TEditKeyForm::savePlacement() const
 {
     const QString path = QFile::decodeName(QByteArray::fromStdString(orvik::jobState().EdfIniPath));
     auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (!sub || path.isEmpty())
+    // A job open read-only gets nothing written beside it, its window places neither.
+    if (!sub || path.isEmpty() || orvik::jobState().ReadOnly)
         return;
     const std::string section = ClassName().toStdString();
     common::IniDocument ini;

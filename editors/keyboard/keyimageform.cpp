@@ -450,7 +450,8 @@ void TEditKeyImageForm::restorePlacement(QRect &g) const
 
 void TEditKeyImageForm::savePlacement() const
 {
-    if (!sub_ || iniPath().isEmpty())
+    // A job open read-only gets nothing written beside it, its window places neither.
+    if (!sub_ || iniPath().isEmpty() || orvik::jobState().ReadOnly)
         return;
     common::IniDocument ini;
     ini.load(iniPath());

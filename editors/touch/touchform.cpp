@@ -436,11 +436,8 @@ bool TEditTouchTovelForm::FormCloseQuery()
         return true;
     const auto answer = editors::AskSaveChanges(this, EdfFile());
     if (answer == QMessageBox::Yes) {
-        try {
-            WriteModData();
-        } catch (const std::exception &ex) {
-            // The edits are only here: the window stays with them.
-            DialogService::error(this, QApplication::applicationName(), QString::fromLocal8Bit(ex.what()));
+        // The edits are only here: the window stays with them.
+        if (!editors::WriteModDataShowingError(*this)) {
             keep();
             return false;
         }

@@ -195,6 +195,45 @@ inline QWidget *windowOf(QWidget *g)
     return g->window();
 }
 
+// The attempts that may edit the item of a grid's row: the cells of the row
+// the user may edit, names first, at most three; a grid edited in a pane
+// beside it gets the row clicked (a list that only picks does so on the
+// click), then the pane's first inputs of each kind.
+inline std::vector<Attempt> editAttempts(controls::TStringGridEx *g, int row)
+{
+    std::vector<Attempt> plan;
+    const bool editing = g->Options() & controls::goEditing;
+    std::vector<int> editable;
+    for (int col = g->FixedCols(); col < g->ColCount(); ++col)
+        if (columnShown(g, col) && editing && (!g->GridColumns()[col] || g->GridColumns()[col]->CanEdit()))
+            editable.push_back(col);
+    std::stable_partition(editable.begin(), editable.end(), [&](int col) {
+        const QString t = g->Cells(col, row);
+        return std::any_of(t.begin(), t.end(), [](QChar ch) { return ch.isLetter(); });
+    });
+    for (int col : editable) {
+        if (plan.size() >= 3)
+            break;
+        plan.push_back({col, Input::Cell, 0, valueFor(g->Cells(col, row))});
+    }
+    int shown = g->FixedCols();
+    while (shown < g->ColCount() && !columnShown(g, shown))
+        ++shown;
+    if (shown >= g->ColCount())
+        shown = 0;
+    if (plan.empty()) {
+        plan.push_back({shown, Input::None, 0, QString()});
+        QWidget *window = windowOf(g);
+        const auto edits = paneInputs(window, Input::Edit);
+        for (size_t i = 0; i < edits.size() && i < 3; ++i)
+            plan.push_back({shown, Input::Edit, int(i), valueFor(static_cast<QLineEdit *>(edits[i])->text())});
+        for (Input kind : {Input::Box, Input::ListRow, Input::Combo})
+            if (!paneInputs(window, kind).empty())
+                plan.push_back({shown, kind, 0, QString()});
+    }
+    return plan;
+}
+
 // What one attempt did: the lines its save changed in the job, the lines it
 // queued in the send file (sorted), and the boxes it raised.
 struct Outcome {

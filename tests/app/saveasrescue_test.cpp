@@ -128,10 +128,10 @@ TEST_F(SaveAsRescue, SaveAsTakesTheEditsWhenTheJobsOwnSaveFails)
             EXPECT_TRUE(ok.texts[0].contains(QLatin1String(fault.reason))) << ok.texts[0].toStdString();
             // The file once, with its reason.
             EXPECT_LE(ok.texts[0].count(QStringLiteral("JOB.")), 1) << ok.texts[0].toStdString();
-            // A folder that keeps each file for its owner says so, and the way out.
+            // A folder that keeps each file for its owner says so; every one names the way out.
             EXPECT_EQ(ok.texts[0].contains(QStringLiteral("keeps each file for its owner")), fault.sticky)
                 << ok.texts[0].toStdString();
-            EXPECT_EQ(ok.texts[0].contains(QStringLiteral("File > Save As saves it under another name")), fault.sticky)
+            EXPECT_TRUE(ok.texts[0].contains(QStringLiteral("File > Save As saves it under another name")))
                 << ok.texts[0].toStdString();
         }
         // File > Save As into the user's own folder: its save into the job

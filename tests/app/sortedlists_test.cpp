@@ -126,42 +126,9 @@ protected:
             covered = QStringLiteral("no item moved");
             return {};
         }
-        // The attempts: the cells of the item's row the user may edit, names
-        // first, at most three; a list that only picks gets a click.
-        std::vector<Attempt> plan;
-        const int row = rowOf(g, item);
-        const bool editing = g->Options() & controls::goEditing;
-        std::vector<int> editable;
-        for (int col = g->FixedCols(); col < g->ColCount(); ++col)
-            if (columnShown(g, col) && editing && (!g->GridColumns()[col] || g->GridColumns()[col]->CanEdit()))
-                editable.push_back(col);
-        std::stable_partition(editable.begin(), editable.end(), [&](int col) {
-            const QString t = g->Cells(col, row);
-            return std::any_of(t.begin(), t.end(), [](QChar ch) { return ch.isLetter(); });
-        });
-        for (int col : editable) {
-            if (plan.size() >= 3)
-                break;
-            plan.push_back({col, Input::Cell, 0, valueFor(g->Cells(col, row))});
-        }
-        // A grid edited in a pane beside it: the row clicked, then the
-        // pane's first inputs of each kind.
-        int shown = g->FixedCols();
-        while (shown < g->ColCount() && !columnShown(g, shown))
-            ++shown;
-        if (shown >= g->ColCount())
-            shown = 0;
-        if (plan.empty()) {
-            // A list that picks what its row names does so on the click.
-            plan.push_back({shown, Input::None, 0, QString()});
-            QWidget *window = windowOf(g);
-            const auto edits = paneInputs(window, Input::Edit);
-            for (size_t i = 0; i < edits.size() && i < 3; ++i)
-                plan.push_back({shown, Input::Edit, int(i), valueFor(static_cast<QLineEdit *>(edits[i])->text())});
-            for (Input kind : {Input::Box, Input::ListRow, Input::Combo})
-                if (!paneInputs(window, kind).empty())
-                    plan.push_back({shown, kind, 0, QString()});
-        }
+        // The attempts: the cells of the item's row the user may edit, or the
+        // pane's inputs beside a list that only picks.
+        const std::vector<Attempt> plan = editAttempts(g, rowOf(g, item));
         std::vector<Outcome> inSorted;
         for (const Attempt &a : plan) {
             inSorted.push_back(attempt(f, g, item, a));

@@ -409,3 +409,82 @@ TEST_F(Merge, TakingTheCutLineOffLeavesTheWholeLines)
     EXPECT_EQ(TakeCutPendingLine(modPath), "0101:3/3");
     EXPECT_FALSE(coretest::exists(modPath));
 }
+
+// A window that writes every record it shows, some of them as the job holds
+// them, while edits wait in the pending file: each line it writes as the job
+// holds a record whose edit waits is left out (and told); edited lines, new
+// records and records without a waiting edit are written as given.
+TEST_F(Merge, AWindowsRecordsLeftAloneKeepTheEditsThatWait)
+{
+    job({"0101:1/00", "0101:2/00", "0101:3/00", "9010:R0010\tNA\tP100", "7001:1/NONE\tR0001"});
+    const std::string window = "0101:1/00\r\n0101:2/05\r\n0101:3/00\r\n0101:4/00\r\n9010:R0010\tNA\tP100\r\n"
+                               "7001:1/NONE\tR0001\r\n";
+    struct Case {
+        const char *name;
+        std::string pending;
+        std::string written;
+        std::vector<std::pair<std::string, std::string>> kept;
+    } cases[] = {
+        {"nothing waits", "", window, {}},
+        {"edits of records 1 and 2 wait", "0101:1/11\r\n0101:2/22\r\n",
+         "0101:2/05\r\n0101:3/00\r\n0101:4/00\r\n9010:R0010\tNA\tP100\r\n7001:1/NONE\tR0001\r\n",
+         {{"0101:1/00", "0101:1/11"}}},
+        {"the last edit of a record is the one told", "0101:3/11\r\n0101:3/33\r\n",
+         "0101:1/00\r\n0101:2/05\r\n0101:4/00\r\n9010:R0010\tNA\tP100\r\n7001:1/NONE\tR0001\r\n",
+         {{"0101:3/00", "0101:3/33"}}},
+        {"a record the job lacks and one waiting as the window writes it", "0101:4/44\r\n0101:1/00\r\n", window, {}},
+        {"a PLU and a clerk by their keys", "9010:R0010\tNB\tP100\r\n7001:1/NTWO\tR0001\r\n",
+         "0101:1/00\r\n0101:2/05\r\n0101:3/00\r\n0101:4/00\r\n",
+         {{"9010:R0010\tNA\tP100", "9010:R0010\tNB\tP100"}, {"7001:1/NONE\tR0001", "7001:1/NTWO\tR0001"}}},
+        {"a write cut short is no edit", "0101:1/1", window, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        s.write("job.mod", c.pending);
+        std::vector<KeptPendingEdit> kept;
+        EXPECT_EQ(KeepPendingEdits(edfPath, modPath, window, &kept), c.written);
+        std::vector<std::pair<std::string, std::string>> told;
+        for (const KeptPendingEdit &k : kept)
+            told.emplace_back(k.written, k.pending);
+        EXPECT_EQ(told, c.kept);
+    }
+    // Merged after the window's lines, the waiting edits hold.
+    s.write("job.mod", "0101:1/11\r\n");
+    const std::string lines = KeepPendingEdits(edfPath, modPath, window);
+    FILE *f = std::fopen(modPath.c_str(), "ab");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(lines.data(), 1, lines.size(), f);
+    std::fclose(f);
+    EXPECT_EQ(merge(), 0);
+    EXPECT_EQ(result(), coretest::edf({"0101:1/11", "0101:2/05", "0101:3/00", "0101:4/00", "9010:R0010\tNA\tP100",
+                                       "7001:1/NONE\tR0001"}));
+}
+
+// The new job file does not fit under the size limit, twice: the previous
+// version stays the job file under a second name, never a copy that takes
+// the room the save needs.
+TEST_F(Merge, ASecondFailedSaveKeepsThePreviousVersionAsASecondName)
+{
+    job({"0101:1/00", "9001:R000010\tN" + std::string(1500, 'a')});
+    const std::string before = result();
+    mod({"9001:R000020\tN" + std::string(1500, 'b')});
+    auto inode = [](const std::string &p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = before.size() + 100;   // room for a copy of the job, not for the job with the new PLU
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE(save);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const int rc = merge();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_EQ(rc, kMergeFailed);
+        EXPECT_EQ(result(), before);
+        EXPECT_EQ(inode(backupPath), inode(edfPath));
+    }
+    std::signal(SIGXFSZ, oldHandler);
+}

@@ -446,7 +446,10 @@ TEST_F(CustomerTest, AFailedTypeOneMergeKeepsTheJobAndTheDeletions)
     // A folder where the merge keeps the job's old copy makes it fail.
     ASSERT_TRUE(QDir().mkpath(sibling(job, ".~ed") + QStringLiteral("/x")));
     EXPECT_FALSE(editors::WriteModDataShowingError(*w));
-    EXPECT_EQ(messages(QString::fromStdString(common::ErrorCodeText(102))), 1);
+    // The error, then the way out for the edits the window keeps.
+    EXPECT_EQ(messages(QString::fromStdString(common::ErrorCodeText(102))
+                       + QStringLiteral("\nFile > Save As saves it under another name.")),
+              1);
     EXPECT_EQ(readFile(job), edf);
     EXPECT_EQ(QFile::exists(sibling(job, ".sed")) ? readFile(sibling(job, ".sed")) : std::string(), sed);
     EXPECT_EQ(w->DeletedList().size(), 1u);

@@ -108,7 +108,8 @@ TEST_F(DispatchTest, WriteFailureStopsTheSave)
     jobs_->File_Save();
     EXPECT_EQ(AppendEditor::writers.size(), 1u);  // the front window was not visited
     EXPECT_EQ(errorBoxes(), 1);
-    EXPECT_EQ(DialogService::requests().back().text, QStringLiteral("disk full"));
+    EXPECT_EQ(DialogService::requests().back().text,
+              QStringLiteral("disk full\nFile > Save As saves it under another name."));
     EXPECT_EQ(readFile(edf).find("EARLIER"), std::string::npos);  // nothing merged
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("job.mod"))));
 }

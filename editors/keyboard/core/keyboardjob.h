@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -263,6 +264,12 @@ private:
     mutable bool pluIndexMade_ = false;
     void makePluIndex() const;
     std::string keyRecordLines() const;
+    // Lines this window writes as the job held them when it was read, each
+    // with the edit that waited in the pending file and that the job holds
+    // since: a record still left alone is written as that edit.
+    std::map<std::string, std::string> keptEdits_;
+    // The line this window last wrote of each record ("CCCC:n/").
+    std::map<std::string, std::string> lastWritten_;
 };
 
 }  // namespace keyboard

@@ -4,6 +4,7 @@
 // only once the lines are in the file, so a failed write loses no edit.
 #include "touchstate.h"
 
+#include "app/core/merge.h"
 #include "app/core/edffile.h"
 #include "app/core/jobfamily.h"
 #include "app/core/jobstate.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace touch {
 
@@ -612,7 +614,26 @@ void TouchEditorState::WriteModData()
         }
         lines = screenRecords(networkLines, commit);
     }
+    // The records left alone since they were read or last written: their lines as read.
+    std::unordered_set<std::string> leftAlone;
+    eachLine(lines, [&](std::string_view l) {
+        const std::string key = lineKey(l);
+        const auto made = madeLines_.find(key);
+        const auto read = readLines_.find(key);
+        if (made != madeLines_.end() && made->second == l && read != readLines_.end() && !showsPluButton(l))
+            leftAlone.insert(read->second);
+    });
     lines = untouchedAsRead(lines, commit);
+    // A record left alone never replaces an edit that waits in the pending
+    // file; once merged, the job holds that edit and the record is written so.
+    std::vector<orvik::KeptPendingEdit> waiting;
+    lines = orvik::KeepPendingEdits(EdfFile, modPathOf(EdfFile), lines, &waiting,
+                                    [&leftAlone](std::string_view l) { return leftAlone.count(std::string(l)) > 0; });
+    commit.push_back([this, waiting] {
+        for (const orvik::KeptPendingEdit &k : waiting)
+            if (std::string key = lineKey(k.pending); readLines_.count(key))
+                readLines_[key] = k.pending;
+    });
     try {
         append(modPathOf(EdfFile), lines);
     } catch (...) {
