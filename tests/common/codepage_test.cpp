@@ -154,7 +154,7 @@ TEST(CodePage, ThreadsConvertAtOnceAndFollowAChangeOfPage)
     ASSERT_TRUE(SetCodePage(QStringLiteral("932")));
     stage = 2;
     late.join();
-    EXPECT_EQ(before, QString::fromLatin1("\x93\xfa\x96\x7b" "12"));
+    EXPECT_EQ(before, QString::fromUtf8("\u201C\u00FA\u2013{12"));  // windows-1252
     EXPECT_EQ(after, kanji);
 
     std::atomic<int> wrong{0};
