@@ -32,7 +32,10 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_CONFIG_HOME="$PWD/$build/tests/user-config"
 export ORVIK_ROBOT_EVENTS=$events
 # The sanitizer build runs slower: an event may take longer before it counts as unanswered.
-[ "$build" = build-asan ] && export ORVIK_ROBOT_HANG_MS=${ORVIK_ROBOT_HANG_MS:-15000}
+# Most events take some three times as long there, but Qt's own paste of the robot's 1 MB
+# clipboard into a line edit runs into the sanitizer's allocator some 40 times as often
+# (0.15 s against 5 s on an idle machine), and a name box pastes, refuses and shows again.
+[ "$build" = build-asan ] && export ORVIK_ROBOT_HANG_MS=${ORVIK_ROBOT_HANG_MS:-60000}
 case "$build" in /*) bin="$build/tests/app_robot_test" ;; *) bin="$PWD/$build/tests/app_robot_test" ;; esac
 cases=$("$bin" --gtest_list_tests | awk '/^[^ ]/ {suite=$1} /^  / {print suite $1}')
 out="${OUT:-$PWD/robot-runs}/from-seed-$((seed + 1))"
