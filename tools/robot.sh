@@ -48,9 +48,9 @@ start=$(date +%s)
 while [ "$(date +%s)" -lt "$end" ] && { [ "$rounds" -eq 0 ] || [ "$round" -lt "$rounds" ]; }; do
     round=$((round + 1))
     for c in $cases; do
-        [ "$(date +%s)" -ge "$end" ] && break
-        # $jobs cases at a time, each with a seed of its own.
+        # $jobs cases at a time, each with a seed of its own; none starts once the time is up.
         while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 1; done
+        [ "$(date +%s)" -ge "$end" ] && break
         seed=$((seed + 1))
         runs=$((runs + 1))
         (
