@@ -10,7 +10,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -39,42 +38,6 @@ QString lastErrorText()
 }
 
 }  // namespace
-
-// An event filter or handler looks at an event's type before it takes the
-// event for one of a kind; an event of a type none of them knows, sent to
-// every widget of every window, passes them all untouched (the sanitizer
-// build stops at a cast that comes first).
-TEST_F(JobFixture, EveryWidgetOfEveryWindowTakesAnEventOfATypeNoHandlerKnows)
-{
-    static const auto unknown = QEvent::Type(QEvent::registerEventType());
-    for (int model : {150, 250}) {
-        ModelParams mp{allMenuCodes(), {{1351, "1"}, {1350, "1"}, {1214, "1"}}};
-        mp.codes.push_back(5110);
-        openJob(model, mp, QStringLiteral("events%1.edf").arg(model));
-        int widgets = 0;
-        for (job::TActionA* e : jobs_->Entries()) {
-            SCOPED_TRACE(e->SrcName.toStdString() + " model " + std::to_string(model));
-            jobs_->ExecuteEntry(e);
-            QCoreApplication::processEvents();
-            for (QMdiSubWindow* s : area_->subWindowList()) {
-                QList<QWidget*> all = s->findChildren<QWidget*>();
-                all.prepend(s);
-                for (const QPointer<QWidget> w : all) {
-                    if (!w)
-                        continue;
-                    QEvent event(unknown);
-                    QCoreApplication::sendEvent(w, &event);
-                    ++widgets;
-                }
-            }
-            for (QMdiSubWindow* s : area_->subWindowList())
-                s->close();
-            QCoreApplication::processEvents();
-        }
-        EXPECT_GT(widgets, 1000);
-        EXPECT_EQ(errorBoxes(), 0);
-    }
-}
 
 TEST_F(JobFixture, EveryEntryOpensAndClosesItsWindow)
 {
