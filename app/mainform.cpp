@@ -227,6 +227,12 @@ TMainForm::TMainForm(const QString &programDir, QWidget *parent)
 
 TMainForm::~TMainForm()
 {
+    // The children go after this body, as a plain widget's: a signal they
+    // send on the way (the workspace's window activated as its windows
+    // close) must reach no handler of the main window any more.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
+    disconnect(qApp, nullptr, this, nullptr);
     HelpSystem::instance().setViewer(nullptr);
     state().Progress = ProgressSink();   // the bar goes with the window
     state().ReportSettingsFault = nullptr;

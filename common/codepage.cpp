@@ -2,9 +2,13 @@
 #include "common/charboundary.h"
 #include "common/codetext.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 #include <mutex>
 
@@ -19,20 +23,23 @@ constexpr std::array<char16_t, 32> kCp1252High = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-std::mutex codeMutex;
-QString codePage = QStringLiteral("windows-1252");
-bool builtIn1252 = true;
+// Widget text's own form, as iconv names it.
+constexpr const char* kUtf16 = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
 
 struct PageSetting {
-    QString page;
-    bool builtIn = true;  // windows-1252 by the own table
+    QString page = QStringLiteral("windows-1252");
+    QByteArray iconv;      // iconv's name of the page (empty: windows-1252 by the own table)
+    bool builtIn = true;
+    // The bytes 00..7E are those characters both ways (and no byte below 80
+    // starts a character of two): such text needs no converter.
+    bool asciiSame = false;
 };
 
-PageSetting currentPage()
-{
-    std::lock_guard lock(codeMutex);
-    return {codePage, builtIn1252};
-}
+std::mutex codeMutex;
+PageSetting setting;
+// Counts the changes of the code page, so that each thread sees a change
+// without taking the lock for every text.
+std::atomic<unsigned> generation{0};
 
 bool is1252(const QString& name)
 {
@@ -49,44 +56,203 @@ QByteArray iconvName(const QString& name)
     return (digits ? QStringLiteral("CP") + n : n).toLatin1();
 }
 
-// Converts through iconv; a byte sequence it cannot convert becomes replacement.
-// A UTF-8 input skips the whole character at fault, other input one byte.
-std::string convert(const QByteArray& to, const QByteArray& from, std::string_view in, std::string_view replacement)
+// Whether each of the bytes 00..7E alone decodes to the same character, and
+// that character encodes back to the byte.
+bool asciiSameIn(const QByteArray& page)
 {
-    iconv_t cd = ::iconv_open(to.constData(), from.constData());
-    if (cd == iconv_t(-1))
-        return {};
-    std::string out;
-    out.reserve(in.size() * 2);
+    iconv_t in = ::iconv_open(kUtf16, page.constData());
+    iconv_t out = ::iconv_open(page.constData(), kUtf16);
+    bool same = in != iconv_t(-1) && out != iconv_t(-1);
+    for (int b = 0; same && b < 0x7F; ++b) {
+        char byte = char(b);
+        char16_t unit = 0;
+        char* src = &byte;
+        std::size_t srcLeft = 1;
+        char* dst = reinterpret_cast<char*>(&unit);
+        std::size_t dstLeft = sizeof unit;
+        ::iconv(in, nullptr, nullptr, nullptr, nullptr);
+        same = ::iconv(in, &src, &srcLeft, &dst, &dstLeft) != std::size_t(-1) && srcLeft == 0 && dstLeft == 0
+               && unit == char16_t(b);
+        char back[8];
+        src = reinterpret_cast<char*>(&unit);
+        srcLeft = sizeof unit;
+        dst = back;
+        dstLeft = sizeof back;
+        ::iconv(out, nullptr, nullptr, nullptr, nullptr);
+        same = same && ::iconv(out, &src, &srcLeft, &dst, &dstLeft) != std::size_t(-1)
+               && ::iconv(out, nullptr, nullptr, &dst, &dstLeft) != std::size_t(-1) && dst == back + 1
+               && back[0] == char(b);
+    }
+    if (in != iconv_t(-1))
+        ::iconv_close(in);
+    if (out != iconv_t(-1))
+        ::iconv_close(out);
+    return same;
+}
+
+// The code page as this thread last saw it, with its two converters kept
+// open: opening one costs far more than converting a cell's text, and a
+// converter serves one thread at a time (the sheet reader converts on
+// several). Each use starts from the converter's initial state.
+class ThreadCodec {
+public:
+    ~ThreadCodec() { closeAll(); }
+
+    const PageSetting& page()
+    {
+        const unsigned now = generation.load(std::memory_order_acquire);
+        if (now != seen_) {
+            closeAll();
+            std::lock_guard lock(codeMutex);
+            page_ = setting;
+            seen_ = generation.load(std::memory_order_relaxed);
+        }
+        return page_;
+    }
+    // From the page's bytes to UTF-16; nullptr when iconv has no converter.
+    iconv_t decoder() { return ready(decoder_, kUtf16, page().iconv.constData()); }
+    // From UTF-16 to the page's bytes.
+    iconv_t encoder() { return ready(encoder_, page().iconv.constData(), kUtf16); }
+
+    // Scratch room for a conversion's output, kept between conversions.
+    std::string buffer;
+
+private:
+    static iconv_t ready(iconv_t& cd, const char* to, const char* from)
+    {
+        if (cd == iconv_t(-1))
+            cd = ::iconv_open(to, from);
+        if (cd == iconv_t(-1))
+            return nullptr;
+        ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        return cd;
+    }
+    void closeAll()
+    {
+        for (iconv_t* cd : {&decoder_, &encoder_})
+            if (*cd != iconv_t(-1)) {
+                ::iconv_close(*cd);
+                *cd = iconv_t(-1);
+            }
+    }
+
+    unsigned seen_ = ~0u;
+    PageSetting page_;
+    iconv_t decoder_ = iconv_t(-1);
+    iconv_t encoder_ = iconv_t(-1);
+};
+
+ThreadCodec& codec()
+{
+    thread_local ThreadCodec own;
+    return own;
+}
+
+enum class From { PageBytes, Utf16 };
+
+// Converts in through cd into out (replaced); input cd cannot convert becomes
+// replacement: for page bytes one byte at a time, for UTF-16 a whole
+// character (a pair of surrogates is one).
+void convert(iconv_t cd, From from, std::string_view in, std::string_view replacement, std::string& out)
+{
+    out.resize(std::max<std::size_t>(in.size() * 2, 64));
     char* src = const_cast<char*>(in.data());
     std::size_t srcLeft = in.size();
-    char buffer[4096];
-    while (srcLeft > 0) {
-        char* dst = buffer;
-        std::size_t dstLeft = sizeof buffer;
-        const std::size_t rc = ::iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        out.append(buffer, std::size_t(dst - buffer));
-        if (rc == std::size_t(-1)) {
-            if (errno == E2BIG)
-                continue;
-            // Invalid or incomplete input: replace one unit and go on.
-            std::size_t unit = 1;
-            if (from == "UTF-8") {
-                const auto lead = static_cast<unsigned char>(*src);
-                unit = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-            }
-            const std::size_t skip = std::min(unit, srcLeft);
-            src += skip;
-            srcLeft -= skip;
-            out.append(replacement);
-            ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::size_t used = 0;
+    auto room = [&] {
+        if (out.size() - used < 16)
+            out.resize(out.size() * 2);
+    };
+    bool flushed = false;
+    while (!flushed) {
+        room();
+        char* dst = out.data() + used;
+        std::size_t dstLeft = out.size() - used;
+        // With the input done, the converter's own state is written out.
+        const std::size_t rc = srcLeft > 0 ? ::iconv(cd, &src, &srcLeft, &dst, &dstLeft)
+                                           : ::iconv(cd, nullptr, nullptr, &dst, &dstLeft);
+        used = std::size_t(dst - out.data());
+        if (rc != std::size_t(-1)) {
+            flushed = srcLeft == 0;
+            continue;
         }
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        // Invalid or incomplete input: replace one unit and go on.
+        std::size_t unit = 1;
+        if (from == From::Utf16) {
+            unit = 2;
+            char16_t first = 0, second = 0;
+            std::memcpy(&first, src, std::min<std::size_t>(2, srcLeft));
+            if (srcLeft >= 4)
+                std::memcpy(&second, src + 2, 2);
+            if (QChar::isHighSurrogate(first) && QChar::isLowSurrogate(second))
+                unit = 4;
+        }
+        const std::size_t skip = std::min(unit, srcLeft);
+        src += skip;
+        srcLeft -= skip;
+        if (!replacement.empty()) {
+            out.resize(std::max(out.size(), used + replacement.size() + 16));
+            std::memcpy(out.data() + used, replacement.data(), replacement.size());
+            used += replacement.size();
+        }
+        ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
-    char* dst = buffer;
-    std::size_t dstLeft = sizeof buffer;
-    ::iconv(cd, nullptr, nullptr, &dst, &dstLeft);
-    out.append(buffer, std::size_t(dst - buffer));
-    ::iconv_close(cd);
+    out.resize(used);
+}
+
+bool below7F(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x7F; });
+}
+
+bool below7F(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x7F; });
+}
+
+std::string encode1252(const QString& text, bool dropping)
+{
+    std::string out;
+    out.reserve(std::size_t(text.size()));
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.push_back(char(u));
+            continue;
+        }
+        const auto at = std::find(kCp1252High.begin(), kCp1252High.end(), u);
+        if (at != kCp1252High.end())
+            out.push_back(char(0x80 + (at - kCp1252High.begin())));
+        else if (!dropping)
+            out.push_back('?');
+    }
+    return out;
+}
+
+// The text in the code page; what the page lacks becomes "?" or, dropping,
+// is left out.
+std::string encode(const QString& text, bool dropping)
+{
+    ThreadCodec& own = codec();
+    const PageSetting& current = own.page();
+    if (current.builtIn)
+        return encode1252(text, dropping);
+    if (current.asciiSame && below7F(text))
+        return text.toStdString();
+    QString mine = text;
+    if (mine.contains(QChar(kDoubleWidthStandIn)))
+        mine.replace(QChar(kDoubleWidthStandIn), QChar(0x7F));
+    iconv_t cd = own.encoder();
+    if (!cd)
+        return {};
+    std::string out;
+    convert(cd, From::Utf16,
+            std::string_view(reinterpret_cast<const char*>(mine.utf16()), std::size_t(mine.size()) * 2),
+            dropping ? std::string_view() : std::string_view("?"), out);
     return out;
 }
 
@@ -94,31 +260,33 @@ std::string convert(const QByteArray& to, const QByteArray& from, std::string_vi
 
 bool SetCodePage(const QString& name)
 {
-    if (is1252(name)) {
-        std::lock_guard lock(codeMutex);
-        codePage = QStringLiteral("windows-1252");
-        builtIn1252 = true;
-        return true;
+    PageSetting next;
+    if (!is1252(name)) {
+        next.page = name.trimmed();
+        next.iconv = iconvName(name);
+        next.builtIn = false;
+        iconv_t cd = ::iconv_open(kUtf16, next.iconv.constData());
+        if (cd == iconv_t(-1))
+            return false;
+        ::iconv_close(cd);
+        next.asciiSame = asciiSameIn(next.iconv);
     }
-    iconv_t cd = ::iconv_open("UTF-8", iconvName(name).constData());
-    if (cd == iconv_t(-1))
-        return false;
-    ::iconv_close(cd);
     std::lock_guard lock(codeMutex);
-    codePage = name.trimmed();
-    builtIn1252 = false;
+    setting = next;
+    generation.fetch_add(1, std::memory_order_release);
     return true;
 }
 
 QString CodePage()
 {
     std::lock_guard lock(codeMutex);
-    return codePage;
+    return setting.page;
 }
 
 QString DecodeText(std::string_view bytes)
 {
-    const PageSetting current = currentPage();
+    ThreadCodec& own = codec();
+    const PageSetting& current = own.page();
     if (current.builtIn) {
         QString text(qsizetype(bytes.size()), Qt::Uninitialized);
         QChar* out = text.data();
@@ -128,14 +296,21 @@ QString DecodeText(std::string_view bytes)
         }
         return text;
     }
-    const std::string utf8 = convert("UTF-8", iconvName(current.page), bytes, "\xEF\xBF\xBD");
-    QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    if (current.asciiSame && below7F(bytes))
+        return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    iconv_t cd = own.decoder();
+    if (!cd)
+        return {};
+    static constexpr char16_t kReplacement = 0xFFFD;
+    convert(cd, From::PageBytes, bytes,
+            std::string_view(reinterpret_cast<const char*>(&kReplacement), sizeof kReplacement), own.buffer);
+    QString text(reinterpret_cast<const QChar*>(own.buffer.data()), qsizetype(own.buffer.size() / 2));
     if (bytes.find('\x7F') != std::string_view::npos)
         text.replace(QChar(0x7F), QChar(kDoubleWidthStandIn));
     return text;
 }
 
-Utf8Text::Utf8Text() : builtIn_(currentPage().builtIn) {}
+Utf8Text::Utf8Text() : builtIn_(codec().page().builtIn) {}
 
 std::size_t Utf8Text::encode(std::string_view bytes, std::string& out) const
 {
@@ -166,61 +341,24 @@ std::size_t Utf8Text::encode(std::string_view bytes, std::string& out) const
 
 std::string EncodeText(const QString& text)
 {
-    const PageSetting current = currentPage();
-    if (current.builtIn) {
-        std::string out;
-        out.reserve(std::size_t(text.size()));
-        for (const QChar ch : text) {
-            const char16_t u = ch.unicode();
-            if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-                out.push_back(char(u));
-                continue;
-            }
-            char mapped = '?';
-            for (std::size_t i = 0; i < kCp1252High.size(); ++i) {
-                if (kCp1252High[i] == u) {
-                    mapped = char(0x80 + i);
-                    break;
-                }
-            }
-            out.push_back(mapped);
-        }
-        return out;
-    }
-    QString own = text;
-    if (own.contains(QChar(kDoubleWidthStandIn)))
-        own.replace(QChar(kDoubleWidthStandIn), QChar(0x7F));
-    const QByteArray utf8 = own.toUtf8();
-    return convert(iconvName(current.page), "UTF-8", std::string_view(utf8.constData(), std::size_t(utf8.size())), "?");
+    return encode(text, false);
 }
 
 std::string EncodeTextDropping(const QString& text)
 {
-    std::string bytes = EncodeText(text);
-    if (std::count(bytes.begin(), bytes.end(), '?') == text.count(QLatin1Char('?')))
-        return bytes;
-    bytes.clear();
-    for (qsizetype i = 0; i < text.size();) {
-        // One character: a surrogate pair is one.
-        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString ch = text.mid(i, n);
-        i += n;
-        const std::string one = EncodeText(ch);
-        if (ch == QLatin1String("?") || one.find_first_not_of('?') != std::string::npos)
-            bytes += one;
-    }
-    return bytes;
+    return encode(text, true);
 }
 
 std::size_t CharBoundary(std::string_view bytes, std::size_t max)
 {
     if (bytes.size() <= max)
         return bytes.size();
-    const PageSetting current = currentPage();
-    if (current.builtIn)
+    ThreadCodec& own = codec();
+    const PageSetting& current = own.page();
+    if (current.builtIn || (current.asciiSame && below7F(bytes.substr(0, max))))
         return max;
-    iconv_t cd = ::iconv_open("UTF-8", iconvName(current.page).constData());
-    if (cd == iconv_t(-1))
+    iconv_t cd = own.decoder();
+    if (!cd)
         return max;
     // Converting the first max bytes stops at a character the end cuts in two.
     char* const begin = const_cast<char*>(bytes.data());
@@ -244,7 +382,6 @@ std::size_t CharBoundary(std::string_view bytes, std::size_t max)
         --srcLeft;
         ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
-    ::iconv_close(cd);
     return cut;
 }
 

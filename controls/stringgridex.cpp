@@ -593,6 +593,28 @@ ByteAdvances byteAdvances(const QFont &font)
     return advance;
 }
 
+// The exact (fractional) advance of every character met in a code page of
+// more than one byte a character, measured once.
+class CharAdvances {
+public:
+    explicit CharAdvances(const QFont &font) : metrics_(font), advance_(0x10000, -1) {}
+    qreal sum(const QString &text)
+    {
+        qreal w = 0;
+        for (const QChar c : text) {
+            qreal &a = advance_[c.unicode()];
+            if (a < 0)
+                a = metrics_.horizontalAdvance(c);
+            w += a;
+        }
+        return w;
+    }
+
+private:
+    QFontMetricsF metrics_;
+    std::vector<qreal> advance_;
+};
+
 } // namespace
 
 int TStringGridEx::WidestCellWidth(int col) const
@@ -621,16 +643,17 @@ int TStringGridEx::widestCellWidth(int col, const std::array<qreal, 256> &advanc
 {
     if (col < 0 || col >= ColCount())
         return 0;
-    if (!CellCodecIsSingleByte()) {
-        const QFontMetrics fm(font());
-        int widest = 0;
-        for (int r = 0; r < Store().RowCount(); ++r)
-            widest = std::max(widest, fm.horizontalAdvance(Cells(col, r)));
-        return widest;
-    }
     const GridStore &store = Store();
     WidthRanks ranks;
     ranks.reserve(std::size_t(store.RowCount()));
+    if (!CellCodecIsSingleByte()) {
+        // Ranked by the characters of the cells' text; the widest measured whole.
+        CharAdvances chars(font());
+        for (int r = 0; r < store.RowCount(); ++r)
+            if (const qreal w = chars.sum(Cells(col, r)); w > 0)
+                ranks.emplace_back(w, r);
+        return widestRanked(col, ranks);
+    }
     for (int r = 0; r < store.RowCount(); ++r)
         rankRow(store, col, r, advance, ranks);
     return widestRanked(col, ranks);

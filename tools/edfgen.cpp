@@ -92,9 +92,22 @@ std::string taggedData(const orvik::TParaDat &dat, const std::string &key, long 
     return out;
 }
 
+// A PLU's name: "ITEM n", or three kanji of code page 932 and n.
+std::string pluName(long n, bool kanji)
+{
+    if (!kanji)
+        return "ITEM " + std::to_string(n);
+    static const char *const kKanji[] = {"\x93\xFA", "\x96\x7B", "\x8F\xA4", "\x95\x69", "\x8E\xF0",
+                                         "\x95\xC4", "\x8B\x9B", "\x93\xF7", "\x92\x83", "\x90\x85",
+                                         "\x91\xE5", "\x8F\xAC", "\x90\xD4", "\x94\x92", "\x90\x56",
+                                         "\x93\xC1", "\x8F\xE3", "\x92\x86", "\x89\xBA", "\x90\xC2"};
+    constexpr long k = long(sizeof kKanji / sizeof kKanji[0]);
+    return std::string(kKanji[n % k]) + kKanji[(n / k) % k] + kKanji[(n / (k * k)) % k] + std::to_string(n);
+}
+
 // A PLU record with a value in every field of its layout: prices, flag
 // bytes, condiment groups and limits, KDS ids, stock and image number.
-std::string pluData(const orvik::TParaDat &dat, const std::string &key, long n, bool large)
+std::string pluData(const orvik::TParaDat &dat, const std::string &key, long n, bool large, bool kanji = false)
 {
     std::vector<orvik::ParaField> fields;
     orvik::ParseFieldLayout(dat.Layout, fields);
@@ -114,7 +127,7 @@ std::string pluData(const orvik::TParaDat &dat, const std::string &key, long n, 
         };
         switch (f.Letter) {
         case 'R': out += key; break;
-        case 'N': case 'n': case 'U': out += "ITEM " + std::to_string(n); break;
+        case 'N': case 'n': case 'U': out += pluName(n, kanji); break;
         case 'P':
             for (int i = 0; i < (large ? 9 : 2); ++i) {
                 if (i && !large)
@@ -239,7 +252,7 @@ long GenerateEdf(const std::string &edfPath, const EdfSpec &spec)
                 continue;
             for (long n = 1; n <= spec.pluCount; ++n) {
                 const std::string key = digits(n * step, width);
-                line = std::to_string(pluCode) + ":" + pluData(dat, key, n, isLarge(spec.model));
+                line = std::to_string(pluCode) + ":" + pluData(dat, key, n, isLarge(spec.model), spec.kanjiNames);
                 out << line << "\r\n";
                 ++lines;
             }

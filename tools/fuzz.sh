@@ -2,7 +2,9 @@
 # Fuzzes the readers of outside input: builds tests/fuzz's targets with clang,
 # libFuzzer, ASan and UBSan in build-fuzz/ and runs each for SECONDS (default
 # 60), as many at once as there are cores, each input with a time-out (a hang
-# is a finding) and a memory cap. New inputs go to build-fuzz/corpus/TARGET;
+# is a finding) and a memory cap. Inputs are at most 8 KB, or as long as the
+# target's longest committed seed (a workbook whose sheet is read in pieces
+# needs some tens of KB). New inputs go to build-fuzz/corpus/TARGET;
 # --merge folds new coverage into the committed seed corpus (tests/fuzz/corpus):
 # each input that reaches an edge the corpus does not yet reach.
 #   [JOBS=N] tools/fuzz.sh [--merge] [SECONDS] [TARGET ...]   (N: runs at once, default the cores)
@@ -35,12 +37,18 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tools/asan.supp:print_suppressions=0"
 mkdir -p build-fuzz/findings
 jobs=${JOBS:-$(nproc)}
+# The longest input of target $1: 8 KB or its longest committed seed.
+maxlen() {
+    local longest
+    longest=$(find "tests/fuzz/corpus/$1" -type f -printf '%s\n' 2>/dev/null | sort -n | tail -1)
+    echo $(( ${longest:-0} > 8192 ? longest : 8192 ))
+}
 # 8 runs at 2.5 GiB each stay well inside 24 GiB.
 run() {
     local t=$1
     mkdir -p "build-fuzz/corpus/$t"
     build-fuzz/tests/fuzz/fuzz_"$t" "build-fuzz/corpus/$t" "tests/fuzz/corpus/$t" \
-        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len=8192 \
+        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len="$(maxlen "$t")" \
         -artifact_prefix="build-fuzz/findings/$t-" -print_final_stats=1 \
         >"build-fuzz/$t.log" 2>&1 || true
     local execs corpus

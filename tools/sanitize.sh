@@ -19,5 +19,8 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_odr_violation=1:veri
 [ -f tools/asan.supp ] && export LSAN_OPTIONS="suppressions=$PWD/tools/asan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
+# The robot's cases give an event as long as tools/robot.sh gives it in this build (a paste of
+# its 1 MB clipboard into a name box takes Qt some 40 times as long under the sanitizers).
+export ORVIK_ROBOT_HANG_MS=${ORVIK_ROBOT_HANG_MS:-60000}
 cd build-asan
 ctest -j"$jobs" --output-on-failure "$@"

@@ -4,6 +4,7 @@
 
 #include "app/core/jobstate.h"
 #include "app/job/jobcontroller.h"
+#include "common/codepage.h"
 #include "common/filelayer.h"
 #include "common/ui/dialogservice.h"
 #include "tools/edfgen.h"
@@ -31,13 +32,16 @@ struct BenchJob {
     jobgen::EdfSpec spec;
     std::string edf;
 
-    explicit BenchJob(int plus, int model = 101)
+    // kanji: PLU names of kanji in code page 932 (the kanji model 210's job).
+    explicit BenchJob(int plus, int model = 101, bool kanji = false)
     {
         spec.paraPath = std::string(ORVIK_SOURCE_DIR) + (model == 101   ? "/data/para/ORV101.PAM"
                                                        : model == 220 ? "/data/para/ORVK220.PAM"
+                                                       : model == 210 ? "/data/para/ORVK210.PAM"
                                                                       : "/data/para/ORVK203.PAM");
         spec.model = model;
         spec.pluCount = plus;
+        spec.kanjiNames = kanji;
         edf = QFile::encodeName(dir.path()).toStdString() + "/job.edf";
         jobgen::GenerateEdf(edf, spec);
     }
@@ -78,6 +82,16 @@ struct OpenJob {
         return nullptr;
     }
 };
+
+// The code page named by a benchmark's argument: 932 (double-byte, for kanji
+// registers) or 1252 (windows-1252, the default).
+inline bool UseCodePage(benchmark::State& state, long page)
+{
+    if (common::SetCodePage(page == 932 ? QStringLiteral("932") : QStringLiteral("windows-1252")))
+        return true;
+    state.SkipWithError("code page not available");
+    return false;
+}
 
 // Closes every editor window, answering No to a save question.
 inline void closeAll(OpenJob& job)

@@ -193,14 +193,14 @@ BENCHMARK(BM_PluKelvCaptionSort100k)->Unit(benchmark::kMillisecond);
 //   0: every row changed, nothing waiting to be sent;
 //   1: one PLU changed, nothing waiting;
 //   2: one PLU changed with three whole imports of the job waiting in the send file.
-void BM_PluKelvFileSave100k(benchmark::State& state)
+void fileSave(benchmark::State& state, const BenchJob& plain, int kind, long page)
 {
-    static BenchJob plain(100000, 203);
     OpenJob job(plain);
+    if (!benchjob::UseCodePage(state, page))
+        return;
     editors::TEditPluKelvForm* w = openPluWindow(job, state);
     if (!w)
         return;
-    const int kind = int(state.range(0));
     const QString edf = QString::fromStdString(plain.edf);
     const QString mod = QString(edf).replace(QStringLiteral(".edf"), QStringLiteral(".mod"));
     const QString sed = QString(edf).replace(QStringLiteral(".edf"), QStringLiteral(".sed"));
@@ -242,6 +242,21 @@ void BM_PluKelvFileSave100k(benchmark::State& state)
     w->close();
     QCoreApplication::processEvents();
 }
+void BM_PluKelvFileSave100k(benchmark::State& state)
+{
+    static BenchJob plain(100000, 203);
+    fileSave(state, plain, int(state.range(0)), 1252);
+}
 BENCHMARK(BM_PluKelvFileSave100k)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same File Save with every row changed on a 100,000-PLU job of the kanji
+// model 210 whose names are kanji, under windows-1252 and under the
+// double-byte code page 932.
+void BM_PluKanjiFileSave100k(benchmark::State& state)
+{
+    static BenchJob kanji(100000, 210, true);
+    fileSave(state, kanji, 0, state.range(0));
+}
+BENCHMARK(BM_PluKanjiFileSave100k)->ArgName("page")->Arg(1252)->Arg(932)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -1,7 +1,9 @@
-// Edit > PLU on generated jobs of 100,000 PLUs, classic (model 101) and large
-// register (model 203): from the menu action to a grid holding every row,
-// beside the system's sort of the same job file. Each run prints processor
-// and wall time; the ratio to the sort is a counter.
+// Edit > PLU on generated jobs of 100,000 PLUs, classic (model 101), large
+// register (model 203) and kanji (model 210, kanji names): from the menu
+// action to a grid holding every row, beside the system's sort of the same job
+// file. Each run prints processor and wall time; the ratio to the sort is a
+// counter. The first paint runs under both code pages (windows-1252 and the
+// double-byte 932).
 
 #include "app/job/jobcontroller.h"
 #include "editors/frame/editorframe.h"
@@ -36,6 +38,10 @@ const BenchJob& pluJob(int model)
 {
     static BenchJob classic(kPlus, 101);
     static BenchJob large(kPlus, 203);
+    if (model == 210) {
+        static BenchJob kanji(kPlus, 210, true);
+        return kanji;
+    }
     return model == 101 ? classic : large;
 }
 
@@ -117,11 +123,13 @@ public:
 
 // Edit > PLU in a shown main window of 1366 x 768 to the grid's first paint
 // with the job's rows (the pane filled and painted), beside the sort of the
-// same job timed in the same run.
+// same job timed in the same run. Arguments: the model and the code page.
 void BM_PluWindowFirstPaint(benchmark::State& state)
 {
     const BenchJob& j = pluJob(int(state.range(0)));
     OpenJob job(j);
+    if (!benchjob::UseCodePage(state, state.range(1)))
+        return;
     job::TActionA* e = job.entry("AEdit_PLU");
     if (!e) {
         state.SkipWithError("no PLU entry");
@@ -158,6 +166,14 @@ void BM_PluWindowFirstPaint(benchmark::State& state)
     state.counters["sort_s"] = sort / n;
     state.counters["x_sort"] = sort > 0 ? wall / sort : 0;
 }
-BENCHMARK(BM_PluWindowFirstPaint)->Arg(101)->Arg(203)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PluWindowFirstPaint)
+    ->ArgNames({"model", "page"})
+    ->Args({101, 1252})
+    ->Args({101, 932})
+    ->Args({203, 1252})
+    ->Args({210, 1252})
+    ->Args({210, 932})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

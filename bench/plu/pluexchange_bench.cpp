@@ -2,9 +2,12 @@
 // 100,000 PLUs: export of the grid to an .xlsx workbook, import of 100,000
 // sheet rows with two paired columns into the job's PLUs and into an empty
 // table (every row a new PLU); beside the system's sort of the same job file.
+// The import also runs on a job of the kanji model 210 whose names are kanji,
+// under windows-1252 and under the double-byte code page 932.
 
 #include "app/core/charconv.h"
 #include "app/core/paratable.h"
+#include "common/codepage.h"
 #include "common/sheet/sheet.h"
 #include "editors/plu/core/pluexchange.h"
 #include "editors/plu/core/plutable.h"
@@ -33,15 +36,16 @@ struct BenchJob {
     orvik::CharMaps chars;
     plu::PluContext ctx;
 
-    BenchJob()
+    explicit BenchJob(int model = 203)
     {
-        spec.paraPath = std::string(ORVIK_SOURCE_DIR) + "/data/para/ORVK203.PAM";
-        spec.model = 203;
+        spec.paraPath = std::string(ORVIK_SOURCE_DIR) + (model == 210 ? "/data/para/ORVK210.PAM" : "/data/para/ORVK203.PAM");
+        spec.model = model;
         spec.pluCount = kPlus;
         spec.recordsPerCode = 2;
+        spec.kanjiNames = model == 210;
         edf = QFile::encodeName(dir.path()).toStdString() + "/job.edf";
         jobgen::GenerateEdf(edf, spec);
-        chars.ReadEcrCharFile("", 203);
+        chars.ReadEcrCharFile("", model);
         orvik::ParaTable table{};
         orvik::LoadParaTable(spec.paraPath, table);
         orvik::MakePluParaList(table, ctx.Fields);
@@ -60,22 +64,28 @@ BenchJob& job()
     return j;
 }
 
+BenchJob& kanjiJob()
+{
+    static BenchJob j(210);
+    return j;
+}
+
 struct Loaded {
     controls::GridStore store;
     plu::PluTable table;
-    explicit Loaded(bool read = true) : table(store, job().ctx)
+    explicit Loaded(bool read = true, BenchJob& j = job()) : table(store, j.ctx)
     {
         if (read)
-            table.ReadEdf(job().edf);
-        for (int c = 1; c < job().ctx.ColumnCount; ++c)
+            table.ReadEdf(j.edf);
+        for (int c = 1; c < j.ctx.ColumnCount; ++c)
             store.SetCell(c, 0, "Heading " + std::to_string(c));
     }
 };
 
 // The system's sort of the job file, timed beside each step in the same run.
-double sortSeconds()
+double sortSeconds(const BenchJob& j = job())
 {
-    const std::string command = "LC_ALL=C sort '" + job().edf + "' > /dev/null";
+    const std::string command = "LC_ALL=C sort '" + j.edf + "' > /dev/null";
     const auto t0 = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0)
         return 0;
@@ -200,6 +210,45 @@ void BM_ImportUneditedEveryColumn(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ImportUneditedEveryColumn)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The import of the kanji job's export with the code, the name and the first
+// price paired, under the code page of the argument (932 or 1252): the
+// workbook is the export made under the same code page.
+void BM_ImportKanji(benchmark::State& state)
+{
+    const bool kanjiPage = state.range(0) == 932;
+    if (!common::SetCodePage(kanjiPage ? QStringLiteral("932") : QStringLiteral("windows-1252"))) {
+        state.SkipWithError("code page not available");
+        return;
+    }
+    BenchJob& j = kanjiJob();
+    const QString file = j.path(kanjiPage ? "kanji932.xlsx" : "kanji1252.xlsx");
+    if (!QFile::exists(file)) {
+        Loaded l(true, j);
+        plu::ExportPlus(l.table, file);
+    }
+    const plu::PluContext& ctx = j.ctx;
+    double wall = 0, sort = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Loaded l(true, j);
+        sort += sortSeconds(j);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        sheet::ReadRequest request;
+        request.columns = {ctx.ColumnOf('R') - 1, ctx.ColumnOf('N') - 1, ctx.ColumnOf('P') - 1};
+        sheet::SheetTable rows;
+        if (!sheet::ReadSheet(file, request, rows).ok())
+            state.SkipWithError("read failed");
+        const plu::ImportReport r =
+            plu::ImportPlus(l.table, rows, 0, {{ctx.ColumnOf('N'), 1}, {ctx.ColumnOf('P'), 2}});
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.counters["rows"] = double(r.Rows.size());
+    }
+    besideSort(state, wall, sort);
+    common::SetCodePage(QStringLiteral("windows-1252"));
+}
+BENCHMARK(BM_ImportKanji)->ArgName("page")->Arg(1252)->Arg(932)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The baseline: the system's sort over the same job file.
 void BM_PlainSort(benchmark::State& state)

@@ -469,10 +469,13 @@ void CharMaps::LoadKanjiMap(const std::string &mapFile, const std::string &range
         from = next + 1;
     }
     r.resize(5, 0);
-    leadFirst = r[0];
-    leadLast = r[1];
-    trailLow = r[2];
-    trailHigh = r[3];
+    // Each bound is a byte, as the main program reads them: beyond one the
+    // table's arithmetic would leave an int.
+    const auto byte = [](int bound) { return std::clamp(bound, 0, 255); };
+    leadFirst = byte(r[0]);
+    leadLast = byte(r[1]);
+    trailLow = byte(r[2]);
+    trailHigh = byte(r[3]);
     count = std::max(r[4], 0);
     std::string bytes;
     QString path = QString::fromLocal8Bit(mapFile.c_str());

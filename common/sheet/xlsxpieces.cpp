@@ -206,7 +206,8 @@ public:
         if (size_ + more > capacity_) {
             const std::size_t capacity = std::max(size_ + more, capacity_ * 2);
             auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
-            std::memcpy(bytes.get(), bytes_.get(), size_);
+            if (size_ > 0)
+                std::memcpy(bytes.get(), bytes_.get(), size_);
             bytes_ = std::move(bytes);
             capacity_ = capacity;
         }
@@ -216,7 +217,8 @@ public:
     void assign(std::string_view text)
     {
         size_ = 0;
-        std::memcpy(room(text.size()), text.data(), text.size());
+        if (!text.empty())
+            std::memcpy(room(text.size()), text.data(), text.size());
         size_ = text.size();
     }
 

@@ -84,14 +84,14 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        auto *mouse = static_cast<QMouseEvent *>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            if (mouse->button() == Qt::LeftButton)
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
                 pressed_ = true;
             break;
-        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonRelease: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
             if (mouse->button() == Qt::LeftButton && std::exchange(pressed_, false)
                 && list_->indexAt(mouse->position().toPoint()).isValid())
                 QMetaObject::invokeMethod(this, [this] {
@@ -99,6 +99,7 @@ protected:
                         chosen_();
                 }, Qt::QueuedConnection);
             break;
+        }
         default:
             break;
         }

@@ -33,6 +33,41 @@ class EditorKeys : public WindowFixture {};
 // is saved and the keyboard is in the main window again: on the grid of the
 // copy's Clerk window where it is open, else on the Edit tree (nothing had
 // it until Tab).
+// An event filter or handler looks at an event's type before it takes the
+// event for one of a kind; an event of a type none of them knows, sent to
+// every widget of every editor window of a classic and a large sample,
+// passes them all untouched (the sanitizer build stops at a cast that comes
+// first).
+TEST_F(EditorKeys, EveryWidgetOfEveryWindowTakesAnEventOfATypeNoHandlerKnows)
+{
+    static const auto unknown = QEvent::Type(QEvent::registerEventType());
+    for (const char *sample : {"ORV101.EDF", "ORVK203.EDF"}) {
+        SCOPED_TRACE(sample);
+        orvik::TMainForm *f = openSample(sample);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        int widgets = 0;
+        for (job::TActionA *e : f->jobs()->Entries()) {
+            if (!e->isEnabled())
+                continue;
+            openEntry(*f, e);
+            for (QMdiSubWindow *s : f->mdiArea()->subWindowList()) {
+                QList<QWidget *> all = s->findChildren<QWidget *>();
+                all.prepend(s);
+                for (const QPointer<QWidget> w : all) {
+                    if (!w)
+                        continue;
+                    QEvent event(unknown);
+                    QCoreApplication::sendEvent(w, &event);
+                    ++widgets;
+                }
+            }
+            closeEditors(*f);
+        }
+        EXPECT_GT(widgets, 1000);
+    }
+}
+
 TEST_F(EditorKeys, SaveAsLeavesTheKeyboardInTheWindow)
 {
     orvik::TMainForm *f = openSample("ORVK220.EDF");

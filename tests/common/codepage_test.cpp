@@ -1,8 +1,13 @@
+#include "common/charboundary.h"
 #include "common/codepage.h"
 #include "common/codetext.h"
 #include "common/textselection.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace common;
 
@@ -99,4 +104,70 @@ TEST(CodePage, SelectionAsBytes)
         common::SelectionBytes(text, 2, 2, [](const QString &part) { return std::string(std::size_t(part.size()), 'x'); });
     EXPECT_EQ(own.start, 2);
     EXPECT_EQ(bytesOf(own), (Chars{{1, 1}, {1, 1}}));
+}
+
+// Text of the bytes 00..7E goes without a converter only where the code page
+// keeps them as they are: under SHIFT_JIS 5C is the yen sign and 7E the
+// overline, under 932 they are the backslash and the tilde.
+TEST(CodePage, PlainBytesKeepTheirPagesCharacters)
+{
+    struct Case {
+        const char *page;
+        std::string bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"932", "C:\\a~1", QStringLiteral("C:\\a~1")},
+        {"SHIFT_JIS", "C:\\a~1", QString::fromUtf8("C:\xC2\xA5" "a\xE2\x80\xBE" "1")},
+        {"932", "AB\x93\xfa" "C", QString::fromUtf8("AB\xE6\x97\xA5" "C")},
+        {"GBK", "x\x7f", QString(QLatin1Char('x')) + QChar(kDoubleWidthStandIn)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.page);
+        ASSERT_TRUE(SetCodePage(QString::fromLatin1(c.page)));
+        EXPECT_EQ(DecodeText(c.bytes), c.text);
+        EXPECT_EQ(EncodeText(c.text), c.bytes);
+        EXPECT_EQ(EncodeTextDropping(c.text), c.bytes);
+    }
+    ASSERT_TRUE(SetCodePage(QStringLiteral("windows-1252")));
+}
+
+// Conversions run on several threads at once (the sheet reader's), each with
+// converters of its own, and a change of the code page reaches a thread that
+// converted under the one before.
+TEST(CodePage, ThreadsConvertAtOnceAndFollowAChangeOfPage)
+{
+    ASSERT_TRUE(SetCodePage(QStringLiteral("windows-1252")));
+    const std::string sjis = "\x93\xfa\x96\x7b" "12";
+    const QString kanji = QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC" "12");
+    std::atomic<int> stage{0};
+    QString before, after;
+    std::thread late([&] {
+        before = DecodeText(sjis);
+        stage = 1;
+        while (stage != 2)
+            std::this_thread::yield();
+        after = DecodeText(sjis);
+    });
+    while (stage != 1)
+        std::this_thread::yield();
+    ASSERT_TRUE(SetCodePage(QStringLiteral("932")));
+    stage = 2;
+    late.join();
+    EXPECT_EQ(before, QString::fromUtf8("\u201C\u00FA\u2013{12"));  // windows-1252
+    EXPECT_EQ(after, kanji);
+
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 2000; ++i)
+                if (DecodeText(sjis) != kanji || EncodeText(kanji) != sjis
+                    || CharBoundary(sjis, 1) != 0 || EncodeTextDropping(kanji + QChar(0x20AC)) != sjis)
+                    ++wrong;
+        });
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(wrong, 0);
+    ASSERT_TRUE(SetCodePage(QStringLiteral("windows-1252")));
 }

@@ -191,4 +191,39 @@ TEST_F(XlsxPiecesSheets, ALongRunWithoutAnyCellEndsTheReadAsDamaged)
     }
 }
 
+// A sheet of real size, past the size from which the reading goes in pieces,
+// read with the reading's own piece size: the first growth of a piece's
+// buffer and every later one keep what was inflated before.
+TEST_F(XlsxPiecesSheets, ASheetOfSeveralMegabytesReadsInPiecesAsOneParserReadsIt)
+{
+    constexpr int kRows = 40000;
+    std::string rows = row(1, text("A1", "Code") + text("B1", "Name") + text("C1", "Price"));
+    for (int r = 2; r <= kRows; ++r) {
+        const std::string n = std::to_string(r);
+        rows += row(r, text(("A" + n).c_str(), std::string(6 - std::min<std::size_t>(6, n.size()), '0') + n) +
+                           text(("B" + n).c_str(), "ITEM " + n + " with a longer name") + "<c r=\"C" + n + "\"><v>" +
+                           std::to_string(r % 1000) + ".25</v></c>");
+    }
+    ASSERT_GT(rows.size(), sheet::detail::XlsxThreads().minimumBytes);
+    const QString path = workbook(rows);
+
+    sheet::detail::XlsxThreads threads;
+    threads.workers = 2;
+    sheet::detail::CellSink sink{ReadRequest{}};
+    ASSERT_TRUE(sheet::detail::ReadXlsx(path, sink, &threads).ok());
+    SheetTable split;
+    sink.finish(split);
+    EXPECT_GT(threads.pieces, 2);
+
+    const Read one = readXlsx(path, ReadRequest{}, false);
+    ASSERT_TRUE(one.status.ok());
+    ASSERT_EQ(split.rowCount(), kRows);
+    ASSERT_EQ(split.rowCount(), one.table.rowCount());
+    ASSERT_EQ(split.columnCount(), one.table.columnCount());
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < split.columnCount(); ++c)
+            ASSERT_EQ(split.cell(r, c), one.table.cell(r, c)) << "cell " << r << "," << c;
+    EXPECT_EQ(split.cell(kRows - 1, 1), "ITEM " + std::to_string(kRows) + " with a longer name");
+}
+
 }  // namespace

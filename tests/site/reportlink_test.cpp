@@ -494,6 +494,7 @@ TEST(ReportLists, RegisterTextEndingInHalfACharacter)
         int mode;
         bool kanji;
         std::string pc;
+        const char *ranges = "129,130,64,65,4";
     } cases[] = {
         {"double-byte text, lead byte at the end", "AB\xb0", 99, false, "AB?"},
         {"double-byte text, whole pair", "A\xb0\xa1", 99, false, "A\xb0\xa1"},
@@ -501,10 +502,13 @@ TEST(ReportLists, RegisterTextEndingInHalfACharacter)
         {"kanji map, lead byte at the end", "X\x81", 0, true, "X?"},
         {"kanji map, whole pair", "\x82\x41", 0, true, "gh"},
         {"kanji map, pair and the double-width mark cut off", "\x81\x40\x7f", 0, true, "ab\x7f"},
+        // Ranges no register gives: a pair the table does not reach.
+        {"kanji map of ranges beyond an int's products", "\x81\x40", 0, true, "??", "9,13077130,64,2147483647,4"},
+        {"kanji map of ranges far below a byte", "\x81\x40", 0, true, "??", "-2147483648,255,-2147483647,255,4"},
     };
     for (const Case &c : cases) {
         if (c.kanji)
-            maps.LoadKanjiMap(kcm.toStdString(), "129,130,64,65,4", dir.path().toStdString());
+            maps.LoadKanjiMap(kcm.toStdString(), c.ranges, dir.path().toStdString());
         else
             maps.LoadKanjiMap(std::string(), "0,0,0,0,0", std::string());
         EXPECT_EQ(maps.EcrTextToPc(c.text, c.mode), c.pc) << c.name;

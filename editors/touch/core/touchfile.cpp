@@ -132,9 +132,9 @@ void settleFileKeys(TouchEditorState &st, const std::vector<TTouchCell> &before,
                         st.Cell(i, j).SizeCode = 0x11;
                 });
         }
-    for (const auto &[pc, pr] : placed)
-        spans(pc, pr, st.Cell(pc, pr).SizeCode, [&](int c, int r) {
-            if (c != pc || r != pr)
+    for (const std::pair<int, int> &anchor : placed)
+        spans(anchor.first, anchor.second, st.Cell(anchor.first, anchor.second).SizeCode, [&](int c, int r) {
+            if (std::pair(c, r) != anchor)
                 st.Cell(c, r).SizeCode = 0;
         });
 }
