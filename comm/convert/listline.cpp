@@ -55,6 +55,14 @@ const LayoutEntry* FieldScanner::findItem(char itemLetter)
     return nullptr;
 }
 
+bool FieldScanner::hasItem(char itemLetter) const
+{
+    for (const LayoutEntry& entry : entries_)
+        if (entry.letter == itemLetter)
+            return true;
+    return false;
+}
+
 void FieldScanner::finishField()
 {
     while (pos_ < data_.size() && data_[pos_] != '\t' && data_[pos_] != '/')
@@ -136,7 +144,9 @@ std::string FieldScanner::lookUpLine(std::string_view data)
     std::string line;
     char previousLetter = 0;
     while (cv_.ok() && nextField()) {
-        const LayoutEntry* item = findItem(letter_);
+        // A deletion names its customer by the code: without a V item of its
+        // own it takes the code's item.
+        const LayoutEntry* item = findItem(letter_ == 'V' && !hasItem('V') ? 'R' : letter_);
         if (!item)
             break;
         const bool trailingLetter = letter_ == 'R' || letter_ == 'V';

@@ -28,6 +28,7 @@ private:
     bool nextField();
     // Finds the layout item of the current field (36 when there is none).
     const LayoutEntry* findItem(char itemLetter);
+    bool hasItem(char itemLetter) const;
     // Passes over what is left of the value, up to the next TAB or "/".
     void finishField();
     bool atFieldEnd() const { return pos_ >= data_.size() || data_[pos_] == '\t'; }

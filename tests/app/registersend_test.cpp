@@ -450,6 +450,57 @@ TEST_F(RegisterSend, AnAbortClickedBeforeTheFirstFrameEndsTheSend)
     }
 }
 
+// A customer deleted in the customer window of the classic sample (whose
+// customer file keeps no inactive customers: a deletion is sent) reaches the
+// register as its deletion line, by File > Save and Send ECR Preset Data >
+// All, and by the window's own Send; the send is said to be done. The send
+// data used to fail to convert, and with it every later send of the job.
+TEST_F(RegisterSend, ACustomerDeletedInTheWindowIsSentAsItsDeletion)
+{
+    for (const bool windowSend : {false, true}) {
+        SCOPED_TRACE(windowSend ? "the window's Send" : "Save, then Send All");
+        if (form_ && form_->jobs()->JobOpen()) {
+            BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
+            form_->jobs()->AFile_CloseExecute();
+        }
+        sim_.reset();
+        QFile::remove(path(QStringLiteral("S.EDF")));
+        QFile::remove(path(QStringLiteral("S.sed")));
+        orvik::TMainForm *f = openOnRegister("ORV101.EDF", "morv");
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        ASSERT_FALSE(jobLine("6501:R000002\t").empty());
+        job::EditorBase *w = openFromMenu(*f, "AEdit_CustomerFile");
+        ASSERT_NE(w, nullptr);
+        clickCell(w->DataGrid(), 1);
+        {
+            BoxAnswers yes({QMessageBox::Yes});
+            QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("DelBtn")), Qt::LeftButton);
+            EXPECT_TRUE(yes.done());
+        }
+        QLabel *panel = f->statusPanel(2);
+        ASSERT_NE(panel, nullptr);
+        QStringList boxes;
+        if (windowSend) {
+            BoxAnswers ok({QMessageBox::Ok});
+            QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("SendBtn")), Qt::LeftButton);
+            boxes = ok.texts;
+        } else {
+            f->action(QStringLiteral("AFile_Save"))->trigger();
+            QApplication::processEvents();
+            EXPECT_TRUE(jobLine("6501:R000002\t").empty()) << "the customer is gone from the job";
+            boxes = sendAll(*f);
+        }
+        // No error box: at most the one that names the kinds this register takes none of.
+        for (const QString &b : boxes)
+            EXPECT_TRUE(b.startsWith(QStringLiteral("Preset data sent.\n\nNot sent"))) << b.toStdString();
+        EXPECT_TRUE(panel->text().startsWith(QStringLiteral("Preset data sent."))) << panel->text().toStdString();
+        // The register's list line: the code, TAB, the deletion's letter.
+        EXPECT_TRUE(received().contains("65000002\tV\r\n")) << received().left(400).toStdString();
+        EXPECT_FALSE(received().contains("65000002\tRCUSTOMER 2")) << "the deleted customer is not sent as a record";
+    }
+}
+
 TEST_F(RegisterSend, APortThatDoesNotOpenIsNamedWithItsDeviceAndTheReason)
 {
     orvik::TMainForm *f = openOnRegister("ORVK203.EDF", "kelv");

@@ -619,7 +619,8 @@ TEST(FieldWidths, LargeValueLines)
 TEST(FieldWidths, KeyFieldsWiderThanTheirFieldFail)
 {
     const std::string classicPara = crlf({"#9001,0,2,38,1000,R3_6:N4_4:B3_6:", "#6501,9216,1,64,50,R6_6:N4_4:"});
-    const std::string largePara = crlf({"#9010,110,0,96,5000,R1_6:N1_4:Q1_1:"});
+    const std::string largePara =
+        crlf({"#9010,110,0,96,5000,R1_6:N1_4:Q1_1:", "#6501,90,0,80,200,R8_8:N24_24:A24_24:A24_24:G1_2:S1_2:F2_2:"});
     struct Case {
         const char* name;
         int model;
@@ -635,20 +636,28 @@ TEST(FieldWidths, KeyFieldsWiderThanTheirFieldFail)
         {"classic deletion with extra zeros", 101, "9001:V0000042", "91000042V", 0, ""},
         {"classic link at the width", 101, "9001:R000042\tNAB\tB000010", "91000042RNAB  \r\n91000042RB000010", 0, ""},
         {"classic link above", 101, "9001:R000042\tNAB\tB1000010", nullptr, 'B', "000042"},
-        {"large deletion at the width", 203, "9010:V000042", "", 0, ""},  // to the "d" file
+        {"large deletion at the width", 203, "9010:V000042", "000042", 0, ""},  // to the "d" file
         {"large deletion above", 203, "9010:V1000000", nullptr, 'V', "1000000"},
         {"large code above", 203, "9010:R1000000\tNAB\tQ1", nullptr, 'R', "1000000"},
         // A classic customer's code (the look-up line) is a key as well.
         {"classic customer with extra zeros", 101, "6501:R0000003\tNAB", "65000003\tRNAB", 0, ""},
         {"classic customer code above", 101, "6501:R1000003\tNAB", nullptr, 'R', "1000003"},
         {"classic customer code of letters above", 101, "6501:RX000003\tNAB", nullptr, 'R', "X000003"},
+        // A customer's deletion, as the customer window writes it, names the
+        // customer by its code in the code's field.
+        {"classic customer deletion", 101, "6501:V000003", "65000003\tV\r\n", 0, ""},
+        {"classic customer deletion with extra zeros", 101, "6501:V0000003", "65000003\tV\r\n", 0, ""},
+        {"classic customer deletion above", 101, "6501:V1000003", nullptr, 'V', "1000003"},
+        {"large customer deletion", 203, "6501:V00000003", "00000003", 0, ""},  // to the "d" file
+        {"large customer deletion above", 203, "6501:V100000003", nullptr, 'V', "100000003"},
     };
     for (const Case& c : cases) {
         const bool classic = c.model < 200;
         SendRun run = toSend(classic ? classicPara : largePara, crlf({"9001:R000001\tNOK", c.edf}), c.model);
         if (c.sent) {
             EXPECT_EQ(run.result, 0) << c.name;
-            EXPECT_NE((run.list + run.send).find(c.sent), std::string::npos) << c.name << ": " << run.list << run.send;
+            EXPECT_NE((run.list + run.send + run.deletions).find(c.sent), std::string::npos)
+                << c.name << ": " << run.list << run.send << run.deletions;
             continue;
         }
         EXPECT_EQ(run.result, ResultBadField) << c.name;
@@ -706,10 +715,8 @@ TEST(FieldWidths, KeyFieldsWiderThanTheirFieldFail)
                 std::function<std::string(char)> record;
             };
             std::vector<Field> fields = {{'R', [&](char d) { return prefix + std::string("R") + d + key; }}};
-            // Deletions: all but the large PLU links, which send none, and the
-            // classic look-up lines, whose V field needs a V item of its own.
-            const bool vItem = std::any_of(entries.begin(), entries.end(), [](const LayoutEntry& e) { return e.letter == 'V'; });
-            if (kind != "PLU link" && !(classic && kind == "look-up" && !vItem))
+            // Deletions: all but the large PLU links, which send none.
+            if (kind != "PLU link")
                 fields.push_back({'V', [&](char d) { return prefix + std::string("V") + d + key; }});
             for (const LayoutEntry& e : entries)
                 if (classic && kind == "PLU" && e.letter == 'B')
