@@ -115,10 +115,7 @@ int TComSteps::AnswerTimeout() const
     return ms > 0 ? ms : TComMod::AnswerTimeout();
 }
 
-void TComSteps::Pause(int ms)
-{
-    WaitUntil([this] { return Aborted() || LineGone; }, ms);
-}
+void TComSteps::Pause(int ms) { PauseUnlessAborted(ms); }
 
 // Up to Tries attempts, each from status 0, until one succeeds or finishes the
 // step; a pause between them, which Abort cuts short and ends the series.
@@ -148,7 +145,7 @@ void TComSteps::SendClearRequest()
     Command = 'C';
     CtClearRequest();
     Command = saved;
-    WaitMilliseconds(jobTimings().clearPause);
+    Pause(jobTimings().clearPause);
 }
 
 // ---- sending ----

@@ -67,6 +67,34 @@ QString formText(int section, int form, int item)
 
 bool containsText(const QByteArray &bytes, const char *text) { return bytes.contains(text); }
 
+// The line rests this long between a job's close and the next job's open.
+constexpr int kLineRestMs = 500;
+
+// When this process last closed a register line (none yet: invalid).
+QElapsedTimer &sinceLineClosed()
+{
+    static QElapsedTimer clock;
+    return clock;
+}
+
+// What is left of the line's rest after the last close; the events meanwhile
+// are processed but for the user's input, so no other command starts in it.
+void restLine()
+{
+    const QElapsedTimer &closed = sinceLineClosed();
+    if (!closed.isValid() || !QCoreApplication::instance())
+        return;
+    for (qint64 left = kLineRestMs - closed.elapsed(); left > 0; left = kLineRestMs - closed.elapsed()) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(int(left));
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
 } // namespace
 
 PortSettings ReadPortSettings(const QString &settingsPath)
@@ -182,6 +210,7 @@ bool TComDiag::PortOpen()
     UseBcc = settings.useBcc;
     ensureTransport();
     LineGone = false;
+    restLine();
     QString error;
     if (!transport_->open(settings, &error)) {
         Status = status::PortOpen;
@@ -196,7 +225,9 @@ bool TComDiag::PortClose()
     DisConnectModem();
     if (transport_)
         transport_->close();
-    WaitMilliseconds(500);
+    // The line's rest after the close is taken before the next open, so that
+    // a job (an aborted one above all) ends when its last frame has gone.
+    sinceLineClosed().start();
     if (ModemConnected) {
         // The hang-up got no "OK".
         WaitMilliseconds(500);
@@ -242,6 +273,11 @@ bool TComDiag::WaitUntil(const std::function<bool()> &done, int ms, int pollMs)
         loop.exec();
         loop_ = outer;
     }
+}
+
+void TComDiag::PauseUnlessAborted(int ms)
+{
+    WaitUntil([this] { return Status == status::Abort || LineGone; }, ms);
 }
 
 void TComDiag::WaitMilliseconds(int ms)
@@ -421,7 +457,7 @@ void sendAndCheck(TComDiag &link, const QByteArray &frame, int timeoutMs, bool p
         return;
     for (int attempt = 1; attempt <= link.Tries; ++attempt) {
         if (pauseBetween && attempt > 1)
-            link.WaitMilliseconds(100);
+            link.PauseUnlessAborted(100);
         link.ClearStatus();
         link.FrameLength = 0;
         link.RxCount = 0;

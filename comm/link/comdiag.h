@@ -129,6 +129,8 @@ public:
     void setLineState(LineState *lineState) { lineState_ = lineState; }
 
     // ---- link operations ----
+    // The line rests 500 ms between a close and the next open: PortOpen waits
+    // for what is left of it (the user's input held back meanwhile).
     bool PortOpen();                                   // false and Status 1 when it fails
     bool PortClose();                                  // hangs up a modem; always true
     void SendString(const QByteArray &frame);          // writes once clear-to-send is on
@@ -206,6 +208,8 @@ public:
     // ---- waits (event loops; none sleeps the thread) ----
     // Runs the event loop for ms milliseconds.
     void WaitMilliseconds(int ms);
+    // The same, cut short by Abort or a line whose device went away.
+    void PauseUnlessAborted(int ms);
     // Runs the event loop until done() holds (true) or ms pass (false); ms < 0: no limit.
     // pollMs > 0 also re-checks done() that often (conditions without an event).
     bool WaitUntil(const std::function<bool()> &done, int ms, int pollMs = 0);

@@ -132,7 +132,7 @@ void TComMod::SendSelectionControll()
         SendSelection();
         if (Finished || Status == 0)
             return;
-        WaitMilliseconds(1000);
+        PauseUnlessAborted(1000);
         if (Status == status::Abort)
             return;
     }

@@ -227,6 +227,104 @@ protected:
     }
 };
 
+// Commands on the direct line stopped with the link window's Abort at several
+// moments: a send (Send ECR Preset Data > All) to a register that takes its
+// time over each answer, as the window shows, 200 ms later and in the middle
+// of the data frames; a receive (Get ECR Preset Data) from a busy register,
+// once it has refused the first enquiry, while the job waits to try again. The
+// window closes and the command ends with "Communication Abort" within a
+// second of the click (a little more allowed for a loaded machine), and the
+// register gets no frame after the click but the one that may have been on
+// its way.
+TEST_F(LinkAbort, AnAbortEndsTheCommandWithinASecond)
+{
+    enum class Moment { Shown, After200ms, FirstFrame, MidSend };
+    struct Case {
+        const char *name;
+        const char *sample, *family;
+        QStringList faults;
+        const char *action;
+        const char *model;  // chosen for a receive
+        Moment moment;
+    };
+    const QStringList slow{QStringLiteral("--answer-delay"), QStringLiteral("60")};
+    const Case cases[] = {
+        {"classic send, as the window shows", "ORV101.EDF", "morv", slow, "AComm_SendEDFAll", nullptr, Moment::Shown},
+        {"classic send, 200 ms after", "ORV101.EDF", "morv", slow, "AComm_SendEDFAll", nullptr, Moment::After200ms},
+        {"classic send, mid-send", "ORV101.EDF", "morv", slow, "AComm_SendEDFAll", nullptr, Moment::MidSend},
+        {"large send, as the window shows", "ORVK203.EDF", "kelv", slow, "AComm_SendEDFAll", nullptr, Moment::Shown},
+        {"large send, 200 ms after", "ORVK203.EDF", "kelv", slow, "AComm_SendEDFAll", nullptr, Moment::After200ms},
+        {"large send, mid-send", "ORVK203.EDF", "kelv", slow, "AComm_SendEDFAll", nullptr, Moment::MidSend},
+        // The register refuses every enquiry as busy: the job tries again a second later.
+        {"classic receive from a busy register", "ORV101.EDF", "morv", {QStringLiteral("--fault"), QStringLiteral("nak@1-")},
+         "AComm_GetEDF", "ORV-100", Moment::FirstFrame},
+        {"large receive from a busy register", "ORVK203.EDF", "kelv", {QStringLiteral("--fault"), QStringLiteral("eot@1-")},
+         "AComm_GetEDF", "ORV-K203", Moment::FirstFrame},
+    };
+    constexpr qint64 kLimitMs = 1000 + 250;  // a second, and some slack for a loaded machine
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (form_ && form_->jobs()->JobOpen()) {
+            BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
+            form_->jobs()->AFile_CloseExecute();
+        }
+        sim_.reset();
+        QFile::remove(path(QStringLiteral("S.EDF")));
+        QFile::remove(path(QStringLiteral("G.EDF")));
+        orvik::TMainForm *f = openOnRegister(c.sample, c.family, c.faults);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        QElapsedTimer shown, sinceClick;
+        qsizetype framesAtClick = -1, logAtClick = -1;
+        AbortWhen abort([&] {
+            if (!shown.isValid())
+                shown.start();
+            bool ready = true;
+            if (c.moment == Moment::After200ms)
+                ready = shown.elapsed() >= 200;
+            else if (c.moment == Moment::FirstFrame)
+                ready = sim_->received().size() >= 1;
+            else if (c.moment == Moment::MidSend)
+                ready = sim_->received().size() >= 6;
+            if (ready) {
+                framesAtClick = sim_->received().size();
+                logAtClick = sim_->log().size();
+                sinceClick.start();
+            }
+            return ready;
+        });
+        Command command;
+        command.files = {path(QLatin1String(c.model ? "G.EDF" : "S.EDF"))};
+        if (c.model)
+            command.model = QLatin1String(c.model);
+        const QStringList boxes = run(f->action(QLatin1String(c.action)), command);
+        DialogService::setScripted(false);
+        const qint64 took = sinceClick.isValid() ? sinceClick.elapsed() : -1;
+        ASSERT_TRUE(abort.clicked);
+        EXPECT_FALSE(linkWindowShows());
+        EXPECT_EQ(boxes.value(0).section(QLatin1Char('\n'), 0, 0), QStringLiteral("Communication Abort"));
+        EXPECT_LE(took, kLimitMs) << "ms from the click to the command's end";
+        // What was on its way has arrived by now. The end frame that closes the
+        // register's session is no data and does not count.
+        QTest::qWait(1500);
+        const QByteArrayList frames = sim_->received();
+        qsizetype after = 0;
+        for (qsizetype i = framesAtClick; i < frames.size(); ++i) {
+            const QByteArray &frame = frames[i];
+            const bool end = frame == "\x04" || (frame.startsWith('\x02') && frame.size() <= 6 && frame.indexOf('\x04') == 3);
+            after += end ? 0 : 1;
+        }
+        EXPECT_LE(after, 1) << "frames after the click";
+        // A send stopped after its enquiry ends the register's session all the
+        // same: the end frame reaches it, though the port closes right after.
+        if (!c.model && framesAtClick > 0) {
+            EXPECT_TRUE(sim_->log().mid(logAtClick).contains(QStringLiteral("EV end of session")))
+                << sim_->log().mid(logAtClick).join(QLatin1Char('\n')).toStdString();
+        }
+        std::printf("%s: %lld ms from the click to the end\n", c.name, static_cast<long long>(took));
+    }
+}
+
 TEST_F(LinkAbort, EveryCommandStoppedThroughTheModemReportsItselfAndTheNextOneRuns) { walk(true); }
 
 TEST_F(LinkAbort, EveryCommandStoppedOnTheDirectLineReportsItselfAndTheNextOneRuns) { walk(false); }

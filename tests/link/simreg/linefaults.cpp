@@ -134,6 +134,9 @@ Bytes lineIn(const char *data, size_t size) { return throughLine(Bytes(data, siz
 void transmit(Bytes frame, int kelvSeqAt, bool hasCheck)
 {
     ++transmissions;
+    // A slow register: it reads nothing meanwhile.
+    if (opt.answerDelayMs > 0)
+        usleep(useconds_t(opt.answerDelayMs) * 1000);
     if (cutOff) {
         logLine("EV", "cut off: transmission " + std::to_string(transmissions) + " not sent");
         return;

@@ -49,6 +49,8 @@
 //                           other formats are answered with NAK. Default: every format
 //   --log FILE              log every byte string: "RX <hex>", "TX <hex>", "EV <text>"
 //   --flash-busy N          answer EOT (busy) to every header of flash block N
+//   --answer-delay MS       take MS over each transmission (a slow register; it reads
+//                           nothing meanwhile)
 //   --adapter N             classic registers behind a network adapter numbered N: the
 //                           adapter's check (EOT, N in two digits, ENQ) is answered with
 //                           --adapter-answer: ready (EOT "#", default), busy (EOT '"'),
@@ -347,7 +349,7 @@ static int usage()
 {
     std::fprintf(stderr, "usage: simreg [--family morv|kelv] [--bcc 0|1] [--id1 C] [--id2 T] [--ids LETTERS] [--store DIR]\n"
                          "              [--fault KIND[@N[-M]|@N-|@*]]... [--modem MODE] [--frame-size N] [--log FILE]\n"
-                         "              [--noise P] [--drop P] [--seed S]\n");
+                         "              [--noise P] [--drop P] [--seed S] [--answer-delay MS]\n");
     return 2;
 }
 
@@ -403,6 +405,8 @@ int main(int argc, char **argv)
             opt.drop = std::atof(next().c_str());
         } else if (a == "--seed") {
             opt.seed = std::strtoull(next().c_str(), nullptr, 10);
+        } else if (a == "--answer-delay") {
+            opt.answerDelayMs = std::max(0, std::atoi(next().c_str()));
         } else if (a == "--flash-busy") {
             opt.flashBusy = std::atol(next().c_str());
         } else {

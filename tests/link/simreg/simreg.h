@@ -42,6 +42,7 @@ struct Options {
     double noise = 0;    // probability that a byte on the line is changed
     double drop = 0;     // probability that a byte on the line is lost
     uint64_t seed = 1;
+    int answerDelayMs = 0;  // how long the register takes over each of its transmissions
 };
 
 extern Options opt;
