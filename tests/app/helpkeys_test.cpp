@@ -958,5 +958,32 @@ TEST_F(HelpKeys, TheLibrarysHelpShowsInTheProgramsHelpWindow)
     EXPECT_TRUE(opened_.isEmpty());
 }
 
+// F1 in the Customer File window and in the Customer Group window, which share
+// one page: the page is named for both, the customer file first (it opened on
+// a page titled "Customer Groups" with the file's part near its end).
+TEST_F(HelpKeys, F1InTheCustomerWindowsShowsAPageNamedForThem)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    for (const char *templ : {"AEdit_CustomerFile", "AEdit_CFileGroup"}) {
+        SCOPED_TRACE(templ);
+        job::EditorBase *w = openFromMenu(*f, templ);
+        ASSERT_NE(w, nullptr);
+        w->DataGrid()->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), w->DataGrid());
+        QTest::keyClick(w->DataGrid(), Qt::Key_F1);
+        ASSERT_NE(f->helpForm(), nullptr);
+        EXPECT_EQ(shownPage(), QStringLiteral("5.html"));
+        EXPECT_TRUE(f->helpForm()->windowTitle().contains(QStringLiteral("Customer File")))
+            << f->helpForm()->windowTitle().toStdString();
+        EXPECT_TRUE(f->helpForm()->windowTitle().contains(QStringLiteral("Customer Groups")))
+            << f->helpForm()->windowTitle().toStdString();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        closeEditors(*f);
+    }
+}
+
 }  // namespace
 }  // namespace apptest
