@@ -480,7 +480,7 @@ TEST_F(HelpKeys, TheKeySheetIsWorkedByKeysAndHeard)
         auto heardCell = [&](const QPoint &cell) {
             ASSERT_FALSE(heardFocus().empty());
             const HeardFocus &h = heardFocus().back();
-            EXPECT_EQ(h.object, canvas);
+            EXPECT_EQ(h.object, canvas) << describeHeard();
             EXPECT_EQ(h.role, QAccessible::ListItem);
             EXPECT_EQ(h.name, editor.KeyImageCellText(cell.x(), cell.y()));
             const int code = editor.Job().Sheet.at(cell.x(), cell.y()).KeyCode & 0xFFFF;
@@ -497,7 +497,9 @@ TEST_F(HelpKeys, TheKeySheetIsWorkedByKeysAndHeard)
                 QTest::qWait(20);
             }
             ASSERT_EQ(QApplication::focusWidget(), canvas);
-            // Last the key (the editor's control may speak as it loses the keyboard).
+            // Last the key (the editor's control may speak as it loses the keyboard);
+            // the move between windows is told once it has settled.
+            QTRY_VERIFY_WITH_TIMEOUT(!heardFocus().empty() && heardFocus().back().object == canvas, 5000);
             heardCell(start);
             heardFocus().clear();
             QTest::keyClick(canvas, Qt::Key_Right);
