@@ -7,6 +7,8 @@
 #include "app/job/editorbase.h"
 #include "comm/varrow.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -450,15 +452,30 @@ TEST_F(RegisterSend, AnAbortClickedBeforeTheFirstFrameEndsTheSend)
     }
 }
 
-// A customer deleted in the customer window of the classic sample (whose
-// customer file keeps no inactive customers: a deletion is sent) reaches the
-// register as its deletion line, by File > Save and Send ECR Preset Data >
-// All, and by the window's own Send; the send is said to be done. The send
-// data used to fail to convert, and with it every later send of the job.
+// A customer deleted in the customer window of the classic and the large
+// sample (whose customer files keep no inactive customers: a deletion is
+// sent) reaches the register as its deletion line, by File > Save and Send ECR
+// Preset Data > All, and by the window's own Send; the send is said to be
+// done. The classic send data used to fail to convert, and with it every later
+// send of the job.
 TEST_F(RegisterSend, ACustomerDeletedInTheWindowIsSentAsItsDeletion)
 {
-    for (const bool windowSend : {false, true}) {
-        SCOPED_TRACE(windowSend ? "the window's Send" : "Save, then Send All");
+    struct Case {
+        const char *sample, *family;
+        bool windowSend;
+        const char *jobLine;  // the deleted customer's line in the job
+        const char *deletion;  // the register's line for the deletion
+        const char *record;    // the start of the customer's record, which it must not get
+    };
+    const Case cases[] = {
+        {"ORV101.EDF", "morv", false, "6501:R000002\t", "65000002\tV", "65000002\tR"},
+        {"ORV101.EDF", "morv", true, "6501:R000002\t", "65000002\tV", "65000002\tR"},
+        // The large register takes its deletions as a list of codes of their own.
+        {"ORVK203.EDF", "kelv", false, "6501:R00000002\t", "00000002", "90,00000002,"},
+        {"ORVK203.EDF", "kelv", true, "6501:R00000002\t", "00000002", "90,00000002,"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + (c.windowSend ? ", the window's Send" : ", Save, then Send All"));
         if (form_ && form_->jobs()->JobOpen()) {
             BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
             form_->jobs()->AFile_CloseExecute();
@@ -466,10 +483,10 @@ TEST_F(RegisterSend, ACustomerDeletedInTheWindowIsSentAsItsDeletion)
         sim_.reset();
         QFile::remove(path(QStringLiteral("S.EDF")));
         QFile::remove(path(QStringLiteral("S.sed")));
-        orvik::TMainForm *f = openOnRegister("ORV101.EDF", "morv");
+        orvik::TMainForm *f = openOnRegister(c.sample, c.family);
         if (!f)
             GTEST_SKIP() << "no sample job in the program folder";
-        ASSERT_FALSE(jobLine("6501:R000002\t").empty());
+        ASSERT_FALSE(jobLine(c.jobLine).empty());
         job::EditorBase *w = openFromMenu(*f, "AEdit_CustomerFile");
         ASSERT_NE(w, nullptr);
         clickCell(w->DataGrid(), 1);
@@ -481,23 +498,26 @@ TEST_F(RegisterSend, ACustomerDeletedInTheWindowIsSentAsItsDeletion)
         QLabel *panel = f->statusPanel(2);
         ASSERT_NE(panel, nullptr);
         QStringList boxes;
-        if (windowSend) {
+        if (c.windowSend) {
             BoxAnswers ok({QMessageBox::Ok});
             QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("SendBtn")), Qt::LeftButton);
             boxes = ok.texts;
         } else {
             f->action(QStringLiteral("AFile_Save"))->trigger();
             QApplication::processEvents();
-            EXPECT_TRUE(jobLine("6501:R000002\t").empty()) << "the customer is gone from the job";
+            EXPECT_TRUE(jobLine(c.jobLine).empty()) << "the customer is gone from the job";
             boxes = sendAll(*f);
         }
         // No error box: at most the one that names the kinds this register takes none of.
         for (const QString &b : boxes)
             EXPECT_TRUE(b.startsWith(QStringLiteral("Preset data sent.\n\nNot sent"))) << b.toStdString();
         EXPECT_TRUE(panel->text().startsWith(QStringLiteral("Preset data sent."))) << panel->text().toStdString();
-        // The register's list line: the code, TAB, the deletion's letter.
-        EXPECT_TRUE(received().contains("65000002\tV\r\n")) << received().left(400).toStdString();
-        EXPECT_FALSE(received().contains("65000002\tRCUSTOMER 2")) << "the deleted customer is not sent as a record";
+        // The register's line for the deletion (classic: the code, TAB, the
+        // deletion's letter), and none for the customer as a record.
+        const QList<QByteArray> lines = received().split('\n');
+        const auto has = [&](auto match) { return std::any_of(lines.begin(), lines.end(), match); };
+        EXPECT_TRUE(has([&](const QByteArray &l) { return l == QByteArray(c.deletion) + '\r'; })) << received().left(400).toStdString();
+        EXPECT_FALSE(has([&](const QByteArray &l) { return l.startsWith(c.record); })) << "the deleted customer is not sent as a record";
     }
 }
 
