@@ -70,18 +70,20 @@ bool containsText(const QByteArray &bytes, const char *text) { return bytes.cont
 // The line rests this long between a job's close and the next job's open.
 constexpr int kLineRestMs = 500;
 
-// When this process last closed a register line (none yet: invalid).
-QElapsedTimer &sinceLineClosed()
+// When an aborted job closed its line and left the line's rest to the next
+// open (none: invalid).
+QElapsedTimer &sinceAbortedClose()
 {
     static QElapsedTimer clock;
     return clock;
 }
 
-// What is left of the line's rest after the last close; the events meanwhile
-// are processed but for the user's input, so no other command starts in it.
+// What is left of the line's rest after an aborted job's close; the events
+// meanwhile are processed but for the user's input, so no other command
+// starts in it.
 void restLine()
 {
-    const QElapsedTimer &closed = sinceLineClosed();
+    QElapsedTimer &closed = sinceAbortedClose();
     if (!closed.isValid() || !QCoreApplication::instance())
         return;
     for (qint64 left = kLineRestMs - closed.elapsed(); left > 0; left = kLineRestMs - closed.elapsed()) {
@@ -93,6 +95,7 @@ void restLine()
         timer.start(int(left));
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
+    closed.invalidate();
 }
 
 } // namespace
@@ -225,9 +228,12 @@ bool TComDiag::PortClose()
     DisConnectModem();
     if (transport_)
         transport_->close();
-    // The line's rest after the close is taken before the next open, so that
-    // a job (an aborted one above all) ends when its last frame has gone.
-    sinceLineClosed().start();
+    // The line rests after the close. An aborted job ends at once: the next
+    // open takes what is left of the rest.
+    if (AbortClicked())
+        sinceAbortedClose().start();
+    else
+        WaitMilliseconds(500);
     if (ModemConnected) {
         // The hang-up got no "OK".
         WaitMilliseconds(500);

@@ -129,8 +129,9 @@ public:
     void setLineState(LineState *lineState) { lineState_ = lineState; }
 
     // ---- link operations ----
-    // The line rests 500 ms between a close and the next open: PortOpen waits
-    // for what is left of it (the user's input held back meanwhile).
+    // The line rests 500 ms after a close; after an aborted job's close the
+    // next PortOpen waits for what is left of it (the user's input held back
+    // meanwhile), so that the aborted job ends at once.
     bool PortOpen();                                   // false and Status 1 when it fails
     bool PortClose();                                  // hangs up a modem; always true
     void SendString(const QByteArray &frame);          // writes once clear-to-send is on

@@ -318,12 +318,7 @@ TEST_F(RegisterJobs, FlashUpdateSendsTheImageInBlocks)
     EXPECT_EQ(cmEcrCom(1, 101, 'O', 0x10000, arg("rom.bin"), settings(), 0), VARROW_OK);
     EXPECT_EQ(sim->storeFile("flash.bin"), image);
     EXPECT_EQ(sim->storeFile("flash.log"), "block 1 length 1024\nblock 2 length 1024\nblock 3 length 452\n");
-    // The job ends as its end frame goes; the register notes it a moment later.
-    QElapsedTimer clock;
-    clock.start();
-    while (!sim->log().join('\n').contains("flash end") && clock.elapsed() < 10000)
-        QTest::qWait(20);
-    EXPECT_TRUE(sim->log().join('\n').contains("flash end")) << sim->log().mid(sim->log().size() - 8).join('\n').toStdString();
+    EXPECT_TRUE(sim->log().join('\n').contains("flash end"));
 }
 
 TEST_F(RegisterJobs, FlashBlockRefusedByEotEndsWithBusy)

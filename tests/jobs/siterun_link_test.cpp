@@ -164,20 +164,18 @@ TEST_F(SiteRunLink, AnEdfSendBecomesItsSendFilesAndAbortStopsTheWalk)
     EXPECT_EQ(sim->storeFile("received.txt"), sent);
     EXPECT_FALSE(tempFilesLeft());
 
-    // Abort during the first job (once the register has its first frame): its
-    // line records 2, the jobs after it keep theirs.
+    // Abort during the first job: its line records 2, the jobs after it keep theirs.
     startRegister({"--family", "morv", "--fault", "silence@*"});
     const QByteArray date = "T,0,\"\",\"\",-1,\"Date\",0,0";
     const QByteArray aborted = siteText(0, 62, {{"X,1,\"\",\"" + arg("x.rep") + "\",-1,\"Report\",0,0", date}, {date}});
     writeAll(path("site.sgp"), aborted);
     QTimer clicker;
     clicker.setInterval(50);
-    QObject::connect(&clicker, &QTimer::timeout, [&clicker, this] {
+    QObject::connect(&clicker, &QTimer::timeout, [&clicker] {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *window = qobject_cast<varrow::link::LinkWindow *>(w);
-                window && window->isVisible() && !sim->received().isEmpty()) {
+            if (auto *window = qobject_cast<varrow::link::LinkWindow *>(w); window && window->isVisible()) {
                 clicker.stop();
-                window->AbtBtn->click();
+                QTimer::singleShot(200, window->AbtBtn, &QPushButton::click);
             }
     });
     clicker.start();
