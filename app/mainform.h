@@ -135,6 +135,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The panel's text goes at the user's next input, and when asked at the
+    // keyboard's next move to another control (unless replaced before).
+    static void clearOnNextInput(QLabel *panel, bool onFocusMove);
     // A stored placement moved and cut into the available area of its screen.
     QRect fittedToScreen(const QRect &g) const;
     // The window placed at g fitted into the available area, and fitted
