@@ -52,30 +52,32 @@ QString windowCaption(const job::EditorBase *editor)
 }
 
 // Clears a status panel's text at the user's next key, click, drop or input
-// method's text (and, when asked, when the keyboard moves to another
-// control), unless something else has been written there meanwhile. It
-// watches from after the event under way (a refused key or paste that put
-// the text there, which may still go on to the parents), and one watch a
-// panel is enough: a newer one takes over.
+// method's text, unless something else has been written there meanwhile; one
+// watch a panel is enough: a newer one takes over. A refused input's word
+// also goes when the keyboard moves to another control, and it is watched for
+// from after the event under way (the refused key or paste that put it there,
+// which may still go on to the parents).
 class ClearOnNextInput : public QObject {
 public:
-    ClearOnNextInput(QLabel *panel, bool onFocusMove)
-        : QObject(panel), panel_(panel), text_(panel->text())
+    ClearOnNextInput(QLabel *panel, bool refusal) : QObject(panel), panel_(panel), text_(panel->text())
     {
         for (QObject *child : panel->children())
             if (auto *older = dynamic_cast<ClearOnNextInput *>(child); older && older != this)
                 older->stop();
-        QTimer::singleShot(0, this, [this, onFocusMove] {
+        if (!refusal) {
+            qApp->installEventFilter(this);
+            return;
+        }
+        QTimer::singleShot(0, this, [this] {
             if (stopped_)
                 return;
             qApp->installEventFilter(this);
-            if (onFocusMove)
-                connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-                    // A window that gets the keyboard back (from no control
-                    // or to none) moves it nowhere.
-                    if (old && now && old != now)
-                        clear();
-                });
+            connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+                // A window that gets the keyboard back (from no control or
+                // to none) moves it nowhere.
+                if (old && now && old != now)
+                    clear();
+            });
         });
     }
     bool eventFilter(QObject *, QEvent *e) override
@@ -203,7 +205,7 @@ void TMainForm::wireSearchAndPrint()
     });
 }
 
-void TMainForm::clearOnNextInput(QLabel *panel, bool onFocusMove) { new ClearOnNextInput(panel, onFocusMove); }
+void TMainForm::clearOnNextInput(QLabel *panel, bool refusal) { new ClearOnNextInput(panel, refusal); }
 
 void TMainForm::showSendReport(const QString &message, const QString &details)
 {
