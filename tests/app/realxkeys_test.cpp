@@ -1,7 +1,7 @@
 // Keys through a real X server with a window manager, as a user types them:
 // Alt and a letter that a control of the editor claims leave the menu bar
-// alone, so that the next key stays in the editor. And the main window as the
-// window manager frames it.
+// alone, so that the next key stays in the editor. And the main window and the
+// column matching dialog as the window manager frames them.
 #include "windowsize.h"
 #include "realx.h"
 
@@ -204,6 +204,30 @@ TEST_F(RealXKeys, TheMainWindowsFrameLiesInsideTheScreen)
     const QRect r = f.frameGeometry();
     EXPECT_TRUE(inside) << "frame at " << r.x() << "," << r.y() << " " << r.width() << " x " << r.height() << " in "
                         << avail.width() << " x " << avail.height();
+}
+
+// The PLU import's column matching dialog for a file of many headings, on a
+// screen 768 pixels high under the window manager, over a main window as
+// placed and maximised: the dialog with the frame the manager drew stays on
+// the screen (its height allowed for a frame as tall as the main window's,
+// which a maximised window draws without its borders, and the dialog's bottom
+// edge ran off the screen).
+TEST_F(RealXKeys, TheColumnMatchingDialogWithItsFrameStaysOnTheScreen)
+{
+    for (const char *sample : {"ORVK210.EDF", "ORV101.EDF"})
+        for (const bool maximised : {false, true}) {
+            SCOPED_TRACE(std::string(sample) + (maximised ? ", maximised" : ""));
+            closeForm();
+            orvik::TMainForm *f = openSample(sample);
+            if (!f)
+                GTEST_SKIP() << "no sample job in the program folder";
+            if (maximised) {
+                f->showMaximized();
+                EXPECT_TRUE(waitFor([&] { return f->isMaximized() && f->frameGeometry().height() >= screen_.height() - 4; }));
+            }
+            ASSERT_NE(openFromMenu(*f, "AEdit_PLU"), nullptr);
+            matchingDialogFitsTheScreen(*f, path(QStringLiteral("many.csv")));
+        }
 }
 
 }  // namespace
