@@ -6,6 +6,7 @@
 #include "realx.h"
 
 #include "common/ui/dialogservice.h"
+#include "controls/ecrnameedit.h"
 #include "controls/stringgridex.h"
 #include "editors/touch/core/touchcanvas.h"
 #include "editors/touch/touchform.h"
@@ -13,6 +14,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
+#include <QDialog>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -228,6 +232,61 @@ TEST_F(RealXKeys, TheColumnMatchingDialogWithItsFrameStaysOnTheScreen)
             ASSERT_NE(openFromMenu(*f, "AEdit_PLU"), nullptr);
             matchingDialogFitsTheScreen(*f, path(QStringLiteral("many.csv")));
         }
+}
+
+// Options > ECR Character Map on the large sample, keys typed through the
+// server into its Double width character box: a character of the code page
+// that no cell holds (y with diaeresis, thorn) is taken typed, over the
+// selected mark and into the emptied box alike, as it is pasted; a letter a
+// cell holds is refused with the word that says so. Escape leaves the map.
+TEST_F(RealXKeys, TheDoubleWidthBoxTakesATypedCharacterOfTheCodePage)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    auto *status = f->findChild<QLabel *>(QStringLiteral("StatusPanel2"));
+    ASSERT_NE(status, nullptr);
+    const std::string ecm = readFile(QStringLiteral("job/ORVK203.ecm"));
+    const QString y = QString::fromUtf8("\xc3\xbf"), thorn = QString::fromUtf8("\xc3\xbe");
+    QStringList seen;
+    QString word;
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        for (int i = 0; i < 500 && !(d && d->isActiveWindow()); ++i) {
+            QTest::qWait(10);
+            d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        }
+        if (!d)
+            return;
+        ran = true;
+        auto *box = d->findChild<controls::TEcrNameEdit *>(QStringLiteral("DwChar"));
+        if (box && RealX::click(box->mapToGlobal(box->rect().center())) && QTest::qWaitFor([&] { return box->hasFocus(); }, 5000)) {
+            const auto typed = [&](const QStringList &keys, const QString &text, const QString &expect) {
+                RealX::keys(keys);
+                if (!text.isEmpty())
+                    RealX::type(text);
+                (void)QTest::qWaitFor([&] { return box->text() == expect; }, 5000);
+                seen << box->text();
+            };
+            typed({QStringLiteral("ctrl+a")}, y, y);
+            typed({QStringLiteral("End"), QStringLiteral("BackSpace")}, {}, {});
+            typed({QStringLiteral("ctrl+a")}, y, y);   // into the emptied box: no selection
+            typed({QStringLiteral("ctrl+a")}, thorn, thorn);
+            status->clear();
+            RealX::keys({QStringLiteral("ctrl+a")});
+            RealX::type(QStringLiteral("A"));
+            (void)QTest::qWaitFor([&] { return !status->text().isEmpty(); }, 5000);
+            seen << box->text();
+            word = status->text();
+        }
+        RealX::keys({QStringLiteral("Escape")});
+    });
+    f->action(QStringLiteral("AOption_Ascii"))->trigger();
+    ASSERT_TRUE(ran) << "the character map opened";
+    EXPECT_EQ(seen, (QStringList{y, QString(), y, thorn, thorn}));
+    EXPECT_TRUE(word.contains(QLatin1String("a cell of the table already holds the character"))) << word.toStdString();
+    EXPECT_EQ(readFile(QStringLiteral("job/ORVK203.ecm")), ecm);
 }
 
 }  // namespace
