@@ -159,14 +159,16 @@ TEST(FormText, TheProgramsOwnTableAndFolder)
 }
 
 // A text written in the code beside its number (tableText, text or textOr
-// with section, form, item and the text) is what shows only while the table
-// lacks the line: the table's line wins. A text changed in the code alone
-// never reaches the user, so each one the table holds is the table's line.
+// with section, form, item and the text; the contents dialog's text177 with
+// the item of its form 10 177) is what shows only while the table lacks the
+// line: the table's line wins. A text changed in the code alone never reaches
+// the user, so each one the table holds is the table's line.
 TEST(FormText, EveryTextTheCodeFallsBackOnIsTheTablesLine)
 {
     TempProgramFolder folder;
-    const QRegularExpression call(
-        QStringLiteral(R"re(\b(?:tableText|textOr|text)\(\s*(\d+),\s*(\d+),\s*(\d+),\s*((?:"(?:[^"\\]|\\.)*"\s*)+)[,)])re"));
+    const QString texts = QStringLiteral(R"re(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)[,)])re");
+    const QRegularExpression call(QStringLiteral(R"re(\b(?:tableText|textOr|text)\(\s*(\d+),\s*(\d+),\s*(\d+),)re") + texts);
+    const QRegularExpression call177(QStringLiteral(R"re(\btext177\(\s*()()(\d+),)re") + texts);
     const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
     auto unescape = [](const QString& s) {
         std::string out;
@@ -189,19 +191,21 @@ TEST(FormText, EveryTextTheCodeFallsBackOnIsTheTablesLine)
             QFile file(files.next());
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
             const QString source = QString::fromUtf8(file.readAll());
-            for (auto calls = call.globalMatch(source); calls.hasNext();) {
-                const QRegularExpressionMatch c = calls.next();
-                std::string text;
-                for (auto parts = literal.globalMatch(c.captured(4)); parts.hasNext();)
-                    text += unescape(parts.next().captured(1));
-                const std::string line =
-                    GetFormText(uint16_t(c.captured(1).toInt()), c.captured(2).toInt(), c.captured(3).toInt());
-                if (line.empty())
-                    continue;
-                ++held;
-                EXPECT_EQ(line, text) << file.fileName().toStdString() << ": " << c.captured(1).toStdString() << " "
-                                      << c.captured(2).toStdString() << " " << c.captured(3).toStdString();
-            }
+            for (const QRegularExpression* form : {&call, &call177})
+                for (auto calls = form->globalMatch(source); calls.hasNext();) {
+                    const QRegularExpressionMatch c = calls.next();
+                    std::string text;
+                    for (auto parts = literal.globalMatch(c.captured(4)); parts.hasNext();)
+                        text += unescape(parts.next().captured(1));
+                    const int section = form == &call ? c.captured(1).toInt() : 10;
+                    const int number = form == &call ? c.captured(2).toInt() : 177;
+                    const std::string line = GetFormText(uint16_t(section), number, c.captured(3).toInt());
+                    if (line.empty())
+                        continue;
+                    ++held;
+                    EXPECT_EQ(line, text) << file.fileName().toStdString() << ": " << section << " " << number << " "
+                                          << c.captured(3).toStdString();
+                }
         }
     }
     EXPECT_GT(held, 100);
