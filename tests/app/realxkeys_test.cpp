@@ -242,12 +242,33 @@ TEST_F(RealXKeys, TheDoubleWidthBoxTakesATypedCharacterOfTheCodePage)
             return;
         ran = true;
         auto *box = d->findChild<controls::TEcrNameEdit *>(QStringLiteral("DwChar"));
+        // Keys that reach the box with no key and no character: xdotool's
+        // spare key read by the program after it was mapped back (the tool's
+        // race, not the box's answer); such a character is typed again.
+        struct BlankKeys : QObject {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::KeyPress) {
+                    auto *k = static_cast<QKeyEvent *>(e);
+                    count += k->key() == 0 && k->text().isEmpty();
+                }
+                return false;
+            }
+        } blank;
+        if (box)
+            box->installEventFilter(&blank);
         if (box && RealX::click(box->mapToGlobal(box->rect().center())) && QTest::qWaitFor([&] { return box->hasFocus(); }, 5000)) {
             const auto typed = [&](const QStringList &keys, const QString &text, const QString &expect) {
-                RealX::keys(keys);
-                if (!text.isEmpty())
-                    RealX::type(text);
-                (void)QTest::qWaitFor([&] { return box->text() == expect; }, 5000);
+                for (int attempt = 0; attempt < 3; ++attempt) {
+                    const int blanks = blank.count;
+                    RealX::keys(keys);
+                    if (!text.isEmpty())
+                        RealX::type(text);
+                    (void)QTest::qWaitFor([&] { return box->text() == expect; }, 5000);
+                    if (box->text() == expect || blank.count == blanks)
+                        break;
+                }
                 seen << box->text();
             };
             typed({QStringLiteral("ctrl+a")}, y, y);
