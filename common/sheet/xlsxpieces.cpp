@@ -460,9 +460,10 @@ bool readInPieces(zip_t* zip, const std::string& part, const CellFormats& format
                   CellSink* cells, std::vector<bool>* wanted, XlsxThreads& threads)
 {
     threads.pieces = 0;
-    // With one processor the threads would only take turns.
+    // This thread inflates and cuts the sheet while the others parse it; with
+    // one processor they would only take turns.
     const int allowed = threads.workers > 0 ? threads.workers : processorsAllowed();
-    const int workers = threads.workers > 0 ? threads.workers : allowed >= 2 ? std::min(allowed, 4) : 0;
+    const int workers = threads.workers > 0 ? threads.workers : allowed >= 2 ? std::min(allowed - 1, 8) : 0;
     const std::size_t pieceBytes = std::max<std::size_t>(threads.pieceBytes, 1);
     const ZipFile file{zip_fopen(zip, part.c_str(), ZIP_FL_NOCASE)};
     if (!file.file || workers < 1)
