@@ -2,8 +2,7 @@
 // Alt and a letter that a control of the editor claims leave the menu bar
 // alone, so that the next key stays in the editor. And the main window as the
 // window manager frames it.
-#include "windowsize.h"
-#include "realx.h"
+#include "realxwindows.h"
 
 #include "common/ui/dialogservice.h"
 #include "controls/stringgridex.h"
@@ -24,25 +23,7 @@
 namespace apptest {
 namespace {
 
-class RealXKeys : public WindowFixture {
-protected:
-    RealXKeys() { screen_ = QSize(1024, 768); }
-    void SetUp() override
-    {
-        const QString why = RealX::start(screen_);
-        if (!why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
-        WindowFixture::SetUp();
-    }
-};
-
-// Waits (up to a second) until done() holds, the events handled meanwhile.
-bool waitFor(const std::function<bool()> &done)
-{
-    for (int i = 0; i < 100 && !done(); ++i)
-        QTest::qWait(10);
-    return done();
-}
+using RealXKeys = RealXWindows<>;
 
 // A key press or release that a screen reader's bridge held back and hands
 // on to the window now (the X server's own come to it as spontaneous).
