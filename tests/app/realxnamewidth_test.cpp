@@ -9,16 +9,45 @@
 #include "editors/tables/timeform.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <cmath>
+#include <utility>
 
 namespace apptest {
 namespace {
 
-using RealXNameWidth = RealXWindows<>;
+// At the scale of the screen's pixels per point of the program.
+class RealXNameWidth : public RealXWindows<>, public testing::WithParamInterface<qreal> {
+protected:
+    RealXNameWidth() { scale_ = GetParam(); }
+};
 
 // Where the edit's caret stands, as the edit last laid its text out.
 int caretX(controls::TEcrNameEdit *e) { return e->inputMethodQuery(Qt::ImCursorRectangle).toRect().x(); }
+
+// The first and the last column of an edit's image, inside its frame, where
+// the text stands out of the background (-1, -1: none).
+std::pair<int, int> inkColumns(const QImage &image)
+{
+    const int inset = int(std::ceil(2 * image.devicePixelRatio()));
+    const int background = qGray(image.pixel(inset, inset));
+    int first = -1, last = -1;
+    for (int x = inset; x < image.width() - inset; ++x)
+        for (int y = inset; y < image.height() - inset; ++y)
+            if (std::abs(qGray(image.pixel(x, y)) - background) > 96) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
 
 // The edit's field's widest text with the caret at its end: the text is not
 // scrolled (its start stands where the caret of the empty box does). Empty
@@ -34,10 +63,35 @@ QString scrolled(controls::TEcrNameEdit *e)
     e->grab();   // lays the text out with the caret at its end
     e->setCursorPosition(0);   // the layout stays until the next paint
     const int shownFrom = caretX(e);
-    if (shownFrom == start)
+    if (shownFrom != start)
+        return QStringLiteral("%1 wide scrolls %2 of the %3 pixels of %4 out of view")
+            .arg(e->width()).arg(start - shownFrom).arg(e->fontMetrics().horizontalAdvance(widest)).arg(widest);
+    // As painted on the screen's pixels, the caret at the start: the text's
+    // ink as wide as in an edit with room to spare (give or take the pixel
+    // that the text's place within a pixel may add), and short of the edge
+    // where the edit cuts its text (a disabled edit's grey text is seen by
+    // the scroll alone).
+    if (!e->isEnabled())
         return {};
-    return QStringLiteral("%1 wide scrolls %2 of the %3 pixels of %4 out of view")
-        .arg(e->width()).arg(start - shownFrom).arg(e->fontMetrics().horizontalAdvance(widest)).arg(widest);
+    e->home(false);
+    QLineEdit roomy;
+    roomy.setFont(e->font());
+    roomy.setPalette(e->palette());
+    roomy.resize(2 * e->width(), e->height());
+    roomy.setText(widest);
+    const QImage image = e->grab().toImage();
+    const auto [first, last] = inkColumns(image);
+    const auto [roomyFirst, roomyLast] = inkColumns(roomy.grab().toImage());
+    QStyleOptionFrame frame;
+    frame.initFrom(e);
+    frame.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, e);
+    const QRect contents =
+        e->style()->subElementRect(QStyle::SE_LineEditContents, &frame, e).marginsRemoved(e->textMargins());
+    const int edge = int(std::floor((contents.right() + 1) * image.devicePixelRatio())) - 1;
+    if (last - first < roomyLast - roomyFirst - 1 || last >= edge)
+        return QStringLiteral("%1 wide paints %2 of the %3 screen pixels of %4, up to pixel %5 of %6")
+            .arg(e->width()).arg(last - first + 1).arg(roomyLast - roomyFirst + 1).arg(widest).arg(last).arg(edge);
+    return {};
 }
 
 // Each name box of the window shown, as the window lays it out and at the
@@ -68,7 +122,7 @@ QStringList namesScrolled(const QWidget *window)
 // The samples' Edit entries on a screen of 1024 x 768: many name boxes sit at
 // the least width the name rule gives them (a customer's name of 24 W's in
 // 268 pixels), where one pixel less scrolls the first W out of view.
-TEST_F(RealXNameWidth, EveryNameBoxShowsItsWidestTextWhole)
+TEST_P(RealXNameWidth, EveryNameBoxShowsItsWidestTextWhole)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
     QStringList faults;
@@ -99,6 +153,10 @@ TEST_F(RealXNameWidth, EveryNameBoxShowsItsWidestTextWhole)
     EXPECT_GT(boxes, 20);
     EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
 }
+
+// A screen of 100 % and one of 125 %.
+INSTANTIATE_TEST_SUITE_P(Scales, RealXNameWidth, testing::Values(1.0, 1.25),
+                         [](const testing::TestParamInfo<qreal> &p) { return "Scale" + std::to_string(qRound(p.param * 100)); });
 
 }  // namespace
 }  // namespace apptest
