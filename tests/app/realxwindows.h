@@ -21,7 +21,8 @@ protected:
     RealXWindows() { this->screen_ = QSize(1024, 768); }
     void SetUp() override
     {
-        const QString why = RealX::start(this->screen_);
+        // The server's screen has the pixels of the program's screen at its scale.
+        const QString why = RealX::start(this->screen_ * this->scale_);
         if (!why.isEmpty())
             GTEST_SKIP() << why.toStdString();
         Base::SetUp();
