@@ -23,6 +23,7 @@
 #include <deque>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace orvik {
 
@@ -754,12 +755,24 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         oldEdf = ReadJobFile(edfFile);
         if (!oldEdf)
             return fail(edfFile + ": " + common::GetFormText(10, 901, 120));
-        // The pending record lines; an empty line is nothing left out.
+        // The pending record lines; an empty line is nothing left out, nor is
+        // a line with a control byte that the job holds as it is (a window's
+        // row read from a damaged line of the job, written back unchanged).
+        std::unordered_set<std::string_view> jobLines;
+        auto lostEdit = [&](std::string_view line) {
+            if (line.empty())
+                return false;
+            if (!hasControlByte(line))
+                return true;
+            if (jobLines.empty())
+                jobLines.insert(oldEdf->lines.begin(), oldEdf->lines.end());
+            return !jobLines.count(line);
+        };
         if (written) {
             for (std::string_view line : SplitLines(modBytes, false)) {
                 if (isPendingRecord(line))
                     pending.push_back(line);
-                else if (!line.empty())
+                else if (lostEdit(line))
                     ++leftOut;
             }
         } else {
@@ -768,7 +781,7 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
             for (size_t i = 0; i < pending.size(); ++i) {
                 if (isPendingRecord(pending[i]))
                     pending[kept++] = pending[i];
-                else if (!pending[i].empty())
+                else if (lostEdit(pending[i]))
                     ++leftOut;
             }
             pending.resize(kept);

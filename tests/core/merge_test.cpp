@@ -397,6 +397,37 @@ TEST(MergeKeys, PendingKeys)
     EXPECT_EQ(ChangeFileExt("/a.b/job", ".sed"), "/a.b/job.sed");
 }
 
+// A window that writes all its rows writes back a damaged line of the job
+// (a NUL in it) as it read it: that is no lost edit and goes unsaid; a line
+// with a NUL the job does not hold is counted as left out. Neither reaches
+// the job or the send file; the edit beside them does.
+TEST_F(Merge, AJobsOwnDamagedLineWrittenBackUnchangedIsNoLineLeftOut)
+{
+    using namespace std::string_literals;
+    const std::string damaged = "7001:3/NCLE\0K 3\tR0003"s;
+    job({"0101:1/00", damaged, "7001:1/NCLERK 1\tR0001"});
+    struct Case {
+        const char *name;
+        std::string other;   // the pending line beside the edit
+        long long leftOut;
+    } cases[] = {
+        {"the job's own line", damaged, 0},
+        {"a line the job does not hold", "7001:3/NCL\0ERK 3\tR0003"s, 1},
+    };
+    const std::string before = result();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        s.write("job.edf", before);
+        std::remove(sedPath.c_str());
+        mod({"7001:1/NANNA\tR0001", c.other});
+        MergeReport report;
+        EXPECT_EQ(MergeModIntoJob(edfPath, modPath, sedPath, 101, {}, &report), 0) << report.error;
+        EXPECT_EQ(report.leftOut, c.leftOut);
+        EXPECT_EQ(result(), coretest::edf({"0101:1/00", damaged, "7001:1/NANNA\tR0001"}));
+        EXPECT_EQ(coretest::read(sedPath), "7001:1/NANNA\tR0001\r\n");
+    }
+}
+
 // A pending file whose last line was cut short by a write that did not
 // finish (a crash, a power cut, a full disk): cut at any byte of that line,
 // the line is left out and named, never merged or queued; the whole lines
