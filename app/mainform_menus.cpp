@@ -4,6 +4,7 @@
 #include "app/helpsystem.h"
 #include "app/job/editorbase.h"
 #include "app/toolicons.h"
+#include "common/ui/dialogservice.h"
 #include "controls/cutesplitter.h"
 #include "controls/focusframe.h"
 #include "controls/statusprogressbar.h"
@@ -25,10 +26,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QShortcut>
 #include <QShortcutEvent>
 #include <QStatusBar>
+#include <QStyleOptionMenuItem>
 #include <QTabBar>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -177,16 +180,24 @@ public:
 
 // Alt and a letter that a menu title shares with a control of the editor
 // window the focus is in (a label's, a button's or a tab's underlined
-// letter): the control's, every time. The menus open by their letter only
-// where no control of that window claims it; Alt pressed alone, then the
-// letter, opens the menu whatever the window claims.
+// letter): the control's, every time, and it does what the letter does where
+// no menu shares it: a button is pressed as by a click, a label's input takes
+// the focus, a tab shows its page. Where several controls of the window underline the
+// letter, each press takes the focus to the next of them, as then without a
+// menu. The menus open by their letter only where no control of that window
+// claims it; Alt pressed alone, then the letter, opens the menu whatever the
+// window claims.
 class MenuLetterFilter : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        (void)watched;
-        if (event->type() != QEvent::Shortcut || !static_cast<QShortcutEvent *>(event)->isAmbiguous())
+        // The platform hands an ambiguous letter to its claimants in turn:
+        // the menu bar, or the control itself (which would only take the focus).
+        if (event->type() != QEvent::Shortcut || !watched->isWidgetType() ||
+            !static_cast<QShortcutEvent *>(event)->isAmbiguous())
+            return false;
+        if (static_cast<QWidget *>(watched)->window() != parent())
             return false;
         QWidget *window = QApplication::focusWidget();
         while (window && window->windowType() != Qt::SubWindow && !window->isWindow())
@@ -197,13 +208,20 @@ public:
     }
 
 private:
+    // One control's claim of the letter: what the letter does to it alone
+    // (act), and what it does when other controls share it (focus; false
+    // when the control holds the focus already).
+    struct Claim {
+        std::function<void()> act;
+        std::function<bool()> focus;
+    };
+
     // The window's controls that underline the letter, in the window's
-    // order; the first that does not hold the focus takes it (a tab shows
-    // its page). False when none claims the letter.
+    // order. False when none claims the letter.
     static bool claim(QWidget *window, const QKeySequence &key)
     {
         QWidget *focus = QApplication::focusWidget();
-        std::vector<std::function<bool()>> claims;
+        std::vector<Claim> claims;
         for (QWidget *w : window->findChildren<QWidget *>()) {
             if (!w->isVisible() || !w->isEnabled())
                 continue;
@@ -213,36 +231,73 @@ private:
                 // now (a disabled box): the letter then does nothing, every
                 // time, rather than open the menu on every other press.
                 QWidget *input = l->buddy();
-                claims.push_back([input, focus] {
+                auto take = [input, focus] {
                     if (focus == input || input->isAncestorOf(focus) || !input->isVisible() || !input->isEnabled())
                         return false;
                     input->setFocus(Qt::ShortcutFocusReason);
                     return true;
-                });
+                };
+                claims.push_back({take, take});
             } else if (auto *b = qobject_cast<QAbstractButton *>(w); b && QKeySequence::mnemonic(b->text()) == key) {
-                claims.push_back([b, focus] {
-                    if (focus == b)
-                        return false;
-                    b->setFocus(Qt::ShortcutFocusReason);
-                    return true;
-                });
+                QPointer<QAbstractButton> button(b);
+                // Alone with its letter the button is pressed, as a click
+                // presses it (the keyboard goes there with the click).
+                claims.push_back({[button] {
+                                      if (!button)
+                                          return;
+                                      if (button->focusPolicy() & Qt::ClickFocus)
+                                          button->setFocus(Qt::ShortcutFocusReason);
+                                      button->animateClick();
+                                  },
+                                  [b, focus] {
+                                      if (focus == b)
+                                          return false;
+                                      b->setFocus(Qt::ShortcutFocusReason);
+                                      return true;
+                                  }});
             } else if (auto *t = qobject_cast<QTabBar *>(w)) {
                 for (int i = 0; i < t->count(); ++i)
-                    if (t->isTabEnabled(i) && QKeySequence::mnemonic(t->tabText(i)) == key)
-                        claims.push_back([t, i] {
+                    if (t->isTabEnabled(i) && QKeySequence::mnemonic(t->tabText(i)) == key) {
+                        auto show = [t, i] {
                             if (t->currentIndex() == i)
                                 return false;
                             t->setCurrentIndex(i);
                             return true;
-                        });
+                        };
+                        claims.push_back({show, show});
+                    }
             }
         }
-        for (const auto &take : claims)
-            if (take())
+        if (claims.size() == 1) {
+            claims.front().act();
+            return true;
+        }
+        for (const Claim &c : claims)
+            if (c.focus())
                 return true;
         // Every claim is met already (the focus is on the one input): the
         // key stays in the window.
         return !claims.empty();
+    }
+};
+
+// The menu bar's titles as the application's style draws them, and the one
+// the keyboard is on marked while the bar has the keyboard (Alt pressed
+// alone): the style marks a title only while its menu is open, and the bar
+// would wait for a letter with nothing to show it.
+class MenuBarMarkStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (element == CE_MenuBarItem && widget && widget->hasFocus() && (option->state & State_Selected))
+            if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
+                QStyleOptionMenuItem marked = *item;
+                marked.state |= State_Sunken;
+                QProxyStyle::drawControl(element, &marked, painter, widget);
+                return;
+            }
+        QProxyStyle::drawControl(element, option, painter, widget);
     }
 };
 
@@ -441,6 +496,7 @@ void TMainForm::createActions()
     action(QStringLiteral("AHelp_Contents"))->installEventFilter(new HelpKeyFilter(this));
     qApp->installEventFilter(new DialogHelpKeyFilter(this));
     qApp->installEventFilter(new DialogTitleRoom(this));
+    common::ui::KeepKeyboardWithOpeners();
     action(QStringLiteral("AToolBar_DoubleChar"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     action(QStringLiteral("EditCut1"))->setShortcut(QKeySequence::Cut);
     action(QStringLiteral("EditCopy1"))->setShortcut(QKeySequence::Copy);
@@ -492,7 +548,10 @@ void TMainForm::createActions()
 
 void TMainForm::createMenus()
 {
-    menuBar()->installEventFilter(new MenuLetterFilter(this));
+    qApp->installEventFilter(new MenuLetterFilter(this));
+    auto *mark = new MenuBarMarkStyle;
+    mark->setParent(menuBar());
+    menuBar()->setStyle(mark);
     qApp->installEventFilter(new LateAltPress(this));
     auto *menuKey = new MenuBarKey(menuBar());
     connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, menuKey, &MenuBarKey::take);

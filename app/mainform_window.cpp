@@ -188,13 +188,16 @@ static bool keepsItsSize(const QMdiSubWindow *w)
 // size is more than its part takes that size and the others share the rest;
 // where even the least sizes do not fit, the windows follow each other past
 // the area's edge and its scroll bars reach them. A key sheet takes its own
-// size as its part.
+// size as its part. A window that shows nothing to work with is left out.
 void TMainForm::tileWindows(bool stacked)
 {
-    QList<QMdiSubWindow *> wins;
+    QList<QMdiSubWindow *> wins, aside;
     for (QMdiSubWindow *w : mdi_->subWindowList())
         if (!w->isMinimized() && w->isVisible())
-            wins << w;
+            (w->widget() && w->widget()->property(job::kTiledAside).toBool() ? aside : wins) << w;
+    // A window with nothing to work with takes no part and goes behind.
+    for (QMdiSubWindow *w : aside)
+        w->lower();
     if (wins.isEmpty())
         return;
     for (QMdiSubWindow *w : wins)

@@ -440,6 +440,8 @@ void TCustomStringGrid::focusInEvent(QFocusEvent *event)
     queueAnnouncement();
 }
 
+void TCustomStringGrid::ReaderToldOfChild(int child) { readerCells_->toldChild(child); }
+
 void TCustomStringGrid::queueAnnouncement()
 {
     // One report for what one key or click did, however many steps it took.

@@ -50,6 +50,10 @@ public:
     const GridStore &Store() const { return store_; }
     void Changed();
     GridStoreModel *Model() const { return model_; }
+    // A screen reader was told of the table's child (a cell, by its index
+    // among the table's accessible children): its row is heard anew when
+    // the rows are filled again.
+    void ReaderToldOfChild(int child);
 
     // Current cell and selection (grid coordinates).
     int Col() const;

@@ -31,11 +31,33 @@ ReaderCellNames::ReaderCellNames(QAbstractItemView *view) : QObject(view), view_
 
 void ReaderCellNames::told(const QModelIndex &index)
 {
-    if (!index.isValid() || !QAccessible::isActive())
+    if (index.isValid() && QAccessible::isActive())
+        keepRow(index.row());
+}
+
+void ReaderCellNames::toldChild(int child)
+{
+    if (child < 0 || !QAccessible::isActive())
         return;
-    QAccessibleInterface *table = nullptr;
-    if (QAccessibleInterface *cell = cellOf(view_, index.row(), index.column(), &table))
-        heard_.insert({index.row(), index.column()}, cell->text(QAccessible::Name));
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view_);
+    QAccessibleInterface *cell = table ? table->child(child) : nullptr;
+    // Heading cells name no row of the list.
+    if (QAccessibleTableCellInterface *place = cell ? cell->tableCellInterface() : nullptr)
+        keepRow(place->rowIndex());
+}
+
+void ReaderCellNames::keepRow(int row)
+{
+    const QAbstractItemModel *model = view_->model();
+    if (!model || row < 0 || row >= model->rowCount())
+        return;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (heard_.contains({row, column}))
+            continue;
+        QAccessibleInterface *table = nullptr;
+        if (QAccessibleInterface *cell = cellOf(view_, row, column, &table))
+            heard_.insert({row, column}, cell->text(QAccessible::Name));
+    }
 }
 
 void ReaderCellNames::queueCheck()

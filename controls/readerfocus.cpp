@@ -99,6 +99,12 @@ void filterEvent(QAccessibleEvent *event)
         heldChild = event->child();
         return;
     }
+    // A grid's cell the reader hears of (the focus on it, its selection, its
+    // new name): the grid tells the reader of its row's new names once the
+    // rows are filled anew.
+    if (event->child() >= 0 && event->type() != QAccessible::TableModelChanged)
+        if (auto *grid = qobject_cast<TCustomStringGrid *>(event->object()))
+            grid->ReaderToldOfChild(event->child());
     if (nextHandler) {
         nextHandler(event);
         return;

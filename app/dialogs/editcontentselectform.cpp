@@ -164,6 +164,8 @@ void TEditContentSelectFrom::fitWidth()
 
 void TEditContentSelectFrom::SetCaption()
 {
+    // F1 anywhere in the dialog shows its page, as Help does.
+    SetHelpContext(this, kHelpContext);
     setWindowTitle(text177(1, "Select Edit Contents"));
     PerPoSPnl->setText(text177(2, "Per PoS Network Edit Contents:"));
     PerECRPnl->setText(text177(3, "Per ECR Edit Contents:"));

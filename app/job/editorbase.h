@@ -151,6 +151,11 @@ protected:
 // stored in the job's .ini while it opened: the host sizes the child from it.
 inline constexpr char kStoredPlacement[] = "storedPlacement";
 
+// The property (a bool) of an editor window that shows nothing to work with
+// (a key-image window of a keyboard without a key sheet): Window > Tile leaves
+// it out and puts it behind the windows it arranges.
+inline constexpr char kTiledAside[] = "tiledAside";
+
 // The frame an MDI child puts around its widget: title bar and borders.
 QSize SubWindowFrame(const QMdiSubWindow* sub);
 // The least size of an MDI child: its widget's minimum size hint (or its

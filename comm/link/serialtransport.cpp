@@ -126,8 +126,14 @@ bool SerialTransport::open(const PortSettings &s, QString *error)
 
 void SerialTransport::close()
 {
-    if (port_.isOpen())
+    if (port_.isOpen()) {
+        // A frame written just before (the end of a transfer) goes out before
+        // the port closes; closing drops what is still queued.
+        port_.flush();
+        if (port_.bytesToWrite() > 0)
+            port_.waitForBytesWritten(500);
         port_.close();
+    }
     port_.clearError();
 }
 

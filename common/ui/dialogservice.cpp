@@ -8,6 +8,7 @@
 #include <QChildEvent>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -32,6 +34,7 @@
 #include <QTreeView>
 
 #include <deque>
+#include <map>
 #include <dlfcn.h>
 #include <optional>
 
@@ -749,6 +752,82 @@ void DialogService::clearScript()
     s.setups.clear();
     s.requests.clear();
     s.beeps = 0;
+}
+
+namespace {
+
+// Watches the dialogs of the application as they open and close (see
+// KeepKeyboardWithOpeners).
+class DialogReturn : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::Show && type != QEvent::Hide) || event->spontaneous() || !watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (!w->isWindow() || (!qobject_cast<QDialog*>(w) && !w->isModal()))
+            return false;
+        if (type == QEvent::Show) {
+            // The window that has the keyboard as it opens.
+            QWidget* active = QApplication::activeWindow();
+            openedFrom_[w] = active != w ? active : nullptr;
+            return false;
+        }
+        // Its owners from the nearest out, then the window it was opened from;
+        // which of them still shows is known once the closing is through (a
+        // dialog often closes its owner right after).
+        std::vector<QPointer<QWidget>> openers;
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            openers.emplace_back(p->window());
+        if (const auto from = openedFrom_.find(w); from != openedFrom_.end()) {
+            openers.push_back(from->second);
+            openedFrom_.erase(from);
+        }
+        QPointer<QWidget> closed(w);
+        QMetaObject::invokeMethod(this, [closed, openers] { giveBack(closed, openers); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::map<QObject*, QPointer<QWidget>> openedFrom_;   // each dialog that shows: the window it was opened from
+
+    static void giveBack(const QPointer<QWidget>& closed, const std::vector<QPointer<QWidget>>& openers)
+    {
+        // Shown again meanwhile, or another dialog came up: it keeps the keyboard.
+        if (closed && closed->isVisible())
+            return;
+        QWidget* opener = nullptr;
+        for (const QPointer<QWidget>& o : openers)
+            if (o && o->isVisible()) {
+                opener = o;
+                break;
+            }
+        if (!opener)
+            return;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != opener)
+            return;
+        // The keyboard is with another window that shows (the user went there).
+        QWidget* active = QApplication::activeWindow();
+        if (active == opener || (active && active->isVisible() && active != closed))
+            return;
+        opener->activateWindow();
+    }
+};
+
+}  // namespace
+
+void KeepKeyboardWithOpeners()
+{
+    static QPointer<DialogReturn> watch;
+    if (watch || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    watch = new DialogReturn(qApp);
+    qApp->installEventFilter(watch);
 }
 
 void Beep()

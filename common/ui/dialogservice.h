@@ -138,4 +138,11 @@ enum class Refusal {
 void Refuse(Refusal why);
 void SetRefusalNotice(std::function<void(Refusal why)> notice);
 
+// From now on (once an application), whenever a dialog or a question closes
+// the window that opened it has the keyboard again: the nearest of its owners
+// that still shows, else the window that had the keyboard when it opened. A
+// question owned by a dialog that closes right after it would otherwise leave
+// no window with the keyboard under a window manager.
+void KeepKeyboardWithOpeners();
+
 }  // namespace common::ui

@@ -379,8 +379,10 @@ void TEditKeyForm::EditorOpened()
     }
     opened_ = true;
     if (image_) {
-        if (!HasSheet())
+        if (!HasSheet()) {
             image_->KeyCav()->setAccessibleDescription(NoSheetText());
+            image_->setProperty(job::kTiledAside, true);
+        }
         image_->SetupFinished();
         DispKeyImg();
     }

@@ -111,7 +111,10 @@ void TEditKeyForm::SheetInFront()
         sheetRaiseQueued_ = false;
         auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
         QWidget *sheet = image_ ? image_->parentWidget() : nullptr;
-        if (sub && sheet && sheet->isVisible() && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub)
+        // A window without a key sheet shows nothing the editor's work needs
+        // in view: it stays where it is in the stack.
+        if (sub && sheet && sheet->isVisible() && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub &&
+            !image_->property(job::kTiledAside).toBool())
             sheet->raise();
     }, Qt::QueuedConnection);
 }

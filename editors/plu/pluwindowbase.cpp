@@ -671,8 +671,13 @@ void PluWindowBase::blankPane()
 {
     // Nothing of the PLU shown before stays in the controls.
     UpdatingScope scope(*this);
-    for (QLineEdit* e : pages_->findChildren<QLineEdit*>())
-        e->clear();
+    // (A number box takes a text set from outside only through its own setter.)
+    for (QLineEdit* e : pages_->findChildren<QLineEdit*>()) {
+        if (auto* number = qobject_cast<controls::TVornNumericEdit*>(e))
+            number->setText(QString());
+        else
+            e->clear();
+    }
     for (QComboBox* c : pages_->findChildren<QComboBox*>())
         c->setCurrentIndex(-1);
     for (QAbstractSpinBox* b : pages_->findChildren<QAbstractSpinBox*>())

@@ -116,7 +116,8 @@ public:
     CellRange RubberRect() const { return rubber_; }
     // The key-type list's selected index (the table plan's image list is 2).
     int KeyTypeListIndex() const { return keyTypeListIndex_; }
-    // Set by a plain letter typed in the key-name grid (the letter search).
+    // Set by a plain letter typed in the key-name grid (the letter search)
+    // while that key is handled.
     bool GridLetterTyped() const { return gridLetterTyped_; }
 
     // ---- printing ----

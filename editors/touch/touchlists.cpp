@@ -315,22 +315,24 @@ void TEditTouchTovelForm::KeyNameGridClick()
 }
 
 // A letter typed in the grid moves it to the next row whose name begins with
-// that letter (which assigns the row like a click). The mark it leaves keeps
-// the panel's accelerator buttons from firing on the same letter; a key with
-// Shift, Alt or Ctrl clears it so that the accelerators work.
+// that letter (which assigns the row like a click). While that key is on its
+// way the grid is marked, so that a panel button the same plain letter fires
+// does not act on it too; the mark goes once the key has been handled, and
+// any other key (an arrow, Escape, a key with Shift, Alt or Ctrl) leaves none:
+// the next press of a button always acts.
 bool TEditTouchTovelForm::KeyNameGridKeyDown(int key, Qt::KeyboardModifiers shift)
 {
     // The grid's own call after a sort carries no key: nobody typed.
     if (key == 0)
         return false;
     gridMouseRow_ = -1;
-    if (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
-        gridLetterTyped_ = false;
+    gridLetterTyped_ = false;
+    if (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
-    }
-    gridLetterTyped_ = true;
     if (key < 0x21 || key > 0x7E)
         return false;   // arrows and the like move the grid themselves
+    gridLetterTyped_ = true;
+    QMetaObject::invokeMethod(this, [this] { gridLetterTyped_ = false; }, Qt::QueuedConnection);
     // The heading row takes part in the search but cannot be selected: a
     // match there leaves the grid where it is.
     const int found = editors::LetterSearchRow(*keyNameGrid_, key, 0);

@@ -122,6 +122,8 @@ void TEditTouchTovelForm::BuildPanel(QVBoxLayout *left)
     cap->addWidget(fontClrBtn_, 1, 1, 1, 2);
     cap->addWidget(backClrBtn_, 2, 0, 1, 3);
     btnCapEdit_->setAccessibleName(QStringLiteral("Caption"));
+    // "W" stands beside the caption: Tab goes there from the caption.
+    QWidget::setTabOrder(btnCapEdit_, dbBtn_);
     left->addLayout(cap);
     colorGrid_ = new editors::TColorGrid16(p);
     colorGrid_->setObjectName(QStringLiteral("ColorGrid"));

@@ -681,7 +681,7 @@ void TEditTouchTovelForm::FontClrBtnClick()
         return;
     }
     QColor c = fontDialogStart_.isValid() ? fontDialogStart_ : QColor(Qt::black);
-    if (!DialogService::color(this, fontClrBtn_->text(), c))
+    if (!DialogService::color(this, fontClrBtn_->text().remove(QLatin1Char('&')), c))
         return;
     ApplyFontColour(c);
 }
@@ -719,7 +719,7 @@ void TEditTouchTovelForm::BackClrBtnClick()
         const std::string text = i < st.ImageBackList.size() ? st.ImageBackList[i] : std::string();
         c = qcolor(EcrHexToColor(text, EcrCodeToColor(146, st.ColorDepth), st.ColorDepth));
     }
-    if (!DialogService::color(this, backClrBtn_->text(), c))
+    if (!DialogService::color(this, backClrBtn_->text().remove(QLatin1Char('&')), c))
         return;
     ApplyBackColour(c);
 }

@@ -480,7 +480,7 @@ TEST_F(HelpKeys, TheKeySheetIsWorkedByKeysAndHeard)
         auto heardCell = [&](const QPoint &cell) {
             ASSERT_FALSE(heardFocus().empty());
             const HeardFocus &h = heardFocus().back();
-            EXPECT_EQ(h.object, canvas);
+            EXPECT_EQ(h.object, canvas) << describeHeard();
             EXPECT_EQ(h.role, QAccessible::ListItem);
             EXPECT_EQ(h.name, editor.KeyImageCellText(cell.x(), cell.y()));
             const int code = editor.Job().Sheet.at(cell.x(), cell.y()).KeyCode & 0xFFFF;
@@ -497,7 +497,9 @@ TEST_F(HelpKeys, TheKeySheetIsWorkedByKeysAndHeard)
                 QTest::qWait(20);
             }
             ASSERT_EQ(QApplication::focusWidget(), canvas);
-            // Last the key (the editor's control may speak as it loses the keyboard).
+            // Last the key (the editor's control may speak as it loses the keyboard);
+            // the move between windows is told once it has settled.
+            QTRY_VERIFY_WITH_TIMEOUT(!heardFocus().empty() && heardFocus().back().object == canvas, 5000);
             heardCell(start);
             heardFocus().clear();
             QTest::keyClick(canvas, Qt::Key_Right);
@@ -956,6 +958,33 @@ TEST_F(HelpKeys, TheLibrarysHelpShowsInTheProgramsHelpWindow)
     EXPECT_EQ(QFileInfo(shown).canonicalFilePath(), QFileInfo(page).canonicalFilePath());
     EXPECT_TRUE(desktop.source().isEmpty()) << desktop.source().toString().toStdString();
     EXPECT_TRUE(opened_.isEmpty());
+}
+
+// F1 in the Customer File window and in the Customer Group window, which share
+// one page: the page is named for both, the customer file first (it opened on
+// a page titled "Customer Groups" with the file's part near its end).
+TEST_F(HelpKeys, F1InTheCustomerWindowsShowsAPageNamedForThem)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    for (const char *templ : {"AEdit_CustomerFile", "AEdit_CFileGroup"}) {
+        SCOPED_TRACE(templ);
+        job::EditorBase *w = openFromMenu(*f, templ);
+        ASSERT_NE(w, nullptr);
+        w->DataGrid()->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), w->DataGrid());
+        QTest::keyClick(w->DataGrid(), Qt::Key_F1);
+        ASSERT_NE(f->helpForm(), nullptr);
+        EXPECT_EQ(shownPage(), QStringLiteral("5.html"));
+        EXPECT_TRUE(f->helpForm()->windowTitle().contains(QStringLiteral("Customer File")))
+            << f->helpForm()->windowTitle().toStdString();
+        EXPECT_TRUE(f->helpForm()->windowTitle().contains(QStringLiteral("Customer Groups")))
+            << f->helpForm()->windowTitle().toStdString();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        closeEditors(*f);
+    }
 }
 
 }  // namespace

@@ -120,11 +120,16 @@ TEST_F(SmallLaptopWindowSize, CascadeAndTileGiveNoWindowLessThanItsControlsNeed)
         const QRect room(QPoint(0, 0), area->viewport()->size());
         for (QMdiSubWindow *w : wins)
             EXPECT_TRUE(room.contains(w->geometry().topLeft() + QPoint(w->width() / 2, 4))) << w->windowTitle().toStdString();
-        // The front window in front: the active editor, and its sheet over it.
+        // The front window in front: the active editor, and its sheet over it
+        // (a grey sheet of a keyboard type without keys stays behind it).
         const QList<QMdiSubWindow *> order = area->subWindowList(QMdiArea::StackingOrder);
         ASSERT_GE(order.size(), 2);
-        EXPECT_EQ(order.constLast(), k.sheetSub);
-        EXPECT_EQ(order.at(order.size() - 2), k.editorSub);
+        if (k.sheetSub->widget()->property(job::kTiledAside).toBool()) {
+            EXPECT_EQ(order.constLast(), k.editorSub);
+        } else {
+            EXPECT_EQ(order.constLast(), k.sheetSub);
+            EXPECT_EQ(order.at(order.size() - 2), k.editorSub);
+        }
         const QRect sheet = k.sheetSub->geometry();
         EXPECT_GE(sheet.width(), std::min(sheetBefore.width(), room.width() - sheet.x()));
         // The sheet then snaps to its whole key rows, which may take part of a row off.

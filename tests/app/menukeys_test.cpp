@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,10 +23,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTabBar>
+#include <QTimer>
 #include <QTest>
 #include <QWindow>
 
 #include <deque>
+#include <map>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -237,6 +241,186 @@ TEST_F(MenuKeys, AltAndAnEditorsLetterLeaveTheMenuBarAloneWhileAReaderListens)
     if (QWidget *menu = QApplication::activePopupWidget())
         menu->close();
     closeEditors(*f);
+}
+
+// Alt pressed and let go alone in the Clerk window: the menu bar has the
+// keyboard and shows it, its first title marked (it waited for a letter with
+// nothing drawn); Escape takes the mark away and gives the keyboard back.
+TEST_F(MenuKeys, AltAloneMarksTheMenuBarsFirstTitle)
+{
+    orvik::TMainForm *f = openSample("ORVK220.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
+    ASSERT_NE(clerk, nullptr);
+    QWindow *window = f->windowHandle();
+    QMenuBar *bar = f->menuBar();
+    clerk->DataGrid()->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    QAction *first = bar->actions().front();
+    const QRect title = bar->actionGeometry(first);
+    const QImage before = bar->grab(title).toImage();
+    platformKey(window, Qt::Key_Alt, Qt::NoModifier, true);
+    platformKey(window, Qt::Key_Alt, Qt::AltModifier, false);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), bar) << focusName().toStdString();
+    EXPECT_EQ(bar->activeAction(), first);
+    EXPECT_NE(bar->grab(title).toImage(), before) << "the title looks as before";
+    platformClick(window, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), clerk->DataGrid()) << focusName().toStdString();
+    EXPECT_EQ(bar->grab(title).toImage(), before);
+    closeEditors(*f);
+}
+
+// One control of an editor window that underlines a letter a menu title
+// underlines too.
+struct LetterClaim {
+    QPointer<QWidget> control;   // a button, a label or a tab bar
+    int tab = -1;                // the tab's place on a tab bar
+    QString name;
+};
+
+// The window's controls, shown and enabled, by the letter they underline,
+// where a menu title of the bar underlines the same letter.
+std::map<QChar, std::vector<LetterClaim>> lettersMenusShare(QWidget *window, QMenuBar *bar)
+{
+    QString menuLetters;
+    for (QAction *a : bar->actions())
+        if (const QKeySequence m = QKeySequence::mnemonic(a->text()); !m.isEmpty())
+            menuLetters += QKeySequence(m[0].key()).toString().toLower();
+    std::map<QChar, std::vector<LetterClaim>> out;
+    auto letterOf = [&](const QString &text) {
+        const QKeySequence m = QKeySequence::mnemonic(text);
+        const QString letter = m.isEmpty() ? QString() : QKeySequence(m[0].key()).toString().toLower();
+        return letter.size() == 1 && menuLetters.contains(letter) ? letter.front() : QChar();
+    };
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisible() || !w->isEnabled())
+            continue;
+        // A label whose input cannot take the focus now keeps its letter from
+        // the menu and does nothing with it.
+        if (auto *l = qobject_cast<QLabel *>(w); l && l->buddy() && l->buddy()->isVisible() && l->buddy()->isEnabled()) {
+            if (const QChar c = letterOf(l->text()); !c.isNull())
+                out[c].push_back({l, -1, QStringLiteral("label \"%1\"").arg(l->text())});
+        } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+            if (const QChar c = letterOf(b->text()); !c.isNull())
+                out[c].push_back({b, -1, QStringLiteral("button \"%1\" (%2)").arg(b->text(), b->objectName())});
+        } else if (auto *t = qobject_cast<QTabBar *>(w)) {
+            for (int i = 0; i < t->count(); ++i)
+                if (const QChar c = letterOf(t->tabText(i)); !c.isNull() && t->isTabEnabled(i))
+                    out[c].push_back({t, i, QStringLiteral("tab \"%1\"").arg(t->tabText(i))});
+        }
+    }
+    return out;
+}
+
+// Every letter an editor window's control shares with a menu title, in every
+// Edit window of the five samples: Alt and the letter, typed from the
+// window's first control, do what the letter does where no menu shares it: a
+// button is pressed (it only took the focus), a label's input takes the
+// focus, a tab shows its page; no menu opens. Where several controls of a
+// window share a letter, the letter takes the focus to one of them.
+TEST_F(MenuKeys, EveryLetterAMenuSharesActsOnItsControl)
+{
+    QStringList faults, table;
+    for (const char *sample : {"ORV101.EDF", "ORV150.EDF", "ORVK203.EDF", "ORVK210.EDF", "ORVK220.EDF"}) {
+        orvik::TMainForm *f = openSample(sample);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        QWindow *window = f->windowHandle();
+        // A dialog a pressed button opens is closed again.
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                d->reject();
+        });
+        closer.start();
+        for (job::TActionA *e : f->jobs()->Entries()) {
+            if (!e->isEnabled())
+                continue;
+            openEntry(*f, e);
+            for (QMdiSubWindow *s : f->mdiArea()->subWindowList()) {
+                auto *editor = qobject_cast<job::EditorBase *>(s->widget());
+                if (!editor)
+                    continue;
+                QPointer<QMdiSubWindow> sub(s);
+                const QString place = QLatin1String(sample) + QStringLiteral(" / ") + s->windowTitle();
+                for (const auto &[letter, claims] : lettersMenusShare(editor, f->menuBar())) {
+                    if (!sub)
+                        break;
+                    const LetterClaim &c = claims.front();
+                    auto *button = qobject_cast<QAbstractButton *>(c.control.data());
+                    // Send runs a register job and Close ends the window.
+                    if (button && (button->objectName() == QLatin1String("SendBtn") ||
+                                   button->objectName() == QLatin1String("CloseBtn")))
+                        continue;
+                    const QString what = place + QStringLiteral(": Alt+%1, ").arg(letter.toUpper()) + c.name;
+                    f->mdiArea()->setActiveSubWindow(sub);
+                    editor->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+                    if (!editor->isAncestorOf(QApplication::focusWidget()))
+                        editor->setFocus(Qt::TabFocusReason);
+                    QApplication::processEvents();
+                    int clicks = 0;
+                    QMetaObject::Connection counting;
+                    if (button)
+                        counting = QObject::connect(button, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+                    const int key = Qt::Key_A + (letter.unicode() - u'a');
+                    platformKey(window, Qt::Key_Alt, Qt::NoModifier, true);
+                    platformKey(window, key, Qt::AltModifier, true);
+                    platformKey(window, key, Qt::AltModifier, false);
+                    platformKey(window, Qt::Key_Alt, Qt::AltModifier, false);
+                    QApplication::processEvents();
+                    bool acted = false;
+                    if (claims.size() > 1) {
+                        for (const LetterClaim &o : claims) {
+                            QWidget *target = o.control;
+                            if (auto *l = qobject_cast<QLabel *>(target))
+                                target = l->buddy();
+                            auto *t = qobject_cast<QTabBar *>(target);
+                            QWidget *focus = QApplication::focusWidget();
+                            acted = acted || (t ? t->currentIndex() == o.tab
+                                                : target && focus && (focus == target || target->isAncestorOf(focus)));
+                        }
+                    } else if (button) {
+                        for (int i = 0; i < 50 && clicks == 0; ++i)
+                            QTest::qWait(10);
+                        acted = clicks > 0;
+                    } else if (auto *l = qobject_cast<QLabel *>(c.control.data())) {
+                        QWidget *focus = QApplication::focusWidget();
+                        acted = focus && (focus == l->buddy() || l->buddy()->isAncestorOf(focus));
+                    } else if (auto *t = qobject_cast<QTabBar *>(c.control.data())) {
+                        acted = t->currentIndex() == c.tab;
+                    }
+                    QObject::disconnect(counting);
+                    const bool menuOpen = QApplication::activePopupWidget() != nullptr;
+                    if (QWidget *menu = QApplication::activePopupWidget())
+                        menu->close();
+                    table << what + (acted && !menuOpen ? QStringLiteral(": acts") : QStringLiteral(": FAULT"));
+                    if (!acted || menuOpen)
+                        faults << what + (menuOpen ? QStringLiteral(": a menu opened") : QStringLiteral(": did nothing"))
+                                      + QStringLiteral(" (%1 controls share it; the focus on %2)")
+                                            .arg(claims.size())
+                                            .arg(focusName());
+                    QApplication::processEvents();
+                }
+            }
+            // Edits the pressed buttons made are not saved.
+            for (int i = 0; i < 8; ++i)
+                common::ui::DialogService::queueButton(QMessageBox::No);
+            closeEditors(*f);
+            common::ui::DialogService::clearScript();
+        }
+        closer.stop();
+        for (int i = 0; i < 8; ++i)
+            common::ui::DialogService::queueButton(QMessageBox::No);
+        f->jobs()->AFile_CloseExecute();
+        common::ui::DialogService::clearScript();
+    }
+    if (qEnvironmentVariableIsSet("LETTER_TABLE"))
+        std::printf("%s\n", qPrintable(table.join(QLatin1Char('\n'))));
+    EXPECT_GT(table.size(), 10);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 // F10, then a menu's letter, then Escape: the menu closes and the keyboard

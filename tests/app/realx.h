@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPoint>
 #include <QProcess>
 #include <QSize>
 #include <QStandardPaths>
@@ -74,13 +75,18 @@ public:
     // Keys as xdotool names them ("alt+n", "Down"), through the server.
     static bool keys(const QStringList &names)
     {
-        const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        if (tool.isEmpty())
-            return false;
-        QProcess p;
-        p.setProcessEnvironment(self().env_);
-        p.start(tool, QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("10")} + names);
-        return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("10")} + names);
+    }
+    // A click of the left mouse button at the point of the screen, through the server.
+    static bool click(QPoint global)
+    {
+        return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+                        QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
+    }
+    // Text typed through the server.
+    static bool type(const QString &text)
+    {
+        return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), text});
     }
     // The window manager ends (the server then ends with the program).
     static void stopWindowManager()
@@ -94,6 +100,18 @@ public:
     }
 
 private:
+    // xdotool with the arguments, on the server; true when it did its work.
+    static bool xdotool(const QStringList &args)
+    {
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (tool.isEmpty())
+            return false;
+        QProcess p;
+        p.setProcessEnvironment(self().env_);
+        p.start(tool, args);
+        return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
     static RealX &self()
     {
         static RealX x;

@@ -2,14 +2,14 @@
 // Alt and a letter that a control of the editor claims leave the menu bar
 // alone, so that the next key stays in the editor. And the main window as the
 // window manager frames it.
-#include "windowsize.h"
-#include "realx.h"
+#include "realxwindows.h"
 
 #include "common/ui/dialogservice.h"
 #include "controls/stringgridex.h"
 #include "editors/touch/core/touchcanvas.h"
 #include "editors/touch/touchform.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -23,25 +23,7 @@
 namespace apptest {
 namespace {
 
-class RealXKeys : public WindowFixture {
-protected:
-    RealXKeys() { screen_ = QSize(1024, 768); }
-    void SetUp() override
-    {
-        const QString why = RealX::start(screen_);
-        if (!why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
-        WindowFixture::SetUp();
-    }
-};
-
-// Waits (up to a second) until done() holds, the events handled meanwhile.
-bool waitFor(const std::function<bool()> &done)
-{
-    for (int i = 0; i < 100 && !done(); ++i)
-        QTest::qWait(10);
-    return done();
-}
+using RealXKeys = RealXWindows<>;
 
 // A key press or release that a screen reader's bridge held back and hands
 // on to the window now (the X server's own come to it as spontaneous).
@@ -67,7 +49,8 @@ protected:
 // The classic flat keyboard editor while a screen reader listens (the
 // program's bridge then holds each key back until the reader's registry has
 // seen it): Alt+N and Alt+I (its Number and Key Sheet Image buttons), each
-// followed by Down, twenty times: every time the button has the keyboard, no
+// followed by Down, twenty times: every time the button has the keyboard and
+// its mode is chosen, no
 // menu opens and the menu bar takes no key (the File menu opened with New
 // chosen about every other time: the held Alt press, handed on after the
 // letter, armed the bar anew, and its release left the bar waiting).
@@ -97,6 +80,9 @@ TEST_F(RealXKeys, AltAndAnEditorsLetterLeaveTheMenuBarAlone)
         QWidget *target = n ? number : image;
         ASSERT_TRUE(RealX::keys({n ? QStringLiteral("alt+n") : QStringLiteral("alt+i")}));
         const bool reached = waitFor([&] { return QApplication::focusWidget() == target; });
+        // The mode the letter names is chosen (Alt+N, which the Network menu
+        // shares, only moved the focus).
+        const bool chosen = waitFor([&] { return static_cast<QAbstractButton *>(target)->isChecked(); });
         ASSERT_TRUE(RealX::keys({QStringLiteral("Down")}));
         // Until the reader has let the last key go.
         waitFor([&] { return handedOn.lastKey == Qt::Key_Down; });
@@ -105,10 +91,10 @@ TEST_F(RealXKeys, AltAndAnEditorsLetterLeaveTheMenuBarAlone)
         QWidget *focus = QApplication::focusWidget();
         const bool menuOpen = QApplication::activePopupWidget() != nullptr;
         const bool barTook = bar->activeAction() != nullptr || focus == bar;
-        if (!reached || menuOpen || barTook || !(focus && k.editor->isAncestorOf(focus))) {
+        if (!reached || !chosen || menuOpen || barTook || !(focus && k.editor->isAncestorOf(focus))) {
             ++faults;
-            ADD_FAILURE() << "round " << round << (n ? " Alt+N" : " Alt+I") << ": reached " << reached << ", menu open "
-                          << menuOpen << ", bar took the key " << barTook;
+            ADD_FAILURE() << "round " << round << (n ? " Alt+N" : " Alt+I") << ": reached " << reached << ", chosen "
+                          << chosen << ", menu open " << menuOpen << ", bar took the key " << barTook;
             // Back to the editor for the next round.
             for (int i = 0; i < 3 && (QApplication::activePopupWidget() || bar->activeAction()); ++i) {
                 RealX::keys({QStringLiteral("Escape")});

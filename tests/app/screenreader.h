@@ -46,7 +46,7 @@ private:
 };
 
 // A reader that caches names: the first time it meets an object (a focus
-// report, a window it looks at) it reads the name and keeps it; later it
+// report, a selection, a window it looks at) it reads the name and keeps it; later it
 // says the kept name, and reads the name again only when the program tells
 // it that the name changed. Objects are told apart as a reader's bridge does,
 // by their accessibility ids (a cell dropped and made anew is a new object).
@@ -105,6 +105,9 @@ private:
         } else if (event->type() == QAccessible::Focus) {
             self->lastFocus_ = self->say(iface);
             self->focusReports_ << self->lastFocus_;
+        } else if (event->type() == QAccessible::Selection || event->type() == QAccessible::SelectionAdd) {
+            // A row selected is met (and said where the reader follows the selection).
+            self->say(iface);
         }
     }
 

@@ -123,6 +123,7 @@ TEST_F(TextRecords, AKanjiOfTheMapIsSavedInTheRegistersCodeAndReadBack)
         f->action(QStringLiteral("AFile_Close"))->trigger();
     }
     ASSERT_EQ(f->jobs()->OpenJob(path(job)), 0);
+    QTest::qWait(50);   // the windows the job had open come back before the user picks from the menu
     for (const TextRecord &r : typed) {
         SCOPED_TRACE(r.entry);
         controls::TEcrNameEdit *edit = firstRow(*f, r);

@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include <algorithm>
+
 namespace apptest {
 namespace {
 
@@ -68,6 +70,54 @@ TEST_P(Tiling, TiledWindowsLieInTheWorkspaceAndCtrlTabShowsEach)
     }
     for (int i = 0; i < 4; ++i)
         common::ui::DialogService::queueButton(QMessageBox::No);
+    closeEditors(*f);
+}
+
+// ORVK203's Flat Keyboard, whose keyboard type has no key sheet (its key
+// image window is grey), with the Clerk window: Tile leaves the grey window
+// out and behind the others, the editor and the Clerk window share the area
+// side by side, and the grey window stays behind as the editor is chosen
+// again (it took a part and stood over the editors' title bars).
+TEST_P(Tiling, AKeyImageWindowWithoutASheetIsLeftOutAndStaysBehind)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+    ASSERT_NE(k.sheetSub, nullptr);
+    ASSERT_FALSE(k.editor->HasSheet());
+    ASSERT_NE(openFromMenu(*f, "AEdit_Clerk"), nullptr);
+    QMdiArea *area = f->mdiArea();
+    ASSERT_EQ(area->subWindowList().size(), 3);
+    for (const char *tile : {"WindowTileVertical1", "WindowTileHorizontal1"}) {
+        SCOPED_TRACE(tile);
+        chooseFromWindowMenu(*f, tile);
+        QList<QMdiSubWindow *> others = area->subWindowList();
+        others.removeAll(k.sheetSub);
+        ASSERT_EQ(others.size(), 2);
+        // The two share the area as two windows alone do: one at its corner,
+        // the other right after it, or ending at the area's edge where their
+        // least sizes do not fit side by side.
+        const bool stacked = QLatin1String(tile) == QLatin1String("WindowTileHorizontal1");
+        const QRect room(QPoint(0, 0), area->viewport()->size());
+        std::sort(others.begin(), others.end(), [stacked](QMdiSubWindow *a, QMdiSubWindow *b) {
+            return stacked ? a->y() < b->y() : a->x() < b->x();
+        });
+        const QRect a = others[0]->geometry(), b = others[1]->geometry();
+        EXPECT_EQ(a.topLeft(), QPoint(0, 0));
+        const int next = stacked ? std::min(a.height(), room.height() - b.height())
+                                 : std::min(a.width(), room.width() - b.width());
+        EXPECT_EQ(stacked ? b.y() : b.x(), std::max(0, next));
+        for (QMdiSubWindow *w : others)
+            EXPECT_EQ(outsideFault(w, room).toStdString(), "");
+        EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).front(), k.sheetSub);
+        // The editor chosen with a click on its title bar.
+        QTest::mouseClick(k.editorSub, Qt::LeftButton, {}, QPoint(k.editorSub->width() / 2, 8));
+        QTest::qWait(20);
+        EXPECT_EQ(area->activeSubWindow(), k.editorSub);
+        EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).front(), k.sheetSub);
+    }
+    common::ui::DialogService::queueButton(QMessageBox::No);
     closeEditors(*f);
 }
 

@@ -677,7 +677,7 @@ TEST_F(TouchPanel, AClickOnTheHighlightedNameAssignsItToTheNextKeyToo)
     EXPECT_EQ(f->State().Cell(1, 13).KeyNo, 259);
 }
 
-TEST_F(TouchPanel, LetterSearchMovesToTheNextNameAndMarksTheGridForTheAccelerators)
+TEST_F(TouchPanel, LetterSearchMovesToTheNextNameAndMarksTheGridWhileItsKeyIsHandled)
 {
     model250({kKey1, kPos1});
     TEditTouchTovelForm *f = openTouch(QStringLiteral("AEdit_TouchREG"));
@@ -697,10 +697,13 @@ TEST_F(TouchPanel, LetterSearchMovesToTheNextNameAndMarksTheGridForTheAccelerato
     EXPECT_EQ(grid->Row(), 1);
     EXPECT_FALSE(f->GridLetterTyped());
     EXPECT_EQ(f->State().Cell(1, 13).KeyNo, keyBefore);
-    // A plain letter moves to the next row below that begins with it, which assigns it.
+    // A plain letter moves to the next row below that begins with it, which
+    // assigns it; the grid is marked while the key is handled.
     f->State().Modified = false;
     QTest::keyClick(grid, Qt::Key_F);
     EXPECT_TRUE(f->GridLetterTyped());
+    QApplication::processEvents();
+    EXPECT_FALSE(f->GridLetterTyped());
     EXPECT_EQ(grid->Row(), 2);
     EXPECT_EQ(f->State().Cell(1, 13).KeyNo, 259);
     EXPECT_TRUE(f->State().Modified);
@@ -711,15 +714,11 @@ TEST_F(TouchPanel, LetterSearchMovesToTheNextNameAndMarksTheGridForTheAccelerato
     // A letter no name begins with leaves the grid where it is.
     QTest::keyClick(grid, Qt::Key_Q);
     EXPECT_EQ(grid->Row(), 2);
-    // The mark swallows the next run of an accelerator button, then is gone.
-    auto *large = kid<QPushButton>(f, "LargeBtn");
-    ASSERT_NE(large, nullptr);
-    if (large->isEnabled()) {
-        const auto size = f->State().Cell(1, 13).SizeCode;
-        large->click();
-        EXPECT_EQ(f->State().Cell(1, 13).SizeCode, size);
+    // Arrows and Escape leave no mark.
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Escape}) {
+        QTest::keyClick(grid, key);
+        EXPECT_FALSE(f->GridLetterTyped()) << key;
     }
-    EXPECT_TRUE(!large->isEnabled() || !f->GridLetterTyped());
 }
 
 TEST_F(TouchPanel, AddModeShowsTheMacroListAndItsRowsBecomeSteps)

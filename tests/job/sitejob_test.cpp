@@ -3,6 +3,12 @@
 // EDFs, opening again without the dialog, and the site files that name no job.
 #include "sitejobfixture.h"
 
+#include "app/helpsystem.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
 namespace jobtest {
 namespace {
 
@@ -492,6 +498,43 @@ TEST_F(SiteJobTest, CancelInTheContentsDialogLeavesTheStoredNames)
     EXPECT_FALSE(orvik::jobState().JobOpen);
     EXPECT_EQ(key("EdfFiles"), stored.toStdString());
     EXPECT_EQ(QByteArray::fromStdString(readFile(sgp)), before);
+}
+
+// F1 in the contents dialog, wherever its keyboard is, shows the dialog's own
+// page, as its Help button does (it showed the contents).
+TEST_F(SiteJobTest, F1InTheContentsDialogShowsItsOwnPage)
+{
+    const QString sgp = site();
+    QDir().mkpath(path(QStringLiteral("HELP/orvik")));
+    for (const char *page : {"index.html", "125.html"}) {
+        QFile file(path(QStringLiteral("HELP/orvik/") + QLatin1String(page)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html/>");
+    }
+    orvik::HelpSystem &help = orvik::HelpSystem::instance();
+    const QString helpFile = help.helpFile();
+    help.setHelpFile(path(QStringLiteral("orvik.chm")));
+    QStringList shown;
+    help.setViewer([&shown](const QString &file) {
+        shown << QFileInfo(file).fileName();
+        return true;
+    });
+    whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget *w) {
+        // The keys go to the dialog in front, as the window system gives it them.
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        for (const char *name : {"NetList", "MoveBtn"}) {
+            auto *at = w->findChild<QWidget *>(QLatin1String(name));
+            at->setFocus();
+            QTest::keyClick(at, Qt::Key_F1);
+        }
+        w->findChild<QPushButton *>(QStringLiteral("HlpBtn"))->click();
+        w->findChild<QPushButton *>(QStringLiteral("CanBtn"))->click();
+    });
+    EXPECT_EQ(jobs_->OpenJob(sgp), 902);
+    help.setViewer(nullptr);
+    help.setHelpFile(helpFile);
+    EXPECT_EQ(shown, QStringList(3, QStringLiteral("125.html")));
 }
 
 }  // namespace
