@@ -356,10 +356,12 @@ void TMainForm::applyJobState(JobKind kind)
     for (const char *n : kJobOnly)
         action(QLatin1String(n))->setEnabled(job);
     const bool readOnly = job && jobs_->JobReadOnly();
-    action(QLatin1String(kSendEdfMenu))->setEnabled(!readOnly);
     for (const char *n : kWritesJob)
         if (readOnly)
             action(QLatin1String(n))->setEnabled(false);
+    // A job open read-only only because this user may not replace its files
+    // is sent as it is on disk.
+    action(QLatin1String(kSendEdfMenu))->setEnabled(!readOnly || jobs_->JobSendable());
     action(QStringLiteral("AOption_Column"))->setEnabled(job);
     action(QStringLiteral("AOption_BMP"))->setEnabled(true);
     action(QStringLiteral("AOption_Kanji"))->setEnabled(job && state().KanjiMode == 1);

@@ -400,14 +400,16 @@ bool folderTakesRename(const QByteArray& native, const struct stat& file)
 // this user may, before anything is written, whether or not the file itself
 // is writable for this user (a file of another user that the folder lets
 // this user rename is replaced all the same).
-bool replaceable(const QString& path, const QByteArray& native, const struct stat& st, QString& why)
+bool replaceable(const QString& path, const QByteArray& native, const struct stat& st, QString& why,
+                 bool rebuilt = false)
 {
     if (S_ISDIR(st.st_mode)) {
         why = QStringLiteral("%1 is a folder").arg(path);
         return false;
     }
-    // A file its owner may not write is read-only, whoever runs this.
-    if ((st.st_mode & S_IWUSR) == 0) {
+    // A file its owner may not write is read-only, whoever runs this; a file
+    // every write rebuilds is the folder's to replace.
+    if (!rebuilt && (st.st_mode & S_IWUSR) == 0) {
         why = QStringLiteral("%1 is read-only").arg(path);
         return false;
     }
@@ -420,19 +422,27 @@ bool replaceable(const QString& path, const QByteArray& native, const struct sta
 
 }  // namespace
 
-bool CanReplaceFile(const QString& path, QString* error)
+namespace {
+
+bool canReplace(const QString& path, QString* error, bool rebuilt)
 {
     const QByteArray native = nativePath(path);
     struct stat st {};
     if (::stat(native.constData(), &st) != 0)
         return true;  // a new file: the folder decides when it is written
     QString why;
-    if (replaceable(path, native, st, why))
+    if (replaceable(path, native, st, why, rebuilt))
         return true;
     if (error)
         *error = why;
     return false;
 }
+
+}  // namespace
+
+bool CanReplaceFile(const QString& path, QString* error) { return canReplace(path, error, false); }
+
+bool CanRebuildFile(const QString& path, QString* error) { return canReplace(path, error, true); }
 
 bool ReplaceFileAtomic(const QString& path, std::string_view data, unsigned newFileMode, QString* error)
 {
@@ -457,11 +467,12 @@ bool ReplaceFileAtomicWith(const QString& path, const std::function<bool(const F
     unsigned mode = newFileMode & 07777 & ~CurrentUmask();
     struct stat st {};
     if (::stat(native.constData(), &st) == 0) {
+        const bool rebuilt = newFileMode & kRebuilt;
         QString why;
-        if (!replaceable(path, native, st, why))
+        if (!replaceable(path, native, st, why, rebuilt))
             return fail(why);
         if (!(newFileMode & kModeAlways))
-            mode = st.st_mode & 07777;
+            mode = (st.st_mode & 07777) | (rebuilt ? S_IWUSR : 0);
     }
 
     const QFileInfo targetInfo(target);
@@ -505,13 +516,13 @@ bool ReplaceFileAtomicWith(const QString& path, const std::function<bool(const F
     return true;
 }
 
-bool LinkFileAtomic(const QString& existing, const QString& path)
+bool LinkFileAtomic(const QString& existing, const QString& path, unsigned how)
 {
     const QByteArray source = nativePath(existing);
     struct stat st {};
     if (::stat(source.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)
         return false;
-    if (!CanReplaceFile(path))
+    if (!canReplace(path, nullptr, how & kRebuilt))
         return false;
     const QFileInfo info(path);
     // In a sticky folder (a group's shared one) only the owner of a file, or of
@@ -593,7 +604,7 @@ namespace {
 // folder where it may replace it: the old bytes and the new go whole to a new
 // file of the same mode that replaces the old one. False (errno set) when
 // that cannot be done either, so the caller reports the first reason.
-bool appendByReplace(const QString& path, const std::vector<std::string_view>& pieces)
+bool appendByReplace(const QString& path, const std::vector<std::string_view>& pieces, unsigned how)
 {
     const QByteArray native = nativePath(path);
     struct stat st {};
@@ -608,7 +619,7 @@ bool appendByReplace(const QString& path, const std::vector<std::string_view>& p
     }
     for (const std::string_view piece : pieces)
         data.append(piece);
-    if (ReplaceFileAtomic(path, data, st.st_mode & 07777))
+    if (ReplaceFileAtomic(path, data, (st.st_mode & 07777) | (how & kRebuilt)))
         return true;
     errno = EACCES;
     return false;
@@ -618,8 +629,8 @@ bool appendByReplace(const QString& path, const std::vector<std::string_view>& p
 
 bool AppendFileBytes(const QString& path, std::string_view data, unsigned newFileMode, QString* error)
 {
-    const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, newFileMode);
-    if (fd < 0 && errno == EACCES && appendByReplace(path, {data}))
+    const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, newFileMode & 07777);
+    if (fd < 0 && errno == EACCES && appendByReplace(path, {data}, newFileMode))
         return true;
     if (fd < 0) {
         if (error)
@@ -704,8 +715,8 @@ QString KeepAsNewFile(const QString& path, std::string_view data, const QString&
 bool AppendFilePieces(const QString& path, const std::vector<std::string_view>& pieces, unsigned newFileMode,
                       QString* error)
 {
-    const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, newFileMode);
-    if (fd < 0 && errno == EACCES && appendByReplace(path, pieces))
+    const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, newFileMode & 07777);
+    if (fd < 0 && errno == EACCES && appendByReplace(path, pieces, newFileMode))
         return true;
     if (fd < 0) {
         if (error)

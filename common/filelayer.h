@@ -99,6 +99,11 @@ constexpr unsigned kModeShared = 0666;
 // Or'ed into newFileMode: the mode (less the umask) is given to an existing
 // file as well, instead of the mode it had.
 constexpr unsigned kModeAlways = 1u << 20;
+// Or'ed into newFileMode: a file every write rebuilds whole and replaces (a
+// job's send file, its previous version). Its own read-only mode does not
+// refuse the replacement, only its folder does; the new file gets the old
+// mode with write permission for its owner.
+constexpr unsigned kRebuilt = 1u << 21;
 unsigned CurrentUmask();
 bool ReplaceFileAtomic(const QString& path, std::string_view data,
                        unsigned newFileMode = kModeShared, QString* error = nullptr);
@@ -108,13 +113,15 @@ bool ReplaceFileAtomic(const QString& path, std::string_view data,
 // let this process rename it (one it may not write, or one with the sticky
 // bit where the file is another user's).
 bool CanReplaceFile(const QString& path, QString* error = nullptr);
+// As CanReplaceFile for a file written with kRebuilt: only the folder decides.
+bool CanRebuildFile(const QString& path, QString* error = nullptr);
 
 // Makes path a second name of the file existing names (a hard link), replacing
 // path in one step; the bytes are not copied. False, with nothing changed,
 // where that cannot be done (no such regular file, a file with other names
 // already, a file system without links, a read-only path); the caller then
-// writes a copy.
-bool LinkFileAtomic(const QString& existing, const QString& path);
+// writes a copy. how kRebuilt: path is such a file (its own mode does not refuse).
+bool LinkFileAtomic(const QString& existing, const QString& path, unsigned how = 0);
 
 // Removes the temporary files that rewrites of the named files (in folder)
 // left behind when their writer died: "." NAME "." and six letters or digits.
@@ -126,7 +133,7 @@ int RemoveStaleTempFiles(const QString& path);
 // that fails part-way cuts the file back to its old length; error, when
 // given, gets the reason. A file of another user that this one may not write
 // is replaced whole by one with its old bytes and the new ones where its
-// folder allows that.
+// folder allows that; with kRebuilt in newFileMode, one marked read-only too.
 bool AppendFileBytes(const QString& path, std::string_view data, unsigned newFileMode = kModeShared,
                      QString* error = nullptr);
 

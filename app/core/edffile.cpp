@@ -72,6 +72,44 @@ EdfLines::EdfLines(const std::string &path)
     lines_ = SplitLines(bytes_, true);
 }
 
+UnreadableLine FirstUnreadableLineIn(std::string_view bytes)
+{
+    const std::vector<std::string_view> lines = SplitLines(bytes, true);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        char why[160];
+        if (line.size() > kLongestRecordLine) {
+            std::snprintf(why, sizeof why, "it is %zu characters long; no record line is longer than %zu", line.size(),
+                          kLongestRecordLine);
+            return {i + 1, why};
+        }
+        const auto bad = std::find_if(line.begin(), line.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; });
+        if (bad == line.end())
+            continue;
+        const size_t column = size_t(bad - line.begin()) + 1;
+        if (*bad == '\0')
+            std::snprintf(why, sizeof why, "it holds a NUL byte at character %zu", column);
+        else
+            std::snprintf(why, sizeof why, "it holds the control character 0x%02X at character %zu",
+                          unsigned(static_cast<unsigned char>(*bad)), column);
+        return {i + 1, why};
+    }
+    return {};
+}
+
+UnreadableLine FirstUnreadableLine(const std::string &edfPath)
+{
+    std::string bytes;
+    try {
+        if (!corefiles::readAll(edfPath, bytes))
+            return {};
+    } catch (const EdfIoError &) {
+        return {};   // the open's own read says why
+    }
+    return FirstUnreadableLineIn(bytes);
+}
+
 std::string EdfTrailer(int model)
 {
     char buf[16];

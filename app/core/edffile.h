@@ -43,6 +43,19 @@ private:
 // stopAtEndMark is set.
 std::vector<std::string_view> SplitLines(std::string_view bytes, bool stopAtEndMark = true);
 
+// The first line of a job file that no register takes as a record line: one
+// holding a control character other than TAB (a NUL among them), or longer
+// than any record can be. number 0: every line up to the end mark is
+// readable (a missing file, or one that cannot be read, included). why says
+// what is wrong with the line. Only reads; never raises.
+struct UnreadableLine {
+    size_t number = 0;   // from 1, as an editor counts the lines
+    std::string why;
+};
+constexpr size_t kLongestRecordLine = 65536;
+UnreadableLine FirstUnreadableLineIn(std::string_view bytes);
+UnreadableLine FirstUnreadableLine(const std::string &edfPath);
+
 // The trailer: 0x1A and the model code as four zero-padded ASCII digits.
 std::string EdfTrailer(int model);
 

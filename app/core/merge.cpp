@@ -23,6 +23,7 @@
 #include <deque>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace orvik {
 
@@ -541,6 +542,15 @@ std::string cutTail(std::string &bytes)
     return cut;
 }
 
+// A send file or backup replaced whole, whatever its own mode; raises
+// EdfIoError naming the file when its folder refuses.
+void rebuild(const std::string &path, std::string_view bytes)
+{
+    QString error;
+    if (!common::ReplaceFileAtomic(corefiles::qpath(path), bytes, common::kModeShared | common::kRebuilt, &error))
+        throw EdfIoError("cannot write " + error.toStdString());
+}
+
 // The file as it was: its old bytes again, or gone when there was none.
 void putBack(const std::string &path, bool existed, std::string_view old)
 {
@@ -563,7 +573,7 @@ void appendSendLines(const std::string &sedFile, const std::vector<std::string_v
         pieces.push_back(kCrLf);
     }
     QString error;
-    if (!common::AppendFilePieces(corefiles::qpath(sedFile), pieces, common::kModeShared, &error))
+    if (!common::AppendFilePieces(corefiles::qpath(sedFile), pieces, common::kModeShared | common::kRebuilt, &error))
         throw EdfIoError("cannot write " + error.toStdString());   // the reason names the file
     // As sure on the disk as a file replaced whole.
     const int fd = ::open(sedFile.c_str(), O_RDONLY | O_CLOEXEC);
@@ -590,7 +600,7 @@ void cutBack(const std::string &sedFile, long long oldSize)
     std::string bytes;
     if (corefiles::readAll(sedFile, bytes) && bytes.size() >= size_t(oldSize)) {
         bytes.resize(size_t(oldSize));
-        corefiles::replaceAll(sedFile, bytes);
+        rebuild(sedFile, bytes);
     }
 }
 
@@ -734,20 +744,35 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         // read-only, as a file without any permission also is).
         corefiles::checkReadable(edfFile);
         corefiles::checkReadable(sedFile);
-        // A read-only job or send file: nothing is written, the backup neither.
+        // A read-only job file, or a send file or backup that the folder does
+        // not let this user replace: nothing is written, the backup neither.
+        // (A send file or backup marked read-only is rebuilt all the same.)
         QString why;
         if (!common::CanReplaceFile(corefiles::qpath(edfFile), &why)
-            || !common::CanReplaceFile(corefiles::qpath(sedFile), &why))
+            || !common::CanRebuildFile(corefiles::qpath(sedFile), &why)
+            || !common::CanRebuildFile(corefiles::qpath(backup), &why))
             return fail(why.toLocal8Bit().toStdString());
         oldEdf = ReadJobFile(edfFile);
         if (!oldEdf)
             return fail(edfFile + ": " + common::GetFormText(10, 901, 120));
-        // The pending record lines; an empty line is nothing left out.
+        // The pending record lines; an empty line is nothing left out, nor is
+        // a line with a control byte that the job holds as it is (a window's
+        // row read from a damaged line of the job, written back unchanged).
+        std::unordered_set<std::string_view> jobLines;
+        auto lostEdit = [&](std::string_view line) {
+            if (line.empty())
+                return false;
+            if (!hasControlByte(line))
+                return true;
+            if (jobLines.empty())
+                jobLines.insert(oldEdf->lines.begin(), oldEdf->lines.end());
+            return !jobLines.count(line);
+        };
         if (written) {
             for (std::string_view line : SplitLines(modBytes, false)) {
                 if (isPendingRecord(line))
                     pending.push_back(line);
-                else if (!line.empty())
+                else if (lostEdit(line))
                     ++leftOut;
             }
         } else {
@@ -756,7 +781,7 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
             for (size_t i = 0; i < pending.size(); ++i) {
                 if (isPendingRecord(pending[i]))
                     pending[kept++] = pending[i];
-                else if (!pending[i].empty())
+                else if (lostEdit(pending[i]))
                     ++leftOut;
             }
             pending.resize(kept);
@@ -780,8 +805,8 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         struct stat job {}, kept {};
         const bool linked = ::stat(edfFile.c_str(), &job) == 0 && ::stat(backup.c_str(), &kept) == 0
                             && job.st_dev == kept.st_dev && job.st_ino == kept.st_ino;
-        if (!linked && !common::LinkFileAtomic(corefiles::qpath(edfFile), corefiles::qpath(backup)))
-            corefiles::replaceAll(backup, oldEdf->bytes);
+        if (!linked && !common::LinkFileAtomic(corefiles::qpath(edfFile), corefiles::qpath(backup), common::kRebuilt))
+            rebuild(backup, oldEdf->bytes);
         stage = 1;
         // The job file was read once; its lines are views of those bytes.
         {

@@ -487,8 +487,11 @@ void CommCommands::AComm_SendEDFAllExecute()
                                                      edfFilter());
     if (file.isEmpty() || !saveEditsFirst(file))
         return;
-    // The open job's pending edits go first when the file sent is that job.
-    if (st.JobOpen && QFileInfo(file).canonicalFilePath() == QFileInfo(qpath(st.EdfPath)).canonicalFilePath() &&
+    // The open job's pending edits go first when the file sent is that job;
+    // a job open read-only has its send file left as it is (the job holds
+    // what it carries).
+    if (st.JobOpen && !st.ReadOnly
+        && QFileInfo(file).canonicalFilePath() == QFileInfo(qpath(st.EdfPath)).canonicalFilePath() &&
         QFile::exists(qpath(orvik::SideFilePath(bytes(file), orvik::JobFileRole::SendData))))
         SendStep(calls(), main_).SendPresetToEcr();
     int model = modelOf(file);

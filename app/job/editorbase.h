@@ -129,6 +129,11 @@ public:
     // Merges the pending edits of every EDF of the job into it and its send
     // file, showing the error box on failure; 0 or the result code.
     virtual int BuildSendFiles() { return 0; }
+    // Before a window writes its edits beside the job (closed with Yes, or
+    // its Send button): true, and the reason said, when the next save could
+    // not take them (a job open read-only, or job files this user cannot
+    // replace); nothing is then written.
+    virtual bool RefuseJobWrite() { return false; }
     // Sends an editor's send file to the register (the Send button).
     virtual int SendEditedData(const QString& sedFile) { (void)sedFile; return 0; }
     // Option > PLU Column Setting, disabled while a PLU editor is open.

@@ -345,6 +345,27 @@ int JobController::File_Open(const std::vector<orvik::EdfListEntry>& list)
             r = kResultNoModel;
         }
     }
+    // A line no register takes (a NUL or another control character in it, a
+    // line longer than any record) is named before anything is read into the
+    // windows: the job could be edited and saved, never sent.
+    bool unreadableLine = false;
+    for (size_t i = 0; r == 0 && i < list.size(); ++i) {
+        const orvik::UnreadableLine bad = orvik::FirstUnreadableLine(list[i].path);
+        if (bad.number == 0)
+            continue;
+        unreadableLine = true;
+        const QString text =
+            tableText(10, 241, 89, "The file \"%1\" has a line the register cannot take: line %2, %3.\n"
+                                   "It is not a job file or it is damaged; until that line is corrected or removed "
+                                   "the job cannot be sent. Open it all the same?")
+                .arg(QDir::toNativeSeparators(qpath(list[i].path)))
+                .arg(bad.number)
+                .arg(QString::fromStdString(bad.why));
+        if (DialogService::question(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), text,
+                                    QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel)
+            != QMessageBox::Yes)
+            r = kResultCancelled;
+    }
     st.ModelCode = r == 0 ? model : 0;
     if (r == 0) {
         st.ParaPath = bytesPath(d->paraFile(st.ModelCode));
@@ -371,7 +392,7 @@ int JobController::File_Open(const std::vector<orvik::EdfListEntry>& list)
         st.RestoreFont();
     }
     emit bmpEntryEnabled(isLargeSeries(st.ModelCode));
-    if (r == 0 && noTrailer) {
+    if (r == 0 && (noTrailer || unreadableLine)) {
         // Opening writes nothing over a file the user has only looked at.
         d->completeAtSave = true;
         d->completeFillsPlan = HasRecordCode(612);

@@ -137,9 +137,14 @@ public:
     bool placeJobFile(const QString& fileName, std::string_view bytes, orvik::JobChange change, unsigned mode,
                       QString& error);
     // True while the job is open read-only (another orvik holds it, or its
-    // folder takes no lock and no pending edits): Save and the sends are
-    // refused; Save As saves it under another name.
+    // files cannot be replaced by this user): Save is refused, and so are
+    // the sends unless JobSendable; Save As saves it under another name.
     bool JobReadOnly() const;
+    // Whether Send ECR Preset Data may send the open job: a writable job, or
+    // a job of one register open read-only only because this user may not
+    // replace its files (its send data is built in the user's temporary
+    // folder). Not a job another orvik holds.
+    bool JobSendable() const;
 
     // --- Edit menu and tree ---------------------------------------------
     void MenuModify();
@@ -197,6 +202,7 @@ public:
     QString InitDataFileName() const override;
     int BuildSendFiles() override;
     int SendEditedData(const QString& sedFile) override;
+    bool RefuseJobWrite() override;
     void SetColumnOptionEnabled(bool on) override { emit columnOptionEnabled(on); }
 
 signals:

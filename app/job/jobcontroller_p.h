@@ -39,6 +39,7 @@
 #include <QTreeWidget>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -287,6 +288,9 @@ struct JobController::Impl {
     // wait in the pending files, past the sizes those had before them.
     bool editsHeldBack = false;
     std::map<std::string, qint64> pendingBefore;
+    // The job is open read-only because another orvik holds it (not only
+    // because this user may not replace its files).
+    bool heldElsewhere = false;
     // A job opened without trailer: its file is completed (table-plan fill,
     // trailer) by the first save, never by the open.
     bool completeAtSave = false;
@@ -406,6 +410,23 @@ inline QString keptForOwnerNote(const std::string& file)
     return tableText(10, 241, 58, "The folder %1 keeps each file for its owner, and that file is another user's: "
                                   "the job cannot be saved there.")
         .arg(QDir::toNativeSeparators(folder));
+}
+
+// Below a refusal to replace a job's pending file that another user wrote:
+// whose edits wait there and what frees the job; empty for this user's own.
+inline QString pendingOfAnotherUserNote(const std::string& file)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || st.st_uid == ::geteuid())
+        return {};
+    QString user = QStringLiteral("user %1").arg(st.st_uid);
+    if (const struct passwd* pw = ::getpwuid(st.st_uid); pw && pw->pw_name && *pw->pw_name)
+        user = QString::fromLocal8Bit(pw->pw_name);
+    return QLatin1Char('\n')
+           + tableText(10, 241, 90, "It holds edits another user (%1) saved from a window of this job, which only "
+                                    "that user's File > Save puts into it. Until that user saves the job or the file "
+                                    "is removed, the job opens read-only here.")
+                 .arg(user);
 }
 
 // Once the job is open, a kanji map taken from the program folder's

@@ -48,6 +48,12 @@ QString otherComputer(const QLockFile& lock)
 
 bool JobController::JobReadOnly() const { return orvik::jobState().ReadOnly; }
 
+bool JobController::JobSendable() const
+{
+    const orvik::JobState& st = orvik::jobState();
+    return st.JobOpen && (!st.ReadOnly || (!d->heldElsewhere && !st.MultiSiteJob));
+}
+
 int JobController::takeJobLock(const QString& fileName)
 {
     orvik::JobState& st = orvik::jobState();
@@ -130,6 +136,7 @@ int JobController::takeJobLock(const QString& fileName)
         return 0;
     }
     st.ReadOnly = true;
+    d->heldElsewhere = true;
     return 0;
 }
 
@@ -138,6 +145,7 @@ void JobController::releaseJobLock()
     d->jobLock.reset();
     d->stamps.clear();
     orvik::jobState().ReadOnly = false;
+    d->heldElsewhere = false;
 }
 
 std::unique_ptr<QLockFile> JobController::holdJobToReplace(const QString& fileName, bool& refused)
@@ -206,9 +214,15 @@ QString JobController::unreplaceableJobFiles(const std::vector<orvik::EdfListEnt
 {
     using R = orvik::JobFileRole;
     for (const orvik::EdfListEntry& e : list) {
-        std::vector<std::string> files;
+        // The send file and the previous version are rebuilt by every save:
+        // the folder decides whether they are replaced, not their own mode.
+        struct File {
+            std::string path;
+            bool rebuilt = false, pending = false;
+        };
+        std::vector<File> files;
         if (QFileInfo::exists(qpath(e.path)))
-            files.push_back(e.path);
+            files.push_back({e.path});
         for (const orvik::JobFamilyFile& side : orvik::ExistingSideFiles(e.path)) {
             switch (side.kind.role) {
             case R::Pending:
@@ -218,18 +232,22 @@ QString JobController::unreplaceableJobFiles(const std::vector<orvik::EdfListEnt
             case R::KeyLayout:
             case R::TouchLayout:
             case R::CharacterMap:
-                files.push_back(side.path);
+                files.push_back({side.path, side.kind.role == R::SendData || side.kind.role == R::PreviousVersion,
+                                 side.kind.role == R::Pending});
                 break;
             default:
                 break;   // settings and window places are kept where they can be
             }
         }
-        for (const std::string& file : files) {
+        for (const File& file : files) {
             QString why;
-            if (common::CanReplaceFile(qpath(file), &why))
+            if (file.rebuilt ? common::CanRebuildFile(qpath(file.path), &why)
+                             : common::CanReplaceFile(qpath(file.path), &why))
                 continue;
-            if (const QString note = keptForOwnerNote(file); !note.isEmpty())
+            if (const QString note = keptForOwnerNote(file.path); !note.isEmpty())
                 why += QLatin1Char('\n') + note;
+            if (file.pending)
+                why += pendingOfAnotherUserNote(file.path);
             return why;
         }
     }
@@ -263,6 +281,12 @@ bool JobController::refuseUnreplaceableSave()
                                : QString();
     showFileError(kResultFileError, (why + wayOut).toLocal8Bit().toStdString());
     return true;
+}
+
+bool JobController::RefuseJobWrite()
+{
+    // The check Save makes, made before a window's pending edits are written.
+    return JobOpen() && (refuseReadOnlySave() || refuseUnreplaceableSave());
 }
 
 void JobController::sayPendingEdits()

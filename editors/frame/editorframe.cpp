@@ -112,6 +112,9 @@ QMessageBox::StandardButton AskSaveChanges(QWidget* window, const QString& edfFi
 
 bool WriteModDataShowingError(job::EditorBase& editor)
 {
+    // Edits the next save could not take are not left beside the job.
+    if (editor.Host().RefuseJobWrite())
+        return false;
     try {
         editor.WriteModData();
         return true;
@@ -120,6 +123,19 @@ bool WriteModDataShowingError(job::EditorBase& editor)
         DialogService::error(&editor, QApplication::applicationName(),
                              QString::fromLocal8Bit(ex.what()) + QLatin1Char('\n')
                                  + Text({10, 241, 41, "File > Save As saves it under another name."}));
+        return false;
+    }
+}
+
+bool WriteModDataToSend(job::EditorBase& editor)
+{
+    if (editor.Host().RefuseJobWrite())
+        return false;
+    try {
+        editor.WriteModData();
+        return true;
+    } catch (const std::exception& ex) {
+        DialogService::error(&editor, QApplication::applicationName(), QString::fromLocal8Bit(ex.what()));
         return false;
     }
 }
@@ -746,13 +762,8 @@ void EditorFrame::WriteModData()
 
 void EditorFrame::SendBtnClick()
 {
-    try {
-        WriteModData();
-    } catch (const std::exception& ex) {
-        DialogService::error(this, QApplication::applicationName(), QString::fromLocal8Bit(ex.what()));
-        return;
-    }
-    Host().SendEditedData(sedFile_);
+    if (WriteModDataToSend(*this))
+        Host().SendEditedData(sedFile_);
 }
 
 void EditorFrame::HelpBtnClick() { orvik::ShowHelpContext(settings_.HelpContext); }

@@ -89,8 +89,12 @@ int WholeNameEditWidth(const QLineEdit& edit, int chars);
 // read-only it offers only to discard them (answered No) or Cancel.
 QMessageBox::StandardButton AskSaveChanges(QWidget* window, const QString& edfFile);
 // The editor's WriteModData with a failure shown in the error box (the edits
-// stay in the window); false when it failed.
+// stay in the window); false when it failed, or when the job refused the
+// write as it refuses a save (said by the job; nothing written).
 bool WriteModDataShowingError(job::EditorBase& editor);
+// The Send button's write of a window's edits: refused as a save is (said by
+// the job), or the write's error shown; true when the edits may go out.
+bool WriteModDataToSend(job::EditorBase& editor);
 
 enum class LayoutParser { None, Plain, Merging };
 enum class ReadScope { Block, WholeFile };

@@ -742,13 +742,8 @@ void TEditKeyForm::WriteModData()
 
 void TEditKeyForm::SendBtnClick()
 {
-    try {
-        WriteModData();
-    } catch (const std::exception &ex) {
-        DialogService::error(this, QApplication::applicationName(), QString::fromLocal8Bit(ex.what()));
-        return;
-    }
-    Host().SendEditedData(qpath(orvik::SideFilePath(bytesPath(EdfFile()), orvik::JobFileRole::SendData)));
+    if (editors::WriteModDataToSend(*this))
+        Host().SendEditedData(qpath(orvik::SideFilePath(bytesPath(EdfFile()), orvik::JobFileRole::SendData)));
 }
 
 void TEditKeyForm::HelpBtnClick() { orvik::ShowHelpContext(helpContext_); }

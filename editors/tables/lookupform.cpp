@@ -530,7 +530,8 @@ void TEditLookUpForm::removeTableLines()
     const QString edf = EdfFile();
     const QString sed = SedFile();
     QString error;
-    if (!common::CanReplaceFile(edf, &error) || (QFile::exists(sed) && !common::CanReplaceFile(sed, &error)))
+    // The send file is rebuilt whole: its folder decides, not its own mode.
+    if (!common::CanReplaceFile(edf, &error) || (QFile::exists(sed) && !common::CanRebuildFile(sed, &error)))
         throw std::runtime_error(error.toLocal8Bit().toStdString());
     const std::vector<std::string> edfLines = without7004(orvik::EdfLines(bytesPath(edf)));
     std::vector<std::string> sedLines;
@@ -543,7 +544,8 @@ void TEditLookUpForm::removeTableLines()
     std::string oldSed;
     if (hasSed)
         common::ReadFileBytes(sed, oldSed);
-    if (hasSed && !sedLines.empty() && !common::ReplaceFileAtomic(sed, sedText, common::kModeShared, &error))
+    if (hasSed && !sedLines.empty()
+        && !common::ReplaceFileAtomic(sed, sedText, common::kModeShared | common::kRebuilt, &error))
         throw std::runtime_error(error.toLocal8Bit().toStdString());
     if (hasSed && sedLines.empty())
         QFile::remove(sed);
@@ -553,7 +555,7 @@ void TEditLookUpForm::removeTableLines()
     } catch (const std::exception&) {
         // Both files as they were.
         if (hasSed)
-            common::ReplaceFileAtomic(sed, oldSed, common::kModeShared);
+            common::ReplaceFileAtomic(sed, oldSed, common::kModeShared | common::kRebuilt);
         throw;
     }
 }

@@ -403,13 +403,8 @@ void TEditTouchTovelForm::WriteModData()
 
 void TEditTouchTovelForm::SendBtnClick()
 {
-    try {
-        WriteModData();
-    } catch (const std::exception &ex) {
-        DialogService::error(this, QApplication::applicationName(), QString::fromLocal8Bit(ex.what()));
-        return;
-    }
-    Host().SendEditedData(qpath(orvik::SideFilePath(bytesPath(EdfFile()), orvik::JobFileRole::SendData)));
+    if (editors::WriteModDataToSend(*this))
+        Host().SendEditedData(qpath(orvik::SideFilePath(bytesPath(EdfFile()), orvik::JobFileRole::SendData)));
 }
 
 void TEditTouchTovelForm::HelpBtnClick()

@@ -20,6 +20,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <sys/stat.h>
+
 namespace apptest {
 namespace {
 
@@ -172,6 +174,60 @@ TEST_F(RegisterSend, AStockIncreaseReachesTheRegisterOnceAndALaterFullSendLeaves
     sendAll(*f);
     EXPECT_GT(received().size(), before);
     EXPECT_EQ(received().count("+5000"), 1);
+}
+
+// A job marked read-only opens read-only, as its file cannot be replaced;
+// Send ECR Preset Data stays there: All sends the job whole, as it is on
+// disk, and its folder is listed exactly as before.
+TEST_F(RegisterSend, AJobMarkedReadOnlyIsSentWholeAndItsFolderStaysAsItWas)
+{
+    const QString sample = QStringLiteral(ORVIK_BIN_DIR "/InitData/ORV150.EDF");
+    if (!QFileInfo::exists(sample))
+        GTEST_SKIP() << "no sample job in the program folder";
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("shop")));
+    const QString job = path(QStringLiteral("shop/S.EDF")), settings = path(QStringLiteral("shop/S.pnt"));
+    ASSERT_TRUE(QFile::copy(sample, job));
+    common::IniWriteString("Ports", "Port", "Com1", settings);
+    common::IniWriteString("Ports", "FTP", "0", settings);
+    common::IniWriteString("Ports", "PCServer", "0", settings);
+    writeFile(QStringLiteral("S.pnt"), readFile(QStringLiteral("shop/S.pnt")));
+    const QByteArray whole = converted(150, readFile(QStringLiteral("shop/S.EDF")));
+    ASSERT_EQ(::chmod(QFile::encodeName(job).constData(), 0444), 0);
+    startRegister("morv");
+    orvik::TMainForm &f = startForm();
+    {
+        FileDialogAnswer name(job);
+        BoxAnswers ok({QMessageBox::Ok});
+        f.action(QStringLiteral("AFile_Open"))->trigger();
+        EXPECT_TRUE(name.done());
+        ASSERT_TRUE(ok.done());
+        EXPECT_TRUE(ok.texts[0].contains(QStringLiteral("is opened read-only: its files cannot be replaced")))
+            << ok.texts[0].toStdString();
+    }
+    ASSERT_TRUE(f.jobs()->JobReadOnly());
+    EXPECT_FALSE(f.action(QStringLiteral("AFile_Save"))->isEnabled());
+    EXPECT_TRUE(f.action(QStringLiteral("Menu_SendEdf"))->isEnabled());
+    // Each file of the job's folder: its name, bytes and mode.
+    auto listing = [&] {
+        std::map<QString, std::pair<std::string, QFile::Permissions>> out;
+        for (const QString &name : filesIn(path(QStringLiteral("shop"))))
+            out[name] = {readFile(QStringLiteral("shop/") + name), QFile::permissions(path(QStringLiteral("shop/") + name))};
+        return out;
+    };
+    const auto before = listing();
+    DialogService::setScripted(true);
+    DialogService::clearScript();
+    DialogService::queueFileName(job);
+    f.action(QStringLiteral("AComm_SendEDFAll"))->trigger();
+    QStringList shown;
+    for (const DialogService::Request &r : DialogService::requests())
+        if (r.kind == DialogService::Kind::Message)
+            shown << r.text;
+    DialogService::setScripted(false);
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Preset data sent."))) << shown[0].toStdString();
+    EXPECT_EQ(received().toStdString(), whole.toStdString());
+    EXPECT_TRUE(listing() == before) << filesIn(path(QStringLiteral("shop"))).join(QLatin1Char(' ')).toStdString();
 }
 
 // Send ECR Preset Data > All that the register took says so on the status

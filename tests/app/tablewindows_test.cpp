@@ -23,6 +23,8 @@
 
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace apptest {
 namespace {
 
@@ -760,6 +762,34 @@ TEST_F(TableWindows, DigitsAloneAreWholeUnitsInEveryAmountEdit)
         EXPECT_EQ(lineOf("7003:2/"), std::string("7003:2/NR.PLU 2     \t") + c.price + "\tL00/00\tF00/");
         EXPECT_EQ(lineOf("0502:1/"), std::string("0502:1/") + c.amount);
     }
+}
+
+// Delete of the whole look-up table (a classic register's) rebuilds the send
+// file without its look-up lines; a send file marked read-only is rebuilt all
+// the same (its folder decides) and the save says nothing.
+TEST_F(TableWindows, DeletingTheLookUpTableRebuildsASendFileMarkedReadOnly)
+{
+    orvik::TMainForm *f = open("ORV101.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    ASSERT_FALSE(linesOf("7004:").empty());
+    const std::string kept = "7001:1/NSENT\tR0001";
+    writeFile(QStringLiteral("S.sed"), lineOf("7004:2/") + "\r\n" + kept + "\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(path(QStringLiteral("S.sed"))).constData(), 0444), 0);
+    editors::EditorFrame *w = edit(*f, "AEdit_Lookup");
+    ASSERT_NE(w, nullptr);
+    auto *del = w->findChild<QToolButton *>(QStringLiteral("DeleteBtn"));
+    ASSERT_NE(del, nullptr);
+    {
+        BoxAnswers yes({QMessageBox::Yes});
+        QTest::mouseClick(del, Qt::LeftButton);
+        EXPECT_TRUE(yes.done());
+    }
+    save(*f);
+    EXPECT_TRUE(linesOf("7004:").empty());
+    const std::string sent = readFile(QStringLiteral("S.sed"));
+    EXPECT_EQ(sent.find("7004:"), std::string::npos) << sent;
+    EXPECT_NE(sent.find(kept + "\r\n"), std::string::npos) << sent;
 }
 
 }  // namespace

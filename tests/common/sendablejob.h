@@ -34,6 +34,8 @@ inline const std::map<std::string, std::string>& unsendableJobTests()
     static const std::map<std::string, std::string> byName = {
         {"EditorWindows.SendOfAValueLongerThanItsFieldNamesTheRecordAndField",
          "saves a name longer than its field on purpose, to see the send name the record and the field"},
+        {"UnreadableJobLines.ALineTheRegisterCannotTakeIsNamedAtEveryOpenAndTheOpenWritesNothing",
+         "saves a job with a line no register takes, opened all the same, to see the line kept and named again"},
     };
     return byName;
 }

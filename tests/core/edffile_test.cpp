@@ -10,6 +10,7 @@
 #include <algorithm>
 
 using namespace orvik;
+using namespace std::string_literals;
 using coretest::Scratch;
 
 TEST(EdfTrailer, ReadEDFStatus)
@@ -59,6 +60,42 @@ TEST(EdfFile, LinesStopAtTheEndMarkAndAcceptEveryLineEnd)
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[3], "0101:4/03");
     EXPECT_FALSE(EdfLines(s.path("none.edf")).exists());
+}
+
+// The line a register cannot take is named by its number as an editor counts
+// lines, whatever the line ends; TAB is a field separator, what follows the
+// end mark is no line.
+TEST(EdfFile, TheFirstUnreadableLineIsNamedWithItsNumberAndWhy)
+{
+    const std::string longest(kLongestRecordLine - 7, 'A');
+    struct Case {
+        const char *name;
+        std::string bytes;
+        size_t number;
+        const char *why;
+    } cases[] = {
+        {"readable, tabs and every line end", "0101:1/00\r\n7001:1/NA\tR1\n7001:2/NB\r7001:3/NC\r\n\x1A" "0101", 0, ""},
+        {"a NUL", "0101:1/00\r\n0101:2/00\r\n7001:1/NA\0B\tR1\r\n"s + "\x1A" "0101", 3, "a NUL byte at character 10"},
+        {"a NUL, lines ended by LF", "0101:1/00\n\n7001:1/\0\n"s, 3, "a NUL byte at character 8"},
+        {"another control character", "0101:1/00\r\n\x8b\x03\xd7~\r\n", 2, "the control character 0x03 at character 2"},
+        {"escape", "7001:1/N\x1b[0m\r\n", 1, "the control character 0x1B at character 9"},
+        {"after the end mark", "0101:1/00\r\n\x1A" "0101\r\n\0\0\r\n"s, 0, ""},
+        {"as long as a record line can be", "7001:1/" + longest + "\r\n", 0, ""},
+        {"one character longer", "0101:1/00\r\n7001:1/" + longest + "A\r\n", 2,
+         "65537 characters long; no record line is longer than 65536"},
+        {"a megabyte", "7001:1/N" + std::string(1 << 20, '\0') + "\r\n", 1, "1048584 characters long"},
+        {"empty", "", 0, ""},
+    };
+    for (const Case &c : cases) {
+        const UnreadableLine bad = FirstUnreadableLineIn(c.bytes);
+        EXPECT_EQ(bad.number, c.number) << c.name;
+        EXPECT_NE(bad.why.find(c.why), std::string::npos) << c.name << ": " << bad.why;
+    }
+    // A file is read whole; a missing one has nothing to name.
+    Scratch dir;
+    EXPECT_EQ(FirstUnreadableLine(dir.path("J.EDF")).number, 0u);
+    const std::string file = dir.write("J.EDF", "0101:1/00\r\n7001:1/N\0\r\n\x1A" "0101"s);
+    EXPECT_EQ(FirstUnreadableLine(file).number, 2u);
 }
 
 TEST(EdfFile, FinishDropsTheSFieldAndWritesTheTrailer)

@@ -233,10 +233,10 @@ TEST_F(Merge, OneLineIntoALargeSendFileReadsAndWritesOnlyTheLineAndTheJob)
     EXPECT_EQ(result(), coretest::edf({"0101:1/00", "0101:2/00", line, "9001:R000020\tNB"}));
 }
 
-TEST_F(Merge, ReadOnlyJobOrSendFileIsLeftAsItWas)
+TEST_F(Merge, ReadOnlyJobIsLeftAsItWas)
 {
     // The owner's write bit decides, for root as for anybody.
-    for (const char *locked : {"job.edf", "job.sed"}) {
+    for (const char *locked : {"job.edf"}) {
         job({"0101:1/00"});
         s.write("job.sed", "0101:1/01\r\n");
         s.write("job.~ed", "old backup");
@@ -258,6 +258,51 @@ TEST_F(Merge, ReadOnlyJobOrSendFileIsLeftAsItWas)
             EXPECT_EQ(st.st_ino, was.second) << locked << ": " << f;
         }
         ::chmod(s.path(locked).c_str(), 0644);
+    }
+}
+
+// The send file and the previous version are rebuilt by every save: marked
+// read-only they are replaced all the same (the folder decides, not their
+// mode), by root in place or by an ordinary user through a new file.
+TEST_F(Merge, ASendFileOrPreviousVersionMarkedReadOnlyIsRebuilt)
+{
+    for (const bool ordinary : {false, true}) {
+        for (const char *locked : {"job.sed", "job.~ed"}) {
+            SCOPED_TRACE(std::string(locked) + (ordinary ? " (an ordinary user)" : ""));
+            if (ordinary && ::geteuid() != 0)
+                continue;   // already one
+            job({"0101:1/00", "0101:2/00"});
+            s.write("job.sed", "0101:1/01\r\n");
+            s.write("job.~ed", "old backup");
+            mod({"0101:2/FF"});
+            const std::string was = coretest::read(edfPath);
+            ASSERT_EQ(::chmod(s.path(locked).c_str(), 0444), 0);
+            if (ordinary) {
+                ASSERT_EQ(::chmod(s.dir().c_str(), 0777), 0);
+                for (const char *f : {"job.edf", "job.sed", "job.mod", "job.~ed"})
+                    ASSERT_EQ(::chown(s.path(f).c_str(), 65534, 65534), 0);
+                const pid_t child = ::fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                        ::_exit(3);
+                    ::_exit(MergeModIntoJob(edfPath, modPath, sedPath, 101));
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                ASSERT_TRUE(WIFEXITED(status));
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+            } else {
+                MergeReport report;
+                EXPECT_EQ(MergeModIntoJob(edfPath, modPath, sedPath, 101, {}, &report), 0) << report.error;
+            }
+            EXPECT_EQ(result(), coretest::edf({"0101:1/00", "0101:2/FF"}));
+            EXPECT_EQ(coretest::read(sedPath), "0101:1/01\r\n0101:2/FF\r\n");
+            EXPECT_EQ(coretest::read(s.path("job.~ed")), was);
+            EXPECT_FALSE(coretest::exists(modPath));
+            for (const char *f : {"job.edf", "job.sed", "job.mod", "job.~ed"})
+                ::chmod(s.path(f).c_str(), 0644);
+        }
     }
 }
 
@@ -350,6 +395,37 @@ TEST(MergeKeys, PendingKeys)
     EXPECT_EQ(PendingKey(9902, "9902:abc"), "");
     EXPECT_EQ(ChangeFileExt("/a.b/job.edf", ".mod"), "/a.b/job.mod");
     EXPECT_EQ(ChangeFileExt("/a.b/job", ".sed"), "/a.b/job.sed");
+}
+
+// A window that writes all its rows writes back a damaged line of the job
+// (a NUL in it) as it read it: that is no lost edit and goes unsaid; a line
+// with a NUL the job does not hold is counted as left out. Neither reaches
+// the job or the send file; the edit beside them does.
+TEST_F(Merge, AJobsOwnDamagedLineWrittenBackUnchangedIsNoLineLeftOut)
+{
+    using namespace std::string_literals;
+    const std::string damaged = "7001:3/NCLE\0K 3\tR0003"s;
+    job({"0101:1/00", damaged, "7001:1/NCLERK 1\tR0001"});
+    struct Case {
+        const char *name;
+        std::string other;   // the pending line beside the edit
+        long long leftOut;
+    } cases[] = {
+        {"the job's own line", damaged, 0},
+        {"a line the job does not hold", "7001:3/NCL\0ERK 3\tR0003"s, 1},
+    };
+    const std::string before = result();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        s.write("job.edf", before);
+        std::remove(sedPath.c_str());
+        mod({"7001:1/NANNA\tR0001", c.other});
+        MergeReport report;
+        EXPECT_EQ(MergeModIntoJob(edfPath, modPath, sedPath, 101, {}, &report), 0) << report.error;
+        EXPECT_EQ(report.leftOut, c.leftOut);
+        EXPECT_EQ(result(), coretest::edf({"0101:1/00", damaged, "7001:1/NANNA\tR0001"}));
+        EXPECT_EQ(coretest::read(sedPath), "7001:1/NANNA\tR0001\r\n");
+    }
 }
 
 // A pending file whose last line was cut short by a write that did not

@@ -443,12 +443,14 @@ TEST_F(CustomerTest, AFailedTypeOneMergeKeepsTheJobAndTheDeletions)
     const std::string edf = readFile(job);
     const std::string sed = QFile::exists(sibling(job, ".sed")) ? readFile(sibling(job, ".sed")) : std::string();
     DialogService::clearScript();
-    // A folder where the merge keeps the job's old copy makes it fail.
+    // A folder where the merge keeps the job's old copy makes it fail: the
+    // write is refused before anything is written, as a save is.
     ASSERT_TRUE(QDir().mkpath(sibling(job, ".~ed") + QStringLiteral("/x")));
     EXPECT_FALSE(editors::WriteModDataShowingError(*w));
-    // The error, then the way out for the edits the window keeps.
-    EXPECT_EQ(messages(QString::fromStdString(common::ErrorCodeText(102))
-                       + QStringLiteral("\nFile > Save As saves it under another name.")),
+    // The error with the file that refuses, then the way out for the edits
+    // the window keeps.
+    EXPECT_EQ(messages(QString::fromStdString(common::ErrorCodeText(102)) + QLatin1Char('\n') + sibling(job, ".~ed")
+                       + QStringLiteral(" is a folder\nFile > Save As saves it under another name.")),
               1);
     EXPECT_EQ(readFile(job), edf);
     EXPECT_EQ(QFile::exists(sibling(job, ".sed")) ? readFile(sibling(job, ".sed")) : std::string(), sed);
