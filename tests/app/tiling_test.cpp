@@ -146,6 +146,48 @@ TEST_P(Tiling, CascadeOfThirtyWindowsKeepsEachInTheWorkspace)
     common::ui::DialogService::clearScript();
 }
 
+// On a 1600 x 1000 screen: a keyboard editor (its key sheet and its window)
+// and the Clerk window, of a classic and of a large register's sample, after
+// each Tile: no window overlaps another and each lies in the workspace (they
+// went in one row past the area's edge, over each other, while most of the
+// room beside or below the key sheet stayed empty).
+using RoomyTiling = EditorWindowSize;
+
+TEST_F(RoomyTiling, AKeyboardEditorAndOneMoreWindowUseTheRoomThereIs)
+{
+    for (const char *sample : {"ORV101.EDF", "ORVK220.EDF"}) {
+        SCOPED_TRACE(sample);
+        closeForm();
+        orvik::TMainForm *f = openSample(sample);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+        ASSERT_NE(k.sheetSub, nullptr);
+        ASSERT_NE(openFromMenu(*f, "AEdit_Clerk"), nullptr);
+        QMdiArea *area = f->mdiArea();
+        ASSERT_EQ(area->subWindowList().size(), 3);
+        for (const char *tile : {"WindowTileVertical1", "WindowTileHorizontal1"}) {
+            SCOPED_TRACE(tile);
+            chooseFromWindowMenu(*f, tile);
+            const QRect room(QPoint(0, 0), area->viewport()->size());
+            const QList<QMdiSubWindow *> wins = area->subWindowList();
+            for (QMdiSubWindow *w : wins) {
+                EXPECT_EQ(outsideFault(w, room).toStdString(), "");
+                EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->windowTitle().toStdString();
+                EXPECT_GE(w->height(), w->minimumSizeHint().height()) << w->windowTitle().toStdString();
+                for (QMdiSubWindow *other : wins) {
+                    if (other != w) {
+                        EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+                            << w->windowTitle().toStdString() << " over " << other->windowTitle().toStdString();
+                    }
+                }
+            }
+        }
+        common::ui::DialogService::queueButton(QMessageBox::No);
+        closeEditors(*f);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Laptops, Tiling, ::testing::Values(QSize(1024, 768), QSize(1366, 768)),
                          [](const ::testing::TestParamInfo<QSize> &i) {
                              return "Screen" + std::to_string(i.param.width()) + "x" + std::to_string(i.param.height());
