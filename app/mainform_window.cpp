@@ -168,6 +168,10 @@ void TMainForm::RestoreFormStorage()
 
 // ---- Window menu ---------------------------------------------------------------------------
 
+// A window's size as the last Tile gave it, and the size it had before.
+constexpr const char *kTiledSize = "orvikTiledSize";
+constexpr const char *kSizeBeforeTile = "orvikSizeBeforeTile";
+
 // The least size a window may be given: what its controls need.
 static QSize leastSize(const QMdiSubWindow *w)
 {
@@ -286,8 +290,12 @@ void TMainForm::tileWindows(bool stacked)
         w->lower();
     if (wins.isEmpty())
         return;
-    for (QMdiSubWindow *w : wins)
+    for (QMdiSubWindow *w : wins) {
         w->showNormal();
+        // The size it had before any Tile, for Cascade to give back.
+        if (w->size() != w->property(kTiledSize).toSize())
+            w->setProperty(kSizeBeforeTile, w->size());
+    }
     const QRect area = mdi_->viewport()->rect();
     // Where the windows' least lengths do not fit the area, the key sheets go
     // first, so that they lie in the area and the windows past its edge are
@@ -358,6 +366,8 @@ void TMainForm::tileWindows(bool stacked)
         const int at = starts[std::size_t(i)];
         wins[i]->setGeometry(QRect(stacked ? QPoint(0, at) : QPoint(at, 0), size));
     }
+    for (QMdiSubWindow *w : wins)
+        w->setProperty(kTiledSize, w->size());
     // The active window in front, whole where it fits.
     if (QMdiSubWindow *active = mdi_->activeSubWindow()) {
         active->raise();
@@ -381,6 +391,7 @@ bool TMainForm::tileAroundTheSheets(const QList<QMdiSubWindow *> &wins, bool sta
     for (QMdiSubWindow *w : wins) {
         const QRect r = placed[keepsItsSize(w) ? sheet++ : other++];
         w->setGeometry(stacked ? QRect(r.topLeft().transposed(), r.size().transposed()) : r);
+        w->setProperty(kTiledSize, w->size());
     }
     if (QMdiSubWindow *active = mdi_->activeSubWindow()) {
         active->raise();
@@ -402,6 +413,11 @@ void TMainForm::cascadeWindows()
         if (w->isMinimized() || !w->isVisible())
             continue;
         w->showNormal();
+        // A window as Tile left it gets back the size it had before.
+        if (const QSize before = w->property(kSizeBeforeTile).toSize();
+            before.isValid() && w->size() == w->property(kTiledSize).toSize())
+            w->resize(before);
+        w->setProperty(kTiledSize, QVariant());
         auto sized = [&](QPoint at) {
             return w->size().boundedTo(QSize(room.width() - at.x(), room.height() - at.y())).expandedTo(leastSize(w));
         };

@@ -10,6 +10,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
@@ -117,6 +119,43 @@ TEST_P(Tiling, AKeyImageWindowWithoutASheetIsLeftOutAndStaysBehind)
         EXPECT_EQ(area->activeSubWindow(), k.editorSub);
         EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).front(), k.sheetSub);
     }
+    common::ui::DialogService::queueButton(QMessageBox::No);
+    closeEditors(*f);
+}
+
+// The classic PLU window and the Clerk window, Tile Vertically, then
+// Cascade: the PLU window gets back the size it had, and its pane shows the
+// PLU name box whole beside its label, as before the Tile (it kept the
+// narrow tiled size, the box cut to a letter).
+TEST_P(Tiling, CascadeAfterTileGivesThePluPaneItsRoomBack)
+{
+    orvik::TMainForm *f = openSample("ORV101.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    auto *sub = qobject_cast<QMdiSubWindow *>(plu->parentWidget());
+    ASSERT_NE(openFromMenu(*f, "AEdit_Clerk"), nullptr);
+    auto *name = plu->findChild<QWidget *>(QStringLiteral("PluNameEdt"));
+    auto *pane = plu->findChild<QScrollArea *>(QStringLiteral("PaneScroll"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(pane, nullptr);
+    // The box's part that shows in the pane's view.
+    auto shown = [&] {
+        QApplication::processEvents();
+        const QRect box(name->mapTo(pane->viewport(), QPoint(0, 0)), name->size());
+        return box.intersected(pane->viewport()->rect()).width();
+    };
+    const QSize opened = sub->size();
+    const int before = shown();
+    ASSERT_EQ(before, name->width());
+    chooseFromWindowMenu(*f, "WindowTileVertical1");
+    ASSERT_LT(sub->width(), opened.width());
+    chooseFromWindowMenu(*f, "WindowCascade1");
+    EXPECT_EQ(sub->size(), opened);
+    EXPECT_EQ(shown(), name->width());
+    EXPECT_EQ(pane->horizontalScrollBar()->value(), 0);
+    common::ui::DialogService::queueButton(QMessageBox::No);
     common::ui::DialogService::queueButton(QMessageBox::No);
     closeEditors(*f);
 }
