@@ -157,16 +157,21 @@ TMainForm::TMainForm(const QString &programDir, QWidget *parent)
     action(QStringLiteral("AComm_SaveSendAll"))->setEnabled(false);
     createCentre();
     createStatusBar();
-    // A text a box refused whole: beside the beep, the message panel says why.
+    // A text a box refused whole: beside the beep, the message panel says why,
+    // until the user's next key, click, drop or input method's text, or the
+    // keyboard's move to another control.
     common::ui::SetRefusalNotice([this](common::ui::Refusal why) {
         using common::ui::Refusal;
         const char *word = why == Refusal::TooLong     ? "Not taken: the text is longer than the field holds."
                            : why == Refusal::NotDigits ? "Not taken: only digits go here."
                            : why == Refusal::NotNumber ? "Not taken: the text is no number."
+                           : why == Refusal::InTable   ? "Not taken: a cell of the table already holds the character."
                                                        : "Not taken: the register cannot hold a character of the text.";
         if (QLabel *panel = statusPanel(2)) {
             panel->setText(QString::fromLatin1(word));
             panel->setToolTip(panel->text());
+            // It tells of this input only: the user's next one takes it away.
+            clearOnNextInput(panel, true);
         }
     });
 

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QAction>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QDate>
@@ -30,6 +31,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPrinter>
+#include <QTimer>
 
 namespace orvik {
 
@@ -49,26 +51,65 @@ QString windowCaption(const job::EditorBase *editor)
     return title.isEmpty() ? editor->windowTitle() : title;
 }
 
-// Clears a status panel's text at the user's next key or click, unless
-// something else has been written there meanwhile.
+// Clears a status panel's text at the user's next key, click, drop or input
+// method's text, unless something else has been written there meanwhile; one
+// watch a panel is enough: a newer one takes over. A refused input's word
+// also goes when the keyboard moves to another control, and it is watched for
+// from after the event under way (the refused key or paste that put it there,
+// which may still go on to the parents).
 class ClearOnNextInput : public QObject {
 public:
-    ClearOnNextInput(QLabel *panel) : QObject(panel), panel_(panel), text_(panel->text())
+    ClearOnNextInput(QLabel *panel, bool refusal) : QObject(panel), panel_(panel), text_(panel->text())
     {
-        qApp->installEventFilter(this);
+        for (QObject *child : panel->children())
+            if (auto *older = dynamic_cast<ClearOnNextInput *>(child); older && older != this)
+                older->stop();
+        if (!refusal) {
+            qApp->installEventFilter(this);
+            return;
+        }
+        QTimer::singleShot(0, this, [this] {
+            if (stopped_)
+                return;
+            qApp->installEventFilter(this);
+            connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+                // A window that gets the keyboard back (from no control or
+                // to none) moves it nowhere.
+                if (old && now && old != now)
+                    clear();
+            });
+        });
     }
     bool eventFilter(QObject *, QEvent *e) override
     {
-        if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress) {
-            if (panel_->text() == text_)
-                panel_->clear();
-            qApp->removeEventFilter(this);
-            deleteLater();
-        }
+        const bool input = e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress
+                           || e->type() == QEvent::Drop
+                           || (e->type() == QEvent::InputMethod
+                               && !static_cast<QInputMethodEvent *>(e)->commitString().isEmpty());
+        if (input)
+            clear();
         return false;
     }
 
 private:
+    void clear()
+    {
+        if (!stopped_ && panel_->text() == text_) {
+            panel_->clear();
+            if (panel_->toolTip() == text_)
+                panel_->setToolTip(QString());
+        }
+        stop();
+    }
+    void stop()
+    {
+        stopped_ = true;
+        qApp->removeEventFilter(this);
+        disconnect(qApp, nullptr, this, nullptr);
+        deleteLater();
+    }
+
+    bool stopped_ = false;
     QLabel *panel_;
     QString text_;
 };
@@ -163,6 +204,8 @@ void TMainForm::wireSearchAndPrint()
             findForm_->hide();
     });
 }
+
+void TMainForm::clearOnNextInput(QLabel *panel, bool refusal) { new ClearOnNextInput(panel, refusal); }
 
 void TMainForm::showSendReport(const QString &message, const QString &details)
 {
@@ -295,7 +338,7 @@ void TMainForm::File_Print()
         common::ui::DialogService::printAborted(*printer_);
         const QString text = FormText(10, 241, 11);
         panel->setText(text.isEmpty() ? QStringLiteral("The printing was stopped.") : text);
-        new ClearOnNextInput(panel);
+        clearOnNextInput(panel, false);
         return;
     }
     panel->setText(panelText);

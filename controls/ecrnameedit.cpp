@@ -282,7 +282,7 @@ void TEcrNameEdit::edited()
         std::string filtered = t;
         int caret = p;
         if (!Filter(filtered, caret) && !FilterTakes(Filter, t, bytes_))
-            return refuse(Refusal::Unheld);
+            return refuse(FilterRefusal);
         t = std::move(filtered);
         p = caret;
     }

@@ -69,6 +69,8 @@ public:
     // false when characters were dropped (text and caret then filtered); a
     // filter that returns true may also repair the text, which is then taken.
     TextFilter Filter;
+    // The word for a text the filter drops.
+    common::ui::Refusal FilterRefusal = common::ui::Refusal::Unheld;
     int KanjiMode = 0;
     char DoubleWidthChar = '_';
     // Enter moves the focus to the next control (and is dropped).

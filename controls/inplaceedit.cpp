@@ -2,6 +2,7 @@
 
 #include "controls/gridbase.h"
 #include "common/ui/dialogservice.h"
+#include "common/textdiff.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -59,13 +60,8 @@ void TInplaceEditEx::settle()
     if (now == accepted_)
         return;
     // What it took away and what it put in, against the text the grid has.
-    qsizetype head = 0;
-    while (head < now.size() && head < accepted_.size() && now[head] == accepted_[head])
-        ++head;
-    qsizetype tail = 0;
-    while (tail < now.size() - head && tail < accepted_.size() - head
-           && now[now.size() - 1 - tail] == accepted_[accepted_.size() - 1 - tail])
-        ++tail;
+    const common::TextDiff d = common::DiffText(accepted_, now);
+    const qsizetype head = qsizetype(d.head), tail = qsizetype(d.tail);
     const QString inserted = now.mid(head, now.size() - head - tail);
     if (inserted.isEmpty()) {
         // Only taken away, as Delete does.

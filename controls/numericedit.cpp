@@ -1,6 +1,7 @@
 #include "controls/numericedit.h"
 
 #include "common/ui/dialogservice.h"
+#include "common/textdiff.h"
 #include "controls/numbertext.h"
 
 #include <QApplication>
@@ -65,13 +66,8 @@ void TVornNumericEdit::foreignChange()
     const QString now = text();
     if (now == accepted_)
         return;
-    qsizetype head = 0;
-    while (head < now.size() && head < accepted_.size() && now[head] == accepted_[head])
-        ++head;
-    qsizetype tail = 0;
-    while (tail < now.size() - head && tail < accepted_.size() - head
-           && now[now.size() - 1 - tail] == accepted_[accepted_.size() - 1 - tail])
-        ++tail;
+    const common::TextDiff d = common::DiffText(accepted_, now);
+    const qsizetype head = qsizetype(d.head), tail = qsizetype(d.tail);
     const QString inserted = now.mid(head, now.size() - head - tail);
     ++suppressChange_;
     setOwnText(accepted_);

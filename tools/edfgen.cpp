@@ -92,15 +92,18 @@ std::string taggedData(const orvik::TParaDat &dat, const std::string &key, long 
     return out;
 }
 
-// A PLU's name: "ITEM n", or three kanji of code page 932 and n.
+// A PLU's name: "ITEM n", or three kanji and n. The kanji are register
+// codes of the kanji models' table (lead bytes B0-B1, trail bytes A1-FE, as
+// their parameter 1240 gives), which the program's kanji.dat maps to kanji
+// of code page 932.
 std::string pluName(long n, bool kanji)
 {
     if (!kanji)
         return "ITEM " + std::to_string(n);
-    static const char *const kKanji[] = {"\x93\xFA", "\x96\x7B", "\x8F\xA4", "\x95\x69", "\x8E\xF0",
-                                         "\x95\xC4", "\x8B\x9B", "\x93\xF7", "\x92\x83", "\x90\x85",
-                                         "\x91\xE5", "\x8F\xAC", "\x90\xD4", "\x94\x92", "\x90\x56",
-                                         "\x93\xC1", "\x8F\xE3", "\x92\x86", "\x89\xBA", "\x90\xC2"};
+    static const char *const kKanji[] = {"\xB0\xA1", "\xB0\xAA", "\xB0\xB3", "\xB0\xBC", "\xB0\xC5",
+                                         "\xB0\xCE", "\xB0\xD7", "\xB0\xE0", "\xB0\xE9", "\xB0\xF2",
+                                         "\xB1\xA1", "\xB1\xAA", "\xB1\xB3", "\xB1\xBC", "\xB1\xC5",
+                                         "\xB1\xCE", "\xB1\xD7", "\xB1\xE0", "\xB1\xE9", "\xB1\xF2"};
     constexpr long k = long(sizeof kKanji / sizeof kKanji[0]);
     return std::string(kKanji[n % k]) + kKanji[(n / k) % k] + kKanji[(n / (k * k)) % k] + std::to_string(n);
 }

@@ -14,7 +14,7 @@ struct EdfSpec {
     int pluStep = 10;        // PLU codes are step, 2*step, ... (gaps for inserts); a smaller
                              // step where the count would make codes wider than their field
     int recordsPerCode = 5;  // records of every other descriptor
-    bool kanjiNames = false; // PLU names of three kanji (code page 932 bytes) and the number
+    bool kanjiNames = false; // PLU names of three kanji (register codes of the kanji table) and the number
 };
 
 // Writes the job file; returns the number of record lines, -1 on failure

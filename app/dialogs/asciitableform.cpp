@@ -54,6 +54,7 @@ TAsciiTableForm::TAsciiTableForm(QWidget *parent) : QDialog(parent)
     dwChar_ = new controls::TEcrNameEdit(this);
     dwChar_->setObjectName(QStringLiteral("DwChar"));
     dwChar_->setMaxLength(1);
+    dwChar_->FilterRefusal = common::ui::Refusal::InTable;
     dwChar_->Filter = [this](std::string &text, int &caret) {
         if (!mapped(text))
             return true;

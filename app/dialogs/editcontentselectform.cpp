@@ -212,6 +212,19 @@ void TEditContentSelectFrom::SetNotice(const QString &text)
     NoticeLbl->setAccessibleName(text);
 }
 
+void TEditContentSelectFrom::SetPerEcrContents(const std::vector<std::string> &codes)
+{
+    // In the order of the kinds.
+    for (int row = 0; row < NetList->count();) {
+        // A kind with companion records is named by its own code, the first.
+        const QString code = NetList->item(row)->data(kCodeRole).toString().section(QLatin1Char(','), 0, 0).trimmed();
+        if (!NetworkOnlyCode(code) && std::find(codes.begin(), codes.end(), code.toStdString()) != codes.end())
+            EcrList->addItem(NetList->takeItem(row));
+        else
+            ++row;
+    }
+}
+
 void TEditContentSelectFrom::NewBtnClick()
 {
     Command = NewBtn->text().remove(QLatin1Char('&'));

@@ -35,6 +35,9 @@ public:
 
     // A notice above the lists (why the network's job files cannot be opened); hidden when empty.
     void SetNotice(const QString &text);
+    // The kinds the site file keeps per register so far (their codes) start in the
+    // per-register list.
+    void SetPerEcrContents(const std::vector<std::string> &codes);
 
     QLabel *NoticeLbl = nullptr, *PerPoSPnl = nullptr, *PerECRPnl = nullptr;
     QListWidget *NetList = nullptr, *EcrList = nullptr;

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orvik {
@@ -229,6 +230,41 @@ void TEditPluListForm::PlaceOnScreen(int height)
     outer.moveLeft(std::max(room.left(), std::min(outer.left(), room.right() + 1 - outer.width())));
     outer.moveTop(std::max(room.top(), std::min(outer.top(), room.bottom() + 1 - outer.height())));
     move(outer.topLeft());
+}
+
+bool TEditPluListForm::event(QEvent *e)
+{
+    // The frame comes with the window manager's placing of the shown dialog
+    // (a move); it is looked at once the events that tell it are through.
+    if ((e->type() == QEvent::Show || e->type() == QEvent::Move || e->type() == QEvent::Resize) && !fitQueued_
+        && isVisible()) {
+        fitQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            fitQueued_ = false;
+            keepFrameOnScreen();
+        });
+    }
+    return QDialog::event(e);
+}
+
+void TEditPluListForm::keepFrameOnScreen()
+{
+    const QScreen *shownOn = screen();
+    const QRect outer = frameGeometry();
+    if (!isVisible() || !shownOn || outer == geometry())
+        return;   // not framed (yet)
+    const QRect room = shownOn->availableGeometry();
+    if (room.contains(outer))
+        return;
+    const QSize frame = outer.size() - size();
+    const int high = std::max(minimumHeight(), std::min(height(), room.height() - frame.height()));
+    if (high != height())
+        resize(width(), high);
+    QRect placed(outer.topLeft(), size() + frame);
+    placed.moveLeft(std::max(room.left(), std::min(placed.left(), room.right() + 1 - placed.width())));
+    placed.moveTop(std::max(room.top(), std::min(placed.top(), room.bottom() + 1 - placed.height())));
+    if (placed.topLeft() != outer.topLeft())
+        move(placed.topLeft());
 }
 
 void TEditPluListForm::showLeft()

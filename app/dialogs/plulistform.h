@@ -54,6 +54,7 @@ public:
 
 protected:
     void done(int result) override;
+    bool event(QEvent *e) override;
 
 private:
     TEditPluListForm(QWidget *owner, int mode);
@@ -61,9 +62,14 @@ private:
     void showLeft();
     void showRight();
     void showHint(controls::TStringGridEx *grid, const std::string &code);
+    // Once the window manager has framed the dialog: the frame it drew (which
+    // PlaceOnScreen could only guess from the owner's) kept on the screen,
+    // the dialog made shorter when it is taller than the screen holds.
+    void keepFrameOnScreen();
 
     int mode_ = 1;
     int help_ = 148;
+    bool fitQueued_ = false;
     bool accepted_ = false;
     // Mode 1.
     std::vector<PluListRow> fields_;

@@ -169,7 +169,8 @@ int JobController::SelectEditContents(const QString& sgpFile, std::vector<orvik:
     if (!orvik::ReadSiteNetwork(ini, section.toStdString(), net) || !orvik::SiteNetworkUsable(net)) {
         // Without its IDs or registers the network names no files: nothing is made or rewritten.
         DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
-                             tableText(10, 177, 20, "This PoS network cannot be opened as a job."));
+                             tableText(10, 177, 20, "This PoS network cannot be opened as a job: its site ID or network ID is missing, "
+                                                          "or it has no ECR."));
         return kResultCancelled;
     }
     d->siteSectionNo = net.s;
@@ -225,6 +226,7 @@ int JobController::SelectEditContents(const QString& sgpFile, std::vector<orvik:
     dialog.ModelCode = net.model;
     dialog.SiteFolder = bytesPath(QFileInfo(sgpFile).absolutePath());
     dialog.InitDataFile = [this, model = net.model] { return d->initDataFile(model); };
+    dialog.SetPerEcrContents(orvik::SplitCommaList(net.perEcrContents));
     if (!problems.isEmpty())
         dialog.SetNotice(tableText(10, 177, 34, "The network's job files cannot be opened as they are:\n%1\n"
                                                 "File New or Use EDF makes them anew.")

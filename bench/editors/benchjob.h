@@ -6,6 +6,7 @@
 #include "app/job/jobcontroller.h"
 #include "common/codepage.h"
 #include "common/filelayer.h"
+#include "common/inifile.h"
 #include "common/ui/dialogservice.h"
 #include "tools/edfgen.h"
 
@@ -32,9 +33,13 @@ struct BenchJob {
     jobgen::EdfSpec spec;
     std::string edf;
 
-    // kanji: PLU names of kanji in code page 932 (the kanji model 210's job).
+    // kanji: PLU names of kanji in code page 932 (the kanji model 210's job),
+    // with the program's kanji table in the job's folder (the program folder
+    // of OpenJob), as an installed program has it.
     explicit BenchJob(int plus, int model = 101, bool kanji = false)
     {
+        if (kanji)
+            QFile::copy(QStringLiteral(ORVIK_SOURCE_DIR "/data/kanji.dat"), dir.filePath(QStringLiteral("kanji.dat")));
         spec.paraPath = std::string(ORVIK_SOURCE_DIR) + (model == 101   ? "/data/para/ORV101.PAM"
                                                        : model == 220 ? "/data/para/ORVK220.PAM"
                                                        : model == 210 ? "/data/para/ORVK210.PAM"
@@ -82,6 +87,15 @@ struct OpenJob {
         return nullptr;
     }
 };
+
+// The code page named by a benchmark's argument, as the user sets it: in the
+// program folder's orvik.ini, read when the job's folder opens (OpenJob), so
+// that the job's character maps and the PLU window's rows are read under it.
+inline void SetIniCodePage(const BenchJob& j, long page)
+{
+    common::IniWriteString("Option", "CodePage", page == 932 ? "932" : "windows-1252",
+                           j.dir.filePath(QStringLiteral("orvik.ini")));
+}
 
 // The code page named by a benchmark's argument: 932 (double-byte, for kanji
 // registers) or 1252 (windows-1252, the default).

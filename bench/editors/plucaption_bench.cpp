@@ -195,6 +195,7 @@ BENCHMARK(BM_PluKelvCaptionSort100k)->Unit(benchmark::kMillisecond);
 //   2: one PLU changed with three whole imports of the job waiting in the send file.
 void fileSave(benchmark::State& state, const BenchJob& plain, int kind, long page)
 {
+    benchjob::SetIniCodePage(plain, page);
     OpenJob job(plain);
     if (!benchjob::UseCodePage(state, page))
         return;

@@ -3,10 +3,16 @@
 // action to a grid holding every row, beside the system's sort of the same job
 // file. Each run prints processor and wall time; the ratio to the sort is a
 // counter. The first paint runs under both code pages (windows-1252 and the
-// double-byte 932).
+// double-byte 932), and so does the Excel Import of the window's own export.
 
 #include "app/job/jobcontroller.h"
+#include "common/ui/dialogservice.h"
 #include "editors/frame/editorframe.h"
+#include "editors/frame/sheetexchange.h"
+#include "editors/plu/core/pluexchange.h"
+#include "editors/plu/pluwindowbase.h"
+
+#include <QAbstractButton>
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -15,15 +21,19 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include <sys/resource.h>
 #include <string>
+#include <vector>
 
 #include "benchjob.h"
 
@@ -127,6 +137,7 @@ public:
 void BM_PluWindowFirstPaint(benchmark::State& state)
 {
     const BenchJob& j = pluJob(int(state.range(0)));
+    benchjob::SetIniCodePage(j, state.range(1));
     OpenJob job(j);
     if (!benchjob::UseCodePage(state, state.range(1)))
         return;
@@ -155,6 +166,8 @@ void BM_PluWindowFirstPaint(benchmark::State& state)
             break;
         }
         rows = w->DataGrid()->model()->rowCount();
+        if (rows < kPlus)
+            state.SkipWithError("rows missing after the import");
         state.PauseTiming();
         benchjob::closeAll(job);
         sort += sortSeconds(j.edf);
@@ -170,6 +183,108 @@ BENCHMARK(BM_PluWindowFirstPaint)
     ->ArgNames({"model", "page"})
     ->Args({101, 1252})
     ->Args({101, 932})
+    ->Args({203, 1252})
+    ->Args({210, 1252})
+    ->Args({210, 932})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Excel Import in the PLU window of a shown main window, from the OK of the
+// column matching (the PLU code, the name and the first price paired) to the
+// grid's first paint after the import, the after-run boxes answered; the
+// workbook is the window's own export of the job made under the same code
+// page. Each run opens the job's window afresh and the job's sort is timed
+// beside it. Arguments: the model and the code page.
+void BM_PluWindowImport(benchmark::State& state)
+{
+    const BenchJob& j = pluJob(int(state.range(0)));
+    benchjob::SetIniCodePage(j, state.range(1));
+    OpenJob job(j);
+    if (!benchjob::UseCodePage(state, state.range(1)))
+        return;
+    job::TActionA* e = job.entry("AEdit_PLU");
+    if (!e) {
+        state.SkipWithError("no PLU entry");
+        return;
+    }
+    job.window.resize(1366, 768);
+    job.window.show();
+    QCoreApplication::processEvents();
+    auto openWindow = [&]() -> editors::PluWindowBase* {
+        e->trigger();
+        auto* w = qobject_cast<editors::PluWindowBase*>(job.jobs->EditorWindows().value(0));
+        while (w && w->DataGrid()->model()->rowCount() < kPlus)
+            QCoreApplication::processEvents();
+        return w;
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("plus%1.xlsx").arg(state.range(1)));
+    {
+        editors::PluWindowBase* w = openWindow();
+        if (!w || !plu::ExportPlus(*w->Table(), file).ok()) {
+            state.SkipWithError("no export");
+            return;
+        }
+        benchjob::closeAll(job);
+    }
+    std::chrono::steady_clock::time_point ok;
+    editors::PluWindowBase* current = nullptr;
+    editors::ImportMatcher matcher = editors::ColumnMatcher();
+    editors::ColumnMatcher() = [&ok, &current](QWidget*, const std::vector<std::string>& sources,
+                                               const std::vector<std::string>& targets, int,
+                                               const QString&) -> std::optional<std::vector<editors::ColumnPair>> {
+        // Each target with the heading its grid column exports under.
+        std::vector<editors::ColumnPair> pairs;
+        const plu::PluTable& table = *current->Table();
+        for (const char* code : {"N", "P1"})
+            for (int c = 2; c < table.Context().ColumnCount; ++c) {
+                if (plu::FieldCodeOfColumn(table.Context(), c) != code)
+                    continue;
+                const auto t = std::find(targets.begin(), targets.end(), code);
+                const auto s = std::find(sources.begin(), sources.end(), std::string(table.Store().Cell(c, 0)));
+                if (t != targets.end() && s != sources.end())
+                    pairs.push_back({int(t - targets.begin()), int(s - sources.begin())});
+            }
+        ok = std::chrono::steady_clock::now();
+        return pairs;
+    };
+    PaintWatch watch;
+    qApp->installEventFilter(&watch);
+    double wall = 0, sort = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        editors::PluWindowBase* w = current = openWindow();
+        auto* button = w ? w->findChild<QAbstractButton*>(QStringLiteral("ImportBtn")) : nullptr;
+        if (!button) {
+            state.SkipWithError("no PLU window or no import button");
+            break;
+        }
+        common::ui::DialogService::queueFileName(file);
+        state.ResumeTiming();
+        button->click();
+        watch.painted = false;
+        while (!watch.painted)
+            QCoreApplication::processEvents();
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - ok).count();
+        rows = w->DataGrid()->model()->rowCount();
+        if (rows < kPlus)
+            state.SkipWithError("rows missing after the import");
+        state.PauseTiming();
+        benchjob::closeAll(job);
+        sort += sortSeconds(j.edf);
+        state.ResumeTiming();
+    }
+    qApp->removeEventFilter(&watch);
+    editors::ColumnMatcher() = matcher;
+    common::ui::DialogService::clearScript();
+    const double n = double(state.iterations());
+    state.counters["rows"] = rows;
+    state.counters["sort_s"] = sort / n;
+    state.counters["x_sort"] = sort > 0 ? wall / sort : 0;
+}
+BENCHMARK(BM_PluWindowImport)
+    ->ArgNames({"model", "page"})
     ->Args({203, 1252})
     ->Args({210, 1252})
     ->Args({210, 932})

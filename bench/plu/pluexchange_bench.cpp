@@ -46,6 +46,13 @@ struct BenchJob {
         edf = QFile::encodeName(dir.path()).toStdString() + "/job.edf";
         jobgen::GenerateEdf(edf, spec);
         chars.ReadEcrCharFile("", model);
+        if (model == 210) {
+            // The kanji model's table, as the job's opening loads it (its
+            // parameter 1240 and the program's kanji.dat).
+            chars.KanjiMode = 1;
+            chars.SetKanjiParams("176,177,161,254,188");
+            chars.LoadKanjiTable("", ORVIK_SOURCE_DIR "/data/");
+        }
         orvik::ParaTable table{};
         orvik::LoadParaTable(spec.paraPath, table);
         orvik::MakePluParaList(table, ctx.Fields);

@@ -110,7 +110,8 @@ SheetStatus ReadCsv(const QString& path, CellSink& sink);
 struct XlsxThreads {
     std::size_t pieceBytes = std::size_t(1) << 20;   // sheet XML per piece, at least
     std::size_t minimumBytes = std::size_t(4) << 20;  // a smaller sheet is read on the calling thread
-    int workers = 0;  // threads parsing pieces; 0: one per processor the process may use, at most 4
+    int workers = 0;  // threads parsing pieces; 0: one per processor the process may use but the reading
+                      // thread's, at most 8
     int pieces = 0;   // set by the read: the pieces the cells came in (0: read by one parser)
 };
 SheetStatus ReadXlsx(const QString& path, CellSink& sink, XlsxThreads* threads = nullptr);

@@ -38,6 +38,7 @@ public:
     bool wantColumn(int column) const { return sink_.wantColumn(column); }
     bool cell(int row, int column, std::string_view text, char marks)
     {
+        endRun();
         put('c', row, column);
         notes_.push_back(marks);
         const auto size = std::uint32_t(text.size());
@@ -45,17 +46,40 @@ public:
         notes_.append(text);
         return true;
     }
+    // A run of cells not kept, one after another in a row, is noted by its
+    // first and its last cell: the sink checks the first against what came
+    // before, and each of the others only against the one before it, which
+    // the run already is sure of; what stays of them is the last.
     bool present(int row, int column)
     {
-        put('p', row, column);
+        if (run_ && row == runRow_ && column > runLast_) {
+            runLast_ = column;
+            return true;
+        }
+        endRun();
+        run_ = true;
+        runRow_ = row;
+        runFirst_ = runLast_ = column;
         return true;
     }
     bool merged(int firstRow, int firstColumn, int lastRow, int lastColumn)
     {
+        endRun();
         put('m', firstRow, firstColumn);
         putNumber(lastRow);
         putNumber(lastColumn);
         return true;
+    }
+
+    // Notes the run of cells not kept that is still open (at the piece's end).
+    void endRun()
+    {
+        if (!run_)
+            return;
+        put('p', runRow_, runFirst_);
+        if (runLast_ != runFirst_)
+            put('p', runRow_, runLast_);
+        run_ = false;
     }
 
     // Hands the notes to sink; false where it refuses a cell (the one parser
@@ -74,6 +98,8 @@ private:
 
     const CellSink& sink_;
     std::string& notes_;
+    bool run_ = false;
+    int runRow_ = 0, runFirst_ = 0, runLast_ = 0;
 };
 
 bool CellNotes::handTo(std::string_view notes, CellSink& sink)
@@ -297,6 +323,7 @@ bool readPiece(XML_Parser parser, const Front& front, const std::string& back, c
     };
     if (!parse(front.text, false) || !parse(piece.text.view(), piece.last) || (!piece.last && !parse(back, true)))
         return false;
+    notes.endRun();
     if (h.stop || h.unsure || h.broken)
         return false;
     // The next piece starts as the one parser would be after this one.
@@ -460,9 +487,10 @@ bool readInPieces(zip_t* zip, const std::string& part, const CellFormats& format
                   CellSink* cells, std::vector<bool>* wanted, XlsxThreads& threads)
 {
     threads.pieces = 0;
-    // With one processor the threads would only take turns.
+    // This thread inflates and cuts the sheet while the others parse it; with
+    // one processor they would only take turns.
     const int allowed = threads.workers > 0 ? threads.workers : processorsAllowed();
-    const int workers = threads.workers > 0 ? threads.workers : allowed >= 2 ? std::min(allowed, 4) : 0;
+    const int workers = threads.workers > 0 ? threads.workers : allowed >= 2 ? std::min(allowed - 1, 8) : 0;
     const std::size_t pieceBytes = std::max<std::size_t>(threads.pieceBytes, 1);
     const ZipFile file{zip_fopen(zip, part.c_str(), ZIP_FL_NOCASE)};
     if (!file.file || workers < 1)

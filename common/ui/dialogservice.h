@@ -132,6 +132,7 @@ enum class Refusal {
     TooLong,     // longer than the field holds
     NotDigits,   // a character other than a digit where only digits go
     NotNumber,   // a text that reads as no number
+    InTable,     // a character a cell of the table already stands for
 };
 // The beep of a refused text, with its reason handed to the notice (the
 // main window shows it in its status bar).

@@ -8,6 +8,7 @@
 #include "app/core/jobtables.h"
 #include "app/core/paratable.h"
 #include "common/codepage.h"
+#include "common/textdiff.h"
 #include "common/ui/dialogservice.h"
 #include "controls/ecrnameedit.h"
 #include "controls/gridstoremodel.h"
@@ -163,13 +164,8 @@ void PluWindowBase::FitNameCell(int col, int row, int width, std::string& v)
     auto registerBytes = [](const std::string& t) { return orvik::PcToEcrText(t).size(); };
     // The typed text lies between what the cell still has of its start and
     // of its end as entered.
-    std::size_t head = 0;
-    while (head < entered.size() && head < v.size() && entered[head] == v[head])
-        ++head;
-    std::size_t tail = 0;
-    while (tail < entered.size() - head && tail < v.size() - head &&
-           entered[entered.size() - 1 - tail] == v[v.size() - 1 - tail])
-        ++tail;
+    const common::TextDiff d = common::DiffText(v, entered);
+    std::size_t head = d.head, tail = d.tail;
     const std::size_t padding = entered.find_last_not_of(' ') == std::string::npos ? 0 : entered.find_last_not_of(' ') + 1;
     // The padding after the typed text gives way first, then the padding before it.
     while (registerBytes(v) > std::size_t(std::max(width, 0)) && tail > 0 && v.back() == ' ') {

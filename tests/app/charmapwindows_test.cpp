@@ -8,6 +8,7 @@
 #include "controls/ecrnameedit.h"
 #include "controls/strcolgrid.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace apptest {
@@ -72,7 +73,8 @@ TEST_F(CharMapWindows, SingleByteMapIgnoresKeysInFilledCells)
 // refuses, by every route, a character a cell of the table stands for ("A",
 // which would turn every A of every name into the mark) and one the code page
 // lacks (an emoji, a full-width letter): a beep, the box keeps its mark, and
-// OK leaves the .ecm as it was. A character no cell holds is taken and written.
+// OK leaves the .ecm as it was; the status bar's word says which of the two
+// it was. A character no cell holds is taken and written.
 TEST_F(CharMapWindows, DoubleWidthBoxRefusesACharacterTheTableHoldsOrTheCodePageLacks)
 {
     orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("M203.EDF"));
@@ -86,16 +88,26 @@ TEST_F(CharMapWindows, DoubleWidthBoxRefusesACharacterTheTableHoldsOrTheCodePage
         ASSERT_NE(box, nullptr);
         const QString mark = box->text();
         ASSERT_EQ(mark.size(), 1);
+        auto *status = f->findChild<QLabel *>(QStringLiteral("StatusPanel2"));
+        ASSERT_NE(status, nullptr);
+        struct Refused {
+            const char *text, *word;
+        };
+        const Refused refused[] = {{"A", "a cell of the table already holds the character"},
+                                   {"\xf0\x9f\x8d\x8c", "the register cannot hold"},
+                                   {"\xef\xbc\xa1", "the register cannot hold"}};
         for (TextRoute route : {TextRoute::Typed, TextRoute::Pasted, TextRoute::Committed, TextRoute::Composed,
                                 TextRoute::AccessibleReplace, TextRoute::AccessibleSet})
-            for (const char *text : {"A", "\xf0\x9f\x8d\x8c", "\xef\xbc\xa1"}) {
-                SCOPED_TRACE(std::string(routeName(route)) + " " + text);
+            for (const Refused &r : refused) {
+                SCOPED_TRACE(std::string(routeName(route)) + " " + r.text);
                 QTest::mouseClick(box, Qt::LeftButton);
                 QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                status->clear();
                 const int beeps = DialogService::beeps();
-                enterText(box, route, QString::fromUtf8(text));
+                enterText(box, route, QString::fromUtf8(r.text));
                 EXPECT_EQ(box->text(), mark);
                 EXPECT_GT(DialogService::beeps(), beeps);
+                EXPECT_TRUE(status->text().contains(QLatin1String(r.word))) << status->text().toStdString();
                 EXPECT_EQ(grid->CellBytes(TAsciiCol, TAsciiRow), ecm.substr(95, 1));
             }
         ok(d);

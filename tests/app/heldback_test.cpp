@@ -8,11 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-extern "C" {
-int filefault_arm(const char *spec);
-void filefault_disarm(void);
-int filefault_fired(void);
-}
+#include "../faults/filefault.h"
 
 namespace apptest {
 namespace {

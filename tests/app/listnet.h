@@ -25,7 +25,9 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -317,8 +319,11 @@ protected:
     ListNet() { screen_ = QSize(1600, 1000); }
 
     // A fresh copy of the sample (with the edit made to its bytes) open in
-    // the one main window.
-    orvik::TMainForm &freshJob(const char *sample, const std::function<void(std::string &)> &edit = {})
+    // the one main window. Files given in beside are written next to it
+    // first (named by their suffix, as S.mod); the texts of the boxes the open
+    // raised go to boxesSeen, each answered by closing it.
+    orvik::TMainForm &freshJob(const char *sample, const std::function<void(std::string &)> &edit = {},
+                               const std::map<QString, std::string> &beside = {}, QStringList *boxesSeen = nullptr)
     {
         if (form_ && form_->jobs()->JobOpen()) {
             BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No, QMessageBox::No});
@@ -335,12 +340,23 @@ protected:
             edit(bytes);
             writeFile(QStringLiteral("S.EDF"), bytes);
         }
+        for (const auto &[suffix, bytes] : beside)
+            writeFile(QStringLiteral("S.") + suffix, bytes);
         if (!form_) {
             orvik::TMainForm &f = startForm();
             f.activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
         }
-        EXPECT_EQ(form_->jobs()->OpenJob(path(QStringLiteral("S.EDF"))), 0);
+        {
+            std::optional<NoBoxes> boxes;
+            if (boxesSeen)
+                boxes.emplace();
+            EXPECT_EQ(form_->jobs()->OpenJob(path(QStringLiteral("S.EDF"))), 0);
+            if (boxesSeen) {
+                QTest::qWait(10);
+                *boxesSeen = boxes->texts;
+            }
+        }
         form_->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
         return *form_;
@@ -358,6 +374,22 @@ protected:
         NoBoxes boxes;
         openEditEntry(f, e);
         QTest::qWait(10);
+    }
+
+    // Each enabled Edit entry of the job, opened as a user does in a fresh
+    // copy (fresh), handed to visit with its place in the entry list.
+    void walkEntries(const std::function<orvik::TMainForm &()> &fresh,
+                     const std::function<void(orvik::TMainForm &, int, job::TActionA *)> &visit)
+    {
+        const int n = int(fresh().jobs()->Entries().size());
+        for (int entry = 0; entry < n; ++entry) {
+            orvik::TMainForm &f = fresh();
+            job::TActionA *e = entryOf(f, entry);
+            if (!e || !e->isEnabled())
+                continue;
+            openEntry(f, e);
+            visit(f, entry, e);
+        }
     }
 
     // The grids of the open windows that a heading click sorts, as shown.

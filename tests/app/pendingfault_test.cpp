@@ -7,11 +7,7 @@
 
 #include "controls/stringgridex.h"
 
-extern "C" {
-int filefault_arm(const char *spec);
-void filefault_disarm(void);
-int filefault_fired(void);
-}
+#include "../faults/filefault.h"
 
 namespace apptest {
 namespace {

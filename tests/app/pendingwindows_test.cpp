@@ -15,29 +15,12 @@ protected:
     // it, opened in the one main window; the texts of the boxes the open raised.
     QStringList openWithPending(const char *sample, const std::string &pending)
     {
-        if (form_ && form_->jobs()->JobOpen()) {
-            BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No, QMessageBox::No});
-            form_->jobs()->AFile_CloseExecute();
-            QApplication::processEvents();
-        }
-        for (const QString &name : QDir(dir_.path()).entryList({QStringLiteral("S.*")}, QDir::Files))
-            QFile::remove(path(name));
-        EXPECT_TRUE(QFile::copy(QStringLiteral(ORVIK_BIN_DIR "/InitData/") + QLatin1String(sample),
-                                path(QStringLiteral("S.EDF"))));
-        QFile::setPermissions(path(QStringLiteral("S.EDF")), QFile::ReadOwner | QFile::WriteOwner);
+        QStringList boxes;
+        std::map<QString, std::string> beside;
         if (!pending.empty())
-            writeFile(QStringLiteral("S.mod"), pending);
-        if (!form_) {
-            orvik::TMainForm &f = startForm();
-            f.activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-        }
-        NoBoxes boxes;
-        EXPECT_EQ(form_->jobs()->OpenJob(path(QStringLiteral("S.EDF"))), 0);
-        QTest::qWait(10);
-        form_->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-        return boxes.texts;
+            beside[QStringLiteral("mod")] = pending;
+        freshJob(sample, {}, beside, &boxes);
+        return boxes;
     }
 
     // The grids of the entry's windows that show records to edit.

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
@@ -31,6 +32,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace apptest {
@@ -83,10 +85,17 @@ public:
         return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
                         QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
     }
-    // Text typed through the server.
+    // Text typed through the server. A character no key of the keyboard map
+    // gives (past ASCII) is typed on a spare key that xdotool maps for it and
+    // maps back soon after: the program reads the map anew when it handles
+    // the server's word of the change, so for such a text the program's events
+    // are handled while xdotool types, as a user's running program does, and
+    // the keys go slower (else the key would come with no character at all).
     static bool type(const QString &text)
     {
-        return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), text});
+        const bool beyondAscii = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x7F; });
+        return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(beyondAscii ? 100 : 5), text},
+                       beyondAscii);
     }
     // The window manager ends (the server then ends with the program).
     static void stopWindowManager()
@@ -101,7 +110,8 @@ public:
 
 private:
     // xdotool with the arguments, on the server; true when it did its work.
-    static bool xdotool(const QStringList &args)
+    // The program's events are handled meanwhile when asked.
+    static bool xdotool(const QStringList &args, bool handleEvents = false)
     {
         const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
         if (tool.isEmpty())
@@ -109,7 +119,16 @@ private:
         QProcess p;
         p.setProcessEnvironment(self().env_);
         p.start(tool, args);
-        return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        bool finished = false;
+        if (handleEvents) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!(finished = p.waitForFinished(5)) && waited.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        } else {
+            finished = p.waitForFinished(5000);
+        }
+        return finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
 
     static RealX &self()

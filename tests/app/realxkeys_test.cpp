@@ -1,11 +1,11 @@
 // Keys through a real X server with a window manager, as a user types them:
 // Alt and a letter that a control of the editor claims leave the menu bar
-// alone, so that the next key stays in the editor. And the main window as the
-// window manager frames it.
-#include "windowsize.h"
-#include "realx.h"
+// alone, so that the next key stays in the editor. And the main window and the
+// column matching dialog as the window manager frames them.
+#include "realxwindows.h"
 
 #include "common/ui/dialogservice.h"
+#include "controls/ecrnameedit.h"
 #include "controls/stringgridex.h"
 #include "editors/touch/core/touchcanvas.h"
 #include "editors/touch/touchform.h"
@@ -13,6 +13,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
+#include <QDialog>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -24,25 +27,7 @@
 namespace apptest {
 namespace {
 
-class RealXKeys : public WindowFixture {
-protected:
-    RealXKeys() { screen_ = QSize(1024, 768); }
-    void SetUp() override
-    {
-        const QString why = RealX::start(screen_);
-        if (!why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
-        WindowFixture::SetUp();
-    }
-};
-
-// Waits (up to a second) until done() holds, the events handled meanwhile.
-bool waitFor(const std::function<bool()> &done)
-{
-    for (int i = 0; i < 100 && !done(); ++i)
-        QTest::qWait(10);
-    return done();
-}
+using RealXKeys = RealXWindows<>;
 
 // A key press or release that a screen reader's bridge held back and hands
 // on to the window now (the X server's own come to it as spontaneous).
@@ -204,6 +189,106 @@ TEST_F(RealXKeys, TheMainWindowsFrameLiesInsideTheScreen)
     const QRect r = f.frameGeometry();
     EXPECT_TRUE(inside) << "frame at " << r.x() << "," << r.y() << " " << r.width() << " x " << r.height() << " in "
                         << avail.width() << " x " << avail.height();
+}
+
+// The PLU import's column matching dialog for a file of many headings, on a
+// screen 768 pixels high under the window manager, over a main window as
+// placed and maximised: the dialog with the frame the manager drew stays on
+// the screen (its height allowed for a frame as tall as the main window's,
+// which a maximised window draws without its borders, and the dialog's bottom
+// edge ran off the screen).
+TEST_F(RealXKeys, TheColumnMatchingDialogWithItsFrameStaysOnTheScreen)
+{
+    for (const char *sample : {"ORVK210.EDF", "ORV101.EDF"})
+        for (const bool maximised : {false, true}) {
+            SCOPED_TRACE(std::string(sample) + (maximised ? ", maximised" : ""));
+            closeForm();
+            orvik::TMainForm *f = openSample(sample);
+            if (!f)
+                GTEST_SKIP() << "no sample job in the program folder";
+            if (maximised) {
+                f->showMaximized();
+                EXPECT_TRUE(waitFor([&] { return f->isMaximized() && f->frameGeometry().height() >= screen_.height() - 4; }));
+            }
+            ASSERT_NE(openFromMenu(*f, "AEdit_PLU"), nullptr);
+            matchingDialogFitsTheScreen(*f, path(QStringLiteral("many.csv")));
+        }
+}
+
+// Options > ECR Character Map on the large sample, keys typed through the
+// server into its Double width character box: a character of the code page
+// that no cell holds (y with diaeresis, thorn) is taken typed, over the
+// selected mark and into the emptied box alike, as it is pasted; a letter a
+// cell holds is refused with the word that says so. Escape leaves the map.
+TEST_F(RealXKeys, TheDoubleWidthBoxTakesATypedCharacterOfTheCodePage)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    auto *status = f->findChild<QLabel *>(QStringLiteral("StatusPanel2"));
+    ASSERT_NE(status, nullptr);
+    const std::string ecm = readFile(QStringLiteral("job/ORVK203.ecm"));
+    const QString y = QString::fromUtf8("\xc3\xbf"), thorn = QString::fromUtf8("\xc3\xbe");
+    QStringList seen;
+    QString word;
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        for (int i = 0; i < 500 && !(d && d->isActiveWindow()); ++i) {
+            QTest::qWait(10);
+            d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        }
+        if (!d)
+            return;
+        ran = true;
+        auto *box = d->findChild<controls::TEcrNameEdit *>(QStringLiteral("DwChar"));
+        // Keys that reach the box with no key and no character: xdotool's
+        // spare key read by the program after it was mapped back (the tool's
+        // race, not the box's answer); such a character is typed again.
+        struct BlankKeys : QObject {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::KeyPress) {
+                    auto *k = static_cast<QKeyEvent *>(e);
+                    count += k->key() == 0 && k->text().isEmpty();
+                }
+                return false;
+            }
+        } blank;
+        if (box)
+            box->installEventFilter(&blank);
+        if (box && RealX::click(box->mapToGlobal(box->rect().center())) && QTest::qWaitFor([&] { return box->hasFocus(); }, 5000)) {
+            const auto typed = [&](const QStringList &keys, const QString &text, const QString &expect) {
+                for (int attempt = 0; attempt < 3; ++attempt) {
+                    const int blanks = blank.count;
+                    RealX::keys(keys);
+                    if (!text.isEmpty())
+                        RealX::type(text);
+                    (void)QTest::qWaitFor([&] { return box->text() == expect; }, 5000);
+                    if (box->text() == expect || blank.count == blanks)
+                        break;
+                }
+                seen << box->text();
+            };
+            typed({QStringLiteral("ctrl+a")}, y, y);
+            typed({QStringLiteral("End"), QStringLiteral("BackSpace")}, {}, {});
+            typed({QStringLiteral("ctrl+a")}, y, y);   // into the emptied box: no selection
+            typed({QStringLiteral("ctrl+a")}, thorn, thorn);
+            status->clear();
+            RealX::keys({QStringLiteral("ctrl+a")});
+            RealX::type(QStringLiteral("A"));
+            (void)QTest::qWaitFor([&] { return !status->text().isEmpty(); }, 5000);
+            seen << box->text();
+            word = status->text();
+        }
+        RealX::keys({QStringLiteral("Escape")});
+    });
+    f->action(QStringLiteral("AOption_Ascii"))->trigger();
+    ASSERT_TRUE(ran) << "the character map opened";
+    EXPECT_EQ(seen, (QStringList{y, QString(), y, thorn, thorn}));
+    EXPECT_TRUE(word.contains(QLatin1String("a cell of the table already holds the character"))) << word.toStdString();
+    EXPECT_EQ(readFile(QStringLiteral("job/ORVK203.ecm")), ecm);
 }
 
 }  // namespace

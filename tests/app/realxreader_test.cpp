@@ -3,8 +3,7 @@
 // another page: every row of the list is heard by the name it shows.
 #include "editors/keyboard/core/keyboardjob.h"
 
-#include "windowsize.h"
-#include "realx.h"
+#include "realxwindows.h"
 #include "screenreader.h"
 
 #include "controls/stringgridex.h"
@@ -19,19 +18,15 @@
 namespace apptest {
 namespace {
 
-class RealXReader : public WindowFixture {
+class RealXReader : public RealXWindows<> {
 protected:
-    RealXReader() { screen_ = QSize(1024, 768); }
     void SetUp() override
     {
-        const QString why = RealX::start(screen_);
-        if (!why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
-        if (!RealX::readerBus().isEmpty())
-            GTEST_SKIP() << RealX::readerBus().toStdString();
-        WindowFixture::SetUp();
+        RealXWindows::SetUp();
         if (IsSkipped())
             return;
+        if (!RealX::readerBus().isEmpty())
+            GTEST_SKIP() << RealX::readerBus().toStdString();
         const QString listening = RealX::readerListens();
         ASSERT_TRUE(listening.isEmpty()) << listening.toStdString();
     }
@@ -40,13 +35,6 @@ protected:
         if (form_)
             closeEditors(*form_);
         WindowFixture::TearDown();
-    }
-    // Waits (up to two seconds) until done() holds, the events handled meanwhile.
-    static bool waitFor(const std::function<bool()> &done)
-    {
-        for (int i = 0; i < 200 && !done(); ++i)
-            QTest::qWait(10);
-        return done();
     }
     // Keys through the server, then the focus on target (Tab until it is).
     static bool tabThroughTo(QWidget *target)

@@ -1,8 +1,7 @@
 // The touch panel of the large register by keys typed through a real X
 // server with a window manager: the caption's buttons after keys in the key
 // names grid, the letters they underline, and the Tab order beside the caption.
-#include "windowsize.h"
-#include "realx.h"
+#include "realxwindows.h"
 
 #include "common/ui/dialogservice.h"
 #include "controls/stringgridex.h"
@@ -18,21 +17,13 @@ namespace {
 
 using common::ui::DialogService;
 
-class RealXTouch : public WindowFixture {
+class RealXTouch : public RealXWindows<> {
 protected:
-    RealXTouch() { screen_ = QSize(1024, 768); }
-    void SetUp() override
-    {
-        const QString why = RealX::start(screen_);
-        if (!why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
-        WindowFixture::SetUp();
-    }
     void TearDown() override
     {
         if (form_)
             closeEditors(*form_);
-        WindowFixture::TearDown();
+        RealXWindows::TearDown();
     }
 
     // The REG Mode touch window of a copy of ORVK203, the main window active.
@@ -55,13 +46,6 @@ protected:
         grid->setFocus(Qt::TabFocusReason);
         waitFor([&] { return QApplication::focusWidget() == grid; });
         return QApplication::focusWidget() == grid ? grid : nullptr;
-    }
-    // Waits (up to two seconds) until done() holds, the events handled meanwhile.
-    static bool waitFor(const std::function<bool()> &done)
-    {
-        for (int i = 0; i < 200 && !done(); ++i)
-            QTest::qWait(10);
-        return done();
     }
     // The colour dialogs asked for so far, by their titles.
     static QStringList colourDialogs()

@@ -12,11 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-extern "C" {
-int filefault_arm(const char *spec);
-void filefault_disarm(void);
-int filefault_fired(void);
-}
+#include "../faults/filefault.h"
 
 namespace apptest {
 namespace {

@@ -45,13 +45,8 @@ protected:
     std::vector<GridCase> cases()
     {
         std::vector<GridCase> out;
-        const int n = int(freshJob().jobs()->Entries().size());
-        for (int entry = 0; entry < n; ++entry) {
-            orvik::TMainForm &f = freshJob();
-            job::TActionA *e = entryOf(f, entry);
-            if (!e || !e->isEnabled())
-                continue;
-            openEntry(f, e);
+        walkEntries([this]() -> orvik::TMainForm & { return freshJob(); }, [&](orvik::TMainForm &f, int entry,
+                                                                                job::TActionA *e) {
             const auto grids = sortableGrids(f);
             if (qEnvironmentVariableIsSet("NET_DEBUG"))
                 std::printf("entry %s: %d sortable grids\n", qPrintable(e->SrcName), int(grids.size()));
@@ -73,7 +68,7 @@ protected:
                                 out.push_back({entry, e->SrcName, shown[i]->objectName(), int(i), t->objectName(), page});
                     }
                 }
-        }
+        });
         return out;
     }
 
@@ -233,17 +228,12 @@ protected:
     std::vector<PickCase> pickCases()
     {
         std::vector<PickCase> out;
-        const int n = int(freshJob().jobs()->Entries().size());
-        for (int entry = 0; entry < n; ++entry) {
-            orvik::TMainForm &f = freshJob();
-            job::TActionA *e = entryOf(f, entry);
-            if (!e || !e->isEnabled())
-                continue;
-            openEntry(f, e);
-            for (QMdiSubWindow *sub : f.mdiArea()->subWindowList())
-                for (QAbstractButton *b : pickUpButtons(sub->widget()))
-                    out.push_back({entry, e->SrcName, b->objectName()});
-        }
+        walkEntries([this]() -> orvik::TMainForm & { return freshJob(); },
+                    [&](orvik::TMainForm &f, int entry, job::TActionA *e) {
+                        for (QMdiSubWindow *sub : f.mdiArea()->subWindowList())
+                            for (QAbstractButton *b : pickUpButtons(sub->widget()))
+                                out.push_back({entry, e->SrcName, b->objectName()});
+                    });
         return out;
     }
     // Clicks the button; in the dialog it opens, runs inDialog on its list,

@@ -109,16 +109,11 @@ protected:
     std::vector<TableCase> cases()
     {
         std::vector<TableCase> out;
-        const int n = int(freshJob().jobs()->Entries().size());
-        for (int entry = 0; entry < n; ++entry) {
-            orvik::TMainForm &f = freshJob();
-            job::TActionA *e = entryOf(f, entry);
-            if (!e || !e->isEnabled())
-                continue;
-            openEntry(f, e);
-            if (frameInFront(f))
-                out.push_back({entry, e->SrcName});
-        }
+        walkEntries([this]() -> orvik::TMainForm & { return freshJob(); },
+                    [&](orvik::TMainForm &f, int entry, job::TActionA *e) {
+                        if (frameInFront(f))
+                            out.push_back({entry, e->SrcName});
+                    });
         return out;
     }
 

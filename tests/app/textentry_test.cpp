@@ -319,5 +319,66 @@ TEST_F(CardNumberEntry, TakenWholeOrRefusedWholeByEveryRoute)
     }
 }
 
+// The status bar's word on a refused text tells of that input only. It stays
+// while the user reads it (the event loop turning, the refusing key done), a
+// second refusal puts its own word, and the user's next input takes it away:
+// a paste or a key the box takes, an input method's text, Tab, a click on
+// another box, or the keyboard moved by a screen reader's focus action. The
+// save after it leaves the bar empty.
+TEST_F(CardNumberEntry, TheRefusalWordGoesWithTheNextInput)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("W.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *w = openFromMenu(*f, "AEdit_Clerk");
+    ASSERT_NE(w, nullptr);
+    auto *box = w->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkCrdEdt"));
+    auto *name = w->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt"));
+    auto *status = f->findChild<QLabel *>(QStringLiteral("StatusPanel2"));
+    ASSERT_TRUE(box && name && status);
+    struct Next {
+        const char *what;
+        std::function<void()> act;
+    };
+    const Next nexts[] = {
+        {"a pasted number", [&] { enterText(box, TextRoute::Pasted, QStringLiteral("123")); }},
+        {"a typed digit", [&] { QTest::keyClick(box, Qt::Key_5); }},
+        {"an input method's digit", [&] { enterText(box, TextRoute::Committed, QStringLiteral("7")); }},
+        {"Tab", [&] { QTest::keyClick(box, Qt::Key_Tab); }},
+        {"a click on the name box", [&] { QTest::mouseClick(name, Qt::LeftButton); }},
+        {"a screen reader's focus action",
+         [&] {
+             QAccessibleInterface *named = QAccessible::queryAccessibleInterface(name);
+             ASSERT_TRUE(named && named->actionInterface());
+             named->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+         }},
+    };
+    for (const Next &next : nexts) {
+        SCOPED_TRACE(next.what);
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        enterText(box, TextRoute::Pasted, QString::fromUtf8("Cr\xc3\xa8me"));
+        QTest::qWait(20);
+        EXPECT_TRUE(status->text().contains(QLatin1String("only digits"))) << status->text().toStdString();
+        enterText(box, TextRoute::Pasted, QStringLiteral("1234567890123"));
+        QTest::qWait(20);
+        EXPECT_TRUE(status->text().contains(QLatin1String("longer than the field"))) << status->text().toStdString();
+        EXPECT_EQ(box->text(), QStringLiteral("00000000"));
+        next.act();
+        QTest::qWait(20);
+        EXPECT_EQ(status->text(), QString());
+        EXPECT_EQ(status->toolTip(), QString());
+        NoBoxes none;
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        QTest::qWait(20);
+        EXPECT_EQ(status->text(), QString());
+        // The next refusal starts from the record's number.
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        enterText(box, TextRoute::Pasted, QStringLiteral("00000000"));
+    }
+}
+
 }  // namespace
 }  // namespace apptest

@@ -281,7 +281,10 @@ QStringList nameEditsCutOff(const QWidget *window)
         frame.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, e);
         const QRect contents = e->style()->subElementRect(QStyle::SE_LineEditContents, &frame, e);
         const int room = contents.width() - e->textMargins().left() - e->textMargins().right() - 4;
-        const int needs = fm.horizontalAdvance(e->text());
+        // As the edit lays its text out: the cursor's pixel after it and
+        // the font's overhang either side, else the edit scrolls it.
+        const int needs = fm.horizontalAdvance(e->text()) + 1 + std::max(0, -fm.minLeftBearing()) +
+                          std::max(0, -fm.minRightBearing());
         if (needs > room)
             faults << testing_support::widgetName(e) + QStringLiteral(" shows %1 of the %2 pixels of %3 %4's")
                                                            .arg(room).arg(needs).arg(e->MaxLength()).arg(widest);

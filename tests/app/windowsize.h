@@ -12,6 +12,10 @@
 #include "editors/editors.h"
 #include "editors/keyboard/keyform.h"
 #include "editors/keyboard/keyimageform.h"
+#include "controls/gridbase.h"
+#include "controls/stringgridex.h"
+#include "common/ui/dialogservice.h"
+#include "app/dialogs/plulistform.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -23,6 +27,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QScreen>
 #include <QTreeWidget>
 
 #include <functional>
@@ -155,6 +162,67 @@ protected:
         return int(area->subWindowList().size());
     }
 };
+
+// The PLU import's column matching dialog, opened by the PLU window's Import
+// button for a file of 45 headings (46 fields and headings, 1,020 pixels by
+// its rows), stays on the screen with its frame and its lists scroll; Cancel
+// closes it. Under a window manager the frame is the one it drew (the dialog
+// is checked once the frame is there); without one there is none.
+inline void matchingDialogFitsTheScreen(orvik::TMainForm &f, const QString &file)
+{
+    std::string csv = "PLU Code";
+    for (int i = 2; i <= 45; ++i)
+        csv += ",Heading " + std::to_string(i);
+    csv += "\r\n10";
+    for (int i = 2; i <= 45; ++i)
+        csv += ",1";
+    csv += "\r\n";
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(csv.data(), qint64(csv.size()));
+    }
+    job::EditorBase *e = apptest::activeEditor(f);
+    ASSERT_NE(e, nullptr);
+    auto *import = e->findChild<QAbstractButton *>(QStringLiteral("ImportBtn"));
+    ASSERT_NE(import, nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<orvik::TEditPluListForm *>(top); d && d->isVisible()) {
+                shown = true;
+                QTest::qWait(20);
+                if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+                    for (int i = 0; i < 200 && (d->frameGeometry() == d->geometry() || !d->isActiveWindow()); ++i)
+                        QTest::qWait(10);
+                    EXPECT_NE(d->frameGeometry(), d->geometry()) << "the window manager framed the dialog";
+                    QTest::qWait(100);
+                }
+                EXPECT_TRUE(screen.contains(d->frameGeometry())) << d->frameGeometry().y() << " + " << d->frameGeometry().height() << " on " << screen.height();
+                EXPECT_GE(d->height(), std::min(600, screen.height()));
+                controls::TCustomStringGrid *fields = d->PluDataGrid();
+                EXPECT_GE(std::max(fields->RowCount(), d->TitleGrid()->RowCount()), 45);
+                // Every field is reached by keys and scrolled into view (a
+                // screen reader's bridge, when one listens, hands the keys on
+                // in their turn).
+                fields->setFocus();
+                for (int r = 0; r < fields->RowCount(); ++r)
+                    QTest::keyClick(fields, Qt::Key_Down);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return fields->Row() == fields->RowCount() - 1; }, 5000));
+                QTest::qWait(10);
+                EXPECT_EQ(fields->Row(), fields->RowCount() - 1);
+                const QRect last = fields->CellRect(1, fields->RowCount() - 1), view = fields->viewport()->geometry();
+                EXPECT_TRUE(last.top() >= view.top() && last.bottom() <= view.bottom()) << last.y() << " in " << view.y() << "+" << view.height();
+                QTest::mouseClick(d->findChild<QAbstractButton *>(QStringLiteral("CancelBtn")), Qt::LeftButton);
+                return;
+            }
+    });
+    common::ui::DialogService::queueFileName(file);
+    QTest::mouseClick(import, Qt::LeftButton);
+    EXPECT_TRUE(shown);
+}
+
 
 // The editor windows opened through their Edit menu entries over sample copies.
 class EditorWindowSize : public WindowFixture {

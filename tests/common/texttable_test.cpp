@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -154,6 +156,59 @@ TEST(FormText, TheProgramsOwnTableAndFolder)
     folder.write(QStringLiteral("itext.txt"), "#20:1:17:Rate 17\r\n");
     EXPECT_EQ(GetFormText(20, 1, 17), "Rate 17");
     EXPECT_EQ(FormText(20, 1, 17), QStringLiteral("Rate 17"));
+}
+
+// A text written in the code beside its number (tableText, text or textOr
+// with section, form, item and the text; the contents dialog's text177 with
+// the item of its form 10 177) is what shows only while the table lacks the
+// line: the table's line wins. A text changed in the code alone never reaches
+// the user, so each one the table holds is the table's line.
+TEST(FormText, EveryTextTheCodeFallsBackOnIsTheTablesLine)
+{
+    TempProgramFolder folder;
+    const QString texts = QStringLiteral(R"re(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)[,)])re");
+    const QRegularExpression call(QStringLiteral(R"re(\b(?:tableText|textOr|text)\(\s*(\d+),\s*(\d+),\s*(\d+),)re") + texts);
+    const QRegularExpression call177(QStringLiteral(R"re(\btext177\(\s*()()(\d+),)re") + texts);
+    const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
+    auto unescape = [](const QString& s) {
+        std::string out;
+        const std::string in = s.toStdString();
+        for (size_t i = 0; i < in.size(); ++i) {
+            if (in[i] != '\\' || i + 1 == in.size()) {
+                out += in[i];
+                continue;
+            }
+            const char c = in[++i];
+            out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
+        }
+        return out;
+    };
+    int held = 0;
+    for (const char* under : {"app", "editors", "controls", "common", "sizmet"}) {
+        QDirIterator files(QStringLiteral(ORVIK_SOURCE_DIR "/") + QLatin1String(under),
+                           {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+            const QString source = QString::fromUtf8(file.readAll());
+            for (const QRegularExpression* form : {&call, &call177})
+                for (auto calls = form->globalMatch(source); calls.hasNext();) {
+                    const QRegularExpressionMatch c = calls.next();
+                    std::string text;
+                    for (auto parts = literal.globalMatch(c.captured(4)); parts.hasNext();)
+                        text += unescape(parts.next().captured(1));
+                    const int section = form == &call ? c.captured(1).toInt() : 10;
+                    const int number = form == &call ? c.captured(2).toInt() : 177;
+                    const std::string line = GetFormText(uint16_t(section), number, c.captured(3).toInt());
+                    if (line.empty())
+                        continue;
+                    ++held;
+                    EXPECT_EQ(line, text) << file.fileName().toStdString() << ": " << section << " " << number << " "
+                                          << c.captured(3).toStdString();
+                }
+        }
+    }
+    EXPECT_GT(held, 100);
 }
 
 TEST(TextGenerator, EscapesBytesAndRejectsBadFiles)

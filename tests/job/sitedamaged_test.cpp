@@ -8,6 +8,7 @@
 #include "app/job/commcommands.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 
 namespace jobtest {
@@ -54,12 +55,18 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes.data(), qint64(bytes.size() - 5));
     }
-    // Once the contents dialog shows: its notice into notice, then a click on the button.
-    void clickInDialog(const char* button, QString* notice)
+    // Once the contents dialog shows: its notice into notice, the codes of the
+    // kinds its per-register list starts with into perEcr, then a click on the button.
+    void clickInDialog(const char* button, QString* notice, QStringList* perEcr = nullptr)
     {
-        whenShown(QStringLiteral("EditContentSelectFrom"), [button, notice](QWidget* w) {
+        whenShown(QStringLiteral("EditContentSelectFrom"), [button, notice, perEcr](QWidget* w) {
             auto* label = w->findChild<QLabel*>(QStringLiteral("NoticeLbl"));
             *notice = label && label->isVisible() ? label->text() : QString();
+            if (auto* ecr = w->findChild<QListWidget*>(QStringLiteral("EcrList")); ecr && perEcr) {
+                perEcr->clear();
+                for (int row = 0; row < ecr->count(); ++row)
+                    *perEcr << ecr->item(row)->data(Qt::UserRole + 1).toString();
+            }
             QTest::mouseClick(w->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
             // The question that follows is a real box.
             DialogService::setScripted(false);
@@ -152,21 +159,29 @@ TEST_F(SiteDamaged, FileNewOrUseEdfOverADamagedSiteAsksNamingTheFilesAndNoLeaves
             EXPECT_FALSE(orvik::jobState().JobOpen);
 
             // Yes: the new job, each replaced file kept under the name the question gave.
+            // The per-register list starts with the kinds the site file keeps per
+            // register (0406, the register's name), so the new files keep them so; the
+            // site file, which names the same files and kinds, is left byte for byte
+            // (its CR LF line ends with it).
             DialogService::clearScript();
             DialogService::queueFileName(source_);
-            clickInDialog(command.button, &shown);
+            QStringList perEcr;
+            clickInDialog(command.button, &shown, &perEcr);
             answerBox(true);
             ASSERT_EQ(jobs_->OpenJob(sgp), 0);
             DialogService::setScripted(true);
             EXPECT_EQ(question_, question);
+            EXPECT_EQ(perEcr, QStringList{QStringLiteral("0406")});
             for (const auto& [name, bytes] : before)
                 if (name != "shop.sgp") {
                     EXPECT_EQ(readFile(path(QString::fromStdString(name + ".bak"))), bytes) << name;
                 }
             const std::string first = readFile(job("S003P012E001.EDF"));
             EXPECT_EQ(first.find("TILL 1"), std::string::npos);
+            EXPECT_EQ(first, "0406:1/TILL\r\n\x1A" "0150");
             EXPECT_EQ(readFile(job("S003P012E003.EDF")), first);
-            EXPECT_EQ(key("EdfFiles"), "S003P012.EDF,S003P012E001.EDF,S003P012E002.EDF,S003P012E003.EDF");
+            EXPECT_EQ(readFile(job("S003P012.EDF")).find("0406:"), std::string::npos);
+            EXPECT_EQ(readFile(sgp), before.at("shop.sgp"));
             jobs_->AFile_CloseExecute();
         }
 }

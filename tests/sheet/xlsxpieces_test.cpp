@@ -146,6 +146,13 @@ TEST_F(XlsxPiecesSheets, PiecesStandOrTheSheetIsLeftToOneParser)
         {"rows out of order", rows + row(3, text("A3", "late")), {}, {}, false},
         {"a bad row number", rows + "<row r=\"x\"/>", {}, {}, false},
         {"rows with a namespace prefix", rows + "<x:row xmlns:x=\"urn:x\" r=\"6\"><x:c r=\"A6\"><x:v>1</x:v></x:c></x:row>" + row(7, text("A7", "a")), {}, {}, true},
+        // The reading of a few columns passes over runs of the other columns' cells.
+        {"runs of cells in columns not read", row(1, text("A1", "a") + text("B1", "b") + text("C1", "c") + text("D1", "d") + text("E1", "e") + text("F1", "f")) +
+                                                 row(2, text("B2", "b") + text("C2", "c") + text("G2", "g")) +
+                                                 row(3, text("A3", "a") + "<c r=\"B3\"><v>2</v></c>" + text("C3", "") + text("E3", "e")),
+         {}, {}, true},
+        {"a run of cells not read that goes back", row(1, text("A1", "a")) + row(2, text("A2", "a") + text("C2", "c") + text("E2", "e") + text("B2", "b")), {}, {}, false},
+        {"a run of cells not read that starts behind a cell read", row(1, text("A1", "a")) + row(2, text("D2", "d") + text("C2", "c") + text("E2", "e")), {}, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
