@@ -159,6 +159,7 @@ private:
     void showPdfFault();   // a PDF file that could not be begun: which file and why
     void updateWindowMenu();
     void tileWindows(bool stacked);
+    bool tileAroundTheSheets(const QList<QMdiSubWindow *> &wins, bool stacked);
     void cascadeWindows();
     void scrollIntoView(QMdiSubWindow *w);
     void PFormClose();

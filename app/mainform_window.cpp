@@ -168,6 +168,10 @@ void TMainForm::RestoreFormStorage()
 
 // ---- Window menu ---------------------------------------------------------------------------
 
+// A window's size as the last Tile gave it, and the size it had before.
+constexpr const char *kTiledSize = "orvikTiledSize";
+constexpr const char *kSizeBeforeTile = "orvikSizeBeforeTile";
+
 // The least size a window may be given: what its controls need.
 static QSize leastSize(const QMdiSubWindow *w)
 {
@@ -181,6 +185,92 @@ static bool keepsItsSize(const QMdiSubWindow *w)
 {
     const auto *editor = qobject_cast<const job::EditorBase *>(w->widget());
     return editor && editor->ImageOwner();
+}
+
+// Side by side in the rectangle (left to right), each at least its least
+// size: equal parts of the width, a window that needs more keeping its least
+// width, every one as high as the rectangle. Empty when they do not fit.
+static std::vector<QRect> sideBySide(const std::vector<QSize> &least, const QRect &in)
+{
+    int needed = 0;
+    for (const QSize &l : least) {
+        if (l.height() > in.height())
+            return {};
+        needed += l.width();
+    }
+    if (least.empty() || needed > in.width())
+        return {};
+    const std::size_t n = least.size();
+    std::vector<bool> kept(n, false);
+    int share = 0;
+    for (bool changed = true; changed;) {
+        changed = false;
+        int room = in.width(), sharing = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            kept[i] ? room -= least[i].width() : ++sharing;
+        if (sharing == 0)
+            break;
+        share = room / sharing;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!kept[i] && least[i].width() > share)
+                kept[i] = changed = true;
+    }
+    std::vector<QRect> placed;
+    int x = in.left();
+    for (std::size_t i = 0; i < n; ++i) {
+        const int width = kept[i] ? least[i].width() : share;
+        placed.emplace_back(x, in.top(), width, in.height());
+        x += width;
+    }
+    return placed;
+}
+
+// Where the key sheets (sheets, at their own sizes) and the other windows
+// (least sizes) do not fit side by side in one row of the area, the sheets
+// stand side by side at its corner and the others use the room that is left:
+// all beside the sheets, or all below them, or some beside and the rest below.
+// The places of the sheets, then of the others, in their order; empty when no
+// such arrangement fits.
+static std::vector<QRect> aroundTheSheets(const std::vector<QSize> &sheets, const std::vector<QSize> &others,
+                                          const QSize &area)
+{
+    int sheetsWidth = 0, sheetsHeight = 0;
+    for (const QSize &s : sheets) {
+        sheetsWidth += s.width();
+        sheetsHeight = std::max(sheetsHeight, s.height());
+    }
+    if (sheets.empty() || others.empty() || others.size() > 16 || sheetsWidth > area.width() || sheetsHeight > area.height())
+        return {};
+    const std::size_t n = others.size();
+    const QRect beside(sheetsWidth, 0, area.width() - sheetsWidth, area.height());
+    const QRect below(0, sheetsHeight, area.width(), area.height() - sheetsHeight);
+    const QRect underSheets(0, sheetsHeight, sheetsWidth, area.height() - sheetsHeight);
+    // Each choice a mask of the windows that go below: none, all, then the mixes.
+    std::vector<unsigned> choices{0, (1u << n) - 1};
+    for (unsigned mask = 1; n < 8 && mask + 1 < (1u << n); ++mask)
+        choices.push_back(mask);
+    for (unsigned mask : choices) {
+        if (n >= 8 && mask != 0 && mask != (1u << n) - 1)
+            continue;
+        std::vector<QSize> top, bottom;
+        for (std::size_t i = 0; i < n; ++i)
+            ((mask >> i) & 1u ? bottom : top).push_back(others[i]);
+        std::vector<QRect> a = top.empty() ? std::vector<QRect>{} : sideBySide(top, beside);
+        std::vector<QRect> b = bottom.empty() ? std::vector<QRect>{} : sideBySide(bottom, top.empty() ? below : underSheets);
+        if ((!top.empty() && a.empty()) || (!bottom.empty() && b.empty()))
+            continue;
+        std::vector<QRect> placed;
+        int x = 0;
+        for (const QSize &s : sheets) {
+            placed.emplace_back(QPoint(x, 0), s);
+            x += s.width();
+        }
+        std::size_t ai = 0, bi = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            placed.push_back((mask >> i) & 1u ? b[bi++] : a[ai++]);
+        return placed;
+    }
+    return {};
 }
 
 // The visible, not minimized windows side by side in equal parts of the area:
@@ -200,8 +290,12 @@ void TMainForm::tileWindows(bool stacked)
         w->lower();
     if (wins.isEmpty())
         return;
-    for (QMdiSubWindow *w : wins)
+    for (QMdiSubWindow *w : wins) {
         w->showNormal();
+        // The size it had before any Tile, for Cascade to give back.
+        if (w->size() != w->property(kTiledSize).toSize())
+            w->setProperty(kSizeBeforeTile, w->size());
+    }
     const QRect area = mdi_->viewport()->rect();
     // Where the windows' least lengths do not fit the area, the key sheets go
     // first, so that they lie in the area and the windows past its edge are
@@ -213,6 +307,8 @@ void TMainForm::tileWindows(bool stacked)
     }
     if (needed > (stacked ? area.height() : area.width()))
         std::stable_partition(wins.begin(), wins.end(), keepsItsSize);
+    if (needed > (stacked ? area.height() : area.width()) && tileAroundTheSheets(wins, stacked))
+        return;
     const int n = int(wins.size());
     const int across = stacked ? area.width() : area.height();
     std::vector<QSize> least;
@@ -270,11 +366,38 @@ void TMainForm::tileWindows(bool stacked)
         const int at = starts[std::size_t(i)];
         wins[i]->setGeometry(QRect(stacked ? QPoint(0, at) : QPoint(at, 0), size));
     }
+    for (QMdiSubWindow *w : wins)
+        w->setProperty(kTiledSize, w->size());
     // The active window in front, whole where it fits.
     if (QMdiSubWindow *active = mdi_->activeSubWindow()) {
         active->raise();
         scrollIntoView(active);
     }
+}
+
+// The windows (key sheets first) arranged around the sheets where that fits
+// (see aroundTheSheets), the one above the other (stacked) as the mirror of
+// side by side; false, nothing moved, where it does not.
+bool TMainForm::tileAroundTheSheets(const QList<QMdiSubWindow *> &wins, bool stacked)
+{
+    auto turned = [stacked](QSize s) { return stacked ? s.transposed() : s; };
+    std::vector<QSize> sheets, others;
+    for (QMdiSubWindow *w : wins)
+        keepsItsSize(w) ? sheets.push_back(turned(w->size())) : others.push_back(turned(leastSize(w)));
+    const std::vector<QRect> placed = aroundTheSheets(sheets, others, turned(mdi_->viewport()->size()));
+    if (placed.empty())
+        return false;
+    std::size_t sheet = 0, other = sheets.size();
+    for (QMdiSubWindow *w : wins) {
+        const QRect r = placed[keepsItsSize(w) ? sheet++ : other++];
+        w->setGeometry(stacked ? QRect(r.topLeft().transposed(), r.size().transposed()) : r);
+        w->setProperty(kTiledSize, w->size());
+    }
+    if (QMdiSubWindow *active = mdi_->activeSubWindow()) {
+        active->raise();
+        scrollIntoView(active);
+    }
+    return true;
 }
 
 // Each visible window one title bar down and right of the one before, the
@@ -290,6 +413,11 @@ void TMainForm::cascadeWindows()
         if (w->isMinimized() || !w->isVisible())
             continue;
         w->showNormal();
+        // A window as Tile left it gets back the size it had before.
+        if (const QSize before = w->property(kSizeBeforeTile).toSize();
+            before.isValid() && w->size() == w->property(kTiledSize).toSize())
+            w->resize(before);
+        w->setProperty(kTiledSize, QVariant());
         auto sized = [&](QPoint at) {
             return w->size().boundedTo(QSize(room.width() - at.x(), room.height() - at.y())).expandedTo(leastSize(w));
         };

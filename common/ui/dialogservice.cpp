@@ -472,6 +472,10 @@ QMessageBox::StandardButton DialogService::message(QWidget* parent, QMessageBox:
         return takeNext(script().buttons).value_or(escapeButton(buttons));
     }
     QMessageBox box(icon, caption, text, buttons, ownerOf(parent));
+    // Discard comes without an access key of its own: its first letter,
+    // which none of the other buttons uses.
+    if (QAbstractButton* discard = box.button(QMessageBox::Discard); discard && !discard->text().contains(QLatin1Char('&')))
+        discard->setText(QLatin1Char('&') + discard->text());
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     fitLongText(box);

@@ -326,6 +326,15 @@ void TEditLookUpForm::DataRead()
 
 void TEditLookUpForm::enableTable(bool on)
 {
+    // The keyboard stays in the window: a disabled control would hand it on
+    // to the next control of the main window, out of the editor.
+    QWidget* has = window()->focusWidget();
+    if (!on && has && (Grid()->isAncestorOf(has) || has == Grid() || pages_->isAncestorOf(has))) {
+        if (addBtn2_ && addBtn2_->isEnabled())
+            addBtn2_->setFocus(Qt::OtherFocusReason);
+        else
+            setFocus(Qt::OtherFocusReason);
+    }
     Grid()->setEnabled(on);
     pages_->setEnabled(on);
 }

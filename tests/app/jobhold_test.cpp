@@ -102,6 +102,64 @@ TEST_F(HeldJobWindows, AJobAnotherOrvikHoldsOpensReadOnlyOrNotAtAllAndIsTakenOve
     EXPECT_EQ(holder(), QCoreApplication::applicationPid());
 }
 
+// A job another orvik holds, open read-only here: a window closed with an
+// edit asks Discard or Cancel, and Discard's access key answers it, with Alt
+// as with the letter alone (it had none: only a click discarded). The window
+// goes, and nothing is written.
+TEST_F(HeldJobWindows, TheReadOnlyQuestionsDiscardHasAnAccessKey)
+{
+    const std::string sample = sampleBytes("ORV101.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    writeFile(QStringLiteral("TWO.EDF"), sample);
+    ASSERT_TRUE(startOther(path(QStringLiteral("TWO.EDF"))));
+    const auto before = heldJobData(dir_.path());
+    orvik::TMainForm &f = activeForm();
+    ASSERT_EQ(openJob(f, {QMessageBox::Yes}).size(), 1);
+    ASSERT_TRUE(f.jobs()->JobReadOnly());
+    for (const Qt::KeyboardModifier with : {Qt::AltModifier, Qt::NoModifier}) {
+        SCOPED_TRACE(with == Qt::AltModifier ? "Alt+D" : "D");
+        job::EditorBase *clerk = openFromMenu(f, "AEdit_Clerk");
+        ASSERT_NE(clerk, nullptr);
+        ASSERT_NE(renameFirstClerk(clerk, QStringLiteral("ANNA")), nullptr);
+        QString asked;
+        bool stayed = false;
+        // The key typed into the box once it is up; a box the key leaves is
+        // closed with Escape (Cancel), so that the test goes on.
+        QTimer::singleShot(0, [&] {
+            QMessageBox *box = nullptr;
+            for (int i = 0; i < 400 && !(box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())); ++i)
+                QTest::qWait(5);
+            if (!box)
+                return;
+            asked = box->text();
+            // Typed once the box has the keyboard, into its control that has it.
+            auto inBox = [box] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == box; };
+            for (int i = 0; i < 400 && !inBox(); ++i)
+                QTest::qWait(5);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, with);
+            QTest::qWait(300);
+            if (box == QApplication::activeModalWidget()) {
+                stayed = true;
+                box->reject();
+            }
+        });
+        QPointer<QWidget> window(clerk->parentWidget());
+        window->close();
+        QApplication::processEvents();
+        EXPECT_TRUE(asked.startsWith(QStringLiteral("The job is open read-only"))) << asked.toStdString();
+        EXPECT_FALSE(stayed);
+        EXPECT_TRUE(!window || !window->isVisible());
+        if (window && window->isVisible()) {
+            BoxAnswers discard({QMessageBox::Discard});
+            window->close();
+        }
+        EXPECT_TRUE(f.jobs()->EditorWindows().isEmpty());
+    }
+    f.jobs()->AFile_CloseExecute();
+    EXPECT_EQ(changedFiles(before, heldJobData(dir_.path())), QStringList());
+}
+
 // The other orvik ends while this one asks whether to open its job
 // read-only: Yes opens the job to be saved, since nobody holds it any more.
 TEST_F(HeldJobWindows, AJobLetGoWhileTheReadOnlyQuestionIsUpOpensToBeSaved)

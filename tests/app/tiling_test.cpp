@@ -10,6 +10,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
@@ -121,6 +123,43 @@ TEST_P(Tiling, AKeyImageWindowWithoutASheetIsLeftOutAndStaysBehind)
     closeEditors(*f);
 }
 
+// The classic PLU window and the Clerk window, Tile Vertically, then
+// Cascade: the PLU window gets back the size it had, and its pane shows the
+// PLU name box whole beside its label, as before the Tile (it kept the
+// narrow tiled size, the box cut to a letter).
+TEST_P(Tiling, CascadeAfterTileGivesThePluPaneItsRoomBack)
+{
+    orvik::TMainForm *f = openSample("ORV101.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    auto *sub = qobject_cast<QMdiSubWindow *>(plu->parentWidget());
+    ASSERT_NE(openFromMenu(*f, "AEdit_Clerk"), nullptr);
+    auto *name = plu->findChild<QWidget *>(QStringLiteral("PluNameEdt"));
+    auto *pane = plu->findChild<QScrollArea *>(QStringLiteral("PaneScroll"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(pane, nullptr);
+    // The box's part that shows in the pane's view.
+    auto shown = [&] {
+        QApplication::processEvents();
+        const QRect box(name->mapTo(pane->viewport(), QPoint(0, 0)), name->size());
+        return box.intersected(pane->viewport()->rect()).width();
+    };
+    const QSize opened = sub->size();
+    const int before = shown();
+    ASSERT_EQ(before, name->width());
+    chooseFromWindowMenu(*f, "WindowTileVertical1");
+    ASSERT_LT(sub->width(), opened.width());
+    chooseFromWindowMenu(*f, "WindowCascade1");
+    EXPECT_EQ(sub->size(), opened);
+    EXPECT_EQ(shown(), name->width());
+    EXPECT_EQ(pane->horizontalScrollBar()->value(), 0);
+    common::ui::DialogService::queueButton(QMessageBox::No);
+    common::ui::DialogService::queueButton(QMessageBox::No);
+    closeEditors(*f);
+}
+
 // Cascade of 30 windows: the later ones, begun again at the area's corner,
 // lie in the workspace as the first ones do.
 TEST_P(Tiling, CascadeOfThirtyWindowsKeepsEachInTheWorkspace)
@@ -144,6 +183,48 @@ TEST_P(Tiling, CascadeOfThirtyWindowsKeepsEachInTheWorkspace)
         common::ui::DialogService::queueButton(QMessageBox::No);
     closeEditors(*f);
     common::ui::DialogService::clearScript();
+}
+
+// On a 1600 x 1000 screen: a keyboard editor (its key sheet and its window)
+// and the Clerk window, of a classic and of a large register's sample, after
+// each Tile: no window overlaps another and each lies in the workspace (they
+// went in one row past the area's edge, over each other, while most of the
+// room beside or below the key sheet stayed empty).
+using RoomyTiling = EditorWindowSize;
+
+TEST_F(RoomyTiling, AKeyboardEditorAndOneMoreWindowUseTheRoomThereIs)
+{
+    for (const char *sample : {"ORV101.EDF", "ORVK220.EDF"}) {
+        SCOPED_TRACE(sample);
+        closeForm();
+        orvik::TMainForm *f = openSample(sample);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+        ASSERT_NE(k.sheetSub, nullptr);
+        ASSERT_NE(openFromMenu(*f, "AEdit_Clerk"), nullptr);
+        QMdiArea *area = f->mdiArea();
+        ASSERT_EQ(area->subWindowList().size(), 3);
+        for (const char *tile : {"WindowTileVertical1", "WindowTileHorizontal1"}) {
+            SCOPED_TRACE(tile);
+            chooseFromWindowMenu(*f, tile);
+            const QRect room(QPoint(0, 0), area->viewport()->size());
+            const QList<QMdiSubWindow *> wins = area->subWindowList();
+            for (QMdiSubWindow *w : wins) {
+                EXPECT_EQ(outsideFault(w, room).toStdString(), "");
+                EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->windowTitle().toStdString();
+                EXPECT_GE(w->height(), w->minimumSizeHint().height()) << w->windowTitle().toStdString();
+                for (QMdiSubWindow *other : wins) {
+                    if (other != w) {
+                        EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+                            << w->windowTitle().toStdString() << " over " << other->windowTitle().toStdString();
+                    }
+                }
+            }
+        }
+        common::ui::DialogService::queueButton(QMessageBox::No);
+        closeEditors(*f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Laptops, Tiling, ::testing::Values(QSize(1024, 768), QSize(1366, 768)),
