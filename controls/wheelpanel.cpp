@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScrollBar>
 
@@ -29,10 +30,38 @@ class WheelFilter : public QObject {
 public:
     using QObject::QObject;
 
+private:
+    // A scrolling key that a control of the panel left unused comes on to the
+    // panel, which takes no keyboard of its own: it is spent there, so that
+    // it neither scrolls the panel away from the control that has the
+    // keyboard nor goes on to scroll the workspace.
+    static bool unusedKey(QObject *watched, QKeyEvent *key)
+    {
+        auto *panel = qobject_cast<QAbstractScrollArea *>(watched);
+        if (!panel || !panel->property(kPanelMark).toBool() || panel->hasFocus())
+            return false;
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            key->accept();
+            return true;
+        default:
+            return false;
+        }
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type t = event->type();
+        if (t == QEvent::KeyPress)
+            return unusedKey(watched, static_cast<QKeyEvent *>(event));
         if ((t != QEvent::Wheel && t != QEvent::Polish) || !wheelBox(watched))
             return false;
         auto *box = static_cast<QWidget *>(watched);

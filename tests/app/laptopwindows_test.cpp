@@ -18,6 +18,7 @@
 #include "controls/labelbuddies.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -361,6 +362,58 @@ namespace {
 TEST_F(SmallLaptopWindowSize, EveryControlOfTheKeyLayoutWindowsIsReachedInsideTheWorkspace)
 {
     keyLayoutsReachable();
+}
+
+// In every Edit window of the samples that opens with a scrolled panel on
+// the small laptop's screen, Up, Down, Page Up and Page Down in a line edit of
+// the panel (which moves nothing there) leave the panel where it was: the
+// edit with the keyboard stays in view.
+TEST_F(SmallLaptopWindowSize, KeysALineEditLeavesUnusedDoNotScrollItsPanel)
+{
+    int tried = 0;
+    for (const char *sample : {"ORV101.EDF", "ORVK203.EDF"}) {
+        SCOPED_TRACE(sample);
+        closeForm();
+        orvik::TMainForm *f = openSample(sample);
+        ASSERT_NE(f, nullptr);
+        QStringList faults;
+        for (job::TActionA *e : f->jobs()->Entries()) {
+            if (!e->isEnabled())
+                continue;
+            openEntry(*f, e);
+            QMdiSubWindow *sub = f->mdiArea()->activeSubWindow();
+            for (auto *panel : sub ? sub->findChildren<QAbstractScrollArea *>() : QList<QAbstractScrollArea *>()) {
+                if (!panel->property("wheelScrollsPanel").toBool() || !panel->isVisible() ||
+                    panel->verticalScrollBar()->maximum() <= 0)
+                    continue;
+                QLineEdit *edit = nullptr;
+                for (QLineEdit *l : panel->viewport()->findChildren<QLineEdit *>())
+                    if (!edit && l->isVisible() && l->isEnabled() && !l->isReadOnly() &&
+                        !qobject_cast<QAbstractSpinBox *>(l->parentWidget()) && !qobject_cast<QComboBox *>(l->parentWidget()))
+                        edit = l;
+                if (!edit)
+                    continue;
+                ++tried;
+                edit->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                const int at = panel->verticalScrollBar()->value();
+                for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Up, Qt::Key_PageUp}) {
+                    QTest::keyClick(QApplication::focusWidget(), key);
+                    if (panel->verticalScrollBar()->value() != at) {
+                        faults << e->text().remove(QLatin1Char('&')) + QStringLiteral(": ") +
+                                      testing_support::widgetName(edit) +
+                                      QStringLiteral(": a key scrolled its panel from %1 to %2")
+                                          .arg(at)
+                                          .arg(panel->verticalScrollBar()->value());
+                        break;
+                    }
+                }
+            }
+            closeEditors(*f);
+        }
+        EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+    }
+    EXPECT_GT(tried, 0) << "no window opened with a scrolled panel";
 }
 
 TEST_F(LaptopWindowSize, EveryControlOfTheKeyLayoutWindowsIsReachedInsideTheWorkspace)
