@@ -110,7 +110,10 @@ QMessageBox::StandardButton AskSaveChanges(QWidget* window, const QString& edfFi
                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
 }
 
-bool WriteModDataShowingError(job::EditorBase& editor)
+namespace {
+// The window's edits written beside the job, a failure shown in a box; with
+// wayOut the box names Save As, which keeps the edits under another name.
+bool writeModData(job::EditorBase& editor, bool wayOut)
 {
     // Edits the next save could not take are not left beside the job.
     if (editor.Host().RefuseJobWrite())
@@ -119,26 +122,19 @@ bool WriteModDataShowingError(job::EditorBase& editor)
         editor.WriteModData();
         return true;
     } catch (const std::exception& ex) {
-        // The edits stay in the window; another name takes them.
-        DialogService::error(&editor, QApplication::applicationName(),
-                             QString::fromLocal8Bit(ex.what()) + QLatin1Char('\n')
-                                 + Text({10, 241, 41, "File > Save As saves it under another name."}));
+        // The edits stay in the window.
+        QString text = QString::fromLocal8Bit(ex.what());
+        if (wayOut)
+            text += QLatin1Char('\n') + Text({10, 241, 41, "File > Save As saves it under another name."});
+        DialogService::error(&editor, QApplication::applicationName(), text);
         return false;
     }
 }
+}  // namespace
 
-bool WriteModDataToSend(job::EditorBase& editor)
-{
-    if (editor.Host().RefuseJobWrite())
-        return false;
-    try {
-        editor.WriteModData();
-        return true;
-    } catch (const std::exception& ex) {
-        DialogService::error(&editor, QApplication::applicationName(), QString::fromLocal8Bit(ex.what()));
-        return false;
-    }
-}
+bool WriteModDataShowingError(job::EditorBase& editor) { return writeModData(editor, true); }
+
+bool WriteModDataToSend(job::EditorBase& editor) { return writeModData(editor, false); }
 
 namespace {
 

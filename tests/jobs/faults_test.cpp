@@ -6,6 +6,7 @@
 #include "comm/link/bytetransport.h"
 #include "common/ui/errorbox.h"
 #include "tests/common/otheruser.h"
+#include "tests/faults/filefault.h"
 
 #include <QDir>
 
@@ -241,13 +242,6 @@ TEST_F(RegisterJobTest, ReceivedDataTheirFolderCannotTakeAreKeptInTheUsersDataFo
     common::SetProgramFolder(QString());
 }
 
-extern "C" {
-int filefault_arm(const char* spec);
-void filefault_disarm(void);
-long filefault_hits(void);
-int filefault_fired(void);
-const char* filefault_fired_step(void);
-}
 
 // A receive's file replaced whole: the RAM image (as it comes) and the job's
 // EDF (the classic memory image converted, its settings file beside it). Each
