@@ -13,6 +13,8 @@
 #include "simulator.h"
 
 #include <QLockFile>
+#include <QPointer>
+#include <QTimer>
 
 #include <functional>
 
@@ -75,10 +77,33 @@ protected:
         ModelAnswer choice(QStringLiteral("ORV-K203"));
         FileDialogAnswer name(path(job));
         BoxAnswers boxes(std::move(answers));
+        // A box none of the answers is for (a link error on a busy machine)
+        // is closed after a while and named, so that the test fails instead
+        // of waiting on it.
+        QStringList unexpected;
+        QPointer<QMessageBox> waiting;
+        int waited = 0;
+        QTimer late;
+        late.setInterval(500);
+        QObject::connect(&late, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!boxes.done() || !box || !box->isVisible()) {
+                waited = 0;
+                return;
+            }
+            waited = box == waiting ? waited + 1 : 1;
+            waiting = box;
+            if (waited < 20)
+                return;
+            unexpected << box->text();
+            box->done(QMessageBox::Cancel);
+        });
+        late.start();
         f.action(QStringLiteral("AComm_GetEDF"))->trigger();
         EXPECT_TRUE(choice.done());
         EXPECT_TRUE(name.done());
         EXPECT_TRUE(boxes.done()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(unexpected.join(QLatin1Char('|')).toStdString(), "");
         return boxes.texts;
     }
     // RAM.hex: the memory of a classic 150 register that took the send of the
