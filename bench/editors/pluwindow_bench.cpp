@@ -131,6 +131,23 @@ public:
     }
 };
 
+// The job's PLU entry, its main window shown at 1366 x 768 under the run's
+// code page (the second argument); null, the run skipped, where either fails.
+job::TActionA* shownPluEntry(benchmark::State& state, OpenJob& job)
+{
+    if (!benchjob::UseCodePage(state, state.range(1)))
+        return nullptr;
+    job::TActionA* e = job.entry("AEdit_PLU");
+    if (!e) {
+        state.SkipWithError("no PLU entry");
+        return nullptr;
+    }
+    job.window.resize(1366, 768);
+    job.window.show();
+    QCoreApplication::processEvents();
+    return e;
+}
+
 // Edit > PLU in a shown main window of 1366 x 768 to the grid's first paint
 // with the job's rows (the pane filled and painted), beside the sort of the
 // same job timed in the same run. Arguments: the model and the code page.
@@ -139,16 +156,9 @@ void BM_PluWindowFirstPaint(benchmark::State& state)
     const BenchJob& j = pluJob(int(state.range(0)));
     benchjob::SetIniCodePage(j, state.range(1));
     OpenJob job(j);
-    if (!benchjob::UseCodePage(state, state.range(1)))
+    job::TActionA* e = shownPluEntry(state, job);
+    if (!e)
         return;
-    job::TActionA* e = job.entry("AEdit_PLU");
-    if (!e) {
-        state.SkipWithError("no PLU entry");
-        return;
-    }
-    job.window.resize(1366, 768);
-    job.window.show();
-    QCoreApplication::processEvents();
     PaintWatch watch;
     qApp->installEventFilter(&watch);
     double wall = 0, sort = 0;
@@ -200,16 +210,9 @@ void BM_PluWindowImport(benchmark::State& state)
     const BenchJob& j = pluJob(int(state.range(0)));
     benchjob::SetIniCodePage(j, state.range(1));
     OpenJob job(j);
-    if (!benchjob::UseCodePage(state, state.range(1)))
+    job::TActionA* e = shownPluEntry(state, job);
+    if (!e)
         return;
-    job::TActionA* e = job.entry("AEdit_PLU");
-    if (!e) {
-        state.SkipWithError("no PLU entry");
-        return;
-    }
-    job.window.resize(1366, 768);
-    job.window.show();
-    QCoreApplication::processEvents();
     auto openWindow = [&]() -> editors::PluWindowBase* {
         e->trigger();
         auto* w = qobject_cast<editors::PluWindowBase*>(job.jobs->EditorWindows().value(0));
