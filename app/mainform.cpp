@@ -412,6 +412,11 @@ void TMainForm::FileItemClickJob(int item)
         common::ui::DialogService::error(this, baseCaption_, path + QLatin1Char('\n') + FormText(10, 901, 120));
         return;
     }
+    job::JobWidgets widgets;
+    widgets.mainWindow = this;
+    widgets.mdiArea = mdi_;
+    widgets.editTree = tree_;
+    const job::KeyboardThroughJobChange keyboard(widgets);
     jobs_->AFile_CloseExecute();
     jobs_->OpenJob(path);
 }

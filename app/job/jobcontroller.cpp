@@ -169,6 +169,7 @@ void JobController::StopWait()
 
 void JobController::AFile_NewExecute()
 {
+    const KeyboardThroughJobChange keyboard(d->w);
     orvik::JobState& st = orvik::jobState();
     int model = d->modelSelect();
     if (model == 201) {
@@ -196,6 +197,7 @@ void JobController::AFile_NewExecute()
 
 void JobController::AFile_OpenExecute()
 {
+    const KeyboardThroughJobChange keyboard(d->w);
     orvik::JobState& st = orvik::jobState();
     QString start = qpath(st.DialogFolder("OpenDialog", "File_Open"));
     QString name = DialogService::openFileName(d->w.mainWindow, QString(), start, fileFilter());

@@ -11,6 +11,7 @@
 #include "app/job/sendstep.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,23 @@ struct JobWidgets {
     QMdiArea* mdiArea = nullptr;    // the editors' MDI area
     QMenu* editMenu = nullptr;      // Menu_Edit
     QTreeWidget* editTree = nullptr;  // EditMenuTree
+};
+
+// Through a command that replaces the open job (Open, New, a recent file,
+// Save As), the control that had the keyboard keeps it; where its window
+// went with the old job, the active window of its kind takes it, else the
+// Edit tree, so that the next key lands and a screen reader hears a focus.
+class KeyboardThroughJobChange {
+public:
+    explicit KeyboardThroughJobChange(const JobWidgets& w);
+    ~KeyboardThroughJobChange();
+    KeyboardThroughJobChange(const KeyboardThroughJobChange&) = delete;
+    KeyboardThroughJobChange& operator=(const KeyboardThroughJobChange&) = delete;
+
+private:
+    const JobWidgets& w_;
+    QPointer<QWidget> focus_;
+    QString kind_;   // the class of the active editor window
 };
 
 // Hooks into the main window's own settings (all optional).

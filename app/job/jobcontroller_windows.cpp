@@ -4,6 +4,11 @@
 #include "controls/labelbuddies.h"
 #include "controls/readerfocus.h"
 
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTreeWidget>
+
 namespace job {
 
 TActionA* JobController::SearchEditAction(const QString& edfName, const QString& templateName) const
@@ -627,6 +632,43 @@ void JobController::AToolBar_DoubleCharExecute()
         plain->insertPlainText(ch);
     else if (auto* text = qobject_cast<QTextEdit*>(focus))
         text->insertPlainText(ch);
+}
+
+KeyboardThroughJobChange::KeyboardThroughJobChange(const JobWidgets& w) : w_(w), focus_(QApplication::focusWidget())
+{
+    if (QMdiSubWindow* sub = w_.mdiArea ? w_.mdiArea->activeSubWindow() : nullptr)
+        if (auto* editor = qobject_cast<EditorBase*>(sub->widget()))
+            kind_ = editor->ClassName();
+}
+
+KeyboardThroughJobChange::~KeyboardThroughJobChange()
+{
+    QWidget* now = QApplication::focusWidget();
+    if (focus_) {
+        if (focus_ != now && focus_->isVisible() && focus_->isEnabled() && (!now || now == focus_->window()))
+            focus_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A control of the new job's that took the keyboard keeps it; one of a
+    // window that is gone (or the main window itself) does not count.
+    if (now && now->isVisible() && now != w_.mainWindow)
+        return;
+    if (w_.mdiArea && !kind_.isEmpty()) {
+        const QList<QMdiSubWindow*> stack = w_.mdiArea->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+            if (auto* editor = qobject_cast<EditorBase*>((*it)->widget()); editor && editor->ClassName() == kind_) {
+                w_.mdiArea->setActiveSubWindow(*it);
+                FocusFirstDataControl(editor);
+                return;
+            }
+    }
+    if (w_.editTree && w_.editTree->isVisible()) {
+        w_.editTree->setFocus(Qt::OtherFocusReason);
+        // The main window active again where no dialog holds the keyboard
+        // (the dialog service gives it back as its dialogs close).
+        if (w_.mainWindow && !QApplication::activeModalWidget() && !w_.mainWindow->isActiveWindow())
+            w_.mainWindow->activateWindow();
+    }
 }
 
 }  // namespace job

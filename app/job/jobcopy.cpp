@@ -417,41 +417,7 @@ void JobController::forgetOldSendFolders(const std::string& oldEdf)
 
 void JobController::AFile_SaveAsExecute()
 {
-    // The copy opens in the job's place: the control that had the keyboard
-    // keeps it; where its window went with the old job, the active window of
-    // its kind (else the Edit tree) takes it. Nothing had it until Tab.
-    const QPointer<QWidget> focus = QApplication::focusWidget();
-    QString activeKind;
-    if (QMdiSubWindow* sub = d->w.mdiArea ? d->w.mdiArea->activeSubWindow() : nullptr)
-        if (auto* editor = qobject_cast<EditorBase*>(sub->widget()))
-            activeKind = editor->ClassName();
-    struct GiveBack {
-        const QPointer<QWidget>& focus;
-        const JobWidgets& w;
-        const QString& kind;
-        ~GiveBack()
-        {
-            QWidget* now = QApplication::focusWidget();
-            if (focus) {
-                if (focus != now && focus->isVisible() && focus->isEnabled() && (!now || now == focus->window()))
-                    focus->setFocus(Qt::OtherFocusReason);
-                return;
-            }
-            if (now)
-                return;
-            if (w.mdiArea && !kind.isEmpty()) {
-                const QList<QMdiSubWindow*> stack = w.mdiArea->subWindowList(QMdiArea::StackingOrder);
-                for (auto it = stack.rbegin(); it != stack.rend(); ++it)
-                    if (auto* editor = qobject_cast<EditorBase*>((*it)->widget()); editor && editor->ClassName() == kind) {
-                        w.mdiArea->setActiveSubWindow(*it);
-                        FocusFirstDataControl(editor);
-                        return;
-                    }
-            }
-            if (w.editTree && w.editTree->isVisible())
-                w.editTree->setFocus(Qt::OtherFocusReason);
-        }
-    } giveBack{focus, d->w, activeKind};
+    const KeyboardThroughJobChange keyboard(d->w);
     orvik::JobState& st = orvik::jobState();
     // A site job's copy starts beside its site file.
     const std::string siteFolder =

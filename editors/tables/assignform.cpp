@@ -89,7 +89,9 @@ void TEditAssignForm::DispControl()
     for (QComboBox* box : {numberCb_, nameCb_}) {
         longList(box);
         box->setModel(choice_);
+        choice_->KeepChoiceOf(box);
     }
+    connect(choice_, &QAbstractItemModel::modelReset, this, [this] { namesStale_ = true; });
     numberCb_->setModelColumn(0);
     nameCb_->setModelColumn(1);
     numberCb_->setCurrentIndex(0);
@@ -209,13 +211,14 @@ void TEditAssignForm::FormActivate()
 {
     if (!numberCb_ || !numberCb_->isVisible())
         return;
-    const int index = numberCb_->currentIndex();
-    if (!choice_->Source().Refresh())
+    // The boxes keep their item by code through a refill (KeepChoiceOf), also
+    // one another window's opening made.
+    choice_->Source().Refresh();
+    if (!namesStale_)
         return;
-    const int keep = std::clamp(index, 0, std::max(0, choice_->rowCount() - 1));
+    namesStale_ = false;
+    const int keep = std::max(0, numberCb_->currentIndex());
     UpdatingScope scope(*this);
-    numberCb_->setCurrentIndex(keep);
-    nameCb_->setCurrentIndex(keep);
     // The names in the grid follow the renamed groups or PLUs: the code of each
     // row is looked up again (the names are shown only, never written).
     controls::GridStore& store = Grid()->Store();

@@ -48,6 +48,7 @@ private:
     bool group_ = false;
     int width_ = 0;
     ChoiceWithLead* choice_ = nullptr;
+    bool namesStale_ = false;   // the lists were taken anew since the grid's names were looked up
     QLabel* label2_ = nullptr;
     QLabel* label3_ = nullptr;
     QComboBox* numberCb_ = nullptr;

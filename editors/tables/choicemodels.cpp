@@ -6,6 +6,7 @@
 #include "controls/commatext.h"
 #include "controls/multicolcombobox.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 
 namespace editors {
@@ -111,8 +112,55 @@ ChoiceWithLead::ChoiceWithLead(JobChoiceModel& source, bool lead, QString leadCo
     : QAbstractTableModel(parent), source_(source), lead_(lead), leadCode_(std::move(leadCode)),
       leadName_(std::move(leadName))
 {
-    connect(&source_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
-    connect(&source_, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
+    connect(&source_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        resetting_ = true;
+        beginResetModel();
+    });
+    connect(&source_, &QAbstractItemModel::modelReset, this, [this] {
+        endResetModel();
+        restoreChoices();
+        resetting_ = false;
+    });
+}
+
+void ChoiceWithLead::KeepChoiceOf(QComboBox* box)
+{
+    std::erase_if(kept_, [](const Kept& k) { return !k.box; });
+    kept_.push_back({box, -1, {}});
+    // The code is taken as the box's item changes: once the job's lists are
+    // replaced the source's rows already hold the new list, before its reset.
+    connect(box, &QComboBox::currentIndexChanged, this, [this, box](int row) {
+        if (!resetting_)
+            noteChoice(box, row);
+    });
+    noteChoice(box, box->currentIndex());
+}
+
+void ChoiceWithLead::noteChoice(QComboBox* box, int row)
+{
+    for (Kept& k : kept_)
+        if (k.box == box) {
+            k.row = box->model() == this ? row : -1;
+            const int source = SourceRow(k.row);
+            k.code = k.row >= 0 && source >= 0 ? source_.Code(source) : std::string();
+        }
+}
+
+void ChoiceWithLead::restoreChoices()
+{
+    const int rows = rowCount();
+    for (Kept& k : kept_) {
+        if (!k.box || k.box->model() != this || k.row < 0)
+            continue;
+        int row = 0;
+        if (SourceRow(k.row) >= 0) {
+            // PLUs by their code; numbered lists (cooking, groups) by their number.
+            const int source = source_.Kind() == ChoiceKind::Plu ? source_.FindCode(k.code) : SourceRow(k.row);
+            row = source >= 0 && source < source_.Count() ? source + (lead_ ? 1 : 0) : 0;
+        }
+        k.box->setCurrentIndex(rows > 0 ? row : -1);
+        noteChoice(k.box, k.box->currentIndex());
+    }
 }
 
 QString ChoiceWithLead::CodeText(int row) const

@@ -11,9 +11,13 @@
 #include "app/core/combopattern.h"
 
 #include <QAbstractTableModel>
+#include <QPointer>
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class QComboBox;
 
 namespace editors {
 
@@ -33,6 +37,7 @@ public:
     // (a model reset); true when it did.
     bool Refresh();
 
+    ChoiceKind Kind() const { return kind_; }
     int Count() const { return count_; }
     std::string Code(int row) const;
     std::string Name(int row) const;
@@ -70,6 +75,10 @@ public:
     QString NameText(int row) const;
     // Codes left-filled with "0" to this width (the group numbers of a box).
     void SetCodeWidth(int width) { codeWidth_ = width; }
+    // The box keeps the item it shows by its code when the job's lists are
+    // taken anew (a PLU sorted, renamed or deleted elsewhere): the same PLU,
+    // not the same list position; the lead item (row 0) when it is gone.
+    void KeepChoiceOf(QComboBox* box);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -80,6 +89,15 @@ private:
     bool lead_;
     QString leadCode_, leadName_;
     int codeWidth_ = 0;
+    struct Kept {
+        QPointer<QComboBox> box;
+        int row = -1;        // the box's row as the user left it
+        std::string code;    // its source code (a PLU's code) then
+    };
+    std::vector<Kept> kept_;
+    bool resetting_ = false;
+    void noteChoice(QComboBox* box, int row);
+    void restoreChoices();
 };
 
 }  // namespace editors

@@ -104,6 +104,7 @@ void TEditLookUpForm::makeContents(QFormLayout* form)
             pluNameCb_->setModelColumn(1);
             pluNameCb_->setCurrentIndex(0);
         }
+        choice_->KeepChoiceOf(pluNameCb_);
     }
     pluNameCb_->OnChange = [this] { pluNameCb_->setToolTip(pluNameCb_->Text()); };
     form->addRow(pluNameLb_, pluNameCb_);
@@ -492,12 +493,11 @@ void TEditLookUpForm::FormActivate()
 {
     if (!choice_)
         return;
-    const int index = pluNameCb_->currentIndex();
-    if (choice_->Source().Refresh() && pluNameCb_->model() != choice_ && choice_->rowCount() > 0)
+    // The box keeps its PLU by code through the refill (KeepChoiceOf).
+    if (choice_->Source().Refresh() && pluNameCb_->model() != choice_ && choice_->rowCount() > 0) {
         pluNameCb_->SetSharedModel(choice_);
-    if (pluNameCb_->model() == choice_) {
         pluNameCb_->setModelColumn(1);
-        pluNameCb_->setCurrentIndex(std::clamp(index, 0, std::max(0, choice_->rowCount() - 1)));
+        pluNameCb_->setCurrentIndex(0);
     }
     UpdatingScope scope(*this);
     DispListData();

@@ -4,6 +4,8 @@
 // The keyboard core first: its names are Qt's keywords.
 #include "editors/keyboard/core/keyboardjob.h"
 
+#include "editorwindows.h"
+#include "gridinput.h"
 #include "windowsize.h"
 
 #include "common/ui/dialogservice.h"
@@ -22,17 +24,16 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTreeWidget>
 #include <QWheelEvent>
+
+#include <functional>
 
 namespace apptest {
 namespace {
 
 class EditorKeys : public WindowFixture {};
 
-// Save As with an editor open and its grid holding the keyboard: the copy
-// is saved and the keyboard is in the main window again: on the grid of the
-// copy's Clerk window where it is open, else on the Edit tree (nothing had
-// it until Tab).
 // An event filter or handler looks at an event's type before it takes the
 // event for one of a kind; an event of a type none of them knows, sent to
 // every widget of every editor window of a classic and a large sample,
@@ -68,6 +69,10 @@ TEST_F(EditorKeys, EveryWidgetOfEveryWindowTakesAnEventOfATypeNoHandlerKnows)
     }
 }
 
+// Save As with an editor open and its grid holding the keyboard: the copy
+// is saved and the keyboard is in the main window again: on the grid of the
+// copy's Clerk window where it is open, else on the Edit tree (nothing had
+// it until Tab).
 TEST_F(EditorKeys, SaveAsLeavesTheKeyboardInTheWindow)
 {
     orvik::TMainForm *f = openSample("ORVK220.EDF");
@@ -89,6 +94,76 @@ TEST_F(EditorKeys, SaveAsLeavesTheKeyboardInTheWindow)
     else
         EXPECT_EQ(focus, f->editMenuTree()) << (focus ? focus->metaObject()->className() : "nothing");
     closeEditors(*f);
+}
+
+// File Open, File New and a recent file, each from the Clerk window with the
+// keyboard on its grid: the old job's windows go with it, the Edit tree of
+// the new job has the keyboard in the active main window, and Down moves its
+// item at once.
+TEST_F(EditorKeys, OpenNewAndARecentFileGiveTheKeyboardToTheEditTree)
+{
+    orvik::TMainForm *f = openSample("ORV150.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const QString other = jobFolder() + QStringLiteral("/OTHER.EDF");
+    ASSERT_TRUE(QFile::copy(jobFolder() + QStringLiteral("/ORV150.EDF"), other));
+    struct Case {
+        const char *what;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"File Open",
+         [&] {
+             common::ui::DialogService::queueFileName(other);
+             f->action(QStringLiteral("AFile_Open"))->trigger();
+         }},
+        {"File New",
+         [&] {
+             ModelAnswer model(QStringLiteral("ORV-150"));
+             common::ui::DialogService::queueFileName(jobFolder() + QStringLiteral("/NEW.EDF"));
+             f->action(QStringLiteral("AFile_New"))->trigger();
+             EXPECT_TRUE(model.done());
+         }},
+        {"a recent file",
+         [&] {
+             for (int item = 1; item <= 4; ++item) {
+                 QAction *a = f->action(QStringLiteral("AFile_Item%1").arg(item));
+                 if (a && a->isVisible() && a->data().toString() == other) {
+                     a->trigger();
+                     return;
+                 }
+             }
+             ADD_FAILURE() << "no recent-file item for " << other.toStdString();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
+        ASSERT_NE(clerk, nullptr);
+        clerk->DataGrid()->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), clerk->DataGrid());
+        const QString kind = clerk->ClassName();
+        const QString title = f->windowTitle();
+        c.act();
+        QTest::qWait(50);
+        ASSERT_NE(f->windowTitle().toStdString(), title.toStdString());
+        // The job's own Clerk window, where the job brings it back, else the tree.
+        QTreeWidget *tree = f->editMenuTree();
+        QWidget *focus = QApplication::focusWidget();
+        job::EditorBase *active = activeEditor(*f);
+        EXPECT_TRUE(f->isActiveWindow());
+        if (active && active->ClassName() == kind && focus == active->DataGrid()) {
+            const int row = active->DataGrid()->currentIndex().row();
+            pressKey(Qt::Key_Down);
+            EXPECT_NE(active->DataGrid()->currentIndex().row(), row);
+        } else {
+            EXPECT_EQ(focus, tree) << (focus ? focus->metaObject()->className() : "nothing");
+            QTreeWidgetItem *item = tree->currentItem();
+            pressKey(Qt::Key_Down);
+            EXPECT_NE(tree->currentItem(), item);
+        }
+        closeEditors(*f);
+    }
 }
 
 // A wheel turn over the PLU box of the large register's flat keyboard (its
