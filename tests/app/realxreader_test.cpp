@@ -1,8 +1,10 @@
 // A screen reader listening on the accessibility bus of a real X server with
 // a window manager, while keys typed through the server switch a list to
-// another page: every row of the list is heard by the name it shows.
+// another page: every row of the list is heard by the name it shows; and
+// after another job opens, the next key moves a control of the new job.
 #include "editors/keyboard/core/keyboardjob.h"
 
+#include "editorwindows.h"
 #include "realxwindows.h"
 #include "screenreader.h"
 
@@ -12,8 +14,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QListWidget>
 #include <QTest>
+#include <QTreeWidget>
+
+#include <functional>
 
 namespace apptest {
 namespace {
@@ -128,6 +134,85 @@ TEST_F(RealXReader, TheColourRowsAreHeardAsTheyShowAfterThePageSwitch)
                                                       << "\" on \"" << shown.toStdString() << "\"";
     const QStringList faults = rowsHeardOtherwise(reader, grid);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// From the Clerk window with the keyboard on its grid, File Open (Ctrl+O
+// through the server), File New and a recent-file item: the keyboard is in
+// the new job's window, on its Edit tree (or on the grid of the Clerk window
+// the job brings back), so that Down moves that control's item at once and
+// the reader hears the item it moves to.
+TEST_F(RealXReader, AfterOpenNewOrARecentFileTheNextKeyMovesTheNewJobsControl)
+{
+    CachingReader reader;
+    orvik::TMainForm *f = openSample("ORV150.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const QString other = jobFolder() + QStringLiteral("/OTHER.EDF");
+    ASSERT_TRUE(QFile::copy(jobFolder() + QStringLiteral("/ORV150.EDF"), other));
+    struct Case {
+        const char *what;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"File Open",
+         [&] {
+             common::ui::DialogService::queueFileName(other);
+             ASSERT_TRUE(RealX::keys({QStringLiteral("ctrl+o")}));
+         }},
+        {"File New",
+         [&] {
+             ModelAnswer model(QStringLiteral("ORV-150"));
+             common::ui::DialogService::queueFileName(jobFolder() + QStringLiteral("/NEW.EDF"));
+             f->action(QStringLiteral("AFile_New"))->trigger();
+             EXPECT_TRUE(model.done());
+         }},
+        {"a recent file",
+         [&] {
+             for (int item = 1; item <= 4; ++item)
+                 if (QAction *a = f->action(QStringLiteral("AFile_Item%1").arg(item));
+                     a && a->isVisible() && a->data().toString() == other) {
+                     a->trigger();
+                     return;
+                 }
+             ADD_FAILURE() << "no recent-file item for " << other.toStdString();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
+        ASSERT_NE(clerk, nullptr);
+        const QString kind = clerk->ClassName();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        clerk->DataGrid()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == clerk->DataGrid(); }));
+        const QString title = f->windowTitle();
+        c.act();
+        ASSERT_TRUE(waitFor([&] { return f->windowTitle() != title; }));
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() && f->isActiveWindow(); }));
+        QTest::qWait(50);
+        job::EditorBase *active = activeEditor(*f);
+        QTreeWidget *tree = f->editMenuTree();
+        if (active && active->ClassName() == kind && QApplication::focusWidget() == active->DataGrid()) {
+            QAbstractItemView *grid = active->DataGrid();
+            const int row = grid->currentIndex().row();
+            ASSERT_TRUE(RealX::keys({QStringLiteral("Down")}));
+            ASSERT_TRUE(waitFor([&] { return grid->currentIndex().row() != row; }));
+            QTest::qWait(20);
+            EXPECT_TRUE(reader.lastFocus().startsWith(grid->currentIndex().data().toString()))
+                << "heard \"" << reader.lastFocus().toStdString() << "\"";
+        } else {
+            ASSERT_EQ(QApplication::focusWidget(), tree);
+            QTreeWidgetItem *item = tree->currentItem();
+            ASSERT_TRUE(RealX::keys({QStringLiteral("Down")}));
+            ASSERT_TRUE(waitFor([&] { return tree->currentItem() && tree->currentItem() != item; }));
+            QTest::qWait(20);
+            EXPECT_TRUE(reader.lastFocus().startsWith(tree->currentItem()->text(0)))
+                << "heard \"" << reader.lastFocus().toStdString() << "\" on \""
+                << tree->currentItem()->text(0).toStdString() << "\"";
+        }
+        closeEditors(*f);
+    }
 }
 
 }  // namespace
