@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <unordered_map>
 
 namespace varrow {
 
@@ -47,6 +50,29 @@ int32_t runSite(const QString &siteFile, const QString &namedAs, intptr_t host)
         window.NetTree->viewport()->update();
         window.LocTree->viewport()->update();
     };
+    // The register on the line: its running job's row is the current one and in
+    // view, in both trees (a register's job rows follow its other children).
+    const auto registerRows = [](QTreeWidget *view) {
+        std::unordered_map<const site::TECRData *, QTreeWidgetItem *> rows;
+        for (QTreeWidgetItemIterator it(view); *it; ++it)
+            if (const site::SiteNode *node = site::nodeOf(*it); node && node->kind == site::NodeKind::Register && node->ecr)
+                rows.emplace(node->ecr.get(), *it);
+        return rows;
+    };
+    const auto netRows = registerRows(window.NetTree), locRows = registerRows(window.LocTree);
+    runner.JobStarted = [&](const site::SiteNode &ecr, int job) {
+        for (const auto &[view, rows] : {std::pair{window.NetTree, &netRows}, std::pair{window.LocTree, &locRows}}) {
+            const auto found = rows->find(ecr.ecr.get());
+            if (found == rows->end())
+                continue;
+            QTreeWidgetItem *row = found->second;
+            const int at = row->childCount() - int(ecr.jobs.size()) + job;
+            if (at >= 0 && at < row->childCount())
+                row = row->child(at);
+            view->setCurrentItem(row);
+            view->scrollToItem(row);
+        }
+    };
     bool walked = false;
     window.setJob([&runner, &walked] {
         runner.ComJob();
@@ -54,6 +80,7 @@ int32_t runSite(const QString &siteFile, const QString &namedAs, intptr_t host)
     });
     execOwned(window);
     runner.ImagesChanged = nullptr;
+    runner.JobStarted = nullptr;
     if (!walked)
         return runner.Status;
     runner.CheckJobDataAfter();

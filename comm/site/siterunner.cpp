@@ -366,6 +366,8 @@ int TComIfSite::runRegister(SiteNode &node, const TNetData &net, int32_t siteID,
     int i = 0;
     int k = 0;
     while (i < int(jobs.size()) && Status != link::status::Abort && !LineGone) {
+        if (JobStarted)
+            JobStarted(node, k);
         setJobImage(node, k, ImgJobRunning);
         imagesChanged();
         TComJob job = ParseComJobLine(jobs[i]);

@@ -41,6 +41,9 @@ public:
     // their roll-up images, then after each job whose images changed (the job's own in
     // both views and the roll-ups of its registers and their ancestors, nothing else).
     std::function<void()> ImagesChanged;
+    // Called as a register's job starts: the register's node in NetTree and the
+    // job's place among its jobs (a window shows that row as the current one).
+    std::function<void(const SiteNode &ecr, int job)> JobStarted;
 
     // Loads the trees and prepares the job lines (in memory only).
     void FormCreate();

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -89,6 +90,52 @@ TEST_F(SiteRunLink, AdapterRefusalsAreTheNetworksErrorAndTheJobsWait)
         EXPECT_TRUE(sim->received().contains(check));
         EXPECT_FALSE(tempFilesLeft());
     }
+}
+
+// A run of 40 registers in the run window at its opening size: as each
+// register's job runs, its row is the current one of both trees, and inside
+// the viewport of the tree that shows; register 30 is seen so.
+TEST_F(SiteRunLink, TheRegisterOnTheLineIsTheCurrentRowOfBothTreesAndInView)
+{
+    startRegister({"--family", "morv", "--adapter", "62"});
+    const QByteArray job = "T,0,\"\",\"\",-1,\"Date\",0,0";
+    QList<QList<QByteArray>> jobs;
+    for (int k = 0; k < 40; ++k)
+        jobs << QList<QByteArray>{job};
+    writeAll(path("site.sgp"), siteText(2, 62, jobs));
+    QSet<QString> inView;
+    QStringList faults;
+    QTimer watch;
+    watch.setInterval(2);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *net = w->isVisible() ? w->findChild<QTreeWidget *>(QStringLiteral("NetTree")) : nullptr;
+            auto *loc = net ? w->findChild<QTreeWidget *>(QStringLiteral("LocTree")) : nullptr;
+            if (!net || !loc || !net->currentItem())
+                continue;
+            // The job's row, under its register's.
+            const auto registerOf = [](QTreeWidgetItem *row) {
+                return row && row->parent() && row->childCount() == 0 ? row->parent()->text(0) : QString();
+            };
+            const QString name = registerOf(net->currentItem());
+            if (name.isEmpty() || registerOf(loc->currentItem()) != name) {
+                faults << QStringLiteral("%1 current in the network tree, %2 in the location tree")
+                              .arg(name, registerOf(loc->currentItem()));
+                continue;
+            }
+            QTreeWidget *shown = net->isVisible() ? net : loc;
+            if (shown->viewport()->rect().contains(shown->visualItemRect(shown->currentItem())))
+                inView.insert(name);
+            else
+                faults << name + QStringLiteral(" out of view");
+        }
+    });
+    watch.start();
+    EXPECT_EQ(Site_Communication(arg("site.sgp"), 0), VARROW_OK);
+    watch.stop();
+    EXPECT_TRUE(inView.contains(QStringLiteral("ECR30"))) << inView.size();
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(SiteRunLink, AReadyAdapterLetsTheDateJobsEndDone)
