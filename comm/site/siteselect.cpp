@@ -5,13 +5,16 @@
 #include "comm/site/sitewidgets.h"
 #include "comm/site/treeops.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace varrow::site {
@@ -30,6 +33,71 @@ QTreeWidget *makeSiteTree(QWidget *parent, const char *name)
 }
 
 QPushButton *makeButton(QWidget *parent, const char *name) { return named(new QPushButton(parent), name); }
+
+// The tick a node's picture shows, as a check state: a register ticked or not,
+// a site, network or location with all, some or none of its registers ticked.
+Qt::CheckState tickOf(int image)
+{
+    switch (image) {
+    case ImgEcrChecked: case ImgEcrCheckedSelected:
+    case ImgSiteAll: case ImgNetAll: case ImgLocationAll:
+        return Qt::Checked;
+    case ImgSiteSome: case ImgNetSome: case ImgLocationSome:
+        return Qt::PartiallyChecked;
+    default:
+        return Qt::Unchecked;
+    }
+}
+
+// The ticks are the rows' pictures: the check state is there for the
+// accessibility interface (a reader says "checked"), not drawn a second time,
+// and only the dialog's own handlers change it.
+class TickDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    }
+    bool editorEvent(QEvent *, QAbstractItemModel *, const QStyleOptionViewItem &, const QModelIndex &) override
+    {
+        return false;
+    }
+};
+
+// Every row's check state from its node's picture; the current row's change
+// is told to the accessibility interface.
+void showTicks(QTreeWidget *view)
+{
+    QTreeWidgetItem *current = view->currentItem();
+    bool currentChanged = false;
+    for (QTreeWidgetItemIterator it(view); *it; ++it) {
+        const SiteNode *node = nodeOf(*it);
+        if (!node)
+            continue;
+        const Qt::CheckState tick = tickOf(node->image);
+        if (!((*it)->flags() & Qt::ItemIsUserCheckable))
+            (*it)->setFlags((*it)->flags() | Qt::ItemIsUserCheckable);
+        else if ((*it)->checkState(0) == tick)
+            continue;
+        else if (*it == current)
+            currentChanged = true;
+        (*it)->setCheckState(0, tick);
+    }
+    if (!currentChanged)
+        return;
+    if (QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(view))
+        if (QAccessibleInterface *cell = tree->focusChild()) {
+            QAccessible::State changed;
+            changed.checked = true;
+            changed.checkStateMixed = true;
+            QAccessibleStateChangeEvent event(cell, changed);
+            QAccessible::updateAccessibility(&event);
+        }
+}
 
 void selectNode(QTreeWidget *view, const SiteNode *node)
 {
@@ -197,6 +265,7 @@ TEdit_SiteMultiSelect::TEdit_SiteMultiSelect(QWidget *owner, const QString &site
     connect(HlpBtn, &QPushButton::clicked, this, &TEdit_SiteMultiSelect::HlpBtnClick);
     connect(SitePage, &QTabWidget::currentChanged, this, &TEdit_SiteMultiSelect::SitePageChange);
     for (QTreeWidget *tree : {SiteNetworkTree, SiteLocationTree}) {
+        tree->setItemDelegate(new TickDelegate(tree));
         connect(tree, &QTreeWidget::itemClicked, this, &TEdit_SiteMultiSelect::SiteNetworkTreeMouseUp);
         connect(tree, &QTreeWidget::currentItemChanged, this, [tree] { refreshSiteImages(tree); });
         tree->installEventFilter(this);
@@ -273,6 +342,7 @@ void TEdit_SiteMultiSelect::TreeViewUpdate()
     else
         UpdateCheckImages(networkTree_, ImgSite, ImgNet, ImgEcr);
     refreshSiteImages(activeTree());
+    showTicks(activeTree());
 }
 
 void TEdit_SiteMultiSelect::SiteNetworkTreeMouseUp(QTreeWidgetItem *item)

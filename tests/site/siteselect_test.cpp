@@ -7,7 +7,9 @@
 #include "sitefixture.h"
 #include "../common/uiapp.h"
 #include "../common/windowcheck.h"
+#include "../app/screenreader.h"
 
+#include <QAccessible>
 #include <QDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -170,6 +172,54 @@ TEST_F(SiteSelectTest, ClickFlipsEachRegisterAndViewsShareTicks)
     });
     EXPECT_EQ(Site_MultiSelect(native("site.sgp"), native("sel.txt"), 0), VARROW_OK);
     EXPECT_EQ(st::readAll(path("sel.txt")), QByteArray("7,3,13\r\n"));
+}
+
+// A screen reader on the multi-selection: a ticked register's row is read as
+// checked, a network or site as checked when all its registers are; Space on
+// the current register flips its tick, and the reader is told.
+TEST_F(SiteSelectTest, TheTicksAreCheckStatesForAReaderAndTheirChangeIsTold)
+{
+    site(kTicks);
+    apptest::ScreenReaderOn reader;
+    static QList<QAccessible::State> told;
+    told.clear();
+    QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+        if (event->type() == QAccessible::StateChanged)
+            told << static_cast<QAccessibleStateChangeEvent *>(event)->changedStates();
+    });
+    vt::whenShown(QStringLiteral("Edit_SiteMultiSelect"), [](QWidget *w) {
+        auto *d = qobject_cast<TEdit_SiteMultiSelect *>(w);
+        ASSERT_NE(d, nullptr);
+        QTreeWidget *tree = d->SiteNetworkTree;
+        QAccessibleInterface *view = QAccessible::queryAccessibleInterface(tree);
+        ASSERT_NE(view, nullptr);
+        const auto stateOf = [&](QTreeWidgetItem *item) {
+            tree->setCurrentItem(item);
+            QAccessibleInterface *cell = view->focusChild();
+            EXPECT_NE(cell, nullptr);
+            if (!cell)
+                return std::string("none");
+            // (The item cells of this Qt give a reader "checked" alone, not
+            // "checkable" or a mixed state.)
+            return std::string(cell->state().checked ? "checked" : "not checked");
+        };
+        QTreeWidgetItem *net = tree->topLevelItem(0)->child(0);
+        EXPECT_EQ(stateOf(tree->topLevelItem(0)), "not checked");
+        EXPECT_EQ(stateOf(net), "not checked");
+        EXPECT_EQ(stateOf(net->child(0)), "checked");
+        EXPECT_EQ(stateOf(net->child(1)), "not checked");
+        tree->setFocus();
+        told.clear();
+        QTest::keyClick(tree, Qt::Key_Space);
+        EXPECT_EQ(stateOf(net->child(1)), "checked");
+        ASSERT_FALSE(told.isEmpty());
+        EXPECT_TRUE(told.front().checked);
+        EXPECT_EQ(stateOf(net), "checked");
+        EXPECT_EQ(stateOf(tree->topLevelItem(0)), "checked");
+        d->CanBtn->click();
+    });
+    EXPECT_EQ(Site_MultiSelect(native("site.sgp"), native("sel.txt"), 0), VARROW_MULTISELECT_CANCELLED);
+    QAccessible::installUpdateHandler(nullptr);
 }
 
 TEST_F(SiteSelectTest, CancelAndTheCloseBoxChangeNothing)
