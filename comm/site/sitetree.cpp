@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 
 namespace varrow::site {
@@ -738,22 +739,25 @@ bool SaveSiteTree(const QString &fileName, const SiteTree &tree)
 
 namespace {
 
-// The node of the current tree that stands for a node of a run's tree: the same IDs
-// of site, network (and register), the one in the same section first.
-template <typename Match>
-const SiteNode *sameNode(const std::vector<const SiteNode *> &candidates, const QByteArray &section, Match match)
+// The node of the current tree that stands for a node of a run's tree: one of the
+// candidates (same IDs), the one in the same section first.
+const SiteNode *sameNode(const std::vector<const SiteNode *> *candidates, const QByteArray &section)
 {
-    const SiteNode *first = nullptr;
-    for (const SiteNode *node : candidates) {
-        if (!match(*node))
-            continue;
-        const QByteArray own = node->ecr ? node->ecr->Section : node->net ? node->net->Section : QByteArray();
+    if (!candidates || candidates->empty())
+        return nullptr;
+    for (const SiteNode *node : *candidates) {
+        const QByteArray &own = node->ecr ? node->ecr->Section : node->net->Section;
         if (own == section)
             return node;
-        if (!first)
-            first = node;
     }
-    return first;
+    return candidates->front();
+}
+
+template <typename Map, typename Key>
+const std::vector<const SiteNode *> *candidatesOf(const Map &map, const Key &key)
+{
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : &it->second;
 }
 
 QList<QByteArray> lineList(const JobLines &jobs)
@@ -776,13 +780,15 @@ bool SaveSiteQueues(const QString &fileName, const SiteTree &tree, const std::fu
         return false;
     SiteTree now;
     LoadSiteTreeFromText(current, false, 3, false, now);
-    std::vector<const SiteNode *> nets, ecrs;
+    // The file's networks by their site's and their own ID, its registers by their
+    // network node and ID.
+    std::map<std::pair<int32_t, int32_t>, std::vector<const SiteNode *>> nets;
+    std::map<std::pair<const SiteNode *, int32_t>, std::vector<const SiteNode *>> ecrs;
     now.forEach([&](SiteNode &node) {
         if (node.kind == NodeKind::Network && node.net && node.parent && node.parent->site)
-            nets.push_back(&node);
-        else if (node.kind == NodeKind::Register && node.ecr && node.parent && node.parent->net && node.parent->parent
-                 && node.parent->parent->site)
-            ecrs.push_back(&node);
+            nets[{node.parent->site->ID, node.net->ID}].push_back(&node);
+        else if (node.kind == NodeKind::Register && node.ecr && node.parent && node.parent->net)
+            ecrs[{node.parent, node.ecr->ID}].push_back(&node);
     });
     SiteIni ini(current);
     for (const auto &siteNode : tree.roots) {
@@ -793,9 +799,7 @@ bool SaveSiteQueues(const QString &fileName, const SiteTree &tree, const std::fu
             if (!netNode->net)
                 continue;
             const TNetData &net = *netNode->net;
-            const SiteNode *netNow = sameNode(nets, net.Section, [&](const SiteNode &n) {
-                return n.net->ID == net.ID && n.parent->site->ID == siteID;
-            });
+            const SiteNode *netNow = sameNode(candidatesOf(nets, std::make_pair(siteID, net.ID)), net.Section);
             if (!netNow)
                 continue;  // gone from the file meanwhile: not made again
             if (netNow->net->ErrorStatus != net.ErrorStatus)
@@ -804,9 +808,7 @@ bool SaveSiteQueues(const QString &fileName, const SiteTree &tree, const std::fu
                 if (!ecrNode->ecr)
                     continue;
                 const TECRData &ecr = *ecrNode->ecr;
-                const SiteNode *ecrNow = sameNode(ecrs, ecr.Section, [&](const SiteNode &n) {
-                    return n.ecr->ID == ecr.ID && n.parent == netNow;
-                });
+                const SiteNode *ecrNow = sameNode(candidatesOf(ecrs, std::make_pair(netNow, ecr.ID)), ecr.Section);
                 if (!ecrNow)
                     continue;
                 // The run's lines, then the lines queued behind them since the run read the file.
