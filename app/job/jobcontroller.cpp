@@ -640,7 +640,7 @@ void JobController::warnCutPendingLines(const std::vector<std::string>& lines, c
     QStringList shown;
     for (size_t i = 0; i < lines.size(); ++i) {
         const QString file = i < files.size() ? QDir::toNativeSeparators(qpath(files[i])) : QString();
-        shown << tableText(10, 241, 28, "%1 (%2 bytes): %3").arg(file).arg(lines[i].size()).arg(escapedExcerpt(lines[i]));
+        shown << tableText(10, 241, 28, "%1 (%2 bytes): %3").arg(file, QString::number(lines[i].size()), escapedExcerpt(lines[i]));
     }
     DialogService::warning(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
                            tableText(10, 241, 27, "Pending lines that were cut short (a save that did not finish) "

@@ -93,8 +93,7 @@ void keepUnlinkedReport(const QString &temp, const QString &file, int result)
             kept = temp;
     }
     qCWarning(lcSiteRun).noquote() << QStringLiteral("The received report could not be linked (%1); it is kept as received in %2")
-                                          .arg(result)
-                                          .arg(kept);
+                                          .arg(QString::number(result), kept);
 }
 
 } // namespace
