@@ -756,6 +756,8 @@ TEST_F(SiteRunLink, AChangeSavedDuringTheRunStaysWithTheRunsStatuses)
     // The backup is the file as it was before the run's last save: with the change.
     const QByteArray backup = readAll(path("site.~sg"));
     EXPECT_TRUE(backup.contains("Name=Till 003") && backup.contains("[ECR1-1-4]")) << backup.constData();
+    // A site file without a password: its backup is as readable as the file is.
+    EXPECT_EQ(QFileInfo(path("site.~sg")).permissions(), QFileInfo(path("site.sgp")).permissions());
     EXPECT_FALSE(tempFilesLeft());
 }
 
