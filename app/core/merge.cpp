@@ -788,8 +788,10 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         }
         if (report) {
             report->leftOut = leftOut;
-            if (!cut.empty())
+            if (!cut.empty()) {
                 report->cutLines.push_back(cut);
+                report->cutFiles.push_back(modFile);
+            }
         }
         if (pending.empty()) {
             // Nothing to merge: the job and the send file stay as they are.
@@ -888,6 +890,7 @@ int BuildSendFiles(const std::vector<std::string> &edfList, int model, const Mer
         if (report) {
             report->leftOut += one.leftOut;
             report->cutLines.insert(report->cutLines.end(), one.cutLines.begin(), one.cutLines.end());
+            report->cutFiles.insert(report->cutFiles.end(), one.cutFiles.begin(), one.cutFiles.end());
         }
         if (rc != 0 && result == 0) {
             result = rc;

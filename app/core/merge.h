@@ -55,6 +55,7 @@ struct MergeReport {
     // Last pending lines without their line end: writes cut short by a crash,
     // a power cut or a full disk (not merged, not sent), as they were found.
     std::vector<std::string> cutLines;
+    std::vector<std::string> cutFiles;  // the pending file of each cut line
 };
 
 // A pending file whose last line has no line end ends in a write that was cut

@@ -207,6 +207,20 @@ void TEditContentSelectFrom::OkClose()
 
 void TEditContentSelectFrom::SetNotice(const QString &text)
 {
+    notice_ = text;
+    showNotice();
+}
+
+void TEditContentSelectFrom::showNotice()
+{
+    QStringList parts;
+    if (!notice_.isEmpty())
+        parts << notice_;
+    if (!unoffered_.isEmpty())
+        parts << text177(24, "The site file keeps %1 per ECR, which this list does not offer: "
+                             "File New and Use EDF no longer keep it per ECR.")
+                     .arg(unoffered_.join(QStringLiteral(", ")));
+    const QString text = parts.join(QLatin1Char('\n'));
     NoticeLbl->setText(text);
     NoticeLbl->setVisible(!text.isEmpty());
     NoticeLbl->setAccessibleName(text);
@@ -214,15 +228,26 @@ void TEditContentSelectFrom::SetNotice(const QString &text)
 
 void TEditContentSelectFrom::SetPerEcrContents(const std::vector<std::string> &codes)
 {
+    std::vector<std::string> placed;
     // In the order of the kinds.
     for (int row = 0; row < NetList->count();) {
         // A kind with companion records is named by its own code, the first.
         const QString code = NetList->item(row)->data(kCodeRole).toString().section(QLatin1Char(','), 0, 0).trimmed();
-        if (!NetworkOnlyCode(code) && std::find(codes.begin(), codes.end(), code.toStdString()) != codes.end())
+        if (!NetworkOnlyCode(code) && std::find(codes.begin(), codes.end(), code.toStdString()) != codes.end()) {
             EcrList->addItem(NetList->takeItem(row));
-        else
+            placed.push_back(code.toStdString());
+        } else {
             ++row;
+        }
     }
+    // A kind the site file keeps per register that the list does not offer (a
+    // damaged or hand-made file, another model's kind) is named, not dropped unseen.
+    unoffered_.clear();
+    for (const std::string &code : codes)
+        if (std::find(placed.begin(), placed.end(), code) == placed.end()
+            && !unoffered_.contains(QString::fromStdString(code)))
+            unoffered_ << QString::fromStdString(code);
+    showNotice();
 }
 
 void TEditContentSelectFrom::NewBtnClick()

@@ -60,8 +60,12 @@ protected:
 
 private:
     void SetCaption();
+    void showNotice();
     void fitWidth();
     void OkClose();
+
+    QString notice_;         // SetNotice's text
+    QStringList unoffered_;  // per-register codes of the site file the list does not offer
 };
 
 } // namespace orvik

@@ -592,7 +592,7 @@ int JobController::BuildSendFiles()
             note = saveAsWayOut(!d->savingAsTo.isEmpty()).toLocal8Bit().toStdString();
         showFileError(r, report.error + note);
     }
-    warnCutPendingLines(report.cutLines);
+    warnCutPendingLines(report.cutLines, report.cutFiles);
     if (report.leftOut > 0) {
         // Lines of the pending edits that a damaged disk made unreadable.
         DialogService::warning(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
@@ -603,14 +603,47 @@ int JobController::BuildSendFiles()
     return r;
 }
 
-void JobController::warnCutPendingLines(const std::vector<std::string>& lines)
+namespace {
+
+// The start of a line left out, as a box can show it: control characters (a
+// damaged pending file may hold nothing else) written as \xNN, at most 60 bytes.
+QString escapedExcerpt(const std::string& line)
+{
+    constexpr size_t kExcerpt = 60;
+    QString out;
+    std::string plain;
+    const auto flush = [&] {
+        out += common::DecodeText(plain);
+        plain.clear();
+    };
+    for (size_t i = 0; i < std::min(line.size(), kExcerpt); ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c < 0x20 || c == 0x7f || c == '\\') {
+            flush();
+            out += c == '\\' ? QStringLiteral("\\\\") : QStringLiteral("\\x%1").arg(c, 2, 16, QLatin1Char('0'));
+        } else {
+            plain += char(c);
+        }
+    }
+    flush();
+    if (line.size() > kExcerpt)
+        out += QStringLiteral("...");
+    return out;
+}
+
+}  // namespace
+
+void JobController::warnCutPendingLines(const std::vector<std::string>& lines, const std::vector<std::string>& files)
 {
     if (lines.empty())
         return;
-    // Each as it was found: the user sees which edit did not arrive whole.
+    // Each named by its file and its length, then as it was found: the user sees
+    // which edit did not arrive whole.
     QStringList shown;
-    for (const std::string& line : lines)
-        shown << common::DecodeText(line);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const QString file = i < files.size() ? QDir::toNativeSeparators(qpath(files[i])) : QString();
+        shown << tableText(10, 241, 28, "%1 (%2 bytes): %3").arg(file, QString::number(lines[i].size()), escapedExcerpt(lines[i]));
+    }
     DialogService::warning(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
                            tableText(10, 241, 27, "Pending lines that were cut short (a save that did not finish) "
                                                   "were left out of the job and the send file:")

@@ -314,7 +314,8 @@ private:
     void warnLookUpKeyMismatch();
     // The pending lines a cut write left at the end of the pending files,
     // named in a warning (nothing when there are none).
-    void warnCutPendingLines(const std::vector<std::string>& lines);
+    // Each cut line with its pending file (files[i] for lines[i]).
+    void warnCutPendingLines(const std::vector<std::string>& lines, const std::vector<std::string>& files);
     // At the open: a pending file that ends in a line cut short (the program
     // ended during a save) loses that line before any window appends to it,
     // so that no edit is joined to it; the user is told which.

@@ -307,18 +307,20 @@ void JobController::sayPendingEdits()
 
 void JobController::takeCutPendingLines()
 {
-    std::vector<std::string> cut;
+    std::vector<std::string> cut, files;
     for (const orvik::EdfListEntry& e : orvik::jobState().EdfList) {
         const std::string mod = orvik::SideFilePath(e.path, orvik::JobFileRole::Pending);
         try {
-            if (std::string line = orvik::TakeCutPendingLine(mod); !line.empty())
+            if (std::string line = orvik::TakeCutPendingLine(mod); !line.empty()) {
                 cut.push_back(std::move(line));
+                files.push_back(mod);
+            }
         } catch (const std::exception& ex) {
             // The save's merge leaves the line out all the same.
             showFileError(kResultFileError, ex.what());
         }
     }
-    warnCutPendingLines(cut);
+    warnCutPendingLines(cut, files);
 }
 
 void JobController::stampJobFiles()

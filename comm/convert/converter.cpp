@@ -284,6 +284,18 @@ private:
 
 } // namespace
 
+void Converter::checkRecords(int64_t records, int64_t undescribed)
+{
+    // A job of which no line is a record (another encoding, bytes of another kind, a
+    // text without separators) has nothing to send: sending nothing is no success.
+    if (records == 0)
+        fail(ResultEdfEmpty);
+    // A record the parameter file has no descriptor for would be left out without a
+    // word: the parameter file is damaged (empty, cut short) or of another model.
+    else if (undescribed > 0)
+        fail(ResultParaLacks);
+}
+
 void Converter::runToSendData()
 {
     const SendFilesAsHanded handed({outPath, outPath2, companionPath(outPath2)});
@@ -310,7 +322,10 @@ void Converter::convertToSendData()
             resultCode = ResultBadField;
             return;
         }
-        convertEdfToLarge(*this, edf.bytes());
+        std::string_view bytes = edf.bytes();
+        if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark)
+            bytes.remove_prefix(kUtf8Mark.size());
+        convertEdfToLarge(*this, bytes);
         return;
     }
     std::string edf;
@@ -318,6 +333,9 @@ void Converter::convertToSendData()
         return;
     if (!isClassicModel(modelCode))
         return;
+    // A job saved by an editor that marks its text as UTF-8 keeps its first record.
+    if (std::string_view(edf).substr(0, kUtf8Mark.size()) == kUtf8Mark)
+        edf.erase(0, kUtf8Mark.size());
     if (lastLineCut(edf, true)) {
         resultCode = ResultBadField;
         return;

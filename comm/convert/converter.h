@@ -22,6 +22,7 @@ enum Result : int {
     ResultInputMissing = 31,  // input file missing; no end of the PLU area
     ResultNoParaFile = 33,    // no parameter file for the model
     ResultLayoutItem = 34,    // a layout item without "_"
+    ResultParaLacks = 34,     // a record of the job has no descriptor in the parameter file
     ResultBadValue = 35,      // data line without separator, unreadable amount
     ResultUnknownLetter = 36, // field letter the layout does not have
     ResultBadField = 37,      // record without data, control character in a value, value wider than its field
@@ -86,6 +87,8 @@ constexpr int ParaTableSize = 256;
 constexpr int MaxLayoutEntries = 100;
 constexpr int MaxSkipRanges = 256;
 constexpr int NoDescriptor = 0xFFFF;
+// The byte-order mark some editors put before a UTF-8 text.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 // Parses a field-layout string; an item without "_" sets *result to 34 (when
 // it is still 0) and is kept with zero numbers.
@@ -167,6 +170,9 @@ public:
     // Reads the skip ranges from the first 9002 descriptor.
     void readSkipRanges();
 
+    // After the records of a job were converted: fails when it held no record, or a
+    // record the parameter file does not describe.
+    void checkRecords(int64_t records, int64_t undescribed);
     // Sets the first failure.
     void fail(int code)
     {

@@ -206,7 +206,7 @@ void convertEdfToClassic(Converter& cv, const std::string& edf)
         return c;
     };
 
-    int64_t done = 0;
+    int64_t done = 0, records = 0, undescribed = 0;
     for (const std::string& text : lines) {
         if (!cv.ok())
             break;
@@ -215,9 +215,12 @@ void convertEdfToClassic(Converter& cv, const std::string& edf)
         PresetLine rec = parsePresetLine(text);
         if (rec.code <= 0)
             continue;
+        ++records;
         int index = cv.findDescriptor(uint32_t(rec.code));
-        if (index == NoDescriptor)
+        if (index == NoDescriptor) {
+            ++undescribed;
             continue;
+        }
         const ParaDat& dat = cv.paraTable[size_t(index)];
         if (rec.code >= 6500) {
             const Send kind = common::ClassicSendOf(rec.code);
@@ -294,6 +297,8 @@ void convertEdfToClassic(Converter& cv, const std::string& edf)
     }
     writeRun(send, runStart, run);
     cv.position(int64_t(lines.size()));
+    if (cv.ok())
+        cv.checkRecords(records, undescribed);
 
     sortLinesNoCase(plus);
     for (const std::string& line : plus) {

@@ -589,6 +589,8 @@ struct Piece {
     FieldFault fault;        // with result 37 for a value longer than its field
     bool ended = false;      // the text ends in this piece
     bool blocksUsed = false; // the piece has key-text records
+    int64_t records = 0;     // lines that are records
+    int64_t undescribed = 0; // records the parameter file has no descriptor for
 };
 
 // What every piece reads and nothing changes while they run.
@@ -627,6 +629,7 @@ void convertPiece(const JobShared& job, Piece& piece, int startResult, bool keyT
     piece.deletions.clear();
     piece.keyTexts.clear();
     piece.blocksUsed = false;
+    piece.records = piece.undescribed = 0;
     // A PLU record gives several send lines: about five bytes out for every
     // byte in. Room not written to costs address space only.
     piece.main.reserve(5 * piece.bytes.size() + 2 * piece.lines.size(), 6 * piece.lines.size());
@@ -644,9 +647,12 @@ void convertPiece(const JobShared& job, Piece& piece, int startResult, bool keyT
         PresetLine rec = parsePresetLine(text);
         if (rec.code <= 0)
             continue;
+        ++piece.records;
         const int index = job.descriptor(rec.code);
-        if (index == NoDescriptor)
+        if (index == NoDescriptor) {
+            ++piece.undescribed;
             continue;
+        }
         writer.convert(cv.paraTable[size_t(index)], rec, out, keyTextsNow);
         piece.blocksUsed = piece.blocksUsed || out.keyText;
         if (out.keyTextLater) {
@@ -784,6 +790,13 @@ void convertEdfToLarge(Converter& cv, std::string_view edf)
         cv.fail(failed->result);
         if (failed->result == ResultBadField)
             cv.fieldFault = failed->fault;
+    } else {
+        int64_t records = 0, undescribed = 0;
+        for (const Piece& piece : pieces) {
+            records += piece.records;
+            undescribed += piece.undescribed;
+        }
+        cv.checkRecords(records, undescribed);
     }
 
     // With key-text blocks the list keeps job order; else it is sorted.

@@ -152,21 +152,27 @@ std::string FieldScanner::lookUpLine(std::string_view data)
         const bool trailingLetter = letter_ == 'R' || letter_ == 'V';
         // The customer's code is its key, as the PLU code is: cut to the
         // field it would name another customer. Extra leading zeros are
-        // passed over; a code wider by any other digit fails.
+        // passed over; a code wider by any other digit fails. A shorter
+        // code is filled with leading zeros: the register reads the whole
+        // field, and would take the bytes after it for the code's end.
+        size_t zeros = 0;
         if (rule_ == 'R' || rule_ == 'V') {
             const std::string_view code = data_.substr(pos_, data_.find('\t', pos_) - pos_);
             std::string_view value = code;
-            if (!fitNumberToWidth(value, item->width)) {
+            if (value.empty() || !fitNumberToWidth(value, item->width)) {
                 cv_.failField({dat_.code, std::string(code), letter_});
                 break;
             }
             pos_ += code.size() - value.size();
+            if (item->width > 0 && value.size() < size_t(item->width))
+                zeros = size_t(item->width) - value.size();
         }
         std::string out;
         if (!trailingLetter && !(letter_ == 'A' && previousLetter == 'A'))
             out += letter_;
+        out.append(zeros, '0');
         bool dropped = false;
-        for (int k = 0; k < item->width; ++k) {
+        for (int k = int(zeros); k < item->width; ++k) {
             if (rule_ == 'A' || rule_ == 'N' || rule_ == 'R' || rule_ == 'V') {
                 if (atFieldEnd())
                     break;

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +82,18 @@ std::vector<std::string> splitHeader(const std::string &line)
         }
     }
     return out;
+}
+
+// A header line with all its fields, the last (the connection) a number, and its
+// quotes closed: one that lacks only its line end still names its register and report.
+bool wholeHeader(const std::string &line)
+{
+    if (line.compare(0, 2, "#1") != 0 || std::count(line.begin(), line.end(), '"') % 2 != 0)
+        return false;
+    const std::vector<std::string> fields = splitHeader(line);
+    const std::string &last = fields.back();
+    return fields.size() == 11 && !last.empty()
+        && std::all_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The process's file mode mask, read without changing it (the library may share the
@@ -346,7 +359,7 @@ int ReportLink::LinkReportFile(const std::string &reportFile)
         bool has = reader.readLine(line);
         while (result == 0 && has) {
             const bool more = reader.readLine(next);
-            if (!more && cut) {
+            if (!more && cut && !wholeHeader(line)) {
                 leaveOutCutLine(line);
                 // A header cut short may name another register or report: nothing
                 // after it can be linked.

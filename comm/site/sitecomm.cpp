@@ -84,7 +84,7 @@ int32_t runSite(const QString &siteFile, const QString &namedAs, intptr_t host)
     if (!walked)
         return runner.Status;
     runner.CheckJobDataAfter();
-    SaveSiteTree(siteFile, runner.NetTree);
+    runner.saveTree();
     return runner.Status;
 }
 

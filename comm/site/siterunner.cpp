@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcSiteRun, "varrow.site", QtWarningMsg)
 
 namespace varrow::site {
 
@@ -72,6 +75,27 @@ bool moveFile(const QString &from, const QString &to)
     return QFile::rename(from, to);
 }
 
+// A received report the link refused: a report the register has cleared (a Z report)
+// cannot be received again, so it stays, as received, under the job's file name (or
+// beside it, when the link left a file there), and the log names it.
+void keepUnlinkedReport(const QString &temp, const QString &file, int result)
+{
+    QString kept;
+    if (!QFileInfo::exists(file) && QFile::rename(temp, file)) {
+        kept = file;
+    } else {
+        std::string bytes;
+        if (common::ReadFileBytes(temp, bytes))
+            kept = common::KeepAsNewFile(file, bytes, QStringLiteral("received"));
+        if (!kept.isEmpty())
+            QFile::remove(temp);
+        else
+            kept = temp;
+    }
+    qCWarning(lcSiteRun).noquote() << QStringLiteral("The received report could not be linked (%1); it is kept as received in %2")
+                                          .arg(QString::number(result), kept);
+}
+
 } // namespace
 
 QByteArray ReportHeaderLine(int32_t siteID, int32_t netID, int32_t locationID, int32_t ecrID, int model,
@@ -105,6 +129,11 @@ TComIfSite::~TComIfSite()
 void TComIfSite::FormCreate()
 {
     LoadSiteTree(SiteFile, true, 3, NetTree);
+    // The lines the run owns: those it read (groups collapsed as they were read).
+    NetTree.forEach([this](SiteNode &node) {
+        if (node.kind == NodeKind::Register && node.ecr)
+            loadedLines_[node.ecr.get()] = node.ecr->Jobs.size();
+    });
     BuildLocationTree(NetTree, LocTree);
     CheckJobDataBefore();
 }
@@ -125,7 +154,12 @@ void TComIfSite::imagesChanged()
 
 void TComIfSite::saveTree()
 {
-    SaveSiteTree(SiteFile, NetTree);
+    // Another program may have saved the file since the run read it: only the queues
+    // and the networks' error status are the run's to write.
+    SaveSiteQueues(SiteFile, NetTree, [this](const TECRData &ecr) {
+        const auto it = loadedLines_.find(&ecr);
+        return it == loadedLines_.end() ? qsizetype(0) : it->second;
+    });
     unsaved_ = false;
 }
 
@@ -498,7 +532,10 @@ void TComIfSite::CheckJobDataAfter()
                     moveFile(file, temp);
                     r = Site_ReportLinkSgp(nativeOf(temp).constData(), job.FileName.constData(),
                                            nativeOf(namedSiteFile()).constData(), HostWnd);
-                    QFile::remove(temp);
+                    if (r == 0)
+                        QFile::remove(temp);
+                    else
+                        keepUnlinkedReport(temp, file, r);
                 }
                 if (r != 0 && job.Status == 0)
                     job.Status = r;

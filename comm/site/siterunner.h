@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 
 namespace varrow::site {
 
@@ -55,6 +56,8 @@ public:
     static int JobItemCount(const SiteNode &network);
     void CheckJobDataBefore();
     void CheckJobDataAfter();
+    // Saves the run's queues into the site file as it is now.
+    void saveTree();
 
 private:
     void runHandler();
@@ -63,7 +66,6 @@ private:
     void reportJob(const TComJob &job, int32_t siteID, int32_t netID, int32_t locationID, int32_t ecrID);
     void expandGroup(SiteNode &ecr, const SiteNode &net, int line, char generated);
     void imagesChanged();
-    void saveTree();
     // Saves the tree when a job line changed since the last save: a job that was done
     // already leaves the file as it is.
     void saveChangedTree();
@@ -75,6 +77,7 @@ private:
     JobImageTracker images_;
     bool imagesChanged_ = false;              // since the last imagesChanged()
     bool unsaved_ = true;                     // a job line changed since the last save
+    std::unordered_map<const TECRData *, qsizetype> loadedLines_;  // each register's lines as the run read them
 };
 
 // The report header line of a report job.

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 
 namespace varrow::site {
@@ -122,19 +123,37 @@ int BoundedCount(const SiteIni &ini, const QByteArray &section, const QByteArray
     return std::clamp(ini.readInt(section, key, def), 0, std::max(held, def));
 }
 
+namespace {
+
+// A stated count is a hint: the sections numbered on from it without a gap are the
+// file's too (a count lowered by hand, negative, blank or not a number), and are read,
+// so that a save never erases a section the file holds.
+template <typename Section>
+int reachingCount(int count, Section section, const SiteIni &ini)
+{
+    while (ini.hasSection(section(count + 1)))
+        ++count;
+    return count;
+}
+
+} // namespace
+
 int SiteCountOf(const SiteIni &ini)
 {
-    return BoundedCount(ini, "SiteGroup", "SiteCount", 0, ini.numberedSections("Site"));
+    const int stated = BoundedCount(ini, "SiteGroup", "SiteCount", 0, ini.numberedSections("Site"));
+    return reachingCount(stated, [](int n) { return siteSection(n); }, ini);
 }
 
 int NetCountOf(const SiteIni &ini, int i)
 {
-    return BoundedCount(ini, siteSection(i), "PoSNetworkCount", 0, ini.numberedSections(netSection(i, 0).chopped(1)));
+    const int stated = BoundedCount(ini, siteSection(i), "PoSNetworkCount", 0, ini.numberedSections(netSection(i, 0).chopped(1)));
+    return reachingCount(stated, [i](int n) { return netSection(i, n); }, ini);
 }
 
 int EcrCountOf(const SiteIni &ini, int i, int j)
 {
-    return BoundedCount(ini, netSection(i, j), "EcrCount", 0, ini.numberedSections(ecrSection(i, j, 0).chopped(1)));
+    const int stated = BoundedCount(ini, netSection(i, j), "EcrCount", 0, ini.numberedSections(ecrSection(i, j, 0).chopped(1)));
+    return reachingCount(stated, [i, j](int n) { return ecrSection(i, j, n); }, ini);
 }
 
 namespace {
@@ -659,6 +678,49 @@ QString backupFileName(const QString &fileName)
     return base + QStringLiteral(".~sg");
 }
 
+namespace {
+
+// True when a line of the text gives a password a value.
+bool holdsPassword(const QByteArray &text)
+{
+    static const QByteArray key = "password";
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = text.indexOf('\n', at);
+        if (end < 0)
+            end = text.size();
+        const QByteArray line = QByteArray::fromRawData(text.constData() + at, end - at).trimmed();
+        at = end + 1;
+        if (line.size() <= key.size() || line.left(key.size()).toLower() != key)
+            continue;
+        const QByteArray rest = line.mid(key.size()).trimmed();
+        if (rest.startsWith('=') && !rest.mid(1).trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// The backup of the site file as it is now: readable by those who may read the file,
+// but by its owner only when the file holds a password.
+bool writeBackup(const QString &fileName, const QByteArray &current)
+{
+    unsigned mode = common::kModePrivate;
+    QFile::Permissions own = QFileInfo(fileName).permissions();
+    if (!holdsPassword(current)) {
+        mode = 0;
+        const std::pair<QFile::Permission, unsigned> bits[] = {
+            {QFile::ReadOwner, 0400},  {QFile::WriteOwner, 0200}, {QFile::ReadGroup, 0040},
+            {QFile::WriteGroup, 0020}, {QFile::ReadOther, 0004},  {QFile::WriteOther, 0002},
+        };
+        for (const auto &[permission, bit] : bits)
+            mode |= own.testFlag(permission) ? bit : 0;
+        mode |= 0600;
+    }
+    return common::ReplaceFileAtomic(backupFileName(fileName), std::string_view(current.constData(), size_t(current.size())),
+                                     mode | common::kModeAlways);
+}
+
+} // namespace
+
 bool SaveSiteTree(const QString &fileName, const SiteTree &tree)
 {
     // A site file that cannot be replaced (read-only, a folder) refuses the save before
@@ -667,13 +729,108 @@ bool SaveSiteTree(const QString &fileName, const SiteTree &tree)
         return false;
     // The file as it is now, the tree's own text when the file still holds it.
     QByteArray current;
-    if (readFileLike(fileName, tree.text, current)) {
-        if (!common::ReplaceFileAtomic(backupFileName(fileName), std::string_view(current.constData(), size_t(current.size())),
-                                       common::kModePrivate))
-            return false;
-    }
+    if (readFileLike(fileName, tree.text, current) && !writeBackup(fileName, current))
+        return false;
     // Written as it is made: a large file is not held a further time.
     const SiteIni ini = siteTreeIni(current, tree);
+    return common::ReplaceFileAtomicWith(
+        fileName, [&ini](const common::FilePieceWriter &put) { return ini.writeTo(put); }, common::kModePrivate);
+}
+
+namespace {
+
+// The node of the current tree that stands for a node of a run's tree: one of the
+// candidates (same IDs), the one in the same section first.
+const SiteNode *sameNode(const std::vector<const SiteNode *> *candidates, const QByteArray &section)
+{
+    if (!candidates || candidates->empty())
+        return nullptr;
+    for (const SiteNode *node : *candidates) {
+        const QByteArray &own = node->ecr ? node->ecr->Section : node->net->Section;
+        if (own == section)
+            return node;
+    }
+    return candidates->front();
+}
+
+template <typename Map, typename Key>
+const std::vector<const SiteNode *> *candidatesOf(const Map &map, const Key &key)
+{
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : &it->second;
+}
+
+QList<QByteArray> lineList(const JobLines &jobs)
+{
+    QList<QByteArray> out;
+    out.reserve(jobs.size());
+    for (qsizetype n = 0; n < jobs.size(); ++n)
+        out.append(jobs[n]);
+    return out;
+}
+
+} // namespace
+
+bool SaveSiteQueues(const QString &fileName, const SiteTree &tree, const std::function<qsizetype(const TECRData &)> &loadedLines)
+{
+    if (!QFileInfo(fileName).isFile() || !common::CanReplaceFile(fileName))
+        return false;
+    QByteArray current;
+    if (!readFileLike(fileName, tree.text, current))
+        return false;
+    SiteTree now;
+    LoadSiteTreeFromText(current, false, 3, false, now);
+    // The file's networks by their site's and their own ID, its registers by their
+    // network node and ID.
+    std::map<std::pair<int32_t, int32_t>, std::vector<const SiteNode *>> nets;
+    std::map<std::pair<const SiteNode *, int32_t>, std::vector<const SiteNode *>> ecrs;
+    now.forEach([&](SiteNode &node) {
+        if (node.kind == NodeKind::Network && node.net && node.parent && node.parent->site)
+            nets[{node.parent->site->ID, node.net->ID}].push_back(&node);
+        else if (node.kind == NodeKind::Register && node.ecr && node.parent && node.parent->net)
+            ecrs[{node.parent, node.ecr->ID}].push_back(&node);
+    });
+    SiteIni ini(current);
+    for (const auto &siteNode : tree.roots) {
+        if (!siteNode->site)
+            continue;
+        const int32_t siteID = siteNode->site->ID;
+        for (const auto &netNode : siteNode->children) {
+            if (!netNode->net)
+                continue;
+            const TNetData &net = *netNode->net;
+            const SiteNode *netNow = sameNode(candidatesOf(nets, std::make_pair(siteID, net.ID)), net.Section);
+            if (!netNow)
+                continue;  // gone from the file meanwhile: not made again
+            if (netNow->net->ErrorStatus != net.ErrorStatus)
+                ini.writeString(netNow->net->Section, "ErrorStatus", net.ErrorStatus);
+            for (const auto &ecrNode : netNode->children) {
+                if (!ecrNode->ecr)
+                    continue;
+                const TECRData &ecr = *ecrNode->ecr;
+                const SiteNode *ecrNow = sameNode(candidatesOf(ecrs, std::make_pair(netNow, ecr.ID)), ecr.Section);
+                if (!ecrNow)
+                    continue;
+                // The run's lines, then the lines queued behind them since the run read the file.
+                QList<QByteArray> lines;
+                forEachCollapsed(ecr.Jobs, net.Model, [&lines](const QByteArray &line) { lines.append(line); });
+                const QList<QByteArray> held = lineList(ecrNow->ecr->Jobs);
+                const qsizetype loaded = loadedLines ? loadedLines(ecr) : held.size();
+                for (qsizetype n = std::max<qsizetype>(loaded, 0); n < held.size(); ++n)
+                    lines.append(held[n]);
+                if (lines == held)
+                    continue;
+                const QByteArray &sec = ecrNow->ecr->Section;
+                for (qsizetype n = 0; n < lines.size(); ++n)
+                    ini.writeString(sec, numbered("ComJob", int(n + 1)), lines[n]);
+                ini.writeInt(sec, "ComJobCount", int(lines.size()));
+                deleteNumberedFrom(ini, sec, "ComJob", int(lines.size()) + 1);
+                ini.releaseIndex(sec);
+            }
+        }
+    }
+    if (!writeBackup(fileName, current))
+        return false;
     return common::ReplaceFileAtomicWith(
         fileName, [&ini](const common::FilePieceWriter &put) { return ini.writeTo(put); }, common::kModePrivate);
 }

@@ -88,6 +88,9 @@ class SiteIni;
 // millions of items, and the items within the count that have no section of their
 // own (a gap in the numbering) still read with their defaults and are written back.
 int BoundedCount(const SiteIni &ini, const QByteArray &section, const QByteArray &key, int def, int held);
+// The sites, networks and registers of a site file: the count stated, and beyond it
+// every section numbered on from it without a gap (a count lower than the sections
+// held, negative, blank or not a number loses none of them).
 int SiteCountOf(const SiteIni &ini);
 int NetCountOf(const SiteIni &ini, int i);
 int EcrCountOf(const SiteIni &ini, int i, int j);
@@ -107,6 +110,13 @@ bool LoadSiteTreeFromText(const QByteArray &text, bool withJobs, int depth, bool
 // replaced whole through a temporary file. False when a write failed; a file that
 // cannot be replaced (read-only, a folder) is refused with nothing written.
 bool SaveSiteTree(const QString &fileName, const SiteTree &tree);
+// The save of a site run: into the file as it is now (changed by another program since
+// the run read it, perhaps), only what the run owns: the queues of the registers the
+// run loaded (found by the IDs of site, network and register) and the networks' error
+// status. Sections, keys and names the run did not load stay as the file has them;
+// lines queued behind a register's loaded ones (loadedLines: how many the run read)
+// stay behind the run's. False when the file is gone or a write failed.
+bool SaveSiteQueues(const QString &fileName, const SiteTree &tree, const std::function<qsizetype(const TECRData &)> &loadedLines);
 // The bytes SaveSiteTree writes, from the bytes of the file as it is now.
 QByteArray SiteTreeText(const QByteArray &current, const SiteTree &tree);
 QString backupFileName(const QString &fileName);

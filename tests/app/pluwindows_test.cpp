@@ -807,9 +807,11 @@ TEST_P(PluWindows, APendingLineCutShortIsNamedAndNeverMerged)
     if (!grid)
         GTEST_SKIP() << "no sample job in the program folder";
     ASSERT_TRUE(atOpen.done());
-    const QString named = QStringLiteral("Pending lines that were cut short (a save that did not finish) were left "
-                                         "out of the job and the send file:\n")
-                          + QString::fromStdString(cut);
+    // Named by its file and length; its tabs, as every control character, escaped.
+    const QString head = QStringLiteral("Pending lines that were cut short (a save that did not finish) were left "
+                                        "out of the job and the send file:\n");
+    const QString named = head + QDir::toNativeSeparators(path(mod)) + QStringLiteral(" (%1 bytes): ").arg(cut.size())
+                          + QString::fromStdString(cut).replace(QLatin1Char('\t'), QStringLiteral("\\x09"));
     EXPECT_EQ(atOpen.texts.value(0), named);
     EXPECT_FALSE(QFile::exists(path(mod)));
     expectCtrlSLeavesTheJob(jobFiles());
@@ -828,6 +830,22 @@ TEST_P(PluWindows, APendingLineCutShortIsNamedAndNeverMerged)
     EXPECT_EQ(sendBytes().find(record30), std::string::npos);
     EXPECT_NE(sendBytes().find(GetParam().record), std::string::npos);
     EXPECT_FALSE(QFile::exists(path(mod)));
+
+    // A damaged pending file (NULs, binary bytes, no line end): its length and a
+    // short excerpt with every control character escaped, never the raw bytes.
+    const std::string damaged = std::string(70, '\0') + "\x01\x1b" + std::string(10, 'A');
+    typeIntoPlu20(grid, "PLU Name", QStringLiteral("BERT"));
+    pressKey(Qt::Key_Return);
+    writeFile(mod, damaged);
+    BoxAnswers atDamaged({QMessageBox::Ok});
+    pressKey(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(atDamaged.done());
+    QString nuls;
+    for (int i = 0; i < 60; ++i)
+        nuls += QStringLiteral("\\x00");
+    EXPECT_EQ(atDamaged.texts.value(0),
+              head + QDir::toNativeSeparators(path(mod)) + QStringLiteral(" (82 bytes): ") + nuls + QStringLiteral("..."));
+    EXPECT_NE(lineOf(jobBytes(), GetParam().record).find("BERT"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(

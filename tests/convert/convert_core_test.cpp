@@ -85,9 +85,10 @@ TEST(ParaReader, LayoutItemWithoutUnderscoreGives34AndIsKept)
 TEST(ParaReader, CommentOnlyParameterFile)
 {
     const std::string para = crlf({"; nothing but comments", "; #0101,1,0,1,1,"});
-    // Job 2 writes nothing and succeeds.
+    // Job 2 has a record the file does not describe: it fails and writes nothing,
+    // rather than sending nothing with success.
     SendRun send = toSend(para, crlf({"0101:1/AB"}), 42);
-    EXPECT_EQ(send.result, 0);
+    EXPECT_EQ(send.result, ResultParaLacks);
     EXPECT_EQ(send.send, "");
     EXPECT_EQ(send.list, "");
     // The large-register job 1 gets no line: that is no EDF to replace the old one with.
@@ -642,6 +643,10 @@ TEST(FieldWidths, KeyFieldsWiderThanTheirFieldFail)
         // A classic customer's code (the look-up line) is a key as well.
         {"classic customer with extra zeros", 101, "6501:R0000003\tNAB", "65000003\tRNAB", 0, ""},
         {"classic customer code above", 101, "6501:R1000003\tNAB", nullptr, 'R', "1000003"},
+        // Shorter than its field it is filled with zeros: the register reads the whole field.
+        {"classic customer code shorter", 101, "6501:R3\tNAB", "65000003\tRNAB", 0, ""},
+        {"classic customer deletion shorter", 101, "6501:V3", "65000003\tV\r\n", 0, ""},
+        {"classic customer without a code", 101, "6501:R\tNAB", nullptr, 'R', ""},
         {"classic customer code of letters above", 101, "6501:RX000003\tNAB", nullptr, 'R', "X000003"},
         // A customer's deletion, as the customer window writes it, names the
         // customer by its code in the code's field.
@@ -653,7 +658,8 @@ TEST(FieldWidths, KeyFieldsWiderThanTheirFieldFail)
     };
     for (const Case& c : cases) {
         const bool classic = c.model < 200;
-        SendRun run = toSend(classic ? classicPara : largePara, crlf({"9001:R000001\tNOK", c.edf}), c.model);
+        // A first PLU of the model's own record, so that the job is never without a record it can send.
+        SendRun run = toSend(classic ? classicPara : largePara, crlf({classic ? "9001:R000001\tNOK" : "9010:R000001\tNOK", c.edf}), c.model);
         if (c.sent) {
             EXPECT_EQ(run.result, 0) << c.name;
             EXPECT_NE((run.list + run.send + run.deletions).find(c.sent), std::string::npos)

@@ -186,6 +186,36 @@ TEST_F(SiteDamaged, FileNewOrUseEdfOverADamagedSiteAsksNamingTheFilesAndNoLeaves
         }
 }
 
+// A per-register kind the contents list does not offer (a damaged or hand-made
+// site file) is named in the dialog's notice before File New writes the files anew.
+TEST_F(SiteDamaged, AStoredPerRegisterKindTheListDoesNotOfferIsNamed)
+{
+    const QString sgp = readySite();
+    std::string text = readFile(sgp);
+    const std::string key = "PerECREditContents=0406\r\n";
+    ASSERT_NE(text.find(key), std::string::npos);
+    text.replace(text.find(key), key.size(), "PerECREditContents=0406,9001\r\n");
+    {
+        QFile f(sgp);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.data(), qint64(text.size()));
+    }
+    cut("S003P012.EDF");
+    DialogService::clearScript();
+    QString shown;
+    QStringList perEcr;
+    clickInDialog("NewBtn", &shown, &perEcr);
+    answerBox(true);
+    ASSERT_EQ(jobs_->OpenJob(sgp), 0);
+    DialogService::setScripted(true);
+    EXPECT_EQ(perEcr, QStringList{QStringLiteral("0406")});
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("The network's job files cannot be opened as they are:\n"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("\nThe site file keeps 9001 per ECR, which this list does not offer: "
+                                              "File New and Use EDF no longer keep it per ECR.")))
+        << shown.toStdString();
+    jobs_->AFile_CloseExecute();
+}
+
 // The split cannot replace a register's file (read-only): the files it wrote go, those it replaced
 // come back from the copies kept, and the site file is not changed.
 TEST_F(SiteDamaged, ASplitThatCannotWriteAFilePutsEveryFileBack)

@@ -750,3 +750,82 @@ TEST_F(SiteRunLink, ARegisterWithoutItsEdfOrItsPlaceInTheSiteGetsNothingAndIsNam
 }
 
 } // namespace
+
+namespace {
+
+// Another program's save of a site file while a run works on it: as Site
+// Configuration's OK writes it, whole, through a new file renamed over it.
+void saveMeanwhile(const QString &file, const QByteArray &text)
+{
+    ASSERT_TRUE(common::ReplaceFileAtomic(file, std::string_view(text.constData(), size_t(text.size()))));
+}
+
+TEST_F(SiteRunLink, AChangeSavedDuringTheRunStaysWithTheRunsStatuses)
+{
+    startRegister({"--family", "morv"});
+    const QByteArray date = "T,0,\"\",\"\",-1,\"Date\",0,0";
+    const QByteArray original = siteText(0, 62, {{date}, {date}, {date}});
+    writeAll(path("site.sgp"), original);
+    // Once the first register's job is done and saved, the file gets a fourth register,
+    // a new name for the third and a job queued behind the third's.
+    const QByteArray added = "[ECR1-1-4]\r\nID=14\r\nName=Till 004\r\nLocationID=1\r\nIRCID=1\r\nID1=A\r\nID2=\r\nRetryCnt=3\r\n"
+                             "Checked=0\r\nIPAddress=10.1.1.4\r\nPortNo=21\r\nDefPortNo=1\r\nPASVMode=0\r\nComJobCount=0\r\n\r\n";
+    const QByteArray queued = "C,0,\"\",\"\",-1,\"Queued meanwhile\",0,0";
+    bool changed = false, thirdWaiting = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QByteArray now = readAll(path("site.sgp"));
+        if (changed || !now.contains("0,\"Date\""))
+            return;
+        changed = true;
+        thirdWaiting = now.indexOf("-1,\"Date\"", now.indexOf("[ECR1-1-3]")) > 0;
+        now.replace("EcrCount=3", "EcrCount=4");
+        now.replace("Name=ECR3", "Name=Till 003");
+        const qsizetype third = now.indexOf("[ECR1-1-3]");
+        now.replace(now.indexOf("ComJobCount=1", third), 13, "ComJob2=" + queued + "\r\nComJobCount=2");
+        saveMeanwhile(path("site.sgp"), now + added);
+        watch.stop();
+    });
+    watch.start();
+    EXPECT_EQ(Site_Communication(arg("site.sgp"), 0), VARROW_OK);
+    ASSERT_TRUE(changed);
+    EXPECT_TRUE(thirdWaiting) << "the change came while the run still had jobs to do";
+
+    QByteArray expected = original;
+    expected.replace("-1,\"Date\"", "0,\"Date\"");
+    expected.replace("EcrCount=3", "EcrCount=4");
+    expected.replace("Name=ECR3", "Name=Till 003");
+    const qsizetype third = expected.indexOf("[ECR1-1-3]");
+    expected.replace(expected.indexOf("ComJobCount=1", third), 13, "ComJob2=" + queued + "\r\nComJobCount=2");
+    expected += added;
+    EXPECT_EQ(readAll(path("site.sgp")).toStdString(), expected.toStdString());
+    // The backup is the file as it was before the run's last save: with the change.
+    const QByteArray backup = readAll(path("site.~sg"));
+    EXPECT_TRUE(backup.contains("Name=Till 003") && backup.contains("[ECR1-1-4]")) << backup.constData();
+    // A site file without a password: its backup is as readable as the file is.
+    EXPECT_EQ(QFileInfo(path("site.~sg")).permissions(), QFileInfo(path("site.sgp")).permissions());
+    EXPECT_FALSE(tempFilesLeft());
+}
+
+TEST_F(SiteRunLink, AReportTheLinkRefusesIsKeptAsReceived)
+{
+    // A site ID the report link takes for none (-1): the link refuses the report's header.
+    startRegister({"--family", "morv"});
+    const QByteArray report = "010001234\r\nX01020012345/3\r\n030042/12345/1500\r\n05000150/2\r\n";
+    sim->putStoreFile("report_Z01.txt", report);
+    QByteArray original = siteText(0, 62, {{"J,1,\"\",\"" + arg("linked.txt") + "\",-1,\"Linked\",0,1"}}, 101);
+    original.replace("[Site1]\r\nID=1", "[Site1]\r\nID=-1");
+    writeAll(path("site.sgp"), original);
+    Site_Communication(arg("site.sgp"), 0);
+    QByteArray expected = original;
+    expected.replace("-1,\"Linked\"", "200,\"Linked\"");
+    EXPECT_EQ(readAll(path("site.sgp")), expected);
+    // The report, which the register has cleared, is there as it came (with the header
+    // the run gave it), under the job's name.
+    const QByteArray kept = readAll(path("linked.txt"));
+    EXPECT_TRUE(kept.startsWith("#1,-1,4,1,11,101,") && kept.endsWith("\r\n" + report)) << kept.constData();
+    EXPECT_FALSE(tempFilesLeft());
+}
+
+} // namespace

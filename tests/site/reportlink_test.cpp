@@ -402,6 +402,9 @@ TEST_F(ReportLinkTest, AReportsLastLineCutShortIsLeftOutAndNamed)
          crlf(rep + "\n%1,2,3,1,1,\"1\",\"Grand total 1\",1,\"0000500\",\"\",\"\",\"\"\n"), "01,00"},
         {"whole, with the end mark", "in.txt", crlf(kLargeHeader + "\n01,0001234\n") + "\x1a",
          crlf(kLargeHeader + "\n%1,2,3,1,1,\"1\",\"Grand total 1\",1,\"0001234\",\"\",\"\",\"\"\n"), ""},
+        // A last header that lacks only its line end still names its register and report.
+        {"whole last header without its line end", "in.txt", crlf(kLargeHeader + "\n01,0001234\n") + kLargeHeader,
+         crlf(kLargeHeader + "\n%1,2,3,1,1,\"1\",\"Grand total 1\",1,\"0001234\",\"\",\"\",\"\"\n" + kLargeHeader + "\n"), ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -420,6 +423,15 @@ TEST_F(ReportLinkTest, AReportsLastLineCutShortIsLeftOutAndNamed)
                                                          "it was left out:\n")
                                               + QLatin1String(c.cut));
         EXPECT_FALSE(tempLeft());
+    }
+
+    // A last header cut within its fields names no sure register or report: nothing is linked.
+    for (const QByteArray &cutHeader : {kLargeHeader.left(kLargeHeader.lastIndexOf(',')), kLargeHeader.left(kLargeHeader.indexOf("\",") + 4)}) {
+        SCOPED_TRACE(cutHeader.toStdString());
+        DS::clearScript();
+        st::writeAll(path("in.txt"), crlf(kLargeHeader + "\n01,0001234\n") + cutHeader);
+        EXPECT_EQ(link("in.txt"), 200);
+        EXPECT_FALSE(QFileInfo::exists(path("out.txt")));
     }
 
     // A register report file cut within its two header lines names no sure register.

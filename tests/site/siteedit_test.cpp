@@ -218,6 +218,39 @@ TEST_F(SiteEditTest, OkSavesTheEditsAndKeepsTheQueues)
     EXPECT_EQ(backupBytes(), original);
 }
 
+TEST_F(SiteEditTest, ACountBelowTheSectionsHeldShowsAndSavesEveryRegister)
+{
+    for (const st::DamagedCount &c : st::damagedCounts()) {
+        SCOPED_TRACE((QByteArray(c.key) + "=" + c.value).toStdString());
+        const QByteArray original = st::withCount(c);
+        site(original);
+        for (int round = 1; round <= 2; ++round) {
+            auto f = open();
+            for (const char *name : {"ECR11", "ECR13", "ECR21", "ECR31", "ECR32"})
+                EXPECT_EQ(f->SiteTree->findItems(QLatin1String(name), Qt::MatchExactly | Qt::MatchRecursive).size(), 1) << name;
+            if (round == 1) {
+                select(*f, "ECR12");
+                f->ECR_NameEdt->selectAll();
+                QTest::keyClicks(f->ECR_NameEdt, QStringLiteral("Till 12"));
+            }
+            QTest::mouseClick(f->OkBtn, Qt::LeftButton);
+            EXPECT_FALSE(f->isVisible());
+            const auto before = st::sectionLines(original), after = st::sectionLines(siteBytes());
+            for (auto it = before.begin(); it != before.end(); ++it) {
+                ASSERT_TRUE(after.contains(it.key())) << it.key().toStdString() << " is gone";
+                for (const QByteArray &line : it.value()) {
+                    if (line != "Name=ECR12" && !line.startsWith(QByteArray(c.key) + '=')) {
+                        EXPECT_TRUE(after[it.key()].contains(line)) << it.key().toStdString() << ": " << line.toStdString();
+                    }
+                }
+            }
+            EXPECT_TRUE(after["ECR1-1-2"].contains("Name=Till 12"));
+            EXPECT_TRUE(after[c.section].contains(QByteArray(c.key) + '=' + QByteArray::number(c.held)));
+        }
+        EXPECT_TRUE(DialogService::requests().empty());
+    }
+}
+
 TEST_F(SiteEditTest, TheModelDecidesTheConnectionTypeShown)
 {
     struct Case {

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 
 namespace st {
@@ -90,6 +91,67 @@ inline QByteArray savedSite(int i, int id, int nets, const QList<QByteArray> &lo
     for (int l = 0; l < locations.size(); ++l)
         out += "Location" + QByteArray::number(l + 1) + "=" + locations[l] + "\n";
     return out + "\n";
+}
+
+// The lines of each section of a site text, by section name.
+inline QMap<QByteArray, QList<QByteArray>> sectionLines(const QByteArray &text)
+{
+    QMap<QByteArray, QList<QByteArray>> out;
+    QByteArray current;
+    for (QByteArray line : text.split('\n')) {
+        line = line.trimmed();
+        if (line.startsWith('[') && line.endsWith(']'))
+            out[current = line.mid(1, line.size() - 2)];
+        else if (!line.isEmpty() && !current.isEmpty())
+            out[current].append(line);
+    }
+    return out;
+}
+
+// Two sites: site 1 with networks 1-1 (three registers) and 1-2 (one), site 2 with one
+// network of two; every register checked, with an address of its own and a queued job.
+inline QByteArray twoSites()
+{
+    auto ecrs = [](int first, int n) {
+        QList<QByteArray> out;
+        for (int id = first; id < first + n; ++id)
+            out << savedEcr(id, true, {"T,0,\"\",\"\",-1,\"Queued " + QByteArray::number(id) + "\",0,0"})
+                       .replace("IPAddress=0.0.0.0", "IPAddress=10.0.0." + QByteArray::number(id))
+                       .replace("PortNo=21", "PortNo=" + QByteArray::number(2100 + id));
+        return out;
+    };
+    return crlf("[SiteGroup]\nSiteCount=2\n\n" + savedSite(1, 1, 2) + savedNetwork(1, 1, 1, 1, 150, ecrs(11, 3))
+                + savedNetwork(1, 2, 1, 2, 150, ecrs(21, 1)) + savedSite(2, 2, 1) + savedNetwork(2, 1, 2, 1, 150, ecrs(31, 2)));
+}
+
+// A count of twoSites() made wrong: the key and section it is in, the value it has.
+struct DamagedCount {
+    const char *section, *key;
+    QByteArray value;
+    int held;  // the sections it counts that the file holds
+};
+
+inline QList<DamagedCount> damagedCounts()
+{
+    QList<DamagedCount> out;
+    const struct {
+        const char *section, *key;
+        int held;
+    } counts[] = {{"SiteGroup", "SiteCount", 2}, {"Site1", "PoSNetworkCount", 2}, {"PoSNetwork1-1", "EcrCount", 3}};
+    for (const auto &c : counts)
+        for (const QByteArray &value : {QByteArray::number(c.held - 1), QByteArray("-5"), QByteArray(), QByteArray("two")})
+            out.append({c.section, c.key, value, c.held});
+    return out;
+}
+
+// twoSites() with that count's value changed.
+inline QByteArray withCount(const DamagedCount &c)
+{
+    QByteArray text = twoSites();
+    const qsizetype at = text.indexOf(QByteArray(c.key) + '=', text.indexOf("[" + QByteArray(c.section) + "]"));
+    const qsizetype end = text.indexOf("\r\n", at);
+    text.replace(at, end - at, QByteArray(c.key) + '=' + c.value);
+    return text;
 }
 
 } // namespace st

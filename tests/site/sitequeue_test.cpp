@@ -151,7 +151,7 @@ TEST_F(SiteQueueTest, ClearEmptiesEveryQueueAndResetsErrors)
     EXPECT_EQ(backupBytes(), original);
 }
 
-TEST_F(SiteQueueTest, SurplusSectionsAndKeysAreErasedForeignKeysStay)
+TEST_F(SiteQueueTest, SectionsBeyondALowCountStaySurplusKeysAreErasedForeignKeysStay)
 {
     const QByteArray original = crlf(
         "[SiteGroup]\nSiteCount=1\n\n"
@@ -163,12 +163,23 @@ TEST_F(SiteQueueTest, SurplusSectionsAndKeysAreErasedForeignKeysStay)
           "[ECR2-1-1]\nID=1\n\n[Other]\nKeep=1\n\n");
     site(original);
     ASSERT_EQ(Site_ComJobData_Clear(native("site.sgp"), 0), VARROW_OK);
-    const QByteArray expected = crlf(
-        "[SiteGroup]\nSiteCount=1\n\n" + st::savedSite(1, 1, 1, {"1,A"})
+    // The sections numbered on from the counts are the file's registers, networks and
+    // sites: read, and written back with the counts that reach them.
+    const QByteArray head = crlf(
+        "[SiteGroup]\nSiteCount=2\n\n" + st::savedSite(1, 1, 2, {"1,A"})
         + st::savedNetwork(1, 1, 1, 1, 150, {st::savedEcr(1, false, {})})
-              .replace("ErrorStatus=0\n", "ErrorStatus=0\nEdfFiles=n.edf\nPerECREditContents=11\n")
-        + "[Other]\nKeep=1\n\n");
-    EXPECT_EQ(siteBytes(), expected);
+              .replace("EcrCount=1", "EcrCount=2")
+              .replace("ErrorStatus=0\n", "ErrorStatus=0\nEdfFiles=n.edf\nPerECREditContents=11\n"));
+    const QByteArray text = siteBytes();
+    EXPECT_TRUE(text.startsWith(head)) << text.toStdString();
+    const SiteIni ini(text);
+    for (const char *section : {"ECR1-1-2", "PoSNetwork1-2", "ECR1-2-1", "Site2", "PoSNetwork2-1", "ECR2-1-1"})
+        EXPECT_TRUE(ini.hasSection(section)) << section;
+    EXPECT_EQ(ini.readInt("ECR1-2-1", "ID", 0), 3);
+    EXPECT_EQ(ini.readInt("Site2", "PoSNetworkCount", 0), 1);
+    EXPECT_EQ(ini.readInt("PoSNetwork1-2", "EcrCount", 0), 1);
+    EXPECT_EQ(ini.readString("Other", "Keep", {}), QByteArray("1"));
+    EXPECT_TRUE(text.endsWith(crlf("[Other]\nKeep=1\n\n")));
 }
 
 TEST_F(SiteQueueTest, ItemCountPerKindNeverWritesTheFile)
@@ -216,7 +227,7 @@ TEST_F(SiteQueueTest, AbsurdCountsGiveTheItemsTheFileHoldsInBoundedTimeAndMemory
          "[PoSNetwork1-1]\nEcrCount=2000000000\n[ECR1-1-1]\nComJobCount=2000000000\n[ECR1-1-9]\n",
          1, 1, 1, 9},
         {"[SiteGroup]\nSiteCount=1\n[Site1]\nID=1\nPoSNetworkCount=2000000000\n[PoSNetwork1-1]\nEcrCount=1\n[ECR1-1-1]\n", 1, 1, 1, 1},
-        {"[SiteGroup]\nSiteCount=1\n[Site1]\nID=1\nPoSNetworkCount=1\n[PoSNetwork1-1]\nEcrCount=-5\n[ECR1-1-1]\n", 0, 0, 0, 0},
+        {"[SiteGroup]\nSiteCount=1\n[Site1]\nID=1\nPoSNetworkCount=1\n[PoSNetwork1-1]\nEcrCount=-5\n[ECR1-1-1]\n", 1, 1, 1, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -247,20 +258,7 @@ TEST_F(SiteQueueTest, AbsurdCountsGiveTheItemsTheFileHoldsInBoundedTimeAndMemory
     EXPECT_LT(registers, 200);
 }
 
-// The lines of each section of a site text, by section name.
-QMap<QByteArray, QList<QByteArray>> sectionLines(const QByteArray &text)
-{
-    QMap<QByteArray, QList<QByteArray>> out;
-    QByteArray current;
-    for (QByteArray line : text.split('\n')) {
-        line = line.trimmed();
-        if (line.startsWith('[') && line.endsWith(']'))
-            out[current = line.mid(1, line.size() - 2)];
-        else if (!line.isEmpty() && !current.isEmpty())
-            out[current].append(line);
-    }
-    return out;
-}
+using st::sectionLines;
 
 TEST_F(SiteQueueTest, AGapInTheNumberingReadsWithDefaultsAndEveryNumberedItemIsWrittenBack)
 {
@@ -317,6 +315,80 @@ TEST_F(SiteQueueTest, AGapInTheNumberingReadsWithDefaultsAndEveryNumberedItemIsW
     const SiteIni ini(siteBytes());
     EXPECT_EQ(ini.readString("ECR1-1-1", "ComJob3", {}), QByteArray("X,1,\"\",\"\",-1,\"Keep me\",0,0"));
     EXPECT_EQ(ini.readInt("ECR1-1-1", "ComJobCount", 0), 4);
+}
+
+// Every section of the original is in the text with its lines (the queue's lines and
+// the count that was wrong aside); the count now counts them.
+void expectEverySection(const QByteArray &original, const QByteArray &text, const st::DamagedCount &c, bool counted = true)
+{
+    const auto before = sectionLines(original), after = sectionLines(text);
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        ASSERT_TRUE(after.contains(it.key())) << it.key().toStdString() << " is gone";
+        for (const QByteArray &line : it.value()) {
+            if (line.startsWith("ComJob") || line.startsWith(QByteArray(c.key) + '='))
+                continue;
+            EXPECT_TRUE(after[it.key()].contains(line)) << it.key().toStdString() << ": " << line.toStdString();
+        }
+    }
+    if (counted) {
+        EXPECT_TRUE(after[c.section].contains(QByteArray(c.key) + '=' + QByteArray::number(c.held)));
+    }
+}
+
+TEST_F(SiteQueueTest, ACountBelowTheSectionsHeldLosesNoneOfThemAtTheQueueCalls)
+{
+    for (const st::DamagedCount &c : st::damagedCounts()) {
+        SCOPED_TRACE((QByteArray(c.key) + "=" + c.value).toStdString());
+        const QByteArray original = st::withCount(c);
+        QFile::remove(path("site.~sg"));
+        site(original);
+        EXPECT_EQ(Site_ItemCount(native("site.sgp"), 3, 0), 6);
+        for (int call = 1; call <= 2; ++call) {
+            ASSERT_EQ(Site_ComJobData_Set(native("site.sgp"), "T", 0, "", "", kDate, 0, 0, 0), VARROW_OK);
+            expectEverySection(original, siteBytes(), c);
+            // The backup: the file as the call found it, the count as it was at first.
+            expectEverySection(original, backupBytes(), c, call == 2);
+        }
+        const SiteIni ini(siteBytes());
+        for (const char *ecr : {"ECR1-1-1", "ECR1-1-3", "ECR1-2-1", "ECR2-1-2"}) {
+            EXPECT_EQ(ini.readInt(ecr, "ComJobCount", 0), 3) << ecr;
+            EXPECT_TRUE(ini.readString(ecr, "ComJob1", {}).contains("Queued")) << ecr;
+        }
+
+        QFile::remove(path("site.~sg"));
+        site(original);
+        for (int call = 1; call <= 2; ++call) {
+            ASSERT_EQ(Site_ComJobData_Clear(native("site.sgp"), 0), VARROW_OK);
+            expectEverySection(original, siteBytes(), c);
+            // The backup: the file as the call found it, the count as it was at first.
+            expectEverySection(original, backupBytes(), c, call == 2);
+        }
+        EXPECT_EQ(Site_ItemCount(native("site.sgp"), 3, 0), 6);
+        EXPECT_EQ(Site_ItemCount(native("site.sgp"), 4, 0), 0);
+    }
+}
+
+TEST_F(SiteQueueTest, TheBackupIsReadableAsTheFileIsUnlessTheFileHoldsAPassword)
+{
+    struct stat info {};
+    const QString backup = path("site.~sg");
+    for (const bool password : {false, true}) {
+        SCOPED_TRACE(password ? "with a password" : "without");
+        QByteArray text = crlf("[SiteGroup]\nSiteCount=1\n\n" + fiveRegisters(1, {1}));
+        if (password)
+            text.replace("Password=\r\n", "Password=secret\r\n");
+        const QString file = site(text);
+        // An older backup of another mode takes the mode the file decides.
+        st::writeAll(backup, "old");
+        ASSERT_TRUE(QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup));
+        ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        ASSERT_EQ(Site_ComJobData_Clear(native("site.sgp"), 0), VARROW_OK);
+        EXPECT_EQ(backupBytes(), text);
+        ASSERT_EQ(stat(QFile::encodeName(backup).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, password ? 0600u : 0644u);
+        ASSERT_EQ(stat(QFile::encodeName(file).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0644u) << "the file keeps its mode";
+    }
 }
 
 TEST_F(SiteQueueTest, JobFileRoundTrip)

@@ -1,0 +1,183 @@
+// Damaged job and parameter files through the send conversion and the preset send
+// to the simulated register: a job that gives no record, or records the parameter
+// file cannot describe, is refused, and nothing goes out.
+#include "jobsfixture.h"
+
+#include <random>
+
+using namespace regjobs;
+
+namespace {
+
+const int kModels[] = {101, 150, 203, 210, 220};
+
+QByteArray randomBytes(size_t n, uint32_t seed)
+{
+    std::mt19937 gen(seed);
+    QByteArray out(qsizetype(n), '\0');
+    for (char &c : out)
+        c = char(gen() & 0xFF);
+    return out;
+}
+
+QByteArray utf16(const QByteArray &text)
+{
+    QByteArray out("\xFF\xFE", 2);
+    for (char c : text)
+        out += QByteArray(1, c) + QByteArray(1, '\0');
+    return out;
+}
+
+// The first third of a text, ending with a whole line.
+QByteArray firstThird(const QByteArray &text)
+{
+    const QByteArray third = text.left(text.size() / 3);
+    return third.left(third.lastIndexOf('\n') + 1);
+}
+
+struct Damage {
+    const char *name;
+    QByteArray (*make)(const QByteArray &);
+    int32_t result;  // 0: any failure
+};
+
+const Damage kJobDamages[] = {
+    {"UTF-16", [](const QByteArray &t) { return utf16(t); }, VARROW_EDF_EMPTY},
+    {"random bytes", [](const QByteArray &) { return randomBytes(50000, 7); }, 0},
+    {"no separators", [](const QByteArray &t) { return QByteArray(t).replace(',', "").replace(':', ""); }, VARROW_EDF_EMPTY},
+    {"empty", [](const QByteArray &) { return QByteArray(); }, VARROW_EDF_EMPTY},
+    // Without a line end its one line is taken for a line cut short.
+    {"all NULs", [](const QByteArray &t) { return QByteArray(t.size(), '\0'); }, VARROW_PRESET_FILE},
+    {"NUL lines", [](const QByteArray &t) { return QByteArray(t.size(), '\0') + "\r\n"; }, VARROW_EDF_EMPTY},
+};
+
+const Damage kParaDamages[] = {
+    {"empty", [](const QByteArray &) { return QByteArray(); }, VARROW_PAM_FILE},
+    {"all NULs", [](const QByteArray &t) { return QByteArray(t.size(), '\0'); }, VARROW_PAM_FILE},
+    {"random bytes", [](const QByteArray &) { return randomBytes(50000, 11); }, VARROW_PAM_FILE},
+    {"UTF-16", [](const QByteArray &t) { return utf16(t); }, VARROW_PAM_FILE},
+    {"cut to a third", [](const QByteArray &t) { return firstThird(t); }, VARROW_PAM_FILE},
+};
+
+class DamagedFiles : public RegisterJobTest {
+protected:
+    // The model's sample job; for the classic 101 its setting records (its tagged
+    // records do not convert).
+    QByteArray sample(int model) const
+    {
+        const QByteArray data = readAll(QFile::decodeName(initData(model)));
+        if (model != 101)
+            return data;
+        const qsizetype end = data.indexOf('\x1a');
+        QByteArray out;
+        for (const QByteArray &line : data.left(end).split('\n'))
+            if (line.size() > 4 && line.left(4).toInt() < 6500)
+                out += line.trimmed() + "\r\n";
+        return out + data.mid(end);
+    }
+    QByteArray initData(int model) const
+    {
+        const QByteArray names[] = {"ORV101", "ORV150", "ORVK203", "ORVK210", "ORVK220"};
+        for (const QByteArray &name : names)
+            if (name.endsWith(QByteArray::number(model)))
+                return QFile::encodeName(lib.filePath(QStringLiteral("InitData/") + QLatin1String(name) + QStringLiteral(".EDF")));
+        return {};
+    }
+    QString paraFile(int model) const
+    {
+        const char *prefix = model < 200 ? "ORV" : "ORVK";
+        return lib.filePath(QStringLiteral("para/") + QLatin1String(prefix) + QString::number(model) + QStringLiteral(".PAM"));
+    }
+    // Converts the job file: its result and the send files' bytes.
+    int32_t convert(int model, const QByteArray &job, QByteArray &sent)
+    {
+        writeAll(path("job.edf"), job);
+        writeAll(path("conv.tmp"), {});
+        writeAll(varrow::companionName(path("conv.tmp")), {});
+        writeAll(path("conv.snd"), {});
+        const int32_t rc = ecr_Convert_Preset_SendData(model, arg("job.edf"), arg("conv.snd"), arg("conv.tmp"), settings(), 0);
+        sent = readAll(path("conv.tmp")) + readAll(varrow::companionName(path("conv.tmp"))) + readAll(path("conv.snd"));
+        return rc;
+    }
+};
+
+TEST_F(DamagedFiles, AJobThatGivesNoRecordIsRefusedAndAMarkedOneConvertsWhole)
+{
+    for (int model : kModels) {
+        const QByteArray job = sample(model);
+        QByteArray whole;
+        ASSERT_EQ(convert(model, job, whole), VARROW_OK) << model;
+        ASSERT_FALSE(whole.isEmpty());
+        for (const Damage &d : kJobDamages) {
+            SCOPED_TRACE(std::to_string(model) + " " + d.name);
+            QByteArray sent;
+            const int32_t rc = convert(model, d.make(job), sent);
+            EXPECT_NE(rc, VARROW_OK);
+            if (d.result != 0) {
+                EXPECT_EQ(rc, d.result);
+            }
+            EXPECT_EQ(sent, QByteArray()) << "nothing of a refused job is left to send";
+        }
+        // A job saved with a UTF-8 byte-order mark keeps its first record.
+        QByteArray sent;
+        EXPECT_EQ(convert(model, "\xEF\xBB\xBF" + job, sent), VARROW_OK) << model;
+        EXPECT_EQ(sent, whole) << model;
+        EXPECT_FALSE(tempFilesLeft());
+    }
+}
+
+TEST_F(DamagedFiles, AParameterFileWithoutTheJobsDescriptorsFailsWithItsError)
+{
+    for (int model : kModels) {
+        const QByteArray job = sample(model);
+        const QByteArray para = readAll(paraFile(model));
+        ASSERT_FALSE(para.isEmpty());
+        for (const Damage &d : kParaDamages) {
+            SCOPED_TRACE(std::to_string(model) + " " + d.name);
+            writeAll(paraFile(model), d.make(para));
+            QByteArray sent;
+            EXPECT_EQ(convert(model, job, sent), d.result);
+            EXPECT_EQ(sent, QByteArray());
+        }
+        writeAll(paraFile(model), para);
+        EXPECT_FALSE(tempFilesLeft());
+    }
+}
+
+TEST_F(DamagedFiles, TheRegisterReceivesNothingOfARefusedJob)
+{
+    for (const Series &s : kSeries) {
+        const QByteArray job = sample(s.model);
+        const QByteArray para = readAll(paraFile(s.model));
+        struct Case {
+            const char *name;
+            QByteArray job, para;
+            int32_t result;
+        } cases[] = {
+            {"UTF-16 job", utf16(job), para, VARROW_EDF_EMPTY},
+            {"job without separators", QByteArray(job).replace(',', "").replace(':', ""), para, VARROW_EDF_EMPTY},
+            {"job of NULs", QByteArray(job.size(), '\0'), para, VARROW_PRESET_FILE},
+            {"job of NUL lines", QByteArray(job.size(), '\0') + "\r\n", para, VARROW_EDF_EMPTY},
+            {"empty parameter file", job, QByteArray(), VARROW_PAM_FILE},
+            {"parameter file cut to a third", job, firstThird(para), VARROW_PAM_FILE},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(s.name) + " " + c.name);
+            writeAll(paraFile(s.model), c.para);
+            writeAll(path("job.edf"), c.job);
+            startRegister({"--family", s.family});
+            EXPECT_EQ(ecr_Put_Preset(1, s.model, arg("job.edf"), settings(), 0), c.result);
+            EXPECT_EQ(sim->received(), QByteArrayList());
+            EXPECT_EQ(sim->storeFile("received.txt"), QByteArray());
+            EXPECT_FALSE(tempFilesLeft());
+        }
+        writeAll(paraFile(s.model), para);
+        // The same register takes the intact job.
+        writeAll(path("job.edf"), "\xEF\xBB\xBF" + job);
+        startRegister({"--family", s.family});
+        EXPECT_EQ(ecr_Put_Preset(1, s.model, arg("job.edf"), settings(), 0), VARROW_OK);
+        EXPECT_FALSE(sim->storeFile("received.txt").isEmpty());
+    }
+}
+
+} // namespace
