@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include <iostream>
 #include <sstream>
 
 namespace apptest {
@@ -106,9 +105,6 @@ protected:
         int row = -1;
         for (int c = 0; c < grid->ColCount() && row < 0; ++c)
             row = rowHolding(grid, c, code);
-        if (row < 0)
-            for (int c = 0; c < grid->ColCount(); ++c)
-                std::cerr << c << " [" << grid->Cells(c, 0).toStdString() << "] [" << grid->Cells(c, 1).toStdString() << "]\n";
         ASSERT_GT(row, 0) << code.toStdString();
         const int col = columnHeaded(grid, heading);
         ASSERT_GT(col, 0) << heading.toStdString();
