@@ -173,9 +173,11 @@ bool TCustomStringGrid::EditorKeyPress(QWidget *editor, QKeyEvent *event)
         return true;
     }
     const QString text = event->text();
-    // A character past the code page's plane (an emoji) is one key of two
-    // halves: no code page the register's files use holds it.
-    if (!text.isEmpty() && !ctrl && text[0].isHighSurrogate()) {
+    // A character past the first plane (an emoji) is one key of two halves,
+    // which the check of one character below does not see: refused whole
+    // where the code page cannot hold it.
+    if (!text.isEmpty() && !ctrl && text[0].isHighSurrogate()
+        && common::DecodeText(common::EncodeText(text)) != text) {
         if (CellRefusal)
             common::ui::Refuse(common::ui::Refusal::Unheld);
         else
