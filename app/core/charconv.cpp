@@ -58,24 +58,7 @@ size_t appendKanji(std::string &out, std::string_view text, size_t i, std::strin
 } // namespace
 
 
-std::string CharMaps::EcrMapFault(std::string_view bytes)
-{
-    if (bytes.size() < size_t(kEcrCharTableSize))
-        return "it holds " + std::to_string(bytes.size()) + " bytes where a map holds "
-               + std::to_string(kEcrCharTableSize);
-    // The last byte closes the table; each of the others is a character, or
-    // one of the two marks (a code the user may give a character, none).
-    for (size_t i = 0; i + 1 < size_t(kEcrCharTableSize); ++i) {
-        const uint8_t b = byteAt(bytes, i);
-        if (b < 32 && b != kEcrCharMarked && b != kEcrCharNone) {
-            char buf[96];
-            std::snprintf(buf, sizeof buf, "the entry of register code %zu is the byte %02X, which is no character",
-                          i + 32, unsigned(b));
-            return buf;
-        }
-    }
-    return {};
-}
+std::string CharMaps::EcrMapFault(std::string_view bytes) { return common::EcrMapFault(bytes); }
 
 void CharMaps::ReadEcrCharFile(const std::string &fileName, int model)
 {

@@ -34,7 +34,7 @@ public:
 
     // Built-in table of model's series, then up to 225 bytes of fileName over it;
     // DoubleWidthChar follows byte 95 (register code 127). A file that cannot
-    // be a map (cut short of its 225 bytes, an entry below 32 other than the
+    // be a map (cut short of its 224 entries, an entry below 32 other than the
     // two marks) is not laid over the table: the built-in table stays and
     // EcrFileFault says what is wrong with the file (empty when it was taken).
     void ReadEcrCharFile(const std::string &fileName, int model);
