@@ -8,11 +8,14 @@
 #include "otherorvik.h"
 
 #include "app/core/jobtables.h"
+#include "app/job/editorbase.h"
 #include "common/codepage.h"
 #include "controls/ecrnameedit.h"
 #include "controls/strcolgrid.h"
 
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 #include <sstream>
@@ -400,6 +403,43 @@ TEST_F(CharMapKeep, TheMapWindowsOfAReadOnlyJobWriteNothing)
     EXPECT_EQ(changedFiles(before, jobFilesIn(dir_.path(), {QString()})), QStringList());
     EXPECT_EQ(orvik::jobTables().Chars.EcrCharTable, table);
     EXPECT_EQ(orvik::jobTables().Chars.KanjiTable(), kanji);
+}
+
+// An editor window that counts how often it is told to show the job anew.
+class CountingEditor : public job::EditorBase {
+public:
+    using job::EditorBase::EditorBase;
+    int shown = 0;
+    void WriteModData() override {}
+    void ShowJobAsItStands() override { ++shown; }
+};
+
+// The open windows are told to show the job anew after a map window's OK
+// that changed the map, and only then: not after Cancel, not after an OK
+// that left the map as it was.
+TEST_F(CharMapKeep, EveryOpenWindowShowsTheJobAnewAfterAMapChange)
+{
+    orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("S101.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const job::EditorClass *cls = job::FindEditorClass("TEditPluForm");
+    ASSERT_NE(cls, nullptr);
+    auto *w = new CountingEditor(*f->jobs(), *cls, nullptr);
+    f->mdiArea()->addSubWindow(w)->show();
+    ASSERT_TRUE(f->jobs()->EditorWindows().contains(w));
+
+    withDialog("AsciiTableForm", [&] { f->action(QStringLiteral("AOption_Ascii"))->trigger(); }, [&](QDialog *d) {
+        retypeCell(d->findChild<controls::TStrColGrid *>(), 9, 2, QString::fromUtf8("\xc3\xbf"));
+        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("CanBtn")), Qt::LeftButton);
+    });
+    EXPECT_EQ(w->shown, 0);
+    withMap(*f, "AOption_Ascii", "AsciiTableForm", [&](QDialog *, controls::TStrColGrid *) {});
+    EXPECT_EQ(w->shown, 0);
+    withMap(*f, "AOption_Ascii", "AsciiTableForm", [&](QDialog *, controls::TStrColGrid *grid) {
+        retypeCell(grid, 9, 2, QString::fromUtf8("\xc3\xbf"));   // code 161, marked: y with diaeresis
+    });
+    EXPECT_EQ(w->shown, 1);
+    EXPECT_EQ(orvik::jobTables().Chars.EcrToPcText("\xA1"), "\xFF");
 }
 
 }  // namespace
