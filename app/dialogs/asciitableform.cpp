@@ -250,10 +250,10 @@ bool TAsciiTableForm::OkBtnClick()
     std::string bytes = table_;
     if (const std::optional<std::string> now = mapFileAsFound(target); now && now->size() > table_.size())
         bytes += now->substr(table_.size());
-    written_ = writeTableFile(this, target, bytes);
-    if (written_)
-        found_ = bytes;
-    return written_;
+    if (!writeTableFile(this, target, bytes))
+        return false;
+    found_ = bytes;
+    return true;
 }
 
 } // namespace orvik

@@ -41,8 +41,6 @@ public:
     // box is empty, the user went back from the changed-file question). A
     // job open read-only is not written: OK only closes.
     bool OkBtnClick();
-    // OK wrote the map file (the job's names read anew through it).
-    bool Written() const { return written_; }
 
 private:
     void FormCreate();
@@ -66,7 +64,6 @@ private:
     QPushButton *okBtn_, *canBtn_, *hlpBtn_;
     std::string table_;
     bool readOnly_ = false;
-    bool written_ = false;
     std::optional<std::string> found_;   // the file as the window found it
 };
 

@@ -200,10 +200,10 @@ bool TKanjiTableForm::OkBtnClick()
     case ChangedMapAnswer::Leave: CanBtnClick(); return true;
     case ChangedMapAnswer::Back: return false;
     }
-    written_ = writeTableFile(this, target, jobTables().Chars.KanjiTable());
-    if (written_)
-        found_ = jobTables().Chars.KanjiTable();
-    return written_;
+    if (!writeTableFile(this, target, jobTables().Chars.KanjiTable()))
+        return false;
+    found_ = jobTables().Chars.KanjiTable();
+    return true;
 }
 
 void TKanjiTableForm::CanBtnClick()

@@ -37,7 +37,6 @@ public:
     // be written, the user went back from the changed-file question). A job
     // open read-only is not written: OK puts the table back and closes.
     bool OkBtnClick();
-    bool Written() const { return written_; }
     void CanBtnClick();     // the .kcm read again over the table
     void RelBtnClick();     // "kanji.dat" over the table after confirmation
 
@@ -57,7 +56,6 @@ private:
     int page_ = 0;
     bool filling_ = false;
     bool readOnly_ = false;
-    bool written_ = false;
     std::optional<std::string> found_;   // the .kcm as the window found it
 };
 
