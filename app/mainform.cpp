@@ -1,6 +1,7 @@
 #include "mainform.h"
 
 #include "app/core/corefiles.h"
+#include "app/core/jobtables.h"
 #include "app/dialogs/asciitableform.h"
 #include "app/dialogs/bmpfileresizeform.h"
 #include "app/dialogs/directoryform.h"
@@ -12,6 +13,7 @@
 #include "app/helpform.h"
 #include "app/helpsystem.h"
 #include "app/toolicons.h"
+#include "app/job/editorbase.h"
 #include "app/job/jobcontroller.h"
 #include "common/codepage.h"
 #include "common/filelayer.h"
@@ -540,20 +542,35 @@ void TMainForm::Option_BMP()
 
 void TMainForm::Option_AsciiTable()
 {
+    const CharMaps before = jobTables().Chars;
     {
         TAsciiTableForm dlg(this);
         dlg.exec();
     }
     TAsciiTableForm::ReloadJobTable(state());
+    showJobThroughNewMaps(before);
 }
 
 void TMainForm::Option_KanjiTable()
 {
+    const CharMaps before = jobTables().Chars;
     {
         TKanjiTableForm dlg(this);
         dlg.exec();
     }
     TKanjiTableForm::ReloadJobTable(state());
+    showJobThroughNewMaps(before);
+}
+
+void TMainForm::showJobThroughNewMaps(const CharMaps &before)
+{
+    // The job's maps changed (written by the window, or taken from the file
+    // another program wrote): every open window shows its names through
+    // them; a name its user did not edit keeps the bytes it was read with.
+    if (!state().JobOpen || jobTables().Chars.SameMaps(before))
+        return;
+    for (job::EditorBase *e : jobs_->EditorWindows())
+        e->ShowJobAsItStands();
 }
 
 // ---- start-up ---------------------------------------------------------------------------

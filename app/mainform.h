@@ -31,6 +31,7 @@ namespace controls { class TBrelSGridPrinter; class TCuteSplitter; class TStatus
 
 namespace orvik {
 
+class CharMaps;
 class THelpForm;
 class TEditFindForm;
 
@@ -135,6 +136,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // After a map window: the open windows show the job anew when the job's
+    // maps are no longer those before it.
+    void showJobThroughNewMaps(const CharMaps &before);
+
     // The panel's text goes at the user's next input (unless replaced before);
     // a refused input's word also at the keyboard's move to another control.
     static void clearOnNextInput(QLabel *panel, bool refusal);

@@ -1,6 +1,7 @@
 #include "common/ecrchartable.h"
 
 #include <cstddef>
+#include <cstdio>
 
 namespace common {
 
@@ -52,6 +53,25 @@ std::array<uint8_t, kEcrCharTableSize> BuiltInEcrCharTable(int model)
     static const auto large = buildTable(kLargeSeries);
     static const auto classic = buildTable(kClassicSeries);
     return model >= 200 && model <= 399 ? large : classic;
+}
+
+std::string EcrMapFault(std::string_view bytes)
+{
+    // Every one of the 224 entries; the closing byte may be left out.
+    if (bytes.size() < size_t(kEcrCharTableSize) - 1)
+        return "it holds " + std::to_string(bytes.size()) + " bytes where a map holds " + std::to_string(kEcrCharTableSize);
+    // The last byte closes the table; each of the others is a character, or
+    // one of the two marks (a code the user may give a character, none).
+    for (size_t i = 0; i + 1 < size_t(kEcrCharTableSize); ++i) {
+        const auto b = static_cast<uint8_t>(bytes[i]);
+        if (b < 32 && b != kEcrCharMarked && b != kEcrCharNone) {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "the entry of register code %zu is the byte %02X, which is no character",
+                          i + 32, unsigned(b));
+            return buf;
+        }
+    }
+    return {};
 }
 
 }  // namespace common

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace common {
 
@@ -14,5 +16,10 @@ constexpr uint8_t kEcrCharNone = 2;     // the register has no character for thi
 
 // The built-in table of a model's series (224 characters and a closing 0).
 std::array<uint8_t, kEcrCharTableSize> BuiltInEcrCharTable(int model);
+
+// What is wrong with the bytes of a map file (.ecm) as a map: cut short of
+// the table's 224 entries, or an entry below 32 other than the two marks. Empty when they
+// can be one (bytes past the table are another window's and not looked at).
+std::string EcrMapFault(std::string_view bytes);
 
 }  // namespace common

@@ -11,6 +11,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <optional>
 
 class QPainter;
 class QTimer;
@@ -126,6 +127,12 @@ public:
     // text that would bring in a character it drops is refused whole, with
     // a beep, the cell and its editor as they were.
     std::function<bool(std::string &text, int &caret)> TextFilter;
+    // The owner's rule on a cell's whole new text, by every route a text
+    // comes in (a key, a paste, an input method's commit, a screen reader's
+    // insert or set): a reason refuses the text whole, with the beep and that
+    // word, the cell as it was; nullopt takes it. A grid with this rule also
+    // gives the word when the code page cannot hold a typed character.
+    std::function<std::optional<common::ui::Refusal>(int col, int row, const QString &text)> CellRefusal;
     std::function<void(int col, int row, QString &text)> OnGetEditText;
     std::function<void(int col, int row, const QString &text)> OnSetEditText;
     std::function<void(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state)> OnDrawCell;
@@ -277,7 +284,8 @@ private:
     ReaderCellNames *readerCells_ = nullptr;   // the cells' names a screen reader was told
     bool editorUpdating_ = false;
     bool typingPasted_ = false;
-    common::ui::Refusal lastRefusal_ = common::ui::Refusal::Unheld;
+    mutable common::ui::Refusal lastRefusal_ = common::ui::Refusal::Unheld;
+    mutable bool cellRefused_ = false;   // the owner's CellRefusal refused the last text
     // A click on the current cell opens its editor once no double click can
     // follow; a key typed before then opens it at once, with the key.
     QTimer *clickEdit_ = nullptr;

@@ -173,16 +173,34 @@ bool TCustomStringGrid::EditorKeyPress(QWidget *editor, QKeyEvent *event)
         return true;
     }
     const QString text = event->text();
+    // A character past the first plane (an emoji) is one key of two halves,
+    // which the check of one character below does not see: refused whole
+    // where the code page cannot hold it.
+    if (!text.isEmpty() && !ctrl && text[0].isHighSurrogate()
+        && common::DecodeText(common::EncodeText(text)) != text) {
+        if (CellRefusal)
+            common::ui::Refuse(common::ui::Refusal::Unheld);
+        else
+            common::ui::Beep();
+        return true;
+    }
     if (!text.isEmpty() && !ctrl && text[0].isPrint()) {
         QChar ch = text[0];
         bool dropped = false;
         if (!cellTakesKey(e->Col, ch, dropped)) {
-            if (!dropped)
+            if (dropped)
+                return true;
+            if (CellRefusal && !codePageHolds(text[0]))
+                common::ui::Refuse(common::ui::Refusal::Unheld);
+            else
                 common::ui::Beep();
             return true;
         }
         if (!FilterTakesInsert(e, QString(ch))) {
-            common::ui::Beep();
+            if (cellRefused_)
+                common::ui::Refuse(lastRefusal_);
+            else
+                common::ui::Beep();
             return true;
         }
         if (ch != text[0]) {
@@ -241,7 +259,8 @@ bool TCustomStringGrid::TryPastedKeys(QWidget *editor, QString &keys)
 
 bool TCustomStringGrid::FilterTakesInsert(QWidget *editor, const QString &inserted) const
 {
-    if (!TextFilter)
+    cellRefused_ = false;
+    if (!TextFilter && !CellRefusal)
         return true;
     auto *e = static_cast<TInplaceEditEx *>(editor);
     const QTextCursor cursor = e->textCursor();
@@ -249,7 +268,14 @@ bool TCustomStringGrid::FilterTakesInsert(QWidget *editor, const QString &insert
     const int from = cursor.selectionStart();
     const QString before = text;
     text.replace(from, cursor.selectionEnd() - from, inserted);
-    return FilterTakes(TextFilter, EncodeCellText(text), EncodeCellText(before));
+    if (CellRefusal) {
+        if (const std::optional<common::ui::Refusal> why = CellRefusal(e->Col, e->Row, text)) {
+            cellRefused_ = true;
+            lastRefusal_ = *why;
+            return false;
+        }
+    }
+    return !TextFilter || FilterTakes(TextFilter, EncodeCellText(text), EncodeCellText(before));
 }
 
 bool TCustomStringGrid::cellTakesKey(int col, QChar &ch, bool &dropped)

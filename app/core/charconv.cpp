@@ -58,13 +58,19 @@ size_t appendKanji(std::string &out, std::string_view text, size_t i, std::strin
 } // namespace
 
 
+std::string CharMaps::EcrMapFault(std::string_view bytes) { return common::EcrMapFault(bytes); }
+
 void CharMaps::ReadEcrCharFile(const std::string &fileName, int model)
 {
     EcrCharTable = BuiltInEcrCharTable(model);
+    EcrFileFault.clear();
     std::string bytes;
-    if (!fileName.empty() && corefiles::readAll(fileName, bytes)) {
-        const size_t n = std::min(bytes.size(), size_t(kEcrCharTableSize));
-        std::copy_n(reinterpret_cast<const uint8_t *>(bytes.data()), n, EcrCharTable.begin());
+    if (!fileName.empty() && corefiles::exists(fileName) && corefiles::readAll(fileName, bytes)) {
+        // A damaged map laid over the table would turn every name into "?"
+        // and the next save of any field of a record would write them so.
+        EcrFileFault = EcrMapFault(bytes);
+        if (EcrFileFault.empty())
+            std::copy_n(reinterpret_cast<const uint8_t *>(bytes.data()), kEcrCharTableSize - 1, EcrCharTable.begin());
     }
     // The mark's byte stands for itself where the code page reads it as one
     // character that gives the byte back; otherwise (a lead byte of a
@@ -74,6 +80,14 @@ void CharMaps::ReadEcrCharFile(const std::string &fileName, int model)
     const QString shown = common::DecodeText(std::string_view(&own, 1));
     const bool single = shown.size() == 1 && common::EncodeText(shown) == std::string(1, own);
     DoubleWidthChar = single ? own : char(kDoubleWidthCode);
+}
+
+bool CharMaps::SameMaps(const CharMaps &other) const
+{
+    return KanjiMode == other.KanjiMode && EcrCharTable == other.EcrCharTable
+           && DoubleWidthChar == other.DoubleWidthChar && KanjiLeadMin == other.KanjiLeadMin
+           && KanjiLeadMax == other.KanjiLeadMax && KanjiTrailMin == other.KanjiTrailMin
+           && KanjiTrailMax == other.KanjiTrailMax && kanji_ == other.kanji_;
 }
 
 void CharMaps::SetKanjiParams(std::string_view param1240)

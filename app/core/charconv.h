@@ -33,8 +33,14 @@ public:
     int KanjiLeadMin = 0, KanjiLeadMax = 0, KanjiTrailMin = 0, KanjiTrailMax = 0, KanjiCount = 0;
 
     // Built-in table of model's series, then up to 225 bytes of fileName over it;
-    // DoubleWidthChar follows byte 95 (register code 127).
+    // DoubleWidthChar follows byte 95 (register code 127). A file that cannot
+    // be a map (cut short of its 224 entries, an entry below 32 other than the
+    // two marks) is not laid over the table: the built-in table stays and
+    // EcrFileFault says what is wrong with the file (empty when it was taken).
     void ReadEcrCharFile(const std::string &fileName, int model);
+    std::string EcrFileFault;
+    // What is wrong with bytes as a map file; empty when they can be one.
+    static std::string EcrMapFault(std::string_view bytes);
     void LoadEcrCharTable(const std::string &fileName, int model) { ReadEcrCharFile(fileName, model); }
     // Reads "a,b,c,d,e" of parameter 1240 into the kanji ranges and count.
     void SetKanjiParams(std::string_view param1240);
@@ -52,6 +58,8 @@ public:
                        std::string *error = nullptr) const;
 
     const std::string &KanjiTable() const { return kanji_; }
+    // Both hold the same tables: a name reads and writes the same through either.
+    bool SameMaps(const CharMaps &other) const;
     // Entry k as two bytes (blanks beyond the table).
     std::string KanjiEntry(int k) const;
     void SetKanjiEntry(int k, std::string_view twoBytes);

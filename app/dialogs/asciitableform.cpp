@@ -6,6 +6,7 @@
 #include "app/formtext.h"
 #include "app/helpsystem.h"
 #include "common/codepage.h"
+#include "common/ui/dialogservice.h"
 #include "controls/ecrnameedit.h"
 #include "controls/strcolgrid.h"
 
@@ -95,7 +96,51 @@ TAsciiTableForm::TAsciiTableForm(QWidget *parent) : QDialog(parent)
         if (col >= 1 && row >= 1)
             switchEditing(col, row);
     };
+    // A cell takes what its byte can hold, by every route: the Double width
+    // character box's rule, refused whole with the word.
+    grid_->CellRefusal = [this](int col, int row, const QString &text) -> std::optional<common::ui::Refusal> {
+        if (const std::optional<int> why = cellRefusal(col, row, text))
+            return common::ui::Refusal(*why);
+        return std::nullopt;
+    };
+    grid_->OnSetEditText = [this](int col, int row, const QString &) { cellEdited(col, row); };
+    // A job open read-only is only shown: nothing in the window changes it.
+    const JobState &state = jobState();
+    readOnly_ = state.JobOpen && state.ReadOnly;
+    found_ = mapFileAsFound(TargetFile(state));
     FormCreate();
+    if (readOnly_)
+        dwChar_->setReadOnly(true);
+}
+
+std::optional<int> TAsciiTableForm::cellRefusal(int col, int row, const QString &text) const
+{
+    using common::ui::Refusal;
+    if (text.isEmpty())
+        return std::nullopt;
+    if (text.toUcs4().size() > 1)
+        return int(Refusal::TooLong);
+    const std::string bytes = common::EncodeText(text);
+    // One byte of the code page: a double-byte character has no byte of its own.
+    if (bytes.size() != 1 || (bytes == "?" && text != QLatin1String("?")) || uint8_t(bytes[0]) < 32)
+        return int(Refusal::Unheld);
+    // The double-width character, or another code's character: every name
+    // would read that code as the other one.
+    if (bytes == grid_->CellBytes(kDoubleWidthCol, kDoubleWidthRow) || mapped(bytes, col, row))
+        return int(Refusal::InTable);
+    return std::nullopt;
+}
+
+void TAsciiTableForm::cellEdited(int col, int row)
+{
+    // An emptied cell is a code the user may give a character (navy), as the
+    // file will hold it; it never falls back to the character it had.
+    if (col == kDoubleWidthCol && row == kDoubleWidthRow)
+        return;
+    if (grid_->CellBytes(col, row).empty() && !isGrey(col, row)) {
+        grid_->SetCellColor(col, row, kNavy);
+        grid_->SetCellFontColor(col, row, Qt::white);
+    }
 }
 
 void TAsciiTableForm::FormCreate()
@@ -146,13 +191,13 @@ void TAsciiTableForm::FormCreate()
     grid_->setOptions(grid_->Options() & ~controls::goEditing);
 }
 
-bool TAsciiTableForm::mapped(const std::string &ch) const
+bool TAsciiTableForm::mapped(const std::string &ch, int col, int row) const
 {
     if (ch.empty())
         return false;
     for (int c = 1; c <= 14; ++c)
         for (int r = 1; r <= 16; ++r)
-            if (!(c == kDoubleWidthCol && r == kDoubleWidthRow) && grid_->CellBytes(c, r) == ch)
+            if (!(c == kDoubleWidthCol && r == kDoubleWidthRow) && !(c == col && r == row) && grid_->CellBytes(c, r) == ch)
                 return true;
     return false;
 }
@@ -162,7 +207,7 @@ bool TAsciiTableForm::isGrey(int col, int row) const { return grid_->GetCellColo
 void TAsciiTableForm::switchEditing(int col, int row)
 {
     const auto options = grid_->Options();
-    if (isGrey(col, row))
+    if (readOnly_ || isGrey(col, row))
         grid_->setOptions(options & ~controls::goEditing);
     else
         grid_->setOptions(options | controls::goEditing);
@@ -170,20 +215,45 @@ void TAsciiTableForm::switchEditing(int col, int row)
 
 bool TAsciiTableForm::OkBtnClick()
 {
+    if (readOnly_)
+        return true;
+    if (dwChar_->Bytes().empty()) {
+        // Without it no name can show or take the double-width mark.
+        common::ui::DialogService::warning(
+            this, windowTitle(),
+            QStringLiteral("The Double width character box is empty: type the character that stands for the "
+                           "double-width mark (one that no cell of the table holds)."));
+        dwChar_->setFocus();
+        return false;
+    }
+    const std::string target = TargetFile(jobState());
+    switch (askChangedMapFile(this, target, found_)) {
+    case ChangedMapAnswer::Write: break;
+    case ChangedMapAnswer::Leave: return true;
+    case ChangedMapAnswer::Back: return false;
+    }
     for (int c = 1; c <= 14; ++c) {
         for (int r = 1; r <= 16; ++r) {
             char &b = table_[size_t(TableIndex(c, r))];
             const std::string &text = grid_->CellBytes(c, r);
             if (!text.empty())
                 b = text[0];
-            else if (grid_->GetCellColor(c, r) == kNavy)
-                b = 1;
             else if (isGrey(c, r))
                 b = 2;
+            else
+                b = 1;   // navy, or an ordinary cell the user emptied
         }
     }
     table_[224] = '\0';
-    return writeTableFile(this, TargetFile(jobState()), table_);
+    // What the file holds past the table (the keyboard window keeps its key
+    // symbols there) stays as it is.
+    std::string bytes = table_;
+    if (const std::optional<std::string> now = mapFileAsFound(target); now && now->size() > table_.size())
+        bytes += now->substr(table_.size());
+    if (!writeTableFile(this, target, bytes))
+        return false;
+    found_ = bytes;
+    return true;
 }
 
 } // namespace orvik

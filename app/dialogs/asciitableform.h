@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -35,15 +36,23 @@ public:
     static constexpr int kDoubleWidthCol = 6, kDoubleWidthRow = 16;   // register code 127
 
     controls::TStrColGrid *grid() const { return grid_; }
-    // Stores the cells into the table and writes it; false when the file could not be written.
+    // Stores the cells into the table and writes it; false when the window
+    // stays open (the file could not be written, the Double width character
+    // box is empty, the user went back from the changed-file question). A
+    // job open read-only is not written: OK only closes.
     bool OkBtnClick();
 
 private:
     void FormCreate();
     bool isGrey(int col, int row) const;
     void switchEditing(int col, int row);
-    // A cell of the table other than the mark's holds the character.
-    bool mapped(const std::string &ch) const;
+    // A cell of the table other than the mark's (and other than the cell
+    // col, row) holds the character.
+    bool mapped(const std::string &ch, int col = 0, int row = 0) const;
+    // Why a cell cannot take text (nullopt: it can): one character of the
+    // code page, no other cell's and not the double-width character.
+    std::optional<int> cellRefusal(int col, int row, const QString &text) const;
+    void cellEdited(int col, int row);
 
     controls::TStrColGrid *grid_;
     QLabel *dwLbl_;
@@ -54,6 +63,8 @@ private:
     char dwByte_ = 0;
     QPushButton *okBtn_, *canBtn_, *hlpBtn_;
     std::string table_;
+    bool readOnly_ = false;
+    std::optional<std::string> found_;   // the file as the window found it
 };
 
 } // namespace orvik

@@ -5,6 +5,7 @@
 #include "app/dialogs/tableformkit.h"
 #include "app/formtext.h"
 #include "app/helpsystem.h"
+#include "common/codepage.h"
 #include "common/ui/dialogservice.h"
 #include "controls/numberspinbox.h"
 #include "controls/strcolgrid.h"
@@ -87,7 +88,48 @@ TKanjiTableForm::TKanjiTableForm(QWidget *parent) : QDialog(parent)
 
     grid_->OnSetEditText = [this](int col, int row, const QString &) { storeCell(col, row); };
     connect(grid_, &controls::TCustomStringGrid::cellTextEdited, this, [this](int col, int row) { storeCell(col, row); });
+    // A cell shows only what its entry will hold: one kanji (or up to two
+    // single-byte characters) of the code page; anything else is refused
+    // whole with the word, the cell keeping its text.
+    grid_->CellRefusal = [this](int col, int row, const QString &text) -> std::optional<common::ui::Refusal> {
+        using common::ui::Refusal;
+        if (tableEntry(col, row) < 0)
+            return Refusal::Unheld;
+        if (text.isEmpty())
+            return std::nullopt;
+        const std::string bytes = common::EncodeText(text);
+        if (common::DecodeText(bytes) != text)
+            return Refusal::Unheld;
+        if (bytes.size() > 2)
+            return text.toUcs4().size() > 1 ? Refusal::TooLong : Refusal::Unheld;
+        return std::nullopt;
+    };
+    connect(grid_, &controls::TCustomStringGrid::currentCellChanged, this,
+            [this](int col, int row) { followCell(col, row); });
+    const JobState &state = jobState();
+    readOnly_ = state.JobOpen && state.ReadOnly;
+    found_ = mapFileAsFound(state.KcmPath);
     FormCreate();
+    relBtn_->setEnabled(!readOnly_);
+    followCell(grid_->Col(), grid_->Row());
+}
+
+int TKanjiTableForm::tableEntry(int col, int row) const
+{
+    const int entry = CellEntry(col, row);
+    if (entry < 0)
+        return -1;
+    const int k = page_ * kPageEntries + entry;
+    return k < jobTables().Chars.KanjiCount ? k : -1;
+}
+
+void TKanjiTableForm::followCell(int col, int row)
+{
+    const auto options = grid_->Options();
+    if (!readOnly_ && tableEntry(col, row) >= 0)
+        grid_->setOptions(options | controls::goEditing);
+    else
+        grid_->setOptions(options & ~controls::goEditing);
 }
 
 void TKanjiTableForm::FormCreate()
@@ -106,12 +148,8 @@ void TKanjiTableForm::FormCreate()
     for (int r = 1; r <= 10; ++r)
         grid_->setCells(0, r, QString::number(r - 1));
     for (int c = 0; c <= 10; ++c)
-        for (int r = 0; r <= 10; ++r) {
+        for (int r = 0; r <= 10; ++r)
             grid_->SetCellAlignment(c, r, controls::taCenter);
-            if (c >= 1 && r >= 1 && CellEntry(c, r) < 0)
-                grid_->SetCellColor(c, r, kGrey);
-        }
-    grid_->setOptions(grid_->Options() | controls::goEditing);
     ShowPage(0);
 }
 
@@ -123,30 +161,49 @@ void TKanjiTableForm::ShowPage(int page)
     const CharMaps &maps = jobTables().Chars;
     for (int c = 1; c <= 10; ++c)
         for (int r = 1; r <= 10; ++r) {
-            const int entry = CellEntry(c, r);
-            grid_->setCellBytes(c, r, entry < 0 ? std::string() : maps.KanjiEntry(page_ * kPageEntries + entry));
+            // The cells beside the page's entries and past the table's last
+            // entry hold nothing and take nothing: grey.
+            const int k = tableEntry(c, r);
+            grid_->setCellBytes(c, r, k < 0 ? std::string() : maps.KanjiEntry(k));
+            if (k < 0)
+                grid_->SetCellColor(c, r, kGrey);
+            else
+                grid_->SetCellColor(c, r, grid_->Color());
         }
     filling_ = false;
+    followCell(grid_->Col(), grid_->Row());
 }
 
 void TKanjiTableForm::storeCell(int col, int row)
 {
-    const int entry = CellEntry(col, row);
-    if (filling_ || entry < 0)
+    const int k = tableEntry(col, row);
+    if (filling_ || k < 0 || readOnly_)
         return;
     std::string text = grid_->CellBytes(col, row);
     if (text.size() > 2)
-        return;   // longer texts are not stored
+        return;   // the cell's rule lets no longer text in
     text.resize(2, ' ');
-    jobTables().Chars.SetKanjiEntry(page_ * kPageEntries + entry, text);
+    jobTables().Chars.SetKanjiEntry(k, text);
 }
 
 bool TKanjiTableForm::OkBtnClick()
 {
     const std::string target = jobState().KcmPath;
+    if (readOnly_) {
+        CanBtnClick();
+        return true;
+    }
     if (target.empty())
         return true;
-    return writeTableFile(this, target, jobTables().Chars.KanjiTable());
+    switch (askChangedMapFile(this, target, found_)) {
+    case ChangedMapAnswer::Write: break;
+    case ChangedMapAnswer::Leave: CanBtnClick(); return true;
+    case ChangedMapAnswer::Back: return false;
+    }
+    if (!writeTableFile(this, target, jobTables().Chars.KanjiTable()))
+        return false;
+    found_ = jobTables().Chars.KanjiTable();
+    return true;
 }
 
 void TKanjiTableForm::CanBtnClick()

@@ -4,6 +4,9 @@
 
 #include <QDialog>
 
+#include <optional>
+#include <string>
+
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -30,13 +33,21 @@ public:
     int page() const { return page_; }
     void ShowPage(int page);
 
-    bool OkBtnClick();      // writes the .kcm; false when it could not be written
+    // Writes the .kcm; false when the window stays open (the file could not
+    // be written, the user went back from the changed-file question). A job
+    // open read-only is not written: OK puts the table back and closes.
+    bool OkBtnClick();
     void CanBtnClick();     // the .kcm read again over the table
     void RelBtnClick();     // "kanji.dat" over the table after confirmation
 
 private:
     void FormCreate();
     void storeCell(int col, int row);
+    // The entry of the table a cell of the shown page holds; -1 for none
+    // (the cells beside the page's entries, and those past the table).
+    int tableEntry(int col, int row) const;
+    // Editing on for a cell that holds an entry (never in a read-only job).
+    void followCell(int col, int row);
 
     controls::TStrColGrid *grid_;
     QLabel *kanPage_;
@@ -44,6 +55,8 @@ private:
     QPushButton *okBtn_, *canBtn_, *hlpBtn_, *relBtn_;
     int page_ = 0;
     bool filling_ = false;
+    bool readOnly_ = false;
+    std::optional<std::string> found_;   // the .kcm as the window found it
 };
 
 } // namespace orvik

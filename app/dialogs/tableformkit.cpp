@@ -5,6 +5,7 @@
 #include "common/ui/dialogservice.h"
 #include "controls/strcolgrid.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -96,6 +97,29 @@ bool writeTableFile(QWidget *form, const std::string &path, std::string_view byt
         return false;
     }
     return true;
+}
+
+std::optional<std::string> mapFileAsFound(const std::string &path)
+{
+    std::string bytes;
+    if (path.empty() || !corefiles::exists(path) || !common::ReadFileBytes(corefiles::qpath(path), bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+ChangedMapAnswer askChangedMapFile(QWidget *form, const std::string &path, const std::optional<std::string> &found)
+{
+    if (mapFileAsFound(path) == found)
+        return ChangedMapAnswer::Write;
+    const auto answer = common::ui::DialogService::question(
+        form, form->windowTitle(),
+        QStringLiteral("The character map \"%1\" has been changed on disk since this window opened.\n"
+                       "Save the map shown here over it?\nNo leaves the file as it is on disk and closes the window.")
+            .arg(QDir::toNativeSeparators(corefiles::qpath(path))),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes)
+        return ChangedMapAnswer::Write;
+    return answer == QMessageBox::No ? ChangedMapAnswer::Leave : ChangedMapAnswer::Back;
 }
 
 } // namespace orvik

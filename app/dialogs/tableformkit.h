@@ -2,6 +2,7 @@
 // writing of the table file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,13 @@ QHBoxLayout *makeOkCancelHelpRow(QWidget *parent, QPushButton *&ok, QPushButton 
 // Replaces the table file with bytes; a failure is shown over form with the
 // form's caption. False when the file was not written.
 bool writeTableFile(QWidget *form, const std::string &path, std::string_view bytes);
+
+// The map file's bytes as a map window finds them when it opens (nullopt: no file).
+std::optional<std::string> mapFileAsFound(const std::string &path);
+// OK of a map window whose file is no longer as the window found it (another
+// program or another orvik wrote it): asks before it is replaced. Yes: write;
+// No: the file stays as it is and the window closes; Cancel: back to the window.
+enum class ChangedMapAnswer { Write, Leave, Back };
+ChangedMapAnswer askChangedMapFile(QWidget *form, const std::string &path, const std::optional<std::string> &found);
 
 } // namespace orvik

@@ -380,6 +380,15 @@ int JobController::File_Open(const std::vector<orvik::EdfListEntry>& list)
         r = orvik::OpenJobTables();
         st.Progress = saved;
         d->progress(0, 0);
+        // A damaged character map is not taken (names would turn into "?" at
+        // the next save of any of their records): named, the built-in table kept.
+        if (r == 0 && !tables.Chars.EcrFileFault.empty())
+            DialogService::warning(
+                d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                tableText(0, 0, 0, "The character map \"%1\" is damaged: %2.\nThe names are shown and saved through "
+                                   "the model's own character table; the file stays as it is until the ECR "
+                                   "Character Map window's OK writes a whole map over it.")
+                    .arg(QDir::toNativeSeparators(qpath(st.EcmPath)), QString::fromStdString(tables.Chars.EcrFileFault)));
     } else {
         tables.Lists.Free();
         st.PluGFieldUsed = false;

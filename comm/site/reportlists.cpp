@@ -455,8 +455,11 @@ void CharMaps::LoadEcrMap(int model, const std::string &mapFile)
     ecr = common::BuiltInEcrCharTable(model);
     ecrLoaded = true;
     std::string bytes;
-    if (!mapFile.empty() && common::ReadFileBytes(QString::fromLocal8Bit(mapFile.c_str()), bytes))
-        std::copy_n(reinterpret_cast<const uint8_t *>(bytes.data()), std::min(bytes.size(), ecr.size()), ecr.begin());
+    // A damaged map (cut short, an entry no map holds) is not laid over the
+    // table: the names would read as "?".
+    if (!mapFile.empty() && common::ReadFileBytes(QString::fromLocal8Bit(mapFile.c_str()), bytes)
+        && common::EcrMapFault(bytes).empty())
+        std::copy_n(reinterpret_cast<const uint8_t *>(bytes.data()), ecr.size() - 1, ecr.begin());
 }
 
 void CharMaps::LoadKanjiMap(const std::string &mapFile, const std::string &ranges, const std::string &hostFolder)

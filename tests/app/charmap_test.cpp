@@ -94,7 +94,8 @@ TEST_F(CharMapTest, SingleByteMapIsWrittenToTheJobEcmAndReadBack)
         TAsciiTableForm form;
         controls::TStrColGrid *g = form.grid();
         // A character typed into an empty marked (navy) cell; an emptied
-        // ordinary cell keeps its byte; an emptied navy cell writes the mark.
+        // ordinary cell is written as the mark, as it shows (never its old
+        // character, which would come back at the next open).
         int navyCol = 0, navyRow = 0, plainCol = 3, plainRow = 2;
         for (int c = 14; c >= 1 && !navyCol; --c)
             for (int r = 16; r >= 1; --r)
@@ -107,6 +108,7 @@ TEST_F(CharMapTest, SingleByteMapIsWrittenToTheJobEcmAndReadBack)
         typeInto(g, navyCol, navyRow, QStringLiteral("\u00e9"));
         expected[size_t(TAsciiTableForm::TableIndex(navyCol, navyRow))] = '\xe9';
         g->setCellBytes(plainCol, plainRow, std::string());
+        expected[size_t(TAsciiTableForm::TableIndex(plainCol, plainRow))] = '\x01';
         form.findChild<QLineEdit *>(QStringLiteral("DwChar"))->setText(QStringLiteral("~"));
         expected[95] = '~';
         EXPECT_EQ(g->Cells(TAsciiTableForm::kDoubleWidthCol, TAsciiTableForm::kDoubleWidthRow), QStringLiteral("~"));

@@ -4,11 +4,13 @@
 #include "editorwindows.h"
 #include "textroutes.h"
 
+#include "app/core/jobtables.h"
 #include "common/codepage.h"
 #include "controls/ecrnameedit.h"
 #include "controls/strcolgrid.h"
 
 #include <QLabel>
+#include <QSpinBox>
 #include <QPushButton>
 
 namespace apptest {
@@ -192,6 +194,159 @@ TEST_F(CharMapWindows, CurrentCellShowsAFrameOfInvertedDots)
             QTest::keyClick(grid, Qt::Key_Escape);
         });
     }
+}
+
+// ECR Character Map on the classic sample: a cell takes one character no other
+// cell holds, by every route; the double-width character, a character another
+// cell holds, two characters and an emoji are refused whole with the word,
+// the cell as it was. An emptied cell turns navy and is written as a marked
+// code; the Double width character box emptied is not written as "none".
+TEST_F(CharMapWindows, SingleByteMapCellsRefuseWhatTheirByteCannotHold)
+{
+    orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("C101.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    auto *status = f->findChild<QLabel *>(QStringLiteral("StatusPanel2"));
+    ASSERT_NE(status, nullptr);
+    struct Refused {
+        const char *text, *word;
+        bool typed;   // a case of keys (two characters are a paste's case)
+    };
+    const Refused refused[] = {{"A", "already holds", true},
+                               {"_", "already holds", true},   // the double-width character
+                               {"\xf0\x9f\x8d\x8c", "cannot hold", true},
+                               {"\xc3\xa9\xc3\xa8", "longer than", false}};
+    withMap(*f, "AOption_Ascii", "AsciiTableForm", [&](QDialog *d, controls::TStrColGrid *grid) {
+        // Code 160, a marked code: navy and empty.
+        for (TextRoute route : {TextRoute::Typed, TextRoute::Pasted, TextRoute::Committed, TextRoute::AccessibleSet})
+            for (const Refused &r : refused) {
+                if (route == TextRoute::Typed && !r.typed)
+                    continue;
+                SCOPED_TRACE(std::string(routeName(route)) + " " + r.text);
+                clickCell(grid, 9, 1);
+                QTest::keyClick(grid, Qt::Key_Return);
+                QWidget *editor = grid->EditorMode() ? grid->InplaceEditor() : nullptr;
+                ASSERT_NE(editor, nullptr);
+                status->clear();
+                const int beeps = DialogService::beeps();
+                enterText(editor, route, QString::fromUtf8(r.text));
+                EXPECT_EQ(grid->CellBytes(9, 1), "");
+                EXPECT_GT(DialogService::beeps(), beeps);
+                EXPECT_TRUE(status->text().contains(QLatin1String(r.word))) << status->text().toStdString();
+                QTest::keyClick(editor, Qt::Key_Escape);
+            }
+        clickCell(grid, 9, 1);
+        QTest::keyClick(grid, Qt::Key_Return);
+        ASSERT_TRUE(grid->EditorMode());
+        enterText(grid->InplaceEditor(), TextRoute::Typed, QString::fromUtf8("\xc3\xa9"));
+        QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
+        EXPECT_EQ(grid->Cells(9, 1), QString::fromUtf8("\xc3\xa9"));
+        // "K" (code 75) emptied.
+        clickCell(grid, 3, 12);
+        QTest::keyClick(grid, Qt::Key_Return);
+        ASSERT_TRUE(grid->EditorMode());
+        QTest::keyClick(grid->InplaceEditor(), Qt::Key_End);
+        QTest::keyClick(grid->InplaceEditor(), Qt::Key_Backspace);
+        QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
+        EXPECT_EQ(grid->Cells(3, 12), QString());
+        EXPECT_EQ(grid->GetCellColor(3, 12), QColor(0, 0, 128));
+        ok(d);
+    });
+    const std::string ecm = readFile(QStringLiteral("C101.ecm"));
+    ASSERT_EQ(ecm.size(), 225u);
+    EXPECT_EQ(ecm[160 - 32], '\xE9');
+    EXPECT_EQ(ecm[75 - 32], '\x01');
+    EXPECT_EQ(orvik::jobTables().Chars.EcrToPcText("K"), "?");
+
+    // The Double width character box emptied: OK says so and writes nothing.
+    withMap(*f, "AOption_Ascii", "AsciiTableForm", [&](QDialog *d, controls::TStrColGrid *grid) {
+        auto *box = d->findChild<controls::TEcrNameEdit *>(QStringLiteral("DwChar"));
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        ASSERT_EQ(box->text(), QString());
+        BoxAnswers told({QMessageBox::Ok});
+        ok(d);
+        ASSERT_EQ(told.texts.size(), 1);
+        EXPECT_TRUE(told.texts[0].contains(QLatin1String("Double width character"))) << told.texts[0].toStdString();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(grid->CellBytes(TAsciiCol, TAsciiRow), "");
+        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("CanBtn")), Qt::LeftButton);
+    });
+    EXPECT_EQ(readFile(QStringLiteral("C101.ecm")), ecm);
+}
+
+// Kanji map on the kanji sample: a cell takes one kanji; two kanji, e acute
+// and an emoji are refused whole with the word by every route, the cell
+// keeping its kanji. The cells past the table's last entry are grey and take
+// nothing; the .kcm holds what the cells show.
+TEST_F(CharMapWindows, KanjiMapCellsHoldOneKanjiOfTheTable)
+{
+    useShiftJisWithShippedKanji();
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("K210.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::string kcm = readFile(QStringLiteral("K210.kcm"));
+    ASSERT_FALSE(kcm.empty());
+    const int count = orvik::jobTables().Chars.KanjiCount;
+    ASSERT_GT(count, 95);
+    ASSERT_LT(count, 190);
+    auto *status = f->findChild<QLabel *>(QStringLiteral("StatusPanel2"));
+    ASSERT_NE(status, nullptr);
+    const QString kanji = QString::fromUtf8("\xe6\xbc\xa2");
+    struct Refused {
+        QString text;
+        const char *word;
+        bool typed;
+    };
+    const Refused refused[] = {{kanji + kanji, "longer than", false},
+                               {QString::fromUtf8("\xc3\xa9"), "cannot hold", true},
+                               {QString::fromUtf8("\xf0\x9f\x8d\x8c"), "cannot hold", true}};
+    withMap(*f, "AOption_Kanji", "KanjiTableForm", [&](QDialog *d, controls::TStrColGrid *grid) {
+        const std::string entry1 = grid->CellBytes(1, 3);
+        for (TextRoute route : {TextRoute::Typed, TextRoute::Pasted, TextRoute::Committed, TextRoute::AccessibleSet})
+            for (const Refused &r : refused) {
+                if (route == TextRoute::Typed && !r.typed)
+                    continue;
+                SCOPED_TRACE(std::string(routeName(route)) + " " + r.text.toStdString());
+                clickCell(grid, 1, 3);
+                QTest::keyClick(grid, Qt::Key_Return);
+                QWidget *editor = grid->EditorMode() ? grid->InplaceEditor() : nullptr;
+                ASSERT_NE(editor, nullptr);
+                QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(editor, Qt::Key_Delete);
+                status->clear();
+                const int beeps = DialogService::beeps();
+                enterText(editor, route, r.text);
+                EXPECT_GT(DialogService::beeps(), beeps);
+                EXPECT_TRUE(status->text().contains(QLatin1String(r.word))) << status->text().toStdString();
+                QTest::keyClick(editor, Qt::Key_Escape);
+                EXPECT_EQ(grid->CellBytes(1, 3), entry1);
+            }
+        // Page 1 ends inside the grid: the cells past the last entry are grey
+        // and a kanji typed there goes nowhere.
+        auto *page = d->findChild<QSpinBox *>(QStringLiteral("PageChange"));
+        ASSERT_NE(page, nullptr);
+        page->setFocus();
+        QTest::keyClick(page, Qt::Key_Up);
+        ASSERT_EQ(page->value(), 1);
+        // Entry e of a page is in column (e + 1) / 10 + 1.
+        auto colOf = [](int e) { return (e + 1) / 10 + 1; };
+        auto rowOf = [](int e) { return e - (e + 1) / 10 * 10 + 2; };
+        const int past = count - 95;   // the first entry of page 1 past the table
+        const int col = colOf(past), row = rowOf(past);
+        EXPECT_EQ(grid->GetCellColor(col, row), QColor(128, 128, 128));
+        EXPECT_EQ(grid->GetCellColor(10, 6), QColor(128, 128, 128));
+        EXPECT_NE(grid->GetCellColor(colOf(past - 1), rowOf(past - 1)), QColor(128, 128, 128));
+        clickCell(grid, col, row);
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_FALSE(grid->EditorMode());
+        enterText(grid, TextRoute::Typed, kanji);
+        EXPECT_EQ(grid->CellBytes(col, row), "");
+        ok(d);
+    });
+    EXPECT_EQ(readFile(QStringLiteral("K210.kcm")), kcm);
 }
 
 }  // namespace

@@ -51,9 +51,36 @@ TEST(CharConversion, JobMapOverTheBuiltInTable)
 {
     Scratch s;
     CharMaps maps;
-    const std::string shortMap = s.write("short.ecm", "xyz");
-    maps.ReadEcrCharFile(shortMap, 101);
-    EXPECT_EQ(maps.EcrToPcText(" !\x22#"), "xyz#");   // codes 32..34 replaced, 35 kept
+    // A file cut short, or with an entry no map holds, is no map: the
+    // built-in table stays and the fault is told.
+    const std::string fine(reinterpret_cast<const char *>(BuiltInEcrCharTable(101).data()), kEcrCharTableSize);
+    std::string control = fine;
+    control[3] = '\x1B';
+    std::string marks = fine;
+    marks[0] = '\x01';
+    marks[1] = '\x02';
+    const struct {
+        const char *name;
+        std::string bytes;
+        const char *fault;   // nullptr: taken
+    } files[] = {{"short.ecm", "xyz", "3 bytes"},
+                 {"empty.ecm", "", "0 bytes"},
+                 {"zeros.ecm", std::string(kEcrCharTableSize, '\0'), "register code 32"},
+                 {"control.ecm", control, "register code 35 is the byte 1B"},
+                 {"marks.ecm", marks, nullptr}};
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        maps.ReadEcrCharFile(s.write(f.name, f.bytes), 101);
+        if (f.fault) {
+            EXPECT_NE(maps.EcrFileFault.find(f.fault), std::string::npos) << maps.EcrFileFault;
+            EXPECT_EQ(maps.EcrCharTable, BuiltInEcrCharTable(101));
+            EXPECT_EQ(maps.EcrToPcText(" #AB"), " #AB");
+            EXPECT_EQ(maps.PcToEcrText("AB"), "AB");
+        } else {
+            EXPECT_EQ(maps.EcrFileFault, "");
+            EXPECT_EQ(maps.EcrToPcText(" !"), "??");   // the two marks read as no character
+        }
+    }
 
     std::string full(reinterpret_cast<const char *>(BuiltInEcrCharTable(101).data()), kEcrCharTableSize);
     full[223] = '\xFE';
@@ -67,6 +94,7 @@ TEST(CharConversion, JobMapOverTheBuiltInTable)
 
     maps.ReadEcrCharFile(s.path("missing.ecm"), 101);
     EXPECT_EQ(maps.EcrCharTable, BuiltInEcrCharTable(101));
+    EXPECT_EQ(maps.EcrFileFault, "");
 }
 
 namespace {

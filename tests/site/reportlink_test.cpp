@@ -531,6 +531,13 @@ TEST(ReportLists, RegisterTextEndingInHalfACharacter)
     EXPECT_EQ(maps.EcrTextToPc("A=!\xa0", 0), "A???");
     maps.LoadEcrMap(210, {});
     EXPECT_EQ(maps.EcrTextToPc("A`\x84", 0), "A??");
+    // A damaged map beside the job (all zero bytes, cut short) is not laid
+    // over the built-in one: the names still read.
+    for (const std::string &damaged : {std::string(225, '\0'), identity.substr(0, 100)}) {
+        st::writeAll(ecm, QByteArray::fromStdString(damaged));
+        maps.LoadEcrMap(150, ecm.toStdString());
+        EXPECT_EQ(maps.EcrTextToPc("PLU 1", 0), "PLU 1") << damaged.size();
+    }
 }
 
 } // namespace

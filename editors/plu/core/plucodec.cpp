@@ -502,7 +502,7 @@ void PluRowWriter::write(Cell &&cell, std::string &line, std::string *newStatus,
         if (readNames && isNameLetter(ctx_, e->Letter))
             for (const auto &[letter, bytes] : *readNames)
                 if (letter == e->Letter && !kept)
-                    kept = keptName(ctx_, bytes, cell(e->Column));
+                    kept = keptName(readCtx_ ? *readCtx_ : ctx_, bytes, cell(e->Column));
         if (kept) {
             line += *kept;
             any = true;
@@ -517,6 +517,24 @@ void PluRowWriter::write(Cell &&cell, std::string &line, std::string *newStatus,
     }
     if (newStatus)
         *newStatus = status;
+}
+
+NameBytes PluRowWriter::NamesAsRead(const PluContext &readCtx, const controls::GridStore &store, int r,
+                                    const NameBytes *lossy)
+{
+    NameBytes out;
+    if (lossy)
+        out = *lossy;
+    for (const char letter : {'N', readCtx.Large() ? 'n' : 'U'}) {
+        const int col = readCtx.ColumnOf(letter);
+        if (col <= 0 || col >= store.ColCount())
+            continue;
+        const std::string_view cell = store.Cell(col, r);
+        std::string bytes = readCtx.PcToEcr(cell);
+        if (readCtx.EcrToPc(bytes) == cell)
+            out.emplace_back(letter, std::move(bytes));
+    }
+    return out;
 }
 
 void PluRowWriter::Write(const controls::GridStore &store, int r, std::string &line, std::string *newStatus,

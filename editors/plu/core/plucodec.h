@@ -89,6 +89,16 @@ public:
                const NameBytes *readNames = nullptr);
     void Write(const Row &row, std::string &line, std::string *newStatus = nullptr,
                const NameBytes *readNames = nullptr);
+    // The character maps the rows were read with, when they are no longer the
+    // context's (a map window changed them): readNames are then looked at
+    // through these, so a name cell that still shows what its bytes showed
+    // keeps them. nullptr (the default): the context's maps.
+    void KeepNamesReadWith(const PluContext *readCtx) { readCtx_ = readCtx; }
+    // A row's name fields in the register codes of readCtx where its text
+    // gives them back (the bytes an unedited name was read with), with the
+    // lossy names as read; for KeepNamesReadWith.
+    static NameBytes NamesAsRead(const PluContext &readCtx, const controls::GridStore &store, int r,
+                                 const NameBytes *lossy);
 
 private:
     template <class Cell> void write(Cell &&cell, std::string &line, std::string *newStatus, const NameBytes *readNames);
@@ -97,6 +107,7 @@ private:
     void price(std::string_view cell, int width, std::string &line);
 
     const PluContext &ctx_;
+    const PluContext *readCtx_ = nullptr;
     std::string prefix_;                                 // "9010:" / "9001:"
     std::vector<const orvik::PluParaEntry *> fields_;    // the entries written, in layout order
     NameEncoder names_;

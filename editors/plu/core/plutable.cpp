@@ -1,5 +1,6 @@
 #include "editors/plu/core/plutable.h"
 
+#include "app/core/charconv.h"
 #include "app/core/edffile.h"
 #include "common/filelayer.h"
 #include "common/services.h"
@@ -88,6 +89,7 @@ void PluTable::ReadLines(const std::vector<std::string_view> &lines, const Progr
     store_->SetColCount(ctx_.ColumnCount);
     store_->SetRowCount(int(1 + count));
     readNames_.clear();
+    readChars_ = ctx_.Chars ? std::make_shared<const orvik::CharMaps>(*ctx_.Chars) : nullptr;
     PluRowReader reader(ctx_);
     NameBytes lossy;
     int r = 1;
@@ -533,6 +535,15 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
     if (gCol > 0)
         out.GFields.reserve(count);
     PluRowWriter writer(ctx_);
+    // A map changed since the rows were read: a name nobody edited is
+    // written with the bytes it was read with, not through the new map.
+    PluContext readCtx = ctx_;
+    const bool mapChanged = readChars_ && ctx_.Chars && !ctx_.Chars->SameMaps(*readChars_);
+    if (mapChanged) {
+        readCtx.Chars = readChars_.get();
+        writer.KeepNamesReadWith(&readCtx);
+    }
+    NameBytes asRead;
     std::vector<std::string> rows;
     rows.reserve(count);
     std::string line, after;
@@ -541,9 +552,14 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
         const std::string_view name = nameCol > 0 ? store_->Cell(nameCol, r) : std::string_view();
         if (status::IsMarked(Status(r))) {
             const auto read = readNames_.empty() ? readNames_.end() : readNames_.find(std::string(code));
+            const NameBytes *names = read == readNames_.end() ? nullptr : &read->second;
+            if (mapChanged) {
+                asRead = PluRowWriter::NamesAsRead(readCtx, *store_, r, names);
+                names = &asRead;
+            }
             // Written in one buffer, kept in a string of its own length.
             line.clear();
-            writer.Write(*store_, r, line, &after, read == readNames_.end() ? nullptr : &read->second);
+            writer.Write(*store_, r, line, &after, names);
             rows.emplace_back(line);
             out.WrittenRows.push_back(r);
             if (status::HasName(after))

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -146,6 +147,9 @@ private:
     std::vector<std::string> deleted_;
     // By code: the names read with codes their cells cannot give back.
     std::unordered_map<std::string, NameBytes> readNames_;
+    // The character maps the rows were read with: a map window may change
+    // the job's maps while the rows are shown.
+    std::shared_ptr<const orvik::CharMaps> readChars_;
     bool filtered_ = false;
     Match match_;
     controls::GridStore full_;

@@ -1,0 +1,446 @@
+// The character maps changed while the name windows are open, on copies of
+// the bundled samples: the map windows opened from the Options menu and their
+// cells typed into, then another field of a named record edited in the still
+// open PLU and Clerk windows and the job saved. A name nobody edited keeps
+// the bytes it was read with, whatever the map now says of them.
+#include "editorwindows.h"
+#include "gridinput.h"
+#include "otherorvik.h"
+
+#include "app/core/jobtables.h"
+#include "app/job/editorbase.h"
+#include "common/codepage.h"
+#include "controls/ecrnameedit.h"
+#include "controls/strcolgrid.h"
+
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include <sstream>
+
+namespace apptest {
+namespace {
+
+class CharMapKeep : public OtherOrvikWindows {
+protected:
+    void TearDown() override
+    {
+        OtherOrvikWindows::TearDown();
+        common::SetCodePage(QStringLiteral("windows-1252"));
+    }
+    // Characters the key tables of the test library do not know, as keys.
+    static void type(QWidget *w, const QString &text)
+    {
+        for (char32_t ch : text.toUcs4()) {
+            const QString key = QString::fromUcs4(&ch, 1);
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+            QApplication::sendEvent(w, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
+            QApplication::sendEvent(w, &release);
+        }
+    }
+    static void clickMapCell(controls::TStrColGrid *grid, int col, int row)
+    {
+        const QRect r = grid->CellRect(col, row);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->mapFrom(grid, r.center()));
+    }
+    // The cell's editor opened with Enter, its text taken away with keys and
+    // text typed; the editor closed with Enter.
+    static void retypeCell(controls::TStrColGrid *grid, int col, int row, const QString &text)
+    {
+        clickMapCell(grid, col, row);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QWidget *editor = grid->EditorMode() ? grid->InplaceEditor() : nullptr;
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        type(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    // The map window the Options action opens, driven by drive, then OK.
+    void withMap(orvik::TMainForm &f, const char *action, const char *dialog,
+                 const std::function<void(QDialog *, controls::TStrColGrid *)> &drive)
+    {
+        withDialog(dialog, [&] { f.action(QLatin1String(action))->trigger(); }, [&](QDialog *d) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+            auto *grid = d->findChild<controls::TStrColGrid *>();
+            ASSERT_NE(grid, nullptr);
+            drive(d, grid);
+            if (d->isVisible())
+                QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("OkBtn")), Qt::LeftButton);
+        });
+    }
+    std::vector<std::string> lines(const QString &name, const std::string &prefix) const
+    {
+        std::vector<std::string> out;
+        std::istringstream in(readFile(name));
+        for (std::string l; std::getline(in, l);)
+            if (l.rfind(prefix, 0) == 0) {
+                if (!l.empty() && l.back() == '\r')
+                    l.pop_back();
+                out.push_back(l);
+            }
+        return out;
+    }
+    std::string line(const QString &name, const std::string &prefix) const
+    {
+        const auto l = lines(name, prefix);
+        return l.empty() ? std::string() : l.front();
+    }
+    // The record's name field "N..." up to the next tab.
+    static std::string nameField(const std::string &l)
+    {
+        const size_t at = l.find("\tN");
+        const size_t from = at == std::string::npos ? l.find("/N") : at;
+        if (from == std::string::npos)
+            return {};
+        return l.substr(from + 2, l.find('\t', from + 2) - from - 2);
+    }
+    // In the PLU window: the cell of the column headed heading in the row of
+    // the PLU whose code cell reads code, retyped through its cell editor.
+    static void retypePluCell(job::EditorBase *plu, const QString &heading, const QString &code, const QString &text)
+    {
+        auto *grid = qobject_cast<controls::TCustomStringGrid *>(plu->DataGrid());
+        ASSERT_NE(grid, nullptr);
+        int row = -1;
+        for (int c = 0; c < grid->ColCount() && row < 0; ++c)
+            row = rowHolding(grid, c, code);
+        ASSERT_GT(row, 0) << code.toStdString();
+        const int col = columnHeaded(grid, heading);
+        ASSERT_GT(col, 0) << heading.toStdString();
+        clickGridCell(grid, col, row);
+        QTest::keyClick(grid, Qt::Key_F2);
+        QWidget *editor = grid->EditorMode() ? grid->InplaceEditor() : QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    // The first clerk's secret code retyped in the clerk window.
+    static void retypeFirstClerkCode(job::EditorBase *clerk, const QString &code)
+    {
+        clickCell(clerk->DataGrid(), 0);
+        auto *edit = clerk->findChild<QLineEdit *>(QStringLiteral("SecretNoEdt"));
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        QTest::keyClicks(edit, code);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+};
+
+// ECR Character Map on the large sample: PLU 3 and clerk 1 hold the register
+// code 81 (the N with tilde); with the PLU and Clerk windows open the map's
+// cell of code 81 becomes e acute. PLU 3's name for the kitchen printer and
+// clerk 1's secret code are edited and the job saved: the names keep code
+// 81, the caption and key lines of PLU 3 are as they were.
+TEST_F(CharMapKeep, ASingleByteMapChangeLeavesTheNamesOfOpenWindowsAsRead)
+{
+    SampleEdits edits;
+    edits.job = [](std::string &bytes) {
+        for (auto [from, to] : {std::pair<std::string, std::string>{"R00000000000030\tNPLU 3\t", "R00000000000030\tN\x81" "andu\t"},
+                                {"7001:1/NCLERK 1", "7001:1/NZo\x81 1  "}}) {
+            const size_t at = bytes.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            bytes.replace(at, from.size(), to);
+        }
+    };
+    const QString job = QStringLiteral("M203.EDF");
+    orvik::TMainForm *f = openSample("ORVK203.EDF", job, edits);
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::string before = readFile(job);
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
+    ASSERT_NE(clerk, nullptr);
+
+    withMap(*f, "AOption_Ascii", "AsciiTableForm", [&](QDialog *, controls::TStrColGrid *grid) {
+        ASSERT_EQ(grid->Cells(7, 2), QString::fromUtf8("\xc3\x91"));   // code 81
+        retypeCell(grid, 7, 2, QString::fromUtf8("\xc3\xa9"));
+        EXPECT_EQ(grid->Cells(7, 2), QString::fromUtf8("\xc3\xa9"));
+    });
+    ASSERT_EQ(readFile(QStringLiteral("M203.ecm"))[0x81 - 32], '\xE9');
+
+    plu->activateWindow();
+    retypePluCell(plu, QStringLiteral("PLU Name for KP"), QStringLiteral("00000000000030"), QStringLiteral("KP3"));
+    clerk->activateWindow();
+    retypeFirstClerkCode(clerk, QStringLiteral("77"));
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+
+    const std::string plu3 = line(job, "9010:R00000000000030\t");
+    EXPECT_TRUE(plu3.find("\tnKP3") != std::string::npos) << plu3;   // the edit is saved
+    EXPECT_EQ(nameField(plu3), "\x81" "andu");
+    const std::string clerk1 = line(job, "7001:1/");
+    EXPECT_TRUE(clerk1.find("R0077") != std::string::npos) << clerk1;
+    EXPECT_EQ(clerk1.substr(0, 15), "7001:1/NZo\x81 1  ");
+    for (const char *code : {"9011:", "5107:"}) {
+        std::string was, now;
+        for (const std::string &l : lines(job, code))
+            now += l + "\n";
+        std::istringstream in(before);
+        for (std::string l; std::getline(in, l);)
+            if (l.rfind(code, 0) == 0) {
+                l.pop_back();
+                was += l + "\n";
+            }
+        EXPECT_EQ(now, was) << code;
+    }
+
+    // A second edit of the same records, saved again: still the bytes read.
+    plu->activateWindow();
+    retypePluCell(plu, QStringLiteral("PLU Name for KP"), QStringLiteral("00000000000030"), QStringLiteral("KP33"));
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    EXPECT_EQ(nameField(line(job, "9010:R00000000000030\t")), "\x81" "andu");
+}
+
+// Kanji map on the kanji sample under the Shift-JIS code page: PLU 10 and
+// clerk 1 are named with the register's kanji code B0 A1 (entry 0); with
+// the windows open entry 0 becomes another kanji. The other field edited
+// and saved: the names keep B0 A1.
+TEST_F(CharMapKeep, AKanjiMapChangeLeavesTheNamesOfOpenWindowsAsRead)
+{
+    useShiftJisWithShippedKanji();
+    SampleEdits edits;
+    edits.job = [](std::string &bytes) {
+        for (auto [from, to] : {std::pair<std::string, std::string>{"R00000000000010\tNPLU 1\t", "R00000000000010\tN\xB0\xA1" "X\t"},
+                                {"7001:1/NCLERK 1", "7001:1/N\xB0\xA1" "Y    "}}) {
+            const size_t at = bytes.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            bytes.replace(at, from.size(), to);
+        }
+    };
+    const QString job = QStringLiteral("K210.EDF");
+    orvik::TMainForm *f = openSample("ORVK210.EDF", job, edits);
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
+    ASSERT_NE(clerk, nullptr);
+
+    const QString other = QString::fromUtf8("\xe6\xbc\xa2");   // a kanji of the code page the table holds nowhere
+    withMap(*f, "AOption_Kanji", "KanjiTableForm", [&](QDialog *, controls::TStrColGrid *grid) {
+        ASSERT_EQ(grid->CellBytes(1, 2), "\x88\x9F");   // entry 0
+        retypeCell(grid, 1, 2, other);
+        EXPECT_EQ(grid->Cells(1, 2), other);
+    });
+    ASSERT_EQ(readFile(QStringLiteral("K210.kcm")).substr(0, 2), common::EncodeText(other));
+
+    plu->activateWindow();
+    retypePluCell(plu, QStringLiteral("PLU Name for KP"), QStringLiteral("00000000000010"), QStringLiteral("KP1"));
+    clerk->activateWindow();
+    retypeFirstClerkCode(clerk, QStringLiteral("77"));
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+
+    const std::string plu10 = line(job, "9010:R00000000000010\t");
+    EXPECT_TRUE(plu10.find("\tnKP1") != std::string::npos) << plu10;
+    EXPECT_EQ(nameField(plu10), "\xB0\xA1" "X");
+    const std::string clerk1 = line(job, "7001:1/");
+    EXPECT_TRUE(clerk1.find("R0077") != std::string::npos) << clerk1;
+    EXPECT_EQ(clerk1.substr(0, 11), "7001:1/N\xB0\xA1" "Y");
+}
+
+// Damaged character maps beside a copy of the large sample: each is named at
+// the open and the model's own table kept (the names read as themselves);
+// PLU 1's name for the kitchen printer edited and saved, PLU 1's name, its
+// caption and key lines keep their bytes.
+TEST_F(CharMapKeep, ADamagedMapIsNamedAtTheOpenAndTheBuiltInTableKept)
+{
+    const std::string sample = sampleBytes("ORVK203.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    std::string random(225, '\0');
+    unsigned seed = 7;
+    for (char &c : random)
+        c = char((seed = seed * 1103515245u + 12345u) >> 16);
+    std::string builtIn(225, '\0');
+    {
+        const auto t = orvik::BuiltInEcrCharTable(203);
+        builtIn.assign(t.begin(), t.end());
+    }
+    struct Case {
+        const char *name;
+        std::string bytes;
+        const char *word;
+    };
+    const Case cases[] = {{"all zero bytes", std::string(225, '\0'), "no character"},
+                          {"random bytes", random, "no character"},
+                          {"cut to a third", builtIn.substr(0, 75), "75 bytes"},
+                          {"empty", std::string(), "0 bytes"},
+                          {"a control character in one entry", builtIn.substr(0, 40) + '\x1B' + builtIn.substr(41),
+                           "code 72"}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (form_ && form_->jobs()->JobOpen()) {
+            BoxAnswers no({QMessageBox::No, QMessageBox::No});
+            form_->jobs()->AFile_CloseExecute();
+        }
+        const QString job = QStringLiteral("D%1.EDF").arg(++n);
+        const QString ecm = QStringLiteral("D%1.ecm").arg(n);
+        writeFile(ecm, c.bytes);
+        writeFile(job, sample);
+        orvik::TMainForm &f = startForm();
+        f.activateWindow();
+        BoxAnswers ok({QMessageBox::Ok});
+        ASSERT_EQ(f.jobs()->OpenJob(path(job)), 0);
+        ASSERT_EQ(ok.texts.size(), 1);
+        EXPECT_TRUE(ok.texts[0].contains(ecm)) << ok.texts[0].toStdString();
+        EXPECT_TRUE(ok.texts[0].contains(QLatin1String(c.word))) << ok.texts[0].toStdString();
+        EXPECT_EQ(std::string(orvik::jobTables().Chars.EcrCharTable.begin(), orvik::jobTables().Chars.EcrCharTable.end()),
+                  builtIn);
+
+        job::EditorBase *plu = openFromMenu(f, "AEdit_PLU");
+        ASSERT_NE(plu, nullptr);
+        retypePluCell(plu, QStringLiteral("PLU Name for KP"), QStringLiteral("00000000000010"), QStringLiteral("KP1"));
+        f.action(QStringLiteral("AFile_Save"))->trigger();
+        const std::string plu1 = line(job, "9010:R00000000000010\t");
+        EXPECT_TRUE(plu1.find("\tnKP1") != std::string::npos) << plu1;
+        EXPECT_EQ(nameField(plu1), "PLU 1");
+        for (const char *code : {"9011:", "5107:"}) {
+            std::string was, now;
+            for (const std::string &l : lines(job, code))
+                now += l + "\n";
+            std::istringstream in(sample);
+            for (std::string l; std::getline(in, l);)
+                if (l.rfind(code, 0) == 0) {
+                    l.pop_back();
+                    was += l + "\n";
+                }
+            EXPECT_EQ(now, was) << code;
+        }
+        EXPECT_EQ(readFile(ecm), c.bytes);   // the damaged file stays for the user to look at
+    }
+}
+
+// A map window whose file another program wrote while it was open asks
+// before its OK replaces it: No leaves the file as written outside (and the
+// job reads it), Yes writes the window's map and keeps what the file holds
+// past the table.
+TEST_F(CharMapKeep, AMapChangedOnDiskIsNotReplacedWithoutAQuestion)
+{
+    orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("C101.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    std::string outside(225, '\0');
+    {
+        const auto t = orvik::BuiltInEcrCharTable(101);
+        outside.assign(t.begin(), t.end());
+    }
+    outside[160 - 32] = '\xE9';   // code 160 (marked) is e acute
+    // The keyboard window keeps its key symbols past the table.
+    const std::string symbols("\x05\x02\x03 A Arial", 11);
+    outside += symbols;
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::No ? "No" : "Yes");
+        QFile::remove(path(QStringLiteral("C101.ecm")));
+        BoxAnswers asked({answer});
+        withMap(*f, "AOption_Ascii", "AsciiTableForm", [&](QDialog *, controls::TStrColGrid *grid) {
+            retypeCell(grid, 9, 2, QString::fromUtf8("\xc3\xbf"));   // code 161: y with diaeresis
+            writeFile(QStringLiteral("C101.ecm"), outside);
+        });
+        ASSERT_EQ(asked.texts.size(), 1);
+        EXPECT_TRUE(asked.texts[0].contains(QLatin1String("changed on disk"))) << asked.texts[0].toStdString();
+        const std::string now = readFile(QStringLiteral("C101.ecm"));
+        if (answer == QMessageBox::No) {
+            EXPECT_EQ(now, outside);
+            EXPECT_EQ(orvik::jobTables().Chars.EcrCharTable[160 - 32], 0xE9);
+        } else {
+            ASSERT_EQ(now.size(), 225u + symbols.size());
+            EXPECT_EQ(now.substr(225), symbols);
+            EXPECT_EQ(now[161 - 32], '\xFF');
+            EXPECT_EQ(now[160 - 32], '\xE9');   // as the job read it after No
+        }
+    }
+}
+
+// The kanji sample open read-only (another orvik holds it): both map windows
+// show the maps, a cell typed into and OK write nothing into the job's folder,
+// and the job's maps stay as read.
+TEST_F(CharMapKeep, TheMapWindowsOfAReadOnlyJobWriteNothing)
+{
+    const std::string sample = sampleBytes("ORVK210.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    useShiftJisWithShippedKanji();
+    std::string dat;
+    ASSERT_TRUE(common::ReadFileBytes(QStringLiteral(ORVIK_BIN_DIR "/kanji.dat"), dat));
+    writeFile(QStringLiteral("TWO.EDF"), sample);
+    writeFile(QStringLiteral("TWO.kcm"), dat);
+    {
+        const auto t = orvik::BuiltInEcrCharTable(210);
+        writeFile(QStringLiteral("TWO.ecm"), std::string(t.begin(), t.end()));
+    }
+    if (!startOther(path(QStringLiteral("TWO.EDF"))))
+        GTEST_SKIP() << "no second orvik to hold the job";
+    orvik::TMainForm &f = activeForm();
+    openFromFileMenu(f, path(QStringLiteral("TWO.EDF")), {QMessageBox::Yes});
+    ASSERT_TRUE(f.jobs()->JobReadOnly());
+    const auto before = jobFilesIn(dir_.path(), {QString()});
+    const auto table = orvik::jobTables().Chars.EcrCharTable;
+    const std::string kanji = orvik::jobTables().Chars.KanjiTable();
+
+    withMap(f, "AOption_Ascii", "AsciiTableForm", [&](QDialog *d, controls::TStrColGrid *grid) {
+        clickMapCell(grid, 7, 2);
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_FALSE(grid->EditorMode());
+        auto *box = d->findChild<controls::TEcrNameEdit *>(QStringLiteral("DwChar"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isReadOnly());
+    });
+    withMap(f, "AOption_Kanji", "KanjiTableForm", [&](QDialog *, controls::TStrColGrid *grid) {
+        clickMapCell(grid, 1, 2);
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_FALSE(grid->EditorMode());
+        type(grid, QString::fromUtf8("\xe6\xbc\xa2"));
+    });
+    EXPECT_EQ(changedFiles(before, jobFilesIn(dir_.path(), {QString()})), QStringList());
+    EXPECT_EQ(orvik::jobTables().Chars.EcrCharTable, table);
+    EXPECT_EQ(orvik::jobTables().Chars.KanjiTable(), kanji);
+}
+
+// An editor window that counts how often it is told to show the job anew.
+class CountingEditor : public job::EditorBase {
+public:
+    using job::EditorBase::EditorBase;
+    int shown = 0;
+    void WriteModData() override {}
+    void ShowJobAsItStands() override { ++shown; }
+};
+
+// The open windows are told to show the job anew after a map window's OK
+// that changed the map, and only then: not after Cancel, not after an OK
+// that left the map as it was.
+TEST_F(CharMapKeep, EveryOpenWindowShowsTheJobAnewAfterAMapChange)
+{
+    orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("S101.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const job::EditorClass *cls = job::FindEditorClass("TEditPluForm");
+    ASSERT_NE(cls, nullptr);
+    auto *w = new CountingEditor(*f->jobs(), *cls, nullptr);
+    f->mdiArea()->addSubWindow(w)->show();
+    ASSERT_TRUE(f->jobs()->EditorWindows().contains(w));
+
+    withDialog("AsciiTableForm", [&] { f->action(QStringLiteral("AOption_Ascii"))->trigger(); }, [&](QDialog *d) {
+        retypeCell(d->findChild<controls::TStrColGrid *>(), 9, 2, QString::fromUtf8("\xc3\xbf"));
+        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("CanBtn")), Qt::LeftButton);
+    });
+    EXPECT_EQ(w->shown, 0);
+    withMap(*f, "AOption_Ascii", "AsciiTableForm", [&](QDialog *, controls::TStrColGrid *) {});
+    EXPECT_EQ(w->shown, 0);
+    withMap(*f, "AOption_Ascii", "AsciiTableForm", [&](QDialog *, controls::TStrColGrid *grid) {
+        retypeCell(grid, 9, 2, QString::fromUtf8("\xc3\xbf"));   // code 161, marked: y with diaeresis
+    });
+    EXPECT_EQ(w->shown, 1);
+    EXPECT_EQ(orvik::jobTables().Chars.EcrToPcText("\xA1"), "\xFF");
+}
+
+}  // namespace
+}  // namespace apptest
