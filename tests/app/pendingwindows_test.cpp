@@ -284,7 +284,8 @@ std::set<size_t> changedFields(const std::string &was, const std::string &now)
 //      File > Close and Yes to saving the edits that wait.
 // After each save the job's record lines differ from the job as it was only
 // where the user or the other program changed them, nothing waits, and the
-// window shows what a fresh open of the job shows.
+// window shows what a fresh open of the job shows. A name the user changed
+// keeps the width the job's names are padded to.
 TEST_P(PendingEveryWindow, EachSaveWritesOnlyWhatItsUserChangedOverTheJobAsItStands)
 {
     if (!QFileInfo::exists(QStringLiteral(ORVIK_BIN_DIR "/InitData/") + QLatin1String(GetParam())))
@@ -350,6 +351,16 @@ TEST_P(PendingEveryWindow, EachSaveWritesOnlyWhatItsUserChangedOverTheJobAsItSta
         if (refE.changed.size() != 1 || !before.count(refE.changed.begin()->first))
             continue;
         const std::string keyE = refE.changed.begin()->first, dataE = refE.changed.begin()->second;
+        // A name changed keeps the width the job's names are padded to.
+        {
+            const auto was = fieldsOf(before.at(keyE)), now = fieldsOf(dataE);
+            for (size_t i = 0; i < was.size() && i < now.size(); ++i)
+                if (was[i] != now[i] && !was[i].empty() && was[i][0] == 'N' && was[i].back() == ' ' &&
+                    now[i].size() < was[i].size())
+                    faults << name + QStringLiteral(": the name is written as \"") + QString::fromStdString(now[i]) +
+                                  QStringLiteral("\", its neighbours padded as \"") +
+                                  QString::fromStdString(was[i]) + QStringLiteral("\"");
+        }
         const std::string keyO = otherRecord(g, before, keyE, dataE);
         if (keyO.empty())
             continue;
@@ -427,7 +438,7 @@ TEST_P(PendingEveryWindow, EachSaveWritesOnlyWhatItsUserChangedOverTheJobAsItSta
                 faults << name + QStringLiteral(" (a): no grid");
                 continue;
             }
-            const Outcome first = attempt(*form_, ga, itemOf(ga, keyE), a);
+            const Outcome first = attempt(*form_, ga, itemE, a);
             if (check("a, first save", {{keyE, dataE}, {keyO, *w}}, first.boxes, 0) && b) {
                 const Outcome second = attempt(*form_, ga, itemOf(ga, keyO), *b);
                 check("a, second save", {{keyE, dataE}, {keyO, both}}, second.boxes, 0);
@@ -440,7 +451,7 @@ TEST_P(PendingEveryWindow, EachSaveWritesOnlyWhatItsUserChangedOverTheJobAsItSta
             openWithPending(sample, waiting);
             controls::TStringGridEx *gb = gridOf(*form_, entry);
             Outcome out;
-            if (gb && input(*form_, gb, itemOf(gb, keyE), a, out) && input(*form_, gb, itemOf(gb, keyO), *b, out)) {
+            if (gb && input(*form_, gb, itemE, a, out) && input(*form_, gb, itemOf(gb, keyO), *b, out)) {
                 save(*form_, &out.boxes);
                 check("b", {{keyE, dataE}, {keyO, both}}, out.boxes, 0);
             } else {
@@ -462,7 +473,7 @@ TEST_P(PendingEveryWindow, EachSaveWritesOnlyWhatItsUserChangedOverTheJobAsItSta
             controls::TStringGridEx *gc = gridOf(*form_, entry);
             if (!gc)
                 continue;
-            const QString item = itemOf(gc, keyE);
+            const QString item = itemE;
             changeOnDisk();
             Outcome out;
             input(*form_, gc, item, a, out);
@@ -481,7 +492,7 @@ TEST_P(PendingEveryWindow, EachSaveWritesOnlyWhatItsUserChangedOverTheJobAsItSta
             controls::TStringGridEx *gc = gridOf(*form_, entry);
             if (!gc)
                 continue;
-            const QString item = itemOf(gc, keyE);
+            const QString item = itemE;
             changeOnDisk();
             Outcome out;
             input(*form_, gc, item, a, out);

@@ -624,6 +624,10 @@ std::vector<std::string> PluTable::baseLines(const std::vector<std::string> &lin
         const auto it = wanted.find(keyOf(l));
         if (it == wanted.end())
             continue;
+        if (l == lines[it->second]) {
+            out[it->second] = lines[it->second];   // the row writes its line as read: no edit
+            continue;
+        }
         // The line as this window makes it, read into a row of its own.
         for (int c = 0; c < ctx_.ColumnCount; ++c)
             scratch.SetCell(c, 1, std::string_view());
