@@ -76,11 +76,13 @@ std::vector<std::pair<char, int>> identities(const std::vector<std::string_view>
 }
 
 // mine in the form of the job's value: a text the job keeps padded with
-// spaces is written in that width.
+// spaces is written in that width. A text with bytes past ASCII is written
+// as it is: in a double-byte register a space after a kanji is half a code.
 std::string inForm(std::string_view mine, std::optional<std::string_view> theirs)
 {
     std::string out(mine);
-    if (theirs && theirs->size() > out.size() && theirs->back() == ' ' && (out.empty() || out.back() != ' '))
+    const bool ascii = std::none_of(out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (ascii && theirs && theirs->size() > out.size() && theirs->back() == ' ' && (out.empty() || out.back() != ' '))
         out.append(theirs->size() - out.size(), ' ');
     return out;
 }

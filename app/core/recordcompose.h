@@ -27,8 +27,8 @@ std::string RecordKeyOf(std::string_view line);
 // as it read it (empty: a record the window made); mine: its rendering now;
 // theirs: the record as the job holds it now (nullopt: the job has none).
 // The fields where mine differs from base are laid over theirs; a changed
-// text field takes the padding the job's value has (a name written in the
-// width its neighbours keep).
+// text field of ASCII characters takes the padding the job's value has (a
+// name written in the width its neighbours keep).
 std::string ComposeRecord(std::string_view base, std::string_view mine, const std::optional<std::string_view> &theirs);
 
 // One record a window saves: its line as read (empty: made by the window) and now.
