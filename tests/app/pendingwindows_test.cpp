@@ -157,6 +157,78 @@ TEST_F(PendingWindows, AClerkRenamedInTheWindowKeepsTheClerkThatWaitedOverTwoSav
     EXPECT_EQ(edit->text().trimmed(), QStringLiteral("FULLDISK"));
 }
 
+// A window that holds an unsaved edit while another window's save takes the
+// job file another program changed (its close question answered Yes, then
+// Yes to "changed on disk"): it shows the other program's change at once and
+// keeps its user's edit, which its own save then writes beside that change.
+TEST_F(PendingWindows, AWindowShownAnewKeepsItsUnsavedEditOverTheJobAsItStands)
+{
+    if (!QFileInfo::exists(QStringLiteral(ORVIK_BIN_DIR "/InitData/ORV101.EDF")))
+        GTEST_SKIP() << "no sample job in the program folder";
+    openWithPending("ORV101.EDF", {});
+    orvik::TMainForm &f = *form_;
+    const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+    job::EditorBase *clerk = openFromMenu(f, "AEdit_Clerk");
+    ASSERT_NE(clerk, nullptr);
+    auto *grid = qobject_cast<controls::TStringGridEx *>(clerk->DataGrid());
+    ASSERT_NE(grid, nullptr);
+    auto *name = clerk->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt"));
+    ASSERT_NE(name, nullptr);
+    clickGridCell(grid, 1, 3);
+    QTest::mouseClick(name, Qt::LeftButton);
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("THIRD3"));
+    QTest::keyClick(name, Qt::Key_Tab);
+    ASSERT_TRUE(clerk->HasUnsavedEdits());
+
+    // Another program renames clerk 5 in the job file.
+    {
+        std::string bytes = readFile(QStringLiteral("S.EDF"));
+        const size_t at = bytes.find("7001:5/NCLERK 5     ");
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, 20, "7001:5/NOUTSIDE5    ");
+        QTest::qWait(20);
+        writeFile(QStringLiteral("S.EDF"), bytes);
+    }
+    // The recyclable PLU window: an edit, saved by its close question.
+    job::EditorBase *rplu = openFromMenu(f, "AEdit_RPlu");
+    ASSERT_NE(rplu, nullptr);
+    clickCell(rplu->DataGrid(), 0);
+    auto *rpluName = rplu->findChild<controls::TEcrNameEdit *>(QStringLiteral("NameEdt"));
+    ASSERT_NE(rpluName, nullptr);
+    QTest::mouseClick(rpluName, Qt::LeftButton);
+    QTest::keyClick(rpluName, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(rpluName, QStringLiteral("TEA"));
+    QTest::keyClick(rpluName, Qt::Key_Tab);
+    {
+        BoxAnswers yes({QMessageBox::Yes, QMessageBox::Yes});
+        ASSERT_TRUE(rplu->parentWidget()->close());
+        QTest::qWait(10);
+        EXPECT_EQ(yes.texts.size(), 2) << yes.texts.join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_TRUE(lines.Changed({{"7001:5", testing_support::LineChange::Holds("NOUTSIDE5")},
+                               {"7003:1", testing_support::LineChange::Holds("NTEA")}}));
+    // The clerk window shows the other program's clerk 5 and still holds clerk 3 as typed.
+    auto rowText = [&](int number) {
+        for (int r = 1; r < grid->RowCount(); ++r)
+            if (grid->Cells(0, r).toInt() == number)
+                return QStringList{grid->Cells(1, r), grid->Cells(2, r)}.join(QLatin1Char(' '));
+        return QString();
+    };
+    EXPECT_TRUE(rowText(5).contains(QStringLiteral("OUTSIDE5"))) << rowText(5).toStdString();
+    EXPECT_TRUE(rowText(3).contains(QStringLiteral("THIRD3"))) << rowText(3).toStdString();
+    EXPECT_TRUE(clerk->HasUnsavedEdits());
+    {
+        NoBoxes none;
+        f.action(QStringLiteral("AFile_Save"))->trigger();
+        QTest::qWait(10);
+        EXPECT_EQ(none.texts, QStringList());
+    }
+    EXPECT_TRUE(lines.Changed({{"7001:3", testing_support::LineChange::Is("NTHIRD3      \tR0003\tK00\tJ0000\tF00/00/00/")},
+                               {"7001:5", testing_support::LineChange::Holds("NOUTSIDE5")},
+                               {"7003:1", testing_support::LineChange::Holds("NTEA")}}));
+}
+
 // Every Edit window of the sample with a grid of records: the reference run
 // edits one record and saves, which tells what the edit writes. The run with
 // a pending file that changes another record the window shows makes the same
