@@ -965,6 +965,9 @@ void CommCommands::CvEdfFileClick()
             return;
         }
         orvik::NoteEdfWritten(bytes(output));
+        // Windows of the job updated in place show it as it now stands.
+        if (orvik::jobState().JobOpen)
+            jobs_->ShowJobAsItStands(output);
     }
     DialogService::message(main_, QMessageBox::Warning, QFileInfo(output).fileName(),
                            text(10, 1, 178, "Update EDF was completed."), QMessageBox::Ok);

@@ -585,6 +585,10 @@ int JobController::BuildSendFiles()
             return kResultFileError;
         }
     }
+    // Whether the merge takes anything in: the windows then show the job anew.
+    const bool merging = std::any_of(edfs.begin(), edfs.end(), [](const std::string& edf) {
+        return common::FileHasData(sideFile(qpath(edf), orvik::JobFileRole::Pending));
+    });
     StartWait();
     orvik::MergeReport report;
     int r = orvik::BuildSendFiles(edfs, st.ModelCode, d->progressBar(), &report);
@@ -595,6 +599,8 @@ int JobController::BuildSendFiles()
         d->pendingBefore = pendingSizes(st.EdfList);
     }
     StopWait();
+    if (r == 0 && merging)
+        ShowJobAsItStands();
     if (r != 0) {
         std::string note = stickyFolderNote(st.EdfList, !d->savingAsTo.isEmpty());
         if (note.empty())

@@ -202,6 +202,9 @@ public:
     QString GetEdfMDIChildren(int index) const;
     // Editor windows, front first.
     QList<EditorBase*> EditorWindows() const;
+    // Every open window of the job shows the job as it now stands (the
+    // windows of edf alone when given).
+    void ShowJobAsItStands(const QString& edf = QString());
     // The editor window in use: the workspace's active child (a key sheet may lie
     // in front of its editor while the editor is the active one), else the front
     // one; null when none.

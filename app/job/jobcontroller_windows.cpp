@@ -546,6 +546,14 @@ EditorBase* JobController::ActiveEditor() const
     return windows.isEmpty() ? nullptr : windows.front();
 }
 
+void JobController::ShowJobAsItStands(const QString& edf)
+{
+    const QString only = edf.isEmpty() ? QString() : QFileInfo(edf).canonicalFilePath();
+    for (EditorBase* e : EditorWindows())
+        if (only.isEmpty() || QFileInfo(e->EdfFile()).canonicalFilePath() == only)
+            e->ShowJobAsItStands();
+}
+
 QList<EditorBase*> JobController::EditorWindows() const
 {
     QList<EditorBase*> out;

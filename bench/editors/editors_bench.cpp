@@ -234,6 +234,31 @@ void BM_PluKelvSave100k(benchmark::State& state)
 }
 BENCHMARK(BM_PluKelvSave100k)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// File Save of one renamed PLU on 100,000 PLUs with the save's merge, after
+// which the open window shows the job as it stands (the PLUs whose lines
+// changed read into their rows). A job of its own: the merges change it.
+void BM_PluKelvSaveShown100k(benchmark::State& state)
+{
+    static BenchJob j(100000, 203);
+    OpenJob job(j);
+    auto* w = benchjob::openWindow<editors::TEditPluKelvForm>(state, job, "AEdit_PLU");
+    if (!w)
+        return;
+    const int nameCol = w->Table()->Context().ColumnOf('N');
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->Table()->SetCell(nameCol, 5000, "RENAMED " + std::to_string(++n));
+        w->Table()->SetEditStatusName(5000);
+        state.ResumeTiming();
+        w->WriteModData();
+        job.jobs->BuildSendFiles();
+    }
+    w->close();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_PluKelvSaveShown100k)->Unit(benchmark::kMillisecond);
+
 void BM_PluKelvPlainSort100k(benchmark::State& state)
 {
     const std::string command = "LC_ALL=C sort '" + kelvJob().edf + "' > /dev/null";

@@ -8,6 +8,7 @@
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "app/core/merge.h"
+#include "app/core/recordcompose.h"
 #include "app/formtext.h"
 #include "app/helpsystem.h"
 #include "common/filelayer.h"
@@ -16,6 +17,7 @@
 #include "common/ui/dialogservice.h"
 #include "controls/ecrnameedit.h"
 #include "controls/wheelpanel.h"
+#include "controls/gridstoremodel.h"
 #include "controls/stringgridex.h"
 
 #include <QApplication>
@@ -30,6 +32,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QHeaderView>
 #include <QStyle>
 #include <QSplitter>
@@ -472,7 +475,7 @@ void EditorFrame::setUp()
         if (auto* page = pageControl_->findChild<QWidget*>(pendingPage_); page && pageControl_->indexOf(page) >= 0)
             pageControl_->setCurrentWidget(page);
 
-    asRead_.clear();
+    made_.clear();
     SetData(EdfFile());
     if (settings_.InitDataFallback && grid_ && grid_->RowCount() == 1) {
         // Nothing of the code in the job: the model's initial data stands in
@@ -485,7 +488,9 @@ void EditorFrame::setUp()
         modified_ = false;
     }
     DataRead();
-    keepMadeRecords();
+    // The initial data stand in for records the job lacks: all of them are new.
+    if (!modified_)
+        keepMadeRecords();
     curRow_ = 1;
     if (grid_) {
         grid_->setFixedRows(1);
@@ -583,7 +588,6 @@ void EditorFrame::SetData(const QString& fileName)
         ++taken;
         if (!TakesLine(lines[i], data))
             continue;
-        asRead_[{data.FileCode, data.RecNo}] = {data.Data, std::string(), false};
         if (grid_) {
             controls::GridStore& store = grid_->Store();
             const int row = store.RowCount();
@@ -640,66 +644,12 @@ void EditorFrame::WriteRecords(std::vector<ModRecord>& out)
 
 void EditorFrame::keepMadeRecords()
 {
-    if (asRead_.empty())
+    if (!FrameWritesRecords())
         return;
     std::vector<ModRecord> made;
     WriteRecords(made);
-    for (const ModRecord& r : made) {
-        const auto it = asRead_.find({r.Code ? r.Code : settings_.RecordCode, r.RecNo});
-        if (it != asRead_.end()) {
-            it->second.Made = r.Data;
-            it->second.HasMade = true;
-        }
-    }
-}
-
-void EditorFrame::writeUntouchedAsRead(std::vector<ModRecord>& records, std::set<std::pair<int, int>>& leftAlone)
-{
-    for (ModRecord& r : records) {
-        const std::pair<int, int> key{r.Code ? r.Code : settings_.RecordCode, r.RecNo};
-        const auto it = asRead_.find(key);
-        if (it == asRead_.end() || !it->second.HasMade) {
-            // Read by the editor itself: left alone while written as this
-            // window last wrote it (or not written yet: as the job holds it);
-            // a waiting edit the job took in its place is written as that edit.
-            if (const auto took = tookWaiting_.find(key); took != tookWaiting_.end() && took->second.first == r.Data)
-                r.Data = took->second.second;
-            const auto last = lastWritten_.find(key);
-            if (last == lastWritten_.end() || last->second == r.Data)
-                leftAlone.insert(key);
-            continue;
-        }
-        if (r.Data == it->second.Made) {
-            r.Data = it->second.Data;   // untouched: its line as read
-            leftAlone.insert({r.Code ? r.Code : settings_.RecordCode, r.RecNo});
-        } else {
-            // Edited: the job holds the new form from now on.
-            it->second.Made = r.Data;
-            it->second.Data = r.Data;
-        }
-    }
-}
-
-void EditorFrame::keepPendingAsRead(const std::vector<orvik::KeptPendingEdit>& kept, std::vector<ModRecord>& records)
-{
-    // The job holds the waiting edit once it is merged: the row, still left
-    // alone, is written as that edit from now on.
-    for (const orvik::KeptPendingEdit& k : kept) {
-        orvik::TPresetDat edit;
-        orvik::ParsePresetLine(k.pending, edit);
-        if (edit.RecNo <= 0)
-            continue;   // a record keyed by its data: the PLU windows write only the rows edited
-        const auto it = asRead_.find({edit.FileCode, edit.RecNo});
-        const bool asRead = it != asRead_.end() && it->second.HasMade;
-        if (asRead)
-            it->second.Data = edit.Data;
-        for (ModRecord& r : records)
-            if ((r.Code ? r.Code : settings_.RecordCode) == edit.FileCode && r.RecNo == edit.RecNo) {
-                if (!asRead)
-                    tookWaiting_[{edit.FileCode, edit.RecNo}] = {r.Data, edit.Data};
-                r.Data = edit.Data;
-            }
-    }
+    for (ModRecord& r : made)
+        made_[{r.Code ? r.Code : settings_.RecordCode, r.RecNo}] = std::move(r.Data);
 }
 
 void EditorFrame::WriteModData()
@@ -718,30 +668,28 @@ void EditorFrame::WriteModData()
     }
     std::vector<ModRecord> records;
     WriteRecords(records);
-    std::set<std::pair<int, int>> leftAlone;
-    writeUntouchedAsRead(records, leftAlone);
-    common::LineWriter writer;
-    std::unordered_set<std::string> untouched;
+    // The records the user changed, each as the window made it and as it is now.
+    std::vector<orvik::RecordEdit> edits;
     for (const ModRecord& r : records) {
         const int code = r.Code ? r.Code : settings_.RecordCode;
-        std::string line = padCode(code) + ":" + std::to_string(r.RecNo) + "/" + r.Data;
-        if (leftAlone.count({code, r.RecNo}))
-            untouched.insert(line);
-        writer.writeLine(line);
+        const std::string head = padCode(code) + ":" + std::to_string(r.RecNo) + "/";
+        const auto made = made_.find({code, r.RecNo});
+        if (made == made_.end())
+            edits.push_back({std::string(), head + r.Data});
+        else if (made->second != r.Data)
+            edits.push_back({head + made->second, head + r.Data});
     }
-    // A row left alone never replaces an edit that waits in the pending file.
-    std::vector<orvik::KeptPendingEdit> kept;
-    const std::string lines =
-        orvik::KeepPendingEdits(bytesPath(EdfFile()), bytesPath(modFile_), writer.data(), &kept,
-                                [&untouched](std::string_view line) { return untouched.count(std::string(line)) > 0; });
+    const std::vector<std::string> lines = orvik::ComposeEdits(bytesPath(EdfFile()), bytesPath(modFile_), edits);
     if (!lines.empty()) {
+        common::LineWriter writer;
+        for (const std::string& line : lines)
+            writer.writeLine(line);
         QString error;
-        if (!common::AppendFileBytes(modFile_, lines, common::kModeShared, &error))
+        if (!common::AppendFileBytes(modFile_, writer.data(), common::kModeShared, &error))
             throw std::runtime_error(error.toLocal8Bit().toStdString());
     }
-    keepPendingAsRead(kept, records);
     for (const ModRecord& r : records)
-        lastWritten_[{r.Code ? r.Code : settings_.RecordCode, r.RecNo}] = r.Data;
+        made_[{r.Code ? r.Code : settings_.RecordCode, r.RecNo}] = r.Data;
     modified_ = false;
     if (orvik::NamedList* list = NameList(); list && !records.empty()) {
         list->items.clear();
@@ -752,6 +700,96 @@ void EditorFrame::WriteModData()
     }
     if (grid_)
         SetDataEdt(curRow_);
+}
+
+void EditorFrame::ShowJobAsItStands()
+{
+    if (closed_ || closing_ || paraIndex_ < 0 || !RereadsJob())
+        return;
+    // The user's unsaved edits: each record as the window made it and as it is now.
+    std::map<std::pair<int, int>, std::pair<std::string, std::string>> unsaved;
+    if (modified_) {
+        std::vector<ModRecord> now;
+        WriteRecords(now);
+        for (ModRecord& r : now) {
+            const std::pair<int, int> key{r.Code ? r.Code : settings_.RecordCode, r.RecNo};
+            const auto made = made_.find(key);
+            if (made == made_.end() || made->second != r.Data)
+                unsaved[key] = {made == made_.end() ? std::string() : made->second, std::move(r.Data)};
+        }
+    }
+    // The view: the current record by its number, the column, the scroll and the sort.
+    const int currentNo = grid_ && curRow_ >= 1 && curRow_ <= DataRowCount() ? RowRecordNo(curRow_) : -1;
+    const int col = grid_ ? grid_->Col() : 0;
+    const int scroll = grid_ ? grid_->verticalScrollBar()->value() : 0;
+    const int hscroll = grid_ ? grid_->horizontalScrollBar()->value() : 0;
+    const int sortCol = grid_ ? grid_->SortedHeadingCol() : -1;
+    const bool sorted = grid_ && grid_->SortedHeadingShown() && sortCol > 0;
+    const bool ascending = grid_ && grid_->GlyphAscending();
+    {
+        UpdatingScope scope(*this);
+        if (grid_)
+            grid_->setRowCount(1);
+        made_.clear();
+        ReadingAnew();
+        SetData(EdfFile());
+        DataRead();
+        keepMadeRecords();
+        // The unsaved edits over the job's records as they now stand.
+        for (const auto& [key, edit] : unsaved) {
+            if (!grid_)
+                break;
+            int row = -1;
+            for (int r = 1; r <= DataRowCount() && row < 0; ++r)
+                if (RowRecordNo(r) == key.second)
+                    row = r;
+            const auto made = made_.find(key);
+            if (row < 0 || made == made_.end())
+                continue;
+            const std::string head = padCode(key.first) + ":" + std::to_string(key.second) + "/";
+            const std::string line = orvik::ComposeRecord(edit.first.empty() ? std::string() : head + edit.first,
+                                                          head + edit.second, std::string_view(head + made->second));
+            orvik::TPresetDat data;
+            orvik::ParsePresetLine(line, data);
+            if (data.FileCode == key.first)
+                SetDataToGrid(data, row);
+        }
+        if (grid_) {
+            // The view takes the rows read anew, its columns as the user left them.
+            QHeaderView* head = grid_->horizontalHeader();
+            std::vector<std::pair<int, bool>> columns;
+            for (int c = 0; c < head->count(); ++c)
+                columns.emplace_back(head->sectionSize(c), head->isSectionHidden(c));
+            grid_->Model()->Reset();
+            for (int c = 0; c < head->count() && c < int(columns.size()); ++c) {
+                head->setSectionHidden(c, columns[size_t(c)].second);
+                if (!columns[size_t(c)].second)
+                    head->resizeSection(c, columns[size_t(c)].first);
+            }
+            if (sorted) {
+                const controls::TSortOptions saved = grid_->SortOptions();
+                grid_->SortByColumnFollowing(sortCol, ascending, 1);
+                grid_->SortOptions() = saved;
+            }
+        }
+    }
+    modified_ = !unsaved.empty();
+    if (!grid_) {
+        SetDataEdt(curRow_);
+        return;
+    }
+    curRow_ = 1;
+    for (int r = 1; r <= DataRowCount(); ++r)
+        if (RowRecordNo(r) == currentNo) {
+            curRow_ = r;
+            break;
+        }
+    if (DataRowCount() >= 1) {
+        grid_->FocusCell(std::max(col, grid_->FixedCols()), curRow_);
+        grid_->verticalScrollBar()->setValue(scroll);
+        grid_->horizontalScrollBar()->setValue(hscroll);
+    }
+    SetDataEdt(curRow_);
 }
 
 // ---- buttons -----------------------------------------------------------------
@@ -823,7 +861,10 @@ bool EditorFrame::closeQuery()
 void EditorFrame::closeEvent(QCloseEvent* event)
 {
     if (!closed_) {
-        if (!closeQuery()) {
+        closing_ = true;
+        const bool close = closeQuery();
+        closing_ = false;
+        if (!close) {
             event->ignore();
             return;
         }

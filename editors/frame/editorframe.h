@@ -34,9 +34,9 @@
 //
 // Grid rows keep their record number in column 0 (zero-padded to the digits
 // of the descriptor's record count); each row is written under the number
-// it was read with. A record the window would write as it would have right
-// after the reading is untouched: WriteModData writes its line as read, so
-// an edit changes only the edited records whatever form the job held.
+// it was read with. WriteModData writes only the records the user changed,
+// and of those only the changed fields over the record as the job holds it
+// at the save (orvik::ComposeEdits): a record left alone is never written.
 #pragma once
 
 #include <QMessageBox>
@@ -178,6 +178,9 @@ public:
     // changes otherwise (row marks, deleted records).
     virtual bool HasChanges() const { return modified_; }
     bool HasUnsavedEdits() const override { return HasChanges(); }
+    // Reads the job again, the user's unsaved edits laid over it, the current
+    // record, sort and scroll kept.
+    void ShowJobAsItStands() override;
     void DispUpdateEditValue();
     void SendBtnClick();
     void HelpBtnClick() override;
@@ -198,6 +201,9 @@ protected:
         (void)line, (void)data;
         return true;
     }
+    // Before the job is read again into the window (ShowJobAsItStands): the
+    // editor forgets what its reading keeps of the lines it met.
+    virtual void ReadingAnew() {}
     // After the reading and the initial-data fallback, before the first row
     // is shown (Updating set).
     virtual void DataRead() {}
@@ -240,6 +246,13 @@ protected:
     void SetRecordCode(int code) { settings_.RecordCode = code; }
     // Drops pending edits the editor has discarded itself.
     void ClearModified() { modified_ = false; }
+    // Whether ShowJobAsItStands reads the job again: a grid window does; a
+    // window of one record whose reading adds to what it holds keeps what it
+    // shows (its save still writes only what its user changed).
+    virtual bool RereadsJob() const { return settings_.HasGrid; }
+    // Whether the frame's WriteModData writes the records (false: the editor
+    // writes its own, and the frame keeps nothing of them).
+    virtual bool FrameWritesRecords() const { return true; }
 
     // Guard for filling controls: sets Updating for its scope.
     class UpdatingScope {
@@ -272,22 +285,12 @@ private:
     bool closed_ = false;
     int curRow_ = 1, curCol_ = 0;
     std::vector<orvik::ParaField> exParList_;
-    // By record code and number: the line's data as the reading loop met it,
-    // and the record the window made of it once the reading was done.
-    struct AsRead {
-        std::string Data;
-        std::string Made;
-        bool HasMade = false;
-    };
-    std::map<std::pair<int, int>, AsRead> asRead_;
-    // The data this window last wrote of each record.
-    std::map<std::pair<int, int>, std::string> lastWritten_;
-    // Of a record the editor reads itself: its data in the window and the
-    // waiting edit the job took in its place.
-    std::map<std::pair<int, int>, std::pair<std::string, std::string>> tookWaiting_;
+    // By record code and number: the record as the window made it of the job
+    // (once read, and after each write): what its user changed is what a save
+    // writes. A record without one is new to the job.
+    std::map<std::pair<int, int>, std::string> made_;
+    bool closing_ = false;
     void keepMadeRecords();
-    void writeUntouchedAsRead(std::vector<ModRecord>& records, std::set<std::pair<int, int>>& leftAlone);
-    void keepPendingAsRead(const std::vector<orvik::KeptPendingEdit>& kept, std::vector<ModRecord>& records);
 
     controls::TStringGridEx* grid_ = nullptr;
     QSplitter* splitter_ = nullptr;

@@ -554,6 +554,7 @@ void TEditCustomerFileForm::DataRead()
     Grid()->setColWidths(rawCol_, -1);
     showEmptyState(Empty());
     SetDelBtnCondition();
+    keepMadeLines();
 }
 
 void TEditCustomerFileForm::showEmptyState(bool empty)

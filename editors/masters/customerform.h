@@ -108,6 +108,8 @@ public:
 
     bool HasChanges() const override;
     void WriteModData() override;
+    // The job read again where the user holds no unsaved edit.
+    void ShowJobAsItStands() override;
 
 protected:
     void DispControl() override;
@@ -117,6 +119,7 @@ protected:
     void DataRead() override;
     void ShowRow(int row) override;
     void FormActivate() override;
+    bool FrameWritesRecords() const override { return false; }
 
 private:
     enum class AddResult { Added, Full, Duplicate };
@@ -144,6 +147,10 @@ private:
     int inactiveMask_ = 0;
     int rawCol_ = 0;  // hidden column: fields written back as read
     std::vector<std::string> deleted_;
+    // By record key: each customer's line as the window made it of the job
+    // (once read, and after each write); a save writes only what changed.
+    std::unordered_map<std::string, std::string> made_;
+    void keepMadeLines();
     // NumberKey forms: of every row, and of the deleted list.
     std::unordered_map<std::string, int> numbers_;
     // NumberKey forms of the customers the job holds, and of those among

@@ -6,6 +6,7 @@
 #include "app/core/jobtables.h"
 #include "app/core/masterrecord.h"
 #include "app/core/merge.h"
+#include "app/core/recordcompose.h"
 #include "app/formtext.h"
 #include "app/helpsystem.h"
 #include "common/codepage.h"
@@ -172,6 +173,24 @@ bool TEditCustomerFileForm::HasChanges() const
     return false;
 }
 
+void TEditCustomerFileForm::keepMadeLines()
+{
+    made_.clear();
+    for (int r = 1; r <= DataRowCount(); ++r) {
+        std::string line = CvtSendData(r);
+        std::string key = orvik::RecordKeyOf(line);
+        made_[std::move(key)] = std::move(line);
+    }
+}
+
+void TEditCustomerFileForm::ShowJobAsItStands()
+{
+    // Marked rows and deletions are the user's: they are saved over the job as it stands then.
+    if (HasChanges())
+        return;
+    EditorFrame::ShowJobAsItStands();
+}
+
 void TEditCustomerFileForm::writeChangedRows(bool withDeletions)
 {
     common::LineWriter writer;
@@ -181,12 +200,19 @@ void TEditCustomerFileForm::writeChangedRows(bool withDeletions)
         for (const std::string& n : numbers)
             writer.writeLine(std::to_string(customer::kRecordCode) + ":V" + orvik::PcToEcrText(n));
     }
+    // The marked customers: only the fields their user changed, over the job's records as they stand.
     std::vector<int> rows;
+    std::vector<orvik::RecordEdit> edits;
     for (int r = 1; r <= DataRowCount(); ++r)
         if (Grid()->Store().Cell(0, r) == "1") {
-            writer.writeLine(CvtSendData(r));
+            std::string mine = CvtSendData(r);
+            const auto made = made_.find(orvik::RecordKeyOf(mine));
+            edits.push_back({made == made_.end() ? std::string() : made->second, std::move(mine)});
             rows.push_back(r);
         }
+    for (const std::string& line : orvik::ComposeEdits(orvik::corefiles::bytesPath(EdfFile()),
+                                                       orvik::corefiles::bytesPath(ModFile()), edits))
+        writer.writeLine(line);
     if (!writer.data().empty()) {
         QString error;
         if (!common::AppendFileBytes(ModFile(), writer.data(), common::kModeShared, &error))
@@ -194,6 +220,10 @@ void TEditCustomerFileForm::writeChangedRows(bool withDeletions)
     }
     for (int r : rows)
         Grid()->Store().SetCell(0, r, "0");
+    for (orvik::RecordEdit& e : edits) {
+        std::string key = orvik::RecordKeyOf(e.mine);
+        made_[std::move(key)] = std::move(e.mine);
+    }
     if (withDeletions)
         deleted_.clear();
     Grid()->Changed();

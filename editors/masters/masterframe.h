@@ -114,6 +114,11 @@ protected:
     // Per field of the layout: what a row writes instead of its cells
     // (empty: nothing replaced).
     virtual std::vector<orvik::MasterFieldOverride> FieldOverrides(int row) const { (void)row; return {}; }
+    void ReadingAnew() override
+    {
+        lines_.clear();
+        readNumbers_.clear();
+    }
     // The row is as its line gave it: RowData writes the line's data as read.
     bool RowAsRead(int row) const;
     // The layout as parsed, before the frame shows its letters (an editor

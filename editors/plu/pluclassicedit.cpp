@@ -248,6 +248,7 @@ void TEditPluForm::WriteModData()
     FinishEditedCell();
     const UnfilteredScope unfiltered(*this);
     plu::PluTable::SaveLines save = table_->BuildSave(ramOptionChanged_ ? ramOption_ : -1);
+    ComposeOverJob(save);
     if (!save.Lines.empty()) {
         std::size_t bytes = 0;
         for (const std::string& line : save.Lines)

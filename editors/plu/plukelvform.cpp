@@ -624,6 +624,7 @@ void TEditPluKelvForm::WriteModData()
     FinishEditedCell();
     const UnfilteredScope unfiltered(*this);
     plu::PluTable::SaveLines save = table_->BuildSave();
+    ComposeOverJob(save);
     // With renamed PLUs marked by name (option 1220 "3"), their key captions follow in the same write.
     std::vector<std::string> captions;
     if (table_->Context().NameMarks && !save.NameChanged.empty()) {

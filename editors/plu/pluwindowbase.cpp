@@ -5,6 +5,7 @@
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "app/core/paratable.h"
+#include "app/core/recordcompose.h"
 #include "common/codepage.h"
 #include "common/ui/dialogservice.h"
 #include "controls/ecrnameedit.h"
@@ -857,6 +858,50 @@ void PluWindowBase::SetData(const QString& fileName)
     RowsRead();
     SetInformation();
     showEmptyState(table_->PluCount() == 0);
+}
+
+void PluWindowBase::ComposeOverJob(plu::PluTable::SaveLines& save) const
+{
+    if (save.Lines.empty())
+        return;
+    std::vector<orvik::RecordEdit> edits(save.Lines.size());
+    for (std::size_t i = 0; i < save.Lines.size(); ++i) {
+        edits[i].mine = std::move(save.Lines[i]);
+        if (i < save.Bases.size())
+            edits[i].base = std::move(save.Bases[i]);
+    }
+    save.Bases.clear();
+    save.Lines = orvik::ComposeEdits(orvik::corefiles::bytesPath(EdfFile()), orvik::corefiles::bytesPath(ModFile()), edits);
+}
+
+void PluWindowBase::ShowJobAsItStands()
+{
+    if (!table_)
+        return;
+    const std::string path = orvik::corefiles::bytesPath(EdfFile());
+    const plu::PluTable::Refreshed done = table_->Refresh(path);
+    if (done == plu::PluTable::Refreshed::Nothing)
+        return;
+    if (done == plu::PluTable::Refreshed::Reread) {
+        // PLUs came or went: the window reads the job whole unless its user
+        // holds edits (those are saved over the job as it stands then).
+        if (table_->HasChanges())
+            return;
+        const UnfilteredScope unfiltered(*this);
+        const std::string code = selectedCode();
+        const int col = std::max(CurCol(), 1);
+        const int left = Grid()->horizontalScrollBar()->value();
+        const int top = Grid()->verticalScrollBar()->value();
+        SetData(EdfFile());
+        if (const int row = code.empty() ? -1 : table_->RowOfCode(code); row >= 1)
+            Grid()->FocusCell(col, row);
+        Grid()->horizontalScrollBar()->setValue(left);
+        Grid()->verticalScrollBar()->setValue(top);
+    } else {
+        Grid()->Changed();
+    }
+    if (CurRow() >= 1 && CurRow() <= table_->PluCount())
+        SetDataEdt(CurRow());
 }
 
 void PluWindowBase::SetToolCaptions()

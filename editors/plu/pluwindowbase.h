@@ -55,6 +55,12 @@ public:
     plu::PluTable* Table() const { return table_.get(); }
     // The rows of the job under the wait cursor, the memory figures and the empty state.
     void SetData(const QString& fileName) override;
+    // The PLUs whose lines changed in the job shown anew (marked rows keep
+    // the user's cells), the current PLU, filter and scroll kept.
+    void ShowJobAsItStands() override;
+    // The save's lines composed over the job as it stands (the job file and
+    // its waiting edits): of each marked row only the fields its user changed.
+    void ComposeOverJob(plu::PluTable::SaveLines& save) const;
     // The field of a grid column and the column's part of it (sub); nullptr
     // for a column of no field or of a field the field order does not name.
     const orvik::PluParaEntry* PamDatColFromACol(int col, int& sub) const;
@@ -118,6 +124,7 @@ public:
     };
 
 protected:
+    bool FrameWritesRecords() const override { return false; }
     PluWindowBase(job::EditorHost& host, const job::EditorClass& cls, job::TActionA* entry,
                   const PluWindowSettings& settings);
 

@@ -419,15 +419,14 @@ protected:
     }
 
     // Clicks the item's row in the attempt's column, types the attempt's
-    // value into the cell or the pane's input, saves: what changed.
-    Outcome attempt(orvik::TMainForm &f, controls::TStringGridEx *g, const QString &item, const Attempt &a)
+    // value into the cell or the pane's input (not saved); false when the
+    // item's row is gone.
+    bool input(orvik::TMainForm &f, controls::TStringGridEx *g, const QString &item, const Attempt &a, Outcome &out)
     {
-        Outcome out;
-        const Lines before = jobLines();
         const int row = rowOf(g, item);
         if (row < 1) {
             out.boxes << QStringLiteral("the item's row is gone");
-            return out;
+            return false;
         }
         {
             // The main window in front again (a save's progress takes it away).
@@ -478,6 +477,16 @@ protected:
                             qPrintable(g->Cells(a.col, row)));
             out.boxes << boxes.texts;
         }
+        return true;
+    }
+
+    // The attempt's input, then File > Save: what changed.
+    Outcome attempt(orvik::TMainForm &f, controls::TStringGridEx *g, const QString &item, const Attempt &a)
+    {
+        Outcome out;
+        const Lines before = jobLines();
+        if (!input(f, g, item, a, out))
+            return out;
         const std::string sentBefore = sendFile();
         save(f, &out.boxes);
         out.changed = changedLines(before, jobLines());

@@ -34,6 +34,61 @@ protected:
         return out;
     }
 
+    // The number of a record key ("7001:12", "9010:R00000000000020") as its
+    // grid shows it: without the tag letter.
+    static QString numberOf(const std::string &key)
+    {
+        std::string n = key.substr(key.find(':') + 1);
+        if (!n.empty() && (n[0] < '0' || n[0] > '9'))
+            n.erase(0, 1);
+        return QString::fromStdString(n);
+    }
+
+    // The row that shows the record of key: a numbered record by the number
+    // in column 0, a tagged one (a PLU, a customer) by a cell that shows its
+    // number whole; -1 when none does.
+    static int rowOfKey(const controls::TStringGridEx *g, const std::string &key)
+    {
+        const QString n = numberOf(key);
+        const bool numbered = key.size() > 5 && key[5] >= '0' && key[5] <= '9';
+        bool ok = false;
+        const long long value = n.toLongLong(&ok);
+        for (int r = 1; numbered && ok && r < g->RowCount(); ++r) {
+            bool cellOk = false;
+            if (g->Cells(0, r).trimmed().toLongLong(&cellOk) == value && cellOk)
+                return r;
+        }
+        for (int r = 1; !numbered && r < g->RowCount(); ++r)
+            for (int c = 1; c < g->ColCount(); ++c)
+                if (g->Cells(c, r).trimmed() == n)
+                    return r;
+        return -1;
+    }
+
+    // A record of the edited record's code, other than it, that the grid shows
+    // on a row of its own text and whose data are not the edited ones.
+    static std::string otherRecord(const controls::TStringGridEx *g, const Lines &before, const std::string &editedKey,
+                                   const std::string &editedData)
+    {
+        const QStringList rows = rowTexts(g);
+        const int editedRow = rowOfKey(g, editedKey);
+        for (const auto &[key, data] : before) {
+            if (key == editedKey || key.compare(0, 5, editedKey, 0, 5) != 0 || data == editedData)
+                continue;
+            const int row = rowOfKey(g, key);
+            if (row >= 1 && row != editedRow && rows.count(rowText(g, row)) == 1)
+                return key;
+        }
+        return {};
+    }
+
+    // A record's whole line of its key and data.
+    static std::string lineOf(const std::string &key, const std::string &data)
+    {
+        const bool numbered = key.size() > 5 && key[5] >= '0' && key[5] <= '9';
+        return key + (numbered ? "/" : "\t") + data;
+    }
+
     // A row from the third on whose text no other row shows: its text.
     static QString uniqueItem(controls::TStringGridEx *g)
     {
@@ -102,10 +157,81 @@ TEST_F(PendingWindows, AClerkRenamedInTheWindowKeepsTheClerkThatWaitedOverTwoSav
     EXPECT_EQ(edit->text().trimmed(), QStringLiteral("FULLDISK"));
 }
 
+// A window that holds an unsaved edit while another window's save takes the
+// job file another program changed (its close question answered Yes, then
+// Yes to "changed on disk"): it shows the other program's change at once and
+// keeps its user's edit, which its own save then writes beside that change.
+TEST_F(PendingWindows, AWindowShownAnewKeepsItsUnsavedEditOverTheJobAsItStands)
+{
+    if (!QFileInfo::exists(QStringLiteral(ORVIK_BIN_DIR "/InitData/ORV101.EDF")))
+        GTEST_SKIP() << "no sample job in the program folder";
+    openWithPending("ORV101.EDF", {});
+    orvik::TMainForm &f = *form_;
+    const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+    job::EditorBase *clerk = openFromMenu(f, "AEdit_Clerk");
+    ASSERT_NE(clerk, nullptr);
+    auto *grid = qobject_cast<controls::TStringGridEx *>(clerk->DataGrid());
+    ASSERT_NE(grid, nullptr);
+    auto *name = clerk->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt"));
+    ASSERT_NE(name, nullptr);
+    clickGridCell(grid, 1, 3);
+    QTest::mouseClick(name, Qt::LeftButton);
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("THIRD3"));
+    QTest::keyClick(name, Qt::Key_Tab);
+    ASSERT_TRUE(clerk->HasUnsavedEdits());
+
+    // Another program renames clerk 5 in the job file.
+    {
+        std::string bytes = readFile(QStringLiteral("S.EDF"));
+        const size_t at = bytes.find("7001:5/NCLERK 5     ");
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, 20, "7001:5/NOUTSIDE5    ");
+        QTest::qWait(20);
+        writeFile(QStringLiteral("S.EDF"), bytes);
+    }
+    // The recyclable PLU window: an edit, saved by its close question.
+    job::EditorBase *rplu = openFromMenu(f, "AEdit_RPlu");
+    ASSERT_NE(rplu, nullptr);
+    clickCell(rplu->DataGrid(), 0);
+    auto *rpluName = rplu->findChild<controls::TEcrNameEdit *>(QStringLiteral("NameEdt"));
+    ASSERT_NE(rpluName, nullptr);
+    QTest::mouseClick(rpluName, Qt::LeftButton);
+    QTest::keyClick(rpluName, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(rpluName, QStringLiteral("TEA"));
+    QTest::keyClick(rpluName, Qt::Key_Tab);
+    {
+        BoxAnswers yes({QMessageBox::Yes, QMessageBox::Yes});
+        ASSERT_TRUE(rplu->parentWidget()->close());
+        QTest::qWait(10);
+        EXPECT_EQ(yes.texts.size(), 2) << yes.texts.join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_TRUE(lines.Changed({{"7001:5", testing_support::LineChange::Holds("NOUTSIDE5")},
+                               {"7003:1", testing_support::LineChange::Holds("NTEA")}}));
+    // The clerk window shows the other program's clerk 5 and still holds clerk 3 as typed.
+    auto rowText = [&](int number) {
+        for (int r = 1; r < grid->RowCount(); ++r)
+            if (grid->Cells(0, r).toInt() == number)
+                return QStringList{grid->Cells(1, r), grid->Cells(2, r)}.join(QLatin1Char(' '));
+        return QString();
+    };
+    EXPECT_TRUE(rowText(5).contains(QStringLiteral("OUTSIDE5"))) << rowText(5).toStdString();
+    EXPECT_TRUE(rowText(3).contains(QStringLiteral("THIRD3"))) << rowText(3).toStdString();
+    EXPECT_TRUE(clerk->HasUnsavedEdits());
+    {
+        NoBoxes none;
+        f.action(QStringLiteral("AFile_Save"))->trigger();
+        QTest::qWait(10);
+        EXPECT_EQ(none.texts, QStringList());
+    }
+    EXPECT_TRUE(lines.Changed({{"7001:3", testing_support::LineChange::Is("NTHIRD3      \tR0003\tK00\tJ0000\tF00/00/00/")},
+                               {"7001:5", testing_support::LineChange::Holds("NOUTSIDE5")},
+                               {"7003:1", testing_support::LineChange::Holds("NTEA")}}));
+}
+
 // Every Edit window of the sample with a grid of records: the reference run
-// edits one record and saves, which tells what the edit writes and whether
-// the window writes the records it left alone too. Where it does, the run
-// with a pending file that changes one of those other records makes the same
+// edits one record and saves, which tells what the edit writes. The run with
+// a pending file that changes another record the window shows makes the same
 // edit and saves: both records hold their edits, no other line changes, and
 // nothing stays waiting.
 class PendingEveryWindow : public PendingWindows, public ::testing::WithParamInterface<const char *> {};
@@ -155,27 +281,16 @@ TEST_P(PendingEveryWindow, TheNextSaveOfAWindowKeepsTheEditThatWaited)
             continue;
         }
         const auto &[editedKey, editedData] = *ref.changed.begin();
-        // Another record of the window that the save wrote as the job held it.
-        std::string otherKey;
-        for (const std::string &line : ref.queued) {
-            const size_t slash = line.find('/');
-            if (slash == std::string::npos || line.find('\t') < slash)
-                continue;
-            const std::string key = line.substr(0, slash);
-            if (key != editedKey && line.compare(0, 4, editedKey, 0, 4) == 0 && before.count(key) &&
-                before.at(key) == line.substr(slash + 1) && before.at(key) != editedData) {
-                otherKey = key;
-                break;
-            }
-        }
+        // Another record of the window, shown in its grid.
+        const std::string otherKey = otherRecord(g, before, editedKey, editedData);
         if (otherKey.empty()) {
-            std::printf("%s: writes only the record edited\n", qPrintable(name));
+            std::printf("%s: no other record shown\n", qPrintable(name));
             continue;
         }
         ++wholeWriters;
         // The run with that other record's edit waiting: it takes the data
         // the reference edit gave its record.
-        const std::string waiting = otherKey + "/" + editedData;
+        const std::string waiting = lineOf(otherKey, editedData);
         const QStringList boxes = openWithPending(sample, waiting + "\r\n");
         if (boxes.size() != 1 || !boxes[0].contains(QStringLiteral("S.mod"))) {
             faults << name + QStringLiteral(": the open says ") + boxes.join(QLatin1Char('|'));
@@ -191,7 +306,7 @@ TEST_P(PendingEveryWindow, TheNextSaveOfAWindowKeepsTheEditThatWaited)
         const Outcome run = attempt(f2, grids.front(), item, used);
         Lines expected{{editedKey, editedData}, {otherKey, editedData}};
         const bool kept = run.changed == expected && run.boxes.isEmpty() && !QFile::exists(path(QStringLiteral("S.mod")));
-        std::printf("%s: writes every record; waiting %s %s\n", qPrintable(name), otherKey.c_str(),
+        std::printf("%s: waiting %s %s\n", qPrintable(name), otherKey.c_str(),
                     kept ? "kept" : "LOST");
         if (!kept)
             faults << name + QStringLiteral(": waiting ") + QString::fromStdString(waiting) +
@@ -200,6 +315,275 @@ TEST_P(PendingEveryWindow, TheNextSaveOfAWindowKeepsTheEditThatWaited)
                           (run.boxes.isEmpty() ? QString() : QStringLiteral("\n    asks: ") + run.boxes.join(QLatin1Char('|')));
     }
     EXPECT_GT(wholeWriters, 3);
+    EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+}
+
+// The fields of a record's data (TAB-separated).
+std::vector<std::string> fieldsOf(const std::string &data)
+{
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (true) {
+        const size_t tab = data.find('\t', at);
+        out.push_back(data.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+        if (tab == std::string::npos)
+            return out;
+        at = tab + 1;
+    }
+}
+
+// The places of the fields where now differs from was (every place when the count differs).
+std::set<size_t> changedFields(const std::string &was, const std::string &now)
+{
+    const auto a = fieldsOf(was), b = fieldsOf(now);
+    std::set<size_t> out;
+    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+        if (a.size() != b.size() || a[i] != b[i])
+            out.insert(i);
+    return out;
+}
+
+// Every Edit window of the sample with a grid of records, two programs on
+// one job: records E and O of the window, input A (the first that edits one
+// record) and, where the window has one, an input B that edits another field
+// of O. W is O as A leaves it: the edit a failed save left waiting, or the
+// change another program made on disk. The runs:
+//  (a) W waiting at the open; A on E, Save (E edited, O as W); B on O, Save
+//      (O holds W and B's field);
+//  (b) W waiting at the open; A on E and B on O, then one Save;
+//  (c) W written into the job file on disk after the open; A on E, Save, Yes
+//      to "changed on disk" (E edited, O as W); and the same with No, then
+//      File > Close and Yes to saving the edits that wait.
+// After each save the job's record lines differ from the job as it was only
+// where the user or the other program changed them, nothing waits, and the
+// window shows what a fresh open of the job shows. A name the user changed
+// keeps the width the job's names are padded to.
+TEST_P(PendingEveryWindow, EachSaveWritesOnlyWhatItsUserChangedOverTheJobAsItStands)
+{
+    if (!QFileInfo::exists(QStringLiteral(ORVIK_BIN_DIR "/InitData/") + QLatin1String(GetParam())))
+        GTEST_SKIP() << "no sample job in the program folder";
+    const char *sample = GetParam();
+    openWithPending(sample, {});
+    const int entries = int(form_->jobs()->Entries().size());
+    QStringList faults;
+    int walked = 0, twoFields = 0;
+    auto gridOf = [&](orvik::TMainForm &f, int entry) -> controls::TStringGridEx * {
+        openEntry(f, entryOf(f, entry));
+        const auto grids = recordGrids(f);
+        return grids.empty() ? nullptr : grids.front();
+    };
+    auto itemOf = [](controls::TStringGridEx *g, const std::string &key) {
+        const int row = rowOfKey(g, key);
+        return row >= 1 ? rowText(g, row) : QString();
+    };
+    // The window's rows as a fresh open of the job as saved shows them.
+    auto freshRows = [&](int entry) {
+        {
+            BoxAnswers no({QMessageBox::No, QMessageBox::No});
+            form_->jobs()->AFile_CloseExecute();
+        }
+        QStringList rows;
+        NoBoxes none;
+        if (form_->jobs()->OpenJob(path(QStringLiteral("S.EDF"))) != 0)
+            return rows;
+        if (controls::TStringGridEx *g = gridOf(*form_, entry))
+            rows = rowTexts(g);
+        rows.sort();
+        return rows;
+    };
+    auto sortedRows = [](controls::TStringGridEx *g) {
+        QStringList rows = rowTexts(g);
+        rows.sort();
+        return rows;
+    };
+    for (int entry = 0; entry < entries; ++entry) {
+        openWithPending(sample, {});
+        orvik::TMainForm &f = *form_;
+        job::TActionA *e = entryOf(f, entry);
+        if (!e || !e->isEnabled())
+            continue;
+        const QString name = e->SrcName;
+        controls::TStringGridEx *g = gridOf(f, entry);
+        if (!g)
+            continue;
+        const QString itemE = uniqueItem(g);
+        if (itemE.isEmpty())
+            continue;
+        const Lines before = jobLines();
+        // The reference of A on E.
+        Outcome refE;
+        Attempt a;
+        const std::vector<Attempt> plan = editAttempts(g, rowOf(g, itemE));
+        for (const Attempt &at : plan) {
+            refE = attempt(f, g, itemE, at);
+            a = at;
+            if (!refE.changed.empty())
+                break;
+        }
+        if (refE.changed.size() != 1 || !before.count(refE.changed.begin()->first))
+            continue;
+        const std::string keyE = refE.changed.begin()->first, dataE = refE.changed.begin()->second;
+        // A name changed keeps the width the job's names are padded to.
+        {
+            const auto was = fieldsOf(before.at(keyE)), now = fieldsOf(dataE);
+            for (size_t i = 0; i < was.size() && i < now.size(); ++i)
+                if (was[i] != now[i] && !was[i].empty() && was[i][0] == 'N' && was[i].back() == ' ' &&
+                    now[i].size() < was[i].size())
+                    faults << name + QStringLiteral(": the name is written as \"") + QString::fromStdString(now[i]) +
+                                  QStringLiteral("\", its neighbours padded as \"") +
+                                  QString::fromStdString(was[i]) + QStringLiteral("\"");
+        }
+        const std::string keyO = otherRecord(g, before, keyE, dataE);
+        if (keyO.empty())
+            continue;
+        // The references of A and of each other input on O.
+        auto onO = [&](const Attempt &at) -> std::optional<std::string> {
+            openWithPending(sample, {});
+            controls::TStringGridEx *gO = gridOf(*form_, entry);
+            if (!gO)
+                return std::nullopt;
+            const Outcome o = attempt(*form_, gO, itemOf(gO, keyO), at);
+            if (o.changed.size() != 1 || !o.changed.count(keyO))
+                return std::nullopt;
+            return o.changed.at(keyO);
+        };
+        const std::optional<std::string> w = onO(a);
+        if (!w)
+            continue;
+        ++walked;
+        const std::set<size_t> fieldsA = changedFields(before.at(keyO), *w);
+        std::optional<Attempt> b;
+        std::string both;
+        for (const Attempt &at : plan) {
+            if (at.col == a.col && at.input == a.input && at.index == a.index)
+                continue;
+            const std::optional<std::string> dataB = onO(at);
+            if (!dataB)
+                continue;
+            const std::set<size_t> fieldsB = changedFields(before.at(keyO), *dataB);
+            const auto was = fieldsOf(before.at(keyO)), byA = fieldsOf(*w), byB = fieldsOf(*dataB);
+            if (byA.size() != was.size() || byB.size() != was.size() ||
+                std::any_of(fieldsB.begin(), fieldsB.end(), [&](size_t i) { return fieldsA.count(i) > 0; }))
+                continue;
+            // O with A's fields and B's.
+            std::vector<std::string> merged = byA;
+            for (size_t i : fieldsB)
+                merged[i] = byB[i];
+            both.clear();
+            for (size_t i = 0; i < merged.size(); ++i)
+                both += (i ? "\t" : "") + merged[i];
+            b = at;
+            break;
+        }
+        const std::string waiting = lineOf(keyO, *w) + "\r\n";
+        auto check = [&](const char *run, const Lines &expected, const QStringList &boxes, int expectedBoxes) {
+            const Lines changed = changedLines(before, jobLines());
+            const bool ok = changed == expected && boxes.size() == expectedBoxes && !QFile::exists(path(QStringLiteral("S.mod")));
+            if (!ok)
+                faults << name + QStringLiteral(" (") + QLatin1String(run) + QStringLiteral("): O ") +
+                              QString::fromStdString(keyO) + QStringLiteral(", E ") + QString::fromStdString(keyE) +
+                              QStringLiteral("; the job changed:") + QString::fromStdString(describe(changed)) +
+                              QStringLiteral("\n    expected:") + QString::fromStdString(describe(expected)) +
+                              (boxes.isEmpty() ? QString() : QStringLiteral("\n    asks: ") + boxes.join(QLatin1Char('|')));
+            return ok;
+        };
+        auto shows = [&](const char *run, controls::TStringGridEx *gNow) {
+            const QStringList now = sortedRows(gNow);
+            const QStringList fresh = freshRows(entry);
+            if (now != fresh) {
+                QString differ;
+                for (int i = 0; i < std::min(now.size(), fresh.size()); ++i)
+                    if (now[i] != fresh[i]) {
+                        differ = now[i] + QStringLiteral("\n    fresh open: ") + fresh[i];
+                        break;
+                    }
+                faults << name + QStringLiteral(" (") + QLatin1String(run) +
+                              QStringLiteral("): the window does not show the job as saved:\n    window: ") + differ;
+            }
+        };
+
+        // (a) W waiting; A on E, Save; then B on O, Save.
+        {
+            openWithPending(sample, waiting);
+            controls::TStringGridEx *ga = gridOf(*form_, entry);
+            if (!ga) {
+                faults << name + QStringLiteral(" (a): no grid");
+                continue;
+            }
+            const Outcome first = attempt(*form_, ga, itemE, a);
+            if (check("a, first save", {{keyE, dataE}, {keyO, *w}}, first.boxes, 0) && b) {
+                const Outcome second = attempt(*form_, ga, itemOf(ga, keyO), *b);
+                check("a, second save", {{keyE, dataE}, {keyO, both}}, second.boxes, 0);
+            }
+            shows("a", ga);
+        }
+        // (b) W waiting; A on E and B on O, one Save.
+        if (b) {
+            ++twoFields;
+            openWithPending(sample, waiting);
+            controls::TStringGridEx *gb = gridOf(*form_, entry);
+            Outcome out;
+            if (gb && input(*form_, gb, itemE, a, out) && input(*form_, gb, itemOf(gb, keyO), *b, out)) {
+                save(*form_, &out.boxes);
+                check("b", {{keyE, dataE}, {keyO, both}}, out.boxes, 0);
+            } else {
+                faults << name + QStringLiteral(" (b): the rows are gone");
+            }
+        }
+        // (c) W written on disk after the open; A on E, Save, Yes.
+        auto changeOnDisk = [&] {
+            std::string bytes = readFile(QStringLiteral("S.EDF"));
+            const std::string old = lineOf(keyO, before.at(keyO)) + "\r\n";
+            const size_t at = bytes.find(old);
+            if (at != std::string::npos)
+                bytes.replace(at, old.size(), waiting);
+            QTest::qWait(20);
+            writeFile(QStringLiteral("S.EDF"), bytes);
+        };
+        {
+            openWithPending(sample, {});
+            controls::TStringGridEx *gc = gridOf(*form_, entry);
+            if (!gc)
+                continue;
+            const QString item = itemE;
+            changeOnDisk();
+            Outcome out;
+            input(*form_, gc, item, a, out);
+            {
+                BoxAnswers yes({QMessageBox::Yes});
+                form_->action(QStringLiteral("AFile_Save"))->trigger();
+                QTest::qWait(10);
+                out.boxes << yes.texts;
+            }
+            if (check("c, Yes", {{keyE, dataE}, {keyO, *w}}, out.boxes, 1))
+                shows("c, Yes", gc);
+        }
+        // (c) the same with No, then File > Close and Yes.
+        {
+            openWithPending(sample, {});
+            controls::TStringGridEx *gc = gridOf(*form_, entry);
+            if (!gc)
+                continue;
+            const QString item = itemE;
+            changeOnDisk();
+            Outcome out;
+            input(*form_, gc, item, a, out);
+            {
+                BoxAnswers no({QMessageBox::No});
+                form_->action(QStringLiteral("AFile_Save"))->trigger();
+                QTest::qWait(10);
+            }
+            {
+                BoxAnswers yes({QMessageBox::Yes});
+                form_->jobs()->AFile_CloseExecute();
+                QTest::qWait(10);
+                out.boxes << yes.texts;
+            }
+            check("c, No, Close, Yes", {{keyE, dataE}, {keyO, *w}}, out.boxes, 1);
+        }
+    }
+    std::printf("%d windows walked, %d with a second field\n", walked, twoFields);
+    EXPECT_GT(walked, 3);
     EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
 }
 

@@ -283,7 +283,7 @@ TEST_F(RegisterSend, ASendTheRegisterTookIsSaidOnTheStatusBar)
 
 // The sends of the 203 sample whose records the large register takes not
 // all of. The R.PLU window's Send of a renamed recyclable PLU (its pending
-// lines are the window's 20 records) carries nothing:
+// line is the one record renamed) carries nothing:
 // no frame reaches the register and the send is not said to be done. The
 // partial sends name what they left out with its count; a partial send of
 // kinds the register takes gives the plain sentence and no box.
@@ -309,11 +309,11 @@ TEST_F(RegisterSend, ASendNamesTheKindsItLeftOutAndASendOfNothingSaysNothingWasS
         BoxAnswers ok({QMessageBox::Ok});
         QTest::mouseClick(rplu->findChild<QToolButton *>(QStringLiteral("SendBtn")), Qt::LeftButton);
         EXPECT_EQ(ok.texts.join(QLatin1Char('|')).toStdString(), "Nothing was sent: this register takes no such records.\n\n"
-                                                                 "7003 R.PLU (Recyclable PLU) (20 lines)");
+                                                                 "7003 R.PLU (Recyclable PLU) (1 line)");
     }
     EXPECT_EQ(sim_->received().size(), frames);
     EXPECT_EQ(received(), before);
-    EXPECT_EQ(panel->text().toStdString(), "This register takes no 7003 R.PLU (Recyclable PLU) (20 lines): nothing was sent.");
+    EXPECT_EQ(panel->text().toStdString(), "This register takes no 7003 R.PLU (Recyclable PLU) (1 line): nothing was sent.");
     EXPECT_NE(jobLine("7003:1/").find("NTea"), std::string::npos) << jobLine("7003:1/");
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("S.sed"))));
 

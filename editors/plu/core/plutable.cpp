@@ -68,18 +68,20 @@ PluTable::PluTable(controls::GridStore &store, PluContext ctx) : store_(&store),
 bool PluTable::ReadEdf(const std::string &path, const Progress &progress)
 {
     deleted_.clear();
-    const orvik::EdfLines lines(path);
-    if (!lines.exists()) {
+    auto lines = std::make_shared<const orvik::EdfLines>(path);
+    if (!lines->exists()) {
         ReadLines({}, progress);
         return false;
     }
-    ReadLines(lines.lines(), progress);
+    ReadLines(lines->lines(), progress);
+    read_ = std::move(lines);
     return true;
 }
 
 void PluTable::ReadLines(const std::vector<std::string_view> &lines, const Progress &progress)
 {
     ClearFilter();
+    read_.reset();
     const std::string prefix = std::to_string(ctx_.RecordCode()) + ":";
     std::size_t count = 0;
     for (std::string_view l : lines)
@@ -546,6 +548,7 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
     NameBytes asRead;
     std::vector<std::string> rows;
     rows.reserve(count);
+    std::vector<int> rowOf;   // the grid row of each line of rows
     std::string line, after;
     for (int r = 1; r < store_->RowCount(); ++r) {
         const std::string_view code = Code(r);
@@ -561,6 +564,7 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
             line.clear();
             writer.Write(*store_, r, line, &after, names);
             rows.emplace_back(line);
+            rowOf.push_back(r);
             out.WrittenRows.push_back(r);
             if (status::HasName(after))
                 out.NameChanged.push_back(out.Codes.size());
@@ -574,13 +578,27 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
             out.GFields.push_back(std::move(g));
         }
     }
+    std::vector<std::string> bases = baseLines(rows, rowOf);
     // Rows in code order with the code leading the line are in order already;
     // lines in strictly rising order are what the sort would give.
     const auto notRising = [](const std::string &a, const std::string &b) { return !lessNoCase(a, b); };
-    if (std::adjacent_find(rows.begin(), rows.end(), notRising) != rows.end())
-        std::sort(rows.begin(), rows.end(), lessNoCase);
+    if (std::adjacent_find(rows.begin(), rows.end(), notRising) != rows.end()) {
+        std::vector<std::size_t> order(rows.size());
+        std::iota(order.begin(), order.end(), std::size_t(0));
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lessNoCase(rows[a], rows[b]); });
+        std::vector<std::string> sortedRows, sortedBases;
+        sortedRows.reserve(rows.size());
+        sortedBases.reserve(rows.size());
+        for (std::size_t i : order) {
+            sortedRows.push_back(std::move(rows[i]));
+            sortedBases.push_back(std::move(bases[i]));
+        }
+        rows = std::move(sortedRows);
+        bases = std::move(sortedBases);
+    }
     if (ramOption < 0 && deleted_.empty()) {
         out.Lines = std::move(rows);
+        out.Bases = std::move(bases);
         return out;
     }
     if (ramOption >= 0)
@@ -590,8 +608,117 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
     out.Lines.reserve(out.Lines.size() + deleted.size() + rows.size());
     for (const std::string &code : deleted)
         out.Lines.push_back(DeletionLine(ctx_, code));
+    out.Bases.assign(out.Lines.size(), std::string());
     out.Lines.insert(out.Lines.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    out.Bases.insert(out.Bases.end(), std::make_move_iterator(bases.begin()), std::make_move_iterator(bases.end()));
     return out;
+}
+
+std::vector<std::string> PluTable::baseLines(const std::vector<std::string> &lines, const std::vector<int> &rows) const
+{
+    std::vector<std::string> out(lines.size());
+    if (!read_ || lines.empty())
+        return out;
+    // The job's line each marked row was read from, found by its key (the
+    // line up to its first TAB).
+    auto keyOf = [](std::string_view l) { return l.substr(0, l.find('\t')); };
+    std::unordered_map<std::string_view, std::size_t> wanted;
+    wanted.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        wanted.emplace(keyOf(lines[i]), i);
+    const std::string prefix = std::to_string(ctx_.RecordCode()) + ":";
+    PluRowReader reader(ctx_);
+    PluRowWriter writer(ctx_);
+    controls::GridStore scratch;
+    scratch.SetColCount(ctx_.ColumnCount);
+    scratch.SetRowCount(2);
+    NameBytes lossy;
+    std::string after;
+    for (std::string_view l : read_->lines()) {
+        if (l.substr(0, prefix.size()) != prefix)
+            continue;
+        const auto it = wanted.find(keyOf(l));
+        if (it == wanted.end())
+            continue;
+        if (l == lines[it->second]) {
+            out[it->second] = lines[it->second];   // the row writes its line as read: no edit
+            continue;
+        }
+        // The line as this window makes it, read into a row of its own.
+        for (int c = 0; c < ctx_.ColumnCount; ++c)
+            scratch.SetCell(c, 1, std::string_view());
+        reader.Read(l.substr(prefix.size()), scratch, 1, lossy);
+        scratch.SetCell(0, 1, Status(rows[it->second]));
+        const std::string code(Code(rows[it->second]));
+        const auto read = readNames_.find(code);
+        writer.Write(scratch, 1, out[it->second], &after, read == readNames_.end() ? nullptr : &read->second);
+    }
+    return out;
+}
+
+PluTable::Refreshed PluTable::Refresh(const std::string &path)
+{
+    // The names show through the maps they were read with: once a map
+    // window changed the job's maps every row is read anew.
+    if (readChars_ && ctx_.Chars && !ctx_.Chars->SameMaps(*readChars_))
+        return Refreshed::Reread;
+    auto now = std::make_shared<const orvik::EdfLines>(path);
+    if (!now->exists() || !read_)
+        return Refreshed::Reread;
+    const std::string prefix = std::to_string(ctx_.RecordCode()) + ":";
+    auto keyOf = [](std::string_view l) { return l.substr(0, l.find('\t')); };
+    std::unordered_map<std::string_view, std::string_view> was;
+    for (std::string_view l : read_->lines())
+        if (l.substr(0, prefix.size()) == prefix)
+            was.emplace(keyOf(l), l);
+    std::vector<std::string_view> changed;
+    std::size_t count = 0;
+    for (std::string_view l : now->lines()) {
+        if (l.substr(0, prefix.size()) != prefix)
+            continue;
+        ++count;
+        const auto it = was.find(keyOf(l));
+        if (it == was.end())
+            return Refreshed::Reread;   // a PLU the window has no row of
+        if (it->second != l)
+            changed.push_back(l);
+    }
+    if (count != was.size() || std::size_t(AllRows().RowCount() - 1) + deleted_.size() != count)
+        return Refreshed::Reread;
+    // Each changed line into its row (a marked row keeps the user's cells).
+    PluRowReader reader(ctx_);
+    controls::GridStore scratch;
+    scratch.SetColCount(ctx_.ColumnCount);
+    scratch.SetRowCount(2);
+    NameBytes lossy;
+    for (std::string_view l : changed) {
+        for (int c = 0; c < ctx_.ColumnCount; ++c)
+            scratch.SetCell(c, 1, std::string_view());
+        reader.Read(l.substr(prefix.size()), scratch, 1, lossy);
+        const std::string code(scratch.Cell(codeCol_, 1));
+        const int row = RowOfCode(code);
+        if (row < 0) {
+            if (std::find(deleted_.begin(), deleted_.end(), code) != deleted_.end())
+                continue;   // deleted in the window: the save deletes it
+            if (!filtered_)
+                return Refreshed::Reread;
+        }
+        if (lossy.empty())
+            readNames_.erase(code);
+        else
+            readNames_[code] = lossy;
+        controls::GridStore &rowsOf = filtered_ ? full_ : *store_;
+        const int at = filtered_ ? fullIndex_.find(code) : row;
+        if (at < 0 || status::IsMarked(rowsOf.Cell(0, at)))
+            continue;
+        for (int c = 0; c < ctx_.ColumnCount; ++c)
+            rowsOf.SetCell(c, at, scratch.Cell(c, 1));
+        if (filtered_ && row >= 0)
+            for (int c = 0; c < ctx_.ColumnCount; ++c)
+                store_->SetCell(c, row, scratch.Cell(c, 1));
+    }
+    read_ = std::move(now);
+    return changed.empty() ? Refreshed::Nothing : Refreshed::Rows;
 }
 
 void PluTable::CommitSave(const SaveLines &save)

@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include "app/core/edffile.h"
 #include "controls/gridstore.h"
 #include "editors/plu/core/codeindex.h"
 #include "editors/plu/core/plucodec.h"
@@ -46,7 +47,16 @@ public:
     // (the table is then empty). Raises orvik::EdfIoError on a read error.
     bool ReadEdf(const std::string &path, const Progress &progress = {});
     // The PLU lines among lines (other codes skipped), replacing the rows.
+    // Lines read so have no record of the job kept: their save writes the
+    // marked rows whole.
     void ReadLines(const std::vector<std::string_view> &lines, const Progress &progress = {});
+
+    // The job file read again after it changed under the window: each PLU
+    // whose line changed is shown anew, a marked row keeps its cells (the
+    // user's edits). Reread: PLUs came or went (the window reads the file
+    // whole, where nothing is marked).
+    enum class Refreshed { Nothing, Rows, Reread };
+    Refreshed Refresh(const std::string &path);
 
     // ---- rows ----
     int PluCount() const { return store_->RowCount() > 0 ? store_->RowCount() - 1 : 0; }
@@ -116,6 +126,9 @@ public:
     // ---- save ----
     struct SaveLines {
         std::vector<std::string> Lines;   // in file order
+        // Per line: the row as the window made it of the job's line it read
+        // (empty: a line the window makes, or no line read).
+        std::vector<std::string> Bases;
         std::vector<int> WrittenRows;     // rows whose marks clear once written
         std::vector<std::string> Codes, Names, GFields;   // every PLU in grid order
         std::vector<std::size_t> NameChanged;             // the renamed PLUs' places in Codes and Names
@@ -132,6 +145,9 @@ public:
 
 private:
     void rebuildIndex();
+    // The lines as the window made them of the job's lines its marked rows
+    // were read from (rows: the grid row of each line); empty where none was read.
+    std::vector<std::string> baseLines(const std::vector<std::string> &lines, const std::vector<int> &rows) const;
     void takeFullCopy();
     void setStatus(int row, std::string_view s);
     void writeThrough(int row);
@@ -150,6 +166,8 @@ private:
     // The character maps the rows were read with: a map window may change
     // the job's maps while the rows are shown.
     std::shared_ptr<const orvik::CharMaps> readChars_;
+    // The job file as read (its PLU lines are what the rows were made of).
+    std::shared_ptr<const orvik::EdfLines> read_;
     bool filtered_ = false;
     Match match_;
     controls::GridStore full_;
