@@ -7,6 +7,7 @@
 // after an Abort nothing more reaches the register.
 #include "registerline.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 
@@ -174,13 +175,18 @@ TEST_F(SendStop, EverySendThatStopsEndsWithOneBoxThatSaysWhatWent)
         }
 
         qsizetype framesAtClick = -1;
+        QElapsedTimer sinceFirstSession;  // from the end of the register's first session
         AbortClicker abort([&](QWidget *w, bool firstWindow) {
             const bool gauge = w->findChild<QWidget *>(QStringLiteral("Panel2"))->isVisible();
+            if (!sinceFirstSession.isValid() && sessionsEnded() >= 1)
+                sinceFirstSession.start();
             switch (c.stop) {
             // The enquiry and two data frames of a list went.
             case Stop::AbortMidList: return framesThisSession() >= 3;
-            // The pause after a transfer shows its own window, without a gauge.
-            case Stop::AbortBetween: return !gauge && sessionsEnded() >= 1;
+            // The pause after a transfer shows its own window, without a gauge,
+            // before the next transfer could begin.
+            case Stop::AbortBetween:
+                return !gauge && sinceFirstSession.isValid() && sinceFirstSession.elapsed() < 1300;
             // The first transfer's window after the register's session ended: the port rests.
             case Stop::AbortAsClosing: return firstWindow && sessionsEnded() >= 1;
             default: return false;
