@@ -7,9 +7,11 @@
 // after an Abort nothing more reaches the register.
 #include "registerline.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QSet>
 
 namespace apptest {
 namespace {
@@ -135,6 +137,24 @@ TEST_F(SendStop, EverySendThatStopsEndsWithOneBoxThatSaysWhatWent)
     cases.push_back({Path::All, Stop::TimeOut});
     cases.push_back({Path::AllPending, Stop::TimeOut});
 
+    // What a screen reader finds of the windows the sends show: every one has a name.
+    QSet<QString> named;
+    QStringList unnamed;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || !qobject_cast<QDialog *>(w))
+                continue;
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+            const QString name = iface ? iface->text(QAccessible::Name) : QString();
+            if (name.trimmed().size() < 2)
+                unnamed << w->objectName() + QStringLiteral(": \"") + name + QLatin1Char('"');
+            else
+                named << w->objectName() + QStringLiteral(": ") + name;
+        }
+    });
+    reader.start(2);
+
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(pathNames[int(c.path)]) + ", " + stopNames[int(c.stop)]);
         if (form_ && form_->jobs()->JobOpen()) {
@@ -238,6 +258,10 @@ TEST_F(SendStop, EverySendThatStopsEndsWithOneBoxThatSaysWhatWent)
         // The open job as it was (it is closed as a job a window saved).
         writeFile(sent, original);
     }
+    reader.stop();
+    unnamed.removeDuplicates();
+    EXPECT_EQ(unnamed, QStringList());
+    EXPECT_TRUE(named.contains(QStringLiteral("Form1: Send ECR Data"))) << QStringList(named.begin(), named.end()).join(QLatin1Char('|')).toStdString();
 }
 
 }  // namespace
