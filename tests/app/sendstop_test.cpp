@@ -7,11 +7,14 @@
 // after an Abort nothing more reaches the register.
 #include "registerline.h"
 
+#include "app/job/editorbase.h"
+
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QSet>
+#include <QToolButton>
 
 namespace apptest {
 namespace {
@@ -119,17 +122,18 @@ protected:
 // says the data were sent.
 TEST_F(SendStop, EverySendThatStopsEndsWithOneBoxThatSaysWhatWent)
 {
-    enum class Path { All, AllPending, Other, Plu };
+    enum class Path { All, AllPending, Other, Plu, EditorSend };
     enum class Stop { AbortAtShow, AbortMidList, AbortBetween, AbortAsClosing, TimeOut, Busy, Refused };
     struct Case {
         Path path;
         Stop stop;
     };
-    const char *pathNames[] = {"All of the open job", "All with pending edits", "All of another file", "PLU"};
+    const char *pathNames[] = {"All of the open job", "All with pending edits", "All of another file", "PLU",
+                               "the clerk window's Send"};
     const char *stopNames[] = {"Abort as the window shows", "Abort in the list", "Abort between the transfers",
                                "Abort as a window closes", "time-out", "busy", "a refused conversion"};
     std::vector<Case> cases;
-    for (Path p : {Path::All, Path::AllPending, Path::Other, Path::Plu})
+    for (Path p : {Path::All, Path::AllPending, Path::Other, Path::Plu, Path::EditorSend})
         for (Stop s : {Stop::AbortAtShow, Stop::AbortMidList, Stop::AbortBetween, Stop::AbortAsClosing, Stop::Busy,
                        Stop::Refused})
             cases.push_back({p, s});
@@ -175,17 +179,30 @@ TEST_F(SendStop, EverySendThatStopsEndsWithOneBoxThatSaysWhatWent)
         const QString sent = c.path == Path::Other ? QStringLiteral("O.EDF") : QStringLiteral("S.EDF");
         if (c.path == Path::Other)
             writeFile(sent, readFile(QStringLiteral("S.EDF")));
-        if (c.path == Path::AllPending) {
-            // A saved edit not yet sent: a clerk's line.
-            std::string clerk;
+        if (c.path == Path::AllPending || c.path == Path::EditorSend) {
+            // Saved edits not yet sent: a clerk's line; for the window's Send, whose
+            // send is these edits, PLU lines before it as well.
+            std::string pending;
+            int plus = c.path == Path::EditorSend ? 20 : 0;
             for (const std::string &line : common::SplitLines(readFile(QStringLiteral("S.EDF"))))
-                if (clerk.empty() && line.rfind("7001:", 0) == 0)
-                    clerk = line + "\r\n";
-            ASSERT_FALSE(clerk.empty());
-            writeFile(QStringLiteral("S.sed"), clerk);
+                if (line.rfind("9001:", 0) == 0 && plus > 0) {
+                    pending += line + "\r\n";
+                    if (--plus == 10 && c.stop == Stop::Refused)
+                        pending += "9001:\r\n";
+                }
+            for (const std::string &line : common::SplitLines(readFile(QStringLiteral("S.EDF"))))
+                if (line.rfind("7001:", 0) == 0) {
+                    pending += line + "\r\n";
+                    break;
+                }
+            writeFile(QStringLiteral("S.sed"), pending);
+        }
+        job::EditorBase *window = c.path == Path::EditorSend ? openFromMenu(*f, "AEdit_Clerk") : nullptr;
+        if (c.path == Path::EditorSend) {
+            ASSERT_NE(window, nullptr);
         }
         const std::string original = readFile(sent);
-        if (c.stop == Stop::Refused) {
+        if (c.stop == Stop::Refused && c.path != Path::EditorSend) {
             // A PLU line with no data in the middle of the file sent.
             std::string job = readFile(sent);
             const size_t at = job.find("\r\n9001:R000020");
@@ -219,7 +236,10 @@ TEST_F(SendStop, EverySendThatStopsEndsWithOneBoxThatSaysWhatWent)
         DialogService::setScripted(true);
         DialogService::clearScript();
         DialogService::queueFileName(path(sent));
-        f->action(QLatin1String(c.path == Path::Plu ? "AComm_SendEdfPLU" : "AComm_SendEDFAll"))->trigger();
+        if (window)
+            QTest::mouseClick(window->findChild<QToolButton *>(QStringLiteral("SendBtn")), Qt::LeftButton);
+        else
+            f->action(QLatin1String(c.path == Path::Plu ? "AComm_SendEdfPLU" : "AComm_SendEDFAll"))->trigger();
         QStringList boxes;
         for (const DialogService::Request &r : DialogService::requests())
             if (r.kind == DialogService::Kind::Message)
@@ -249,11 +269,12 @@ TEST_F(SendStop, EverySendThatStopsEndsWithOneBoxThatSaysWhatWent)
             EXPECT_TRUE(received().isEmpty()) << received().left(200).toStdString();
         }
         // Pending edits that did not go wait for the next send; those that went are gone.
-        if (c.path == Path::AllPending && (c.stop == Stop::AbortAtShow || c.stop == Stop::Busy || c.stop == Stop::TimeOut)) {
+        const bool pendingFirst = c.path == Path::AllPending || c.path == Path::EditorSend;
+        if (pendingFirst && (c.stop == Stop::AbortAtShow || c.stop == Stop::Busy || c.stop == Stop::TimeOut)) {
             EXPECT_TRUE(QFile::exists(path(QStringLiteral("S.sed"))));
         }
-        if (c.path == Path::AllPending && c.stop == Stop::Refused) {
-            EXPECT_FALSE(QFile::exists(path(QStringLiteral("S.sed"))));
+        if (pendingFirst && c.stop == Stop::Refused) {
+            EXPECT_EQ(QFile::exists(path(QStringLiteral("S.sed"))), c.path == Path::EditorSend);
         }
         // The open job as it was (it is closed as a job a window saved).
         writeFile(sent, original);
