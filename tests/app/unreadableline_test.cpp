@@ -188,7 +188,8 @@ TEST_F(UnreadableJobLines, ADamagedParameterFileIsNamedAsDamagedNotAsMissing)
         else
             writeFile(QStringLiteral("para/ORV101.PAM"), c.bytes);
         const QStringList said = openFromFileMenu(f, path(QStringLiteral("JOB.EDF")), {QMessageBox::Ok});
-        EXPECT_EQ(said, QStringList{c.missing ? QStringLiteral("Pam File is not found.") : damaged});
+        EXPECT_EQ(said.join(QLatin1Char('|')).toStdString(),
+                  (c.missing ? QStringLiteral("Pam File is not found.") : damaged).toStdString());
         EXPECT_FALSE(f.jobs()->JobOpen());
     }
     // Mended, the job opens.
