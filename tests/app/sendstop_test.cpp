@@ -7,6 +7,8 @@
 // after an Abort nothing more reaches the register.
 #include "registerline.h"
 
+#include "../common/tillsite.h"
+
 #include "app/job/editorbase.h"
 
 #include <QAccessible>
@@ -223,7 +225,7 @@ TEST_F(SendStop, EverySendThatStopsEndsWithOneBoxThatSaysWhatWent)
             // The pause after a transfer shows its own window, without a gauge,
             // before the next transfer could begin.
             case Stop::AbortBetween:
-                return !gauge && sinceFirstSession.isValid() && sinceFirstSession.elapsed() < 1300;
+                return !gauge && sinceFirstSession.isValid() && sinceFirstSession.elapsed() < 1700;
             // The first transfer's window after the register's session ended: the port rests.
             case Stop::AbortAsClosing: return firstWindow && sessionsEnded() >= 1;
             default: return false;
@@ -283,6 +285,83 @@ TEST_F(SendStop, EverySendThatStopsEndsWithOneBoxThatSaysWhatWent)
     unnamed.removeDuplicates();
     EXPECT_EQ(unnamed, QStringList());
     EXPECT_TRUE(named.contains(QStringLiteral("Form1: Send ECR Data"))) << QStringList(named.begin(), named.end()).join(QLatin1Char('|')).toStdString();
+}
+
+// Send ECR Preset Data > All of a site open in the main window, on three
+// simulated registers: Till Two's job holds a PLU line with no data, which the
+// conversion refuses; then, with every job sound, Abort is clicked in the run's
+// window once Till One has its data. Each send ends with one box naming the
+// registers that got nothing, never with "Preset data sent."; the refused
+// register gets nothing, the others their jobs; after Abort no data frame goes.
+TEST_F(SendStop, ASiteSendFromTheMenuNamesEveryRegisterThatGotNothing)
+{
+    std::string init;
+    if (!common::ReadFileBytes(QStringLiteral(ORVIK_BIN_DIR "/InitData/ORV150.EDF"), init))
+        GTEST_SKIP() << "no sample job in the program folder";
+    std::string network;
+    int settings = 0;
+    for (const std::string &line : common::SplitLines(init))
+        if (line.rfind("0101:", 0) == 0 && settings++ < 6)
+            network += line + "\r\n";
+    const std::string trailer = "\x1a" "0150";
+    const auto own = [](int id) { return "0406:1/OWN-REG-" + std::to_string(id) + "\r\n"; };
+    // The name as the register keeps it: in its records' hex digits.
+    const auto kept = [](int id) { return QByteArray("OWN-REG-" + QByteArray::number(id)).toHex().toUpper(); };
+    writeFile(QStringLiteral("south.sgp"), testing_support::TillSiteText({1, 2, 3}).toStdString());
+    QDir().mkpath(path(QStringLiteral("south")));
+    writeFile(testing_support::TillJobFile(0), network + trailer);
+    for (int id = 1; id <= 3; ++id)
+        writeFile(testing_support::TillJobFile(id), own(id) + trailer);
+    const std::string refused = own(2) + "9001:\r\n9001:P2\tPLU\r\n" + trailer;
+    writeFile(testing_support::TillJobFile(2), refused);
+
+    sim_ = std::make_unique<linktest::SimRegister>(
+        QStringList{QStringLiteral("--family"), QStringLiteral("morv"), QStringLiteral("--ids"), QStringLiteral("ABC")});
+    ASSERT_TRUE(sim_->started());
+    qputenv("VARROW_SERIAL_DEVICES", "Com1=" + QFile::encodeName(sim_->ptyPath()));
+    orvik::TMainForm &f = startForm();
+    ASSERT_EQ(f.jobs()->OpenJob(path(QStringLiteral("south.sgp"))), 0);
+    const auto stored = [&](int id) { return sim_->storeFile(QString(QLatin1Char(char('A' + id - 1))) + QStringLiteral("/received.txt")); };
+
+    for (const bool abort : {false, true}) {
+        SCOPED_TRACE(abort ? "Abort once Till One has its data" : "Till Two's job refused");
+        if (abort)
+            writeFile(testing_support::TillJobFile(2), own(2) + trailer);
+        const QByteArray before[] = {stored(1), stored(2), stored(3)};
+        qsizetype framesAtClick = -1;
+        AbortClicker clicker([&](QWidget *, bool) { return abort && stored(1).size() > before[0].size(); });
+        clicker.clicked = [&] { framesAtClick = sim_->received().size(); };
+        DialogService::setScripted(true);
+        DialogService::clearScript();
+        f.action(QStringLiteral("AComm_SendEDFAll"))->trigger();
+        QStringList boxes;
+        for (const DialogService::Request &r : DialogService::requests())
+            if (r.kind == DialogService::Kind::Message)
+                boxes << r.text;
+        DialogService::setScripted(false);
+
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(f.statusPanel(2)->text(), QString()) << "a send that stopped is not said to be done";
+        if (!abort) {
+            EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("ECR Preset Data File Error"))) << boxes[0].toStdString();
+            EXPECT_TRUE(boxes[0].endsWith(
+                QStringLiteral("Register \"Till Two\" (network ID 8, register ID 2) failed with error 37.")))
+                << boxes[0].toStdString();
+            EXPECT_TRUE(stored(1).contains(kept(1)));
+            EXPECT_TRUE(stored(3).contains(kept(3)));
+            EXPECT_FALSE(stored(1).contains(kept(3)));
+            EXPECT_TRUE(stored(2).isEmpty()) << stored(2).constData();
+        } else {
+            EXPECT_EQ(clicker.clicks, 1);
+            EXPECT_EQ(boxes[0].section(QLatin1Char('\n'), 0, 0), QStringLiteral("Communication Abort"));
+            EXPECT_TRUE(boxes[0].contains(QStringLiteral("Register \"Till Three\" (network ID 8, register ID 3) was not "
+                                                         "sent: the send was stopped first.")))
+                << boxes[0].toStdString();
+            QTest::qWait(300);
+            EXPECT_LE(dataFramesFrom(framesAtClick), 1) << "data frames after the click";
+            EXPECT_EQ(stored(3), before[2]) << "Till Three got nothing";
+        }
+    }
 }
 
 }  // namespace

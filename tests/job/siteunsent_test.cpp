@@ -5,6 +5,7 @@
 #include "sitejobfixture.h"
 
 #include "common/filelayer.h"
+#include "../common/tillsite.h"
 #include "simulator.h"
 
 #include <QMessageBox>
@@ -35,33 +36,13 @@ protected:
         SiteJobTest::TearDown();
     }
 
-    // The site file of a network of model 150 on Com1 holding the registers of
-    // these IDs (of count in all), register k at terminal address 'A' + k - 1.
-    QByteArray siteText(const std::vector<int>& ids) const
-    {
-        QByteArray edfFiles = "S009P008.EDF";
-        QByteArray ecrs;
-        int section = 0;
-        for (int id : ids) {
-            edfFiles += ",S009P008E00" + QByteArray::number(id) + ".EDF";
-            ecrs += "[ECR1-1-" + QByteArray::number(++section) + "]\r\nID=" + QByteArray::number(id) + "\r\nName=" + kNames[id - 1]
-                + "\r\nLocationID=1\r\nID1=" + QByteArray(1, char('A' + id - 1)) + "\r\n\r\n";
-        }
-        return "[SiteGroup]\r\nSiteCount=1\r\n\r\n[Site1]\r\nID=9\r\nName=South\r\nPoSNetworkCount=1\r\nLocationCount=1\r\n"
-               "Location1=1,\"Shop\"\r\n\r\n[PoSNetwork1-1]\r\nID=8\r\nName=South Net\r\nModel=150\r\nConnectType=0\r\n"
-               "PORT=Com1\r\nBaudRate=br38400\r\nPCServe=0\r\nPerECREditContents=0406\r\nEcrCount="
-            + QByteArray::number(int(ids.size())) + "\r\nEdfFiles=" + edfFiles + "\r\n\r\n" + ecrs;
-    }
     void writeSite(const std::vector<int>& ids) const
     {
         QFile f(path(QStringLiteral("south.sgp")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(siteText(ids));
+        f.write(testing_support::TillSiteText(ids));
     }
-    QString edf(int ecr) const
-    {
-        return path(ecr == 0 ? QStringLiteral("south/S009P008.EDF") : QStringLiteral("south/S009P008E00%1.EDF").arg(ecr));
-    }
+    QString edf(int ecr) const { return path(testing_support::TillJobFile(ecr)); }
     // The site of count registers open as a job, each register's job file holding its own name,
     // and the registers on the line. beforeOpen runs on the files before the open.
     void openSite(int count, const std::function<void()>& beforeOpen = {})
@@ -129,7 +110,6 @@ protected:
         return out;
     }
 
-    static constexpr const char* kNames[] = {"Till One", "Till Two", "Till Three", "Till Four"};
     std::vector<std::string> network_;
     std::unique_ptr<linktest::SimRegister> sim_;
     std::unique_ptr<job::CommCommands> commands_;
