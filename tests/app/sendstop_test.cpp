@@ -214,18 +214,24 @@ TEST_F(SendStop, EverySendThatStopsEndsWithOneBoxThatSaysWhatWent)
         }
 
         qsizetype framesAtClick = -1;
-        QElapsedTimer sinceFirstSession;  // from the end of the register's first session
-        AbortClicker abort([&](QWidget *w, bool firstWindow) {
-            const bool gauge = w->findChild<QWidget *>(QStringLiteral("Panel2"))->isVisible();
+        // From the end of the register's first session, with or without a window up.
+        QElapsedTimer sinceFirstSession;
+        QTimer sessionWatch;
+        QObject::connect(&sessionWatch, &QTimer::timeout, [&] {
             if (!sinceFirstSession.isValid() && sessionsEnded() >= 1)
                 sinceFirstSession.start();
+        });
+        sessionWatch.start(5);
+        AbortClicker abort([&](QWidget *w, bool firstWindow) {
+            const bool gauge = w->findChild<QWidget *>(QStringLiteral("Panel2"))->isVisible();
             switch (c.stop) {
             // The enquiry and two data frames of a list went.
             case Stop::AbortMidList: return framesThisSession() >= 3;
             // The pause after a transfer shows its own window, without a gauge,
-            // before the next transfer could begin.
+            // well before the next transfer could begin (the line rests half a
+            // second after a transfer, the pause is one and a half).
             case Stop::AbortBetween:
-                return !gauge && sinceFirstSession.isValid() && sinceFirstSession.elapsed() < 1700;
+                return !gauge && sinceFirstSession.isValid() && sinceFirstSession.elapsed() < 1500;
             // The first transfer's window after the register's session ended: the port rests.
             case Stop::AbortAsClosing: return firstWindow && sessionsEnded() >= 1;
             default: return false;
