@@ -2,6 +2,8 @@
 
 #include "comm/hooks.h"
 #include "comm/hostwindow.h"
+#include "comm/link/comdiag.h"
+#include "comm/link/linkwindow.h"
 #include "comm/services.h"
 #include "comm/varrow.h"
 #include "common/filelayer.h"
@@ -10,6 +12,8 @@
 
 #include <QFile>
 #include <QMetaObject>
+#include <QPushButton>
+#include <QTabWidget>
 
 namespace varrow {
 
@@ -50,7 +54,11 @@ void TForm1::setTransferPause(unsigned ms) { transferPause() = ms; }
 TForm1::TForm1(int jobNo, QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), JobNo(jobNo), steps_(defaultSteps())
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("p"));
+    // Never seen (it is one pixel and runs the job's windows), yet a screen
+    // reader meets it: it is named by its job.
+    const int item = jobNo == 2 || jobNo == 4 ? 15 : jobNo == 6 ? 21 : 13;
+    setWindowTitle(formText(1, 3, item));
+    setAccessibleName(windowTitle());
     FormCreate();
 }
 
@@ -121,12 +129,17 @@ void TForm1::PutEdfPresetJob()
     }
     bool taken = false;  // a file went to the register whole
     auto transfer = [&](int sub, const QString &file, bool pause) {
+        common::ui::TakeAbortAfterJob();
         int32_t rc = steps_.command(Port, ModelCode, 'S', sub, file, SettingsPath, HostWnd);
         taken = taken || rc == VARROW_OK;
-        if (pause) {
-            HostWindowScope scope(HostWnd);
-            if (rc == VARROW_OK)
-                common::WaitMilliseconds(transferPause());
+        // Abort clicked as the transfer's window closed, or in the pause after
+        // it, stops the transfers still to come. After the last one it is left
+        // for the command that runs this send to stop what it does next.
+        if (rc == VARROW_OK && pause) {
+            if (common::ui::TakeAbortAfterJob())
+                rc = VARROW_ABORT;
+            else
+                rc = pauseBetweenTransfers();
         }
         return rc == VARROW_NO_DATA ? VARROW_OK : rc;
     };
@@ -145,6 +158,24 @@ void TForm1::PutEdfPresetJob()
         if (!file.isEmpty())
             QFile::remove(file);
     JobResult = rc;
+}
+
+int32_t TForm1::pauseBetweenTransfers()
+{
+    const unsigned ms = transferPause();
+    if (ms == 0)
+        return VARROW_OK;
+    // The register takes its time over a file before the next: the pause shows
+    // in a job window of its own, whose Abort ends the send.
+    HostWindowScope scope(HostWnd);
+    link::TComDiag pause(SettingsPath);
+    link::LinkWindow window(&pause);
+    pause.SetStatus2(formText(1, 3, 13));
+    window.DtlBtn->setEnabled(false);
+    window.PageControl1->hide();
+    window.setJob([&pause, ms] { pause.PauseUnlessAborted(int(ms)); });
+    execOwned(window);
+    return pause.Status == VARROW_ABORT ? VARROW_ABORT : VARROW_OK;
 }
 
 void TForm1::sendWithLetter(char letter)

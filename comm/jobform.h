@@ -59,6 +59,9 @@ private:
     void FormCreate();
     void startJob();  // Busy set, size 0 x 0
     void sendWithLetter(char letter);
+    // The pause after a sub-file transfer, in a job window with Abort: 0, or 2
+    // when Abort was clicked.
+    int32_t pauseBetweenTransfers();
 
     Steps steps_;
 };

@@ -315,6 +315,19 @@ bool placeReceived(JobController& jobs, int r, const WorkFile& work, const QStri
     return true;
 }
 
+// The result of a send that stopped after an earlier part of the command went,
+// with the sentence that the register may hold part of the data sent.
+void showStoppedAfterPart(int r, QWidget* parent)
+{
+    constexpr int kLastLinkResult = 13;  // a link result the error box adds the sentence to
+    if (r >= 1 && r <= kLastLinkResult) {
+        common::ui::NotePartialSend();
+        common::ui::ShowErrorCode(r, parent);
+    } else {
+        common::ui::ShowErrorCode(r, parent, {common::FormText(10, 903, 23)});
+    }
+}
+
 // True for 0; any other result is shown.
 bool showResult(int r, QWidget* parent)
 {
@@ -368,8 +381,10 @@ void CommCommands::wire(const std::function<QAction*(const QString&)>& action)
                     bool& running;
                     ~Done() { running = false; }
                 } done{running_};
-                // The message of an earlier command goes as the next one starts.
+                // The message of an earlier command goes as the next one starts,
+                // and so does an Abort clicked as its last window closed.
                 emit reported(QString());
+                common::ui::TakeAbortAfterJob();
                 (this->*handler)();
             });
         }
@@ -490,10 +505,24 @@ void CommCommands::AComm_SendEDFAllExecute()
     // The open job's pending edits go first when the file sent is that job;
     // a job open read-only has its send file left as it is (the job holds
     // what it carries).
+    // A first part that did not go (Abort, time-out, busy) ends the command with its
+    // error: nothing more goes to the register.
+    bool pendingWent = false;
     if (st.JobOpen && !st.ReadOnly
         && QFileInfo(file).canonicalFilePath() == QFileInfo(qpath(st.EdfPath)).canonicalFilePath() &&
-        QFile::exists(qpath(orvik::SideFilePath(bytes(file), orvik::JobFileRole::SendData))))
-        SendStep(calls(), main_).SendPresetToEcr();
+        QFile::exists(qpath(orvik::SideFilePath(bytes(file), orvik::JobFileRole::SendData)))) {
+        SendStep pending(calls(), main_);
+        const bool failed = pending.SendPresetToEcr() != 0;
+        pendingWent = !failed && !pending.tally().nothingCarried();
+        // Abort clicked as the pending edits' last window closed: they went, the job does not.
+        const bool stopped = pendingWent && common::ui::TakeAbortAfterJob();
+        if (stopped)
+            showStoppedAfterPart(VARROW_ABORT, main_);
+        if (failed || stopped) {
+            storeFolder("OpenDialog", "Comm_Send_Edf", file);
+            return;
+        }
+    }
     int model = modelOf(file);
     if (model == kModelNotHere) {
         refuse(false);
@@ -505,8 +534,16 @@ void CommCommands::AComm_SendEDFAllExecute()
         orvik::corefiles::readAll(bytes(file), job);
         orvik::SendTally tally;
         tally.add(model, job);
-        if (tally.nothingCarried() || showResult(calls().putPreset(1, model, file, settings(), main_), main_))
+        if (tally.nothingCarried()) {
             sent(tally);
+        } else if (const int r = calls().putPreset(1, model, file, settings(), main_); r == 0) {
+            sent(tally);
+        } else if (pendingWent) {
+            // The pending edits went, the job did not: the register holds part of what was sent.
+            showStoppedAfterPart(r, main_);
+        } else {
+            showResult(r, main_);
+        }
     }
     storeFolder("OpenDialog", "Comm_Send_Edf", file);
 }

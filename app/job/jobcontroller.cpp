@@ -270,7 +270,14 @@ int JobController::OpenJob(const QString& name)
     if (r != 0) {
         st.MultiSiteJob = false;
         releaseJobLock();
-        common::ui::ShowErrorCode(r, d->w.mainWindow);
+        if (r == 101 && !d->damagedPara.isEmpty())
+            // The file is there: it is damaged, not missing.
+            DialogService::error(d->w.mainWindow, common::ui::ErrorBoxCaption(),
+                                 tableText(10, 241, 95, "The parameter file \"%1\" is damaged: it does not hold the "
+                                                        "settings this model's jobs need. Nothing was opened.")
+                                     .arg(QDir::toNativeSeparators(d->damagedPara)));
+        else
+            common::ui::ShowErrorCode(r, d->w.mainWindow);
         return r;
     }
     if (siteJob) {
@@ -378,6 +385,7 @@ int JobController::File_Open(const std::vector<orvik::EdfListEntry>& list)
             st.Progress.setPosition = bar.setPosition;
         }
         r = orvik::OpenJobTables();
+        d->damagedPara = r == 101 && QFileInfo(qpath(st.ParaPath)).isFile() ? qpath(st.ParaPath) : QString();
         st.Progress = saved;
         d->progress(0, 0);
         // A damaged character map is not taken (names would turn into "?" at

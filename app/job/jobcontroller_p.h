@@ -295,6 +295,9 @@ struct JobController::Impl {
     // trailer) by the first save, never by the open.
     bool completeAtSave = false;
     bool completeFillsPlan = false;
+    // The parameter file the last open found but could not use (it lacks what
+    // the job's tables need); empty when it was missing or usable.
+    QString damagedPara;
 
     QString caption(const char* templ) const
     {

@@ -189,21 +189,35 @@ int SendStep::runSiteJob(const QString& jobFile, const std::set<std::string>& wr
     const QString siteFile = qpath(orvik::jobState().SgpPath);
     const std::string a = QFile::encodeName(jobFile).toStdString();
     int r = 0;
+    aborted_ = false;
     while (common::FileHasData(jobFile)) {
         r = calls_.siteJobFile(siteFile, jobFile, main_);
         orvik::CleanJobFile(a, written);
         if (afterRun)
             r = afterRun(r);
+        // A register that failed fails the run, whatever the run returned.
+        const std::vector<orvik::FailedRegister> failed = orvik::FailedRegisters(a);
+        if (r == 0 && !failed.empty())
+            r = failed.front().status;
         if (r == 0)
             break;
+        if (r == VARROW_ABORT) {
+            // Abort stops the send: one box names every register that did not get its
+            // data, those the run never came to among them; nothing more runs.
+            aborted_ = true;
+            common::ui::ShowErrorCode(r, main_, failedRegisterLines(jobFile) + stoppedRegisterLines(jobFile));
+            break;
+        }
         common::ui::ShowErrorCode(r, main_, failedRegisterLines(jobFile));
-        if (!AskRetry(main_))
+        // The register's data go the same way again: only a failure of the line may
+        // pass on a retry.
+        if (!retryMayHelp(r) || !AskRetry(main_))
             break;
     }
     // A line the run left unread went to no register (the site file no longer held
     // it when the run read it, or the register takes none of its records): it is
     // named, and the run did not send everything.
-    QStringList missed = unrunRegisterLines(jobFile);
+    QStringList missed = aborted_ ? QStringList() : unrunRegisterLines(jobFile);
     QFile::remove(jobFile);
     if (missed.isEmpty())
         return r;
@@ -241,6 +255,18 @@ QStringList SendStep::unrunRegisterLines(const QString& jobFile) const
                             QString::number(unrun.ecrId));
     return lines;
 }
+
+QStringList SendStep::stoppedRegisterLines(const QString& jobFile) const
+{
+    QStringList lines;
+    const QString format = common::FormText(10, 903, 31);
+    for (const orvik::FailedRegister& unrun : orvik::UnrunRegisters(QFile::encodeName(jobFile).toStdString()))
+        lines << format.arg(registerName(unrun.siteId, unrun.netId, unrun.ecrId), QString::number(unrun.netId),
+                            QString::number(unrun.ecrId));
+    return lines;
+}
+
+bool SendStep::retryMayHelp(int result) { return result >= 1 && result <= kLastLinkResult; }
 
 void SendStep::showNotSent(const QStringList& lines)
 {
@@ -383,7 +409,8 @@ bool SendStep::SendEdfAllToSites(const std::vector<std::string>& skipCodes)
     QStringList notSent;
     if (!chooseRegisters(leftOut, notSent))
         return false;
-    if (!SendJobToSites(nullptr, leftOut))
+    // Abort in the pending data's run ends the command.
+    if (!SendJobToSites(nullptr, leftOut) || aborted_)
         return false;
     // The pending lines are in the copies again.
     tally_ = {};

@@ -112,6 +112,13 @@ private:
     QStringList failedRegisterLines(const QString& jobFile) const;
     // A line for each register whose job line the run left unread.
     QStringList unrunRegisterLines(const QString& jobFile) const;
+    // The same after an Abort: the send was stopped before it came to them.
+    QStringList stoppedRegisterLines(const QString& jobFile) const;
+    // Whether running the same lines again may end otherwise: a result of the link
+    // (port, time-out, busy, a bad answer, modem, adapter, FTP) may; a job file the
+    // conversion refused is refused again.
+    static bool retryMayHelp(int result);
+    static constexpr int kLastLinkResult = 13;
     // The name of the job's register of these IDs (empty when none).
     static QString registerName(int siteId, int netId, int ecrId);
     // True when the job file was written whole (error empty); else it is deleted and
@@ -128,6 +135,7 @@ private:
     const CommCalls& calls_;
     QWidget* main_;
     orvik::SendTally tally_;
+    bool aborted_ = false;  // the last site run was stopped with Abort
 };
 
 // What a preset send the register took reports: the status line and the

@@ -5,6 +5,7 @@
 #include "comm/link/linkwindow.h"
 #include "comm/varrow.h"
 #include "common/inifile.h"
+#include "common/ui/errorbox.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,9 +43,11 @@ void showJobWindow(jobs::TComIF &job, const std::function<void()> &afterJob = {}
     window.DtlBtn->setEnabled(false);
     window.PageControl1->hide();
     bool failed = false;
-    window.setJob([&job, &failed, &afterJob] {
+    int ended = VARROW_ABORT;  // the job's result as the job itself ended
+    window.setJob([&job, &failed, &ended, &afterJob] {
         try {
             job.RunShown();
+            ended = job.Status;
         } catch (...) {
             failed = true;
         }
@@ -54,6 +57,13 @@ void showJobWindow(jobs::TComIF &job, const std::function<void()> &afterJob = {}
     execOwned(window);
     if (failed)
         job.Status = VARROW_CONVERT_UNFINISHED;
+    // Abort clicked once the job itself had ended (while the port rested or the
+    // window closed): the job's data went whole, and the click stops what the
+    // caller runs next instead.
+    if (!failed && ended == VARROW_OK && job.Status == VARROW_ABORT) {
+        job.Status = VARROW_OK;
+        common::ui::NoteAbortAfterJob();
+    }
 }
 
 } // namespace

@@ -237,8 +237,11 @@ void TComIfSite::expandGroup(SiteNode &ecr, const SiteNode &net, int line, char 
         }
         QFile::remove(settings);
     }
-    if (r != 0)
+    if (r != 0) {
+        if (group.Status != 0)
+            unmadeGroups_.emplace(ecr.ecr.get(), group.FileName);
         group.Status = r;
+    }
     jobs.set(line, FormatComJobLine(group));
 }
 
@@ -421,6 +424,9 @@ int TComIfSite::runRegister(SiteNode &node, const TNetData &net, int32_t siteID,
                 if (Status != link::status::Abort)
                     Status = job.Status;
                 setJobLine(jobs, i - 1, job);
+            } else if (unmadeGroups_.count({&ecr, job.FileName})) {
+                // Its files were never made: the register gets nothing of it.
+                Status = job.Status;
             }
         } else {
             job = StJob(job, siteID, netID, locationID, ecrID);

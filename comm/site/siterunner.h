@@ -19,7 +19,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <unordered_map>
+#include <utility>
 
 namespace varrow::site {
 
@@ -74,6 +76,10 @@ private:
     QString namedSiteFile() const { return NamedSiteFile.isEmpty() ? SiteFile : NamedSiteFile; }
 
     QStringList generatedFiles_;  // the send files expandGroup made
+    // The send groups waiting to run whose files expandGroup could not make (the job's
+    // file is missing or its conversion refused it), by register and job file: nothing
+    // of them can go, and the run counts them as failed with the status in their line.
+    std::set<std::pair<const TECRData *, QByteArray>> unmadeGroups_;
     JobImageTracker images_;
     bool imagesChanged_ = false;              // since the last imagesChanged()
     bool unsaved_ = true;                     // a job line changed since the last save

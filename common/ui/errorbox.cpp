@@ -92,6 +92,21 @@ void ClearPartialSend()
         app->setProperty(kPartialSendProperty, QVariant());
 }
 
+void NoteAbortAfterJob()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->setProperty(kAbortAfterJobProperty, true);
+}
+
+bool TakeAbortAfterJob()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || !app->property(kAbortAfterJobProperty).toBool())
+        return false;
+    app->setProperty(kAbortAfterJobProperty, QVariant());
+    return true;
+}
+
 void ShowErrorCode(int code, QWidget* parent, const QStringList& details)
 {
     const std::string text = ErrorCodeText(code);

@@ -56,6 +56,13 @@ inline constexpr char kPartialSendProperty[] = "varrowPartialSend";
 void NotePartialSend();
 void ClearPartialSend();
 
+// The application property the link window sets (true) when Abort is clicked
+// after its job had ended (while the port rests or the window closes): the job
+// went whole, and the click stops what the command runs next. Take clears it.
+inline constexpr char kAbortAfterJobProperty[] = "varrowAbortAfterJob";
+void NoteAbortAfterJob();
+bool TakeAbortAfterJob();
+
 // Shows ErrorCodeText(code) with the error icon and an OK button through the
 // dialog service; shows nothing when that text is empty (0, 901-904, codes
 // whose text is empty). For 37 the record and field the library left in

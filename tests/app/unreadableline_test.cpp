@@ -146,5 +146,57 @@ TEST_F(UnreadableJobLines, AJobOpenedAllTheSameHasItsTablePlanLeftAsItIs)
     EXPECT_EQ(readFile(QStringLiteral("K.EDF")), job);
 }
 
+// A parameter file that is there but damaged (emptied, all NULs, random bytes,
+// cut to its first lines) is named as damaged at File > Open, with its path, not
+// said to be missing; a missing one is still said to be missing. Nothing opens.
+TEST_F(UnreadableJobLines, ADamagedParameterFileIsNamedAsDamagedNotAsMissing)
+{
+    const std::string sample = sampleBytes("ORV101.EDF");
+    std::string pam, pad;
+    if (sample.empty() || !common::ReadFileBytes(QStringLiteral(ORVIK_BIN_DIR "/para/ORV101.PAM"), pam)
+        || !common::ReadFileBytes(QStringLiteral(ORVIK_BIN_DIR "/para/ORV101.PAD"), pad))
+        GTEST_SKIP() << "no sample job in the program folder";
+    writeFile(QStringLiteral("JOB.EDF"), sample);
+    writeFile(QStringLiteral("para/ORV101.PAD"), pad);
+    const QString para = path(QStringLiteral("para/ORV101.PAM"));
+    orvik::TMainForm &f = activeForm();
+    job::JobHooks hooks;
+    hooks.paraFileName = [para](int) { return para; };
+    f.jobs()->setHooks(hooks);
+    std::string random(4096, '\0');
+    unsigned seed = 7;
+    for (char &ch : random)
+        ch = char((seed = seed * 1103515245u + 12345u) >> 16);
+    const struct {
+        const char *name;
+        bool missing;
+        std::string bytes;
+    } cases[] = {
+        {"empty", false, std::string()},
+        {"all NULs", false, std::string(4096, '\0')},
+        {"random bytes", false, random},
+        {"its first tenth", false, pam.substr(0, pam.size() / 10)},
+        {"missing", true, std::string()},
+    };
+    const QString damaged = QStringLiteral("The parameter file \"%1\" is damaged: it does not hold the settings this "
+                                           "model's jobs need. Nothing was opened.")
+                                .arg(para);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.missing)
+            QFile::remove(para);
+        else
+            writeFile(QStringLiteral("para/ORV101.PAM"), c.bytes);
+        const QStringList said = openFromFileMenu(f, path(QStringLiteral("JOB.EDF")), {QMessageBox::Ok});
+        EXPECT_EQ(said.join(QLatin1Char('|')).toStdString(),
+                  (c.missing ? QStringLiteral("Pam File is not found.") : damaged).toStdString());
+        EXPECT_FALSE(f.jobs()->JobOpen());
+    }
+    // Mended, the job opens.
+    writeFile(QStringLiteral("para/ORV101.PAM"), pam);
+    EXPECT_EQ(openFromFileMenu(f, path(QStringLiteral("JOB.EDF")), {}), QStringList());
+    EXPECT_TRUE(f.jobs()->JobOpen());
+}
+
 }  // namespace
 }  // namespace apptest

@@ -5,6 +5,7 @@
 #include "sitejobfixture.h"
 
 #include "common/filelayer.h"
+#include "../common/tillsite.h"
 #include "simulator.h"
 
 #include <QMessageBox>
@@ -35,33 +36,13 @@ protected:
         SiteJobTest::TearDown();
     }
 
-    // The site file of a network of model 150 on Com1 holding the registers of
-    // these IDs (of count in all), register k at terminal address 'A' + k - 1.
-    QByteArray siteText(const std::vector<int>& ids) const
-    {
-        QByteArray edfFiles = "S009P008.EDF";
-        QByteArray ecrs;
-        int section = 0;
-        for (int id : ids) {
-            edfFiles += ",S009P008E00" + QByteArray::number(id) + ".EDF";
-            ecrs += "[ECR1-1-" + QByteArray::number(++section) + "]\r\nID=" + QByteArray::number(id) + "\r\nName=" + kNames[id - 1]
-                + "\r\nLocationID=1\r\nID1=" + QByteArray(1, char('A' + id - 1)) + "\r\n\r\n";
-        }
-        return "[SiteGroup]\r\nSiteCount=1\r\n\r\n[Site1]\r\nID=9\r\nName=South\r\nPoSNetworkCount=1\r\nLocationCount=1\r\n"
-               "Location1=1,\"Shop\"\r\n\r\n[PoSNetwork1-1]\r\nID=8\r\nName=South Net\r\nModel=150\r\nConnectType=0\r\n"
-               "PORT=Com1\r\nBaudRate=br38400\r\nPCServe=0\r\nPerECREditContents=0406\r\nEcrCount="
-            + QByteArray::number(int(ids.size())) + "\r\nEdfFiles=" + edfFiles + "\r\n\r\n" + ecrs;
-    }
     void writeSite(const std::vector<int>& ids) const
     {
         QFile f(path(QStringLiteral("south.sgp")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(siteText(ids));
+        f.write(testing_support::TillSiteText(ids));
     }
-    QString edf(int ecr) const
-    {
-        return path(ecr == 0 ? QStringLiteral("south/S009P008.EDF") : QStringLiteral("south/S009P008E00%1.EDF").arg(ecr));
-    }
+    QString edf(int ecr) const { return path(testing_support::TillJobFile(ecr)); }
     // The site of count registers open as a job, each register's job file holding its own name,
     // and the registers on the line. beforeOpen runs on the files before the open.
     void openSite(int count, const std::function<void()>& beforeOpen = {})
@@ -129,7 +110,6 @@ protected:
         return out;
     }
 
-    static constexpr const char* kNames[] = {"Till One", "Till Two", "Till Three", "Till Four"};
     std::vector<std::string> network_;
     std::unique_ptr<linktest::SimRegister> sim_;
     std::unique_ptr<job::CommCommands> commands_;
@@ -411,6 +391,91 @@ TEST_F(SiteUnsent, ARegisterTheRunDoesNotReachIsNamedAndItsCopyGoes)
     EXPECT_TRUE(stored(2).isEmpty());
     EXPECT_FALSE(said_.contains(QStringLiteral("Preset data sent."))) << said_.join(',').toStdString();
     EXPECT_EQ(copiesLeft(), QStringList());
+}
+
+// Send EDF All of a site that stops: a register whose job the conversion refuses
+// (a PLU line with no data in the middle of Till Two's job), the run's Abort clicked
+// once Till One has its data, Abort clicked as the run of the pending edits shows.
+// One box ends the command and names every register that got nothing, and why;
+// "Preset data sent." is never said; after an Abort no data frame reaches a register
+// and no later run starts.
+TEST_F(SiteUnsent, ASiteSendThatStopsNamesEveryRegisterThatGotNothingInOneBox)
+{
+    enum class Stop { Refused, AbortInTheRun, AbortInThePendingRun };
+    const struct {
+        Stop stop;
+        const char* name;
+    } cases[] = {{Stop::Refused, "a refused conversion of Till Two"},
+                 {Stop::AbortInTheRun, "Abort once Till One has its data"},
+                 {Stop::AbortInThePendingRun, "Abort as the pending edits' run shows"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (jobs_->JobOpen())
+            jobs_->AFile_CloseExecute();
+        sim_.reset();
+        said_.clear();
+        openSite(3, [&] {
+            if (c.stop == Stop::Refused)
+                writeEdf(QStringLiteral("south/S009P008E002.EDF"), {"0406:1/" + ownName(2), "9001:", "9001:P2\tPLU"}, 150);
+            if (c.stop == Stop::AbortInThePendingRun)
+                writeEdf(QStringLiteral("south/S009P008E001.sed"), {"0406:1/PENDING-1"}, -1);
+        });
+        qsizetype framesAtClick = -1;
+        int clicks = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (clicks > 0 || c.stop == Stop::Refused)
+                return;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() != QLatin1String("TComDiag") || !w->isVisible())
+                    continue;
+                if (c.stop == Stop::AbortInTheRun && stored(1).isEmpty())
+                    continue;
+                ++clicks;
+                framesAtClick = sim_->received().size();
+                QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("AbtBtn")), Qt::LeftButton);
+                return;
+            }
+        });
+        poll.start(5);
+        DialogService::clearScript();
+        sendAll_->trigger();
+        poll.stop();
+
+        const QStringList shown = boxes();
+        ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral("\n---\n")).toStdString();
+        const QString two = QStringLiteral("Register \"Till Two\" (network ID 8, register ID 2) ");
+        const QString three = QStringLiteral("Register \"Till Three\" (network ID 8, register ID 3) ");
+        if (c.stop == Stop::Refused) {
+            EXPECT_TRUE(shown[0].startsWith(QStringLiteral("ECR Preset Data File Error"))) << shown[0].toStdString();
+            EXPECT_TRUE(shown[0].endsWith(two + QStringLiteral("failed with error 37."))) << shown[0].toStdString();
+            expectOwnJob(1, 3);
+            expectOwnJob(3, 3);
+            EXPECT_TRUE(stored(2).isEmpty()) << stored(2).constData();
+        } else {
+            EXPECT_EQ(clicks, 1);
+            EXPECT_EQ(shown[0].section(QLatin1Char('\n'), 0, 0), QStringLiteral("Communication Abort"));
+            if (c.stop == Stop::AbortInTheRun) {
+                EXPECT_TRUE(shown[0].contains(two)) << shown[0].toStdString();
+                EXPECT_TRUE(shown[0].contains(three + QStringLiteral("was not sent: the send was stopped first.")))
+                    << shown[0].toStdString();
+            }
+            // What was on its way has arrived by now; the end frame of a session carries no data.
+            QTest::qWait(300);
+            const QByteArrayList frames = sim_->received();
+            qsizetype after = 0;
+            for (qsizetype i = framesAtClick; i < frames.size(); ++i)
+                after += frames[i] == "\x04" ? 0 : 1;
+            EXPECT_LE(after, 1) << "data frames after the click";
+            EXPECT_TRUE(stored(3).isEmpty()) << stored(3).constData();
+            if (c.stop == Stop::AbortInThePendingRun) {
+                for (int id = 1; id <= 3; ++id)
+                    EXPECT_TRUE(stored(id).isEmpty()) << id << ": " << stored(id).constData();
+            }
+        }
+        EXPECT_FALSE(said_.contains(QStringLiteral("Preset data sent."))) << said_.join(',').toStdString();
+        EXPECT_EQ(copiesLeft(), QStringList());
+    }
 }
 
 }  // namespace

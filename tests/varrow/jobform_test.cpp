@@ -17,6 +17,8 @@ struct Call {
 
 class JobFormTest : public vt::LibraryTest {
 protected:
+    static constexpr int kAbortAsClosed = 1000;  // a stand-in's result: 0, Abort clicked after it
+
     void SetUp() override
     {
         vt::LibraryTest::SetUp();
@@ -45,6 +47,11 @@ protected:
                 return 0;
             const int rc = queue->front();
             queue->erase(queue->begin());
+            // The file went whole, and Abort was clicked as its window closed.
+            if (rc == kAbortAsClosed) {
+                common::ui::NoteAbortAfterJob();
+                return 0;
+            }
             return rc;
         };
         return s;
@@ -113,6 +120,36 @@ TEST_F(JobFormTest, PresetSendOutcomes)
         EXPECT_EQ(calls.size(), c.calls) << c.why;
         EXPECT_FALSE(tempFilesLeft()) << c.why;
         EXPECT_EQ(qApp->property(common::ui::kPartialSendProperty).toBool(), c.partial) << c.why;
+    }
+}
+
+// Abort clicked as a transfer's window closed (the transfer went whole) stops the
+// transfers after it, and the register is said to hold part of the send; after
+// the last one nothing is left to stop: the send went, and the click is left for
+// the command that ran it.
+TEST_F(JobFormTest, AnAbortAsATransfersWindowClosesStopsTheRest)
+{
+    struct Case {
+        std::vector<int> transfers;
+        int result;
+        size_t calls;
+        bool partial, leftForTheCommand;
+        const char *why;
+    } cases[] = {
+        {{kAbortAsClosed}, 2, 1, true, false, "after the sub file"},
+        {{0, kAbortAsClosed}, 2, 2, true, false, "after the companion"},
+        {{39, kAbortAsClosed}, 2, 2, true, false, "after the companion, the sub file empty"},
+        {{0, 0, kAbortAsClosed}, 0, 3, false, true, "after the last file"},
+    };
+    for (const Case &c : cases) {
+        calls.clear();
+        common::ui::ClearPartialSend();
+        common::ui::NoteAbortAfterJob();  // an earlier command's is not this one's
+        EXPECT_EQ(run(1, 0, c.transfers), c.result) << c.why;
+        EXPECT_EQ(calls.size(), c.calls) << c.why;
+        EXPECT_EQ(qApp->property(common::ui::kPartialSendProperty).toBool(), c.partial) << c.why;
+        EXPECT_EQ(common::ui::TakeAbortAfterJob(), c.leftForTheCommand) << c.why;
+        EXPECT_FALSE(tempFilesLeft()) << c.why;
     }
 }
 
