@@ -86,6 +86,12 @@ public:
     // True while the window holds edits that File Save has not written.
     virtual bool HasUnsavedEdits() const { return false; }
 
+    // The job's records changed under the window (a save that took edits waiting
+    // beside the job, another program's change taken with Yes, a Get or Update
+    // onto the open job, a character map changed): show the job as it now stands,
+    // keeping the edits the window's user has not saved.
+    virtual void ShowJobAsItStands() {}
+
     // The job is saved under another name with the window open: from now on
     // the window reads and writes the job's files under that name.
     void RetargetEdfFile(const QString& edf);
