@@ -804,18 +804,20 @@ void TEditKeyForm::ShowJobAsItStands()
     // them to the job as it stands then.
     if (!opened_ || closed_ || HasUnsavedEdits())
         return;
+    const TKeyCell *current = job_->Sheet.cell(CurCol(), CurRow());
+    const int before = current ? current->KeyCode : -1;
     bool keys = false;
-    if (!job_->TakeJobAsItStands(bytesPath(EdfFile()), &keys))
+    if (!job_->TakeJobAsItStands(bytesPath(EdfFile()), &keys) || !keys)
         return;
     // The layout file beside the job places the keys at the next open: it
     // takes the keys the job changed.
     const std::string layout = job_->LayoutPathOf(bytesPath(EdfFile()));
-    if (keys && !orvik::jobState().ReadOnly && QFileInfo(QFile::decodeName(QByteArray::fromStdString(layout))).isFile())
+    if (!orvik::jobState().ReadOnly && QFileInfo(QFile::decodeName(QByteArray::fromStdString(layout))).isFile())
         job_->SavKeyLytFile(layout, Boxes(), Host().ModelCode());
-    // The same key stays selected; what it shows is the job's.
+    // The same key stays selected and the same page shown; the sheet shows
+    // the job's keys.
     DispKeyImg();
-    ImgEdtUpdate(CurCol(), CurRow());
-    if (const TKeyCell *cell = job_->Sheet.cell(CurCol(), CurRow())) {
+    if (const TKeyCell *cell = job_->Sheet.cell(CurCol(), CurRow()); cell && cell->KeyCode != before) {
         const int code = cell->KeyCode & 0xFFFF;
         if (job_->familyId() == FamilyId::Classic) {
             if (code < keyNameCb_->count())

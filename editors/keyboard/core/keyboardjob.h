@@ -263,6 +263,9 @@ public:
     // edits), each applied to the record as the job holds it then. The
     // opening calls it; a test that sets records up by hand calls it after.
     void KeepLinesAsRead();
+    // Every record line the job makes counts as an edit at the next save
+    // (a save of the keyboard in full).
+    void ForgetLinesAsRead() { madeAsRead_.clear(); }
     // The job's records read anew (after a save that took edits waiting
     // beside the job, or another program's change): the lists take them, and
     // each key whose record changed since the last read shows the job's key
