@@ -441,6 +441,7 @@ void TEditTouchTovelForm::ShowJobAsItStands()
             // The file keeps what it held; the window shows the job.
         }
     }
+    st.ClearUsedMarks();
     st.Modified = st.ButtonsChanged = st.PositionsChanged = false;
     st.KeepLinesAsRead();
     updating_ = true;

@@ -43,6 +43,22 @@ std::map<char, std::string> fieldsOf(const std::string &data)
     return out;
 }
 
+// The caption of a key's record: its N field, or a PLU button's X field.
+std::string captionOf(const std::string &data)
+{
+    auto fields = fieldsOf(data);
+    return fields['N'] + "|" + fields['X'];
+}
+
+// A record line of its key and data as the job's lines are told apart: a
+// numbered record's data after "/", a record keyed by its first field after
+// that field's TAB.
+std::string lineOf(const std::string &key, const std::string &data)
+{
+    const bool numbered = key.size() > 5 && key.find_first_not_of("0123456789", 5) == std::string::npos;
+    return key + (numbered ? "/" : "\t") + data;
+}
+
 // What a window lets the walk do: the keys it may edit, an edit of the
 // key's first field (the key assigned, or its caption typed), an edit of
 // another field (a colour, where the key has one) and what it shows of a key.
@@ -136,7 +152,7 @@ protected:
         };
         d.shown = [w](Cell c) {
             const touch::TBtnData *b = w->State().KeyDataOfCell(c.first, c.second);
-            return b ? b->Caption + "/" + std::to_string(b->BackColor) : std::string("none");
+            return b ? b->Caption : std::string("none");
         };
         return d;
     }
@@ -169,10 +185,17 @@ protected:
     {
         std::string bytes = readFile(QStringLiteral("S.EDF"));
         for (const auto &[key, data] : lines) {
-            const size_t at = bytes.find("\n" + key + "/");
-            ASSERT_NE(at, std::string::npos) << key;
-            const size_t end = bytes.find("\r\n", at + 1);
-            bytes.replace(at + 1, end - at - 1, key + "/" + data);
+            const std::string line = lineOf(key, data);
+            const size_t at = bytes.find("\n" + line.substr(0, key.size() + 1));
+            if (at != std::string::npos) {
+                const size_t end = bytes.find("\r\n", at + 1);
+                bytes.replace(at + 1, end - at - 1, line);
+                continue;
+            }
+            // A record the job lacks: after the last line of its code.
+            const size_t last = bytes.rfind("\n" + key.substr(0, 5));
+            ASSERT_NE(last, std::string::npos) << key;
+            bytes.insert(bytes.find("\r\n", last + 1) + 2, line + "\r\n");
         }
         writeFile(QStringLiteral("S.EDF"), bytes);
         const QByteArray file = QFile::encodeName(path(QStringLiteral("S.EDF")));
@@ -194,7 +217,7 @@ protected:
     {
         std::string out;
         for (const auto &[k, v] : lines)
-            out += k + "/" + v + "\r\n";
+            out += lineOf(k, v) + "\r\n";
         return out;
     }
 };
@@ -278,7 +301,7 @@ TEST_P(KeyTouchEveryWindow, WritesOnlyWhatItsUserChangedAndShowsTheJob)
                 bool kept = got.size() == editB.size();
                 for (const auto &[k, v] : editB) {
                     const auto g = got.find(k);
-                    kept = kept && g != got.end() && fieldsOf(g->second)['N'] == fieldsOf(v)['N']
+                    kept = kept && g != got.end() && captionOf(g->second) == captionOf(v)
                         && fieldsOf(g->second)['C'] == fieldsOf(v)['C'];
                 }
                 if (!kept)
@@ -308,7 +331,7 @@ TEST_P(KeyTouchEveryWindow, WritesOnlyWhatItsUserChangedAndShowsTheJob)
                     kept = kept && got.count(k) && got.at(k) == v;
                 for (const auto &[k, v] : editB) {
                     const auto g = got.find(k);
-                    kept = kept && g != got.end() && fieldsOf(g->second)['N'] == fieldsOf(v)['N'];
+                    kept = kept && g != got.end() && captionOf(g->second) == captionOf(v);
                 }
                 kept = kept && got.size() == both.size();
                 if (!kept)

@@ -445,14 +445,14 @@ bool keyLinesGiveButtons(int screenType)
 std::unordered_map<std::string, std::string> TouchEditorState::jobLinesShown() const
 {
     std::unordered_map<std::string, std::string> out;
-    if (!keyLinesGiveButtons(ScreenType))
+    const bool keys = keyLinesGiveButtons(ScreenType), pluCaptions = networkEdf().empty();
+    if (!keys && !pluCaptions)
         return out;
-    const bool pluCaptions = networkEdf().empty();
     char head[8];
     std::snprintf(head, sizeof head, "%4.4d:", KeyRecord);
     try {
         for (std::string_view line : orvik::EdfLines(EdfFile))
-            if (line.size() > 5 && (line.rfind(head, 0) == 0 || (pluCaptions && line.rfind("9011:", 0) == 0)))
+            if (line.size() > 5 && ((keys && line.rfind(head, 0) == 0) || (pluCaptions && line.rfind("9011:", 0) == 0)))
                 out.emplace(std::string(line.substr(0, std::min(line.find(line[5] == 'R' ? '\t' : '/'), line.size()))),
                             std::string(line));
     } catch (const std::exception &) {

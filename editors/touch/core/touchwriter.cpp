@@ -458,6 +458,14 @@ std::string TouchEditorState::allRecords(std::string *network)
     ScreenColourChanged.fill(true);
     for (std::string &m : ScreenChangeMarks)
         m = "1";
+    // Every PLU button's caption line, not only those a save writes now.
+    std::vector<bool> used;
+    for (int i = 0; i < PluBtnList.BtnDataCount(); ++i) {
+        TBtnData *b = PluBtnList.BtnDataItem(i);
+        used.push_back(b && b->Used);
+        if (b)
+            b->Used = true;
+    }
     std::vector<std::function<void()>> commit;
     std::string lines, networkLines;
     if (ScreenType == Condiment || ScreenType == LookUp)
@@ -471,6 +479,9 @@ std::string TouchEditorState::allRecords(std::string *network)
     MenuChanged = menus;
     ScreenColourChanged = screenColours;
     ScreenChangeMarks = marks;
+    for (int i = 0; i < PluBtnList.BtnDataCount() && size_t(i) < used.size(); ++i)
+        if (TBtnData *b = PluBtnList.BtnDataItem(i))
+            b->Used = used[size_t(i)];
     if (network)
         *network = std::move(networkLines);
     return lines;
