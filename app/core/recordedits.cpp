@@ -122,19 +122,30 @@ RecordsByKey RecordLinesByKey(std::string_view text)
     return out;
 }
 
-RecordsByKey JobRecordsAsTheyStand(const std::string &edfFile, const std::string &modFile)
+RecordsByKey JobRecordsAsTheyStand(const std::string &edfFile, const std::string &modFile,
+                                   std::optional<std::string_view> ofLines)
 {
+    std::vector<bool> codes;
+    if (ofLines) {
+        codes.assign(10000, false);
+        eachLine(*ofLines, [&](std::string_view line) {
+            if (isRecordLine(line))
+                codes[size_t(codeOf(line))] = true;
+        });
+    }
+    const auto wanted = [&](std::string_view line) { return isRecordLine(line) && (!ofLines || codes[size_t(codeOf(line))]); };
     RecordsByKey out;
     try {
         const EdfLines job(edfFile);
         for (std::string_view line : job)
-            if (isRecordLine(line))
+            if (wanted(line))
                 out.try_emplace(PendingKey(codeOf(line), line), line);
     } catch (const std::exception &) {
         return {};
     }
     for (auto &[key, line] : PendingRecords(modFile))
-        out[key] = std::move(line);
+        if (wanted(line))
+            out[key] = std::move(line);
     return out;
 }
 

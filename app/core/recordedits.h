@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,7 +24,9 @@ RecordsByKey RecordLinesByKey(std::string_view text);
 // replaced by the last line its pending file holds for the record (a cut
 // last line, one a save did not finish, is no edit), and the pending file's
 // lines of records the job file lacks. A file that is not there adds nothing.
-RecordsByKey JobRecordsAsTheyStand(const std::string &edfFile, const std::string &modFile);
+// With ofLines, only the records of the codes those lines hold.
+RecordsByKey JobRecordsAsTheyStand(const std::string &edfFile, const std::string &modFile,
+                                   std::optional<std::string_view> ofLines = std::nullopt);
 
 // The last line of each record its pending file holds (a cut last line left
 // out); empty when the file is not there.

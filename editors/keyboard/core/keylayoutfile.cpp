@@ -425,7 +425,7 @@ bool KeyboardJob::WriteModData(const std::string& edfPath, const std::string& mo
     // whole, its other records as the job holds them.
     const std::string made = allRecordLines();
     const int keyRecord = RecordCode, companion = family_->companionRecord(kind_);
-    std::string lines = orvik::ChangedRecordLines(made, madeAsRead_, orvik::JobRecordsAsTheyStand(edfPath, modPath),
+    std::string lines = orvik::ChangedRecordLines(made, madeAsRead_, orvik::JobRecordsAsTheyStand(edfPath, modPath, made),
                                                   [&](int code) { return code != keyRecord && code != companion; });
     QString reason;
     // A save of the layout alone leaves no empty pending file beside the job.

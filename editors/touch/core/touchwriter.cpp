@@ -131,7 +131,7 @@ std::string TouchEditorState::imageLinkRecords(std::vector<std::function<void()>
         // The job's 9010 lines by their R code; the image at the PLU's place in the PLU list.
         std::unordered_map<std::string, std::string> lines;
         // The 9010 lines as the job holds them now, its waiting edits too.
-        for (const auto &[key, l] : orvik::JobRecordsAsTheyStand(EdfFile, modPathOf(EdfFile))) {
+        for (const auto &[key, l] : orvik::JobRecordsAsTheyStand(EdfFile, modPathOf(EdfFile), "9010:\r\n")) {
             const orvik::TPresetDat rec = orvik::ParsePresetLine(l);
             if (rec.FileCode == 9010)
                 lines.try_emplace(std::string(TaggedField(rec.Data, 'R')), std::string(l));
@@ -500,10 +500,10 @@ void TouchEditorState::KeepLinesAsRead()
 {
     std::string network;
     const std::string lines = allRecords(&network);
-    madeAsRead_ = heldLines(lines, orvik::JobRecordsAsTheyStand(EdfFile, modPathOf(EdfFile)));
+    madeAsRead_ = heldLines(lines, orvik::JobRecordsAsTheyStand(EdfFile, modPathOf(EdfFile), lines));
     networkMadeAsRead_.clear();
     if (const std::string edf = networkEdf(); !network.empty() && !edf.empty())
-        networkMadeAsRead_ = heldLines(network, orvik::JobRecordsAsTheyStand(edf, modPathOf(edf)));
+        networkMadeAsRead_ = heldLines(network, orvik::JobRecordsAsTheyStand(edf, modPathOf(edf), network));
 }
 
 std::string TouchEditorState::networkEdf() const
@@ -554,7 +554,7 @@ std::string TouchEditorState::changedLines(const std::string &lines, const orvik
 {
     if (lines.empty())
         return lines;
-    const orvik::RecordsByKey job = orvik::JobRecordsAsTheyStand(edf, modPathOf(edf));
+    const orvik::RecordsByKey job = orvik::JobRecordsAsTheyStand(edf, modPathOf(edf), lines);
     orvik::RecordsByKey base = asRead;
     eachLine(lines, [&](std::string_view l) {
         if (!showsPluButton(l))
