@@ -226,7 +226,7 @@ protected:
 // waiting edit of key B at the open, key A edited and saved, then another
 // field of B edited and saved; (b) the same with B's edit before the first
 // save; (c) another program changes B, A is edited and saved with Yes; and
-// No, then File > Close > Yes.
+// No, then File > Close > Yes, and No, then File > Save > Yes.
 class KeyTouchEveryWindow : public KeyTouchStale, public ::testing::WithParamInterface<const char *> {};
 
 TEST_P(KeyTouchEveryWindow, WritesOnlyWhatItsUserChangedAndShowsTheJob)
@@ -339,8 +339,12 @@ TEST_P(KeyTouchEveryWindow, WritesOnlyWhatItsUserChangedAndShowsTheJob)
             }
 
             // (c) another program changes B; A edited; Save, Yes.
-            for (const QMessageBox::StandardButton first : {QMessageBox::Yes, QMessageBox::No}) {
-                const std::string step = first == QMessageBox::Yes ? "(c) Yes" : "(c) No, Close, Yes";
+            enum class Then { Nothing, Close, SaveAgain };
+            for (const auto &[first, then] : {std::pair{QMessageBox::Yes, Then::Nothing}, std::pair{QMessageBox::No, Then::Close},
+                                              std::pair{QMessageBox::No, Then::SaveAgain}}) {
+                const std::string step = then == Then::Nothing ? "(c) Yes"
+                    : then == Then::Close                      ? "(c) No, Close, Yes"
+                                                               : "(c) No, Save, Yes";
                 f = &freshJob(sample);
                 w = reopen(*f, entry);
                 d = driverOf(w);
@@ -353,7 +357,12 @@ TEST_P(KeyTouchEveryWindow, WritesOnlyWhatItsUserChangedAndShowsTheJob)
                     if (!said.done() || !said.texts[0].contains(QStringLiteral("has been changed on disk")))
                         fail(step, "the save asked " + said.texts.join(QLatin1Char('|')).toStdString());
                 }
-                if (first == QMessageBox::Yes) {
+                if (then == Then::SaveAgain) {
+                    BoxAnswers yes({QMessageBox::Yes});
+                    f->action(QStringLiteral("AFile_Save"))->trigger();
+                    QTest::qWait(10);
+                }
+                if (then != Then::Close) {
                     if (d.shown(b) != shownB)
                         fail(step, "key B shows " + d.shown(b) + ", the job holds " + shownB);
                 } else {
