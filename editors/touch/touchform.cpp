@@ -432,6 +432,9 @@ void TEditTouchTovelForm::ShowJobAsItStands()
     st.KeyTypeIndex = kind;
     st.ScreenTab = tab;
     st.AddMode = add;
+    // The table plan shows the sizes of the page the user had chosen.
+    if (st.ScreenType == TablePlan && st.TablePlanImages)
+        st.LoadTablePlanSizes(page, kind == 0);
     // The layout file beside the job names its keys' buttons: a record the
     // job changed since the window read it rules, and the file says so too.
     if (st.TakeChangedJobLines() && !orvik::jobState().ReadOnly && QFile::exists(qpath(st.DefaultLayoutFile()))) {
