@@ -107,6 +107,8 @@ int job(bool save, const char* className, const char* paraArg, const char* edfAr
     }
     kb->MarkAllModified();
     if (save) {
+        // The tool saves the job's keyboard in full: every record it makes.
+        kb->ForgetLinesAsRead();
         std::string error;
         if (!kb->WriteModData(edf, modPathOf(edf), st.EcmPath, boxes, model, &error)) {
             std::fprintf(stderr, "keytool: %s\n", error.c_str());

@@ -561,7 +561,13 @@ bool JobController::File_Save()
             return false;
         }
     }
-    return BuildSendFiles() == 0;
+    if (BuildSendFiles() != 0)
+        return false;
+    // The job now holds what waited beside it: every window shows it so.
+    for (QMdiSubWindow* kid : d->children())
+        if (EditorBase* e = Impl::editorOf(kid))
+            e->ShowJobAsItStands();
+    return true;
 }
 
 int JobController::BuildSendFiles()

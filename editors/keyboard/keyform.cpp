@@ -321,6 +321,7 @@ void TEditKeyForm::EditorOpened()
         kb.Modified = false;
         kb.KeysModified = false;
         kb.ClearModifiedFlags();
+        kb.KeepLinesAsRead();
     } catch (const std::exception &ex) {
         OpeningFailed(QString::fromLocal8Bit(ex.what()));
         return;
@@ -796,6 +797,38 @@ void TEditKeyForm::FormClose()
 }
 
 bool TEditKeyForm::HasUnsavedEdits() const { return job_ && job_->Modified; }
+
+void TEditKeyForm::ShowJobAsItStands()
+{
+    // Edits not yet saved stay as the user left them: the next save applies
+    // them to the job as it stands then.
+    if (!opened_ || closed_ || HasUnsavedEdits())
+        return;
+    const TKeyCell *current = job_->Sheet.cell(CurCol(), CurRow());
+    const int before = current ? current->KeyCode : -1;
+    bool keys = false;
+    if (!job_->TakeJobAsItStands(bytesPath(EdfFile()), &keys) || !keys)
+        return;
+    // The layout file beside the job places the keys at the next open: it
+    // takes the keys the job changed.
+    const std::string layout = job_->LayoutPathOf(bytesPath(EdfFile()));
+    if (!orvik::jobState().ReadOnly && QFileInfo(QFile::decodeName(QByteArray::fromStdString(layout))).isFile())
+        job_->SavKeyLytFile(layout, Boxes(), Host().ModelCode());
+    // The same key stays selected and the same page shown; the sheet shows
+    // the job's keys.
+    DispKeyImg();
+    if (const TKeyCell *cell = job_->Sheet.cell(CurCol(), CurRow()); cell && cell->KeyCode != before) {
+        const int code = cell->KeyCode & 0xFFFF;
+        if (job_->familyId() == FamilyId::Classic) {
+            if (code < keyNameCb_->count())
+                keyNameCb_->setCurrentIndex(code);
+        } else {
+            SetComboBox(CurCol(), CurRow());
+        }
+        ShowKeyInList(code);
+    }
+    job_->Modified = job_->KeysModified = false;
+}
 
 void TEditKeyForm::closeEvent(QCloseEvent *event)
 {

@@ -76,6 +76,7 @@ public:
     void SetFont() override;
     QAbstractItemView *DataGrid() const override;
     bool HasUnsavedEdits() const override;
+    void ShowJobAsItStands() override;
 
     // ---- the edit modes: 0 number, 1 key sheet image, 2 character keys ----
     int EditMode() const;

@@ -1,6 +1,7 @@
 #include "editors/touch/gbuttonform.h"
 
 #include "app/core/corefiles.h"
+#include "app/core/recordedits.h"
 #include "app/core/edffile.h"
 #include "app/core/jobfamily.h"
 #include "app/core/jobstate.h"
@@ -812,16 +813,23 @@ void TEditGraphicButtonForm::WriteModData()
         return;
     if (links_.Dirty()) {
         std::unique_ptr<orvik::EdfLines> edf;
+        // A PLU line takes its image on the line as the job holds it now,
+        // with the edit that waits for it beside the job.
+        orvik::RecordsByKey pending;
         size_t next = 0;
         const std::string text = links_.ModText([&](std::string_view& line) {
             if (!edf) {
                 QApplication::setOverrideCursor(Qt::WaitCursor);
                 edf = std::make_unique<orvik::EdfLines>(orvik::corefiles::bytesPath(EdfFile()));
+                pending = orvik::PendingRecords(orvik::corefiles::bytesPath(ModFile()));
                 QApplication::restoreOverrideCursor();
             }
             if (next >= edf->size())
                 return false;
             line = (*edf)[next++];
+            if (!pending.empty() && line.substr(0, 5) == "9010:")
+                if (const auto waiting = pending.find(orvik::PendingKey(9010, line)); waiting != pending.end())
+                    line = waiting->second;
             return true;
         });
         QString why;

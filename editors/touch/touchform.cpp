@@ -313,6 +313,7 @@ void TEditTouchTovelForm::EditorOpened()
         KeyImgReSize(c.width(), c.height());
     }
     st_->KeepLinesAsRead();
+    st_->KeepJobAsShown();
 }
 
 QString TEditTouchTovelForm::CaptionText() const
@@ -399,6 +400,62 @@ void TEditTouchTovelForm::WriteModData()
     if (!opened_)
         return;
     st_->WriteModData();
+}
+
+void TEditTouchTovelForm::ShowJobAsItStands()
+{
+    // Edits not yet saved stay as the user left them: the next save applies
+    // them to the job as it stands then.
+    if (!opened_ || closed_ || !st_ || st_->Modified)
+        return;
+    TouchEditorState &st = *st_;
+    // The view as the user left it: the keys selected, the menu page, the
+    // look-up item, the table-plan page and the kind of key listed.
+    const TouchEditorState::CellRect sel = st.KeySel;
+    const int col = st.SelCol, row = st.SelRow, menu = st.MenuPage, item = st.LookUpItem,
+              page = st.LocationPage, kind = st.KeyTypeIndex, tab = st.ScreenTab;
+    const bool add = st.AddMode;
+    int result = SetupJobError;
+    try {
+        result = st.Rebuild();
+    } catch (const std::exception &) {
+        result = SetupJobError;
+    }
+    if (result != SetupOk)
+        return;
+    st.KeySel = sel;
+    st.SelCol = col;
+    st.SelRow = row;
+    st.MenuPage = menu;
+    st.LookUpItem = item;
+    st.LocationPage = page;
+    st.KeyTypeIndex = kind;
+    st.ScreenTab = tab;
+    st.AddMode = add;
+    // The table plan shows the sizes of the page the user had chosen.
+    if (st.ScreenType == TablePlan && st.TablePlanImages)
+        st.LoadTablePlanSizes(page, kind == 0);
+    // The layout file beside the job names its keys' buttons: a record the
+    // job changed since the window read it rules, and the file says so too.
+    if (st.TakeChangedJobLines() && !orvik::jobState().ReadOnly && QFile::exists(qpath(st.DefaultLayoutFile()))) {
+        try {
+            st.SaveBtnFile(st.DefaultLayoutFile());
+        } catch (const std::exception &) {
+            // The file keeps what it held; the window shows the job.
+        }
+    }
+    st.ClearUsedMarks();
+    st.Modified = st.ButtonsChanged = st.PositionsChanged = false;
+    st.KeepLinesAsRead();
+    updating_ = true;
+    SetComboBox(col, row);
+    SetCaptionTexts();
+    if (st.ScreenType == TablePlan)
+        DispNumberToEditBox();
+    updating_ = false;
+    ImgEdtUpdate(col, row);
+    st.Modified = st.ButtonsChanged = st.PositionsChanged = false;
+    DispKeyImg();
 }
 
 void TEditTouchTovelForm::SendBtnClick()

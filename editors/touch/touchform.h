@@ -75,6 +75,7 @@ public:
     void SetFont() override;
     void PrintBtn() override;
     bool HasUnsavedEdits() const override { return st_ && st_->Modified; }
+    void ShowJobAsItStands() override;
     void EdfFileRetargeted() override
     {
         if (st_)

@@ -247,8 +247,9 @@ TEST_F(TouchSorted, TablePlanSortedRowShowsTheLocationNamedInIt)
     QTest::keyClick(table, Qt::Key_Tab);
     const int record = st.TableRecordOfCell(1, 1, 3);
     ASSERT_GT(record, 0);
-    // The plan's other records are written as the job held them.
-    EXPECT_TRUE(lines.Saved([&] { save(*f); }, {{"5105:" + std::to_string(record), LineChange::Holds("T5\tS0\tG0\t")},
+    // The plan's other records are written as the job held them; the table's
+    // record takes the new number over the fields the job held.
+    EXPECT_TRUE(lines.Saved([&] { save(*f); }, {{"5105:" + std::to_string(record), LineChange::Holds("T5\tS0\tG0")},
                                                  {"5105:*", LineChange::Any()}}));
     EXPECT_NE(lines.Now().at("5105:" + std::to_string(record)), lines.Before().at("5105:" + std::to_string(record)));
 }

@@ -1,6 +1,7 @@
 // The touch editor's panel on a small touch model: sizes, captions, colours,
 // selectors, pick-ups, look-up screens, table-plan numbers, the layout switch
 // and the key-name grid.
+#include "app/core/recordedits.h"
 #include "touchfixture.h"
 
 using touchtest::TouchEditor;
@@ -35,9 +36,8 @@ TEST_F(TouchPanel, SizeButtonWritesThePositionAndARefusedSizeKeepsTheButton)
     const auto pos = linesOf(sibling(".mod"), "5110:");
     ASSERT_EQ(pos.size(), 1u);
     EXPECT_EQ(pos[0], "5110:1/HE900\tV0100\tI88\tW6F\tD0000");
-    const auto keys = linesOf(sibling(".mod"), "5101:");
-    ASSERT_EQ(keys.size(), 1u);
-    EXPECT_EQ(keys[0], kKey1);
+    // The key's own record is no edit: it is not written.
+    EXPECT_TRUE(linesOf(sibling(".mod"), "5101:").empty());
 }
 
 TEST_F(TouchPanel, CaptionLargeFontAndALayoutFileOfAnotherScreen)
@@ -65,10 +65,10 @@ TEST_F(TouchPanel, CaptionLargeFontAndALayoutFileOfAnotherScreen)
     EXPECT_EQ(f->State().KeyDataOfCell(1, 13)->Caption, "ABD");
     EXPECT_TRUE(f->State().Modified);
     f->WriteModData();
+    // Only the key renamed is written; 259 keeps the job's line.
     const auto keys = linesOf(sibling(".mod"), "5101:");
-    ASSERT_EQ(keys.size(), 2u);
+    ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0], "5101:1/O92\tB00\tC0201\tN" + name("ABD", 13, false));
-    EXPECT_EQ(keys[1], key2);
 
     // The large font button toggles the flag of the selected key.
     large->click();
@@ -554,14 +554,15 @@ TEST_F(TouchPanel, LayoutSwitchOfLookUpScreenTwoConvertsTheShownScreen)
     // (The shown screen was stored from the grid before converting back: its places are the grid's now.)
     EXPECT_NE(ot.ScreenPosLines[base].find("\tW3E\t"), std::string::npos) << ot.ScreenPosLines[base];   // 41 -> 62
     EXPECT_TRUE(ot.Modified);
-    // The save writes the converted slots.
+    // After the save the job holds the converted slots (a slot the job
+    // already held so is not written again).
     ot.ButtonsChanged = false;
     f->WriteModData();
-    const auto lines = linesOf(sibling(".mod"), "5114:");
-    EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "5114:" + std::to_string(base + 10) + "/H" + touch::Sw4(277) + "\tV" + touch::Sw4(25 + 62 * 9) +
-                            "\tI44\tW3E\tD0000"),
-              lines.end());
+    const orvik::RecordsByKey job = orvik::JobRecordsAsTheyStand(QFile::encodeName(job_).toStdString(),
+                                                                 QFile::encodeName(sibling(".mod")).toStdString());
+    const std::string slot = "5114:" + std::to_string(base + 10) + "/";
+    ASSERT_TRUE(job.count(slot));
+    EXPECT_EQ(job.at(slot), slot + "H" + touch::Sw4(277) + "\tV" + touch::Sw4(25 + 62 * 9) + "\tI44\tW3E\tD0000");
 }
 
 TEST_F(TouchPanel, LayoutSwitchOfAModifiedRegScreenAsksTheSaveQuestion)

@@ -352,7 +352,8 @@ TEST(KeyLayoutFile, BackupKeepsTheFirstLayoutAndUpperCaseIsFound)
         EXPECT_NE(coretest::read(klf).find("X12Y13T10N" + std::to_string(round) + "\r\n"), std::string::npos);
     }
     EXPECT_FALSE(job.Modified);
-    EXPECT_EQ(coretest::read(fx.modPath()), "0201:1/01\r\n0201:2/06\r\n0201:1/02\r\n0201:2/06\r\n");
+    // Only the key changed is written, at each save.
+    EXPECT_EQ(coretest::read(fx.modPath()), "0201:1/01\r\n0201:1/02\r\n");
     // No .ecm without a change of the character table.
     EXPECT_FALSE(coretest::exists(fx.scratch.path("JOB.ecm")));
 }

@@ -234,6 +234,7 @@ void KeyboardJob::OpenKeyTops(const std::string& edfPath, LayoutBoxes& boxes)
 {
     ReadKeyFile(edfPath, boxes);
     LoadKeyChar();
+    KeepLinesAsRead();
     Modified = false;
     KeysModified = false;
 }

@@ -10,6 +10,8 @@
 #include "editors/keyboard/core/keyrecords.h"
 #include "editors/keyboard/core/keysheet.h"
 
+#include "app/core/recordedits.h"
+
 #include <cstdint>
 #include <optional>
 #include <map>
@@ -256,6 +258,21 @@ public:
     // flags kept on the first failure (error gets the reason).
     bool WriteModData(const std::string& edfPath, const std::string& modPath, const std::string& ecmPath,
                       const LayoutBoxes& boxes, int modelCode, std::string* error = nullptr);
+    // Notes the record lines the window makes of the job as read: a save
+    // appends only the records whose lines differ from them (the user's
+    // edits), each applied to the record as the job holds it then. The
+    // opening calls it; a test that sets records up by hand calls it after.
+    void KeepLinesAsRead();
+    // Every record line the job makes counts as an edit at the next save
+    // (a save of the keyboard in full).
+    void ForgetLinesAsRead() { madeAsRead_.clear(); }
+    // The job's records read anew (after a save that took edits waiting
+    // beside the job, or another program's change): the lists take them, and
+    // each key whose record changed since the last read shows the job's key
+    // (a key the layout file placed otherwise stays). Only where the window
+    // holds no unsaved edit. False when the job file cannot be read; true
+    // with keysChanged set when a key of the sheet changed.
+    bool TakeJobAsItStands(const std::string& edfPath, bool* keysChanged = nullptr);
 
 private:
     const Family* family_;
@@ -264,12 +281,15 @@ private:
     mutable bool pluIndexMade_ = false;
     void makePluIndex() const;
     std::string keyRecordLines() const;
-    // Lines this window writes as the job held them when it was read, each
-    // with the edit that waited in the pending file and that the job holds
-    // since: a record still left alone is written as that edit.
-    std::map<std::string, std::string> keptEdits_;
-    // The line this window last wrote of each record ("CCCC:n/").
-    std::map<std::string, std::string> lastWritten_;
+    // The key code the key record gives position entry i (SetKeyDat's), none
+    // where the record holds no line.
+    std::optional<int> recordKeyCode(std::size_t i) const;
+    // Every record line the window makes of what it shows, as RecordLines
+    // with the key record and every loaded list marked modified.
+    std::string allRecordLines();
+    // The lines the window made of the job as it last read it: a line made
+    // the same way at a save is no edit of the user's.
+    orvik::RecordsByKey madeAsRead_;
 };
 
 }  // namespace keyboard

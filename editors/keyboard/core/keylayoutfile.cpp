@@ -5,7 +5,7 @@
 
 #include "app/core/jobfamily.h"
 #include "app/core/jobtables.h"
-#include "app/core/merge.h"
+#include "app/core/recordedits.h"
 #include "common/filelayer.h"
 
 #include <algorithm>
@@ -420,27 +420,13 @@ bool KeyboardJob::WriteModData(const std::string& edfPath, const std::string& mo
     if (!SavKeyLytFile(layout, boxes, modelCode, error))
         return false;
     SaveKeyChar();
-    std::string lines = RecordLines();
-    if (!keptEdits_.empty()) {
-        std::string out;
-        for (size_t at = 0; at < lines.size();) {
-            size_t end = lines.find("\r\n", at);
-            end = end == std::string::npos ? lines.size() : end;
-            const std::string line = lines.substr(at, end - at);
-            const auto kept = keptEdits_.find(line);
-            out += (kept == keptEdits_.end() ? line : kept->second) + "\r\n";
-            at = end + 2;
-        }
-        lines = std::move(out);
-    }
-    // A record left alone never replaces an edit that waits in the pending
-    // file: one this window has not written yet, or writes as it last did.
-    std::vector<orvik::KeptPendingEdit> kept;
-    auto recordOf = [](std::string_view line) { return std::string(line.substr(0, line.find('/') + 1)); };
-    lines = orvik::KeepPendingEdits(edfPath, modPath, lines, &kept, [&](std::string_view line) {
-        const auto last = lastWritten_.find(recordOf(line));
-        return last == lastWritten_.end() || last->second == line;
-    });
+    // Only the records the user changed, each applied to the record as the
+    // job holds it now (its waiting edits too); a list the user changed goes
+    // whole, its other records as the job holds them.
+    const std::string made = allRecordLines();
+    const int keyRecord = RecordCode, companion = family_->companionRecord(kind_);
+    std::string lines = orvik::ChangedRecordLines(made, madeAsRead_, orvik::JobRecordsAsTheyStand(edfPath, modPath, made),
+                                                  [&](int code) { return code != keyRecord && code != companion; });
     QString reason;
     // A save of the layout alone leaves no empty pending file beside the job.
     if (!lines.empty() && !common::AppendFileBytes(qpath(modPath), lines, common::kModeShared, &reason)) {
@@ -448,15 +434,8 @@ bool KeyboardJob::WriteModData(const std::string& edfPath, const std::string& mo
             *error = reason.toLocal8Bit().toStdString();
         return false;
     }
-    for (const orvik::KeptPendingEdit& k : kept)
-        keptEdits_[k.written] = k.pending;
-    for (size_t at = 0; at < lines.size();) {
-        size_t end = lines.find("\r\n", at);
-        end = end == std::string::npos ? lines.size() : end;
-        const std::string line = lines.substr(at, end - at);
-        lastWritten_[recordOf(line)] = line;
-        at = end + 2;
-    }
+    // What the window shows now is what its next save compares with.
+    madeAsRead_ = orvik::RecordLinesByKey(made);
     if (Records.CharTableModified && !Symbols.write(ecmPath, error))
         return false;
     ClearModifiedFlags();

@@ -297,24 +297,67 @@ void KeyboardJob::SetKeyDat()
         return;
     FirstCell = ApplyDisplaySetup(Sheet, *setup.positions);
     const KeyPositionTable& table = PositionTable(*setup.positions);
-    const RecordList& keys = Records.KeyRecList;
-    for (std::size_t i = 0; i < keys.lines.size() && i < table.size(); ++i) {
-        if (!keys.has(i) || !table[i].positioned())
+    for (std::size_t i = 0; i < Records.KeyRecList.lines.size() && i < table.size(); ++i) {
+        const std::optional<int> code = recordKeyCode(i);
+        if (!code || !table[i].positioned())
             continue;
         TKeyCell* cell = Sheet.cell(table[i].col, table[i].row);
         if (!cell)
             continue;
         cell->Shape = std::uint8_t(table[i].shape);
-        int code = hexValue(keys.lines[i]);
-        if (family_->keyCodec() == KeyCodec::Hex2Companion) {
-            const std::string& ext = Records.KeyExtList.has(i) ? Records.KeyExtList.lines[i] : std::string("FF");
-            if (code == Ranges.PluKeyBase - 256)
-                code = hexValue(ext) + Ranges.PluKeyBase - 1;
-            else if (code == Ranges.LookUpKeyBase - 511)
-                code = hexValue(ext) + Ranges.LookUpKeyBase - 1;
-        }
-        cell->KeyCode = code;
+        cell->KeyCode = *code;
     }
+}
+
+std::optional<int> KeyboardJob::recordKeyCode(std::size_t i) const
+{
+    const RecordList& keys = Records.KeyRecList;
+    if (!keys.has(i))
+        return std::nullopt;
+    int code = hexValue(keys.lines[i]);
+    if (family_->keyCodec() == KeyCodec::Hex2Companion) {
+        const std::string& ext = Records.KeyExtList.has(i) ? Records.KeyExtList.lines[i] : std::string("FF");
+        if (code == Ranges.PluKeyBase - 256)
+            code = hexValue(ext) + Ranges.PluKeyBase - 1;
+        else if (code == Ranges.LookUpKeyBase - 511)
+            code = hexValue(ext) + Ranges.LookUpKeyBase - 1;
+    }
+    return code;
+}
+
+bool KeyboardJob::TakeJobAsItStands(const std::string& edfPath, bool* keysChanged)
+{
+    if (keysChanged)
+        *keysChanged = false;
+    if (Modified)
+        return true;
+    const KeyboardRecords before = Records;
+    std::vector<std::optional<int>> codesBefore;
+    for (std::size_t i = 0; i < Records.KeyRecList.lines.size(); ++i)
+        codesBefore.push_back(recordKeyCode(i));
+    if (!ReadEdf(edfPath)) {
+        Records = before;
+        return false;
+    }
+    const SheetSetup setup = family_->setup(kind_, KeyboardType);
+    if (setup.positions && !Sheet.empty()) {
+        const KeyPositionTable& table = PositionTable(*setup.positions);
+        for (std::size_t i = 0; i < Records.KeyRecList.lines.size() && i < table.size(); ++i) {
+            const std::optional<int> code = recordKeyCode(i);
+            if (!code || !table[i].positioned() || (i < codesBefore.size() && codesBefore[i] == code))
+                continue;
+            TKeyCell* cell = Sheet.cell(table[i].col, table[i].row);
+            if (!cell || cell->KeyCode == *code)
+                continue;
+            cell->KeyCode = *code;
+            if (keysChanged)
+                *keysChanged = true;
+        }
+    }
+    ForgetPluIndex();
+    KeepLinesAsRead();
+    Modified = KeysModified = false;
+    return true;
 }
 
 // ---- writing --------------------------------------------------------------------------
@@ -399,6 +442,29 @@ std::string KeyboardJob::RecordLines() const
     appendList(out, 5121, r.MacroList, false);
     return out;
 }
+
+std::string KeyboardJob::allRecordLines()
+{
+    KeyboardRecords& r = Records;
+    std::vector<RecordList*> lists {&r.Rec204List, &r.Rec205List, &r.Rec206List, &r.Rec207List, &r.MacroList,
+                                    &r.Rec305List, &r.Rec212List, &r.Rec210List, &r.Rec211List};
+    for (RecordList& l : r.MenuPageList)
+        lists.push_back(&l);
+    std::vector<bool> flags;
+    for (const RecordList* l : lists)
+        flags.push_back(l->Modified);
+    const bool modified = Modified, keys = KeysModified, clerks = r.Rec308Modified;
+    MarkAllModified();
+    std::string lines = RecordLines();
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        lists[i]->Modified = flags[i];
+    Modified = modified;
+    KeysModified = keys;
+    r.Rec308Modified = clerks;
+    return lines;
+}
+
+void KeyboardJob::KeepLinesAsRead() { madeAsRead_ = orvik::RecordLinesByKey(allRecordLines()); }
 
 void KeyboardJob::ClearModifiedFlags()
 {

@@ -428,3 +428,69 @@ void TouchEditorState::ReadLkPluLinkList(int screenIndex)
 }
 
 } // namespace touch
+
+namespace touch {
+
+namespace {
+
+// The screens whose key lines give the buttons of the layout's keys.
+bool keyLinesGiveButtons(int screenType)
+{
+    return screenType != Condiment && screenType != LookUp && screenType != LookUp2 && screenType != TablePlan
+        && screenType != TouchColor;
+}
+
+} // namespace
+
+std::unordered_map<std::string, std::string> TouchEditorState::jobLinesShown() const
+{
+    std::unordered_map<std::string, std::string> out;
+    const bool keys = keyLinesGiveButtons(ScreenType), pluCaptions = networkEdf().empty();
+    if (!keys && !pluCaptions)
+        return out;
+    char head[8];
+    std::snprintf(head, sizeof head, "%4.4d:", KeyRecord);
+    try {
+        for (std::string_view line : orvik::EdfLines(EdfFile))
+            if (line.size() > 5 && ((keys && line.rfind(head, 0) == 0) || (pluCaptions && line.rfind("9011:", 0) == 0)))
+                out.emplace(std::string(line.substr(0, std::min(line.find(line[5] == 'R' ? '\t' : '/'), line.size()))),
+                            std::string(line));
+    } catch (const std::exception &) {
+        out.clear();
+    }
+    return out;
+}
+
+void TouchEditorState::KeepJobAsShown() { jobShown_ = jobLinesShown(); }
+
+bool TouchEditorState::TakeChangedJobLines()
+{
+    auto now = jobLinesShown();
+    bool changed = false;
+    const LayoutTable *table = LayoutTablePtr;
+    for (const auto &[key, line] : now) {
+        const auto was = jobShown_.find(key);
+        if (was != jobShown_.end() && was->second == line)
+            continue;
+        const orvik::TPresetDat rec = orvik::ParsePresetLine(line);
+        if (rec.FileCode == 9011) {
+            PLUBtnDataSet(rec.Data);
+            changed = true;
+            continue;
+        }
+        // The key's colours and caption as the job holds them; its place
+        // takes the job's key only where the record names another key.
+        const int before = was == jobShown_.end() ? -1 : ReadSw4(TaggedField(orvik::ParsePresetLine(was->second).Data, 'C'));
+        const int code = BtnDataToBtnNum(rec.Data);
+        changed = true;
+        if (code == before || !table || !HasGrid() || rec.RecNo < 1 || rec.RecNo > kLayoutEntries)
+            continue;
+        const LayoutCell lc = (*table)[size_t(rec.RecNo - 1)];
+        if (lc.col >= 1 && lc.row >= 1 && lc.col <= Cols && lc.row <= Rows)
+            Cell(lc.col, lc.row).KeyNo = code <= 255 ? 0 : code;
+    }
+    jobShown_ = std::move(now);
+    return changed;
+}
+
+} // namespace touch

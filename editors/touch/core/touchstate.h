@@ -11,6 +11,7 @@
 #include "touchlayout.h"
 
 #include "app/core/paratable.h"
+#include "app/core/recordedits.h"
 
 #include <array>
 #include <functional>
@@ -267,10 +268,17 @@ public:
     // flags and lists then stay as they were.
     void WriteModData();
     // Notes the record lines the writer makes of the screen as the window
-    // opened, and the job's lines of the same records: a line the writer
-    // makes the same way at a save is untouched and written as the job holds
-    // it, so a save changes only the edited records.
+    // shows the job: a line the writer makes the same way at a save is no
+    // edit of the user's and is not written; an edited record is written as
+    // the job holds it then with the fields the user changed.
     void KeepLinesAsRead();
+    // The job file's key lines and PLU caption lines as the window read them
+    // (the screens whose key lines give their keys' buttons).
+    void KeepJobAsShown();
+    // After the job was read again: each of those lines that changed in the
+    // job since rules over the layout file (its button, and its key where the
+    // line names another one). True when any did.
+    bool TakeChangedJobLines();
 
     // ---- layout files ----
     static const char *LayoutExtension(int screenType);   // "" for types without one
@@ -323,12 +331,18 @@ private:
     std::string tablePlanRecords(std::vector<std::function<void()>> &commit);
     std::string imageLinkRecords(std::vector<std::function<void()>> &commit, bool lookUpOnly);
     std::string positionText(int col, int row, int sizeCode) const;
-    std::string allRecords();
-    std::string untouchedAsRead(const std::string &lines, std::vector<std::function<void()>> &commit);
+    // The screen's records as the writer makes them with every change flag
+    // set (nothing committed); network gets the lines of the network job.
+    std::string allRecords(std::string *network = nullptr);
+    std::string changedLines(const std::string &lines, const orvik::RecordsByKey &asRead, const std::string &edf) const;
+    // The network job's file of a site register's window, "" otherwise.
+    std::string networkEdf() const;
     bool showsPluButton(std::string_view line) const;
-    // By record ("CCCC:n", or "CCCC:R" and the code for a line keyed by its
-    // code): the line the writer made as the window opened, and the job's.
-    std::unordered_map<std::string, std::string> madeLines_, readLines_;
+    // The lines the writer made of the job as the window last showed it (of
+    // the records the job held), by record; the network job's likewise.
+    orvik::RecordsByKey madeAsRead_, networkMadeAsRead_;
+    std::unordered_map<std::string, std::string> jobLinesShown() const;
+    std::unordered_map<std::string, std::string> jobShown_;
     void makeTableDat();
     void makeColourEntries();
     std::string colourTextCaption(int item) const;

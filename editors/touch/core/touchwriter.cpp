@@ -5,6 +5,7 @@
 #include "touchstate.h"
 
 #include "app/core/merge.h"
+#include "app/core/recordedits.h"
 #include "app/core/edffile.h"
 #include "app/core/jobfamily.h"
 #include "app/core/jobstate.h"
@@ -51,21 +52,6 @@ void append(const std::string &path, const std::string &bytes)
 }
 
 int number(const std::string &text) { return DecValue(text, 0); }
-
-// The record a line is of: "CCCC:n" of a numbered line, else the line up to
-// its first field ("9011:R" and the PLU code).
-std::string lineKey(std::string_view line)
-{
-    const size_t colon = line.find(':');
-    if (colon == std::string_view::npos)
-        return {};
-    size_t end = colon + 1;
-    while (end < line.size() && line[end] >= '0' && line[end] <= '9')
-        ++end;
-    if (end > colon + 1 && end < line.size() && line[end] == '/')
-        return std::string(line.substr(0, end));
-    return std::string(line.substr(0, std::min(line.find('\t'), line.size())));
-}
 
 // Each line of the writer's text (lines ended by CR LF).
 template <typename F> void eachLine(const std::string &lines, F f)
@@ -144,7 +130,8 @@ std::string TouchEditorState::imageLinkRecords(std::vector<std::function<void()>
     if (PluImagesChanged) {
         // The job's 9010 lines by their R code; the image at the PLU's place in the PLU list.
         std::unordered_map<std::string, std::string> lines;
-        for (std::string_view l : orvik::EdfLines(EdfFile)) {
+        // The 9010 lines as the job holds them now, its waiting edits too.
+        for (const auto &[key, l] : orvik::JobRecordsAsTheyStand(EdfFile, modPathOf(EdfFile), "9010:\r\n")) {
             const orvik::TPresetDat rec = orvik::ParsePresetLine(l);
             if (rec.FileCode == 9010)
                 lines.try_emplace(std::string(TaggedField(rec.Data, 'R')), std::string(l));
@@ -458,7 +445,7 @@ std::string TouchEditorState::tablePlanRecords(std::vector<std::function<void()>
 
 // The screen's records as the writer makes them with every change flag set
 // (nothing committed, no flag left changed).
-std::string TouchEditorState::allRecords()
+std::string TouchEditorState::allRecords(std::string *network)
 {
     const bool modified = Modified, buttons = ButtonsChanged, positions = PositionsChanged, tables = TablesChanged,
                colours = TableColoursChanged, clerks = ClerkKeysChanged, macros = MacroKeysChanged;
@@ -471,6 +458,14 @@ std::string TouchEditorState::allRecords()
     ScreenColourChanged.fill(true);
     for (std::string &m : ScreenChangeMarks)
         m = "1";
+    // Every PLU button's caption line, not only those a save writes now.
+    std::vector<bool> used;
+    for (int i = 0; i < PluBtnList.BtnDataCount(); ++i) {
+        TBtnData *b = PluBtnList.BtnDataItem(i);
+        used.push_back(b && b->Used);
+        if (b)
+            b->Used = true;
+    }
     std::vector<std::function<void()>> commit;
     std::string lines, networkLines;
     if (ScreenType == Condiment || ScreenType == LookUp)
@@ -484,25 +479,37 @@ std::string TouchEditorState::allRecords()
     MenuChanged = menus;
     ScreenColourChanged = screenColours;
     ScreenChangeMarks = marks;
+    for (int i = 0; i < PluBtnList.BtnDataCount() && size_t(i) < used.size(); ++i)
+        if (TBtnData *b = PluBtnList.BtnDataItem(i))
+            b->Used = used[size_t(i)];
+    if (network)
+        *network = std::move(networkLines);
     return lines;
+}
+
+// The lines of records the job holds, by record: a record the job lacks
+// (a look-up screen made in memory) is written whenever its list is.
+static orvik::RecordsByKey heldLines(const std::string &lines, const orvik::RecordsByKey &job)
+{
+    orvik::RecordsByKey out = orvik::RecordLinesByKey(lines);
+    std::erase_if(out, [&job](const auto &kv) { return !job.count(kv.first); });
+    return out;
 }
 
 void TouchEditorState::KeepLinesAsRead()
 {
-    madeLines_.clear();
-    readLines_.clear();
-    eachLine(allRecords(), [&](std::string_view l) {
-        if (std::string key = lineKey(l); !key.empty())
-            madeLines_.emplace(std::move(key), std::string(l));
-    });
-    if (madeLines_.empty())
-        return;
-    for (std::string_view l : orvik::EdfLines(EdfFile)) {
-        if (l.size() < 5 || l[4] != ':')
-            continue;
-        if (std::string key = lineKey(l); madeLines_.count(key))
-            readLines_.emplace(std::move(key), std::string(l));
-    }
+    std::string network;
+    const std::string lines = allRecords(&network);
+    madeAsRead_ = heldLines(lines, orvik::JobRecordsAsTheyStand(EdfFile, modPathOf(EdfFile), lines));
+    networkMadeAsRead_.clear();
+    if (const std::string edf = networkEdf(); !network.empty() && !edf.empty())
+        networkMadeAsRead_ = heldLines(network, orvik::JobRecordsAsTheyStand(edf, modPathOf(edf), network));
+}
+
+std::string TouchEditorState::networkEdf() const
+{
+    const auto &edfs = jobState().EdfList;
+    return jobState().MultiSiteJob && !edfs.empty() && edfs.front().path != EdfFile ? edfs.front().path : std::string();
 }
 
 // A key line of a hard PLU key that shows its PLU's button: it follows the
@@ -537,33 +544,26 @@ bool TouchEditorState::showsPluButton(std::string_view line) const
     return PluBtnList.IndexOfName(PadPluCode(code)) >= 0;
 }
 
-// The writer's lines with each line made as the window opened replaced by
-// the job's line of its record; the lines written otherwise become the ones
-// the job holds once they are in the file.
-std::string TouchEditorState::untouchedAsRead(const std::string &lines, std::vector<std::function<void()>> &commit)
+// Of the writer's lines, the records the user changed, each applied to the
+// record as the job holds it now; a list (menus, clerk keys, macros) the
+// user changed goes whole, its other records as the job holds them. A hard
+// PLU key's line follows its PLU's button: where the job's line says
+// otherwise it is written as made.
+std::string TouchEditorState::changedLines(const std::string &lines, const orvik::RecordsByKey &asRead,
+                                           const std::string &edf) const
 {
-    if (madeLines_.empty())
+    if (lines.empty())
         return lines;
-    std::string out;
-    std::vector<std::pair<std::string, std::string>> written;
+    const orvik::RecordsByKey job = orvik::JobRecordsAsTheyStand(edf, modPathOf(edf), lines);
+    orvik::RecordsByKey base = asRead;
     eachLine(lines, [&](std::string_view l) {
-        const std::string key = lineKey(l);
-        const auto made = madeLines_.find(key);
-        const auto read = readLines_.find(key);
-        if (made != madeLines_.end() && made->second == l && read != readLines_.end() && !showsPluButton(l)) {
-            out += read->second;
-        } else {
-            out += l;
-            if (!key.empty())
-                written.emplace_back(key, std::string(l));
-        }
-        out += "\r\n";
+        if (!showsPluButton(l))
+            return;
+        const std::string key = orvik::PendingKey(KeyRecord, l);
+        if (const auto j = job.find(key); j == job.end() || j->second != l)
+            base.erase(key);
     });
-    commit.push_back([this, written] {
-        for (const auto &[key, l] : written)
-            madeLines_[key] = readLines_[key] = l;
-    });
-    return out;
+    return orvik::ChangedRecordLines(lines, base, job, [](int code) { return code == 214 || code == 308 || code == 5121; });
 }
 
 void TouchEditorState::WriteModData()
@@ -614,26 +614,10 @@ void TouchEditorState::WriteModData()
         }
         lines = screenRecords(networkLines, commit);
     }
-    // The records left alone since they were read or last written: their lines as read.
-    std::unordered_set<std::string> leftAlone;
-    eachLine(lines, [&](std::string_view l) {
-        const std::string key = lineKey(l);
-        const auto made = madeLines_.find(key);
-        const auto read = readLines_.find(key);
-        if (made != madeLines_.end() && made->second == l && read != readLines_.end() && !showsPluButton(l))
-            leftAlone.insert(read->second);
-    });
-    lines = untouchedAsRead(lines, commit);
-    // A record left alone never replaces an edit that waits in the pending
-    // file; once merged, the job holds that edit and the record is written so.
-    std::vector<orvik::KeptPendingEdit> waiting;
-    lines = orvik::KeepPendingEdits(EdfFile, modPathOf(EdfFile), lines, &waiting,
-                                    [&leftAlone](std::string_view l) { return leftAlone.count(std::string(l)) > 0; });
-    commit.push_back([this, waiting] {
-        for (const orvik::KeptPendingEdit &k : waiting)
-            if (std::string key = lineKey(k.pending); readLines_.count(key))
-                readLines_[key] = k.pending;
-    });
+    lines = changedLines(lines, madeAsRead_, EdfFile);
+    const std::string network = networkEdf();
+    if (!network.empty())
+        networkLines = changedLines(networkLines, networkMadeAsRead_, network);
     try {
         append(modPathOf(EdfFile), lines);
     } catch (...) {
@@ -646,9 +630,11 @@ void TouchEditorState::WriteModData()
         throw;
     }
     if (!networkLines.empty())
-        append(modPathOf(jobState().EdfList.front().path), networkLines);
+        append(modPathOf(network), networkLines);
     for (auto &step : commit)
         step();
+    // What the window shows now is what its next save compares with.
+    KeepLinesAsRead();
 }
 
 } // namespace touch

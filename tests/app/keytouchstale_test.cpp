@@ -1,0 +1,408 @@
+// The keyboard layout and touch windows when the job changes under them:
+// an edit that waited in the pending file at the open, and another
+// program's change to the job file answered with Yes (and with No, then
+// File > Close > Yes). Every such window of the five samples, found by
+// walking the Edit entries, is driven by clicks and typed keys on two keys A
+// and B: after each save the job's lines differ from the job as it was only
+// where the user or the waiting edit or the other program changed them, and
+// the window shows key B as the job holds it.
+#include "listnet.h"
+#include "touchwindows.h"
+
+#include "editors/keyboard/core/keypositions.h"
+#include "editors/keyboard/keyform.h"
+#include "editors/touch/core/touchcanvas.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace apptest {
+namespace {
+
+// The touch fixture's input helpers.
+struct TouchInput : TouchSave {
+    using TouchSave::clickCell;
+    using TouchSave::typeCaption;
+};
+
+using Cell = std::pair<int, int>;
+
+// The fields of a record's data (TAB-separated), by their first letter.
+std::map<char, std::string> fieldsOf(const std::string &data)
+{
+    std::map<char, std::string> out;
+    size_t at = 0;
+    while (at <= data.size()) {
+        size_t tab = data.find('\t', at);
+        if (tab == std::string::npos)
+            tab = data.size();
+        if (tab > at)
+            out[data[at]] += data.substr(at, tab - at);
+        at = tab + 1;
+    }
+    return out;
+}
+
+// The caption of a key's record: its N field, or a PLU button's X field.
+std::string captionOf(const std::string &data)
+{
+    auto fields = fieldsOf(data);
+    return fields['N'] + "|" + fields['X'];
+}
+
+// A record line of its key and data as the job's lines are told apart: a
+// numbered record's data after "/", a record keyed by its first field after
+// that field's TAB.
+std::string lineOf(const std::string &key, const std::string &data)
+{
+    const bool numbered = key.size() > 5 && key.find_first_not_of("0123456789", 5) == std::string::npos;
+    return key + (numbered ? "/" : "\t") + data;
+}
+
+// What a window lets the walk do: the keys it may edit, an edit of the
+// key's first field (the key assigned, or its caption typed), an edit of
+// another field (a colour, where the key has one) and what it shows of a key.
+struct Driver {
+    std::vector<Cell> keys;
+    std::function<void(Cell, const QString &)> edit;
+    std::function<bool(Cell)> editOther;   // false where the key has no other field
+    std::function<std::string(Cell)> shown;
+};
+
+class KeyTouchStale : public ListNet {
+protected:
+    // The keyboard or touch window in front; null for another kind.
+    static job::EditorBase *keyOrTouch(orvik::TMainForm &f)
+    {
+        for (QMdiSubWindow *s : f.mdiArea()->subWindowList()) {
+            if (auto *k = qobject_cast<keyboard::TEditKeyForm *>(s->widget()))
+                return k;
+            if (auto *t = qobject_cast<touch::TEditTouchTovelForm *>(s->widget()))
+                return t;
+        }
+        return nullptr;
+    }
+
+    static Driver keyboardDriver(keyboard::TEditKeyForm *w)
+    {
+        Driver d;
+        const keyboard::KeyboardJob &kb = w->Job();
+        const auto positions = kb.family().setup(kb.kind(), kb.KeyboardType).positions;
+        if (!positions || !w->EditKeyImageForm())
+            return d;
+        const keyboard::KeyPositionTable &table = keyboard::PositionTable(*positions);
+        for (int n = 1; n <= keyboard::kPositionEntries && d.keys.size() < 6; ++n) {
+            const keyboard::KeyPosition p = keyboard::RecordPosition(table, n);
+            const keyboard::TKeyCell *c = kb.Sheet.cell(p.col, p.row);
+            if (c && c->Shape != keyboard::ksOutside && c->Shape != keyboard::ksNoKey && kb.Records.KeyRecList.has(size_t(n - 1)))
+                d.keys.emplace_back(p.col, p.row);
+        }
+        d.edit = [w](Cell c, const QString &) {
+            const int cs = w->View().scale.cellSize;
+            QTest::mouseClick(w->EditKeyImageForm()->KeyCav(), Qt::LeftButton, {},
+                              QPoint((c.first - 1) * cs + cs / 2, (c.second - 1) * cs + cs / 2));
+            QApplication::processEvents();
+            auto *grid = w->findChild<controls::TStringGridEx *>(QStringLiteral("KeyNameGrid"));
+            grid->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(grid, Qt::Key_Down);
+            QApplication::processEvents();
+        };
+        d.editOther = [](Cell) { return false; };
+        d.shown = [w](Cell c) { return std::to_string(w->Job().Sheet.at(c.first, c.second).KeyCode); };
+        return d;
+    }
+
+    static Driver touchDriver(touch::TEditTouchTovelForm *w)
+    {
+        Driver d;
+        touch::TouchEditorState &st = w->State();
+        auto *cap = w->findChild<controls::TEcrNameEdit *>(QStringLiteral("BtnCapEdit"));
+        if (!cap || !w->EditKeyImageForm())
+            return d;
+        // Keys of their own (a key code on one cell only) first, then the
+        // others; no hard PLU key (that one shows its PLU's button).
+        std::map<int, int> uses;
+        for (int c = 1; c <= st.Cols; ++c)
+            for (int r = 1; r <= st.Rows; ++r)
+                if (touch::IsKeySize(st.Cell(c, r).SizeCode))
+                    ++uses[st.Cell(c, r).KeyNo];
+        for (const bool own : {true, false})
+            for (int r = 1; r <= st.Rows && d.keys.size() < 6; ++r)
+                for (int c = 1; c <= st.Cols && d.keys.size() < 6; ++c) {
+                    const int key = st.Cell(c, r).KeyNo;
+                    if (touch::IsKeySize(st.Cell(c, r).SizeCode) && (uses[key] == 1) == own && st.KeyDataOfCell(c, r)
+                        && !st.InRange(key, st.HardPluBase, st.HardPluCount))
+                        d.keys.emplace_back(c, r);
+                }
+        d.edit = [w, cap](Cell c, const QString &text) {
+            TouchInput::clickCell(w, c.first, c.second);
+            if (cap->isVisible() && cap->isEnabled())
+                TouchInput::typeCaption(w, text);
+            QApplication::processEvents();
+        };
+        d.editOther = [w](Cell c) {
+            TouchInput::clickCell(w, c.first, c.second);
+            auto *grid = w->findChild<QWidget *>(QStringLiteral("ColorGrid"));
+            if (!grid || !grid->isVisible() || !grid->isEnabled())
+                return false;
+            // The background: the right button on a colour.
+            QTest::mouseClick(grid, Qt::RightButton, {}, QPoint(grid->width() * 3 / 4, grid->height() / 4));
+            QApplication::processEvents();
+            return true;
+        };
+        d.shown = [w](Cell c) {
+            const touch::TBtnData *b = w->State().KeyDataOfCell(c.first, c.second);
+            return b ? b->Caption : std::string("none");
+        };
+        return d;
+    }
+
+    static Driver driverOf(job::EditorBase *w)
+    {
+        if (auto *k = qobject_cast<keyboard::TEditKeyForm *>(w))
+            return keyboardDriver(k);
+        if (auto *t = qobject_cast<touch::TEditTouchTovelForm *>(w))
+            return touchDriver(t);
+        return {};
+    }
+
+    // The lines that differ between two states of the job (a line gone shows as "").
+    static Lines differ(const Lines &before, const Lines &now)
+    {
+        Lines out;
+        for (const auto &[k, v] : now)
+            if (auto b = before.find(k); b == before.end() || b->second != v)
+                out[k] = v;
+        for (const auto &[k, v] : before)
+            if (!now.count(k))
+                out[k] = "";
+        return out;
+    }
+
+    // Another program rewrites the job file with the lines given, and the
+    // file's time moves on.
+    void changeOutside(const Lines &lines)
+    {
+        std::string bytes = readFile(QStringLiteral("S.EDF"));
+        for (const auto &[key, data] : lines) {
+            const std::string line = lineOf(key, data);
+            const size_t at = bytes.find("\n" + line.substr(0, key.size() + 1));
+            if (at != std::string::npos) {
+                const size_t end = bytes.find("\r\n", at + 1);
+                bytes.replace(at + 1, end - at - 1, line);
+                continue;
+            }
+            // A record the job lacks: after the last line of its code.
+            const size_t last = bytes.rfind("\n" + key.substr(0, 5));
+            ASSERT_NE(last, std::string::npos) << key;
+            bytes.insert(bytes.find("\r\n", last + 1) + 2, line + "\r\n");
+        }
+        writeFile(QStringLiteral("S.EDF"), bytes);
+        const QByteArray file = QFile::encodeName(path(QStringLiteral("S.EDF")));
+        struct stat st {};
+        ASSERT_EQ(::stat(file.constData(), &st), 0);
+        timespec times[2] = {st.st_atim, st.st_mtim};
+        times[1].tv_sec += 5;
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.constData(), times, 0), 0);
+    }
+
+    // The entry's window opened afresh in the job open now.
+    job::EditorBase *reopen(orvik::TMainForm &f, int entry)
+    {
+        openEntry(f, entryOf(f, entry));
+        return keyOrTouch(f);
+    }
+
+    static std::string pendingText(const Lines &lines)
+    {
+        std::string out;
+        for (const auto &[k, v] : lines)
+            out += lineOf(k, v) + "\r\n";
+        return out;
+    }
+};
+
+// Each keyboard and touch window of the samples, walked through (a) a
+// waiting edit of key B at the open, key A edited and saved, then another
+// field of B edited and saved; (b) the same with B's edit before the first
+// save; (c) another program changes B, A is edited and saved with Yes; and
+// No, then File > Close > Yes, and No, then File > Save > Yes.
+class KeyTouchEveryWindow : public KeyTouchStale, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(KeyTouchEveryWindow, WritesOnlyWhatItsUserChangedAndShowsTheJob)
+{
+    const char *sample = GetParam();
+    if (!QFileInfo::exists(QStringLiteral(ORVIK_BIN_DIR "/InitData/") + QLatin1String(sample)))
+        GTEST_SKIP() << "no sample job in the program folder";
+    std::vector<std::string> faults, driven, undriven;
+    {
+        // The entries whose window is a keyboard or touch window.
+        std::vector<std::pair<int, QString>> kinds;
+        walkEntries([&]() -> orvik::TMainForm & { return freshJob(sample); },
+                    [&](orvik::TMainForm &f, int entry, job::TActionA *e) {
+                        if (keyOrTouch(f))
+                            kinds.emplace_back(entry, e->SrcName);
+                    });
+        for (const auto &[entry, name] : kinds) {
+            const std::string kind = std::string(sample) + " " + name.toStdString();
+            SCOPED_TRACE(kind);
+            auto fail = [&](const std::string &step, const std::string &what) { faults.push_back(kind + " " + step + ": " + what); };
+
+            // The references: A edited and saved, then B, each in a fresh copy.
+            orvik::TMainForm *f = &freshJob(sample);
+            job::EditorBase *w = reopen(*f, entry);
+            Driver d = driverOf(w);
+            if (d.keys.size() < 2) {
+                undriven.push_back(kind + ": no two keys to edit");
+                continue;
+            }
+            const Cell a = d.keys[0], b = d.keys[1];
+            const Lines job = jobLines();
+            d.edit(a, QStringLiteral("AAA1"));
+            save(*f);
+            const Lines editA = differ(job, jobLines());
+            f = &freshJob(sample);
+            w = reopen(*f, entry);
+            d = driverOf(w);
+            d.edit(b, QStringLiteral("WAIT2"));
+            const std::string shownB = d.shown(b);
+            save(*f);
+            const Lines editB = differ(job, jobLines());
+            if (editA.empty() || editB.empty()) {
+                undriven.push_back(kind + ": the edit changes no line");
+                continue;
+            }
+            bool overlap = false;
+            for (const auto &[k, v] : editA)
+                overlap = overlap || editB.count(k);
+            if (overlap) {
+                undriven.push_back(kind + ": both keys write one record");
+                continue;
+            }
+            driven.push_back(kind);
+            Lines both = editA;
+            both.insert(editB.begin(), editB.end());
+
+            // (a) B waits at the open; A edited, saved; another field of B, saved.
+            QStringList boxes;
+            f = &freshJob(sample, {}, {{QStringLiteral("mod"), pendingText(editB)}}, &boxes);
+            w = reopen(*f, entry);
+            d = driverOf(w);
+            d.edit(a, QStringLiteral("AAA1"));
+            save(*f);
+            if (const Lines got = differ(job, jobLines()); got != both)
+                fail("(a) first save", "changed" + describe(got) + "\n  expected" + describe(both));
+            if (d.shown(b) != shownB)
+                fail("(a) first save", "key B shows " + d.shown(b) + ", the job holds " + shownB);
+            const Lines afterFirst = jobLines();
+            if (d.editOther(b)) {
+                save(*f);
+                const Lines got = differ(afterFirst, jobLines());
+                bool kept = got.size() == editB.size();
+                for (const auto &[k, v] : editB) {
+                    const auto g = got.find(k);
+                    kept = kept && g != got.end() && captionOf(g->second) == captionOf(v)
+                        && fieldsOf(g->second)['C'] == fieldsOf(v)['C'];
+                }
+                if (!kept)
+                    fail("(a) second save", "changed" + describe(got) + "\n  the waiting edit was" + describe(editB));
+            } else {
+                // A key without another field: A again; B stays as it waited.
+                d.edit(a, QStringLiteral("AAA3"));
+                save(*f);
+                const Lines got = differ(afterFirst, jobLines());
+                for (const auto &[k, v] : editB)
+                    if (got.count(k))
+                        fail("(a) second save", "B's line changed to " + got.at(k));
+                if (d.shown(b) != shownB)
+                    fail("(a) second save", "key B shows " + d.shown(b) + ", the job holds " + shownB);
+            }
+
+            // (b) B waits; A edited, another field of B edited, one save.
+            f = &freshJob(sample, {}, {{QStringLiteral("mod"), pendingText(editB)}}, &boxes);
+            w = reopen(*f, entry);
+            d = driverOf(w);
+            d.edit(a, QStringLiteral("AAA1"));
+            if (d.editOther(b)) {
+                save(*f);
+                const Lines got = differ(job, jobLines());
+                bool kept = true;
+                for (const auto &[k, v] : editA)
+                    kept = kept && got.count(k) && got.at(k) == v;
+                for (const auto &[k, v] : editB) {
+                    const auto g = got.find(k);
+                    kept = kept && g != got.end() && captionOf(g->second) == captionOf(v);
+                }
+                kept = kept && got.size() == both.size();
+                if (!kept)
+                    fail("(b)", "changed" + describe(got) + "\n  the waiting edit was" + describe(editB));
+            }
+
+            // (c) another program changes B; A edited; Save, Yes.
+            enum class Then { Nothing, Close, SaveAgain };
+            for (const auto &[first, then] : {std::pair{QMessageBox::Yes, Then::Nothing}, std::pair{QMessageBox::No, Then::Close},
+                                              std::pair{QMessageBox::No, Then::SaveAgain}}) {
+                const std::string step = then == Then::Nothing ? "(c) Yes"
+                    : then == Then::Close                      ? "(c) No, Close, Yes"
+                                                               : "(c) No, Save, Yes";
+                f = &freshJob(sample);
+                w = reopen(*f, entry);
+                d = driverOf(w);
+                changeOutside(editB);
+                d.edit(a, QStringLiteral("AAA1"));
+                {
+                    BoxAnswers said({first});
+                    f->action(QStringLiteral("AFile_Save"))->trigger();
+                    QTest::qWait(10);
+                    if (!said.done() || !said.texts[0].contains(QStringLiteral("has been changed on disk")))
+                        fail(step, "the save asked " + said.texts.join(QLatin1Char('|')).toStdString());
+                }
+                if (then == Then::SaveAgain) {
+                    BoxAnswers yes({QMessageBox::Yes});
+                    f->action(QStringLiteral("AFile_Save"))->trigger();
+                    QTest::qWait(10);
+                }
+                if (then != Then::Close) {
+                    if (d.shown(b) != shownB)
+                        fail(step, "key B shows " + d.shown(b) + ", the job holds " + shownB);
+                } else {
+                    BoxAnswers yes({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes});
+                    f->jobs()->AFile_CloseExecute();
+                    QTest::qWait(10);
+                }
+                if (const Lines got = differ(job, jobLines()); got != both)
+                    fail(step, "changed" + describe(got) + "\n  expected" + describe(both));
+            }
+        }
+    }
+    for (const std::string &k : driven)
+        std::printf("driven: %s\n", k.c_str());
+    for (const std::string &u : undriven)
+        std::printf("not driven: %s\n", u.c_str());
+    EXPECT_TRUE(faults.empty()) << [&] {
+        std::string out;
+        for (const std::string &s : faults)
+            out += s + "\n";
+        return out;
+    }();
+    // The walk reaches the flat keyboard of every sample, and the REG screen
+    // of the touch registers.
+    const auto reached = [&](const char *what) {
+        return std::any_of(driven.begin(), driven.end(), [&](const std::string &k) { return k.find(what) != std::string::npos; });
+    };
+    if (std::string_view(sample) != "ORVK203.EDF" && std::string_view(sample) != "ORVK210.EDF") {
+        EXPECT_TRUE(reached("AEdit_FlatKey"));
+    }
+    if (std::string_view(sample) == "ORVK203.EDF" || std::string_view(sample) == "ORVK210.EDF") {
+        EXPECT_TRUE(reached("AEdit_TouchREG"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, KeyTouchEveryWindow,
+                         ::testing::Values("ORV101.EDF", "ORV150.EDF", "ORVK203.EDF", "ORVK210.EDF", "ORVK220.EDF"),
+                         [](const ::testing::TestParamInfo<const char *> &i) {
+                             return std::string(i.param).substr(0, std::string(i.param).find('.'));
+                         });
+
+} // namespace
+} // namespace apptest
