@@ -561,13 +561,8 @@ bool JobController::File_Save()
             return false;
         }
     }
-    if (BuildSendFiles() != 0)
-        return false;
-    // The job now holds what waited beside it: every window shows it so.
-    for (QMdiSubWindow* kid : d->children())
-        if (EditorBase* e = Impl::editorOf(kid))
-            e->ShowJobAsItStands();
-    return true;
+    // The merge shows every window the job as it now stands.
+    return BuildSendFiles() == 0;
 }
 
 int JobController::BuildSendFiles()
