@@ -3,6 +3,7 @@
 #include "common/codepage.h"
 #include "common/textselection.h"
 #include "common/ui/dialogservice.h"
+#include "common/ui/takennotice.h"
 #include "controls/numbertext.h"
 
 #include <QFontMetrics>
@@ -203,6 +204,11 @@ qsizetype untypable(const QString &t)
     return std::count_if(t.begin(), t.end(), [](QChar c) { return !c.isPrint() && !c.isSurrogate(); });
 }
 
+qsizetype nonAscii(const QString &t)
+{
+    return std::count_if(t.begin(), t.end(), [](QChar c) { return c.unicode() > 0x7E; });
+}
+
 qsizetype nonDigits(const std::string &t)
 {
     return std::count_if(t.begin(), t.end(), [](char c) { return c < '0' || c > '9'; });
@@ -246,10 +252,16 @@ void TEcrNameEdit::edited()
     int caret = cursorPosition();
     dropCopiedLineBreak(now, caret);
     // A number's full-width digits read as the digits.
-    if (DigitsOnly)
+    if (NarrowsWidth)
+        now = NarrowAsciiText(now);
+    else if (DigitsOnly)
         now = NarrowNumberText(now);
+    if (RaisesCase)
+        now = now.toUpper();
     // The whole new text is taken as it shows or not at all.
     if (untypable(now) > untypable(shown_))
+        return refuse(Refusal::Unheld);
+    if (AsciiOnly && nonAscii(now) > nonAscii(shown_))
         return refuse(Refusal::Unheld);
     if (Holds) {
         if (DigitsOnly && nonDigits(common::EncodeText(now)) > nonDigits(bytes_))
@@ -265,6 +277,7 @@ void TEcrNameEdit::edited()
         shown_ = now;
         bytes_ = common::EncodeText(now);
         keepSelection();
+        common::ui::Taken();
         if (OnChange)
             OnChange();
         return;
@@ -300,6 +313,7 @@ void TEcrNameEdit::edited()
         }
     }
     display(t, p);
+    common::ui::Taken();
     if (OnChange)
         OnChange();
 }

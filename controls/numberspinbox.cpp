@@ -2,6 +2,7 @@
 
 #include "controls/numbertext.h"
 #include "common/ui/dialogservice.h"
+#include "common/ui/takennotice.h"
 
 #include <QLineEdit>
 
@@ -21,8 +22,12 @@ void refuseInvalidText(QAbstractSpinBox *box, QLineEdit *line, std::function<voi
     QObject::connect(line, &QLineEdit::textChanged, box, [box, line, refusing, showValue](const QString &text) {
         QString t = text;
         int pos = line->cursorPosition();
-        if (*refusing || box->validate(t, pos) != QValidator::Invalid)
+        if (*refusing)
             return;
+        if (box->validate(t, pos) != QValidator::Invalid) {
+            common::ui::Taken();
+            return;
+        }
         *refusing = true;
         common::ui::Refuse(common::ui::Refusal::NotNumber);
         showValue();

@@ -89,6 +89,9 @@ TEditContentSelectFrom::TEditContentSelectFrom(const QStringList &captions, cons
     PerECRPnl->setObjectName(QStringLiteral("PerECRPnl"));
     NetList = makeList(this, "NetList");
     EcrList = makeList(this, "EcrList");
+    // Each caption names its list to a screen reader.
+    PerPoSPnl->setBuddy(NetList);
+    PerECRPnl->setBuddy(EcrList);
     MoveBtn = makeButton(this, "MoveBtn");
     RemoveBtn = makeButton(this, "RemoveBtn");
     NewBtn = makeButton(this, "NewBtn");

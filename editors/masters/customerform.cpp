@@ -108,6 +108,8 @@ TEditCustomerFileAddForm::TEditCustomerFileAddForm(QWidget* parent) : QDialog(pa
         switch (f.Letter) {
         case 'R':
             numberEdt_ = ecrEdit(this, "NumberEdt");
+            // A customer's number: digits (full-width ones read as them).
+            numberEdt_->DigitsOnly = true;
             numberEdt_->setMaxLength(f.Width);
             form->insertRow(0, label("NumberLb", item(5, "N&umber:")), numberEdt_);
             break;
