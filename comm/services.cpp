@@ -263,7 +263,13 @@ void MakeAsciiEdit(controls::TEcrNameEdit *edit, int maxLength)
 {
     edit->NarrowsWidth = true;
     edit->AsciiOnly = true;
-    edit->setMaxLength(maxLength);
+    // The length is checked here: a box's least width follows MaxLength,
+    // and 254 characters would not fit any screen.
+    edit->Holds = [maxLength](const QString &text) -> std::optional<common::ui::Refusal> {
+        if (text.size() > maxLength)
+            return common::ui::Refusal::TooLong;
+        return std::nullopt;
+    };
 }
 
 void MakeTerminalIdEdit(controls::TEcrNameEdit *edit, int maxLength, bool digits)

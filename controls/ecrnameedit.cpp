@@ -204,9 +204,9 @@ qsizetype untypable(const QString &t)
     return std::count_if(t.begin(), t.end(), [](QChar c) { return !c.isPrint() && !c.isSurrogate(); });
 }
 
-qsizetype nonAscii(const QString &t)
+qsizetype highBytes(const std::string &t)
 {
-    return std::count_if(t.begin(), t.end(), [](QChar c) { return c.unicode() > 0x7E; });
+    return std::count_if(t.begin(), t.end(), [](char c) { return std::uint8_t(c) >= 0x80; });
 }
 
 qsizetype nonDigits(const std::string &t)
@@ -261,7 +261,9 @@ void TEcrNameEdit::edited()
     // The whole new text is taken as it shows or not at all.
     if (untypable(now) > untypable(shown_))
         return refuse(Refusal::Unheld);
-    if (AsciiOnly && nonAscii(now) > nonAscii(shown_))
+    // ASCII only, as the bytes go out (a code page may show an ASCII byte as
+    // another character, as 932 shows the backslash as the yen sign).
+    if (AsciiOnly && (codePageLoses(now) || highBytes(common::EncodeText(now)) > highBytes(bytes_)))
         return refuse(Refusal::Unheld);
     if (Holds) {
         if (DigitsOnly && nonDigits(common::EncodeText(now)) > nonDigits(bytes_))

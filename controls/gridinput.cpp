@@ -173,16 +173,19 @@ bool TCustomStringGrid::EditorKeyPress(QWidget *editor, QKeyEvent *event)
         return true;
     }
     const QString text = event->text();
-    if (!text.isEmpty() && !ctrl && text[0].isPrint()) {
+    // A character beyond the first plane (an emoji) comes as a surrogate
+    // pair: the code page holds no half of it, so it is refused, never
+    // shown as a character the cell would keep as "?".
+    if (!text.isEmpty() && !ctrl && (text[0].isPrint() || text[0].isSurrogate())) {
         QChar ch = text[0];
         bool dropped = false;
         if (!cellTakesKey(e->Col, ch, dropped)) {
             if (!dropped)
-                common::ui::Beep();
+                common::ui::Refuse(common::ui::Refusal::Unheld);
             return true;
         }
         if (!FilterTakesInsert(e, QString(ch))) {
-            common::ui::Beep();
+            common::ui::Refuse(common::ui::Refusal::Unheld);
             return true;
         }
         if (ch != text[0]) {

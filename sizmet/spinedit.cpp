@@ -4,9 +4,11 @@
 
 #include "common/ui/dialogservice.h"
 #include "common/ui/takennotice.h"
+#include "controls/numberspinbox.h"
 #include "controls/numbertext.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -22,6 +24,9 @@ SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent)
     // accessibility interface sets the line's text as it is) is read here:
     // full-width digits as the digits, any other text that is no count
     // refused and the text taken before shown again.
+    // An input method's composition refused or cancelled leaves the count as
+    // it was (its preedit took the selection away).
+    controls::KeepTextThroughComposition(this, lineEdit(), false);
     connect(lineEdit(), &QLineEdit::textChanged, this, [this](const QString& now) {
         if (refusing_)
             return;
@@ -39,6 +44,7 @@ SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent)
             refusing_ = false;
         }
         accepted_ = narrowed;
+        refused_.clear();
         common::ui::Taken();
         emit textChanged(narrowed);
     });
@@ -70,7 +76,9 @@ QValidator::State SpinEdit::validate(QString& input, int&) const
     input = controls::NarrowNumberText(input);
     const bool digits = std::all_of(input.cbegin(), input.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     if (!digits || (maxLength_ > 0 && input.size() > maxLength_)) {
-        common::ui::Refuse(digits ? common::ui::Refusal::TooLong : common::ui::Refusal::NotDigits);
+        if (input != refused_)
+            common::ui::Refuse(digits ? common::ui::Refusal::TooLong : common::ui::Refusal::NotDigits);
+        refused_ = input;
         return QValidator::Invalid;
     }
     return QValidator::Acceptable;
@@ -96,6 +104,12 @@ QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const
     if (now > minimum_)
         enabled |= StepDownEnabled;
     return enabled;
+}
+
+void SpinEdit::keyPressEvent(QKeyEvent* event)
+{
+    refused_.clear();   // each key refused is said
+    QAbstractSpinBox::keyPressEvent(event);
 }
 
 void SpinEdit::focusOutEvent(QFocusEvent* event)

@@ -39,6 +39,7 @@ signals:
 protected:
     StepEnabled stepEnabled() const override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::int64_t value() const;
@@ -48,6 +49,8 @@ private:
     int maxLength_ = 0;
     QString accepted_;   // the text as last taken
     bool refusing_ = false;
+    // The text refused last, said once however often it is checked.
+    mutable QString refused_;
 };
 
 }  // namespace sizmet

@@ -114,8 +114,7 @@ QStringList settingsDialogs(orvik::TMainForm &f, const QString &sample)
                 if (!accepted)
                     continue;   // OK refused what the dialog holds: nothing was kept
                 withDialogs([a] { a->trigger(); }, [&](QDialog *d) {
-                    openUp(d);
-                    for (const auto &[key, input] : inputsOf(d))
+                    for (const auto &[key, input] : allInputsOf(d))
                         after[key] = shown(input);
                 });
                 for (const auto &[key, text] : before)

@@ -37,9 +37,11 @@ inline Kind kindOf(QWidget *w)
     if (auto *e = qobject_cast<controls::TEcrNameEdit *>(w)) {
         if (e->DigitsOnly)
             return Kind::Digits;
-        if (e->NarrowsWidth && e->Holds)
-            return Kind::Address;
-        return e->NarrowsWidth && e->AsciiOnly ? Kind::Ascii : Kind::Name;
+        if (e->RaisesCase)
+            return Kind::Name;   // a terminal address: capitals
+        if (e->NarrowsWidth && e->AsciiOnly)
+            return Kind::Ascii;
+        return e->NarrowsWidth && e->Holds ? Kind::Address : Kind::Name;
     }
     // The planner's count field (the planner's program is not linked here).
     if (w->inherits("sizmet::SpinEdit"))
@@ -174,6 +176,17 @@ inline std::map<QString, QWidget *> inputsOf(QWidget *window)
         }
         tabs->setCurrentIndex(current);
     }
+    return out;
+}
+
+// Every editable input of the window, also those a check box or a tab page
+// keeps off or out of sight, by their keys: what a window opened again shows.
+inline std::map<QString, QWidget *> allInputsOf(QWidget *window)
+{
+    std::map<QString, QWidget *> out;
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (editableText(w))
+            out.emplace(inputKey(w, window), w);
     return out;
 }
 

@@ -272,9 +272,11 @@ TEST_F(SiteEditTest, TerminalAddressAndAddressEditsKeepOnlyWhatTheyMayHold)
     select(*f, "ECR1");
     const TECRData &ecr = *f->Tree().roots[0]->children[0]->children[0]->ecr;
     f->ECR_ID1Edt->selectAll();
+    DialogService::clearScript();
     QTest::keyClicks(f->ECR_ID1Edt, QStringLiteral("7"));
-    EXPECT_EQ(f->ECR_ID1Edt->text(), QString());
-    EXPECT_EQ(ecr.ID1, "");
+    EXPECT_EQ(f->ECR_ID1Edt->text(), QStringLiteral("A")) << "a digit is refused whole";
+    EXPECT_EQ(ecr.ID1, "A");
+    EXPECT_EQ(DialogService::beeps(), 1);
     QTest::keyClicks(f->ECR_ID1Edt, QStringLiteral("q"));
     EXPECT_EQ(ecr.ID1, "Q");
     QTest::keyClicks(f->ECR_ID2Edt, QStringLiteral("a-1"));
@@ -948,8 +950,7 @@ TEST_F(SiteEditTest, EveryInputTakesRefusesOrNarrowsItsTextAndOkSavesWhatItShows
             for (int n = 0; n < items.size(); ++n) {
                 f->SiteTree->setCurrentItem(nodes(*f)[n]);
                 QWidget *p = page(*f);
-                apptest::openUp(p);
-                for (const auto &[key, input] : apptest::inputsOf(p))
+                for (const auto &[key, input] : apptest::allInputsOf(p))
                     after[QStringLiteral("node %1 (%2) ").arg(n).arg(p->objectName()) + key] = apptest::shown(input);
             }
             after[QStringLiteral("location 1")] = f->Sit_LocGrid->Cells(1, 1);
