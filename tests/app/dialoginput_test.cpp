@@ -79,10 +79,14 @@ TEST_F(DialogInput, CreatePluCodesReadFullWidthDigitsAndRefuseWhatTheyCannotHold
             f->action(QStringLiteral("AFile_Save"))->trigger();
             QApplication::processEvents();
         },
-        {{"9010:R00000000000110", testing_support::LineChange::Any()},
-         {"9010:R00000000000600", testing_support::LineChange::Any()},
-         {"9010:R00000000000601", testing_support::LineChange::Any()},
-         {"9010:R00000000000602", testing_support::LineChange::Any()}}));
+        {{"9010:R00000000000110", testing_support::LineChange::Holds("PLU")},
+         {"9010:R00000000000600", testing_support::LineChange::Holds("PLU")},
+         {"9010:R00000000000601", testing_support::LineChange::Holds("PLU")},
+         {"9010:R00000000000602", testing_support::LineChange::Holds("PLU")},
+         {"9011:R00000000000110", testing_support::LineChange::Holds("PLU")},
+         {"9011:R00000000000600", testing_support::LineChange::Holds("PLU")},
+         {"9011:R00000000000601", testing_support::LineChange::Holds("PLU")},
+         {"9011:R00000000000602", testing_support::LineChange::Holds("PLU")}}));
 }
 
 // Customer File > Add under code page 932: the number committed by an input
