@@ -69,6 +69,10 @@ void TComSet::buildForm()
     LbDevice = named(new QLabel(ComPortGrp), "LbDevice");
     CbDevice = named(new QComboBox(ComPortGrp), "CbDevice");
     CbDevice->setEditable(true);
+    // A device's path: ASCII (full-width forms read as it), or refused whole.
+    auto *deviceLine = new controls::TEcrNameEdit(CbDevice);
+    MakeAsciiEdit(deviceLine, 255);
+    CbDevice->setLineEdit(deviceLine);
     CbDevice->setInsertPolicy(QComboBox::NoInsert);
     const std::array<std::pair<QLabel *, QComboBox *>, 6> rows = {{{LbPorts, CbPorts},
                                                                   {LbDevice, CbDevice},
@@ -188,7 +192,9 @@ void TComSet::buildForm()
     for (QComboBox *box : {CbPorts, CbBps, CbBits, CbParity, CbStop})
         connect(box, &QComboBox::currentIndexChanged, this, &TComSet::SettingEdited);
     connect(CbPorts, &QComboBox::currentIndexChanged, this, &TComSet::PortChanged);
-    connect(CbDevice, &QComboBox::currentTextChanged, this, &TComSet::DeviceEdited);
+    // The device as its box took it (not a text the box refused on the way).
+    if (auto *line = qobject_cast<controls::TEcrNameEdit *>(CbDevice->lineEdit()))
+        line->OnChange = [this] { DeviceEdited(); };
     for (QLineEdit *edit : {static_cast<QLineEdit *>(BranchEdt), static_cast<QLineEdit *>(MachineEdt)})
         connect(edit, &QLineEdit::textChanged, this, &TComSet::SettingEdited);
     for (controls::TEcrNameEdit *edit : {PortEdt, UserNameEdt, PasswordEdt})

@@ -222,7 +222,9 @@ TSetOption::TSetOption(QWidget *owner, const QString &settingsPath) : QDialog(ow
     LbID1 = named(new QLabel(this), "LbID1");
     EdtSeparator = named(new controls::TNumberSpinBox(this), "EdtSeparator");
     EdtSeparator->setDisplayIntegerBase(16);
-    EdtSeparator->setRange(0, 0xFFFF);
+    // One byte: the conversion sends the separator as one character (a
+    // larger value was saved and read back as another).
+    EdtSeparator->setRange(0, 0xFF);
     form->addRow(LbID1, EdtSeparator);
     LbID1->setBuddy(EdtSeparator);
     layout->addLayout(form);

@@ -172,6 +172,15 @@ void TEditContentSelectFrom::SetCaption()
     setWindowTitle(text177(1, "Select Edit Contents"));
     PerPoSPnl->setText(text177(2, "Per PoS Network Edit Contents:"));
     PerECRPnl->setText(text177(3, "Per ECR Edit Contents:"));
+    // A screen reader reads each list by its caption (a list view takes no
+    // name from a label).
+    for (auto [list, caption] : {std::pair{NetList, PerPoSPnl}, std::pair{EcrList, PerECRPnl}}) {
+        QString name = caption->text();
+        name.remove(QLatin1Char('&'));
+        while (name.endsWith(QLatin1Char(':')) || name.endsWith(QLatin1Char(' ')))
+            name.chop(1);
+        list->setAccessibleName(name);
+    }
     MoveBtn->setText(text177(4, "&Move ->"));
     RemoveBtn->setText(text177(5, "<- &Remove"));
     NewBtn->setText(text177(6, "&File New"));

@@ -15,13 +15,16 @@
 #include "textnet.h"
 
 #include <QDialogButtonBox>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QToolButton>
 
+#include <cstdio>
 #include <functional>
 #include <set>
 
@@ -29,7 +32,8 @@ namespace apptest {
 namespace {
 
 // Runs act on each dialog that open brings up (a dialog of its own, not a
-// message box or a file dialog, which are answered with Escape), the
+// message box or the platform's file, colour or font dialog, which are
+// answered with Escape), the
 // dialog still open; one act leaves open is closed with Escape.
 void withDialogs(const std::function<void()> &open, const std::function<void(QDialog *)> &act)
 {
@@ -53,7 +57,8 @@ void withDialogs(const std::function<void()> &open, const std::function<void(QDi
         QPointer<QWidget> d(front);
         if (auto *dialog = qobject_cast<QDialog *>(front); dialog && !met.count(front) &&
             !qobject_cast<QMessageBox *>(front) && !qobject_cast<QFileDialog *>(front) &&
-            !qobject_cast<QProgressDialog *>(front)) {
+            !qobject_cast<QProgressDialog *>(front) && !qobject_cast<QColorDialog *>(front) &&
+            !qobject_cast<QFontDialog *>(front)) {
             met.insert(front);
             act(dialog);
         }
@@ -136,8 +141,11 @@ QStringList editorDialogs(orvik::TMainForm &f, const QString &sample, int &met)
     for (job::TActionA *e : f.jobs()->Entries()) {
         if (!e->isEnabled())
             continue;
+        const QList<QMdiSubWindow *> open = f.mdiArea()->subWindowList();
         withDialogs([&] { openEditEntry(f, e); }, [](QDialog *) {});
         for (QMdiSubWindow *s : f.mdiArea()->subWindowList()) {
+            if (open.contains(s))
+                continue;   // walked with its own entry
             auto *editor = qobject_cast<job::EditorBase *>(s->widget());
             if (!editor)
                 continue;
@@ -159,6 +167,8 @@ QStringList editorDialogs(orvik::TMainForm &f, const QString &sample, int &met)
                 f.mdiArea()->setActiveSubWindow(sub);
                 const QString where = QStringLiteral("%1 / %2 / %3 (%4)")
                                           .arg(sample, window, b->text().remove(QLatin1Char('&')), b->objectName());
+                if (qEnvironmentVariableIsSet("NET_TRACE"))
+                    std::fprintf(stderr, "%s\n", qPrintable(where));
                 withDialogs([&] { QTest::mouseClick(b, Qt::LeftButton); }, [&](QDialog *d) {
                     ++met;
                     const QString title = where + QStringLiteral(" / ") + d->windowTitle();
@@ -169,9 +179,7 @@ QStringList editorDialogs(orvik::TMainForm &f, const QString &sample, int &met)
                 });
             }
         }
-        NoBoxes boxes;
-        for (int i = 0; i < 8; ++i)
-            DialogService::queueButton(QMessageBox::No);
+        // Closed without saving what the texts changed.
         BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No, QMessageBox::No});
         for (int round = 0; round < 8 && !f.mdiArea()->subWindowList().isEmpty(); ++round) {
             for (QMdiSubWindow *s : f.mdiArea()->subWindowList()) {

@@ -26,6 +26,14 @@
 
 namespace apptest {
 
+// The widget as the control class T: also one made in the library, whose
+// copy of the control class has a type of its own (a cast across the
+// library's boundary fails where the class name matches).
+template <typename T> T *control(QWidget *w)
+{
+    return w && w->inherits(T::staticMetaObject.className()) ? static_cast<T *>(w) : nullptr;
+}
+
 // The kinds of input the shared text paths have; Unshared: none of them. A
 // font name box takes its text when it is left, as its list's choice. An
 // address box and an ASCII box are name boxes that read full-width forms as
@@ -34,7 +42,7 @@ enum class Kind { Name, Digits, Number, Spin, DateTime, FontName, Address, Ascii
 
 inline Kind kindOf(QWidget *w)
 {
-    if (auto *e = qobject_cast<controls::TEcrNameEdit *>(w)) {
+    if (auto *e = control<controls::TEcrNameEdit>(w)) {
         if (e->DigitsOnly)
             return Kind::Digits;
         if (e->RaisesCase)
@@ -46,11 +54,11 @@ inline Kind kindOf(QWidget *w)
     // The planner's count field (the planner's program is not linked here).
     if (w->inherits("sizmet::SpinEdit"))
         return Kind::Count;
-    if (qobject_cast<controls::TVornNumericEdit *>(w))
+    if (control<controls::TVornNumericEdit>(w))
         return Kind::Number;
-    if (qobject_cast<controls::TNumberSpinBox *>(w))
+    if (control<controls::TNumberSpinBox>(w))
         return Kind::Spin;
-    if (qobject_cast<controls::TNumberDateEdit *>(w) || qobject_cast<controls::TNumberTimeEdit *>(w))
+    if (control<controls::TNumberDateEdit>(w) || control<controls::TNumberTimeEdit>(w))
         return Kind::DateTime;
     if (qobject_cast<QFontComboBox *>(w))
         return Kind::FontName;
@@ -64,11 +72,14 @@ inline bool editableText(QWidget *w)
         return false;   // a grid's cell editor, while a cell is edited
     if (auto *l = qobject_cast<QLineEdit *>(w))
         return !l->isReadOnly() && !qobject_cast<QAbstractSpinBox *>(w->parentWidget()) &&
-               (!qobject_cast<QComboBox *>(w->parentWidget()) || qobject_cast<controls::TEcrNameEdit *>(w));
-    if (auto *s = qobject_cast<QAbstractSpinBox *>(w))
-        return !s->isReadOnly();
+               (!qobject_cast<QComboBox *>(w->parentWidget()) || control<controls::TEcrNameEdit>(w));
+    if (auto *s = qobject_cast<QAbstractSpinBox *>(w)) {
+        // A box of spin buttons only (its line read-only) takes no text.
+        const auto *line = s->findChild<QLineEdit *>();
+        return !s->isReadOnly() && !(line && line->isReadOnly());
+    }
     if (auto *c = qobject_cast<QComboBox *>(w))
-        return c->isEditable() && !qobject_cast<controls::TEcrNameEdit *>(c->lineEdit());   // else its line
+        return c->isEditable() && !control<controls::TEcrNameEdit>(c->lineEdit());   // else its line
     if (auto *p = qobject_cast<QPlainTextEdit *>(w))
         return !p->isReadOnly();
     if (auto *t = qobject_cast<QTextEdit *>(w))
@@ -113,7 +124,7 @@ inline QString inputName(const QWidget *w)
 // it with, a number as its value.
 inline QString shown(QWidget *w)
 {
-    if (auto *e = qobject_cast<controls::TEcrNameEdit *>(w)) {
+    if (auto *e = control<controls::TEcrNameEdit>(w)) {
         QString t = e->text();
         if (e->DigitsOnly) {
             while (t.size() > 1 && t.startsWith(QLatin1Char('0')))
@@ -124,10 +135,10 @@ inline QString shown(QWidget *w)
             t.chop(1);
         return t;
     }
-    if (auto *n = qobject_cast<controls::TVornNumericEdit *>(w))
+    if (auto *n = control<controls::TVornNumericEdit>(w))
         return QString::number(n->Value(), 'g', 15);
     if (auto *s = qobject_cast<QSpinBox *>(w))
-        return QString::number(s->value());
+        return QString::number(s->value(), s->displayIntegerBase()).toUpper();
     if (auto *d = qobject_cast<QDateTimeEdit *>(w))
         return d->dateTime().toString(Qt::ISODate);
     if (auto *l = qobject_cast<QLineEdit *>(w))
@@ -200,7 +211,7 @@ inline QString fullWidthOneNotTaken(QWidget *w, Kind kind)
     if (w->focusPolicy() == Qt::NoFocus || w->objectName() == QLatin1String("SeatNumEdt") ||
         w->objectName() == QLatin1String("GroupNumEdt"))
         return {};
-    if (auto *n = qobject_cast<controls::TVornNumericEdit *>(w); n && (n->MinValue() > 1 || n->MaxValue() < 1))
+    if (auto *n = control<controls::TVornNumericEdit>(w); n && (n->MinValue() > 1 || n->MaxValue() < 1))
         return {};
     if (auto *b = qobject_cast<QSpinBox *>(w); b && (b->minimum() > 1 || b->maximum() < 1))
         return {};
