@@ -81,7 +81,9 @@ void withDialogs(const std::function<void()> &open, const std::function<void(QDi
     });
     timer.start();
     open();
-    for (int i = 0; i < 20; ++i) {
+    // A dialog that does not hold the click (one that shows and returns)
+    // is there once the click's events are through.
+    for (int i = 0; i < 3; ++i) {
         QTest::qWait(5);
         if (!busy)
             look();
