@@ -19,6 +19,7 @@
 #include "common/filelayer.h"
 #include "common/inifile.h"
 #include "common/ui/dialogservice.h"
+#include "common/ui/takennotice.h"
 #include "common/ui/errorbox.h"
 #include "controls/cutesplitter.h"
 #include "controls/readerfocus.h"
@@ -176,6 +177,11 @@ TMainForm::TMainForm(const QString &programDir, QWidget *parent)
             clearOnNextInput(panel, true);
         }
     });
+    // A change a box takes, also one with no key (an accessibility set), ends the word.
+    common::ui::SetTakenNotice([this] {
+        if (QLabel *panel = statusPanel(2))
+            clearRefusalWhenTaken(panel);
+    });
 
     baseCaption_ = FormText(10, 1, 2);
     state().BaseCaption = common::EncodeText(baseCaption_);
@@ -244,6 +250,7 @@ TMainForm::~TMainForm()
     state().Progress = ProgressSink();   // the bar goes with the window
     state().ReportSettingsFault = nullptr;
     common::ui::SetRefusalNotice(nullptr);
+    common::ui::SetTakenNotice(nullptr);
     if (g_mainForm == this)
         g_mainForm = nullptr;
 }

@@ -143,6 +143,7 @@ private:
     // The panel's text goes at the user's next input (unless replaced before);
     // a refused input's word also at the keyboard's move to another control.
     static void clearOnNextInput(QLabel *panel, bool refusal);
+    static void clearRefusalWhenTaken(QLabel *panel);
     // A stored placement moved and cut into the available area of its screen.
     QRect fittedToScreen(const QRect &g) const;
     // The window placed at g fitted into the available area, and fitted

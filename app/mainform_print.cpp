@@ -71,6 +71,7 @@ public:
         QTimer::singleShot(0, this, [this] {
             if (stopped_)
                 return;
+            armed_ = true;
             qApp->installEventFilter(this);
             connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
                 // A window that gets the keyboard back (from no control or
@@ -89,6 +90,13 @@ public:
         if (input)
             clear();
         return false;
+    }
+    // A control took a change: the word of a refusal made before it goes (not
+    // one the same input made, which is not armed yet).
+    void taken()
+    {
+        if (armed_)
+            clear();
     }
 
 private:
@@ -110,6 +118,7 @@ private:
     }
 
     bool stopped_ = false;
+    bool armed_ = false;
     QLabel *panel_;
     QString text_;
 };
@@ -206,6 +215,13 @@ void TMainForm::wireSearchAndPrint()
 }
 
 void TMainForm::clearOnNextInput(QLabel *panel, bool refusal) { new ClearOnNextInput(panel, refusal); }
+
+void TMainForm::clearRefusalWhenTaken(QLabel *panel)
+{
+    for (QObject *child : panel->children())
+        if (auto *watch = dynamic_cast<ClearOnNextInput *>(child))
+            watch->taken();
+}
 
 void TMainForm::showSendReport(const QString &message, const QString &details)
 {

@@ -6,6 +6,7 @@
 #include "common/filelayer.h"
 #include "common/inifile.h"
 #include "common/ui/dialogservice.h"
+#include "controls/ecrnameedit.h"
 #include "controls/numericedit.h"
 
 #include <QCheckBox>
@@ -68,6 +69,10 @@ void TComSet::buildForm()
     LbDevice = named(new QLabel(ComPortGrp), "LbDevice");
     CbDevice = named(new QComboBox(ComPortGrp), "CbDevice");
     CbDevice->setEditable(true);
+    // A device's path: ASCII (full-width forms read as it), or refused whole.
+    auto *deviceLine = new controls::TEcrNameEdit(CbDevice);
+    MakeAsciiEdit(deviceLine, 255);
+    CbDevice->setLineEdit(deviceLine);
     CbDevice->setInsertPolicy(QComboBox::NoInsert);
     const std::array<std::pair<QLabel *, QComboBox *>, 6> rows = {{{LbPorts, CbPorts},
                                                                   {LbDevice, CbDevice},
@@ -89,23 +94,23 @@ void TComSet::buildForm()
     auto *ftp = new QGridLayout(FtpGrp);
     UseFtp = named(new QCheckBox(FtpGrp), "UseFtp");
     IpLbl = named(new QLabel(FtpGrp), "IpLbl");
-    IpEdt = named(new QLineEdit(QStringLiteral("0.0.0.0"), FtpGrp), "IpEdt");
+    IpEdt = named(new controls::TEcrNameEdit(FtpGrp), "IpEdt");
     BranchLbl = named(new QLabel(FtpGrp), "BranchLbl");
     BranchEdt = named(new controls::TVornNumericEdit(FtpGrp), "BranchEdt");
     MachineLbl = named(new QLabel(FtpGrp), "MachineLbl");
     MachineEdt = named(new controls::TVornNumericEdit(FtpGrp), "MachineEdt");
     PortLbl = named(new QLabel(FtpGrp), "PortLbl");
-    PortEdt = named(new QLineEdit(QStringLiteral("21"), FtpGrp), "PortEdt");
+    PortEdt = named(new controls::TEcrNameEdit(FtpGrp), "PortEdt");
     PortChk = named(new QCheckBox(FtpGrp), "PortChk");
     PASVLbl = named(new QLabel(FtpGrp), "PASVLbl");
     PASVmodeChk = named(new QCheckBox(FtpGrp), "PASVmodeChk");
     PCSrvChk = named(new QCheckBox(FtpGrp), "PCSrvChk");
     HostIpLbl = named(new QLabel(FtpGrp), "HostIpLbl");
-    HostIpEdt = named(new QLineEdit(QStringLiteral("0.0.0.0"), FtpGrp), "HostIpEdt");
+    HostIpEdt = named(new controls::TEcrNameEdit(FtpGrp), "HostIpEdt");
     UserNameLbl = named(new QLabel(FtpGrp), "UserNameLbl");
-    UserNameEdt = named(new QLineEdit(FtpGrp), "UserNameEdt");
+    UserNameEdt = named(new controls::TEcrNameEdit(FtpGrp), "UserNameEdt");
     PasswordLbl = named(new QLabel(FtpGrp), "PasswordLbl");
-    PasswordEdt = named(new QLineEdit(FtpGrp), "PasswordEdt");
+    PasswordEdt = named(new controls::TEcrNameEdit(FtpGrp), "PasswordEdt");
     // Branch 0 to 9999 and machine 0 to 999, whole numbers.
     BranchEdt->setDecimals(0);
     BranchEdt->setMaxValue(9999);
@@ -115,7 +120,14 @@ void TComSet::buildForm()
     MachineEdt->setMaxValue(999);
     MachineEdt->setMaxLength(3);
     MachineEdt->setValue(0);
-    PortEdt->setMaxLength(4);
+    // The addresses and the port take ASCII digits (full-width ones read as
+    // them); a text they cannot hold is refused whole with the word why.
+    MakeAddressEdit(IpEdt);
+    MakeAddressEdit(HostIpEdt);
+    MakePortEdit(PortEdt, 4);
+    IpEdt->setBytes("0.0.0.0");
+    HostIpEdt->setBytes("0.0.0.0");
+    PortEdt->setBytes("21");
     PortChk->setChecked(true);
     UserNameEdt->setMaxLength(20);
     PasswordEdt->setMaxLength(20);
@@ -174,15 +186,19 @@ void TComSet::buildForm()
     connect(UseFtp, &QCheckBox::clicked, this, &TComSet::UseFtpClick);
     connect(PCSrvChk, &QCheckBox::clicked, this, &TComSet::PcSrvChkClick);
     connect(PortChk, &QCheckBox::clicked, this, &TComSet::PortChkClick);
-    connect(IpEdt, &QLineEdit::textChanged, this, &TComSet::IpEdtChange);
-    connect(HostIpEdt, &QLineEdit::textChanged, this, &TComSet::HostIpEdtChange);
+    IpEdt->OnChange = [this] { SettingEdited(); };
+    HostIpEdt->OnChange = [this] { SettingEdited(); };
     connect(PASVmodeChk, &QCheckBox::clicked, this, &TComSet::SettingEdited);
     for (QComboBox *box : {CbPorts, CbBps, CbBits, CbParity, CbStop})
         connect(box, &QComboBox::currentIndexChanged, this, &TComSet::SettingEdited);
     connect(CbPorts, &QComboBox::currentIndexChanged, this, &TComSet::PortChanged);
-    connect(CbDevice, &QComboBox::currentTextChanged, this, &TComSet::DeviceEdited);
-    for (QLineEdit *edit : {static_cast<QLineEdit *>(BranchEdt), static_cast<QLineEdit *>(MachineEdt), PortEdt, UserNameEdt, PasswordEdt})
+    // The device as its box took it (not a text the box refused on the way).
+    if (auto *line = qobject_cast<controls::TEcrNameEdit *>(CbDevice->lineEdit()))
+        line->OnChange = [this] { DeviceEdited(); };
+    for (QLineEdit *edit : {static_cast<QLineEdit *>(BranchEdt), static_cast<QLineEdit *>(MachineEdt)})
         connect(edit, &QLineEdit::textChanged, this, &TComSet::SettingEdited);
+    for (controls::TEcrNameEdit *edit : {PortEdt, UserNameEdt, PasswordEdt})
+        edit->OnChange = [this] { SettingEdited(); };
 }
 
 void TComSet::FormCreate()
@@ -249,17 +265,17 @@ void TComSet::FormCreate()
             }
         };
         check(UseFtp, read("FTP", "0") != "0", &TComSet::UseFtpClick, this);
-        IpEdt->setText(fromBytes(read("IPAddress", "0.0.0.0")));
+        IpEdt->setBytes(read("IPAddress", "0.0.0.0"));
         BranchEdt->setText(fromBytes(read("BranchNo", "1")));
         MachineEdt->setText(fromBytes(read("MachineNo", "1")));
-        PortEdt->setText(fromBytes(read("PortNo", "21")));
+        PortEdt->setBytes(read("PortNo", "21"));
         check(PortChk, read("DefPortNo", "1") != "0", &TComSet::PortChkClick, this);
         PASVmodeChk->setChecked(read("PASV Mode", "0") != "0");
         PCSrvChk->setEnabled(UseFtp->isChecked());
         check(PCSrvChk, read("PCServer", "0") != "0", &TComSet::PcSrvChkClick, this);
-        HostIpEdt->setText(fromBytes(read("HOST", "0.0.0.0")));
-        UserNameEdt->setText(fromBytes(read("UserName", "")));
-        PasswordEdt->setText(fromBytes(read("Password", "")));
+        HostIpEdt->setBytes(read("HOST", "0.0.0.0"));
+        UserNameEdt->setBytes(read("UserName", ""));
+        PasswordEdt->setBytes(read("Password", ""));
 
         if (largeOrAny(modelCode_)) {
             FtpGrp->setEnabled(true);
@@ -366,24 +382,11 @@ void TComSet::PcSrvChkClick()
 void TComSet::PortChkClick()
 {
     if (PortChk->isChecked()) {
-        PortEdt->setText(QStringLiteral("21"));
+        PortEdt->setBytes("21");
         PortEdt->setEnabled(false);
     } else {
         PortEdt->setEnabled(true);
     }
-    modified_ = true;
-}
-
-void TComSet::filterAddress(QLineEdit *edit)
-{
-    if (filtering_)
-        return;
-    int caret = edit->cursorPosition();
-    const QString filtered = filterIpText(edit->text(), caret);
-    filtering_ = true;
-    edit->setText(filtered);
-    edit->setCursorPosition(std::min<int>(caret, int(filtered.size())));
-    filtering_ = false;
     modified_ = true;
 }
 
@@ -414,8 +417,6 @@ void TComSet::DeviceEdited()
     modified_ = true;
 }
 
-void TComSet::IpEdtChange() { filterAddress(IpEdt); }
-void TComSet::HostIpEdtChange() { filterAddress(HostIpEdt); }
 void TComSet::SettingEdited() { modified_ = true; }
 
 void TComSet::OkBtnClick()
@@ -439,16 +440,16 @@ void TComSet::OkBtnClick()
     ini.setValue("Ports", "Parity", parity == 0 ? "paEven" : parity == 1 ? "paOdd" : "paNone");
     ini.setValue("Ports", "Stop", CbStop->currentIndex() == 1 ? "sb20" : "sb10");
     ini.setValue("Ports", "FTP", flag(UseFtp));
-    ini.setValue("Ports", "IPAddress", toBytes(IpEdt->text()));
+    ini.setValue("Ports", "IPAddress", IpEdt->Bytes());
     ini.setValue("Ports", "BranchNo", toBytes(BranchEdt->text()));
     ini.setValue("Ports", "MachineNo", toBytes(MachineEdt->text()));
-    ini.setValue("Ports", "PortNo", toBytes(PortEdt->text()));
+    ini.setValue("Ports", "PortNo", PortEdt->Bytes());
     ini.setValue("Ports", "DefPortNo", flag(PortChk));
     ini.setValue("Ports", "PASV Mode", flag(PASVmodeChk));
     ini.setValue("Ports", "PCServer", flag(PCSrvChk));
-    ini.setValue("Ports", "HOST", toBytes(HostIpEdt->text()));
-    ini.setValue("Ports", "UserName", toBytes(UserNameEdt->text()));
-    ini.setValue("Ports", "Password", toBytes(PasswordEdt->text()));
+    ini.setValue("Ports", "HOST", HostIpEdt->Bytes());
+    ini.setValue("Ports", "UserName", UserNameEdt->Bytes());
+    ini.setValue("Ports", "Password", PasswordEdt->Bytes());
     // The devices go into the program settings (orvik.ini of the library's
     // folder, or the user's own copy of it), where the link looks them up; a
     // port whose device did not change keeps its entry (or its lack of one).

@@ -14,6 +14,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace controls {
+class TEcrNameEdit;
 class TVornNumericEdit;
 }
 
@@ -36,23 +37,23 @@ public:
     QGroupBox *FtpGrp = nullptr;
     QCheckBox *UseFtp = nullptr;
     QLabel *IpLbl = nullptr;
-    QLineEdit *IpEdt = nullptr;
+    controls::TEcrNameEdit *IpEdt = nullptr;
     QLabel *BranchLbl = nullptr;
     controls::TVornNumericEdit *BranchEdt = nullptr;
     QLabel *MachineLbl = nullptr;
     controls::TVornNumericEdit *MachineEdt = nullptr;
     QLabel *PortLbl = nullptr;
-    QLineEdit *PortEdt = nullptr;
+    controls::TEcrNameEdit *PortEdt = nullptr;
     QCheckBox *PortChk = nullptr;
     QLabel *PASVLbl = nullptr;
     QCheckBox *PASVmodeChk = nullptr;
     QCheckBox *PCSrvChk = nullptr;
     QLabel *HostIpLbl = nullptr;
-    QLineEdit *HostIpEdt = nullptr;
+    controls::TEcrNameEdit *HostIpEdt = nullptr;
     QLabel *UserNameLbl = nullptr;
-    QLineEdit *UserNameEdt = nullptr;
+    controls::TEcrNameEdit *UserNameEdt = nullptr;
     QLabel *PasswordLbl = nullptr;
-    QLineEdit *PasswordEdt = nullptr;
+    controls::TEcrNameEdit *PasswordEdt = nullptr;
 
     bool modified() const { return modified_; }
 
@@ -62,8 +63,6 @@ public slots:
     void UseFtpClick();
     void PcSrvChkClick();
     void PortChkClick();
-    void IpEdtChange();
-    void HostIpEdtChange();
     void SettingEdited();
     void PortChanged();
     void DeviceEdited();
@@ -77,7 +76,6 @@ private:
     void setPortControlsEnabled(bool on);
     void setPasvEnabled(bool on);
     void setServerEnabled(bool on);
-    void filterAddress(QLineEdit *edit);
 
     void showDevice(int port);
     // The device of each port as mapped now (index 0 = Com1), and as chosen.
@@ -88,7 +86,6 @@ private:
     bool showingDevice_ = false;
 
     QString settingsPath_;
-    bool filtering_ = false;
     int modelCode_ = 0;
     bool modified_ = false;
 };

@@ -5,7 +5,10 @@
 #include "common/inifile.h"
 #include "common/services.h"
 #include "common/texttable.h"
+#include "common/ui/dialogservice.h"
 #include "common/ui/errorbox.h"
+#include "controls/ecrnameedit.h"
+#include "controls/numbertext.h"
 
 #include <QDir>
 #include <QFile>
@@ -196,7 +199,7 @@ QString filterIpText(const QString &text, int &caret, bool pointAfterFourth)
 {
     QString kept;
     int removed = 0;
-    for (const QChar ch : text) {
+    for (const QChar ch : controls::NarrowNumberText(text)) {
         if (ch == QLatin1Char('.') || (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')))
             kept.append(ch);
         else
@@ -229,6 +232,60 @@ QString filterIpText(const QString &text, int &caret, bool pointAfterFourth)
         out += QLatin1Char('.');
     }
     return out;
+}
+
+} // namespace varrow
+
+namespace varrow {
+
+void MakeAddressEdit(controls::TEcrNameEdit *edit, bool pointAfterFourth)
+{
+    edit->NarrowsWidth = true;
+    edit->Holds = [pointAfterFourth](const QString &text) -> std::optional<common::ui::Refusal> {
+        for (const QChar ch : text)
+            if (ch != QLatin1Char('.') && (ch < QLatin1Char('0') || ch > QLatin1Char('9')))
+                return common::ui::Refusal::NotDigits;
+        int caret = int(text.size());
+        if (filterIpText(text, caret, pointAfterFourth) != text)
+            return common::ui::Refusal::TooLong;
+        return std::nullopt;
+    };
+}
+
+void MakePortEdit(controls::TEcrNameEdit *edit, int maxLength)
+{
+    edit->DigitsOnly = true;
+    edit->NarrowsWidth = true;
+    edit->setMaxLength(maxLength);
+}
+
+void MakeAsciiEdit(controls::TEcrNameEdit *edit, int maxLength)
+{
+    edit->NarrowsWidth = true;
+    edit->AsciiOnly = true;
+    // The length is checked here: a box's least width follows MaxLength,
+    // and 254 characters would not fit any screen.
+    edit->Holds = [maxLength](const QString &text) -> std::optional<common::ui::Refusal> {
+        if (text.size() > maxLength)
+            return common::ui::Refusal::TooLong;
+        return std::nullopt;
+    };
+}
+
+void MakeTerminalIdEdit(controls::TEcrNameEdit *edit, int maxLength, bool digits)
+{
+    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    edit->NarrowsWidth = true;
+    edit->RaisesCase = true;
+    edit->setMaxLength(maxLength);
+    edit->Holds = [maxLength, digits](const QString &text) -> std::optional<common::ui::Refusal> {
+        for (const QChar ch : text)
+            if (!((ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')) || (digits && ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))))
+                return common::ui::Refusal::Unheld;
+        if (text.size() > maxLength)
+            return common::ui::Refusal::TooLong;
+        return std::nullopt;
+    };
 }
 
 } // namespace varrow

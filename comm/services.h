@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+namespace controls {
+class TEcrNameEdit;
+}
+
 namespace varrow {
 
 // The folder of libvarrow.so (where para/, InitData/ and the temporary files are).
@@ -66,6 +70,22 @@ namespace varrow {
 // the number of characters removed), at most 15 characters, at most 3 digits per
 // group and at most 4 groups. pointAfterFourth keeps the point typed after a fourth
 // group (the site editor's address edits); without it that point is dropped too.
+// Full-width digits and points (an input method's full-width mode) read as
+// the ASCII ones.
 QString filterIpText(const QString &text, int &caret, bool pointAfterFourth = false);
+
+// The IP address boxes of the settings dialogs and the site editor: full-width
+// digits and points read as ASCII, and a text the filter above would change
+// (a character other than a digit or a point, a fourth digit in a group, a
+// fifth group) is refused whole with the word why, as the editors' boxes do.
+void MakeAddressEdit(controls::TEcrNameEdit *edit, bool pointAfterFourth = false);
+// The port number and telephone boxes: full-width forms read as ASCII; a
+// port takes digits only, a telephone number (and a modem's command) any
+// ASCII text; anything else is refused whole with the word.
+void MakePortEdit(controls::TEcrNameEdit *edit, int maxLength);
+void MakeAsciiEdit(controls::TEcrNameEdit *edit, int maxLength);
+// A terminal address box: capitals (a lower-case letter is raised), with
+// digits too where digits is set, at most maxLength of them; no input method.
+void MakeTerminalIdEdit(controls::TEcrNameEdit *edit, int maxLength, bool digits);
 
 } // namespace varrow

@@ -6,6 +6,8 @@
 #include "common/filelayer.h"
 #include "common/inifile.h"
 #include "common/ui/dialogservice.h"
+#include "controls/ecrnameedit.h"
+#include "controls/numberspinbox.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -46,20 +48,6 @@ std::string iniRead(const char *section, const char *key, const std::string &def
     return value;
 }
 
-// Upper-case letters only, typed or pasted, with the caret kept.
-void keepUpperCase(QLineEdit *edit)
-{
-    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int caret = edit->cursorPosition();
-            edit->setText(upper);
-            edit->setCursorPosition(caret);
-        }
-    });
-}
-
 } // namespace
 
 // ---- Terminal address ------------------------------------------------------
@@ -71,12 +59,12 @@ TSetTermAdd::TSetTermAdd(QWidget *owner, const QString &settingsPath) : QDialog(
     auto *form = new QFormLayout;
     LbID1 = named(new QLabel(this), "LbID1");
     LbID2 = named(new QLabel(this), "LbID2");
-    EdID1 = named(new QLineEdit(this), "EdID1");
-    EdID2 = named(new QLineEdit(this), "EdID2");
-    EdID1->setMaxLength(1);
-    EdID2->setMaxLength(8);
-    keepUpperCase(EdID1);
-    keepUpperCase(EdID2);
+    EdID1 = named(new controls::TEcrNameEdit(this), "EdID1");
+    EdID2 = named(new controls::TEcrNameEdit(this), "EdID2");
+    // Capitals (and digits in ID2) typed without the input method; any other
+    // text, or a longer one, is refused whole with the word why.
+    MakeTerminalIdEdit(EdID1, 1, false);
+    MakeTerminalIdEdit(EdID2, 8, true);
     form->addRow(LbID1, EdID1);
     form->addRow(LbID2, EdID2);
     LbID1->setBuddy(EdID1);
@@ -95,8 +83,8 @@ void TSetTermAdd::FormCreate()
     setWindowTitle(formText(1, 2, 1));
     LbID1->setText(formText(1, 2, 2));
     LbID2->setText(formText(1, 2, 3));
-    EdID1->setText(fromBytes(iniRead("TerminalAddress", "ID1", "A", 2, settingsPath_)));
-    EdID2->setText(fromBytes(iniRead("TerminalAddress", "ID2", "", 9, settingsPath_)));
+    EdID1->setBytes(iniRead("TerminalAddress", "ID1", "A", 2, settingsPath_));
+    EdID2->setBytes(iniRead("TerminalAddress", "ID2", "", 9, settingsPath_));
 }
 
 bool TSetTermAdd::validAddress(const QString &id1, const QString &id2)
@@ -140,13 +128,14 @@ TModemSet::TModemSet(QWidget *owner, const QString &settingsPath) : QDialog(owne
     layout->addWidget(Net_UseModem);
     auto *form = new QFormLayout;
     Net_TelNoLb = named(new QLabel(this), "Net_TelNoLb");
-    Net_TelNoEdt = named(new QLineEdit(this), "Net_TelNoEdt");
+    Net_TelNoEdt = named(new controls::TEcrNameEdit(this), "Net_TelNoEdt");
     Net_ModemInitLb = named(new QLabel(this), "Net_ModemInitLb");
-    Net_ModemInitEdt = named(new QLineEdit(this), "Net_ModemInitEdt");
+    Net_ModemInitEdt = named(new controls::TEcrNameEdit(this), "Net_ModemInitEdt");
     Net_ModemSetupLb = named(new QLabel(this), "Net_ModemSetupLb");
-    Net_ModemSetupEdt = named(new QLineEdit(this), "Net_ModemSetupEdt");
-    for (QLineEdit *edit : {Net_TelNoEdt, Net_ModemInitEdt, Net_ModemSetupEdt})
-        edit->setMaxLength(254);
+    Net_ModemSetupEdt = named(new controls::TEcrNameEdit(this), "Net_ModemSetupEdt");
+    // What the modem is sent: ASCII (full-width forms read as it), or refused whole.
+    for (controls::TEcrNameEdit *edit : {Net_TelNoEdt, Net_ModemInitEdt, Net_ModemSetupEdt})
+        MakeAsciiEdit(edit, 254);
     form->addRow(Net_TelNoLb, Net_TelNoEdt);
     form->addRow(Net_ModemInitLb, Net_ModemInitEdt);
     form->addRow(Net_ModemSetupLb, Net_ModemSetupEdt);
@@ -178,9 +167,9 @@ void TModemSet::FormCreate()
     Net_ModemSetBtn->setText(formText(1, 7, 6));
     Net_UseModem->setChecked(iniRead("Modem", "UseModem", "0", 2, settingsPath_) == "1");
     Net_DispModemItems();
-    Net_TelNoEdt->setText(fromBytes(iniRead("Modem", "TelNo", "", 255, settingsPath_)));
-    Net_ModemInitEdt->setText(fromBytes(iniRead("Modem", "InitModem", formTextBytes(1, 7, 7).toStdString(), 255, settingsPath_)));
-    Net_ModemSetupEdt->setText(fromBytes(iniRead("Modem", "SetupModem", formTextBytes(1, 7, 8).toStdString(), 255, settingsPath_)));
+    Net_TelNoEdt->setBytes(iniRead("Modem", "TelNo", "", 255, settingsPath_));
+    Net_ModemInitEdt->setBytes(iniRead("Modem", "InitModem", formTextBytes(1, 7, 7).toStdString(), 255, settingsPath_));
+    Net_ModemSetupEdt->setBytes(iniRead("Modem", "SetupModem", formTextBytes(1, 7, 8).toStdString(), 255, settingsPath_));
 }
 
 void TModemSet::Net_DispModemItems()
@@ -208,16 +197,16 @@ void TModemSet::OkBtnClick()
     common::IniDocument ini;
     ini.load(settingsPath_);
     ini.setValue("Modem", "UseModem", Net_UseModem->isChecked() ? "1" : "0");
-    ini.setValue("Modem", "TelNo", toBytes(Net_TelNoEdt->text()));
-    ini.setValue("Modem", "InitModem", toBytes(Net_ModemInitEdt->text()));
-    ini.setValue("Modem", "SetupModem", toBytes(Net_ModemSetupEdt->text()));
+    ini.setValue("Modem", "TelNo", Net_TelNoEdt->Bytes());
+    ini.setValue("Modem", "InitModem", Net_ModemInitEdt->Bytes());
+    ini.setValue("Modem", "SetupModem", Net_ModemSetupEdt->Bytes());
     if (saveSettingsFile(this, ini, settingsPath_))
         accept();
 }
 
 void TModemSet::Net_ModemSetBtnClick()
 {
-    const std::string command = toBytes(Net_ModemSetupEdt->text()) + "\r\n";
+    const std::string command = Net_ModemSetupEdt->Bytes() + "\r\n";
     const int32_t status = sendModemCommand(QByteArray::fromStdString(command), settingsPath_, formText(1, 3, 35));
     if (status == 1)
         common::ui::DialogService::error(this, windowTitle(), withPortFault(formText(1, 900, 2)));
@@ -231,9 +220,11 @@ TSetOption::TSetOption(QWidget *owner, const QString &settingsPath) : QDialog(ow
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     LbID1 = named(new QLabel(this), "LbID1");
-    EdtSeparator = named(new QSpinBox(this), "EdtSeparator");
+    EdtSeparator = named(new controls::TNumberSpinBox(this), "EdtSeparator");
     EdtSeparator->setDisplayIntegerBase(16);
-    EdtSeparator->setRange(0, 0xFFFF);
+    // One byte: the conversion sends the separator as one character (a
+    // larger value was saved and read back as another).
+    EdtSeparator->setRange(0, 0xFF);
     form->addRow(LbID1, EdtSeparator);
     LbID1->setBuddy(EdtSeparator);
     layout->addLayout(form);
@@ -286,7 +277,7 @@ TOptionValue::TOptionValue(QWidget *owner, const QString &settingsPath) : QDialo
     auto group = [&](QGroupBox *&box, QSpinBox *&edit, const char *boxName, const char *editName, int title, int label) {
         box = named(new QGroupBox(formText(1, 11, title), this), boxName);
         auto *row = new QHBoxLayout(box);
-        edit = named(new QSpinBox(box), editName);
+        edit = named(new controls::TNumberSpinBox(box), editName);
         edit->setRange(0, 9);
         auto *caption = new QLabel(formText(1, 11, label), box);
         caption->setBuddy(edit);

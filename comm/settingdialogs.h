@@ -14,6 +14,10 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
+namespace controls {
+class TEcrNameEdit;
+}
+
 namespace varrow {
 
 // OK and Cancel buttons under a dialog's own layout.
@@ -29,8 +33,8 @@ public:
 
     QLabel *LbID1 = nullptr;
     QLabel *LbID2 = nullptr;
-    QLineEdit *EdID1 = nullptr;
-    QLineEdit *EdID2 = nullptr;
+    controls::TEcrNameEdit *EdID1 = nullptr;
+    controls::TEcrNameEdit *EdID2 = nullptr;
     QPushButton *OkBtn = nullptr;
     QPushButton *CanBtn = nullptr;
 
@@ -53,11 +57,11 @@ public:
 
     QCheckBox *Net_UseModem = nullptr;
     QLabel *Net_TelNoLb = nullptr;
-    QLineEdit *Net_TelNoEdt = nullptr;
+    controls::TEcrNameEdit *Net_TelNoEdt = nullptr;
     QLabel *Net_ModemInitLb = nullptr;
-    QLineEdit *Net_ModemInitEdt = nullptr;
+    controls::TEcrNameEdit *Net_ModemInitEdt = nullptr;
     QLabel *Net_ModemSetupLb = nullptr;
-    QLineEdit *Net_ModemSetupEdt = nullptr;
+    controls::TEcrNameEdit *Net_ModemSetupEdt = nullptr;
     QPushButton *Net_ModemSetBtn = nullptr;
     QPushButton *OkBtn = nullptr;
     QPushButton *CanBtn = nullptr;

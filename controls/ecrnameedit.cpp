@@ -3,6 +3,7 @@
 #include "common/codepage.h"
 #include "common/textselection.h"
 #include "common/ui/dialogservice.h"
+#include "common/ui/takennotice.h"
 #include "controls/numbertext.h"
 
 #include <QFontMetrics>
@@ -203,6 +204,11 @@ qsizetype untypable(const QString &t)
     return std::count_if(t.begin(), t.end(), [](QChar c) { return !c.isPrint() && !c.isSurrogate(); });
 }
 
+qsizetype highBytes(const std::string &t)
+{
+    return std::count_if(t.begin(), t.end(), [](char c) { return std::uint8_t(c) >= 0x80; });
+}
+
 qsizetype nonDigits(const std::string &t)
 {
     return std::count_if(t.begin(), t.end(), [](char c) { return c < '0' || c > '9'; });
@@ -246,10 +252,18 @@ void TEcrNameEdit::edited()
     int caret = cursorPosition();
     dropCopiedLineBreak(now, caret);
     // A number's full-width digits read as the digits.
-    if (DigitsOnly)
+    if (NarrowsWidth)
+        now = NarrowAsciiText(now);
+    else if (DigitsOnly)
         now = NarrowNumberText(now);
+    if (RaisesCase)
+        now = now.toUpper();
     // The whole new text is taken as it shows or not at all.
     if (untypable(now) > untypable(shown_))
+        return refuse(Refusal::Unheld);
+    // ASCII only, as the bytes go out (a code page may show an ASCII byte as
+    // another character, as 932 shows the backslash as the yen sign).
+    if (AsciiOnly && (codePageLoses(now) || highBytes(common::EncodeText(now)) > highBytes(bytes_)))
         return refuse(Refusal::Unheld);
     if (Holds) {
         if (DigitsOnly && nonDigits(common::EncodeText(now)) > nonDigits(bytes_))
@@ -265,6 +279,7 @@ void TEcrNameEdit::edited()
         shown_ = now;
         bytes_ = common::EncodeText(now);
         keepSelection();
+        common::ui::Taken();
         if (OnChange)
             OnChange();
         return;
@@ -300,6 +315,7 @@ void TEcrNameEdit::edited()
         }
     }
     display(t, p);
+    common::ui::Taken();
     if (OnChange)
         OnChange();
 }

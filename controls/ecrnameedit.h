@@ -78,6 +78,14 @@ public:
     // Only the digits 0-9 are taken: other keys are refused, a text that
     // brings in another character refused whole.
     bool DigitsOnly = false;
+    // Full-width forms of ASCII characters (an input method's full-width
+    // mode) read as their ASCII characters, by every route.
+    bool NarrowsWidth = false;
+    // Only ASCII characters are taken (with NarrowsWidth, after the
+    // narrowing): a text that brings in another one is refused whole.
+    bool AsciiOnly = false;
+    // Lower-case letters are taken as their capitals (a terminal address).
+    bool RaisesCase = false;
     // For an owner that keeps the text in its own bytes (a key top's symbol
     // font): whether it holds the whole text as it shows, every character and
     // its length (no value: it does). When set, it stands for the code page, the filter and

@@ -178,10 +178,7 @@ bool TCustomStringGrid::EditorKeyPress(QWidget *editor, QKeyEvent *event)
     // where the code page cannot hold it.
     if (!text.isEmpty() && !ctrl && text[0].isHighSurrogate()
         && common::DecodeText(common::EncodeText(text)) != text) {
-        if (CellRefusal)
-            common::ui::Refuse(common::ui::Refusal::Unheld);
-        else
-            common::ui::Beep();
+        common::ui::Refuse(common::ui::Refusal::Unheld);
         return true;
     }
     if (!text.isEmpty() && !ctrl && text[0].isPrint()) {
@@ -190,7 +187,7 @@ bool TCustomStringGrid::EditorKeyPress(QWidget *editor, QKeyEvent *event)
         if (!cellTakesKey(e->Col, ch, dropped)) {
             if (dropped)
                 return true;
-            if (CellRefusal && !codePageHolds(text[0]))
+            if (!codePageHolds(text[0]))
                 common::ui::Refuse(common::ui::Refusal::Unheld);
             else
                 common::ui::Beep();

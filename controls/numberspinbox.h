@@ -9,7 +9,16 @@
 #include <QSpinBox>
 #include <QTimeEdit>
 
+class QLineEdit;
+
 namespace controls {
+
+// An input method's composition in the box's line: its preedit takes the
+// selection away; a commit the box refuses (validate says Invalid for the
+// text it would make) or a cancelled composition puts back the text and
+// selection the composition began on, a refused one with the beep and word
+// (beep off: the box's own validate says it).
+void KeepTextThroughComposition(QAbstractSpinBox *box, QLineEdit *line, bool beep = true);
 
 class TNumberSpinBox : public QSpinBox {
     Q_OBJECT

@@ -28,4 +28,17 @@ QString NarrowNumberText(const QString &text)
     return out;
 }
 
+QString NarrowAsciiText(const QString &text)
+{
+    QString out = NarrowNumberText(text);
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF01 && u <= 0xFF5E)
+            c = QChar(char16_t(u - 0xFEE0));
+        else if (u == 0x3000)
+            c = QLatin1Char(' ');
+    }
+    return out;
+}
+
 } // namespace controls

@@ -13,5 +13,9 @@ namespace controls {
 // The ASCII form of such a character; any other character as it is.
 QChar NarrowNumberChar(QChar c);
 QString NarrowNumberText(const QString &text);
+// The same, and every other full-width form of an ASCII character (the
+// letters, the signs, the ideographic space) as that character: the text of
+// a box that holds ASCII only (an address, a port, a telephone number).
+QString NarrowAsciiText(const QString &text);
 
 } // namespace controls

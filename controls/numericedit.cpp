@@ -1,10 +1,13 @@
 #include "controls/numericedit.h"
 
 #include "common/ui/dialogservice.h"
+#include "common/ui/takennotice.h"
 #include "common/textdiff.h"
 #include "controls/numbertext.h"
 
 #include <QApplication>
+
+#include <optional>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -143,6 +146,7 @@ void TVornNumericEdit::setText(const QString &text) { setOwnText(text); }
 void TVornNumericEdit::change()
 {
     ++changes_;
+    common::ui::Taken();
     if (OnChange)
         Guarded([&] { OnChange(); });
     emit valueChanged();
@@ -173,31 +177,49 @@ void TVornNumericEdit::applyState(const NumericEditState &s)
     setCursorPosition(std::clamp(s.caret, 0, int(s.text.size())));
 }
 
+namespace {
+// Why a character of the text being inserted was left out (the first one),
+// for the one word InsertText says once it is through; the boxes live on
+// the one thread of the widgets.
+std::optional<common::ui::Refusal> insertRefusal;
+
+void noteRefused(common::ui::Refusal why)
+{
+    if (!insertRefusal)
+        insertRefusal = why;
+}
+}  // namespace
+
 void TVornNumericEdit::TypeChar(QChar key)
 {
+    using common::ui::Refusal;
     // A full-width digit, sign or point is its ASCII key.
     key = NarrowNumberChar(key);
+    const QChar typed = key;
     if (OnKeyPress && !Guarded([&] { OnKeyPress(key); }))
+        return noteRefused(Refusal::NotNumber);
+    if (key.isNull() || isReadOnly()) {
+        if (!typed.isNull())
+            noteRefused(Refusal::NotNumber);
         return;
-    if (key.isNull() || isReadOnly())
-        return;
+    }
     NumericEditState s = state();
     const int before = int(s.text.size());
     NumericEditState next = s;
     if (AmountReader) {
         if (!typePlain(next, key) || !AmountReader(next.text))
-            return;
+            return noteRefused(Refusal::NotNumber);
     } else if (!rules_.KeyPress(next, key)) {
-        return;
+        return noteRefused(Refusal::NotNumber);
     }
     if (maxLength_ > 0 && int(next.text.size()) > std::max(before, maxLength_)) {
         // A typed key the box has no room for is refused with the beep.
         if (inserting_ == 0)
-            common::ui::Refuse(common::ui::Refusal::TooLong);
-        return;
+            common::ui::Refuse(Refusal::TooLong);
+        return noteRefused(Refusal::TooLong);
     }
     if (double v = 0; RefuseAboveMax && parse(next.text, v) && v > maxValue_)
-        return;
+        return noteRefused(Refusal::TooLong);
     applyState(next);
 }
 
@@ -268,12 +290,21 @@ void TVornNumericEdit::InsertText(const QString &insert, bool replaceSelection)
         deleteSelectionQuietly();
     else
         deselect();
+    if (inserting_ == 0)
+        insertRefusal.reset();
     ++inserting_;
     for (QChar c : insert)
         TypeChar(c);
     --inserting_;
     if (changes_ == changesBefore && text() != before)
         change();
+    // A character left out is said once, with the word why (a paste, an
+    // input method's text or an accessibility set would else lose it unseen).
+    if (inserting_ == 0 && insertRefusal) {
+        const common::ui::Refusal why = *insertRefusal;
+        insertRefusal.reset();
+        common::ui::Refuse(why);
+    }
 }
 
 void TVornNumericEdit::mouseReleaseEvent(QMouseEvent *event)

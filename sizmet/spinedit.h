@@ -1,7 +1,10 @@
 // The planner's count field: right-aligned digits with up and down arrows.
 // Unlike a QSpinBox it takes any digits typed, also above its largest value,
 // so that the planner can refuse such a count itself; the arrows and the Up
-// and Down keys step by 1 within the range.
+// and Down keys step by 1 within the range. Whatever route a text takes
+// (keys, a paste, an input method, the accessibility interface), full-width
+// digits read as the digits, and a text with another character or longer
+// than the field is refused whole with a beep: the field keeps its text.
 #pragma once
 
 #include <QAbstractSpinBox>
@@ -36,12 +39,18 @@ signals:
 protected:
     StepEnabled stepEnabled() const override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::int64_t value() const;
 
     std::int64_t minimum_ = 0;
     std::int64_t maximum_ = 0;
+    int maxLength_ = 0;
+    QString accepted_;   // the text as last taken
+    bool refusing_ = false;
+    // The text refused last, said once however often it is checked.
+    mutable QString refused_;
 };
 
 }  // namespace sizmet

@@ -89,6 +89,9 @@ TEditContentSelectFrom::TEditContentSelectFrom(const QStringList &captions, cons
     PerECRPnl->setObjectName(QStringLiteral("PerECRPnl"));
     NetList = makeList(this, "NetList");
     EcrList = makeList(this, "EcrList");
+    // Each caption names its list to a screen reader.
+    PerPoSPnl->setBuddy(NetList);
+    PerECRPnl->setBuddy(EcrList);
     MoveBtn = makeButton(this, "MoveBtn");
     RemoveBtn = makeButton(this, "RemoveBtn");
     NewBtn = makeButton(this, "NewBtn");
@@ -169,6 +172,15 @@ void TEditContentSelectFrom::SetCaption()
     setWindowTitle(text177(1, "Select Edit Contents"));
     PerPoSPnl->setText(text177(2, "Per PoS Network Edit Contents:"));
     PerECRPnl->setText(text177(3, "Per ECR Edit Contents:"));
+    // A screen reader reads each list by its caption (a list view takes no
+    // name from a label).
+    for (auto [list, caption] : {std::pair{NetList, PerPoSPnl}, std::pair{EcrList, PerECRPnl}}) {
+        QString name = caption->text();
+        name.remove(QLatin1Char('&'));
+        while (name.endsWith(QLatin1Char(':')) || name.endsWith(QLatin1Char(' ')))
+            name.chop(1);
+        list->setAccessibleName(name);
+    }
     MoveBtn->setText(text177(4, "&Move ->"));
     RemoveBtn->setText(text177(5, "<- &Remove"));
     NewBtn->setText(text177(6, "&File New"));

@@ -4,6 +4,8 @@
 #include "app/helpsystem.h"
 #include "app/mainform.h"
 
+#include "controls/ecrnameedit.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -37,6 +39,9 @@ TEditFindForm::TEditFindForm(QWidget *mainWindow)
     findText_ = new QComboBox(this);
     findText_->setObjectName(QStringLiteral("FindText"));
     findText_->setEditable(true);
+    // The text sought is a register's text: one with a character the code
+    // page lacks (which no record holds) is refused whole with the word.
+    findText_->setLineEdit(new controls::TEcrNameEdit(findText_));
     findText_->setInsertPolicy(QComboBox::NoInsert);
     findText_->setMaxVisibleItems(MaxHistory);
     findText_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

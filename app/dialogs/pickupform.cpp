@@ -8,6 +8,7 @@
 #include "app/mainform.h"
 #include "common/inifile.h"
 #include "common/ui/dialogservice.h"
+#include "controls/ecrnameedit.h"
 #include "controls/stringgridex.h"
 
 #include <QAction>
@@ -76,7 +77,9 @@ TPickupForm::TPickupForm(QWidget *owner, const QString &edfName, const QString &
 
     findLb_ = new QLabel(this);
     findLb_->setObjectName(QStringLiteral("FindLb"));
-    findEdt_ = new QLineEdit(this);
+    // The text sought is a register's text: one with a character the code
+    // page lacks (which no name holds) is refused whole with the word.
+    findEdt_ = new controls::TEcrNameEdit(this);
     findEdt_->setObjectName(QStringLiteral("FindEdt"));
     findLb_->setBuddy(findEdt_);
     aFindNext_ = new QAction(this);

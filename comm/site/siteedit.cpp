@@ -6,7 +6,9 @@
 #include "comm/site/siteeditrules.h"
 #include "comm/site/sitewidgets.h"
 #include "common/ui/dialogservice.h"
+#include "controls/ecrnameedit.h"
 #include "controls/focusframe.h"
+#include "controls/numberspinbox.h"
 #include "controls/multicolcombobox.h"
 #include "controls/strcolgrid.h"
 
@@ -42,6 +44,17 @@ namespace {
 
 QLabel *label(QWidget *parent, const char *name) { return named(new QLabel(parent), name); }
 QLineEdit *lineEdit(QWidget *parent, const char *name) { return named(new QLineEdit(parent), name); }
+// The boxes whose text goes into the site file: on the editors' text path, a
+// text with a character the code page lacks refused whole with the word why.
+controls::TEcrNameEdit *textEdit(QWidget *parent, const char *name)
+{
+    return named(new controls::TEcrNameEdit(parent), name);
+}
+// The box shows the field's bytes as the site file holds them (no rules run).
+void showBytes(controls::TEcrNameEdit *edit, const QByteArray &bytes)
+{
+    edit->setBytes(std::string_view(bytes.constData(), size_t(bytes.size())));
+}
 QPushButton *button(QWidget *parent, const char *name) { return named(new QPushButton(parent), name); }
 QCheckBox *checkBox(QWidget *parent, const char *name) { return named(new QCheckBox(parent), name); }
 
@@ -172,7 +185,7 @@ QWidget *TEdit_SiteForm::buildSitePage()
     layout->addWidget(titleArea(Pnl_Site, "Sit_Title", Sit_Title, "Sit_Label", Sit_Label));
     auto *nameRow = new QHBoxLayout;
     Sit_NameLb = label(Pnl_Site, "Sit_NameLb");
-    Sit_NameEdt = lineEdit(Pnl_Site, "Sit_NameEdt");
+    Sit_NameEdt = textEdit(Pnl_Site, "Sit_NameEdt");
     nameRow->addWidget(Sit_NameLb);
     nameRow->addWidget(Sit_NameEdt, 1);
     layout->addLayout(nameRow);
@@ -192,7 +205,7 @@ QWidget *TEdit_SiteForm::buildSitePage()
     layout->addWidget(Sit_PageControl, 1);
     Sit_NameLb->setBuddy(Sit_NameEdt);
 
-    connect(Sit_NameEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::Sit_NameEdtChange);
+    Sit_NameEdt->OnChange = [this] { Sit_NameEdtChange(); };
     connect(Sit_LocAddBtn, &QPushButton::clicked, this, &TEdit_SiteForm::Sit_LocAddBtnClick);
     connect(Sit_LocDelBtn, &QPushButton::clicked, this, &TEdit_SiteForm::Sit_LocDelBtnClick);
     Sit_LocGrid->OnSetEditText = [this](int col, int row, const QString &text) { Sit_LocGridSetEditText(col, row, text); };
@@ -206,7 +219,7 @@ QWidget *TEdit_SiteForm::buildNetPage()
     layout->addWidget(titleArea(Pnl_PoS, "Net_Title", Net_Title, "Net_Label", Net_Label));
     auto *nameRow = new QHBoxLayout;
     Net_NameLb = label(Pnl_PoS, "Net_NameLb");
-    Net_NameEdt = lineEdit(Pnl_PoS, "Net_NameEdt");
+    Net_NameEdt = textEdit(Pnl_PoS, "Net_NameEdt");
     nameRow->addWidget(Net_NameLb);
     nameRow->addWidget(Net_NameEdt, 1);
     layout->addLayout(nameRow);
@@ -234,7 +247,7 @@ QWidget *TEdit_SiteForm::buildNetPage()
     Net_MasterECRLb = label(Net_ConTypeGrp, "Net_MasterECRLb");
     Net_MasterECRCb = named(new QComboBox(Net_ConTypeGrp), "Net_MasterECRCb");
     Net_HobrinIdLb = label(Net_ConTypeGrp, "Net_HobrinIdLb");
-    Net_HobrinIdEdt = named(new QSpinBox(Net_ConTypeGrp), "Net_HobrinIdEdt");
+    Net_HobrinIdEdt = named(new controls::TNumberSpinBox(Net_ConTypeGrp), "Net_HobrinIdEdt");
     Net_HobrinIdEdt->setRange(1, 62);
     Net_HobrinIdEdt->setEnabled(false);
     types->addWidget(Net_ConType0, 0, 0, 1, 3);
@@ -250,14 +263,16 @@ QWidget *TEdit_SiteForm::buildNetPage()
     FtpComChk = checkBox(FtpSrvGrp, "FtpComChk");
     PcSrvChk = checkBox(FtpSrvGrp, "PcSrvChk");
     HostIPLb = label(FtpSrvGrp, "HostIPLb");
-    HostIPEdt = lineEdit(FtpSrvGrp, "HostIPEdt");
+    HostIPEdt = textEdit(FtpSrvGrp, "HostIPEdt");
     HostIPEdt->setText(QStringLiteral("0.0.0.0"));
     BranchNoLb = label(FtpSrvGrp, "BranchNoLb");
-    BranchNoEdt = lineEdit(FtpSrvGrp, "BranchNoEdt");
+    BranchNoEdt = textEdit(FtpSrvGrp, "BranchNoEdt");
     UserNameLb = label(FtpSrvGrp, "UserNameLb");
-    UserNameEdt = lineEdit(FtpSrvGrp, "UserNameEdt");
+    UserNameEdt = textEdit(FtpSrvGrp, "UserNameEdt");
     PasswordLb = label(FtpSrvGrp, "PasswordLb");
-    PasswordEdt = lineEdit(FtpSrvGrp, "PasswordEdt");
+    PasswordEdt = textEdit(FtpSrvGrp, "PasswordEdt");
+    MakeAddressEdit(HostIPEdt, true);
+    MakePortEdit(BranchNoEdt, 4);
     PasswordEdt->setEchoMode(QLineEdit::Password);
     ftp->addWidget(FtpComChk, 0, 0, 1, 2);
     ftp->addWidget(PcSrvChk, 1, 0, 1, 2);
@@ -277,11 +292,14 @@ QWidget *TEdit_SiteForm::buildNetPage()
     auto *modem = new QGridLayout(Net_ModemTabSheet);
     Net_UseModem = checkBox(Net_ModemTabSheet, "Net_UseModem");
     Net_TelNoLb = label(Net_ModemTabSheet, "Net_TelNoLb");
-    Net_TelNoEdt = lineEdit(Net_ModemTabSheet, "Net_TelNoEdt");
+    Net_TelNoEdt = textEdit(Net_ModemTabSheet, "Net_TelNoEdt");
     Net_ModemInitLb = label(Net_ModemTabSheet, "Net_ModemInitLb");
-    Net_ModemInitEdt = lineEdit(Net_ModemTabSheet, "Net_ModemInitEdt");
+    Net_ModemInitEdt = textEdit(Net_ModemTabSheet, "Net_ModemInitEdt");
     Net_ModemSetupLb = label(Net_ModemTabSheet, "Net_ModemSetupLb");
-    Net_ModemSetupEdt = lineEdit(Net_ModemTabSheet, "Net_ModemSetupEdt");
+    Net_ModemSetupEdt = textEdit(Net_ModemTabSheet, "Net_ModemSetupEdt");
+    // What the modem is sent: ASCII (full-width forms read as it), or refused whole.
+    for (controls::TEcrNameEdit *edit : {Net_TelNoEdt, Net_ModemInitEdt, Net_ModemSetupEdt})
+        MakeAsciiEdit(edit, 254);
     Net_ModemSetBtn = button(Net_ModemTabSheet, "Net_ModemSetBtn");
     modem->addWidget(Net_UseModem, 0, 0);
     modem->addWidget(Net_TelNoLb, 1, 0);
@@ -314,7 +332,7 @@ QWidget *TEdit_SiteForm::buildNetPage()
     for (const auto &[l, w] : netBuddies)
         l->setBuddy(w);
 
-    connect(Net_NameEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::Net_NameEdtChange);
+    Net_NameEdt->OnChange = [this] { Net_NameEdtChange(); };
     connect(Net_SelECRBtn, &QPushButton::clicked, this, &TEdit_SiteForm::Net_SelECRBtnClick);
     connect(Net_PageControl1, &QTabWidget::currentChanged, this, &TEdit_SiteForm::Net_PageControl1Change);
     connect(Net_ConType0, &QRadioButton::toggled, this, &TEdit_SiteForm::Net_ConType0Click);
@@ -324,14 +342,14 @@ QWidget *TEdit_SiteForm::buildNetPage()
     connect(Net_MasterECRCb, &QComboBox::currentTextChanged, this, &TEdit_SiteForm::Net_MasterECRCbChange);
     connect(FtpComChk, &QCheckBox::toggled, this, &TEdit_SiteForm::FtpComChkClick);
     connect(PcSrvChk, &QCheckBox::toggled, this, &TEdit_SiteForm::PCSrvChkClick);
-    connect(HostIPEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::HostIPEdtChange);
-    connect(BranchNoEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::BranchNoEdtChange);
-    connect(UserNameEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::UserNameEdtChange);
-    connect(PasswordEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::PasswordEdtChange);
+    HostIPEdt->OnChange = [this] { HostIPEdtChange(); };
+    BranchNoEdt->OnChange = [this] { BranchNoEdtChange(); };
+    UserNameEdt->OnChange = [this] { UserNameEdtChange(); };
+    PasswordEdt->OnChange = [this] { PasswordEdtChange(); };
     connect(Net_UseModem, &QCheckBox::toggled, this, &TEdit_SiteForm::Net_UseModemClick);
-    connect(Net_TelNoEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::Net_TelNoEdtChange);
-    connect(Net_ModemInitEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::Net_ModemInitEdtChange);
-    connect(Net_ModemSetupEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::Net_ModemSetupEdtChange);
+    Net_TelNoEdt->OnChange = [this] { Net_TelNoEdtChange(); };
+    Net_ModemInitEdt->OnChange = [this] { Net_ModemInitEdtChange(); };
+    Net_ModemSetupEdt->OnChange = [this] { Net_ModemSetupEdtChange(); };
     connect(Net_ModemSetBtn, &QPushButton::clicked, this, &TEdit_SiteForm::Net_ModemSetBtnClick);
     connect(Net_CommBtn, &QPushButton::clicked, this, &TEdit_SiteForm::Net_CommBtnClick);
     connect(Net_NetOpBtn, &QPushButton::clicked, this, &TEdit_SiteForm::Net_NetOpBtnClick);
@@ -346,7 +364,7 @@ QWidget *TEdit_SiteForm::buildEcrPage()
     layout->addWidget(titleArea(Pnl_ECR, "ECR_Title", ECR_Title, "ECR_Label", ECR_Label));
     auto *grid = new QGridLayout;
     ECR_NameLb = label(Pnl_ECR, "ECR_NameLb");
-    ECR_NameEdt = lineEdit(Pnl_ECR, "ECR_NameEdt");
+    ECR_NameEdt = textEdit(Pnl_ECR, "ECR_NameEdt");
     ECR_ModelLb = label(Pnl_ECR, "ECR_ModelLb");
     ECR_ModelEdt = lineEdit(Pnl_ECR, "ECR_ModelEdt");
     ECR_ModelEdt->setReadOnly(true);
@@ -358,11 +376,13 @@ QWidget *TEdit_SiteForm::buildEcrPage()
     Ecr_LocationCb->setTargetColumn(1);
     Ecr_LocationCb->setDropDownCount(20);
     Ecr_LocationCb->setCanEdit(false);
-    IpAddEdt = lineEdit(Pnl_ECR, "IpAddEdt");
+    IpAddEdt = textEdit(Pnl_ECR, "IpAddEdt");
     Ecr_PortLb = label(Pnl_ECR, "Ecr_PortLb");
-    PortEdt = lineEdit(Pnl_ECR, "PortEdt");
-    PortEdt->setMaxLength(4);
-    PortEdt->setText(QStringLiteral("21"));
+    PortEdt = textEdit(Pnl_ECR, "PortEdt");
+    // The address and the port hold ASCII digits; full-width ones read as them.
+    MakeAddressEdit(IpAddEdt, true);
+    MakePortEdit(PortEdt, 4);
+    PortEdt->setBytes("21");
     ECR_PortChk = checkBox(Pnl_ECR, "ECR_PortChk");
     ECR_PASVLb = label(Pnl_ECR, "ECR_PASVLb");
     ECR_PASVChk = checkBox(Pnl_ECR, "ECR_PASVChk");
@@ -383,11 +403,11 @@ QWidget *TEdit_SiteForm::buildEcrPage()
     ECR_TerminalAdrsGb = named(new QGroupBox(Pnl_ECR), "ECR_TerminalAdrsGb");
     auto *terminal = new QGridLayout(ECR_TerminalAdrsGb);
     ECR_ID1Lb = label(ECR_TerminalAdrsGb, "ECR_ID1Lb");
-    ECR_ID1Edt = lineEdit(ECR_TerminalAdrsGb, "ECR_ID1Edt");
-    ECR_ID1Edt->setMaxLength(1);
+    ECR_ID1Edt = textEdit(ECR_TerminalAdrsGb, "ECR_ID1Edt");
+    MakeTerminalIdEdit(ECR_ID1Edt, 1, false);
     ECR_ID2Lb = label(ECR_TerminalAdrsGb, "ECR_ID2Lb");
-    ECR_ID2Edt = lineEdit(ECR_TerminalAdrsGb, "ECR_ID2Edt");
-    ECR_ID2Edt->setMaxLength(8);
+    ECR_ID2Edt = textEdit(ECR_TerminalAdrsGb, "ECR_ID2Edt");
+    MakeTerminalIdEdit(ECR_ID2Edt, 8, true);
     for (QLineEdit *e : {ECR_ID1Edt, ECR_ID2Edt})
         e->setAttribute(Qt::WA_InputMethodEnabled, false);
     terminal->addWidget(ECR_ID1Lb, 0, 0);
@@ -398,7 +418,7 @@ QWidget *TEdit_SiteForm::buildEcrPage()
     ECR_MNoGb = named(new QGroupBox(Pnl_ECR), "ECR_MNoGb");
     auto *machine = new QHBoxLayout(ECR_MNoGb);
     ECR_MNoLb = label(ECR_MNoGb, "ECR_MNoLb");
-    Ecr_EcrIDEdt = named(new QSpinBox(ECR_MNoGb), "Ecr_EcrIDEdt");
+    Ecr_EcrIDEdt = named(new controls::TNumberSpinBox(ECR_MNoGb), "Ecr_EcrIDEdt");
     Ecr_EcrIDEdt->setMinimum(1);
     machine->addWidget(ECR_MNoLb);
     machine->addWidget(Ecr_EcrIDEdt, 1);
@@ -412,14 +432,14 @@ QWidget *TEdit_SiteForm::buildEcrPage()
     for (const auto &[l, w] : ecrBuddies)
         l->setBuddy(w);
 
-    connect(ECR_NameEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::ECR_NameEdtChange);
+    ECR_NameEdt->OnChange = [this] { ECR_NameEdtChange(); };
     Ecr_LocationCb->OnChange = [this] { Ecr_LocationCbChange(); };
-    connect(IpAddEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::IpAddEdtChange);
-    connect(PortEdt, &QLineEdit::textChanged, this, &TEdit_SiteForm::PortEdtChange);
+    IpAddEdt->OnChange = [this] { IpAddEdtChange(); };
+    PortEdt->OnChange = [this] { PortEdtChange(); };
     connect(ECR_PortChk, &QCheckBox::toggled, this, &TEdit_SiteForm::ECR_PortChkClick);
     connect(ECR_PASVChk, &QCheckBox::toggled, this, &TEdit_SiteForm::ECR_PASVChkClick);
-    connect(ECR_ID1Edt, &QLineEdit::textChanged, this, &TEdit_SiteForm::ECR_ID1EdtChange);
-    connect(ECR_ID2Edt, &QLineEdit::textChanged, this, &TEdit_SiteForm::ECR_ID2EdtChange);
+    ECR_ID1Edt->OnChange = [this] { ECR_ID1EdtChange(); };
+    ECR_ID2Edt->OnChange = [this] { ECR_ID2EdtChange(); };
     connect(Ecr_EcrIDEdt, &QSpinBox::valueChanged, this, &TEdit_SiteForm::ECR_ECRIDEdtChange);
     return Pnl_ECR;
 }
@@ -634,7 +654,7 @@ void TEdit_SiteForm::SetDisplay_Site()
     }
     Sit_LocGrid->setCol(1);
     Sit_LocGrid->setRow(1);
-    Sit_NameEdt->setText(textOf(site.Name));
+    showBytes(Sit_NameEdt, site.Name);
     Sit_Label->setText(textOf(site.Name));
     setHelpContext(19);
 }
@@ -651,7 +671,7 @@ void TEdit_SiteForm::SetDisplay_Net()
     const bool hasRegisters = !CurrentNode->children.empty();
     Net_SelECRBtn->setEnabled(!hasRegisters);
     Net_StsChkBtn->setEnabled(hasRegisters);
-    Net_NameEdt->setText(textOf(net.Name));
+    showBytes(Net_NameEdt, net.Name);
     Net_Label->setText(textOf(net.Name));
     Net_ModelNameEdt->setText(modelName(net.Model));
 
@@ -695,18 +715,18 @@ void TEdit_SiteForm::SetDisplay_Net()
         if (!names.isEmpty())
             Net_MasterECRCb->setCurrentIndex(selected);
     }
-    BranchNoEdt->setText(textOf(net.Branch));
+    showBytes(BranchNoEdt, net.Branch);
     FtpComChk->setChecked(net.FTP == "1");
     PcSrvChk->setChecked(net.PCServe);
-    HostIPEdt->setText(textOf(net.HOST));
-    UserNameEdt->setText(textOf(net.UserName));
-    PasswordEdt->setText(textOf(net.Password));
+    showBytes(HostIPEdt, net.HOST);
+    showBytes(UserNameEdt, net.UserName);
+    showBytes(PasswordEdt, net.Password);
     Net_ComTypeSet();
     Net_UseModem->setChecked(net.UseModem);
     Net_DispModemItems();
-    Net_TelNoEdt->setText(textOf(net.TelNo));
-    Net_ModemInitEdt->setText(textOf(net.InitModem));
-    Net_ModemSetupEdt->setText(textOf(net.SetupModem));
+    showBytes(Net_TelNoEdt, net.TelNo);
+    showBytes(Net_ModemInitEdt, net.InitModem);
+    showBytes(Net_ModemSetupEdt, net.SetupModem);
     Net_PageControl1Change();
     Modified = modified;
 }
@@ -722,7 +742,7 @@ void TEdit_SiteForm::SetDisplay_ECR()
     NetDelBtn->setEnabled(false);
     EcrAddBtn->setEnabled(true);
     EcrDelBtn->setEnabled(true);
-    ECR_NameEdt->setText(textOf(ecr.Name));
+    showBytes(ECR_NameEdt, ecr.Name);
     ECR_Label->setText(textOf(ecr.Name));
     ECR_ModelEdt->setText(modelName(net.Model));
 
@@ -742,13 +762,13 @@ void TEdit_SiteForm::SetDisplay_ECR()
     }
     Ecr_LocationCb->setItemIndex(locations.isEmpty() ? -1 : selected);
 
-    ECR_ID1Edt->setText(textOf(ecr.ID1));
-    ECR_ID2Edt->setText(textOf(ecr.ID2));
+    showBytes(ECR_ID1Edt, ecr.ID1);
+    showBytes(ECR_ID2Edt, ecr.ID2);
     const int max = maxMachineNumber(net.Model);
     Ecr_EcrIDEdt->setRange(1, max);
     Ecr_EcrIDEdt->setValue(ecr.IRCID);
-    IpAddEdt->setText(textOf(ecr.IPAddress));
-    PortEdt->setText(textOf(ecr.PortNo));
+    showBytes(IpAddEdt, ecr.IPAddress);
+    showBytes(PortEdt, ecr.PortNo);
     ECR_PortChk->setChecked(ecr.DefPortNo);
     ECR_PASVChk->setChecked(ecr.PASVMode);
 

@@ -22,6 +22,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace controls {
+class TEcrNameEdit;
+class TNumberSpinBox;
 class TStrColGrid;
 class TMultiColComboBox;
 }
@@ -61,7 +63,7 @@ public:
     // Site page.
     QWidget *Pnl_Site = nullptr;
     QLabel *Sit_Title = nullptr, *Sit_Label = nullptr, *Sit_NameLb = nullptr;
-    QLineEdit *Sit_NameEdt = nullptr;
+    controls::TEcrNameEdit *Sit_NameEdt = nullptr;
     QTabWidget *Sit_PageControl = nullptr;
     QWidget *TabSheet5 = nullptr;
     QPushButton *Sit_LocAddBtn = nullptr, *Sit_LocDelBtn = nullptr;
@@ -70,7 +72,7 @@ public:
     // Network page.
     QWidget *Pnl_PoS = nullptr;
     QLabel *Net_Title = nullptr, *Net_Label = nullptr, *Net_NameLb = nullptr;
-    QLineEdit *Net_NameEdt = nullptr;
+    controls::TEcrNameEdit *Net_NameEdt = nullptr;
     QTabWidget *Net_PageControl1 = nullptr;
     QWidget *Net_SetupTabSheet = nullptr, *Net_ModemTabSheet = nullptr, *Net_OtherTabSheet = nullptr;
     QLabel *Net_ModelLb = nullptr;
@@ -80,32 +82,33 @@ public:
     QRadioButton *Net_ConType0 = nullptr, *Net_ConType1 = nullptr, *Net_ConType2 = nullptr, *Net_ConType3 = nullptr;
     QLabel *Net_MasterECRLb = nullptr, *Net_HobrinIdLb = nullptr;
     QComboBox *Net_MasterECRCb = nullptr;
-    QSpinBox *Net_HobrinIdEdt = nullptr;
+    controls::TNumberSpinBox *Net_HobrinIdEdt = nullptr;
     QGroupBox *FtpSrvGrp = nullptr;
     QCheckBox *FtpComChk = nullptr, *PcSrvChk = nullptr;
     QLabel *HostIPLb = nullptr, *BranchNoLb = nullptr, *UserNameLb = nullptr, *PasswordLb = nullptr;
-    QLineEdit *HostIPEdt = nullptr, *BranchNoEdt = nullptr, *UserNameEdt = nullptr, *PasswordEdt = nullptr;
+    controls::TEcrNameEdit *HostIPEdt = nullptr, *BranchNoEdt = nullptr, *UserNameEdt = nullptr, *PasswordEdt = nullptr;
     QCheckBox *Net_UseModem = nullptr;
     QLabel *Net_TelNoLb = nullptr, *Net_ModemInitLb = nullptr, *Net_ModemSetupLb = nullptr;
-    QLineEdit *Net_TelNoEdt = nullptr, *Net_ModemInitEdt = nullptr, *Net_ModemSetupEdt = nullptr;
+    controls::TEcrNameEdit *Net_TelNoEdt = nullptr, *Net_ModemInitEdt = nullptr, *Net_ModemSetupEdt = nullptr;
     QPushButton *Net_ModemSetBtn = nullptr;
     QPushButton *Net_CommBtn = nullptr, *Net_NetOpBtn = nullptr, *Net_StsChkBtn = nullptr;
 
     // Register page.
     QWidget *Pnl_ECR = nullptr;
     QLabel *ECR_Title = nullptr, *ECR_Label = nullptr, *ECR_NameLb = nullptr, *ECR_ModelLb = nullptr;
-    QLineEdit *ECR_NameEdt = nullptr, *ECR_ModelEdt = nullptr;
+    controls::TEcrNameEdit *ECR_NameEdt = nullptr;
+    QLineEdit *ECR_ModelEdt = nullptr;
     QLabel *ECR_LocationLb = nullptr;
     controls::TMultiColComboBox *Ecr_LocationCb = nullptr;
-    QLineEdit *IpAddEdt = nullptr, *PortEdt = nullptr;
+    controls::TEcrNameEdit *IpAddEdt = nullptr, *PortEdt = nullptr;
     QLabel *Ecr_PortLb = nullptr, *ECR_PASVLb = nullptr;
     QCheckBox *ECR_PortChk = nullptr, *ECR_PASVChk = nullptr;
     QGroupBox *ECR_TerminalAdrsGb = nullptr;
     QLabel *ECR_ID1Lb = nullptr, *ECR_ID2Lb = nullptr;
-    QLineEdit *ECR_ID1Edt = nullptr, *ECR_ID2Edt = nullptr;
+    controls::TEcrNameEdit *ECR_ID1Edt = nullptr, *ECR_ID2Edt = nullptr;
     QGroupBox *ECR_MNoGb = nullptr;
     QLabel *ECR_MNoLb = nullptr;
-    QSpinBox *Ecr_EcrIDEdt = nullptr;
+    controls::TNumberSpinBox *Ecr_EcrIDEdt = nullptr;
 
 public slots:
     void SiteTreeChange();
@@ -181,7 +184,7 @@ private:
     void Net_DispModemItems();
     void conTypeClick(int type);
     void conTypeControls(int type, bool own);
-    void cleanAddress(QLineEdit *edit, QByteArray &field);
+    void cleanAddress(controls::TEcrNameEdit *edit, QByteArray &field);
     void showPage(QWidget *page);
     void selectNode(SiteNode *node);
     void removeNode(SiteNode *node);

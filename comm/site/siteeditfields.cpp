@@ -8,7 +8,9 @@
 #include "comm/site/siteeditrules.h"
 #include "comm/site/sitewidgets.h"
 #include "common/ui/dialogservice.h"
+#include "controls/ecrnameedit.h"
 #include "controls/multicolcombobox.h"
+#include "controls/numberspinbox.h"
 #include "controls/strcolgrid.h"
 
 #include <QApplication>
@@ -236,7 +238,7 @@ void TEdit_SiteForm::Sit_NameEdtChange()
 {
     edit([this] {
         if (TSiteData *site = currentSite()) {
-            site->Name = bytesOf(Sit_NameEdt->text());
+            site->Name = QByteArray::fromStdString(Sit_NameEdt->Bytes());
             setNodeText(CurrentNode, site->Name);
             Sit_Label->setText(Sit_NameEdt->text());
         }
@@ -247,7 +249,7 @@ void TEdit_SiteForm::Net_NameEdtChange()
 {
     edit([this] {
         if (TNetData *net = currentNet()) {
-            net->Name = bytesOf(Net_NameEdt->text());
+            net->Name = QByteArray::fromStdString(Net_NameEdt->Bytes());
             setNodeText(CurrentNode, net->Name);
             Net_Label->setText(Net_NameEdt->text());
         }
@@ -258,7 +260,7 @@ void TEdit_SiteForm::ECR_NameEdtChange()
 {
     edit([this] {
         if (TECRData *ecr = currentEcr()) {
-            ecr->Name = bytesOf(ECR_NameEdt->text());
+            ecr->Name = QByteArray::fromStdString(ECR_NameEdt->Bytes());
             setNodeText(CurrentNode, ecr->Name);
             ECR_Label->setText(ECR_NameEdt->text());
         }
@@ -301,38 +303,33 @@ void TEdit_SiteForm::Net_MasterECRCbChange()
 
 void TEdit_SiteForm::Net_TelNoEdtChange()
 {
-    edit([this] { currentNet() ? void(currentNet()->TelNo = bytesOf(Net_TelNoEdt->text())) : void(); }, true);
+    edit([this] { currentNet() ? void(currentNet()->TelNo = QByteArray::fromStdString(Net_TelNoEdt->Bytes())) : void(); }, true);
 }
 void TEdit_SiteForm::Net_ModemInitEdtChange()
 {
-    edit([this] { currentNet() ? void(currentNet()->InitModem = bytesOf(Net_ModemInitEdt->text())) : void(); }, true);
+    edit([this] { currentNet() ? void(currentNet()->InitModem = QByteArray::fromStdString(Net_ModemInitEdt->Bytes())) : void(); }, true);
 }
 void TEdit_SiteForm::Net_ModemSetupEdtChange()
 {
-    edit([this] { currentNet() ? void(currentNet()->SetupModem = bytesOf(Net_ModemSetupEdt->text())) : void(); }, true);
+    edit([this] { currentNet() ? void(currentNet()->SetupModem = QByteArray::fromStdString(Net_ModemSetupEdt->Bytes())) : void(); }, true);
 }
 void TEdit_SiteForm::BranchNoEdtChange()
 {
-    edit([this] { currentNet() ? void(currentNet()->Branch = bytesOf(BranchNoEdt->text())) : void(); }, true);
+    edit([this] { currentNet() ? void(currentNet()->Branch = QByteArray::fromStdString(BranchNoEdt->Bytes())) : void(); }, true);
 }
 void TEdit_SiteForm::UserNameEdtChange()
 {
-    edit([this] { currentNet() ? void(currentNet()->UserName = bytesOf(UserNameEdt->text())) : void(); }, true);
+    edit([this] { currentNet() ? void(currentNet()->UserName = QByteArray::fromStdString(UserNameEdt->Bytes())) : void(); }, true);
 }
 void TEdit_SiteForm::PasswordEdtChange()
 {
-    edit([this] { currentNet() ? void(currentNet()->Password = bytesOf(PasswordEdt->text())) : void(); }, true);
+    edit([this] { currentNet() ? void(currentNet()->Password = QByteArray::fromStdString(PasswordEdt->Bytes())) : void(); }, true);
 }
 
-void TEdit_SiteForm::cleanAddress(QLineEdit *edit, QByteArray &field)
+void TEdit_SiteForm::cleanAddress(controls::TEcrNameEdit *edit, QByteArray &field)
 {
-    int caret = edit->cursorPosition();
-    const QString cleaned = filterIpText(edit->text(), caret, true);
-    field = bytesOf(cleaned);
-    if (cleaned != edit->text()) {
-        edit->setText(cleaned);
-        edit->setCursorPosition(std::min<int>(caret, int(cleaned.size())));
-    }
+    // The box refuses a text the address filter would change: it holds an address.
+    field = QByteArray::fromStdString(edit->Bytes());
 }
 
 void TEdit_SiteForm::HostIPEdtChange()
@@ -353,7 +350,7 @@ void TEdit_SiteForm::IpAddEdtChange()
 
 void TEdit_SiteForm::PortEdtChange()
 {
-    edit([this] { currentEcr() ? void(currentEcr()->PortNo = bytesOf(PortEdt->text())) : void(); }, false);
+    edit([this] { currentEcr() ? void(currentEcr()->PortNo = QByteArray::fromStdString(PortEdt->Bytes())) : void(); }, false);
 }
 
 void TEdit_SiteForm::ECR_PortChkClick()
@@ -381,27 +378,16 @@ void TEdit_SiteForm::ECR_PASVChkClick()
 void TEdit_SiteForm::ECR_ID1EdtChange()
 {
     edit([this] {
-        if (TECRData *ecr = currentEcr()) {
-            const QString id = filterId1(ECR_ID1Edt->text());
-            ecr->ID1 = bytesOf(id);
-            if (id != ECR_ID1Edt->text())
-                ECR_ID1Edt->setText(id);
-        }
+        if (TECRData *ecr = currentEcr())
+            ecr->ID1 = QByteArray::fromStdString(ECR_ID1Edt->Bytes());
     }, true);
 }
 
 void TEdit_SiteForm::ECR_ID2EdtChange()
 {
     edit([this] {
-        if (TECRData *ecr = currentEcr()) {
-            int caret = ECR_ID2Edt->cursorPosition();
-            const QString id = filterId2(ECR_ID2Edt->text(), caret);
-            ecr->ID2 = bytesOf(id);
-            if (id != ECR_ID2Edt->text()) {
-                ECR_ID2Edt->setText(id);
-                ECR_ID2Edt->setCursorPosition(caret);
-            }
-        }
+        if (TECRData *ecr = currentEcr())
+            ecr->ID2 = QByteArray::fromStdString(ECR_ID2Edt->Bytes());
     }, true);
 }
 

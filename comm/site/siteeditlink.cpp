@@ -7,6 +7,7 @@
 #include "comm/services.h"
 #include "comm/settingdialogs.h"
 #include "comm/site/siteedit.h"
+#include "controls/ecrnameedit.h"
 #include "comm/site/sitequeue.h"
 #include "comm/varrow.h"
 #include "common/inifile.h"
@@ -131,7 +132,7 @@ void TEdit_SiteForm::Net_ModemSetBtnClick()
     const QString path = writeSettings(*this, *net, true, false, false);
     removed.files << path;
     const int32_t status =
-        sendModemCommand(QByteArray::fromStdString(toBytes(Net_ModemSetupEdt->text())) + "\r\n", path, formText(1, 3, 35));
+        sendModemCommand(QByteArray::fromStdString(Net_ModemSetupEdt->Bytes()) + "\r\n", path, formText(1, 3, 35));
     // A port that does not open is said, as the modem setting dialog says it; the user
     // would otherwise take the register's modem for set.
     if (status == VARROW_PORT_OPEN)

@@ -1,4 +1,5 @@
 #include "common/ui/dialogservice.h"
+#include "common/ui/takennotice.h"
 #include "common/ui/savename.h"
 
 #include "common/texttable.h"
@@ -857,5 +858,21 @@ void Refuse(Refusal why)
 }
 
 void SetRefusalNotice(std::function<void(Refusal why)> notice) { refusalNotice() = std::move(notice); }
+
+namespace {
+std::function<void()> &takenNotice()
+{
+    static std::function<void()> notice;
+    return notice;
+}
+}  // namespace
+
+void Taken()
+{
+    if (takenNotice())
+        takenNotice()();
+}
+
+void SetTakenNotice(std::function<void()> notice) { takenNotice() = std::move(notice); }
 
 }  // namespace common::ui

@@ -29,6 +29,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -108,6 +109,9 @@ TEditCustomerFileAddForm::TEditCustomerFileAddForm(QWidget* parent) : QDialog(pa
         switch (f.Letter) {
         case 'R':
             numberEdt_ = ecrEdit(this, "NumberEdt");
+            // A customer's number (digits, a hyphen): full-width forms read as
+            // ASCII, as an input method in full-width mode types them.
+            numberEdt_->NarrowsWidth = true;
             numberEdt_->setMaxLength(f.Width);
             form->insertRow(0, label("NumberLb", item(5, "N&umber:")), numberEdt_);
             break;
@@ -170,6 +174,29 @@ TEditCustomerFileAddForm::TEditCustomerFileAddForm(QWidget* parent) : QDialog(pa
     form->addRow(buttons);
     // Each label's mnemonic reaches its input, which it names.
     controls::BuddyFormLabels(form);
+    // Create and Cancel start with the same letter: Create takes the next of
+    // its letters no other control of the dialog has.
+    auto mnemonic = [](const QString& text) {
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toUpper() : QChar();
+    };
+    QSet<QChar> taken;
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w != ok) {
+            if (auto* l = qobject_cast<QLabel*>(w))
+                taken.insert(mnemonic(l->text()));
+            else if (auto* b = qobject_cast<QAbstractButton*>(w))
+                taken.insert(mnemonic(b->text()));
+        }
+    if (taken.contains(mnemonic(ok->text()))) {
+        QString plain = ok->text();
+        plain.remove(QLatin1Char('&'));
+        for (qsizetype i = 1; i < plain.size(); ++i)
+            if (plain.at(i).isLetter() && !taken.contains(plain.at(i).toUpper())) {
+                ok->setText(plain.left(i) + QLatin1Char('&') + plain.mid(i));
+                break;
+            }
+    }
     setWindowTitle(Text({10, 138, 1, "New Customer File Addition"}));
     orvik::SetHelpContext(this, kHelp);
 }

@@ -1,6 +1,7 @@
 #include "editors/plu/pludialogs.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "app/core/jobstate.h"
 #include "app/formtext.h"
@@ -8,6 +9,7 @@
 #include "common/codepage.h"
 #include "common/services.h"
 #include "common/ui/dialogservice.h"
+#include "controls/ecrnameedit.h"
 #include "controls/stringgridex.h"
 #include "editors/frame/editorframe.h"
 #include "editors/plu/core/plucopyrules.h"
@@ -112,9 +114,11 @@ TEditPluAddForm::TEditPluAddForm(QWidget* parent, PluRangeJobs& jobs, int codeWi
 
     const int width = codeWidth > 0 ? codeWidth : 18;
     auto codeEdit = [&](const char* name) {
-        auto* e = named(new QLineEdit(this), name);
+        // Digits only, at most the code's width: full-width digits read as
+        // digits, any other text is refused whole with the word why.
+        auto* e = named(new controls::TEcrNameEdit(this), name);
+        e->DigitsOnly = true;
         e->setMaxLength(width);
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
         return e;
     };
     auto* lbSt = named(new QLabel(Text({10, 146, 5, "New PLU Code"}), this), "PluLbSt");
@@ -175,9 +179,9 @@ void TEditPluAddForm::RngRadioClick()
 
 void TEditPluAddForm::OkBtnClick()
 {
-    StartCode = cdSt_->text().toStdString();
+    StartCode = cdSt_->Bytes();
     // Single PLU: the end field is hidden, whatever it still holds is not read.
-    EndCode = rngRadio_->isChecked() ? cdEd_->text().toStdString() : StartCode;
+    EndCode = rngRadio_->isChecked() ? cdEd_->Bytes() : StartCode;
     WithSelectedData = defaultCh_->isChecked();
     jobs_.AddPluJob(StartCode, EndCode, WithSelectedData);
     cdSt_->clear();
@@ -240,9 +244,17 @@ TEditPluCopyForm::TEditPluCopyForm(QWidget* owner, PluRangeJobs& jobs, int mode,
     if (Mode == 0) {
         copyStCb_ = combo("CopyStCb", true);
         copyStCb_->setInsertPolicy(QComboBox::NoInsert);
-        if (copyStCb_->lineEdit())
-            copyStCb_->lineEdit()->setValidator(
-                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*( .*)?")), copyStCb_));
+        // A code typed (full-width digits read as digits) or an entry of the
+        // list; a text that starts otherwise is refused whole with the word.
+        auto* line = new controls::TEcrNameEdit(copyStCb_);
+        line->Holds = [](const QString& text) -> std::optional<common::ui::Refusal> {
+            static const QRegularExpression entry(QStringLiteral("^[0-9]*( .*)?$"));
+            if (!entry.match(text).hasMatch())
+                return common::ui::Refusal::NotDigits;
+            return std::nullopt;
+        };
+        line->NarrowsWidth = true;
+        copyStCb_->setLineEdit(line);
         copyStCb_->setCurrentIndex(pluItems->rowCount() > 0 ? 0 : -1);
     }
     edCb_->setCurrentIndex(pluItems->rowCount() > 0 ? 0 : -1);

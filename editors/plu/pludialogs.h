@@ -21,7 +21,7 @@ class QPushButton;
 class QRadioButton;
 class QStringListModel;
 
-namespace controls { class TStringGridEx; }
+namespace controls { class TEcrNameEdit; class TStringGridEx; }
 
 namespace editors {
 
@@ -57,8 +57,8 @@ private:
     QRadioButton* sngRadio_ = nullptr;
     QRadioButton* rngRadio_ = nullptr;
     QLabel* lbEd_ = nullptr;
-    QLineEdit* cdSt_ = nullptr;
-    QLineEdit* cdEd_ = nullptr;
+    controls::TEcrNameEdit* cdSt_ = nullptr;
+    controls::TEcrNameEdit* cdEd_ = nullptr;
     QCheckBox* defaultCh_ = nullptr;
 };
 

@@ -20,6 +20,7 @@
 #include "common/ui/dialogservice.h"
 #include "controls/gridbase.h"
 
+#include <QPushButton>
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -446,6 +447,12 @@ TEST_F(EditorWindowSize, TheCustomerAddDialogsMnemonicsReachTheirInputs)
             EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
             faults += testing_support::checkWindowControls(&d);
             faults += testing_support::checkMnemonics(&d, &checked);
+            // Create and Cancel each have a letter of their own.
+            const QString create = d.findChild<QPushButton *>(QStringLiteral("OkBtn"))->text();
+            const QString cancel = d.findChild<QPushButton *>(QStringLiteral("CanBtn"))->text();
+            EXPECT_NE(create.at(create.indexOf(QLatin1Char('&')) + 1).toUpper(),
+                      cancel.at(cancel.indexOf(QLatin1Char('&')) + 1).toUpper())
+                << create.toStdString() << " / " << cancel.toStdString();
             d.reject();
         });
         d.exec();

@@ -1,5 +1,6 @@
 // Adding, copying and deleting large-register PLUs through the add dialog and
 // the copy and delete dialog, on copies of sample 203.
+#include "controls/ecrnameedit.h"
 #include "editorsfixture.h"
 
 #include "app/core/jobstate.h"
@@ -119,8 +120,9 @@ TEST_F(PluDialogsTest, AddDialogAddsASingleCodeAndStaysOpen)
     editors::TEditPluKelvForm* w = openPlu();
     ASSERT_NE(w, nullptr);
     onDialog<editors::TEditPluAddForm>([](editors::TEditPluAddForm* d) {
-        auto* st = d->findChild<QLineEdit*>(QStringLiteral("PluCdSt"));
-        EXPECT_EQ(st->maxLength(), 14);
+        auto* st = d->findChild<controls::TEcrNameEdit*>(QStringLiteral("PluCdSt"));
+        ASSERT_NE(st, nullptr);
+        EXPECT_EQ(st->MaxLength(), 14);
         QTest::keyClicks(st, QStringLiteral("2a5"));
         EXPECT_EQ(st->text(), QStringLiteral("25"));
         d->findChild<QCheckBox*>(QStringLiteral("DefaultCh"))->setChecked(false);

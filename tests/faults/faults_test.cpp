@@ -21,6 +21,7 @@
 #include "common/filelayer.h"
 #include "common/inifile.h"
 #include "common/ui/dialogservice.h"
+#include "controls/ecrnameedit.h"
 #include "tests/site/sitefixture.h"
 
 #include <QCheckBox>

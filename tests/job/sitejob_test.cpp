@@ -5,6 +5,7 @@
 
 #include "app/helpsystem.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -20,6 +21,12 @@ TEST_F(SiteJobTest, TheContentsDialogSplitsTheChosenEdfAndTheJobOpensWithoutItAg
     whenShown(QStringLiteral("EditContentSelectFrom"), [](QWidget* w) {
         auto* net = w->findChild<QListWidget*>(QStringLiteral("NetList"));
         auto* ecr = w->findChild<QListWidget*>(QStringLiteral("EcrList"));
+        // A screen reader reads each list by its caption.
+        for (auto [list, caption] : {std::pair{net, "Per PoS Network Edit Contents"}, std::pair{ecr, "Per ECR Edit Contents"}}) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
+            ASSERT_NE(a, nullptr);
+            EXPECT_TRUE(a->text(QAccessible::Name).startsWith(QLatin1String(caption))) << a->text(QAccessible::Name).toStdString();
+        }
         selectCodes(net, {QStringLiteral("0101")});
         w->findChild<QPushButton*>(QStringLiteral("MoveBtn"))->click();
         EXPECT_EQ(ecr->count(), 0) << "a network-only kind stays";

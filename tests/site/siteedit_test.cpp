@@ -1,6 +1,7 @@
 // The site configuration window driven through its objectNames: opening, the pages
 // of sites, networks and registers, adding and deleting with their refusals, the
-// address and terminal-address filters, OK and Cancel, and the link actions.
+// address and terminal-address boxes, every input by every text route, OK and
+// Cancel, and the link actions.
 #include "comm/dialogkit.h"
 #include "tests/common/uiapp.h"
 #include "comm/hostwindow.h"
@@ -34,6 +35,10 @@
 #include <QTreeWidget>
 
 #include "controls/strcolgrid.h"
+#include "common/codepage.h"
+#include "../app/textnet.h"
+
+#include <QTreeWidgetItemIterator>
 
 #include <climits>
 #include <functional>
@@ -300,24 +305,39 @@ TEST_F(SiteEditTest, TerminalAddressAndAddressEditsKeepOnlyWhatTheyMayHold)
     select(*f, "ECR1");
     const TECRData &ecr = *f->Tree().roots[0]->children[0]->children[0]->ecr;
     f->ECR_ID1Edt->selectAll();
+    DialogService::clearScript();
     QTest::keyClicks(f->ECR_ID1Edt, QStringLiteral("7"));
-    EXPECT_EQ(f->ECR_ID1Edt->text(), QString());
-    EXPECT_EQ(ecr.ID1, "");
+    EXPECT_EQ(f->ECR_ID1Edt->text(), QStringLiteral("A")) << "a digit is refused whole";
+    EXPECT_EQ(ecr.ID1, "A");
+    EXPECT_EQ(DialogService::beeps(), 1);
     QTest::keyClicks(f->ECR_ID1Edt, QStringLiteral("q"));
     EXPECT_EQ(ecr.ID1, "Q");
     QTest::keyClicks(f->ECR_ID2Edt, QStringLiteral("a-1"));
     EXPECT_EQ(f->ECR_ID2Edt->text(), QStringLiteral("A1"));
     EXPECT_EQ(ecr.ID2, "A1");
 
+    // Keys: the one a group cannot hold is refused. A text set whole (a
+    // paste, the accessibility interface): refused whole with a beep unless
+    // it is an address; full-width digits and points read as ASCII.
+    f->IpAddEdt->setText(QString());
+    f->IpAddEdt->setFocus();
+    QTest::keyClicks(f->IpAddEdt, QStringLiteral("192.168.0.1234"));
+    EXPECT_EQ(f->IpAddEdt->text(), QStringLiteral("192.168.0.123"));
+    EXPECT_EQ(ecr.IPAddress, "192.168.0.123");
     struct Case {
-        const char *typed, *kept;
-    } cases[] = {{"192.168.0.1234", "192.168.0.123"}, {"1.2.3.4.5", "1.2.3.4."}, {"1234567890123456", "123456789012345"},
-                 {"10.0.0.x7", "10.0.0.7"}};
+        const char *set, *kept;
+        int beeps;
+    } cases[] = {{"1.2.3.4.5", "192.168.0.123", 1},
+                 {"1234567890123456", "192.168.0.123", 1},
+                 {"10.0.0.x7", "192.168.0.123", 1},
+                 {"\xef\xbc\x91\xef\xbc\x90\xef\xbc\x8e\xef\xbc\x90\xe3\x80\x82\xef\xbc\x97", "10.0.7", 0},
+                 {"1.2.3.4.", "1.2.3.4.", 0}};
     for (const Case &c : cases) {
-        f->IpAddEdt->setText(QString());
-        f->IpAddEdt->setText(QLatin1String(c.typed));
-        EXPECT_EQ(f->IpAddEdt->text(), QLatin1String(c.kept)) << c.typed;
-        EXPECT_EQ(ecr.IPAddress, c.kept) << c.typed;
+        DialogService::clearScript();
+        f->IpAddEdt->setText(QString::fromUtf8(c.set));
+        EXPECT_EQ(f->IpAddEdt->text(), QLatin1String(c.kept)) << c.set;
+        EXPECT_EQ(ecr.IPAddress, c.kept) << c.set;
+        EXPECT_EQ(DialogService::beeps(), c.beeps) << c.set;
     }
     int caret = 9;
     EXPECT_EQ(varrow::filterIpText(QStringLiteral("1.2.3.4.5"), caret), QStringLiteral("1.2.3.4")) << "the port dialog's filter as it was";
@@ -875,6 +895,108 @@ TEST_F(SiteEditTest, EveryLibraryDialogsHelpShowsItsPage)
     common::SetProgramFolder(QString());
     varrow::setHelpOpener(nullptr);
     EXPECT_EQ(siteBytes(), oneNetwork(150, 0, {1, 2}));
+}
+
+
+// Every input of every page of the site editor (the site with its location
+// grid, an FTP network and a modem network, a register of each), found by
+// walking the pages, given by each of the five routes a full-width digit (or
+// a text of its kind), a character the code page lacks, a text longer than
+// the field and a character no code page holds, under code page 932: each
+// input takes it whole, narrows it to ASCII or refuses it whole (no box
+// shows a character it cannot keep); after OK the editor opened again shows
+// what each input showed, so the site file holds what the boxes showed.
+TEST_F(SiteEditTest, EveryInputTakesRefusesOrNarrowsItsTextAndOkSavesWhatItShows)
+{
+    ASSERT_TRUE(common::SetCodePage(QStringLiteral("SHIFT_JIS")));
+    struct Restore {
+        ~Restore() { common::SetCodePage(QStringLiteral("windows-1252")); }
+    } restore;
+    QByteArray ftp = st::savedNetwork(1, 1, 1, 1, 200, {st::savedEcr(1, false, {})});
+    ftp.replace("ConnectType=0", "ConnectType=3").replace("FTP=\n", "FTP=1\n").replace("PCServe=0", "PCServe=1");
+    QByteArray modem = st::savedNetwork(1, 2, 1, 2, 150, {st::savedEcr(2, false, {})});
+    modem.replace("ConnectType=0", "ConnectType=2").replace("UseModem=0", "UseModem=1");
+    const QByteArray text =
+        st::crlf("[SiteGroup]\nSiteCount=1\n\n" + st::savedSite(1, 1, 2, {"1,\"Shop\"", "2,\"Bar\""}) + ftp + modem);
+    // The pages of the tree's nodes in tree order (a name edit renames its node).
+    auto nodes = [](TEdit_SiteForm &f) {
+        QList<QTreeWidgetItem *> out;
+        for (QTreeWidgetItemIterator it(f.SiteTree); *it; ++it)
+            out << *it;
+        return out;
+    };
+    auto page = [](TEdit_SiteForm &f) -> QWidget * {
+        for (QWidget *p : {f.Pnl_Site, f.Pnl_PoS, f.Pnl_ECR})
+            if (p->isVisible())
+                return p;
+        return nullptr;
+    };
+    QStringList faults;
+    for (apptest::TextRoute route : apptest::kRoutes)
+        for (int round = 0; round < 4; ++round) {
+            site(text);
+            DialogService::clearScript();
+            std::map<QString, QString> before, after;
+            {
+                auto f = open();
+                f->activateWindow();
+                const QList<QTreeWidgetItem *> items = nodes(*f);
+                ASSERT_EQ(items.size(), 5);
+                for (int n = 0; n < items.size(); ++n) {
+                    f->SiteTree->setCurrentItem(nodes(*f)[n]);
+                    QWidget *p = page(*f);
+                    ASSERT_NE(p, nullptr);
+                    const QString where = QStringLiteral("node %1 (%2)").arg(n).arg(p->objectName());
+                    std::map<QString, QString> shown;
+                    apptest::driveInputs(p, route, round, where, faults, &shown);
+                    for (const auto &[key, value] : shown)
+                        before[where + QLatin1Char(' ') + key] = value;
+                    if (p != f->Pnl_Site)
+                        continue;
+                    // The first location's name, opened for typing as a user does.
+                    controls::TStrColGrid *grid = f->Sit_LocGrid;
+                    const QRect r = grid->CellRect(1, 1);
+                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->mapFrom(grid, r.center()));
+                    QTest::keyClick(grid, Qt::Key_F2);
+                    QWidget *cell = QApplication::focusWidget();
+                    ASSERT_NE(cell, nullptr);
+                    const QString was = grid->Cells(1, 1);
+                    const QString given = apptest::roundText(f->Sit_NameEdt, apptest::Kind::Name, round);
+                    QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+                    apptest::enterText(cell, route, given);
+                    if (QApplication::focusWidget() == cell)
+                        QTest::keyClick(cell, Qt::Key_Return);
+                    const QString now = grid->Cells(1, 1);
+                    if (now.contains(QStringLiteral("\U0001F370")) || now.count(QLatin1Char('?')) > was.count(QLatin1Char('?')))
+                        faults << QStringLiteral("location 1 (%1, \"%2\"): shows \"%3\"")
+                                      .arg(QLatin1String(apptest::routeName(route)), given, now);
+                    before[QStringLiteral("location 1")] = now;
+                }
+                DialogService::queueButton(QMessageBox::Yes);
+                DialogService::queueButton(QMessageBox::Yes);
+                f->OkBtn->click();
+                EXPECT_FALSE(f->isVisible()) << apptest::routeName(route) << " round " << round;
+            }
+            auto f = open();
+            const QList<QTreeWidgetItem *> items = nodes(*f);
+            ASSERT_EQ(items.size(), 5);
+            for (int n = 0; n < items.size(); ++n) {
+                f->SiteTree->setCurrentItem(nodes(*f)[n]);
+                QWidget *p = page(*f);
+                for (const auto &[key, input] : apptest::allInputsOf(p))
+                    after[QStringLiteral("node %1 (%2) ").arg(n).arg(p->objectName()) + key] = apptest::shown(input);
+            }
+            after[QStringLiteral("location 1")] = f->Sit_LocGrid->Cells(1, 1);
+            for (const auto &[key, value] : before)
+                if (after[key] != value)
+                    faults << QStringLiteral("%1 (%2 round %3): showed \"%4\", the saved site shows \"%5\"")
+                                  .arg(key, QLatin1String(apptest::routeName(route)))
+                                  .arg(round)
+                                  .arg(value, after[key]);
+            f->close();
+        }
+    faults.removeDuplicates();
+    EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "sizmet/spinedit.h"
 #include "sizmet/tform1.h"
 #include "tests/common/uiapp.h"
+#include "../app/textnet.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,8 +128,50 @@ TEST_F(PlannerWindow, LayoutNamesAndTexts)
     for (QPushButton* button : w.findChildren<QPushButton*>())
         EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
     EXPECT_EQ(w.findChildren<SpinEdit*>().size(), 13);
-    EXPECT_EQ(child<SpinEdit>("spinTPlanLoc")->findChild<QLineEdit*>()->maxLength(), 1);
-    EXPECT_EQ(child<SpinEdit>("spinTPlanTable")->findChild<QLineEdit*>()->maxLength(), 3);
+    // One digit and three: a longer text is refused whole, typed or pasted.
+    typeInto(child<SpinEdit>("spinTPlanLoc"), "12");
+    EXPECT_EQ(child<SpinEdit>("spinTPlanLoc")->text(), "1");
+    SpinEdit* table = child<SpinEdit>("spinTPlanTable");
+    typeInto(table, "1234");
+    EXPECT_EQ(table->text(), "123");
+    QApplication::clipboard()->setText(QStringLiteral("4567"));
+    table->selectAll();
+    QTest::keyClick(table, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(table->text(), "123");
+}
+
+// Every count field by each route a user's tools send text (keys, a paste,
+// an input method's preedit then commit, the accessibility interface's set
+// and insert): full-width digits read as the digits, a text with another
+// character or one longer than the field refused whole (the field keeps its
+// count), and the totals follow what the field shows.
+TEST_F(PlannerWindow, EveryCountFieldTakesFullWidthDigitsAndRefusesOtherTextWhole)
+{
+    open({Model {}});
+    QStringList faults;
+    for (apptest::TextRoute route : apptest::kRoutes)
+        for (int round = 0; round < 4; ++round) {
+            DialogService::clearScript();
+            apptest::driveInputs(form.get(), route, round, QStringLiteral("planner"), faults);
+        }
+    EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+
+    // 50 PLUs committed in full-width digits count as 50 typed.
+    open({Model {}});
+    SpinEdit* plus = child<SpinEdit>("spinPLUs");
+    plus->setFocus();
+    plus->selectAll();
+    apptest::enterText(plus, apptest::TextRoute::Composed, QStringLiteral("\uff15\uff10"));
+    EXPECT_EQ(plus->text(), "50");
+    EXPECT_EQ(child<QLabel>("lblTotalValue")->text(), "570 out of 1000 bytes used  ( 430 )");
+    // Set without a key (the accessibility interface): the same.
+    SpinEdit* bills = child<SpinEdit>("spinCustomerBill");
+    bills->findChild<QLineEdit*>()->setText(QStringLiteral("\uff11\uff10"));
+    EXPECT_EQ(bills->text(), "10");
+    DialogService::clearScript();
+    bills->findChild<QLineEdit*>()->setText(QStringLiteral("1x"));
+    EXPECT_EQ(bills->text(), "10");
+    EXPECT_EQ(DialogService::beeps(), 1);
 }
 
 TEST_F(PlannerWindow, CountAboveTheMaximumIsRefused)

@@ -4,7 +4,9 @@
 #include "comm/services.h"
 #include "comm/settingdialogs.h"
 #include "comm/varrow.h"
+#include "common/codepage.h"
 #include "common/filelayer.h"
+#include "controls/ecrnameedit.h"
 #include "controls/numericedit.h"
 #include "dialogdriver.h"
 #include "../common/otheruser.h"
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -282,7 +285,7 @@ TEST_F(SettingsTest, ComSetSiteFileKeepsTheResourceFtpValues)
     EXPECT_EQ(vt::sectionOf(pnt(), "Ports"), expected);
 }
 
-TEST_F(SettingsTest, ComSetAddressEditsFilterWhatIsTyped)
+TEST_F(SettingsTest, ComSetAddressEditsTakeOnlyAnAddress)
 {
     whenDialog<varrow::TComSet>("ComSet", [](varrow::TComSet *d) {
         d->UseFtp->click();
@@ -290,8 +293,11 @@ TEST_F(SettingsTest, ComSetAddressEditsFilterWhatIsTyped)
         QTest::keyClicks(d->IpEdt, QStringLiteral("192.168.0.1234"));
         EXPECT_EQ(d->IpEdt->text(), QStringLiteral("192.168.0.123"));
         d->PCSrvChk->click();
+        // A text set whole is refused whole; full-width digits read as ASCII.
         d->HostIpEdt->setText(QStringLiteral("1a2b3"));
-        EXPECT_EQ(d->HostIpEdt->text(), QStringLiteral("123"));
+        EXPECT_EQ(d->HostIpEdt->text(), QStringLiteral("0.0.0.0"));
+        d->HostIpEdt->setText(QStringLiteral("\uff11\uff10\uff0e\uff11"));
+        EXPECT_EQ(d->HostIpEdt->text(), QStringLiteral("10.1"));
     });
     SetCommPort(pntName().constData(), 250, 0);
     EXPECT_FALSE(QFile::exists(pnt())) << "closing without OK writes nothing";
@@ -313,10 +319,14 @@ TEST_F(SettingsTest, TerminalAddress)
     EXPECT_EQ(vt::sectionOf(pnt(), "TerminalAddress"), (Keys{{"ID1", "B"}, {"ID2", "12AB"}}));
 }
 
+// A file that holds a digit in ID1 shows it; OK says what is wrong and keeps
+// the dialog open.
 TEST_F(SettingsTest, TerminalAddressRefusesADigitInId1)
 {
+    vt::writeBytes(pnt(), "[TerminalAddress]\r\nID1=1\r\nID2=\r\n");
+    const QByteArray before = vt::fileBytes(pnt());
     whenDialog<varrow::TSetTermAdd>("SetTermAdd", [](varrow::TSetTermAdd *d) {
-        d->EdID1->setText(QStringLiteral("1"));
+        EXPECT_EQ(d->EdID1->text(), QStringLiteral("1"));
         d->OkBtn->click();
         EXPECT_TRUE(d->isVisible());
         ASSERT_EQ(DS::requests().size(), 1u);
@@ -325,7 +335,33 @@ TEST_F(SettingsTest, TerminalAddressRefusesADigitInId1)
         d->CanBtn->click();
     });
     SetID(pntName().constData(), 0);
-    EXPECT_FALSE(QFile::exists(pnt()));
+    EXPECT_EQ(vt::fileBytes(pnt()), before);
+}
+
+// Text that reaches the boxes without a key (the accessibility interface, a
+// paste): a lower-case letter is raised, a text the box cannot hold (a digit
+// in ID1, ten characters in ID2, a sign) is refused whole with a beep; the
+// boxes take no input method.
+TEST_F(SettingsTest, TerminalAddressTakesCapitalsWholeOrNothing)
+{
+    whenDialog<varrow::TSetTermAdd>("SetTermAdd", [](varrow::TSetTermAdd *d) {
+        EXPECT_FALSE(d->EdID1->testAttribute(Qt::WA_InputMethodEnabled));
+        EXPECT_FALSE(d->EdID2->testAttribute(Qt::WA_InputMethodEnabled));
+        DS::clearScript();
+        d->EdID1->setText(QStringLiteral("1"));
+        EXPECT_EQ(d->EdID1->text(), QStringLiteral("A"));
+        d->EdID2->setText(QStringLiteral("abcdefgh12"));
+        EXPECT_EQ(d->EdID2->text(), QString());
+        d->EdID2->setText(QStringLiteral("ab-1"));
+        EXPECT_EQ(d->EdID2->text(), QString());
+        EXPECT_EQ(DS::beeps(), 3);
+        d->EdID1->setText(QStringLiteral("c"));
+        d->EdID2->setText(QStringLiteral("ab12"));
+        EXPECT_EQ(DS::beeps(), 3);
+        d->OkBtn->click();
+    });
+    SetID(pntName().constData(), 0);
+    EXPECT_EQ(vt::sectionOf(pnt(), "TerminalAddress"), (Keys{{"ID1", "C"}, {"ID2", "AB12"}}));
 }
 
 TEST_F(SettingsTest, TerminalAddressMayBeEmpty)
@@ -362,6 +398,55 @@ TEST_F(SettingsTest, Modem)
                                                    {"TelNo", "0123 456"},
                                                    {"InitModem", "AT&F&K0X3E0H1"},
                                                    {"SetupModem", "AT&F&D0&K0S0=2E0Q1&W"}}));
+}
+
+// Under code page 932 an input method in full-width mode commits full-width
+// digits into the FTP port and the telephone number: the boxes show them as
+// ASCII and the settings file keeps ASCII (not double-byte codes a link reads
+// as port 0 or a modem dials); a kanji in the telephone number is refused.
+TEST_F(SettingsTest, FullWidthPortAndTelephoneDigitsAreKeptAsAscii)
+{
+    ASSERT_TRUE(common::SetCodePage(QStringLiteral("SHIFT_JIS")));
+    struct Restore {
+        ~Restore() { common::SetCodePage(QStringLiteral("windows-1252")); }
+    } restore;
+    auto commit = [](QWidget *w, const QString &text) {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QInputMethodEvent preedit(text, {});
+        QApplication::sendEvent(w, &preedit);
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(w, &event);
+    };
+    whenDialog<varrow::TComSet>("ComSet", [&](varrow::TComSet *d) {
+        d->UseFtp->click();
+        d->PortChk->click();
+        ASSERT_TRUE(d->PortEdt->isEnabled());
+        commit(d->PortEdt, QStringLiteral("\uff12\uff11\uff12\uff11"));
+        EXPECT_EQ(d->PortEdt->text(), QStringLiteral("2121"));
+        commit(d->IpEdt, QStringLiteral("\uff11\uff10\uff0e\uff11\u3002\uff12\uff0e\uff13"));
+        EXPECT_EQ(d->IpEdt->text(), QStringLiteral("10.1.2.3"));
+        d->OkBtn->click();
+    });
+    SetCommPort(pntName().constData(), 250, 0);
+    const Keys ports = vt::sectionOf(pnt(), "Ports");
+    EXPECT_NE(std::find(ports.begin(), ports.end(), std::pair<std::string, std::string>{"PortNo", "2121"}), ports.end());
+    EXPECT_NE(std::find(ports.begin(), ports.end(), std::pair<std::string, std::string>{"IPAddress", "10.1.2.3"}), ports.end());
+
+    whenDialog<varrow::TModemSet>("ModemSet", [&](varrow::TModemSet *d) {
+        d->Net_UseModem->click();
+        commit(d->Net_TelNoEdt, QStringLiteral("\uff10\uff13\uff11\uff12"));
+        EXPECT_EQ(d->Net_TelNoEdt->text(), QStringLiteral("0312"));
+        DS::clearScript();
+        commit(d->Net_TelNoEdt, QStringLiteral("\u5c71\u7530"));
+        EXPECT_EQ(d->Net_TelNoEdt->text(), QStringLiteral("0312"));
+        EXPECT_EQ(DS::beeps(), 1);
+        d->OkBtn->click();
+    });
+    SetModem(pntName().constData(), 0);
+    const Keys modem = vt::sectionOf(pnt(), "Modem");
+    EXPECT_NE(std::find(modem.begin(), modem.end(), std::pair<std::string, std::string>{"TelNo", "0312"}), modem.end());
 }
 
 TEST_F(SettingsTest, ModemSetOnAPortThatDoesNotOpenNamesTheDeviceAndTheReason)

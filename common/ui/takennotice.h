@@ -1,0 +1,13 @@
+// A control took a change of its text, by whatever route (an accessibility
+// set or insert comes with no key, click or input method event): the notice
+// (the main window's) takes away the word of an earlier refusal.
+#pragma once
+
+#include <functional>
+
+namespace common::ui {
+
+void Taken();
+void SetTakenNotice(std::function<void()> notice);
+
+}  // namespace common::ui
