@@ -898,6 +898,22 @@ void CommCommands::CvEdfFileClick()
     const QString templ = jobs_->InitDataFileFor(newModel);
     if (templ.isEmpty() || !QFile::exists(templ))
         return;
+    // Over the open job, the update replaces what the job holds: said before the
+    // job's own question about saving its windows' edits, which would go as well.
+    if (jobs_->JobOpen()) {
+        const QString open = qpath(orvik::jobState().EdfPath);
+        const QString target = QFileInfo(output).canonicalFilePath();
+        if (!target.isEmpty() && target == QFileInfo(open).canonicalFilePath()
+            && target != QFileInfo(source).canonicalFilePath()
+            && DialogService::question(main_, text(10, 1, 2, "Orvik"),
+                                       text(10, 241, 152, "\"%1\" is the open job: Update EDF replaces its data with "
+                                                          "those of \"%2\". The job's edits, saved or not, are not "
+                                                          "in the result.\nReplace the open job?")
+                                           .arg(QDir::toNativeSeparators(open), QDir::toNativeSeparators(source)),
+                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                   != QMessageBox::Yes)
+            return;
+    }
     // Cancel at the open job's question leaves it open and nothing written:
     // the output may be that job.
     jobs_->AFile_CloseExecute();

@@ -207,7 +207,7 @@ bool JobController::File_SaveAs(const QString& fileName)
     const bool saved = File_Save();
     d->savingAsTo.clear();
     if (!saved)
-        return saveJobAsFromSource(fileName, std::move(lock));
+        return saveJobAsFromSource(fileName, std::move(lock), true);
     std::string job;
     if (!QFileInfo(current).isFile() || !common::ReadFileBytes(current, job)) {
         // A job file that has gone leaves nothing to copy.
@@ -266,7 +266,7 @@ bool JobController::writeCopiedFamily(const QString& source, const QString& file
     return true;
 }
 
-bool JobController::saveJobAsFromSource(const QString& fileName, std::unique_ptr<QLockFile> lock)
+bool JobController::saveJobAsFromSource(const QString& fileName, std::unique_ptr<QLockFile> lock, bool takesEdits)
 {
     orvik::JobState& st = orvik::jobState();
     const QString current = qpath(st.EdfPath);
@@ -326,7 +326,18 @@ bool JobController::saveJobAsFromSource(const QString& fileName, std::unique_ptr
     d->placementIni = sideFile(fileName, orvik::JobFileRole::WindowList);
     d->stamps.clear();
     stampJobFiles();
-    return File_Save();
+    if (!File_Save())
+        return false;
+    // The copy holds the edits the job refused: none of them waits beside the
+    // job any more, which stays as it is on disk.
+    if (takesEdits && hasPending && QFile::exists(mod) && !QFile::remove(mod))
+        DialogService::warning(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                               tableText(10, 241, 151, "The edits are in \"%1\", but their pending file \"%2\" "
+                                                       "could not be removed: the next save of \"%3\" would put "
+                                                       "them into it as well.")
+                                   .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(mod),
+                                        QDir::toNativeSeparators(current)));
+    return true;
 }
 
 bool JobController::confirmSiteSaveAs()

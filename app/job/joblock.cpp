@@ -340,10 +340,16 @@ bool JobController::confirmChangedJobFiles()
         if (seen == d->stamps.end() || now == seen->second || !now.exists
             || !common::FileHasData(qpath(orvik::SideFilePath(e.path, orvik::JobFileRole::Pending))))
             continue;
-        const QString text = tableText(10, 241, 22, "The job file \"%1\" has been changed on disk since it was read "
-                                                    "here, by another program or another orvik.\n"
-                                                    "Save your changes into it all the same?")
-                                 .arg(QDir::toNativeSeparators(qpath(e.path)));
+        // Asked by Save As, the question is about the job it copies.
+        const QString text = d->savingAsTo.isEmpty()
+            ? tableText(10, 241, 22, "The job file \"%1\" has been changed on disk since it was read "
+                                     "here, by another program or another orvik.\n"
+                                     "Save your changes into it all the same?")
+                  .arg(QDir::toNativeSeparators(qpath(e.path)))
+            : tableText(10, 241, 150, "Save As first saves your changes into \"%1\", then copies it to \"%2\"; but \"%1\" "
+                                      "has been changed on disk since it was read here.\nSave your changes into it all "
+                                      "the same? No leaves it as it is on disk; the copy \"%2\" takes them.")
+                  .arg(QDir::toNativeSeparators(qpath(e.path)), QDir::toNativeSeparators(d->savingAsTo));
         if (DialogService::question(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), text,
                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             != QMessageBox::Yes)
