@@ -316,9 +316,11 @@ bool JobFamilyWriter::commit()
         if (s.path != edf_)
             aside.push_back(s.path);
     }
+    // A side file goes aside by a rename: only its folder can refuse that,
+    // not its own read-only mode.
     for (const std::string& path : aside) {
         QString why;
-        if (!common::CanReplaceFile(corefiles::qpath(path), &why)) {
+        if (!common::CanRebuildFile(corefiles::qpath(path), &why)) {
             error_ = why.toStdString();
             return false;
         }

@@ -95,6 +95,12 @@ QString startFolder(const char* section, const char* key)
 {
     return qpath(orvik::jobState().DialogFolder(section, key));
 }
+// The folder a dialog of a job's file starts in: the one remembered for it,
+// else the open job's folder.
+QString jobStartFolder(const char* section, const char* key)
+{
+    return qpath(orvik::jobState().JobDialogFolder(section, key));
+}
 void storeFolder(const char* section, const char* key, const QString& file)
 {
     orvik::jobState().StoreDialogFolder(section, key, bytes(file));
@@ -427,7 +433,7 @@ QString CommCommands::receiveTarget(const char* key, const QString& filter, cons
 {
     // A receive runs for minutes: a place its file cannot be written is
     // refused before the first frame, and the dialog comes again.
-    QString start = startFolder("SaveDialog", key);
+    QString start = jobStartFolder("SaveDialog", key);
     for (;;) {
         QString file = DialogService::saveFileName(main_, QString(), start, filter);
         if (file.isEmpty())
@@ -869,10 +875,10 @@ void CommCommands::SendEdfListData(const QString& edfFile)
 void CommCommands::CvEdfFileClick()
 {
     const QString source =
-        DialogService::openFileName(main_, QString(), startFolder("OpenDialog", "File_Cvt_Edf"), edfFilter());
+        DialogService::openFileName(main_, QString(), jobStartFolder("OpenDialog", "File_Cvt_Edf"), edfFilter());
     if (source.isEmpty())
         return;
-    QString output = DialogService::saveFileName(main_, QString(), startFolder("SaveDialog", "File_Cvt_Edf"), edfFilter());
+    QString output = DialogService::saveFileName(main_, QString(), jobStartFolder("SaveDialog", "File_Cvt_Edf"), edfFilter());
     if (output.isEmpty()) {
         storeFolder("OpenDialog", "File_Cvt_Edf", source);
         return;
@@ -882,6 +888,25 @@ void CommCommands::CvEdfFileClick()
     // output's lock is held until the output is written.
     if (jobs_->refuseSiteFile(output))
         return;
+    // A file that cannot be replaced (another user's, in a folder that keeps
+    // each file for its owner) is said before anything is asked or written,
+    // with Save's reason and the way out.
+    if (const QString why = receiveTargetRefusal(output); !why.isEmpty()) {
+        QString said = QDir::toNativeSeparators(why);
+        struct stat file {}, dir {};
+        const uid_t me = ::geteuid();
+        const QString folder = QFileInfo(output).absolutePath();
+        if (me != 0 && ::stat(bytes(output).c_str(), &file) == 0 && ::stat(bytes(folder).c_str(), &dir) == 0
+            && (dir.st_mode & S_ISVTX) && file.st_uid != me && dir.st_uid != me)
+            said += QLatin1Char('\n')
+                    + text(10, 241, 58, "The folder %1 keeps each file for its owner, and that file is another "
+                                        "user's: the job cannot be saved there.")
+                          .arg(QDir::toNativeSeparators(folder));
+        DialogService::error(main_, text(10, 1, 2, "Orvik"),
+                             said + QLatin1Char('\n')
+                                 + text(10, 241, 154, "Update EDF wrote nothing: choose another name for its result."));
+        return;
+    }
     Replacing target(*jobs_);
     bool refused = false;
     target.lock = jobs_->holdJobToReplace(output, refused);

@@ -461,8 +461,10 @@ int JobController::File_Close()
     }
     StartWait();
     // The window list goes back where it was read from (after Save As the
-    // new name's .ini is only for what the copy stores itself).
-    if (!st.ReadOnly) {
+    // new name's .ini is only for what the copy stores itself), where a save
+    // could go: not beside a job that a folder made sticky since the open
+    // keeps for another user.
+    if (!st.ReadOnly && unreplaceableJobFiles(st.EdfList).isEmpty()) {
         if (d->hooks.savePlacement)
             d->hooks.savePlacement(d->placementIni);
         SaveMDIChildren(d->placementIni);

@@ -464,26 +464,25 @@ void JobController::AFile_SaveAsExecute()
         }
     } giveBack{focus, d->w, activeKind};
     orvik::JobState& st = orvik::jobState();
-    // A site job's copy starts beside its site file.
-    const std::string siteFolder =
-        st.MultiSiteJob && !st.SgpPath.empty() ? bytesPath(QFileInfo(qpath(st.SgpPath)).absolutePath()) : std::string();
-    QString start = qpath(st.DialogFolder("SaveDialog", "File_SaveAs", siteFolder));
-    // A site job's copy may not take one of the site's own files: that is said before
-    // any question about replacing the file.
-    QString name = st.MultiSiteJob ? common::ui::SaveFileNameUnconfirmed(d->w.mainWindow, QString(), start, fileFilter())
-                                   : DialogService::saveFileName(d->w.mainWindow, QString(), start, fileFilter());
+    // The copy starts beside the job (a site job's beside its site file).
+    QString start = qpath(st.JobDialogFolder("SaveDialog", "File_SaveAs"));
+    // What refuses the name is said before any question about replacing the
+    // file: one of a site job's own files, a job another orvik holds, a job
+    // file this user cannot replace.
+    QString name = common::ui::SaveFileNameUnconfirmed(d->w.mainWindow, QString(), start, fileFilter());
     if (name.isEmpty())
         return;
     name = withDefaultExt(name);
-    if (st.MultiSiteJob) {
-        if (refuseOwnSiteFile(name))
+    if (st.MultiSiteJob && refuseOwnSiteFile(name))
+        return;
+    if (QFileInfo::exists(name) && !sameFile(qpath(st.EdfPath), name)) {
+        if (refuseSiteFile(name) || refuseUnreplaceableTarget(name))
             return;
-        if (QFileInfo::exists(name)
-            && DialogService::question(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
-                                       tableText(10, 241, 88, "%1 already exists.\nDo you want to replace it?")
-                                           .arg(QDir::toNativeSeparators(name)),
-                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                   != QMessageBox::Yes)
+        if (DialogService::question(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                                    tableText(10, 241, 88, "%1 already exists.\nDo you want to replace it?")
+                                        .arg(QDir::toNativeSeparators(name)),
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
             return;
     }
     SaveJobAs(name);

@@ -167,6 +167,29 @@ std::unique_ptr<QLockFile> JobController::holdJobToReplace(const QString& fileNa
     return nullptr;
 }
 
+bool JobController::refuseUnreplaceableTarget(const QString& fileName)
+{
+    // Another orvik holds the job.
+    std::unique_ptr<QLockFile> lock = jobLockFor(fileName);
+    if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError) {
+        DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                             tableText(10, 241, 21, "The job \"%1\" is open in another orvik (%2): it cannot be "
+                                                    "replaced.")
+                                 .arg(QDir::toNativeSeparators(fileName), lockHolder(*lock)));
+        return true;
+    }
+    lock.reset();
+    // The job file itself (a read-only one, another user's kept by its folder);
+    // its side files go with it where the folder lets them.
+    QString why;
+    if (common::CanReplaceFile(fileName, &why))
+        return false;
+    if (const QString note = keptForOwnerNote(bytesPath(fileName)); !note.isEmpty())
+        why += QLatin1Char('\n') + note;
+    showFileError(kResultFileError, why.toLocal8Bit().toStdString());
+    return true;
+}
+
 void JobController::handJobLock(const QString& fileName, std::unique_ptr<QLockFile> lock)
 {
     d->handedLock = std::move(lock);
@@ -293,8 +316,17 @@ void JobController::sayPendingEdits()
 {
     QStringList waiting;
     for (const orvik::EdfListEntry& e : orvik::jobState().EdfList)
-        if (const QString mod = sideFile(qpath(e.path), orvik::JobFileRole::Pending); common::FileHasData(mod))
-            waiting << QDir::toNativeSeparators(mod);
+        if (const QString mod = sideFile(qpath(e.path), orvik::JobFileRole::Pending); common::FileHasData(mod)) {
+            // Another user's edits (a folder the group shares) are said to be theirs.
+            struct stat owner {};
+            QString line = QDir::toNativeSeparators(mod);
+            if (::stat(bytesPath(mod).c_str(), &owner) == 0 && owner.st_uid != ::geteuid())
+                line += QLatin1Char(' ')
+                        + tableText(10, 241, 153, "(edits another user, %1, saved from a window of this job: your "
+                                                  "next File > Save puts them into the job with yours)")
+                              .arg(userName(owner.st_uid));
+            waiting << line;
+        }
     if (waiting.isEmpty())
         return;
     DialogService::information(
