@@ -925,7 +925,8 @@ void CommCommands::CvEdfFileClick()
         return;
     // Over the open job, the update replaces what the job holds: said before the
     // job's own question about saving its windows' edits, which would go as well.
-    if (jobs_->JobOpen()) {
+    const QList<EditorBase*> windows = jobs_->JobOpen() ? jobs_->EditorWindows() : QList<EditorBase*>();
+    if (std::any_of(windows.begin(), windows.end(), [](const EditorBase* e) { return e->HasUnsavedEdits(); })) {
         const QString open = qpath(orvik::jobState().EdfPath);
         const QString target = QFileInfo(output).canonicalFilePath();
         if (!target.isEmpty() && target == QFileInfo(open).canonicalFilePath()

@@ -198,6 +198,11 @@ TEST_F(SiteSave, ASaveIntoARegisterFileTheSendCheckRefusesWritesNothingAndSendAl
                                             ? QStringLiteral(": the file is a job of model 203, not of model 150")
                                             : QStringLiteral(": the file has no end mark giving model 150"));
         EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(named)) << said.join(QStringLiteral("\n---\n")).toStdString();
+        EXPECT_TRUE(said.join(QLatin1Char('\n'))
+                        .contains(QStringLiteral("The edits for register \"Till Three\" wait in %1. Sends leave the "
+                                                 "register out")
+                                      .arg(path(QStringLiteral("south/S009P008E003.mod")))))
+            << said.join(QStringLiteral("\n---\n")).toStdString();
         // The edit waits for the file to be mended.
         EXPECT_NE(readFile(QStringLiteral("south/S009P008E003.mod")).find("7001:1/NEDITED"), std::string::npos);
         EXPECT_TRUE(stored(3).isEmpty()) << stored(3).constData();
