@@ -44,7 +44,7 @@ TEST_F(SaveAsTarget, SaveAsOntoAJobAnotherOrvikHoldsRefusesBeforeAskingToReplace
     orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("S.EDF"));
     ASSERT_NE(f, nullptr);
     FileDialogAnswer name(path(QStringLiteral("TWO.EDF")));
-    BoxAnswers boxes({QMessageBox::Ok, QMessageBox::Ok});
+    BoxAnswersThenClose boxes({QMessageBox::Ok});
     f->action(QStringLiteral("AFile_SaveAs"))->trigger();
     ASSERT_TRUE(name.done());
     QTest::qWait(100);
@@ -75,7 +75,7 @@ TEST_F(SaveAsTarget, SaveAsOntoAJobWithReadOnlySideFilesReplacesItAfterTheQuesti
     ASSERT_NE(edit, nullptr);
     orvik::TMainForm *f = form_.get();
     FileDialogAnswer name(path(QStringLiteral("OLD.EDF")));
-    BoxAnswers boxes({QMessageBox::Yes});
+    BoxAnswersThenClose boxes({QMessageBox::Yes});
     f->action(QStringLiteral("AFile_SaveAs"))->trigger();
     ASSERT_TRUE(name.done());
     QTest::qWait(100);

@@ -119,8 +119,13 @@ TEST_F(UpdateEdfWindows, UpdateEdfOntoTheOpenJobSaysFirstThatItReplacesTheJobsDa
     const QString said = QStringLiteral("\"%1\" is the open job: Update EDF replaces its data with those of \"%2\".")
                              .arg(path(QStringLiteral("S.EDF")), path(QStringLiteral("OTHER.EDF")));
     {
-        const QStringList boxes = updateEdf(*f, QStringLiteral("OTHER.EDF"), QStringLiteral("S.EDF"),
-                                            QStringLiteral("ORV-150"), {QMessageBox::Yes, QMessageBox::No});
+        // Any box beyond the two is closed and noted, so that a test of a
+        // program that asks something else goes on to say so.
+        FileNamesAnswer names({path(QStringLiteral("OTHER.EDF")), path(QStringLiteral("S.EDF"))});
+        ModelAnswer choice(QStringLiteral("ORV-150"));
+        BoxAnswersThenClose answers({QMessageBox::Yes, QMessageBox::No});
+        f->action(QStringLiteral("AComm_UpdateEdf"))->trigger();
+        const QStringList boxes = answers.texts;
         ASSERT_EQ(boxes.size(), 2) << boxes.join(QStringLiteral("\n---\n")).toStdString();
         EXPECT_TRUE(boxes[1].startsWith(said)) << boxes[1].toStdString();
         EXPECT_TRUE(f->jobs()->JobOpen());
