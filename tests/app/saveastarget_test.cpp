@@ -44,7 +44,8 @@ TEST_F(SaveAsTarget, SaveAsOntoAJobAnotherOrvikHoldsRefusesBeforeAskingToReplace
     orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("S.EDF"));
     ASSERT_NE(f, nullptr);
     FileDialogAnswer name(path(QStringLiteral("TWO.EDF")));
-    BoxAnswersThenClose boxes({QMessageBox::Ok});
+    // Yes to a question whether to replace it, were one asked; the refusal is closed.
+    BoxAnswersThenClose boxes({QMessageBox::Yes});
     f->action(QStringLiteral("AFile_SaveAs"))->trigger();
     ASSERT_TRUE(name.done());
     QTest::qWait(100);
