@@ -316,9 +316,15 @@ bool JobFamilyWriter::commit()
         if (s.path != edf_)
             aside.push_back(s.path);
     }
+    // A file that goes with the old data (a send file, pending edits, a
+    // previous version, all rebuilt by every save) goes by a rename: only its
+    // folder can refuse that, not its own read-only mode. A file the new
+    // family takes the place of keeps its mode's say.
     for (const std::string& path : aside) {
+        const bool dropped = std::find(drops_.begin(), drops_.end(), path) != drops_.end();
         QString why;
-        if (!common::CanReplaceFile(corefiles::qpath(path), &why)) {
+        if (!(dropped ? common::CanRebuildFile(corefiles::qpath(path), &why)
+                      : common::CanReplaceFile(corefiles::qpath(path), &why))) {
             error_ = why.toStdString();
             return false;
         }

@@ -241,6 +241,14 @@ std::string JobState::DialogFolder(const char *section, const char *key, const s
     return DialogFolder(section, key);
 }
 
+std::string JobState::JobDialogFolder(const char *section, const char *key) const
+{
+    const std::string &job = MultiSiteJob && !SgpPath.empty() ? SgpPath : EdfPath;
+    if (!JobOpen || job.empty())
+        return DialogFolder(section, key);
+    return DialogFolder(section, key, spath(QFileInfo(qpath(job)).absolutePath()));
+}
+
 void JobState::StoreDialogFolder(const char *section, const char *key, const std::string &chosenFile) const
 {
     if (makesNoJobFile(PntPath))

@@ -142,6 +142,9 @@ public:
     // stored folder is gone) it starts in jobFolder, where the user's job
     // lies; an empty jobFolder gives DialogFolder's choice.
     std::string DialogFolder(const char *section, const char *key, const std::string &jobFolder) const;
+    // As the above with the open job's folder (a site job's: its site file's);
+    // DialogFolder's choice while no job is open.
+    std::string JobDialogFolder(const char *section, const char *key) const;
     // Stores the folder of a chosen file in the file PntPath names now.
     void StoreDialogFolder(const char *section, const char *key, const std::string &chosenFile) const;
 

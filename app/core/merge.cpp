@@ -551,13 +551,32 @@ void rebuild(const std::string &path, std::string_view bytes)
         throw EdfIoError("cannot write " + error.toStdString());
 }
 
-// The file as it was: its old bytes again, or gone when there was none.
-void putBack(const std::string &path, bool existed, std::string_view old)
+// The job file as it was, from its previous-version file, which holds the old
+// file itself: a second name of it takes the job's place, so no byte is written
+// and a full disk does not stop it. Where the file system has no second names,
+// the previous version is renamed back; only where that fails too are the old
+// bytes written again. Raises EdfIoError when none of these can be done.
+void putBackJob(const std::string &edfFile, const std::string &backup, std::string_view old)
 {
-    if (existed)
-        corefiles::replaceAll(path, old);
-    else
-        corefiles::remove(path);
+    if (common::LinkFileAtomic(corefiles::qpath(backup), corefiles::qpath(edfFile)))
+        return;
+    std::string kept;
+    if (corefiles::readAll(backup, kept) && kept == old && ::rename(backup.c_str(), edfFile.c_str()) == 0)
+        return;
+    corefiles::replaceAll(edfFile, old);
+}
+
+// Why the job file may not take this save's end mark: a file without an end
+// mark (cut short, or no job at all) or one marked as another model's job would
+// become a job of model, whole in appearance. Empty when it may.
+std::string foreignEndMark(const std::string &edfFile, int model)
+{
+    int fileModel = 0;
+    if (ReadEDFStatus(fileModel, edfFile) != 0)
+        return edfFile + ": " + common::FormText(10, 903, 41).arg(model).toLocal8Bit().toStdString();
+    if (fileModel > 0 && fileModel != model)
+        return edfFile + ": " + common::FormText(10, 903, 42).arg(fileModel).arg(model).toLocal8Bit().toStdString();
+    return {};
 }
 
 // Appends each line with CR LF to the send file, on the disk when this
@@ -755,6 +774,9 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         oldEdf = ReadJobFile(edfFile);
         if (!oldEdf)
             return fail(edfFile + ": " + common::GetFormText(10, 901, 120));
+        // The edits wait in the pending file until the job file is mended.
+        if (const std::string why = foreignEndMark(edfFile, model); !why.empty())
+            return fail(why);
         // The pending record lines; an empty line is nothing left out, nor is
         // a line with a control byte that the job holds as it is (a window's
         // row read from a damaged line of the job, written back unchanged).
@@ -839,13 +861,17 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
                 cutBack(sedFile, oldSedSize);
         } catch (const std::exception &) {
         }
+        std::string why = e.what();
         try {
             if (stage >= 2)
-                putBack(edfFile, true, oldEdf->bytes);
-        } catch (const std::exception &) {
-            // The .~ed still holds the job as it was.
+                putBackJob(edfFile, backup, oldEdf->bytes);
+        } catch (const std::exception &back) {
+            // Said with the failure: the job file holds this save's edits, the
+            // previous version the job as it was.
+            why += "\n" + std::string(back.what()) + "\n" + backup + ": "
+                   + common::FormText(10, 903, 40).toLocal8Bit().toStdString();
         }
-        return fail(e.what());
+        return fail(why);
     }
 }
 } // namespace

@@ -95,6 +95,12 @@ QString startFolder(const char* section, const char* key)
 {
     return qpath(orvik::jobState().DialogFolder(section, key));
 }
+// The folder a dialog of a job's file starts in: the one remembered for it,
+// else the open job's folder.
+QString jobStartFolder(const char* section, const char* key)
+{
+    return qpath(orvik::jobState().JobDialogFolder(section, key));
+}
 void storeFolder(const char* section, const char* key, const QString& file)
 {
     orvik::jobState().StoreDialogFolder(section, key, bytes(file));
@@ -442,7 +448,7 @@ QString CommCommands::receiveTarget(const char* key, const QString& filter, cons
 {
     // A receive runs for minutes: a place its file cannot be written is
     // refused before the first frame, and the dialog comes again.
-    QString start = startFolder("SaveDialog", key);
+    QString start = jobStartFolder("SaveDialog", key);
     for (;;) {
         QString file = DialogService::saveFileName(main_, QString(), start, filter);
         if (file.isEmpty())
@@ -906,10 +912,10 @@ void CommCommands::SendEdfListData(const QString& edfFile)
 void CommCommands::CvEdfFileClick()
 {
     const QString source =
-        DialogService::openFileName(main_, QString(), startFolder("OpenDialog", "File_Cvt_Edf"), edfFilter());
+        DialogService::openFileName(main_, QString(), jobStartFolder("OpenDialog", "File_Cvt_Edf"), edfFilter());
     if (source.isEmpty())
         return;
-    QString output = DialogService::saveFileName(main_, QString(), startFolder("SaveDialog", "File_Cvt_Edf"), edfFilter());
+    QString output = DialogService::saveFileName(main_, QString(), jobStartFolder("SaveDialog", "File_Cvt_Edf"), edfFilter());
     if (output.isEmpty()) {
         storeFolder("OpenDialog", "File_Cvt_Edf", source);
         return;
@@ -919,6 +925,25 @@ void CommCommands::CvEdfFileClick()
     // output's lock is held until the output is written.
     if (jobs_->refuseSiteFile(output))
         return;
+    // A file that cannot be replaced (another user's, in a folder that keeps
+    // each file for its owner) is said before anything is asked or written,
+    // with Save's reason and the way out.
+    if (const QString why = receiveTargetRefusal(output); !why.isEmpty()) {
+        QString said = QDir::toNativeSeparators(why);
+        struct stat file {}, dir {};
+        const uid_t me = ::geteuid();
+        const QString folder = QFileInfo(output).absolutePath();
+        if (me != 0 && ::stat(bytes(output).c_str(), &file) == 0 && ::stat(bytes(folder).c_str(), &dir) == 0
+            && (dir.st_mode & S_ISVTX) && file.st_uid != me && dir.st_uid != me)
+            said += QLatin1Char('\n')
+                    + text(10, 241, 58, "The folder %1 keeps each file for its owner, and that file is another "
+                                        "user's: the job cannot be saved there.")
+                          .arg(QDir::toNativeSeparators(folder));
+        DialogService::error(main_, text(10, 1, 2, "Orvik"),
+                             said + QLatin1Char('\n')
+                                 + text(10, 241, 154, "Update EDF wrote nothing: choose another name for its result."));
+        return;
+    }
     Replacing target(*jobs_);
     bool refused = false;
     target.lock = jobs_->holdJobToReplace(output, refused);
@@ -935,6 +960,23 @@ void CommCommands::CvEdfFileClick()
     const QString templ = jobs_->InitDataFileFor(newModel);
     if (templ.isEmpty() || !QFile::exists(templ))
         return;
+    // Over the open job, the update replaces what the job holds: said before the
+    // job's own question about saving its windows' edits, which would go as well.
+    const QList<EditorBase*> windows = jobs_->JobOpen() ? jobs_->EditorWindows() : QList<EditorBase*>();
+    if (std::any_of(windows.begin(), windows.end(), [](const EditorBase* e) { return e->HasUnsavedEdits(); })) {
+        const QString open = qpath(orvik::jobState().EdfPath);
+        const QString target = QFileInfo(output).canonicalFilePath();
+        if (!target.isEmpty() && target == QFileInfo(open).canonicalFilePath()
+            && target != QFileInfo(source).canonicalFilePath()
+            && DialogService::question(main_, text(10, 1, 2, "Orvik"),
+                                       text(10, 241, 152, "\"%1\" is the open job: Update EDF replaces its data with "
+                                                          "those of \"%2\". The job's edits, saved or not, are not "
+                                                          "in the result.\nReplace the open job?")
+                                           .arg(QDir::toNativeSeparators(open), QDir::toNativeSeparators(source)),
+                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                   != QMessageBox::Yes)
+            return;
+    }
     // Cancel at the open job's question leaves it open and nothing written:
     // the output may be that job.
     jobs_->AFile_CloseExecute();

@@ -1,5 +1,6 @@
 #include "app/job/jobcontroller_p.h"
 #include "app/core/savereads.h"
+#include "app/core/sitesend.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -46,6 +47,26 @@ std::string stickyFolderNote(const std::vector<orvik::EdfListEntry>& list, bool 
 QString saveAsWayOut(bool savingAs)
 {
     return savingAs ? QString() : QLatin1Char('\n') + tableText(10, 241, 41, "File > Save As saves it under another name.");
+}
+
+// Below a save a site register's job file refused (cut short, another
+// model's): where its edits wait and what the sends do meanwhile; empty when
+// no register's file refused.
+std::string siteRegisterNote(const std::vector<orvik::EdfListEntry>& list, int model)
+{
+    for (size_t i = 1; i < list.size(); ++i) {
+        const QString mod = qpath(orvik::SideFilePath(list[i].path, orvik::JobFileRole::Pending));
+        if (!common::FileHasData(mod) || orvik::SendableJobFile(list[i].path, model, nullptr))
+            continue;
+        return (QLatin1Char('\n')
+                + tableText(10, 241, 155, "The edits for register \"%1\" wait in %2. Sends leave the register out "
+                                          "until its job file is mended, or replaced as the next open of the site "
+                                          "offers.")
+                      .arg(common::DecodeText(list[i].data.Name), QDir::toNativeSeparators(mod)))
+            .toLocal8Bit()
+            .toStdString();
+    }
+    return {};
 }
 
 // The size of each job file's pending file (0: none).
@@ -480,8 +501,10 @@ int JobController::File_Close()
     }
     StartWait();
     // The window list goes back where it was read from (after Save As the
-    // new name's .ini is only for what the copy stores itself).
-    if (!st.ReadOnly) {
+    // new name's .ini is only for what the copy stores itself), where a save
+    // could go: not beside a job that a folder made sticky since the open
+    // keeps for another user.
+    if (!st.ReadOnly && unreplaceableJobFiles(st.EdfList).isEmpty()) {
         if (d->hooks.savePlacement)
             d->hooks.savePlacement(d->placementIni);
         SaveMDIChildren(d->placementIni);
@@ -612,6 +635,8 @@ int JobController::BuildSendFiles()
         ShowJobAsItStands();
     if (r != 0) {
         std::string note = stickyFolderNote(st.EdfList, !d->savingAsTo.isEmpty());
+        if (note.empty())
+            note = siteRegisterNote(st.EdfList, st.ModelCode);
         if (note.empty())
             note = saveAsWayOut(!d->savingAsTo.isEmpty()).toLocal8Bit().toStdString();
         showFileError(r, report.error + note);

@@ -277,7 +277,12 @@ private:
     // said, and the new job holds what the windows hold. False when it did
     // not get as far as the copy, or the save failed (the error has been
     // shown).
-    bool saveJobAsFromSource(const QString& fileName, std::unique_ptr<QLockFile> lock);
+    // Says why Save As may not replace the existing job fileName (another
+    // orvik holds it, or its file cannot be replaced); false when it may.
+    bool refuseUnreplaceableTarget(const QString& fileName);
+    // takesEdits: the copy takes the edits the job's own save refused or could
+    // not save; once it holds them the job's pending file goes.
+    bool saveJobAsFromSource(const QString& fileName, std::unique_ptr<QLockFile> lock, bool takesEdits = false);
     // Save As's new family at fileName: job as its job file, pending (when
     // given) as its pending edits, and the side files Save As carries from
     // the job at source; the old family at fileName goes. False, the error

@@ -415,6 +415,14 @@ inline QString keptForOwnerNote(const std::string& file)
         .arg(QDir::toNativeSeparators(folder));
 }
 
+// A user's login name, else "user <number>".
+inline QString userName(uid_t uid)
+{
+    if (const struct passwd* pw = ::getpwuid(uid); pw && pw->pw_name && *pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    return QStringLiteral("user %1").arg(uid);
+}
+
 // Below a refusal to replace a job's pending file that another user wrote:
 // whose edits wait there and what frees the job; empty for this user's own.
 inline QString pendingOfAnotherUserNote(const std::string& file)
@@ -422,9 +430,7 @@ inline QString pendingOfAnotherUserNote(const std::string& file)
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || st.st_uid == ::geteuid())
         return {};
-    QString user = QStringLiteral("user %1").arg(st.st_uid);
-    if (const struct passwd* pw = ::getpwuid(st.st_uid); pw && pw->pw_name && *pw->pw_name)
-        user = QString::fromLocal8Bit(pw->pw_name);
+    const QString user = userName(st.st_uid);
     return QLatin1Char('\n')
            + tableText(10, 241, 90, "It holds edits another user (%1) saved from a window of this job, which only "
                                     "that user's File > Save puts into it. Until that user saves the job or the file "

@@ -207,7 +207,7 @@ bool JobController::File_SaveAs(const QString& fileName)
     const bool saved = File_Save();
     d->savingAsTo.clear();
     if (!saved)
-        return saveJobAsFromSource(fileName, std::move(lock));
+        return saveJobAsFromSource(fileName, std::move(lock), true);
     std::string job;
     if (!QFileInfo(current).isFile() || !common::ReadFileBytes(current, job)) {
         // A job file that has gone leaves nothing to copy.
@@ -266,7 +266,7 @@ bool JobController::writeCopiedFamily(const QString& source, const QString& file
     return true;
 }
 
-bool JobController::saveJobAsFromSource(const QString& fileName, std::unique_ptr<QLockFile> lock)
+bool JobController::saveJobAsFromSource(const QString& fileName, std::unique_ptr<QLockFile> lock, bool takesEdits)
 {
     orvik::JobState& st = orvik::jobState();
     const QString current = qpath(st.EdfPath);
@@ -326,7 +326,18 @@ bool JobController::saveJobAsFromSource(const QString& fileName, std::unique_ptr
     d->placementIni = sideFile(fileName, orvik::JobFileRole::WindowList);
     d->stamps.clear();
     stampJobFiles();
-    return File_Save();
+    if (!File_Save())
+        return false;
+    // The copy holds the edits the job refused: none of them waits beside the
+    // job any more, which stays as it is on disk.
+    if (takesEdits && hasPending && QFile::exists(mod) && !QFile::remove(mod))
+        DialogService::warning(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                               tableText(10, 241, 151, "The edits are in \"%1\", but their pending file \"%2\" "
+                                                       "could not be removed: the next save of \"%3\" would put "
+                                                       "them into it as well.")
+                                   .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(mod),
+                                        QDir::toNativeSeparators(current)));
+    return true;
 }
 
 bool JobController::confirmSiteSaveAs()
@@ -419,26 +430,25 @@ void JobController::AFile_SaveAsExecute()
 {
     const KeyboardThroughJobChange keyboard(d->w);
     orvik::JobState& st = orvik::jobState();
-    // A site job's copy starts beside its site file.
-    const std::string siteFolder =
-        st.MultiSiteJob && !st.SgpPath.empty() ? bytesPath(QFileInfo(qpath(st.SgpPath)).absolutePath()) : std::string();
-    QString start = qpath(st.DialogFolder("SaveDialog", "File_SaveAs", siteFolder));
-    // A site job's copy may not take one of the site's own files: that is said before
-    // any question about replacing the file.
-    QString name = st.MultiSiteJob ? common::ui::SaveFileNameUnconfirmed(d->w.mainWindow, QString(), start, fileFilter())
-                                   : DialogService::saveFileName(d->w.mainWindow, QString(), start, fileFilter());
+    // The copy starts beside the job (a site job's beside its site file).
+    QString start = qpath(st.JobDialogFolder("SaveDialog", "File_SaveAs"));
+    // What refuses the name is said before any question about replacing the
+    // file: one of a site job's own files, a job another orvik holds, a job
+    // file this user cannot replace.
+    QString name = common::ui::SaveFileNameUnconfirmed(d->w.mainWindow, QString(), start, fileFilter());
     if (name.isEmpty())
         return;
     name = withDefaultExt(name);
-    if (st.MultiSiteJob) {
-        if (refuseOwnSiteFile(name))
+    if (st.MultiSiteJob && refuseOwnSiteFile(name))
+        return;
+    if (QFileInfo::exists(name) && !sameFile(qpath(st.EdfPath), name)) {
+        if (refuseSiteFile(name) || refuseUnreplaceableTarget(name))
             return;
-        if (QFileInfo::exists(name)
-            && DialogService::question(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
-                                       tableText(10, 241, 88, "%1 already exists.\nDo you want to replace it?")
-                                           .arg(QDir::toNativeSeparators(name)),
-                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                   != QMessageBox::Yes)
+        if (DialogService::question(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                                    tableText(10, 241, 88, "%1 already exists.\nDo you want to replace it?")
+                                        .arg(QDir::toNativeSeparators(name)),
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
             return;
     }
     SaveJobAs(name);

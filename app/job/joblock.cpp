@@ -167,6 +167,29 @@ std::unique_ptr<QLockFile> JobController::holdJobToReplace(const QString& fileNa
     return nullptr;
 }
 
+bool JobController::refuseUnreplaceableTarget(const QString& fileName)
+{
+    // Another orvik holds the job.
+    std::unique_ptr<QLockFile> lock = jobLockFor(fileName);
+    if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError) {
+        DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                             tableText(10, 241, 21, "The job \"%1\" is open in another orvik (%2): it cannot be "
+                                                    "replaced.")
+                                 .arg(QDir::toNativeSeparators(fileName), lockHolder(*lock)));
+        return true;
+    }
+    lock.reset();
+    // The job file itself (a read-only one, another user's kept by its folder);
+    // its side files go with it where the folder lets them.
+    QString why;
+    if (common::CanReplaceFile(fileName, &why))
+        return false;
+    if (const QString note = keptForOwnerNote(bytesPath(fileName)); !note.isEmpty())
+        why += QLatin1Char('\n') + note;
+    showFileError(kResultFileError, why.toLocal8Bit().toStdString());
+    return true;
+}
+
 void JobController::handJobLock(const QString& fileName, std::unique_ptr<QLockFile> lock)
 {
     d->handedLock = std::move(lock);
@@ -293,8 +316,17 @@ void JobController::sayPendingEdits()
 {
     QStringList waiting;
     for (const orvik::EdfListEntry& e : orvik::jobState().EdfList)
-        if (const QString mod = sideFile(qpath(e.path), orvik::JobFileRole::Pending); common::FileHasData(mod))
-            waiting << QDir::toNativeSeparators(mod);
+        if (const QString mod = sideFile(qpath(e.path), orvik::JobFileRole::Pending); common::FileHasData(mod)) {
+            // Another user's edits (a folder the group shares) are said to be theirs.
+            struct stat owner {};
+            QString line = QDir::toNativeSeparators(mod);
+            if (::stat(bytesPath(mod).c_str(), &owner) == 0 && owner.st_uid != ::geteuid())
+                line += QLatin1Char(' ')
+                        + tableText(10, 241, 153, "(edits another user, %1, saved from a window of this job: your "
+                                                  "next File > Save puts them into the job with yours)")
+                              .arg(userName(owner.st_uid));
+            waiting << line;
+        }
     if (waiting.isEmpty())
         return;
     DialogService::information(
@@ -342,10 +374,16 @@ bool JobController::confirmChangedJobFiles()
         if (seen == d->stamps.end() || now == seen->second || !now.exists
             || !common::FileHasData(qpath(orvik::SideFilePath(e.path, orvik::JobFileRole::Pending))))
             continue;
-        const QString text = tableText(10, 241, 22, "The job file \"%1\" has been changed on disk since it was read "
-                                                    "here, by another program or another orvik.\n"
-                                                    "Save your changes into it all the same?")
-                                 .arg(QDir::toNativeSeparators(qpath(e.path)));
+        // Asked by Save As, the question is about the job it copies.
+        const QString text = d->savingAsTo.isEmpty()
+            ? tableText(10, 241, 22, "The job file \"%1\" has been changed on disk since it was read "
+                                     "here, by another program or another orvik.\n"
+                                     "Save your changes into it all the same?")
+                  .arg(QDir::toNativeSeparators(qpath(e.path)))
+            : tableText(10, 241, 150, "Save As first saves your changes into \"%1\", then copies it to \"%2\"; but \"%1\" "
+                                      "has been changed on disk since it was read here.\nSave your changes into it all "
+                                      "the same? No leaves it as it is on disk; the copy \"%2\" takes them.")
+                  .arg(QDir::toNativeSeparators(qpath(e.path)), QDir::toNativeSeparators(d->savingAsTo));
         if (DialogService::question(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), text,
                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             != QMessageBox::Yes)

@@ -120,9 +120,27 @@ bool keepReplacedFiles(QWidget* window, const orvik::SiteNetwork& net, const std
 }
 
 // Register job files missing or damaged (entries 2..), at the open of a network's job.
+// A job open read-only writes nothing into the site's folder: each is named, and
+// left as it is for the orvik that holds the job.
 void checkRegisterEdfs(QWidget* window, const std::vector<orvik::EdfListEntry>& list, int model)
 {
     const QString caption = QString::fromStdString(orvik::jobState().BaseCaption);
+    if (orvik::jobState().ReadOnly) {
+        QStringList lines;
+        for (size_t r = 2; r < list.size(); ++r) {
+            QString why;
+            if (!orvik::SendableJobFile(list[r].path, model, &why))
+                lines << tableText(10, 177, 40, "Register \"%1\" cannot use its job file: %2")
+                             .arg(common::DecodeText(list[r].data.Name), QDir::toNativeSeparators(why));
+        }
+        if (!lines.isEmpty())
+            DialogService::information(
+                window, caption,
+                lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n")
+                    + tableText(10, 177, 41, "The job is open read-only: these files stay as they are, and this "
+                                             "orvik neither replaces nor copies them."));
+        return;
+    }
     const auto missing = [window, caption](const std::string& ecr, const std::string& firstEcr) {
         DialogService::information(window, caption,
                                    tableText(10, 177, 10, "\"") + common::DecodeText(ecr) + tableText(10, 177, 11, "\" data is not found.")
@@ -206,7 +224,7 @@ int JobController::SelectEditContents(const QString& sgpFile, std::vector<orvik:
             orvik::ReadEDFStatus(first, list[1].path);
         const bool ready = model == net.model && (net.perEcrContents.empty() || (list.size() > 1 && first == net.model));
         if (ready) {
-            if (edfFiles != net.edfFiles) {
+            if (edfFiles != net.edfFiles && !orvik::jobState().ReadOnly) {
                 ini.setValue(net.section, "EdfFiles", edfFiles);
                 ini.save(sgpFile);
             }
@@ -215,6 +233,15 @@ int JobController::SelectEditContents(const QString& sgpFile, std::vector<orvik:
             return 0;
         }
         problems = storedFileProblems(list, net);
+    }
+    // The contents dialog writes the network's files anew: not in a job open read-only.
+    if (orvik::jobState().ReadOnly) {
+        DialogService::information(
+            d->w.mainWindow, QString::fromStdString(orvik::jobState().BaseCaption),
+            tableText(10, 177, 42, "The network's job files cannot be opened as they are, and the job is open "
+                                   "read-only: nothing is written into the site's folder.")
+                + (problems.isEmpty() ? QString() : QLatin1Char('\n') + problems.join(QLatin1Char('\n'))));
+        return kResultCancelled;
     }
 
     list = orvik::BuildSiteEdfList(net, allEcr);

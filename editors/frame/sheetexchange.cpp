@@ -90,7 +90,7 @@ std::optional<std::vector<ColumnPair>> RunColumnMatchingDialog(QWidget* parent, 
 QString ChooseImportFile(QWidget* parent, const char* key)
 {
     const orvik::JobState& st = orvik::jobState();
-    const QString start = QString::fromLocal8Bit(st.DialogFolder("OpenDialog", key));
+    const QString start = QString::fromLocal8Bit(st.JobDialogFolder("OpenDialog", key));
     const QString filter = QStringLiteral("Excel File(*.xlsx;*.xls)|*.xlsx;*.xls|CSV File(*.csv)|*.csv");
     const QString name = DialogService::openFileName(parent, QString(), start, DialogService::dialogFilter(filter));
     if (!name.isEmpty())
@@ -101,7 +101,7 @@ QString ChooseImportFile(QWidget* parent, const char* key)
 QString ChooseExportFile(QWidget* parent, const char* key)
 {
     const orvik::JobState& st = orvik::jobState();
-    const QString start = QString::fromLocal8Bit(st.DialogFolder("SaveDialog", key));
+    const QString start = QString::fromLocal8Bit(st.JobDialogFolder("SaveDialog", key));
     QString name = DialogService::saveFileName(parent, QString(), start,
                                                DialogService::dialogFilter(QStringLiteral("Excel File(*.xlsx)|*.xlsx")));
     if (name.isEmpty())

@@ -72,6 +72,46 @@ private:
     QTimer timer_;
 };
 
+// As BoxAnswers, and every box that comes up once the buttons given are used
+// is closed as Escape closes it and noted, so that a test that meets more
+// boxes than it expects goes on.
+class BoxAnswersThenClose {
+public:
+    explicit BoxAnswersThenClose(std::deque<QMessageBox::StandardButton> buttons) : buttons_(std::move(buttons))
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        timer_.start();
+    }
+    QStringList texts;  // the texts of the boxes answered or closed
+    bool done() const { return buttons_.empty(); }
+
+private:
+    void tick()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (buttons_.empty()) {
+            texts << box->text();
+            box->done(box->escapeButton() ? box->standardButton(box->escapeButton()) : QMessageBox::Cancel);
+            return;
+        }
+        QAbstractButton *b = box->button(buttons_.front());
+        if (!b) {
+            // Not the box the next answer is for: closed and noted.
+            texts << box->text();
+            box->done(QMessageBox::Cancel);
+            return;
+        }
+        buttons_.pop_front();
+        texts << box->text();
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    std::deque<QMessageBox::StandardButton> buttons_;
+    QTimer timer_;
+};
+
 // Notes every message box that comes up and closes it, so that a test that
 // expects none goes on when one comes all the same.
 class NoBoxes {

@@ -231,7 +231,7 @@ TEST_F(EditorWindows, SaveOfAVanishedJobFileShowsItsErrorAndKeepsTheEdits)
 
     // Save As in that state: the save fails again, then the job file that
     // cannot be read is said, and the copy holds what the windows held (the
-    // pending edit); the job's own pending file stays as it was.
+    // pending edit) "instead": the job's own pending file goes.
     {
         BoxAnswers ok({QMessageBox::Ok, QMessageBox::Ok});
         FileDialogAnswer name(path(QStringLiteral("COPY.EDF")));
@@ -247,30 +247,23 @@ TEST_F(EditorWindows, SaveOfAVanishedJobFileShowsItsErrorAndKeepsTheEdits)
     const std::string copy = readFile(QStringLiteral("COPY.EDF"));
     EXPECT_NE(copy.find("7001:1/NANNA"), std::string::npos);
     EXPECT_EQ(copy.find("0101:1/"), std::string::npos);   // nothing the windows did not hold
-    EXPECT_EQ(readFile(QStringLiteral("S.mod")), pending);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("S.mod"))));
     EXPECT_TRUE(f->jobs()->JobOpen());
     EXPECT_EQ(f->jobs()->EdfPath(), path(QStringLiteral("COPY.EDF")));
 
-    // The file back in its place, the open says the edits wait, and the next
-    // save of the job completes them.
+    // The file back in its place: it opens as it was, nothing waiting beside it.
     ASSERT_TRUE(QFile::rename(path(QStringLiteral("away/S.EDF")), path(QStringLiteral("S.EDF"))));
     {
-        BoxAnswers ok({QMessageBox::Ok});
+        NoBoxes none;
         FileDialogAnswer name(path(QStringLiteral("S.EDF")));
         f->action(QStringLiteral("AFile_Open"))->trigger();
         ASSERT_TRUE(name.done());
-        ASSERT_TRUE(ok.done());
-        EXPECT_TRUE(ok.texts[0].contains(QStringLiteral("are waiting in:\n") + path(QStringLiteral("S.mod"))))
-            << ok.texts[0].toStdString();
-    }
-    {
-        NoBoxes none;
-        f->action(QStringLiteral("AFile_Save"))->trigger();
+        QTest::qWait(10);
         EXPECT_EQ(none.texts, QStringList());
     }
+    EXPECT_EQ(f->jobs()->EdfPath(), path(QStringLiteral("S.EDF")));
+    EXPECT_EQ(readFile(QStringLiteral("S.EDF")), job);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("S.mod"))));
-    EXPECT_NE(readFile(QStringLiteral("S.EDF")).find("ANNA"), std::string::npos);
-    EXPECT_EQ(readFile(QStringLiteral("S.~ed")), job);
 }
 
 

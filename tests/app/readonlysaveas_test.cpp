@@ -136,14 +136,15 @@ TEST_F(ReadOnlySaveAs, AJobAnotherOrvikHoldsIsSavedUnderANewNameLeavingItsFilesA
         << said[0].toStdString();
     ASSERT_TRUE(f.jobs()->JobReadOnly());
     renameClerk(f, QStringLiteral("ANNA"));
-    // Save As over the held job itself is refused, with the way out named.
+    // Save As over the held job itself is refused, with the way out named,
+    // before anything asks whether to replace it.
     {
         FileDialogAnswer name(path(QStringLiteral("TWO.EDF")));
-        BoxAnswers ok({QMessageBox::Yes, QMessageBox::Ok});   // replace it? then the refusal
+        BoxAnswers ok({QMessageBox::Ok});
         f.action(QStringLiteral("AFile_SaveAs"))->trigger();
         ASSERT_TRUE(ok.done());
-        EXPECT_TRUE(ok.texts[1].contains(QStringLiteral("File > Save As saves it under another name")))
-            << ok.texts[1].toStdString();
+        EXPECT_TRUE(ok.texts[0].contains(QStringLiteral("File > Save As saves it under another name")))
+            << ok.texts[0].toStdString();
         EXPECT_TRUE(f.jobs()->JobReadOnly());
     }
     EXPECT_EQ(saveAs(f, path(QStringLiteral("NEW.EDF"))), QStringList());

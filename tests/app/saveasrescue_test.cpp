@@ -1,7 +1,7 @@
 // A job whose own save fails keeps its edits all the same: File > Save As
 // then puts the job as read, with the edits, under the new name, which
-// becomes the open job, and the job's own files stay as they were (with the
-// pending edits the failed save wrote beside them). The file-fault library
+// becomes the open job, and the job's own files stay as they were (the
+// pending edits the failed save wrote beside them go once the copy holds them). The file-fault library
 // is linked into this program; it does nothing until a test arms it.
 #include "editorwindows.h"
 
@@ -182,10 +182,8 @@ TEST_F(SaveAsRescue, SaveAsTakesTheEditsWhenTheJobsOwnSaveFails)
             EXPECT_EQ(jobData(moved), shopBefore);
             EXPECT_FALSE(QFile::exists(moved + QStringLiteral("/JOB.mod")));
         } else if (!fault.folderMoved) {
-            // The source keeps the pending edit.
-            std::string pending;
-            ASSERT_TRUE(common::ReadFileBytes(moved + QStringLiteral("/JOB.mod"), pending));
-            EXPECT_NE(pending.find("7001:1/NRESCUED"), std::string::npos);
+            // The edit is in the copy "instead": nothing of it waits beside the source.
+            EXPECT_FALSE(QFile::exists(moved + QStringLiteral("/JOB.mod")));
         }
         BoxAnswers no({QMessageBox::No, QMessageBox::No});
         f.jobs()->AFile_CloseExecute();

@@ -100,6 +100,48 @@ TEST_F(UpdateEdfWindows, UpdateEdfOntoAJobWithPendingEditsLeavesNoneOfThemInTheO
     }
 }
 
+// The open job, its first clerk renamed and not saved, as the output of an
+// update from another job: before the job's own "Save changes" question the
+// user is told that the update replaces the open job's data. No there leaves
+// the job open with the edit and its file as it was; Yes, then Yes to save
+// the edit, replaces it with the other job's data, as said.
+TEST_F(UpdateEdfWindows, UpdateEdfOntoTheOpenJobSaysFirstThatItReplacesTheJobsData)
+{
+    const std::string init150 = sampleBytes("ORV150.EDF");
+    if (init150.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    writeFile(QStringLiteral("OTHER.EDF"), init150);
+    controls::TEcrNameEdit *edit =
+        openWithFirstClerkRenamed("ORV101.EDF", QStringLiteral("S.EDF"), QStringLiteral("ANNA"));
+    ASSERT_NE(edit, nullptr);
+    orvik::TMainForm *f = form_.get();
+    const std::string job = readFile(QStringLiteral("S.EDF"));
+    const QString said = QStringLiteral("\"%1\" is the open job: Update EDF replaces its data with those of \"%2\".")
+                             .arg(path(QStringLiteral("S.EDF")), path(QStringLiteral("OTHER.EDF")));
+    {
+        // Any box beyond the two is closed and noted, so that a test of a
+        // program that asks something else goes on to say so.
+        FileNamesAnswer names({path(QStringLiteral("OTHER.EDF")), path(QStringLiteral("S.EDF"))});
+        ModelAnswer choice(QStringLiteral("ORV-150"));
+        BoxAnswersThenClose answers({QMessageBox::Yes, QMessageBox::No});
+        f->action(QStringLiteral("AComm_UpdateEdf"))->trigger();
+        const QStringList boxes = answers.texts;
+        ASSERT_EQ(boxes.size(), 2) << boxes.join(QStringLiteral("\n---\n")).toStdString();
+        EXPECT_TRUE(boxes[1].startsWith(said)) << boxes[1].toStdString();
+        EXPECT_TRUE(f->jobs()->JobOpen());
+        EXPECT_EQ(edit->text(), QStringLiteral("ANNA"));
+        EXPECT_EQ(readFile(QStringLiteral("S.EDF")), job);
+    }
+    const QStringList boxes =
+        updateEdf(*f, QStringLiteral("OTHER.EDF"), QStringLiteral("S.EDF"), QStringLiteral("ORV-150"),
+                  {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok});
+    ASSERT_EQ(boxes.size(), 4) << boxes.join(QStringLiteral("\n---\n")).toStdString();
+    EXPECT_TRUE(boxes[1].startsWith(said)) << boxes[1].toStdString();
+    EXPECT_EQ(boxes[2], QStringLiteral("Save changes to \"S.EDF\" ?"));
+    EXPECT_EQ(boxes[3], QStringLiteral("Update EDF was completed."));
+    EXPECT_EQ(readFile(QStringLiteral("S.EDF")), init150);
+}
+
 // The output named as the source: converted to another model it replaces the
 // job, whose side files go but for its layouts, kept for the data converted; copied for the same model nothing is replaced and
 // the job's pending edits, send list and previous version stay its own.

@@ -34,6 +34,8 @@ inline const std::map<std::string, std::string>& unsendableJobTests()
     static const std::map<std::string, std::string> byName = {
         {"EditorWindows.SendOfAValueLongerThanItsFieldNamesTheRecordAndField",
          "saves a name longer than its field on purpose, to see the send name the record and the field"},
+        {"SiteSave.ASaveIntoARegisterFileTheSendCheckRefusesWritesNothingAndSendAllLeavesItOut",
+         "cuts a register's job file while the site is open, to see its save refused and the register left out"},
         {"UnreadableJobLines.ALineTheRegisterCannotTakeIsNamedAtEveryOpenAndTheOpenWritesNothing",
          "saves a job with a line no register takes, opened all the same, to see the line kept and named again"},
     };

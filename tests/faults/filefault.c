@@ -17,7 +17,12 @@
  *   nth    the matching call that fails, counted from 1 (default 1)
  *   do     enospc | eio | short (half the bytes are written, every later
  *          write to that file fails with ENOSPC, as on a full disk) |
+ *          full (ENOSPC, and from then on every write to a file on that
+ *          disk fails with ENOSPC: a disk that has filled; renames and
+ *          links still pass, as they take no data room) |
  *          kill (SIGKILL before the call) | none (only counts)
+ *   disk   with do=full: fnmatch pattern of the files on the disk that
+ *          fills (default '*': every file)
  *   unnamed=keep  leaves open(O_TMPFILE) alone; by default an armed fault
  *          makes it fail (EOPNOTSUPP, a file system without unnamed files)
  *          so that every temporary carries its name from its create on.
@@ -42,7 +47,7 @@
 #define EXPORT __attribute__((visibility("default")))
 
 enum Step { StepCreate, StepWrite, StepFsync, StepClose, StepLink, StepRename, StepAny };
-enum Action { ActNone, ActEnospc, ActEio, ActShort, ActKill };
+enum Action { ActNone, ActEnospc, ActEio, ActShort, ActKill, ActFull };
 
 static struct {
     int armed;
@@ -54,6 +59,8 @@ static struct {
     long hits;
     int fired;
     enum Step firedStep;
+    int diskFull;  /* a "full" fault has struck: every write to the disk fails */
+    char disk[1024];
 } g;
 
 static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
@@ -81,6 +88,8 @@ static int parseSpec(const char *spec)
     g.keepUnnamed = 0;
     g.hits = 0;
     g.fired = 0;
+    g.diskFull = 0;
+    strcpy(g.disk, "*");
     if (!spec || !*spec)
         return 0;
     char buf[2048];
@@ -103,6 +112,8 @@ static int parseSpec(const char *spec)
             g.step = (enum Step)found;
         } else if (!strcmp(key, "path")) {
             snprintf(g.pattern, sizeof g.pattern, "%s", value);
+        } else if (!strcmp(key, "disk")) {
+            snprintf(g.disk, sizeof g.disk, "%s", value);
         } else if (!strcmp(key, "nth")) {
             g.nth = atol(value);
             if (g.nth < 1)
@@ -112,6 +123,7 @@ static int parseSpec(const char *spec)
             else if (!strcmp(value, "eio")) g.action = ActEio;
             else if (!strcmp(value, "short")) g.action = ActShort;
             else if (!strcmp(value, "kill")) g.action = ActKill;
+            else if (!strcmp(value, "full")) g.action = ActFull;
             else if (!strcmp(value, "none")) g.action = ActNone;
             else return -1;
         } else if (!strcmp(key, "unnamed")) {
@@ -178,6 +190,12 @@ static int matches(const char *path)
     return path && fnmatch(g.pattern, path, 0) == 0;
 }
 
+/* A file on the disk a "full" fault has filled. */
+static int onFullDisk(const char *path)
+{
+    return g.diskFull && path && fnmatch(g.disk, path, 0) == 0;
+}
+
 /* The action for this call: ActNone lets it through. path2 is the other name of
  * a rename or link. Kills right here. */
 static enum Action decide(enum Step step, const char *path, const char *path2)
@@ -192,6 +210,8 @@ static enum Action decide(enum Step step, const char *path, const char *path2)
             g.fired = 1;
             g.firedStep = step;
             act = g.action;
+            if (act == ActFull)
+                g.diskFull = 1;
         }
     }
     pthread_mutex_unlock(&lock);
@@ -374,7 +394,7 @@ static ssize_t faultyWrite(int fd, size_t count, ssize_t (*doWrite)(int, size_t,
 {
     char *path = pathOf(fd);
     if (path) {
-        if (isFull(fd)) {
+        if (isFull(fd) || onFullDisk(path)) {
             free(path);
             errno = ENOSPC;
             return -1;
@@ -650,7 +670,7 @@ EXPORT size_t fwrite(const void *ptr, size_t size, size_t nmemb, FILE *f)
     int full = 0;
     char *path = streamPath(f, &full);
     if (path) {
-        enum Action act = full ? ActEnospc : decide(StepWrite, path, NULL);
+        enum Action act = full || onFullDisk(path) ? ActEnospc : decide(StepWrite, path, NULL);
         free(path);
         if (act == ActShort) {
             fillStream(f);

@@ -547,7 +547,8 @@ TEST_F(JobFixture, KanjiOptionsDoNotCarryOverToTheNextJob)
 
 // A save that fails (the send file cannot be written: it is a folder) shows
 // its error; Save As then puts the job as read, with its pending edit, under
-// the new name, which becomes the open job; the source stays as it was.
+// the new name, which becomes the open job; the source stays as it was, and
+// the edit, in the copy "instead", no longer waits beside it.
 TEST_F(JobFixture, SaveAsTakesTheEditsToTheCopyWhenTheSaveFails)
 {
     QString edf = openJob(150, kClassic);
@@ -566,7 +567,7 @@ TEST_F(JobFixture, SaveAsTakesTheEditsToTheCopyWhenTheSaveFails)
                   + QStringLiteral(" is a folder\nSave As puts the changes into \"") + path(QStringLiteral("copy.edf"))
                   + QStringLiteral("\" instead."));
     EXPECT_EQ(readFile(edf), before);
-    EXPECT_EQ(readFile(path(QStringLiteral("job.mod"))), "0405:1/PENDING\r\n");
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("job.mod"))));
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("job.sed"))).isDir());
     const std::string copy = readFile(path(QStringLiteral("copy.edf")));
     EXPECT_NE(copy.find("0405:1/PENDING"), std::string::npos);
