@@ -76,7 +76,8 @@ TEST_P(Tiling, TiledWindowsLieInTheWorkspaceAndCtrlTabShowsEach)
 }
 
 // ORVK203's Flat Keyboard, whose keyboard type has no key sheet (its key
-// image window is grey), with the Clerk window: Tile leaves the grey window
+// image window is grey), opens with the grey window behind the editor; with
+// the Clerk window: Tile leaves the grey window
 // out and behind the others, the editor and the Clerk window share the area
 // side by side, and the grey window stays behind as the editor is chosen
 // again (it took a part and stood over the editors' title bars).
@@ -88,8 +89,12 @@ TEST_P(Tiling, AKeyImageWindowWithoutASheetIsLeftOutAndStaysBehind)
     const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
     ASSERT_NE(k.sheetSub, nullptr);
     ASSERT_FALSE(k.editor->HasSheet());
-    ASSERT_NE(openFromMenu(*f, "AEdit_Clerk"), nullptr);
     QMdiArea *area = f->mdiArea();
+    // It opens behind its editor (it opened in front and stayed there).
+    QTest::qWait(20);
+    EXPECT_EQ(area->activeSubWindow(), k.editorSub);
+    EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).front(), k.sheetSub);
+    ASSERT_NE(openFromMenu(*f, "AEdit_Clerk"), nullptr);
     ASSERT_EQ(area->subWindowList().size(), 3);
     for (const char *tile : {"WindowTileVertical1", "WindowTileHorizontal1"}) {
         SCOPED_TRACE(tile);
