@@ -4,6 +4,7 @@
 #include "windowsize.h"
 
 #include "app/job/editorbase.h"
+#include "editors/keyboard/keyimageform.h"
 #include "common/ui/dialogservice.h"
 
 #include <QApplication>
@@ -226,6 +227,53 @@ TEST_F(RoomyTiling, AKeyboardEditorAndOneMoreWindowUseTheRoomThereIs)
                     }
                 }
             }
+        }
+        common::ui::DialogService::queueButton(QMessageBox::No);
+        closeEditors(*f);
+    }
+}
+
+// The classic (101) and a large (220) Flat Keyboard with the Clerk window, in
+// a main window at its first size: as the editor opens, and after each Tile,
+// the key sheet shows whole (before Tile Horizontally hid it under the other
+// two windows at 1024 x 768), and the editor's key list shows: whole where
+// the sheet and the editor's least size fit side by side (at 1366 x 768 the
+// sheet covered its left part on opening), else a quarter of it at least.
+TEST_P(Tiling, TheKeySheetAndTheKeyListShowOnOpeningAndAfterTile)
+{
+    for (const char *sample : {"ORV101.EDF", "ORVK220.EDF"}) {
+        SCOPED_TRACE(sample);
+        closeForm();
+        orvik::TMainForm *f = openSample(sample);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+        ASSERT_NE(k.sheetSub, nullptr);
+        QMdiArea *area = f->mdiArea();
+        auto *list = k.editor->findChild<QWidget *>(QStringLiteral("KeyNameGrid"));
+        QWidget *canvas = k.editor->EditKeyImageForm()->KeyCav();
+        ASSERT_NE(list, nullptr);
+        const bool roomy = k.sheetSub->width() + job::SubWindowMinimum(k.editorSub).width() <= area->viewport()->width();
+        auto check = [&](const char *when) {
+            SCOPED_TRACE(when);
+            QTest::qWait(20);
+            const QRegion keys = shownPart(*area, k.sheetSub, canvas);
+            EXPECT_EQ(pixels(keys), qint64(canvas->width()) * canvas->height());
+            const qint64 whole = qint64(list->width()) * list->height();
+            const qint64 shown = pixels(shownPart(*area, k.editorSub, list));
+            if (roomy)
+                EXPECT_EQ(shown, whole);
+            else
+                EXPECT_GE(shown * 4, whole) << shown << " of " << whole;
+        };
+        check("opened");
+        ASSERT_NE(openFromMenu(*f, "AEdit_Clerk"), nullptr);
+        for (const char *tile : {"WindowTileHorizontal1", "WindowTileVertical1"}) {
+            chooseFromWindowMenu(*f, tile);
+            check(tile);
+            const QRect room(QPoint(0, 0), area->viewport()->size());
+            for (QMdiSubWindow *w : area->subWindowList())
+                EXPECT_EQ(outsideFault(w, room).toStdString(), "");
         }
         common::ui::DialogService::queueButton(QMessageBox::No);
         closeEditors(*f);
