@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +21,9 @@
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace orvik {
 
@@ -180,8 +185,30 @@ QStringList THelpForm::SearchHits() const
     return out;
 }
 
+// The placement g moved (and cut, where larger) into the available part of
+// the screen it lies on, else of the window's own screen: a placement kept on
+// a larger screen, or one since taken away, opens in sight.
+QRect THelpForm::FittedToScreen(const QRect &g) const
+{
+    const QScreen *screen = QGuiApplication::screenAt(g.center());
+    if (!screen)
+        screen = home_ && home_->screen() ? home_->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return g;
+    // The frame's room, once the window has one.
+    const QMargins margins = windowHandle() && isVisible() ? windowHandle()->frameMargins() : QMargins();
+    const QRect room = screen->availableGeometry().marginsRemoved(margins);
+    const QSize size = g.size().boundedTo(room.size()).expandedTo(minimumSizeHint().boundedTo(room.size()));
+    const int left = std::clamp(g.left(), room.left(), std::max(room.left(), room.right() + 1 - size.width()));
+    const int top = std::clamp(g.top(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
+    return QRect(QPoint(left, top), size);
+}
+
 void THelpForm::ComeToFront()
 {
+    // Shown again: where it was closed, inside the screen as it is now.
+    if (!isVisible() && !isMinimized())
+        setGeometry(FittedToScreen(geometry()));
     // A window shown over a modal dialog would be blocked by it: while one
     // is open the help window belongs to that dialog.
     QWidget *modal = QApplication::activeModalWidget();
@@ -189,7 +216,11 @@ void THelpForm::ComeToFront()
         StayUsableOver(modal);
     if (isMinimized())
         showNormal();
+    const bool hidden = !isVisible();
     show();
+    // Its frame counts once the window has one.
+    if (hidden && !isMaximized())
+        setGeometry(FittedToScreen(geometry()));
     raise();
     activateWindow();
 }
@@ -254,7 +285,7 @@ void THelpForm::RestorePlacement()
     };
     const QRect g(num("Left", x()), num("Top", y()), num("Width", width()), num("Height", height()));
     if (g.width() > 100 && g.height() > 100)
-        setGeometry(g);
+        setGeometry(FittedToScreen(g));
 }
 
 } // namespace orvik

@@ -39,6 +39,7 @@ protected:
 
 private:
     void RestorePlacement();
+    QRect FittedToScreen(const QRect &g) const;
     void ComeToFront();
     void StayUsableOver(QWidget *modal);
     QString folder() const;

@@ -307,7 +307,10 @@ void TMainForm::tileWindows(bool stacked)
     }
     if (needed > (stacked ? area.height() : area.width()))
         std::stable_partition(wins.begin(), wins.end(), keepsItsSize);
-    if (needed > (stacked ? area.height() : area.width()) && tileAroundTheSheets(wins, stacked))
+    // Around the sheets: the windows one above the other, else (where that
+    // does not fit) side by side, rather than over each other and the sheets.
+    if (needed > (stacked ? area.height() : area.width()) &&
+        (tileAroundTheSheets(wins, stacked) || tileAroundTheSheets(wins, !stacked)))
         return;
     const int n = int(wins.size());
     const int across = stacked ? area.width() : area.height();
@@ -373,6 +376,23 @@ void TMainForm::tileWindows(bool stacked)
         active->raise();
         scrollIntoView(active);
     }
+    // Where the windows overlap, each key sheet goes where it opens beside
+    // its editor (a lower corner, clear of the editor's lists where it can
+    // be), and the two stay in front, so that no window hides the keys or
+    // the lists they are assigned from.
+    if (total > room)
+        for (QMdiSubWindow *sheet : wins) {
+            if (!keepsItsSize(sheet))
+                continue;
+            auto *owner = qobject_cast<const job::EditorBase *>(sheet->widget())->ImageOwner();
+            QMdiSubWindow *editor = owner ? qobject_cast<QMdiSubWindow *>(owner->parentWidget()) : nullptr;
+            if (editor && wins.contains(editor)) {
+                job::PlaceBeside(sheet, editor);
+                editor->setProperty(kTiledSize, editor->size());
+                editor->raise();
+            }
+            sheet->raise();
+        }
 }
 
 // The windows (key sheets first) arranged around the sheets where that fits

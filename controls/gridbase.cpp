@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -39,10 +40,10 @@ TCustomStringGrid::TCustomStringGrid(QWidget *parent) : QTableView(parent)
     readerCells_ = new ReaderCellNames(this);
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(0);
-    verticalHeader()->setDefaultSectionSize(defaultRowHeight_);
+    verticalHeader()->setDefaultSectionSize(DefaultRowHeight());
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setDefaultSectionSize(defaultColWidth_);
-    horizontalHeader()->setFixedHeight(defaultRowHeight_);
+    horizontalHeader()->setFixedHeight(HeadingHeight());
     setVerticalScrollMode(ScrollPerItem);
     setHorizontalScrollMode(ScrollPerItem);
     setSelectionBehavior(SelectItems);
@@ -519,7 +520,7 @@ int TCustomStringGrid::RowHeights(int row) const
     if (row < 0 || row >= RowCount())
         return 0;
     if (row < headerRows())
-        return headingHeight_ >= 0 ? headingHeight_ : defaultRowHeight_;
+        return HeadingHeight();
     return verticalHeader()->sectionSize(row - headerRows());
 }
 
@@ -545,11 +546,49 @@ void TCustomStringGrid::setDefaultColWidth(int width)
     applyColumnWidths();
 }
 
+namespace {
+// Pixels a cell keeps free above and below its text (the cell's inset and a
+// grid line), and a heading cell.
+constexpr int kRowTextRoom = 5;
+constexpr int kHeadingTextRoom = 5;
+} // namespace
+
+int TCustomStringGrid::TextLineHeight(bool) const { return QFontMetrics(font()).height(); }
+
+int TCustomStringGrid::DefaultRowHeight() const
+{
+    return std::max(defaultRowHeight_, TextLineHeight(false) + kRowTextRoom);
+}
+
+int TCustomStringGrid::HeadingHeight() const
+{
+    // A heading hidden by a height of 0 stays hidden.
+    if (headingHeight_ == 0)
+        return 0;
+    return std::max(headingHeight_ >= 0 ? headingHeight_ : defaultRowHeight_, TextLineHeight(true) + kHeadingTextRoom);
+}
+
 void TCustomStringGrid::setDefaultRowHeight(int height)
 {
     defaultRowHeight_ = height;
-    verticalHeader()->setDefaultSectionSize(height);
+    FitRowsToFonts();
+}
+
+void TCustomStringGrid::FitRowsToFonts()
+{
+    const int height = DefaultRowHeight();
+    if (verticalHeader()->defaultSectionSize() != height)
+        verticalHeader()->setDefaultSectionSize(height);
     refreshHeader();
+    updateFrozen();
+    updateGeometry();
+}
+
+void TCustomStringGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        FitRowsToFonts();
 }
 
 void TCustomStringGrid::setGridLineWidth(int width)
@@ -565,7 +604,7 @@ void TCustomStringGrid::refreshHeader()
         return;
     }
     horizontalHeader()->show();
-    horizontalHeader()->setFixedHeight(headingHeight_ >= 0 ? headingHeight_ : defaultRowHeight_);
+    horizontalHeader()->setFixedHeight(HeadingHeight());
     horizontalHeader()->viewport()->update();
 }
 

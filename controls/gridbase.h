@@ -80,8 +80,14 @@ public:
     void setRowHeights(int row, int height);
     int DefaultColWidth() const { return defaultColWidth_; }
     void setDefaultColWidth(int width);
-    int DefaultRowHeight() const { return defaultRowHeight_; }
+    // The height of the rows: the designed one (setDefaultRowHeight), or what
+    // the text of the grid's fonts needs with room around it, whichever is
+    // more; the heading row likewise.
+    int DefaultRowHeight() const;
     void setDefaultRowHeight(int height);
+    int HeadingHeight() const;
+    // The rows and the heading given the heights their fonts need now.
+    void FitRowsToFonts();
     int GridLineWidth() const { return gridLineWidth_; }
     void setGridLineWidth(int width);
 
@@ -178,6 +184,10 @@ protected:
     virtual void PrepareEditor(QWidget *editor, int col, int row);
     virtual bool EditorIsMultiLine(int col) const;
     virtual QFont CellFont(int col, int row) const;
+    // The line height of the tallest font the cells (heading: false) or the
+    // heading (true) are drawn in.
+    virtual int TextLineHeight(bool heading) const;
+    void changeEvent(QEvent *event) override;
 
 
     void keyPressEvent(QKeyEvent *event) override;

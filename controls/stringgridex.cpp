@@ -153,12 +153,14 @@ void TGridColumn::setCaption(const QString &value)
 void TGridColumn::setFixCellFont(const QFont &value)
 {
     fixCellFont_ = value;
+    grid_->FitRowsToFonts();
     repaint();
 }
 
 void TGridColumn::setFont(const QFont &value)
 {
     font_ = value;
+    grid_->FitRowsToFonts();
     repaint();
 }
 
@@ -182,6 +184,7 @@ void TGridColumn::Assign(const TGridColumn &other)
     multiLine_ = other.multiLine_;
     wordwrap_ = other.wordwrap_;
     fitText_ = other.fitText_;
+    grid_->FitRowsToFonts();
     repaint();
 }
 
@@ -236,6 +239,15 @@ TStringGridEx::TStringGridEx(QWidget *parent) : TCustomStringGrid(parent), colum
 
 TStringGridEx::~TStringGridEx() = default;
 
+int TStringGridEx::TextLineHeight(bool heading) const
+{
+    int height = TCustomStringGrid::TextLineHeight(heading);
+    for (int c = 0; c < columns_.Count(); ++c)
+        if (const TGridColumn *column = columns_.GetItem(c))
+            height = std::max(height, QFontMetrics(heading ? column->FixCellFont() : column->Font()).height());
+    return height;
+}
+
 void TStringGridEx::columnsChanged()
 {
     if (columns_.Count() != ColCount() && columns_.Count() > 0) {
@@ -243,6 +255,7 @@ void TStringGridEx::columnsChanged()
         setColCount(columns_.Count());
         columns_.sync_ = true;
     }
+    FitRowsToFonts();
     viewport()->update();
     horizontalHeader()->viewport()->update();
 }

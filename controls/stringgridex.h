@@ -171,6 +171,7 @@ protected:
     void PrepareEditor(QWidget *editor, int col, int row) override;
     bool EditorIsMultiLine(int col) const override;
     QFont CellFont(int col, int row) const override;
+    int TextLineHeight(bool heading) const override;
 
 private:
     friend class TGridColumn;

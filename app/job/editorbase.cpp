@@ -226,6 +226,12 @@ void PlaceBeside(QMdiSubWindow* sub, QMdiSubWindow* beside)
         // The two fit side by side: the editor moves left as far as needed.
         beside->move(room.width() - s.width() - e.width(), e.top());
         sub->move(room.width() - s.width(), top);
+    } else if (const int narrowed = room.width() - s.width();
+               !beside->isMinimized() && narrowed >= SubWindowMinimum(beside).expandedTo(beside->minimumSize()).width()) {
+        // They fit side by side once the editor gives up width down to what
+        // its controls need: the editor at the left edge, the sheet beside it.
+        beside->setGeometry(0, e.top(), narrowed, e.height());
+        sub->move(narrowed, top);
     } else if (e.bottom() + 1 + s.height() <= room.height()) {
         sub->move(within(e.left(), s.width(), room.width()), e.bottom() + 1);
     } else if (const int rest = room.width() - e.width();

@@ -175,8 +175,9 @@ QSize SubWindowMinimum(const QMdiSubWindow* sub);
 // maximised child keeps the result as its normal geometry.
 void PlaceSubWindow(QMdiSubWindow* sub, QRect g);
 // Moves an MDI child (a key sheet) beside another (its editor) inside the
-// area: to its right, else its left, else below it; where none has room, to
-// the area's right edge. The child keeps its size.
+// area: to its right, else its left, else beside it with the editor narrowed
+// (no less than its least size), else below it; where none has room, to a
+// lower corner in front of it. The child keeps its size.
 void PlaceBeside(QMdiSubWindow* sub, QMdiSubWindow* beside);
 // The scroll area an editor lays its controls in where they may need more
 // room than a small screen's workspace has. It asks for the preferred size of

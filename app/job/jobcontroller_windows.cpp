@@ -372,14 +372,21 @@ EditorBase* JobController::CreateEditor(const QString& className, TActionA* entr
             }
         }
         // The editor, not its key sheet, is the active window; the sheet stays
-        // in front of it, so that where the two overlap its keys are seen.
+        // in front of it, so that where the two overlap its keys are seen. A
+        // key-image window with nothing to work with (a keyboard without a key
+        // sheet) stays behind its editor, as Tile leaves it.
         if (d->w.mdiArea->activeSubWindow() != sub)
             d->w.mdiArea->setActiveSubWindow(sub);
         FocusFirstDataControl(editor);
         auto sheetsInFront = [images] {
-            for (QMdiSubWindow* image : images)
-                if (image)
+            for (QMdiSubWindow* image : images) {
+                if (!image)
+                    continue;
+                if (image->widget() && image->widget()->property(kTiledAside).toBool())
+                    image->lower();
+                else
                     image->raise();
+            }
         };
         sheetsInFront();
         // Again once the activation the area has queued is done.

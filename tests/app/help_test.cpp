@@ -14,6 +14,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -153,6 +155,42 @@ TEST_F(AppFixture, HelpWindowPlacementSurvivesARestart)
     orvik::ShowHelpContents();
     QApplication::processEvents();
     EXPECT_EQ(f.helpForm()->geometry(), placed);
+}
+
+// On a 1024 x 768 screen: a placement kept on a larger screen (past this
+// one's right and lower edges, larger than it), and a window closed where it
+// lay partly off the screen, open inside the screen's available part, and
+// the next start keeps that placement.
+class SmallScreenHelp : public AppFixture {
+protected:
+    SmallScreenHelp() { screen_ = QSize(1024, 768); }
+};
+
+TEST_F(SmallScreenHelp, HelpWindowOpensInsideTheScreen)
+{
+    installPages(dir_.path());
+    writeFile(QStringLiteral("orvik.ini"), "[THelpForm]\r\nLeft=1500\r\nTop=900\r\nWidth=1200\r\nHeight=500\r\n");
+    orvik::TMainForm &f = startForm();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    orvik::ShowHelpContents();
+    QApplication::processEvents();
+    orvik::THelpForm *help = f.helpForm();
+    EXPECT_TRUE(screen.contains(help->frameGeometry())) << help->x() << "," << help->y() << " " << help->width() << " x " << help->height();
+    EXPECT_GE(help->height(), 490);
+    // Dragged half off the screen, closed, opened again by F1's way.
+    help->move(screen.right() - 200, screen.bottom() - 100);
+    help->close();
+    QApplication::processEvents();
+    orvik::ShowHelpContext(77);
+    QApplication::processEvents();
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(screen.contains(help->frameGeometry())) << help->x() << "," << help->y();
+    const QRect shown = help->geometry();
+    closeForm();
+    orvik::TMainForm &again = startForm();
+    orvik::ShowHelpContents();
+    QApplication::processEvents();
+    EXPECT_EQ(again.helpForm()->geometry(), shown);
 }
 
 TEST_F(AppFixture, HelpFromAModalDialogCanBeUsed)

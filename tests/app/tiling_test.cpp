@@ -4,6 +4,7 @@
 #include "windowsize.h"
 
 #include "app/job/editorbase.h"
+#include "editors/keyboard/keyimageform.h"
 #include "common/ui/dialogservice.h"
 
 #include <QApplication>
@@ -76,7 +77,8 @@ TEST_P(Tiling, TiledWindowsLieInTheWorkspaceAndCtrlTabShowsEach)
 }
 
 // ORVK203's Flat Keyboard, whose keyboard type has no key sheet (its key
-// image window is grey), with the Clerk window: Tile leaves the grey window
+// image window is grey), opens with the grey window behind the editor; with
+// the Clerk window: Tile leaves the grey window
 // out and behind the others, the editor and the Clerk window share the area
 // side by side, and the grey window stays behind as the editor is chosen
 // again (it took a part and stood over the editors' title bars).
@@ -88,8 +90,12 @@ TEST_P(Tiling, AKeyImageWindowWithoutASheetIsLeftOutAndStaysBehind)
     const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
     ASSERT_NE(k.sheetSub, nullptr);
     ASSERT_FALSE(k.editor->HasSheet());
-    ASSERT_NE(openFromMenu(*f, "AEdit_Clerk"), nullptr);
     QMdiArea *area = f->mdiArea();
+    // It opens behind its editor (it opened in front and stayed there).
+    QTest::qWait(20);
+    EXPECT_EQ(area->activeSubWindow(), k.editorSub);
+    EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).front(), k.sheetSub);
+    ASSERT_NE(openFromMenu(*f, "AEdit_Clerk"), nullptr);
     ASSERT_EQ(area->subWindowList().size(), 3);
     for (const char *tile : {"WindowTileVertical1", "WindowTileHorizontal1"}) {
         SCOPED_TRACE(tile);
@@ -221,6 +227,53 @@ TEST_F(RoomyTiling, AKeyboardEditorAndOneMoreWindowUseTheRoomThereIs)
                     }
                 }
             }
+        }
+        common::ui::DialogService::queueButton(QMessageBox::No);
+        closeEditors(*f);
+    }
+}
+
+// The classic (101) and a large (220) Flat Keyboard with the Clerk window, in
+// a main window at its first size: as the editor opens, and after each Tile,
+// the key sheet shows whole (before Tile Horizontally hid it under the other
+// two windows at 1024 x 768), and the editor's key list shows: whole where
+// the sheet and the editor's least size fit side by side (at 1366 x 768 the
+// sheet covered its left part on opening), else a quarter of it at least.
+TEST_P(Tiling, TheKeySheetAndTheKeyListShowOnOpeningAndAfterTile)
+{
+    for (const char *sample : {"ORV101.EDF", "ORVK220.EDF"}) {
+        SCOPED_TRACE(sample);
+        closeForm();
+        orvik::TMainForm *f = openSample(sample);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+        ASSERT_NE(k.sheetSub, nullptr);
+        QMdiArea *area = f->mdiArea();
+        auto *list = k.editor->findChild<QWidget *>(QStringLiteral("KeyNameGrid"));
+        QWidget *canvas = k.editor->EditKeyImageForm()->KeyCav();
+        ASSERT_NE(list, nullptr);
+        const bool roomy = k.sheetSub->width() + job::SubWindowMinimum(k.editorSub).width() <= area->viewport()->width();
+        auto check = [&](const char *when) {
+            SCOPED_TRACE(when);
+            QTest::qWait(20);
+            const QRegion keys = shownPart(*area, k.sheetSub, canvas);
+            EXPECT_EQ(pixels(keys), qint64(canvas->width()) * canvas->height());
+            const qint64 whole = qint64(list->width()) * list->height();
+            const qint64 shown = pixels(shownPart(*area, k.editorSub, list));
+            if (roomy)
+                EXPECT_EQ(shown, whole);
+            else
+                EXPECT_GE(shown * 4, whole) << shown << " of " << whole;
+        };
+        check("opened");
+        ASSERT_NE(openFromMenu(*f, "AEdit_Clerk"), nullptr);
+        for (const char *tile : {"WindowTileHorizontal1", "WindowTileVertical1"}) {
+            chooseFromWindowMenu(*f, tile);
+            check(tile);
+            const QRect room(QPoint(0, 0), area->viewport()->size());
+            for (QMdiSubWindow *w : area->subWindowList())
+                EXPECT_EQ(outsideFault(w, room).toStdString(), "");
         }
         common::ui::DialogService::queueButton(QMessageBox::No);
         closeEditors(*f);

@@ -30,6 +30,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <QScreen>
+#include <QRegion>
 #include <QTreeWidget>
 
 #include <functional>
@@ -269,6 +270,28 @@ inline QStringList focusedControlsCutOff(QMdiArea &area, QMdiSubWindow *sub)
         QTest::keyClick(fw, Qt::Key_Tab);
     }
     return faults;
+}
+
+// The part of w (a control of the MDI child sub) that shows: inside the
+// area's viewport and under no window in front of sub. In the viewport's
+// coordinates.
+inline QRegion shownPart(QMdiArea &area, QMdiSubWindow *sub, QWidget *w)
+{
+    QRegion shown = QRegion(QRect(w->mapTo(area.viewport(), QPoint(0, 0)), w->size())) & area.viewport()->rect();
+    const QList<QMdiSubWindow *> order = area.subWindowList(QMdiArea::StackingOrder);
+    for (qsizetype i = order.indexOf(sub) + 1; i < order.size(); ++i)
+        if (order[i]->isVisible())
+            shown -= order[i]->geometry();
+    return shown;
+}
+
+// The pixels of a region.
+inline qint64 pixels(const QRegion &r)
+{
+    qint64 n = 0;
+    for (const QRect &part : r)
+        n += qint64(part.width()) * part.height();
+    return n;
 }
 
 // The Window menu's entry chosen with a click, as a user does.
