@@ -59,11 +59,18 @@ QString makeTempFile()
 {
     // Beside the library; when that folder cannot be written, the user's own
     // private folder (never the temporary folder all users share).
-    QString name = common::MakeTempFile(libraryFolder(), true);
+    // The host may be any program (not an orvik of this folder, which would
+    // hold the folder's lock already): the lock is taken before the first
+    // file, so that an orvik starting there meanwhile leaves the files alone.
+    const QString folder = libraryFolder();
+    common::ShareTempFolder(folder);
+    QString name = common::MakeTempFile(folder, true);
     if (name.isEmpty()) {
         const QString own = common::UserRuntimeFolder();
-        if (!own.isEmpty())
+        if (!own.isEmpty()) {
+            common::ShareTempFolder(own);
             name = common::MakeTempFile(own, true);
+        }
     }
     return name;
 }
