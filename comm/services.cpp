@@ -62,11 +62,22 @@ QString makeTempFile()
 {
     // Beside the library; when that folder cannot be written, the user's own
     // private folder (never the temporary folder all users share).
-    QString name = common::MakeTempFile(libraryFolder(), true);
+    // The host may be any program (not an orvik of this folder, which would
+    // hold the folder's lock already): where an orvik clears the files at its
+    // start (its program folder, the library beside it), the lock is taken
+    // before the first file, so that an orvik starting there meanwhile leaves
+    // them alone. The user's own folder is every orvik's of this user.
+    const QString folder = libraryFolder();
+    if (QFileInfo::exists(folder + QStringLiteral("/orvik"))
+        || QFileInfo::exists(folder + QStringLiteral("/orvik-instance.lock")))
+        common::ShareTempFolder(folder);
+    QString name = common::MakeTempFile(folder, true);
     if (name.isEmpty()) {
         const QString own = common::UserRuntimeFolder();
-        if (!own.isEmpty())
+        if (!own.isEmpty()) {
+            common::ShareTempFolder(own);
             name = common::MakeTempFile(own, true);
+        }
     }
     return name;
 }

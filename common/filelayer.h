@@ -198,6 +198,14 @@ QString MakeTempFile(const QString& folder = {}, bool skipCompanion = false, QSt
 // Deletes leftover "~zelm*.tmp" files of folder (default: the program folder),
 // and the "~zelm*.~sg" backups a site run keeps of its temporary site file.
 int DeleteTempFiles(const QString& folder = {});
+// Takes the shared lock of folder's "orvik-instance.lock" (default: the program
+// folder) and holds it until the process ends, so that an orvik starting on that
+// folder leaves its temporary files alone: it clears them only while no other
+// program holds that lock. A program that makes temporary files there without
+// being an orvik of that folder calls it before making the first one. False
+// when the lock cannot be had (a folder this user may not write, a lock held
+// alone for longer than an orvik's clean-up takes).
+bool ShareTempFolder(const QString& folder = {});
 
 int CountFileLines(const QString& path);          // 0 when missing
 bool FileHasData(const QString& path);            // exists and size > 0

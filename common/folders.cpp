@@ -3,14 +3,18 @@
 // temporary work files made in them.
 #include "common/filelayer.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -273,6 +277,34 @@ QString MakeTempFile(const QString& folder, bool skipCompanion, QString* error)
             *error += QStringLiteral("; nor in the user's own folder: ") + refused;
     }
     return {};
+}
+
+bool ShareTempFolder(const QString& folder)
+{
+    // One descriptor per folder for the life of the process: its lock goes
+    // with it when the process ends, however it ends.
+    static std::mutex sharedMutex;
+    static std::map<QString, int> shared;
+    const QString dir = QDir::cleanPath(folder.isEmpty() ? ProgramFolder() : folder);
+    std::lock_guard lock(sharedMutex);
+    if (shared.count(dir))
+        return true;
+    const QByteArray name = nativePath(dir + QStringLiteral("/orvik-instance.lock"));
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    // An orvik starting there holds the lock alone while it clears the
+    // folder: that takes a moment. A lock held longer is no clean-up's.
+    QDeadlineTimer wait(2000);
+    while (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        if (wait.hasExpired()) {
+            ::close(fd);
+            return false;
+        }
+        QThread::msleep(10);
+    }
+    shared[dir] = fd;
+    return true;
 }
 
 int DeleteTempFiles(const QString& folder)

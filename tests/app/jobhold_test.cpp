@@ -5,6 +5,7 @@
 
 #include "app/splash.h"
 #include "comm/varrow.h"
+#include "tests/common/filelocks.h"
 
 #include <sys/stat.h>
 
@@ -406,25 +407,7 @@ TEST_F(HeldJobWindows, AJobNamedAfterTheProgramInItsFolderOpensAsAnyOther)
     expectOpensWritable(f, QStringLiteral("orvik.EDF"));
 }
 
-// Whether the process holds a lock of the kind flock takes on the file
-// (what the kernel lists of its locks).
-bool holdsFileLock(qint64 pid, const QString &file)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
-        return false;
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray inode = ':' + QByteArray::number(qulonglong(st.st_ino)) + ' ';
-    for (const QByteArray &line : locks.readAll().split('\n')) {
-        const QList<QByteArray> f = line.simplified().split(' ');
-        // "1: FLOCK ADVISORY READ 4711 08:01:123456 0 EOF"
-        if (f.size() >= 6 && f[1] == "FLOCK" && f[4] == QByteArray::number(pid) && (f[5] + ' ').endsWith(inode))
-            return true;
-    }
-    return false;
-}
+using testing_support::holdsFileLock;
 
 // A temporary file a running orvik sends from stays when another orvik
 // starts on the same program folder, also once the one that ran there first

@@ -6,7 +6,9 @@
 // neither succeeds nor says why, a saved job that does not convert with 0,
 // and a second Save or a reopen that changes a file.
 //   ORVIK_ROBOT_SEED (default 109), ORVIK_ROBOT_EVENTS (events per window,
-//   default 200) and ORVIK_ROBOT_HANG_MS (default 5000) set a run;
+//   default 200), ORVIK_ROBOT_HANG_MS (default 5000) and ORVIK_ROBOT_WAIT_MS
+//   (a dialog unanswered or no event run between the robot's events; default
+//   a minute) set a run;
 //   tools/robot.sh runs long ones with new seeds.
 #include "editorwindows.h"
 #include "windowsize.h"
@@ -20,14 +22,17 @@
 #include "robot.h"
 
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QMdiSubWindow>
 #include <QAbstractButton>
 #include <QPointer>
 #include <QSpinBox>
 #include <QStyleOptionSpinBox>
 
+#include <chrono>
 #include <iostream>
 #include <set>
+#include <thread>
 
 namespace apptest {
 namespace {
@@ -46,6 +51,7 @@ struct RobotSettings {
     std::uint64_t seed = envNumber("ORVIK_ROBOT_SEED", 109);
     int events = int(envNumber("ORVIK_ROBOT_EVENTS", 200));
     int hangMs = int(envNumber("ORVIK_ROBOT_HANG_MS", 5000));
+    int waitMs = int(envNumber("ORVIK_ROBOT_WAIT_MS", 0));
 };
 
 QString replayCommand(const RobotSettings &run)
@@ -127,7 +133,7 @@ TEST_P(RobotRun, EveryEditEntry)
     const QString job = jobFolder() + QLatin1Char('/') + QLatin1String(p.sample);
     QStringList registerCalls;
     f->jobs()->setCommCalls(noRegister(registerCalls));
-    robot::Robot bot(run.seed, replayCommand(run), run.hangMs);
+    robot::Robot bot(run.seed, replayCommand(run), run.hangMs, run.waitMs);
     QMdiArea *area = f->mdiArea();
     int index = 0, windows = 0;
     for (job::TActionA *e : f->jobs()->Entries()) {
@@ -216,7 +222,7 @@ TEST_F(RobotMenus, MainMenuDialogs)
         GTEST_SKIP() << "no sample job in the program folder";
     QStringList registerCalls;
     f->jobs()->setCommCalls(noRegister(registerCalls));
-    robot::Robot bot(run.seed, replayCommand(run), run.hangMs);
+    robot::Robot bot(run.seed, replayCommand(run), run.hangMs, run.waitMs);
     for (const char *name : {"AOption_Ascii", "AOption_Kanji", "AOption_Font", "AOption_FixedFont", "AOption_PrintFont",
                              "AOption_Column", "AOption_Directory", "AOption_BMP", "APrint_Setup", "ALoc_CommSet",
                              "ALoc_TerminalAdrs", "ALoc_Modem", "ALoc_Option", "ASearch_FindNew", "AHelp_About"}) {
@@ -271,6 +277,29 @@ TEST_F(RobotInput, DoubleClickOnASpinArrowStepsTwiceAndStops)
     common::WaitMilliseconds(1200);
     EXPECT_EQ(box->value(), 2);
     EXPECT_EQ(steps, 2);
+}
+
+// A wait the robot's events do not cover (the test's own steps between
+// windows) ends the run once it outlasts the wait limit, with the report:
+// a dialog nobody answers by what it is and says, a thread that runs no
+// event by the stack it waits in; never a silent hang until the time-out.
+TEST_F(RobotInput, AWaitOutsideTheRobotsEventsIsNamedWithItsStack)
+{
+    EXPECT_EXIT(
+        {
+            robot::Robot bot(1, QStringLiteral("replay"), 5000, 300);
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("Held"), QStringLiteral("Nobody answers this box"));
+            box.exec();
+        },
+        ::testing::ExitedWithCode(3),
+        "a dialog up for 300 ms with nobody at it .*QMessageBox \"Held\": Nobody answers this box.*"
+        "the program's thread:.*QDialog::exec");
+    EXPECT_EXIT(
+        {
+            robot::Robot bot(1, QStringLiteral("replay"), 5000, 300);
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+        },
+        ::testing::ExitedWithCode(3), "the program's thread ran no event for 300 ms.*the program's thread:.*sleep");
 }
 
 // The same double click on the key editor's line size arrow, then the user's

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QImage>
+#include <QMessageBox>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPrintDialog>
@@ -16,8 +17,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <cxxabi.h>
 #include <dlfcn.h>
+#include <execinfo.h>
+#include <pthread.h>
 #include <unistd.h>
 
 extern "C" void __sanitizer_set_death_callback(void (*)(void)) __attribute__((weak));
@@ -44,6 +49,47 @@ void onFatalSignal(int sig)
     writeReport();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
+}
+
+// The stack of the program's thread, taken by the thread itself on a signal
+// the watch sends it while it waits (a handler may only note addresses).
+pthread_t g_mainThread;
+void *g_stack[64];
+std::atomic<int> g_stackDepth{-1};
+
+void onStackSignal(int)
+{
+    g_stackDepth = ::backtrace(g_stack, 64);
+}
+
+// The frames as lines, the C++ names readable.
+QString stackText(void *const *frames, int depth)
+{
+    QString out;
+    char **lines = ::backtrace_symbols(frames, depth);
+    if (!lines)
+        return out;
+    for (int i = 0; i < depth; ++i) {
+        std::string line = lines[i];
+        const auto open = line.find('('), plus = line.find('+', open == std::string::npos ? 0 : open);
+        if (open != std::string::npos && plus != std::string::npos && plus > open + 1) {
+            int status = 0;
+            char *name = abi::__cxa_demangle(line.substr(open + 1, plus - open - 1).c_str(), nullptr, nullptr, &status);
+            if (status == 0 && name)
+                line = line.substr(0, open + 1) + name + line.substr(plus);
+            std::free(name);
+        }
+        out += QStringLiteral("    ") + QString::fromStdString(line) + QLatin1Char('\n');
+    }
+    std::free(lines);
+    return out;
+}
+
+// The stack where the calling thread is now.
+QString stackHere()
+{
+    void *frames[64];
+    return stackText(frames, ::backtrace(frames, 64));
 }
 
 std::int64_t nowMs()
@@ -100,7 +146,8 @@ void doubleClick(QWidget *target, Qt::MouseButton button, const QPoint &at)
         QTest::mouseRelease(t, button, {}, at);
 }
 
-Robot::Robot(std::uint64_t seed, QString replay, int hangMs) : seed_(seed), replay_(std::move(replay)), hangMs_(hangMs)
+Robot::Robot(std::uint64_t seed, QString replay, int hangMs, int waitMs)
+    : seed_(seed), replay_(std::move(replay)), hangMs_(hangMs), waitMs_(waitMs > 0 ? waitMs : std::max(60000, 12 * hangMs))
 {
     for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
         std::signal(sig, onFatalSignal);
@@ -112,22 +159,51 @@ Robot::Robot(std::uint64_t seed, QString replay, int hangMs) : seed_(seed), repl
     if (void *ubsan = ::dlopen("libubsan.so.1", RTLD_NOLOAD | RTLD_LAZY))
         if (auto set = reinterpret_cast<SetDeathCallback>(::dlsym(ubsan, "__sanitizer_set_death_callback")))
             set(writeReport);
+    // The stack of a wait is taken by the waiting thread itself.
+    g_mainThread = ::pthread_self();
+    {
+        void *warm[1];
+        ::backtrace(warm, 1);   // loads what backtrace needs before any signal
+        struct sigaction act {};
+        act.sa_handler = onStackSignal;
+        act.sa_flags = SA_RESTART;
+        sigemptyset(&act.sa_mask);
+        ::sigaction(SIGUSR2, &act, nullptr);
+    }
+    lastBeat_ = nowMs();
+    beats_ = new QTimer(this);
+    connect(beats_, &QTimer::timeout, this, [this] { beat(); });
+    beats_->start(100);
     watchdog_ = std::thread([this] {
         while (!stop_) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            const std::int64_t since = busySince_;
-            if (since != 0 && nowMs() - since > hangMs_) {
-                const QByteArray text =
-                    report(QStringLiteral("an event unanswered for %1 ms").arg(hangMs_)).toLocal8Bit();
-                (void)!::write(2, text.constData(), std::size_t(text.size()));
-                std::_Exit(3);
+            const std::int64_t since = busySince_, outer = outerSince_, beat = lastBeat_, now = nowMs();
+            QString why;
+            if (since != 0 && now - since > hangMs_)
+                why = QStringLiteral("an event unanswered for %1 ms").arg(hangMs_);
+            else if (outer != 0 && now - outer > waitMs_)
+                why = QStringLiteral("an event not through after %1 ms: the dialogs it opens keep coming").arg(waitMs_);
+            else if (now - beat > waitMs_)
+                why = QStringLiteral("the program's thread ran no event for %1 ms (a wait outside the robot's events)")
+                          .arg(waitMs_);
+            if (why.isEmpty())
+                continue;
+            g_stackDepth = -1;
+            QString stack;
+            if (::pthread_kill(g_mainThread, SIGUSR2) == 0) {
+                for (int i = 0; i < 100 && g_stackDepth < 0; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (g_stackDepth >= 0)
+                    stack = stackText(g_stack, g_stackDepth);
             }
+            fail(why, stack);
         }
     });
 }
 
 Robot::~Robot()
 {
+    delete beats_;
     stop_ = true;
     watchdog_.join();
     g_reportSize = 0;
@@ -154,6 +230,48 @@ QString Robot::report(const QString &why) const
     return out;
 }
 
+void Robot::fail(const QString &why, const QString &stack)
+{
+    QString text = report(why);
+    text += stack.isEmpty() ? QStringLiteral("  (no stack of the program's thread)\n")
+                            : QStringLiteral("  the program's thread:\n") + stack;
+    const QByteArray bytes = text.toLocal8Bit();
+    (void)!::write(2, bytes.constData(), std::size_t(bytes.size()));
+    std::_Exit(3);
+}
+
+void Robot::beat()
+{
+    const std::int64_t now = nowMs();
+    lastBeat_ = now;
+    // While the robot drives a window its ticks answer what comes up; its
+    // events have their own limit.
+    QWidget *up = running_ || depth_ > 0 ? nullptr : QApplication::activePopupWidget();
+    if (!up && !running_ && depth_ == 0)
+        up = QApplication::activeModalWidget();
+    if (!up || !up->isVisible()) {
+        waiting_ = nullptr;
+        return;
+    }
+    if (up != waiting_) {
+        waiting_ = up;
+        waitingSince_ = now;
+        return;
+    }
+    if (now - waitingSince_ <= waitMs_)
+        return;
+    QString what = describe(up);
+    if (!up->windowTitle().isEmpty())
+        what += QStringLiteral(" \"%1\"").arg(up->windowTitle());
+    if (auto *box = qobject_cast<QMessageBox *>(up))
+        what += QStringLiteral(": ") + box->text();
+    fail(QStringLiteral("%1 up for %2 ms with nobody at it (outside the robot's events): %3")
+             .arg(qobject_cast<QMenu *>(up) ? QStringLiteral("a menu") : QStringLiteral("a dialog"))
+             .arg(waitMs_)
+             .arg(what),
+         stackHere());
+}
+
 void Robot::note(const QString &event)
 {
     ++events_;
@@ -168,7 +286,8 @@ void Robot::note(const QString &event)
 
 void Robot::begin()
 {
-    ++depth_;
+    if (depth_++ == 0)
+        outerSince_ = nowMs();
     busySince_ = nowMs();
 }
 
@@ -178,6 +297,8 @@ void Robot::end()
     --depth_;
     // An outer event still runs (a dialog's own loop): it answered this one.
     busySince_ = depth_ > 0 ? nowMs() : 0;
+    if (depth_ == 0)
+        outerSince_ = 0;
 }
 
 void Robot::drive(QWidget *window, QWidget *frame, const QString &name, std::uint64_t seed, int count)

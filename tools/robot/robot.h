@@ -6,6 +6,11 @@
 // event. When the program ends in a crash or a sanitizer report, or an event
 // goes unanswered for the hang limit, it prints its seed, the window and its
 // last 50 events, so that the run can be replayed exactly.
+// Its watch lasts as long as the robot, between its events too (the test's
+// own steps: opening the next window, a save, a close): a dialog or menu
+// that stays up unanswered, or a thread that stops running events (a wait on
+// a process or a lock), for the wait limit ends the program with the same
+// report, the dialog and the stack of the wait.
 #pragma once
 
 #include <QObject>
@@ -22,6 +27,7 @@
 #include <thread>
 
 class QPoint;
+class QTimer;
 class QWidget;
 
 namespace robot {
@@ -35,8 +41,11 @@ void doubleClick(QWidget *target, Qt::MouseButton button, const QPoint &at);
 class Robot : public QObject {
 public:
     // hangMs: the longest an event may go unanswered; replay: the command
-    // that runs the same input again, printed with a failure.
-    Robot(std::uint64_t seed, QString replay, int hangMs = 5000);
+    // that runs the same input again, printed with a failure; waitMs: the
+    // longest a dialog may stay up unanswered, or the program's thread run
+    // no event, outside the robot's events (default: 12 times hangMs, at
+    // least a minute).
+    Robot(std::uint64_t seed, QString replay, int hangMs = 5000, int waitMs = 0);
     ~Robot() override;
 
     // Sends count random events to the widgets of window (named name in the
@@ -69,6 +78,10 @@ private:
     void note(const QString &event);
     void begin();
     void end();
+    // The watch between events: every beat notes that events run, and how
+    // long the dialog or menu up now has been up without the robot at it.
+    void beat();
+    [[noreturn]] void fail(const QString &why, const QString &stack);
     QWidget *pick(QWidget *window);
 
     std::mt19937_64 rng_;
@@ -87,8 +100,17 @@ private:
     // The watchdog: an event that has run longer than the hang limit ends
     // the program with the report.
     std::atomic<std::int64_t> busySince_{0};
+    // Since when the outermost event runs: the dialogs it opens may keep
+    // coming (each answered, a next one up), which the hang limit, renewed
+    // by every answer, does not see.
+    std::atomic<std::int64_t> outerSince_{0};
     std::atomic<bool> stop_{false};
     int hangMs_;
+    int waitMs_;
+    std::atomic<std::int64_t> lastBeat_{0};
+    QPointer<QWidget> waiting_;          // the dialog or menu up, not driven
+    std::int64_t waitingSince_ = 0;
+    QTimer *beats_ = nullptr;
     std::thread watchdog_;
 };
 
