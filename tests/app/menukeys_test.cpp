@@ -510,8 +510,8 @@ TEST_F(MenuKeys, F10OpensTheMenusAfterACommandAReaderRan)
         QApplication::processEvents();
         QObject::disconnect(c);
         EXPECT_TRUE(ran);
-        if (menuShown && QApplication::activePopupWidget())
-            platformClick(window, Qt::Key_Escape);   // the reader's menu, closed as a user closes it
+        // The menus closed as after a click: none is left to hold the keys.
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         platformClick(window, Qt::Key_F10);
         EXPECT_EQ(QApplication::focusWidget(), f->menuBar()) << focusName().toStdString();
         platformClick(window, Qt::Key_N);
