@@ -1,5 +1,6 @@
 #include "mainform.h"
 
+#include "app/core/codepagenote.h"
 #include "app/core/corefiles.h"
 #include "app/core/jobtables.h"
 #include "app/dialogs/asciitableform.h"
@@ -301,8 +302,10 @@ void TMainForm::wireJobs()
         applyJobState(state().MultiSiteJob ? JobKind::MultiSite : JobKind::Single);
         action(QStringLiteral("AToolBar_DoubleChar"))->setEnabled(false);
         statusPanel(0)->setText(model);
-        // What was said of another job's send is not this one's.
-        showSendReport(QString(), QString());
+        // What was said of another job's send is not this one's. A job whose
+        // names the program's code page cannot show names the setting.
+        const QString codePage = orvik::KanjiCodePageNote();
+        showSendReport(codePage, codePage);
         RestoreFont();
         const QString readOnly = jobs_->JobReadOnly() ? QStringLiteral(" ") + FormText(10, 241, 25) : QString();
         setWindowTitle(baseCaption_ + QStringLiteral(" - ") + fileName + readOnly);

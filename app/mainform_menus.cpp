@@ -315,6 +315,7 @@ public:
         // After a chosen command the keyboard goes back too, unless the
         // command put it elsewhere.
         connect(bar, &QMenuBar::triggered, this, [this] {
+            closeMenus();
             QMetaObject::invokeMethod(this, [this] { giveBack(); }, Qt::QueuedConnection);
         });
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
@@ -368,6 +369,22 @@ protected:
     }
 
 private:
+    // A command run while its menu stays open (a screen reader presses the
+    // item of a menu it opened; a click or Enter closes the menus first)
+    // closes them as a click does: an open menu would hold every key.
+    void closeMenus()
+    {
+        std::vector<QMenu *> open;
+        QList<QAction *> items = bar_->actions();
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (QMenu *m = items[i]->menu()) {
+                if (m->isVisible())
+                    open.push_back(m);
+                items.append(m->actions());
+            }
+        for (auto m = open.rbegin(); m != open.rend(); ++m)
+            (*m)->hide();
+    }
     void giveBack()
     {
         QPointer<QWidget> back = std::exchange(previous_, nullptr);

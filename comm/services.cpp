@@ -46,8 +46,21 @@ void applyCodePage()
     if (done)
         return;
     done = true;
-    const std::string name = common::IniRead("Option", "CodePage", "windows-1252", libraryFolder() + QStringLiteral("/orvik.ini"));
-    common::SetCodePage(QString::fromLatin1(name.data(), qsizetype(name.size())));
+    common::SetCodePage(settingsCodePage());
+}
+
+QString settingsCodePage()
+{
+    // The user's own settings file (where the program folder is not the
+    // user's) before the program folder's ini, as the program reads it.
+    const QString programIni = libraryFolder() + QStringLiteral("/orvik.ini");
+    const QString settings = common::ProgramSettingsFile(programIni);
+    std::string name;
+    if (!common::IniReadString("Option", "CodePage", "", 0, settings, name) && settings != programIni)
+        common::IniReadString("Option", "CodePage", "", 0, programIni, name);
+    if (name.empty())
+        name = "windows-1252";
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
 }
 
 QString formText(int section, int form, int item) { return common::FormText(std::uint16_t(section), form, item); }

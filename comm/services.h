@@ -19,8 +19,12 @@ namespace varrow {
 // empty restores the default.
 QString libraryFolder();
 void setLibraryFolder(const QString &folder);
-// Takes the code page for widget text from "Option"/"CodePage" of orvik.ini beside the library (once).
+// Takes the code page for widget text from the program settings (once).
 void applyCodePage();
+// "Option"/"CodePage" of the program settings as the library finds them: the
+// user's own copy where the library's folder is not the user's, else orvik.ini
+// beside the library; windows-1252 where neither names one.
+QString settingsCodePage();
 
 // The library's own text table behind the shared lookup ("itext.txt" of the running
 // program's folder first, then the built-in texts). Empty when the key has no text.

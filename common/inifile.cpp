@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -178,14 +180,23 @@ unsigned SettingsFileMode(const QString& path, std::string_view bytes)
     // A job's window list and settings file: these mirror the table of a job's
     // side files (app/core/jobfamily.cpp), which the shared library cannot link.
     const QString suffix = info.suffix().toLower();
-    if (suffix == QLatin1String("ini") && info.completeBaseName().compare(QLatin1String("orvik"), Qt::CaseInsensitive) != 0)
+    const bool programIni = suffix == QLatin1String("ini")
+                            && info.completeBaseName().compare(QLatin1String("orvik"), Qt::CaseInsensitive) == 0;
+    if (suffix == QLatin1String("ini") && !programIni)
         return kModeShared;
-    if (suffix != QLatin1String("pnt"))
+    if (suffix != QLatin1String("pnt") && !programIni)
         return kModePrivate;
-    // A job's communication settings are read by everyone who sends the job;
-    // only the FTP or PC-server password keeps them to their owner, for as long
-    // as they hold it.
-    if (!IniDocument(std::string(bytes)).readString("Ports", "Password").empty())
+    // A job's communication settings are read by everyone who sends the job,
+    // and the program's by every user of a shared program folder (they are the
+    // settings while no job is open); only the FTP or PC-server password keeps
+    // them to their owner, for as long as they hold it (the program's: a
+    // password of any section).
+    const IniDocument doc{std::string(bytes)};
+    bool password = !doc.readString("Ports", "Password").empty();
+    if (programIni)
+        for (const std::string& section : doc.sectionNames())
+            password = password || !doc.readString(section, "Password").empty();
+    if (password)
         return kModePrivate | kModeAlways;
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & 077) == 0)
@@ -442,10 +453,18 @@ QString userSettingsPath(const QString& programIni)
     return UserConfigFolder() + QLatin1Char('/') + QFileInfo(programIni).fileName();
 }
 
+bool readableOrAbsent(const QString& path)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), R_OK, AT_EACCESS) == 0 || errno == ENOENT;
+}
+
 // The program folder's ini can be written where it lies (a portable folder).
+// One another user keeps to himself (it holds his password) is not this
+// user's: he keeps his own copy, as where he may not write the folder.
 bool writableInPlace(const QString& programIni)
 {
-    return FolderWritable(QFileInfo(programIni).absolutePath()) && CanReplaceFile(programIni);
+    const QFileInfo info(programIni);
+    return FolderWritable(info.absolutePath()) && CanReplaceFile(programIni) && readableOrAbsent(programIni);
 }
 
 }  // namespace
@@ -474,8 +493,9 @@ QString MakeProgramSettingsFile(const QString& programIni, QString* error)
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
     // The program folder's values are the defaults the user's copy starts with.
+    // Another user's private file gives none: the copy starts empty.
     std::string defaults;
-    if (QFileInfo::exists(programIni) && !ReadFileBytes(programIni, defaults))
+    if (QFileInfo::exists(programIni) && readableOrAbsent(programIni) && !ReadFileBytes(programIni, defaults))
         return fail(QStringLiteral("%1: %2").arg(programIni, QString::fromLocal8Bit(std::strerror(errno))));
     QString why;
     if (!ReplaceFileAtomic(own, defaults, kModePrivate, &why))

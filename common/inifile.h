@@ -22,7 +22,8 @@ using IniPairs = std::vector<std::pair<std::string, std::string>>;
 // its new content: a job's .ini and a job's .pnt take the modes of the umask,
 // as the job's other files do, but a .pnt holding the FTP or PC-server password
 // is its owner's alone while it holds it (and no longer once it does not); the
-// program's settings and other settings files are private.
+// program's settings (orvik.ini) follow the .pnt's rule, a password of any
+// section keeping them private; other settings files are private.
 unsigned SettingsFileMode(const QString& path, std::string_view bytes);
 
 class IniDocument {

@@ -326,6 +326,12 @@ void TStringGridEx::DrawCell(QPainter &painter, int col, int row, const QRect &r
         background = FixedColor();
         if (text.isEmpty() && row == 0 && column)
             text = column->Caption();
+        // A row's cell in a fixed column (a code the rows are known by) is
+        // marked when it is the current cell, as a cell of any other column.
+        if (row >= FixedRows() && HasCurrentCell() && col == Col() && row == Row()) {
+            background = palette().color(QPalette::Highlight);
+            textColor = palette().color(QPalette::HighlightedText);
+        }
     } else {
         painter.setFont(column ? column->Font() : font());
         // The current cell in the highlight colour; a grid without one (a

@@ -453,6 +453,13 @@ void TEdit_SiteForm::FormCreate()
     // The panel is as wide as the widest of its pages needs in the font and
     // the texts it now has, at least its designed width.
     Panel1->setMinimumWidth(std::max(349, Panel1->layout()->minimumSize().width()));
+    // Each page as tall as the tallest needs, so that the window opens in the
+    // size every page fits and does not grow when a page is first shown.
+    int pageHeight = 0;
+    for (QWidget *p : {Pnl_Site, Pnl_PoS, Pnl_ECR})
+        pageHeight = std::max(pageHeight, p->minimumSizeHint().height());
+    for (QWidget *p : {Pnl_Site, Pnl_PoS, Pnl_ECR})
+        p->setMinimumHeight(pageHeight);
     GridControl();
     bool loaded = false;
     if (QFileInfo(SiteFile).isFile()) {

@@ -1,5 +1,6 @@
 #include "editors/frame/sheetexchange.h"
 
+#include "app/core/codepagenote.h"
 #include "app/core/corefiles.h"
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
@@ -22,14 +23,8 @@ QString LostCharactersNotice()
 {
     QString text =
         Text({10, 240, 13, "Characters the register's character set cannot hold were left out of the imported texts."});
-    // 1: the register's kanji table; 99: double-byte text passed through.
-    const int kanji = orvik::jobTables().Chars.KanjiMode;
-    if ((kanji == 1 || kanji == 99) && common::EncodeText(QStringLiteral("\u611B")).size() != 2)
-        text += QStringLiteral(" ") +
-                Text({10, 240, 24, "This model's register takes kanji, which the program's code page (%1) cannot hold: "
-                                   "set CodePage=932 in the [Option] section of orvik.ini beside the program and start "
-                                   "orvik again."})
-                    .arg(common::CodePage());
+    if (const QString note = orvik::KanjiCodePageNote(); !note.isEmpty())
+        text += QStringLiteral(" ") + note;
     return text;
 }
 

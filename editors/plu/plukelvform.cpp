@@ -15,6 +15,7 @@
 #include "controls/labelbuddies.h"
 #include "controls/numericedit.h"
 #include "controls/stringgridex.h"
+#include "editors/frame/filterchoices.h"
 #include "editors/frame/sheetexchange.h"
 #include "editors/plu/core/pluamount.h"
 #include "editors/plu/core/plucaption.h"
@@ -317,7 +318,9 @@ void TEditPluKelvForm::fillCombos()
     const orvik::DataLists& lists = tables.Lists;
     using pluparts::FillCombo;
     FillCombo(groupCb_, lists.GroupANameList);
-    FillCombo(catCb_, lists.CategoryList);
+    // The categories read as the PLU filters' lists read them.
+    if (lists.CategoryNameList.made)
+        FillCombo(catCb_, editors::FilterChoiceNames(lists.CategoryNameList.items));
     FillCombo(mdisCb_, lists.QtyDiscNameList);
     FillCombo(stockRCb_, lists.StockRateList);
     FillCombo(stockUnitCb_, lists.StockRateNameList);

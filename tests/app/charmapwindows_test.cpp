@@ -150,6 +150,35 @@ TEST_F(CharMapWindows, KanjiMapIgnoresKeysInFilledCells)
     EXPECT_EQ(readFile(QStringLiteral("K210.kcm")), kcm);
 }
 
+// A job whose register takes kanji, opened by File > Open under the
+// single-byte code page, names the setting that shows its names in the
+// message panel (no box); a job of a single-byte register says nothing.
+TEST_F(CharMapWindows, AKanjiJobUnderASingleByteCodePageNamesTheSetting)
+{
+    orvik::TMainForm *f = openSample("ORVK220.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVIK_BIN_DIR "/InitData/ORVK210.EDF"), path(QStringLiteral("K.EDF"))));
+    QFile::setPermissions(path(QStringLiteral("K.EDF")), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(f->statusPanel(2)->text(), QString());
+    for (const char *job : {"K.EDF", "S.EDF", "K.EDF"}) {
+        SCOPED_TRACE(job);
+        NoBoxes none;
+        FileDialogAnswer name(path(QLatin1String(job)));
+        f->action(QStringLiteral("AFile_Open"))->trigger();
+        ASSERT_TRUE(name.done());
+        EXPECT_EQ(none.texts, QStringList());
+        ASSERT_EQ(f->jobs()->EdfPath(), path(QLatin1String(job)));
+        const QString said = f->statusPanel(2)->text();
+        if (job[0] == 'K') {
+            EXPECT_TRUE(said.contains(QLatin1String("CodePage=932")) && said.contains(common::CodePage()))
+                << said.toStdString();
+        } else {
+            EXPECT_EQ(said, QString());
+        }
+    }
+}
+
 // The map's current cell shows a frame of dots, each the inverse of the cell's
 // background: after a click on a cell and after an arrow key, which moves it.
 TEST_F(CharMapWindows, CurrentCellShowsAFrameOfInvertedDots)

@@ -83,13 +83,77 @@ TEST_F(SettingsTest, RecentFileCountOutOfRangeOrUnreadable)
     EXPECT_EQ(state_.RecentFiles(), std::vector<std::string>{"new"});
 }
 
-TEST_F(SettingsTest, ProgramIniIsCreatedPrivate)
+// The program's settings are every user's of the program folder, as the umask
+// gives; only while they hold the FTP or PC-server password (kept there while
+// no job is open) are they their owner's alone.
+TEST_F(SettingsTest, ProgramIniIsReadableAsTheUmaskGivesUnlessItHoldsAPassword)
 {
+    const mode_t saved = ::umask(022);
+    auto mode = [&] {
+        struct stat st {};
+        EXPECT_EQ(stat(spath(QStringLiteral("orvik.ini")).c_str(), &st), 0);
+        return st.st_mode & 0777;
+    };
     QFile::remove(path(QStringLiteral("orvik.ini")));
     state_.SaveEdfName("a.edf");
-    struct stat st {};
-    ASSERT_EQ(stat(spath(QStringLiteral("orvik.ini")).c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(mode(), 0644u) << "created";
+    writeIni("Ports", "Password", "secret");
+    EXPECT_EQ(mode(), 0600u) << "holding a password";
+    writeIni("Ports", "Password", "");
+    EXPECT_EQ(mode(), 0644u) << "the password gone";
+    // One an earlier version made private is opened up at its next write.
+    ::chmod(spath(QStringLiteral("orvik.ini")).c_str(), 0600);
+    state_.SaveEdfName("b.edf");
+    EXPECT_EQ(mode(), 0644u) << "made private before";
+    ::umask(saved);
+}
+
+// A program folder two users may write: the second one's copy starts on the
+// same settings without a word; where the first one's hold his password, the
+// second keeps a copy of his own that starts without them.
+TEST(SharedProgramFolder, ASecondUserKeepsTheSettingsWithoutAFault)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ::chmod(QFile::encodeName(folder.path()).constData(), 0777);
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("config")));
+    ::chmod(QFile::encodeName(folder.path() + QStringLiteral("/config")).constData(), 0777);
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path() + QStringLiteral("/config")));
+    const QString programIni = folder.path() + QStringLiteral("/orvik.ini");
+    const std::string program = QFile::encodeName(folder.path()).toStdString();
+    const mode_t saved = ::umask(022);
+    for (const bool password : {false, true}) {
+        QFile::remove(programIni);
+        QFile::remove(folder.path() + QStringLiteral("/config/orvik.ini"));
+        {
+            JobState first;
+            first.PFormCreate(program);
+            first.SaveEdfName("first.EDF");
+            if (password)
+                common::IniWriteString("Ports", "Password", "secret", programIni);
+        }
+        testing_support::AsOtherUser other;
+        if (!other.ok())
+            GTEST_SKIP() << "cannot act as another user";
+        std::vector<std::string> faults;
+        JobState second;
+        second.ReportSettingsFault = [&](const std::string &text) { faults.push_back(text); };
+        second.PFormCreate(program);
+        second.SaveEdfName("second.EDF");
+        EXPECT_TRUE(faults.empty()) << (faults.empty() ? "" : faults[0]);
+        if (!password) {
+            EXPECT_EQ(second.ProgramIni, QFile::encodeName(programIni).toStdString());
+            EXPECT_EQ(second.RecentFiles(), (std::vector<std::string>{"second.EDF", "first.EDF"}));
+        } else {
+            EXPECT_NE(second.ProgramIni, QFile::encodeName(programIni).toStdString());
+            EXPECT_EQ(second.RecentFiles(), std::vector<std::string>{"second.EDF"});
+            EXPECT_EQ(common::IniRead("Ports", "Password", "<none>", QFile::decodeName(second.ProgramIni.c_str())),
+                      "<none>");
+        }
+    }
+    ::umask(saved);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
 }
 
 TEST_F(SettingsTest, DefaultDirectoryFallsBackToDataFolderAndIsWrittenBack)

@@ -10,6 +10,7 @@
 #include "common/ui/dialogservice.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -447,6 +448,74 @@ TEST_F(MenuKeys, F10ALetterAndOneEscapeGiveTheKeyboardBack)
         if (letter == Qt::Key_N) {
             EXPECT_EQ(QApplication::activePopupWidget(), network);
         }
+        platformClick(window, Qt::Key_Escape);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), had) << focusName().toStdString();
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
+    }
+    closeEditors(*f);
+}
+
+// The accessible item of action in the menu bar's menus, as a reader walks
+// to it: the bar's title, its menu, the command.
+QAccessibleInterface *accessibleItem(QMenuBar *bar, QAction *action)
+{
+    QAccessibleInterface *root = QAccessible::queryAccessibleInterface(bar);
+    std::vector<QAccessibleInterface *> open{root};
+    while (!open.empty()) {
+        QAccessibleInterface *i = open.back();
+        open.pop_back();
+        if (!i)
+            continue;
+        if (i->object() == action)
+            return i;
+        for (int c = 0; c < i->childCount(); ++c)
+            open.push_back(i->child(c));
+    }
+    return nullptr;
+}
+
+// A command a screen reader runs (the item's press action, its menu opened
+// by the reader's show-menu action or closed) leaves the keys as they were:
+// F10 and a menu's letter open that menu, one Escape gives the keyboard back.
+TEST_F(MenuKeys, F10OpensTheMenusAfterACommandAReaderRan)
+{
+    orvik::TMainForm *f = openSample("ORVK220.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
+    ASSERT_NE(clerk, nullptr);
+    QWindow *window = f->windowHandle();
+    QMenu *network = f->findChild<QMenu *>(QStringLiteral("Menu_Network"));
+    QMenu *windows = f->findChild<QMenu *>(QStringLiteral("Menu_Window"));
+    QAction *cascade = f->findChild<QAction *>(QStringLiteral("WindowCascade1"));
+    ASSERT_TRUE(network && windows && cascade);
+    for (const bool menuShown : {false, true, false}) {
+        SCOPED_TRACE(menuShown ? "the menu shown first" : "the menus closed");
+        clerk->DataGrid()->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        QWidget *had = QApplication::focusWidget();
+        bool ran = false;
+        QMetaObject::Connection c = QObject::connect(cascade, &QAction::triggered, [&] { ran = true; });
+        if (menuShown) {
+            QAccessibleInterface *title = accessibleItem(f->menuBar(), windows->menuAction());
+            ASSERT_TRUE(title && title->actionInterface());
+            title->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+            QApplication::processEvents();
+        }
+        QAccessibleInterface *item = accessibleItem(f->menuBar(), cascade);
+        ASSERT_TRUE(item && item->actionInterface());
+        item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QApplication::processEvents();
+        QObject::disconnect(c);
+        EXPECT_TRUE(ran);
+        // The menus closed as after a click: none is left to hold the keys.
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        platformClick(window, Qt::Key_F10);
+        EXPECT_EQ(QApplication::focusWidget(), f->menuBar()) << focusName().toStdString();
+        platformClick(window, Qt::Key_N);
+        EXPECT_EQ(QApplication::activePopupWidget(), network);
         platformClick(window, Qt::Key_Escape);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         EXPECT_EQ(QApplication::focusWidget(), had) << focusName().toStdString();

@@ -540,6 +540,43 @@ TEST_P(PluWindows, ThePluCodeCellKeepsItsCode)
     expectCtrlSLeavesTheJob(before);
 }
 
+// A click in the PLU Code column (the fixed column the rows are known by)
+// marks its cell as a click in any other column does, and the mark moves on
+// with the next click.
+TEST_P(PluWindows, AClickInThePluCodeColumnMarksItsCell)
+{
+    controls::TStringGridEx *grid = openPlu();
+    if (!grid)
+        GTEST_SKIP() << "no sample job in the program folder";
+    form_->activateWindow();
+    const int row = rowHolding(grid, 1, QString::fromStdString(code(20)));
+    const int price = columnHeaded(grid, QLatin1String(GetParam().price));
+    ASSERT_GT(row, 0);
+    ASSERT_GT(price, 1);
+    // The colour a cell shows a little inside its top left corner.
+    auto shade = [&](int col) {
+        const QRect r = grid->CellRect(col, row);
+        const QImage shot = grid->grab().toImage();
+        return shot.pixelColor((r.topLeft() + QPoint(2, 2)) * shot.devicePixelRatio());
+    };
+    const QColor mark = grid->palette().color(QPalette::Highlight);
+    for (int col : {1, price, 1}) {
+        SCOPED_TRACE(col);
+        grid->scrollTo(grid->model()->index(row - grid->FixedRows(), col));
+        QApplication::processEvents();
+        // The click goes to whatever shows at the cell, as a real one does.
+        const QPoint at = grid->CellRect(col, row).center();
+        QWidget *under = grid->childAt(at);
+        ASSERT_NE(under, nullptr);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(grid, at));
+        QApplication::processEvents();
+        EXPECT_EQ(grid->Col(), col);
+        EXPECT_EQ(grid->Row(), row);
+        EXPECT_EQ(shade(col), mark) << "the clicked cell";
+        EXPECT_NE(shade(col == 1 ? price : 1), mark) << "the other one";
+    }
+}
+
 // Closing the window with the cell editor still open asks to save the typed
 // price, and Yes writes it.
 TEST_P(PluWindows, CloseAsksToSaveTheCellBeingTyped)

@@ -209,11 +209,11 @@ QString titleFault(const QString &title, const job::TActionA *entry)
 
 // The PLU filters' choice lists ("Show PLUs with" a group, category or
 // kitchen printer) of the touch, keyboard, Graphic Button and PLU windows,
-// and the lists of the Clerk window that name job codes, pay rates and grace
-// periods by the same rule.
+// the large PLU window's pane list of categories, and the lists of the Clerk
+// window that name job codes, pay rates and grace periods by the same rule.
 bool isFilterList(const QComboBox *box, const QWidget *window)
 {
-    static const QRegularExpression filters(QStringLiteral("^(Plu(Group[AB]?|Category|KP)|Group|Category|KP)Cb$"));
+    static const QRegularExpression filters(QStringLiteral("^(Plu(Group[AB]?|Category|KP)|Group|Category|KP|Cat)Cb$"));
     static const QRegularExpression keyboard(QStringLiteral("^Group[AB]Cb$"));
     static const QRegularExpression clerk(QStringLiteral("^(JobCode|PayRate|GraceP)[1-4]$"));
     return filters.match(box->objectName()).hasMatch() ||

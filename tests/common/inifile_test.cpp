@@ -195,9 +195,10 @@ TEST(IniFile, AJobsIniAndPntTakeTheUmaskAndAPasswordKeepsAPntToItsOwner)
     const mode_t old = ::umask(002);
     for (const char* name : {"store.ini", "store.pnt", "orvik.ini", "store.sgp"})
         EXPECT_TRUE(IniWriteString("Win", "Top", "1", folder.file(QLatin1String(name))));
-    for (const char* name : {"store.ini", "store.pnt"})
+    // The program's settings are every user's of a shared program folder.
+    for (const char* name : {"store.ini", "store.pnt", "orvik.ini"})
         EXPECT_EQ(iniModeOf(folder.file(QLatin1String(name))), 0664u) << name << ", group-writable";
-    for (const char* name : {"orvik.ini", "store.sgp"})
+    for (const char* name : {"store.sgp"})
         EXPECT_EQ(iniModeOf(folder.file(QLatin1String(name))), 0600u) << name << " may hold a password";
     // The .pnt is its owner's while it holds the FTP or PC-server password, and
     // the group's again once it does not.

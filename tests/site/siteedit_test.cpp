@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "controls/strcolgrid.h"
 #include "common/codepage.h"
@@ -202,6 +203,40 @@ TEST_F(SiteEditTest, ANewNetworkAndRegisterAreSavedWithTheirDefaults)
     EXPECT_TRUE(saved.contains("InitModem=AT&F&K0X3E0H1\r\nSetupModem=AT&F&D0&K0S0=2E0Q1&W\r\n"));
     EXPECT_TRUE(saved.contains("[ECR1-1-2]\r\nID=2\r\nName=ECR 001-002\r\nLocationID=1\r\nIRCID=2\r\nID1=B\r\n"));
     EXPECT_TRUE(DialogService::requests().empty());
+}
+
+// The window keeps the size it opened with while the user walks it: the
+// first showing of the site, network and register pages and of each tab of
+// their page controls grows it by nothing.
+TEST_F(SiteEditTest, TheWindowKeepsItsSizeAsEachPageIsFirstShown)
+{
+    site(oneNetwork(150, 0, {1, 2}));
+    auto f = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    QApplication::processEvents();
+    const QSize opened = f->size();
+    for (QTreeWidgetItemIterator it(f->SiteTree); *it; ++it) {
+        const QString item = (*it)->text(0);
+        SCOPED_TRACE(item.toStdString());
+        const QRect row = f->SiteTree->visualItemRect(*it);
+        ASSERT_FALSE(row.isEmpty());
+        QTest::mouseClick(f->SiteTree->viewport(), Qt::LeftButton, {}, row.center());
+        QApplication::processEvents();
+        EXPECT_EQ(f->SiteTree->currentItem(), *it);
+        EXPECT_EQ(f->size(), opened);
+        for (QTabWidget *pages : f->Panel1->findChildren<QTabWidget *>()) {
+            if (!pages->isVisible())
+                continue;
+            for (int tab = 0; tab < pages->count(); ++tab) {
+                if (!pages->isTabEnabled(tab) || !pages->isTabVisible(tab))
+                    continue;
+                QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(tab).center());
+                QApplication::processEvents();
+                EXPECT_EQ(pages->currentIndex(), tab);
+                EXPECT_EQ(f->size(), opened) << pages->tabText(tab).toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(SiteEditTest, OkSavesTheEditsAndKeepsTheQueues)

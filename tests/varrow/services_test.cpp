@@ -3,11 +3,14 @@
 #include "dialogdriver.h"
 
 #include "common/filelayer.h"
+#include "tests/common/otheruser.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -151,6 +154,40 @@ TEST_F(ServicesTest, PcServerSettingsOfOneRegisterNetwork)
     EXPECT_TRUE(QFileInfo(none).isFile());
     EXPECT_EQ(QFileInfo(none).size(), 0);
     EXPECT_EQ(QFileInfo(varrow::makePcServerSettings(path("missing.sgp"), 1, 1)).size(), 0);
+}
+
+// The code page the library's windows show text in is the program's setting
+// as the library finds its settings: orvik.ini beside the library, or the
+// user's own copy where that folder is not the user's.
+TEST_F(ServicesTest, TheCodePageIsTheProgramSettingTheUserHas)
+{
+    EXPECT_EQ(varrow::settingsCodePage(), QStringLiteral("windows-1252")) << "none named";
+    vt::writeBytes(path("orvik.ini"), "[Option]\r\nCodePage=SHIFT_JIS\r\n");
+    EXPECT_EQ(varrow::settingsCodePage(), QStringLiteral("SHIFT_JIS")) << "a portable folder";
+    vt::writeBytes(path("orvik.ini"), "[Option]\r\nCodePage=windows-1252\r\n");
+
+    // Installed for all users: the folder is not the user's, whose own copy names Shift-JIS.
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    ASSERT_TRUE(QDir(config.path()).mkpath(QStringLiteral("orvik")));
+    vt::writeBytes(config.filePath(QStringLiteral("orvik/orvik.ini")), "[Option]\r\nCodePage=SHIFT_JIS\r\n");
+    for (const QString &folder : {dir.path(), config.path(), config.filePath(QStringLiteral("orvik"))})
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    ::chmod(QFile::encodeName(config.filePath(QStringLiteral("orvik/orvik.ini"))).constData(), 0644);
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QString read;
+    bool other = false;
+    {
+        testing_support::AsOtherUser user;
+        other = user.ok() && ::faccessat(AT_FDCWD, QFile::encodeName(dir.path()).constData(), W_OK, AT_EACCESS) != 0;
+        read = varrow::settingsCodePage();
+    }
+    qputenv("XDG_CONFIG_HOME", saved);
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    if (!other)
+        GTEST_SKIP() << "the library's folder stays writable for this user";
+    EXPECT_EQ(read, QStringLiteral("SHIFT_JIS"));
 }
 
 } // namespace

@@ -1,0 +1,24 @@
+#include "codepagenote.h"
+
+#include "jobtables.h"
+
+#include "common/codepage.h"
+#include "common/texttable.h"
+
+namespace orvik {
+
+QString KanjiCodePageNote()
+{
+    // 1: the register's kanji table; 99: double-byte text passed through.
+    const int kanji = jobTables().Chars.KanjiMode;
+    if ((kanji != 1 && kanji != 99) || common::EncodeText(QStringLiteral("\u611B")).size() == 2)
+        return {};
+    QString text = common::FormText(10, 240, 24);
+    if (text.isEmpty())
+        text = QStringLiteral("This model's register takes kanji, which the program's code page (%1) cannot hold: "
+                              "set CodePage=932 in the [Option] section of orvik.ini beside the program and start "
+                              "orvik again.");
+    return text.arg(common::CodePage());
+}
+
+} // namespace orvik
