@@ -2,10 +2,12 @@
 
 #include "corefiles.h"
 #include "edffile.h"
+#include "merge.h"
 #include "savereads.h"
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace orvik {
 
@@ -33,6 +35,20 @@ struct Parts {
     std::vector<std::string_view> fields;
 };
 
+// The TAB-separated fields of rest; one empty field of an empty rest.
+std::vector<std::string_view> tabFields(std::string_view rest)
+{
+    std::vector<std::string_view> out;
+    while (true) {
+        const size_t tab = rest.find('\t');
+        out.push_back(rest.substr(0, tab));
+        if (tab == std::string_view::npos)
+            break;
+        rest.remove_prefix(tab + 1);
+    }
+    return out;
+}
+
 Parts split(std::string_view line)
 {
     Parts p;
@@ -46,15 +62,8 @@ Parts split(std::string_view line)
     start = std::min(start, line.size());
     p.head = line.substr(0, start);
     std::string_view rest = line.substr(start);
-    if (rest.empty() && isTaggedCode(line))
-        return p;
-    while (true) {
-        const size_t tab = rest.find('\t');
-        p.fields.push_back(rest.substr(0, tab));
-        if (tab == std::string_view::npos)
-            break;
-        rest.remove_prefix(tab + 1);
-    }
+    if (!rest.empty() || !isTaggedCode(line))
+        p.fields = tabFields(rest);
     return p;
 }
 
@@ -172,46 +181,136 @@ std::string ComposeRecord(std::string_view base, std::string_view mine, const st
     return join(m.head, out);
 }
 
+namespace {
+
+int codeOf(std::string_view line)
+{
+    return (line[0] - '0') * 1000 + (line[1] - '0') * 100 + (line[2] - '0') * 10 + (line[3] - '0');
+}
+
+template <typename F> void eachLine(std::string_view text, F f)
+{
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        const size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        while (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        f(line);
+        at = next;
+    }
+}
+
+// A tagged record's code and number ("9010:0001" of "9010:R0001\t.." and of
+// its deletion line "9010:V0001"): a deletion names the record by these.
+std::string numbered(std::string_view line)
+{
+    const size_t end = std::min(line.find('\t'), line.size());
+    const size_t start = std::min(end, size_t(6));
+    return std::string(line.substr(0, 5)).append(line.substr(start, end - start));
+}
+
+bool isDeletion(std::string_view line) { return isTaggedCode(line) && line.find('\t') == std::string_view::npos; }
+
+// The job's records as they stand, of the lines wanted takes: the job file,
+// then the pending file's lines in their order (the last of a record wins, a
+// deletion takes the record away, a cut last line is no edit).
+RecordsByKey standing(const std::string &edfFile, const std::string &modFile,
+                      const std::function<bool(std::string_view line)> &wanted)
+{
+    RecordsByKey out;
+    std::unordered_map<std::string, std::vector<std::string>> byNumber;   // tagged records by code and number
+    auto take = [&](std::string_view line) {
+        if (!isRecordLine(line) || !wanted(line))
+            return;
+        std::string key = PendingKey(codeOf(line), line);
+        if (isTaggedCode(line))
+            byNumber[numbered(line)].push_back(key);
+        out[std::move(key)] = std::string(line);
+    };
+    try {
+        if (const std::shared_ptr<const JobFileText> job = edfFile.empty() ? nullptr : ReadJobFile(edfFile))
+            for (std::string_view line : job->lines)
+                take(line);
+    } catch (const std::exception &) {
+        // An unreadable job file adds nothing: the pending lines stand on their own.
+    }
+    std::string mod;
+    if (corefiles::size(modFile) > 0 && corefiles::readAll(modFile, mod)) {
+        // A last line without its line end is a write cut short: no edit. A CR
+        // without its LF ends a line whose bytes are all there.
+        if (!mod.empty() && mod.back() != '\n' && mod.back() != '\r') {
+            const size_t end = mod.find_last_of("\r\n");
+            mod.resize(end == std::string::npos ? 0 : end + 1);
+        }
+        for (std::string_view line : SplitLines(mod, false)) {
+            if (!isRecordLine(line) || !isDeletion(line)) {
+                take(line);
+                continue;
+            }
+            if (const auto it = byNumber.find(numbered(line)); it != byNumber.end()) {
+                for (const std::string &key : it->second)
+                    out.erase(key);
+                byNumber.erase(it);
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+RecordsByKey RecordLinesByKey(std::string_view text)
+{
+    RecordsByKey out;
+    eachLine(text, [&](std::string_view line) {
+        if (isRecordLine(line))
+            out[PendingKey(codeOf(line), line)] = std::string(line);
+    });
+    return out;
+}
+
+RecordsByKey JobRecordsAsTheyStand(const std::string &edfFile, const std::string &modFile,
+                                   std::optional<std::string_view> ofLines)
+{
+    if (!ofLines)
+        return standing(edfFile, modFile, [](std::string_view) { return true; });
+    std::vector<bool> codes(10000, false);
+    eachLine(*ofLines, [&](std::string_view line) {
+        if (isRecordLine(line))
+            codes[size_t(codeOf(line))] = true;
+    });
+    return standing(edfFile, modFile, [&](std::string_view line) { return codes[size_t(codeOf(line))]; });
+}
+
+RecordsByKey PendingRecords(const std::string &modFile)
+{
+    return standing(std::string(), modFile, [](std::string_view) { return true; });
+}
+
 std::vector<std::optional<std::string>> JobLinesNow(const std::string &edfFile, const std::string &modFile,
                                                     const std::vector<std::string_view> &lines)
 {
     std::vector<std::optional<std::string>> out(lines.size());
     if (lines.empty())
         return out;
-    std::unordered_map<std::string, std::vector<size_t>> wanted;
+    std::vector<std::string> keys(lines.size());
+    std::unordered_set<std::string_view> wanted;
     for (size_t i = 0; i < lines.size(); ++i)
-        if (std::string key = RecordKeyOf(lines[i]); !key.empty())
-            wanted[std::move(key)].push_back(i);
-    std::unordered_map<std::string, std::optional<std::string>> found;
-    auto take = [&](std::string_view line, bool pending) {
-        if (!isRecordLine(line))
-            return;
-        const std::string key = RecordKeyOf(line);
-        if (!wanted.count(key))
-            return;
-        if (pending && isTaggedCode(line) && line.find('\t') == std::string_view::npos)
-            found[key] = std::nullopt;   // the record deleted
-        else
-            found[key] = std::string(line);
-    };
-    try {
-        if (const std::shared_ptr<const JobFileText> job = ReadJobFile(edfFile))
-            for (std::string_view line : job->lines)
-                take(line, false);
-    } catch (const std::exception &) {
-        // An unreadable job file: the window's lines stand on their own.
-    }
-    std::string mod;
-    if (corefiles::size(modFile) > 0 && corefiles::readAll(modFile, mod)) {
-        // A last line without its line end is a write cut short: no edit.
-        if (!mod.empty() && mod.back() != '\n' && mod.back() != '\r')
-            mod.resize(mod.find_last_of("\r\n") == std::string::npos ? 0 : mod.find_last_of("\r\n") + 1);
-        for (std::string_view line : SplitLines(mod, false))
-            take(line, true);
-    }
-    for (auto &[key, places] : wanted)
-        if (const auto it = found.find(key); it != found.end())
-            for (size_t i : places)
+        if (isRecordLine(lines[i]) && !isDeletion(lines[i])) {
+            keys[i] = PendingKey(codeOf(lines[i]), lines[i]);
+            if (!keys[i].empty())
+                wanted.insert(keys[i]);
+        }
+    const RecordsByKey job = standing(edfFile, modFile, [&](std::string_view line) {
+        return wanted.count(PendingKey(codeOf(line), line)) > 0;
+    });
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (!keys[i].empty())
+            if (const auto it = job.find(keys[i]); it != job.end())
                 out[i] = it->second;
     return out;
 }
@@ -234,6 +333,76 @@ std::vector<std::string> ComposeEdits(const std::string &edfFile, const std::str
         std::string line = ComposeRecord(changed[i]->base, changed[i]->mine, theirs);
         if (!theirs || line != *theirs)
             out.push_back(std::move(line));
+    }
+    return out;
+}
+
+namespace {
+
+// Whether the fields of made can be told apart from those of base: more than
+// one, as many, each with the letter its place had.
+bool composable(const std::string &key, std::string_view made, std::string_view base)
+{
+    const auto now = tabFields(made.substr(std::min(key.size(), made.size())));
+    const auto was = tabFields(base.substr(std::min(key.size(), base.size())));
+    if (now.size() < 2 || now.size() != was.size())
+        return false;
+    for (size_t i = 0; i < now.size(); ++i)
+        if (now[i].substr(0, 1) != was[i].substr(0, 1))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::string ChangedRecordLines(std::string_view made, const RecordsByKey &base, const RecordsByKey &job,
+                               const std::function<bool(int code)> &wholeList)
+{
+    struct Line {
+        std::string_view text;
+        std::string key;
+        bool changed = false;
+    };
+    std::vector<Line> lines;
+    std::vector<int> listsChanged;
+    eachLine(made, [&](std::string_view line) {
+        if (line.empty())
+            return;
+        if (!isRecordLine(line)) {
+            lines.push_back({line, {}, true});
+            return;
+        }
+        Line l{line, PendingKey(codeOf(line), line), true};
+        const auto b = base.find(l.key);
+        l.changed = b == base.end() || b->second != line;
+        if (l.changed && wholeList && wholeList(codeOf(line)))
+            listsChanged.push_back(codeOf(line));
+        lines.push_back(std::move(l));
+    });
+    auto listChanged = [&](std::string_view line) {
+        return isRecordLine(line) && std::find(listsChanged.begin(), listsChanged.end(), codeOf(line)) != listsChanged.end();
+    };
+    std::string out;
+    for (const Line &l : lines) {
+        if (l.key.empty()) {
+            out.append(l.text);
+            out += "\r\n";
+            continue;
+        }
+        const auto j = job.find(l.key);
+        if (!l.changed) {
+            if (listChanged(l.text)) {
+                out += j == job.end() ? std::string(l.text) : j->second;
+                out += "\r\n";
+            }
+            continue;
+        }
+        const auto b = base.find(l.key);
+        if (j == job.end() || b == base.end() || !composable(l.key, l.text, b->second))
+            out.append(l.text);
+        else
+            out += ComposeRecord(b->second, l.text, j->second);
+        out += "\r\n";
     }
     return out;
 }

@@ -11,9 +11,11 @@
 // matched field by field in its place.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace orvik {
@@ -37,9 +39,31 @@ struct RecordEdit {
     std::string mine;
 };
 
-// The job's line of each record of lines as the job stands: the job file with
-// the pending file's lines taken in (the last of a record wins; a tagged
-// record's deletion line leaves it none). nullopt where the job has none.
+// Record lines by their record (PendingKey: "CCCC:n/", or for the codes
+// keyed by their first field that field and its TAB).
+using RecordsByKey = std::unordered_map<std::string, std::string>;
+
+// The record lines of text (lines ended by CR LF or LF) by their record;
+// the last line of a record wins. Lines that are no record lines are passed over.
+RecordsByKey RecordLinesByKey(std::string_view text);
+
+// The job's record lines as they stand now: the job file's lines, each
+// replaced by the last line its pending file holds for the record, and the
+// pending file's lines of records the job file lacks. A tagged record's
+// deletion line in the pending file ("9010:V0001") leaves the record none; a
+// cut last line (one a save did not finish) is no edit. A file that is not
+// there, or a job file that cannot be read, adds nothing. With ofLines, only
+// the records of the codes those lines hold.
+RecordsByKey JobRecordsAsTheyStand(const std::string &edfFile, const std::string &modFile,
+                                   std::optional<std::string_view> ofLines = std::nullopt);
+
+// The last line of each record its pending file holds (a cut last line left
+// out; a record whose last line is its deletion left out); empty when the
+// file is not there.
+RecordsByKey PendingRecords(const std::string &modFile);
+
+// The job's line of each record of lines as the job stands (as
+// JobRecordsAsTheyStand reads it). nullopt where the job has none.
 std::vector<std::optional<std::string>> JobLinesNow(const std::string &edfFile, const std::string &modFile,
                                                     const std::vector<std::string_view> &lines);
 
@@ -48,5 +72,18 @@ std::vector<std::optional<std::string>> JobLinesNow(const std::string &edfFile, 
 // what the job holds already. In the order of edits.
 std::vector<std::string> ComposeEdits(const std::string &edfFile, const std::string &modFile,
                                       const std::vector<RecordEdit> &edits);
+
+// What a window that makes every line of its screen appends at a save, of
+// made (its lines now, each ended CR LF): a line the window makes as it made
+// it from the job it last showed (base) is left out; any other is the user's
+// and is composed over the job's line (ComposeRecord). A record the job does
+// not hold or the window did not make before gets the window's line; so does
+// a record with one field, or whose fields the window makes in another order
+// than before. wholeList(code) tells the codes whose records are written as
+// one list: where the user changed one of its records, every record of that
+// code the window makes is written, each record the user left as the job
+// holds it (as made where the job lacks it). Lines end CR LF.
+std::string ChangedRecordLines(std::string_view made, const RecordsByKey &base, const RecordsByKey &job,
+                               const std::function<bool(int code)> &wholeList = {});
 
 } // namespace orvik

@@ -1,7 +1,7 @@
 #include "editors/touch/gbuttonform.h"
 
 #include "app/core/corefiles.h"
-#include "app/core/recordedits.h"
+#include "app/core/recordcompose.h"
 #include "app/core/edffile.h"
 #include "app/core/jobfamily.h"
 #include "app/core/jobstate.h"

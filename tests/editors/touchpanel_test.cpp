@@ -1,7 +1,7 @@
 // The touch editor's panel on a small touch model: sizes, captions, colours,
 // selectors, pick-ups, look-up screens, table-plan numbers, the layout switch
 // and the key-name grid.
-#include "app/core/recordedits.h"
+#include "app/core/recordcompose.h"
 #include "touchfixture.h"
 
 using touchtest::TouchEditor;

@@ -10,7 +10,7 @@
 #include "editors/keyboard/core/keyrecords.h"
 #include "editors/keyboard/core/keysheet.h"
 
-#include "app/core/recordedits.h"
+#include "app/core/recordcompose.h"
 
 #include <cstdint>
 #include <optional>

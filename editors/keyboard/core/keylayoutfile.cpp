@@ -5,7 +5,7 @@
 
 #include "app/core/jobfamily.h"
 #include "app/core/jobtables.h"
-#include "app/core/recordedits.h"
+#include "app/core/recordcompose.h"
 #include "common/filelayer.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "touchlayout.h"
 
 #include "app/core/paratable.h"
-#include "app/core/recordedits.h"
+#include "app/core/recordcompose.h"
 
 #include <array>
 #include <functional>

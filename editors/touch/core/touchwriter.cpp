@@ -5,7 +5,7 @@
 #include "touchstate.h"
 
 #include "app/core/merge.h"
-#include "app/core/recordedits.h"
+#include "app/core/recordcompose.h"
 #include "app/core/edffile.h"
 #include "app/core/jobfamily.h"
 #include "app/core/jobstate.h"
