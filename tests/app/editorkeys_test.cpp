@@ -107,36 +107,10 @@ TEST_F(EditorKeys, OpenNewAndARecentFileGiveTheKeyboardToTheEditTree)
         GTEST_SKIP() << "no sample job in the program folder";
     const QString other = jobFolder() + QStringLiteral("/OTHER.EDF");
     ASSERT_TRUE(QFile::copy(jobFolder() + QStringLiteral("/ORV150.EDF"), other));
-    struct Case {
-        const char *what;
-        std::function<void()> act;
-    };
-    const Case cases[] = {
-        {"File Open",
-         [&] {
-             common::ui::DialogService::queueFileName(other);
-             f->action(QStringLiteral("AFile_Open"))->trigger();
-         }},
-        {"File New",
-         [&] {
-             ModelAnswer model(QStringLiteral("ORV-150"));
-             common::ui::DialogService::queueFileName(jobFolder() + QStringLiteral("/NEW.EDF"));
-             f->action(QStringLiteral("AFile_New"))->trigger();
-             EXPECT_TRUE(model.done());
-         }},
-        {"a recent file",
-         [&] {
-             for (int item = 1; item <= 4; ++item) {
-                 QAction *a = f->action(QStringLiteral("AFile_Item%1").arg(item));
-                 if (a && a->isVisible() && a->data().toString() == other) {
-                     a->trigger();
-                     return;
-                 }
-             }
-             ADD_FAILURE() << "no recent-file item for " << other.toStdString();
-         }},
-    };
-    for (const Case &c : cases) {
+    const std::vector<JobChangeCommand> cases =
+        jobChangeCommands(*f, other, jobFolder() + QStringLiteral("/NEW.EDF"), QStringLiteral("ORV-150"),
+                          [&] { f->action(QStringLiteral("AFile_Open"))->trigger(); });
+    for (const JobChangeCommand &c : cases) {
         SCOPED_TRACE(c.what);
         job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
         ASSERT_NE(clerk, nullptr);

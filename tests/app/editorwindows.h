@@ -35,9 +35,10 @@
 
 #include <deque>
 #include <functional>
-#include <utility>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace apptest {
 
@@ -210,6 +211,42 @@ private:
     QString model_;
     std::function<void()> meanwhile_;
 };
+
+// The commands that put another job in the open one's place, as a user gives
+// them: File Open of other (open: how the user calls File Open), File New of
+// model into newJob, and other's item of the recent files.
+struct JobChangeCommand {
+    const char *what;
+    std::function<void()> act;
+};
+inline std::vector<JobChangeCommand> jobChangeCommands(orvik::TMainForm &f, const QString &other, const QString &newJob,
+                                                       const QString &model, const std::function<void()> &open)
+{
+    return {
+        {"File Open",
+         [other, open] {
+             common::ui::DialogService::queueFileName(other);
+             open();
+         }},
+        {"File New",
+         [&f, newJob, model] {
+             ModelAnswer answer(model);
+             common::ui::DialogService::queueFileName(newJob);
+             f.action(QStringLiteral("AFile_New"))->trigger();
+             EXPECT_TRUE(answer.done());
+         }},
+        {"a recent file",
+         [&f, other] {
+             for (int item = 1; item <= 4; ++item)
+                 if (QAction *a = f.action(QStringLiteral("AFile_Item%1").arg(item));
+                     a && a->isVisible() && a->data().toString() == other) {
+                     a->trigger();
+                     return;
+                 }
+             ADD_FAILURE() << "no recent-file item for " << other.toStdString();
+         }},
+    };
+}
 
 // Types over the first clerk's name with key events; the name field.
 inline controls::TEcrNameEdit *renameFirstClerk(job::EditorBase *clerk, const QString &name)
