@@ -205,7 +205,7 @@ int SendStep::runSiteJob(const QString& jobFile, const std::set<std::string>& wr
             // Abort stops the send: one box names every register that did not get its
             // data, those the run never came to among them; nothing more runs.
             aborted_ = true;
-            common::ui::ShowErrorCode(r, main_, failedRegisterLines(jobFile) + stoppedRegisterLines(jobFile));
+            common::ui::ShowErrorCode(r, main_, failedRegisterLines(jobFile) + unrunRegisterLines(jobFile, kStoppedText));
             break;
         }
         common::ui::ShowErrorCode(r, main_, failedRegisterLines(jobFile));
@@ -217,7 +217,7 @@ int SendStep::runSiteJob(const QString& jobFile, const std::set<std::string>& wr
     // A line the run left unread went to no register (the site file no longer held
     // it when the run read it, or the register takes none of its records): it is
     // named, and the run did not send everything.
-    QStringList missed = aborted_ ? QStringList() : unrunRegisterLines(jobFile);
+    QStringList missed = aborted_ ? QStringList() : unrunRegisterLines(jobFile, kUnrunText);
     QFile::remove(jobFile);
     if (missed.isEmpty())
         return r;
@@ -246,20 +246,10 @@ QStringList SendStep::failedRegisterLines(const QString& jobFile) const
     return lines;
 }
 
-QStringList SendStep::unrunRegisterLines(const QString& jobFile) const
+QStringList SendStep::unrunRegisterLines(const QString& jobFile, int text) const
 {
     QStringList lines;
-    const QString format = common::FormText(10, 903, 27);
-    for (const orvik::FailedRegister& unrun : orvik::UnrunRegisters(QFile::encodeName(jobFile).toStdString()))
-        lines << format.arg(registerName(unrun.siteId, unrun.netId, unrun.ecrId), QString::number(unrun.netId),
-                            QString::number(unrun.ecrId));
-    return lines;
-}
-
-QStringList SendStep::stoppedRegisterLines(const QString& jobFile) const
-{
-    QStringList lines;
-    const QString format = common::FormText(10, 903, 31);
+    const QString format = common::FormText(10, 903, text);
     for (const orvik::FailedRegister& unrun : orvik::UnrunRegisters(QFile::encodeName(jobFile).toStdString()))
         lines << format.arg(registerName(unrun.siteId, unrun.netId, unrun.ecrId), QString::number(unrun.netId),
                             QString::number(unrun.ecrId));

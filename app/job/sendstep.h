@@ -110,10 +110,11 @@ private:
     QString newJobFile();
     // A line for each register whose job line failed in the job file's run.
     QStringList failedRegisterLines(const QString& jobFile) const;
-    // A line for each register whose job line the run left unread.
-    QStringList unrunRegisterLines(const QString& jobFile) const;
-    // The same after an Abort: the send was stopped before it came to them.
-    QStringList stoppedRegisterLines(const QString& jobFile) const;
+    // A line for each register whose job line the run left unread, in the text
+    // kUnrunText ("not reached") or, after an Abort, kStoppedText (the send was
+    // stopped before it came to them).
+    static constexpr int kUnrunText = 27, kStoppedText = 31;
+    QStringList unrunRegisterLines(const QString& jobFile, int text) const;
     // Whether running the same lines again may end otherwise: a result of the link
     // (port, time-out, busy, a bad answer, modem, adapter, FTP) may; a job file the
     // conversion refused is refused again.

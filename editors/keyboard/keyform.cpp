@@ -353,18 +353,9 @@ void TEditKeyForm::EditorOpened()
     if (QWidget *sub = parentWidget())
         sub->installEventFilter(this);
     DispGrpClick();
-    if (const TKeyCell *first = job_->Sheet.cell(CurCol(), CurRow())) {
-        // The Key List box names the first key's function from the start:
-        // the classic box's item index is the key code.
-        const int code = first->KeyCode & 0xFFFF;
-        if (job_->familyId() == FamilyId::Classic) {
-            if (code < keyNameCb_->count())
-                keyNameCb_->setCurrentIndex(code);
-        } else {
-            SetComboBox(CurCol(), CurRow());
-        }
-        ShowKeyInList(code);
-    }
+    // The Key List box names the first key's function from the start.
+    if (const TKeyCell *first = job_->Sheet.cell(CurCol(), CurRow()))
+        showKeyFunction(first->KeyCode & 0xFFFF);
     if (job_->family().characterKeys()) {
         charRow_ = 1;
         SetDataEdt(charRow_);
@@ -817,16 +808,8 @@ void TEditKeyForm::ShowJobAsItStands()
     // The same key stays selected and the same page shown; the sheet shows
     // the job's keys.
     DispKeyImg();
-    if (const TKeyCell *cell = job_->Sheet.cell(CurCol(), CurRow()); cell && cell->KeyCode != before) {
-        const int code = cell->KeyCode & 0xFFFF;
-        if (job_->familyId() == FamilyId::Classic) {
-            if (code < keyNameCb_->count())
-                keyNameCb_->setCurrentIndex(code);
-        } else {
-            SetComboBox(CurCol(), CurRow());
-        }
-        ShowKeyInList(code);
-    }
+    if (const TKeyCell *cell = job_->Sheet.cell(CurCol(), CurRow()); cell && cell->KeyCode != before)
+        showKeyFunction(cell->KeyCode & 0xFFFF);
     job_->Modified = job_->KeysModified = false;
 }
 

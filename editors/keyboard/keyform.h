@@ -262,6 +262,8 @@ private:
     void FillKeyList();
     // The key list's highlight on the name of a key code (none when the list lacks it).
     void ShowKeyInList(int code);
+    // The current key's function (code) in the Key List box and the key list.
+    void showKeyFunction(int code);
     void OpenList(ListMode mode);
     void CloseList();
     void CloseListsFor(KeyKind shown);

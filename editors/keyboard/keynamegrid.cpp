@@ -191,6 +191,18 @@ void TEditKeyForm::FillKeyList()
     keyNameGrid_->AutoSizeColumns();
 }
 
+void TEditKeyForm::showKeyFunction(int code)
+{
+    // The classic box's item index is the key code.
+    if (job_->familyId() == FamilyId::Classic) {
+        if (code < keyNameCb_->count())
+            keyNameCb_->setCurrentIndex(code);
+    } else {
+        SetComboBox(CurCol(), CurRow());
+    }
+    ShowKeyInList(code);
+}
+
 void TEditKeyForm::ShowKeyInList(int code)
 {
     if (listMode_ != ListMode::Keys)
