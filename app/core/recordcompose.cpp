@@ -127,6 +127,10 @@ std::string ComposeRecord(std::string_view base, std::string_view mine, const st
     if (!theirs || base == mine)
         return std::string(theirs && base == mine ? *theirs : mine);
     const Parts b = split(base), m = split(mine), t = split(*theirs);
+    // A job line the window could not have read its record from (fields
+    // without their letters) lends it nothing: the window's line goes whole.
+    if (!base.empty() && lettered(b.fields) && lettered(m.fields) && !lettered(t.fields))
+        return std::string(mine);
     if (!base.empty() && lettered(b.fields) && lettered(m.fields) && lettered(t.fields)) {
         const auto bi = identities(b.fields), mi = identities(m.fields), ti = identities(t.fields);
         std::vector<std::pair<char, int>> ids(ti);
@@ -136,15 +140,17 @@ std::string ComposeRecord(std::string_view base, std::string_view mine, const st
         };
         for (size_t i = 0; i < m.fields.size(); ++i) {
             const size_t inBase = find(bi, mi[i]);
-            if (inBase < b.fields.size() && b.fields[inBase] == m.fields[i])
-                continue;   // untouched: the job's value stays
             const size_t at = find(ids, mi[i]);
+            if (inBase < b.fields.size() && b.fields[inBase] == m.fields[i] && at < out.size())
+                continue;   // untouched: the job's value stays
             if (at < out.size()) {
                 const size_t inTheirs = find(ti, mi[i]);
                 out[at] = inForm(m.fields[i], inTheirs < t.fields.size() ? std::optional(t.fields[inTheirs]) : std::nullopt);
                 continue;
             }
-            // A field the job's record lacks: after the field mine has before it.
+            // A field the job's record lacks, touched or not (a stock quantity
+            // the job does not keep: it goes to the send file as the window
+            // makes it): after the field mine has before it.
             size_t place = out.size();
             if (i > 0)
                 if (const size_t before = find(ids, mi[i - 1]); before < out.size())
@@ -165,7 +171,8 @@ std::string ComposeRecord(std::string_view base, std::string_view mine, const st
         return join(m.head, out);
     }
     // Fields by their place.
-    const size_t count = m.fields.size() != b.fields.size() || base.empty() ? m.fields.size() : t.fields.size();
+    const size_t count = m.fields.size() != b.fields.size() || base.empty() ? m.fields.size()
+                                                                            : std::max(m.fields.size(), t.fields.size());
     std::vector<std::string> out;
     out.reserve(count);
     for (size_t i = 0; i < count; ++i) {
@@ -217,24 +224,32 @@ bool isDeletion(std::string_view line) { return isTaggedCode(line) && line.find(
 
 // The job's records as they stand, of the lines wanted takes: the job file,
 // then the pending file's lines in their order (the last of a record wins, a
-// deletion takes the record away, a cut last line is no edit).
+// deletion takes the record away, a cut last line is no edit). A record the
+// job file holds more than once is left out: which of its lines a window
+// shows and the merge replaces is not the last one, so nothing is laid over
+// it and a window writes it as it makes it.
 RecordsByKey standing(const std::string &edfFile, const std::string &modFile,
                       const std::function<bool(std::string_view line)> &wanted)
 {
     RecordsByKey out;
     std::unordered_map<std::string, std::vector<std::string>> byNumber;   // tagged records by code and number
-    auto take = [&](std::string_view line) {
+    std::unordered_set<std::string> twice;
+    auto take = [&](std::string_view line, bool inJob) {
         if (!isRecordLine(line) || !wanted(line))
             return;
         std::string key = PendingKey(codeOf(line), line);
         if (isTaggedCode(line))
             byNumber[numbered(line)].push_back(key);
-        out[std::move(key)] = std::string(line);
+        if (auto [it, added] = out.try_emplace(std::move(key), line); !added) {
+            if (inJob)
+                twice.insert(it->first);
+            it->second = std::string(line);
+        }
     };
     try {
         if (const std::shared_ptr<const JobFileText> job = edfFile.empty() ? nullptr : ReadJobFile(edfFile))
             for (std::string_view line : job->lines)
-                take(line);
+                take(line, true);
     } catch (const std::exception &) {
         // An unreadable job file adds nothing: the pending lines stand on their own.
     }
@@ -248,7 +263,7 @@ RecordsByKey standing(const std::string &edfFile, const std::string &modFile,
         }
         for (std::string_view line : SplitLines(mod, false)) {
             if (!isRecordLine(line) || !isDeletion(line)) {
-                take(line);
+                take(line, false);
                 continue;
             }
             if (const auto it = byNumber.find(numbered(line)); it != byNumber.end()) {
@@ -258,6 +273,8 @@ RecordsByKey standing(const std::string &edfFile, const std::string &modFile,
             }
         }
     }
+    for (const std::string &key : twice)
+        out.erase(key);
     return out;
 }
 

@@ -28,9 +28,12 @@ std::string RecordKeyOf(std::string_view line);
 // The record composed for a save. base: the window's rendering of the record
 // as it read it (empty: a record the window made); mine: its rendering now;
 // theirs: the record as the job holds it now (nullopt: the job has none).
-// The fields where mine differs from base are laid over theirs; a changed
-// text field of ASCII characters takes the padding the job's value has (a
-// name written in the width its neighbours keep).
+// The fields where mine differs from base are laid over theirs; a field of
+// mine theirs lacks goes as mine has it (a stock quantity the job does not
+// keep still reaches the send file); a changed text field of ASCII characters
+// takes the padding the job's value has (a name written in the width its
+// neighbours keep). Where mine has its fields by their letters and theirs
+// does not, mine is written whole.
 std::string ComposeRecord(std::string_view base, std::string_view mine, const std::optional<std::string_view> &theirs);
 
 // One record a window saves: its line as read (empty: made by the window) and now.
@@ -51,7 +54,9 @@ RecordsByKey RecordLinesByKey(std::string_view text);
 // replaced by the last line its pending file holds for the record, and the
 // pending file's lines of records the job file lacks. A tagged record's
 // deletion line in the pending file ("9010:V0001") leaves the record none; a
-// cut last line (one a save did not finish) is no edit. A file that is not
+// cut last line (one a save did not finish) is no edit. A record the job file
+// holds more than once is left out (a window writes it as it makes it, over
+// no other line). A file that is not
 // there, or a job file that cannot be read, adds nothing. With ofLines, only
 // the records of the codes those lines hold.
 RecordsByKey JobRecordsAsTheyStand(const std::string &edfFile, const std::string &modFile,

@@ -44,6 +44,13 @@ TEST(ComposeRecord, LaysTheChangedFieldsOverTheJobsRecord)
         {"a record the window made is written whole", "", "7001:9/NNEW\tR0009", "7001:9/NOLD\tR0001\tK00",
          "7001:9/NNEW\tR0009"},
         {"untouched: the job's line", "7001:5/NA\tR1", "7001:5/NA\tR1", "7001:5/NB\tR2", "7001:5/NB\tR2"},
+        {"a field the job does not keep goes as the window makes it",
+         "8001:1/NFOOD\tF00/\tL02\tS", "8001:1/NFOOD2\tF00/\tL02\tS", "8001:1/NFOOD\tF00/\tL02",
+         "8001:1/NFOOD2\tF00/\tL02\tS"},
+        {"a job line without its letters lends nothing", "7001:1/NANN\tF01/", "7001:1/NANNA\tF01/",
+         "7001:1/\tNDUP", "7001:1/NANNA\tF01/"},
+        {"positional data the job's line is short of", "0101:1/00\t01\t02", "0101:1/00\t09\t02", "0101:1/05",
+         "0101:1/05\t09\t02"},
     };
     for (const Case &c : cases) {
         const std::optional<std::string_view> theirs = c.theirs ? std::optional<std::string_view>(*c.theirs) : std::nullopt;
@@ -71,6 +78,31 @@ TEST(ComposeEdits, ComposesOverTheJobFileWithItsWaitingEdits)
     EXPECT_EQ(RecordKeyOf("9010:R0020"), "9010:R0020");
     EXPECT_EQ(RecordKeyOf("7001:12/NX"), "7001:12");
     EXPECT_EQ(RecordKeyOf("not a record"), "");
+}
+
+// A record the job file holds twice: the window shows and the merge replaces
+// one of its lines, not the last, so its edit is laid over none of them.
+TEST(ComposeEdits, ARecordTheJobHoldsTwiceIsWrittenAsTheWindowMakesIt)
+{
+    coretest::Scratch s;
+    const std::string edf = s.write("job.edf", coretest::edf({"7001:1/NANN\tF01/", "7001:1/C9\tNDUP\tF0A/",
+                                                             "7001:2/NBOB\tF00/", "9010:R0010\tNPLU 10\tL00",
+                                                             "9010:R0010\tNTWICE\tL09"},
+                                                            101));
+    const std::string mod = s.write("job.mod", coretest::edf({"7001:1/C9\tNDUP\tF0B/"}, -1));
+    const std::vector<std::string> lines =
+        ComposeEdits(edf, mod,
+                     {{"7001:1/NANN\tF01/", "7001:1/NANNA\tF01/"},
+                      {"7001:2/NBOB\tF00/", "7001:2/NBOBBY\tF00/"},
+                      {"9010:R0010\tNPLU 10\tL00", "9010:R0010\tNPLU 10\tL05"}});
+    EXPECT_EQ(lines, (std::vector<std::string>{"7001:1/NANNA\tF01/", "7001:2/NBOBBY\tF00/", "9010:R0010\tNPLU 10\tL05"}));
+    const RecordsByKey job = JobRecordsAsTheyStand(edf, mod);
+    EXPECT_EQ(job.count("7001:1/"), 0u);
+    EXPECT_EQ(job.count("9010:R0010\t"), 0u);
+    EXPECT_EQ(job.at("7001:2/"), "7001:2/NBOB\tF00/");
+    // A record the pending file holds twice is a record edited twice: its last line stands.
+    const std::string twice = s.write("twice.mod", coretest::edf({"7001:2/NB1\tF00/", "7001:2/NB2\tF00/"}, -1));
+    EXPECT_EQ(JobRecordsAsTheyStand(edf, twice).at("7001:2/"), "7001:2/NB2\tF00/");
 }
 
 // The job as it stands: the job file's lines with the pending file's last

@@ -422,8 +422,8 @@ TEST_F(CustomerTest, TypeOneDeletesInactiveCustomersFromTheJobAndSendsTheirRecor
     EXPECT_EQ(linesOf(job, "6501:"), (std::vector<std::string>{"6501:R1\tNA\tG00\tS00\tF00/"}));
     std::vector<std::string> sed = fileLines(sibling(job, ".sed"), "6501:");
     sed.erase(sed.begin(), sed.begin() + std::ptrdiff_t(sedBefore.size()));
-    EXPECT_EQ(sed, (std::vector<std::string>{"6501:R2\tNB\tG00\tS80\tF00/", "6501:R3\tNC\tG00\tS80\tF00/",
-                                             "6501:R1\tNA\tG00\tS00\tF00/"}));
+    // Customer 1, marked inactive and back, is as the job holds it: not sent.
+    EXPECT_EQ(sed, (std::vector<std::string>{"6501:R2\tNB\tG00\tS80\tF00/", "6501:R3\tNC\tG00\tS80\tF00/"}));
     for (const QString& f : {job, sibling(job, ".sed"), sibling(job, ".mod")})
         for (const std::string& l : fileLines(f, "6501:V"))
             ADD_FAILURE() << l;

@@ -578,7 +578,8 @@ TEST_F(ClerkTest, AnUnwritableModFileKeepsTheEdits)
     EXPECT_EQ(grid(w)->CellBytes(2, 2), "BOBBY");
     QDir().rmdir(modPath(job));
     w->WriteModData();
-    EXPECT_EQ(linesOf(modPath(job), "7001:").at(1), "7001:2/R0012\tNBOBBY   \tJ0000\tF00/00/");
+    // The kept edit, and only it: clerk 1 was never touched.
+    EXPECT_EQ(linesOf(modPath(job), "7001:"), (std::vector<std::string>{"7001:2/R0012\tNBOBBY   \tJ0000\tF00/00/"}));
 }
 
 TEST_F(ClerkTest, ComboBoxesFollowTheJobLists)

@@ -201,8 +201,9 @@ TEST_F(PluClassicTest, DeleteAddAndCapacity)
     EXPECT_EQ(child<QLabel>(w_, "UsePluLb")->text(), QStringLiteral("Number of used PLUs : 12 "));
     w_->WriteModData();
     EXPECT_TRUE(mod("9001:V").empty());
+    // Added again in place of the one the job holds: its name in the width the job keeps.
     EXPECT_EQ(modLine("9001:R000030"),
-              "9001:R000030\tN000030\tL00/00\tM000\tP000000/000000\tF00/00/00/00/\tH00\tO000\tT000\tB000000");
+              "9001:R000030\tN000030      \tL00/00\tM000\tP000000/000000\tF00/00/00/00/\tH00\tO000\tT000\tB000000");
     EXPECT_EQ(modLine("9001:R000104"),
               "9001:R000104\tN000104\tL00/00\tM000\tP000000/000000\tF00/00/00/00/\tH00\tO000\tT000\tB000000");
     EXPECT_FALSE(modLine("9001:R000105").empty());
