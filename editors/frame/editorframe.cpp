@@ -739,6 +739,8 @@ void EditorFrame::ShowJobAsItStands()
         for (const auto& [key, edit] : unsaved) {
             if (!grid_)
                 break;
+            if (key.first != settings_.RecordCode)
+                continue;   // a record of another code the window also writes: no row of the grid
             int row = -1;
             for (int r = 1; r <= DataRowCount() && row < 0; ++r)
                 if (RowRecordNo(r) == key.second)

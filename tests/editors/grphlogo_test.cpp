@@ -239,11 +239,11 @@ TEST_F(GrphLogoTest, LoadedBitmapIsWrittenRowByRow)
     load(f, pic);
     EXPECT_TRUE(f->Modified());
     f->WriteModData();
+    // The one row the bitmap changed; the blank rows the job holds already stay.
     const std::vector<std::string> lines = linesOf(mod(), "0411:");
-    ASSERT_EQ(lines.size(), 144u);
-    EXPECT_EQ(lines[0], "0411:1/01" + std::string(70, '0'));
-    EXPECT_EQ(lines[1], "0411:2/" + std::string(72, '0'));
-    EXPECT_EQ(lines[143], "0411:144/" + std::string(72, '0'));
+    EXPECT_EQ(lines, std::vector<std::string>{"0411:1/01" + std::string(70, '0')});
+    for (int y = 0; y < 144; ++y)
+        EXPECT_EQ(orvik::LogoRowData(f->Logo(), y), y == 0 ? "01" + std::string(70, '0') : std::string(72, '0')) << y;
     EXPECT_EQ(QDir::cleanPath(QString::fromStdString(common::IniRead(
                   "OpenDialog", "Edit_Grph_Logo", "", QString::fromStdString(orvik::jobState().PntPath)))),
               path(QStringLiteral("pics")));
@@ -310,11 +310,13 @@ TEST_F(GrphLogoTest, SavedBitmapReloadsToTheSameLines)
               path(QStringLiteral("out")));
     load(f, pic);
     EXPECT_TRUE(f->Modified());
+    // The bitmap reloads to the job's rows: the window shows them, and the
+    // save finds no row changed.
+    for (int y = 0; y < 144; ++y)
+        EXPECT_EQ(orvik::LogoRowData(f->Logo(), y), rows[size_t(y)]) << y;
     f->WriteModData();
-    const std::vector<std::string> lines = linesOf(mod(), "0411:");
-    ASSERT_EQ(lines.size(), 144u);
-    for (size_t i = 0; i < 144; ++i)
-        EXPECT_EQ(lines[i], "0411:" + std::to_string(i + 1) + "/" + rows[i]) << i;
+    EXPECT_TRUE(linesOf(mod(), "0411:").empty());
+    EXPECT_FALSE(f->Modified());
 }
 
 TEST_F(GrphLogoTest, SaveThatCannotReplaceTheFileShowsTheErrorAndKeepsIt)
@@ -387,7 +389,7 @@ TEST_F(GrphLogoTest, SwitchingLogosAsksForPendingChanges)
         EXPECT_EQ(questions(), asked + 1);
         const std::vector<std::string> lines = linesOf(mod(), "04");
         if (*c.written) {
-            ASSERT_EQ(lines.size(), 144u);
+            ASSERT_EQ(lines.size(), 1u);   // the one row the bitmap changed
             EXPECT_EQ(lines[0].substr(0, 9), c.written);
         } else {
             EXPECT_TRUE(lines.empty());
