@@ -239,11 +239,20 @@ TEST_F(GrphLogoTest, LoadedBitmapIsWrittenRowByRow)
     load(f, pic);
     EXPECT_TRUE(f->Modified());
     f->WriteModData();
-    // The one row the bitmap changed; the blank rows the job holds already stay.
+    // The job holds no logo rows: every row of the loaded bitmap is written.
     const std::vector<std::string> lines = linesOf(mod(), "0411:");
-    EXPECT_EQ(lines, std::vector<std::string>{"0411:1/01" + std::string(70, '0')});
-    for (int y = 0; y < 144; ++y)
-        EXPECT_EQ(orvik::LogoRowData(f->Logo(), y), y == 0 ? "01" + std::string(70, '0') : std::string(72, '0')) << y;
+    ASSERT_EQ(lines.size(), 144u);
+    EXPECT_EQ(lines[0], "0411:1/01" + std::string(70, '0'));
+    EXPECT_EQ(lines[1], "0411:2/" + std::string(72, '0'));
+    EXPECT_EQ(lines[143], "0411:144/" + std::string(72, '0'));
+    // A second bitmap then writes the rows it changes only.
+    writeBytes(pic, makeBmp(288, 144, 1, false, {{0, 1}}));
+    load(f, pic);
+    f->WriteModData();
+    const std::vector<std::string> again = linesOf(mod(), "0411:");
+    ASSERT_EQ(again.size(), 146u);
+    EXPECT_EQ(again[144], "0411:1/" + std::string(72, '0'));
+    EXPECT_EQ(again[145], "0411:2/01" + std::string(70, '0'));
     EXPECT_EQ(QDir::cleanPath(QString::fromStdString(common::IniRead(
                   "OpenDialog", "Edit_Grph_Logo", "", QString::fromStdString(orvik::jobState().PntPath)))),
               path(QStringLiteral("pics")));
