@@ -668,21 +668,39 @@ void EditorFrame::WriteModData()
     }
     std::vector<ModRecord> records;
     WriteRecords(records);
-    // The records the user changed, each as the window made it and as it is now.
-    std::vector<orvik::RecordEdit> edits;
-    for (const ModRecord& r : records) {
+    // The records the user changed, each as the window made it and as it is now;
+    // and a record the window shows that the job lacks (a cut file, a table
+    // shorter than the window's), as shown: the job then holds what was shown.
+    std::vector<std::string> lines(records.size());
+    std::vector<std::string_view> untouched;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const ModRecord& r = records[i];
         const int code = r.Code ? r.Code : settings_.RecordCode;
-        const std::string head = padCode(code) + ":" + std::to_string(r.RecNo) + "/";
+        lines[i] = padCode(code) + ":" + std::to_string(r.RecNo) + "/" + r.Data;
         const auto made = made_.find({code, r.RecNo});
-        if (made == made_.end())
-            edits.push_back({std::string(), head + r.Data});
-        else if (made->second != r.Data)
-            edits.push_back({head + made->second, head + r.Data});
+        if (made != made_.end() && made->second == r.Data)
+            untouched.push_back(lines[i]);
     }
-    const std::vector<std::string> lines = orvik::ComposeEdits(bytesPath(EdfFile()), bytesPath(modFile_), edits);
-    if (!lines.empty()) {
+    const std::vector<std::optional<std::string>> held =
+        orvik::JobLinesNow(bytesPath(EdfFile()), bytesPath(modFile_), untouched);
+    std::set<std::string_view> lacked;
+    for (size_t i = 0; i < untouched.size(); ++i)
+        if (!held[i])
+            lacked.insert(untouched[i]);
+    std::vector<orvik::RecordEdit> edits;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const ModRecord& r = records[i];
+        const int code = r.Code ? r.Code : settings_.RecordCode;
+        const auto made = made_.find({code, r.RecNo});
+        if (made == made_.end() || lacked.count(lines[i]))
+            edits.push_back({std::string(), lines[i]});
+        else if (made->second != r.Data)
+            edits.push_back({padCode(code) + ":" + std::to_string(r.RecNo) + "/" + made->second, lines[i]});
+    }
+    const std::vector<std::string> written = orvik::ComposeEdits(bytesPath(EdfFile()), bytesPath(modFile_), edits);
+    if (!written.empty()) {
         common::LineWriter writer;
-        for (const std::string& line : lines)
+        for (const std::string& line : written)
             writer.writeLine(line);
         QString error;
         if (!common::AppendFileBytes(modFile_, writer.data(), common::kModeShared, &error))
@@ -739,6 +757,8 @@ void EditorFrame::ShowJobAsItStands()
         for (const auto& [key, edit] : unsaved) {
             if (!grid_)
                 break;
+            if (key.first != settings_.RecordCode)
+                continue;   // a record of another code the window also writes: no row of the grid
             int row = -1;
             for (int r = 1; r <= DataRowCount() && row < 0; ++r)
                 if (RowRecordNo(r) == key.second)

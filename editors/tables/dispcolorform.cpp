@@ -29,6 +29,7 @@ using orvik::DispColorView;
 namespace {
 
 constexpr int kCodeRecord = 1001;
+constexpr int kMirrorCode = 101;   // the system flags the 8-bit codes are mirrored into
 
 FrameSettings settings()
 {
@@ -521,31 +522,24 @@ void TEditDispColorForm::WriteRecords(std::vector<ModRecord>& out)
 {
     for (size_t r = 0; r < items_.size(); ++r)
         out.push_back({int(r) + 1, orvik::DispColorRecordData(items_[r].Text, width_)});
+    if (depth_ != EcrColorDepth::Bits8 || items_.empty())
+        return;
+    // Mirror into the system flags from the number after the layout's colon:
+    // records of their own, so only the items the user changed reach them.
+    orvik::ParaTable table;
+    int start = 0;
+    if (orvik::LoadParaTable(orvik::jobState().ParaPath, table) == 0)
+        if (const orvik::TParaDat* d = orvik::FindParaDat(table, kCodeRecord))
+            start = orvik::DispColorMirrorStart(d->Layout);
+    if (start == 0)
+        return;
+    for (size_t r = 0; r < items_.size(); ++r)
+        out.push_back({start + int(r), orvik::DispColorRecordData(items_[r].Text, width_), kMirrorCode});
 }
 
 void TEditDispColorForm::WriteModData()
 {
-    const bool was = Modified();
-    EditorFrame::WriteModData();   // the 1001 lines; throws and keeps Modified on failure
-    if (was && depth_ == EcrColorDepth::Bits8 && !items_.empty()) {
-        // Mirror into the system flags from the number after the layout's colon.
-        orvik::ParaTable table;
-        int start = 0;
-        if (orvik::LoadParaTable(orvik::jobState().ParaPath, table) == 0)
-            if (const orvik::TParaDat* d = orvik::FindParaDat(table, kCodeRecord))
-                start = orvik::DispColorMirrorStart(d->Layout);
-        if (start != 0) {
-            common::LineWriter writer;
-            for (size_t r = 0; r < items_.size(); ++r)
-                writer.writeLine("0101:" + std::to_string(start + int(r)) + "/"
-                                 + orvik::DispColorRecordData(items_[r].Text, width_));
-            QString error;
-            if (!common::AppendFileBytes(ModFile(), writer.data(), common::kModeShared, &error)) {
-                MarkModified();
-                throw std::runtime_error(error.toLocal8Bit().toStdString());
-            }
-        }
-    }
+    EditorFrame::WriteModData();   // the 1001 lines and their mirror; throws and keeps Modified on failure
     if (depth_ == EcrColorDepth::Bits16)
         writePatterns();
 }

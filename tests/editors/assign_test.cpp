@@ -112,9 +112,9 @@ TEST_F(AssignTest, LargePluAssignmentsShowAndWriteTheirCodes)
     EXPECT_EQ(number->currentText(), QStringLiteral("000456"));
     EXPECT_TRUE(w->Modified());
     w->WriteModData();
-    // The edited rows in the window's form, the untouched ones as read.
-    EXPECT_EQ(linesOf(mod(), "0209:"),
-              (std::vector<std::string>{"0209:1/0", "0209:2/000456", "0209:3/789", "0209:5/000456"}));
+    // The edited rows in the window's form; the untouched ones (an unknown
+    // code among them) are not written.
+    EXPECT_EQ(linesOf(mod(), "0209:"), (std::vector<std::string>{"0209:1/0", "0209:2/000456"}));
 }
 
 TEST_F(AssignTest, GroupModeTakesGroupNumbers)
@@ -142,9 +142,8 @@ TEST_F(AssignTest, GroupModeTakesGroupNumbers)
         select(w, 1);
         choose(w, "NumberCb", 2);
         w->WriteModData();
-        // Row 1 edited, rows 2 and 3 as read.
-        EXPECT_EQ(linesOf(mod(), "0208:"),
-                  (std::vector<std::string>{narrow ? "0208:1/2" : "0208:1/02", "0208:2/03", "0208:3/99"}));
+        // Row 1 edited in the option's width; rows 2 and 3 untouched are not written.
+        EXPECT_EQ(linesOf(mod(), "0208:"), std::vector<std::string>{narrow ? "0208:1/2" : "0208:1/02"});
         jobs_->AFile_CloseExecute();
         QFile::remove(mod());
     }

@@ -188,10 +188,8 @@ TEST_F(AssReportTest, SlotsShownMovedAndSavedUnderTheirNumbers)
     EXPECT_EQ(g->Cells(2, 2), QStringLiteral("Z2"));
     g->SortByColumn(2, true);
     w->WriteModData();
-    // Row 4 untouched: as read.
-    EXPECT_EQ(linesOf(mod(), "5401:"),
-              (std::vector<std::string>{"5401:1/W0/0/0/0/\tX0/0/0/0/\tZ00", "5401:3/W12/05/07/0/\tX02/01/04/0/\tZ04",
-                                        "5401:4/NKEEP\tW3/0/0/0/\tX10/0/0/0/\tZ02"}));
+    // Under its own number whatever the sort; rows 1 and 4 untouched are not written.
+    EXPECT_EQ(linesOf(mod(), "5401:"), std::vector<std::string>{"5401:3/W12/05/07/0/\tX02/01/04/0/\tZ04"});
 }
 
 TEST_F(AssReportTest, ModeSwitchAndDeletingTheLastIrcEntry)
@@ -219,9 +217,9 @@ TEST_F(AssReportTest, ModeSwitchAndDeletingTheLastIrcEntry)
     EXPECT_EQ(g->Cells(2, 2), QStringLiteral("-"));
     EXPECT_TRUE(w->Modified());
     w->WriteModData();
+    // Row 1 in its new mode, row 2 made local; row 3 untouched is not written.
     EXPECT_EQ(linesOf(mod(), "5401:"),
-              (std::vector<std::string>{"5401:1/W0/0/0/0/\tX0/0/0/0/\tZ80", "5401:2/W0/0/0/0/\tX0/0/0/0/\tZ00",
-                                        "5401:3/W0/05/0/0/\tX0/01/0/0/\tZ01"}));
+              (std::vector<std::string>{"5401:1/W0/0/0/0/\tX0/0/0/0/\tZ80", "5401:2/W0/0/0/0/\tX0/0/0/0/\tZ00"}));
 }
 
 class AssReportSampleTest : public edtest::EditorsFixture {};

@@ -114,17 +114,17 @@ TEST_F(DispColorTest, EightBitCodesAndTheirMirrorIntoTheSystemFlags)
     f->WriteModData();
     const std::vector<std::string> main = linesOf(mod(), "1001:");
     const std::vector<std::string> mirror = linesOf(mod(), "0101:");
-    ASSERT_EQ(main.size(), 15u);
-    ASSERT_EQ(mirror.size(), 15u);
-    EXPECT_EQ(main[0], "1001:1/52");
-    EXPECT_EQ(main[1], "1001:2/FF");
-    EXPECT_EQ(main[2], "1001:3/7");     // untouched: as read
-    EXPECT_EQ(main[3], "1001:4/1A3");
-    EXPECT_EQ(main[14], "1001:15/00");
-    EXPECT_EQ(mirror[0], "0101:45/52");
-    EXPECT_EQ(mirror[3], "0101:48/A3");
-    EXPECT_EQ(mirror[14], "0101:59/00");
+    // Only the items changed, and their mirror lines; the untouched items
+    // (3 and 4 read as 7 and 1A3) and their mirror lines are not written.
+    EXPECT_EQ(main, (std::vector<std::string>{"1001:1/52", "1001:2/FF"}));
+    EXPECT_EQ(mirror, (std::vector<std::string>{"0101:45/52", "0101:46/FF"}));
     EXPECT_FALSE(f->Modified());
+
+    // A later change of item 4 writes its line and its mirror only.
+    choose(f, 4, Qt::white);
+    f->WriteModData();
+    EXPECT_EQ(linesOf(mod(), "1001:"), (std::vector<std::string>{"1001:1/52", "1001:2/FF", "1001:4/FF"}));
+    EXPECT_EQ(linesOf(mod(), "0101:"), (std::vector<std::string>{"0101:45/52", "0101:46/FF", "0101:48/FF"}));
 }
 
 TEST_F(DispColorTest, MirrorOnlyWithANumberAfterTheLayoutColon)
@@ -141,11 +141,11 @@ TEST_F(DispColorTest, MirrorOnlyWithANumberAfterTheLayoutColon)
         ASSERT_NE(f, nullptr);
         choose(f, 1, Qt::white);
         f->WriteModData();
-        EXPECT_EQ(linesOf(mod(), "1001:").size(), 15u);
+        EXPECT_EQ(linesOf(mod(), "1001:"), std::vector<std::string>{"1001:1/FF"});
         const std::vector<std::string> mirror = linesOf(mod(), "0101:");
         EXPECT_EQ(mirror.empty(), !tc.mirrored);
         if (tc.mirrored) {
-            EXPECT_EQ(mirror.front(), "0101:101/FF");
+            EXPECT_EQ(mirror, std::vector<std::string>{"0101:101/FF"});
         }
         jobs_->AFile_CloseExecute();
         QFile::remove(mod());
@@ -217,8 +217,9 @@ TEST_F(DispColorTest, SixteenBitCodesAndColourPatterns)
         EXPECT_EQ(grid(f)->GetCellColor(2, c.row), c.colour);   // the chosen colour itself
     }
     f->WriteModData();
+    // The five items changed, in their order; the other eleven not written.
     const std::vector<std::string> lines = linesOf(mod(), "1001:");
-    ASSERT_EQ(lines.size(), 16u);
+    ASSERT_EQ(lines.size(), 5u);
     for (const Case& c : cases) {
         EXPECT_EQ(lines[size_t(c.row - 1)], "1001:" + std::to_string(c.row) + "/" + c.code);
         EXPECT_EQ(common::IniRead("ColorPattern", c.key, "", ini()), c.pattern);
@@ -260,10 +261,8 @@ TEST_F(DispColorTest, TablePlanViewListsItsItemsAndItsLabelsEditThem)
     EXPECT_EQ(g->Cells(1, 3), QStringLiteral("FF"));
     EXPECT_EQ(textOf(tp3), QColor(Qt::white));
     f->WriteModData();
-    const std::vector<std::string> lines = linesOf(mod(), "1001:");
-    ASSERT_EQ(lines.size(), 15u);
-    EXPECT_EQ(lines[9], "1001:10/FF");
-    EXPECT_EQ(lines[2], "1001:3/00");
+    // Item 10 alone; item 3 untouched is not written.
+    EXPECT_EQ(linesOf(mod(), "1001:"), std::vector<std::string>{"1001:10/FF"});
 
     // Back in the register-mode view, a double-click on the cooking line edits item 6.
     child<QComboBox>(f, "Sel_Text_Color")->setCurrentIndex(0);
@@ -287,10 +286,15 @@ TEST_F(DispColorTest, FewerRecordsThanItemsAndACancelledDialog)
     f->ChangColor(2);
     EXPECT_TRUE(f->Modified());
     EXPECT_EQ(grid(f)->Cells(1, 2), QStringLiteral("1C"));
+    // A cancelled dialog changed no item: the save writes nothing.
     f->WriteModData();
-    const std::vector<std::string> lines = linesOf(mod(), "1001:");
-    EXPECT_EQ(lines.size(), 10u);
-    EXPECT_EQ(lines.back(), "1001:10/1C");
+    EXPECT_TRUE(linesOf(mod(), "1001:").empty());
+    EXPECT_FALSE(f->Modified());
+    // A chosen colour for an item the job holds writes that record alone.
+    DialogService::queueColor(QColor(Qt::white));
+    f->ChangColor(3);
+    f->WriteModData();
+    EXPECT_EQ(linesOf(mod(), "1001:"), std::vector<std::string>{"1001:10/FF"});
 }
 
 namespace {

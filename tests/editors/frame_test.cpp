@@ -236,10 +236,17 @@ TEST_F(FrameTest, RowsAreWrittenInRecordNumberOrderUnderTheirOwnNumbers)
     w->valueEdt->insert(QStringLiteral("00000111"));
     w->valueEdt->textEdited(w->valueEdt->text());
     EXPECT_TRUE(w->Modified());
+    // And the first row shown (record 4).
+    w->Grid()->FocusCell(1, 1);
+    ASSERT_EQ(w->Grid()->Cells(0, 1), QStringLiteral("4"));
+    w->valueEdt->setText(QString());
+    w->valueEdt->setFocus();
+    w->valueEdt->insert(QStringLiteral("00000444"));
+    w->valueEdt->textEdited(w->valueEdt->text());
     w->WriteModData();
     EXPECT_FALSE(w->Modified());
-    EXPECT_EQ(linesOf(mod(), ""),
-              (std::vector<std::string>{"0503:1/00000111", "0503:2/00000200", "0503:4/00000400"}));
+    // The two records changed, in record-number order; record 2 untouched is not written.
+    EXPECT_EQ(linesOf(mod(), ""), (std::vector<std::string>{"0503:1/00000111", "0503:4/00000444"}));
     EXPECT_EQ(w->Grid()->Cells(0, 1), QStringLiteral("1"));
 }
 
@@ -280,13 +287,20 @@ TEST_F(FrameTest, AFailedAppendLeavesTheModFileAndTheWindow)
     }
     AmountForm* w = openAmounts();
     ASSERT_NE(w, nullptr);
-    w->MarkModified();
+    for (const auto& [row, value] : {std::pair{1, "00000111"}, {2, "00000222"}}) {
+        w->Grid()->FocusCell(1, row);
+        w->valueEdt->setText(QString());
+        w->valueEdt->setFocus();
+        w->valueEdt->insert(QString::fromLatin1(value));
+        w->valueEdt->textEdited(w->valueEdt->text());
+    }
+    ASSERT_TRUE(w->Modified());
 
     struct rlimit saved {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = saved;
-    small.rlim_cur = rlim_t(before.size() + 20);  // room for part of the first line only
+    small.rlim_cur = rlim_t(before.size() + 20);  // room for the first line and part of the second
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     DialogService::queueButton(QMessageBox::Yes);
     w->CloseBtnClick();
@@ -301,7 +315,7 @@ TEST_F(FrameTest, AFailedAppendLeavesTheModFileAndTheWindow)
 
     // With room again every line goes out.
     w->WriteModData();
-    EXPECT_EQ(readFile(mod()), before + "0503:1/00000100\r\n0503:2/00000200\r\n");
+    EXPECT_EQ(readFile(mod()), before + "0503:1/00000111\r\n0503:2/00000222\r\n");
 }
 
 TEST_F(FrameTest, FontChangeRestylesWhatTheClassSays)

@@ -239,11 +239,20 @@ TEST_F(GrphLogoTest, LoadedBitmapIsWrittenRowByRow)
     load(f, pic);
     EXPECT_TRUE(f->Modified());
     f->WriteModData();
+    // The job holds no logo rows: every row of the loaded bitmap is written.
     const std::vector<std::string> lines = linesOf(mod(), "0411:");
     ASSERT_EQ(lines.size(), 144u);
     EXPECT_EQ(lines[0], "0411:1/01" + std::string(70, '0'));
     EXPECT_EQ(lines[1], "0411:2/" + std::string(72, '0'));
     EXPECT_EQ(lines[143], "0411:144/" + std::string(72, '0'));
+    // A second bitmap then writes the rows it changes only.
+    writeBytes(pic, makeBmp(288, 144, 1, false, {{0, 1}}));
+    load(f, pic);
+    f->WriteModData();
+    const std::vector<std::string> again = linesOf(mod(), "0411:");
+    ASSERT_EQ(again.size(), 146u);
+    EXPECT_EQ(again[144], "0411:1/" + std::string(72, '0'));
+    EXPECT_EQ(again[145], "0411:2/01" + std::string(70, '0'));
     EXPECT_EQ(QDir::cleanPath(QString::fromStdString(common::IniRead(
                   "OpenDialog", "Edit_Grph_Logo", "", QString::fromStdString(orvik::jobState().PntPath)))),
               path(QStringLiteral("pics")));
@@ -310,11 +319,13 @@ TEST_F(GrphLogoTest, SavedBitmapReloadsToTheSameLines)
               path(QStringLiteral("out")));
     load(f, pic);
     EXPECT_TRUE(f->Modified());
+    // The bitmap reloads to the job's rows: the window shows them, and the
+    // save finds no row changed.
+    for (int y = 0; y < 144; ++y)
+        EXPECT_EQ(orvik::LogoRowData(f->Logo(), y), rows[size_t(y)]) << y;
     f->WriteModData();
-    const std::vector<std::string> lines = linesOf(mod(), "0411:");
-    ASSERT_EQ(lines.size(), 144u);
-    for (size_t i = 0; i < 144; ++i)
-        EXPECT_EQ(lines[i], "0411:" + std::to_string(i + 1) + "/" + rows[i]) << i;
+    EXPECT_TRUE(linesOf(mod(), "0411:").empty());
+    EXPECT_FALSE(f->Modified());
 }
 
 TEST_F(GrphLogoTest, SaveThatCannotReplaceTheFileShowsTheErrorAndKeepsIt)
@@ -387,7 +398,7 @@ TEST_F(GrphLogoTest, SwitchingLogosAsksForPendingChanges)
         EXPECT_EQ(questions(), asked + 1);
         const std::vector<std::string> lines = linesOf(mod(), "04");
         if (*c.written) {
-            ASSERT_EQ(lines.size(), 144u);
+            ASSERT_EQ(lines.size(), 1u);   // the one row the bitmap changed
             EXPECT_EQ(lines[0].substr(0, 9), c.written);
         } else {
             EXPECT_TRUE(lines.empty());

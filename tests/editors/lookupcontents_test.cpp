@@ -215,11 +215,12 @@ TEST_F(ContentsTest, TheListShowsTheCellsAndWritesThemBack)
     w->AddBtnClick();
     EXPECT_EQ(contents(w)->count(), 4);
 
-    // A slot that names what it named keeps its text as read; a slot that
-    // changed is written in the record's width.
+    // A record whose slots name what they named (record 1: the move moved
+    // nothing) is not written; a slot that changed is written in the record's
+    // width, a slot that did not keeps its text as read.
     w->WriteModData();
     EXPECT_EQ(linesOf(mod(), "7004:"), (std::vector<std::string>{
-                                           "7004:1/NA\tF00/\tB10/0/20/0/0/", "7004:2/NB\tF00/\tB000010/000099/0/0/0/",
+                                           "7004:2/NB\tF00/\tB000010/000099/0/0/0/",
                                            "7004:3/NC\tF00/\tB000020/0/0/0/0/", "7004:4/ND\tF00/\tB000020/000030/000040/000050/000000/"}));
 }
 
@@ -278,10 +279,10 @@ TEST_F(ContentsTest, ComboPatternsAndTheRangeKeypad)
 
     w->WriteModData();
     const std::vector<std::string> saved = linesOf(mod(), "7008:");
-    ASSERT_EQ(saved.size(), 2u);
-    EXPECT_EQ(saved[0], "7008:1/NSET A\tF00/\tU12?/0/0/0/0/0/0/0/0/0/");
+    // Set A only shown: not written.
+    ASSERT_EQ(saved.size(), 1u);
     // The patterns as the keypad filled them, to the code's four digits.
-    EXPECT_EQ(saved[1], "7008:2/NSET B\tF00/\tU012?/0125/0125/0125/0125/0125/0125/0125/0125/0125/");
+    EXPECT_EQ(saved[0], "7008:2/NSET B\tF00/\tU012?/0125/0125/0125/0125/0125/0125/0125/0125/0125/");
 }
 
 TEST_F(ContentsTest, TheSmallestPluForARangeOfAHundredAndTheLastCookingInstructionPicked)

@@ -146,10 +146,9 @@ TEST_F(QtyDiscTest, PercentageFormAndRowsUnderTheirNumbers)
     // Sorted by the name first: every row under its own number.
     w->Grid()->SortByColumn(1, true);
     w->WriteModData();
-    // The edited row padded to its width, the untouched ones as read.
-    EXPECT_EQ(linesOf(mod(), "7002:"),
-              (std::vector<std::string>{"7002:1/NPCTX    \tF00/00/60/\tD00000500", "7002:2/NAMT\tF00/00/20/\tD00000500",
-                                        "7002:4/NBIG\tF00/00/00/\tD00000100"}));
+    // The edited row under its own number, padded to its width; the untouched
+    // ones (4 after the gap among them) are not written.
+    EXPECT_EQ(linesOf(mod(), "7002:"), std::vector<std::string>{"7002:1/NPCTX    \tF00/00/60/\tD00000500"});
     EXPECT_EQ(orvik::jobTables().Lists.QtyDiscNameList.items,
               (std::vector<std::string>{"----------", "PCTX", "AMT", "BIG"}));
 }
@@ -180,7 +179,8 @@ TEST_F(QtyDiscTest, MixAndMatchTypeLimitAndAdd)
     w->WriteModData();
     const std::vector<std::string> saved = linesOf(mod(), "7007:");
     ASSERT_EQ(saved.size(), 2u);
-    EXPECT_EQ(saved[0], "7007:9/NSET 9       \tK11\tQ0001\tD000100\tF00/00/00/");
+    // The type changed; the name untouched keeps the job's form.
+    EXPECT_EQ(saved[0], "7007:9/NSET 9\tK11\tQ0001\tD000100\tF00/00/00/");
     EXPECT_EQ(saved[1], "7007:10/NMULTISAVE 10\tK0\tQ0000\tD000000\tF00/00/00/");
 }
 
@@ -228,9 +228,9 @@ TEST_F(QtyDiscTest, TheLargeSamplesOpenTheMixAndMatchTable)
     EXPECT_FALSE(w->PercentShown());   // the percentage form is the quantity discount's
     w->WriteModData();
     const std::vector<std::string> saved = linesOf(path(QStringLiteral("k210.mod")), "7007:");
-    ASSERT_EQ(saved.size(), 20u);
-    EXPECT_EQ(saved[0], "7007:1/NMIX 1\tK00\tQ0000\tD00000000\tF00/00/00/");   // untouched: as read
-    EXPECT_EQ(saved[1], "7007:2/NMIX 2           \tK11\tQ0000\tD00000000\tF00/00/60/");
+    // Table 2 alone, its untouched name as the job holds it; table 1 untouched is not written.
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0], "7007:2/NMIX 2\tK11\tQ0000\tD00000000\tF00/00/60/");
     jobs_->AFile_CloseExecute();
 
     openSampleJob(203, sampleLines(203), QStringLiteral("k203.edf"));
@@ -272,7 +272,8 @@ TEST_F(QtyDiscTest, MixAndMatchColumnsFollowOption1109)
     w->WriteModData();
     const std::vector<std::string> saved = linesOf(mod(), "7007:3/");
     ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(saved[0], "7007:3/NMIX 3           \tK00\tQ0012\tD00000000\tF00/00/00/");
+    // In the layout's order; the untouched name as the job holds it.
+    EXPECT_EQ(saved[0], "7007:3/NMIX 3\tK00\tQ0012\tD00000000\tF00/00/00/");
 }
 
 // With price decimals 3 (system flag 5) an edited amount keeps them.

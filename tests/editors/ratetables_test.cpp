@@ -111,8 +111,8 @@ TEST_F(RateTest, AnEditedRowIsWrittenUnderItsOwnNumberWhateverTheSort)
     EXPECT_EQ(child<QLabel>(w, "TilNameLb")->text(), QStringLiteral("12.50"));
     EXPECT_TRUE(w->Modified());
     w->WriteModData();
-    EXPECT_EQ(linesOf(mod(), ""),
-              (std::vector<std::string>{"0502:1/00001250", "0502:2/00000200", "0502:4/00000400"}));
+    // Record 1 alone, under its number; records 2 and 4 untouched are not written.
+    EXPECT_EQ(linesOf(mod(), ""), std::vector<std::string>{"0502:1/00001250"});
 }
 
 TEST_F(RateTest, RowNumbersTakeTheDigitsOfTheRecordCount)
@@ -161,13 +161,12 @@ TEST_F(RateTest, AValueThatIsNoNumberLeavesTheWindowUsableAndItsLineAsRead)
     auto* value = child<controls::TVornNumericEdit>(w, "NameEdt");
     EXPECT_FALSE(value->ValueValid());
     EXPECT_FALSE(w->Updating());
-    // Another row is edited; the bad line goes back as it was read.
+    // Another row is edited; the bad line stays in the job as it was read.
     select(w, 3);
     type(value, QStringLiteral("4"));
     EXPECT_TRUE(w->Modified());
     w->WriteModData();
-    EXPECT_EQ(linesOf(mod(), ""),
-              (std::vector<std::string>{"0503:1/00000100", "0503:2/12A4", "0503:3/00000400"}));
+    EXPECT_EQ(linesOf(mod(), ""), std::vector<std::string>{"0503:3/00000400"});
     // Once its value is typed, it is written as a number.
     select(w, 2);
     EXPECT_EQ(value->text(), QStringLiteral("12A4"));
@@ -179,7 +178,7 @@ TEST_F(RateTest, AValueThatIsNoNumberLeavesTheWindowUsableAndItsLineAsRead)
     w->WriteModData();
     std::string digits = orvik::FormatDecimalText(typed, 0);   // the digits without the separator
     digits.insert(0, 8 - digits.size(), '0');
-    EXPECT_EQ(linesOf(mod(), "0503:2/"), (std::vector<std::string>{"0503:2/12A4", "0503:2/" + digits}));
+    EXPECT_EQ(linesOf(mod(), "0503:2/"), std::vector<std::string>{"0503:2/" + digits});
 }
 
 TEST_F(RateTest, PayRateNamesAreFilteredAndReachTheJobsList)
@@ -209,8 +208,8 @@ TEST_F(RateTest, PayRateNamesAreFilteredAndReachTheJobsList)
     EXPECT_EQ(w->Grid()->Cells(1, 1), QStringLiteral("DAY"));
 
     w->WriteModData();
-    EXPECT_EQ(linesOf(mod(), ""),
-              (std::vector<std::string>{"0611:1/NDAY\tL00000975", "0611:2/NNIGHT           \tL00001200"}));
+    // The renamed rate in the width the job keeps its names; rate 2 untouched is not written.
+    EXPECT_EQ(linesOf(mod(), ""), std::vector<std::string>{"0611:1/NDAY             \tL00000975"});
     const orvik::NamedList& list = orvik::jobTables().Lists.PayRateNameList;
     EXPECT_EQ(list.items, (std::vector<std::string>{"----------", "DAY", "NIGHT           "}));
 }
@@ -276,12 +275,10 @@ TEST_F(TablePlanTest, AnEditInOneLocationIsWrittenWithAllLinesAfterSwitching)
     EXPECT_EQ(w->Grid()->Cells(2, 5), QStringLiteral("4"));
     chooseLocation(w, 4);
 
+    // The edit of location 2 survives the switches; the job holds every
+    // other line already, so it is the one line written.
     w->WriteModData();
-    const std::vector<std::string> lines = linesOf(mod(), "");
-    ASSERT_EQ(lines.size(), 616u);
-    EXPECT_EQ(lines.front(), "0612:1/T0\tS0\tG0");
-    EXPECT_EQ(lines.back(), "0612:616/T0\tS0\tG0");
-    EXPECT_EQ(changed(lines), std::vector<std::string>{"0612:82/T0\tS4\tG0"});
+    EXPECT_EQ(linesOf(mod(), ""), std::vector<std::string>{"0612:82/T0\tS4\tG0"});
 }
 
 TEST_F(TablePlanTest, GroupStopsAt31AndAnEditAfterASortFindsItsTable)
@@ -326,10 +323,18 @@ TEST_F(TablePlanTest, ACutFileAndMissingLocationsStillGiveAllLines)
     ASSERT_EQ(w->TablePlanList().size(), 616u);
     edit(w, 3, "TPlanTblEdt", QStringLiteral("7"));
     w->WriteModData();
+    // The edited line, and the 16 lines the cut file lacks as the window shows them.
     const std::vector<std::string> written = linesOf(mod(), "");
-    ASSERT_EQ(written.size(), 616u);
-    EXPECT_EQ(changed(written), std::vector<std::string>{"0612:3/T7\tS0\tG0"});
-    EXPECT_EQ(written[615], "0612:616/T0\tS0\tG0");
+    ASSERT_EQ(written.size(), 17u);
+    EXPECT_EQ(written[0], "0612:3/T7\tS0\tG0");
+    EXPECT_EQ(written[1], "0612:601/T0\tS0\tG0");
+    EXPECT_EQ(written[16], "0612:616/T0\tS0\tG0");
+    // A second edit writes that line alone: the job holds all lines now.
+    edit(w, 4, "TPlanTblEdt", QStringLiteral("8"));
+    w->WriteModData();
+    const std::vector<std::string> again = linesOf(mod(), "");
+    ASSERT_EQ(again.size(), 18u);
+    EXPECT_EQ(again.back(), "0612:4/T8\tS0\tG0");
 }
 
 TEST_F(RateTest, EveryRateWindowOpensOnTheSamplesWithItsValueColumn)

@@ -175,13 +175,28 @@ TEST_F(RPluTest, RecordsKeepTheirNumbersAcrossAGap)
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->DataRowCount(), 9);
     EXPECT_EQ(w->Grid()->Cells(0, 3), QStringLiteral("04"));
+    // Nothing changed: nothing written.
     w->MarkModified();
     w->WriteModData();
+    EXPECT_TRUE(linesOf(path(QStringLiteral("job.mod")), "7003:").empty());
+    // The rows after the gap are written under their own numbers.
+    auto rename = [&](int row, const QString& text) {
+        w->Grid()->FocusCell(1, row);
+        ASSERT_EQ(w->CurRow(), row);
+        auto* name = child<controls::TEcrNameEdit>(w, "NameEdt");
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, text);
+    };
+    rename(2, QStringLiteral("TWO"));
+    rename(3, QStringLiteral("FOUR"));
+    rename(9, QStringLiteral("TEN"));
+    w->WriteModData();
     const std::vector<std::string> lines = linesOf(path(QStringLiteral("job.mod")), "7003:");
-    ASSERT_EQ(lines.size(), 9u);
-    EXPECT_EQ(lines[1].rfind("7003:2/NR.PLU 2 ", 0), 0u);
-    EXPECT_EQ(lines[2].rfind("7003:4/NR.PLU 4 ", 0), 0u);
-    EXPECT_EQ(lines[8].rfind("7003:10/NR.PLU 10", 0), 0u);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("7003:2/NTWO", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("7003:4/NFOUR", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("7003:10/NTEN", 0), 0u) << lines[2];
 }
 
 TEST_F(RPluTest, AJobWithoutRecyclablePlusOpensEmptyAndClosesQuietly)

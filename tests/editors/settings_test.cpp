@@ -110,7 +110,8 @@ TEST_F(SettingsTest, LookUpShiftInHexOnClassicAndCappedOnTheLargeSeries)
     EXPECT_TRUE(v1->isEnabled());
     v1->setValue(11);
     f->WriteModData();
-    EXPECT_EQ(linesOf(mod(), ""), (std::vector<std::string>{"0903:1/0B", "0903:2/1F", "0903:3/07"}));
+    // Only the value changed; the others (and the hidden third) stay as the job holds them.
+    EXPECT_EQ(linesOf(mod(), ""), std::vector<std::string>{"0903:1/0B"});
     jobs_->AFile_CloseExecute();
     QFile::remove(mod());
 
@@ -131,7 +132,7 @@ TEST_F(SettingsTest, LookUpShiftInHexOnClassicAndCappedOnTheLargeSeries)
     EXPECT_EQ(w<QSpinBox>(f, "Val2")->value(), 127);
     EXPECT_EQ(w<QSpinBox>(f, "Val2")->text(), QStringLiteral("127"));
     f->WriteModData();
-    EXPECT_EQ(linesOf(mod(), "0903:"), (std::vector<std::string>{"0903:1/5", "0903:2/127"}));
+    EXPECT_EQ(linesOf(mod(), "0903:"), std::vector<std::string>{"0903:2/127"});
 }
 
 TEST_F(SettingsTest, WindowsThatWouldWriteNothingAreDisabled)
@@ -179,8 +180,9 @@ TEST_F(SettingsTest, FlashReportTimesGoToTheLinesOfTheShownTimes)
     EXPECT_EQ(w<QSpinBox>(f, "Val4")->value(), 23);
     w<QSpinBox>(f, "Val4")->setValue(17);
     f->WriteModData();
-    // Line 1 held times of its own: it stays as read.
-    EXPECT_EQ(linesOf(mod(), ""), (std::vector<std::string>{"5303:1/T15/45/9/17", "5303:3/T15/45/10/17"}));
+    // The times go to line 3, whose times were shown; line 1 held times of
+    // its own and is not written.
+    EXPECT_EQ(linesOf(mod(), ""), std::vector<std::string>{"5303:3/T15/45/10/17"});
 }
 
 TEST_F(SettingsTest, PluModifiersKeepTheirLines)
@@ -194,8 +196,8 @@ TEST_F(SettingsTest, PluModifiersKeepTheirLines)
     EXPECT_EQ(w<QSpinBox>(f, "Digi2")->value(), 10);
     w<QSpinBox>(f, "Digi2")->setValue(11);
     f->WriteModData();
-    EXPECT_EQ(linesOf(mod(), ""),
-              (std::vector<std::string>{"0801:1/12", "0801:2/5B", "0801:3/00", "0801:4/77"}));
+    // Modifier 2's line alone; the others keep their lines in the job.
+    EXPECT_EQ(linesOf(mod(), ""), std::vector<std::string>{"0801:2/5B"});
     jobs_->AFile_CloseExecute();
     QFile::remove(mod());
 
@@ -247,7 +249,10 @@ TEST_F(SettingsTest, GstThresholdsInBothModes)
     EXPECT_EQ(v1->text(), QStringLiteral("1.500"));
     f->MarkModified();
     f->WriteModData();
-    EXPECT_EQ(linesOf(mod(), ""), std::vector<std::string>{"5202:1/L0001500/00000200"});
+    EXPECT_TRUE(linesOf(mod(), "").empty());   // nothing changed: nothing written
+    typeNumber(v1, QStringLiteral("2.5"));
+    f->WriteModData();
+    EXPECT_EQ(linesOf(mod(), ""), std::vector<std::string>{"5202:1/L0002500/00000200"});
 }
 
 TEST_F(SettingsTest, GstLayoutWithoutLOrVIsAMissingDescriptor)
@@ -291,8 +296,8 @@ TEST_F(SettingsTest, ChequeLayoutItemsAndDotSpacing)
     // Sorted by line first: still written in item order.
     f->Grid()->SortByColumn(1, true);
     f->WriteModData();
-    EXPECT_EQ(linesOf(mod(), ""), (std::vector<std::string>{"0702:1/0712", "0702:2/0346", "0702:3/0412",
-                                                            "0702:4/0312", "0702:5/0800"}));
+    // The two items changed, in item order; the dot spacing (line 5) untouched.
+    EXPECT_EQ(linesOf(mod(), ""), (std::vector<std::string>{"0702:1/0712", "0702:2/0346"}));
 }
 
 TEST_F(SettingsTest, AnEmptyChequeTableOpensDisabled)
@@ -352,7 +357,8 @@ TEST_F(SettingsTest, MediaLinksInHexadecimalWithTheirNames)
     cb->setCurrentIndex(0);
     f->MediaLstCbChange();
     f->WriteModData();
-    EXPECT_EQ(linesOf(mod(), ""), (std::vector<std::string>{"0212:1/00", "0212:2/0C", "0212:3/0B"}));
+    // The two links changed; media 12's line untouched is not written.
+    EXPECT_EQ(linesOf(mod(), ""), (std::vector<std::string>{"0212:1/00", "0212:3/0B"}));
 }
 
 TEST_F(SettingsTest, TheSamplesOpenTheSettingWindowsWithTheirData)

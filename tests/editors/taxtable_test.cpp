@@ -588,7 +588,8 @@ TEST_F(TaxWindowTest, LargeRegisterTableWithItsFirstTaxLine)
     child<QPushButton>(f, "NewBtn")->click();   // B holds four differences
     EXPECT_EQ(DialogService::beeps(), 3);
     f->WriteModData();
-    EXPECT_EQ(linesOf(mod(), ""), (std::vector<std::string>{"5201:1/B10/14/15/14/14/\tR2", "0707:1/1"}));
+    // The table's record; the first tax line (0707:1) read and untouched is not written.
+    EXPECT_EQ(linesOf(mod(), ""), std::vector<std::string>{"5201:1/B10/14/15/14/14/\tR2"});
 
     // Table 2: the 9 after the first 0 is never read.
     f = openTax("AEdit_Tax2");
